@@ -1,0 +1,44 @@
+# Helpers shared by every folder.
+#
+# solvane_warnings(<target>)
+#   -Wall -Wextra on our own code, and exact float arithmetic (no contraction, no fast-math):
+#   single-precision results of the engine and the mapping curves are part of the behaviour.
+#
+# solvane_folder_library(<target> <folder> [SHARED])
+#   A library made of every .cpp below <folder> (re-globbed at build time), its include root
+#   being the project root so that includes read "basictools/CLog.h".
+#
+# solvane_add_test_suite(<name> <folder> LIBS <libs...>)
+#   One GoogleTest executable from tests/<folder>/*.cpp plus tests/common, registered with ctest.
+
+function(solvane_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+endfunction()
+
+function(solvane_folder_library target folder)
+  set(kind STATIC)
+  if("SHARED" IN_LIST ARGN)
+    set(kind SHARED)
+  endif()
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
+       "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.h")
+  add_library(${target} ${kind} ${_srcs})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  solvane_warnings(${target})
+endfunction()
+
+function(solvane_add_test_suite name folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
+  if(NOT _tests)
+    return()
+  endif()
+  add_executable(${name} ${_tests})
+  target_link_libraries(${name} PRIVATE solvane_test_common ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    SOLVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    SOLVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  solvane_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()

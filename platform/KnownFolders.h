@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace Platform
+{
+// Known folders, XDG style. Each returns a path without a trailing "/", or "" when the
+// folder cannot be determined.
+class KnownFolders
+{
+public:
+    // $HOME, else the password database entry.
+    static std::string Home();
+    // The XDG desktop folder from ~/.config/user-dirs.dirs, else ~/Desktop when it exists,
+    // else the home folder.
+    static std::string Desktop();
+    // $XDG_DATA_HOME, else ~/.local/share: where the instrument's data folder lives.
+    static std::string ProgramData();
+    // $XDG_CONFIG_HOME, else ~/.config.
+    static std::string Config();
+};
+}

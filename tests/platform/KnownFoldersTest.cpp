@@ -1,0 +1,67 @@
+#include "platform/KnownFolders.h"
+#include "common/TempDir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace
+{
+// Sets an environment variable for the scope and restores the previous value.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : mName(name)
+    {
+        if (const char* old = std::getenv(name))
+            mOld = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (mOld)
+            setenv(mName.c_str(), mOld->c_str(), 1);
+        else
+            unsetenv(mName.c_str());
+    }
+
+private:
+    std::string mName;
+    std::optional<std::string> mOld;
+};
+}
+
+TEST(KnownFolders, ProgramDataFollowsXdgThenHome)
+{
+    SolvaneTest::TempDir home;
+    ScopedEnv h("HOME", home.Path().string());
+    {
+        ScopedEnv x("XDG_DATA_HOME", std::string("/data/here/"));
+        EXPECT_EQ(Platform::KnownFolders::ProgramData(), "/data/here");
+    }
+    ScopedEnv x("XDG_DATA_HOME", std::nullopt);
+    EXPECT_EQ(Platform::KnownFolders::ProgramData(), home.Path().string() + "/.local/share");
+}
+
+TEST(KnownFolders, DesktopFromUserDirsThenDesktopThenHome)
+{
+    SolvaneTest::TempDir home;
+    ScopedEnv h("HOME", home.Path().string());
+    ScopedEnv c("XDG_CONFIG_HOME", std::nullopt);
+
+    EXPECT_EQ(Platform::KnownFolders::Desktop(), home.Path().string());
+
+    std::filesystem::create_directories(home / "Desktop");
+    EXPECT_EQ(Platform::KnownFolders::Desktop(), (home / "Desktop").string());
+
+    std::filesystem::create_directories(home / "Bureau");
+    std::filesystem::create_directories(home / ".config");
+    std::ofstream(home / ".config/user-dirs.dirs") << "# comment\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n";
+    EXPECT_EQ(Platform::KnownFolders::Desktop(), (home / "Bureau").string());
+}
