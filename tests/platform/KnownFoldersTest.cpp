@@ -1,41 +1,13 @@
 #include "platform/KnownFolders.h"
+#include "common/ScopedEnv.h"
 #include "common/TempDir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 
-namespace
-{
-// Sets an environment variable for the scope and restores the previous value.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : mName(name)
-    {
-        if (const char* old = std::getenv(name))
-            mOld = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (mOld)
-            setenv(mName.c_str(), mOld->c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName;
-    std::optional<std::string> mOld;
-};
-}
+using SolvaneTest::ScopedEnv;
 
 TEST(KnownFolders, ProgramDataFollowsXdgThenHome)
 {

@@ -1,0 +1,67 @@
+#include "basictools/pathutils.h"
+
+#include "platform/KnownFolders.h"
+
+namespace pathutils
+{
+std::string GetParentFolder(const std::string& path)
+{
+    std::string p = path;
+    while (!p.empty() && (p.back() == '/' || p.back() == '\\'))
+        p.pop_back();
+    for (char& c : p)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+    const std::size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string() : p.substr(0, slash);
+}
+
+std::string GetFileName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+namespace
+{
+// Position of the extension's dot, or npos when the last dot belongs to a folder name.
+std::size_t ExtensionDot(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return dot;
+    const std::size_t slash = path.rfind('/');
+    return (slash == std::string::npos || dot > slash) ? dot : std::string::npos;
+}
+}
+
+std::string RemoveFileExtension(const std::string& path)
+{
+    const std::size_t dot = ExtensionDot(path);
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+std::string GetFileExtension(const std::string& path)
+{
+    const std::size_t dot = ExtensionDot(path);
+    return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+bool GetKnownFolderPath(KnownFolderId id, std::string& path)
+{
+    std::string folder;
+    switch (id)
+    {
+    case KnownFolderId::Desktop: folder = Platform::KnownFolders::Desktop(); break;
+    case KnownFolderId::ProgramData: folder = Platform::KnownFolders::ProgramData(); break;
+    case KnownFolderId::Config: folder = Platform::KnownFolders::Config(); break;
+    case KnownFolderId::Home: folder = Platform::KnownFolders::Home(); break;
+    }
+    if (folder.empty())
+        return false;
+    path = folder;
+    return true;
+}
+}

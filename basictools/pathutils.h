@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// Path helpers shared by every subsystem. Paths are written with "/"; where stored data may
+// hold Windows paths, "\" is accepted as a separator when looking for parent folders.
+namespace pathutils
+{
+enum class KnownFolderId
+{
+    Desktop,
+    ProgramData,
+    Config,
+    Home
+};
+
+// The path without its last component and without a trailing separator; every "\" becomes
+// "/". A bare name or the root gives "".
+std::string GetParentFolder(const std::string& path);
+
+// The text after the last "/"; the whole text when there is none.
+std::string GetFileName(const std::string& path);
+
+// The path without its extension: cut at the last "." when that dot follows the last "/".
+std::string RemoveFileExtension(const std::string& path);
+inline std::string RemoveExtension(const std::string& path)
+{
+    return RemoveFileExtension(path);
+}
+
+// The extension with its dot when the last "." follows the last "/", else "".
+std::string GetFileExtension(const std::string& path);
+
+// True and the folder's path (no trailing "/"), or false when it cannot be determined.
+bool GetKnownFolderPath(KnownFolderId id, std::string& path);
+}
