@@ -1,0 +1,394 @@
+#include "ziptool/src/ZipFile.h"
+
+#include "basictools/CException.h"
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+using Velmora::zip::DirectoryEntry;
+using Velmora::zip::ZipFile;
+
+namespace
+{
+bool Add(ZipFile& zip, const std::string& name, const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    return zip.AddFile(name, in);
+}
+
+std::string Write(ZipFile& zip)
+{
+    std::ostringstream out;
+    zip.WriteTo(out);
+    return out.str();
+}
+
+ZipFile Read(const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    ZipFile zip;
+    zip.ReadFrom(in);
+    return zip;
+}
+
+void Put16(std::string& s, size_t at, uint16_t v)
+{
+    s[at] = char(v & 0xFF);
+    s[at + 1] = char(v >> 8);
+}
+
+void Put32(std::string& s, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+}
+
+std::string Le16(uint16_t v)
+{
+    std::string s(2, '\0');
+    Put16(s, 0, v);
+    return s;
+}
+
+std::string Le32(uint32_t v)
+{
+    std::string s(4, '\0');
+    Put32(s, 0, v);
+    return s;
+}
+
+// The archive with the single member a.txt = "abc" (111 bytes).
+std::string SingleMemberArchive()
+{
+    ZipFile zip;
+    EXPECT_TRUE(Add(zip, "a.txt", "abc"));
+    return Write(zip);
+}
+
+bool HaveTool(const char* tool)
+{
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a shell command and returns its standard output and exit status.
+std::pair<std::string, int> RunCommand(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return {"", -1};
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+void SaveFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string LoadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::map<std::string, std::string>& SampleMembers()
+{
+    static const std::map<std::string, std::string> members = [] {
+        std::string binary;
+        for (int i = 0; i < 70000; ++i)
+            binary.push_back(char((i * 7919) >> 3));
+        return std::map<std::string, std::string>{
+            {"Bank A/Preset 1.vsp", "<preset name=\"one\"/>"},
+            {"empty.txt", ""},
+            {"binary.bin", binary},
+        };
+    }();
+    return members;
+}
+}
+
+TEST(ZipFile, SingleMemberArchiveIsByteExact)
+{
+    ZipFile zip;
+    ASSERT_TRUE(Add(zip, "a.txt", "abc"));
+    ASSERT_EQ(zip.GetDirectory().size(), 1u);
+    const DirectoryEntry& e = zip.GetDirectory()[0];
+    EXPECT_EQ(e.mCrc32, 0x352441C2u);
+
+    // Time and date are the moment of adding; everything else is fixed.
+    const std::string time = Le16(e.mLastModTime) + Le16(e.mLastModDate);
+    const std::string expected =
+        // local header at 0, data at 35
+        Le32(0x04034B50) + Le16(0) + Le16(0) + Le16(0) + time + Le32(0x352441C2) + Le32(3) + Le32(3) + Le16(5) +
+        Le16(0) + "a.txt" + "abc" +
+        // central directory at 38
+        Le32(0x02014B50) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + time + Le32(0x352441C2) + Le32(3) + Le32(3) +
+        Le16(5) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + Le32(0) + Le32(0) + "a.txt" +
+        // end record at 89: one entry, directory of 51 bytes at 38
+        Le32(0x06054B50) + Le16(0) + Le16(0) + Le16(1) + Le16(1) + Le32(51) + Le32(38) + Le16(0);
+    ASSERT_EQ(expected.size(), 111u);
+    EXPECT_EQ(Write(zip), expected);
+}
+
+TEST(ZipFile, AddFileSetsOffsetsAndRefusesDuplicates)
+{
+    ZipFile zip;
+    ASSERT_TRUE(Add(zip, "a.txt", "abc"));
+    ASSERT_TRUE(Add(zip, "b.txt", "hello"));
+    ASSERT_EQ(zip.GetDirectory().size(), 2u);
+    EXPECT_EQ(zip.GetDirectory()[1].mLocalHeaderOffset, 30u + 5u + 3u);
+
+    EXPECT_FALSE(Add(zip, "a.txt", "other"));
+    EXPECT_EQ(zip.GetDirectory().size(), 2u);
+    EXPECT_EQ(zip.GetDatas().at("a.txt"), "abc");
+
+    // Refused inputs leave the archive as it was.
+    std::ifstream unreadable("/nonexistent/file");
+    EXPECT_FALSE(zip.AddFile("c.txt", unreadable));
+    EXPECT_FALSE(Add(zip, std::string(ZipFile::kMaxNameLength + 1, 'n'), "x"));
+    EXPECT_EQ(zip.GetDirectory().size(), 2u);
+    EXPECT_EQ(zip.GetDatas().size(), 2u);
+    EXPECT_EQ(Write(zip).size(), 2 * 30 + 10 + 8 + 2 * 46 + 10 + 22u);
+}
+
+TEST(ZipFile, WrittenArchiveReadsBackUnchanged)
+{
+    ZipFile zip;
+    for (const auto& [name, bytes] : SampleMembers())
+        ASSERT_TRUE(Add(zip, name, bytes));
+    const ZipFile back = Read(Write(zip));
+    EXPECT_EQ(back.GetDatas(), SampleMembers());
+    EXPECT_EQ(back.GetDirectory(), zip.GetDirectory());
+}
+
+TEST(ZipFile, WrittenArchivePassesStandardTools)
+{
+    if (!HaveTool("unzip") || !HaveTool("python3"))
+        GTEST_SKIP() << "unzip or python3 missing";
+    SolvaneTest::TempDir dir;
+    ZipFile zip;
+    for (const auto& [name, bytes] : SampleMembers())
+        ASSERT_TRUE(Add(zip, name, bytes));
+    const auto archive = dir / "bundle.zip";
+    SaveFile(archive, Write(zip));
+
+    const auto [pyOut, pyStatus] = RunCommand("python3 -m zipfile -t '" + archive.string() + "' 2>&1");
+    EXPECT_EQ(pyStatus, 0) << pyOut;
+    EXPECT_NE(pyOut.find("Done testing"), std::string::npos) << pyOut;
+    EXPECT_EQ(pyOut.find("corrupted"), std::string::npos) << pyOut;
+
+    const auto [testOut, testStatus] = RunCommand("unzip -t '" + archive.string() + "' 2>&1");
+    EXPECT_EQ(testStatus, 0) << testOut;
+
+    for (const auto& [name, bytes] : SampleMembers())
+    {
+        const auto [content, status] = RunCommand("unzip -p '" + archive.string() + "' '" + name + "'");
+        EXPECT_EQ(status, 0) << name;
+        EXPECT_EQ(content, bytes) << name;
+    }
+}
+
+// Archives of another writer carry extra fields that differ between local and central
+// headers; reading must follow each header's own lengths, and writing them again must place
+// the members where the directory says.
+TEST(ZipFile, ReadsStoredArchiveOfStandardZipAndWritesItBack)
+{
+    if (!HaveTool("zip") || !HaveTool("unzip"))
+        GTEST_SKIP() << "zip or unzip missing";
+    SolvaneTest::TempDir dir;
+    for (const auto& [name, bytes] : SampleMembers())
+        SaveFile(dir / "in" / name, bytes);
+    const auto archive = dir / "made.zip";
+    ASSERT_EQ(RunCommand("cd '" + (dir / "in").string() + "' && zip -0 -q '" + archive.string() +
+                  "' 'Bank A/Preset 1.vsp' empty.txt binary.bin")
+                  .second,
+              0);
+
+    std::ifstream in(archive, std::ios::binary);
+    ZipFile zip;
+    zip.ReadFrom(in);
+    EXPECT_EQ(zip.GetDatas(), SampleMembers());
+    ASSERT_EQ(zip.GetDirectory().size(), 3u);
+    EXPECT_EQ(zip.GetDirectory()[0].mFileName, "Bank A/Preset 1.vsp");
+
+    const auto rewritten = dir / "rewritten.zip";
+    SaveFile(rewritten, Write(zip));
+    const auto [out, status] = RunCommand("unzip -t '" + rewritten.string() + "' 2>&1");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(Read(LoadFile(rewritten)).GetDatas(), SampleMembers());
+}
+
+TEST(ZipFile, StreamThatIsNoArchiveGivesEmptyArchive)
+{
+    for (const std::string& bytes : {std::string(), std::string("PK"), std::string("plain text, not a zip")})
+    {
+        ZipFile zip;
+        std::istringstream in(bytes);
+        EXPECT_NO_THROW(zip.ReadFrom(in));
+        EXPECT_TRUE(zip.GetDatas().empty());
+        EXPECT_TRUE(zip.GetDirectory().empty());
+    }
+}
+
+TEST(ZipFile, WalkedDirectoryPositionWinsOverRecordedOffset)
+{
+    std::string bytes = SingleMemberArchive();
+    Put32(bytes, 105, 7);
+    EXPECT_EQ(Read(bytes).GetDatas().at("a.txt"), "abc");
+}
+
+TEST(ZipFile, DuplicateNamesKeepTheFirstMember)
+{
+    // Rename the second member so both carry the same name.
+    ZipFile zip;
+    ASSERT_TRUE(Add(zip, "a.txt", "one"));
+    ASSERT_TRUE(Add(zip, "b.txt", "two"));
+    std::string bytes = Write(zip);
+    for (size_t at = bytes.find("b.txt"); at != std::string::npos; at = bytes.find("b.txt"))
+        bytes[at] = 'a';
+    const ZipFile back = Read(bytes);
+    EXPECT_EQ(back.GetDirectory().size(), 2u);
+    EXPECT_EQ(back.GetDatas().size(), 1u);
+    EXPECT_EQ(back.GetDatas().at("a.txt"), "one");
+}
+
+namespace
+{
+struct CorruptCase
+{
+    const char* what;
+    std::function<void(std::string&)> damage;
+    const char* message;
+};
+
+// Offsets in the single-member archive: local header 0, data 35, central record 38, end 89.
+const CorruptCase kCorruptCases[] = {
+    {"cut inside the member data", [](std::string& s) { s.resize(36); }, "truncated"},
+    {"cut inside the central record", [](std::string& s) { s.resize(60); }, "truncated"},
+    {"cut before the end record", [](std::string& s) { s.resize(89); }, "truncated"},
+    {"cut inside the end record", [](std::string& s) { s.resize(100); }, "truncated"},
+    {"member bytes changed", [](std::string& s) { s[36] = 'X'; }, "incorrect crc32 for a.txt"},
+    {"crc changed in both headers",
+     [](std::string& s) {
+         Put32(s, 14, 0x12345678);
+         Put32(s, 54, 0x12345678);
+     },
+     "incorrect crc32 for a.txt"},
+    {"local crc differs from the directory", [](std::string& s) { Put32(s, 14, 7); },
+     "incorrect local header always <local value>[<directory value>]\n"},
+    {"deflated member",
+     [](std::string& s) {
+         Put16(s, 8, 8);
+         Put16(s, 48, 8);
+     },
+     "unsupported compression method 8 for a.txt"},
+    {"encrypted member",
+     [](std::string& s) {
+         Put16(s, 6, 1);
+         Put16(s, 46, 1);
+     },
+     "unsupported encrypted member a.txt"},
+    {"stored sizes disagree",
+     [](std::string& s) {
+         Put32(s, 22, 2);
+         Put32(s, 62, 2);
+     },
+     "has compressed size 3 and uncompressed size 2"},
+    {"member size beyond the file",
+     [](std::string& s) {
+         Put32(s, 18, 0xFFFFFFF0);
+         Put32(s, 58, 0xFFFFFFF0);
+     },
+     "truncated"},
+    {"local header offset beyond the data", [](std::string& s) { Put32(s, 80, 1000); }, "lies outside the member data"},
+    {"local header offset into the data", [](std::string& s) { Put32(s, 80, 5); },
+     "signature of local header in zip file is "},
+    {"name length beyond the file", [](std::string& s) { Put16(s, 66, 0xFFFF); }, "truncated"},
+    {"end record signature", [](std::string& s) { s[89] = 'X'; }, "signature of end dir central in zip file is "},
+    {"second disk",
+     [](std::string& s) { Put16(s, 93, 1); },
+     "We dont support more than one disk, this disk id is 1the central dir records start on disk 0"},
+    {"entry counts differ",
+     [](std::string& s) {
+         Put16(s, 97, 2);
+         Put16(s, 99, 3);
+     },
+     "We dont support more than one disk, this disk id is "},
+    {"more entries than records",
+     [](std::string& s) {
+         Put16(s, 97, 2);
+         Put16(s, 99, 2);
+     },
+     "signature of dir central in zip file is 101010256"},
+};
+}
+
+TEST(ZipFile, DamagedArchivesAreRefused)
+{
+    for (const CorruptCase& c : kCorruptCases)
+    {
+        std::string bytes = SingleMemberArchive();
+        ASSERT_EQ(bytes.size(), 111u);
+        c.damage(bytes);
+        try
+        {
+            Read(bytes);
+            ADD_FAILURE() << c.what << ": no error";
+        }
+        catch (const Velmora::CException& e)
+        {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ": " << text;
+            EXPECT_NE(text.find("(ziptool/src/ZipFile.cpp:"), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(ZipFile, LocalHeaderMismatchListsAllFiveFields)
+{
+    std::string bytes = SingleMemberArchive();
+    Put32(bytes, 14, 7);
+    try
+    {
+        Read(bytes);
+        FAIL() << "no error";
+    }
+    catch (const Velmora::CException& e)
+    {
+        const std::string expected = "incorrect local header always <local value>[<directory value>]\n" +
+                                     std::string(284, ' ') +
+                                     "crc32, compressedsize, uncompressed, compressmethod, filename \n"
+                                     "7[891568578]\n3[3]\n3[3]\n0[0]\na.txt[a.txt]\n(";
+        EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << e.what();
+    }
+}
+
+TEST(ZipFile, WriterRefusesDirectoryItCannotWriteFaithfully)
+{
+    // Read with a repeated name, the second entry has no bytes of its own: writing it would
+    // give it the first member's bytes under its own CRC-32.
+    ZipFile zip;
+    ASSERT_TRUE(Add(zip, "a.txt", "one"));
+    ASSERT_TRUE(Add(zip, "b.txt", "two"));
+    std::string bytes = Write(zip);
+    for (size_t at = bytes.find("b.txt"); at != std::string::npos; at = bytes.find("b.txt"))
+        bytes[at] = 'a';
+    ZipFile back = Read(bytes);
+    std::ostringstream out;
+    EXPECT_THROW(back.WriteTo(out), Velmora::CException);
+}

@@ -1,0 +1,461 @@
+#include "ziptool/src/ZipFile.h"
+
+#include "basictools/CException.h"
+#include "basictools/CLog.h"
+
+#include <boost/crc.hpp>
+
+#include <ctime>
+#include <set>
+#include <string_view>
+#include <type_traits>
+
+namespace Velmora::zip
+{
+namespace
+{
+constexpr uint32_t kLocalSignature = 0x04034B50;
+constexpr uint32_t kCentralSignature = 0x02014B50;
+constexpr uint32_t kEndSignature = 0x06054B50;
+constexpr uint64_t kLocalHeaderSize = 30;
+constexpr uint64_t kCentralHeaderSize = 46;
+constexpr uint64_t kEndRecordSize = 22;
+constexpr uint16_t kEncryptedFlag = 0x0001;
+constexpr const char* kSourceFile = "ziptool/src/ZipFile.cpp";
+
+void LogCommonWarning(const std::string& message)
+{
+    CLog::GetInstance()->LogWarning("common", message);
+}
+
+void LogCommonError(const std::string& message)
+{
+    CLog::GetInstance()->LogString("common", message);
+}
+
+// Every error that stops reading or writing is logged before it is thrown.
+[[noreturn]] void Fail(const std::string& message, int line)
+{
+    LogCommonError(message);
+    throw CException(message, kSourceFile, line);
+}
+
+#define ZIP_FAIL(message) Fail((message), __LINE__)
+
+uint32_t Crc32(const std::string& bytes)
+{
+    boost::crc_32_type crc;
+    crc.process_bytes(bytes.data(), bytes.size());
+    return crc.checksum();
+}
+
+void Put16(std::ostream& out, uint16_t value)
+{
+    const char bytes[2] = {char(value & 0xFF), char(value >> 8)};
+    out.write(bytes, 2);
+}
+
+void Put32(std::ostream& out, uint32_t value)
+{
+    const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
+                           char(value >> 24)};
+    out.write(bytes, 4);
+}
+
+void PutBytes(std::ostream& out, const std::string& bytes)
+{
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Position of the output, refused when it cannot be told or no longer fits a 32-bit field.
+uint32_t OutputOffset(std::ostream& out)
+{
+    const std::streamoff pos = out.tellp();
+    if (pos < 0)
+        ZIP_FAIL("could not write the zip archive: the output stream failed or does not report positions");
+    if (uint64_t(pos) > ZipFile::kMaxSize)
+        ZIP_FAIL("could not write the zip archive: it would exceed 4 GiB");
+    return uint32_t(pos);
+}
+
+// Reads little-endian fields with every access checked against the archive's real size, so
+// that a damaged length can neither run past the end nor make us allocate more than the file.
+class ArchiveReader
+{
+public:
+    ArchiveReader(std::istream& in, uint64_t size) : mIn(in), mSize(size) {}
+
+    uint64_t Size() const { return mSize; }
+    uint64_t Pos() const { return mPos; }
+
+    void Seek(uint64_t pos)
+    {
+        Require(pos, 0);
+        mIn.clear();
+        mIn.seekg(std::streamoff(pos));
+        mPos = pos;
+    }
+
+    void Skip(uint64_t count) { Seek(mPos + count); }
+
+    uint16_t U16()
+    {
+        unsigned char b[2];
+        Read(b, 2);
+        return uint16_t(b[0] | (b[1] << 8));
+    }
+
+    uint32_t U32()
+    {
+        unsigned char b[4];
+        Read(b, 4);
+        return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    }
+
+    std::string Bytes(uint64_t count)
+    {
+        Require(mPos, count);
+        std::string bytes(size_t(count), '\0');
+        Read(bytes.data(), count);
+        return bytes;
+    }
+
+    void Require(uint64_t pos, uint64_t count) const
+    {
+        if (pos > mSize || count > mSize - pos)
+            ZIP_FAIL("incorrect file format, the zip file is truncated: " + std::to_string(count) +
+                     " bytes needed at offset " + std::to_string(pos) + " of " + std::to_string(mSize));
+    }
+
+private:
+    void Read(void* dest, uint64_t count)
+    {
+        Require(mPos, count);
+        mIn.read(static_cast<char*>(dest), std::streamsize(count));
+        if (uint64_t(mIn.gcount()) != count)
+            ZIP_FAIL("incorrect file format, the zip file could not be read at offset " + std::to_string(mPos));
+        mPos += count;
+    }
+
+    std::istream& mIn;
+    uint64_t mSize;
+    uint64_t mPos = 0;
+};
+
+void WriteLocalHeader(std::ostream& out, const DirectoryEntry& entry)
+{
+    Put32(out, kLocalSignature);
+    Put16(out, entry.mVersionNeeded);
+    Put16(out, entry.mFlags);
+    Put16(out, entry.mCompressionMethod);
+    Put16(out, entry.mLastModTime);
+    Put16(out, entry.mLastModDate);
+    Put32(out, entry.mCrc32);
+    Put32(out, entry.mCompressedSize);
+    Put32(out, entry.mUncompressedSize);
+    Put16(out, uint16_t(entry.mFileName.size()));
+    Put16(out, 0);
+    PutBytes(out, entry.mFileName);
+}
+
+std::string LocalHeaderMismatch(const DirectoryEntry& local, const DirectoryEntry& dir)
+{
+    auto line = [](const auto& l, const auto& d) {
+        std::string text;
+        if constexpr (std::is_same_v<std::decay_t<decltype(l)>, std::string>)
+            text = l + "[" + d + "]";
+        else
+            text = std::to_string(l) + "[" + std::to_string(d) + "]";
+        return text + "\n";
+    };
+    return "incorrect local header always <local value>[<directory value>]\n" + std::string(284, ' ') +
+           "crc32, compressedsize, uncompressed, compressmethod, filename \n" + line(local.mCrc32, dir.mCrc32) +
+           line(local.mCompressedSize, dir.mCompressedSize) + line(local.mUncompressedSize, dir.mUncompressedSize) +
+           line(local.mCompressionMethod, dir.mCompressionMethod) + line(local.mFileName, dir.mFileName);
+}
+
+void WriteDirectoryEntry(std::ostream& out, const DirectoryEntry& entry)
+{
+    Put32(out, kCentralSignature);
+    Put16(out, entry.mVersionMadeBy);
+    Put16(out, entry.mVersionNeeded);
+    Put16(out, entry.mFlags);
+    Put16(out, entry.mCompressionMethod);
+    Put16(out, entry.mLastModTime);
+    Put16(out, entry.mLastModDate);
+    Put32(out, entry.mCrc32);
+    Put32(out, entry.mCompressedSize);
+    Put32(out, entry.mUncompressedSize);
+    Put16(out, uint16_t(entry.mFileName.size()));
+    Put16(out, uint16_t(entry.mExtraField.size()));
+    Put16(out, uint16_t(entry.mFileComment.size()));
+    Put16(out, entry.mDiskNumberStart);
+    Put16(out, entry.mInternalAttributes);
+    Put32(out, entry.mExternalAttributes);
+    Put32(out, entry.mLocalHeaderOffset);
+    PutBytes(out, entry.mFileName);
+    PutBytes(out, entry.mExtraField);
+    PutBytes(out, entry.mFileComment);
+}
+
+DirectoryEntry ReadDirectoryEntry(ArchiveReader& in)
+{
+    const uint32_t signature = in.U32();
+    if (signature != kCentralSignature)
+        ZIP_FAIL("incorrect file format, signature of dir central in zip file is " + std::to_string(signature));
+    DirectoryEntry entry;
+    entry.mVersionMadeBy = in.U16();
+    entry.mVersionNeeded = in.U16();
+    entry.mFlags = in.U16();
+    entry.mCompressionMethod = in.U16();
+    entry.mLastModTime = in.U16();
+    entry.mLastModDate = in.U16();
+    entry.mCrc32 = in.U32();
+    entry.mCompressedSize = in.U32();
+    entry.mUncompressedSize = in.U32();
+    const uint16_t nameLength = in.U16();
+    const uint16_t extraLength = in.U16();
+    const uint16_t commentLength = in.U16();
+    entry.mDiskNumberStart = in.U16();
+    entry.mInternalAttributes = in.U16();
+    entry.mExternalAttributes = in.U32();
+    entry.mLocalHeaderOffset = in.U32();
+    entry.mFileName = in.Bytes(nameLength);
+    entry.mExtraField = in.Bytes(extraLength);
+    entry.mFileComment = in.Bytes(commentLength);
+    return entry;
+}
+
+// Members lie before the central directory: dataEnd bounds every member's header and bytes.
+std::string ReadLocalEntry(ArchiveReader& in, const DirectoryEntry& entry, uint64_t dataEnd)
+{
+    const std::string& name = entry.mFileName;
+    if (uint64_t(entry.mLocalHeaderOffset) + kLocalHeaderSize > dataEnd)
+        ZIP_FAIL("incorrect file format, the local header of " + name + " at offset " +
+                 std::to_string(entry.mLocalHeaderOffset) + " lies outside the member data");
+    in.Seek(entry.mLocalHeaderOffset);
+    const uint32_t signature = in.U32();
+    if (signature != kLocalSignature)
+        ZIP_FAIL("incorrect file format, signature of local header in zip file is " + std::to_string(signature));
+
+    DirectoryEntry local;
+    local.mVersionNeeded = in.U16();
+    local.mFlags = in.U16();
+    local.mCompressionMethod = in.U16();
+    local.mLastModTime = in.U16();
+    local.mLastModDate = in.U16();
+    local.mCrc32 = in.U32();
+    local.mCompressedSize = in.U32();
+    local.mUncompressedSize = in.U32();
+    const uint16_t nameLength = in.U16();
+    const uint16_t extraLength = in.U16();
+    local.mFileName = in.Bytes(nameLength);
+    in.Skip(extraLength);
+
+    if (local.mCrc32 != entry.mCrc32 || local.mCompressedSize != entry.mCompressedSize ||
+        local.mUncompressedSize != entry.mUncompressedSize ||
+        local.mCompressionMethod != entry.mCompressionMethod || local.mFileName != entry.mFileName)
+        ZIP_FAIL(LocalHeaderMismatch(local, entry));
+
+    // Only stored, unencrypted members can be returned as their content.
+    if (entry.mCompressionMethod != 0)
+        ZIP_FAIL("unsupported compression method " + std::to_string(entry.mCompressionMethod) + " for " + name +
+                 ", only stored members can be read");
+    if ((local.mFlags | entry.mFlags) & kEncryptedFlag)
+        ZIP_FAIL("unsupported encrypted member " + name);
+    if (entry.mCompressedSize != entry.mUncompressedSize)
+        ZIP_FAIL("incorrect file format, stored member " + name + " has compressed size " +
+                 std::to_string(entry.mCompressedSize) + " and uncompressed size " +
+                 std::to_string(entry.mUncompressedSize));
+    if (in.Pos() + entry.mCompressedSize > dataEnd)
+        ZIP_FAIL("incorrect file format, the bytes of " + name + " run past the member data");
+
+    std::string bytes = in.Bytes(entry.mCompressedSize);
+    const uint32_t crc = Crc32(bytes);
+    if (crc != entry.mCrc32)
+        ZIP_FAIL("incorrect crc32 for " + name + ": " + std::to_string(crc) + " computed, " +
+                 std::to_string(entry.mCrc32) + " recorded");
+    return bytes;
+}
+}
+
+bool ZipFile::AddFile(const std::string& name, std::istream& input)
+{
+    if (mDatas.count(name))
+    {
+        LogCommonWarning("This file " + name + " is already in the ZipFile");
+        return false;
+    }
+    if (name.size() > kMaxNameLength || mDirectory.size() >= kMaxEntries)
+    {
+        LogCommonError("This file " + name.substr(0, 256) + " cannot be added: too many members or name too long");
+        return false;
+    }
+
+    input.clear();
+    input.seekg(0, std::ios::end);
+    const std::streamoff end = input.tellg();
+    if (end < 0 || uint64_t(end) > kMaxSize)
+    {
+        LogCommonError("This file " + name + " cannot be added: its stream cannot be measured or exceeds 4 GiB");
+        return false;
+    }
+    input.seekg(0, std::ios::beg);
+    std::string bytes(size_t(end), '\0');
+    input.read(bytes.data(), end);
+    if (input.gcount() != end)
+    {
+        LogCommonError("This file " + name + " cannot be added: its stream could not be read");
+        return false;
+    }
+
+    uint64_t offset = 0;
+    for (const DirectoryEntry& entry : mDirectory)
+    {
+        const auto data = mDatas.find(entry.mFileName);
+        if (data == mDatas.end())
+        {
+            LogCommonWarning("This file " + entry.mFileName + " is in the directories entry but not in the data map");
+            return false;
+        }
+        offset += kLocalHeaderSize + entry.mFileName.size() + data->second.size();
+    }
+    if (offset + kLocalHeaderSize + name.size() + bytes.size() > kMaxSize)
+    {
+        LogCommonError("This file " + name + " cannot be added: the archive would exceed 4 GiB");
+        return false;
+    }
+
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr)
+    {
+        CLog::GetInstance()->LogString("internal", "error retrieving localtime ZipFile.cpp:" +
+                                                       std::to_string(__LINE__) +
+                                                       " [ Velmora::zip::ZipFile::AddFile ] ");
+        return false;
+    }
+
+    DirectoryEntry entry;
+    entry.mLastModTime = uint16_t(local.tm_hour * 2048 + local.tm_min * 32 + local.tm_sec / 2);
+    entry.mLastModDate = uint16_t((local.tm_year + 1900 - 1980) * 512 + (local.tm_mon + 1) * 32 + local.tm_mday);
+    entry.mCrc32 = Crc32(bytes);
+    entry.mCompressedSize = uint32_t(bytes.size());
+    entry.mUncompressedSize = uint32_t(bytes.size());
+    entry.mLocalHeaderOffset = uint32_t(offset);
+    entry.mFileName = name;
+
+    mDatas.emplace(name, std::move(bytes));
+    mDirectory.push_back(std::move(entry));
+    return true;
+}
+
+std::ostream& ZipFile::WriteTo(std::ostream& output)
+{
+    if (mDirectory.size() > kMaxEntries)
+        ZIP_FAIL("could not write the zip archive: more than 65535 members");
+    std::set<std::string_view> written;
+    output.seekp(0);
+    for (DirectoryEntry& entry : mDirectory)
+    {
+        if (!written.insert(entry.mFileName).second)
+            ZIP_FAIL("ZipFile is corrupted, the name " + entry.mFileName + " appears twice in the directory");
+        const auto data = mDatas.find(entry.mFileName);
+        if (data == mDatas.end())
+            ZIP_FAIL("ZipFile is corrupted, a directory entry does not exist in datas");
+        if (data->second.size() != entry.mCompressedSize)
+            ZIP_FAIL("ZipFile is corrupted, the size of " + entry.mFileName + " differs from its directory entry");
+        // The header goes where we are: a directory read from another writer may have used
+        // local extra fields, which we do not write.
+        entry.mLocalHeaderOffset = OutputOffset(output);
+        WriteLocalHeader(output, entry);
+        PutBytes(output, data->second);
+    }
+
+    const uint32_t directoryStart = OutputOffset(output);
+    for (const DirectoryEntry& entry : mDirectory)
+        WriteDirectoryEntry(output, entry);
+    const uint32_t directoryEnd = OutputOffset(output);
+
+    Put32(output, kEndSignature);
+    Put16(output, 0);
+    Put16(output, 0);
+    Put16(output, uint16_t(mDirectory.size()));
+    Put16(output, uint16_t(mDirectory.size()));
+    Put32(output, directoryEnd - directoryStart);
+    Put32(output, directoryStart);
+    Put16(output, 0);
+    return output;
+}
+
+void ZipFile::ReadFrom(std::istream& input)
+{
+    if (!mDatas.empty() || !mDirectory.empty())
+        ZIP_FAIL("ZipFile::ReadFrom needs an empty archive object");
+
+    input.clear();
+    input.seekg(0, std::ios::end);
+    const std::streamoff size = input.tellg();
+    input.seekg(0, std::ios::beg);
+    if (size < 0)
+        ZIP_FAIL("incorrect file format, the size of the zip stream cannot be determined");
+    ArchiveReader in(input, uint64_t(size));
+
+    if (in.Size() < 4 || in.U32() != kLocalSignature)
+    {
+        LogCommonWarning("there is no data in this zip, or it is corrupted");
+        return;
+    }
+
+    // Walk the members to find where the central directory really starts.
+    uint32_t signature = kLocalSignature;
+    uint64_t directoryStart = 0;
+    while (signature == kLocalSignature)
+    {
+        in.Skip(14);
+        const uint32_t compressedSize = in.U32();
+        in.Skip(4);
+        const uint16_t nameLength = in.U16();
+        const uint16_t extraLength = in.U16();
+        in.Skip(uint64_t(nameLength) + extraLength + compressedSize);
+        directoryStart = in.Pos();
+        signature = in.U32();
+    }
+    while (signature == kCentralSignature)
+    {
+        in.Skip(24);
+        const uint16_t nameLength = in.U16();
+        const uint16_t extraLength = in.U16();
+        const uint16_t commentLength = in.U16();
+        in.Skip(12 + uint64_t(nameLength) + extraLength + commentLength);
+        signature = in.U32();
+    }
+    if (signature != kEndSignature)
+        ZIP_FAIL("incorrect file format, signature of end dir central in zip file is " + std::to_string(signature));
+
+    in.Require(in.Pos(), kEndRecordSize - 4);
+    const uint16_t thisDisk = in.U16();
+    const uint16_t directoryDisk = in.U16();
+    if (thisDisk != 0 || directoryDisk != 0)
+        ZIP_FAIL("We dont support more than one disk, this disk id is " + std::to_string(thisDisk) +
+                 "the central dir records start on disk " + std::to_string(directoryDisk));
+    const uint16_t entriesOnDisk = in.U16();
+    const uint16_t totalEntries = in.U16();
+    if (entriesOnDisk != totalEntries)
+        ZIP_FAIL("We dont support more than one disk, this disk id is ");
+    in.U32(); // directory size
+    const uint32_t directoryOffset = in.U32();
+    if (directoryOffset != directoryStart)
+        LogCommonError("the position of the central directory computed by parsing the file and the one using the "
+                       "end central dir are different");
+
+    in.Seek(directoryStart);
+    for (uint16_t i = 0; i < totalEntries; ++i)
+        mDirectory.push_back(ReadDirectoryEntry(in));
+    for (const DirectoryEntry& entry : mDirectory)
+    {
+        std::string bytes = ReadLocalEntry(in, entry, directoryStart);
+        mDatas.emplace(entry.mFileName, std::move(bytes));
+    }
+}
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ziptool/src/DirectoryEntry.h"
+
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Velmora::zip
+{
+// An archive held in memory: single disk, members stored without compression, no ZIP64.
+//
+// Writing: AddFile for every member, then WriteTo once. Reading: ReadFrom on an empty object,
+// then take the members' bytes from GetDatas() by name.
+//
+// Reading refuses what it cannot return faithfully (compressed or encrypted members, a CRC-32
+// that does not match the bytes, sizes or offsets outside the archive) with a CException, so a
+// damaged archive never yields wrong bytes. Nothing is allocated beyond the archive's real size.
+//
+// Member names are returned exactly as stored. They come from outside: a caller that turns a
+// name into a path (the preset importers) must validate it first (no "..", no absolute path).
+class ZipFile
+{
+public:
+    // Format limits: 16-bit counts and lengths, 32-bit sizes and offsets.
+    static constexpr size_t kMaxEntries = 0xFFFF;
+    static constexpr size_t kMaxNameLength = 0xFFFF;
+    static constexpr uint64_t kMaxSize = 0xFFFFFFFFull;
+
+    // Adds a member holding the whole content of input. False (and logged) when the name is
+    // already present, the stream cannot be read or the member would exceed the format's limits.
+    bool AddFile(const std::string& name, std::istream& input);
+
+    // Writes the archive from position 0 of output, which must report positions. Throws
+    // CException when the archive is inconsistent or would exceed the format's limits.
+    std::ostream& WriteTo(std::ostream& output);
+
+    // Fills this empty object from the archive at the start of input. A stream that does not
+    // begin with a local header leaves the object empty (warning only); any other format error
+    // throws CException.
+    void ReadFrom(std::istream& input);
+
+    const std::map<std::string, std::string>& GetDatas() const { return mDatas; }
+    const std::vector<DirectoryEntry>& GetDirectory() const { return mDirectory; }
+
+private:
+    std::map<std::string, std::string> mDatas;
+    std::vector<DirectoryEntry> mDirectory;
+};
+}
