@@ -1,6 +1,8 @@
 #include "ziptool/src/ZipFile.h"
 
 #include "basictools/CException.h"
+#include "basictools/CLog.h"
+#include "common/CoutCapture.h"
 #include "common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -391,4 +393,41 @@ TEST(ZipFile, WriterRefusesDirectoryItCannotWriteFaithfully)
     ZipFile back = Read(bytes);
     std::ostringstream out;
     EXPECT_THROW(back.WriteTo(out), Velmora::CException);
+}
+
+namespace
+{
+class LineCollector : public CLog::Output
+{
+public:
+    void Append(const std::string& line) override { mText += line; }
+    std::string mText;
+};
+}
+
+TEST(ZipFile, ProblemsAreLoggedOnTheCommonChannel)
+{
+    SolvaneTest::TempDir dir;
+    SolvaneTest::CoutCapture console;
+    CLog::DestroyInstance();
+    CLog* log = CLog::GetInstance();
+    SaveFile(dir / "log.conf", "LogInRelease 1\n");
+    log->InitLog((dir / "log.conf").string(), "");
+    LineCollector lines;
+    log->SetListener(&lines);
+
+    ZipFile zip;
+    ASSERT_TRUE(Add(zip, "a.txt", "abc"));
+    EXPECT_FALSE(Add(zip, "a.txt", "abc"));
+    std::string bytes = Write(zip);
+    bytes[36] = 'X';
+    EXPECT_THROW(Read(bytes), Velmora::CException);
+
+    log->RemoveListener(&lines);
+    CLog::DestroyInstance();
+    EXPECT_NE(lines.mText.find("common          | warning | This file a.txt is already in the ZipFile"),
+              std::string::npos)
+        << lines.mText;
+    EXPECT_NE(lines.mText.find("common          | error  | incorrect crc32 for a.txt"), std::string::npos)
+        << lines.mText;
 }

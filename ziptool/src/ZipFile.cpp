@@ -330,9 +330,8 @@ bool ZipFile::AddFile(const std::string& name, std::istream& input)
     std::tm local{};
     if (localtime_r(&now, &local) == nullptr)
     {
-        CLog::GetInstance()->LogString("internal", "error retrieving localtime ZipFile.cpp:" +
-                                                       std::to_string(__LINE__) +
-                                                       " [ Velmora::zip::ZipFile::AddFile ] ");
+        CLog::GetInstance()->LogString(
+            "internal", "error retrieving localtime " + CLog::SourcePosition(__FILE__, __LINE__, __PRETTY_FUNCTION__));
         return false;
     }
 
