@@ -1,0 +1,17 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+// What XML attribute readers need of the reading context that the GUI builder and the
+// description loader hand around. The numeric constants must stay the first member: the 0/1
+// readers take the context and look names up there.
+struct XMLReadContext
+{
+    using NumericConstants = std::map<std::string, double>;
+    using TextConstants = std::map<std::string, std::string>;
+
+    NumericConstants mNumericConstants;
+    // Keys are never empty: substitution replaces every occurrence of each key.
+    TextConstants mTextConstants;
+};

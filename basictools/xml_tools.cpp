@@ -1,0 +1,329 @@
+#include "basictools/xml_tools.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "basictools/CException.h"
+#include "basictools/xml_printer.h"
+
+namespace xml_tools
+{
+namespace
+{
+[[noreturn]] void Fail(const std::string& message, const char* file, int line)
+{
+    throw Velmora::CException(message, file, line);
+}
+
+#define XML_TOOLS_FAIL(message) Fail((message), __FILE__, __LINE__)
+
+char* CopyToPool(Document& doc, std::string_view text)
+{
+    char* copy = doc.allocate_string(nullptr, text.size() + 1);
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    return copy;
+}
+
+std::string AttributeValue(const Attribute* attribute)
+{
+    return std::string(attribute->value(), attribute->value_size());
+}
+
+// A numeric constant stands for a boolean through its nearest integer (halves away from zero).
+std::string RoundedConstantText(double value)
+{
+    const double rounded = std::round(value);
+    if (std::fabs(rounded) < 1e18)
+        return std::to_string(static_cast<long long>(rounded));
+    char buffer[512];
+    std::snprintf(buffer, sizeof(buffer), "%.0f", rounded);
+    return buffer;
+}
+
+bool ReadBoolWithConstants(const std::string& value, const std::string& nodeName,
+                           const std::string& attributeName, const NumericConstants& numericConstants)
+{
+    const auto constant = numericConstants.find(value);
+    if (constant != numericConstants.end())
+        return GetBoolAttribute(RoundedConstantText(constant->second), nodeName, attributeName);
+    return GetBoolAttribute(value, nodeName, attributeName);
+}
+
+void RequirePresent(const Attribute* attribute, const std::string& nodeName)
+{
+    if (!attribute)
+        XML_TOOLS_FAIL("Attribute empty for node " + nodeName);
+}
+
+// Flushes the written file to the disk before it replaces the old one.
+bool SyncFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+std::string TemporaryPathBeside(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
+}
+
+bool ReadFileJoiningLines(const std::string& path, std::string& text)
+{
+    text.clear();
+    std::ifstream file(path);
+    if (!file.is_open())
+        return false;
+    std::string line;
+    while (std::getline(file, line))
+    {
+        // Files written on Windows keep their carriage returns on this platform; drop them too.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        text += line;
+    }
+    return true;
+}
+
+bool LoadFile(const std::string& path, Document& doc, std::string& buffer)
+{
+    if (!ReadFileJoiningLines(path, buffer) || buffer.empty())
+        return false;
+    try
+    {
+        doc.parse<rapidxml::parse_default>(buffer.data());
+    }
+    catch (const rapidxml::parse_error& error)
+    {
+        ThrowParseError(error, buffer, path);
+    }
+    return true;
+}
+
+Node* GetRootNode(const std::string& path, Document& doc, std::string& buffer)
+{
+    if (!LoadFile(path, doc, buffer))
+        return nullptr;
+    return doc.first_node(kRootNodeName, std::strlen(kRootNodeName));
+}
+
+Node* CreateDocument(Document* doc)
+{
+    if (!doc)
+        return nullptr;
+    Node* declaration = doc->allocate_node(rapidxml::node_declaration);
+    doc->append_node(declaration);
+    AppendAttribute(*doc, declaration, "version", "1.0");
+    AppendAttribute(*doc, declaration, "encoding", "utf-8");
+    return AppendNode(*doc, kRootNodeName, doc);
+}
+
+bool SaveFile(const std::string& path, const Document* doc)
+{
+    if (!doc)
+        return false;
+    const std::string temporary = TemporaryPathBeside(path);
+    bool written = false;
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file.is_open())
+            return false;
+        try
+        {
+            PrintNode(PrintOutput(file), doc, 0);
+            file.flush();
+            written = file.good();
+        }
+        catch (const std::exception&)
+        {
+            written = false;
+        }
+        file.close();
+        written = written && !file.fail();
+    }
+    std::error_code error;
+    // A replaced file keeps its permissions.
+    const auto previous = std::filesystem::status(path, error);
+    if (!error && std::filesystem::exists(previous))
+        std::filesystem::permissions(temporary, previous.permissions(), error);
+    if (written && SyncFile(temporary))
+    {
+        std::filesystem::rename(temporary, path, error);
+        if (!error)
+            return true;
+    }
+    std::filesystem::remove(temporary, error);
+    return false;
+}
+
+Node* AppendNode(Document& doc, std::string_view name, Node* parent)
+{
+    const char* copy = CopyToPool(doc, name);
+    Node* node = doc.allocate_node(rapidxml::node_element, copy, nullptr, name.size(), 0);
+    if (parent)
+        parent->append_node(node);
+    return node;
+}
+
+void AppendAttribute(Document& doc, Node* node, std::string_view name, std::string_view value)
+{
+    const char* nameCopy = CopyToPool(doc, name);
+    const char* valueCopy = CopyToPool(doc, value);
+    node->append_attribute(doc.allocate_attribute(nameCopy, valueCopy, name.size(), value.size()));
+}
+
+Node* CopyNodeWithSubstitution(Document& doc, std::string_view name, Node* parent, const Node* source,
+                               const TextConstants& constants)
+{
+    Node* copy = AppendNode(doc, name, parent);
+    for (const Attribute* attribute = source->first_attribute(); attribute; attribute = attribute->next_attribute())
+    {
+        const std::string_view attributeName(attribute->name(), attribute->name_size());
+        const std::string value = AttributeValue(attribute);
+        AppendAttribute(doc, copy, attributeName, constants.empty() ? value : SubstituteConstants(value, constants));
+    }
+    for (const Node* child = source->first_node(); child; child = child->next_sibling())
+    {
+        // Only the element tree is copied; the documents copied this way hold no text.
+        if (child->type() == rapidxml::node_element)
+            CopyNodeWithSubstitution(doc, std::string_view(child->name(), child->name_size()), copy, child, constants);
+    }
+    return copy;
+}
+
+std::string SubstituteConstants(const std::string& text, const TextConstants& constants)
+{
+    if (const auto whole = constants.find(text); whole != constants.end())
+        return whole->second;
+
+    std::string result = text;
+    bool replaced = false;
+    for (const auto& [name, value] : constants)
+    {
+        if (name.empty())
+            continue;
+        // Searching on after the inserted value keeps a value that contains its own name from
+        // being replaced again by the same constant; later constants do see it.
+        for (std::size_t pos = result.find(name); pos != std::string::npos; pos = result.find(name, pos))
+        {
+            result.replace(pos, name.size(), value);
+            pos += value.size();
+            replaced = true;
+        }
+    }
+    if (replaced)
+    {
+        if (const auto whole = constants.find(result); whole != constants.end())
+            return whole->second;
+    }
+    return result;
+}
+
+std::string GetAttributeName(int kind)
+{
+    switch (kind)
+    {
+    case 0: return "item";
+    case 1: return "path";
+    case 2: return "id";
+    case 3: return "name";
+    default: break;
+    }
+    XML_TOOLS_FAIL("Attribute name not defined for id " + std::to_string(kind));
+}
+
+std::string GetRequiredAttribute(const Node* node, std::string_view name)
+{
+    const Attribute* attribute = node ? node->first_attribute(name.data(), name.size()) : nullptr;
+    if (!attribute)
+        XML_TOOLS_FAIL("Attribute (" + std::string(name) + ") required not defined");
+    return AttributeValue(attribute);
+}
+
+bool ReadVersion(const Node* node, int& major, int& minor, int& patch)
+{
+    const std::string version = GetRequiredAttribute(node, "version");
+    const std::size_t firstDot = version.find('.');
+    if (firstDot == std::string::npos)
+        XML_TOOLS_FAIL("Version without . : " + version);
+    const std::size_t secondDot = version.find('.', firstDot + 1);
+    if (secondDot == std::string::npos)
+        XML_TOOLS_FAIL("Version without 2 . : " + version);
+    major = std::stoi(version.substr(0, firstDot));
+    minor = std::stoi(version.substr(firstDot + 1));
+    patch = std::stoi(version.substr(secondDot + 1));
+    return true;
+}
+
+bool GetBoolAttribute(const std::string& value, const std::string& nodeName, const std::string& attributeName)
+{
+    if (value == "0")
+        return false;
+    if (value == "1")
+        return true;
+    XML_TOOLS_FAIL("Invalid argument for attribute " + attributeName + " in node " + nodeName +
+                   ": required 0 or 1 instead of : " + value);
+}
+
+bool GetAttribute(const Attribute* attribute, const std::string& nodeName)
+{
+    RequirePresent(attribute, nodeName);
+    return GetBoolAttribute(AttributeValue(attribute), nodeName, std::string(attribute->name(), attribute->name_size()));
+}
+
+bool GetAttributeOrDefault(const Attribute* attribute, const std::string& nodeName, const NumericConstants& constants)
+{
+    RequirePresent(attribute, nodeName);
+    return ReadBoolWithConstants(AttributeValue(attribute), nodeName,
+                                 std::string(attribute->name(), attribute->name_size()), constants);
+}
+
+bool ReadAttributeValue(const Attribute* attribute, const std::string& nodeName, const XMLReadContext& context,
+                        const TextConstants& textConstants)
+{
+    RequirePresent(attribute, nodeName);
+    const std::string value = AttributeValue(attribute);
+    if (value == "0")
+        return false;
+    if (value == "1")
+        return true;
+    return ReadBoolWithConstants(SubstituteConstants(value, textConstants), nodeName,
+                                 std::string(attribute->name(), attribute->name_size()), context.mNumericConstants);
+}
+
+void ThrowParseError(const rapidxml::parse_error& error, const std::string& buffer, const std::string& fileName)
+{
+    constexpr std::size_t kMaxExcerpt = 100;
+    std::string excerpt;
+    const char* where = error.where<char>();
+    const char* begin = buffer.data();
+    const char* end = begin + buffer.size();
+    if (where && where >= begin && where <= end)
+    {
+        for (const char* it = where; it != end && excerpt.size() < kMaxExcerpt; ++it)
+        {
+            if (*it == '\0' || *it == '\n' || *it == '\r')
+                break;
+            excerpt += *it;
+            if (*it == '>')
+                break;
+        }
+    }
+    XML_TOOLS_FAIL("Failed to parse file: " + fileName + "\nwith message: \"" + error.what() + "\"\nat location: " +
+                   excerpt);
+}
+}

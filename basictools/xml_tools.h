@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <rapidxml.hpp>
+
+#include "basictools/XMLReadContext.h"
+
+// Reading, building and saving the system's XML documents. RapidXML parses in place, so every
+// document lives together with the text buffer it was parsed from.
+namespace xml_tools
+{
+using Document = rapidxml::xml_document<char>;
+using Node = rapidxml::xml_node<char>;
+using Attribute = rapidxml::xml_attribute<char>;
+using NumericConstants = XMLReadContext::NumericConstants;
+using TextConstants = XMLReadContext::TextConstants;
+
+// The top-level element every document of the system has.
+inline constexpr const char* kRootNodeName = "rootnode";
+
+// Reads a text file line by line into text, dropping every line break. False when the file
+// cannot be opened; text is replaced either way.
+bool ReadFileJoiningLines(const std::string& path, std::string& text);
+
+// Reads the file into buffer and parses it into doc. False when the file cannot be opened or
+// holds no text; a parse error throws CException. buffer must outlive doc's use.
+bool LoadFile(const std::string& path, Document& doc, std::string& buffer);
+
+// LoadFile, then the first top-level element named exactly "rootnode"; null when there is none
+// or the file could not be loaded.
+Node* GetRootNode(const std::string& path, Document& doc, std::string& buffer);
+
+// Appends an XML declaration (version 1.0, utf-8) and the "rootnode" element; returns the
+// element, or null without a document.
+Node* CreateDocument(Document* doc);
+
+// Prints the document into a temporary file beside path and renames it over path. Any failure
+// (no document, file not writable, invalid UTF-8 in a value) returns false and leaves an
+// existing file untouched.
+bool SaveFile(const std::string& path, const Document* doc);
+
+// Name and value are copied into the document's pool, so the arguments may be temporaries.
+Node* AppendNode(Document& doc, std::string_view name, Node* parent);
+void AppendAttribute(Document& doc, Node* node, std::string_view name, std::string_view value);
+
+// Deep copy of source's element tree under parent, named name; attribute values go through
+// SubstituteConstants when constants are given. Text children are not copied.
+Node* CopyNodeWithSubstitution(Document& doc, std::string_view name, Node* parent, const Node* source,
+                               const TextConstants& constants);
+
+// A text equal to a constant name becomes its value; otherwise every occurrence of every name
+// (in key order) is replaced, and a result that is itself a name becomes that name's value.
+std::string SubstituteConstants(const std::string& text, const TextConstants& constants);
+
+// 0 "item", 1 "path", 2 "id", 3 "name".
+std::string GetAttributeName(int kind);
+
+std::string GetRequiredAttribute(const Node* node, std::string_view name);
+
+// "major.minor.patch" from the attribute "version". Parts are read like std::stoi, whose
+// std::invalid_argument and std::out_of_range pass through.
+bool ReadVersion(const Node* node, int& major, int& minor, int& patch);
+
+// Strict 0/1 booleans; nodeName and attributeName only serve the error texts.
+bool GetBoolAttribute(const std::string& value, const std::string& nodeName, const std::string& attributeName);
+bool GetAttribute(const Attribute* attribute, const std::string& nodeName);
+bool GetAttributeOrDefault(const Attribute* attribute, const std::string& nodeName, const NumericConstants& constants);
+bool ReadAttributeValue(const Attribute* attribute, const std::string& nodeName, const XMLReadContext& context,
+                        const TextConstants& textConstants);
+
+// Throws CException describing where in buffer the parser stopped.
+[[noreturn]] void ThrowParseError(const rapidxml::parse_error& error, const std::string& buffer,
+                                  const std::string& fileName);
+}
