@@ -34,8 +34,9 @@ std::string FormatFloat(float x, int decimals)
 
     const double scale = std::pow(10.0, decimals);
     const double scaled = static_cast<double>(x) * scale;
-    // std::round rounds halves away from zero.
-    double r = std::isfinite(scaled) ? std::round(scaled) / scale : static_cast<double>(x);
+    // std::round rounds halves away from zero. From 2^52 on a double has no fraction left to
+    // round, and scaling back would only add error to the digits of a long text.
+    double r = std::fabs(scaled) < 4503599627370496.0 ? std::round(scaled) / scale : static_cast<double>(x);
     if (std::fabs(r) < 2.220446049250313e-16)
         r = 0.0;
 
