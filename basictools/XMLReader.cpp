@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "basictools/CLog.h"
 #include "basictools/xml_tools.h"
 
 namespace Velmora
@@ -10,16 +11,14 @@ XMLReader::XMLReader(const std::string& path)
 {
     if (!std::ifstream(path).is_open())
     {
-        // TODO log " File not found : " + path
+        VELMORA_LOG("gui", CLog::kError, " File not found : ", path);
         return;
     }
     mDocument = std::make_unique<rapidxml::xml_document<char>>();
     mRootNode = xml_tools::GetRootNode(path, *mDocument, mText);
     mLoaded = mRootNode != nullptr;
     if (!mLoaded)
-    {
-        // TODO log " Error on opening XML file : " + path
-    }
+        VELMORA_LOG("gui", CLog::kError, " Error on opening XML file : ", path);
 }
 
 XMLReader::~XMLReader() = default;

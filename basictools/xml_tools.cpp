@@ -12,19 +12,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "basictools/CException.h"
+#include "basictools/CLog.h"
+#include "basictools/ThrowLogged.h"
 #include "basictools/xml_printer.h"
 
 namespace xml_tools
 {
 namespace
 {
-[[noreturn]] void Fail(const std::string& message, const char* file, int line)
-{
-    throw Velmora::CException(message, file, line);
-}
+// Format errors of the XML files go to the log on this channel before they are thrown.
+constexpr const char* kLogChannel = "internal";
 
-#define XML_TOOLS_FAIL(message) Fail((message), __FILE__, __LINE__)
+#define XML_TOOLS_FAIL(message) VELMORA_THROW_LOGGED(kLogChannel, (message))
 
 char* CopyToPool(Document& doc, std::string_view text)
 {
@@ -137,35 +136,45 @@ bool SaveFile(const std::string& path, const Document* doc)
     if (!doc)
         return false;
     const std::string temporary = TemporaryPathBeside(path);
-    bool written = false;
+    std::string failure;
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         if (!file.is_open())
+        {
+            VELMORA_LOG(kLogChannel, CLog::kError, "Could not save XML file ", path, ": cannot create ", temporary);
             return false;
+        }
         try
         {
             PrintNode(PrintOutput(file), doc, 0);
             file.flush();
-            written = file.good();
         }
-        catch (const std::exception&)
+        catch (const std::exception& printError)
         {
-            written = false;
+            failure = printError.what();
         }
         file.close();
-        written = written && !file.fail();
+        if (failure.empty() && file.fail())
+            failure = "write failed";
     }
     std::error_code error;
-    // A replaced file keeps its permissions.
-    const auto previous = std::filesystem::status(path, error);
-    if (!error && std::filesystem::exists(previous))
-        std::filesystem::permissions(temporary, previous.permissions(), error);
-    if (written && SyncFile(temporary))
+    if (failure.empty())
+    {
+        // A replaced file keeps its permissions.
+        const auto previous = std::filesystem::status(path, error);
+        if (!error && std::filesystem::exists(previous))
+            std::filesystem::permissions(temporary, previous.permissions(), error);
+        if (!SyncFile(temporary))
+            failure = "write failed";
+    }
+    if (failure.empty())
     {
         std::filesystem::rename(temporary, path, error);
         if (!error)
             return true;
+        failure = error.message();
     }
+    VELMORA_LOG(kLogChannel, CLog::kError, "Could not save XML file ", path, ": ", failure);
     std::filesystem::remove(temporary, error);
     return false;
 }
