@@ -1,6 +1,7 @@
 #include "basictools/CLog.h"
 #include "basictools/CLogTraceScope.h"
 #include "common/CoutCapture.h"
+#include "common/LogCollector.h"
 #include "common/ScopedEnv.h"
 #include "common/TempDir.h"
 #include "platform/ThreadId.h"
@@ -38,24 +39,7 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-class Collector : public CLog::Output
-{
-public:
-    void Append(const std::string& line) override
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mLines.push_back(line);
-    }
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mLines;
-    }
-
-private:
-    std::mutex mMutex;
-    std::vector<std::string> mLines;
-};
+using Collector = SolvaneTest::LogCollector;
 
 // A fresh logger per test, with the desktop inside a temporary home and std::cout captured.
 class LogTest : public ::testing::Test

@@ -1,7 +1,5 @@
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,29 +9,11 @@
 #include "basictools/XMLReader.h"
 #include "basictools/xml_tools.h"
 #include "common/CoutCapture.h"
+#include "common/LogCollector.h"
 #include "common/TempDir.h"
 
 namespace
 {
-class Lines : public CLog::Output
-{
-public:
-    void Append(const std::string& line) override
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mLines.push_back(line);
-    }
-    std::vector<std::string> Get()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mLines;
-    }
-
-private:
-    std::mutex mMutex;
-    std::vector<std::string> mLines;
-};
-
 // A logger switched on for the test (console captured), every line collected.
 class XmlLog : public ::testing::Test
 {
@@ -54,7 +34,7 @@ protected:
     // The one collected line, checked for channel, level and how it ends.
     void ExpectOneLine(const std::string& channel, const std::string& level, const std::string& ending)
     {
-        const auto lines = mLines.Get();
+        const auto lines = mLines.Lines();
         ASSERT_EQ(lines.size(), 1u);
         const std::string& line = lines[0];
         EXPECT_NE(line.find(" | " + channel + " "), std::string::npos) << line;
@@ -65,7 +45,7 @@ protected:
 
     SolvaneTest::CoutCapture mCout;
     SolvaneTest::TempDir mTemp;
-    Lines mLines;
+    SolvaneTest::LogCollector mLines;
 };
 }
 
@@ -88,7 +68,7 @@ TEST_F(XmlLog, FormatErrorIsLoggedBeforeItIsThrown)
 {
     EXPECT_THROW(xml_tools::GetAttributeName(7), Velmora::CException);
     ExpectOneLine("internal", "except", "Attribute name not defined for id 7\n");
-    EXPECT_NE(mLines.Get()[0].find("xml_tools.cpp:"), std::string::npos);
+    EXPECT_NE(mLines.Lines()[0].find("xml_tools.cpp:"), std::string::npos);
 }
 
 TEST_F(XmlLog, FailedSaveSaysWhy)
