@@ -11,6 +11,6 @@ namespace Velmora
                               const char* function);
 }
 
-// Logs the message at level "except" on the channel, then throws it as CException.
+// Logs the message as an error on the channel, then throws it as CException.
 #define VELMORA_THROW_LOGGED(channel, message) \
     ::Velmora::ThrowLogged((channel), (message), __FILE__, __LINE__, __PRETTY_FUNCTION__)

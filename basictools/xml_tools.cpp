@@ -20,8 +20,8 @@ namespace xml_tools
 {
 namespace
 {
-// Format errors of the XML files go to the log on this channel before they are thrown.
-constexpr const char* kLogChannel = "internal";
+// The basic tools' channel: format errors are logged there before they are thrown.
+constexpr const char* kLogChannel = "common";
 
 #define XML_TOOLS_FAIL(message) VELMORA_THROW_LOGGED(kLogChannel, (message))
 

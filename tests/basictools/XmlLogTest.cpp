@@ -67,7 +67,7 @@ TEST_F(XmlLog, ReaderLogsFileWithoutRootNode)
 TEST_F(XmlLog, FormatErrorIsLoggedBeforeItIsThrown)
 {
     EXPECT_THROW(xml_tools::GetAttributeName(7), Velmora::CException);
-    ExpectOneLine("internal", "except", "Attribute name not defined for id 7\n");
+    ExpectOneLine("common", "error", "Attribute name not defined for id 7\n");
     EXPECT_NE(mLines.Lines()[0].find("xml_tools.cpp:"), std::string::npos);
 }
 
@@ -77,5 +77,5 @@ TEST_F(XmlLog, FailedSaveSaysWhy)
     xml_tools::AppendAttribute(*doc, xml_tools::CreateDocument(doc.get()), "v", "\xFF");
     const std::string path = (mTemp / "out.xml").string();
     EXPECT_FALSE(xml_tools::SaveFile(path, doc.get()));
-    ExpectOneLine("internal", "error", "Could not save XML file " + path + ": Invalid UTF-8\n");
+    ExpectOneLine("common", "error", "Could not save XML file " + path + ": Invalid UTF-8\n");
 }
