@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 // Process-wide object created on first use and shared by every plug-in instance of the
@@ -52,46 +53,36 @@ private:
     static inline std::mutex sMutex;
 };
 
-// A singleton whose users hold references: created by the first Acquire, destroyed by the
-// last Release.
+// A process-wide object whose lifetime follows its holders: the first Ref creates it through
+// CSingleton<T>::GetInstance, the last Ref destroys it.
 template <typename T>
-class CRefCountedSingleton
+class CRefCountedSingleton : public CSingleton<T>
 {
 public:
-    virtual ~CRefCountedSingleton() = default;
-
-    static T* Acquire()
+    class Ref
     {
-        std::lock_guard<std::mutex> lock(sMutex);
-        if (sCount++ == 0)
-            sInstance = new T();
-        return sInstance;
-    }
-
-    static void Release()
-    {
-        std::lock_guard<std::mutex> lock(sMutex);
-        if (sCount > 0 && --sCount == 0)
+    public:
+        Ref()
         {
-            delete sInstance;
-            sInstance = nullptr;
+            std::lock_guard<std::mutex> lock(sCountMutex);
+            if (sCount == 0)
+                CSingleton<T>::GetInstance();
+            ++sCount;
         }
-    }
-
-    static T* Peek()
-    {
-        std::lock_guard<std::mutex> lock(sMutex);
-        return sInstance;
-    }
+        Ref(const Ref&) : Ref() {}
+        Ref& operator=(const Ref&) = default;
+        virtual ~Ref()
+        {
+            std::lock_guard<std::mutex> lock(sCountMutex);
+            if (sCount-- == 1)
+                CSingleton<T>::DestroyInstance();
+        }
+    };
 
 protected:
     CRefCountedSingleton() = default;
 
 private:
-    CRefCountedSingleton(const CRefCountedSingleton&) = delete;
-    CRefCountedSingleton& operator=(const CRefCountedSingleton&) = delete;
-
-    static inline T* sInstance = nullptr;
-    static inline int sCount = 0;
-    static inline std::mutex sMutex;
+    static inline int64_t sCount = 0;
+    static inline std::mutex sCountMutex;
 };
