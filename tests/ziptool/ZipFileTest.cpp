@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "common/CoutCapture.h"
+#include "common/LogCollector.h"
 #include "common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -395,16 +396,6 @@ TEST(ZipFile, WriterRefusesDirectoryItCannotWriteFaithfully)
     EXPECT_THROW(back.WriteTo(out), Velmora::CException);
 }
 
-namespace
-{
-class LineCollector : public CLog::Output
-{
-public:
-    void Append(const std::string& line) override { mText += line; }
-    std::string mText;
-};
-}
-
 TEST(ZipFile, ProblemsAreLoggedOnTheCommonChannel)
 {
     SolvaneTest::TempDir dir;
@@ -413,7 +404,7 @@ TEST(ZipFile, ProblemsAreLoggedOnTheCommonChannel)
     CLog* log = CLog::GetInstance();
     SaveFile(dir / "log.conf", "LogInRelease 1\n");
     log->InitLog((dir / "log.conf").string(), "");
-    LineCollector lines;
+    SolvaneTest::LogCollector lines;
     log->SetListener(&lines);
 
     ZipFile zip;
@@ -425,9 +416,11 @@ TEST(ZipFile, ProblemsAreLoggedOnTheCommonChannel)
 
     log->RemoveListener(&lines);
     CLog::DestroyInstance();
-    EXPECT_NE(lines.mText.find("common          | warning | This file a.txt is already in the ZipFile"),
-              std::string::npos)
-        << lines.mText;
-    EXPECT_NE(lines.mText.find("common          | error  | incorrect crc32 for a.txt"), std::string::npos)
-        << lines.mText;
+    std::string text;
+    for (const std::string& line : lines.Lines())
+        text += line;
+    EXPECT_NE(text.find("common          | warning | This file a.txt is already in the ZipFile\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("common          | error  | ZipFile.cpp:"), std::string::npos) << text;
+    EXPECT_NE(text.find("ReadLocalEntry ] incorrect crc32 for a.txt"), std::string::npos) << text;
 }

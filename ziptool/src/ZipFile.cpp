@@ -1,7 +1,7 @@
 #include "ziptool/src/ZipFile.h"
 
-#include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "basictools/ThrowLogged.h"
 
 #include <boost/crc.hpp>
 
@@ -34,13 +34,7 @@ void LogCommonError(const std::string& message)
 }
 
 // Every error that stops reading or writing is logged before it is thrown.
-[[noreturn]] void Fail(const std::string& message, int line)
-{
-    LogCommonError(message);
-    throw CException(message, kSourceFile, line);
-}
-
-#define ZIP_FAIL(message) Fail((message), __LINE__)
+#define ZIP_FAIL(message) ThrowLogged("common", (message), kSourceFile, __LINE__, __PRETTY_FUNCTION__)
 
 uint32_t Crc32(const std::string& bytes)
 {
