@@ -1,0 +1,24 @@
+#pragma once
+
+#include "basictools/math/mapping/IPotardMapping.h"
+
+namespace Velmora::MappingTools
+{
+// 1 - (1 - x)^p: the power law seen from the top end.
+class InvPolynomialPotardMapping : public IPotardMapping
+{
+public:
+    explicit InvPolynomialPotardMapping(float exponent);
+
+    float Map(float x) const override;
+    float InverseMap(float y) const override;
+    // Groups of four; a remainder of count mod 4 is left untouched.
+    void MapBlock(float* values, uint32_t count) const override;
+    bool HasOwnRange() const override;
+
+    float GetExponent() const { return mP; }
+
+protected:
+    float mP;
+};
+}
