@@ -1,5 +1,6 @@
 #include "basictools/CException.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "common/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -242,4 +243,15 @@ TEST(PotardMappingFactory, NameConstantsAreCreatedOnce)
     EXPECT_EQ(&LinearMappingName(), &LinearMappingName());
     EXPECT_EQ(PotAMappingName(), "PotA");
     EXPECT_EQ(StToFreqMappingName(), "StToFreq");
+}
+
+TEST(PotardMappingFactory, ErrorsAreLoggedForTheDescriptionAuthorBeforeTheyAreThrown)
+{
+    SolvaneTest::LogCapture log;
+    EXPECT_THROW(CreatePotardMappingByName("Exp(abc)"), Velmora::CException);
+    EXPECT_THROW(CreatePotardMappingByName("Bogus"), Velmora::CException);
+    EXPECT_THROW(CreatePotardMappingByType(40, 1.0f), Velmora::CException);
+    EXPECT_EQ(log.Count("description", CLog::kError, "Not well formed mapping tag Exp(abc) - Expected"), 1);
+    EXPECT_EQ(log.Count("description", CLog::kError, "Potard Mapping not found Bogus"), 1);
+    EXPECT_EQ(log.Count("description", CLog::kError, "Potard Mapping not found."), 1);
 }

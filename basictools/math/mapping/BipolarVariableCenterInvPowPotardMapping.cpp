@@ -36,11 +36,13 @@ void BipolarVariableCenterInvPowPotardMapping::MapBlock(float* values, uint32_t 
     const __m128 one = FourLane::Set(1.0f);
     const __m128 oneMinusC = _mm_sub_ps(one, c);
     FourLane::ForEachGroup(values, count, [&](__m128 x) {
+        // One power per lane: each lane raises the base of its own branch.
         const __m128 upper = _mm_cmpgt_ps(x, c);
-        const __m128 u = _mm_sub_ps(one, _mm_div_ps(_mm_sub_ps(x, c), oneMinusC));
-        const __m128 above =
-            _mm_add_ps(c, _mm_mul_ps(oneMinusC, _mm_sub_ps(one, FourLane::Pow(u, p))));
-        const __m128 below = _mm_mul_ps(c, FourLane::Pow(_mm_div_ps(x, c), p));
+        const __m128 aboveBase = _mm_sub_ps(one, _mm_div_ps(_mm_sub_ps(x, c), oneMinusC));
+        const __m128 belowBase = _mm_div_ps(x, c);
+        const __m128 power = FourLane::Pow(FourLane::Select(upper, aboveBase, belowBase), p);
+        const __m128 above = _mm_add_ps(c, _mm_mul_ps(oneMinusC, _mm_sub_ps(one, power)));
+        const __m128 below = _mm_mul_ps(c, power);
         return FourLane::Select(upper, above, below);
     });
 }

@@ -1,6 +1,7 @@
 #include "basictools/math/mapping/PotardMappingUtils.h"
 
 #include "basictools/CException.h"
+#include "basictools/CLog.h"
 
 #include <bit>
 #include <charconv>
@@ -70,9 +71,19 @@ float ScaleToEndAtOne(float steepness)
     return 1.0f / (std::exp(steepness) - 1.0f);
 }
 
+// Mapping texts come from instrument descriptions: their errors are logged for the author
+// before they are thrown.
+[[noreturn]] void Fail(const std::string& message, const char* file, int line)
+{
+    CLog::GetInstance()->LogString("description", message);
+    throw CException(message, file, line);
+}
+
+#define MAPPING_FAIL(message) Fail((message), __FILE__, __LINE__)
+
 [[noreturn]] void ThrowMalformed(const std::string& text)
 {
-    VELMORA_THROW("Not well formed mapping tag " + text +
+    MAPPING_FAIL("Not well formed mapping tag " + text +
                   " - Expected: Type(Order,Center), where order is a float and type can be " +
                   PolynomialMappingName() + "," + InvPolynomialMappingName() + "," +
                   ExponentialMappingName() + "," + BipolarExpMappingName() + "," +
@@ -148,7 +159,7 @@ PotardMappingVariant CreatePotardMappingByType(uint32_t type, float order, float
     case kTypeStToFreq:
         return PotardMappingVariant(SemiToneToFreqMapping(order, centre - 1.0f));
     default:
-        VELMORA_THROW("Potard Mapping not found.");
+        MAPPING_FAIL("Potard Mapping not found.");
     }
 }
 
@@ -173,7 +184,7 @@ PotardMappingVariant CreatePotardMappingByName(const std::string& text)
         if (base == entry.name())
             return CreatePotardMappingByType(entry.type, parameters.order, parameters.centre);
     }
-    VELMORA_THROW("Potard Mapping not found " + text);
+    MAPPING_FAIL("Potard Mapping not found " + text);
 }
 
 std::string GetMappingBaseName(const std::string& text)
@@ -234,4 +245,5 @@ VELMORA_MAPPING_NAME(InverseMappingName, "Inverse")
 VELMORA_MAPPING_NAME(StToFreqMappingName, "StToFreq")
 
 #undef VELMORA_MAPPING_NAME
+#undef MAPPING_FAIL
 }

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "basictools/CLog.h"
+#include "common/CoutCapture.h"
+#include "common/TempDir.h"
+
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace SolvaneTest
+{
+// A fresh process logger for the scope, configured from the given log.conf text (by default:
+// every channel at warning and above, to the console), whose lines are collected here. The
+// console output is kept out of the test's own output.
+class LogCapture : public CLog::Output
+{
+public:
+    explicit LogCapture(const std::string& conf = "LogInRelease 1\n")
+    {
+        CLog::DestroyInstance();
+        const auto path = mTemp / "log.conf";
+        std::ofstream(path, std::ios::binary) << conf;
+        CLog::GetInstance()->InitLog(path.string(), "");
+        CLog::GetInstance()->SetListener(this);
+    }
+
+    ~LogCapture() override
+    {
+        CLog::GetInstance()->RemoveListener(this);
+        CLog::DestroyInstance();
+    }
+
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    void Append(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLines.push_back(line);
+    }
+
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mLines;
+    }
+
+    // The lines of the channel at the level that contain the text.
+    int Count(const std::string& channel, int level, const std::string& text)
+    {
+        int count = 0;
+        const std::string levelField = " | " + CLog::LevelName(level);
+        for (const std::string& line : Lines())
+        {
+            if (line.find(" | " + channel + " ") != std::string::npos &&
+                line.find(levelField) != std::string::npos && line.find(text) != std::string::npos)
+                ++count;
+        }
+        return count;
+    }
+
+private:
+    TempDir mTemp;
+    CoutCapture mCout;
+    std::mutex mMutex;
+    std::vector<std::string> mLines;
+};
+}
