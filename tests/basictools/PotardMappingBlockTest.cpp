@@ -3,6 +3,8 @@
 #include "basictools/math/mapping/TablePotardMapping.h"
 #include "common/AllocationCounter.h"
 
+#include "SampleLaws.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,14 +13,10 @@
 #include <vector>
 
 using namespace Velmora::MappingTools;
+using namespace SolvaneTest::SampleLaws;
 
 namespace
 {
-float EndAtOne(float a)
-{
-    return 1.0f / (std::exp(a) - 1.0f);
-}
-
 // What a block map does with the values beyond the last full group of four.
 enum class Tail
 {
@@ -36,26 +34,12 @@ struct BlockCase
     float tolerance;
 };
 
-const LinearPotardMapping kLinear;
-const ReversePotardMapping kReverse;
-const ExponentialPotardMapping kExp3(3.0f, EndAtOne(3.0f));
 const ExponentialPotardMapping kExp8(8.0f, EndAtOne(8.0f));
 const ExponentialPotardMapping kPotA(4.42948914f, 0.0120643927f);
-const BipolarExpPotardMapping kBipolarExp3(3.0f, EndAtOne(3.0f));
-const PolynomialPotardMapping kSquare(2.0f);
 const PolynomialPotardMapping kCube(3.0f);
 const PolynomialPotardMapping kRoot(0.5f);
 const InvPolynomialPotardMapping kInvPow3(3.0f);
-const BipolarPolynomialPotardMapping kBipolarSquare(2.0f);
-const BipolarVariableCenterInvPowPotardMapping kCentre03(2.0f, 0.3f);
 const BipolarVariableCenterInvPowPotardMapping kCentre07(0.5f, 0.7f);
-const EnveloppeTimeMapping kEnvelope;
-const MixerTimeMapping kMixer;
-const VuMeterMapping kMeter;
-const HarmonicMapping kHarmonic8(8.0f);
-const PiecewiseLinearPotardMapping kKnee02(0.2f);
-const InversePotardMapping kReciprocal(20.0f, 20000.0f);
-const SemiToneToFreqMapping kMidiNotes(8.1758f, 127.0f);
 const TablePotardMapping kTable({0.0f, 0.5f, 2.0f, 2.5f, 10.0f});
 
 const BlockCase kCases[] = {

@@ -2,6 +2,8 @@
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "common/LogCapture.h"
 
+#include "SampleLaws.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,6 +13,7 @@
 
 using namespace Velmora::MappingTools;
 using Kind = PotardMappingVariant::Kind;
+using SolvaneTest::SampleLaws::EndAtOne;
 
 namespace
 {
@@ -22,11 +25,6 @@ Law As(const PotardMappingVariant& variant)
     if (law == nullptr)
         throw std::runtime_error("unexpected law in kind " + std::to_string(variant.GetKind()));
     return *law;
-}
-
-float EndAtOne(float a)
-{
-    return 1.0f / (std::exp(a) - 1.0f);
 }
 
 // The message of the CException thrown by f, without its source position; "" when none.

@@ -1,6 +1,8 @@
 #include "basictools/CException.h"
 #include "basictools/math/mapping/PotardMappingVariant.h"
 
+#include "SampleLaws.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,32 +11,14 @@
 #include <vector>
 
 using namespace Velmora::MappingTools;
+using namespace SolvaneTest::SampleLaws;
 
 namespace
 {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-float EndAtOne(float a)
-{
-    return 1.0f / (std::exp(a) - 1.0f);
-}
-
-const LinearPotardMapping kLinear;
-const ReversePotardMapping kReverse;
-const ExponentialPotardMapping kExp3(3.0f, EndAtOne(3.0f));
-const BipolarExpPotardMapping kBipolarExp3(3.0f, EndAtOne(3.0f));
-const PolynomialPotardMapping kSquare(2.0f);
 const InvPolynomialPotardMapping kInvSquare(2.0f);
-const BipolarPolynomialPotardMapping kBipolarSquare(2.0f);
 const BipolarPolynomialPotardMapping kBipolarPow25(2.5f);
-const BipolarVariableCenterInvPowPotardMapping kCentre03(2.0f, 0.3f);
-const EnveloppeTimeMapping kEnvelope;
-const MixerTimeMapping kMixer;
-const VuMeterMapping kMeter;
-const HarmonicMapping kHarmonic8(8.0f);
-const PiecewiseLinearPotardMapping kKnee02(0.2f);
-const InversePotardMapping kReciprocal(20.0f, 20000.0f);
-const SemiToneToFreqMapping kMidiNotes(8.1758f, 127.0f);
 
 enum Direction
 {

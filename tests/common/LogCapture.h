@@ -2,10 +2,10 @@
 
 #include "basictools/CLog.h"
 #include "common/CoutCapture.h"
+#include "common/LogCollector.h"
 #include "common/TempDir.h"
 
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,7 +14,7 @@ namespace SolvaneTest
 // A fresh process logger for the scope, configured from the given log.conf text (by default:
 // every channel at warning and above, to the console), whose lines are collected here. The
 // console output is kept out of the test's own output.
-class LogCapture : public CLog::Output
+class LogCapture : public LogCollector
 {
 public:
     explicit LogCapture(const std::string& conf = "LogInRelease 1\n")
@@ -35,18 +35,6 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    void Append(const std::string& line) override
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mLines.push_back(line);
-    }
-
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mLines;
-    }
-
     // The lines of the channel at the level that contain the text.
     int Count(const std::string& channel, int level, const std::string& text)
     {
@@ -64,7 +52,5 @@ public:
 private:
     TempDir mTemp;
     CoutCapture mCout;
-    std::mutex mMutex;
-    std::vector<std::string> mLines;
 };
 }
