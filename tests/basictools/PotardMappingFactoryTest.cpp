@@ -243,13 +243,13 @@ TEST(PotardMappingFactory, NameConstantsAreCreatedOnce)
     EXPECT_EQ(StToFreqMappingName(), "StToFreq");
 }
 
-TEST(PotardMappingFactory, ErrorsAreLoggedForTheDescriptionAuthorBeforeTheyAreThrown)
+TEST(PotardMappingFactory, ErrorsAreLoggedBeforeTheyAreThrown)
 {
     SolvaneTest::LogCapture log;
     EXPECT_THROW(CreatePotardMappingByName("Exp(abc)"), Velmora::CException);
     EXPECT_THROW(CreatePotardMappingByName("Bogus"), Velmora::CException);
     EXPECT_THROW(CreatePotardMappingByType(40, 1.0f), Velmora::CException);
-    EXPECT_EQ(log.Count("description", CLog::kError, "Not well formed mapping tag Exp(abc) - Expected"), 1);
-    EXPECT_EQ(log.Count("description", CLog::kError, "Potard Mapping not found Bogus"), 1);
-    EXPECT_EQ(log.Count("description", CLog::kError, "Potard Mapping not found."), 1);
+    EXPECT_EQ(log.Count("common", CLog::kError, "Not well formed mapping tag Exp(abc) - Expected"), 1);
+    EXPECT_EQ(log.Count("common", CLog::kError, "Potard Mapping not found Bogus"), 1);
+    EXPECT_EQ(log.Count("common", CLog::kError, "Potard Mapping not found."), 1);
 }

@@ -1,7 +1,6 @@
 #include "basictools/math/mapping/PotardMappingUtils.h"
 
-#include "basictools/CException.h"
-#include "basictools/CLog.h"
+#include "basictools/ThrowLogged.h"
 
 #include <bit>
 #include <charconv>
@@ -71,15 +70,8 @@ float ScaleToEndAtOne(float steepness)
     return 1.0f / (std::exp(steepness) - 1.0f);
 }
 
-// Mapping texts come from instrument descriptions: their errors are logged for the author
-// before they are thrown.
-[[noreturn]] void Fail(const std::string& message, const char* file, int line)
-{
-    CLog::GetInstance()->LogString("description", message);
-    throw CException(message, file, line);
-}
-
-#define MAPPING_FAIL(message) Fail((message), __FILE__, __LINE__)
+// Format errors of the basic tools are logged on their channel before they are thrown.
+#define MAPPING_FAIL(message) VELMORA_THROW_LOGGED("common", (message))
 
 [[noreturn]] void ThrowMalformed(const std::string& text)
 {
