@@ -1,0 +1,282 @@
+#include "basictools/CLog.h"
+#include "basictools/Resources.h"
+#include "basictools/pathutils.h"
+#include "common/CoutCapture.h"
+#include "common/TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Resources computed from a library path and program-data folder of the test's choosing.
+class TestResources : public Velmora::Resources
+{
+public:
+    TestResources(const std::string& modulePath, const std::string& programData) : Resources(modulePath, programData) {}
+};
+
+class ScopedCurrentPath
+{
+public:
+    explicit ScopedCurrentPath(const fs::path& path) : mOld(fs::current_path()) { fs::current_path(path); }
+    ~ScopedCurrentPath() { fs::current_path(mOld); }
+    ScopedCurrentPath(const ScopedCurrentPath&) = delete;
+    ScopedCurrentPath& operator=(const ScopedCurrentPath&) = delete;
+
+private:
+    fs::path mOld;
+};
+
+void Touch(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+}
+
+class Collector : public CLog::Output
+{
+public:
+    void Append(const std::string& line) override { mLines.push_back(line); }
+    std::vector<std::string> mLines;
+};
+
+// An installed library at <temp>/A/B/C/Instrument.so with its program data in <temp>/PD.
+class ResourcesTest : public ::testing::Test
+{
+protected:
+    std::string Root() const { return mTemp.Path().string(); }
+    std::string Module() const { return Root() + "/A/B/C/Instrument.so"; }
+
+    SolvaneTest::TempDir mTemp;
+};
+}
+
+TEST(ResourcesList, EightEntriesInOrder)
+{
+    TestResources resources("/A/B/C/Instrument.so", "/ProgramData//");
+    const std::vector<std::string> expected = {
+        "/A/B/C/",
+        "/A/B/C/resources/",
+        "/A/B/resources/",
+        "/A/B/",
+        "",
+        "/A/data/resources/",
+        "/ProgramData/Velmora/Instrument/",
+        "/ProgramData/Velmora/Instrument/resources/",
+    };
+    EXPECT_EQ(resources.GetSearchPaths(), expected);
+    EXPECT_EQ(resources.GetProductName(), "Instrument");
+    EXPECT_EQ(resources.GetProgramDataFolder(), "/ProgramData");
+}
+
+TEST(ResourcesList, ProductNameAndMissingProgramData)
+{
+    TestResources renamed("/opt/x/Tonarium 3.so", "");
+    EXPECT_EQ(renamed.GetProductName(), "Tonarium 4");
+    const std::vector<std::string> list = renamed.GetSearchPaths();
+    ASSERT_EQ(list.size(), 8u);
+    EXPECT_EQ(list[6], "/Velmora/Tonarium 4/");
+    EXPECT_EQ(list[7], "/Velmora/Tonarium 4/resources/");
+
+    TestResources bundle("/home/u/.vst3/S.vst3/Contents/x86_64-linux/S.so", "/pd");
+    EXPECT_EQ(bundle.GetProductName(), "S");
+    EXPECT_EQ(bundle.GetSearchPaths()[2], "/home/u/.vst3/S.vst3/Contents/resources/");
+}
+
+TEST_F(ResourcesTest, FindFileFollowsSearchOrder)
+{
+    TestResources resources(Module(), Root() + "/PD");
+    const std::vector<std::string> list = resources.GetSearchPaths();
+    ASSERT_EQ(list.size(), 8u);
+    fs::create_directories(mTemp / "cwd");
+    ScopedCurrentPath cwd(mTemp / "cwd");
+    for (const std::string& entry : list)
+        Touch(entry.empty() ? fs::current_path() / "sub/f.xml" : fs::path(entry + "sub/f.xml"));
+
+    // Each hit is removed in turn: the next entry must answer.
+    for (const std::string& entry : list)
+    {
+        std::string folder = "unchanged";
+        ASSERT_TRUE(resources.FindFile("sub/f.xml", folder));
+        EXPECT_EQ(folder, entry);
+        fs::remove(entry.empty() ? fs::current_path() / "sub/f.xml" : fs::path(entry + "sub/f.xml"));
+    }
+    std::string folder = "unchanged";
+    EXPECT_FALSE(resources.FindFile("sub/f.xml", folder));
+    EXPECT_EQ(folder, "unchanged");
+}
+
+TEST_F(ResourcesTest, ResourcesFolderComesFirst)
+{
+    TestResources resources(Module(), Root() + "/PD");
+    Touch(mTemp / "A/B/C/resources/log.conf");
+    Touch(mTemp / "R/log.conf");
+    std::string folder;
+    ASSERT_TRUE(resources.FindFile("log.conf", folder));
+    EXPECT_EQ(folder, Root() + "/A/B/C/resources/");
+
+    resources.SetResourcesFolder(Root() + "/R");
+    EXPECT_EQ(resources.GetResourcesFolder(), Root() + "/R/");
+    ASSERT_TRUE(resources.FindFile("log.conf", folder));
+    EXPECT_EQ(folder, Root() + "/R/");
+    EXPECT_EQ(resources.GetSearchPaths().size(), 8u);
+}
+
+TEST_F(ResourcesTest, AbsoluteNamesAreNotSearched)
+{
+    TestResources resources(Module(), Root() + "/PD");
+    Touch(mTemp / "abs.xml");
+    Touch(mTemp / "A/B/C" / (Root().substr(1) + "/missing.xml"));
+    std::string folder = "unchanged";
+    EXPECT_TRUE(resources.FindFile(Root() + "/abs.xml", folder));
+    EXPECT_EQ(folder, "");
+    folder = "unchanged";
+    EXPECT_FALSE(resources.FindFile(Root() + "/missing.xml", folder));
+    EXPECT_EQ(folder, "");
+}
+
+TEST_F(ResourcesTest, LibrariesNeverComeFromTheCurrentDirectory)
+{
+    TestResources resources(Module(), Root() + "/PD");
+    fs::create_directories(mTemp / "cwd");
+    ScopedCurrentPath cwd(mTemp / "cwd");
+    Touch(fs::current_path() / "libsqlite.so");
+
+    std::string folder = "unchanged";
+    EXPECT_TRUE(resources.FindFile("libsqlite.so", folder));
+    EXPECT_EQ(folder, "");
+    folder = "unchanged";
+    EXPECT_FALSE(resources.FindLibrary("libsqlite.so", folder));
+    EXPECT_EQ(folder, "unchanged");
+
+    // A relative resources folder depends on the current directory too.
+    resources.SetResourcesFolder(".");
+    EXPECT_FALSE(resources.FindLibrary("libsqlite.so", folder));
+
+    Touch(mTemp / "PD/Velmora/Instrument/resources/libsqlite.so");
+    EXPECT_TRUE(resources.FindLibrary("libsqlite.so", folder));
+    EXPECT_EQ(folder, Root() + "/PD/Velmora/Instrument/resources/");
+}
+
+TEST_F(ResourcesTest, MissLogsEveryCandidateTried)
+{
+    SolvaneTest::CoutCapture out;
+    CLog::DestroyInstance();
+    std::ofstream(mTemp / "log.conf") << "LogInRelease 1\ndescription info\n";
+    CLog::GetInstance()->InitLog((mTemp / "log.conf").string(), "");
+    Collector listener;
+    CLog::GetInstance()->SetListener(&listener);
+
+    TestResources resources(Module(), Root() + "/PD");
+    const std::vector<std::string> list = resources.GetSearchPaths();
+    std::string expected = "[CONF] File not found on ";
+    for (const std::string& entry : list)
+        expected += entry + "none.xml\n";
+
+    std::string folder;
+    listener.mLines.clear();
+    EXPECT_FALSE(resources.FindFile("none.xml", folder, true));
+    EXPECT_FALSE(resources.FindFile("none.xml", folder, false));
+    Touch(mTemp / "A/B/C/found.xml");
+    EXPECT_TRUE(resources.FindFile("found.xml", folder));
+    CLog::GetInstance()->RemoveListener(&listener);
+    CLog::DestroyInstance();
+
+    ASSERT_EQ(listener.mLines.size(), 3u);
+    EXPECT_NE(listener.mLines[0].find("| warning | " + expected + "\n"), std::string::npos) << listener.mLines[0];
+    EXPECT_NE(listener.mLines[1].find("| info   | " + expected + "\n"), std::string::npos) << listener.mLines[1];
+    EXPECT_NE(listener.mLines[2].find("| description     | info   | [CONF] File found on " + Root() + "/A/B/C/found.xml\n"),
+              std::string::npos)
+        << listener.mLines[2];
+}
+
+TEST_F(ResourcesTest, AddNewResourcesPath)
+{
+    TestResources resources(Module(), Root() + "/PD");
+    const std::vector<std::string> original = resources.GetSearchPaths();
+
+    resources.AddNewResourcesPath("");
+    EXPECT_EQ(resources.GetSearchPaths(), original);
+
+    resources.AddNewResourcesPath("/E/R");
+    resources.AddNewResourcesPath("/E/R/");
+    std::vector<std::string> expected = original;
+    expected.insert(expected.begin(), "/E/R/");
+    EXPECT_EQ(resources.GetSearchPaths(), expected);
+    EXPECT_EQ(resources.GetResourcesFolder(), "/E/R/");
+
+    // An existing entry moves to the head instead of appearing twice.
+    resources.AddNewResourcesPath(original[3]);
+    expected.erase(expected.begin() + 4);
+    expected.insert(expected.begin(), original[3]);
+    EXPECT_EQ(resources.GetSearchPaths(), expected);
+}
+
+TEST(ResourcesPaths, DataFolder)
+{
+    struct Case
+    {
+        const char* path;
+        const char* folder;
+        bool isData;
+    };
+    const Case cases[] = {
+        {"/A/data/resources/", "/A", true},
+        {"/A/data/resources", "/A", true},
+        {"/A/Data/resources/", "/A/Data", false},
+        {"/P/Velmora/Instrument/resources/", "/P/Velmora/Instrument", false},
+        {"/A/metadata/resources/", "/A/metadata", false},
+    };
+    for (const Case& c : cases)
+    {
+        std::string folder;
+        EXPECT_EQ(Velmora::Resources::GetDataFolder(c.path, folder), c.isData) << c.path;
+        EXPECT_EQ(folder, c.folder) << c.path;
+    }
+}
+
+TEST(ResourcesPaths, PathUtilities)
+{
+    struct Case
+    {
+        const char* path;
+        const char* parent;
+        const char* fileName;
+        const char* withoutExtension;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"/a/b/file.so", "/a/b", "file.so", "/a/b/file", ".so"},
+        {"/a/b/", "/a", "", "/a/b/", ""},
+        {"C:\\a\\b", "C:/a", "C:\\a\\b", "C:\\a\\b", ""},
+        {"/a/b.tar.gz", "/a", "b.tar.gz", "/a/b.tar", ".gz"},
+        {"/a.d/b", "/a.d", "b", "/a.d/b", ""},
+        {"name.", "", "name.", "name", "."},
+        {".hidden", "", ".hidden", "", ".hidden"},
+        {"file", "", "file", "file", ""},
+        {"/", "", "", "/", ""},
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(pathutils::GetParentFolder(c.path), c.parent) << c.path;
+        EXPECT_EQ(pathutils::GetFileName(c.path), c.fileName) << c.path;
+        EXPECT_EQ(pathutils::RemoveFileExtension(c.path), c.withoutExtension) << c.path;
+        EXPECT_EQ(pathutils::GetFileExtension(c.path), c.extension) << c.path;
+    }
+}
+
+TEST(ResourcesPaths, OwnFilesAreThisProgram)
+{
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    EXPECT_EQ(Velmora::Resources::GetDyLibFullPath(), self);
+    EXPECT_EQ(Velmora::Resources::GetHostFullPath(), self);
+    EXPECT_FALSE(Velmora::IsRunningInWrapperLibTests());
+    EXPECT_FALSE(Velmora::IsRunningInVeziVarozedOraTests());
+}
