@@ -1,22 +1,13 @@
 #include "basictools/CLog.h"
 #include "basictools/CTiming.h"
-#include "common/CoutCapture.h"
-#include "common/TempDir.h"
+#include "common/ScopedLog.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace
 {
-class Collector : public CLog::Output
-{
-public:
-    void Append(const std::string& line) override { mLines.push_back(line); }
-    std::vector<std::string> mLines;
-};
-
 // A timer that started the given number of 100-ns ticks ago.
 class StartedEarlier : public CTiming
 {
@@ -47,13 +38,7 @@ TEST(CTiming, TickConversion)
 
 TEST(CTiming, LogsLabelElapsedAndUnitAtItsLevel)
 {
-    SolvaneTest::CoutCapture out;
-    SolvaneTest::TempDir temp;
-    std::ofstream(temp / "log.conf") << "LogInRelease 1\ntiming debug\n";
-    CLog::DestroyInstance();
-    CLog::GetInstance()->InitLog((temp / "log.conf").string(), "");
-    Collector listener;
-    CLog::GetInstance()->SetListener(&listener);
+    SolvaneTest::ScopedLog log("LogInRelease 1\ntiming debug\n");
 
     struct Case
     {
@@ -71,17 +56,19 @@ TEST(CTiming, LogsLabelElapsedAndUnitAtItsLevel)
     };
     for (const Case& c : cases)
     {
-        listener.mLines.clear();
+        const std::size_t before = log.Lines().size();
         {
             StartedEarlier timer("Create View", c.level, c.milliseconds, 250'000); // 25 ms
         }
+        const std::vector<std::string> all = log.Lines();
+        const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
         if (!c.prefix)
         {
-            EXPECT_TRUE(listener.mLines.empty()) << c.level;
+            EXPECT_TRUE(lines.empty()) << c.level;
             continue;
         }
-        ASSERT_EQ(listener.mLines.size(), 1u) << c.level;
-        const std::string& line = listener.mLines[0];
+        ASSERT_EQ(lines.size(), 1u) << c.level;
+        const std::string& line = lines[0];
         const std::size_t at = line.find(c.prefix);
         ASSERT_NE(at, std::string::npos) << line;
         std::size_t digits = 0;
@@ -93,6 +80,4 @@ TEST(CTiming, LogsLabelElapsedAndUnitAtItsLevel)
         EXPECT_GE(elapsed, 25 * perMs) << line;
         EXPECT_LT(elapsed, 5000 * perMs) << line;
     }
-    CLog::GetInstance()->RemoveListener(&listener);
-    CLog::DestroyInstance();
 }

@@ -1,12 +1,10 @@
 #include "basictools/CLog.h"
 #include "basictools/MultiThreadLoader.h"
-#include "common/CoutCapture.h"
-#include "common/TempDir.h"
+#include "common/ScopedLog.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
@@ -75,11 +73,7 @@ TEST(MultiThreadLoader, NotLoadedResultIsRetriedOthersAreKept)
 
 TEST(MultiThreadLoader, ExceptionsBecomeFailureAndAreLogged)
 {
-    SolvaneTest::CoutCapture out;
-    SolvaneTest::TempDir temp;
-    std::ofstream(temp / "log.conf") << "LogInRelease 1\n";
-    CLog::DestroyInstance();
-    CLog::GetInstance()->InitLog((temp / "log.conf").string(), "");
+    SolvaneTest::ScopedLog log;
 
     const std::string standard = UniquePath("standard.xml");
     const std::string other = UniquePath("other.xml");
@@ -96,9 +90,10 @@ TEST(MultiThreadLoader, ExceptionsBecomeFailureAndAreLogged)
     EXPECT_EQ(throwsStandard.Load(standard, ""), Velmora::MultiThreadLoader::kFailed);
     EXPECT_EQ(throwsOther.Load(other, ""), Velmora::MultiThreadLoader::kFailed);
     EXPECT_EQ(reads, 2);
-    CLog::DestroyInstance();
 
-    const std::string text = out.Text();
+    std::string text;
+    for (const std::string& line : log.Lines())
+        text += line;
     EXPECT_NE(text.find("| description     | error  | [XML] Error on parse file " + standard + " : bad node\n"),
               std::string::npos)
         << text;

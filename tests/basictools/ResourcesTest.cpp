@@ -1,7 +1,7 @@
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
 #include "basictools/pathutils.h"
-#include "common/CoutCapture.h"
+#include "common/ScopedLog.h"
 #include "common/TempDir.h"
 
 #include <filesystem>
@@ -38,13 +38,6 @@ void Touch(const fs::path& path)
     fs::create_directories(path.parent_path());
     std::ofstream(path) << "x";
 }
-
-class Collector : public CLog::Output
-{
-public:
-    void Append(const std::string& line) override { mLines.push_back(line); }
-    std::vector<std::string> mLines;
-};
 
 // An installed library at <temp>/A/B/C/Instrument.so with its program data in <temp>/PD.
 class ResourcesTest : public ::testing::Test
@@ -166,12 +159,7 @@ TEST_F(ResourcesTest, LibrariesNeverComeFromTheCurrentDirectory)
 
 TEST_F(ResourcesTest, MissLogsEveryCandidateTried)
 {
-    SolvaneTest::CoutCapture out;
-    CLog::DestroyInstance();
-    std::ofstream(mTemp / "log.conf") << "LogInRelease 1\ndescription info\n";
-    CLog::GetInstance()->InitLog((mTemp / "log.conf").string(), "");
-    Collector listener;
-    CLog::GetInstance()->SetListener(&listener);
+    SolvaneTest::ScopedLog log("LogInRelease 1\ndescription info\n");
 
     TestResources resources(Module(), Root() + "/PD");
     const std::vector<std::string> list = resources.GetSearchPaths();
@@ -180,20 +168,20 @@ TEST_F(ResourcesTest, MissLogsEveryCandidateTried)
         expected += entry + "none.xml\n";
 
     std::string folder;
-    listener.mLines.clear();
+    const std::size_t before = log.Lines().size();
     EXPECT_FALSE(resources.FindFile("none.xml", folder, true));
     EXPECT_FALSE(resources.FindFile("none.xml", folder, false));
     Touch(mTemp / "A/B/C/found.xml");
     EXPECT_TRUE(resources.FindFile("found.xml", folder));
-    CLog::GetInstance()->RemoveListener(&listener);
-    CLog::DestroyInstance();
 
-    ASSERT_EQ(listener.mLines.size(), 3u);
-    EXPECT_NE(listener.mLines[0].find("| warning | " + expected + "\n"), std::string::npos) << listener.mLines[0];
-    EXPECT_NE(listener.mLines[1].find("| info   | " + expected + "\n"), std::string::npos) << listener.mLines[1];
-    EXPECT_NE(listener.mLines[2].find("| description     | info   | [CONF] File found on " + Root() + "/A/B/C/found.xml\n"),
+    const std::vector<std::string> all = log.Lines();
+    ASSERT_EQ(all.size(), before + 3);
+    const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    EXPECT_NE(lines[0].find("| warning | " + expected + "\n"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| info   | " + expected + "\n"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("| description     | info   | [CONF] File found on " + Root() + "/A/B/C/found.xml\n"),
               std::string::npos)
-        << listener.mLines[2];
+        << lines[2];
 }
 
 TEST_F(ResourcesTest, AddNewResourcesPath)
