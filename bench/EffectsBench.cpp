@@ -1,0 +1,103 @@
+// Cost of the output effects per 32-frame engine block: the chorus with one, two and three voices
+// and one delay channel, steady and while a time change crossfades. Items per second are frames;
+// each iteration also makes its input (a sine per channel), which is part of every figure.
+
+#include "engine/src/core/CSampleRate.h"
+#include "engine/src/core/EngineConstants.h"
+#include "engine/src/fx/CChorus.h"
+#include "engine/src/fx/CDelay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <xmmintrin.h>
+
+namespace
+{
+using Velmora::Processor::CChorus;
+using Velmora::Processor::CDelay;
+using Velmora::Processor::kBlockFrames;
+
+// Denormals are flushed around rendering, as a host does.
+struct FlushDenormals
+{
+    unsigned int mSaved = _mm_getcsr();
+    FlushDenormals() { _mm_setcsr(mSaved | 0x8040u); }
+    ~FlushDenormals() { _mm_setcsr(mSaved); }
+};
+
+void FillTone(float* block, int& phase)
+{
+    for (int i = 0; i < kBlockFrames; ++i, ++phase)
+        block[i] = 0.3f * std::sin(0.05f * static_cast<float>(phase));
+}
+
+void BM_Chorus(benchmark::State& state)
+{
+    FlushDenormals ftz;
+    const float typeValues[] = {0.0f, 0.4f, 0.9f};
+    CChorus chorus;
+    chorus.Init();
+    chorus.SetParameters(typeValues[state.range(0)], 0.5f, 0.7f, 0.6f);
+    float left[kBlockFrames];
+    float right[kBlockFrames];
+    int phase = 0;
+    for (auto _ : state)
+    {
+        FillTone(left, phase);
+        FillTone(right, phase);
+        chorus.Render(left, right);
+        benchmark::DoNotOptimize(left);
+        benchmark::DoNotOptimize(right);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockFrames);
+    state.SetLabel(std::to_string(chorus.VoiceCount()) + " voice(s)");
+}
+BENCHMARK(BM_Chorus)->DenseRange(0, 2);
+
+void BM_DelaySteady(benchmark::State& state)
+{
+    FlushDenormals ftz;
+    CDelay delay;
+    delay.Init();
+    delay.SetMix(0.4f);
+    delay.SetFeedback(0.6f);
+    float block[kBlockFrames] = {};
+    for (int i = 0; i < 10000; ++i)
+        delay.Render(block);
+    int phase = 0;
+    for (auto _ : state)
+    {
+        FillTone(block, phase);
+        delay.Render(block);
+        benchmark::DoNotOptimize(block);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockFrames);
+}
+BENCHMARK(BM_DelaySteady);
+
+// Alternates the time every 32 blocks, so most blocks take the crossfading path.
+void BM_DelayCrossfading(benchmark::State& state)
+{
+    FlushDenormals ftz;
+    CDelay delay;
+    delay.Init();
+    delay.SetMix(0.4f);
+    delay.SetFeedback(0.6f);
+    float block[kBlockFrames] = {};
+    int phase = 0;
+    int count = 0;
+    for (auto _ : state)
+    {
+        if (count++ % 32 == 0)
+            delay.SetTargetTime(count % 64 == 1 ? 250.0f : 400.0f);
+        FillTone(block, phase);
+        delay.Render(block);
+        benchmark::DoNotOptimize(block);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockFrames);
+}
+BENCHMARK(BM_DelayCrossfading);
+}
+
+BENCHMARK_MAIN();
