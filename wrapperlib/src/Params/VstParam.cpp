@@ -1,0 +1,215 @@
+#include "wrapperlib/src/Params/VstParam.h"
+
+#include <utf8.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <limits>
+#include <string>
+
+namespace Velmora::WrapperLib
+{
+namespace
+{
+using Steinberg::Vst::String128;
+using Steinberg::Vst::TChar;
+
+constexpr std::size_t kMaxChars = 127; // String128 less its terminator
+
+// UTF-8 to a terminated UTF-16 buffer of String128 size; invalid sequences are replaced and
+// a surrogate pair is never cut in half.
+void ToString128(const std::string& text, TChar* out)
+{
+    std::string valid;
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid));
+    std::u16string wide;
+    utf8::utf8to16(valid.begin(), valid.end(), std::back_inserter(wide));
+    std::size_t length = std::min(wide.size(), kMaxChars);
+    if (length > 0 && length < wide.size() && wide[length - 1] >= 0xD800 && wide[length - 1] <= 0xDBFF)
+        --length;
+    std::copy_n(wide.begin(), length, out);
+    out[length] = 0;
+}
+
+// A host's UTF-16 text as UTF-8; false for malformed text.
+bool ToUtf8(const TChar* text, std::string& out)
+{
+    const std::u16string_view wide(reinterpret_cast<const char16_t*>(text));
+    try
+    {
+        out.clear();
+        utf8::utf16to8(wide.begin(), wide.end(), std::back_inserter(out));
+        return true;
+    }
+    catch (const utf8::exception&)
+    {
+        return false;
+    }
+}
+
+// Truncation toward zero that stays defined for NaN and values beyond the int range.
+int SafeTrunc(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+Steinberg::Vst::ParameterInfo MakeInfo(uint32_t id, const std::string& name, const std::string& unit,
+                                       float defaultValue, int32_t hostFlags, const ParamItemList& items,
+                                       int32_t unitId)
+{
+    Steinberg::Vst::ParameterInfo info{};
+    info.id = id;
+    ToString128(name, info.title);
+    ToString128(name, info.shortTitle);
+    ToString128(VstParam::HostUnit(unit), info.units);
+    info.stepCount = std::max<int32_t>(static_cast<int32_t>(items.GetItemCount()) - 1, 0);
+    info.defaultNormalizedValue = defaultValue;
+    info.unitId = unitId;
+    info.flags = hostFlags;
+    return info;
+}
+}
+
+VstParam::VstParam(uint32_t id, bool isList, const std::string& name, const std::string& unit, float defaultValue,
+                   int32_t hostFlags, const ParamItemList* itemList, int32_t unitId,
+                   const MappingTools::MappingDescriptor& mapping)
+    : Steinberg::Vst::Parameter(
+          MakeInfo(id, name, unit, defaultValue, hostFlags, itemList != nullptr ? *itemList : ParamItemList::Empty(),
+                   unitId)),
+      BaseParameter(id, name, isList, itemList, unit, defaultValue), mMapping(mapping)
+{
+    precision = 4;
+    valueNormalized = std::clamp(static_cast<double>(defaultValue), 0.0, 1.0);
+    if (std::isnan(valueNormalized))
+        valueNormalized = 0.0;
+    mValue.SetFloat(defaultValue);
+}
+
+VstParam::VstParam(const VstParam& other)
+    : Steinberg::Vst::Parameter(other), BaseParameter(other), mMapping(other.mMapping)
+{
+}
+
+VstParam::~VstParam() = default;
+
+std::string VstParam::HostUnit(const std::string& unit)
+{
+    if (unit.rfind("s-ms", 0) == 0)
+        return "s";
+    if (unit.rfind("ms-s", 0) == 0)
+        return "ms";
+    return unit;
+}
+
+const ParamValue* VstParam::GetValue() const
+{
+    mValue.SetFloat(static_cast<float>(valueNormalized));
+    return &mValue;
+}
+
+void VstParam::OnValueSet(const ParamValue& value, uint32_t source)
+{
+    const float normalized = value.GetFloat();
+    if (source == 0 || source == 1)
+        valueNormalized = normalized;
+    else
+        setNormalized(normalized);
+}
+
+void VstParam::SetName(const std::string& name)
+{
+    BaseParameter::SetName(name.empty() ? std::string("Undefined") : name);
+    ToString128(mName, info.title);
+    ToString128(mName, info.shortTitle);
+}
+
+Steinberg::Vst::ParamValue VstParam::toPlain(Steinberg::Vst::ParamValue normalized) const
+{
+    if (IsList())
+    {
+        const int n = static_cast<int>(GetItemCount());
+        if (n <= 0)
+            return 0.0;
+        return std::clamp(SafeTrunc(n * normalized), 0, n - 1);
+    }
+    return mMapping.ToPlain(static_cast<float>(normalized));
+}
+
+Steinberg::Vst::ParamValue VstParam::toNormalized(Steinberg::Vst::ParamValue plain) const
+{
+    if (IsList())
+    {
+        const int n = static_cast<int>(GetItemCount());
+        // One item (or none) has nothing to step through.
+        if (n <= 1)
+            return 0.0;
+        return static_cast<double>(SafeTrunc(plain)) / (n - 1);
+    }
+    return mMapping.ToNormalized(static_cast<float>(plain));
+}
+
+void VstParam::toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::String128 string) const
+{
+    if (string == nullptr)
+        return;
+    std::fill_n(string, 128, TChar(0));
+    if (IsList())
+    {
+        const auto index = static_cast<std::size_t>(toPlain(normalized));
+        ToString128(GetItemList().GetItemText(index), string);
+        return;
+    }
+    const double plain = toPlain(normalized);
+    const double magnitude = std::fabs(plain);
+    const int decimals = magnitude >= 100.0 ? 0 : magnitude >= 10.0 ? 1 : magnitude >= 1.0 ? 2 : 3;
+    char text[kMaxChars + 1];
+    std::snprintf(text, sizeof(text), "%.*lf", decimals, plain);
+    ToString128(text, string);
+}
+
+bool VstParam::fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::ParamValue& normalized) const
+{
+    if (string == nullptr)
+        return false;
+    std::string text;
+    if (!ToUtf8(string, text))
+        return false;
+
+    if (!IsList())
+    {
+        double number = 0.0;
+        if (std::sscanf(text.c_str(), "%lf", &number) != 1)
+            return false;
+        normalized = toNormalized(number);
+        return true;
+    }
+
+    if (text.empty())
+        return false;
+    const int32_t stepCount = info.stepCount;
+    const ParamItemList& items = GetItemList();
+    for (int32_t i = 0; i <= stepCount && static_cast<std::size_t>(i) < items.GetItemCount(); ++i)
+    {
+        if (items.GetItemText(static_cast<std::size_t>(i)) == text)
+        {
+            normalized = toNormalized(i);
+            return true;
+        }
+    }
+    // Not an item text: an item index. Anything that is not a number, or a number outside
+    // 0..step count, is refused.
+    long long index = 0;
+    if (std::sscanf(text.c_str(), "%lld", &index) != 1 || index < 0 || index > stepCount)
+        return false;
+    normalized = toNormalized(static_cast<double>(index));
+    return true;
+}
+}

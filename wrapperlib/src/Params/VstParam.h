@@ -1,0 +1,50 @@
+#pragma once
+
+#include "basictools/math/mapping/MappingDescriptor.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+
+#include <public.sdk/source/vst/vstparameters.h>
+
+namespace Velmora::WrapperLib
+{
+// A parameter the host may see (slot 0) or that a part slot exposes by name: the host-side
+// normalized value lives in the SDK parameter, and the value read through the parameter
+// model mirrors it.
+class VstParam : public Steinberg::Vst::Parameter, public BaseParameter
+{
+public:
+    // Title and short title are the name, the unit follows the host-unit rule ("s-ms..." shows
+    // "s", "ms-s..." shows "ms"), the step count is the item count - 1 (0: continuous) and the
+    // normalized value starts at the default clamped to [0, 1].
+    VstParam(uint32_t id, bool isList, const std::string& name, const std::string& unit, float defaultValue,
+             int32_t hostFlags, const ParamItemList* itemList, int32_t unitId,
+             const MappingTools::MappingDescriptor& mapping);
+    VstParam(const VstParam& other);
+    VstParam& operator=(const VstParam&) = delete;
+    ~VstParam() override;
+
+    // The normalized value, as a float.
+    const ParamValue* GetValue() const override;
+    // Host (0) and source 1 values are taken as they come; others are clamped and announced.
+    void OnValueSet(const ParamValue& value, uint32_t source) override;
+    // An empty name becomes "Undefined".
+    void SetName(const std::string& name) override;
+
+    // Item index of a list, else the mapping's plain value.
+    Steinberg::Vst::ParamValue toPlain(Steinberg::Vst::ParamValue valueNormalized) const override;
+    Steinberg::Vst::ParamValue toNormalized(Steinberg::Vst::ParamValue plainValue) const override;
+    // The item text, or the plain value with 0 to 3 decimals by its magnitude.
+    void toString(Steinberg::Vst::ParamValue valueNormalized, Steinberg::Vst::String128 string) const override;
+    // An item text or index for a list, else a number; false for anything else.
+    bool fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::ParamValue& valueNormalized) const override;
+
+    const MappingTools::MappingDescriptor& GetMapping() const { return mMapping; }
+    void SetMapping(const MappingTools::MappingDescriptor& mapping) { mMapping = mapping; }
+
+    // The unit text shown to the host for a description's unit.
+    static std::string HostUnit(const std::string& unit);
+
+private:
+    MappingTools::MappingDescriptor mMapping;
+};
+}
