@@ -1,8 +1,14 @@
 #include "basictools/PerfLoggerConf.h"
 
+#include "basictools/Resources.h"
+#include "basictools/pathutils.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <vector>
 
 namespace Velmora
 {
@@ -36,6 +42,15 @@ void SplitNumberAndUnit(const std::string& text, double& value, std::string& uni
     unit = std::string(end);
 }
 
+int32_t ClampSize(const char* key, int32_t value, int32_t most, std::ostream& out)
+{
+    const int32_t clamped = std::clamp(value, 1, most);
+    if (clamped != value)
+        out << "PerfLogger error: " << key << " must be between 1 and " << most << ", " << clamped << " is used."
+            << std::endl;
+    return clamped;
+}
+
 void PrintTooBig(std::ostream& out, double value, const std::string& unit)
 {
     out << "PerfLogger error: " << value << unit << " is too big for a measure duration." << std::endl;
@@ -64,6 +79,24 @@ PerfConfTable ReadPerfConf(std::istream& in)
         table[word] = value;
     }
     return table;
+}
+
+PerfConfTable ReadPerfConfFile()
+{
+    std::vector<std::string> candidates;
+    std::string folder;
+    if (CSingleton<Resources>::GetInstance()->FindFile("log.conf", folder, false))
+        candidates.push_back(folder + "log.conf");
+    const std::string libraryFolder = pathutils::GetParentFolder(Resources::GetDyLibFullPath());
+    candidates.push_back(libraryFolder + "/log.conf");
+    candidates.push_back(pathutils::GetParentFolder(pathutils::GetParentFolder(libraryFolder)) + "/log.conf");
+    for (const std::string& path : candidates)
+    {
+        std::ifstream file(path);
+        if (file.is_open())
+            return ReadPerfConf(file);
+    }
+    return {};
 }
 
 std::optional<int64_t> ParseDuration(double value, const std::string& unit, std::ostream& out)
@@ -108,9 +141,9 @@ void PerfLoggerConf::ApplyConf(const PerfConfTable& table, std::ostream& out)
         return;
 
     const std::string height = LookUp("PERF_HISTO_HEIGHT", table);
-    mHisto.mHeight = height.empty() ? 4 : LeadingInt(height);
+    mHisto.mHeight = ClampSize("PERF_HISTO_HEIGHT", height.empty() ? 4 : LeadingInt(height), kMaxHistoHeight, out);
     const std::string bars = LookUp("PERF_HISTO_NB_BARS", table);
-    mHisto.mNbBars = bars.empty() ? 10 : LeadingInt(bars);
+    mHisto.mNbBars = ClampSize("PERF_HISTO_NB_BARS", bars.empty() ? 10 : LeadingInt(bars), kMaxHistoBars, out);
 
     const std::string charset = LookUp("PERF_HISTO_CHARSET", table);
     if (charset.empty() || charset == "FillBlock")

@@ -16,6 +16,10 @@ using PerfConfTable = std::map<std::string, std::string>;
 // after the key up to a blank, "#" or "/", or the text between double quotes.
 PerfConfTable ReadPerfConf(std::istream& in);
 
+// The PERF_ lines of the first log.conf that exists of: the one found through the resource
+// search list, the one beside this library, the one two folders above that. Empty when none.
+PerfConfTable ReadPerfConfFile();
+
 // The nanoseconds of a histogram bound written as a number and a unit ("ns", "us", "ms", "s").
 // Prints the "PerfLogger error: " reason on out and gives nothing when it cannot be used.
 std::optional<int64_t> ParseDuration(double value, const std::string& unit, std::ostream& out);
@@ -30,6 +34,10 @@ struct PerfLoggerConf
         kShaded = 1,
         kAscii = 2
     };
+
+    // The histogram counters hold 20 bars; the height only bounds the rows printed.
+    static constexpr int32_t kMaxHistoBars = 20;
+    static constexpr int32_t kMaxHistoHeight = 100;
 
     // How one column is drawn as a text histogram.
     struct Histogram
@@ -49,7 +57,8 @@ struct PerfLoggerConf
     Histogram mHisto;          // PERF_HISTO_NB_BARS, _HEIGHT, _MIN, _MAX, _CHARSET
 
     // Applies the keys: an environment variable wins over the table, even when empty. Errors
-    // are printed on out and replaced by the documented fallbacks.
+    // are printed on out and replaced by the documented fallbacks; a bar count or height that
+    // the histogram cannot draw is clamped into range.
     void ApplyConf(const PerfConfTable& table, std::ostream& out);
 };
 }

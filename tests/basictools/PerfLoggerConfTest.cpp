@@ -129,14 +129,41 @@ std::vector<ConfCase> Cases()
          Expected{}},
     };
 
-    Expected sized = Histo("x", 1000000, 2000000, 0.0f, 100.0f);
-    sized.bars = 7;
-    sized.height = 0;
-    cases.push_back({"leading integers of sizes",
-                     "PERF_HISTO x\nPERF_HISTO_MIN 1ms\nPERF_HISTO_MAX 2ms\nPERF_HISTO_NB_BARS 7bars\n"
-                     "PERF_HISTO_HEIGHT tall\n",
-                     {},
-                     sized});
+    // Sizes are the leading integer of the value; what the histogram cannot draw (no rows, more
+    // bars than counters) is clamped into range and said.
+    struct SizeCase
+    {
+        const char* what;
+        const char* bars;
+        const char* height;
+        int32_t expectedBars;
+        int32_t expectedHeight;
+        std::string printed;
+    };
+    const SizeCase sizeCases[] = {
+        {"leading integers of sizes", "7bars", "12 rows", 7, 12, ""},
+        {"largest sizes", "20", "100", 20, 100, ""},
+        {"height without a number", "7", "tall", 7, 1,
+         "PerfLogger error: PERF_HISTO_HEIGHT must be between 1 and 100, 1 is used.\n"},
+        {"negative height", "7", "-3", 7, 1,
+         "PerfLogger error: PERF_HISTO_HEIGHT must be between 1 and 100, 1 is used.\n"},
+        {"huge height", "7", "99999999999", 7, 100,
+         "PerfLogger error: PERF_HISTO_HEIGHT must be between 1 and 100, 100 is used.\n"},
+        {"no bars", "0", "4", 1, 4, "PerfLogger error: PERF_HISTO_NB_BARS must be between 1 and 20, 1 is used.\n"},
+        {"more bars than counters", "21", "4", 20, 4,
+         "PerfLogger error: PERF_HISTO_NB_BARS must be between 1 and 20, 20 is used.\n"},
+    };
+    for (const SizeCase& s : sizeCases)
+    {
+        Expected sized = Histo("x", 1000000, 2000000, 0.0f, 100.0f, s.printed);
+        sized.bars = s.expectedBars;
+        sized.height = s.expectedHeight;
+        cases.push_back({s.what,
+                         "PERF_HISTO x\nPERF_HISTO_MIN 1ms\nPERF_HISTO_MAX 2ms\nPERF_HISTO_NB_BARS " +
+                             std::string(s.bars) + "\nPERF_HISTO_HEIGHT \"" + s.height + "\"\n",
+                         {},
+                         sized});
+    }
 
     for (const auto& [name, value] : {std::pair<const char*, int32_t>{"Shaded", PerfLoggerConf::kShaded},
                                       {"Ascii", PerfLoggerConf::kAscii},
