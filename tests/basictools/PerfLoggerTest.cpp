@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -473,4 +476,81 @@ TEST_F(PerfLoggerTest, ReportThreadPrintsEveryPeriod)
         ++reports;
     EXPECT_GE(reports, 3u) << text;
     EXPECT_LE(reports, 10u) << text;
+}
+
+namespace
+{
+struct SettingsCase
+{
+    const char* what;
+    PerfLoggerConf::Histogram given;
+    PerfLoggerConf::Histogram kept;
+};
+
+PerfLoggerConf::Histogram Histo(int32_t bars, int32_t height, int64_t minNs, int64_t maxNs, float minFraction,
+                                float maxFraction)
+{
+    PerfLoggerConf::Histogram h;
+    h.mNbBars = bars;
+    h.mHeight = height;
+    h.mMinNs = minNs;
+    h.mMaxNs = maxNs;
+    h.mMinFraction = minFraction;
+    h.mMaxFraction = maxFraction;
+    return h;
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+const SettingsCase kSettingsCases[] = {
+    {"as given", Histo(10, 4, 0, 1000000, 0.0f, 1.0f), Histo(10, 4, 0, 1000000, 0.0f, 1.0f)},
+    {"durations swapped", Histo(10, 4, 5000000, 1000000, 0.0f, 1.0f), Histo(10, 4, 1000000, 5000000, 0.0f, 1.0f)},
+    {"equal durations stay", Histo(10, 4, 7, 7, 0.0f, 1.0f), Histo(10, 4, 7, 7, 0.0f, 1.0f)},
+    {"fractions swapped", Histo(10, 4, 0, 1, 0.9f, 0.1f), Histo(10, 4, 0, 1, 0.1f, 0.9f)},
+    {"equal fractions widen", Histo(10, 4, 0, 1, 0.5f, 0.5f), Histo(10, 4, 0, 1, 0.5f, 1.5f)},
+    {"no bars, no rows", Histo(0, 0, 0, 1, 0.0f, 1.0f), Histo(1, 1, 0, 1, 0.0f, 1.0f)},
+    {"negative sizes", Histo(-4, -9, 0, 1, 0.0f, 1.0f), Histo(1, 1, 0, 1, 0.0f, 1.0f)},
+    {"more bars than counters", Histo(21, 1000, 0, 1, 0.0f, 1.0f), Histo(20, 100, 0, 1, 0.0f, 1.0f)},
+    {"fractions that are no numbers", Histo(10, 4, 0, 1, kNaN, kInf), Histo(10, 4, 0, 1, 0.0f, 1.0f)},
+};
+}
+
+// Whatever the settings, the histogram stays inside its counters and never divides by zero.
+TEST_F(PerfLoggerTest, HistogramSettingsAreMadeDrawable)
+{
+    Configure({{"PERF_LOGGER", "1"}, {"PERF_LOGGER_COLOR", "0"}});
+    for (const SettingsCase& c : kSettingsCases)
+    {
+        SCOPED_TRACE(c.what);
+        auto group = PerfLogger::CreateMeasureGroup({"abs", "rel"});
+        group->SetPeriod(1, 1000);
+        group->EnableHistogram(7, c.given);
+        EXPECT_FALSE(group->IsHistogramEnabled());
+        for (int column : {0, 1})
+        {
+            group->EnableHistogram(column, c.given);
+            const PerfLoggerConf::Histogram& kept = group->GetHistogramSettings();
+            EXPECT_EQ(kept.mNbBars, c.kept.mNbBars);
+            EXPECT_EQ(kept.mHeight, c.kept.mHeight);
+            EXPECT_EQ(kept.mMinNs, c.kept.mMinNs);
+            EXPECT_EQ(kept.mMaxNs, c.kept.mMaxNs);
+            EXPECT_FLOAT_EQ(kept.mMinFraction, c.kept.mMinFraction);
+            EXPECT_FLOAT_EQ(kept.mMaxFraction, c.kept.mMaxFraction);
+
+            for (int64_t sample : {int64_t(-5), int64_t(0), int64_t(1), int64_t(6), int64_t(7), int64_t(499),
+                                   int64_t(1000), int64_t(4000000), std::numeric_limits<int64_t>::max()})
+                group->AddSample(column, sample);
+            const std::string report = Report();
+            const std::string name = column == 0 ? "abs" : "rel";
+            ASSERT_NE(report.find(name + ":\n"), std::string::npos) << report;
+            // Rows of the histogram: at most the height, and at least one.
+            const size_t first = report.find(name + ":\n") + name.size() + 2;
+            const size_t axis = report.find(column == 0 ? "us |" : "% |", first);
+            ASSERT_NE(axis, std::string::npos) << report;
+            const auto rows = std::count(report.begin() + long(first), report.begin() + long(axis), '\n');
+            EXPECT_GE(rows, 1);
+            EXPECT_LE(rows, c.kept.mHeight);
+        }
+    }
 }
