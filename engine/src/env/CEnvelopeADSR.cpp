@@ -58,8 +58,13 @@ void CEnvelopeADSR::Init(CBlockPool* pool) noexcept
     mValue = 0.0;
     mStage = kIdle;
     mVoiceMode = 0;
+    // Init follows the engine's re-link of its pool: the output forgets its users and block.
     if (float* out = mOutput.Samples())
         BlockOps::Clear(out);
+    mOutput.Reset();
+    mOutput.Slot().mRateKind = kBlockRate;
+    mActive = 0;
+    mNeedsClear = 0;
 }
 
 void CEnvelopeADSR::UpdateRates() noexcept

@@ -63,7 +63,8 @@ public:
     CEnvelopeADSR() noexcept;
 
     // Set-up (not on the audio path). Stage Idle, value 0, times 1 ms with instant coefficients,
-    // overshoot 1.05 and undershoot 0.2 until the voice's mode set-up gives the real shape.
+    // overshoot 1.05 and undershoot 0.2 until the voice's mode set-up gives the real shape. Follows
+    // the engine's re-link of its pool, so the output forgets its users and block.
     void Init(CBlockPool* pool) noexcept;
     // Recomputes the three time coefficients and the short release for the current sample rate.
     void UpdateRates() noexcept;

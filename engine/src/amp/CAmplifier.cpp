@@ -1,0 +1,165 @@
+#include "engine/src/amp/CAmplifier.h"
+
+#include "engine/src/core/BlockOps.h"
+#include "engine/src/core/CSampleRate.h"
+#include "engine/src/core/TimeCoefficient.h"
+
+#include <cmath>
+
+namespace Velmora::Processor
+{
+CAmplifier::CAmplifier() noexcept
+{
+    mGains.Clear();
+}
+
+void CAmplifier::Init(CBlockPool* pool) noexcept
+{
+    mPool = pool;
+    if (float* out = mOutput.Samples())
+        BlockOps::Clear(out);
+    mOutput.Reset();
+    mInput = AudioInput{};
+    mGains.Clear();
+    mSmoothedFactor = 0.0f;
+    mRunState = kVoiceIdle;
+    mActive = 0;
+    mNeedsClear = 0;
+    mMode = 0;
+    mDcState = 0.0f;
+    UpdateRates();
+}
+
+void CAmplifier::UpdateRates() noexcept
+{
+    mSmoothing = TimeCoefficient(kSmoothingMs);
+    // Recomputed with the rate (not fixed at the rate of Init) so the corner stays near 22.4 Hz.
+    mDcCoefficient = static_cast<float>(std::pow(10.0, -kDcBlockerDecades / static_cast<double>(CSampleRate::Rate())));
+    mDcComplement = 1.0f - mDcCoefficient;
+}
+
+OutputSlot* CAmplifier::AcquireOutput() noexcept
+{
+    if (mPool == nullptr)
+        return nullptr;
+    if (mOutput.Acquire(*mPool))
+        mActive = 1;
+    return &mOutput.Slot();
+}
+
+void CAmplifier::ReleaseOutput() noexcept
+{
+    if (mPool != nullptr && mOutput.Release(*mPool))
+    {
+        mActive = 0;
+        mNeedsClear = 1;
+    }
+}
+
+void CAmplifier::BuildGain(float* gain) noexcept
+{
+    float sum = 0.0f;        // ranged sources
+    float product = 1.0f;    // control-rate sources
+    bool haveFactor = false; // any ranged or control-rate source
+    bool haveControl = false;
+    bool wroteBlock = false;
+
+    for (const auto& e : mGains)
+    {
+        const OutputSlot* s = e.mSource;
+        const float* samples = SourceSamples(s);
+        const float a = e.mAmount;
+        if (s != nullptr && s->mFormat == kFormatRanged)
+        {
+            sum += (s->mMaximum - s->mMinimum) * (FirstSample(s) - s->mMinimum) * a;
+            haveFactor = true;
+        }
+        else if (s != nullptr && s->mRateKind == kControlRate)
+        {
+            const float v = a * FirstSample(s);
+            product = haveControl ? product * v : v;
+            haveControl = haveFactor = true;
+        }
+        else if (samples == nullptr)
+        {
+            // A source without a block reads as silence.
+            BlockOps::Clear(gain);
+            wroteBlock = true;
+        }
+        else if (!wroteBlock)
+        {
+            for (int n = 0; n < kBlockFrames; ++n)
+                gain[n] = a * samples[n];
+            wroteBlock = true;
+        }
+        else
+        {
+            for (int n = 0; n < kBlockFrames; ++n)
+                gain[n] = gain[n] * a * samples[n];
+        }
+    }
+
+    if (haveFactor)
+    {
+        float target = 1.0f + sum;
+        if (haveControl)
+            target *= product;
+        float level = mSmoothedFactor;
+        for (int n = 0; n < kBlockFrames; ++n)
+        {
+            level -= (level - target) * mSmoothing;
+            gain[n] = wroteBlock ? gain[n] * level : level;
+        }
+        mSmoothedFactor = BlockOps::FlushTiny(level, kFlush);
+    }
+    else if (!wroteBlock)
+    {
+        BlockOps::Fill(gain, 1.0f);
+    }
+}
+
+void CAmplifier::Render(float* scratch) noexcept
+{
+    float* out = mOutput.Samples();
+    if (mActive == 0)
+    {
+        if (mNeedsClear != 0)
+        {
+            mNeedsClear = 0;
+            if (out != nullptr)
+                BlockOps::Clear(out);
+            mSmoothedFactor = 0.0f;
+            mDcState = 0.0f;
+        }
+        return;
+    }
+    if (mRunState != kVoicePlaying || out == nullptr)
+        return;
+
+    float* gain = scratch;
+    BuildGain(gain);
+
+    const float* in = mInput.Samples();
+    const float inputGain = mInput.mGain;
+    if (in != nullptr && inputGain != 0.0f)
+    {
+        float state = mDcState;
+        for (int n = 0; n < kBlockFrames; ++n)
+        {
+            const float x = in[n] * inputGain;
+            state = state * mDcCoefficient + x * mDcComplement;
+            out[n] = (x - state) * gain[n];
+        }
+        // The blocker's state decays through a silent tail; keep it out of denormal range.
+        mDcState = BlockOps::FlushTiny(state, kFlush);
+    }
+    else
+    {
+        BlockOps::Clear(out);
+    }
+
+    if (out[0] == 0.0f || std::fabs(out[0]) < kFlush)
+        for (int n = 0; n < kBlockFrames; ++n)
+            out[n] = BlockOps::FlushTiny(out[n], kFlush);
+}
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/src/core/CBlockPool.h"
+#include "engine/src/core/CModuleOutput.h"
+#include "engine/src/core/EngineConstants.h"
+#include "engine/src/core/ModulationList.h"
+#include "engine/src/core/ModuleInputs.h"
+
+#include <cstdint>
+
+namespace Velmora::Processor
+{
+// A voice's amplifier: its audio input through a one-pole DC blocker, times a gain block built
+// from the gain list. Gain sources multiply:
+//   * audio- and block-rate sources give per-sample gains (amount x sample), multiplied together;
+//   * control-rate sources (amount x first sample) multiply into one factor, and ranged sources
+//     add (max - min) x (first - min) x amount to 1 before it; that factor is smoothed per sample
+//     with a 5 ms one-pole and multiplies the block.
+// An empty list means a gain of 1.
+class CAmplifier
+{
+public:
+    using GainList = CModulationList<12>;
+    static constexpr float kSmoothingMs = 5.0f;
+    static constexpr double kDcBlockerDecades = 61.2; // c = 10^(-61.2 / rate): corner near 22.4 Hz
+    static constexpr float kFlush = 1e-37f;
+
+    CAmplifier() noexcept;
+
+    // Set-up: empty list, no input (gain 1), run state stopped, DC blocker and smoothing for the
+    // current library-wide sample rate. Follows the engine's re-link of its pool, so the output
+    // forgets its users and block.
+    void Init(CBlockPool* pool) noexcept;
+    // Smoothing and DC-blocker coefficients for the current sample rate.
+    void UpdateRates() noexcept;
+    void SetupMode(std::int32_t mode) noexcept { mMode = mode; }
+    // 16 while the voice plays, 18 when it stops.
+    void SetRunState(std::int32_t state) noexcept { mRunState = state; }
+
+    AudioInput& Input() noexcept { return mInput; }
+    void SetInputGain(float gain) noexcept { mInput.mGain = gain; }
+
+    GainList& Gains() noexcept { return mGains; }
+    void ConnectModulation(const OutputSlot* source, std::int32_t sourceId) noexcept { mGains.Connect(source, sourceId); }
+    void SetModulationAmount(std::int32_t sourceId, float amount) noexcept { mGains.SetAmount(sourceId, amount); }
+    void RemoveModulation(std::int32_t sourceId) noexcept { mGains.Remove(sourceId); }
+
+    // scratch: kBlockFrames floats of the voice, used for the gain block.
+    void Render(float* scratch) noexcept;
+
+    OutputSlot* AcquireOutput() noexcept;
+    void ReleaseOutput() noexcept;
+    CModuleOutput& Output() noexcept { return mOutput; }
+
+    bool IsActive() const noexcept { return mActive != 0; }
+    void SetActive(bool active) noexcept { mActive = active ? 1 : 0; }
+    void RequestClear() noexcept { mNeedsClear = 1; }
+
+    float SmoothedFactor() const noexcept { return mSmoothedFactor; }
+    float DcState() const noexcept { return mDcState; }
+    float DcCoefficient() const noexcept { return mDcCoefficient; }
+
+private:
+    void BuildGain(float* gain) noexcept;
+
+    CBlockPool* mPool = nullptr;
+    AudioInput mInput;
+    CModuleOutput mOutput;
+    GainList mGains;
+    float mSmoothedFactor = 0.0f;
+    std::int32_t mActive = 0;
+    std::int32_t mNeedsClear = 0;
+    std::int32_t mRunState = kVoiceIdle;
+    float mSmoothing = 1.0f;
+    float mDcState = 0.0f;
+    float mDcCoefficient = 0.0f;
+    float mDcComplement = 1.0f;
+    std::int32_t mMode = 0;
+};
+}
