@@ -194,6 +194,8 @@ TEST_F(InstrumentParamDescFixture, EngineBindingAndSendFlag)
 
     EXPECT_FALSE(desc.SetDescriptorPlugInsBinding(0x80000005u, 3));
     EXPECT_EQ(log.Count("parameters", CLog::kError, "out of range internal param index "), 1);
+    EXPECT_EQ(log.Count("parameters", CLog::kError, "InstrumentParamDesc::SetDescriptorPlugInsBinding ] "), 1);
+    EXPECT_EQ(log.Count("parameters", CLog::kError, "[LOG] ## param_index = 5"), 1);
     EXPECT_FALSE(desc.SetDescriptorPlugInsBinding(3, 3));
     EXPECT_EQ(log.Count("parameters", CLog::kError, "out of range vst param index "), 1);
     EXPECT_FALSE(desc.FindLocalIdByEngineIndex(3).has_value());
@@ -202,6 +204,7 @@ TEST_F(InstrumentParamDescFixture, EngineBindingAndSendFlag)
     EXPECT_FALSE(desc.GetDescriptor(0).mSendToEngine);
     EXPECT_FALSE(desc.SetShouldBeSentToEngine(0x80000003u));
     EXPECT_EQ(log.Count("parameters", CLog::kError, "out of range internal param index "), 2);
+    EXPECT_EQ(log.Count("parameters", CLog::kError, "InstrumentParamDesc::SetShouldBeSentToEngine ] "), 1);
 }
 
 TEST(InstrumentParamDesc, FirstMidiHelperUnsetLogsTheAssertion)

@@ -175,16 +175,21 @@ int32_t InstrumentParamDesc::FindHostControllerOfParam(uint32_t localId, int32_t
     return 1;
 }
 
+void InstrumentParamDesc::LogIndexOutOfRange(uint32_t localId, int line, const char* function) const
+{
+    const uint32_t param_index = InternalParamIds::GetParamIndex(localId);
+    const char* what = InternalParamIds::IsInternalParam(localId) ? "out of range internal param index "
+                                                                  : "out of range vst param index ";
+    CLog::GetInstance()->LogWithSource("parameters", CLog::kError, __FILE__, line, function, what,
+                                       VELMORA_LOG_VALUE(param_index));
+}
+
 bool InstrumentParamDesc::SetDescriptorPlugInsBinding(uint32_t localId, int32_t engineIndex)
 {
     ParameterDescriptor* descriptor = Find(localId);
     if (descriptor == nullptr)
     {
-        const uint32_t param_index = InternalParamIds::GetParamIndex(localId);
-        if (InternalParamIds::IsInternalParam(localId))
-            VELMORA_LOG("parameters", CLog::kError, "out of range internal param index ", VELMORA_LOG_VALUE(param_index));
-        else
-            VELMORA_LOG("parameters", CLog::kError, "out of range vst param index ", VELMORA_LOG_VALUE(param_index));
+        LogIndexOutOfRange(localId, __LINE__, __PRETTY_FUNCTION__);
         return false;
     }
     descriptor->mEngineParamIndex = engineIndex;
@@ -197,11 +202,7 @@ bool InstrumentParamDesc::SetShouldBeSentToEngine(uint32_t localId)
     ParameterDescriptor* descriptor = Find(localId);
     if (descriptor == nullptr)
     {
-        const uint32_t param_index = InternalParamIds::GetParamIndex(localId);
-        if (InternalParamIds::IsInternalParam(localId))
-            VELMORA_LOG("parameters", CLog::kError, "out of range internal param index ", VELMORA_LOG_VALUE(param_index));
-        else
-            VELMORA_LOG("parameters", CLog::kError, "out of range vst param index ", VELMORA_LOG_VALUE(param_index));
+        LogIndexOutOfRange(localId, __LINE__, __PRETTY_FUNCTION__);
         return false;
     }
     descriptor->mSendToEngine = false;

@@ -122,6 +122,8 @@ private:
     // The descriptor of a local id, or null when out of range; nothing logged.
     ParameterDescriptor* Find(uint32_t localId);
     const ParameterDescriptor* Find(uint32_t localId) const;
+    // The range error of the binding writers, reported from the caller's position.
+    void LogIndexOutOfRange(uint32_t localId, int line, const char* function) const;
 
     DescriptorList mVstParamDescriptors;
     std::map<int32_t, uint32_t> mHostControllers;
