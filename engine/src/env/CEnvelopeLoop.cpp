@@ -1,0 +1,334 @@
+#include "engine/src/env/CEnvelopeLoop.h"
+
+#include "engine/src/core/BlockOps.h"
+#include "engine/src/core/CSampleRate.h"
+#include "engine/src/core/TimeCoefficient.h"
+#include "engine/src/env/LoopRules.h"
+
+#include <cmath>
+
+namespace Velmora::Processor
+{
+void CEnvelopeLoop::Init(CBlockPool& pool) noexcept
+{
+    *this = CEnvelopeLoop{};
+    mPool = &pool;
+    mOutput.Slot().mRateKind = kBlockRate;
+    UpdateRates();
+    mStage = kEnd;
+}
+
+void CEnvelopeLoop::UpdateRates() noexcept
+{
+    const float k = CSampleRate::SamplesPerMs();
+    mSmoothing = BlockTimeCoefficient(kSmoothingTimeMs, k);
+    for (int n = 0; n < 3; ++n)
+    {
+        const float samples = k * mTime[n];
+        mSegmentLength[n] = static_cast<std::int32_t>(samples);
+        mIncrement[n] = (mLevel[n + 1] - mLevel[n]) / samples;
+    }
+    const auto releaseRate = [k](float milliseconds) {
+        const double samples = static_cast<double>(k * milliseconds);
+        return static_cast<float>(1.0 - std::exp(-1.0 / samples)) * kReleaseShape;
+    };
+    mReleaseRate = releaseRate(mTime[3]);
+    mPedalReleaseRate = releaseRate(mTime[4]);
+}
+
+void CEnvelopeLoop::SetLevel(int point, float level) noexcept
+{
+    if (point < 0 || point >= kLevelCount)
+        return;
+    mLevel[point] = level > 0.0f ? level : 0.0f;
+    UpdateRates();
+}
+
+void CEnvelopeLoop::SetTime(int point, float milliseconds) noexcept
+{
+    if (point < 1 || point > kTimeCount)
+        return;
+    mTime[point - 1] = milliseconds >= kMinTimeMs ? milliseconds : kMinTimeMs; // NaN too
+    UpdateRates();
+}
+
+void CEnvelopeLoop::SetLoopValue(int mode, int repeat) noexcept
+{
+    mLoopMode = LoopRules::ClampMode(mode);
+    mLoopRepeat = LoopRules::ClampRepeat(repeat);
+}
+
+void CEnvelopeLoop::SetHold(bool on) noexcept
+{
+    mHold = on ? 1 : 0;
+    if (!on && mReleasePending != 0)
+    {
+        mReleasePending = 0;
+        StartRelease();
+    }
+}
+
+void CEnvelopeLoop::ConnectModulation(const OutputSlot* source, std::int32_t sourceId) noexcept
+{
+    mAmountList.Connect(source, sourceId);
+}
+
+void CEnvelopeLoop::SetModulationAmount(std::int32_t sourceId, float amount) noexcept
+{
+    mAmountList.SetAmount(sourceId, amount);
+}
+
+void CEnvelopeLoop::RemoveModulation(std::int32_t sourceId) noexcept
+{
+    mAmountList.Remove(sourceId);
+}
+
+bool CEnvelopeLoop::AcquireOutput(CBlockPool& pool) noexcept
+{
+    if (!mOutput.Acquire(pool))
+        return false;
+    mActive = 1;
+    mNeedsClear = 1;
+    return true;
+}
+
+bool CEnvelopeLoop::ReleaseOutput(CBlockPool& pool) noexcept
+{
+    if (!mOutput.Release(pool))
+        return false;
+    mActive = 0;
+    return true;
+}
+
+void CEnvelopeLoop::Reset() noexcept
+{
+    if (float* out = mOutput.Samples())
+        BlockOps::Clear(out);
+    mValue = 0.0f;
+    mOutputValue = 0.0f;
+    mMovingBlock = 0;
+    mSmoothingOn = 0;
+    mStage = kEnd;
+}
+
+void CEnvelopeLoop::Kill() noexcept
+{
+    if (mHold == 0)
+        return;
+    mStage = kEnd;
+    mReleasePending = 0;
+}
+
+void CEnvelopeLoop::ClearInactive() noexcept
+{
+    if (mNeedsClear == 0)
+        return;
+    if (float* out = mOutput.Samples())
+        BlockOps::Clear(out);
+    mStage = kStopped;
+    mNeedsClear = 0;
+}
+
+void CEnvelopeLoop::StartRelease() noexcept
+{
+    mStage = kRelease;
+    mReleaseRising = mLevel[4] > mValue ? 1 : 0;
+}
+
+void CEnvelopeLoop::OnGateEdge(bool on) noexcept
+{
+    if (on)
+    {
+        mValue = mLevel[0];
+        mStage = kSegment1;
+        mSmoothingOn = 1;
+        mLoopCounter = 0;
+        mSampleCounter = 0;
+    }
+    else if (mHold != 0)
+    {
+        mReleasePending = 1;
+    }
+    else
+    {
+        StartRelease();
+    }
+}
+
+// Ranged sources add their position in the range; any other source scales the level.
+float CEnvelopeLoop::LevelFactor() const noexcept
+{
+    float sum = 0.0f;
+    float product = 1.0f;
+    for (const auto& e : mAmountList)
+    {
+        const float* s = SourceSamples(e.mSource);
+        if (s == nullptr)
+            continue; // a source without a block is absent, not zero
+        if (e.mSource->mFormat == kFormatRanged)
+            sum += (s[0] - e.mSource->mMinimum) * (e.mSource->mMaximum - e.mSource->mMinimum) *
+                   (e.mAmount * kFormatRangedScale);
+        else
+            product = product * s[0] * e.mAmount;
+    }
+    return (sum + mAmount) * product;
+}
+
+void CEnvelopeLoop::EndSegment3() noexcept
+{
+    mValue = mLevel[3];
+    switch (LoopRules::DecideAfterSegment3(mLoopMode, mLoopRepeat, mLoopCounter))
+    {
+    case LoopRules::AfterSegment3::Sustain:
+        mStage = kSustain;
+        break;
+    case LoopRules::AfterSegment3::Segment1:
+        mStage = kSegment1;
+        mValue = mLevel[0];
+        mSmoothingOn = 1;
+        break;
+    case LoopRules::AfterSegment3::Segment2:
+        mStage = kSegment2;
+        mValue = mLevel[1];
+        mSmoothingOn = 1;
+        break;
+    case LoopRules::AfterSegment3::Segment3:
+        mStage = kSegment3;
+        mValue = mLevel[2];
+        mSmoothingOn = 1;
+        break;
+    case LoopRules::AfterSegment3::Back3:
+        mStage = kBack3;
+        break;
+    }
+}
+
+// Back n ends at point n - 1.
+void CEnvelopeLoop::EndBack(int segment) noexcept
+{
+    constexpr std::int32_t kForward[4] = {0, kSegment1, kSegment2, kSegment3};
+    constexpr std::int32_t kHold[4] = {0, kHold0, kHold1, kHold2};
+    constexpr std::int32_t kNextBack[4] = {0, kBack1, kBack1, kBack2};
+    mValue = mLevel[segment - 1];
+    switch (LoopRules::DecideAfterBack(segment, mLoopMode, mLoopRepeat, mLoopCounter))
+    {
+    case LoopRules::AfterBack::ContinueBack:
+        mStage = kNextBack[segment];
+        break;
+    case LoopRules::AfterBack::Hold:
+        mStage = kHold[segment];
+        break;
+    case LoopRules::AfterBack::Forward:
+        mStage = kForward[segment];
+        break;
+    }
+}
+
+void CEnvelopeLoop::StepSample() noexcept
+{
+    // Forward and backward segments share the counting rule: the sample whose count (before
+    // counting it) exceeds the segment length ends the segment on its level.
+    const auto segmentEnds = [this](int segment) {
+        if (mSampleCounter++ > mSegmentLength[segment - 1])
+        {
+            mSampleCounter = 0;
+            return true;
+        }
+        return false;
+    };
+
+    switch (mStage)
+    {
+    case kSegment1:
+    case kSegment2:
+        {
+            const int n = mStage + 1;
+            if (segmentEnds(n))
+            {
+                mValue = mLevel[n];
+                mStage = mStage + 1;
+            }
+            else
+            {
+                mValue += mIncrement[n - 1];
+            }
+        }
+        break;
+    case kSegment3:
+        if (segmentEnds(3))
+            EndSegment3();
+        else
+            mValue += mIncrement[2];
+        break;
+    case kSustain:
+        mValue = mLevel[3];
+        break;
+    case kBack3:
+    case kBack2:
+    case kBack1:
+        {
+            const int n = kBack1 - mStage + 1; // Back 3 -> 3, Back 1 -> 1
+            if (segmentEnds(n))
+                EndBack(n);
+            else
+                mValue -= mIncrement[n - 1];
+        }
+        break;
+    case kHold0:
+    case kHold1:
+    case kHold2:
+        mValue = mLevel[mStage - kHold0];
+        break;
+    case kRelease:
+        {
+            const float rate = mLegacyPedal != 0 ? mPedalReleaseRate : mReleaseRate;
+            const float target = mLevel[4];
+            mValue += (target - mValue) * rate;
+            if (mReleaseRising != 0 ? mValue > target - kReleaseTolerance : mValue < target + kReleaseTolerance)
+                mStage = kEnd;
+        }
+        break;
+    case kEnd:
+        mValue = mLevel[4];
+        break;
+    default: // Stopped: the value stays
+        break;
+    }
+}
+
+void CEnvelopeLoop::Render() noexcept
+{
+    mGateState.Read(SourceSamples(mGate.mSource), [this](bool on, int) { OnGateEdge(on); });
+
+    const float factor = LevelFactor();
+    float* out = mOutput.Target(mScratch);
+
+    if (mStage == kEnd)
+    {
+        if (mMovingBlock != 0)
+        {
+            BlockOps::Fill(out, mLevel[4] * factor);
+            mValue = 0.0f;
+            mMovingBlock = 0;
+        }
+        return;
+    }
+
+    for (int i = 0; i < kBlockFrames; ++i)
+    {
+        StepSample();
+        if (mSmoothingOn != 0)
+        {
+            mOutputValue += (mValue - mOutputValue) * mSmoothing;
+            if (std::fabs(mValue - mOutputValue) < kSmoothingDone)
+                mSmoothingOn = 0;
+        }
+        else
+        {
+            mOutputValue = mValue;
+        }
+        out[i] = mOutputValue * factor;
+    }
+    mMovingBlock = 1;
+}
+}
