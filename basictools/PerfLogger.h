@@ -173,7 +173,11 @@ public:
     // print them on out. The report thread passes the standard output.
     void ReportPass(std::ostream& out);
 
-    bool IsReportThreadRunning() const { return mReportThread.joinable() && !mStop.load(); }
+    bool IsReportThreadRunning()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mReportThread.joinable() && !mStop.load();
+    }
     int64_t GetReportPeriodMs() const { return mReportPeriodMs; }
 
 private:
