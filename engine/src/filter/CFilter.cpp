@@ -1,0 +1,521 @@
+#include "engine/src/filter/CFilter.h"
+
+#include "engine/src/core/BlockOps.h"
+#include "engine/src/core/CSampleRate.h"
+#include "engine/src/core/OutputSlot.h"
+#include "engine/src/core/TimeCoefficient.h"
+#include "engine/src/osc/SemitoneRatioTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Velmora::Processor
+{
+namespace
+{
+constexpr float kControlSmoothing = 0.044436965f; // 1 - e^(-1/22) per sample, at any rate
+constexpr float kInputGainMs = 40.0f;
+constexpr float kCutoffGlideMs = 100.0f;
+constexpr float kInputGainSnap = 0.001f;
+constexpr double kStateFlush = 1e-37;
+
+// Ladder constants.
+constexpr double kStageInputScale = 4.999999873689376e-05; // 1 / 20,000 in float, inside T
+constexpr double kSeedFloor = 3.0;
+constexpr float kMinResonanceInUse = 0.4f;
+constexpr double kOutputGainSecondInstrument = 1.7;
+constexpr double kRate96k = 96000.0;
+
+// 1 - 2 / (1 + e^a), e^a by its series to a^5: a smooth, odd-looking saturator, tanh(a / 2) near 0.
+inline double Saturate(double a) noexcept
+{
+    const double series = a * (0.5000000260770321 + a * (0.1666666753590107 + a * (0.041666668839752674 + a * 0.008333333767950535)));
+    return 1.0 - 2.0 / (2.0 + a + a * series);
+}
+
+// y (1.5 - 0.5 y^2) inside +-1, +-1 outside: slope 1 at 0, flat at +-1.
+inline double SoftLimit(double y) noexcept
+{
+    if (y >= 1.0)
+        return 1.0;
+    if (y <= -1.0)
+        return -1.0;
+    return y * (1.5 - 0.5 * y * y);
+}
+
+struct Clipper
+{
+    double mThreshold;
+    double mSlope;
+    double mGain;
+
+    double operator()(double z) const noexcept
+    {
+        if (z > mThreshold)
+            return mThreshold + mGain * SoftLimit((z - mThreshold) * mSlope);
+        if (z < -mThreshold)
+            return -mThreshold - mGain * SoftLimit((-z - mThreshold) * mSlope);
+        return z;
+    }
+};
+
+// The first variant runs its first pass with the float roundings of its constants.
+constexpr Clipper kClipFirstPass4{9.999999747378752e-06, 0.6666733622550964, 0.9999899864196777};
+constexpr Clipper kClipSecondPass4{1e-5, 0.6666733334000007, 0.99999};
+constexpr Clipper kClip5{0.6, 1.6666666269302368, 0.4000000059604645};
+
+// The 11-tap decimator and modulation smoother over a ring whose newest entry is at `newest`.
+inline double HalfBand(const double* ring, int newest) noexcept
+{
+    auto at = [&](int back) { return ring[(newest - back + CFilter::kRingSize) % CFilter::kRingSize]; };
+    return 0.111 * (at(0) + at(10)) - 0.1032 * (at(2) + at(8)) + 0.3172 * (at(4) + at(6)) + 0.5 * at(5);
+}
+
+// Resonance compensation polynomials of the clamped cutoff l (Hz), one per variant and rate.
+inline double CompensationFirst96k(double l) noexcept
+{
+    return 9.5031e-15 * l * l * l - 2.7246e-19 * l * l * l * l - 4.3173e-10 * l * l + 1.8039e-5 * l + 0.9995;
+}
+inline double CompensationFirst(double l) noexcept
+{
+    return 2.0765e-14 * l * l * l - 1.2589e-18 * l * l * l * l - 1.9622e-9 * l * l + 4.1825e-5 * l + 1.0003;
+}
+inline double CompensationSecond96k(double l) noexcept
+{
+    return 1.6574e-20 * l * l * l * l - 3.5894e-15 * l * l * l - 1.9982e-10 * l * l + 1.4763e-5 * l + 1.0201;
+}
+inline double CompensationSecond(double l) noexcept
+{
+    return 1.2845e-13 * l * l * l - 4.3912e-18 * l * l * l * l - 3.0724e-9 * l * l + 3.931e-5 * l + 0.99808;
+}
+
+// The filters' semitone lookup: the table reaches +192 semitones; at +192 and above it holds the
+// entry of +191, below -120 the first entry.
+inline float CutoffRatio(float semitones) noexcept
+{
+    if (semitones >= static_cast<float>(SemitoneRatioTable::kHighestSemitone))
+        return SemitoneRatioTable::Entry(SemitoneRatioTable::kSize - 2);
+    if (!(semitones >= static_cast<float>(SemitoneRatioTable::kLowestSemitone)))
+        return SemitoneRatioTable::Entry(0);
+    return SemitoneRatioTable::Interpolate(semitones);
+}
+}
+
+CFilter::CFilter() noexcept
+{
+    mOutput.Slot().mRateKind = kAudioRate;
+    mCutoffList.Clear();
+    mResonanceList.Clear();
+    mInputs.Clear();
+}
+
+void CFilter::Init(float sampleRate, CBlockPool* pool) noexcept
+{
+    mPool = pool;
+    CSampleRate::Set(sampleRate);
+    mModel = kLadder;
+    mVariant = 0;
+    mRunState = kVoiceIdle;
+    mActive = 0;
+    mNeedsClear = 0;
+    mBaseCutoff = 10000.0;
+    mResonance = 1.0;
+    mCutoffFactor = 1.0f;
+    mLadderScale = 40000.0;
+    mSeedGain = 2.5;
+    mDriftState = 0.1;
+    mDriftFactor = 1.0;
+    mDriftRate = 2e-6f;
+    mDriftDepth = 0.1f;
+    mDriftNoise = 0.0f;
+    mState = State{};
+    mSmoothedCutoff = 0.0;
+    mCutoffWithDrift = 0.0;
+    mCutoffInUse = 0.0f;
+    mResonanceInUse = 0.0f;
+    mResonanceModulation = 0.0f;
+    mCompensation = 0.0;
+    mG = 0.0f;
+    mSeed = 0.0;
+    mAudioRate = 0;
+    mCutoffList.Clear();
+    mResonanceList.Clear();
+    mInputs.Clear();
+    if (float* out = mOutput.Samples())
+        BlockOps::Clear(out);
+    mOutput.Reset();
+    mOutput.Slot().mRateKind = kAudioRate;
+    UpdateSampleRate();
+}
+
+void CFilter::UpdateRates() noexcept
+{
+    mControlSmoothing = kControlSmoothing;
+    mInputGainSmoothing = TimeCoefficient(kInputGainMs);
+    mCutoffSmoothing = BlockTimeCoefficient(kCutoffGlideMs);
+}
+
+void CFilter::UpdateSampleRate() noexcept
+{
+    mSampleRate = CSampleRate::Rate();
+    mMaxCutoff = mSampleRate * 0.45;
+    mHalfPeriod = 0.5 / mSampleRate;
+    UpdateRates();
+}
+
+void CFilter::SetCutoff(double hz) noexcept
+{
+    mBaseCutoff = !(hz >= kMinCutoffHz) ? kMinCutoffHz : hz;
+}
+
+void CFilter::SetResonance(double resonance) noexcept
+{
+    // NaN is taken as the floor of the state-variable models' clamp rather than passed on.
+    mResonance = resonance > kMaxResonance ? kMaxResonance : (resonance == resonance ? resonance : 0.0);
+}
+
+void CFilter::SetModel(std::int32_t model) noexcept
+{
+    mModel = std::clamp<std::int32_t>(model, kLadder, kNotch);
+}
+
+void CFilter::NoteStart(std::int32_t state) noexcept
+{
+    if (mRunState == kVoiceIdle)
+    {
+        mSmoothedCutoff = static_cast<double>(mCutoffFactor) * mBaseCutoff;
+        for (auto& e : mInputs)
+            e.mExtra.mCurrent = e.mAmount;
+    }
+    mRunState = state;
+}
+
+void CFilter::ConnectModulation(ListId list, const OutputSlot* source, std::int32_t sourceId) noexcept
+{
+    switch (list)
+    {
+    case kInputList: mInputs.Connect(source, sourceId); break;
+    case kCutoffList: mCutoffList.Connect(source, sourceId); break;
+    case kResonanceList: mResonanceList.Connect(source, sourceId); break;
+    }
+}
+
+void CFilter::RemoveModulation(ListId list, std::int32_t sourceId) noexcept
+{
+    switch (list)
+    {
+    case kInputList: mInputs.Remove(sourceId); break;
+    case kCutoffList: mCutoffList.Remove(sourceId); break;
+    case kResonanceList: mResonanceList.Remove(sourceId); break;
+    }
+}
+
+void CFilter::SetModulationAmount(ListId list, std::int32_t sourceId, float amount) noexcept
+{
+    switch (list)
+    {
+    case kInputList: mInputs.SetAmount(sourceId, amount); break;
+    case kCutoffList: mCutoffList.SetAmount(sourceId, amount); break;
+    case kResonanceList: mResonanceList.SetAmount(sourceId, amount); break;
+    }
+}
+
+OutputSlot* CFilter::AcquireOutput() noexcept
+{
+    if (mPool == nullptr)
+        return nullptr;
+    if (mOutput.Acquire(*mPool))
+        mActive = 1;
+    return &mOutput.Slot();
+}
+
+void CFilter::ReleaseOutput() noexcept
+{
+    if (mPool != nullptr && mOutput.Release(*mPool))
+    {
+        mActive = 0;
+        mNeedsClear = 1;
+    }
+}
+
+void CFilter::SmoothCutoffAndDrift() noexcept
+{
+    mSmoothedCutoff -= (mSmoothedCutoff - static_cast<double>(mCutoffFactor) * mBaseCutoff) * mCutoffSmoothing;
+    double x = 4.0 * mDriftFactor * mDriftState * (1.0 - mDriftState);
+    // The map's fixed points at 0 and 1 would end the drift for good.
+    if (x == 0.0)
+        x = 1e-6;
+    else if (x == 1.0)
+        x = 0.999999;
+    mDriftState = x;
+    mDriftNoise += (static_cast<float>(1.0 - 2.0 * x) - mDriftNoise) * mDriftRate;
+    mCutoffWithDrift = static_cast<double>(mDriftNoise * mDriftDepth + 1.0f) * mSmoothedCutoff;
+}
+
+void CFilter::BuildModulation(float* mod) noexcept
+{
+    mAudioRate = 0;
+    bool wrote = false;
+    float controlSum = 0.0f;
+    for (const auto& e : mCutoffList)
+    {
+        const OutputSlot* src = e.mSource;
+        const float* s = SourceSamples(src);
+        const float a = e.mAmount;
+        const std::int32_t kind = src != nullptr ? src->mRateKind : kAudioRate;
+        if (kind == kControlRate)
+        {
+            controlSum += ControlValue(src) * a;
+        }
+        else if (kind == kBlockRate)
+        {
+            for (int n = 0; n < kBlockFrames; ++n)
+            {
+                const float v = s != nullptr ? a * s[n] : 0.0f;
+                mod[n] = wrote ? mod[n] + v : v;
+            }
+            wrote = true;
+        }
+        else
+        {
+            mAudioRate = 1;
+            double* ring = mState.mControlRing;
+            for (int n = 0; n < kBlockFrames; ++n)
+            {
+                const int at = mState.mControlIndex;
+                ring[at] = s != nullptr ? s[n] : 0.0f;
+                const float y = static_cast<float>(HalfBand(ring, at));
+                mState.mControlIndex = (at + 1) % kRingSize;
+                mod[n] = wrote ? mod[n] + a * y : a * y + 0.5f * a;
+            }
+            wrote = true;
+        }
+    }
+
+    float smoothed = mState.mSmoothedControl;
+    for (int n = 0; n < kBlockFrames; ++n)
+    {
+        smoothed += (controlSum - smoothed) * mControlSmoothing;
+        mod[n] = wrote ? mod[n] + smoothed : smoothed;
+    }
+    mState.mSmoothedControl = BlockOps::FlushTiny(smoothed, kFlush);
+}
+
+void CFilter::SumInputs(float* in) noexcept
+{
+    bool wrote = false;
+    for (auto& e : mInputs)
+    {
+        const float* s = SourceSamples(e.mSource);
+        const float target = e.mAmount;
+        float current = e.mExtra.mCurrent;
+        if (std::fabs(target - current) <= kInputGainSnap)
+        {
+            current = target;
+            for (int n = 0; n < kBlockFrames; ++n)
+            {
+                const float v = s != nullptr ? target * s[n] : 0.0f;
+                in[n] = wrote ? in[n] + v : v;
+            }
+        }
+        else
+        {
+            for (int n = 0; n < kBlockFrames; ++n)
+            {
+                current -= (current - target) * mInputGainSmoothing;
+                const float v = s != nullptr ? current * s[n] : 0.0f;
+                in[n] = wrote ? in[n] + v : v;
+            }
+        }
+        e.mExtra.mCurrent = current;
+        wrote = true;
+    }
+}
+
+void CFilter::LadderCoefficients(float semitones, bool perSample) noexcept
+{
+    const double fc = static_cast<double>(CutoffRatio(semitones)) * mCutoffWithDrift;
+    const bool second = mVariant == kVariantSecondInstrument;
+    const bool at96k = mSampleRate == kRate96k;
+    double ceiling = mMaxCutoff;
+    if (at96k)
+        ceiling = second ? 33000.0 : 30000.0;
+    else if (!second && perSample)
+        ceiling = 19000.0;
+    const double l = std::clamp(fc, 10.0, ceiling);
+    if (second)
+        mCompensation = at96k ? CompensationSecond96k(l) : CompensationSecond(l);
+    else
+        mCompensation = at96k ? CompensationFirst96k(l) : CompensationFirst(l);
+    mCutoffInUse = static_cast<float>(l);
+
+    // Tuning correction of the cutoff near Nyquist, then G = scale x (1 - e^-w) by its series.
+    const double o = l / mSampleRate;
+    const double t = 1.873 * o * o * o + 0.4955 * o * o - 0.649 * o + 0.9988;
+    const double x = t * l * mHalfPeriod;
+    const double w = 2.0 * std::numbers::pi * x;
+    mG = static_cast<float>(mLadderScale * (w - w * w * (0.5000000260770321 - 1.047197605812206 * x + 1.644934152638223 * x * x - 2.067085219826877 * x * x * x)));
+}
+
+void CFilter::RenderLadder(const float* in, const float* mod, float* out) noexcept
+{
+    float r = static_cast<float>(mResonance) + 4.0f * mResonanceModulation;
+    if (!(r > kMinResonanceInUse))
+        r = kMinResonanceInUse;
+    mResonanceInUse = r;
+    mSeed = r >= kSeedFloor ? static_cast<double>(r * r * r * (r * 5e-5f)) : 0.0;
+
+    const bool second = mVariant == kVariantSecondInstrument;
+    const bool perSample = !second && mAudioRate != 0;
+    LadderCoefficients(mod[0], false);
+
+    const double resonance = r;
+    const double seed = mSeed * mSeedGain;
+    const Clipper& clipFirst = second ? kClip5 : kClipFirstPass4;
+    const Clipper& clipSecond = second ? kClip5 : kClipSecondPass4;
+    const double outputGain = second ? kOutputGainSecondInstrument : 1.0;
+    constexpr double V = kStageInputScale;
+
+    State& st = mState;
+    double s1 = st.mS1, s2 = st.mS2, s3 = st.mS3, s4 = st.mS4;
+    double previous = st.mPreviousS4, feedback = st.mFeedback;
+    // T of each stage as it stands; a stage's T is reused until that stage changes.
+    double t1 = Saturate(s1 * V), t2 = Saturate(s2 * V), t3 = Saturate(s3 * V), t4 = Saturate(s4 * V);
+    double* ring = st.mFeedbackRing;
+    int at = st.mFeedbackIndex;
+
+    for (int n = 0; n < kBlockFrames; ++n)
+    {
+        if (perSample)
+            LadderCoefficients(mod[n], true);
+        const double g = mG;
+        const double compensation = mCompensation;
+        const double u = static_cast<double>(in[n]) + seed;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const double x = u - resonance * feedback * compensation;
+            const double tx = Saturate(x * V);
+            s1 += g * (tx - t1);
+            const double n1 = Saturate(s1 * V);
+            s2 += g * (n1 - t2);
+            const double n2 = Saturate(s2 * V);
+            s3 += g * (n2 - t3);
+            const double n3 = Saturate(s3 * V);
+            s4 += g * (n3 - t4);
+            t1 = n1;
+            t2 = n2;
+            t3 = n3;
+            t4 = Saturate(s4 * V);
+            feedback = (pass == 0 ? clipFirst : clipSecond)(0.5 * (s4 + previous));
+            previous = s4;
+            ring[at] = feedback;
+            at = (at + 1) % kRingSize;
+        }
+        const float y = static_cast<float>(HalfBand(ring, (at + kRingSize - 1) % kRingSize));
+        out[n] = static_cast<float>(BlockOps::FlushTiny(y, kFlush) * outputGain);
+    }
+
+    st.mS1 = s1;
+    st.mS2 = s2;
+    st.mS3 = s3;
+    st.mS4 = s4;
+    st.mPreviousS4 = previous;
+    st.mFeedback = feedback;
+    st.mFeedbackIndex = at;
+}
+
+void CFilter::RenderStateVariable(const float* in, const float* mod, float* out) noexcept
+{
+    const double ceiling = mModel == kNotch ? 4.0 : 3.95;
+    if (mResonance > ceiling)
+        mResonance = ceiling;
+    else if (!(mResonance > 0.0))
+        mResonance = 1e-4;
+    const float q = static_cast<float>(mResonance * 0.25);
+
+    const double fc = std::clamp(static_cast<double>(CutoffRatio(mod[0])) * mCutoffWithDrift, 10.0, mMaxCutoff);
+    mCutoffInUse = static_cast<float>(fc);
+    const double g = std::min(fc / (2.0 * mSampleRate), 0.25);
+    const double p = std::numbers::pi * g;
+    const double p2 = p * p;
+    const double f = 2.0 * (p - p * p2 / 6.0 + p * p2 * p2 / 120.0 - p * p2 * p2 * p2 / 5040.0);
+    const double slack = mModel == kHighPass ? 0.65 : 0.5;
+    const double d = std::min({2.0 / f - slack * f, 2.0, 2.0 * (1.0 - std::pow(static_cast<double>(q), 0.25))});
+    const double seed = mSeed * mSeedGain;
+
+    double low = mState.mLow, band = mState.mBand, high = mState.mHigh;
+    for (int n = 0; n < kBlockFrames; ++n)
+    {
+        const double x = static_cast<double>(in[n]) + seed;
+        const double low1 = low + f * band;
+        const double high1 = x - d * band - low1;
+        const double band1 = band + f * high1;
+        const double low2 = low1 + f * band1;
+        const double high2 = x - d * band1 - low2;
+        const double band2 = band1 + f * high2;
+        double y;
+        switch (mModel)
+        {
+        case kHighPass: y = (high1 + high2) * 0.5; break;
+        case kBandPass: y = (band1 + band2) * 0.5; break;
+        default: y = ((x - d * band) + (x - d * band1)) * 0.5; break;
+        }
+        low = low2;
+        band = band2;
+        high = high2;
+        out[n] = BlockOps::FlushTiny(static_cast<float>(y), kFlush);
+    }
+    mState.mLow = low;
+    mState.mBand = band;
+    mState.mHigh = high;
+}
+
+void CFilter::FlushState() noexcept
+{
+    // Fed back from block to block: kept out of denormal range through a silent tail.
+    State& st = mState;
+    for (double* v : {&st.mS1, &st.mS2, &st.mS3, &st.mS4, &st.mPreviousS4, &st.mFeedback, &st.mLow, &st.mBand, &st.mHigh})
+        *v = BlockOps::FlushTiny(*v, kStateFlush);
+    for (double& v : st.mFeedbackRing)
+        v = BlockOps::FlushTiny(v, kStateFlush);
+}
+
+void CFilter::Render(float* scratch) noexcept
+{
+    float* out = mOutput.Samples();
+    if (mActive == 0)
+    {
+        if (mNeedsClear != 0)
+        {
+            mNeedsClear = 0;
+            if (out != nullptr)
+                BlockOps::Clear(out);
+        }
+        return;
+    }
+    if (mRunState != kVoicePlaying || out == nullptr)
+        return;
+    if (mInputs.Empty() && !(mResonance > 3.5))
+    {
+        BlockOps::Clear(out);
+        return;
+    }
+
+    float* in = scratch;
+    float* mod = scratch + kBlockFrames;
+    SmoothCutoffAndDrift();
+    BuildModulation(mod);
+    float resonanceModulation = 0.0f;
+    for (const auto& e : mResonanceList)
+        resonanceModulation += FirstSample(e.mSource) * e.mAmount;
+    mResonanceModulation = resonanceModulation;
+    SumInputs(in);
+
+    if (mModel == kLadder)
+        RenderLadder(in, mod, out);
+    else
+        RenderStateVariable(in, mod, out);
+    FlushState();
+}
+}

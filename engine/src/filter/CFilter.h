@@ -1,0 +1,187 @@
+#pragma once
+
+// The voice filter
+// ----------------
+// One class, four models: 0 a four-stage nonlinear ladder low-pass, 1-3 a state-variable high-pass,
+// band-pass and notch. Each block:
+//
+//   1. the cutoff glides (100 ms, per block) towards cutoff factor x base cutoff and picks up a
+//      slow drift: a logistic map x = 4 r x (1 - x) feeds a heavily smoothed noise that moves the
+//      cutoff by at most +-10 %;
+//   2. the cutoff list becomes a modulation block in semitones: control-rate sources are summed
+//      and smoothed per sample, block-rate sources are added sample by sample, audio-rate sources
+//      go through a shared 11-tap smoothing ring first;
+//   3. the input list is summed into the input block, each input gliding (40 ms) to a new gain;
+//   4. the model runs. Coefficients come from the first modulation sample once per block; the
+//      ladder's first variant recomputes them per sample when an audio-rate source modulates it.
+//
+// The ladder runs at twice the sample rate: every input sample is fed twice (two passes), each
+// pass updates the four stages through a saturator T (1 - 2 / (1 + e^a) by its fifth-order series),
+// averages the last stage over the two latest passes into the feedback, and soft-clips it. The
+// clipped feedback values of the passes form a half-rate sequence that an 11-tap half-band
+// decimator turns back into one output sample. Stage values are scaled by 40,000 inside T, so the
+// signal range is +-1 while T stays in its polynomial range. A resonance of 3 or more adds a small
+// constant seed to the input, which lets the filter start self-oscillating with no input at all.
+//
+// The state-variable models run two iterations of the classic two-integrator loop per sample
+// (f = 2 sin(pi fc / 2 rate)) and average them; damping falls with the resonance down to 0.
+
+#include "engine/src/core/CBlockPool.h"
+#include "engine/src/core/CModuleOutput.h"
+#include "engine/src/core/EngineConstants.h"
+#include "engine/src/core/ModulationList.h"
+
+#include <cstdint>
+
+namespace Velmora::Processor
+{
+class CFilter
+{
+public:
+    enum Model : std::int32_t
+    {
+        kLadder = 0,
+        kHighPass = 1,
+        kBandPass = 2,
+        kNotch = 3,
+    };
+
+    // Ladder variants: the first instrument's (a smooth feedback saturator from zero, per-sample
+    // coefficients under audio-rate modulation) and the second instrument's (a linear feedback up
+    // to 0.6 with a soft knee, output x 1.7).
+    static constexpr std::int32_t kVariantFirstInstrument = 4;
+    static constexpr std::int32_t kVariantSecondInstrument = 5;
+
+    enum ListId
+    {
+        kInputList = 0,
+        kCutoffList = 1,
+        kResonanceList = 2,
+    };
+
+    struct InputGain
+    {
+        float mCurrent = 0.0f; // the entry's amount is the target gain
+    };
+    using InputList = CModulationList<5, InputGain>;
+    using CutoffList = CModulationList<12>;     // semitones per unit
+    using ResonanceList = CModulationList<10>;
+
+    static constexpr int kRingSize = 11;
+    static constexpr double kMinCutoffHz = 6.0;
+    static constexpr double kMaxResonance = 4.5;
+    static constexpr float kFlush = 1e-37f;
+
+    // Everything the filter feeds back from sample to sample.
+    struct State
+    {
+        double mS1 = 0.0, mS2 = 0.0, mS3 = 0.0, mS4 = 0.0;
+        double mPreviousS4 = 0.0;
+        double mFeedback = 0.0;
+        double mFeedbackRing[kRingSize] = {};
+        int mFeedbackIndex = 0;
+        double mControlRing[kRingSize] = {};
+        int mControlIndex = 0;
+        double mHigh = 0.0, mBand = 0.0, mLow = 0.0;
+        float mSmoothedControl = 0.0f;
+    };
+
+    CFilter() noexcept;
+
+    // Set-up: writes the library-wide sample-rate values for this rate, model 0, base cutoff
+    // 10 kHz, resonance 1, states and lists cleared, run state stopped. Follows the engine's
+    // re-link of its pool, so the output forgets its users and block.
+    void Init(float sampleRate, CBlockPool* pool) noexcept;
+    // The control, input-gain and cutoff smoothing coefficients for the current sample rate.
+    void UpdateRates() noexcept;
+    // Takes the library-wide sample rate (cutoff clamps, half period), then UpdateRates.
+    void UpdateSampleRate() noexcept;
+
+    void SetCutoff(double hz) noexcept;          // below 6 Hz counts as 6 Hz
+    void SetResonance(double resonance) noexcept; // above 4.5 counts as 4.5
+    void SetModel(std::int32_t model) noexcept;   // 0-3; others are held to that range
+    void SetVariant(std::int32_t variant) noexcept { mVariant = variant; }
+    void SetCutoffFactor(float factor) noexcept { mCutoffFactor = factor; } // tuning x detune spread
+
+    // 16: the voice starts playing. Coming from 18, the cutoff glide and the input gains jump to
+    // their targets.
+    void NoteStart(std::int32_t state) noexcept;
+    void SetRunState(std::int32_t state) noexcept { mRunState = state; }
+
+    // Lists, by the routing's ids. For the input list the amount is the input's target gain.
+    void ConnectModulation(ListId list, const OutputSlot* source, std::int32_t sourceId) noexcept;
+    void RemoveModulation(ListId list, std::int32_t sourceId) noexcept;
+    void SetModulationAmount(ListId list, std::int32_t sourceId, float amount) noexcept;
+    InputList& Inputs() noexcept { return mInputs; }
+    CutoffList& CutoffModulation() noexcept { return mCutoffList; }
+    ResonanceList& ResonanceModulation() noexcept { return mResonanceList; }
+
+    // scratch: 2 x kBlockFrames floats of the voice, the input block then the modulation block.
+    void Render(float* scratch) noexcept;
+
+    OutputSlot* AcquireOutput() noexcept;
+    void ReleaseOutput() noexcept;
+    CModuleOutput& Output() noexcept { return mOutput; }
+    bool IsActive() const noexcept { return mActive != 0; }
+    void SetActive(bool active) noexcept { mActive = active ? 1 : 0; }
+    void RequestClear() noexcept { mNeedsClear = 1; }
+
+    double Cutoff() const noexcept { return mBaseCutoff; }
+    double Resonance() const noexcept { return mResonance; }
+    std::int32_t GetModel() const noexcept { return mModel; }
+    float CutoffInUse() const noexcept { return mCutoffInUse; }       // Hz, after modulation and clamps
+    float ResonanceInUse() const noexcept { return mResonanceInUse; } // the ladder's R
+    double CutoffWithDrift() const noexcept { return mCutoffWithDrift; }
+    double Seed() const noexcept { return mSeed; }
+    bool AudioRateModulated() const noexcept { return mAudioRate != 0; }
+    const State& GetState() const noexcept { return mState; }
+
+private:
+    void SmoothCutoffAndDrift() noexcept;
+    void BuildModulation(float* mod) noexcept;
+    void SumInputs(float* in) noexcept;
+    void RenderLadder(const float* in, const float* mod, float* out) noexcept;
+    void RenderStateVariable(const float* in, const float* mod, float* out) noexcept;
+    // The ladder's clamped cutoff, resonance compensation and stage gain G for a modulation value.
+    void LadderCoefficients(float semitones, bool perSample) noexcept;
+    void FlushState() noexcept;
+
+    CBlockPool* mPool = nullptr;
+    float mControlSmoothing = 0.044436965f;
+    float mInputGainSmoothing = 1.0f;
+    float mCutoffSmoothing = 1.0f;
+    float mCutoffInUse = 0.0f;
+    float mResonanceInUse = 0.4f;
+    double mLadderScale = 40000.0;
+    float mResonanceModulation = 0.0f;
+    State mState;
+    double mResonance = 1.0;
+    double mCutoffWithDrift = 10000.0;
+    double mSmoothedCutoff = 0.0;
+    double mBaseCutoff = 10000.0;
+    double mHalfPeriod = 0.5 / 44100.0;
+    float mCutoffFactor = 1.0f;
+    double mSampleRate = 44100.0;
+    double mMaxCutoff = 0.45 * 44100.0;
+    std::int32_t mModel = kLadder;
+    // Coefficient cache of the ladder.
+    double mCompensation = 1.0;
+    float mG = 0.0f;
+    CutoffList mCutoffList;
+    ResonanceList mResonanceList;
+    InputList mInputs;
+    std::int32_t mRunState = kVoiceIdle;
+    std::int32_t mActive = 0;
+    std::int32_t mNeedsClear = 0;
+    CModuleOutput mOutput;
+    double mSeedGain = 2.5;
+    float mDriftRate = 2e-6f;
+    float mDriftDepth = 0.1f;
+    double mDriftState = 0.1;
+    double mDriftFactor = 1.0;
+    float mDriftNoise = 0.0f;
+    std::int32_t mAudioRate = 0;
+    double mSeed = 0.0;
+    std::int32_t mVariant = 0;
+};
+}
