@@ -1,0 +1,907 @@
+#include "engine/src/osc/COscAnalog.h"
+
+#include "engine/src/core/BlockOps.h"
+#include "engine/src/core/CSampleRate.h"
+#include "engine/src/osc/SemitoneRatioTable.h"
+
+#include <cmath>
+
+namespace Velmora::Processor
+{
+namespace
+{
+constexpr std::int32_t kDriftSeed = 10000000;
+constexpr float kJitterFactor = 4.0f * 0.98f;
+constexpr double kStartFactor = 4.0 * 0.9998999834060669;
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kTriangleIntegration = 0.00019230769f; // 1 / 5200
+constexpr float kTriangleOutputScale = 0.05f;
+constexpr float kBaseSmoothing = 0.3f;
+constexpr float kTriangleGainSmoothing = 0.3f;
+constexpr double kRunawayPhase = -10.0;
+constexpr double kSyncTop = 0.55;
+// Periods in table units are held below this, so they stay a valid int whatever the rate.
+constexpr double kMaxPeriod = 1073741824.0;
+
+// Truncation towards zero of a table position, held inside the int range.
+int ToIndex(double x) noexcept
+{
+    if (!(x > -kMaxPeriod))
+        return -static_cast<int>(kMaxPeriod);
+    if (x > kMaxPeriod)
+        return static_cast<int>(kMaxPeriod);
+    return static_cast<int>(x);
+}
+
+float ClampFrequency(float hz) noexcept
+{
+    if (!(hz >= COscAnalog::kMinFrequency))
+        return COscAnalog::kMinFrequency;
+    return hz > COscAnalog::kMaxFrequency ? COscAnalog::kMaxFrequency : hz;
+}
+
+float ClampWidth(float w) noexcept
+{
+    if (!(w >= COscAnalog::kMinWidth))
+        return COscAnalog::kMinWidth;
+    return w > COscAnalog::kMaxWidth ? COscAnalog::kMaxWidth : w;
+}
+
+// Level constants of wave set 15 by the waves computed (bit 0 saw, 1 pulse, 2 triangle);
+// a negative value keeps the previous one, which then belongs to a wave not computed.
+struct LevelRow
+{
+    float mSaw;
+    float mPulse;
+    float mTriangle;
+};
+constexpr float kKeep = -1.0f;
+constexpr LevelRow kLevelRows[8] = {
+    {0.28f, 0.14f, 10.0f}, // none
+    {1.0f, 1.0f, 10.0f},   // saw
+    {1.0f, 1.0f, 10.0f},   // pulse
+    {1.0f, 0.31f, kKeep},  // saw + pulse
+    {1.0f, 1.0f, 10.0f},   // triangle
+    {0.28f, kKeep, 10.0f}, // saw + triangle
+    {kKeep, 0.2f, 10.0f},  // pulse + triangle
+    {0.28f, 0.14f, 10.0f}, // all three
+};
+}
+
+COscAnalog::COscAnalog() noexcept = default;
+
+void COscAnalog::Init(int voiceIndex, int oscNumber, CBlockPool* pool) noexcept
+{
+    mVoiceIndex = voiceIndex;
+    mOscNumber = oscNumber;
+    mPool = pool;
+    for (CModuleOutput& o : mOutputs)
+        o.Reset();
+
+    mWaveSetCode = kWaveSetPlain;
+    mSawSign = 1.0f;
+    mSawLevel = mPulseLevel = mTriLevel = 1.0f;
+    mDriftGenerator = kDriftSeed;
+    mVoiceState = kVoiceIdle;
+    mInUse = false;
+    mFirstBlock = true;
+    mResetPending = false;
+    mTargetFrequency = mBaseFrequency = 100.0f;
+    mWidth = mWidthInUse = 0.1f;
+    mWidthOffset = 0.0f;
+    mSynced = false;
+    mSyncSource = SingleInput{};
+    mPitchInputs.Clear();
+    mWidthInputs.Clear();
+    mLevelInputs.Clear();
+    mMixSquare = mMixSaw = mMixTriangle = 0;
+    BlockOps::Clear(mFreqNew);
+    BlockOps::Clear(mFreqPrev);
+    BlockOps::Clear(mSyncCopy);
+    BlockOps::Clear(mScratch);
+    BlockOps::Clear(mSquare);
+    for (int i = 0; i < kCorrectionSize; ++i)
+        mSawCorrections[i] = mPulseCorrections[i] = mSquareCorrections[i] = 0.0f;
+    for (int i = 0; i < kJitterSize; ++i)
+        mWrapJump[i] = mEdgeHeight[i] = 0.0f;
+    mConstantPitch = false;
+    mLevelProduct = mLevelOffset = 0.0f;
+    mIntegrator = mLeak = mTriGainSmoothed = 0.0f;
+    mSineAngle = 0.0f;
+
+    // The leak follows the rate at Init only; a later rate change keeps these.
+    const float rate = CSampleRate::Rate();
+    mLeakCoefficient = static_cast<float>(std::pow(10.0, -160.0 / static_cast<double>(rate)));
+    mLeakComplement = 1.0f - mLeakCoefficient;
+
+    mPhaseFraction = static_cast<float>((oscNumber + 3 * voiceIndex) % 32 & 31) / 32.0f;
+    mJitterState = static_cast<float>(oscNumber) * 0.01f;
+    mStartState = static_cast<double>(oscNumber) * 0.2;
+    mDriftLowpass = 0.0f;
+    mDriftFactor = 1.0f;
+    mDriftDepth = 1.0f;
+    mDriftCoefficient = 0.000002f;
+    mDetune = 1.0f;
+    SelectStepTables();
+
+    const double start = static_cast<double>(mPhaseFraction) * mStartState * 0.5 - 0.5;
+    mPhase = mTriPhase = mSyncPhase = start;
+    mPulseHigh = mSquareHigh = start >= 0.0;
+}
+
+void COscAnalog::UpdateSampleRate() noexcept
+{
+    SelectStepTables();
+}
+
+void COscAnalog::SelectStepTables() noexcept
+{
+    mSampleRate = CSampleRate::Rate();
+    mSamplePeriod = CSampleRate::Period();
+    mTables = StepTableSelection::For(mSampleRate);
+    mPhasesTimesRate = static_cast<double>(mTables.mPhasesPerSample) * static_cast<double>(mSampleRate);
+}
+
+void COscAnalog::SetVoiceState(int state) noexcept
+{
+    if (state == kVoicePlaying && mVoiceState == kVoiceIdle)
+    {
+        BlockOps::Clear(mSyncCopy);
+        mLeak = 0.0f;
+        mWidthInUse = 0.0f;
+        mSineAngle = 0.0f;
+        mFirstBlock = true;
+        mResetPending = false;
+        mConstantPitch = false;
+    }
+    mVoiceState = state;
+}
+
+void COscAnalog::ResetPhase() noexcept
+{
+    mVoiceState = kVoiceIdle;
+    mFirstBlock = true;
+    const double start = 0.5 - 0.5 * static_cast<double>(mPhaseFraction) * mStartState;
+    mPhase = mTriPhase = mSyncPhase = start;
+    mPulseHigh = start >= 0.5 - static_cast<double>(ClampWidth(mWidth));
+    mSquareHigh = start >= 0.0;
+}
+
+void COscAnalog::SetMixedWaves(int square, int saw, int triangle) noexcept
+{
+    mMixSquare = square;
+    mMixSaw = saw;
+    mMixTriangle = triangle;
+}
+
+void COscAnalog::SetBaseFrequency(float hz, bool immediate) noexcept
+{
+    mTargetFrequency = hz;
+    if (immediate)
+        mBaseFrequency = hz;
+}
+
+void COscAnalog::SetDetune(float factor, float driftCoefficient, float driftDepth) noexcept
+{
+    mDetune = factor;
+    mDriftCoefficient = driftCoefficient;
+    mDriftDepth = driftDepth;
+}
+
+void COscAnalog::SetWaveSet(int code, float sawSign) noexcept
+{
+    mWaveSetCode = code;
+    mSawSign = sawSign;
+    SelectStepTables();
+}
+
+OutputSlot* COscAnalog::AcquireOutput(int channel) noexcept
+{
+    if (mPool == nullptr || channel < 0 || channel >= kChannelCount)
+        return nullptr;
+    CModuleOutput& out = mOutputs[channel];
+    if (out.Acquire(*mPool))
+    {
+        if (float* block = out.Samples())
+            BlockOps::Clear(block);
+    }
+    mInUse = true;
+    return &out.Slot();
+}
+
+void COscAnalog::ReleaseOutput(int channel) noexcept
+{
+    if (mPool == nullptr || channel < 0 || channel >= kChannelCount)
+        return;
+    mOutputs[channel].Release(*mPool);
+    mInUse = false;
+    for (const CModuleOutput& o : mOutputs)
+        mInUse = mInUse || o.Users() > 0;
+}
+
+void COscAnalog::SetOutputRateKind(std::int32_t rateKind) noexcept
+{
+    for (CModuleOutput& o : mOutputs)
+        o.Slot().mRateKind = rateKind;
+}
+
+COscAnalog::Jitter COscAnalog::NextJitter() noexcept
+{
+    float y = (1.0f - mJitterState) * mJitterState * kJitterFactor;
+    if (y < 1e-6f)
+        y = 1e-5f;
+    if (y > 0.999999f)
+        y = 0.99999f;
+    mJitterState = y;
+
+    const float f = mFreqPrev[0];
+    if (f < 32.0f)
+        return {1.0f - 0.01f * y, 1.0f - 0.05f * y};
+    if (f < 65.0f)
+        return {1.0f - 0.005f * y, 1.0f - 0.02f * y};
+    if (f < 130.0f)
+        return {1.0f - 0.005f * y, 1.0f - 0.03f * y};
+    if (f < 1000.0f)
+        return {1.0f - 0.001f * y, 1.0f - 0.005f * y};
+    if (f < 1500.0f)
+        return {1.0f - 0.0007f * y, 1.0f - 0.001f * y};
+    return {1.0f, 1.0f};
+}
+
+void COscAnalog::Render() noexcept
+{
+    const bool mix = Consumers(kMixOut) > 0;
+    bool saw = false, pulse = false, triangle = false, sine = false, sync = false;
+    if (mVoiceState == kVoicePlaying)
+    {
+        if (mix)
+        {
+            pulse = mMixSquare != 0;
+            saw = mMixSaw != 0;
+            triangle = mMixTriangle != 0;
+        }
+        else
+        {
+            pulse = Consumers(kPulseOut) > 0;
+            saw = Consumers(kSawOut) > 0;
+            triangle = Consumers(kTriangleOut) > 0;
+        }
+        sine = Consumers(kSineOut) > 0;
+        sync = Consumers(kSyncOut) > 0;
+    }
+
+    if (mInUse && (saw || pulse || triangle || sine || sync))
+    {
+        mSawOn = saw;
+        mPulseOn = pulse;
+        mTriangleOn = triangle;
+        mSineOn = sine;
+        mSyncOn = sync;
+        RenderWaves();
+        mFirstBlock = false;
+        return;
+    }
+
+    if (mResetPending)
+    {
+        mLeak = 0.0f;
+        mWidthInUse = 0.0f;
+        mSineAngle = 0.0f;
+        mFirstBlock = true;
+        mResetPending = false;
+        mConstantPitch = false;
+        return;
+    }
+    if (mix)
+    {
+        if (float* m = Output(kMixOut).Samples())
+            BlockOps::Clear(m);
+        if (float* m = Output(kModOut).Samples())
+            BlockOps::Clear(m);
+    }
+}
+
+void COscAnalog::RenderWaves() noexcept
+{
+    // 1. The start-phase state moves on every block; only ResetPhase reads it.
+    double x = (1.0 - mStartState) * mStartState * kStartFactor;
+    if (x < 1e-7)
+        x = 1e-6;
+    if (x > 0.9999999)
+        x = 0.999999;
+    mStartState = x;
+
+    // 2. Drift: low-passed generator noise.
+    mDriftGenerator = static_cast<std::int32_t>(static_cast<std::uint32_t>(mDriftGenerator) * 296314169u + 970633518u);
+    const float r = -static_cast<float>(mDriftGenerator) * 4.656612873077393e-10f; // 2^-31
+    mDriftLowpass = mDriftLowpass - (mDriftLowpass - r) * mDriftCoefficient;
+    mDriftFactor = 1.0f + 2.0f * mDriftDepth * mDriftLowpass;
+
+    // 3.-5.
+    GatherInputs();
+    const float width = ClampWidth(mWidthOffset + mWidth);
+    if (mFirstBlock)
+        PrepareBlock();
+    mWidthInUse = width;
+
+    // 6.
+    const Targets t = ResolveTargets();
+    if (mFirstBlock)
+        BlockOps::Fill(mFreqPrev, 0.001f);
+
+    // 7.-9.
+    mBaseFrequency = mBaseFrequency - (mBaseFrequency - mTargetFrequency) * kBaseSmoothing;
+    ConvertPitch();
+    FillJitter();
+
+    // 10. The first block after a start stays silent.
+    if (mFirstBlock)
+        return;
+
+    // 11.-12.
+    if (mPhase < kRunawayPhase)
+        mPhase = 0.5;
+    mSawGain = (mLevelOffset + mSawLevel) * mSawSign;
+    mPulseGain = -(mLevelOffset + mPulseLevel);
+    mTriGain = mLevelOffset + mTriLevel;
+
+    // 13.
+    if (mSawOn || mPulseOn)
+        RenderSawPulse(t);
+    if (mSyncOn)
+        RenderSync(t.mSync);
+    if (mSawOn || mPulseOn)
+    {
+        const float saved[2][kLookAhead] = {
+            {mSawCorrections[40], mSawCorrections[41], mSawCorrections[42], mSawCorrections[43],
+             mSawCorrections[44], mSawCorrections[45], mSawCorrections[46], mSawCorrections[47]},
+            {mPulseCorrections[40], mPulseCorrections[41], mPulseCorrections[42], mPulseCorrections[43],
+             mPulseCorrections[44], mPulseCorrections[45], mPulseCorrections[46], mPulseCorrections[47]},
+        };
+        LookAheadSawPulse();
+        if (mSawOn)
+        {
+            MergeCorrections(mSawCorrections, t.mSaw, t.mMod, mSawGain);
+            for (int i = 0; i < kLookAhead; ++i)
+                mSawCorrections[kCursor + i] = saved[0][i];
+        }
+        if (mPulseOn)
+        {
+            MergeCorrections(mPulseCorrections, t.mPulse, t.mMod, mPulseGain);
+            for (int i = 0; i < kLookAhead; ++i)
+                mPulseCorrections[kCursor + i] = saved[1][i];
+        }
+    }
+
+    // 14. The master's wraps of this block reach the main pass of the next one.
+    if (mSynced)
+    {
+        if (const float* master = mSyncSource.Samples())
+            BlockOps::Copy(mSyncCopy, master);
+        else
+            BlockOps::Clear(mSyncCopy);
+    }
+
+    // 15.
+    if (mSineOn)
+        RenderSine(t.mSine);
+    if (mTriangleOn)
+    {
+        if (Output(kTriangleOut).Slot().mRateKind == kControlRate)
+            RenderTriangleParabola(t.mTriangle, t.mMod);
+        else
+            RenderTriangle(t.mTriangle, t.mMod);
+    }
+}
+
+void COscAnalog::GatherInputs() noexcept
+{
+    if (mWaveSetCode == kWaveSetBalanced)
+        ApplyLevelBalance();
+
+    mConstantPitch = true;
+    BlockOps::Copy(mFreqPrev, mFreqNew);
+    BlockOps::Clear(mFreqNew);
+    for (const auto& e : mPitchInputs)
+    {
+        if (e.mSource != nullptr && e.mSource->mRateKind == kAudioRate)
+            mConstantPitch = false;
+    }
+    for (const auto& e : mPitchInputs)
+    {
+        const float* s = SourceSamples(e.mSource);
+        if (s == nullptr)
+            continue;
+        if (e.mSource->mRateKind == kAudioRate)
+        {
+            for (int j = 0; j < kBlockFrames; ++j)
+                mFreqNew[j] += e.mAmount * s[j];
+        }
+        else
+        {
+            const float v = e.mAmount * s[0];
+            for (int j = 0; j < kBlockFrames; ++j)
+                mFreqNew[j] += v;
+        }
+    }
+
+    float widthOffset = 0.0f;
+    for (const auto& e : mWidthInputs)
+        widthOffset += e.mAmount * FirstSample(e.mSource);
+    mWidthOffset = widthOffset;
+
+    mLevelOffset = mLevelProduct;
+    float product = 0.0f;
+    if (!mLevelInputs.Empty())
+    {
+        product = 1.0f;
+        for (const auto& e : mLevelInputs)
+            product *= e.mAmount * FirstSample(e.mSource);
+    }
+    mLevelProduct = product;
+}
+
+void COscAnalog::ApplyLevelBalance() noexcept
+{
+    const LevelRow& row = kLevelRows[(mSawOn ? 1 : 0) | (mPulseOn ? 2 : 0) | (mTriangleOn ? 4 : 0)];
+    if (row.mSaw != kKeep)
+        mSawLevel = row.mSaw;
+    if (row.mPulse != kKeep)
+        mPulseLevel = row.mPulse;
+    if (row.mTriangle != kKeep)
+        mTriLevel = row.mTriangle;
+}
+
+void COscAnalog::PrepareBlock() noexcept
+{
+    BlockOps::Clear(mFreqNew);
+    BlockOps::Clear(mFreqPrev);
+    for (float& c : mSawCorrections)
+        c = 0.0f;
+    mLevelProduct = mLevelOffset = 0.0f;
+    mTriGainSmoothed = 0.0f;
+    mLeak = 0.0f;
+    mIntegrator = 0.4f;
+    mResetPending = true;
+}
+
+void COscAnalog::ConvertPitch() noexcept
+{
+    const float base = mBaseFrequency;
+    const float drift = mDriftFactor;
+    if (mConstantPitch)
+    {
+        // Every frame gets frame 0's value, so the block stays valid Hz should the next block
+        // read it frame by frame (an audio-rate pitch source connected in between).
+        const float f = ClampFrequency(SemitoneRatioTable::Ratio(mFreqNew[0]) * base * drift);
+        BlockOps::Fill(mFreqNew, f);
+        return;
+    }
+    for (int j = 0; j < kBlockFrames; ++j)
+        mFreqNew[j] = ClampFrequency(SemitoneRatioTable::Ratio(mFreqNew[j]) * base * drift);
+}
+
+void COscAnalog::FillJitter() noexcept
+{
+    for (int i = 0; i < kLookAhead; ++i)
+    {
+        mWrapJump[i] = mWrapJump[kBlockFrames + i];
+        mEdgeHeight[i] = mEdgeHeight[kBlockFrames + i];
+    }
+    for (int m = 0; m < kBlockFrames / 2; ++m)
+    {
+        const Jitter j = NextJitter();
+        mWrapJump[kLookAhead + 2 * m] = mWrapJump[kLookAhead + 2 * m + 1] = j.mWrapJump;
+        mEdgeHeight[kLookAhead + 2 * m] = mEdgeHeight[kLookAhead + 2 * m + 1] = j.mEdgeHeight;
+    }
+}
+
+COscAnalog::Targets COscAnalog::ResolveTargets() noexcept
+{
+    Targets t;
+    const bool mix = Consumers(kMixOut) > 0;
+    if (mix)
+    {
+        float* m = Output(kMixOut).Target(mScratch);
+        t.mSaw = t.mPulse = t.mTriangle = m;
+    }
+    else
+    {
+        t.mSaw = Output(kSawOut).Target(mScratch);
+        t.mPulse = Output(kPulseOut).Target(mScratch);
+        t.mTriangle = Output(kTriangleOut).Target(mScratch);
+    }
+    t.mSine = Output(kSineOut).Target(mScratch);
+    t.mSync = Output(kSyncOut).Target(mScratch);
+    if (Consumers(kModOut) > 0)
+        t.mMod = Output(kModOut).Target(mScratch);
+
+    // Waves and the modulation signal accumulate into cleared blocks: in the mix all computed
+    // waves add up; an own output is thereby overwritten.
+    if (mix)
+        BlockOps::Clear(t.mSaw);
+    else
+    {
+        if (mSawOn)
+            BlockOps::Clear(t.mSaw);
+        if (mPulseOn)
+            BlockOps::Clear(t.mPulse);
+        if (mTriangleOn)
+            BlockOps::Clear(t.mTriangle);
+    }
+    if (t.mMod != nullptr)
+        BlockOps::Clear(t.mMod);
+    if (mFirstBlock)
+    {
+        if (mSineOn)
+            BlockOps::Clear(t.mSine);
+        BlockOps::Clear(t.mSync);
+    }
+    return t;
+}
+
+int COscAnalog::PeriodFor(float hz) const noexcept
+{
+    const double period = mPhasesTimesRate / static_cast<double>(hz) + 0.5;
+    if (!(period >= 1.0))
+        return 1;
+    return period > kMaxPeriod ? static_cast<int>(kMaxPeriod) : static_cast<int>(period);
+}
+
+COscAnalog::Rate COscAnalog::RateFor(float hz, float width) const noexcept
+{
+    Rate r;
+    r.mInc = static_cast<double>(hz * mSamplePeriod);
+    r.mPeriod = PeriodFor(hz);
+    r.mWidthUnits = ToIndex(static_cast<double>(width) * r.mPeriod + 0.5);
+    r.mThr1 = r.mInc / 2.0 - 0.5;
+    r.mThr2 = (0.5 - static_cast<double>(r.mWidthUnits) / r.mPeriod) + 2.0 * static_cast<double>(width) * r.mInc;
+    return r;
+}
+
+void COscAnalog::InsertStep(float* corrections, int frame, int start, float height, const StepTable& table,
+                            int taps) const noexcept
+{
+    // The cursor sits at entry 8, so tap k of a step at frame j lands on entry j + k: the first
+    // eight before the frame, the rest from it on.
+    float* dst = corrections + (kCursor + frame - kLookAhead);
+    const float* values = table.mValues;
+    const int length = table.mLength;
+    const int step = table.mPhasesPerSample;
+    int idx = start;
+    for (int k = 0; k < taps; ++k, idx += step)
+    {
+        if (idx < 0 || idx >= length)
+            break;
+        const float v = values[idx];
+        dst[k] += height * (k < kLookAhead ? v : v - 1.0f);
+    }
+}
+
+void COscAnalog::RenderSawPulse(const Targets& t) noexcept
+{
+    const StepTable& sawTable = *mTables.mSaw;
+    const StepTable& pulseTable = *mTables.mPulse;
+    const int offset = mTables.mHalfLength - 8 * mTables.mPhasesPerSample;
+    const double half = static_cast<double>(mTables.mLength / 2);
+    const double p = mTables.mPhasesPerSample;
+    const bool saw = mSawOn;
+    const bool pulse = mPulseOn;
+    const float gs = mSawGain;
+    const float gp = mPulseGain;
+    const float width = mWidthInUse;
+
+    double phase = mPhase;
+    bool high = mPulseHigh;
+    Rate r = RateFor(mFreqPrev[0], width);
+    for (int j = 0; j < kBlockFrames; ++j)
+    {
+        if (!mConstantPitch)
+            r = RateFor(mFreqPrev[j], width);
+        phase -= r.mInc;
+        const float v = mSynced ? mSyncCopy[j] : 0.0f;
+        if (v == 0.0f)
+        {
+            if (phase <= r.mThr1)
+            {
+                const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) - r.mPeriod + offset;
+                if (saw)
+                    InsertStep(mSawCorrections, j, start, mWrapJump[j], sawTable, kTaps);
+                if (pulse)
+                    InsertStep(mPulseCorrections, j, start, mEdgeHeight[j], pulseTable, kTaps);
+                high = true;
+                phase += mWrapJump[j];
+            }
+            else if (high && phase <= r.mThr2)
+            {
+                const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) + offset - r.mWidthUnits;
+                if (pulse)
+                    InsertStep(mPulseCorrections, j, start, -mEdgeHeight[j], pulseTable, kTaps);
+                high = false;
+            }
+        }
+        else
+        {
+            // Sync reset at the master's sub-sample wrap position d (in samples).
+            const double d = (half - (8.0 * p + static_cast<double>(v))) / p;
+            const double jump = kSyncTop - ((phase + r.mInc) - d * r.mInc);
+            const int start = ToIndex(v);
+            if (saw)
+                InsertStep(mSawCorrections, j, start, static_cast<float>(jump), sawTable, kTaps);
+            if (!high)
+            {
+                high = true;
+                if (pulse)
+                    InsertStep(mPulseCorrections, j, start, mEdgeHeight[j], pulseTable, kTaps);
+            }
+            phase += jump;
+        }
+
+        const float ph = static_cast<float>(phase);
+        const float q = high ? 0.5f : -0.5f;
+        if (saw)
+            t.mSaw[j] += gs * ph;
+        if (pulse)
+            t.mPulse[j] += gp * q;
+        if (t.mMod != nullptr)
+        {
+            float m = 0.0f;
+            if (saw)
+                m += (ph - 0.5f) * gs;
+            if (pulse)
+                m += gp * q - gp * 0.5f;
+            t.mMod[j] += m;
+        }
+    }
+    mPhase = phase;
+    mPulseHigh = high;
+}
+
+void COscAnalog::RenderSync(float* out) noexcept
+{
+    const int offset = mTables.mHalfLength - 8 * mTables.mPhasesPerSample;
+    double phase = mSyncPhase;
+    Rate r = RateFor(mFreqPrev[0], mWidthInUse);
+    for (int j = 0; j < kBlockFrames; ++j)
+    {
+        float value = 0.0f;
+        if (!mConstantPitch)
+        {
+            r = RateFor(mFreqPrev[j], mWidthInUse);
+            phase -= r.mInc;
+            if (phase <= -0.5)
+            {
+                value = static_cast<float>(ToIndex((0.5 - phase) * r.mPeriod + 0.5) - r.mPeriod + offset);
+                phase += 1.0;
+            }
+        }
+        else
+        {
+            phase -= r.mInc;
+            if (phase <= r.mThr1)
+            {
+                value = static_cast<float>(ToIndex((0.5 - phase) * r.mPeriod + 0.5) - r.mPeriod + offset);
+                phase += mWrapJump[j];
+            }
+        }
+        out[j] = value;
+    }
+    mSyncPhase = phase;
+}
+
+void COscAnalog::LookAheadSawPulse() noexcept
+{
+    const StepTable& sawTable = *mTables.mSaw;
+    const StepTable& pulseTable = *mTables.mPulse;
+    const int offset = mTables.mHalfLength - 8 * mTables.mPhasesPerSample;
+    const double half = static_cast<double>(mTables.mLength / 2);
+    const double p = mTables.mPhasesPerSample;
+    const float width = mWidthInUse;
+    const float* master = mSynced ? mSyncSource.Samples() : nullptr;
+
+    float phase = static_cast<float>(mPhase);
+    bool high = mPulseHigh;
+    for (int s = 0; s < kLookAhead; ++s)
+    {
+        const int j = kBlockFrames + s;
+        const Rate r = RateFor(mConstantPitch ? mFreqNew[0] : mFreqNew[s], width);
+        phase = static_cast<float>(phase - r.mInc);
+        const float v = master != nullptr ? master[s] : 0.0f;
+        if (v == 0.0f)
+        {
+            if (phase <= r.mThr1)
+            {
+                const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) - r.mPeriod + offset;
+                if (mSawOn)
+                    InsertStep(mSawCorrections, j, start, mWrapJump[j], sawTable, kLookAhead);
+                if (mPulseOn)
+                    InsertStep(mPulseCorrections, j, start, mEdgeHeight[j], pulseTable, kLookAhead);
+                high = true;
+                phase += mWrapJump[j];
+            }
+            else if (high && phase <= r.mThr2)
+            {
+                const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) + offset - r.mWidthUnits;
+                if (mPulseOn)
+                    InsertStep(mPulseCorrections, j, start, -mEdgeHeight[j], pulseTable, kLookAhead);
+                high = false;
+            }
+        }
+        else
+        {
+            const double d = (half - (8.0 * p + static_cast<double>(v))) / p;
+            const double jump = kSyncTop - ((static_cast<double>(phase) + r.mInc) - d * r.mInc);
+            const int start = ToIndex(v);
+            if (mSawOn)
+                InsertStep(mSawCorrections, j, start, static_cast<float>(jump), sawTable, kLookAhead);
+            if (!high)
+            {
+                high = true;
+                if (mPulseOn)
+                    InsertStep(mPulseCorrections, j, start, mEdgeHeight[j], pulseTable, kLookAhead);
+            }
+            phase = static_cast<float>(phase + jump);
+        }
+    }
+}
+
+void COscAnalog::MergeCorrections(float* corrections, float* wave, float* mod, float gain) noexcept
+{
+    for (int j = 0; j < kBlockFrames; ++j)
+    {
+        const float c = gain * corrections[kCursor + j];
+        wave[j] += c;
+        if (mod != nullptr)
+            mod[j] += c;
+    }
+    // Entries 8-15 take the saved 40-47 (done by the caller); the rest of this block is spent.
+    for (int i = kCursor + kLookAhead; i < kCursor + kBlockFrames + kLookAhead; ++i)
+        corrections[i] = 0.0f;
+}
+
+void COscAnalog::RenderSine(float* out) noexcept
+{
+    const float perHz = kTwoPi / mSampleRate;
+    float angle = mSineAngle;
+    if (!mConstantPitch)
+    {
+        for (int j = 0; j < kBlockFrames; ++j)
+        {
+            out[j] = std::sin(angle);
+            angle += perHz * mFreqPrev[j];
+        }
+    }
+    else
+    {
+        // Two-term recursion: y[n] = 2 cos(w) y[n-1] - y[n-2].
+        const float w = perHz * mFreqPrev[0];
+        const float c = 2.0f * std::cos(w);
+        float y1 = std::sin(angle - w);
+        float y0 = c * y1 - std::sin(angle - 2.0f * w);
+        out[0] = y0;
+        for (int j = 1; j < kBlockFrames; ++j)
+        {
+            const float y = c * y0 - y1;
+            y1 = y0;
+            y0 = y;
+            out[j] = y;
+        }
+        for (int j = 0; j < kBlockFrames; ++j)
+            angle += w;
+    }
+    // Held within one turn: a float angle that grows without end loses the increment's
+    // precision within seconds and detunes the sine.
+    if (angle >= kTwoPi)
+        angle = std::fmod(angle, kTwoPi);
+    mSineAngle = angle;
+}
+
+void COscAnalog::RenderTriangleParabola(float* out, float* mod) noexcept
+{
+    const double inc = static_cast<double>(mFreqPrev[0] * mSamplePeriod);
+    const double thr1 = inc / 2.0 - 0.5;
+    double phase = mTriPhase;
+    bool high = mSquareHigh;
+    for (int j = 0; j < kBlockFrames; ++j)
+    {
+        phase -= inc;
+        if (phase <= thr1)
+        {
+            phase += mWrapJump[j];
+            high = true;
+        }
+        else if (phase <= 0.0)
+            high = false;
+        const float v = static_cast<float>(4.0 * phase * phase - 0.5);
+        out[j] += v;
+        if (mod != nullptr)
+            mod[j] += v;
+    }
+    mTriPhase = phase;
+    mSquareHigh = high;
+}
+
+void COscAnalog::RenderTriangle(float* out, float* mod) noexcept
+{
+    const StepTable& table = *mTables.mPulse;
+    const int offset = mTables.mHalfLength - 8 * mTables.mPhasesPerSample;
+    const float width = mWidthInUse;
+
+    // A 50 % square with the pulse's edge rules, band-limited, then integrated.
+    auto squareRate = [&](float hz) {
+        Rate r = RateFor(hz, width);
+        r.mWidthUnits = static_cast<int>((static_cast<double>(r.mPeriod) + 1.0) * 0.5);
+        r.mThr2 = (0.5 - static_cast<double>(r.mWidthUnits) / r.mPeriod) + 2.0 * static_cast<double>(width) * r.mInc;
+        return r;
+    };
+
+    mTriGainSmoothed = mTriGainSmoothed - (mTriGainSmoothed - mTriGain) * kTriangleGainSmoothing;
+
+    const Rate r = squareRate(mFreqPrev[0]);
+    double phase = mTriPhase;
+    bool high = mSquareHigh;
+    for (int j = 0; j < kBlockFrames; ++j)
+    {
+        phase -= r.mInc;
+        if (phase <= r.mThr1)
+        {
+            const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) - r.mPeriod + offset;
+            InsertStep(mSquareCorrections, j, start, mEdgeHeight[j], table, kTaps);
+            high = true;
+            phase += mWrapJump[j];
+        }
+        else if (high && phase <= r.mThr2)
+        {
+            const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) + offset - r.mWidthUnits;
+            InsertStep(mSquareCorrections, j, start, -mEdgeHeight[j], table, kTaps);
+            high = false;
+        }
+        mSquare[j] = high ? 0.5f : -0.5f;
+        if (mod != nullptr)
+            mod[j] += static_cast<float>(4.0 * phase * phase - 0.5);
+    }
+    mTriPhase = phase;
+    mSquareHigh = high;
+
+    // Look-ahead with the next block's pitch.
+    float saved[kLookAhead];
+    for (int i = 0; i < kLookAhead; ++i)
+        saved[i] = mSquareCorrections[kCursor + kBlockFrames + i];
+    const Rate next = squareRate(mFreqNew[0]);
+    float ahead = static_cast<float>(phase);
+    for (int s = 0; s < kLookAhead; ++s)
+    {
+        const int j = kBlockFrames + s;
+        ahead = static_cast<float>(ahead - next.mInc);
+        if (ahead <= next.mThr1)
+        {
+            const int start = ToIndex((0.5 - ahead) * next.mPeriod + 0.5) - next.mPeriod + offset;
+            InsertStep(mSquareCorrections, j, start, mEdgeHeight[j], table, kLookAhead);
+            high = true;
+            ahead += mWrapJump[j];
+        }
+        else if (high && ahead <= next.mThr2)
+        {
+            const int start = ToIndex((0.5 - ahead) * next.mPeriod + 0.5) + offset - next.mWidthUnits;
+            InsertStep(mSquareCorrections, j, start, -mEdgeHeight[j], table, kLookAhead);
+            high = false;
+        }
+    }
+    MergeCorrections(mSquareCorrections, mSquare, nullptr, 1.0f);
+    for (int i = 0; i < kLookAhead; ++i)
+        mSquareCorrections[kCursor + i] = saved[i];
+
+    // Leaky integration; the gain follows the pitch so the triangle's level does not.
+    const float g = mFreqNew[0] * kTriangleIntegration;
+    float acc = mIntegrator;
+    float lp = mLeak;
+    for (int j = 0; j < kBlockFrames; ++j)
+    {
+        acc = acc + g * mSquare[j];
+        lp = acc * mLeakComplement + mLeakCoefficient * lp;
+        out[j] += (acc - lp) * mTriGainSmoothed * kTriangleOutputScale;
+    }
+    mIntegrator = acc;
+    mLeak = lp;
+}
+}

@@ -1,0 +1,882 @@
+#include "engine/src/core/BlockOps.h"
+#include "engine/src/core/CBlockPool.h"
+#include "engine/src/osc/COscAnalog.h"
+#include "engine/src/osc/SemitoneRatioTable.h"
+
+#include "common/AllocationCounter.h"
+#include "common/FlushDenormals.h"
+#include "engine/ScopedSampleRate.h"
+#include "engine/SpectrumMeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+using namespace Velmora::Processor;
+using SolvaneTest::ScopedSampleRate;
+
+namespace
+{
+using Channel = COscAnalog::Channel;
+
+// A control-rate source whose first sample a test sets (key pitch, a level, a width offset).
+struct ControlSource
+{
+    SignalBlock block{};
+    OutputSlot slot{&block, kControlRate, kFormatPlain, 0.0f, 1.0f};
+    void Set(float v) { BlockOps::Fill(block.mData, v); }
+};
+
+// One or two oscillators of a voice on their own pool, set up the way the engine sets them up.
+class OscRig
+{
+public:
+    explicit OscRig(int voice = 0) : mPool(std::make_unique<CBlockPool>())
+    {
+        for (int n = 0; n < 2; ++n)
+        {
+            mOsc[n] = std::make_unique<COscAnalog>();
+            mOsc[n]->Init(voice, n + 1, mPool.get());
+            mOsc[n]->SetWaveSet(COscAnalog::kWaveSetBalanced, -1.0f);
+        }
+    }
+
+    COscAnalog& A() { return *mOsc[0]; }
+    COscAnalog& B() { return *mOsc[1]; }
+    CBlockPool& Pool() { return *mPool; }
+
+    void Start()
+    {
+        A().SetVoiceState(kVoicePlaying);
+        B().SetVoiceState(kVoicePlaying);
+    }
+
+    // Oscillator A renders before B, as in a voice.
+    void RenderBlock()
+    {
+        A().Render();
+        B().Render();
+    }
+
+    // Renders blocks and collects one output of A (or of B).
+    std::vector<float> Collect(int blocks, Channel channel, bool fromB = false)
+    {
+        const OutputSlot& slot = (fromB ? B() : A()).Output(channel).Slot();
+        std::vector<float> out;
+        out.reserve(static_cast<size_t>(blocks) * kBlockFrames);
+        for (int b = 0; b < blocks; ++b)
+        {
+            RenderBlock();
+            const float* s = SourceSamples(&slot);
+            out.insert(out.end(), s, s + kBlockFrames);
+        }
+        return out;
+    }
+
+private:
+    std::unique_ptr<CBlockPool> mPool;
+    std::unique_ptr<COscAnalog> mOsc[2];
+};
+
+std::vector<float> Tail(const std::vector<float>& x, size_t skip)
+{
+    return std::vector<float>(x.begin() + static_cast<std::ptrdiff_t>(skip), x.end());
+}
+
+int BlocksFor(double seconds, float rate)
+{
+    return static_cast<int>(seconds * rate / kBlockFrames);
+}
+
+// Share of the power that lies away from the harmonics of f, in dB.
+double AliasToHarmonicDb(const std::vector<float>& x, double f, double rate)
+{
+    const size_t n = 8192;
+    const std::vector<double> p = SolvaneTest::PowerSpectrum(x, n);
+    const double bin = rate / static_cast<double>(n);
+    double harmonic = 0.0, alias = 0.0;
+    for (size_t k = 2; k < p.size(); ++k)
+    {
+        const double h = static_cast<double>(k) * bin / f;
+        const double distance = std::fabs(h - std::round(h)) * f;
+        if (std::round(h) >= 1.0 && distance <= 4.0 * bin)
+            harmonic += p[k];
+        else
+            alias += p[k];
+    }
+    return 10.0 * std::log10(alias / harmonic);
+}
+
+// Lag (in samples) of the highest normalised autocorrelation between lo and hi.
+int BestPeriod(const std::vector<float>& x, int lo, int hi)
+{
+    int best = lo;
+    double bestScore = -2.0;
+    const size_t n = x.size() - static_cast<size_t>(hi);
+    for (int lag = lo; lag <= hi; ++lag)
+    {
+        double xy = 0.0, xx = 0.0, yy = 0.0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double a = x[i], b = x[i + static_cast<size_t>(lag)];
+            xy += a * b;
+            xx += a * a;
+            yy += b * b;
+        }
+        const double score = xy / std::sqrt(xx * yy);
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return best;
+}
+}
+
+TEST(OscAnalog, InitialisationValues)
+{
+    ScopedSampleRate rate(44100.0f);
+    auto pool = std::make_unique<CBlockPool>();
+    auto osc = std::make_unique<COscAnalog>();
+    osc->Init(0, 1, pool.get());
+
+    // ((1 + 3 * 0) mod 32) / 32 = 0.03125; start = 0.03125 x 0.2 x 0.5 - 0.5
+    EXPECT_FLOAT_EQ(osc->PhaseFraction(), 0.03125f);
+    EXPECT_NEAR(osc->AudioPhase(), -0.496875, 1e-15);
+    EXPECT_EQ(osc->TrianglePhase(), osc->AudioPhase());
+    EXPECT_EQ(osc->SyncPhase(), osc->AudioPhase());
+    EXPECT_FALSE(osc->PulseHigh());
+    EXPECT_FALSE(osc->SquareHigh());
+    EXPECT_EQ(osc->VoiceState(), kVoiceIdle);
+    EXPECT_EQ(osc->WaveSetCode(), COscAnalog::kWaveSetPlain);
+    EXPECT_EQ(osc->SawLevel(), 1.0f);
+    EXPECT_EQ(osc->PulseLevel(), 1.0f);
+    EXPECT_EQ(osc->TriangleLevel(), 1.0f);
+    EXPECT_EQ(osc->Width(), 0.1f);
+    EXPECT_EQ(osc->SmoothedBaseFrequency(), 100.0f);
+    EXPECT_EQ(osc->Detune(), 1.0f);
+    EXPECT_FALSE(osc->InUse());
+    EXPECT_TRUE(osc->FirstBlock());
+    EXPECT_EQ(osc->Tables().mPhasesPerSample, 512);
+    for (int c = 0; c < COscAnalog::kChannelCount; ++c)
+    {
+        EXPECT_EQ(osc->Output(c).Slot().mBlock, nullptr);
+        EXPECT_EQ(osc->Consumers(c), 0);
+    }
+
+    // Phase fraction of number n in voice v: ((n + 3v) mod 32) / 32.
+    osc->Init(11, 3, pool.get());
+    EXPECT_FLOAT_EQ(osc->PhaseFraction(), 4.0f / 32.0f);
+    EXPECT_NEAR(osc->AudioPhase(), 0.125 * 0.6 * 0.5 - 0.5, 1e-12);
+
+    // The voice's restart: just below the top, the pulse high when start >= 0.5 - width.
+    osc->Init(0, 1, pool.get());
+    osc->ResetPhase();
+    EXPECT_NEAR(osc->AudioPhase(), 0.5 - 0.5 * 0.03125 * 0.2, 1e-12);
+    EXPECT_TRUE(osc->PulseHigh());
+    EXPECT_TRUE(osc->SquareHigh());
+    EXPECT_EQ(osc->VoiceState(), kVoiceIdle);
+}
+
+TEST(OscAnalog, StepTablesFollowTheSampleRate)
+{
+    ScopedSampleRate rate(44100.0f);
+    auto pool = std::make_unique<CBlockPool>();
+    auto osc = std::make_unique<COscAnalog>();
+    osc->Init(0, 1, pool.get());
+    EXPECT_EQ(osc->Tables().mSaw, &StepTables::T44s);
+    EXPECT_EQ(osc->Tables().mPulse, &StepTables::T44p);
+
+    Velmora::Processor::CSampleRate::Set(96000.0f);
+    EXPECT_EQ(osc->Tables().mSaw, &StepTables::T44s); // until told
+    osc->UpdateSampleRate();
+    EXPECT_EQ(osc->Tables().mSaw, &StepTables::T96);
+    Velmora::Processor::CSampleRate::Set(48000.0f);
+    osc->SetWaveSet(COscAnalog::kWaveSetBalanced, -1.0f);
+    EXPECT_EQ(osc->Tables().mPulse, &StepTables::T48);
+}
+
+TEST(OscAnalog, FirstBlockIsSilentAndPitchChangesAreHeardOneBlockLater)
+{
+    ScopedSampleRate rate(44100.0f);
+    OscRig rig;
+    ControlSource key;
+    rig.A().PitchInputs().Connect(&key.slot, 100);
+    rig.A().PitchInputs().SetFirstAmount(100, 48.0f);
+    key.Set(12.0f / 48.0f); // +12 semitones from the start
+    rig.A().SetBaseFrequency(440.0f, true);
+    OutputSlot* saw = rig.A().AcquireOutput(Channel::kSawOut);
+    rig.Start();
+
+    rig.RenderBlock();
+    for (float v : saw->mBlock->mData)
+        EXPECT_EQ(v, 0.0f);
+
+    // The first block cleared what it gathered: the second plays the base frequency.
+    rig.RenderBlock();
+    const float drift = rig.A().DriftFactor();
+    EXPECT_NEAR(rig.A().RenderedFrequencies()[0], 440.0f, 440.0f * 1e-4f);
+    EXPECT_NE(saw->mBlock->mData[31], 0.0f);
+
+    rig.RenderBlock();
+    const float octave = SemitoneRatioTable::Ratio(12.0f);
+    EXPECT_NEAR(rig.A().RenderedFrequencies()[0], 440.0f * octave, 880.0f * 1e-4f);
+
+    key.Set(0.0f); // gathered in this block, heard in the next
+    rig.RenderBlock();
+    EXPECT_NEAR(rig.A().RenderedFrequencies()[0], 440.0f * octave, 880.0f * 1e-4f);
+    rig.RenderBlock();
+    EXPECT_NEAR(rig.A().RenderedFrequencies()[0], 440.0f, 440.0f * 1e-4f);
+    EXPECT_GT(drift, 0.999f);
+    EXPECT_LT(drift, 1.001f);
+}
+
+TEST(OscAnalog, PitchSumsBeyondTenOctavesAreHeld)
+{
+    ScopedSampleRate rate(44100.0f);
+    struct Case
+    {
+        float base;
+        float semitones;
+        float expected;
+    };
+    const Case cases[] = {
+        {10.0f, 130.0f, 10.0f * SemitoneRatioTable::Entry(240)},   // 1023.989, not 2^(130/12)
+        {1000.0f, -200.0f, 1000.0f * SemitoneRatioTable::Entry(0)}, // 0.000977
+        {100.0f, 200.0f, COscAnalog::kMaxFrequency},                // clamped to 20 kHz
+        {0.001f, 0.0f, COscAnalog::kMinFrequency},                  // clamped to 0.1 Hz
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.semitones);
+        OscRig rig;
+        ControlSource pitch;
+        pitch.Set(c.semitones);
+        rig.A().PitchInputs().Connect(&pitch.slot, 7);
+        rig.A().PitchInputs().SetFirstAmount(7, 1.0f);
+        rig.A().SetBaseFrequency(c.base, true);
+        rig.A().AcquireOutput(Channel::kSawOut);
+        rig.Start();
+        for (int b = 0; b < 3; ++b)
+            rig.RenderBlock();
+        EXPECT_NEAR(rig.A().RenderedFrequencies()[0], c.expected, c.expected * 2e-4f);
+    }
+}
+
+// Pitch by zero crossings for every wave at the three sample rates.
+TEST(OscAnalog, PitchIsRightAtEveryRateAndWave)
+{
+    SolvaneTest::FlushDenormals ftz;
+    const Channel waves[] = {Channel::kSineOut, Channel::kSawOut, Channel::kPulseOut, Channel::kTriangleOut};
+    for (float sr : {44100.0f, 48000.0f, 96000.0f})
+    {
+        ScopedSampleRate rate(sr);
+        for (float f : {220.0f, 1000.0f, 3000.0f})
+        {
+            for (Channel wave : waves)
+            {
+                SCOPED_TRACE(testing::Message() << sr << " Hz, " << f << " Hz, channel " << wave);
+                OscRig rig;
+                rig.A().SetBaseFrequency(f, true);
+                rig.A().SetWidth(0.3f);
+                rig.A().AcquireOutput(wave);
+                rig.Start();
+                const std::vector<float> x = rig.Collect(BlocksFor(0.6, sr), wave);
+                const double measured = SolvaneTest::ZeroCrossingFrequency(Tail(x, static_cast<size_t>(sr / 10)), sr);
+                EXPECT_NEAR(measured / f, 1.0, 0.005);
+            }
+        }
+    }
+}
+
+TEST(OscAnalog, DetuneAndPitchInputsMoveThePitch)
+{
+    ScopedSampleRate rate(48000.0f);
+    OscRig rig;
+    ControlSource key;
+    key.Set(-7.0f / 48.0f);
+    rig.A().PitchInputs().Connect(&key.slot, 100);
+    rig.A().PitchInputs().SetFirstAmount(100, 48.0f);
+    rig.A().SetBaseFrequency(660.0f, true);
+    rig.A().AcquireOutput(Channel::kSineOut);
+    rig.Start();
+    const std::vector<float> x = rig.Collect(BlocksFor(0.5, 48000.0f), Channel::kSineOut);
+    const double expected = 660.0 * SemitoneRatioTable::Ratio(-7.0f);
+    EXPECT_NEAR(SolvaneTest::ZeroCrossingFrequency(Tail(x, 64), 48000.0) / expected, 1.0, 0.005);
+}
+
+// Band-limited waves against naive ones at the same measured frequency.
+TEST(OscAnalog, BandLimitedWavesAliasFarLessThanNaiveOnes)
+{
+    SolvaneTest::FlushDenormals ftz;
+    struct Case
+    {
+        float rate;
+        Channel wave;
+        double minimumGainDb; // how much lower the alias share must be
+    };
+    // At 44.1 kHz the saw gains about 38 dB, 25 dB without the look-ahead's early taps. The
+    // designed 48 and 96 kHz tables are gentler steps and gain about 20 dB.
+    const Case cases[] = {
+        {44100.0f, Channel::kSawOut, 32.0},
+        {44100.0f, Channel::kPulseOut, 18.0},
+        {48000.0f, Channel::kSawOut, 15.0},
+        {96000.0f, Channel::kSawOut, 15.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, channel " << c.wave);
+        ScopedSampleRate rate(c.rate);
+        OscRig rig;
+        rig.A().SetBaseFrequency(5000.0f, true);
+        rig.A().SetWidth(0.5f);
+        rig.A().AcquireOutput(c.wave);
+        rig.Start();
+        const std::vector<float> x = Tail(rig.Collect(BlocksFor(1.0, c.rate), c.wave), 4096);
+        const double f = SolvaneTest::ZeroCrossingFrequency(x, c.rate);
+        ASSERT_NEAR(f, 5000.0, 25.0);
+
+        std::vector<float> naive(x.size());
+        double phase = 0.0;
+        for (float& v : naive)
+        {
+            v = c.wave == Channel::kSawOut ? static_cast<float>(phase - 0.5) : (phase < 0.5 ? 0.5f : -0.5f);
+            phase += f / c.rate;
+            phase -= std::floor(phase);
+        }
+        const double limited = AliasToHarmonicDb(x, f, c.rate);
+        const double plain = AliasToHarmonicDb(naive, f, c.rate);
+        EXPECT_LT(limited, plain - c.minimumGainDb) << "band-limited " << limited << " dB, naive " << plain << " dB";
+    }
+}
+
+TEST(OscAnalog, HardSyncFollowsTheMastersPeriod)
+{
+    SolvaneTest::FlushDenormals ftz;
+    ScopedSampleRate rate(44100.0f);
+    const float masterHz = 147.0f; // 300 samples
+    const float slaveHz = 251.0f;
+    const int masterPeriod = 300;
+    const double slavePeriod = 44100.0 / slaveHz; // 175.7 samples
+
+    for (bool synced : {false, true})
+    {
+        SCOPED_TRACE(synced ? "synced" : "free");
+        OscRig rig;
+        rig.A().SetBaseFrequency(slaveHz, true);
+        rig.B().SetBaseFrequency(masterHz, true);
+        rig.A().AcquireOutput(Channel::kSawOut);
+        rig.A().AcquireOutput(Channel::kPulseOut);
+        if (synced)
+        {
+            rig.A().SetSynced(1);
+            rig.A().SyncSource().mSource = rig.B().AcquireSyncOutput();
+        }
+        rig.Start();
+        const std::vector<float> x = Tail(rig.Collect(BlocksFor(0.5, 44100.0f), Channel::kSawOut), 4410);
+        const int period = BestPeriod(x, 120, 400);
+        if (synced)
+            EXPECT_NEAR(period, masterPeriod, 3);
+        else // one or two of its own cycles
+            EXPECT_LT(std::min(std::fabs(period - slavePeriod), std::fabs(period - 2.0 * slavePeriod)), 3.0) << period;
+    }
+}
+
+TEST(OscAnalog, MasterReportsWrapsOnlyAtWrapFrames)
+{
+    ScopedSampleRate rate(44100.0f);
+    OscRig rig;
+    rig.B().SetBaseFrequency(441.0f, true); // a wrap every 100 samples
+    OutputSlot* sync = rig.B().AcquireSyncOutput();
+    ASSERT_NE(sync->mBlock, nullptr);
+    rig.Start();
+    const std::vector<float> x = Tail(rig.Collect(BlocksFor(0.2, 44100.0f), Channel::kSyncOut, true), 64);
+    int wraps = 0;
+    const int offset = 8192 - 8 * 512;
+    for (float v : x)
+    {
+        if (v == 0.0f)
+            continue;
+        ++wraps;
+        // table start of the step: H - 8P plus less than half a sample either way
+        EXPECT_GE(v, offset - 256.0f);
+        EXPECT_LT(v, offset + 256.0f);
+    }
+    EXPECT_NEAR(wraps, static_cast<int>(x.size() / 100), 2);
+}
+
+TEST(OscAnalog, SlaveWithASilentMasterRunsFree)
+{
+    ScopedSampleRate rate(44100.0f);
+    SignalBlock silent{};
+    OutputSlot silentSlot{&silent, kAudioRate, kFormatPlain, 0.0f, 1.0f};
+
+    OscRig free;
+    OscRig synced;
+    for (OscRig* rig : {&free, &synced})
+    {
+        rig->A().SetBaseFrequency(333.0f, true);
+        rig->A().AcquireOutput(Channel::kMixOut);
+        rig->A().SetMixedWaves(1, 1, 0);
+        rig->Start();
+    }
+    synced.A().SetSynced(1);
+    synced.A().SyncSource().mSource = &silentSlot;
+    EXPECT_EQ(free.Collect(200, Channel::kMixOut), synced.Collect(200, Channel::kMixOut));
+}
+
+TEST(OscAnalog, WidthIsClampedAndSetsTheDuty)
+{
+    SolvaneTest::FlushDenormals ftz;
+    ScopedSampleRate rate(44100.0f);
+    struct Case
+    {
+        float width;
+        float offset; // through a width input
+        float inUse;
+        double naiveLow;   // share of the cycle the pulse state is low
+        double limitedLow; // share of the band-limited output at the low level
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 0.02f, 0.98, 0.98},
+        {-3.0f, 0.0f, 0.02f, 0.98, 0.98},
+        {NAN, 0.0f, 0.02f, 0.98, 0.98},
+        {0.5f, 0.0f, 0.5f, 0.5, 0.5},
+        {0.3f, 0.2f, 0.5f, 0.5, 0.5},
+        // Width 1: the state drops for about 1.5 samples (thr2 = -0.5 + 2 inc), and the falling
+        // step, placed where the edge belongs (at the wrap), cancels in the band-limited output.
+        {1.0f, 0.0f, 1.0f, 0.015, 0.0},
+        {0.9f, 0.4f, 1.0f, 0.015, 0.0},
+    };
+    const float hz = 443.3f; // 99.5 samples a cycle, so block ends sample every part of it
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << " + " << c.offset);
+        OscRig rig;
+        ControlSource mod;
+        mod.Set(1.0f);
+        rig.A().WidthInputs().Connect(&mod.slot, 5);
+        rig.A().SetWidthInputAmount(5, 2.0f * c.offset); // stored halved
+        rig.A().SetWidth(c.width);
+        rig.A().SetBaseFrequency(hz, true);
+        rig.A().SetWaveSet(COscAnalog::kWaveSetPlain, 1.0f);
+        const OutputSlot* pulse = rig.A().AcquireOutput(Channel::kPulseOut);
+        rig.Start();
+        rig.Collect(20, Channel::kPulseOut);
+        int lowEnds = 0;
+        const int blocks = BlocksFor(1.0, 44100.0f);
+        double sum = 0.0;
+        for (int b = 0; b < blocks; ++b)
+        {
+            rig.RenderBlock();
+            lowEnds += rig.A().PulseHigh() ? 0 : 1;
+            for (float v : pulse->mBlock->mData)
+                sum += v;
+        }
+        EXPECT_FLOAT_EQ(rig.A().WidthInUse(), c.inUse);
+        EXPECT_NEAR(static_cast<double>(lowEnds) / blocks, c.naiveLow, 0.01);
+        // Gain -1: high reads -0.5, low +0.5, so the mean tells the low share.
+        EXPECT_NEAR(sum / (blocks * kBlockFrames) + 0.5, c.limitedLow, 0.01);
+    }
+}
+
+TEST(OscAnalog, LevelConstantsBalanceTheCombinedWaves)
+{
+    ScopedSampleRate rate(44100.0f);
+    OscRig rig;
+    COscAnalog& osc = rig.A();
+    osc.AcquireOutput(Channel::kMixOut);
+    rig.Start();
+    struct Step
+    {
+        int square, saw, triangle;
+        float sawLevel, pulseLevel, triangleLevel;
+    };
+    // Run in order: "kept" values carry over from the row before.
+    const Step steps[] = {
+        {1, 1, 1, 0.28f, 0.14f, 10.0f},
+        {1, 1, 0, 1.0f, 0.31f, 10.0f},  // triangle kept
+        {0, 1, 1, 0.28f, 0.31f, 10.0f}, // pulse kept
+        {1, 0, 1, 0.28f, 0.2f, 10.0f},  // saw kept
+        {0, 1, 0, 1.0f, 1.0f, 10.0f},
+        {1, 1, 0, 1.0f, 0.31f, 10.0f},
+        {0, 0, 1, 1.0f, 1.0f, 10.0f},
+        {1, 0, 0, 1.0f, 1.0f, 10.0f},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(testing::Message() << s.square << s.saw << s.triangle);
+        osc.SetMixedWaves(s.square, s.saw, s.triangle);
+        rig.RenderBlock();
+        EXPECT_EQ(osc.SawLevel(), s.sawLevel);
+        EXPECT_EQ(osc.PulseLevel(), s.pulseLevel);
+        EXPECT_EQ(osc.TriangleLevel(), s.triangleLevel);
+    }
+
+    // Wave set 11 leaves them at 1.
+    OscRig plain;
+    plain.A().SetWaveSet(COscAnalog::kWaveSetPlain, 1.0f);
+    plain.A().AcquireOutput(Channel::kMixOut);
+    plain.A().SetMixedWaves(1, 1, 1);
+    plain.Start();
+    plain.RenderBlock();
+    plain.RenderBlock();
+    EXPECT_EQ(plain.A().SawLevel(), 1.0f);
+    EXPECT_EQ(plain.A().PulseLevel(), 1.0f);
+    EXPECT_EQ(plain.A().TriangleLevel(), 1.0f);
+}
+
+TEST(OscAnalog, LevelInputsMultiplyAndArriveOneBlockLate)
+{
+    ScopedSampleRate rate(44100.0f);
+    OscRig rig;
+    ControlSource a, b;
+    a.Set(0.8f);
+    b.Set(0.5f);
+    COscAnalog& osc = rig.A();
+    osc.SetWaveSet(COscAnalog::kWaveSetPlain, 1.0f);
+    osc.AcquireOutput(Channel::kSawOut);
+    rig.Start();
+    rig.RenderBlock();
+    rig.RenderBlock();
+    EXPECT_EQ(osc.LevelOffset(), 0.0f); // empty list: gains are the level constants alone
+
+    osc.LevelInputs().Connect(&a.slot, 1);
+    osc.LevelInputs().SetFirstAmount(1, 0.5f);
+    osc.LevelInputs().Connect(&b.slot, 2);
+    osc.LevelInputs().SetFirstAmount(2, 3.0f);
+    rig.RenderBlock();
+    EXPECT_EQ(osc.LevelOffset(), 0.0f);
+    rig.RenderBlock();
+    EXPECT_FLOAT_EQ(osc.LevelOffset(), (0.5f * 0.8f) * (3.0f * 0.5f));
+
+    osc.RemoveLevelInput(1);
+    osc.RemoveLevelInput(2);
+    rig.RenderBlock();
+    rig.RenderBlock();
+    EXPECT_EQ(osc.LevelOffset(), 0.0f);
+}
+
+TEST(OscAnalog, InputListsRemoveByKeyAndHalveWidthAmounts)
+{
+    ScopedSampleRate rate(44100.0f);
+    OscRig rig;
+    COscAnalog& osc = rig.A();
+    ControlSource s;
+    const std::int32_t keys[] = {4, 9, 4, 7};
+    for (std::int32_t k : keys)
+    {
+        osc.PitchInputs().Connect(&s.slot, k);
+        osc.WidthInputs().Connect(&s.slot, k);
+    }
+    osc.SetWidthInputAmount(4, 0.6f);
+    EXPECT_FLOAT_EQ(osc.WidthInputs()[0].mAmount, 0.3f);
+    EXPECT_FLOAT_EQ(osc.WidthInputs()[2].mAmount, 0.3f);
+    EXPECT_EQ(osc.WidthInputs()[1].mAmount, 0.0f);
+
+    osc.RemovePitchInput(4);
+    ASSERT_EQ(osc.PitchInputs().Count(), 2);
+    EXPECT_EQ(osc.PitchInputs()[0].mSourceId, 9);
+    EXPECT_EQ(osc.PitchInputs()[1].mSourceId, 7);
+    EXPECT_EQ(osc.PitchInputs().StorageSlot(2).mSourceId, -1);
+
+    for (int i = 0; i < 20; ++i)
+        osc.WidthInputs().Connect(&s.slot, 100 + i);
+    EXPECT_EQ(osc.WidthInputs().Count(), 9);
+}
+
+TEST(OscAnalog, JitterFactorsFollowTheRenderedPitch)
+{
+    ScopedSampleRate rate(44100.0f);
+    struct Case
+    {
+        float hz;
+        float maxWrap, maxEdge; // largest deviation from 1
+    };
+    const Case cases[] = {
+        {20.0f, 0.01f, 0.05f},    {40.0f, 0.005f, 0.02f},    {100.0f, 0.005f, 0.03f},
+        {500.0f, 0.001f, 0.005f}, {1200.0f, 0.0007f, 0.001f}, {1510.0f, 0.0f, 0.0f},
+        {8000.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hz);
+        OscRig rig;
+        rig.A().SetBaseFrequency(c.hz, true);
+        rig.A().AcquireOutput(Channel::kSawOut);
+        rig.Start();
+        rig.RenderBlock();
+        rig.RenderBlock();
+        ASSERT_NEAR(rig.A().RenderedFrequencies()[0], c.hz, c.hz * 1e-3f);
+        float widestWrap = 0.0f, widestEdge = 0.0f;
+        for (int i = 0; i < 2000; ++i)
+        {
+            const COscAnalog::Jitter j = rig.A().NextJitter();
+            ASSERT_LE(j.mWrapJump, 1.0f);
+            ASSERT_LE(j.mEdgeHeight, 1.0f);
+            widestWrap = std::max(widestWrap, 1.0f - j.mWrapJump);
+            widestEdge = std::max(widestEdge, 1.0f - j.mEdgeHeight);
+        }
+        EXPECT_LE(widestWrap, c.maxWrap);
+        EXPECT_LE(widestEdge, c.maxEdge);
+        if (c.maxWrap > 0.0f)
+        {
+            EXPECT_GT(widestWrap, 0.9f * c.maxWrap); // the chaotic state visits the whole range
+            EXPECT_GT(widestEdge, 0.9f * c.maxEdge);
+        }
+    }
+}
+
+TEST(OscAnalog, MixAddsTheSelectedWavesAndModOutIsUnipolar)
+{
+    SolvaneTest::FlushDenormals ftz;
+    ScopedSampleRate rate(44100.0f);
+    const int blocks = 400;
+
+    OscRig mixed;
+    mixed.A().SetBaseFrequency(310.0f, true);
+    mixed.A().SetMixedWaves(1, 1, 0);
+    mixed.A().AcquireOutput(Channel::kMixOut);
+    mixed.Start();
+    const std::vector<float> mix = mixed.Collect(blocks, Channel::kMixOut);
+
+    // The same oscillator with own outputs computes the same two waves with the same levels.
+    OscRig separate;
+    separate.A().SetBaseFrequency(310.0f, true);
+    const OutputSlot* saw = separate.A().AcquireOutput(Channel::kSawOut);
+    const OutputSlot* pulse = separate.A().AcquireOutput(Channel::kPulseOut);
+    separate.Start();
+    for (int b = 0; b < blocks; ++b)
+    {
+        separate.RenderBlock();
+        for (int j = 0; j < kBlockFrames; ++j)
+        {
+            const float expected = saw->mBlock->mData[j] + pulse->mBlock->mData[j];
+            ASSERT_NEAR(mix[static_cast<size_t>(b * kBlockFrames + j)], expected, 1e-5f) << "block " << b;
+        }
+    }
+    EXPECT_FLOAT_EQ(separate.A().PulseLevel(), 0.31f);
+
+    // ModOut of the saw alone spans 0..1 (saw sign -1).
+    OscRig mod;
+    mod.B().SetBaseFrequency(200.0f, true);
+    mod.B().SetMixedWaves(0, 1, 0);
+    mod.B().AcquireOutput(Channel::kMixOut);
+    mod.B().AcquireOutput(Channel::kModOut);
+    mod.Start();
+    const std::vector<float> m = Tail(mod.Collect(BlocksFor(0.3, 44100.0f), Channel::kModOut, true), 2000);
+    const auto [lo, hi] = std::minmax_element(m.begin(), m.end());
+    EXPECT_GT(*lo, -0.15f);
+    EXPECT_LT(*hi, 1.15f);
+    EXPECT_NEAR(std::accumulate(m.begin(), m.end(), 0.0) / static_cast<double>(m.size()), 0.5, 0.03);
+}
+
+TEST(OscAnalog, TriangleLevelAndLowFrequencyParabola)
+{
+    SolvaneTest::FlushDenormals ftz;
+    ScopedSampleRate rate(44100.0f);
+    OscRig rig;
+    rig.A().SetBaseFrequency(220.0f, true);
+    rig.A().AcquireOutput(Channel::kTriangleOut);
+    rig.Start();
+    const std::vector<float> x = Tail(rig.Collect(BlocksFor(1.0, 44100.0f), Channel::kTriangleOut), 22050);
+    const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+    // wave set 15: level 10 x 0.05 over an integrated square of +-sr / 20800 / 2
+    EXPECT_NEAR(*hi, 0.53f, 0.05f);
+    EXPECT_NEAR(*lo, -0.53f, 0.05f);
+
+    // Control rate: a parabola 4 phi^2 - 0.5 between -0.5 and 0.5, one cycle per period.
+    OscRig lf;
+    lf.A().SetBaseFrequency(2.0f, true);
+    lf.A().SetOutputRateKind(kControlRate);
+    lf.A().AcquireOutput(Channel::kTriangleOut);
+    lf.Start();
+    const std::vector<float> p = Tail(lf.Collect(BlocksFor(2.0, 44100.0f), Channel::kTriangleOut), 64);
+    const auto [plo, phi] = std::minmax_element(p.begin(), p.end());
+    EXPECT_GE(*plo, -0.5f);
+    EXPECT_LE(*phi, 0.5f + 1e-5f);
+    EXPECT_NEAR(*plo, -0.5f, 1e-3f);
+    EXPECT_NEAR(*phi, 0.5f, 0.02f);
+}
+
+TEST(OscAnalog, SineKeepsItsPitchOverLongNotes)
+{
+    SolvaneTest::FlushDenormals ftz;
+    ScopedSampleRate rate(44100.0f);
+    OscRig rig;
+    rig.A().SetBaseFrequency(100.0f, true);
+    const OutputSlot* sine = rig.A().AcquireOutput(Channel::kSineOut);
+    rig.Start();
+    // A minute of sound: the angle would reach ~37,700 rad, where a float step of 0.0142 rad
+    // would be rounded by ~10 %.
+    for (int b = 0; b < BlocksFor(60.0, 44100.0f); ++b)
+        rig.RenderBlock();
+    std::vector<float> last;
+    for (int b = 0; b < BlocksFor(1.0, 44100.0f); ++b)
+    {
+        rig.RenderBlock();
+        last.insert(last.end(), sine->mBlock->mData, sine->mBlock->mData + kBlockFrames);
+    }
+    EXPECT_NEAR(SolvaneTest::ZeroCrossingFrequency(last, 44100.0) / 100.0, 1.0, 0.005);
+    EXPECT_NEAR(SolvaneTest::Rms(last), std::sqrt(0.5), 0.01);
+}
+
+TEST(OscAnalog, ConsumersDecideWhatRendersAndStoppingResets)
+{
+    ScopedSampleRate rate(44100.0f);
+    OscRig rig;
+    COscAnalog& osc = rig.A();
+    rig.Start();
+    const double before = osc.AudioPhase();
+    rig.RenderBlock();
+    rig.RenderBlock();
+    EXPECT_EQ(osc.AudioPhase(), before); // nobody listens: nothing renders
+
+    const OutputSlot* saw = osc.AcquireOutput(Channel::kSawOut);
+    osc.AcquireOutput(Channel::kSawOut);
+    EXPECT_EQ(osc.Consumers(Channel::kSawOut), 2);
+    EXPECT_TRUE(osc.InUse());
+    rig.RenderBlock();
+    EXPECT_TRUE(osc.ResetPending());
+    rig.RenderBlock();
+    EXPECT_NE(osc.AudioPhase(), before);
+
+    // The voice stops: nothing is computed, the pending reset runs once.
+    osc.SetVoiceState(kVoiceIdle);
+    rig.RenderBlock();
+    EXPECT_FALSE(osc.ResetPending());
+    EXPECT_TRUE(osc.FirstBlock());
+    EXPECT_EQ(osc.WidthInUse(), 0.0f);
+    const double stopped = osc.AudioPhase();
+    rig.RenderBlock();
+    EXPECT_EQ(osc.AudioPhase(), stopped); // phases stay as they are
+
+    // Restart: the first block is silent again.
+    osc.SetVoiceState(kVoicePlaying);
+    rig.RenderBlock();
+    for (float v : saw->mBlock->mData)
+        EXPECT_EQ(v, 0.0f);
+
+    osc.ReleaseOutput(Channel::kSawOut);
+    EXPECT_TRUE(osc.InUse());
+    osc.ReleaseOutput(Channel::kSawOut);
+    EXPECT_FALSE(osc.InUse());
+    EXPECT_EQ(osc.Output(Channel::kSawOut).Slot().mBlock, nullptr);
+    osc.ReleaseOutput(Channel::kSawOut); // stays at zero
+    EXPECT_EQ(osc.Consumers(Channel::kSawOut), 0);
+}
+
+TEST(OscAnalog, MixWithoutWavesIsSilentAndStaleBlocksAreCleared)
+{
+    ScopedSampleRate rate(44100.0f);
+    OscRig rig;
+    COscAnalog& osc = rig.A();
+
+    // A block handed out again is cleared for its new producer.
+    SignalBlock* dirty = rig.Pool().Take();
+    BlockOps::Fill(dirty->mData, 7.0f);
+    rig.Pool().Give(dirty);
+    const OutputSlot* sync = osc.AcquireSyncOutput();
+    ASSERT_EQ(sync->mBlock, dirty);
+    for (float v : sync->mBlock->mData)
+        EXPECT_EQ(v, 0.0f);
+
+    const OutputSlot* mix = osc.AcquireOutput(Channel::kMixOut);
+    BlockOps::Fill(mix->mBlock->mData, 3.0f);
+    osc.SetMixedWaves(0, 0, 0);
+    rig.Start();
+    for (int b = 0; b < 3; ++b)
+    {
+        rig.RenderBlock();
+        for (float v : mix->mBlock->mData)
+            ASSERT_EQ(v, 0.0f);
+    }
+}
+
+TEST(OscAnalog, ExhaustedPoolLeavesOutputsEmptyAndRenderingSafe)
+{
+    ScopedSampleRate rate(44100.0f);
+    OscRig rig;
+    while (rig.Pool().Take() != nullptr)
+    {
+    }
+    OutputSlot* saw = rig.A().AcquireOutput(Channel::kSawOut);
+    ASSERT_NE(saw, nullptr);
+    EXPECT_EQ(saw->mBlock, nullptr);
+    rig.A().AcquireOutput(Channel::kMixOut);
+    rig.A().SetMixedWaves(1, 1, 1);
+    rig.A().SetSynced(1);
+    rig.A().SyncSource().mSource = rig.B().AcquireSyncOutput();
+    rig.Start();
+    for (int b = 0; b < 50; ++b)
+        rig.RenderBlock();
+    EXPECT_TRUE(std::isfinite(rig.A().AudioPhase()));
+}
+
+TEST(OscAnalog, WildInputsStayFinite)
+{
+    SolvaneTest::FlushDenormals ftz;
+    ScopedSampleRate rate(96000.0f);
+    const float values[] = {0.0f, 1e30f, -1e30f, NAN, INFINITY, -INFINITY, 1e-30f};
+    for (float v : values)
+    {
+        SCOPED_TRACE(v);
+        OscRig rig;
+        ControlSource src;
+        src.Set(v);
+        src.slot.mRateKind = kAudioRate;
+        COscAnalog& osc = rig.A();
+        osc.PitchInputs().Connect(&src.slot, 1);
+        osc.PitchInputs().SetFirstAmount(1, 1.0f);
+        osc.WidthInputs().Connect(&src.slot, 2);
+        osc.SetWidthInputAmount(2, 1.0f);
+        osc.SetBaseFrequency(v, true);
+        osc.SetMixedWaves(1, 1, 1);
+        osc.AcquireOutput(Channel::kMixOut);
+        osc.AcquireOutput(Channel::kModOut);
+        const OutputSlot* sine = osc.AcquireOutput(Channel::kSineOut);
+        rig.Start();
+        const std::vector<float> x = rig.Collect(40, Channel::kMixOut);
+        for (float s : x)
+            ASSERT_TRUE(std::isfinite(s));
+        for (float s : sine->mBlock->mData)
+            ASSERT_TRUE(std::isfinite(s));
+    }
+}
+
+TEST(OscAnalog, RenderDoesNotAllocate)
+{
+    SolvaneTest::FlushDenormals ftz;
+    ScopedSampleRate rate(44100.0f);
+    OscRig rig;
+    ControlSource wheel;
+    wheel.slot.mRateKind = kAudioRate; // per-frame pitch
+    wheel.Set(0.1f);
+    rig.A().PitchInputs().Connect(&wheel.slot, 107);
+    rig.A().PitchInputs().SetFirstAmount(107, 7.0f);
+    rig.A().SetBaseFrequency(220.0f, true);
+    rig.B().SetBaseFrequency(130.0f, true);
+    for (int c : {0, 1, 2, 3, 6})
+        rig.A().AcquireOutput(c);
+    rig.B().AcquireOutput(Channel::kMixOut);
+    rig.B().AcquireOutput(Channel::kModOut);
+    rig.B().SetMixedWaves(1, 1, 1);
+    rig.A().SetSynced(1);
+    rig.A().SyncSource().mSource = rig.B().AcquireSyncOutput();
+    rig.Start();
+    for (int b = 0; b < 10; ++b)
+        rig.RenderBlock();
+
+    SolvaneTest::AllocationCounter counter;
+    for (int b = 0; b < 2000; ++b)
+        rig.RenderBlock();
+    rig.A().SetVoiceState(kVoiceIdle);
+    rig.B().SetVoiceState(kVoiceIdle);
+    rig.RenderBlock();
+    EXPECT_EQ(counter.Count(), 0u);
+}
