@@ -387,6 +387,57 @@ TEST(OscAnalog, HardSyncFollowsTheMastersPeriod)
     }
 }
 
+// The reset jump and the pulse's rise are band-limited at the master's sub-sample wrap position:
+// compared with a naive hard-synced saw of the same frequencies. A master from 1,500 Hz up has no
+// cycle jitter, so everything but aliasing lies on its harmonics.
+TEST(OscAnalog, HardSyncResetsAreBandLimited)
+{
+    SolvaneTest::FlushDenormals ftz;
+    ScopedSampleRate rate(44100.0f);
+    for (double ratio : {1.7, 2.45})
+    {
+        SCOPED_TRACE(ratio);
+        OscRig rig;
+        rig.A().SetBaseFrequency(static_cast<float>(1600.0 * ratio), true);
+        rig.B().SetBaseFrequency(1600.0f, true);
+        const OutputSlot* slave = rig.A().AcquireOutput(Channel::kSawOut);
+        const OutputSlot* master = rig.B().AcquireOutput(Channel::kSawOut);
+        rig.A().SetSynced(1);
+        rig.A().SyncSource().mSource = rig.B().AcquireSyncOutput();
+        rig.Start();
+        std::vector<float> x, m;
+        for (int b = 0; b < BlocksFor(1.0, 44100.0f); ++b)
+        {
+            rig.RenderBlock();
+            if (b < 100)
+                continue;
+            x.insert(x.end(), slave->mBlock->mData, slave->mBlock->mData + kBlockFrames);
+            m.insert(m.end(), master->mBlock->mData, master->mBlock->mData + kBlockFrames);
+        }
+        const double f = SolvaneTest::ZeroCrossingFrequency(m, 44100.0);
+        ASSERT_NEAR(f, 1600.0, 2.0);
+
+        std::vector<float> naive(x.size());
+        double pm = 0.0, ps = 0.0;
+        for (float& v : naive)
+        {
+            v = static_cast<float>(ps - 0.5);
+            pm += f / 44100.0;
+            ps += ratio * f / 44100.0;
+            if (pm >= 1.0)
+            {
+                pm -= 1.0;
+                ps = pm * ratio; // the slave restarts where the master wrapped
+            }
+            ps -= std::floor(ps);
+        }
+        const double limited = AliasToHarmonicDb(x, f, 44100.0);
+        const double plain = AliasToHarmonicDb(naive, f, 44100.0);
+        // about 29 dB; ignoring the sub-sample position or placing the step at the frame gives < 12
+        EXPECT_LT(limited, plain - 20.0) << "synced " << limited << " dB, naive " << plain << " dB";
+    }
+}
+
 TEST(OscAnalog, MasterReportsWrapsOnlyAtWrapFrames)
 {
     ScopedSampleRate rate(44100.0f);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Writes mono 16-bit PCM WAV files. The file is written beside the target and renamed into
+// place, so a failed write never leaves a truncated file under the target's name.
+class WavWriter
+{
+public:
+    struct Result
+    {
+        bool mOk = false;
+        std::string mError;
+        int mClipped = 0; // samples beyond full scale after the gain
+    };
+
+    static Result WriteMono16(const std::string& path, int sampleRate, const std::vector<float>& samples, float gain);
+};

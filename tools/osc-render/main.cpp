@@ -1,0 +1,262 @@
+// osc-render: one analog-model oscillator, as a voice plays it, written to a WAV file.
+//
+//   osc-render [options] OUT.wav
+//
+// Listen to the waves, the pulse width, hard sync and the step tables of each sample rate.
+
+#include "WavWriter.h"
+
+#include "engine/src/core/CBlockPool.h"
+#include "engine/src/core/CSampleRate.h"
+#include "engine/src/core/EngineConstants.h"
+#include "engine/src/osc/COscAnalog.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+#include <xmmintrin.h>
+
+namespace
+{
+using namespace Velmora::Processor;
+
+const char* const kUsage =
+    "usage: osc-render [options] OUT.wav\n"
+    "  --wave sine|saw|pulse|triangle|mix   the output to render (default saw)\n"
+    "  --freq HZ        frequency, 0.1-20000 (default 220)\n"
+    "  --width W        share of the cycle the pulse is high, 0-1; clamped to 0.02-1 (default 0.5)\n"
+    "  --sync HZ        hard-sync to a master oscillator at HZ (the rendered one is the slave)\n"
+    "  --rate HZ        sample rate: 44100, 48000 or 96000 (default 44100)\n"
+    "  --seconds S      length, 0.01-600 (default 2)\n"
+    "  --mix LIST       waves of the mix, comma separated: square,saw,triangle (default square,saw)\n"
+    "  --wave-set N     11 (plain levels) or 15 (balanced levels, as the instrument) (default 15)\n"
+    "  --gain G         gain before 16-bit conversion, 0-10 (default 0.8)\n";
+
+struct Options
+{
+    COscAnalog::Channel mWave = COscAnalog::kSawOut;
+    const char* mWaveName = "saw";
+    double mFreq = 220.0;
+    double mWidth = 0.5;
+    double mSync = 0.0;
+    int mRate = 44100;
+    double mSeconds = 2.0;
+    int mMixSquare = 1, mMixSaw = 1, mMixTriangle = 0;
+    int mWaveSet = COscAnalog::kWaveSetBalanced;
+    double mGain = 0.8;
+    std::string mOut;
+};
+
+bool ParseNumber(const char* text, double lo, double hi, double& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno != 0 || !(v >= lo && v <= hi))
+        return false;
+    out = v;
+    return true;
+}
+
+bool ParseMix(const std::string& list, Options& o)
+{
+    o.mMixSquare = o.mMixSaw = o.mMixTriangle = 0;
+    size_t start = 0;
+    while (start <= list.size())
+    {
+        const size_t comma = list.find(',', start);
+        const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (item == "square")
+            o.mMixSquare = 1;
+        else if (item == "saw")
+            o.mMixSaw = 1;
+        else if (item == "triangle")
+            o.mMixTriangle = 1;
+        else
+            return false;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// Returns an error text, empty when the options are good.
+std::string Parse(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help")
+            return "help";
+        if (arg.rfind("--", 0) != 0)
+        {
+            if (!o.mOut.empty())
+                return "more than one output file given";
+            o.mOut = arg;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return arg + " needs a value";
+        const char* value = argv[++i];
+        double number = 0.0;
+        if (arg == "--wave")
+        {
+            const struct
+            {
+                const char* name;
+                COscAnalog::Channel channel;
+            } waves[] = {{"sine", COscAnalog::kSineOut},
+                         {"saw", COscAnalog::kSawOut},
+                         {"pulse", COscAnalog::kPulseOut},
+                         {"triangle", COscAnalog::kTriangleOut},
+                         {"mix", COscAnalog::kMixOut}};
+            bool found = false;
+            for (const auto& w : waves)
+            {
+                if (std::strcmp(value, w.name) == 0)
+                {
+                    o.mWave = w.channel;
+                    o.mWaveName = w.name;
+                    found = true;
+                }
+            }
+            if (!found)
+                return std::string("unknown wave '") + value + "'";
+        }
+        else if (arg == "--freq")
+        {
+            if (!ParseNumber(value, 0.1, 20000.0, o.mFreq))
+                return std::string("--freq wants 0.1-20000 Hz, not '") + value + "'";
+        }
+        else if (arg == "--width")
+        {
+            if (!ParseNumber(value, 0.0, 1.0, o.mWidth))
+                return std::string("--width wants 0-1, not '") + value + "'";
+        }
+        else if (arg == "--sync")
+        {
+            if (!ParseNumber(value, 0.1, 20000.0, o.mSync))
+                return std::string("--sync wants 0.1-20000 Hz, not '") + value + "'";
+        }
+        else if (arg == "--rate")
+        {
+            if (!ParseNumber(value, 0.0, 1e6, number) || (number != 44100.0 && number != 48000.0 && number != 96000.0))
+                return std::string("--rate wants 44100, 48000 or 96000, not '") + value + "'";
+            o.mRate = static_cast<int>(number);
+        }
+        else if (arg == "--seconds")
+        {
+            if (!ParseNumber(value, 0.01, 600.0, o.mSeconds))
+                return std::string("--seconds wants 0.01-600, not '") + value + "'";
+        }
+        else if (arg == "--mix")
+        {
+            if (!ParseMix(value, o))
+                return std::string("--mix wants square, saw and triangle separated by commas, not '") + value + "'";
+        }
+        else if (arg == "--wave-set")
+        {
+            if (!ParseNumber(value, 0.0, 100.0, number) || (number != 11.0 && number != 15.0))
+                return std::string("--wave-set wants 11 or 15, not '") + value + "'";
+            o.mWaveSet = static_cast<int>(number);
+        }
+        else if (arg == "--gain")
+        {
+            if (!ParseNumber(value, 0.0, 10.0, o.mGain))
+                return std::string("--gain wants 0-10, not '") + value + "'";
+        }
+        else
+            return "unknown option " + arg;
+    }
+    if (o.mOut.empty())
+        return "no output file given";
+    return {};
+}
+
+std::vector<float> Render(const Options& o)
+{
+    // Denormals flushed, as a host does around rendering.
+    const unsigned int savedCsr = _mm_getcsr();
+    _mm_setcsr(savedCsr | 0x8040u);
+
+    CSampleRate::Set(static_cast<float>(o.mRate));
+    auto pool = std::make_unique<CBlockPool>();
+    auto slave = std::make_unique<COscAnalog>();
+    auto master = std::make_unique<COscAnalog>();
+    slave->Init(0, 1, pool.get());
+    master->Init(0, 2, pool.get());
+    for (COscAnalog* osc : {slave.get(), master.get()})
+        osc->SetWaveSet(o.mWaveSet, o.mWaveSet == COscAnalog::kWaveSetBalanced ? -1.0f : 1.0f);
+
+    slave->SetBaseFrequency(static_cast<float>(o.mFreq), true);
+    slave->SetWidth(static_cast<float>(o.mWidth));
+    slave->SetMixedWaves(o.mMixSquare, o.mMixSaw, o.mMixTriangle);
+    const OutputSlot* out = slave->AcquireOutput(o.mWave);
+    if (o.mSync > 0.0)
+    {
+        master->SetBaseFrequency(static_cast<float>(o.mSync), true);
+        slave->SetSynced(1);
+        slave->SyncSource().mSource = master->AcquireSyncOutput();
+        master->SetVoiceState(kVoicePlaying);
+    }
+    slave->SetVoiceState(kVoicePlaying);
+
+    const size_t frames = static_cast<size_t>(std::lround(o.mSeconds * o.mRate));
+    std::vector<float> samples;
+    samples.reserve(frames + kBlockFrames);
+    while (samples.size() < frames)
+    {
+        slave->Render(); // the slave renders before its master, as in a voice
+        if (o.mSync > 0.0)
+            master->Render();
+        const float* block = SourceSamples(out);
+        samples.insert(samples.end(), block, block + kBlockFrames);
+    }
+    samples.resize(frames);
+    _mm_setcsr(savedCsr);
+    return samples;
+}
+}
+
+int main(int argc, char** argv)
+{
+    Options options;
+    const std::string error = Parse(argc, argv, options);
+    if (error == "help")
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!error.empty())
+    {
+        std::fprintf(stderr, "osc-render: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+
+    const std::vector<float> samples = Render(options);
+    float peak = 0.0f;
+    for (float s : samples)
+        peak = std::fmax(peak, std::fabs(s));
+
+    const WavWriter::Result written =
+        WavWriter::WriteMono16(options.mOut, options.mRate, samples, static_cast<float>(options.mGain));
+    if (!written.mOk)
+    {
+        std::fprintf(stderr, "osc-render: %s\n", written.mError.c_str());
+        return 1;
+    }
+    std::printf("%s: %s at %g Hz", options.mOut.c_str(), options.mWaveName, options.mFreq);
+    if (options.mSync > 0.0)
+        std::printf(", synced to %g Hz", options.mSync);
+    std::printf(", width %g, %d Hz, %g s, peak %.3f", options.mWidth, options.mRate, options.mSeconds, peak);
+    if (written.mClipped > 0)
+        std::printf(", %d samples clipped (lower --gain)", written.mClipped);
+    std::printf("\n");
+    return 0;
+}
