@@ -1,0 +1,43 @@
+# cmake -DTOOL=<osc-render> -DWORK=<scratch folder> -P RunOscRender.cmake
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+# 0.5 s of a synced pulse at 48 kHz: 24,000 16-bit frames after a 44-byte header.
+set(wav "${WORK}/sync.wav")
+execute_process(COMMAND "${TOOL}" --wave pulse --freq 317 --width 0.3 --sync 110 --rate 48000 --seconds 0.5 "${wav}"
+                OUTPUT_VARIABLE said RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT said MATCHES "synced to 110 Hz")
+  message(FATAL_ERROR "osc-render failed: ${result} ${said}")
+endif()
+file(SIZE "${wav}" size)
+if(NOT size EQUAL 48044)
+  message(FATAL_ERROR "expected 48044 bytes, got ${size}")
+endif()
+file(READ "${wav}" header LIMIT 44 HEX)
+# RIFF, WAVE, fmt  PCM mono, 48000 Hz (80bb0000), 16 bits, data of 48000 bytes (80bb0000)
+if(NOT header MATCHES "^52494646.*57415645666d74201000000001000100" OR NOT header MATCHES "80bb0000.*10006461746180bb0000$")
+  message(FATAL_ERROR "unexpected WAV header: ${header}")
+endif()
+file(READ "${wav}" body OFFSET 2044 LIMIT 64 HEX)
+if(body MATCHES "^0+$")
+  message(FATAL_ERROR "the rendered sound is silent")
+endif()
+
+# Bad options: exit code 2, a reason, and no file.
+foreach(bad "--rate;22050" "--wave;tri" "--freq;0" "--width;1.5" "--seconds;-1" "--mix;square,noise")
+  execute_process(COMMAND "${TOOL}" ${bad} "${WORK}/bad.wav"
+                  ERROR_VARIABLE error RESULT_VARIABLE result)
+  if(NOT result EQUAL 2 OR NOT error MATCHES "osc-render: ")
+    message(FATAL_ERROR "'${bad}' must be refused with 2: ${result} ${error}")
+  endif()
+endforeach()
+if(EXISTS "${WORK}/bad.wav")
+  message(FATAL_ERROR "a refused run wrote a file")
+endif()
+
+# An unwritable target fails with 1 and leaves nothing behind.
+execute_process(COMMAND "${TOOL}" --seconds 0.1 "${WORK}/missing/x.wav"
+                ERROR_VARIABLE error RESULT_VARIABLE result)
+if(NOT result EQUAL 1 OR NOT error MATCHES "cannot create")
+  message(FATAL_ERROR "an unwritable target must fail with 1: ${result} ${error}")
+endif()
