@@ -8,6 +8,9 @@ constexpr int kBlockFrames = 32;
 // Signal blocks per engine.
 constexpr int kBlockPoolSize = 2048;
 
+// Voices per engine.
+constexpr int kVoiceCount = 32;
+
 // Words a voice sends to its modules: it starts playing, it stops.
 constexpr int kVoicePlaying = 16;
 constexpr int kVoiceIdle = 18;

@@ -1,0 +1,155 @@
+#include "engine/src/engine/CSynthCore.h"
+
+#include "engine/src/core/CSampleRate.h"
+#include "engine/src/voice/VoiceSpread.h"
+
+namespace Velmora::Processor
+{
+namespace
+{
+constexpr int kPerformanceOutputs[] = {OutputId::kKeyPitch,     OutputId::kGate,     OutputId::kVelocity,
+                                       OutputId::kKeyPressure,  OutputId::kModWheel, OutputId::kPitchWheel};
+
+bool IsSharedGlobalOutput(int id) noexcept
+{
+    return id >= OutputId::kGlobalFirst && id <= OutputId::kNoiseSecond;
+}
+
+bool IsGlobalInput(int id) noexcept
+{
+    return id >= InputId::kGlobalFirst && id <= InputId::kGlobalLast;
+}
+}
+
+CSynthCore::CSynthCore() noexcept = default;
+
+void CSynthCore::Init() noexcept
+{
+    mPool.Link();
+    mNotes.Clear();
+    for (int v = 0; v < kVoiceCount; ++v)
+        mVoices[v].Init(v, kVoiceSpread[v], this);
+    for (int id = OutputId::kGlobalFirst; id <= OutputId::kNoiseSecond; ++id)
+        BindGlobalOutput(id, mGlobalOutputs[id - OutputId::kGlobalFirst]);
+    BindPerformanceOutputs();
+}
+
+void CSynthCore::SetSampleRate(float hz) noexcept
+{
+    CSampleRate::Set(hz);
+}
+
+void CSynthCore::AttachPerformanceState(IPerformanceState* performance) noexcept
+{
+    mPerformance = performance;
+    BindPerformanceOutputs();
+}
+
+void CSynthCore::BindPerformanceOutputs() noexcept
+{
+    for (int v = 0; v < kVoiceCount; ++v)
+    {
+        for (int id : kPerformanceOutputs)
+            mVoices[v].Routing().BindOutput(id, mPerformance != nullptr ? mPerformance->VoiceOutput(id, v) : nullptr);
+    }
+}
+
+void CSynthCore::BindGlobalOutput(int outputId, IOutputPort* port) noexcept
+{
+    if (!IsSharedGlobalOutput(outputId))
+        return;
+    mGlobalOutputs[outputId - OutputId::kGlobalFirst] = port;
+    for (CVoice& voice : mVoices)
+        voice.Routing().BindOutput(outputId, port);
+}
+
+void CSynthCore::BindGlobalInput(int inputId, IGlobalInputPort* port) noexcept
+{
+    if (IsGlobalInput(inputId))
+        mGlobalInputs[inputId - InputId::kGlobalFirst] = port;
+}
+
+IGlobalInputPort* CSynthCore::GlobalInput(int inputId) const noexcept
+{
+    return IsGlobalInput(inputId) ? mGlobalInputs[inputId - InputId::kGlobalFirst] : nullptr;
+}
+
+void CSynthCore::ConnectGlobalInput(int voice, int inputId, const OutputSlot* slot, std::int32_t sourceId) noexcept
+{
+    if (IGlobalInputPort* port = GlobalInput(inputId))
+        port->Connect(voice, slot, sourceId);
+}
+
+void CSynthCore::SetGlobalInputAmount(int voice, int inputId, std::int32_t sourceId, float amount) noexcept
+{
+    if (IGlobalInputPort* port = GlobalInput(inputId))
+        port->SetAmount(voice, sourceId, amount);
+}
+
+void CSynthCore::DisconnectGlobalInput(int voice, int inputId, std::int32_t sourceId) noexcept
+{
+    if (IGlobalInputPort* port = GlobalInput(inputId))
+        port->Disconnect(voice, sourceId);
+}
+
+void CSynthCore::PushNoteEvent(int kind, int note, int velocity) noexcept
+{
+    if (kind == kNoteOn)
+    {
+        if (!CNoteRing::ValidKey(note))
+            return;
+        // A note on that finds the ring full is dropped; only notes kept are announced.
+        if (mNotes.PushNoteOn(note, velocity) && mNotifier != nullptr)
+            mNotifier->OnNote(note, true, velocity);
+        return;
+    }
+    if (note == CNoteRing::kAllNotesOff)
+    {
+        mNotes.PushAllNotesOff();
+        return;
+    }
+    if (!CNoteRing::ValidKey(note))
+        return;
+    mNotes.PushNoteOff(note, velocity);
+    if (mNotifier != nullptr)
+        mNotifier->OnNote(note, false, velocity);
+}
+
+void CSynthCore::AllNotesOff() noexcept
+{
+    mNotes.PushAllNotesOff();
+    for (CVoice& voice : mVoices)
+        voice.Kill();
+}
+
+void CSynthCore::ProcessEvents() noexcept
+{
+    mNotes.Drain([this](int note, int velocity) noexcept { HandleEvent(note, velocity); });
+}
+
+void CSynthCore::HandleEvent(int note, int velocity) noexcept
+{
+    if (note == CNoteRing::kAllNotesOff)
+    {
+        for (CVoice& voice : mVoices)
+            voice.Kill();
+        if (mPerformance != nullptr)
+            mPerformance->NoteOff(CNoteRing::kAllNotesOff);
+        return;
+    }
+    if (mPerformance == nullptr)
+        return;
+    if (note > 0)
+        mPerformance->NoteOn(note, velocity);
+    else
+        mPerformance->NoteOff(-note);
+}
+
+void CSynthCore::RenderModules() noexcept
+{
+    if (mPerformance != nullptr)
+        mPerformance->Process();
+    for (CVoice& voice : mVoices)
+        voice.Render();
+}
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/src/core/CBlockPool.h"
+#include "engine/src/core/EngineConstants.h"
+#include "engine/src/engine/CNoteRing.h"
+#include "engine/src/engine/INoteNotifier.h"
+#include "engine/src/engine/IPerformanceState.h"
+#include "engine/src/routing/IInputPort.h"
+#include "engine/src/voice/CVoice.h"
+
+namespace Velmora::Processor
+{
+// The engine's shared state: the block pool every module output draws from, the 32 voices, the
+// performance state, the global modules and the ring of note events waiting for the next block.
+class CSynthCore
+{
+public:
+    // Note event kinds of PushNoteEvent.
+    static constexpr int kNoteOn = 3;
+    static constexpr int kNoteOff = 4;
+
+    CSynthCore() noexcept;
+    CSynthCore(const CSynthCore&) = delete;
+    CSynthCore& operator=(const CSynthCore&) = delete;
+
+    // Re-links the pool, clears the note ring, initialises the global modules and the voices and
+    // binds the global outputs into every voice's routing table. Reads the library-wide sample
+    // rate but never changes it.
+    void Init() noexcept;
+
+    // Stores a new library-wide sample rate and recomputes what the modules derive from it.
+    void SetSampleRate(float hz) noexcept;
+
+    // Kind 3 note on, anything else note off. Keys outside 21-127 are refused.
+    void PushNoteEvent(int kind, int note, int velocity) noexcept;
+    // Queues an all-notes-off and stops every voice at once.
+    void AllNotesOff() noexcept;
+    // Takes the waiting events in order (first step of a block).
+    void ProcessEvents() noexcept;
+
+    CBlockPool& Pool() noexcept { return mPool; }
+    CVoice& Voice(int index) noexcept { return mVoices[index]; }
+    const CVoice& Voice(int index) const noexcept { return mVoices[index]; }
+    static bool ValidVoice(int index) noexcept { return index >= 0 && index < kVoiceCount; }
+
+    // The performance state the core drives; null renders no notes.
+    void AttachPerformanceState(IPerformanceState* performance) noexcept;
+    IPerformanceState* Performance() const noexcept { return mPerformance; }
+    void SetNoteNotifier(INoteNotifier* notifier) noexcept { mNotifier = notifier; }
+
+    // Outputs of the global modules (95-99) are shared: the same port goes into every voice's table.
+    void BindGlobalOutput(int outputId, IOutputPort* port) noexcept;
+    // Global inputs (119-123) with their per-voice lists.
+    void BindGlobalInput(int inputId, IGlobalInputPort* port) noexcept;
+    IGlobalInputPort* GlobalInput(int inputId) const noexcept;
+    void ConnectGlobalInput(int voice, int inputId, const OutputSlot* slot, std::int32_t sourceId) noexcept;
+    void SetGlobalInputAmount(int voice, int inputId, std::int32_t sourceId, float amount) noexcept;
+    void DisconnectGlobalInput(int voice, int inputId, std::int32_t sourceId) noexcept;
+
+    void SetGlobalLfoCount(int count) noexcept { mGlobalLfoCount = count; }
+    int GlobalLfoCount() const noexcept { return mGlobalLfoCount; }
+    void SetGlobalNoiseOn(bool on) noexcept { mGlobalNoiseOn = on ? 1 : 0; }
+    bool GlobalNoiseOn() const noexcept { return mGlobalNoiseOn != 0; }
+
+    // Performance state, global LFOs, global noise, then every voice, in that order.
+    void RenderModules() noexcept;
+
+    int PendingNoteEvents() const noexcept { return mNotes.Pending(); }
+
+private:
+    void BindPerformanceOutputs() noexcept;
+    void HandleEvent(int note, int velocity) noexcept;
+
+    CBlockPool mPool;
+    CVoice mVoices[kVoiceCount];
+    IPerformanceState* mPerformance = nullptr;
+    IOutputPort* mGlobalOutputs[OutputId::kNoiseSecond - OutputId::kGlobalFirst + 1] = {};
+    IGlobalInputPort* mGlobalInputs[InputId::kGlobalLast - InputId::kGlobalFirst + 1] = {};
+    int mGlobalLfoCount = 0;
+    int mGlobalNoiseOn = 0;
+    CNoteRing mNotes;
+    INoteNotifier* mNotifier = nullptr;
+};
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/src/core/EngineConstants.h"
+#include "engine/src/routing/CRoutingTable.h"
+
+#include <cstdint>
+
+namespace Velmora::Processor
+{
+class CSynthCore;
+
+// One of the engine's 32 voices: a fixed set of modules, the routing table through which the
+// parameter setters wire them, the oscillator tuning, and the per-block render that decides
+// whether the voice plays.
+class CVoice
+{
+public:
+    static constexpr int kAnalogOscillators = 9;
+    static constexpr int kWavetableOscillators = 4;
+    static constexpr int kAdsrEnvelopes = 6;
+    static constexpr int kLoopEnvelopes = 2;
+    static constexpr int kAmplifiers = 2;
+    static constexpr int kVoiceLfos = 2;
+    static constexpr int kFilters = 3;
+    // The mode every voice gets from its mode set-up.
+    static constexpr int kVoiceMode = 4;
+
+    // How many modules of each array the render runs (always the first ones).
+    struct ModuleCounts
+    {
+        int mAdsr = 0;
+        int mLoopEnvelopes = 0;
+        int mAmplifiers = 0;
+        int mWavetables = 0;
+        int mAnalog = 0;
+        int mVoiceLfos = 0;
+        int mFilters = 0;
+        int mMixers = 0;
+        int mPanners = 0;
+    };
+
+    // Footage, coarse and fine ratio of one oscillator, its own detune, and the frequency last
+    // given to it.
+    struct Tuning
+    {
+        std::int32_t mFootage = 0;
+        float mCoarse = 0.5f;
+        float mFine = 1.0f;
+        float mDetune = 1.0f;
+        float mFrequency = 0.0f;
+    };
+
+    CVoice() noexcept = default;
+    CVoice(const CVoice&) = delete;
+    CVoice& operator=(const CVoice&) = delete;
+
+    // Stores index, spread and core, takes the core's pool for routing, initialises the modules,
+    // counts 0 and the tuning defaults. core may be null for a voice without an engine (tests).
+    void Init(int index, float spread, CSynthCore* core) noexcept;
+
+    // Routing operations. Ids outside the tables, or without a bound module, do nothing.
+    OutputSlot* AcquireOutput(int outputId) noexcept { return mRouting.AcquireOutput(outputId); }
+    void ReleaseOutput(int outputId) noexcept { mRouting.ReleaseOutput(outputId); }
+    void ConnectInput(int inputId, const OutputSlot* slot, std::int32_t sourceId) noexcept
+    {
+        mRouting.ConnectInput(inputId, slot, sourceId);
+    }
+    void SetInputAmount(int inputId, std::int32_t sourceId, float amount) noexcept
+    {
+        mRouting.SetInputAmount(inputId, sourceId, amount);
+    }
+    void DisconnectInput(int inputId, std::int32_t sourceId) noexcept { mRouting.DisconnectInput(inputId, sourceId); }
+    CRoutingTable& Routing() noexcept { return mRouting; }
+    const CRoutingTable& Routing() const noexcept { return mRouting; }
+
+    void SetModuleCounts(const ModuleCounts& counts) noexcept { mCounts = counts; }
+    const ModuleCounts& Counts() const noexcept { return mCounts; }
+
+    // Voice mode 4 for the voice and its envelopes, filters and amplifiers.
+    void SetupMode() noexcept;
+    int VoiceMode() const noexcept { return mVoiceMode; }
+
+    // One block: envelopes, start and stop words, then the modules of a playing voice.
+    void Render() noexcept;
+    bool IsActive() const noexcept { return mActive != 0; }
+
+    // Envelopes: a reset request to active ADSRs, loop envelopes done, oscillator phases restarted.
+    void Reset() noexcept;
+    // All notes off: envelopes whose gate is on go idle at once, held ones end; releases go on.
+    void Kill() noexcept;
+    void SetHold(bool on) noexcept;
+
+    // Tuning. Oscillator numbers are 0-8 (analog) or 0-3 (wavetable).
+    void SetDetune(float amount) noexcept;
+    void SetOscCoarse(int osc, bool wavetable, float value) noexcept;
+    void SetOscFootage(int osc, bool wavetable, int footage) noexcept;
+    void SetOscFine(int osc, bool wavetable, float ratio) noexcept;
+    void SetTuneFactor(float factor) noexcept;
+    void UpdateOscTuning(int osc, bool wavetable) noexcept;
+    // The frequency the tuning gives an oscillator (base x detune factor x tune factor x own detune).
+    float OscFrequency(int osc, bool wavetable) const noexcept;
+    const Tuning& TuningOf(int osc, bool wavetable) const noexcept;
+
+    float DetuneFactor() const noexcept { return mDetuneFactor; }
+    float TuneFactor() const noexcept { return mTuneFactor; }
+    float FilterCutoffFactor() const noexcept { return mFilterCutoffFactor; }
+    float Spread() const noexcept { return mSpread; }
+    int Index() const noexcept { return mIndex; }
+    CSynthCore* Core() const noexcept { return mCore; }
+
+private:
+    Tuning* MutableTuning(int osc, bool wavetable) noexcept;
+
+    std::int32_t mActive = 0;
+    CSynthCore* mCore = nullptr;
+    CRoutingTable mRouting;
+    ModuleCounts mCounts;
+
+    Tuning mAnalogTuning[kAnalogOscillators];
+    Tuning mWavetableTuning[kWavetableOscillators];
+    float mDetuneFactor = 1.0f;
+    float mTuneFactor = 1.0f;
+    float mFilterCutoffFactor = 1.0f;
+    float mReferenceFrequency = 0.0f;
+    float mSpread = 0.0f;
+    std::int32_t mIndex = 0;
+    std::int32_t mVoiceMode = 0;
+};
+}
