@@ -65,11 +65,20 @@ constexpr Clipper kClipFirstPass4{9.999999747378752e-06, 0.6666733622550964, 0.9
 constexpr Clipper kClipSecondPass4{1e-5, 0.6666733334000007, 0.99999};
 constexpr Clipper kClip5{0.6, 1.6666666269302368, 0.4000000059604645};
 
-// The 11-tap decimator and modulation smoother over a ring whose newest entry is at `newest`.
-inline double HalfBand(const double* ring, int newest) noexcept
+// Writes the newest value of a doubled ring and advances its position.
+inline void RingWrite(double* ring, int& position, double value) noexcept
 {
-    auto at = [&](int back) { return ring[(newest - back + CFilter::kRingSize) % CFilter::kRingSize]; };
-    return 0.111 * (at(0) + at(10)) - 0.1032 * (at(2) + at(8)) + 0.3172 * (at(4) + at(6)) + 0.5 * at(5);
+    ring[position] = value;
+    ring[position + CFilter::kRingSize] = value;
+    position = position + 1 == CFilter::kRingSize ? 0 : position + 1;
+}
+
+// The 11-tap decimator and modulation smoother over a doubled ring, newest entry last written.
+inline double HalfBand(const double* ring, int position) noexcept
+{
+    // After a write at p the ring holds x[n - k] at p + kRingSize - k, i.e. at position + 10 - k.
+    const double* x = ring + position + CFilter::kRingSize - 1;
+    return 0.111 * (x[0] + x[-10]) - 0.1032 * (x[-2] + x[-8]) + 0.3172 * (x[-4] + x[-6]) + 0.5 * x[-5];
 }
 
 // Resonance compensation polynomials of the clamped cutoff l (Hz), one per variant and rate.
@@ -281,12 +290,11 @@ void CFilter::BuildModulation(float* mod) noexcept
         {
             mAudioRate = 1;
             double* ring = mState.mControlRing;
+            int& at = mState.mControlIndex;
             for (int n = 0; n < kBlockFrames; ++n)
             {
-                const int at = mState.mControlIndex;
-                ring[at] = s != nullptr ? s[n] : 0.0f;
+                RingWrite(ring, at, s != nullptr ? s[n] : 0.0f);
                 const float y = static_cast<float>(HalfBand(ring, at));
-                mState.mControlIndex = (at + 1) % kRingSize;
                 mod[n] = wrote ? mod[n] + a * y : a * y + 0.5f * a;
             }
             wrote = true;
@@ -409,10 +417,9 @@ void CFilter::RenderLadder(const float* in, const float* mod, float* out) noexce
             t4 = Saturate(s4 * V);
             feedback = (pass == 0 ? clipFirst : clipSecond)(0.5 * (s4 + previous));
             previous = s4;
-            ring[at] = feedback;
-            at = (at + 1) % kRingSize;
+            RingWrite(ring, at, feedback);
         }
-        const float y = static_cast<float>(HalfBand(ring, (at + kRingSize - 1) % kRingSize));
+        const float y = static_cast<float>(HalfBand(ring, at));
         out[n] = static_cast<float>(BlockOps::FlushTiny(y, kFlush) * outputGain);
     }
 

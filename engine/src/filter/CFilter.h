@@ -78,9 +78,10 @@ public:
         double mS1 = 0.0, mS2 = 0.0, mS3 = 0.0, mS4 = 0.0;
         double mPreviousS4 = 0.0;
         double mFeedback = 0.0;
-        double mFeedbackRing[kRingSize] = {};
+        // Each ring is written twice, at i and i + kRingSize, so the taps read a straight run.
+        double mFeedbackRing[2 * kRingSize] = {};
         int mFeedbackIndex = 0;
-        double mControlRing[kRingSize] = {};
+        double mControlRing[2 * kRingSize] = {};
         int mControlIndex = 0;
         double mHigh = 0.0, mBand = 0.0, mLow = 0.0;
         float mSmoothedControl = 0.0f;
