@@ -352,25 +352,15 @@ void COscAnalog::RenderWaves() noexcept
         RenderSync(t.mSync);
     if (mSawOn || mPulseOn)
     {
-        const float saved[2][kLookAhead] = {
-            {mSawCorrections[40], mSawCorrections[41], mSawCorrections[42], mSawCorrections[43],
-             mSawCorrections[44], mSawCorrections[45], mSawCorrections[46], mSawCorrections[47]},
-            {mPulseCorrections[40], mPulseCorrections[41], mPulseCorrections[42], mPulseCorrections[43],
-             mPulseCorrections[44], mPulseCorrections[45], mPulseCorrections[46], mPulseCorrections[47]},
-        };
+        float savedSaw[kLookAhead];
+        float savedPulse[kLookAhead];
+        SaveNextBlockEntries(mSawCorrections, savedSaw);
+        SaveNextBlockEntries(mPulseCorrections, savedPulse);
         LookAheadSawPulse();
         if (mSawOn)
-        {
-            MergeCorrections(mSawCorrections, t.mSaw, t.mMod, mSawGain);
-            for (int i = 0; i < kLookAhead; ++i)
-                mSawCorrections[kCursor + i] = saved[0][i];
-        }
+            MergeCorrections(mSawCorrections, savedSaw, t.mSaw, t.mMod, mSawGain);
         if (mPulseOn)
-        {
-            MergeCorrections(mPulseCorrections, t.mPulse, t.mMod, mPulseGain);
-            for (int i = 0; i < kLookAhead; ++i)
-                mPulseCorrections[kCursor + i] = saved[1][i];
-        }
+            MergeCorrections(mPulseCorrections, savedPulse, t.mPulse, t.mMod, mPulseGain);
     }
 
     // 14. The master's wraps of this block reach the main pass of the next one.
@@ -578,15 +568,65 @@ void COscAnalog::InsertStep(float* corrections, int frame, int start, float heig
     }
 }
 
+void COscAnalog::SaveNextBlockEntries(const float* corrections, float* saved) noexcept
+{
+    for (int i = 0; i < kLookAhead; ++i)
+        saved[i] = corrections[kCursor + kBlockFrames + i];
+}
+
+template <typename Phase>
+void COscAnalog::ApplyEdges(Phase& phase, bool& high, const Rate& r, float sync, int frame, int taps,
+                            float* sawCorrections, float* pulseCorrections) const noexcept
+{
+    const int offset = mTables.mHalfLength - 8 * mTables.mPhasesPerSample;
+    const float wrapJump = mWrapJump[frame];
+    const float edgeHeight = mEdgeHeight[frame];
+    if (sync == 0.0f)
+    {
+        if (phase <= r.mThr1)
+        {
+            // o: how far (in table units) the wrap lies before this frame, less than half a sample
+            const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) - r.mPeriod + offset;
+            if (sawCorrections != nullptr)
+                InsertStep(sawCorrections, frame, start, wrapJump, *mTables.mSaw, taps);
+            if (pulseCorrections != nullptr)
+                InsertStep(pulseCorrections, frame, start, edgeHeight, *mTables.mPulse, taps);
+            high = true;
+            phase = static_cast<Phase>(phase + wrapJump);
+        }
+        else if (high && phase <= r.mThr2)
+        {
+            const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) + offset - r.mWidthUnits;
+            if (pulseCorrections != nullptr)
+                InsertStep(pulseCorrections, frame, start, -edgeHeight, *mTables.mPulse, taps);
+            high = false;
+        }
+        return;
+    }
+
+    // Sync reset at the master's wrap, d samples from this frame (less than one in size): the phase
+    // lands at 0.55 - (1 - d) x inc, and the jump and the rise are placed where the master wrapped.
+    const double p = mTables.mPhasesPerSample;
+    const double d = (static_cast<double>(mTables.mLength / 2) - (8.0 * p + static_cast<double>(sync))) / p;
+    const double jump = kSyncTop - ((static_cast<double>(phase) + r.mInc) - d * r.mInc);
+    const int start = ToIndex(sync);
+    if (sawCorrections != nullptr)
+        InsertStep(sawCorrections, frame, start, static_cast<float>(jump), *mTables.mSaw, taps);
+    if (!high)
+    {
+        high = true;
+        if (pulseCorrections != nullptr)
+            InsertStep(pulseCorrections, frame, start, edgeHeight, *mTables.mPulse, taps);
+    }
+    phase = static_cast<Phase>(phase + jump);
+}
+
 void COscAnalog::RenderSawPulse(const Targets& t) noexcept
 {
-    const StepTable& sawTable = *mTables.mSaw;
-    const StepTable& pulseTable = *mTables.mPulse;
-    const int offset = mTables.mHalfLength - 8 * mTables.mPhasesPerSample;
-    const double half = static_cast<double>(mTables.mLength / 2);
-    const double p = mTables.mPhasesPerSample;
     const bool saw = mSawOn;
     const bool pulse = mPulseOn;
+    float* sawCorrections = saw ? mSawCorrections : nullptr;
+    float* pulseCorrections = pulse ? mPulseCorrections : nullptr;
     const float gs = mSawGain;
     const float gp = mPulseGain;
     const float width = mWidthInUse;
@@ -599,43 +639,8 @@ void COscAnalog::RenderSawPulse(const Targets& t) noexcept
         if (!mConstantPitch)
             r = RateFor(mFreqPrev[j], width);
         phase -= r.mInc;
-        const float v = mSynced ? mSyncCopy[j] : 0.0f;
-        if (v == 0.0f)
-        {
-            if (phase <= r.mThr1)
-            {
-                const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) - r.mPeriod + offset;
-                if (saw)
-                    InsertStep(mSawCorrections, j, start, mWrapJump[j], sawTable, kTaps);
-                if (pulse)
-                    InsertStep(mPulseCorrections, j, start, mEdgeHeight[j], pulseTable, kTaps);
-                high = true;
-                phase += mWrapJump[j];
-            }
-            else if (high && phase <= r.mThr2)
-            {
-                const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) + offset - r.mWidthUnits;
-                if (pulse)
-                    InsertStep(mPulseCorrections, j, start, -mEdgeHeight[j], pulseTable, kTaps);
-                high = false;
-            }
-        }
-        else
-        {
-            // Sync reset at the master's sub-sample wrap position d (in samples).
-            const double d = (half - (8.0 * p + static_cast<double>(v))) / p;
-            const double jump = kSyncTop - ((phase + r.mInc) - d * r.mInc);
-            const int start = ToIndex(v);
-            if (saw)
-                InsertStep(mSawCorrections, j, start, static_cast<float>(jump), sawTable, kTaps);
-            if (!high)
-            {
-                high = true;
-                if (pulse)
-                    InsertStep(mPulseCorrections, j, start, mEdgeHeight[j], pulseTable, kTaps);
-            }
-            phase += jump;
-        }
+        // The pulse state is tracked even when only the saw is computed.
+        ApplyEdges(phase, high, r, mSynced ? mSyncCopy[j] : 0.0f, j, kTaps, sawCorrections, pulseCorrections);
 
         const float ph = static_cast<float>(phase);
         const float q = high ? 0.5f : -0.5f;
@@ -645,6 +650,7 @@ void COscAnalog::RenderSawPulse(const Targets& t) noexcept
             t.mPulse[j] += gp * q;
         if (t.mMod != nullptr)
         {
+            // unipolar: the saw term runs 0..-Gs, the pulse term is 0 while high and -Gp while low
             float m = 0.0f;
             if (saw)
                 m += (ph - 0.5f) * gs;
@@ -691,61 +697,24 @@ void COscAnalog::RenderSync(float* out) noexcept
 
 void COscAnalog::LookAheadSawPulse() noexcept
 {
-    const StepTable& sawTable = *mTables.mSaw;
-    const StepTable& pulseTable = *mTables.mPulse;
-    const int offset = mTables.mHalfLength - 8 * mTables.mPhasesPerSample;
-    const double half = static_cast<double>(mTables.mLength / 2);
-    const double p = mTables.mPhasesPerSample;
     const float width = mWidthInUse;
     const float* master = mSynced ? mSyncSource.Samples() : nullptr;
+    float* sawCorrections = mSawOn ? mSawCorrections : nullptr;
+    float* pulseCorrections = mPulseOn ? mPulseCorrections : nullptr;
 
     float phase = static_cast<float>(mPhase);
     bool high = mPulseHigh;
     for (int s = 0; s < kLookAhead; ++s)
     {
-        const int j = kBlockFrames + s;
         const Rate r = RateFor(mConstantPitch ? mFreqNew[0] : mFreqNew[s], width);
         phase = static_cast<float>(phase - r.mInc);
-        const float v = master != nullptr ? master[s] : 0.0f;
-        if (v == 0.0f)
-        {
-            if (phase <= r.mThr1)
-            {
-                const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) - r.mPeriod + offset;
-                if (mSawOn)
-                    InsertStep(mSawCorrections, j, start, mWrapJump[j], sawTable, kLookAhead);
-                if (mPulseOn)
-                    InsertStep(mPulseCorrections, j, start, mEdgeHeight[j], pulseTable, kLookAhead);
-                high = true;
-                phase += mWrapJump[j];
-            }
-            else if (high && phase <= r.mThr2)
-            {
-                const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) + offset - r.mWidthUnits;
-                if (mPulseOn)
-                    InsertStep(mPulseCorrections, j, start, -mEdgeHeight[j], pulseTable, kLookAhead);
-                high = false;
-            }
-        }
-        else
-        {
-            const double d = (half - (8.0 * p + static_cast<double>(v))) / p;
-            const double jump = kSyncTop - ((static_cast<double>(phase) + r.mInc) - d * r.mInc);
-            const int start = ToIndex(v);
-            if (mSawOn)
-                InsertStep(mSawCorrections, j, start, static_cast<float>(jump), sawTable, kLookAhead);
-            if (!high)
-            {
-                high = true;
-                if (mPulseOn)
-                    InsertStep(mPulseCorrections, j, start, mEdgeHeight[j], pulseTable, kLookAhead);
-            }
-            phase = static_cast<float>(phase + jump);
-        }
+        ApplyEdges(phase, high, r, master != nullptr ? master[s] : 0.0f, kBlockFrames + s, kLookAhead,
+                   sawCorrections, pulseCorrections);
     }
 }
 
-void COscAnalog::MergeCorrections(float* corrections, float* wave, float* mod, float gain) noexcept
+void COscAnalog::MergeCorrections(float* corrections, const float* saved, float* wave, float* mod,
+                                  float gain) noexcept
 {
     for (int j = 0; j < kBlockFrames; ++j)
     {
@@ -754,7 +723,10 @@ void COscAnalog::MergeCorrections(float* corrections, float* wave, float* mod, f
         if (mod != nullptr)
             mod[j] += c;
     }
-    // Entries 8-15 take the saved 40-47 (done by the caller); the rest of this block is spent.
+    // The main pass's taps for the next block's first frames move to the cursor; the look-ahead's
+    // taps there are dropped, as the next main pass adds them again.
+    for (int i = 0; i < kLookAhead; ++i)
+        corrections[kCursor + i] = saved[i];
     for (int i = kCursor + kLookAhead; i < kCursor + kBlockFrames + kLookAhead; ++i)
         corrections[i] = 0.0f;
 }
@@ -823,8 +795,6 @@ void COscAnalog::RenderTriangleParabola(float* out, float* mod) noexcept
 
 void COscAnalog::RenderTriangle(float* out, float* mod) noexcept
 {
-    const StepTable& table = *mTables.mPulse;
-    const int offset = mTables.mHalfLength - 8 * mTables.mPhasesPerSample;
     const float width = mWidthInUse;
 
     // A 50 % square with the pulse's edge rules, band-limited, then integrated.
@@ -843,19 +813,7 @@ void COscAnalog::RenderTriangle(float* out, float* mod) noexcept
     for (int j = 0; j < kBlockFrames; ++j)
     {
         phase -= r.mInc;
-        if (phase <= r.mThr1)
-        {
-            const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) - r.mPeriod + offset;
-            InsertStep(mSquareCorrections, j, start, mEdgeHeight[j], table, kTaps);
-            high = true;
-            phase += mWrapJump[j];
-        }
-        else if (high && phase <= r.mThr2)
-        {
-            const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) + offset - r.mWidthUnits;
-            InsertStep(mSquareCorrections, j, start, -mEdgeHeight[j], table, kTaps);
-            high = false;
-        }
+        ApplyEdges(phase, high, r, 0.0f, j, kTaps, nullptr, mSquareCorrections);
         mSquare[j] = high ? 0.5f : -0.5f;
         if (mod != nullptr)
             mod[j] += static_cast<float>(4.0 * phase * phase - 0.5);
@@ -865,31 +823,15 @@ void COscAnalog::RenderTriangle(float* out, float* mod) noexcept
 
     // Look-ahead with the next block's pitch.
     float saved[kLookAhead];
-    for (int i = 0; i < kLookAhead; ++i)
-        saved[i] = mSquareCorrections[kCursor + kBlockFrames + i];
+    SaveNextBlockEntries(mSquareCorrections, saved);
     const Rate next = squareRate(mFreqNew[0]);
     float ahead = static_cast<float>(phase);
     for (int s = 0; s < kLookAhead; ++s)
     {
-        const int j = kBlockFrames + s;
         ahead = static_cast<float>(ahead - next.mInc);
-        if (ahead <= next.mThr1)
-        {
-            const int start = ToIndex((0.5 - ahead) * next.mPeriod + 0.5) - next.mPeriod + offset;
-            InsertStep(mSquareCorrections, j, start, mEdgeHeight[j], table, kLookAhead);
-            high = true;
-            ahead += mWrapJump[j];
-        }
-        else if (high && ahead <= next.mThr2)
-        {
-            const int start = ToIndex((0.5 - ahead) * next.mPeriod + 0.5) + offset - next.mWidthUnits;
-            InsertStep(mSquareCorrections, j, start, -mEdgeHeight[j], table, kLookAhead);
-            high = false;
-        }
+        ApplyEdges(ahead, high, next, 0.0f, kBlockFrames + s, kLookAhead, nullptr, mSquareCorrections);
     }
-    MergeCorrections(mSquareCorrections, mSquare, nullptr, 1.0f);
-    for (int i = 0; i < kLookAhead; ++i)
-        mSquareCorrections[kCursor + i] = saved[i];
+    MergeCorrections(mSquareCorrections, saved, mSquare, nullptr, 1.0f);
 
     // Leaky integration; the gain follows the pitch so the triangle's level does not.
     const float g = mFreqNew[0] * kTriangleIntegration;

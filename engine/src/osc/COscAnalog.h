@@ -203,10 +203,17 @@ private:
     void InsertStep(float* corrections, int frame, int start, float height, const StepTable& table,
                     int taps) const noexcept;
 
+    // The wrap, falling-edge and sync-reset rules for one frame (main pass or look-ahead):
+    // updates phase and pulse state and inserts the steps into the buffers given (null: skip).
+    template <typename Phase>
+    void ApplyEdges(Phase& phase, bool& high, const Rate& r, float sync, int frame, int taps, float* sawCorrections,
+                    float* pulseCorrections) const noexcept;
+    static void SaveNextBlockEntries(const float* corrections, float* saved) noexcept;
+    static void MergeCorrections(float* corrections, const float* saved, float* wave, float* mod, float gain) noexcept;
+
     void RenderSawPulse(const Targets& t) noexcept;
     void RenderSync(float* out) noexcept;
     void LookAheadSawPulse() noexcept;
-    void MergeCorrections(float* corrections, float* wave, float* mod, float gain) noexcept;
     void RenderSine(float* out) noexcept;
     void RenderTriangle(float* out, float* mod) noexcept;
     void RenderTriangleParabola(float* out, float* mod) noexcept;
