@@ -574,8 +574,9 @@ void COscAnalog::SaveNextBlockEntries(const float* corrections, float* saved) no
         saved[i] = corrections[kCursor + kBlockFrames + i];
 }
 
+// Inlined into its four loops: as a call it costs a quarter of a block with per-frame pitch.
 template <typename Phase>
-void COscAnalog::ApplyEdges(Phase& phase, bool& high, const Rate& r, float sync, int frame, int taps,
+[[gnu::always_inline]] inline void COscAnalog::ApplyEdges(Phase& phase, bool& high, const Rate& r, float sync, int frame, int taps,
                             float* sawCorrections, float* pulseCorrections) const noexcept
 {
     const int offset = mTables.mHalfLength - 8 * mTables.mPhasesPerSample;
