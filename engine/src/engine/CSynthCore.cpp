@@ -27,6 +27,9 @@ void CSynthCore::Init() noexcept
 {
     mPool.Link();
     mNotes.Clear();
+    mPerformanceState.Init(mPool);
+    if (mPerformance == nullptr)
+        mPerformance = &mPerformanceState;
     for (int v = 0; v < kVoiceCount; ++v)
         mVoices[v].Init(v, kVoiceSpread[v], this);
     for (int id = OutputId::kGlobalFirst; id <= OutputId::kNoiseSecond; ++id)
@@ -37,6 +40,7 @@ void CSynthCore::Init() noexcept
 void CSynthCore::SetSampleRate(float hz) noexcept
 {
     CSampleRate::Set(hz);
+    mPerformanceState.UpdateRates();
 }
 
 void CSynthCore::AttachPerformanceState(IPerformanceState* performance) noexcept

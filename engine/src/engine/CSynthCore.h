@@ -5,6 +5,7 @@
 #include "engine/src/engine/CNoteRing.h"
 #include "engine/src/engine/INoteNotifier.h"
 #include "engine/src/engine/IPerformanceState.h"
+#include "engine/src/notes/CPerformanceState.h"
 #include "engine/src/routing/IInputPort.h"
 #include "engine/src/voice/CVoice.h"
 
@@ -43,6 +44,11 @@ public:
     const CVoice& Voice(int index) const noexcept { return mVoices[index]; }
     static bool ValidVoice(int index) noexcept { return index >= 0 && index < kVoiceCount; }
 
+    // The core's own performance state (note trackers, per-voice control signals). Init attaches
+    // it unless another one was attached before.
+    CPerformanceState& PerformanceState() noexcept { return mPerformanceState; }
+    const CPerformanceState& PerformanceState() const noexcept { return mPerformanceState; }
+
     // The performance state the core drives; null renders no notes.
     void AttachPerformanceState(IPerformanceState* performance) noexcept;
     IPerformanceState* Performance() const noexcept { return mPerformance; }
@@ -73,6 +79,7 @@ private:
 
     CBlockPool mPool;
     CVoice mVoices[kVoiceCount];
+    CPerformanceState mPerformanceState;
     IPerformanceState* mPerformance = nullptr;
     IOutputPort* mGlobalOutputs[OutputId::kNoiseSecond - OutputId::kGlobalFirst + 1] = {};
     IGlobalInputPort* mGlobalInputs[InputId::kGlobalLast - InputId::kGlobalFirst + 1] = {};

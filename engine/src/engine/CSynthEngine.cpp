@@ -29,6 +29,14 @@ CSynthEngine::CSynthEngine() noexcept
 int CSynthEngine::Init() noexcept
 {
     mCore.Init();
+    // Tracker 0 takes the whole keyboard and voice 0; the others take no notes.
+    CPerformanceState& performance = mCore.PerformanceState();
+    for (int k = 0; k < CPerformanceState::kTrackers; ++k)
+    {
+        performance.SetKeyRange(k, 0, k == 0 ? CNoteTracker::kKeys - 1 : 0);
+        performance.SetChannelWord(k, 16);
+    }
+    performance.Tracker(0).AddVoice(0);
     mVoiceCount = 1;
     mUnison = 0;
     mPlayMode = 1;
@@ -43,6 +51,11 @@ int CSynthEngine::Init() noexcept
     mMasterGain.Reset();
     mReferenceTone.SetOn(false);
     mReferenceTone.ResetPosition();
+    mChorus.Init();
+    mDelays[0].Init();
+    mDelays[1].Init();
+    mChorusOn = 0;
+    mDelayOn = 0;
     return 0;
 }
 
@@ -54,6 +67,14 @@ void CSynthEngine::Render(float* left, float* right) noexcept
     BlockOps::Clear(left);
     BlockOps::Clear(right);
     MixVoices(left, right);
+
+    if (mChorusOn != 0)
+        mChorus.Render(left, right);
+    if (mDelayOn != 0)
+    {
+        mDelays[0].Render(left);
+        mDelays[1].Render(right);
+    }
 
     mReferenceTone.Render(left, right, CSampleRate::Period());
     mMasterGain.Apply(left, right);
@@ -80,5 +101,29 @@ void CSynthEngine::Reset() noexcept
 {
     for (int v = 0; v < kVoiceCount; ++v)
         mCore.Voice(v).Reset();
+    mChorus.Clear();
+    mDelays[0].Clear();
+    mDelays[1].Clear();
+}
+
+void CSynthEngine::SetSampleRate(float hz) noexcept
+{
+    mCore.SetSampleRate(hz);
+    mChorus.SetSampleRate();
+    mDelays[0].SetSampleRate();
+    mDelays[1].SetSampleRate();
+}
+
+void CSynthEngine::AssignVoices(bool unison) noexcept
+{
+    mCore.AllNotesOff();
+    mCore.PerformanceState().AssignVoices(mVoiceCount, unison, mPlayMode);
+}
+
+void CSynthEngine::SetDelayOn(bool on) noexcept
+{
+    mDelayOn = on ? 1 : 0;
+    mDelays[0].Clear();
+    mDelays[1].Clear();
 }
 }

@@ -6,6 +6,8 @@
 #include "engine/src/engine/CReferenceTone.h"
 #include "engine/src/engine/CSynthCore.h"
 #include "engine/src/engine/CSynthSetter.h"
+#include "engine/src/fx/CChorus.h"
+#include "engine/src/fx/CDelay.h"
 
 #include <cstdint>
 
@@ -45,6 +47,23 @@ public:
     // Voices restarted and effect lines cleared; parameters and routing stay.
     void Reset() noexcept;
 
+    // Stores a new library-wide sample rate; the modules, the performance state and the effects
+    // follow it, so times in milliseconds and rates in Hz mean the same at every rate.
+    void SetSampleRate(float hz) noexcept;
+
+    // Stops every voice, then rebuilds note tracker 0's voice list from the voice count, the
+    // unison flag given and the play mode (CPerformanceState::AssignVoices).
+    void AssignVoices(bool unison) noexcept;
+
+    // Output effects. Switching the delay (on or off) clears both of its lines.
+    void SetChorusOn(bool on) noexcept { mChorusOn = on ? 1 : 0; }
+    bool ChorusOn() const noexcept { return mChorusOn != 0; }
+    void SetDelayOn(bool on) noexcept;
+    bool DelayOn() const noexcept { return mDelayOn != 0; }
+    CChorus& Chorus() noexcept { return mChorus; }
+    // Channel 0 left, 1 right.
+    CDelay& Delay(int channel) noexcept { return mDelays[channel]; }
+
     CSynthCore& Core() noexcept { return mCore; }
     const CSynthCore& Core() const noexcept { return mCore; }
     CSynthSetter& Setter() noexcept { return mSetter; }
@@ -59,6 +78,10 @@ public:
 private:
     void MixVoices(float* left, float* right) noexcept;
 
+    std::int32_t mChorusOn = 0;
+    CChorus mChorus;
+    std::int32_t mDelayOn = 0;
+    CDelay mDelays[2];
     CSynthSetter mSetter;
     CSynthCore mCore;
     const OutputSlot* mVoiceLinks[kVoiceCount][kVoiceLinks] = {};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace Velmora::Processor
 {
@@ -23,10 +24,10 @@ float Glide(float value, float target, float c) noexcept
 }
 }
 
-void CChorus::Init()
+void CChorus::Init() noexcept
 {
     if (!mLine)
-        mLine = std::make_unique<float[]>(kLineSize);
+        mLine.reset(new (std::nothrow) float[kLineSize]);
     Clear();
     mWetTarget = mDryTarget = mWet = mDry = 0.5f;
     mDepth = mDepthTarget = 0.5f;
@@ -99,6 +100,8 @@ void CChorus::UpdateOffsets() noexcept
 
 void CChorus::Render(float* left, float* right) noexcept
 {
+    if (!mLine)
+        return;
     const bool steady = std::fabs(mWet - mWetTarget) <= kSteadyLevel && std::fabs(mDepth - mDepthTarget) <= kSteadyLevel &&
                         std::fabs(mBaseDelay - mBaseDelayTarget) <= kSteadyDelayMs;
     if (steady)

@@ -17,7 +17,7 @@ namespace Velmora::Processor
 // wet signal has the opposite polarity of the dry one. Wet, dry, depth and base delay glide to
 // their targets with a 40 ms smoother whenever they are not yet there.
 //
-// Set-up (Init, SetSampleRate) may allocate; Render and the setters never do.
+// Init allocates the line once; Render and the setters never allocate.
 class CChorus
 {
 public:
@@ -37,7 +37,8 @@ public:
     CChorus& operator=(const CChorus&) = delete;
 
     // Allocates and clears the line and sets the initial values for the library-wide sample rate.
-    void Init();
+    // Should the allocation fail, the chorus passes its input through untouched.
+    void Init() noexcept;
 
     // Follows the library-wide sample rate: smoothing and modulator steps, so times in
     // milliseconds and rates in Hz stay what they are at every rate.

@@ -26,7 +26,7 @@ std::int32_t LineSizeFor(float sampleRate) noexcept
 }
 }
 
-void CDelay::Init()
+void CDelay::Init() noexcept
 {
     mCrossfade = 1.0f;
     mMixTarget = mMix = 1.0f;
@@ -37,7 +37,7 @@ void CDelay::Init()
     Clear();
 }
 
-void CDelay::SetSampleRate()
+void CDelay::SetSampleRate() noexcept
 {
     mSampleRate = CSampleRate::Rate();
     mSamplesPerMs = CSampleRate::SamplesPerMs();
@@ -56,9 +56,10 @@ void CDelay::SetSampleRate()
         }
         else if (!mLine)
         {
-            // Nothing to fall back on: the smallest line or nothing at all.
-            mLine.reset(new float[kBaseLineSize]);
+            // Nothing to fall back on: try the smallest line; without one the delay is bypassed.
+            mLine.reset(new (std::nothrow) float[kBaseLineSize]);
             mMask = kBaseLineSize - 1;
+            mLastWritten = mWritePosition = 0;
             Clear();
         }
     }
@@ -113,6 +114,8 @@ void CDelay::Clear() noexcept
 void CDelay::Render(float* block) noexcept
 {
     float* const line = mLine.get();
+    if (line == nullptr)
+        return;
     const std::int32_t mask = mMask;
 
     const bool steady = std::fabs(mMix - mMixTarget) <= kSteadyLevel && mTime == mTargetTime &&

@@ -32,13 +32,14 @@ public:
     CDelay& operator=(const CDelay&) = delete;
 
     // Allocates and clears the line and sets the initial values for the library-wide sample rate.
-    void Init();
+    // Without a line (the allocation failed) the delay passes its input through untouched.
+    void Init() noexcept;
 
     // Follows the library-wide sample rate: smoothing, maximum time and the lengths of the current
     // and target times, so a time in milliseconds lasts as long at every rate. Grows the line when
     // the longest time needs more samples (its content is then cleared); a failed allocation keeps
     // the old line and shortens the maximum time instead.
-    void SetSampleRate();
+    void SetSampleRate() noexcept;
 
     // Delay time in milliseconds, limited to 0 .. MaxTime(); reached through the crossfade.
     void SetTargetTime(float milliseconds) noexcept;

@@ -47,6 +47,18 @@ void GlideBlock(float& value, float target, float slow, float fast, float far, f
 }
 }
 
+constexpr int kPerVoiceOutputs[] = {CPerformanceState::kKeyPitchOut, CPerformanceState::kGateOut,
+                                    CPerformanceState::kVelocityOut, CPerformanceState::kPressureOut};
+
+CPerformanceState::CPerformanceState() noexcept
+{
+    for (int k = 0; k < 4; ++k)
+        for (int v = 0; v < kVoices; ++v)
+            mVoicePorts[k][v].Bind(this, kPerVoiceOutputs[k], v);
+    mModWheelPort.Bind(this, kModWheelOut, 0);
+    mPitchWheelPort.Bind(this, kPitchWheelOut, 0);
+}
+
 void CPerformanceState::Init(CBlockPool& pool) noexcept
 {
     mPool = &pool;
@@ -226,6 +238,20 @@ CModuleOutput* CPerformanceState::FindOutput(int outputId, int voice) noexcept
 const CModuleOutput* CPerformanceState::Output(int outputId, int voice) const noexcept
 {
     return const_cast<CPerformanceState*>(this)->FindOutput(outputId, voice);
+}
+
+IOutputPort* CPerformanceState::VoiceOutput(int outputId, int voice) noexcept
+{
+    if (outputId == kModWheelOut)
+        return &mModWheelPort;
+    if (outputId == kPitchWheelOut)
+        return &mPitchWheelPort;
+    if (voice < 0 || voice >= kVoices)
+        return nullptr;
+    for (int k = 0; k < 4; ++k)
+        if (kPerVoiceOutputs[k] == outputId)
+            return &mVoicePorts[k][voice];
+    return nullptr;
 }
 
 // A block fresh from the pool holds whatever its last owner wrote: give it the current value.

@@ -3,7 +3,9 @@
 #include "engine/src/core/CBlockPool.h"
 #include "engine/src/core/CModuleOutput.h"
 #include "engine/src/core/OutputSlot.h"
+#include "engine/src/engine/IPerformanceState.h"
 #include "engine/src/notes/CNoteTracker.h"
+#include "engine/src/notes/CPerformanceOutputPort.h"
 
 #include <cstdint>
 
@@ -19,9 +21,13 @@ namespace Velmora::Processor
 //
 // Output blocks come from the engine's pool when a route first uses an output (AcquireOutput);
 // a freshly taken block is filled with the current value so a late route never reads stale data.
-class CPerformanceState
+class CPerformanceState final : public IPerformanceState
 {
 public:
+    CPerformanceState() noexcept;
+    CPerformanceState(const CPerformanceState&) = delete;
+    CPerformanceState& operator=(const CPerformanceState&) = delete;
+
     static constexpr int kVoices = 32;
     static constexpr int kTrackers = 4;
 
@@ -53,12 +59,12 @@ public:
     void UpdateRates() noexcept;
 
     // Once per block, before the voices render.
-    void Process() noexcept;
+    void Process() noexcept override;
 
     // Hands a key to every tracker whose key range holds it, whose channel word is 0 or 16 and
     // which has voices. NoteOff with key -1 releases everything in those trackers.
-    void NoteOn(int key, int velocity) noexcept;
-    void NoteOff(int key) noexcept;
+    void NoteOn(int key, int velocity) noexcept override;
+    void NoteOff(int key) noexcept override;
 
     // Sends a voice its pitch in semitones (key number, fractional while gliding) and, when the
     // velocity is above 0, its velocity.
@@ -89,6 +95,8 @@ public:
     OutputSlot* AcquireOutput(int outputId, int voice) noexcept;
     void ReleaseOutput(int outputId, int voice) noexcept;
     const CModuleOutput* Output(int outputId, int voice) const noexcept;
+    // The routing port of an output (the same port for every voice for the wheels), or null.
+    IOutputPort* VoiceOutput(int outputId, int voice) noexcept override;
 
     CNoteTracker& Tracker(int index) noexcept { return mTrackers[index]; }
     const CNoteTracker& Tracker(int index) const noexcept { return mTrackers[index]; }
@@ -100,7 +108,7 @@ public:
 
     int VoiceNote(int voice) const noexcept { return mVoiceNote[voice]; }
     float VoicePitch(int voice) const noexcept { return mVoicePitch[voice]; }
-    int LastVoice() const noexcept { return mLastVoice; }
+    int LastVoice() const noexcept override { return mLastVoice; }
     float PitchWheel() const noexcept { return mPitchWheelValue; }
     float PitchWheelTarget() const noexcept { return mPitchWheelTarget; }
     float ModulationWheel() const noexcept { return mModWheelValue; }
@@ -146,6 +154,10 @@ private:
     CModuleOutput mPressureOut[kVoices];
     CModuleOutput mModWheelOut;
     CModuleOutput mPitchWheelOut;
+    // Ports for the routing: key pitch, gate, velocity, pressure per voice, then the two wheels.
+    CPerformanceOutputPort mVoicePorts[4][kVoices];
+    CPerformanceOutputPort mModWheelPort;
+    CPerformanceOutputPort mPitchWheelPort;
     std::int32_t mKeyRangeHigh[kTrackers] = {};
     std::int32_t mKeyRangeLow[kTrackers] = {};
     std::int32_t mChannelWord[kTrackers] = {};
