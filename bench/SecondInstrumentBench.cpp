@@ -6,6 +6,7 @@
 #include "engine/src/env/CEnvelopeLoop.h"
 #include "engine/src/lfo/CLfo.h"
 #include "engine/src/mixer/CMixerVS.h"
+#include "engine/src/wavetable/COscTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,6 +105,32 @@ void Lfo(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(Lfo)->ArgName("wave")->Arg(0)->Arg(4);
+
+// One wavetable oscillator by frequency, which picks the reading: 100 Hz cosine interpolation
+// (sharp edges), 200 Hz cosine, 300 Hz every sample, 1000 Hz every fourth; and the noise wave.
+void WavetableOscillator(benchmark::State& state)
+{
+    Ftz ftz;
+    auto pool = std::make_unique<CBlockPool>();
+    SignalBlock pitch{};
+    OutputSlot pitchSlot{&pitch, kControlRate, kFormatPlain, 0.0f, 1.0f};
+    auto osc = std::make_unique<COscTable>();
+    osc->Init(1, *pool);
+    osc->AcquireOutput(*pool);
+    osc->ConnectPitchInput(&pitchSlot, 100);
+    osc->SetPitchInputAmount(100, 48.0f);
+    const int hz = static_cast<int>(state.range(0));
+    osc->SetBaseFrequency(hz > 0 ? static_cast<float>(hz) : 440.0f);
+    osc->SetWavePosition(hz > 0 ? 25.0f / 95.0f : 1.0f);
+    osc->Start();
+    for (auto _ : state)
+    {
+        osc->Render();
+        benchmark::DoNotOptimize(osc->Output().Samples()[kBlockFrames - 1]);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(WavetableOscillator)->ArgName("hz")->Arg(100)->Arg(200)->Arg(300)->Arg(1000)->Arg(0);
 }
 
 BENCHMARK_MAIN();

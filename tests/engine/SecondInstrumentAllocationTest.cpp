@@ -5,6 +5,7 @@
 #include "engine/src/env/CEnvelopeLoop.h"
 #include "engine/src/lfo/CLfo.h"
 #include "engine/src/mixer/CMixerVS.h"
+#include "engine/src/wavetable/COscTable.h"
 
 #include "common/AllocationCounter.h"
 #include "common/FlushDenormals.h"
@@ -21,10 +22,8 @@ TEST(SecondInstrument, RenderingAllocatesNothing)
     auto pool = std::make_unique<CBlockPool>();
     SignalBlock gate{};
     OutputSlot gateSlot{&gate, kBlockRate, kFormatPlain, 0.0f, 1.0f};
-    SignalBlock audio{};
-    for (int i = 0; i < kBlockFrames; ++i)
-        audio.mData[i] = static_cast<float>(i % 7) * 0.1f - 0.3f;
-    OutputSlot audioSlot{&audio, kAudioRate, kFormatPlain, 0.0f, 1.0f};
+    SignalBlock pitch{};
+    OutputSlot pitchSlot{&pitch, kControlRate, kFormatPlain, 0.0f, 1.0f};
 
     auto lfo = std::make_unique<CLfo>();
     lfo->Init(*pool);
@@ -42,12 +41,26 @@ TEST(SecondInstrument, RenderingAllocatesNothing)
     env->ConnectModulation(&lfo->Output().Slot(), 96);
     env->SetModulationAmount(96, 0.5f);
 
+    // Four oscillators on different waves (the noise wave among them), gliding between pitches
+    // that use every reading method.
+    auto oscs = std::make_unique<COscTable[]>(4);
+    for (int k = 0; k < 4; ++k)
+    {
+        oscs[k].Init(k + 1, *pool);
+        oscs[k].AcquireOutput(*pool);
+        oscs[k].ConnectPitchInput(&pitchSlot, 100);
+        oscs[k].SetPitchInputAmount(100, 48.0f);
+        oscs[k].SetBaseFrequency(261.62f);
+        oscs[k].SetWavePosition(static_cast<float>(k * 31) / 95.0f + (k == 3 ? 0.1f : 0.0f));
+        oscs[k].Start();
+    }
+
     auto mixer = std::make_unique<CMixerVS>();
     mixer->Init(*pool);
     mixer->AcquireOutput(*pool);
     mixer->ConnectGate(&gateSlot);
     for (int s = 1; s <= 4; ++s)
-        mixer->ConnectSource(s, &audioSlot);
+        mixer->ConnectSource(s, &oscs[s - 1].Output().Slot());
     mixer->SetEnvelopeOn(true);
     for (int p = 0; p < 5; ++p)
         mixer->SetPoint(p, 0.2f * static_cast<float>(p), 1.0f - 0.2f * static_cast<float>(p));
@@ -61,7 +74,10 @@ TEST(SecondInstrument, RenderingAllocatesNothing)
         BlockOps::Fill(gate.mData, gateValue);
         for (int b = 0; b < blocks; ++b)
         {
+            pitch.mData[0] = static_cast<float>((b / 40) % 5 - 2) / 4.0f; // two octaves either way
             lfo->Render(3);
+            for (int k = 0; k < 4; ++k)
+                oscs[k].Render();
             env->Render();
             mixer->Render();
         }

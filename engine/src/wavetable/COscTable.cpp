@@ -1,0 +1,267 @@
+#include "engine/src/wavetable/COscTable.h"
+
+#include "engine/src/core/BlockOps.h"
+#include "engine/src/core/CSampleRate.h"
+#include "engine/src/core/TimeCoefficient.h"
+#include "engine/src/osc/SemitoneRatioTable.h"
+#include "engine/src/wavetable/WaveTable.h"
+
+#include <cmath>
+
+namespace Velmora::Processor
+{
+namespace
+{
+constexpr int kLength = WaveTable::kWaveLength;
+constexpr float kLengthF = static_cast<float>(kLength);
+constexpr std::uint32_t kNoiseMultiplier = 196314165u;
+constexpr std::uint32_t kNoiseIncrement = 907633518u;
+constexpr std::uint32_t kNoiseSeed = 10000000u;
+constexpr double kChaosLow = 1e-7;
+constexpr double kChaosLowReset = 9.999999974752427e-7;
+constexpr double kChaosHigh = 0.9999999;
+constexpr double kChaosHighReset = 0.9999989867210388;
+constexpr float kHalfPi = 1.5707963f;
+}
+
+void COscTable::Init(int number, CBlockPool& pool) noexcept
+{
+    mPool = &pool;
+    mWaveOffset = 0.0f;
+    mPitchSum = 0.0f;
+    mDetuneFactor = 1.0f;
+    mNumber = number;
+    mOutput.Reset(); // the engine re-linked its pool: any block is forgotten
+    mOutput.Slot().mRateKind = kAudioRate;
+    mVoiceState = kVoiceIdle;
+    mBaseFrequency = 100.0f;
+    mSmoothedFrequency = 100.0f;
+    mTargetFrequency = 100.0f;
+    mFrequency = 100.0f;
+    mWavePosition = 0.1f;
+    mPositionCopy = 0.1f;
+    mPitchInputs.Clear();
+    mWaveInputs.Clear();
+    mPhaseIncrement = kLengthF * 100.0f / CSampleRate::Rate();
+    mReadPosition = 0.0f;
+    UpdateSampleRate();
+    mDrift = 0.0f;
+    mDriftDepth = 0.1f;
+    mDriftCoefficient = 0.000002f;
+    mChaosParameter = 1.0;
+    mChaos = number * 0.1;
+    mInUse = 0;
+    mNoise = kNoiseSeed;
+}
+
+void COscTable::UpdateSampleRate() noexcept
+{
+    mGlide = BlockTimeCoefficient(kGlideTimeMs);
+}
+
+void COscTable::SetDrift(float coefficient, float depth) noexcept
+{
+    mDriftCoefficient = coefficient;
+    mDriftDepth = depth;
+}
+
+void COscTable::ConnectPitchInput(const OutputSlot* source, std::int32_t key) noexcept
+{
+    mPitchInputs.Connect(source, key);
+}
+
+void COscTable::ConnectWaveInput(const OutputSlot* source, std::int32_t key) noexcept
+{
+    mWaveInputs.Connect(source, key);
+}
+
+void COscTable::SetPitchInputAmount(std::int32_t key, float amount) noexcept
+{
+    mPitchInputs.SetFirstAmount(key, amount);
+}
+
+void COscTable::SetWaveInputAmount(std::int32_t key, float amount) noexcept
+{
+    mWaveInputs.SetAmount(key, amount * 0.5f);
+}
+
+void COscTable::RemovePitchInput(std::int32_t key) noexcept
+{
+    mPitchInputs.Remove(key);
+}
+
+void COscTable::RemoveWaveInput(std::int32_t key) noexcept
+{
+    mWaveInputs.Remove(key);
+}
+
+bool COscTable::AcquireOutput(CBlockPool& pool) noexcept
+{
+    if (!mOutput.Acquire(pool))
+        return false;
+    mInUse = 1;
+    return true;
+}
+
+bool COscTable::ReleaseOutput(CBlockPool& pool) noexcept
+{
+    if (!mOutput.Release(pool))
+        return false;
+    mInUse = 0;
+    return true;
+}
+
+int COscTable::WaveIndex(float position) noexcept
+{
+    const float v = position * static_cast<float>(kPositions) + 0.5f;
+    if (!(v >= 0.0f)) // negative or not a number
+        return 0;
+    if (v >= static_cast<float>(WaveTable::kReachableWaves))
+        return WaveTable::kReachableWaves - 1;
+    return static_cast<int>(v);
+}
+
+float COscTable::SumPitch() const noexcept
+{
+    float s = 0.0f;
+    for (const auto& e : mPitchInputs)
+        s += e.mAmount * FirstSample(e.mSource);
+    return s;
+}
+
+// Base frequency moved by the pitch sum; a whole semitone reads its table entry exactly.
+float COscTable::TargetFor(float pitch) const noexcept
+{
+    return pitch == 0.0f ? mBaseFrequency : mBaseFrequency * SemitoneRatioTable::Ratio(pitch);
+}
+
+// A new note starts on its own pitch: the glide works within a note, never from the last one.
+void COscTable::Start() noexcept
+{
+    if (mVoiceState == kVoiceIdle)
+    {
+        mTargetFrequency = TargetFor(SumPitch());
+        mSmoothedFrequency = mTargetFrequency;
+        mPositionCopy = mWavePosition;
+        if (float* out = mOutput.Samples())
+            BlockOps::Clear(out);
+    }
+    mVoiceState = kVoicePlaying;
+}
+
+void COscTable::Stop() noexcept
+{
+    mVoiceState = kVoiceIdle;
+}
+
+// One step down through the cycle. The position stays in [0, 128): a float sum can land on 128
+// itself, and a frequency that is negative or not a number must not carry it outside the wave.
+float COscTable::Advance() noexcept
+{
+    float p = mReadPosition - mPhaseIncrement;
+    if (p < 0.0f)
+        p += kLengthF * (std::trunc(-p / kLengthF) + 1.0f);
+    if (!(p >= 0.0f && p < kLengthF))
+    {
+        if (std::isfinite(p))
+        {
+            p = std::fmod(p, kLengthF);
+            if (p < 0.0f)
+                p += kLengthF;
+        }
+        if (!(p >= 0.0f && p < kLengthF))
+            p = 0.0f;
+    }
+    mReadPosition = p;
+    return p;
+}
+
+void COscTable::RenderNoise(float* out) noexcept
+{
+    for (int i = 0; i < kBlockFrames; ++i)
+    {
+        mNoise = mNoise * kNoiseMultiplier + kNoiseIncrement;
+        out[i] = static_cast<float>(static_cast<std::int32_t>(mNoise)) * kNoiseScale;
+    }
+}
+
+// Quadratic B-spline weights over every step-th sample; they sum to 1.
+void COscTable::RenderDecimated(float* out, const float* wave, int step) noexcept
+{
+    const float scale = 1.0f / static_cast<float>(step);
+    for (int n = 0; n < kBlockFrames; ++n)
+    {
+        const float u = Advance() * scale;
+        const int i = static_cast<int>(u);
+        const float t = u - static_cast<float>(i);
+        const int a = i * step;
+        int b = a + step;
+        if (b >= kLength)
+            b -= kLength;
+        int c = b + step;
+        if (c >= kLength)
+            c -= kLength;
+        const float s = 1.0f - t;
+        out[n] = wave[a] * (0.5f * s * s) + wave[b] * (0.5f + t - t * t) + wave[c] * (0.5f * t * t);
+    }
+}
+
+// Cosine-shaped interpolation between neighbours; with sharp edges a big jump is crossed at
+// t = 0.1 or 0.9 only, so it takes one sample.
+void COscTable::RenderCosine(float* out, const float* wave, bool sharpEdges) noexcept
+{
+    for (int n = 0; n < kBlockFrames; ++n)
+    {
+        const float p = Advance();
+        const int i = static_cast<int>(p);
+        float t = p - static_cast<float>(i);
+        const int j = i == kLength - 1 ? 0 : i + 1;
+        if (sharpEdges && std::fabs(wave[i] - wave[j]) > kSharpJump && t > 0.1f && t < 0.9f)
+            t = t <= 0.5f ? 0.1f : 0.9f;
+        const double x = static_cast<double>(t) * static_cast<double>(kHalfPi);
+        const double sn = std::sin(x);
+        const double cs = std::cos(x);
+        out[n] = static_cast<float>(wave[j] * (sn * sn) + wave[i] * (cs * cs));
+    }
+}
+
+void COscTable::Render() noexcept
+{
+    if (mInUse == 0 || mVoiceState != kVoicePlaying)
+        return;
+
+    float waveOffset = 0.0f;
+    for (const auto& e : mWaveInputs)
+        waveOffset += e.mAmount * FirstSample(e.mSource);
+    mWaveOffset = waveOffset;
+    mPitchSum = SumPitch();
+    mTargetFrequency = TargetFor(mPitchSum);
+    mSmoothedFrequency = mSmoothedFrequency - (mSmoothedFrequency - mTargetFrequency) * mGlide;
+
+    // The logistic map at its chaotic end, kept off its fixed points; the drift follows it slowly.
+    mChaos = 4.0 * mChaosParameter * mChaos * (1.0 - mChaos);
+    if (mChaos < kChaosLow)
+        mChaos = kChaosLowReset;
+    if (mChaos > kChaosHigh)
+        mChaos = kChaosHighReset;
+    mDrift = static_cast<float>(mDrift - (mDrift - (1.0 - 2.0 * mChaos)) * mDriftCoefficient);
+
+    mPositionCopy = mWavePosition;
+    const int w = WaveIndex(mPositionCopy);
+    const float f = (mDrift * mDriftDepth + 1.0f) * mSmoothedFrequency;
+    mFrequency = f;
+
+    float* out = mOutput.Target(mScratch);
+    if (w == WaveTable::kNoiseWave)
+    {
+        RenderNoise(out);
+        return;
+    }
+    mPhaseIncrement = kLengthF * f / CSampleRate::Rate();
+    const float* wave = WaveTable::Wave(w);
+    if (f >= kDecimateFrom)
+        RenderDecimated(out, wave, f < kStep2From ? 1 : (f < kStep4From ? 2 : 4));
+    else
+        RenderCosine(out, wave, f < kSharpEdgesBelow);
+}
+}
