@@ -452,3 +452,30 @@ TEST(Filter, RenderAllocatesNothing)
         EXPECT_EQ(counter.Count(), 0u) << "model " << model;
     }
 }
+
+TEST(Filter, StaysFiniteOnSilenceNoiseAndHugeInputs)
+{
+    const std::function<float(int)> signals[] = {
+        [](int) { return 0.0f; },
+        [](int i) { return static_cast<float>((i * 7919) % 2001 - 1000) * 0.001f; },
+        [](int) { return 1000.0f; },
+        [](int i) { return i % 2 == 0 ? 1000.0f : -1000.0f; },
+    };
+    for (std::int32_t model : {CFilter::kLadder, CFilter::kHighPass, CFilter::kBandPass, CFilter::kNotch})
+    {
+        for (std::int32_t variant : {CFilter::kVariantFirstInstrument, CFilter::kVariantSecondInstrument})
+        {
+            for (std::size_t k = 0; k < std::size(signals); ++k)
+            {
+                FilterRig rig;
+                rig.filter->SetModel(model);
+                rig.filter->SetVariant(variant);
+                rig.filter->SetCutoff(3000.0);
+                rig.filter->SetResonance(4.5);
+                rig.Start();
+                for (float v : rig.Run(300, signals[k]))
+                    ASSERT_TRUE(std::isfinite(v)) << "model " << model << " variant " << variant << " signal " << k;
+            }
+        }
+    }
+}
