@@ -23,8 +23,31 @@ if(body MATCHES "^0+$")
   message(FATAL_ERROR "the rendered sound is silent")
 endif()
 
+# The first instrument's chain: a note held for 0.5 s sounds, and 0.4 s after a 50 ms release the
+# amplifier envelope is idle and the output exactly silent.
+set(chain "${WORK}/chain.wav")
+execute_process(COMMAND "${TOOL}" --chain --note 57 --noise 0.2 --cutoff 600 --resonance 3 --env-amount 24
+                        --attack 2 --decay 100 --sustain 0.5 --release 50 --hold 0.5 --seconds 1 "${chain}"
+                OUTPUT_VARIABLE said RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT said MATCHES "chain, note 57 \\(220.00 Hz\\)")
+  message(FATAL_ERROR "osc-render --chain failed: ${result} ${said}")
+endif()
+file(SIZE "${chain}" size)
+if(NOT size EQUAL 88244)
+  message(FATAL_ERROR "expected 88244 bytes, got ${size}")
+endif()
+file(READ "${chain}" held OFFSET 22044 LIMIT 64 HEX)
+if(held MATCHES "^0+$")
+  message(FATAL_ERROR "the held note is silent")
+endif()
+file(READ "${chain}" tail OFFSET 88180 LIMIT 64 HEX)
+if(NOT tail MATCHES "^0+$")
+  message(FATAL_ERROR "the released note still sounds: ${tail}")
+endif()
+
 # Bad options: exit code 2, a reason, and no file.
-foreach(bad "--rate;22050" "--wave;tri" "--freq;0" "--width;1.5" "--seconds;-1" "--mix;square,noise")
+foreach(bad "--rate;22050" "--wave;tri" "--freq;0" "--width;1.5" "--seconds;-1" "--mix;square,noise"
+            "--chain;--resonance;5" "--chain;--note;128" "--chain;--note;60.5" "--chain;--sustain;2" "--cutoff;800")
   execute_process(COMMAND "${TOOL}" ${bad} "${WORK}/bad.wav"
                   ERROR_VARIABLE error RESULT_VARIABLE result)
   if(NOT result EQUAL 2 OR NOT error MATCHES "osc-render: ")

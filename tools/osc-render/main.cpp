@@ -1,9 +1,12 @@
-// osc-render: one analog-model oscillator, as a voice plays it, written to a WAV file.
+// osc-render: one analog-model oscillator, as a voice plays it, written to a WAV file; with
+// --chain, the first instrument's whole path playing one note.
 //
 //   osc-render [options] OUT.wav
 //
-// Listen to the waves, the pulse width, hard sync and the step tables of each sample rate.
+// Listen to the waves, the pulse width, hard sync and the step tables of each sample rate, and
+// to the envelopes, the ladder filter and the amplifier.
 
+#include "FirstInstrumentChain.h"
 #include "WavWriter.h"
 
 #include "engine/src/core/CBlockPool.h"
@@ -11,6 +14,7 @@
 #include "engine/src/core/EngineConstants.h"
 #include "engine/src/osc/COscAnalog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -35,7 +39,19 @@ const char* const kUsage =
     "  --seconds S      length, 0.01-600 (default 2)\n"
     "  --mix LIST       waves of the mix, comma separated: square,saw,triangle (default square,saw)\n"
     "  --wave-set N     11 (plain levels) or 15 (balanced levels, as the instrument) (default 15)\n"
-    "  --gain G         gain before 16-bit conversion, 0-10 (default 0.8)\n";
+    "  --gain G         gain before 16-bit conversion, 0-10 (default 0.8)\n"
+    "first instrument's chain (oscillators A and B and noise, ladder filter, amplifier, two ADSRs):\n"
+    "  --chain          play one note through the chain; --wave, --width, --mix, --wave-set apply\n"
+    "                   to both oscillators\n"
+    "  --note N         MIDI note of oscillator A, 0-127 (default 45)\n"
+    "  --detune CENTS   oscillator B against A, -100-100 (default 7)\n"
+    "  --noise L        white noise into the filter, 0-1 (default 0)\n"
+    "  --cutoff HZ      filter cutoff, 6-20000 (default 800)\n"
+    "  --resonance R    0-4.5; the filter rings on its own from about 3.9 (default 2)\n"
+    "  --env-amount ST  cutoff added at the filter envelope's peak, -96-96 semitones (default 36)\n"
+    "  --attack MS, --decay MS, --release MS   both envelopes, 0-20000 (default 5, 300, 400)\n"
+    "  --sustain S      both envelopes, 0-1 (default 0.6)\n"
+    "  --hold S         how long the key is held, 0-600 s (default: all but the last 0.5 s)\n";
 
 struct Options
 {
@@ -50,6 +66,33 @@ struct Options
     int mWaveSet = COscAnalog::kWaveSetBalanced;
     double mGain = 0.8;
     std::string mOut;
+
+    bool mChain = false;
+    FirstInstrumentChain::Settings mChainSettings;
+    double mHold = -1.0; // seconds; below 0: all but the last 0.5 s
+    std::string mChainOnly; // the first chain option given, refused without --chain
+};
+
+// Options of the chain: name, range, where the value goes.
+struct ChainOption
+{
+    const char* mName;
+    double mLow, mHigh;
+    void (*mStore)(Options&, double);
+};
+
+const ChainOption kChainOptions[] = {
+    {"--note", 0.0, 127.0, [](Options& o, double v) { o.mChainSettings.mNote = static_cast<int>(v); }},
+    {"--detune", -100.0, 100.0, [](Options& o, double v) { o.mChainSettings.mDetuneCents = v; }},
+    {"--noise", 0.0, 1.0, [](Options& o, double v) { o.mChainSettings.mNoise = static_cast<float>(v); }},
+    {"--cutoff", 6.0, 20000.0, [](Options& o, double v) { o.mChainSettings.mCutoff = v; }},
+    {"--resonance", 0.0, 4.5, [](Options& o, double v) { o.mChainSettings.mResonance = v; }},
+    {"--env-amount", -96.0, 96.0, [](Options& o, double v) { o.mChainSettings.mEnvAmount = v; }},
+    {"--attack", 0.0, 20000.0, [](Options& o, double v) { o.mChainSettings.mAttack = static_cast<float>(v); }},
+    {"--decay", 0.0, 20000.0, [](Options& o, double v) { o.mChainSettings.mDecay = static_cast<float>(v); }},
+    {"--sustain", 0.0, 1.0, [](Options& o, double v) { o.mChainSettings.mSustain = static_cast<float>(v); }},
+    {"--release", 0.0, 20000.0, [](Options& o, double v) { o.mChainSettings.mRelease = static_cast<float>(v); }},
+    {"--hold", 0.0, 600.0, [](Options& o, double v) { o.mHold = v; }},
 };
 
 bool ParseNumber(const char* text, double lo, double hi, double& out)
@@ -61,6 +104,13 @@ bool ParseNumber(const char* text, double lo, double hi, double& out)
         return false;
     out = v;
     return true;
+}
+
+std::string FormatRange(double low, double high)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g-%g", low, high);
+    return text;
 }
 
 bool ParseMix(const std::string& list, Options& o)
@@ -94,6 +144,11 @@ std::string Parse(int argc, char** argv, Options& o)
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help")
             return "help";
+        if (arg == "--chain")
+        {
+            o.mChain = true;
+            continue;
+        }
         if (arg.rfind("--", 0) != 0)
         {
             if (!o.mOut.empty())
@@ -105,7 +160,20 @@ std::string Parse(int argc, char** argv, Options& o)
             return arg + " needs a value";
         const char* value = argv[++i];
         double number = 0.0;
-        if (arg == "--wave")
+        const ChainOption* chainOption = nullptr;
+        for (const ChainOption& c : kChainOptions)
+            if (arg == c.mName)
+                chainOption = &c;
+        if (chainOption != nullptr)
+        {
+            if (!ParseNumber(value, chainOption->mLow, chainOption->mHigh, number) ||
+                (arg == "--note" && number != std::floor(number)))
+                return arg + " wants " + FormatRange(chainOption->mLow, chainOption->mHigh) + ", not '" + value + "'";
+            chainOption->mStore(o, number);
+            if (o.mChainOnly.empty())
+                o.mChainOnly = arg;
+        }
+        else if (arg == "--wave")
         {
             const struct
             {
@@ -176,6 +244,8 @@ std::string Parse(int argc, char** argv, Options& o)
     }
     if (o.mOut.empty())
         return "no output file given";
+    if (!o.mChain && !o.mChainOnly.empty())
+        return o.mChainOnly + " needs --chain";
     return {};
 }
 
@@ -222,6 +292,38 @@ std::vector<float> Render(const Options& o)
     _mm_setcsr(savedCsr);
     return samples;
 }
+
+std::vector<float> RenderChain(Options& o)
+{
+    const unsigned int savedCsr = _mm_getcsr();
+    _mm_setcsr(savedCsr | 0x8040u);
+
+    FirstInstrumentChain::Settings settings = o.mChainSettings;
+    settings.mRate = o.mRate;
+    settings.mWave = o.mWave;
+    settings.mWidth = static_cast<float>(o.mWidth);
+    settings.mMixSquare = o.mMixSquare;
+    settings.mMixSaw = o.mMixSaw;
+    settings.mMixTriangle = o.mMixTriangle;
+    settings.mWaveSet = o.mWaveSet;
+    o.mChainSettings = settings;
+    if (o.mHold < 0.0)
+        o.mHold = std::max(0.0, o.mSeconds - 0.5);
+    auto chain = std::make_unique<FirstInstrumentChain>(settings);
+
+    const size_t frames = static_cast<size_t>(std::lround(o.mSeconds * o.mRate));
+    const size_t held = static_cast<size_t>(std::lround(o.mHold * o.mRate));
+    std::vector<float> samples;
+    samples.reserve(frames + kBlockFrames);
+    while (samples.size() < frames)
+    {
+        const float* block = chain->RenderBlock(samples.size() < held);
+        samples.insert(samples.end(), block, block + kBlockFrames);
+    }
+    samples.resize(frames);
+    _mm_setcsr(savedCsr);
+    return samples;
+}
 }
 
 int main(int argc, char** argv)
@@ -239,7 +341,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const std::vector<float> samples = Render(options);
+    const std::vector<float> samples = options.mChain ? RenderChain(options) : Render(options);
     float peak = 0.0f;
     for (float s : samples)
         peak = std::fmax(peak, std::fabs(s));
@@ -251,10 +353,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "osc-render: %s\n", written.mError.c_str());
         return 1;
     }
-    std::printf("%s: %s at %g Hz", options.mOut.c_str(), options.mWaveName, options.mFreq);
-    if (options.mSync > 0.0)
-        std::printf(", synced to %g Hz", options.mSync);
-    std::printf(", width %g, %d Hz, %g s, peak %.3f", options.mWidth, options.mRate, options.mSeconds, peak);
+    if (options.mChain)
+    {
+        const FirstInstrumentChain::Settings& c = options.mChainSettings;
+        std::printf("%s: chain, note %d (%.2f Hz), %s, cutoff %g Hz, resonance %g, envelope %+g st, "
+                    "ADSR %g/%g/%g/%g, held %g s, %d Hz, %g s, peak %.3f",
+                    options.mOut.c_str(), c.mNote, FirstInstrumentChain::NoteFrequency(c.mNote), options.mWaveName,
+                    c.mCutoff, c.mResonance, c.mEnvAmount, c.mAttack, c.mDecay, c.mSustain, c.mRelease,
+                    options.mHold, options.mRate, options.mSeconds, peak);
+    }
+    else
+    {
+        std::printf("%s: %s at %g Hz", options.mOut.c_str(), options.mWaveName, options.mFreq);
+        if (options.mSync > 0.0)
+            std::printf(", synced to %g Hz", options.mSync);
+        std::printf(", width %g, %d Hz, %g s, peak %.3f", options.mWidth, options.mRate, options.mSeconds, peak);
+    }
     if (written.mClipped > 0)
         std::printf(", %d samples clipped (lower --gain)", written.mClipped);
     std::printf("\n");
