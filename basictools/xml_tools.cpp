@@ -74,6 +74,65 @@ bool SyncFile(const std::string& path)
     return ::close(fd) == 0 && synced;
 }
 
+// Position of the first element start tag nested deeper than limit, or npos. Markup that holds
+// no elements (comments, CDATA, processing instructions, declarations) is skipped; quoted
+// attribute values may hold '>'. Malformed text is left for the parser to report.
+std::size_t FindTooDeepElement(const std::string& text, std::size_t limit)
+{
+    const auto skipPast = [&text](std::size_t from, std::string_view end) {
+        const std::size_t at = text.find(end, from);
+        return at == std::string::npos ? text.size() : at + end.size();
+    };
+    std::size_t depth = 0;
+    std::size_t i = 0;
+    while (i < text.size())
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+        const std::string_view rest(text.data() + i, text.size() - i);
+        if (rest.starts_with("<!--"))
+            i = skipPast(i + 4, "-->");
+        else if (rest.starts_with("<![CDATA["))
+            i = skipPast(i + 9, "]]>");
+        else if (rest.starts_with("<?"))
+            i = skipPast(i + 2, "?>");
+        else if (rest.starts_with("<!"))
+        {
+            // A declaration may hold a bracketed internal subset with '>' inside.
+            int brackets = 0;
+            for (++i; i < text.size() && !(text[i] == '>' && brackets <= 0); ++i)
+                brackets += text[i] == '[' ? 1 : text[i] == ']' ? -1 : 0;
+            ++i;
+        }
+        else if (rest.starts_with("</"))
+        {
+            if (depth > 0)
+                --depth;
+            i = skipPast(i + 2, ">");
+        }
+        else
+        {
+            const std::size_t start = i;
+            char quote = 0;
+            for (++i; i < text.size() && (quote || text[i] != '>'); ++i)
+            {
+                if (quote && text[i] == quote)
+                    quote = 0;
+                else if (!quote && (text[i] == '"' || text[i] == '\''))
+                    quote = text[i];
+            }
+            const bool selfClosing = i < text.size() && text[i - 1] == '/';
+            ++i;
+            if (!selfClosing && ++depth > limit)
+                return start;
+        }
+    }
+    return std::string::npos;
+}
+
 std::string TemporaryPathBeside(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
@@ -102,14 +161,7 @@ bool LoadFile(const std::string& path, Document& doc, std::string& buffer)
 {
     if (!ReadFileJoiningLines(path, buffer) || buffer.empty())
         return false;
-    try
-    {
-        doc.parse<rapidxml::parse_default>(buffer.data());
-    }
-    catch (const rapidxml::parse_error& error)
-    {
-        ThrowParseError(error, buffer, path);
-    }
+    ParseBuffer(doc, buffer, path);
     return true;
 }
 
@@ -312,6 +364,21 @@ bool ReadAttributeValue(const Attribute* attribute, const std::string& nodeName,
         return true;
     return ReadBoolWithConstants(SubstituteConstants(value, textConstants), nodeName,
                                  std::string(attribute->name(), attribute->name_size()), context.mNumericConstants);
+}
+
+void ParseBuffer(Document& doc, std::string& buffer, const std::string& fileName)
+{
+    const std::size_t tooDeep = FindTooDeepElement(buffer, kMaxElementDepth);
+    if (tooDeep != std::string::npos)
+        ThrowParseError(rapidxml::parse_error("elements nested too deeply", buffer.data() + tooDeep), buffer, fileName);
+    try
+    {
+        doc.parse<rapidxml::parse_default>(buffer.data());
+    }
+    catch (const rapidxml::parse_error& error)
+    {
+        ThrowParseError(error, buffer, fileName);
+    }
 }
 
 void ThrowParseError(const rapidxml::parse_error& error, const std::string& buffer, const std::string& fileName)

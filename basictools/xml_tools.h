@@ -70,6 +70,15 @@ bool GetAttributeOrDefault(const Attribute* attribute, const std::string& nodeNa
 bool ReadAttributeValue(const Attribute* attribute, const std::string& nodeName, const XMLReadContext& context,
                         const TextConstants& textConstants);
 
+// The parser descends one call per element level, so a hostile file of deeply nested
+// elements would exhaust the stack. Documents nested deeper than this are refused before
+// parsing with the parse error's message.
+inline constexpr std::size_t kMaxElementDepth = 256;
+
+// Parses buffer in place into doc after the depth check; errors throw CException naming
+// fileName.
+void ParseBuffer(Document& doc, std::string& buffer, const std::string& fileName);
+
 // Throws CException describing where in buffer the parser stopped.
 [[noreturn]] void ThrowParseError(const rapidxml::parse_error& error, const std::string& buffer,
                                   const std::string& fileName);
