@@ -149,6 +149,11 @@ const std::vector<BadFile> kBadFiles = {
      "P: too many items (4294967296), at most 16777216 are allowed"},
     {DescriptionText(Param("", "<item from=\"0\" to=\"3\" first-processor-value=\"2147483646\"/>")),
      "P: processor values beyond the 32-bit range"},
+    {DescriptionText(Param("", "<item from=\"0\" to=\"1\" first-processor-value=\"2147483646\"/><item text=\"x\"/>")),
+     "P: processor values beyond the 32-bit range"},
+    {DescriptionText(Param("", "<item text=\"a\"/><item text=\"b\"/><item_list name=\"High\"/>"), "",
+                     "<item_list name=\"High\"><item from=\"0\" to=\"1\" first-processor-value=\"2147483646\"/></item_list>"),
+     "P: processor values beyond the 32-bit range"},
     {DescriptionText(Param("", "<item from=\"1/0\" to=\"3\"/>")), "P: 'from': 1/0 gives inf, not a whole number in the 32-bit range"},
     {DescriptionText(Param("", "<item from=\"1\" nb=\"x\"/>")), "Unknown character in expression x"},
     // Included files.

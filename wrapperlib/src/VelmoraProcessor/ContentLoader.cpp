@@ -181,6 +181,7 @@ uint32_t ContentLoader::ReadContent(const std::string& hostName)
     mHostName = hostName;
     mContext.mCurrentFilePath = mPath;
     mReadError.clear();
+    mBlockInstances.clear();
     CTiming timer("Read Parameter XML " + FileNameOf(mPath));
     CLog& log = *CLog::GetInstance();
     try

@@ -11,6 +11,7 @@
 #include "wrapperlib/src/VelmoraProcessor/DescriptionConstants.h"
 #include "wrapperlib/src/VelmoraProcessor/VersionText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,15 +63,11 @@ ParamItemList& RegisteredList(const ContentParseContext& context, const std::str
     return *entry->second;
 }
 
-// The next automatic value after a list: its last value + 1, or 0 when it is empty.
-int32_t NextValueAfter(const ParamItemList& list, const std::string& listName)
+// The next automatic value after a list: its last value + 1, or 0 when it is empty. Kept in
+// 64 bits: a run may end at the largest 32-bit value as long as no item follows it.
+int64_t NextValueAfter(const ParamItemList& list)
 {
-    if (list.GetProcessorValues().empty())
-        return 0;
-    const int32_t last = list.GetProcessorValues().back();
-    if (last == std::numeric_limits<int32_t>::max())
-        ITEM_LIST_FAIL(listName + ": processor values beyond the 32-bit range");
-    return last + 1;
+    return list.GetProcessorValues().empty() ? 0 : int64_t{list.GetProcessorValues().back()} + 1;
 }
 
 void CheckItemCount(const std::string& listName, uint64_t count)
@@ -78,6 +75,18 @@ void CheckItemCount(const std::string& listName, uint64_t count)
     if (count > kMaxItemCount)
         ITEM_LIST_FAIL(listName + ": too many items (" + std::to_string(count) + "), at most " +
                        std::to_string(kMaxItemCount) + " are allowed");
+}
+
+// ParamItemList::Append shifts other's values by list's size; they must stay 32-bit numbers.
+void AppendChecked(ParamItemList& list, const ParamItemList& other, const std::string& listName)
+{
+    CheckItemCount(listName, uint64_t{list.GetItemCount()} + other.GetItemCount());
+    const auto& values = other.GetProcessorValues();
+    if (!values.empty() &&
+        int64_t{*std::max_element(values.begin(), values.end())} + static_cast<int64_t>(list.GetProcessorValues().size()) >
+            std::numeric_limits<int32_t>::max())
+        ITEM_LIST_FAIL(listName + ": processor values beyond the 32-bit range");
+    list.Append(other);
 }
 
 void AddValuedItem(ParamItemList& list, const std::string& listName, std::string text, int64_t value)
@@ -160,23 +169,22 @@ ParamItemList& ReadUnversionnedItemList(const xml_tools::Node* node, ContentPars
             return RegisteredList(context, xml_tools::GetRequiredAttribute(onlyChild, "name"));
         if (onlyChild->first_attribute("from"))
         {
-            int32_t counter = 0;
+            int64_t counter = 0;
             return GetPrecomputedFromToList(nullptr, onlyChild, listName, context, counter);
         }
     }
 
     ParamItemList& list = context.mDescription->NewItemList();
     list.Reserve(std::min(childCount, kMaxItemCount));
-    int32_t counter = 0;
+    int64_t counter = 0;
     ForEachElement(node, [&](const xml_tools::Node* child) {
         if (IsNamed(child, "item_list"))
         {
             if (child->first_attribute("version"))
                 ITEM_LIST_FAIL(listName + ": can't have versionned item_list inside another item_list.");
             const ParamItemList& other = RegisteredList(context, xml_tools::GetRequiredAttribute(child, "name"));
-            CheckItemCount(listName, uint64_t{list.GetItemCount()} + other.GetItemCount());
-            list.Append(other);
-            counter = NextValueAfter(list, listName);
+            AppendChecked(list, other, listName);
+            counter = NextValueAfter(list);
         }
         else if (IsNamed(child, "item") && child->first_attribute("from"))
             GetPrecomputedFromToList(&list, child, listName, context, counter);
@@ -205,8 +213,6 @@ ParamItemList& ReadUnversionnedItemList(const xml_tools::Node* node, ContentPars
             }
             CheckItemCount(listName, uint64_t{list.GetItemCount()} + 1);
             AddValuedItem(list, listName, std::move(text), value);
-            if (counter == std::numeric_limits<int32_t>::max())
-                ITEM_LIST_FAIL(listName + ": processor values beyond the 32-bit range");
             ++counter;
         }
     });
@@ -214,7 +220,7 @@ ParamItemList& ReadUnversionnedItemList(const xml_tools::Node* node, ContentPars
 }
 
 ParamItemList& GetPrecomputedFromToList(ParamItemList* list, const xml_tools::Node* item, const std::string& listName,
-                                        ContentParseContext& context, int32_t& counter)
+                                        ContentParseContext& context, int64_t& counter)
 {
     const auto fromText = OptionalAttribute(item, "from");
     if (!fromText)
@@ -265,12 +271,11 @@ ParamItemList& GetPrecomputedFromToList(ParamItemList* list, const xml_tools::No
     {
         if (!list)
         {
-            counter = NextValueAfter(*registered->second, listName);
+            counter = NextValueAfter(*registered->second);
             return *registered->second;
         }
-        CheckItemCount(listName, uint64_t{list->GetItemCount()} + registered->second->GetItemCount());
-        list->Append(*registered->second);
-        counter = NextValueAfter(*list, listName);
+        AppendChecked(*list, *registered->second, listName);
+        counter = NextValueAfter(*list);
         return *list;
     }
 
@@ -312,9 +317,7 @@ ParamItemList& GetPrecomputedFromToList(ParamItemList* list, const xml_tools::No
             AddValuedItem(*target, listName, std::move(itemText), value++);
         }
     }
-    if (value > std::numeric_limits<int32_t>::max())
-        ITEM_LIST_FAIL(listName + ": processor values beyond the 32-bit range");
-    counter = static_cast<int32_t>(value);
+    counter = value;
     return *target;
 }
 

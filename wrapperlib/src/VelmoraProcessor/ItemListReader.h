@@ -27,9 +27,10 @@ ParamItemList& ReadUnversionnedItemList(const xml_tools::Node* node, ContentPars
 
 // A generated run of items ("from" with "to", or with "nb" and "step"), built once per read
 // and shared through the registry. Appended to list when one is given; counter is the next
-// automatic value, in and out.
+// automatic value, in and out (64 bits: a run may end at the last 32-bit value when no item
+// follows it).
 ParamItemList& GetPrecomputedFromToList(ParamItemList* list, const xml_tools::Node* item, const std::string& listName,
-                                        ContentParseContext& context, int32_t& counter);
+                                        ContentParseContext& context, int64_t& counter);
 
 // The items of one parameter element (plain or versioned lists) and its "default_item".
 void ReadParamItems(const xml_tools::Node* param, ContentParseContext& context, ParameterDescriptor& descriptor);
