@@ -111,6 +111,14 @@ TEST_F(ContentLoaderReading, ProcessorsAndTheMainInstance)
     EXPECT_EQ(ProcessorDescriptors::GetInstance()->GetCount(), 1u);
     EXPECT_EQ(Description(1).GetVstParamCount(), 1u);
 
+    // A processor the registry refuses (an empty instance name) is only logged.
+    ResetProcessWide();
+    ExpectLoaded("<rootnode version=\"1.0.0\"><processor instance=\"\" libname=\"a\" libpath=\"x\" libpath64=\"/e\"/>"
+                 "<vst/><internal/></rootnode>");
+    EXPECT_EQ(ProcessorDescriptors::GetInstance()->GetCount(), 0u);
+    EXPECT_EQ(mLog.Count("description", CLog::kError, "processor descriptor could not be added\n[LOG] ## instance_name = "),
+              1);
+
     // A parameter needs an engine instance: its own or the main one.
     ResetProcessWide();
     EXPECT_EQ(LoadText("<rootnode version=\"1.0.0\"><vst><param name=\"P\"/></vst><internal/></rootnode>"),
