@@ -50,8 +50,12 @@ TEST(SynthEngine, RightAfterInitARenderIsSilentEvenWithANote)
 {
     ScopedSampleRate rate(44100.0f);
     TestEngine engine;
+    engine->Setter().SetOscALevel(1.0f, -1);
+    engine->Core().Voice(0).Analog(0).SetMixedWaves(0, 1, 0);
+    engine->Core().Voice(0).Adsr(0).SetSustainLevel(1.0f);
+    engine->Setter().SetSynthMode(0, -1);
     engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 60, 100);
-    for (int n = 0; n < 10; ++n)
+    for (int n = 0; n < 50; ++n)
     {
         const Block b = RenderOne(*engine);
         for (int i = 0; i < kBlockFrames; ++i)
@@ -60,7 +64,13 @@ TEST(SynthEngine, RightAfterInitARenderIsSilentEvenWithANote)
             ASSERT_EQ(b.mRight[i], 0.0f);
         }
     }
-    EXPECT_EQ(engine.mModules->Performance().mEvents, (std::vector<Event>{{0, 60, 100}}));
+    EXPECT_TRUE(engine->Core().Voice(0).IsActive());
+    const float* amp0 = SourceSamples(engine->VoiceOutput(0, CSynthEngine::kLinkAmp0));
+    ASSERT_NE(amp0, nullptr);
+    float peak = 0.0f;
+    for (int i = 0; i < kBlockFrames; ++i)
+        peak = std::max(peak, std::fabs(amp0[i]));
+    EXPECT_GT(peak, 0.01f) << "voice 0 sounds; the master gain of 0 keeps the output silent";
 }
 
 TEST(SynthEngine, ReferenceToneAloneIsAQuarterSineTimesTheGain)
@@ -127,7 +137,7 @@ TEST(SynthEngine, MasterGainGlidesToItsTargetWithoutAStep)
 
 TEST(SynthEngine, EventsOfABlockAreTakenInOrderAtTheNextRender)
 {
-    TestEngine engine;
+    TestEngine engine(true);
     CSynthCore& core = engine->Core();
     auto& events = engine.mModules->Performance().mEvents;
 
@@ -146,7 +156,7 @@ TEST(SynthEngine, EventsOfABlockAreTakenInOrderAtTheNextRender)
 
 TEST(SynthEngine, SixtyThreeEventsBetweenTwoBlocksAllArriveInOrder)
 {
-    TestEngine engine;
+    TestEngine engine(true);
     std::vector<Event> expected;
     for (int i = 0; i < CNoteRing::kCapacity; ++i)
     {
@@ -159,7 +169,7 @@ TEST(SynthEngine, SixtyThreeEventsBetweenTwoBlocksAllArriveInOrder)
 
 TEST(SynthEngine, KeysOutsideThePlayableRangeAreDroppedSilently)
 {
-    TestEngine engine;
+    TestEngine engine(true);
     RecordingNotifier notifier;
     engine->Core().SetNoteNotifier(&notifier);
     for (int key : {20, 128, 0, -3, 1000})
@@ -177,7 +187,7 @@ TEST(SynthEngine, KeysOutsideThePlayableRangeAreDroppedSilently)
 
 TEST(SynthEngine, AFloodOfNotesNeverLosesANoteOff)
 {
-    TestEngine engine;
+    TestEngine engine(true);
     CSynthCore& core = engine->Core();
     for (int i = 0; i < 200; ++i)
     {

@@ -388,11 +388,12 @@ TEST(SynthModeRouting, PolyModFollowsSwitchesAndZeroAmounts)
                                                   {0, 12, 2364, 8.0f * 0.25f},
                                                   {38, 12, 2364, 45.0f * 0.25f}})));
     // Envelope amount exactly 0: its routes go although the switches are on.
+    // Width lists store half the amount they are given.
     s.SetPolyMod(true, true, true, 0.0f, 1.0f);
-    EXPECT_TRUE(GraphIs(*engine, 3, Join(kMode0, {{0, 12, 2364, 8.0f}, {1, 12, 2364, 2.0f}, {38, 12, 2364, 45.0f}})));
+    EXPECT_TRUE(GraphIs(*engine, 3, Join(kMode0, {{0, 12, 2364, 8.0f}, {1, 12, 2364, 2.0f / 2}, {38, 12, 2364, 45.0f}})));
     s.SetPolyMod(true, true, true, 1.0f, 1.0f);
-    EXPECT_TRUE(GraphIs(*engine, 3, Join(kMode0, {{0, 63, 2415, 36.0f}, {1, 63, 2415, 5.0f}, {38, 63, 2415, 100.0f},
-                                                  {0, 12, 2364, 8.0f}, {1, 12, 2364, 2.0f}, {38, 12, 2364, 45.0f}})));
+    EXPECT_TRUE(GraphIs(*engine, 3, Join(kMode0, {{0, 63, 2415, 36.0f}, {1, 63, 2415, 5.0f / 2}, {38, 63, 2415, 100.0f},
+                                                  {0, 12, 2364, 8.0f}, {1, 12, 2364, 2.0f / 2}, {38, 12, 2364, 45.0f}})));
     s.SetPolyMod(false, false, false, 1.0f, 1.0f);
     EXPECT_TRUE(GraphIs(*engine, 3, kMode0));
     EXPECT_EQ(engine->Core().Pool().FreeCount(), freeBefore);
@@ -408,7 +409,7 @@ TEST(SynthModeRouting, WheelModRoutesStayWithZeroAmountsAndSplitByMix)
     EXPECT_TRUE(GraphIs(*engine, 9, Join(kMode0, {{0, 95, 95, 0.0f}, {5, 95, 95, 0.0f}, {38, 95, 95, 0.0f},
                                                   {0, 99, 99, 0.0f}, {5, 99, 99, 0.0f}, {38, 99, 99, 0.0f}})));
     s.SetWheelAmounts(-1, 0.0f, 1.0f); // mix 0: the LFO takes it all
-    EXPECT_TRUE(GraphIs(*engine, 9, Join(kMode0, {{0, 95, 95, 9.0f}, {5, 95, 95, 1.5f}, {38, 95, 95, 108.0f},
+    EXPECT_TRUE(GraphIs(*engine, 9, Join(kMode0, {{0, 95, 95, 9.0f}, {5, 95, 95, 1.5f / 2}, {38, 95, 95, 108.0f},
                                                   {0, 99, 99, 0.0f}, {5, 99, 99, 0.0f}, {38, 99, 99, 0.0f}})));
     s.SetWheelModVoice(9, false, true, false, false, false, 0.5f, 0.5f);
     EXPECT_TRUE(GraphIs(*engine, 9, Join(kMode0, {{4, 95, 95, 9.0f * 0.25f}, {4, 99, 99, 12.0f * 0.25f}})));

@@ -86,7 +86,7 @@ struct TestModuleSet::GlobalModules
     CGlobalListInputPort<GlobalList> mInputPorts[5];
 };
 
-TestModuleSet::TestModuleSet(CSynthEngine& engine)
+TestModuleSet::TestModuleSet(CSynthEngine& engine, bool recordNotes)
     : mVoices(std::make_unique<VoiceModules[]>(kVoiceCount)), mGlobals(std::make_unique<GlobalModules>())
 {
     CSynthCore& core = engine.Core();
@@ -143,7 +143,7 @@ TestModuleSet::TestModuleSet(CSynthEngine& engine)
         }
     }
 
-    if (core.Performance() == nullptr)
+    if (recordNotes)
     {
         mPerformance = std::make_unique<TestPerformanceState>();
         core.AttachPerformanceState(mPerformance.get());
@@ -256,9 +256,9 @@ std::string Describe(const std::multiset<Edge>& graph)
     return out.str();
 }
 
-TestEngine::TestEngine() : mEngine(std::make_unique<CSynthEngine>())
+TestEngine::TestEngine(bool recordNotes) : mEngine(std::make_unique<CSynthEngine>())
 {
-    mModules = std::make_unique<TestModuleSet>(*mEngine);
+    mModules = std::make_unique<TestModuleSet>(*mEngine, recordNotes);
     mEngine->Init();
 }
 }

@@ -63,12 +63,14 @@ private:
 class TestModuleSet
 {
 public:
-    // Binds before CSynthEngine::Init, so the default routing already finds the modules.
-    explicit TestModuleSet(CSynthEngine& engine);
+    // Binds before CSynthEngine::Init, so the default routing already finds the modules. With
+    // recordNotes the engine's notes go to a TestPerformanceState instead of its own.
+    TestModuleSet(CSynthEngine& engine, bool recordNotes);
     ~TestModuleSet();
     TestModuleSet(const TestModuleSet&) = delete;
     TestModuleSet& operator=(const TestModuleSet&) = delete;
 
+    // The recording performance state (recordNotes only).
     TestPerformanceState& Performance() { return *mPerformance; }
     // The test output bound to an id of a voice, or null when a real module serves it.
     CModuleOutput* Output(int voice, int outputId);
@@ -102,7 +104,7 @@ struct TestEngine
     std::unique_ptr<CSynthEngine> mEngine;
     std::unique_ptr<TestModuleSet> mModules;
 
-    TestEngine();
+    explicit TestEngine(bool recordNotes = false);
     CSynthEngine& operator*() { return *mEngine; }
     CSynthEngine* operator->() { return mEngine.get(); }
 };

@@ -35,6 +35,7 @@ public:
     // Kept for the routing; the panner applies no gain to its input.
     void SetInputGain(float gain) noexcept { mInputGain = gain; }
     float InputGain() const noexcept { return mInputGain; }
+    const OutputSlot* InputSource() const noexcept { return mInput.mSource; }
 
     PanList& Pans() noexcept { return mPans; }
     void ConnectModulation(const OutputSlot* source, std::int32_t sourceId) noexcept { mPans.Connect(source, sourceId); }

@@ -21,7 +21,10 @@ bool IsGlobalInput(int id) noexcept
 }
 }
 
-CSynthCore::CSynthCore() noexcept = default;
+CSynthCore::CSynthCore() noexcept
+{
+    mPorts.Bind(*this, mLfos, mNoise);
+}
 
 void CSynthCore::Init() noexcept
 {
@@ -30,6 +33,9 @@ void CSynthCore::Init() noexcept
     mPerformanceState.Init(mPool);
     if (mPerformance == nullptr)
         mPerformance = &mPerformanceState;
+    for (CLfo& lfo : mLfos)
+        lfo.Init(mPool);
+    mNoise.Init(&mPool);
     for (int v = 0; v < kVoiceCount; ++v)
         mVoices[v].Init(v, kVoiceSpread[v], this);
     for (int id = OutputId::kGlobalFirst; id <= OutputId::kNoiseSecond; ++id)
@@ -40,6 +46,10 @@ void CSynthCore::Init() noexcept
 void CSynthCore::SetSampleRate(float hz) noexcept
 {
     CSampleRate::Set(hz);
+    for (CVoice& voice : mVoices)
+        voice.UpdateSampleRate();
+    for (CLfo& lfo : mLfos)
+        lfo.UpdateSampleRate();
     mPerformanceState.UpdateRates();
 }
 
@@ -151,8 +161,16 @@ void CSynthCore::HandleEvent(int note, int velocity) noexcept
 
 void CSynthCore::RenderModules() noexcept
 {
+    int lastVoice = -1;
     if (mPerformance != nullptr)
+    {
         mPerformance->Process();
+        lastVoice = mPerformance->LastVoice();
+    }
+    for (int k = 0; k < mGlobalLfoCount && k < kGlobalLfos; ++k)
+        mLfos[k].Render(lastVoice);
+    if (mGlobalNoiseOn != 0)
+        mNoise.Render(lastVoice);
     for (CVoice& voice : mVoices)
         voice.Render();
 }

@@ -2,9 +2,12 @@
 
 #include "engine/src/core/CBlockPool.h"
 #include "engine/src/core/EngineConstants.h"
+#include "engine/src/engine/CCorePorts.h"
 #include "engine/src/engine/CNoteRing.h"
 #include "engine/src/engine/INoteNotifier.h"
 #include "engine/src/engine/IPerformanceState.h"
+#include "engine/src/lfo/CLfo.h"
+#include "engine/src/noise/CNoise.h"
 #include "engine/src/notes/CPerformanceState.h"
 #include "engine/src/routing/IInputPort.h"
 #include "engine/src/voice/CVoice.h"
@@ -20,13 +23,14 @@ public:
     static constexpr int kNoteOn = 3;
     static constexpr int kNoteOff = 4;
 
+    static constexpr int kGlobalLfos = CCorePorts::kLfos;
+
     CSynthCore() noexcept;
     CSynthCore(const CSynthCore&) = delete;
     CSynthCore& operator=(const CSynthCore&) = delete;
 
-    // Re-links the pool, clears the note ring, initialises the global modules and the voices and
-    // binds the global outputs into every voice's routing table. Reads the library-wide sample
-    // rate but never changes it.
+    // Re-links the pool, clears the note ring, initialises the performance state, the global
+    // modules and the voices. Reads the library-wide sample rate but never changes it.
     void Init() noexcept;
 
     // Stores a new library-wide sample rate and recomputes what the modules derive from it.
@@ -48,6 +52,8 @@ public:
     // it unless another one was attached before.
     CPerformanceState& PerformanceState() noexcept { return mPerformanceState; }
     const CPerformanceState& PerformanceState() const noexcept { return mPerformanceState; }
+    CLfo& GlobalLfo(int k) noexcept { return mLfos[k]; }
+    CNoise& GlobalNoise() noexcept { return mNoise; }
 
     // The performance state the core drives; null renders no notes.
     void AttachPerformanceState(IPerformanceState* performance) noexcept;
@@ -80,6 +86,8 @@ private:
     CBlockPool mPool;
     CVoice mVoices[kVoiceCount];
     CPerformanceState mPerformanceState;
+    CLfo mLfos[kGlobalLfos];
+    CNoise mNoise;
     IPerformanceState* mPerformance = nullptr;
     IOutputPort* mGlobalOutputs[OutputId::kNoiseSecond - OutputId::kGlobalFirst + 1] = {};
     IGlobalInputPort* mGlobalInputs[InputId::kGlobalLast - InputId::kGlobalFirst + 1] = {};
@@ -87,5 +95,6 @@ private:
     int mGlobalNoiseOn = 0;
     CNoteRing mNotes;
     INoteNotifier* mNotifier = nullptr;
+    CCorePorts mPorts;
 };
 }

@@ -122,6 +122,7 @@ void CSynthSetter::SetDefaultRouting(int v) noexcept
     mCore->SetGlobalNoiseOn(true);
 
     voice.SetupMode();
+    voice.Filter(1).SetVariant(CFilter::kVariantSecondInstrument);
 
     Connect(voice, kGate, kMixerGate);
 
@@ -145,8 +146,19 @@ void CSynthSetter::SetDefaultRouting(int v) noexcept
     r.mKeyToFilter = 0;
     r.mKeyToOscB = 0;
 
+    for (int k = 0; k < CVoice::kAnalogOscillators; ++k)
+    {
+        COscAnalog& osc = voice.Analog(k);
+        osc.SetWaveSet(COscAnalog::kWaveSetBalanced, -1.0f);
+        osc.UpdateSampleRate();
+    }
     voice.SetOscFootage(0, false, 3);
     voice.SetOscFootage(1, false, 3);
+
+    // LFO 0 (first instrument) runs unipolar saw and square, LFOs 1 and 2 bipolar.
+    mCore->GlobalLfo(0).SetUnipolar(true, true);
+    mCore->GlobalLfo(1).SetUnipolar(false, false);
+    mCore->GlobalLfo(2).SetUnipolar(false, false);
 
     for (std::int32_t& s : r.mWheelMod)
         s = 0;

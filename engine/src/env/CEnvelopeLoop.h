@@ -74,6 +74,7 @@ public:
 
     void ConnectGate(const OutputSlot* gate) noexcept { mGate.mSource = gate; }
     void DisconnectGate() noexcept { mGate.mSource = nullptr; }
+    const OutputSlot* GateSource() const noexcept { return mGate.mSource; }
     void ConnectModulation(const OutputSlot* source, std::int32_t sourceId) noexcept;
     void SetModulationAmount(std::int32_t sourceId, float amount) noexcept;
     void RemoveModulation(std::int32_t sourceId) noexcept;

@@ -94,6 +94,8 @@ public:
     bool IsActive() const noexcept { return mActive != 0; }
     CModuleOutput& Output() noexcept { return mOutput; }
     const CModuleOutput& Output() const noexcept { return mOutput; }
+    // A list for inspection (shared: voice -1), or null.
+    const ModList* Modulation(List list, int voice) const noexcept { return const_cast<CLfo*>(this)->ListFor(list, voice); }
 
 private:
     ModList* ListFor(List list, int voice) noexcept;

@@ -96,6 +96,9 @@ public:
     void SetSourceGain(int source, float gain) noexcept;
     void ConnectGate(const OutputSlot* gate) noexcept { mGate.mSource = gate; }
     void DisconnectGate() noexcept { mGate.mSource = nullptr; }
+    const OutputSlot* GateSource() const noexcept { return mGate.mSource; }
+    // Source 1-4 as connected, with its gain.
+    const AudioInput& Source(int source) const noexcept { return mSources[(source - 1) & 3]; }
     PadList& DiagonalList() noexcept { return mDiagonal; }
     PadList& CrossList() noexcept { return mCross; }
     bool AcquireOutput(CBlockPool& pool) noexcept { return mOutput.Acquire(pool); }

@@ -1,5 +1,7 @@
 #include "engine/src/voice/CVoice.h"
 
+#include "engine/src/core/CSampleRate.h"
+#include "engine/src/core/TimeCoefficient.h"
 #include "engine/src/engine/CSynthCore.h"
 #include "engine/src/voice/OscTuning.h"
 #include "engine/src/voice/VoiceSpread.h"
@@ -13,6 +15,14 @@ float SpreadFor(int voiceIndex, int osc) noexcept
 {
     return kVoiceSpread[(9 * voiceIndex + osc) % kVoiceCount];
 }
+
+constexpr float kAnalogDriftCoefficient = 2.5e-6f;
+constexpr float kAnalogDriftDepth = 0.5f;
+}
+
+CVoice::CVoice() noexcept
+{
+    mPorts.Bind(*this);
 }
 
 void CVoice::Init(int index, float spread, CSynthCore* core) noexcept
@@ -20,11 +30,14 @@ void CVoice::Init(int index, float spread, CSynthCore* core) noexcept
     mCore = core;
     mSpread = spread;
     mIndex = index;
-    mRouting.SetPool(core != nullptr ? &core->Pool() : nullptr);
+    CBlockPool* pool = core != nullptr ? &core->Pool() : nullptr;
+    mRouting.SetPool(pool);
     mCounts = ModuleCounts{};
     mActive = 0;
     mVoiceMode = 0;
 
+    for (int k = 0; k < kAnalogOscillators; ++k)
+        mAnalog[k].Init(index, k + 1, pool);
     for (Tuning& t : mAnalogTuning)
         t = Tuning{4, 0.5f, 1.0f, 1.0f, 0.0f};
     for (Tuning& t : mWavetableTuning)
@@ -32,32 +45,193 @@ void CVoice::Init(int index, float spread, CSynthCore* core) noexcept
     mDetuneFactor = 1.0f + spread * 0.0001f;
     mTuneFactor = 1.0f;
     mFilterCutoffFactor = 1.0f;
+
+    mNoise.Init(pool);
+    mPanner.Init(pool);
+    for (CAmplifier& amp : mAmplifiers)
+        amp.Init(pool);
+    for (CEnvelopeADSR& env : mAdsr)
+        env.Init(pool);
+    // These modules take the pool by reference; a voice without a core never renders or routes.
+    if (pool != nullptr)
+    {
+        for (CEnvelopeLoop& env : mLoopEnvelopes)
+            env.Init(*pool);
+        for (CLfo& lfo : mVoiceLfos)
+            lfo.Init(*pool);
+        mMixer.Init(*pool);
+    }
+    // The rate in force: initialising a filter writes the library-wide values, which must not
+    // change here.
+    const float rate = CSampleRate::Rate();
+    for (CFilter& filter : mFilters)
+        filter.Init(rate, pool);
     mReferenceFrequency = OscTuning::kReferenceFrequency;
+}
+
+void CVoice::UpdateSampleRate() noexcept
+{
+    for (COscAnalog& osc : mAnalog)
+        osc.UpdateSampleRate();
+    for (CAmplifier& amp : mAmplifiers)
+        amp.UpdateRates();
+    mPanner.UpdateRates();
+    for (CEnvelopeADSR& env : mAdsr)
+        env.UpdateRates();
+    for (CEnvelopeLoop& env : mLoopEnvelopes)
+        env.UpdateRates();
+    for (CLfo& lfo : mVoiceLfos)
+        lfo.UpdateSampleRate();
+    for (CFilter& filter : mFilters)
+        filter.UpdateSampleRate();
+    mMixer.UpdateSampleRate();
 }
 
 void CVoice::SetupMode() noexcept
 {
     mVoiceMode = kVoiceMode;
+    for (CEnvelopeADSR& env : mAdsr)
+        env.SetupMode(kVoiceMode);
+    for (CFilter& filter : mFilters)
+        filter.SetVariant(CFilter::kVariantFirstInstrument);
+    for (CAmplifier& amp : mAmplifiers)
+        amp.SetupMode(kVoiceMode);
+}
+
+bool CVoice::ProcessEnvelopes() noexcept
+{
+    const auto processLoop = [](CEnvelopeLoop& env) noexcept {
+        if (env.IsActive())
+            env.Render();
+        else if (env.NeedsClear())
+            env.ClearInactive();
+    };
+    if (mVoiceMode == kVoiceMode)
+    {
+        mAdsr[0].Process();
+        mAdsr[1].Process();
+        processLoop(mLoopEnvelopes[0]);
+        processLoop(mLoopEnvelopes[1]);
+        return !mAdsr[0].IsSilent() || !mLoopEnvelopes[1].IsDone();
+    }
+    bool plays = false;
+    for (int k = 0; k < mCounts.mAdsr && k < kAdsrEnvelopes; ++k)
+    {
+        mAdsr[k].Process();
+        plays = plays || !mAdsr[k].IsSilent();
+    }
+    for (int k = 0; k < mCounts.mLoopEnvelopes && k < kLoopEnvelopes; ++k)
+    {
+        processLoop(mLoopEnvelopes[k]);
+        plays = plays || !mLoopEnvelopes[k].IsDone();
+    }
+    return plays;
+}
+
+void CVoice::Start() noexcept
+{
+    for (int k = 0; k < mCounts.mAnalog && k < kAnalogOscillators; ++k)
+        mAnalog[k].SetVoiceState(kVoicePlaying);
+    for (int k = 0; k < mCounts.mAmplifiers && k < kAmplifiers; ++k)
+        mAmplifiers[k].SetRunState(kVoicePlaying);
+    for (int k = 0; k < mCounts.mFilters && k < kFilters; ++k)
+        mFilters[k].NoteStart(kVoicePlaying);
+}
+
+void CVoice::Stop() noexcept
+{
+    for (int k = 0; k < mCounts.mAnalog && k < kAnalogOscillators; ++k)
+    {
+        if (mAnalog[k].InUse())
+            mAnalog[k].SetVoiceState(kVoiceIdle);
+    }
+    for (int k = 0; k < mCounts.mAmplifiers && k < kAmplifiers; ++k)
+    {
+        if (mAmplifiers[k].IsActive())
+            mAmplifiers[k].SetRunState(kVoiceIdle);
+    }
+    for (int k = 0; k < mCounts.mFilters && k < kFilters; ++k)
+    {
+        if (mFilters[k].IsActive())
+            mFilters[k].SetRunState(kVoiceIdle);
+    }
+}
+
+void CVoice::RenderModules() noexcept
+{
+    for (int k = 0; k < mCounts.mAnalog && k < kAnalogOscillators; ++k)
+        mAnalog[k].Render();
+    mNoise.Render(-1);
+    if (mCounts.mMixers > 0)
+        mMixer.Render();
+    for (int k = 0; k < mCounts.mFilters && k < kFilters; ++k)
+        mFilters[k].Render(mScratch);
+    for (int k = 0; k < mCounts.mAmplifiers && k < kAmplifiers; ++k)
+        mAmplifiers[k].Render(mScratch);
+    if (mCounts.mPanners > 0)
+        mPanner.Render();
 }
 
 void CVoice::Render() noexcept
 {
-    // The envelopes that decide whether a voice plays are not part of the voice yet; without
-    // them a voice never starts.
-    mActive = 0;
+    if (mCore == nullptr)
+        return;
+    const bool plays = ProcessEnvelopes();
+    if (plays && mActive == 0)
+        Start();
+    else if (!plays && mActive != 0)
+        Stop();
+    mActive = plays ? 1 : 0;
+
+    for (int k = 0; k < mCounts.mVoiceLfos && k < kVoiceLfos; ++k)
+        mVoiceLfos[k].Render(mIndex);
+
+    if (mActive != 0)
+        RenderModules();
 }
 
-void CVoice::Reset() noexcept {}
+void CVoice::Reset() noexcept
+{
+    for (CEnvelopeADSR& env : mAdsr)
+    {
+        if (env.IsActive())
+            env.ResetOutput();
+    }
+    for (CEnvelopeLoop& env : mLoopEnvelopes)
+        env.Reset();
+    for (COscAnalog& osc : mAnalog)
+        osc.ResetPhase();
+}
 
-void CVoice::Kill() noexcept {}
+void CVoice::Kill() noexcept
+{
+    for (CEnvelopeADSR& env : mAdsr)
+    {
+        if (env.GateOn())
+            env.SetStage(CEnvelopeADSR::kIdle);
+    }
+    for (CEnvelopeLoop& env : mLoopEnvelopes)
+        env.Kill();
+    mMixer.Kill();
+}
 
-void CVoice::SetHold(bool) noexcept {}
+void CVoice::SetHold(bool on) noexcept
+{
+    for (CEnvelopeADSR& env : mAdsr)
+        env.SetHold(on);
+    for (CEnvelopeLoop& env : mLoopEnvelopes)
+        env.SetHold(on);
+    mMixer.SetHold(on);
+}
 
 void CVoice::SetDetune(float amount) noexcept
 {
     mDetuneFactor = 1.0f + amount * mSpread * 0.00025f;
     for (int k = 0; k < kAnalogOscillators; ++k)
+    {
         mAnalogTuning[k].mDetune = 1.0f + 0.01f * amount * SpreadFor(mIndex, k);
+        mAnalog[k].SetDetune(mAnalogTuning[k].mDetune, kAnalogDriftCoefficient, kAnalogDriftDepth);
+    }
     for (int k = 0; k < kWavetableOscillators; ++k)
         mWavetableTuning[k].mDetune = 1.0f + 0.01f * amount * SpreadFor(mIndex, k);
     for (int k = 0; k < kAnalogOscillators; ++k)
@@ -65,6 +239,8 @@ void CVoice::SetDetune(float amount) noexcept
     for (int k = 0; k < kWavetableOscillators; ++k)
         UpdateOscTuning(k, true);
     mFilterCutoffFactor = (amount * mSpread * 0.05f + 1.0f) * mTuneFactor;
+    for (CFilter& filter : mFilters)
+        filter.SetCutoffFactor(mFilterCutoffFactor);
 }
 
 void CVoice::SetOscCoarse(int osc, bool wavetable, float value) noexcept
@@ -105,6 +281,11 @@ void CVoice::UpdateOscTuning(int osc, bool wavetable) noexcept
     if (t == nullptr)
         return;
     t->mFrequency = OscFrequency(osc, wavetable);
+    if (!wavetable)
+    {
+        mAnalog[osc].SetBaseFrequency(t->mFrequency, true);
+        mAnalog[osc].SetOutputRateKind(OscTuning::IsLowFrequencyFootage(t->mFootage) ? kControlRate : kAudioRate);
+    }
 }
 
 float CVoice::OscFrequency(int osc, bool wavetable) const noexcept

@@ -1,7 +1,17 @@
 #pragma once
 
+#include "engine/src/amp/CAmplifier.h"
+#include "engine/src/amp/CPanoramic.h"
 #include "engine/src/core/EngineConstants.h"
+#include "engine/src/env/CEnvelopeADSR.h"
+#include "engine/src/env/CEnvelopeLoop.h"
+#include "engine/src/filter/CFilter.h"
+#include "engine/src/lfo/CLfo.h"
+#include "engine/src/mixer/CMixerVS.h"
+#include "engine/src/noise/CNoise.h"
+#include "engine/src/osc/COscAnalog.h"
 #include "engine/src/routing/CRoutingTable.h"
+#include "engine/src/voice/CVoicePorts.h"
 
 #include <cstdint>
 
@@ -12,6 +22,12 @@ class CSynthCore;
 // One of the engine's 32 voices: a fixed set of modules, the routing table through which the
 // parameter setters wire them, the oscillator tuning, and the per-block render that decides
 // whether the voice plays.
+//
+// Both instruments live in every voice. The first: analog oscillators A and B (0, 1), the global
+// noise, filter 0, ADSR 0 (amplifier) and 1 (filter), amplifier 0, mono. The second: the
+// wavetable oscillators, the vector mixer, filter 1, loop envelopes 0 (filter) and 1
+// (amplifier), amplifier 1 and the panner, stereo. The module counts say how many of each array
+// render; the instances beyond them are built and initialised but take no part.
 class CVoice
 {
 public:
@@ -50,13 +66,16 @@ public:
         float mFrequency = 0.0f;
     };
 
-    CVoice() noexcept = default;
+    CVoice() noexcept;
     CVoice(const CVoice&) = delete;
     CVoice& operator=(const CVoice&) = delete;
 
-    // Stores index, spread and core, takes the core's pool for routing, initialises the modules,
-    // counts 0 and the tuning defaults. core may be null for a voice without an engine (tests).
+    // Stores index, spread and core, initialises the modules with the core's pool, counts 0 and the
+    // tuning defaults. core may be null for a voice without an engine (tests); its modules then
+    // have no pool and its routing does nothing.
     void Init(int index, float spread, CSynthCore* core) noexcept;
+    // Recomputes what the modules derive from the library-wide sample rate.
+    void UpdateSampleRate() noexcept;
 
     // Routing operations. Ids outside the tables, or without a bound module, do nothing.
     OutputSlot* AcquireOutput(int outputId) noexcept { return mRouting.AcquireOutput(outputId); }
@@ -108,13 +127,42 @@ public:
     int Index() const noexcept { return mIndex; }
     CSynthCore* Core() const noexcept { return mCore; }
 
+    // The modules, for the parameter setters.
+    COscAnalog& Analog(int k) noexcept { return mAnalog[k]; }
+    CEnvelopeADSR& Adsr(int k) noexcept { return mAdsr[k]; }
+    CEnvelopeLoop& LoopEnvelope(int k) noexcept { return mLoopEnvelopes[k]; }
+    CAmplifier& Amplifier(int k) noexcept { return mAmplifiers[k]; }
+    CFilter& Filter(int k) noexcept { return mFilters[k]; }
+    CLfo& VoiceLfo(int k) noexcept { return mVoiceLfos[k]; }
+    CNoise& Noise() noexcept { return mNoise; }
+    CMixerVS& Mixer() noexcept { return mMixer; }
+    CPanoramic& Panner() noexcept { return mPanner; }
+    const CEnvelopeADSR& Adsr(int k) const noexcept { return mAdsr[k]; }
+    const CEnvelopeLoop& LoopEnvelope(int k) const noexcept { return mLoopEnvelopes[k]; }
+
 private:
+    bool ProcessEnvelopes() noexcept;
+    void Start() noexcept;
+    void Stop() noexcept;
+    void RenderModules() noexcept;
     Tuning* MutableTuning(int osc, bool wavetable) noexcept;
 
     std::int32_t mActive = 0;
     CSynthCore* mCore = nullptr;
-    CRoutingTable mRouting;
+    CEnvelopeADSR mAdsr[kAdsrEnvelopes];
+    CEnvelopeLoop mLoopEnvelopes[kLoopEnvelopes];
+    CAmplifier mAmplifiers[kAmplifiers];
+    COscAnalog mAnalog[kAnalogOscillators];
+    CLfo mVoiceLfos[kVoiceLfos];
+    CFilter mFilters[kFilters];
+    CNoise mNoise;
+    CMixerVS mMixer;
+    CPanoramic mPanner;
     ModuleCounts mCounts;
+    CRoutingTable mRouting;
+    CVoicePorts mPorts;
+    // The input block and the modulation block the filters and amplifiers work in.
+    alignas(16) float mScratch[2 * kBlockFrames] = {};
 
     Tuning mAnalogTuning[kAnalogOscillators];
     Tuning mWavetableTuning[kWavetableOscillators];
