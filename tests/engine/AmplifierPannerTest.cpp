@@ -5,6 +5,7 @@
 #include "engine/src/core/TimeCoefficient.h"
 
 #include "ScopedSampleRate.h"
+#include "SourceBlock.h"
 #include "common/AllocationCounter.h"
 #include "common/FlushDenormals.h"
 
@@ -21,22 +22,7 @@ using namespace Velmora::Processor;
 
 namespace
 {
-// A source whose block the test writes.
-struct Source
-{
-    SignalBlock block{};
-    OutputSlot slot;
-    explicit Source(float value = 0.0f, std::int32_t rateKind = kBlockRate, std::int32_t format = kFormatPlain)
-    {
-        BlockOps::Fill(block.mData, value);
-        slot.mBlock = &block;
-        slot.mRateKind = rateKind;
-        slot.mFormat = format;
-    }
-    // The slot points at the block of its own copy.
-    Source(const Source& other) : block(other.block), slot(other.slot) { slot.mBlock = &block; }
-    Source& operator=(const Source&) = delete;
-};
+using Source = SolvaneTest::SourceBlock;
 
 // An amplifier as the voice runs it: active, playing, input wired.
 struct AmpRig

@@ -4,6 +4,7 @@
 #include "engine/src/filter/CFilter.h"
 
 #include "ScopedSampleRate.h"
+#include "SourceBlock.h"
 #include "SpectrumMeasure.h"
 #include "common/AllocationCounter.h"
 #include "common/FlushDenormals.h"
@@ -23,25 +24,14 @@ namespace
 {
 constexpr std::int32_t kInputId = 59;
 
-struct Source
-{
-    SignalBlock block{};
-    OutputSlot slot;
-    explicit Source(float value = 0.0f, std::int32_t rateKind = kAudioRate, std::int32_t format = kFormatPlain)
-    {
-        BlockOps::Fill(block.mData, value);
-        slot.mBlock = &block;
-        slot.mRateKind = rateKind;
-        slot.mFormat = format;
-    }
-};
+using Source = SolvaneTest::SourceBlock;
 
 // A filter as a playing voice runs it, with one audio input at gain 1 unless told otherwise.
 struct FilterRig
 {
     std::unique_ptr<CBlockPool> pool = std::make_unique<CBlockPool>();
     std::unique_ptr<CFilter> filter = std::make_unique<CFilter>();
-    Source input;
+    Source input{0.0f, kAudioRate};
     float scratch[2 * kBlockFrames] = {};
     double rate;
 

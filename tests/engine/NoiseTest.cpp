@@ -1,6 +1,7 @@
 #include "engine/src/core/CBlockPool.h"
 #include "engine/src/noise/CNoise.h"
 
+#include "SourceBlock.h"
 #include "SpectrumMeasure.h"
 #include "common/AllocationCounter.h"
 
@@ -38,19 +39,6 @@ protected:
         }
         return out;
     }
-
-    // A constant source for the level lists.
-    struct Source
-    {
-        SignalBlock block{};
-        OutputSlot slot;
-        explicit Source(float v)
-        {
-            for (float& s : block.mData)
-                s = v;
-            slot.mBlock = &block;
-        }
-    };
 
     std::unique_ptr<CBlockPool> mPool;
     std::unique_ptr<CNoise> mNoise;
@@ -91,7 +79,7 @@ TEST_F(NoiseTest, FirstWhiteValuesAfterInit)
 TEST_F(NoiseTest, LevelIsTheProductOfTheMainAndTheGroupLists)
 {
     mNoise->AcquireOutput(CNoise::kWhiteOutput);
-    Source half(0.5f), one(1.0f), zero(0.0f);
+    SolvaneTest::SourceBlock half(0.5f), one(1.0f), zero(0.0f);
     const float first = Collect(CNoise::kWhiteOutput, 1)[0];
     EXPECT_EQ(mNoise->Gain(), 1.0f) << "empty lists leave the level at 1";
     EXPECT_NE(first, 0.0f);
@@ -125,7 +113,7 @@ TEST_F(NoiseTest, LevelIsTheProductOfTheMainAndTheGroupLists)
 
 TEST_F(NoiseTest, LevelListsCountThreeAndOverwriteTheSpare)
 {
-    Source s(1.0f);
+    SolvaneTest::SourceBlock s(1.0f);
     for (int key = 0; key < 5; ++key)
         mNoise->ConnectLevelInput(2, &s.slot, key);
     const CNoise::LevelList* list = mNoise->Levels(2);

@@ -8,23 +8,18 @@
 
 namespace Velmora::Processor
 {
-CAmplifier::CAmplifier() noexcept
+CAmplifier::CAmplifier() noexcept : CVoiceModule(kAudioRate)
 {
     mGains.Clear();
 }
 
 void CAmplifier::Init(CBlockPool* pool) noexcept
 {
-    mPool = pool;
-    if (float* out = mOutput.Samples())
-        BlockOps::Clear(out);
-    mOutput.Reset();
+    AttachPool(pool, kAudioRate);
     mInput = AudioInput{};
     mGains.Clear();
     mSmoothedFactor = 0.0f;
     mRunState = kVoiceIdle;
-    mActive = 0;
-    mNeedsClear = 0;
     mMode = 0;
     mDcState = 0.0f;
     UpdateRates();
@@ -36,24 +31,6 @@ void CAmplifier::UpdateRates() noexcept
     // Recomputed with the rate (not fixed at the rate of Init) so the corner stays near 22.4 Hz.
     mDcCoefficient = static_cast<float>(std::pow(10.0, -kDcBlockerDecades / static_cast<double>(CSampleRate::Rate())));
     mDcComplement = 1.0f - mDcCoefficient;
-}
-
-OutputSlot* CAmplifier::AcquireOutput() noexcept
-{
-    if (mPool == nullptr)
-        return nullptr;
-    if (mOutput.Acquire(*mPool))
-        mActive = 1;
-    return &mOutput.Slot();
-}
-
-void CAmplifier::ReleaseOutput() noexcept
-{
-    if (mPool != nullptr && mOutput.Release(*mPool))
-    {
-        mActive = 0;
-        mNeedsClear = 1;
-    }
 }
 
 void CAmplifier::BuildGain(float* gain) noexcept
@@ -120,19 +97,16 @@ void CAmplifier::BuildGain(float* gain) noexcept
 
 void CAmplifier::Render(float* scratch) noexcept
 {
-    float* out = mOutput.Samples();
-    if (mActive == 0)
+    if (!IsActive())
     {
-        if (mNeedsClear != 0)
+        if (TakeClear())
         {
-            mNeedsClear = 0;
-            if (out != nullptr)
-                BlockOps::Clear(out);
             mSmoothedFactor = 0.0f;
             mDcState = 0.0f;
         }
         return;
     }
+    float* out = OutputSamples();
     if (mRunState != kVoicePlaying || out == nullptr)
         return;
 

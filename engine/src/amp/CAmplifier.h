@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/src/core/CBlockPool.h"
-#include "engine/src/core/CModuleOutput.h"
+#include "engine/src/core/CVoiceModule.h"
 #include "engine/src/core/EngineConstants.h"
 #include "engine/src/core/ModulationList.h"
 #include "engine/src/core/ModuleInputs.h"
@@ -17,7 +17,7 @@ namespace Velmora::Processor
 //     add (max - min) x (first - min) x amount to 1 before it; that factor is smoothed per sample
 //     with a 5 ms one-pole and multiplies the block.
 // An empty list means a gain of 1.
-class CAmplifier
+class CAmplifier : public CVoiceModule
 {
 public:
     using GainList = CModulationList<12>;
@@ -48,14 +48,6 @@ public:
     // scratch: kBlockFrames floats of the voice, used for the gain block.
     void Render(float* scratch) noexcept;
 
-    OutputSlot* AcquireOutput() noexcept;
-    void ReleaseOutput() noexcept;
-    CModuleOutput& Output() noexcept { return mOutput; }
-
-    bool IsActive() const noexcept { return mActive != 0; }
-    void SetActive(bool active) noexcept { mActive = active ? 1 : 0; }
-    void RequestClear() noexcept { mNeedsClear = 1; }
-
     float SmoothedFactor() const noexcept { return mSmoothedFactor; }
     float DcState() const noexcept { return mDcState; }
     float DcCoefficient() const noexcept { return mDcCoefficient; }
@@ -63,13 +55,9 @@ public:
 private:
     void BuildGain(float* gain) noexcept;
 
-    CBlockPool* mPool = nullptr;
     AudioInput mInput;
-    CModuleOutput mOutput;
     GainList mGains;
     float mSmoothedFactor = 0.0f;
-    std::int32_t mActive = 0;
-    std::int32_t mNeedsClear = 0;
     std::int32_t mRunState = kVoiceIdle;
     float mSmoothing = 1.0f;
     float mDcState = 0.0f;

@@ -27,16 +27,15 @@ float ListSum(const CEnvelopeADSR::ModulationInputList& list) noexcept
 }
 }
 
-CEnvelopeADSR::CEnvelopeADSR() noexcept
+CEnvelopeADSR::CEnvelopeADSR() noexcept : CVoiceModule(kBlockRate)
 {
-    mOutput.Slot().mRateKind = kBlockRate;
     for (ModulationInputList& list : mModulation)
         list.Clear();
 }
 
 void CEnvelopeADSR::Init(CBlockPool* pool) noexcept
 {
-    mPool = pool;
+    AttachPool(pool, kBlockRate);
     mAttackTime = mDecayTime = mReleaseTime = 0.0f;
     UpdateRates();
     mAttackTime = mDecayTime = mReleaseTime = 1.0f;
@@ -58,13 +57,6 @@ void CEnvelopeADSR::Init(CBlockPool* pool) noexcept
     mValue = 0.0;
     mStage = kIdle;
     mVoiceMode = 0;
-    // Init follows the engine's re-link of its pool: the output forgets its users and block.
-    if (float* out = mOutput.Samples())
-        BlockOps::Clear(out);
-    mOutput.Reset();
-    mOutput.Slot().mRateKind = kBlockRate;
-    mActive = 0;
-    mNeedsClear = 0;
 }
 
 void CEnvelopeADSR::UpdateRates() noexcept
@@ -107,38 +99,12 @@ void CEnvelopeADSR::SetLegacyPedal(bool down) noexcept { mLegacyPedal = down ? 1
 void CEnvelopeADSR::SetHold(bool on) noexcept { mHold = on ? 1 : 0; }
 void CEnvelopeADSR::ResetOutput() noexcept { mResetRequest = 1; }
 
-OutputSlot* CEnvelopeADSR::AcquireOutput() noexcept
-{
-    if (mPool == nullptr)
-        return nullptr;
-    if (mOutput.Acquire(*mPool))
-        mActive = 1;
-    return &mOutput.Slot();
-}
-
-void CEnvelopeADSR::ReleaseOutput() noexcept
-{
-    if (mPool != nullptr && mOutput.Release(*mPool))
-    {
-        mActive = 0;
-        mNeedsClear = 1;
-    }
-}
-
 void CEnvelopeADSR::Process() noexcept
 {
-    if (mActive != 0)
-    {
+    if (IsActive())
         Render();
-        return;
-    }
-    if (mNeedsClear != 0)
-    {
-        if (float* out = mOutput.Samples())
-            BlockOps::Clear(out);
+    else if (TakeClear())
         mStage = kStopped;
-        mNeedsClear = 0;
-    }
 }
 
 bool CEnvelopeADSR::ReadGate() noexcept

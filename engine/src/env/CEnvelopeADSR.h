@@ -19,7 +19,7 @@
 // copied into the rates in use at the start of every moving block.
 
 #include "engine/src/core/CBlockPool.h"
-#include "engine/src/core/CModuleOutput.h"
+#include "engine/src/core/CVoiceModule.h"
 #include "engine/src/core/EngineConstants.h"
 #include "engine/src/core/ModulationList.h"
 #include "engine/src/core/ModuleInputs.h"
@@ -28,7 +28,7 @@
 
 namespace Velmora::Processor
 {
-class CEnvelopeADSR
+class CEnvelopeADSR : public CVoiceModule
 {
 public:
     enum Stage : std::int32_t
@@ -86,21 +86,9 @@ public:
     // block, stage Stopped).
     void Process() noexcept;
 
-    // The output; the first user makes the envelope active, the last user's release makes it
-    // inactive with a pending clear.
-    OutputSlot* AcquireOutput() noexcept;
-    void ReleaseOutput() noexcept;
-    CModuleOutput& Output() noexcept { return mOutput; }
-    const float* Samples() const noexcept { return SourceSamples(&mOutput.Slot()); }
-
     SingleInput& GateInput() noexcept { return mGateInput; }
     ModulationInputList& ModulationList(ModulationInput which) noexcept { return mModulation[which]; }
 
-    // Voice bookkeeping.
-    bool IsActive() const noexcept { return mActive != 0; }
-    void SetActive(bool active) noexcept { mActive = active ? 1 : 0; }
-    void RequestClear() noexcept { mNeedsClear = 1; }
-    bool ClearRequested() const noexcept { return mNeedsClear != 0; }
     void SetStage(Stage stage) noexcept { mStage = stage; }
 
     Stage GetStage() const noexcept { return static_cast<Stage>(mStage); }
@@ -125,9 +113,8 @@ private:
     void RenderSustain(float* out) noexcept;
     void RenderRelease(float* out) noexcept;
     void ReleaseCheck() noexcept;
-    float* Target() noexcept { return mOutput.Target(mScratch); }
+    float* Target() noexcept { return Output().Target(mScratch); }
 
-    CBlockPool* mPool = nullptr;
     std::int32_t mStage = kIdle;
     std::int32_t mGateState = 0;
     std::int32_t mRetriggerSkip = 1;
@@ -153,10 +140,7 @@ private:
     float mAmountInUse = 1.0f; // scales the attack peak and target
     std::int32_t mReleaseSwitch = 1;
     std::int32_t mLegacyPedal = 0;
-    std::int32_t mActive = 0;
-    std::int32_t mNeedsClear = 0;
     std::int32_t mVoiceMode = 0;
-    CModuleOutput mOutput;
     SingleInput mGateInput;
     ModulationInputList mModulation[kModulationInputCount];
     std::int32_t mGateOn = 0;

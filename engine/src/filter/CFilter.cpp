@@ -111,9 +111,8 @@ inline float CutoffRatio(float semitones) noexcept
 }
 }
 
-CFilter::CFilter() noexcept
+CFilter::CFilter() noexcept : CVoiceModule(kAudioRate)
 {
-    mOutput.Slot().mRateKind = kAudioRate;
     mCutoffList.Clear();
     mResonanceList.Clear();
     mInputs.Clear();
@@ -121,13 +120,11 @@ CFilter::CFilter() noexcept
 
 void CFilter::Init(float sampleRate, CBlockPool* pool) noexcept
 {
-    mPool = pool;
+    AttachPool(pool, kAudioRate);
     CSampleRate::Set(sampleRate);
     mModel = kLadder;
     mVariant = 0;
     mRunState = kVoiceIdle;
-    mActive = 0;
-    mNeedsClear = 0;
     mBaseCutoff = 10000.0;
     mResonance = 1.0;
     mCutoffFactor = 1.0f;
@@ -151,10 +148,6 @@ void CFilter::Init(float sampleRate, CBlockPool* pool) noexcept
     mCutoffList.Clear();
     mResonanceList.Clear();
     mInputs.Clear();
-    if (float* out = mOutput.Samples())
-        BlockOps::Clear(out);
-    mOutput.Reset();
-    mOutput.Slot().mRateKind = kAudioRate;
     UpdateSampleRate();
 }
 
@@ -227,24 +220,6 @@ void CFilter::SetModulationAmount(ListId list, std::int32_t sourceId, float amou
     case kInputList: mInputs.SetAmount(sourceId, amount); break;
     case kCutoffList: mCutoffList.SetAmount(sourceId, amount); break;
     case kResonanceList: mResonanceList.SetAmount(sourceId, amount); break;
-    }
-}
-
-OutputSlot* CFilter::AcquireOutput() noexcept
-{
-    if (mPool == nullptr)
-        return nullptr;
-    if (mOutput.Acquire(*mPool))
-        mActive = 1;
-    return &mOutput.Slot();
-}
-
-void CFilter::ReleaseOutput() noexcept
-{
-    if (mPool != nullptr && mOutput.Release(*mPool))
-    {
-        mActive = 0;
-        mNeedsClear = 1;
     }
 }
 
@@ -490,17 +465,12 @@ void CFilter::FlushState() noexcept
 
 void CFilter::Render(float* scratch) noexcept
 {
-    float* out = mOutput.Samples();
-    if (mActive == 0)
+    if (!IsActive())
     {
-        if (mNeedsClear != 0)
-        {
-            mNeedsClear = 0;
-            if (out != nullptr)
-                BlockOps::Clear(out);
-        }
+        TakeClear();
         return;
     }
+    float* out = OutputSamples();
     if (mRunState != kVoicePlaying || out == nullptr)
         return;
     if (mInputs.Empty() && !(mResonance > 3.5))

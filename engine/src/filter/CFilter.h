@@ -27,7 +27,7 @@
 // (f = 2 sin(pi fc / 2 rate)) and average them; damping falls with the resonance down to 0.
 
 #include "engine/src/core/CBlockPool.h"
-#include "engine/src/core/CModuleOutput.h"
+#include "engine/src/core/CVoiceModule.h"
 #include "engine/src/core/EngineConstants.h"
 #include "engine/src/core/ModulationList.h"
 
@@ -35,7 +35,7 @@
 
 namespace Velmora::Processor
 {
-class CFilter
+class CFilter : public CVoiceModule
 {
 public:
     enum Model : std::int32_t
@@ -120,13 +120,6 @@ public:
     // scratch: 2 x kBlockFrames floats of the voice, the input block then the modulation block.
     void Render(float* scratch) noexcept;
 
-    OutputSlot* AcquireOutput() noexcept;
-    void ReleaseOutput() noexcept;
-    CModuleOutput& Output() noexcept { return mOutput; }
-    bool IsActive() const noexcept { return mActive != 0; }
-    void SetActive(bool active) noexcept { mActive = active ? 1 : 0; }
-    void RequestClear() noexcept { mNeedsClear = 1; }
-
     double Cutoff() const noexcept { return mBaseCutoff; }
     double Resonance() const noexcept { return mResonance; }
     std::int32_t GetModel() const noexcept { return mModel; }
@@ -147,7 +140,6 @@ private:
     void LadderCoefficients(float semitones, bool perSample) noexcept;
     void FlushState() noexcept;
 
-    CBlockPool* mPool = nullptr;
     float mControlSmoothing = 0.044436965f;
     float mInputGainSmoothing = 1.0f;
     float mCutoffSmoothing = 1.0f;
@@ -172,9 +164,6 @@ private:
     ResonanceList mResonanceList;
     InputList mInputs;
     std::int32_t mRunState = kVoiceIdle;
-    std::int32_t mActive = 0;
-    std::int32_t mNeedsClear = 0;
-    CModuleOutput mOutput;
     double mSeedGain = 2.5;
     float mDriftRate = 2e-6f;
     float mDriftDepth = 0.1f;
