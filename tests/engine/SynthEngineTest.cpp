@@ -1,5 +1,5 @@
 #include "ScopedSampleRate.h"
-#include "TestModuleSet.h"
+#include "TestEngine.h"
 
 #include "common/AllocationCounter.h"
 #include "common/FlushDenormals.h"
@@ -139,7 +139,7 @@ TEST(SynthEngine, EventsOfABlockAreTakenInOrderAtTheNextRender)
 {
     TestEngine engine(true);
     CSynthCore& core = engine->Core();
-    auto& events = engine.mModules->Performance().mEvents;
+    auto& events = engine.mRecorder->mEvents;
 
     core.PushNoteEvent(CSynthCore::kNoteOn, 60, 100);
     core.PushNoteEvent(CSynthCore::kNoteOff, 60, 0);
@@ -164,7 +164,7 @@ TEST(SynthEngine, SixtyThreeEventsBetweenTwoBlocksAllArriveInOrder)
         expected.push_back({0, 21 + i, 1 + i});
     }
     RenderOne(*engine);
-    EXPECT_EQ(engine.mModules->Performance().mEvents, expected);
+    EXPECT_EQ(engine.mRecorder->mEvents, expected);
 }
 
 TEST(SynthEngine, KeysOutsideThePlayableRangeAreDroppedSilently)
@@ -182,7 +182,7 @@ TEST(SynthEngine, KeysOutsideThePlayableRangeAreDroppedSilently)
     engine->Core().PushNoteEvent(CSynthCore::kNoteOff, 21, 7);
     RenderOne(*engine);
     EXPECT_EQ(notifier.mNotes, (std::vector<RecordingNotifier::Note>{{21, true, 100}, {127, true, 5}, {21, false, 7}}));
-    EXPECT_EQ(engine.mModules->Performance().mEvents, (std::vector<Event>{{0, 21, 100}, {0, 127, 5}, {0, -21, 0}}));
+    EXPECT_EQ(engine.mRecorder->mEvents, (std::vector<Event>{{0, 21, 100}, {0, 127, 5}, {0, -21, 0}}));
 }
 
 TEST(SynthEngine, AFloodOfNotesNeverLosesANoteOff)
@@ -196,7 +196,7 @@ TEST(SynthEngine, AFloodOfNotesNeverLosesANoteOff)
     }
     RenderOne(*engine);
     bool off[128] = {};
-    for (const Event& e : engine.mModules->Performance().mEvents)
+    for (const Event& e : engine.mRecorder->mEvents)
         if (e.mKey < 0)
             off[-e.mKey] = true;
     for (int key = 40; key < 90; ++key)

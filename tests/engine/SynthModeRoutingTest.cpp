@@ -1,4 +1,4 @@
-#include "TestModuleSet.h"
+#include "TestEngine.h"
 
 #include "engine/src/routing/RoutingIds.h"
 

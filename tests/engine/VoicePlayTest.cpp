@@ -1,5 +1,5 @@
 #include "ScopedSampleRate.h"
-#include "TestModuleSet.h"
+#include "TestEngine.h"
 
 #include "common/AllocationCounter.h"
 #include "common/FlushDenormals.h"
@@ -36,6 +36,23 @@ void PrepareFirstInstrument(CSynthEngine& engine)
         amp.SetDecayTime(1.0f);
         amp.SetSustainLevel(1.0f);
         amp.SetReleaseTime(5.0f);
+    }
+    engine.MasterGain().SetTarget(1.0f);
+}
+
+// The second instrument: wavetable 0 reading the cosine (wave 0) at +0 semitones, alone on the
+// mixer pad, filter 1 wide open.
+void PrepareSecondInstrument(CSynthEngine& engine)
+{
+    for (int v = 0; v < kVoiceCount; ++v)
+    {
+        CVoice& voice = engine.Core().Voice(v);
+        voice.SetDetune(0.0f);
+        for (int k = 0; k < CVoice::kWavetableOscillators; ++k)
+            voice.SetOscCoarse(k, true, 0.75f);
+        voice.Wavetable(0).SetWavePosition(0.0f);
+        voice.Filter(1).SetCutoff(15000.0);
+        voice.Filter(1).SetResonance(0.0);
     }
     engine.MasterGain().SetTarget(1.0f);
 }
@@ -111,6 +128,8 @@ TEST_P(VoicePitch, ANotePlaysOnAVoiceAtItsPitch)
     PrepareFirstInstrument(*engine);
     if (c.mMode == 2)
         RouteOscAThroughTheMixer(*engine);
+    if (c.mMode == 1)
+        PrepareSecondInstrument(*engine);
     engine->Setter().SetSynthMode(c.mMode, -1);
 
     EXPECT_EQ(Rms(RenderLeft(*engine, 20)), 0.0) << "silent before the note";
@@ -128,13 +147,19 @@ TEST_P(VoicePitch, ANotePlaysOnAVoiceAtItsPitch)
     engine->Core().PushNoteEvent(CSynthCore::kNoteOff, c.mKey, 0);
     RenderLeft(*engine, second / 4);
     EXPECT_FALSE(engine->Core().Voice(0).IsActive()) << "the voice stops once its envelope is idle";
+    if (c.mMode == 1)
+    {
+        EXPECT_FALSE(engine->Core().Voice(0).Wavetable(0).IsPlaying()) << "told 18 when the voice stopped";
+    }
     EXPECT_LT(Rms(RenderLeft(*engine, 10)), 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstInstrument, VoicePitch,
+INSTANTIATE_TEST_SUITE_P(SynthModes, VoicePitch,
                          ::testing::Values(PitchCase{0, 60, 261.62}, PitchCase{0, 69, 261.62 * std::pow(2.0, 9 / 12.0)},
                                            PitchCase{0, 45, 261.62 * std::pow(2.0, -15 / 12.0)},
                                            PitchCase{2, 60, 261.62}, PitchCase{2, 81, 261.62 * std::pow(2.0, 21 / 12.0)},
+                                           PitchCase{1, 60, 261.62}, PitchCase{1, 84, 261.62 * 4.0},
+                                           PitchCase{1, 69, 261.62 * std::pow(2.0, 9 / 12.0), 48000.0f},
                                            PitchCase{0, 69, 261.62 * std::pow(2.0, 9 / 12.0), 48000.0f},
                                            PitchCase{2, 57, 261.62 * std::pow(2.0, -3 / 12.0), 96000.0f}),
                          [](const ::testing::TestParamInfo<PitchCase>& info) {
@@ -248,4 +273,27 @@ TEST(VoicePlay, PlayingAllVoicesAllocatesNothing)
     for (int v = 0; v < kVoiceCount; ++v)
         active += engine->Core().Voice(v).IsActive() ? 1 : 0;
     EXPECT_GT(active, 20);
+}
+
+TEST(VoicePlay, WavetablesRestartOnTheirNewPitchAfterTheVoiceStopped)
+{
+    ScopedSampleRate rate(44100.0f);
+    FlushDenormals ftz;
+    TestEngine engine;
+    PrepareSecondInstrument(*engine);
+    engine->Setter().SetSynthMode(1, -1);
+    const COscTable& osc = engine->Core().Voice(0).Wavetable(0);
+
+    engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 60, 100);
+    RenderLeft(*engine, 50);
+    EXPECT_NEAR(osc.SmoothedFrequency(), 261.62f, 0.5f);
+    engine->Core().PushNoteEvent(CSynthCore::kNoteOff, 60, 0);
+    RenderLeft(*engine, 500);
+    ASSERT_FALSE(engine->Core().Voice(0).IsActive());
+    EXPECT_FALSE(osc.IsPlaying());
+
+    engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 72, 100);
+    RenderLeft(*engine, 1);
+    EXPECT_TRUE(osc.IsPlaying());
+    EXPECT_NEAR(osc.SmoothedFrequency(), 2.0f * 261.62f, 1.0f) << "no glide from the last note's pitch";
 }

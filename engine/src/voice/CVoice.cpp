@@ -18,6 +18,8 @@ float SpreadFor(int voiceIndex, int osc) noexcept
 
 constexpr float kAnalogDriftCoefficient = 2.5e-6f;
 constexpr float kAnalogDriftDepth = 0.5f;
+constexpr float kWavetableDriftCoefficient = 2e-5f;
+constexpr float kWavetableDriftDepth = 2.0f;
 }
 
 CVoice::CVoice() noexcept
@@ -55,6 +57,8 @@ void CVoice::Init(int index, float spread, CSynthCore* core) noexcept
     // These modules take the pool by reference; a voice without a core never renders or routes.
     if (pool != nullptr)
     {
+        for (int k = 0; k < kWavetableOscillators; ++k)
+            mWavetables[k].Init(k + 1, *pool);
         for (CEnvelopeLoop& env : mLoopEnvelopes)
             env.Init(*pool);
         for (CLfo& lfo : mVoiceLfos)
@@ -72,6 +76,8 @@ void CVoice::Init(int index, float spread, CSynthCore* core) noexcept
 void CVoice::UpdateSampleRate() noexcept
 {
     for (COscAnalog& osc : mAnalog)
+        osc.UpdateSampleRate();
+    for (COscTable& osc : mWavetables)
         osc.UpdateSampleRate();
     for (CAmplifier& amp : mAmplifiers)
         amp.UpdateRates();
@@ -132,6 +138,9 @@ void CVoice::Start() noexcept
 {
     for (int k = 0; k < mCounts.mAnalog && k < kAnalogOscillators; ++k)
         mAnalog[k].SetVoiceState(kVoicePlaying);
+    // An oscillator coming from 18 starts on its target pitch with a cleared block.
+    for (int k = 0; k < mCounts.mWavetables && k < kWavetableOscillators; ++k)
+        mWavetables[k].Start();
     for (int k = 0; k < mCounts.mAmplifiers && k < kAmplifiers; ++k)
         mAmplifiers[k].SetRunState(kVoicePlaying);
     for (int k = 0; k < mCounts.mFilters && k < kFilters; ++k)
@@ -144,6 +153,11 @@ void CVoice::Stop() noexcept
     {
         if (mAnalog[k].InUse())
             mAnalog[k].SetVoiceState(kVoiceIdle);
+    }
+    for (int k = 0; k < mCounts.mWavetables && k < kWavetableOscillators; ++k)
+    {
+        if (mWavetables[k].InUse())
+            mWavetables[k].Stop();
     }
     for (int k = 0; k < mCounts.mAmplifiers && k < kAmplifiers; ++k)
     {
@@ -161,6 +175,8 @@ void CVoice::RenderModules() noexcept
 {
     for (int k = 0; k < mCounts.mAnalog && k < kAnalogOscillators; ++k)
         mAnalog[k].Render();
+    for (int k = 0; k < mCounts.mWavetables && k < kWavetableOscillators; ++k)
+        mWavetables[k].Render();
     mNoise.Render(-1);
     if (mCounts.mMixers > 0)
         mMixer.Render();
@@ -233,7 +249,11 @@ void CVoice::SetDetune(float amount) noexcept
         mAnalog[k].SetDetune(mAnalogTuning[k].mDetune, kAnalogDriftCoefficient, kAnalogDriftDepth);
     }
     for (int k = 0; k < kWavetableOscillators; ++k)
+    {
         mWavetableTuning[k].mDetune = 1.0f + 0.01f * amount * SpreadFor(mIndex, k);
+        mWavetables[k].SetDetuneFactor(mWavetableTuning[k].mDetune);
+        mWavetables[k].SetDrift(kWavetableDriftCoefficient, kWavetableDriftDepth);
+    }
     for (int k = 0; k < kAnalogOscillators; ++k)
         UpdateOscTuning(k, false);
     for (int k = 0; k < kWavetableOscillators; ++k)
@@ -275,17 +295,25 @@ void CVoice::SetTuneFactor(float factor) noexcept
     mTuneFactor = factor;
 }
 
+void CVoice::SetLoopEnvTime(int envelope, int point, float milliseconds) noexcept
+{
+    if (envelope >= 0 && envelope < kLoopEnvelopes)
+        mLoopEnvelopes[envelope].SetTime(point, milliseconds);
+}
+
 void CVoice::UpdateOscTuning(int osc, bool wavetable) noexcept
 {
     Tuning* t = MutableTuning(osc, wavetable);
     if (t == nullptr)
         return;
     t->mFrequency = OscFrequency(osc, wavetable);
-    if (!wavetable)
+    if (wavetable)
     {
-        mAnalog[osc].SetBaseFrequency(t->mFrequency, true);
-        mAnalog[osc].SetOutputRateKind(OscTuning::IsLowFrequencyFootage(t->mFootage) ? kControlRate : kAudioRate);
+        mWavetables[osc].SetBaseFrequency(t->mFrequency);
+        return;
     }
+    mAnalog[osc].SetBaseFrequency(t->mFrequency, true);
+    mAnalog[osc].SetOutputRateKind(OscTuning::IsLowFrequencyFootage(t->mFootage) ? kControlRate : kAudioRate);
 }
 
 float CVoice::OscFrequency(int osc, bool wavetable) const noexcept

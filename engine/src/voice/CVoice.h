@@ -12,6 +12,7 @@
 #include "engine/src/osc/COscAnalog.h"
 #include "engine/src/routing/CRoutingTable.h"
 #include "engine/src/voice/CVoicePorts.h"
+#include "engine/src/wavetable/COscTable.h"
 
 #include <cstdint>
 
@@ -115,6 +116,8 @@ public:
     void SetOscFootage(int osc, bool wavetable, int footage) noexcept;
     void SetOscFine(int osc, bool wavetable, float ratio) noexcept;
     void SetTuneFactor(float factor) noexcept;
+    // Time of point 1-4 (5: point 4A) of loop envelope 0 or 1, in ms (at least 1 ms).
+    void SetLoopEnvTime(int envelope, int point, float milliseconds) noexcept;
     void UpdateOscTuning(int osc, bool wavetable) noexcept;
     // The frequency the tuning gives an oscillator (base x detune factor x tune factor x own detune).
     float OscFrequency(int osc, bool wavetable) const noexcept;
@@ -129,6 +132,7 @@ public:
 
     // The modules, for the parameter setters.
     COscAnalog& Analog(int k) noexcept { return mAnalog[k]; }
+    COscTable& Wavetable(int k) noexcept { return mWavetables[k]; }
     CEnvelopeADSR& Adsr(int k) noexcept { return mAdsr[k]; }
     CEnvelopeLoop& LoopEnvelope(int k) noexcept { return mLoopEnvelopes[k]; }
     CAmplifier& Amplifier(int k) noexcept { return mAmplifiers[k]; }
@@ -152,6 +156,7 @@ private:
     CEnvelopeADSR mAdsr[kAdsrEnvelopes];
     CEnvelopeLoop mLoopEnvelopes[kLoopEnvelopes];
     CAmplifier mAmplifiers[kAmplifiers];
+    COscTable mWavetables[kWavetableOscillators];
     COscAnalog mAnalog[kAnalogOscillators];
     CLfo mVoiceLfos[kVoiceLfos];
     CFilter mFilters[kFilters];

@@ -21,6 +21,23 @@ RouteEntry ListEntry(const List& list, int index) noexcept
     return {list[index].mSource, list[index].mSourceId, list[index].mAmount};
 }
 
+// Wavetable pitch lists: the first entry of a route takes the amount; wave lists store half.
+constexpr InputOps<COscTable> kWavetablePitch = {
+    [](COscTable& m, int, const OutputSlot* source, std::int32_t id) noexcept { m.ConnectPitchInput(source, id); },
+    [](COscTable& m, int, std::int32_t id) noexcept { m.RemovePitchInput(id); },
+    [](COscTable& m, int, std::int32_t id, float amount) noexcept { m.SetPitchInputAmount(id, amount); },
+    [](COscTable& m, int) noexcept { return m.PitchInputs().Count(); },
+    [](COscTable& m, int, int index) noexcept { return ListEntry(m.PitchInputs(), index); },
+};
+
+constexpr InputOps<COscTable> kWavetablePosition = {
+    [](COscTable& m, int, const OutputSlot* source, std::int32_t id) noexcept { m.ConnectWaveInput(source, id); },
+    [](COscTable& m, int, std::int32_t id) noexcept { m.RemoveWaveInput(id); },
+    [](COscTable& m, int, std::int32_t id, float amount) noexcept { m.SetWaveInputAmount(id, amount); },
+    [](COscTable& m, int) noexcept { return m.WaveInputs().Count(); },
+    [](COscTable& m, int, int index) noexcept { return ListEntry(m.WaveInputs(), index); },
+};
+
 constexpr InputOps<CEnvelopeLoop> kLoopGate = {
     [](CEnvelopeLoop& m, int, const OutputSlot* source, std::int32_t) noexcept { m.ConnectGate(source); },
     [](CEnvelopeLoop& m, int, std::int32_t) noexcept { m.DisconnectGate(); },
@@ -103,6 +120,18 @@ void CVoicePorts::Bind(CVoice& voice) noexcept
         mOscLevel[k].Bind(osc.LevelInputs(), &AmountRule::FirstMatch<COscAnalog::LevelList>);
         table.BindInput(kSyncInputs[k], &mOscSync[k]);
         table.BindInput(kLevelInputs[k], &mOscLevel[k]);
+    }
+
+    // Wavetable oscillators 0-3: outputs 55-58, pitch lists 29 + 2k, wave-position lists 30 + 2k.
+    for (int k = 0; k < kWavetableOscillators; ++k)
+    {
+        COscTable& osc = voice.Wavetable(k);
+        mWavetableOutputs[k].Bind(osc, 0, OutputOpsFor::kWithPool<COscTable>);
+        table.BindOutput(OutputId::kWave0 + k, &mWavetableOutputs[k]);
+        mWavetablePitch[k].Bind(osc, 0, kWavetablePitch);
+        mWavetablePosition[k].Bind(osc, 0, kWavetablePosition);
+        table.BindInput(InputId::kWavePitch0 + 2 * k, &mWavetablePitch[k]);
+        table.BindInput(InputId::kWavePosition0 + 2 * k, &mWavetablePosition[k]);
     }
 
     // Filters 0 and 1: audio inputs whose amount is the target gain, cutoff and resonance lists.

@@ -13,6 +13,7 @@
 #include "engine/src/routing/CBoundOutputPort.h"
 #include "engine/src/routing/CListInputPort.h"
 #include "engine/src/routing/CSingleInputPort.h"
+#include "engine/src/wavetable/COscTable.h"
 
 namespace Velmora::Processor
 {
@@ -30,7 +31,10 @@ public:
     void Bind(CVoice& voice) noexcept;
 
 private:
+    static constexpr int kWavetableOscillators = 4;
+
     CBoundOutputPort<COscAnalog> mAnalogOutputs[kAnalogOscillators][COscAnalog::kChannelCount];
+    CBoundOutputPort<COscTable> mWavetableOutputs[kWavetableOscillators];
     CBoundOutputPort<CFilter> mFilterOutputs[2];
     CBoundOutputPort<CEnvelopeADSR> mAdsrOutputs[6];
     CBoundOutputPort<CEnvelopeLoop> mLoopOutputs[2];
@@ -43,6 +47,8 @@ private:
     CListInputPort<COscAnalog::WidthList> mOscWidth[3];
     CListInputPort<COscAnalog::LevelList> mOscLevel[2];
     CSingleInputPort mOscSync[2];
+    CBoundInputPort<COscTable> mWavetablePitch[kWavetableOscillators];
+    CBoundInputPort<COscTable> mWavetablePosition[kWavetableOscillators];
     CListInputPort<CFilter::InputList> mFilterInput[2];
     CListInputPort<CFilter::CutoffList> mFilterCutoff[2];
     CListInputPort<CFilter::ResonanceList> mFilterResonance[2];
