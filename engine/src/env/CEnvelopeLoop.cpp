@@ -174,54 +174,33 @@ float CEnvelopeLoop::LevelFactor() const noexcept
     return (sum + mAmount) * product;
 }
 
+namespace
+{
+constexpr LoopRules::Stages kLoopStages{
+    {CEnvelopeLoop::kSegment1, CEnvelopeLoop::kSegment2, CEnvelopeLoop::kSegment3},
+    {CEnvelopeLoop::kBack1, CEnvelopeLoop::kBack2, CEnvelopeLoop::kBack3},
+    {CEnvelopeLoop::kHold0, CEnvelopeLoop::kHold1, CEnvelopeLoop::kHold2},
+    CEnvelopeLoop::kSustain,
+};
+}
+
+// Segment 3 ends on level 3; a loop back to a forward segment jumps to its start, smoothed.
 void CEnvelopeLoop::EndSegment3() noexcept
 {
     mValue = mLevel[3];
-    switch (LoopRules::DecideAfterSegment3(mLoopMode, mLoopRepeat, mLoopCounter))
+    mStage = LoopRules::StageAfterSegment3(kLoopStages, mLoopMode, mLoopRepeat, mLoopCounter);
+    if (mStage <= kSegment3)
     {
-    case LoopRules::AfterSegment3::Sustain:
-        mStage = kSustain;
-        break;
-    case LoopRules::AfterSegment3::Segment1:
-        mStage = kSegment1;
-        mValue = mLevel[0];
+        mValue = mLevel[mStage];
         mSmoothingOn = 1;
-        break;
-    case LoopRules::AfterSegment3::Segment2:
-        mStage = kSegment2;
-        mValue = mLevel[1];
-        mSmoothingOn = 1;
-        break;
-    case LoopRules::AfterSegment3::Segment3:
-        mStage = kSegment3;
-        mValue = mLevel[2];
-        mSmoothingOn = 1;
-        break;
-    case LoopRules::AfterSegment3::Back3:
-        mStage = kBack3;
-        break;
     }
 }
 
 // Back n ends at point n - 1.
 void CEnvelopeLoop::EndBack(int segment) noexcept
 {
-    constexpr std::int32_t kForward[4] = {0, kSegment1, kSegment2, kSegment3};
-    constexpr std::int32_t kHold[4] = {0, kHold0, kHold1, kHold2};
-    constexpr std::int32_t kNextBack[4] = {0, kBack1, kBack1, kBack2};
     mValue = mLevel[segment - 1];
-    switch (LoopRules::DecideAfterBack(segment, mLoopMode, mLoopRepeat, mLoopCounter))
-    {
-    case LoopRules::AfterBack::ContinueBack:
-        mStage = kNextBack[segment];
-        break;
-    case LoopRules::AfterBack::Hold:
-        mStage = kHold[segment];
-        break;
-    case LoopRules::AfterBack::Forward:
-        mStage = kForward[segment];
-        break;
-    }
+    mStage = LoopRules::StageAfterBack(kLoopStages, segment, mLoopMode, mLoopRepeat, mLoopCounter);
 }
 
 void CEnvelopeLoop::StepSample() noexcept

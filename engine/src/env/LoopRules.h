@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace Velmora::Processor
 {
@@ -82,6 +83,49 @@ struct LoopRules
         if (segment != 1 && segment != TurnSegment(mode))
             return AfterBack::ContinueBack;
         return counter == RepeatLimit(ClampRepeat(repeat)) + 1 ? AfterBack::Hold : AfterBack::Forward;
+    }
+
+    // A module's own numbers for the stages these rules speak of.
+    struct Stages
+    {
+        std::int32_t mSegment[3]; // forward segments 1-3
+        std::int32_t mBack[3];    // backward segments 1-3
+        std::int32_t mHold[3];    // holding points 0-2
+        std::int32_t mSustain;    // holding point 3
+    };
+
+    // The stage that follows forward segment 3 (the pass is counted as DecideAfterSegment3 says).
+    static constexpr std::int32_t StageAfterSegment3(const Stages& s, int mode, int repeat, int& counter) noexcept
+    {
+        switch (DecideAfterSegment3(mode, repeat, counter))
+        {
+        case AfterSegment3::Segment1:
+            return s.mSegment[0];
+        case AfterSegment3::Segment2:
+            return s.mSegment[1];
+        case AfterSegment3::Segment3:
+            return s.mSegment[2];
+        case AfterSegment3::Back3:
+            return s.mBack[2];
+        case AfterSegment3::Sustain:
+        default:
+            return s.mSustain;
+        }
+    }
+
+    // The stage that follows backward segment 1-3, which ended at point segment - 1.
+    static constexpr std::int32_t StageAfterBack(const Stages& s, int segment, int mode, int repeat, int counter) noexcept
+    {
+        switch (DecideAfterBack(segment, mode, repeat, counter))
+        {
+        case AfterBack::ContinueBack:
+            return s.mBack[segment - 2];
+        case AfterBack::Hold:
+            return s.mHold[segment - 1];
+        case AfterBack::Forward:
+        default:
+            return s.mSegment[segment - 1];
+        }
     }
 
     // Endless loops count for ever; the counter stops short of overflowing, which no limit

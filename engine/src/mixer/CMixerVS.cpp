@@ -17,6 +17,13 @@ float Clamp01(float v) noexcept
 {
     return std::clamp(v, 0.0f, 1.0f);
 }
+
+constexpr LoopRules::Stages kLoopStages{
+    {CMixerVS::kSegment1, CMixerVS::kSegment2, CMixerVS::kSegment3},
+    {CMixerVS::kBack1, CMixerVS::kBack2, CMixerVS::kBack3},
+    {CMixerVS::kHold0, CMixerVS::kHold1, CMixerVS::kHold2},
+    CMixerVS::kSustain,
+};
 }
 
 void CMixerVS::Init(CBlockPool& pool) noexcept
@@ -217,24 +224,7 @@ bool CMixerVS::StepEnvelope(float& t) noexcept
                 return true;
             }
             const bool stop = LoopRules::StopsAfterSegment3(mLoopMode, mLoopRepeat, mLoopCounter);
-            switch (LoopRules::DecideAfterSegment3(mLoopMode, mLoopRepeat, mLoopCounter))
-            {
-            case LoopRules::AfterSegment3::Sustain:
-                mStage = kSustain;
-                break;
-            case LoopRules::AfterSegment3::Segment1:
-                mStage = kSegment1;
-                break;
-            case LoopRules::AfterSegment3::Segment2:
-                mStage = kSegment2;
-                break;
-            case LoopRules::AfterSegment3::Segment3:
-                mStage = kSegment3;
-                break;
-            case LoopRules::AfterSegment3::Back3:
-                mStage = kBack3;
-                break;
-            }
+            mStage = LoopRules::StageAfterSegment3(kLoopStages, mLoopMode, mLoopRepeat, mLoopCounter);
             if (!stop) // a counted pass restarts the clock; the stop at point 3 does not
             {
                 mStageSamples = 0;
@@ -249,21 +239,7 @@ bool CMixerVS::StepEnvelope(float& t) noexcept
             const int n = kBack1 - mStage + 1; // Back 3 -> 3, Back 1 -> 1
             if (backward(n))
                 return true;
-            constexpr std::int32_t kForward[4] = {0, kSegment1, kSegment2, kSegment3};
-            constexpr std::int32_t kHold[4] = {0, kHold0, kHold1, kHold2};
-            constexpr std::int32_t kNextBack[4] = {0, kBack1, kBack1, kBack2};
-            switch (LoopRules::DecideAfterBack(n, mLoopMode, mLoopRepeat, mLoopCounter))
-            {
-            case LoopRules::AfterBack::ContinueBack:
-                mStage = kNextBack[n];
-                break;
-            case LoopRules::AfterBack::Hold:
-                mStage = kHold[n];
-                break;
-            case LoopRules::AfterBack::Forward:
-                mStage = kForward[n];
-                break;
-            }
+            mStage = LoopRules::StageAfterBack(kLoopStages, n, mLoopMode, mLoopRepeat, mLoopCounter);
             return false;
         }
     case kRelease:
