@@ -45,9 +45,38 @@ if(NOT tail MATCHES "^0+$")
   message(FATAL_ERROR "the released note still sounds: ${tail}")
 endif()
 
+# The second instrument's chain, in stereo: a note held for 0.5 s sounds, panned hard right its
+# left channel is silent once the pan has settled, and 0.45 s after a 50 ms release it is silent.
+set(chain2 "${WORK}/chain2.wav")
+execute_process(COMMAND "${TOOL}" --chain2 --note 57 --waves 0,12,30,83 --pad 0.3,0.6 --pan 1
+                        --levels 0,1,0.7,0.5,0 --times 5,50,50,50 --hold 0.5 --seconds 1 "${chain2}"
+                OUTPUT_VARIABLE said RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT said MATCHES "chain2, note 57 \\(220.00 Hz\\).*stereo")
+  message(FATAL_ERROR "osc-render --chain2 failed: ${result} ${said}")
+endif()
+file(SIZE "${chain2}" size)
+if(NOT size EQUAL 176444)
+  message(FATAL_ERROR "expected 176444 bytes, got ${size}")
+endif()
+file(READ "${chain2}" header LIMIT 44 HEX)
+# PCM, two channels, 44100 Hz, 176400 bytes per second, frames of 4 bytes
+if(NOT header MATCHES "57415645666d7420100000000100020044ac000010b1020004001000")
+  message(FATAL_ERROR "unexpected stereo WAV header: ${header}")
+endif()
+file(READ "${chain2}" held OFFSET 44144 LIMIT 64 HEX)
+if(NOT held MATCHES "^(0000[0-9a-f][0-9a-f][0-9a-f][0-9a-f])+$" OR held MATCHES "^0+$")
+  message(FATAL_ERROR "hard right: the left channel must be silent and the right one sound: ${held}")
+endif()
+file(READ "${chain2}" tail OFFSET 176380 LIMIT 64 HEX)
+if(NOT tail MATCHES "^0+$")
+  message(FATAL_ERROR "the released second-instrument note still sounds: ${tail}")
+endif()
+
 # Bad options: exit code 2, a reason, and no file.
 foreach(bad "--rate;22050" "--wave;tri" "--freq;0" "--width;1.5" "--seconds;-1" "--mix;square,noise"
-            "--chain;--resonance;5" "--chain;--note;128" "--chain;--note;60.5" "--chain;--sustain;2" "--cutoff;800")
+            "--chain;--resonance;5" "--chain;--note;128" "--chain;--note;60.5" "--chain;--sustain;2" "--cutoff;800"
+            "--chain2;--waves;1,2,3" "--chain2;--waves;0,0,0,96" "--chain2;--loop;7,0" "--chain2;--pad;0.5"
+            "--chain2;--noise;0.3" "--chain;--chain2")
   execute_process(COMMAND "${TOOL}" ${bad} "${WORK}/bad.wav"
                   ERROR_VARIABLE error RESULT_VARIABLE result)
   if(NOT result EQUAL 2 OR NOT error MATCHES "osc-render: ")

@@ -29,6 +29,12 @@ void PutTag(std::vector<unsigned char>& out, const char* tag)
 WavWriter::Result WavWriter::WriteMono16(const std::string& path, int sampleRate, const std::vector<float>& samples,
                                          float gain)
 {
+    return WriteInterleaved16(path, sampleRate, 1, samples, gain);
+}
+
+WavWriter::Result WavWriter::WriteInterleaved16(const std::string& path, int sampleRate, int channels,
+                                                const std::vector<float>& samples, float gain)
+{
     Result result;
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::vector<unsigned char> bytes;
@@ -39,10 +45,10 @@ WavWriter::Result WavWriter::WriteMono16(const std::string& path, int sampleRate
     PutTag(bytes, "fmt ");
     Put32(bytes, 16);
     Put16(bytes, 1); // PCM
-    Put16(bytes, 1); // mono
+    Put16(bytes, static_cast<std::uint16_t>(channels));
     Put32(bytes, static_cast<std::uint32_t>(sampleRate));
-    Put32(bytes, static_cast<std::uint32_t>(sampleRate) * 2);
-    Put16(bytes, 2);
+    Put32(bytes, static_cast<std::uint32_t>(sampleRate) * 2 * static_cast<std::uint32_t>(channels));
+    Put16(bytes, static_cast<std::uint16_t>(2 * channels));
     Put16(bytes, 16);
     PutTag(bytes, "data");
     Put32(bytes, dataBytes);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-// Writes mono 16-bit PCM WAV files. The file is written beside the target and renamed into
+// Writes 16-bit PCM WAV files, mono or interleaved. The file is written beside the target and renamed into
 // place, so a failed write never leaves a truncated file under the target's name.
 class WavWriter
 {
@@ -16,4 +16,7 @@ public:
     };
 
     static Result WriteMono16(const std::string& path, int sampleRate, const std::vector<float>& samples, float gain);
+    // Frames of `channels` samples each, interleaved.
+    static Result WriteInterleaved16(const std::string& path, int sampleRate, int channels,
+                                     const std::vector<float>& samples, float gain);
 };

@@ -1,5 +1,6 @@
 // osc-render: one analog-model oscillator, as a voice plays it, written to a WAV file; with
-// --chain, the first instrument's whole path playing one note.
+// --chain, the first instrument's whole path playing one note; with --chain2, the second
+// instrument's (stereo).
 //
 //   osc-render [options] OUT.wav
 //
@@ -7,6 +8,7 @@
 // to the envelopes, the ladder filter and the amplifier.
 
 #include "FirstInstrumentChain.h"
+#include "SecondInstrumentChain.h"
 #include "WavWriter.h"
 
 #include "engine/src/core/CBlockPool.h"
@@ -71,6 +73,9 @@ struct Options
     FirstInstrumentChain::Settings mChainSettings;
     double mHold = -1.0; // seconds; below 0: all but the last 0.5 s
     std::string mChainOnly; // the first chain option given, refused without --chain
+
+    bool mChain2 = false; // every option but --rate, --seconds and --gain is the second chain's
+    SecondInstrumentChain::Settings mChain2Settings;
 };
 
 // Options of the chain: name, range, where the value goes.
@@ -140,10 +145,24 @@ bool ParseMix(const std::string& list, Options& o)
 std::string Parse(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i)
+        o.mChain2 = o.mChain2 || std::strcmp(argv[i], "--chain2") == 0;
+    for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help")
             return "help";
+        if (arg == "--chain2")
+            continue;
+        if (o.mChain2 && arg.rfind("--", 0) == 0 && arg != "--rate" && arg != "--seconds" && arg != "--gain" &&
+            arg != "--chain")
+        {
+            if (i + 1 >= argc)
+                return arg + " needs a value";
+            std::string error;
+            if (!SecondInstrumentChain::ParseOption(arg, argv[++i], o.mChain2Settings, error))
+                return error;
+            continue;
+        }
         if (arg == "--chain")
         {
             o.mChain = true;
@@ -246,6 +265,8 @@ std::string Parse(int argc, char** argv, Options& o)
         return "no output file given";
     if (!o.mChain && !o.mChainOnly.empty())
         return o.mChainOnly + " needs --chain";
+    if (o.mChain && o.mChain2)
+        return "--chain and --chain2 play different instruments: give one";
     return {};
 }
 
@@ -326,6 +347,38 @@ std::vector<float> RenderChain(Options& o)
 }
 }
 
+// Left and right interleaved.
+std::vector<float> RenderChain2(Options& o)
+{
+    const unsigned int savedCsr = _mm_getcsr();
+    _mm_setcsr(savedCsr | 0x8040u);
+
+    SecondInstrumentChain::Settings& settings = o.mChain2Settings;
+    settings.mRate = o.mRate;
+    if (settings.mHold < 0.0)
+        settings.mHold = std::max(0.0, o.mSeconds - 0.5);
+    auto chain = std::make_unique<SecondInstrumentChain>(settings);
+
+    const size_t frames = static_cast<size_t>(std::lround(o.mSeconds * o.mRate));
+    const size_t held = static_cast<size_t>(std::lround(settings.mHold * o.mRate));
+    std::vector<float> samples;
+    samples.reserve(2 * (frames + kBlockFrames));
+    for (size_t frame = 0; frame < frames; frame += kBlockFrames)
+    {
+        const float* left = nullptr;
+        const float* right = nullptr;
+        chain->RenderBlock(frame < held, left, right);
+        for (int i = 0; i < kBlockFrames; ++i)
+        {
+            samples.push_back(left[i]);
+            samples.push_back(right[i]);
+        }
+    }
+    samples.resize(2 * frames);
+    _mm_setcsr(savedCsr);
+    return samples;
+}
+
 int main(int argc, char** argv)
 {
     Options options;
@@ -333,6 +386,7 @@ int main(int argc, char** argv)
     if (error == "help")
     {
         std::fputs(kUsage, stdout);
+        std::fputs(SecondInstrumentChain::Usage(), stdout);
         return 0;
     }
     if (!error.empty())
@@ -341,19 +395,26 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const std::vector<float> samples = options.mChain ? RenderChain(options) : Render(options);
+    const std::vector<float> samples =
+        options.mChain2 ? RenderChain2(options) : (options.mChain ? RenderChain(options) : Render(options));
     float peak = 0.0f;
     for (float s : samples)
         peak = std::fmax(peak, std::fabs(s));
 
-    const WavWriter::Result written =
-        WavWriter::WriteMono16(options.mOut, options.mRate, samples, static_cast<float>(options.mGain));
+    const WavWriter::Result written = WavWriter::WriteInterleaved16(
+        options.mOut, options.mRate, options.mChain2 ? 2 : 1, samples, static_cast<float>(options.mGain));
     if (!written.mOk)
     {
         std::fprintf(stderr, "osc-render: %s\n", written.mError.c_str());
         return 1;
     }
-    if (options.mChain)
+    if (options.mChain2)
+    {
+        std::printf("%s: %s, %d Hz stereo, %g s, peak %.3f", options.mOut.c_str(),
+                    SecondInstrumentChain::Describe(options.mChain2Settings).c_str(), options.mRate, options.mSeconds,
+                    peak);
+    }
+    else if (options.mChain)
     {
         const FirstInstrumentChain::Settings& c = options.mChainSettings;
         std::printf("%s: chain, note %d (%.2f Hz), %s, cutoff %g Hz, resonance %g, envelope %+g st, "
