@@ -1,3 +1,4 @@
+#include "LockCounter.h"
 #include "ScopedSampleRate.h"
 #include "TestEngine.h"
 
@@ -217,7 +218,7 @@ TEST(SynthEngine, ConstructingAnEngineLeavesTheLibraryWideRateAlone)
     EXPECT_EQ(CSampleRate::Rate(), 44100.0f);
 }
 
-TEST(SynthEngine, RenderingAllocatesNothing)
+TEST(SynthEngine, RenderingAllocatesNothingAndTakesNoLock)
 {
     TestEngine engine;
     engine->ReferenceTone().SetOn(true);
@@ -225,6 +226,7 @@ TEST(SynthEngine, RenderingAllocatesNothing)
     engine->Setter().SetSynthMode(2, -1);
     RenderOne(*engine);
     AllocationCounter counter;
+    LockCounter locks;
     for (int block = 0; block < 200; ++block)
     {
         engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 40 + block % 60, 100);
@@ -232,6 +234,7 @@ TEST(SynthEngine, RenderingAllocatesNothing)
         RenderOne(*engine);
     }
     EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(locks.Count(), 0u);
 }
 
 TEST(SynthEngine, ReferenceToneTableIsASineWithAGuardPoint)

@@ -1,3 +1,4 @@
+#include "LockCounter.h"
 #include "ScopedSampleRate.h"
 #include "TestEngine.h"
 
@@ -245,7 +246,7 @@ TEST(VoicePlay, AVoiceStaysActiveWhileItsSecondAmplifierEnvelopeRuns)
     EXPECT_FALSE(voice.IsActive()) << "stops once both envelopes are done";
 }
 
-TEST(VoicePlay, PlayingAllVoicesAllocatesNothing)
+TEST(VoicePlay, PlayingAllVoicesAllocatesNothingAndTakesNoLock)
 {
     FlushDenormals ftz;
     TestEngine engine;
@@ -260,6 +261,7 @@ TEST(VoicePlay, PlayingAllVoicesAllocatesNothing)
 
     float left[kBlockFrames], right[kBlockFrames];
     AllocationCounter counter;
+    LockCounter locks;
     for (int b = 0; b < 400; ++b)
     {
         if (b % 4 == 0)
@@ -269,6 +271,7 @@ TEST(VoicePlay, PlayingAllVoicesAllocatesNothing)
         engine->Render(left, right);
     }
     EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(locks.Count(), 0u);
     int active = 0;
     for (int v = 0; v < kVoiceCount; ++v)
         active += engine->Core().Voice(v).IsActive() ? 1 : 0;
