@@ -1,6 +1,7 @@
 #include "engine/src/engine/CSynthSetter.h"
 
 #include "engine/src/engine/CSynthCore.h"
+#include "engine/src/engine/CSynthEngine.h"
 #include "engine/src/routing/RoutingIds.h"
 #include "engine/src/voice/CVoice.h"
 
@@ -757,5 +758,210 @@ void CSynthSetter::ReapplyMatrix(int v) noexcept
         return;
     for (int line = 0; line < Matrix::kLines; ++line)
         ApplyMatrixLine(v, line, mRecords[v].mMatrixMask[line], mRecords[v].mMatrixAmount[line], false);
+}
+
+// Fan-out.
+
+template <typename Fn>
+void CSynthSetter::ForVoices(int voice, Fn&& apply) noexcept
+{
+    if (mCore == nullptr)
+        return;
+    if (voice == -1)
+    {
+        for (int v = 0; v < kVoiceCount; ++v)
+            apply(VoiceAt(v), v);
+    }
+    else if (CSynthCore::ValidVoice(voice))
+    {
+        apply(VoiceAt(voice), voice);
+    }
+}
+
+void CSynthSetter::SetOscWidth(int osc, int kind, float value) noexcept
+{
+    if (kind == 0 && osc >= 0 && osc < 2)
+        ForVoices(-1, [&](CVoice& voice, int) { voice.Analog(osc).SetWidth(1.0f - value); });
+}
+
+void CSynthSetter::SetOscWaves(int osc, int saw, int square, int triangle) noexcept
+{
+    if (osc >= 0 && osc < 2)
+        ForVoices(-1, [&](CVoice& voice, int) { voice.Analog(osc).SetMixedWaves(square, saw, triangle); });
+}
+
+void CSynthSetter::SetAttack(int envelope, float milliseconds) noexcept
+{
+    if (envelope >= 0 && envelope < 2)
+        ForVoices(-1, [&](CVoice& voice, int) { voice.Adsr(envelope).SetAttackTime(milliseconds); });
+}
+
+void CSynthSetter::SetRelease(int envelope, float milliseconds) noexcept
+{
+    if (envelope >= 0 && envelope < 2)
+        ForVoices(-1, [&](CVoice& voice, int) { voice.Adsr(envelope).SetReleaseTime(milliseconds); });
+}
+
+void CSynthSetter::SetSustain(int envelope, float level) noexcept
+{
+    if (envelope >= 0 && envelope < 2)
+        ForVoices(-1, [&](CVoice& voice, int) { voice.Adsr(envelope).SetSustainLevel(level); });
+}
+
+namespace
+{
+// A float truncated to a whole number that stays defined for any value; the envelope limits it.
+int WholeValue(float value) noexcept
+{
+    if (!(value > -1000.0f && value < 1000.0f))
+        return value > 0.0f ? 1000 : 0;
+    return static_cast<int>(value);
+}
+}
+
+void CSynthSetter::SetLoopMode(int envelope, float value) noexcept
+{
+    if (envelope >= 0 && envelope < 2)
+        ForVoices(-1, [&](CVoice& voice, int) {
+            CEnvelopeLoop& env = voice.LoopEnvelope(envelope);
+            env.SetLoopValue(WholeValue(value), env.LoopRepeat());
+        });
+}
+
+void CSynthSetter::SetLoopRepeat(int envelope, float value) noexcept
+{
+    if (envelope >= 0 && envelope < 2)
+        ForVoices(-1, [&](CVoice& voice, int) {
+            CEnvelopeLoop& env = voice.LoopEnvelope(envelope);
+            env.SetLoopValue(env.LoopMode(), WholeValue(value));
+        });
+}
+
+void CSynthSetter::SetLoopTime(int envelope, int point, float milliseconds) noexcept
+{
+    if (envelope >= 0 && envelope < 2)
+        ForVoices(-1, [&](CVoice& voice, int) { voice.LoopEnvelope(envelope).SetTime(point, milliseconds); });
+}
+
+void CSynthSetter::SetCutoff(int filter, float hz) noexcept
+{
+    if (filter >= 0 && filter < 2)
+        ForVoices(-1, [&](CVoice& voice, int) { voice.Filter(filter).SetCutoff(static_cast<double>(hz)); });
+}
+
+void CSynthSetter::SetResonance(int filter, float resonance) noexcept
+{
+    const float limited = resonance < 4.5f ? resonance : 4.5f;
+    if (filter >= 0 && filter < 2)
+        ForVoices(-1, [&](CVoice& voice, int) { voice.Filter(filter).SetResonance(static_cast<double>(limited)); });
+}
+
+void CSynthSetter::SetPad(float x, float y) noexcept
+{
+    ForVoices(-1, [&](CVoice& voice, int) { voice.Mixer().SetPad(x, y); });
+}
+
+void CSynthSetter::SetMixerEnvPoint(int point, float x, float y) noexcept
+{
+    ForVoices(-1, [&](CVoice& voice, int) { voice.Mixer().SetPoint(point, x, y); });
+}
+
+void CSynthSetter::SetMixerEnvTime(int segment, float milliseconds) noexcept
+{
+    ForVoices(-1, [&](CVoice& voice, int) { voice.Mixer().SetTime(segment, milliseconds); });
+}
+
+void CSynthSetter::SetPan(int voice, float pan) noexcept
+{
+    ForVoices(voice, [&](CVoice& v, int) { v.Panner().SetBasePan(pan); });
+}
+
+void CSynthSetter::SetVsFilterEnvAmount(int voice, float amount) noexcept
+{
+    ForVoices(voice, [&](CVoice& v, int) { v.LoopEnvelope(0).SetAmount(amount); });
+}
+
+void CSynthSetter::SetVsAmpEnvAmount(int voice, float amount) noexcept
+{
+    ForVoices(voice, [&](CVoice& v, int) { v.LoopEnvelope(1).SetAmount(amount); });
+}
+
+void CSynthSetter::SetLfoWaves(int lfo, int saw, int rising, int square, int triangle, int random) noexcept
+{
+    if (mCore == nullptr || lfo < 0 || lfo >= CSynthCore::kGlobalLfos)
+        return;
+    LfoWaves waves;
+    waves.mSaw = saw != 0;
+    waves.mSquare = square != 0;
+    waves.mTriangle = triangle != 0;
+    waves.mRandom = random != 0;
+    waves.mRamp = waves.mSaw || waves.mSquare || waves.mTriangle;
+    waves.mSawDirection = rising != 0 ? -1.0f : 1.0f;
+    mCore->GlobalLfo(lfo).SetWaves(waves);
+}
+
+void CSynthSetter::SetVsLfoWave(int lfo, float step) noexcept
+{
+    if (mCore == nullptr || lfo < 1 || lfo >= CSynthCore::kGlobalLfos)
+        return;
+    const int whole = step >= 0.0f && step <= 4.0f && step == static_cast<float>(static_cast<int>(step))
+                          ? static_cast<int>(step)
+                          : -1; // no wave
+    mCore->GlobalLfo(lfo).SetWaves(LfoWaves::ForStep(whole));
+}
+
+void CSynthSetter::SetChorus(float typeValue, float mix, float depth, float rate) noexcept
+{
+    if (mEngine != nullptr)
+        mEngine->Chorus().SetParameters(typeValue, mix, depth, rate);
+}
+
+// Switched routes.
+
+void CSynthSetter::SetFilterEnvAmount(float amount) noexcept
+{
+    ForVoices(-1, [&](CVoice& voice, int v) {
+        mRecords[v].mFilterEnvelopeAmount = amount;
+        voice.SetInputAmount(kFilter0Cutoff, kAdsr1, amount);
+    });
+}
+
+void CSynthSetter::SetKeyTracking(float amount) noexcept
+{
+    const bool on = amount != 0.0f;
+    ForVoices(-1, [&](CVoice& voice, int v) {
+        SwitchRoute(v, mRecords[v].mKeyToFilter, on, kKeyPitch, kFilter0Cutoff, kKeyPitch);
+        if (on)
+            voice.SetInputAmount(kFilter0Cutoff, kKeyPitch, amount);
+    });
+}
+
+void CSynthSetter::SetKeyToOscB(bool on) noexcept
+{
+    ForVoices(-1, [&](CVoice& voice, int v) {
+        const bool changed = (mRecords[v].mKeyToOscB != 0) != on;
+        SwitchRoute(v, mRecords[v].mKeyToOscB, on, kKeyPitch, kOscBPitch, kKeyPitch);
+        if (changed && on)
+            voice.SetInputAmount(kOscBPitch, kKeyPitch, kKeyPitchAmount);
+    });
+}
+
+void CSynthSetter::SetOscSync(bool on) noexcept
+{
+    ForVoices(-1, [&](CVoice& voice, int v) {
+        std::int32_t& state = mRecords[v].mSync;
+        if ((state != 0) == on)
+            return;
+        if (on)
+        {
+            SwitchRoute(v, state, true, OutputId::kOscBSync, InputId::kOscASync, OutputId::kOscBSync);
+            voice.Analog(0).SetSynced(1);
+        }
+        else
+        {
+            voice.Analog(0).SetSynced(0);
+            SwitchRoute(v, state, false, OutputId::kOscBSync, InputId::kOscASync, OutputId::kOscBSync);
+        }
+    });
 }
 }

@@ -108,6 +108,48 @@ public:
                           float wheel) noexcept;
     void SetWheelAmounts(int voice, float mix, float wheel) noexcept;
 
+    // Fan-out: the same module setting for every voice (or one voice, where a voice argument is
+    // given: -1 is every voice), or for a global module. Values are in engine units.
+    // Oscillator 0-1 (analog) or 0-3 (wavetable); an analog width is stored as 1 - value, a
+    // wavetable value is the wave position.
+    void SetOscWidth(int osc, int kind, float value) noexcept;
+    void SetOscWaves(int osc, int saw, int square, int triangle) noexcept;
+    // ADSR envelope 0 (amplifier) or 1 (filter).
+    void SetAttack(int envelope, float milliseconds) noexcept;
+    void SetRelease(int envelope, float milliseconds) noexcept;
+    void SetSustain(int envelope, float level) noexcept;
+    // Loop envelope 0 or 1; the value is truncated to a whole mode or repeat count.
+    void SetLoopMode(int envelope, float value) noexcept;
+    void SetLoopRepeat(int envelope, float value) noexcept;
+    // Point 1-4, or 5 for 4A.
+    void SetLoopTime(int envelope, int point, float milliseconds) noexcept;
+    // Filter 0 or 1.
+    void SetCutoff(int filter, float hz) noexcept;
+    void SetResonance(int filter, float resonance) noexcept;
+    void SetPad(float x, float y) noexcept;
+    void SetMixerEnvPoint(int point, float x, float y) noexcept;
+    void SetMixerEnvTime(int segment, float milliseconds) noexcept;
+    void SetPan(int voice, float pan) noexcept;
+    void SetVsFilterEnvAmount(int voice, float amount) noexcept;
+    void SetVsAmpEnvAmount(int voice, float amount) noexcept;
+    // Global LFO 0-2. rising: a rising sawtooth (direction -1).
+    void SetLfoWaves(int lfo, int saw, int rising, int square, int triangle, int random) noexcept;
+    // Global LFO 1 or 2 by its wave step: 0 triangle, 1 square, 2 falling saw, 3 rising saw,
+    // 4 random, anything else no wave.
+    void SetVsLfoWave(int lfo, float step) noexcept;
+    // Type value (one, two or three chorus voices), mix, depth, rate in Hz.
+    void SetChorus(float typeValue, float mix, float depth, float rate) noexcept;
+
+    // Switched routes of every voice, made or removed only where the voice's state differs.
+    // The filter envelope's amount (0-100) on filter 0's cutoff, kept for the next mode build.
+    void SetFilterEnvAmount(float amount) noexcept;
+    // Key pitch to filter 0's cutoff with this amount; 0 removes the route.
+    void SetKeyTracking(float amount) noexcept;
+    // Key pitch to oscillator B's pitch, amount 48.
+    void SetKeyToOscB(bool on) noexcept;
+    // Oscillator B's sync output to oscillator A's sync source.
+    void SetOscSync(bool on) noexcept;
+
     // Matrix line 0-10: a destination mask and an amount.
     void ApplyMatrixLine(int voice, int line, std::int32_t mask, float amount, bool keep) noexcept;
     void ClearMatrix(int voice) noexcept;
@@ -115,6 +157,9 @@ public:
 
 private:
     CVoice& VoiceAt(int voice) noexcept;
+    // Runs apply(voice, index) for one voice, or for every voice when voice is -1.
+    template <typename Fn>
+    void ForVoices(int voice, Fn&& apply) noexcept;
     void TearDown(int voice) noexcept;
     void BuildMode0(int voice) noexcept;
     void BuildMode1(int voice) noexcept;

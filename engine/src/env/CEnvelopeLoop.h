@@ -108,6 +108,8 @@ public:
     float ReleaseRate() const noexcept { return mReleaseRate; }
     float PedalReleaseRate() const noexcept { return mPedalReleaseRate; }
     float Level(int point) const noexcept { return mLevel[point]; }
+    int LoopMode() const noexcept { return mLoopMode; }
+    int LoopRepeat() const noexcept { return mLoopRepeat; }
     float Time(int point) const noexcept { return mTime[point - 1]; }
     CModuleOutput& Output() noexcept { return mOutput; }
     const CModuleOutput& Output() const noexcept { return mOutput; }

@@ -103,6 +103,12 @@ public:
     void SetModel(std::int32_t model) noexcept;   // 0-3; others are held to that range
     void SetVariant(std::int32_t variant) noexcept { mVariant = variant; }
     void SetCutoffFactor(float factor) noexcept { mCutoffFactor = factor; } // tuning x detune spread
+    // Cutoff drift: rate and depth of the slow random wander (voice detune widens both).
+    void SetDrift(float rate, float depth) noexcept
+    {
+        mDriftRate = rate;
+        mDriftDepth = depth;
+    }
 
     // 16: the voice starts playing. Coming from 18, the cutoff glide and the input gains jump to
     // their targets.
