@@ -70,6 +70,7 @@ public:
     // Amplitude before modulation (at least 0.0).
     void SetBaseAmplitude(float amplitude) noexcept;
     void SetWaves(const LfoWaves& waves) noexcept { mWaves = waves; }
+    const LfoWaves& Waves() const noexcept { return mWaves; }
     // Unipolar waves span 0..A, bipolar ones -A..A.
     void SetUnipolar(bool saw, bool square) noexcept;
 
