@@ -151,38 +151,51 @@ TEST_F(ParameterEngine, SynthModeSwitchesBetweenTheInstruments)
     Set(Param::SOURCE_AUDIO1, 0.5f);
     Set(Param::PAD_MIXE_FILTRE_SOL5, 0.0f);
     Set(Param::VS_FILTER_CUT, 1.0f);
-    NoteOn(60);
 
     struct Level
     {
         double first = 0.0;
         double second = 0.0;
     };
+    // What the mix takes from the active voices: amplifier 0, and the panner's two sides.
     const auto levels = [&] {
         Level level;
         for (int v = 0; v < kVoiceCount; ++v)
         {
+            if (!engine->Core().Voice(v).IsActive())
+                continue;
             level.first += OutputLevel(v, CSynthEngine::kLinkAmp0);
             level.second += OutputLevel(v, CSynthEngine::kLinkPanLeft) + OutputLevel(v, CSynthEngine::kLinkPanRight);
         }
         return level;
     };
 
-    for (int round = 0; round < 2; ++round)
+    struct Step
     {
-        Set(Param::SYNTH_MODE, 0.0f);
-        NoteOn(round == 0 ? 62 : 64);
+        float mode; // SYNTH_MODE position: steps 0, 1, 2
+        bool first;
+        bool second;
+    };
+    const Step steps[] = {{0.0f, true, false}, {0.5f, false, true}, {1.0f, false, true},
+                          {0.0f, true, false}, {1.0f, false, true}, {0.5f, false, true}, {0.0f, true, false}};
+    int key = 60;
+    for (const Step& step : steps)
+    {
+        Set(Param::SYNTH_MODE, step.mode);
+        NoteOn(key);
         Render(20);
-        Level level = levels();
-        EXPECT_GT(level.first, 1e-3) << "mode 0, round " << round;
-        EXPECT_LT(level.second, 1e-6) << "mode 0, round " << round;
-
-        Set(Param::SYNTH_MODE, 1.0f); // step 2
-        NoteOn(round == 0 ? 65 : 67);
-        Render(20);
-        level = levels();
-        EXPECT_LT(level.first, 1e-6) << "mode 2, round " << round;
-        EXPECT_GT(level.second, 1e-3) << "mode 2, round " << round;
+        const Level level = levels();
+        if (step.first)
+            EXPECT_GT(level.first, 1e-3) << "mode " << step.mode;
+        else
+            EXPECT_LT(level.first, 1e-6) << "mode " << step.mode;
+        if (step.second)
+            EXPECT_GT(level.second, 1e-3) << "mode " << step.mode;
+        else
+            EXPECT_LT(level.second, 1e-6) << "mode " << step.mode;
+        engine->Core().PushNoteEvent(CSynthCore::kNoteOff, key, 0);
+        Render(200);
+        key += 2;
     }
 }
 
@@ -233,3 +246,4 @@ TEST_F(ParameterEngine, SettingParametersAllocatesNothing)
     }
     EXPECT_EQ(counter.Count(), 0u);
 }
+

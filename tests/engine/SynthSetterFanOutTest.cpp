@@ -69,6 +69,7 @@ TEST_F(SynthSetterFanOut, ModuleSettingsReachEveryVoiceWithTheirLimits)
     Setter().SetAttack(0, 0.05f);
     Setter().SetRelease(1, 0.3f);
     Setter().SetOscWidth(0, 0, 0.99f);
+    Setter().SetOscWidth(3, 1, 1.0f); // wave 95
     for (int v : {0, 17, 31})
     {
         EXPECT_EQ(Voice(v).Filter(0).Cutoff(), 6.0);
@@ -76,6 +77,7 @@ TEST_F(SynthSetterFanOut, ModuleSettingsReachEveryVoiceWithTheirLimits)
         EXPECT_FLOAT_EQ(Voice(v).Adsr(0).AttackTime(), 0.1f);
         EXPECT_FLOAT_EQ(Voice(v).Adsr(1).ReleaseTime(), 0.45f);
         EXPECT_EQ(Voice(v).Analog(0).Width(), 1.0f - 0.99f);
+        EXPECT_EQ(COscTable::WaveIndex(Voice(v).Wavetable(3).WavePosition()), 95);
     }
     Setter().SetRelease(1, 0.45f);
     EXPECT_FLOAT_EQ(Voice(3).Adsr(1).ReleaseTime(), 0.45f);
@@ -155,7 +157,7 @@ TEST_F(SynthSetterFanOut, SwitchedRoutesChangeOnlyOnAChange)
     EXPECT_EQ(FreeBlocks(), free);
 
     Set(Param::PITCH_BEND_RANGE, 0.5f);
-    for (int input : {InputId::kOscAPitch, InputId::kOscBPitch})
+    for (int input : {InputId::kOscAPitch, InputId::kOscBPitch, InputId::kWavePitch0, InputId::kWavePitch0 + 6})
         EXPECT_EQ(Route(7, input, OutputId::kPitchWheel), 6.0f) << input;
 
     Set(Param::SYNTH_MODE, 0.0f);

@@ -782,6 +782,8 @@ void CSynthSetter::SetOscWidth(int osc, int kind, float value) noexcept
 {
     if (kind == 0 && osc >= 0 && osc < 2)
         ForVoices(-1, [&](CVoice& voice, int) { voice.Analog(osc).SetWidth(1.0f - value); });
+    else if (kind == 1 && osc >= 0 && osc < CVoice::kWavetableOscillators)
+        ForVoices(-1, [&](CVoice& voice, int) { voice.Wavetable(osc).SetWavePosition(value); });
 }
 
 void CSynthSetter::SetOscWaves(int osc, int saw, int square, int triangle) noexcept
@@ -840,7 +842,7 @@ void CSynthSetter::SetLoopRepeat(int envelope, float value) noexcept
 void CSynthSetter::SetLoopTime(int envelope, int point, float milliseconds) noexcept
 {
     if (envelope >= 0 && envelope < 2)
-        ForVoices(-1, [&](CVoice& voice, int) { voice.LoopEnvelope(envelope).SetTime(point, milliseconds); });
+        ForVoices(-1, [&](CVoice& voice, int) { voice.SetLoopEnvTime(envelope, point, milliseconds); });
 }
 
 void CSynthSetter::SetCutoff(int filter, float hz) noexcept

@@ -59,6 +59,7 @@ public:
 
     // Settings written by the voice.
     void SetWavePosition(float position) noexcept { mWavePosition = position; }
+    float WavePosition() const noexcept { return mWavePosition; }
     void SetBaseFrequency(float hz) noexcept { mBaseFrequency = hz; }
     void SetDetuneFactor(float factor) noexcept { mDetuneFactor = factor; }
     void SetDrift(float coefficient, float depth) noexcept;
