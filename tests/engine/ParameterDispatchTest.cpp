@@ -487,3 +487,34 @@ TEST_F(ParameterDispatch, HostileRecordIsSanitisedWhenApplied)
         }
     }
 }
+
+// A program saved from one record and loaded into another, the way a state chunk travels: reset,
+// copy the bytes given over the start, re-apply.
+TEST_F(ParameterDispatch, StateTravelsBetweenRecords)
+{
+    FillRandomProgram(11, true);
+    record.mSynthMode = 2.0f;
+    dispatch.ApplyProgram();
+    const auto saved = Bytes();
+
+    ProgramRecord other{};
+    RecordingParameterTarget otherTarget;
+    CParameterDispatch otherDispatch(other, otherTarget);
+    other.ResetProgram();
+    other.CopyFrom(saved.data(), saved.size());
+    otherDispatch.ApplyProgram();
+    std::vector<std::uint8_t> loaded(sizeof other);
+    std::memcpy(loaded.data(), &other, sizeof other);
+    EXPECT_EQ(loaded, saved);
+    EXPECT_EQ(otherTarget.Last("SetSynthMode")->mArgs[0], 2.0);
+
+    // A reset keeps the synth mode; a 40-byte prefix brings the header, the name and WIDTH_OSC1,
+    // and applying turns the voice count's default into its step.
+    other.ResetProgram();
+    EXPECT_EQ(other.mSynthMode, 2.0f);
+    other.CopyFrom(saved.data(), 40);
+    otherDispatch.ApplyProgram();
+    EXPECT_EQ(other.mWidthOsc1, record.mWidthOsc1);
+    EXPECT_EQ(other.mCutoffFilter, 0.5f);
+    EXPECT_EQ(other.mNbrVoices, 0.0f);
+}
