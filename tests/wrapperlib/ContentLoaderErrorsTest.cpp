@@ -103,7 +103,8 @@ const std::vector<BadFile> kBadFiles = {
      "Too many parameters under vst: more than 1000000"},
     {DescriptionText("<block name=\"B\" nbblock=\"1000\"><block name=\"C\" nbblock=\"1000\"/></block>"),
      "Too many block instances under vst: more than 1000000"},
-    {DescriptionText("<block name=\"B\" nbblock=\"500000\"><param name=\"P\"/><param name=\"Q\"/></block>"),
+    // 999,998 parameters and the two mandatory controllers leave no room for the reserved ones.
+    {DescriptionText("<block name=\"B\" nbblock=\"499999\"><param name=\"P\"/><param name=\"Q\"/></block>"),
      "Too many parameters in vst: 1000000"},
     {DescriptionText(Param("") + Param("")), "P: duplicate parameter name."},
     {DescriptionText("<param display_name=\"x\"/>"), "Attribute (name) required not defined"},

@@ -20,6 +20,9 @@ std::vector<int32_t> Values(const ParameterDescriptor& descriptor)
 {
     return descriptor.GetItemList().GetProcessorValues();
 }
+
+const std::string kControllers = "<param name=\"VST3_CtrlAllSoundsOff\" processor_instance=\"A\"/>"
+                                 "<param name=\"VST3_CtrlAllNotesOff\" processor_instance=\"A\"/>";
 }
 
 class ContentLoaderReading : public DescriptionLoadTest
@@ -64,7 +67,8 @@ TEST_F(ContentLoaderReading, HostControllerNamesAreRegistered)
     EXPECT_EQ(controller, 123);
     EXPECT_EQ(Param("VST3_CtrlAllNotesOff").mHostFlags, 0);
     EXPECT_FALSE(Param("VST3_CtrlAllNotesOff").HasFlag(ParameterDescriptor::kMidiAssignable));
-    EXPECT_EQ(Description().GetHostControllerMap().size(), 1u);
+    // With the all-sounds-off controller of the minimal description.
+    EXPECT_EQ(Description().GetHostControllerMap().size(), 2u);
 }
 
 TEST_F(ContentLoaderReading, ProcessorsAndTheMainInstance)
@@ -94,7 +98,16 @@ TEST_F(ContentLoaderReading, ProcessorsAndTheMainInstance)
         SCOPED_TRACE(c.processors);
         ResetProcessWide();
         const int before = mLog.Count("description", CLog::kError, "ProcessorDescriptors: main processor not found.");
-        ExpectLoaded("<rootnode version=\"1.0.0\">" + std::string(c.processors) + "<vst/><internal/></rootnode>");
+        const std::string text = "<rootnode version=\"1.0.0\">" + std::string(c.processors) + "<vst>" + kControllers +
+                                 "</vst><internal/></rootnode>";
+        // Without a main engine the reserved parameters cannot be bound.
+        if (*c.main)
+            ExpectLoaded(text);
+        else
+        {
+            EXPECT_EQ(LoadText(text), MultiThreadLoader::kFailed);
+            EXPECT_EQ(ReadError(), "No main processor !");
+        }
         EXPECT_EQ(mLoader->GetMainProcessorInstanceName(), c.main);
         if (*c.dump)
         {
@@ -109,12 +122,17 @@ TEST_F(ContentLoaderReading, ProcessorsAndTheMainInstance)
     ExpectLoaded(DescriptionText("<param name=\"P\"/>"));
     ExpectLoaded(DescriptionText("<param name=\"P\"/>"), 1);
     EXPECT_EQ(ProcessorDescriptors::GetInstance()->GetCount(), 1u);
-    EXPECT_EQ(Description(1).GetVstParamCount(), 1u);
+    // Its own parameter, the two controllers and the reserved parameters without MIDI helpers.
+    EXPECT_EQ(Description(1).GetVstParamCount(), 1u + 2u + 81u);
+    EXPECT_EQ(Description(1).GetVstDescriptors().front().mName, "P");
 
     // A processor the registry refuses (an empty instance name) is only logged.
     ResetProcessWide();
-    ExpectLoaded("<rootnode version=\"1.0.0\"><processor instance=\"\" libname=\"a\" libpath=\"x\" libpath64=\"/e\"/>"
-                 "<vst/><internal/></rootnode>");
+    // The read then fails only where the reserved parameters need the main engine.
+    EXPECT_EQ(LoadText("<rootnode version=\"1.0.0\"><processor instance=\"\" libname=\"a\" libpath=\"x\" "
+                       "libpath64=\"/e\"/><vst/><internal/></rootnode>"),
+              MultiThreadLoader::kFailed);
+    EXPECT_EQ(ReadError(), "No main processor !");
     EXPECT_EQ(ProcessorDescriptors::GetInstance()->GetCount(), 0u);
     EXPECT_EQ(mLog.Count("description", CLog::kError, "processor descriptor could not be added\n[LOG] ## instance_name = "),
               1);

@@ -133,7 +133,8 @@ TEST_F(ContentLoaderFixture, ParsesAFileOncePerProcess)
     EXPECT_EQ(results, (std::vector<uint32_t>{MultiThreadLoader::kLoaded, MultiThreadLoader::kLoaded}));
     EXPECT_EQ(parses(), 1);
     EXPECT_EQ(ProcessorDescriptors::GetInstance()->GetCount(), 1u);
-    EXPECT_EQ(Description().GetVstParamCount(), 13u);
+    // 13 parameters and the two mandatory controllers of the file, then the reserved ones.
+    EXPECT_EQ(Description().GetVstParamCount(), 13u + 2u + 2161u);
 
     // A failed read is not retried either.
     const std::string broken = Write("broken.xml", "<rootnode version=\"1.0.0\"><vst/></rootnode>");

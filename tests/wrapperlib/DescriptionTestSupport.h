@@ -137,11 +137,18 @@ protected:
         return Description().GetDescriptor(id);
     }
 
+    // The VST parameters of the file: those before the reserved ones the loader appends,
+    // without the two controllers every instrument must declare (see DescriptionText).
     std::vector<std::string> VstNames()
     {
         std::vector<std::string> names;
         for (const auto& descriptor : Description().GetVstDescriptors())
-            names.push_back(descriptor.mName);
+        {
+            if (descriptor.mName == "VST_ProgramChange_0")
+                break;
+            if (descriptor.mName != "VST3_CtrlAllSoundsOff" && descriptor.mName != "VST3_CtrlAllNotesOff")
+                names.push_back(descriptor.mName);
+        }
         return names;
     }
 
@@ -153,12 +160,19 @@ protected:
     int mCount = 0;
 };
 
-// A minimal valid description around the given pieces.
+// A minimal valid description around the given pieces. The two controllers the first
+// instrument must declare close the vst group unless the pieces declare them.
 inline std::string DescriptionText(const std::string& vst, const std::string& internal = "",
                                const std::string& root = "", const std::string& rootAttributes = "")
 {
+    std::string controllers;
+    for (const char* name : {"VST3_CtrlAllSoundsOff", "VST3_CtrlAllNotesOff"})
+    {
+        if ((vst + internal).find(std::string("\"") + name + "\"") == std::string::npos)
+            controllers += std::string("<param name=\"") + name + "\"/>";
+    }
     return "<rootnode version=\"1.0.0\"" + rootAttributes +
            "><processor instance=\"Synth\" libname=\"engine\" libpath=\"x\" libpath64=\"/e\"/>" + root + "<vst>" +
-           vst + "</vst><internal>" + internal + "</internal></rootnode>";
+           vst + controllers + "</vst><internal>" + internal + "</internal></rootnode>";
 }
 }

@@ -3,6 +3,7 @@
 #include "basictools/CLog.h"
 #include "basictools/CTiming.h"
 #include "basictools/ThrowLogged.h"
+#include "basictools/math/mapping/PotardMappingUtils.h"
 #include "basictools/pathutils.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -13,7 +14,9 @@
 #include "wrapperlib/src/VelmoraProcessor/MappingTableReader.h"
 #include "wrapperlib/src/VelmoraProcessor/ParamTagReader.h"
 #include "wrapperlib/src/VelmoraProcessor/ParametersParsingHelper.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorNodeReader.h"
+#include "wrapperlib/src/VelmoraProcessor/ReservedParameters.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,9 +33,9 @@ namespace
 constexpr const char* kLogChannel = "description";
 
 // Room the reserved and automatic parameters need beyond those of the file.
-constexpr uint64_t kReservedVstParams = 81;
-constexpr uint64_t kReservedVstParamsWithMidiHelpers = 2161;
-constexpr uint64_t kAutomaticInternalParams = 56;
+constexpr uint64_t kReservedVstParams = ReservedParameters::kVstReservedCount;
+constexpr uint64_t kReservedVstParamsWithMidiHelpers = ReservedParameters::kVstReservedCountWithMidiHelpers;
+constexpr uint64_t kAutomaticInternalParams = ReservedParameters::kAutomaticInternalCount;
 // A group's local ids and the block instances read for it must fit one slot's id range.
 constexpr uint64_t kMaxGroupEntries = ParamIds::kSlotStride;
 
@@ -529,18 +532,48 @@ void ContentLoader::RegisterMidiControllerParams(InstrumentParamDesc& descriptio
         description.AddHostControllerParam(name, controller);
 }
 
-// The reserved VST parameters, the automatic internal parameters and the mandatory-parameter
-// check are not built yet: until they are, a description holds only what its file declares,
-// and every description passes the check.
-void ContentLoader::InitVstReservedParameters(ParametersParsingHelper&, bool) {}
-
-bool ContentLoader::AddAutomaticInternalParameters(ParametersParsingHelper&)
+namespace
 {
+// The registry index of the main engine instance, or nothing when no processor has that name.
+std::optional<int32_t> MainProcessorIndex(const ParametersParsingHelper& helper)
+{
+    const ProcessorDescriptor& main =
+        ProcessorDescriptors::GetInstance()->GetDescriptor(helper.GetMainProcessorInstanceName());
+    if (main.mProcessorInstanceName.empty())
+        return std::nullopt;
+    return main.mProcessorId;
+}
+
+ReservedParameters::Insert InsertInto(ParametersParsingHelper& helper)
+{
+    return [&helper](ParameterDescriptor&& descriptor) { helper.AddParamDescriptor(std::move(descriptor)); };
+}
+}
+
+void ContentLoader::InitVstReservedParameters(ParametersParsingHelper& helper, bool midiHelpersWanted)
+{
+    ReservedParameters::InitVstReservedParameters(helper.GetDescription(), InsertInto(helper),
+                                                  MainProcessorIndex(helper), midiHelpersWanted, mPath);
+}
+
+bool ContentLoader::AddAutomaticInternalParameters(ParametersParsingHelper& helper)
+{
+    ReservedParameters::AddAutomaticInternalParameters(helper.GetDescription(), InsertInto(helper),
+                                                       MainProcessorIndex(helper), mTonariumParams,
+                                                       mMidiControllerNames);
     return true;
 }
 
 bool ContentLoader::CheckVelmoraMandatoryParameterDescriptors()
 {
-    return true;
+    InstrumentParamDesc* description = InstrumentParamDescArray::GetInstance()->GetEntry(mInstrumentIndex);
+    return description != nullptr &&
+           ReservedParameters::CheckVelmoraMandatoryParameterDescriptors(*description, mInstrumentIndex);
+}
+
+MappingTools::MappingDescriptor ContentLoader::CreateMapping(const std::string& curveName)
+{
+    return MappingTools::MappingDescriptor(MappingTools::CreatePotardMappingByName(curveName), 0.0f, 1.0f, -1, -1,
+                                           false);
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/MultiThreadLoader.h"
+#include "basictools/math/mapping/MappingDescriptor.h"
 #include "basictools/xml_tools.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentParseContext.h"
 
@@ -41,6 +42,10 @@ public:
 
     // kLoaded or kFailed; never throws.
     uint32_t ReadContent(const std::string& hostName) override;
+
+    // The mapping of a curve name (optionally with its parameters in brackets) over 0..1,
+    // precisions not given, not flipped. A loader may supply curves of its own.
+    virtual MappingTools::MappingDescriptor CreateMapping(const std::string& curveName);
 
     // Given the parse context once the description's mapping tables are read.
     virtual void ReadAdditionalContent(ContentParseContext& context);

@@ -3,6 +3,8 @@
 #include "basictools/xml_tools.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Velmora::WrapperLib
@@ -22,13 +24,16 @@ struct ParamReadInputs
     std::string mMainProcessorInstance;
     bool mInternalMidiAssignmentAllowed = false;
     bool mMidiAssignableByDefault = true;
+    // The host kind a non-automatable parameter depends on; empty: detected from the running
+    // host's executable.
+    std::function<int32_t()> mDetectHostKind;
 };
 
-// One "param" element as a descriptor: its name and display name within their blocks, its
-// description text and unit, its engine instance and engine parameter name, and its items
-// with "default_item". The other parameter attributes (value mappings and defaults, host,
-// storage and loading flags, data parameters, MIDI and macro roles) are not read yet: their
-// descriptor fields keep the descriptor's defaults.
+// One "param" element as a complete descriptor, in a fixed order: names within their blocks,
+// engine binding, data or item values, single id, MIDI assignment, macro roles, host unit,
+// value mapping, default and reset values, host flags, unit, storage and loading flags,
+// stream, sample objects, RPN scale and real-time MIDI. Attributes of the same name: the last
+// one counts; unknown names are ignored. Any error throws CException and ends the read.
 ParameterDescriptor ReadParamTag(const xml_tools::Node* param, ContentParseContext& context,
                                  const ParamReadInputs& inputs);
 }
