@@ -72,6 +72,8 @@ TEST_F(ContentLoaderReserved, MandatoryControllersOfTheFirstInstrument)
     EXPECT_EQ(mLog.Count("description", CLog::kError, "[XML] Cannot find mandatory parameter VST3_CtrlAllSoundsOff"), 1);
     EXPECT_EQ(mLog.Count("description", CLog::kNotice, "[XML] CheckVelmoraMandatoryParameterDescriptors failed, exit."),
               1);
+    EXPECT_EQ(mLoader->GetReadError(), "[XML] CheckVelmoraMandatoryParameterDescriptors failed, exit. [XML] Cannot find "
+                                       "mandatory parameter VST3_CtrlAllSoundsOff");
 
     ResetProcessWide();
     EXPECT_EQ(LoadText(BareDescription(Params({"VST3_CtrlAllSoundsOff"}))), MultiThreadLoader::kFailed);

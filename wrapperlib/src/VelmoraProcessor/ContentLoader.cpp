@@ -222,12 +222,13 @@ uint32_t ContentLoader::ReadContent(const std::string& hostName)
         mRoot = nullptr;
         document.reset();
         log.Log(kLogChannel, CLog::kInfo, "[XML] Check Internal Params Mandatory.");
-        const bool complete = CheckVelmoraMandatoryParameterDescriptors();
+        std::string failure;
+        const bool complete = CheckVelmoraMandatoryParameterDescriptors(failure);
         mContext.mIncludedFiles.clear();
         mContext.mIncludeStack.clear();
         if (!complete)
         {
-            mReadError = "[XML] CheckVelmoraMandatoryParameterDescriptors failed, exit.";
+            mReadError = "[XML] CheckVelmoraMandatoryParameterDescriptors failed, exit. " + failure;
             log.Log(kLogChannel, CLog::kNotice, "[XML] CheckVelmoraMandatoryParameterDescriptors failed, exit.", mPath);
             return kFailed;
         }
@@ -564,11 +565,11 @@ bool ContentLoader::AddAutomaticInternalParameters(ParametersParsingHelper& help
     return true;
 }
 
-bool ContentLoader::CheckVelmoraMandatoryParameterDescriptors()
+bool ContentLoader::CheckVelmoraMandatoryParameterDescriptors(std::string& failure)
 {
     InstrumentParamDesc* description = InstrumentParamDescArray::GetInstance()->GetEntry(mInstrumentIndex);
     return description != nullptr &&
-           ReservedParameters::CheckVelmoraMandatoryParameterDescriptors(*description, mInstrumentIndex);
+           ReservedParameters::CheckVelmoraMandatoryParameterDescriptors(*description, mInstrumentIndex, &failure);
 }
 
 MappingTools::MappingDescriptor ContentLoader::CreateMapping(const std::string& curveName)

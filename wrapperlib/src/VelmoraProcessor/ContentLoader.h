@@ -93,7 +93,8 @@ private:
     void RegisterMidiControllerParams(InstrumentParamDesc& description);
     void InitVstReservedParameters(ParametersParsingHelper& helper, bool midiHelpersWanted);
     bool AddAutomaticInternalParameters(ParametersParsingHelper& helper);
-    bool CheckVelmoraMandatoryParameterDescriptors();
+    // False when a mandatory parameter is missing or incomplete; failure tells which.
+    bool CheckVelmoraMandatoryParameterDescriptors(std::string& failure);
 
     uint32_t mInstrumentIndex;
     std::vector<std::string> mMidiControllerNames;

@@ -371,37 +371,31 @@ void ReservedParameters::AddAutomaticInternalParameters(InstrumentParamDesc& des
 }
 
 bool ReservedParameters::CheckVelmoraMandatoryParameterDescriptors(InstrumentParamDesc& description,
-                                                                   uint32_t instrumentIndex)
+                                                                   uint32_t instrumentIndex, std::string* failure)
 {
-    CLog& log = *CLog::GetInstance();
+    const auto fail = [failure](const std::string& message) {
+        CLog::GetInstance()->Log(kLogChannel, CLog::kError, message);
+        if (failure)
+            *failure = message;
+        return false;
+    };
     uint32_t id = 0;
     if (description.FindParamIdByName("PresetLoading", id))
         MakeMandatoryNotStored(description.GetDescriptorForVelmoraMandatoryParameter(id));
 
     if (!CheckNumberedRun(description, "KeyboardNote"))
-    {
-        log.Log(kLogChannel, CLog::kError,
-                "[XML] One parameter KeyboardNote is defined - 128 need to be defined to handle the keyboard gui "
-                "automatically");
-        return false;
-    }
+        return fail("[XML] One parameter KeyboardNote is defined - 128 need to be defined to handle the keyboard gui "
+                    "automatically");
     if (!CheckNumberedRun(description, "NoteColor"))
-    {
-        log.Log(kLogChannel, CLog::kError,
-                "[XML] One parameter NoteColor is defined - 128 need to be defined to handle the note colours "
-                "automatically");
-        return false;
-    }
+        return fail("[XML] One parameter NoteColor is defined - 128 need to be defined to handle the note colours "
+                    "automatically");
     if (instrumentIndex != 0)
         return true;
 
     for (const char* name : {"VST3_CtrlAllSoundsOff", "VST3_CtrlAllNotesOff"})
     {
         if (!description.FindParamIdByName(name, id))
-        {
-            log.Log(kLogChannel, CLog::kError, "[XML] Cannot find mandatory parameter ", name);
-            return false;
-        }
+            return fail(std::string("[XML] Cannot find mandatory parameter ") + name);
         MakeMandatoryNotStored(description.GetDescriptorForVelmoraMandatoryParameter(id));
     }
     return true;

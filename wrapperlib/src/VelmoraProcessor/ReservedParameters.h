@@ -55,8 +55,9 @@ public:
     // The parameters a file must declare, or declare completely: fixes the flags of
     // "PresetLoading" and of the two all-notes/all-sounds-off controllers, checks the
     // KeyboardNote1..128 and NoteColor1..128 runs, and for instrument index 0 requires the
-    // two controllers. False (logged) at the first failure.
+    // two controllers. False (logged) at the first failure, whose message goes to failure
+    // when one is given.
     static bool CheckVelmoraMandatoryParameterDescriptors(InstrumentParamDesc& description,
-                                                         uint32_t instrumentIndex);
+                                                         uint32_t instrumentIndex, std::string* failure = nullptr);
 };
 }
