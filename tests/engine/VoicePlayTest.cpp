@@ -197,7 +197,7 @@ TEST(VoicePlay, MatrixKeyPitchOnOscillatorAAddsAQuarterOfTheKeyTracking)
     EXPECT_NEAR(Pitch(RenderLeft(*engine, 1000), 44100.0), 261.62 * std::pow(2.0, 15 / 12.0), 3.0);
 }
 
-TEST(VoicePlay, AllNotesOffSilencesAtOnceWithoutReleaseTail)
+TEST(VoicePlay, AllNotesOffStopsHeldVoicesAtOnceWhileReleasesGoOn)
 {
     ScopedSampleRate rate(44100.0f);
     FlushDenormals ftz;
@@ -206,13 +206,25 @@ TEST(VoicePlay, AllNotesOffSilencesAtOnceWithoutReleaseTail)
     for (int v = 0; v < kVoiceCount; ++v)
         engine->Core().Voice(v).Adsr(0).SetReleaseTime(2000.0f);
     engine->Setter().SetSynthMode(0, -1);
+    engine->mVoiceCount = 2;
+    engine->AssignVoices(false);
+    const CVoice& held = engine->Core().Voice(0);
+    const CVoice& releasing = engine->Core().Voice(1);
+
     engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 60, 100);
+    engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 67, 100);
     RenderLeft(*engine, 100);
-    ASSERT_TRUE(engine->Core().Voice(0).IsActive());
+    engine->Core().PushNoteEvent(CSynthCore::kNoteOff, 67, 0);
+    RenderLeft(*engine, 10);
+    ASSERT_TRUE(held.IsActive());
+    ASSERT_TRUE(releasing.IsActive());
+    ASSERT_EQ(releasing.Adsr(0).GetStage(), CEnvelopeADSR::kRelease);
+
     engine->Core().AllNotesOff();
     RenderLeft(*engine, 1);
-    EXPECT_FALSE(engine->Core().Voice(0).IsActive());
-    EXPECT_EQ(Rms(RenderLeft(*engine, 5)), 0.0);
+    EXPECT_FALSE(held.IsActive()) << "no release tail for a key still down";
+    EXPECT_TRUE(releasing.IsActive()) << "a release already running goes on";
+    EXPECT_GT(Rms(RenderLeft(*engine, 5)), 0.0);
 }
 
 TEST(VoicePlay, AVoiceStaysActiveWhileItsSecondAmplifierEnvelopeRuns)
