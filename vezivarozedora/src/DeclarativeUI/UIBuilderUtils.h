@@ -1,0 +1,124 @@
+#pragma once
+
+#include "basictools/XMLReadContext.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <rapidxml.hpp>
+
+// The attribute readers every GUI and action factory goes through, and the expander of the
+// documents' macro language (for, if, with, array/replace/group). Readers and expander keep no
+// state: all their effects are on the read context's constant maps. Every failure is a
+// CException; nothing is logged on failure.
+namespace Velmora::VeziVarozedOra::DeclarativeUI
+{
+namespace UIBuilderUtils
+{
+using Node = rapidxml::xml_node<char>;
+using Attribute = rapidxml::xml_attribute<char>;
+using TextConstants = XMLReadContext::TextConstants;
+using NumericConstants = XMLReadContext::NumericConstants;
+// Receives each ordinary element the expansion produces; whatever it throws passes through.
+using NodeCallback = std::function<void(Node*)>;
+
+// Expansion options, a bit set.
+enum ExpandOption : uint32_t
+{
+    // for variables are numeric constants too; generated replace aliases that read as numbers
+    // also set numeric constants.
+    kNumericLoopVariables = 1u << 0,
+    // each titled for and array reports its expansion time on "timing".
+    kTiming = 1u << 1,
+    // array, replace and group are refused.
+    kNoArray = 1u << 2,
+};
+
+// The attribute on node, else on styleNode (when given). A null node throws.
+const Attribute* FindAttribute(std::string_view name, const Node* node, const Node* styleNode);
+
+// A whole-value constant name becomes its text; otherwise every name is replaced in key order,
+// and a result that is itself a name becomes that constant's text.
+std::string SubstituteConstants(const std::string& text, const TextConstants& constants);
+
+// Text readers: the attribute rewritten by the text constants. A missing required attribute
+// throws "Attribute (name) required not defined", prefixed by "context: " when context is set.
+std::string GetRequiredAttribute(std::string_view name, const Node* node, const Node* styleNode,
+                                 const TextConstants& constants, const std::string& context);
+std::string GetAttribute(std::string_view name, const Node* node, const Node* styleNode,
+                         const std::string& defaultText, const TextConstants& constants);
+
+// Numeric readers: the attribute evaluated as an arithmetic expression over the numeric
+// constants (text constants are not applied), truncated toward zero for integer types, and
+// refused above maximum. An absent optional attribute gives the default unchecked. Defined for
+// int, unsigned int, size_t, float and double; the optional form also for bool (not 0 = true).
+template <typename T>
+T GetRequiredAttribute(std::string_view name, const Node* node, const Node* styleNode,
+                       const NumericConstants& constants, const std::string& context, T maximum);
+template <typename T>
+T GetAttribute(std::string_view name, const Node* node, const Node* styleNode, T defaultValue,
+               const NumericConstants& constants, T maximum);
+
+// The first name of the map, in key order, that contains name or is contained in it (an equal
+// name counts).
+std::optional<std::string> FindConflictingConstant(const std::string& name, const TextConstants& constants);
+std::optional<std::string> FindConflictingConstant(const std::string& name, const NumericConstants& constants);
+
+// One variable of a for element. Numbers are held as their decimal texts, letters as one-letter
+// texts.
+struct ForLoopVariable
+{
+    std::string mName;
+    std::string mStart;
+    std::string mEnd;
+    std::string mCurrent; // empty before the first step
+    bool mDescending = false;
+    bool mInclusive = true;
+    int mIncrement = 1;
+    bool mLetters = false;
+};
+
+// The variables of a for element (src/from/to/inc, src2/from2/to2/inc2, ...), checked.
+std::vector<ForLoopVariable> BuildForLoopVariables(const Node* forNode, const XMLReadContext& context);
+
+// Steps the variable: true with its new value in the text constants (and, for numbers, in
+// numeric when given), false at the end, its name then removed from both.
+bool AdvanceLoopVariable(ForLoopVariable& variable, TextConstants& texts, NumericConstants* numeric);
+
+using AliasMap = std::map<std::string, std::string>;
+
+// Every alias must name an existing text constant, which takes the alias text rewritten by the
+// text constants.
+void ApplyAliasesToConstants(const AliasMap& aliases, TextConstants& constants);
+
+// Replace mode of an element: the element and its groups, repeated once per generated alias
+// map, their children (not replace) handed to the callback unexpanded.
+void ExpandReplaceNode(Node* element, XMLReadContext& context, const std::string& nameFilter,
+                       const NodeCallback& callback, uint32_t options);
+
+// Expands the children of element and calls back for every resulting ordinary child whose
+// name equals the filter (every child when the filter is empty), in document order.
+void ExpandArrayNodes(Node* element, XMLReadContext& context, const std::string& nameFilter,
+                      const NodeCallback& callback, uint32_t options);
+
+// ExpandArrayNodes without a name filter.
+void ExpandMacroNodes(Node* element, XMLReadContext& context, const NodeCallback& callback, uint32_t options);
+}
+
+// One repetition of replace mode: the aliases to apply and the element whose children repeat.
+struct AliasDuplicate
+{
+    UIBuilderUtils::AliasMap mAliases;
+    UIBuilderUtils::Node* mNode = nullptr;
+};
+
+// The repetitions of an element in replace mode: the element itself, then each of its groups,
+// once per value of each of its replace children (once when it has none).
+std::vector<AliasDuplicate> ReplaceNodeGetListOfAliasMap(UIBuilderUtils::Node* element,
+                                                         const UIBuilderUtils::NumericConstants& constants);
+}
