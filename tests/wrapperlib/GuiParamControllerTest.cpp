@@ -1,34 +1,16 @@
 #include "wrapperlib/src/Params/GuiParamController.h"
 
-#include "wrapperlib/src/Controller/IParamManager.h"
-#include "wrapperlib/src/Params/InternalParam.h"
+#include "FakeParamManager.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <vector>
 
 using namespace Velmora::WrapperLib;
+using SolvaneTest::FakeParamManager;
 
 namespace
 {
-// Hands out change sources 10, 12, 14, ... as the plug-in object does.
-class FakeManager : public IParamManager
-{
-public:
-    uint32_t AddParamListener(uint32_t id, IParamListener* listener) override
-    {
-        mParams.at(id)->AddListener(listener);
-        const uint32_t source = mNext;
-        mNext += 2;
-        return source;
-    }
-    void RemoveParamListener(uint32_t id, IParamListener* listener) override { mParams.at(id)->RemoveListener(listener); }
-
-    std::map<uint32_t, BaseParameter*> mParams;
-    uint32_t mNext = 10;
-};
-
 class Controller : public GuiParamController
 {
 public:
@@ -42,10 +24,9 @@ public:
 
 TEST(GuiParamController, IgnoresItsOwnEditsAndOtherParameters)
 {
-    InternalParam seven(7, "Seven", false, nullptr, "", 0.f, ParamValue());
-    InternalParam eight(8, "Eight", false, nullptr, "", 0.f, ParamValue());
-    FakeManager manager;
-    manager.mParams = {{7, &seven}, {8, &eight}};
+    FakeParamManager manager;
+    BaseParameter& seven = manager.Param(manager.AddFloat(7, "Seven"));
+    BaseParameter& eight = manager.Param(manager.AddFloat(8, "Eight"));
     Controller first(&manager, 7); // takes source 10
     Controller controller(&manager, 7);
     ASSERT_EQ(controller.GetSourceId(), 12u);
@@ -61,9 +42,8 @@ TEST(GuiParamController, IgnoresItsOwnEditsAndOtherParameters)
 
 TEST(GuiParamController, UnregistersThroughTheManagerWhenDestroyed)
 {
-    InternalParam seven(7, "Seven", false, nullptr, "", 0.f, ParamValue());
-    FakeManager manager;
-    manager.mParams = {{7, &seven}};
+    FakeParamManager manager;
+    BaseParameter& seven = manager.Param(manager.AddFloat(7, "Seven"));
     {
         Controller controller(&manager, 7);
         EXPECT_EQ(seven.GetListenerCount(), 1u);

@@ -5,10 +5,12 @@
 namespace Velmora::WrapperLib
 {
 class IParamListener;
+class ParamInterface;
+class ParamValue;
+class ParameterDescriptor;
 
-// The plug-in object's parameter access by id. So far only listener registration, which the
-// editor's parameter controllers use; the edit operations (begin, perform, end), the look-ups
-// and the reserved-parameter queries join it with the plug-in object.
+// The plug-in object's parameter access by id, as the editor's parameter controllers and the
+// parameter actions use it. Everything runs on the message thread.
 class IParamManager
 {
 public:
@@ -17,6 +19,33 @@ public:
     // Registers the listener on the parameter and hands out its own change source (10, 12, ...).
     virtual uint32_t AddParamListener(uint32_t paramId, IParamListener* listener) = 0;
     virtual void RemoveParamListener(uint32_t paramId, IParamListener* listener) = 0;
+
+    // Opens and closes an edit gesture of the parameter.
+    virtual void BeginEdit(uint32_t source, uint32_t paramId) = 0;
+    virtual void EndEdit(uint32_t source, uint32_t paramId) = 0;
+    // Stores the value in the parameter and, for every source but 1 and 4, tells its listeners
+    // before returning (source 6: shown only, not stored). False for an unknown id or a value
+    // whose kind or size the parameter does not take.
+    virtual bool performEdit(uint32_t source, uint32_t paramId, const ParamValue& value) = 0;
+
+    // The parameter of an id, or null.
+    virtual ParamInterface* GetParamInterface(uint32_t paramId) = 0;
+    // The parameter of an id; throws std::out_of_range "ParamInterface <id> not found".
+    virtual ParamInterface& RequireParamInterface(uint32_t paramId) = 0;
+    // The description of the id's parameter; an empty descriptor for an unknown id.
+    virtual const ParameterDescriptor& GetParamDescriptor(uint32_t paramId) const = 0;
+    // Makes masterId the master of a reversed linked parameter; kept in the description for
+    // the process.
+    virtual void SetParamLinkedMaster(uint32_t paramId, uint32_t masterId) = 0;
+
+    // Busy flag of any slot, or the slots being bound to engines (also while a preset loads).
+    virtual bool IsAnySlotFlagged() const = 0;
+    // A preset's data being applied to the parameters.
+    virtual bool IsApplyingState() const = 0;
+    // The undo system applying an undo or redo step.
+    virtual bool IsApplyingUndoRedo() const = 0;
+    // The preset manager's answer whether a preset is loading; false without a preset manager.
+    virtual bool IsPresetLoading() const = 0;
 
 protected:
     IParamManager() = default;

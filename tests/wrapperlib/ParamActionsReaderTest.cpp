@@ -1,0 +1,214 @@
+#include "wrapperlib/src/actions/ParamActionsReader.h"
+
+#include "ParamActionTestSupport.h"
+
+#include "basictools/Resources.h"
+#include "common/LogCapture.h"
+#include "common/TempDir.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/src/actions/CustomablePresetParam.h"
+#include "wrapperlib/src/actions/ParamLinked.h"
+#include "wrapperlib/src/actions/ParamReseter.h"
+#include "wrapperlib/src/actions/ParamSplitter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <typeinfo>
+#include <vector>
+
+using namespace Velmora::WrapperLib;
+using namespace SolvaneTest;
+using Calls = std::vector<FakeParamManager::Call>;
+
+namespace
+{
+constexpr uint32_t kMode = ParamIds::MakeParamId(0, 0, true);
+constexpr uint32_t kCutoff = ParamIds::MakeParamId(0, 1, true);
+constexpr uint32_t kMirror = ParamIds::MakeParamId(0, 2, true);
+constexpr uint32_t kRouting = ParamIds::MakeParamId(0, 3, true);
+constexpr uint32_t kSwitch1 = ParamIds::MakeParamId(0, 4, true);
+constexpr uint32_t kSwitch2 = ParamIds::MakeParamId(0, 5, true);
+constexpr uint32_t kShape = ParamIds::MakeParamId(0, 6, true);
+constexpr uint32_t kAttack = ParamIds::MakeParamId(0, 7, true);
+
+const std::string kFixtures = std::string(SOLVANE_FIXTURES_DIR) + "/actions";
+
+// The parameters the fixture actions files name, and the resources folder pointed at a folder
+// of actions files for the test's duration.
+class ActionsReaderTest : public testing::Test
+{
+protected:
+    ActionsReaderTest()
+    {
+        manager.AddList(kMode, "Mode", {"Saw", "Square", "Noise"});
+        manager.AddFloat(kCutoff, "Cutoff");
+        manager.AddFloat(kMirror, "CutoffMirror");
+        manager.AddFloat(kRouting, "Routing", 4);
+        manager.AddFloat(kSwitch1, "Switch1", 2);
+        manager.AddFloat(kSwitch2, "Switch2", 2);
+        manager.AddFloat(kShape, "Shape", 3);
+        manager.AddFloat(kAttack, "Attack");
+        mSavedFolder = Velmora::Resources::GetInstance()->GetResourcesFolder();
+        Velmora::Resources::GetInstance()->SetResourcesFolder(kFixtures);
+    }
+
+    ~ActionsReaderTest() override { Velmora::Resources::GetInstance()->SetResourcesFolder(mSavedFolder); }
+
+    ParamActionsReader Reader(uint32_t slot = 0) { return ParamActionsReader(slot, &manager, ResolverOf(manager), actions); }
+
+    // An actions file in the temporary folder, which then is the resources folder.
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        Velmora::Resources::GetInstance()->SetResourcesFolder(temp.Path().string());
+        const std::string path = (temp / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::string ReadError(const std::string& path)
+    {
+        return ErrorOf([&] { Reader().ReadFile(path); });
+    }
+
+    template <typename Action>
+    bool Is(std::size_t index) const
+    {
+        return index < actions.mActions.size() && dynamic_cast<const Action*>(actions.mActions[index].get()) != nullptr;
+    }
+
+    FakeParamManager manager;
+    SlotParamActions actions;
+    TempDir temp;
+
+private:
+    std::string mSavedFolder;
+};
+}
+
+TEST_F(ActionsReaderTest, ReadsAFileWithMacrosAndIncludesIntoTheSlotList)
+{
+    Reader().ReadFile(kFixtures + "/instrument_actions.xml");
+    ASSERT_EQ(actions.mActions.size(), 5u);
+    EXPECT_TRUE(Is<ParamReseter>(0));
+    EXPECT_TRUE(Is<ParamLinked>(1)); // the tonarium element made nothing
+    EXPECT_TRUE(Is<ParamSplitter>(2));
+    EXPECT_TRUE(Is<ParamSplitter>(3));
+    EXPECT_TRUE(Is<CustomablePresetParam>(4));
+
+    // One edit runs through the reseter and then the linked pair within the same call.
+    manager.Change(kMode, 0.0f, 10);
+    EXPECT_EQ(manager.mCalls, (Calls{Perform(10, kCutoff, 0.25f), Begin(2, kMirror), Perform(10, kMirror, 0.75f),
+                                     End(2, kMirror)}));
+
+    // Routing item 2 (10 in base 2): the loop made one splitter per bit.
+    manager.mCalls.clear();
+    manager.Change(kRouting, 2.f / 3.f, 12);
+    EXPECT_EQ(manager.Value(kSwitch1), 0.0f);
+    EXPECT_EQ(manager.Value(kSwitch2), 1.0f);
+    EXPECT_EQ(manager.Performs().size(), 2u);
+
+    manager.mCalls.clear();
+    manager.Change(kShape, 0.5f, 10);
+    EXPECT_EQ(manager.mCalls, (Calls{Perform(2, kAttack, 0.9f)}));
+}
+
+TEST_F(ActionsReaderTest, ClearedActionsLeaveNoSubscription)
+{
+    Reader().ReadFile(kFixtures + "/instrument_actions.xml");
+    actions.Clear();
+    for (const uint32_t id : {kMode, kCutoff, kMirror, kRouting, kSwitch1, kSwitch2, kShape, kAttack})
+        EXPECT_EQ(manager.Param(id).GetListenerCount(), 0u) << id;
+    manager.Change(kMode, 1.0f, 10);
+    manager.Change(kCutoff, 1.0f, 10);
+    EXPECT_TRUE(manager.mCalls.empty());
+}
+
+TEST_F(ActionsReaderTest, FailuresAreLoggedAndRaisedKeepingEarlierActions)
+{
+    LogCapture log;
+    const std::string path = Write("a_actions.xml", R"(<rootnode>
+        <param_linked><param name="Cutoff"/><param name="CutoffMirror"/></param_linked>
+        <frobnicate/>
+        <param_linked><param name="Cutoff"/></param_linked></rootnode>)");
+    EXPECT_EQ(ReadError(path), "Unknown action: frobnicate");
+    EXPECT_EQ(actions.mActions.size(), 1u);
+    EXPECT_EQ(log.Count("description", CLog::kError, "[XML] Error on parse file " + path + " : Unknown action: frobnicate"), 1);
+}
+
+TEST_F(ActionsReaderTest, FileErrors)
+{
+    struct FileCase
+    {
+        const char* name;
+        const char* text;
+        const char* message;
+    };
+    const FileCase table[] = {
+        {"NoRootnode", "<other/>", "Node (rootnode) required not defined "},
+        {"NotXml", "<rootnode>", "Failed to parse file: "},
+        {"IncludeWithoutFilename", "<rootnode><xmlfile_actions/></rootnode>", "Attribute (filename) required not defined"},
+        {"IncludeWithoutRootnode", R"(<rootnode><xmlfile_actions filename="bad.xml"/></rootnode>)",
+         "Node (rootnode) required not defined "},
+        {"IncludeNotXml", R"(<rootnode><xmlfile_actions filename="broken.xml"/></rootnode>)",
+         "Node (rootnode) required not defined "},
+        {"IncludesItself", R"(<rootnode><xmlfile_actions filename="case.xml"/></rootnode>)",
+         "[XML] xmlfile_actions includes a file being read: "},
+        {"BadActionElement", R"(<rootnode><param_linked/></rootnode>)", "[ParamLinked] Found no parameters to link "},
+        {"ArrayOfUndeclaredConstant", R"(<rootnode><array><replace src="X" from="1" to="2"/></array></rootnode>)",
+         "Constants X has not be defined in constants"},
+    };
+    Write("bad.xml", "<other/>");
+    Write("broken.xml", "<rootnode");
+    for (const FileCase& c : table)
+    {
+        const std::string path = Write("case.xml", c.text);
+        const std::string message = ReadError(path);
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.name << ": " << message;
+    }
+    EXPECT_EQ(ReadError((temp / "absent.xml").string()), "Node (rootnode) required not defined ");
+}
+
+TEST_F(ActionsReaderTest, MissingIncludeIsLoggedAndReadingGoesOn)
+{
+    LogCapture log;
+    const std::string path = Write("b_actions.xml", R"(<rootnode>
+        <xmlfile_actions filename="nothere.xml"/>
+        <param_linked><param name="Cutoff"/><param name="CutoffMirror"/></param_linked></rootnode>)");
+    Reader().ReadFile(path);
+    EXPECT_EQ(actions.mActions.size(), 1u);
+    EXPECT_EQ(log.Count("description", CLog::kError, "[XML] Could not get file: nothere.xml"), 1);
+}
+
+TEST_F(ActionsReaderTest, NoPathOrABadSlotReadsNothing)
+{
+    LogCapture log;
+    Reader().ReadFile("");
+    Reader(3).ReadFile(kFixtures + "/instrument_actions.xml");
+    EXPECT_TRUE(actions.mActions.empty());
+    EXPECT_EQ(log.Count("internal", CLog::kError, "Bad slot id 3"), 1);
+}
+
+TEST(ActionsReaderResolver, NamesOfTheSlotDescriptionBecomeSlotIds)
+{
+    InstrumentParamDescArray array;
+    InstrumentParamDesc& desc = array.EnsureEntry(2);
+    const auto add = [&](InstrumentParamDesc::Kind kind, const std::string& name, uint32_t index) {
+        ParameterDescriptor descriptor;
+        descriptor.mName = name;
+        desc.AddDescriptor(kind, descriptor, ParamIds::MakeLocalId(index, kind == InstrumentParamDesc::Kind::Internal));
+    };
+    add(InstrumentParamDesc::Kind::Vst, "Volume", 0);
+    add(InstrumentParamDesc::Kind::Vst, "Cutoff", 1);
+    add(InstrumentParamDesc::Kind::Internal, "Mono", 0);
+    add(InstrumentParamDesc::Kind::Internal, "Hold", 1);
+    InstrumentParamDescProxy proxy(&array);
+    ASSERT_TRUE(proxy.SetInstrumentIndexForSlot(1, 2));
+
+    const ParamNameResolver resolver = ParamActionsReader::MakeSlotNameResolver(proxy, 1);
+    EXPECT_EQ(resolver("Cutoff"), 1000001u);
+    EXPECT_EQ(resolver("Hold"), 0x80000000u | 1000001u);
+    EXPECT_EQ(resolver("Missing"), ParamIds::kNoParam);
+    EXPECT_EQ(ParamActionsReader::MakeSlotNameResolver(proxy, 0)("Cutoff"), ParamIds::kNoParam);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "basictools/XMLReadContext.h"
+#include "basictools/xml_tools.h"
+#include "wrapperlib/src/actions/IParamAction.h"
+#include "wrapperlib/src/actions/SlotParamActions.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Velmora::WrapperLib
+{
+class IParamManager;
+class InstrumentParamDescProxy;
+
+// Reads one slot's actions file (the instrument name + "_actions.xml"): the children of its
+// rootnode, macro-expanded, each made into an action by the factory table and kept in the
+// slot's list; xmlfile_actions pulls in another actions file found through the resources.
+class ParamActionsReader
+{
+public:
+    ParamActionsReader(uint32_t slot, IParamManager* controller, ParamNameResolver resolver,
+                       SlotParamActions& actions);
+
+    // An empty path reads nothing; a slot above 2 is logged and reads nothing. Any failure is
+    // logged on "description" ("[XML] Error on parse file <path> : <what>") and thrown again;
+    // the actions made before it stay in the slot's list.
+    void ReadFile(const std::string& path);
+
+    // Expands the element's children and hands each to ReadAction.
+    void ReadActionsNode(xml_tools::Node* element);
+    // One element: an action of the factory table, or an included file; anything else throws
+    // "Unknown action: <name>".
+    void ReadAction(xml_tools::Node* element);
+
+    // Names of the slot's description -> their ids in that slot (0xFFFFFFFF when absent).
+    static ParamNameResolver MakeSlotNameResolver(const InstrumentParamDescProxy& proxy, uint32_t slot);
+
+    static constexpr uint32_t kSlotCount = 3;
+
+private:
+    void ReadIncludedFile(xml_tools::Node* element);
+
+    uint32_t mSlot;
+    IParamManager* mController; // not owned
+    ParamNameResolver mResolver;
+    SlotParamActions& mActions;
+    XMLReadContext mContext;
+    std::vector<std::string> mOpenFiles; // included files being read, to refuse a cycle
+};
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "wrapperlib/src/actions/IParamAction.h"
+
+#include <memory>
+#include <vector>
+
+namespace Velmora::WrapperLib
+{
+// The parameter actions one engine slot owns, as its actions file declared them.
+struct SlotParamActions
+{
+    // Actions kept in a list, in the order of their elements.
+    std::vector<std::unique_ptr<IParamAction>> mActions;
+
+    // Destroys every action; done before a slot's actions are read again.
+    void Clear() { mActions.clear(); }
+};
+}
