@@ -27,6 +27,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <locale.h>
 #include <memory>
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -345,13 +346,14 @@ void AddReplaceDuplicates(Node* replace, Node* entry, const NumericConstants& co
     }
 }
 
-// A text that strtod reads whole.
+// A text that strtod reads whole, in the "C" locale whatever locale the host has set.
 bool ParsesAsNumber(const std::string& text, double& value)
 {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     if (text.empty())
         return false;
     char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
+    value = strtod_l(text.c_str(), &end, cLocale);
     return end == text.c_str() + text.size();
 }
 }

@@ -6,10 +6,10 @@
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
+#include "wrapperlib/src/VelmoraProcessor/ParamValueForms.h"
 #include "wrapperlib/src/actions/ParamActionSupport.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace Velmora::WrapperLib
 {
@@ -72,9 +72,8 @@ void CustomablePresetParam::ReadPresetValues(const xml_tools::Node* preset, cons
             end = text.size();
         if (end > begin)
         {
-            // As the C library reads a number: leading digits count, anything else reads 0.
-            const std::string run = text.substr(begin, end - begin);
-            values.push_back(std::strtof(run.c_str(), nullptr));
+            // As the C library reads a number: a leading number counts, anything else reads 0.
+            values.push_back(ParamValueForms::Float(text.substr(begin, end - begin)));
         }
         begin = end + 1;
     }

@@ -7,6 +7,7 @@
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
+#include "wrapperlib/src/VelmoraProcessor/ParamValueForms.h"
 #include "wrapperlib/src/actions/ParamActionSupport.h"
 
 #include <algorithm>
@@ -55,10 +56,10 @@ float DefaultOf(const xml_tools::Node* param, const ParameterDescriptor& descrip
         VELMORA_THROW("[ParamReseter] param " + descriptor.mName +
                       ": \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are exclusive.");
     if (normalized != nullptr)
-        return static_cast<float>(ArithmeticExpression::evaluate(TextOf(normalized), constants));
+        return ParamValueForms::ToFloat(ArithmeticExpression::evaluate(TextOf(normalized), constants));
     if (mapped != nullptr)
         return descriptor.mMapping.ToNormalized(
-            static_cast<float>(ArithmeticExpression::evaluate(TextOf(mapped), constants)));
+            ParamValueForms::ToFloat(ArithmeticExpression::evaluate(TextOf(mapped), constants)));
     if (item != nullptr)
     {
         const std::string text = TextOf(item);
@@ -90,13 +91,13 @@ std::vector<unsigned char> DataBlockOf(const xml_tools::Node* param, const Param
     {
         if (block.size() % 4 != 0)
             VELMORA_THROW("When using datainitval, the datasize should be a multiple of " + std::string("4"));
-        const float value = std::strtof(text.c_str(), nullptr);
+        const float value = ParamValueForms::Float(text);
         for (std::size_t offset = 0; offset < block.size(); offset += 4)
             std::memcpy(block.data() + offset, &value, 4);
     }
     else if (type == "byte")
     {
-        const long value = std::strtol(text.c_str(), nullptr, 10);
+        const int32_t value = ParamValueForms::Integer(text);
         if (value < 0 || value > 255)
             VELMORA_THROW("byte datainitval must be between 0 and 255.");
         std::fill(block.begin(), block.end(), static_cast<unsigned char>(value));

@@ -7,6 +7,7 @@
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
+#include "wrapperlib/src/VelmoraProcessor/ParamValueForms.h"
 #include "wrapperlib/src/actions/ParamActionSupport.h"
 
 #include <cmath>
@@ -176,8 +177,8 @@ void ParamSplitter::SplitSource(const ParamValue* value, uint32_t source)
         float result = 0.0f;
         try
         {
-            result = static_cast<float>(ArithmeticExpression::evaluate(splitterCase.mValueExpression,
-                                                                       Bindings(pattern, index)));
+            result = ParamValueForms::ToFloat(
+                ArithmeticExpression::evaluate(splitterCase.mValueExpression, Bindings(pattern, index)));
         }
         catch (const std::exception& error)
         {
