@@ -2,9 +2,8 @@
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
+#include "basictools/StringToInt.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
@@ -50,20 +49,6 @@ bool StartsWith(const std::string& text, const char* prefix)
 long long LeadingInteger(const std::string& text)
 {
     return std::strtoll(text.c_str(), nullptr, 10);
-}
-
-// Decimal integer with the texts of the system's own conversion errors.
-int ReadDecimalInt(const std::string& text)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(begin, &end, 10);
-    if (end == begin)
-        throw std::invalid_argument("invalid stoi argument");
-    if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
-        throw std::out_of_range("stoi argument out of range");
-    return static_cast<int>(value);
 }
 
 // One line without its line end and carriage returns, keeping at most the accepted length so
@@ -136,7 +121,7 @@ LogConf ReadLogConf(const std::string& path)
             else if (key == "LogInRelease")
                 conf.mLogInRelease = LeadingInteger(value) > 0;
             else
-                debugAll = ReadDecimalInt(value);
+                debugAll = Velmora::StringToInt(value);
             continue;
         }
 
