@@ -1,0 +1,336 @@
+// The instrument's own description file, read by the real loader and held against the engine:
+// every engine parameter must be reachable under its engine name, discrete parameters must list
+// the engine's steps, and every default must be what the engine's own program starts with.
+
+#include "engine/RecordingParameterTarget.h"
+#include "engine/src/params/CParameterDispatch.h"
+#include "engine/src/params/ParameterId.h"
+#include "engine/src/params/ParameterLaws.h"
+#include "engine/src/params/ParameterTable.h"
+#include "engine/src/program/ProgramRecord.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Velmora;
+using namespace Velmora::WrapperLib;
+namespace Engine = Velmora::Processor;
+using Engine::ParameterRow;
+using Engine::ParameterTable;
+
+const std::string kDescriptionPath = std::string(SOLVANE_RESOURCES_DIR) + "/Solvane V3.xml";
+
+// What the loader appends after the file's own parameters of instrument 0 (the reserved VST
+// parameters before the MIDI controller helpers, and the automatic internal parameters).
+constexpr std::size_t kAppendedVst = 81;
+constexpr std::size_t kAppendedInternal = 56;
+
+// The description is read once per process, as the plug-in reads it.
+class SolvaneDescription : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sLoader = new ContentLoader(0, {});
+        sResult = sLoader->Load(kDescriptionPath, "");
+    }
+    static void TearDownTestSuite()
+    {
+        delete sLoader;
+        sLoader = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(sResult, ContentLoader::kLoaded) << sLoader->GetReadError();
+        mDescription = InstrumentParamDescArray::GetInstance()->GetEntry(0);
+        ASSERT_NE(mDescription, nullptr);
+    }
+
+    // The parameters the file itself declares, without those the loader appends.
+    std::vector<const ParameterDescriptor*> FileParameters() const
+    {
+        std::vector<const ParameterDescriptor*> result;
+        const auto& vst = mDescription->GetVstDescriptors();
+        const std::size_t vstCount = mDescription->GetFirstMIDICCHelperVstIndex() - kAppendedVst;
+        for (std::size_t i = 0; i < vstCount; ++i)
+            result.push_back(&vst[i]);
+        const auto& internal = mDescription->GetInternalDescriptors();
+        for (std::size_t i = 0; i + kAppendedInternal < internal.size(); ++i)
+            result.push_back(&internal[i]);
+        return result;
+    }
+
+    // The file's parameters that the engine receives as the engine parameter of that name.
+    std::vector<const ParameterDescriptor*> Declaring(const std::string& engineName) const
+    {
+        std::vector<const ParameterDescriptor*> result;
+        for (const ParameterDescriptor* descriptor : FileParameters())
+            if (descriptor->mSendToEngine && descriptor->mEngineParamName == engineName)
+                result.push_back(descriptor);
+        return result;
+    }
+
+    bool IsInternal(const ParameterDescriptor* descriptor) const
+    {
+        const auto& internal = mDescription->GetInternalDescriptors();
+        return !internal.empty() && descriptor >= &internal.front() && descriptor <= &internal.back();
+    }
+
+    static ContentLoader* sLoader;
+    static uint32_t sResult;
+    const InstrumentParamDesc* mDescription = nullptr;
+};
+
+ContentLoader* SolvaneDescription::sLoader = nullptr;
+uint32_t SolvaneDescription::sResult = 0;
+
+// The value the engine receives for a normalised plug-in value: a list parameter sends its
+// item's engine value over the list's span, any other parameter its value as it stands.
+float EngineValueOf(const ParameterDescriptor& descriptor, float normalized)
+{
+    if (!descriptor.mHasItems)
+        return normalized;
+    const auto count = static_cast<int>(descriptor.GetItemCount());
+    if (count <= 1)
+        return 0.0f;
+    const int item = std::clamp(static_cast<int>(static_cast<float>(count) * normalized), 0, count - 1);
+    return static_cast<float>(descriptor.GetItemList().GetProcessorValues()[static_cast<std::size_t>(item)]) /
+           static_cast<float>(count - 1);
+}
+
+// The engine's data outputs: its four current waves (128 floats each) and a value text of 256
+// characters. They carry no value of their own.
+const std::map<std::string, uint64_t> kDataOutputs = {{"WAVE_OSC_TABLE1", 512}, {"WAVE_OSC_TABLE2", 512},
+                                                      {"WAVE_OSC_TABLE3", 512}, {"WAVE_OSC_TABLE4", 512},
+                                                      {"TOOLTIP_TEXT", 256}};
+
+// One engine parameter layer over a program record, recording what it applies to the engine.
+struct EngineProbe
+{
+    explicit EngineProbe(const Engine::ProgramRecord& program) : mRecord(program) {}
+
+    Engine::ProgramRecord mRecord;
+    Engine::Testing::RecordingParameterTarget mTarget;
+    Engine::CParameterDispatch mDispatch{mRecord, mTarget};
+};
+
+// The engine's default program as it plays: written by the reset and applied once, which turns
+// stored values into what the parameter layer makes of them.
+Engine::ProgramRecord DefaultProgram()
+{
+    Engine::ProgramRecord record{};
+    record.ResetProgram();
+    EngineProbe probe(record);
+    probe.mDispatch.ApplyProgram();
+    return probe.mRecord;
+}
+
+bool SameCalls(const std::vector<Engine::Testing::RecordingParameterTarget::Call>& a,
+               const std::vector<Engine::Testing::RecordingParameterTarget::Call>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x.mName == y.mName && x.mArgs == y.mArgs; });
+}
+
+TEST_F(SolvaneDescription, LoadsWithTheRealLoader)
+{
+    EXPECT_EQ(sLoader->GetReadError(), "");
+    EXPECT_EQ(sLoader->GetMainProcessorInstanceName(), "SolvaneV");
+    const ProcessorDescriptor& engine = ProcessorDescriptors::GetInstance()->GetDescriptor("SolvaneV");
+    EXPECT_EQ(engine.mProcessorId, 0);
+    // Found through the resource search list wherever the plug-in is installed.
+    EXPECT_EQ(engine.mLibraryPath, "./solvanevProcessor.so");
+    EXPECT_NE(mDescription->GetFirstMIDICCHelperVstIndex(), 0xFFFFFFFFu);
+}
+
+TEST_F(SolvaneDescription, EveryEngineParameterIsReachableUnderItsEngineName)
+{
+    for (int id = 0; id < Engine::Param::kCount; ++id)
+    {
+        const std::string name = ParameterTable::Name(id);
+        const auto declaring = Declaring(name);
+        EXPECT_FALSE(declaring.empty()) << name << " (id " << id << ") is not declared";
+        for (const ParameterDescriptor* descriptor : declaring)
+            EXPECT_EQ(descriptor->mProcessorIndex, 0) << descriptor->mName;
+    }
+}
+
+TEST_F(SolvaneDescription, EveryTransmittedParameterNamesAnEngineParameter)
+{
+    // The engine host refuses to bind a file parameter whose engine name the engine lacks.
+    for (const ParameterDescriptor* descriptor : FileParameters())
+    {
+        if (descriptor->mSendToEngine)
+        {
+            EXPECT_GE(ParameterTable::IdOf(descriptor->mEngineParamName.c_str()), 0)
+                << descriptor->mName << " sends \"" << descriptor->mEngineParamName << "\"";
+        }
+    }
+}
+
+TEST_F(SolvaneDescription, ParametersNamedAfterTheEngineCarryThatName)
+{
+    // A parameter whose name is an engine name is that engine parameter, not another one.
+    for (const ParameterDescriptor* descriptor : FileParameters())
+    {
+        if (ParameterTable::IdOf(descriptor->mName.c_str()) >= 0)
+        {
+            EXPECT_EQ(descriptor->mEngineParamName, descriptor->mName);
+        }
+    }
+}
+
+TEST_F(SolvaneDescription, DiscreteParametersListTheEngineSteps)
+{
+    for (int id = 0; id < Engine::Param::kCount; ++id)
+    {
+        const ParameterRow& row = *ParameterTable::Row(id);
+        for (const ParameterDescriptor* descriptor : Declaring(row.mName))
+        {
+            SCOPED_TRACE(descriptor->mName);
+            if (row.mSteps > 0)
+            {
+                ASSERT_TRUE(descriptor->mHasItems);
+                EXPECT_EQ(descriptor->GetItemCount(), row.mSteps);
+            }
+            if (descriptor->mHasItems)
+            {
+                // Item k must reach the engine as step k: engine values 0 .. n - 1 in order.
+                const auto& values = descriptor->GetItemList().GetProcessorValues();
+                ASSERT_GE(values.size(), 2u);
+                for (std::size_t k = 0; k < values.size(); ++k)
+                    EXPECT_EQ(values[k], static_cast<int32_t>(k));
+            }
+        }
+    }
+}
+
+TEST_F(SolvaneDescription, RawEngineValuesTravelThroughInternalFloats)
+{
+    // Matrix masks and parameter ids are numbers outside 0 .. 1: only an internal float
+    // parameter carries them to the engine unchanged.
+    for (int id = 0; id < Engine::Param::kCount; ++id)
+    {
+        const ParameterRow& row = *ParameterTable::Row(id);
+        if (row.mKind != ParameterRow::Kind::Mask && row.mKind != ParameterRow::Kind::ParameterIdValue)
+            continue;
+        for (const ParameterDescriptor* descriptor : Declaring(row.mName))
+        {
+            EXPECT_TRUE(IsInternal(descriptor)) << descriptor->mName;
+            EXPECT_FALSE(descriptor->mHasItems) << descriptor->mName;
+            EXPECT_TRUE(descriptor->mDefaultValue.IsFloat()) << descriptor->mName;
+        }
+    }
+}
+
+TEST_F(SolvaneDescription, DefaultsAreTheEngineProgramDefaults)
+{
+    const Engine::ProgramRecord program = DefaultProgram();
+    for (int id = 0; id < Engine::Param::kCount; ++id)
+    {
+        const ParameterRow& row = *ParameterTable::Row(id);
+        if (kDataOutputs.count(row.mName) != 0)
+            continue;
+        EngineProbe reference(program);
+        float engineDefault = 0.0f;
+        ASSERT_TRUE(reference.mDispatch.GetParameter(id, engineDefault)) << row.mName;
+        // Per-voice pans take effect only in per-voice mode; compare them there.
+        const bool perVoicePan = id >= Engine::Param::VS_VCA_PAN1 && id <= Engine::Param::VS_VCA_PAN32;
+        if (perVoicePan)
+            reference.mDispatch.SetParameter(Engine::Param::VS_VCA_VOICE, 1.0f);
+        const Engine::ProgramRecord context = reference.mRecord;
+
+        for (const ParameterDescriptor* descriptor : Declaring(row.mName))
+        {
+            SCOPED_TRACE(descriptor->mName);
+            ASSERT_TRUE(descriptor->mDefaultValue.IsFloat());
+            const float ours = EngineValueOf(*descriptor, descriptor->mDefaultValue.GetFloat());
+
+            EngineProbe fromEngine(context);
+            EngineProbe fromFile(context);
+            fromEngine.mDispatch.SetParameter(id, engineDefault);
+            fromFile.mDispatch.SetParameter(id, ours);
+            // The same program, or (for a list over a continuous engine parameter) the same
+            // values applied to the engine.
+            const bool sameProgram = std::memcmp(&fromEngine.mRecord, &fromFile.mRecord, sizeof(program)) == 0;
+            const bool sameApplied = !fromEngine.mTarget.Calls().empty() &&
+                                     SameCalls(fromEngine.mTarget.Calls(), fromFile.mTarget.Calls());
+            EXPECT_TRUE(sameProgram || sameApplied)
+                << "engine default " << engineDefault << ", the file sends " << ours;
+        }
+    }
+}
+
+TEST_F(SolvaneDescription, EngineDataOutputsAreDataParametersOfTheirSize)
+{
+    // The parameters that receive the engine's data must hold exactly that much.
+    for (const auto& [name, size] : kDataOutputs)
+    {
+        const auto declaring = Declaring(name);
+        ASSERT_EQ(declaring.size(), 1u) << name;
+        const ParameterDescriptor& descriptor = *declaring.front();
+        EXPECT_TRUE(IsInternal(&descriptor)) << name;
+        EXPECT_FALSE(descriptor.mDefaultValue.IsFloat()) << name;
+        EXPECT_EQ(descriptor.mDefaultValue.GetSize(), size) << name;
+        // Never sent back to the engine on a load, never saved, and dropped rather than
+        // allocated on the audio thread when the message pool is full.
+        EXPECT_TRUE(descriptor.HasFlag(ParameterDescriptor::kIgnoreOnLoad)) << name;
+        EXPECT_FALSE(descriptor.HasFlag(ParameterDescriptor::kSavedInPreset)) << name;
+        EXPECT_TRUE(descriptor.mMayLoseEngineMessages) << name;
+    }
+}
+
+TEST_F(SolvaneDescription, ItemNamesSayWhatTheEngineDoes)
+{
+    // Voice counts and bend ranges are numbers the engine computes; their item texts must be
+    // those numbers.
+    const auto voices = Declaring("NBR_VOICES");
+    ASSERT_EQ(voices.size(), 1u);
+    const auto& voiceTexts = voices.front()->GetItemList().GetItemTexts();
+    for (std::size_t step = 0; step < voiceTexts.size(); ++step)
+        EXPECT_EQ(voiceTexts[step], std::to_string(Engine::ParameterLaws::VoiceCountForStep(static_cast<int>(step))));
+
+    const auto bend = Declaring("PITCH_BEND_RANGE");
+    ASSERT_EQ(bend.size(), 1u);
+    const ParameterDescriptor& range = *bend.front();
+    const auto& bendTexts = range.GetItemList().GetItemTexts();
+    for (std::size_t k = 0; k < bendTexts.size(); ++k)
+    {
+        const float sent = EngineValueOf(range, static_cast<float>(k) / static_cast<float>(bendTexts.size() - 1));
+        EXPECT_EQ(bendTexts[k], std::to_string(static_cast<int>(Engine::ParameterLaws::PitchBendSemitones(sent))));
+    }
+}
+
+TEST_F(SolvaneDescription, HostControllersReachTheirEngineParameters)
+{
+    // The host's MIDI controllers arrive as these reserved names; each must drive the engine
+    // parameter that plays that controller.
+    const std::map<std::string, std::string> controllers = {{"VST3_PitchBend", "PITCH_WHEEL_CONTROL"},
+                                                            {"VST3_AfterTouch", "AFTERTOUCH_CONTROL"},
+                                                            {"VST3_CtrlModWheel", "MODULATION_WHEEL_CONTROL"},
+                                                            {"VST3_CtrlSustainOnOff", "FOOT_WHEEL_CONTROL"},
+                                                            {"VST3_CtrlAllNotesOff", "ALL_NOTES_OFF"},
+                                                            {"VST3_CtrlAllSoundsOff", "ALL_NOTES_OFF"}};
+    for (const auto& [controller, engineName] : controllers)
+    {
+        uint32_t localId = 0;
+        ASSERT_TRUE(mDescription->FindParamIdByName(controller, localId)) << controller;
+        const ParameterDescriptor& descriptor = mDescription->GetDescriptor(localId);
+        EXPECT_EQ(descriptor.mEngineParamName, engineName) << controller;
+        // A wheel or a pedal is a performance gesture, not part of the sound.
+        EXPECT_FALSE(descriptor.HasFlag(ParameterDescriptor::kSavedInPreset)) << controller;
+    }
+}
+}
