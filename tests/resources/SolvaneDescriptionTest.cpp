@@ -2,6 +2,7 @@
 // every engine parameter must be reachable under its engine name, discrete parameters must list
 // the engine's steps, and every default must be what the engine's own program starts with.
 
+#include "SolvaneResources.h"
 #include "engine/RecordingParameterTarget.h"
 #include "engine/src/params/CParameterDispatch.h"
 #include "engine/src/params/ParameterId.h"
@@ -9,7 +10,6 @@
 #include "engine/src/params/ParameterTable.h"
 #include "engine/src/program/ProgramRecord.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
-#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
 
@@ -28,93 +28,33 @@ using namespace Velmora::WrapperLib;
 namespace Engine = Velmora::Processor;
 using Engine::ParameterRow;
 using Engine::ParameterTable;
-
-const std::string kDescriptionPath = std::string(SOLVANE_RESOURCES_DIR) + "/Solvane V3.xml";
-
-// What the loader appends after the file's own parameters of instrument 0 (the reserved VST
-// parameters before the MIDI controller helpers, and the automatic internal parameters).
-constexpr std::size_t kAppendedVst = 81;
-constexpr std::size_t kAppendedInternal = 56;
+using SolvaneTest::SolvaneResources;
 
 // The description is read once per process, as the plug-in reads it.
 class SolvaneDescription : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        sLoader = new ContentLoader(0, {});
-        sResult = sLoader->Load(kDescriptionPath, "");
-    }
-    static void TearDownTestSuite()
-    {
-        delete sLoader;
-        sLoader = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_EQ(sResult, ContentLoader::kLoaded) << sLoader->GetReadError();
-        mDescription = InstrumentParamDescArray::GetInstance()->GetEntry(0);
+        ASSERT_TRUE(SolvaneResources::Loaded()) << SolvaneResources::Loader().GetReadError();
+        mDescription = SolvaneResources::Description();
         ASSERT_NE(mDescription, nullptr);
     }
 
-    // The parameters the file itself declares, without those the loader appends.
-    std::vector<const ParameterDescriptor*> FileParameters() const
+    static std::vector<const ParameterDescriptor*> FileParameters() { return SolvaneResources::FileParameters(); }
+    static std::vector<const ParameterDescriptor*> Declaring(const std::string& engineName)
     {
-        std::vector<const ParameterDescriptor*> result;
-        const auto& vst = mDescription->GetVstDescriptors();
-        const std::size_t vstCount = mDescription->GetFirstMIDICCHelperVstIndex() - kAppendedVst;
-        for (std::size_t i = 0; i < vstCount; ++i)
-            result.push_back(&vst[i]);
-        const auto& internal = mDescription->GetInternalDescriptors();
-        for (std::size_t i = 0; i + kAppendedInternal < internal.size(); ++i)
-            result.push_back(&internal[i]);
-        return result;
+        return SolvaneResources::Declaring(engineName);
     }
+    static bool IsInternal(const ParameterDescriptor* descriptor) { return SolvaneResources::IsInternal(descriptor); }
 
-    // The file's parameters that the engine receives as the engine parameter of that name.
-    std::vector<const ParameterDescriptor*> Declaring(const std::string& engineName) const
-    {
-        std::vector<const ParameterDescriptor*> result;
-        for (const ParameterDescriptor* descriptor : FileParameters())
-            if (descriptor->mSendToEngine && descriptor->mEngineParamName == engineName)
-                result.push_back(descriptor);
-        return result;
-    }
-
-    bool IsInternal(const ParameterDescriptor* descriptor) const
-    {
-        const auto& internal = mDescription->GetInternalDescriptors();
-        return !internal.empty() && descriptor >= &internal.front() && descriptor <= &internal.back();
-    }
-
-    static ContentLoader* sLoader;
-    static uint32_t sResult;
     const InstrumentParamDesc* mDescription = nullptr;
 };
 
-ContentLoader* SolvaneDescription::sLoader = nullptr;
-uint32_t SolvaneDescription::sResult = 0;
-
-// The value the engine receives for a normalised plug-in value: a list parameter sends its
-// item's engine value over the list's span, any other parameter its value as it stands.
 float EngineValueOf(const ParameterDescriptor& descriptor, float normalized)
 {
-    if (!descriptor.mHasItems)
-        return normalized;
-    const auto count = static_cast<int>(descriptor.GetItemCount());
-    if (count <= 1)
-        return 0.0f;
-    const int item = std::clamp(static_cast<int>(static_cast<float>(count) * normalized), 0, count - 1);
-    return static_cast<float>(descriptor.GetItemList().GetProcessorValues()[static_cast<std::size_t>(item)]) /
-           static_cast<float>(count - 1);
+    return SolvaneResources::EngineValueOf(descriptor, normalized);
 }
-
-// The engine's data outputs: its four current waves (128 floats each) and a value text of 256
-// characters. They carry no value of their own.
-const std::map<std::string, uint64_t> kDataOutputs = {{"WAVE_OSC_TABLE1", 512}, {"WAVE_OSC_TABLE2", 512},
-                                                      {"WAVE_OSC_TABLE3", 512}, {"WAVE_OSC_TABLE4", 512},
-                                                      {"TOOLTIP_TEXT", 256}};
 
 // One engine parameter layer over a program record, recording what it applies to the engine.
 struct EngineProbe
@@ -146,8 +86,8 @@ bool SameCalls(const std::vector<Engine::Testing::RecordingParameterTarget::Call
 
 TEST_F(SolvaneDescription, LoadsWithTheRealLoader)
 {
-    EXPECT_EQ(sLoader->GetReadError(), "");
-    EXPECT_EQ(sLoader->GetMainProcessorInstanceName(), "SolvaneV");
+    EXPECT_EQ(SolvaneResources::Loader().GetReadError(), "");
+    EXPECT_EQ(SolvaneResources::Loader().GetMainProcessorInstanceName(), "SolvaneV");
     const ProcessorDescriptor& engine = ProcessorDescriptors::GetInstance()->GetDescriptor("SolvaneV");
     EXPECT_EQ(engine.mProcessorId, 0);
     // Found through the resource search list wherever the plug-in is installed.
@@ -241,7 +181,7 @@ TEST_F(SolvaneDescription, DefaultsAreTheEngineProgramDefaults)
     for (int id = 0; id < Engine::Param::kCount; ++id)
     {
         const ParameterRow& row = *ParameterTable::Row(id);
-        if (kDataOutputs.count(row.mName) != 0)
+        if (SolvaneResources::DataOutputs().count(row.mName) != 0)
             continue;
         EngineProbe reference(program);
         float engineDefault = 0.0f;
@@ -276,7 +216,7 @@ TEST_F(SolvaneDescription, DefaultsAreTheEngineProgramDefaults)
 TEST_F(SolvaneDescription, EngineDataOutputsAreDataParametersOfTheirSize)
 {
     // The parameters that receive the engine's data must hold exactly that much.
-    for (const auto& [name, size] : kDataOutputs)
+    for (const auto& [name, size] : SolvaneResources::DataOutputs())
     {
         const auto declaring = Declaring(name);
         ASSERT_EQ(declaring.size(), 1u) << name;
