@@ -488,6 +488,9 @@ TEST(EngineLibrary, NotesAreEchoedAndOtherMessagesChangeNothing)
 
 TEST(EngineLibrary, ClockControllersAndBendLeaveStateAndSoundUntouched)
 {
+    // Values an engine derives once at construction follow the library-wide rate in force then;
+    // the first set-up makes it 48 kHz for both engines compared.
+    Engine first;
     Engine plain;
     Engine busy;
     const auto note = Midi(0x90, 57, 110);
