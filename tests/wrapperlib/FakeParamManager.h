@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InternalParam.h"
@@ -20,6 +21,26 @@ using namespace Velmora::WrapperLib;
 // A plug-in object reduced to what parameter listeners and actions use: parameters made from
 // descriptors, a synchronous edit path that records every call with its change source, and
 // the controller states as plain flags.
+// Records every preset flagged as modified.
+class FakePresetManager : public Velmora::VeziVarozedOra::Preset::IPresetManager
+{
+public:
+    struct Modified
+    {
+        uint32_t paramId;
+        uint32_t slot;
+        int32_t singleId;
+        bool operator==(const Modified&) const = default;
+    };
+
+    void SetPresetModified(uint32_t paramId, uint32_t slot, int32_t singleId) override
+    {
+        mModified.push_back({paramId, slot, singleId});
+    }
+
+    std::vector<Modified> mModified;
+};
+
 class FakeParamManager : public IParamManager
 {
 public:
@@ -191,6 +212,44 @@ public:
         mDescriptors.at(id).mLinkedMasterId = static_cast<int32_t>(masterId);
     }
 
+    uint32_t GetSlotParamId(uint32_t slot, const std::string& name) const override
+    {
+        for (const auto& [id, descriptor] : mDescriptors)
+        {
+            if (descriptor.mName == name && ParamIds::GetSlot(id) == slot)
+                return id;
+        }
+        return ParamIds::kNoParam;
+    }
+
+    uint32_t TakeListenerSourceId() override
+    {
+        const uint32_t source = mNextListenerSource;
+        mNextListenerSource += 2;
+        return source;
+    }
+
+    int32_t SetParamName(uint32_t id, const std::string& name) override
+    {
+        ParameterDescriptor& descriptor = mDescriptors.at(id);
+        const std::string shown = name.empty() ? descriptor.mDisplayName : name;
+        if (mParams.at(id)->GetName() == shown)
+            return 0;
+        mParams.at(id)->SetName(shown);
+        return 0;
+    }
+
+    void SetParamDefaultValue(uint32_t id, float value) override { mParams.at(id)->SetDefaultValue(value); }
+
+    void SetParamMapping(uint32_t id, const Velmora::MappingTools::MappingDescriptor& mapping) override
+    {
+        mDescriptors.at(id).mMapping = mapping;
+    }
+
+    void SetParamUnit(uint32_t id, const std::string& unit) override { mDescriptors.at(id).mUnit = unit; }
+
+    Velmora::VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override { return mPresetManager; }
+
     bool IsAnySlotFlagged() const override { return mBindingSlots || mSlotBusy; }
     bool IsApplyingState() const override { return mApplyingState; }
     bool IsApplyingUndoRedo() const override { return mApplyingUndoRedo; }
@@ -201,6 +260,7 @@ public:
     bool mSlotBusy = false;
     bool mApplyingState = false;
     bool mApplyingUndoRedo = false;
+    Velmora::VeziVarozedOra::Preset::IPresetManager* mPresetManager = nullptr;
 
 private:
     // Parameters are destroyed before the descriptors and item lists they point at.

@@ -1,6 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+namespace Velmora::MappingTools
+{
+class MappingDescriptor;
+}
+
+namespace Velmora::VeziVarozedOra::Preset
+{
+class IPresetManager;
+}
 
 namespace Velmora::WrapperLib
 {
@@ -46,6 +57,23 @@ public:
     virtual bool IsApplyingUndoRedo() const = 0;
     // The preset manager's answer whether a preset is loading; false without a preset manager.
     virtual bool IsPresetLoading() const = 0;
+
+    // The id of the parameter of that name in the slot (bit 31 for internal parameters), or
+    // 0xFFFFFFFF when the slot has none; any slot number is accepted.
+    virtual uint32_t GetSlotParamId(uint32_t slot, const std::string& name) const = 0;
+    // Takes the next listener change source, as AddParamListener would, without registering.
+    virtual uint32_t TakeListenerSourceId() = 0;
+
+    // What the parameter shows, changed in the parameter object and its description. An empty
+    // name restores the description's display name; the answer is the host's to a title
+    // change, 0 when nothing changed.
+    virtual int32_t SetParamName(uint32_t paramId, const std::string& name) = 0;
+    virtual void SetParamDefaultValue(uint32_t paramId, float normalizedDefault) = 0;
+    virtual void SetParamMapping(uint32_t paramId, const MappingTools::MappingDescriptor& mapping) = 0;
+    virtual void SetParamUnit(uint32_t paramId, const std::string& unit) = 0;
+
+    // The preset manager, or null before it exists.
+    virtual VeziVarozedOra::Preset::IPresetManager* GetPresetManager() = 0;
 
 protected:
     IParamManager() = default;
