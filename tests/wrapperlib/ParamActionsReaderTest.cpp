@@ -8,9 +8,14 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/actions/CustomablePresetParam.h"
+#include "wrapperlib/src/actions/ModMatrixManager.h"
+#include "wrapperlib/src/actions/ParamInfoModifier.h"
 #include "wrapperlib/src/actions/ParamLinked.h"
 #include "wrapperlib/src/actions/ParamReseter.h"
 #include "wrapperlib/src/actions/ParamSplitter.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
+#include "wrapperlib/src/actions/PresetParametersLock.h"
+#include "wrapperlib/src/actions/XMLDataLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +117,69 @@ TEST_F(ActionsReaderTest, ReadsAFileWithMacrosAndIncludesIntoTheSlotList)
     manager.mCalls.clear();
     manager.Change(kShape, 0.5f, 10);
     EXPECT_EQ(manager.mCalls, (Calls{Perform(2, kAttack, 0.9f)}));
+}
+
+TEST_F(ActionsReaderTest, MatrixLoaderLockInformationAndLimiterElements)
+{
+    // Index 8 on: one matrix row and column over two engine sources and one destination, a
+    // routing choice with its data parameter, a lock and a polyphony.
+    const auto id = [](uint32_t index) { return ParamIds::MakeParamId(0, index, true); };
+    manager.AddFloat(id(8), "Amount0", 0, 0.5f);
+    manager.AddFloat(id(9), "Amount1", 0, 0.5f);
+    manager.AddFloat(id(10), "Src0", 3);
+    manager.AddFloat(id(11), "Dest0", 2);
+    manager.AddFloat(id(12), "Cell0", 0, 0.5f);
+    manager.AddFloat(id(13), "Algorithm", 2);
+    manager.AddData(id(14), "AlgorithmData", XMLDataLoader::kBlockSize);
+    manager.AddFloat(id(15), "Lock");
+    manager.AddList(id(16), "Polyphony", {"4", "8", "16"});
+    Write("one.xml", R"(<rootnode><dest id="0"><src id="1"/></dest></rootnode>)");
+    Write("two.xml", R"(<rootnode><dest id="0"><src id="2"/></dest></rootnode>)");
+    const std::string path = Write("actions.xml", R"(<rootnode>
+        <param_info_modifier src="Mode" dest="Cutoff">
+          <child name="Saw Cutoff"/><child name="Square Cutoff"/><child name="Noise Cutoff"/>
+        </param_info_modifier>
+        <preset_parameters_lock lock="Lock"><param name="Attack"/></preset_parameters_lock>
+        <modmatrixmanager nb-rows="1" nb-cols="1" engine-src="2" engine-dest="1">
+          <first_amount param="Amount0"/><first_gui_src param="Src0"/>
+          <first_gui_dest param="Dest0"/><first_gui_amount param="Cell0"/>
+        </modmatrixmanager>
+        <xml_data_loader src="Algorithm" dest="AlgorithmData"><child path="one.xml"/><child path="two.xml"/>
+        </xml_data_loader>
+        <poly_limiter slot_id="1"><instrument name="Solvane" max_voices="8"/></poly_limiter>
+        <poly_limiter><instrument name="Solvane" max_voices="8" poly_param="Polyphony"/></poly_limiter>
+        <poly_limiter><instrument name="Solvane" max_voices="4" poly_param="Polyphony"/></poly_limiter>
+        </rootnode>)");
+    PolyLimiterSlots limiters;
+    ParamActionsReader reader = Reader();
+    reader.SetPolyLimiters(&limiters);
+    reader.ReadFile(path);
+
+    ASSERT_EQ(actions.mActions.size(), 4u);
+    EXPECT_TRUE(Is<ParamInfoModifier>(0));
+    EXPECT_TRUE(Is<PresetParametersLock>(1));
+    EXPECT_TRUE(Is<ModMatrixManager>(2));
+    EXPECT_TRUE(Is<XMLDataLoader>(3));
+    // The first limiter of each slot stays; a second one for slot 0 is dropped.
+    ASSERT_NE(limiters[0], nullptr);
+    ASSERT_NE(limiters[1], nullptr);
+    EXPECT_EQ(limiters[2], nullptr);
+    EXPECT_EQ(limiters[0]->GetLimits().at(6).mMaxVoices, 8);
+    EXPECT_EQ(limiters[1]->GetSlot(), 1u);
+
+    // Each reacts through the one edit path.
+    manager.Change(kMode, 1.0f, 10);
+    EXPECT_EQ(manager.Param(kCutoff).GetName(), "Noise Cutoff");
+    manager.Change(id(10), 1.0f, 10); // row on source 1
+    manager.Change(id(11), 1.0f, 10); // column on destination 0
+    manager.Change(id(12), 1.0f, 10); // full amount
+    EXPECT_EQ(manager.Value(id(9)), 1.0f);
+    manager.Change(id(13), 1.0f, 10);
+    const auto* block = static_cast<const unsigned char*>(manager.Param(id(14)).GetValue()->GetData());
+    EXPECT_EQ(block[0], 0x02);
+    limiters[0]->SetInstrument(6);
+    manager.Change(id(16), 1.0f, 10);
+    EXPECT_EQ(manager.Value(id(16)), 0.5f);
 }
 
 TEST_F(ActionsReaderTest, ClearedActionsLeaveNoSubscription)

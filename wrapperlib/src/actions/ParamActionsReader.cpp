@@ -18,6 +18,7 @@ namespace
 namespace UIBuilderUtils = VeziVarozedOra::DeclarativeUI::UIBuilderUtils;
 
 constexpr const char* kIncludeElement = "xmlfile_actions";
+constexpr const char* kPolyLimiterElement = "poly_limiter";
 constexpr const char* kMissingRoot = "Node (rootnode) required not defined ";
 }
 
@@ -81,6 +82,14 @@ void ParamActionsReader::ReadAction(xml_tools::Node* element)
     if (name == kIncludeElement)
     {
         ReadIncludedFile(element);
+        return;
+    }
+    if (name == kPolyLimiterElement)
+    {
+        std::unique_ptr<PolyLimiter> limiter = PolyLimiter::Create(element, mSlot, mController, mContext);
+        // The first limiter of a slot stays in force; a later one is destroyed at once.
+        if (mPolyLimiters != nullptr && (*mPolyLimiters)[limiter->GetSlot()] == nullptr)
+            (*mPolyLimiters)[limiter->GetSlot()] = std::move(limiter);
         return;
     }
     const ParamActionFactory::Row* row = ParamActionFactory::Find(name);

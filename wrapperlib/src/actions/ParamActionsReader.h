@@ -3,6 +3,7 @@
 #include "basictools/XMLReadContext.h"
 #include "basictools/xml_tools.h"
 #include "wrapperlib/src/actions/IParamAction.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/SlotParamActions.h"
 
 #include <cstdint>
@@ -23,6 +24,10 @@ public:
     ParamActionsReader(uint32_t slot, IParamManager* controller, ParamNameResolver resolver,
                        SlotParamActions& actions);
 
+    // Where poly_limiter elements go: the limiter of the slot its slot_id names, unless that
+    // slot has one already. Without it, a limiter is checked and dropped.
+    void SetPolyLimiters(PolyLimiterSlots* limiters) { mPolyLimiters = limiters; }
+
     // An empty path reads nothing; a slot above 2 is logged and reads nothing. Any failure is
     // logged on "description" ("[XML] Error on parse file <path> : <what>") and thrown again;
     // the actions made before it stay in the slot's list.
@@ -30,7 +35,8 @@ public:
 
     // Expands the element's children and hands each to ReadAction.
     void ReadActionsNode(xml_tools::Node* element);
-    // One element: an action of the factory table, or an included file; anything else throws
+    // One element: an action of the factory table, a polyphony limiter or an included file;
+    // anything else throws
     // "Unknown action: <name>".
     void ReadAction(xml_tools::Node* element);
 
@@ -46,6 +52,7 @@ private:
     IParamManager* mController; // not owned
     ParamNameResolver mResolver;
     SlotParamActions& mActions;
+    PolyLimiterSlots* mPolyLimiters = nullptr; // not owned
     XMLReadContext mContext;
     std::vector<std::string> mOpenFiles; // included files being read, to refuse a cycle
 };

@@ -3,8 +3,10 @@
 #include "basictools/XMLReadContext.h"
 #include "basictools/xml_tools.h"
 #include "wrapperlib/src/Params/IParamListener.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/actions/IParamAction.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,6 +17,10 @@ namespace Velmora::WrapperLib
 {
 class IParamManager;
 class ParamItemList;
+
+class PolyLimiter;
+// The controller's one limiter per engine slot.
+using PolyLimiterSlots = std::array<std::unique_ptr<PolyLimiter>, ParamIds::kSlotCount>;
 
 // What the limiter knows of one instrument of the family.
 struct InstrumentLimits
