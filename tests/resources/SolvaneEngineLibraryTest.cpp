@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -254,18 +253,32 @@ TEST_F(SolvaneEngineLibrary, DefaultsAreWhatTheEngineProgramStartsWith)
 // 0.01); false when the text holds no number.
 bool LastNumber(const std::string& text, double& value, double& unit)
 {
-    static const std::regex number(R"([-+]?[0-9]+(\.[0-9]+)?)");
-    std::smatch match;
-    std::string::const_iterator from = text.begin();
-    bool found = false;
+    // Numbers are [-+]digits[.digits], scanned left to right; the last one wins.
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     std::string last;
-    while (std::regex_search(from, text.end(), match, number))
+    for (std::size_t i = 0; i < text.size();)
     {
-        last = match.str();
-        found = true;
-        from = match.suffix().first;
+        std::size_t start = i;
+        std::size_t j = i;
+        if (text[j] == '-' || text[j] == '+')
+            ++j;
+        if (j >= text.size() || !isDigit(text[j]))
+        {
+            ++i;
+            continue;
+        }
+        while (j < text.size() && isDigit(text[j]))
+            ++j;
+        if (j + 1 < text.size() && text[j] == '.' && isDigit(text[j + 1]))
+        {
+            ++j;
+            while (j < text.size() && isDigit(text[j]))
+                ++j;
+        }
+        last = text.substr(start, j - start);
+        i = j;
     }
-    if (!found)
+    if (last.empty())
         return false;
     value = std::stod(last);
     const std::size_t dot = last.find('.');
