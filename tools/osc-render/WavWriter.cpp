@@ -1,6 +1,8 @@
 #include "WavWriter.h"
 
+#include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,21 +10,25 @@
 
 namespace
 {
-void Put16(std::vector<unsigned char>& out, std::uint16_t v)
+constexpr std::size_t kHeaderBytes = 44;
+
+// Writers into fixed-size storage: the bounds stay visible to the compiler (growing a vector byte
+// by byte trips a false stringop-overflow warning in some builds).
+void Put16(unsigned char* at, std::uint16_t v)
 {
-    out.push_back(static_cast<unsigned char>(v & 0xFF));
-    out.push_back(static_cast<unsigned char>(v >> 8));
+    at[0] = static_cast<unsigned char>(v & 0xFF);
+    at[1] = static_cast<unsigned char>(v >> 8);
 }
 
-void Put32(std::vector<unsigned char>& out, std::uint32_t v)
+void Put32(unsigned char* at, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<unsigned char>((v >> (8 * i)) & 0xFF));
+        at[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
 }
 
-void PutTag(std::vector<unsigned char>& out, const char* tag)
+void PutTag(unsigned char* at, const char (&tag)[5])
 {
-    out.insert(out.end(), tag, tag + 4);
+    std::memcpy(at, tag, 4);
 }
 }
 
@@ -37,21 +43,24 @@ WavWriter::Result WavWriter::WriteInterleaved16(const std::string& path, int sam
 {
     Result result;
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<unsigned char> bytes;
-    bytes.reserve(44 + dataBytes);
-    PutTag(bytes, "RIFF");
-    Put32(bytes, 36 + dataBytes);
-    PutTag(bytes, "WAVE");
-    PutTag(bytes, "fmt ");
-    Put32(bytes, 16);
-    Put16(bytes, 1); // PCM
-    Put16(bytes, static_cast<std::uint16_t>(channels));
-    Put32(bytes, static_cast<std::uint32_t>(sampleRate));
-    Put32(bytes, static_cast<std::uint32_t>(sampleRate) * 2 * static_cast<std::uint32_t>(channels));
-    Put16(bytes, static_cast<std::uint16_t>(2 * channels));
-    Put16(bytes, 16);
-    PutTag(bytes, "data");
-    Put32(bytes, dataBytes);
+    std::array<unsigned char, kHeaderBytes> header{};
+    PutTag(&header[0], "RIFF");
+    Put32(&header[4], 36 + dataBytes);
+    PutTag(&header[8], "WAVE");
+    PutTag(&header[12], "fmt ");
+    Put32(&header[16], 16);
+    Put16(&header[20], 1); // PCM
+    Put16(&header[22], static_cast<std::uint16_t>(channels));
+    Put32(&header[24], static_cast<std::uint32_t>(sampleRate));
+    Put32(&header[28], static_cast<std::uint32_t>(sampleRate) * 2 * static_cast<std::uint32_t>(channels));
+    Put16(&header[32], static_cast<std::uint16_t>(2 * channels));
+    Put16(&header[34], 16);
+    PutTag(&header[36], "data");
+    Put32(&header[40], dataBytes);
+
+    std::vector<unsigned char> bytes(kHeaderBytes + static_cast<std::size_t>(dataBytes));
+    std::memcpy(bytes.data(), header.data(), kHeaderBytes);
+    unsigned char* sample = bytes.data() + kHeaderBytes;
     for (float s : samples)
     {
         float v = s * gain;
@@ -63,7 +72,8 @@ WavWriter::Result WavWriter::WriteInterleaved16(const std::string& path, int sam
             v = v > 0.0f ? 1.0f : -1.0f;
         }
         const long q = std::lround(v * 32767.0f);
-        Put16(bytes, static_cast<std::uint16_t>(static_cast<std::int16_t>(q)));
+        Put16(sample, static_cast<std::uint16_t>(static_cast<std::int16_t>(q)));
+        sample += 2;
     }
 
     const std::string temporary = path + ".tmp";
