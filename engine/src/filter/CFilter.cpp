@@ -27,11 +27,23 @@ constexpr float kMinResonanceInUse = 0.4f;
 constexpr double kOutputGainSecondInstrument = 1.7;
 constexpr double kRate96k = 96000.0;
 
-// 1 - 2 / (1 + e^a), e^a by its series to a^5: a smooth, odd-looking saturator, tanh(a / 2) near 0.
-inline double Saturate(double a) noexcept
+// The saturator T(a) = 1 - 2 / (1 + e^a), e^a by its series to a^5: a smooth, odd-looking
+// saturator, tanh(a / 2) near 0, with a = s V for a stage value s. The ladder is bound by the
+// latency of its chain of stages, so the denominator takes s itself (V folded into the
+// coefficients) and evaluates its two halves side by side instead of by Horner's rule.
+constexpr double kV = kStageInputScale;
+constexpr double kD1 = kV;
+constexpr double kD2 = 0.5000000260770321 * kV * kV;
+constexpr double kD3 = 0.1666666753590107 * kV * kV * kV;
+constexpr double kD4 = 0.041666668839752674 * kV * kV * kV * kV;
+constexpr double kD5 = 0.008333333767950535 * kV * kV * kV * kV * kV;
+
+// 2 / (2 + a + a^2/2 + ... + a^5/120) = 1 - T(a): the ladder keeps this complement, as only
+// differences of T enter the stages.
+inline double SaturateComplement(double s) noexcept
 {
-    const double series = a * (0.5000000260770321 + a * (0.1666666753590107 + a * (0.041666668839752674 + a * 0.008333333767950535)));
-    return 1.0 - 2.0 / (2.0 + a + a * series);
+    const double s2 = s * s;
+    return 2.0 / ((2.0 + kD1 * s) + s2 * ((kD2 + kD3 * s) + s2 * (kD4 + kD5 * s)));
 }
 
 // y (1.5 - 0.5 y^2) inside +-1, +-1 outside: slope 1 at 0, flat at +-1.
@@ -358,42 +370,50 @@ void CFilter::RenderLadder(const float* in, const float* mod, float* out) noexce
     const Clipper& clipFirst = second ? kClip5 : kClipFirstPass4;
     const Clipper& clipSecond = second ? kClip5 : kClipSecondPass4;
     const double outputGain = second ? kOutputGainSecondInstrument : 1.0;
-    constexpr double V = kStageInputScale;
+    // Kept in locals: the ring writes below could otherwise alias the members.
+    double g = mG;
+    double feedbackGain = resonance * mCompensation;
 
     State& st = mState;
     double s1 = st.mS1, s2 = st.mS2, s3 = st.mS3, s4 = st.mS4;
     double previous = st.mPreviousS4, feedback = st.mFeedback;
-    // T of each stage as it stands; a stage's T is reused until that stage changes.
-    double t1 = Saturate(s1 * V), t2 = Saturate(s2 * V), t3 = Saturate(s3 * V), t4 = Saturate(s4 * V);
+    // 1 - T of each stage as it stands; reused until that stage changes.
+    double h1 = SaturateComplement(s1), h2 = SaturateComplement(s2), h3 = SaturateComplement(s3),
+           h4 = SaturateComplement(s4);
     double* ring = st.mFeedbackRing;
     int at = st.mFeedbackIndex;
+
+    // One pass at twice the rate: T(x) - T(s) = h(s) - h(x).
+    const auto pass = [&](double u, const Clipper& clip) noexcept
+    {
+        const double hx = SaturateComplement(u - feedbackGain * feedback);
+        s1 += g * (h1 - hx);
+        const double n1 = SaturateComplement(s1);
+        s2 += g * (h2 - n1);
+        const double n2 = SaturateComplement(s2);
+        s3 += g * (h3 - n2);
+        const double n3 = SaturateComplement(s3);
+        s4 += g * (h4 - n3);
+        h1 = n1;
+        h2 = n2;
+        h3 = n3;
+        h4 = SaturateComplement(s4);
+        feedback = clip(0.5 * (s4 + previous));
+        previous = s4;
+        RingWrite(ring, at, feedback);
+    };
 
     for (int n = 0; n < kBlockFrames; ++n)
     {
         if (perSample)
-            LadderCoefficients(mod[n], true);
-        const double g = mG;
-        const double compensation = mCompensation;
-        const double u = static_cast<double>(in[n]) + seed;
-        for (int pass = 0; pass < 2; ++pass)
         {
-            const double x = u - resonance * feedback * compensation;
-            const double tx = Saturate(x * V);
-            s1 += g * (tx - t1);
-            const double n1 = Saturate(s1 * V);
-            s2 += g * (n1 - t2);
-            const double n2 = Saturate(s2 * V);
-            s3 += g * (n2 - t3);
-            const double n3 = Saturate(s3 * V);
-            s4 += g * (n3 - t4);
-            t1 = n1;
-            t2 = n2;
-            t3 = n3;
-            t4 = Saturate(s4 * V);
-            feedback = (pass == 0 ? clipFirst : clipSecond)(0.5 * (s4 + previous));
-            previous = s4;
-            RingWrite(ring, at, feedback);
+            LadderCoefficients(mod[n], true);
+            g = mG;
+            feedbackGain = resonance * mCompensation;
         }
+        const double u = static_cast<double>(in[n]) + seed;
+        pass(u, clipFirst);
+        pass(u, clipSecond);
         const float y = static_cast<float>(HalfBand(ring, at));
         out[n] = static_cast<float>(BlockOps::FlushTiny(y, kFlush) * outputGain);
     }
