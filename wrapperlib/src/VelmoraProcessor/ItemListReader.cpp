@@ -9,6 +9,7 @@
 #include "wrapperlib/src/VelmoraProcessor/CLocaleNumbers.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentParseContext.h"
 #include "wrapperlib/src/VelmoraProcessor/DescriptionConstants.h"
+#include "wrapperlib/src/VelmoraProcessor/ParamValueForms.h"
 #include "wrapperlib/src/VelmoraProcessor/VersionText.h"
 
 #include <algorithm>
@@ -112,14 +113,6 @@ std::string WholeText(double v)
     text.precision(0);
     text << std::trunc(v);
     return text.str();
-}
-
-// The float nearest to v; beyond the float range an infinity of v's sign.
-float ToFloat(double v)
-{
-    if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
-        return v > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-    return static_cast<float>(v);
 }
 
 bool IsWhole(double v)
@@ -252,7 +245,7 @@ ParamItemList& GetPrecomputedFromToList(ParamItemList* list, const xml_tools::No
     }
     else if (nbText)
     {
-        first = ToFloat(ArithmeticExpression::evaluate(*fromText, constants));
+        first = ParamValueForms::ToFloat(ArithmeticExpression::evaluate(*fromText, constants));
         if (stepText)
             step = ArithmeticExpression::evaluate(*stepText, constants);
         const int32_t nb = EvaluateInt32(*nbText, constants, listName + ": 'nb'");
