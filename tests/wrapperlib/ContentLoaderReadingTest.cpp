@@ -9,18 +9,11 @@ using namespace Velmora::WrapperLib;
 using Velmora::MultiThreadLoader;
 using SolvaneTest::DescriptionText;
 using SolvaneTest::DescriptionLoadTest;
+using SolvaneTest::Texts;
+using SolvaneTest::Values;
 
 namespace
 {
-std::vector<std::string> Texts(const ParameterDescriptor& descriptor)
-{
-    return descriptor.GetItemList().GetItemTexts();
-}
-std::vector<int32_t> Values(const ParameterDescriptor& descriptor)
-{
-    return descriptor.GetItemList().GetProcessorValues();
-}
-
 const std::string kControllers = "<param name=\"VST3_CtrlAllSoundsOff\" processor_instance=\"A\"/>"
                                  "<param name=\"VST3_CtrlAllNotesOff\" processor_instance=\"A\"/>";
 }

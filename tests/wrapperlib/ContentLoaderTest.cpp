@@ -11,18 +11,8 @@ using namespace Velmora::WrapperLib;
 using Velmora::MultiThreadLoader;
 using SolvaneTest::DescriptionText;
 using SolvaneTest::DescriptionLoadTest;
-
-namespace
-{
-std::vector<std::string> Texts(const ParameterDescriptor& descriptor)
-{
-    return descriptor.GetItemList().GetItemTexts();
-}
-std::vector<int32_t> Values(const ParameterDescriptor& descriptor)
-{
-    return descriptor.GetItemList().GetProcessorValues();
-}
-}
+using SolvaneTest::Texts;
+using SolvaneTest::Values;
 
 using ContentLoaderFixture = DescriptionLoadTest;
 

@@ -160,6 +160,16 @@ protected:
     int mCount = 0;
 };
 
+// The item texts and processor values of a descriptor's item list.
+inline std::vector<std::string> Texts(const Velmora::WrapperLib::ParameterDescriptor& descriptor)
+{
+    return descriptor.GetItemList().GetItemTexts();
+}
+inline std::vector<int32_t> Values(const Velmora::WrapperLib::ParameterDescriptor& descriptor)
+{
+    return descriptor.GetItemList().GetProcessorValues();
+}
+
 // A minimal valid description around the given pieces. The two controllers the first
 // instrument must declare close the vst group unless the pieces declare them.
 inline std::string DescriptionText(const std::string& vst, const std::string& internal = "",
