@@ -3,6 +3,7 @@
 // what reaches its hooks.
 #include "engine/src/processor/ILegacyProcessor.h"
 #include "engine/src/processor/MidiOutQueue.h"
+#include "MidiPacket.h"
 
 #include <gtest/gtest.h>
 
@@ -80,15 +81,7 @@ private:
     }
 };
 
-VelmoraMIDIPacket Midi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
-{
-    VelmoraMIDIPacket packet{};
-    packet.mStatus = status;
-    packet.mData1 = data1;
-    packet.mData2 = data2;
-    packet.mLength = 3;
-    return packet;
-}
+using SolvaneTest::Midi;
 
 TEST(LegacyProcessor, InfoRecordsOfEachGenerationBeforeAndAfterInit)
 {

@@ -4,6 +4,7 @@
 #include "engine/src/params/ParameterLaws.h"
 #include "engine/src/wavetable/WaveTable.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "MidiPacket.h"
 
 #include <gtest/gtest.h>
 
@@ -220,15 +221,7 @@ private:
     float* mOutputs[2] = {};
 };
 
-VelmoraMIDIPacket Midi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
-{
-    VelmoraMIDIPacket packet{};
-    packet.mStatus = status;
-    packet.mData1 = data1;
-    packet.mData2 = data2;
-    packet.mLength = 3;
-    return packet;
-}
+using SolvaneTest::Midi;
 
 bool AllFinite(const std::vector<float>& samples)
 {

@@ -4,6 +4,7 @@
 #include "common/LogCapture.h"
 #include "engine/src/params/ParameterId.h"
 #include "engine/src/processor/SolvaneVProcessor.h"
+#include "MidiPacket.h"
 #include "ScopedSampleRate.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,7 @@ namespace
 {
 using namespace Velmora::Processor;
 
-VelmoraMIDIPacket Midi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
-{
-    VelmoraMIDIPacket packet{};
-    packet.mStatus = status;
-    packet.mData1 = data1;
-    packet.mData2 = data2;
-    packet.mLength = 3;
-    return packet;
-}
+using SolvaneTest::Midi;
 
 class ProcessorFixture : public ::testing::Test
 {
