@@ -23,14 +23,6 @@ constexpr int kFootageLowFrequency = 0;
 constexpr int kFootageKeyboard = 3;
 constexpr int kFootageFixed = 1;
 
-// Entry rule for values from outside: not a number is 0, a normalised value lies in 0 .. 1.
-float UnitValue(float x) noexcept
-{
-    if (!(x >= 0.0f))
-        return 0.0f;
-    return x > 1.0f ? 1.0f : x;
-}
-
 // Truncation to an integer that stays defined for any float.
 std::int32_t TruncateToInt(float x) noexcept
 {

@@ -29,6 +29,15 @@ inline constexpr PointTable<6> PortamentoTimeTable{{0.0f, 2.0f, 20.0f, 100.0f, 5
 inline constexpr PointTable<5> VolumeTable{{0.0f, 0.25f, 0.5f, 1.0f, 3.0f}};
 inline constexpr PointTable<11> EnvAmountTable{{0.3f, 9.0f, 18.01f, 27.0f, 39.0f, 48.0f, 58.0f, 70.0f, 80.0f, 90.0f, 100.0f}};
 
+// Entry rule for values from outside and for stored positions read back: not a number is 0,
+// anything else is clamped to 0 .. 1.
+inline float UnitValue(float x) noexcept
+{
+    if (!(x >= 0.0f))
+        return 0.0f;
+    return x > 1.0f ? 1.0f : x;
+}
+
 // Filter envelope amount as a whole percentage 0-100.
 int EnvelopeAmountPercent(float x) noexcept;
 

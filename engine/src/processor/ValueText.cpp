@@ -33,14 +33,6 @@ constexpr int SemitoneUp(int i) noexcept { return 3 * (i + 1) / 8; }
 constexpr int SemitoneDown(int i) noexcept { return 24 - SemitoneUp(i); }
 static_assert(SemitoneDown(0) == 24 && SemitoneDown(63) == 0 && SemitoneUp(63) == 24 && SemitoneUp(2) == 1);
 
-// A stored position as the engine reads it back: not a number is 0, then clamped to 0 .. 1.
-float Position(float stored) noexcept
-{
-    if (!(stored >= 0.0f))
-        return 0.0f;
-    return stored > 1.0f ? 1.0f : stored;
-}
-
 // Truncation toward zero of a value that is already within the int range.
 int Trunc(float x) noexcept
 {
@@ -113,7 +105,7 @@ void ValueText::Build(const ProgramRecord& record, int id, char (&text)[kSize]) 
     // The stored field of the id, raw and as a position.
     const ParameterRow* row = ParameterTable::Row(id);
     const float stored = row != nullptr && row->mRecordOffset >= 0 ? record.FloatAt(row->mRecordOffset) : 0.0f;
-    const float v = Position(stored);
+    const float v = UnitValue(stored);
     const auto synchronised = [](float field) { return field >= 0.5f; };
 
     if (const char* word = SwitchWord(id))
@@ -129,7 +121,7 @@ void ValueText::Build(const ProgramRecord& record, int id, char (&text)[kSize]) 
     if (IsIn(id, VS_VCA_PAN0, VS_VCA_PAN32))
     {
         const int voice = id == VS_VCA_PAN0 ? 0 : id - VS_VCA_PAN1;
-        Write(text, "%d %%", Trunc(Position(record.mVsVcaPan[voice]) * 200.0f - 100.0f));
+        Write(text, "%d %%", Trunc(UnitValue(record.mVsVcaPan[voice]) * 200.0f - 100.0f));
         return;
     }
 
@@ -220,8 +212,8 @@ void ValueText::Build(const ProgramRecord& record, int id, char (&text)[kSize]) 
     case POLY_OSC_B: Write(text, "%3d %%", Trunc(v * 100.0f)); return;
     case PAD_X:
     case PAD_Y:
-        Write(text, "X: %.2f, Y: %.2f", static_cast<double>(Position(record.mPadX)),
-              static_cast<double>(Position(record.mPadY)));
+        Write(text, "X: %.2f, Y: %.2f", static_cast<double>(UnitValue(record.mPadX)),
+              static_cast<double>(UnitValue(record.mPadY)));
         return;
     case VS_VCA_VOICE: Write(text, "%s", "Voice Pan"); return;
     case RATE_CHORUS: Write(text, "%.2f", static_cast<double>(ChorusRateTable(v))); return;
