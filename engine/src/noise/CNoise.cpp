@@ -39,7 +39,6 @@ void CNoise::Init(CBlockPool* pool) noexcept
         out.Slot().mMaximum = 1.0f;
     }
     mUsers = 0;
-    mInUse = 0;
     mClearPending = 0;
     mPinkSwitch = 0;
     mGain = 1.0f;
@@ -91,7 +90,6 @@ OutputSlot* CNoise::AcquireOutput(int which) noexcept
             BlockOps::Clear(s);
     }
     ++mUsers;
-    mInUse = 1;
     return &out.Slot();
 }
 
@@ -100,8 +98,7 @@ void CNoise::ReleaseOutput(int which) noexcept
     if (mPool == nullptr || (which != kWhiteOutput && which != kPinkOutput) || mOutputs[which].Users() == 0)
         return;
     mOutputs[which].Release(*mPool);
-    if (--mUsers == 0)
-        mInUse = 0;
+    --mUsers;
 }
 
 float CNoise::ComputeGain(int group) const noexcept
@@ -121,30 +118,42 @@ std::int32_t CNoise::Draw() noexcept
 
 void CNoise::RenderWhite(float* out) noexcept
 {
+    // Gain in a local: a store to out could alias a float member and force a reload per sample.
+    const float gain = mGain;
     for (int j = 0; j < kBlockFrames; ++j)
-        out[j] = static_cast<float>(Draw()) * kUnit * mGain;
+        out[j] = static_cast<float>(Draw()) * kUnit * gain;
 }
 
 void CNoise::RenderPink(float* out) noexcept
 {
+    // The filter state lives in locals for the block, for the same reason as the gain above.
+    const float gain = mGain;
+    float b0 = mB0, b1 = mB1, b2 = mB2, b3 = mB3, b4 = mB4, b5 = mB5, b6 = mB6;
     for (int j = 0; j < kBlockFrames; ++j)
     {
         const float x = static_cast<float>(Draw());
-        mB0 = 0.99886f * mB0 + x * 2.5852536e-12f;
-        mB1 = 0.99332f * mB1 + x * 3.4959941e-11f;
-        mB2 = 0.969f * mB2 + x * 7.164292e-11f;
-        mB3 = 0.8665f * mB3 + x * 1.4458112e-10f;
-        mB4 = 0.55f * mB4 + x * 2.481752e-10f;
-        mB5 = -0.7616f * mB5 - x * 7.868745e-12f;
-        out[j] = ((mB0 + mB1 + mB2 + mB3 + mB4 + mB5 + mB6) * 0.25f + x * 6.2421894e-11f) * mGain;
-        mB6 = x * 5.3982249e-11f;
+        b0 = 0.99886f * b0 + x * 2.5852536e-12f;
+        b1 = 0.99332f * b1 + x * 3.4959941e-11f;
+        b2 = 0.969f * b2 + x * 7.164292e-11f;
+        b3 = 0.8665f * b3 + x * 1.4458112e-10f;
+        b4 = 0.55f * b4 + x * 2.481752e-10f;
+        b5 = -0.7616f * b5 - x * 7.868745e-12f;
+        out[j] = ((b0 + b1 + b2 + b3 + b4 + b5 + b6) * 0.25f + x * 6.2421894e-11f) * gain;
+        b6 = x * 5.3982249e-11f;
     }
+    mB0 = b0;
+    mB1 = b1;
+    mB2 = b2;
+    mB3 = b3;
+    mB4 = b4;
+    mB5 = b5;
+    mB6 = b6;
 }
 
 void CNoise::Render(int group) noexcept
 {
     mGain = ComputeGain(group);
-    if (mInUse == 0)
+    if (mUsers == 0)
     {
         if (mClearPending != 0)
         {

@@ -46,7 +46,7 @@ public:
 
     void SetPinkSwitch(bool on) noexcept { mPinkSwitch = on ? 1 : 0; }
     void RequestClear() noexcept { mClearPending = 1; }
-    bool InUse() const noexcept { return mInUse != 0; }
+    bool InUse() const noexcept { return mUsers != 0; }
     float Gain() const noexcept { return mGain; }
 
 private:
@@ -59,7 +59,6 @@ private:
     CBlockPool* mPool = nullptr;
     CModuleOutput mOutputs[2];
     std::int32_t mUsers = 0;
-    std::int32_t mInUse = 0;
     std::int32_t mClearPending = 0;
     std::int32_t mPinkSwitch = 0;
     std::int32_t mState = kSeed;
