@@ -81,10 +81,11 @@ void CAmplifier::BuildGain(float* gain) noexcept
         float target = 1.0f + sum;
         if (haveControl)
             target *= product;
+        const float smoothing = mSmoothing;
         float level = mSmoothedFactor;
         for (int n = 0; n < kBlockFrames; ++n)
         {
-            level -= (level - target) * mSmoothing;
+            level -= (level - target) * smoothing;
             gain[n] = wroteBlock ? gain[n] * level : level;
         }
         mSmoothedFactor = BlockOps::FlushTiny(level, kFlush);
@@ -117,11 +118,14 @@ void CAmplifier::Render(float* scratch) noexcept
     const float inputGain = mInput.mGain;
     if (in != nullptr && inputGain != 0.0f)
     {
+        // Coefficients in locals: a store to out could alias a float member and force a reload.
+        const float coefficient = mDcCoefficient;
+        const float complement = mDcComplement;
         float state = mDcState;
         for (int n = 0; n < kBlockFrames; ++n)
         {
             const float x = in[n] * inputGain;
-            state = state * mDcCoefficient + x * mDcComplement;
+            state = state * coefficient + x * complement;
             out[n] = (x - state) * gain[n];
         }
         // The blocker's state decays through a silent tail; keep it out of denormal range.

@@ -835,14 +835,18 @@ void COscAnalog::RenderTriangle(float* out, float* mod) noexcept
     MergeCorrections(mSquareCorrections, saved, mSquare, nullptr, 1.0f);
 
     // Leaky integration; the gain follows the pitch so the triangle's level does not.
+    // Coefficients in locals: a store to out could alias a float member and force a reload.
     const float g = mFreqNew[0] * kTriangleIntegration;
+    const float leakComplement = mLeakComplement;
+    const float leakCoefficient = mLeakCoefficient;
+    const float gain = mTriGainSmoothed;
     float acc = mIntegrator;
     float lp = mLeak;
     for (int j = 0; j < kBlockFrames; ++j)
     {
         acc = acc + g * mSquare[j];
-        lp = acc * mLeakComplement + mLeakCoefficient * lp;
-        out[j] += (acc - lp) * mTriGainSmoothed * kTriangleOutputScale;
+        lp = acc * leakComplement + leakCoefficient * lp;
+        out[j] += (acc - lp) * gain * kTriangleOutputScale;
     }
     mIntegrator = acc;
     mLeak = lp;
