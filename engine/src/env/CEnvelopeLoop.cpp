@@ -28,12 +28,8 @@ void CEnvelopeLoop::UpdateRates() noexcept
         mSegmentLength[n] = static_cast<std::int32_t>(samples);
         mIncrement[n] = (mLevel[n + 1] - mLevel[n]) / samples;
     }
-    const auto releaseRate = [k](float milliseconds) {
-        const double samples = static_cast<double>(k * milliseconds);
-        return static_cast<float>(1.0 - std::exp(-1.0 / samples)) * kReleaseShape;
-    };
-    mReleaseRate = releaseRate(mTime[3]);
-    mPedalReleaseRate = releaseRate(mTime[4]);
+    mReleaseRate = TimeCoefficient(mTime[3], k) * kReleaseShape;
+    mPedalReleaseRate = TimeCoefficient(mTime[4], k) * kReleaseShape;
 }
 
 void CEnvelopeLoop::SetLevel(int point, float level) noexcept
