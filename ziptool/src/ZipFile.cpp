@@ -136,9 +136,9 @@ private:
     uint64_t mPos = 0;
 };
 
-void WriteLocalHeader(std::ostream& out, const DirectoryEntry& entry)
+// The fields a local header and a central record hold alike, in the same order.
+void PutSharedFields(std::ostream& out, const DirectoryEntry& entry)
 {
-    Put32(out, kLocalSignature);
     Put16(out, entry.mVersionNeeded);
     Put16(out, entry.mFlags);
     Put16(out, entry.mCompressionMethod);
@@ -147,6 +147,24 @@ void WriteLocalHeader(std::ostream& out, const DirectoryEntry& entry)
     Put32(out, entry.mCrc32);
     Put32(out, entry.mCompressedSize);
     Put32(out, entry.mUncompressedSize);
+}
+
+void ReadSharedFields(ArchiveReader& in, DirectoryEntry& entry)
+{
+    entry.mVersionNeeded = in.U16();
+    entry.mFlags = in.U16();
+    entry.mCompressionMethod = in.U16();
+    entry.mLastModTime = in.U16();
+    entry.mLastModDate = in.U16();
+    entry.mCrc32 = in.U32();
+    entry.mCompressedSize = in.U32();
+    entry.mUncompressedSize = in.U32();
+}
+
+void WriteLocalHeader(std::ostream& out, const DirectoryEntry& entry)
+{
+    Put32(out, kLocalSignature);
+    PutSharedFields(out, entry);
     Put16(out, uint16_t(entry.mFileName.size()));
     Put16(out, 0);
     PutBytes(out, entry.mFileName);
@@ -172,14 +190,7 @@ void WriteDirectoryEntry(std::ostream& out, const DirectoryEntry& entry)
 {
     Put32(out, kCentralSignature);
     Put16(out, entry.mVersionMadeBy);
-    Put16(out, entry.mVersionNeeded);
-    Put16(out, entry.mFlags);
-    Put16(out, entry.mCompressionMethod);
-    Put16(out, entry.mLastModTime);
-    Put16(out, entry.mLastModDate);
-    Put32(out, entry.mCrc32);
-    Put32(out, entry.mCompressedSize);
-    Put32(out, entry.mUncompressedSize);
+    PutSharedFields(out, entry);
     Put16(out, uint16_t(entry.mFileName.size()));
     Put16(out, uint16_t(entry.mExtraField.size()));
     Put16(out, uint16_t(entry.mFileComment.size()));
@@ -199,14 +210,7 @@ DirectoryEntry ReadDirectoryEntry(ArchiveReader& in)
         ZIP_FAIL("incorrect file format, signature of dir central in zip file is " + std::to_string(signature));
     DirectoryEntry entry;
     entry.mVersionMadeBy = in.U16();
-    entry.mVersionNeeded = in.U16();
-    entry.mFlags = in.U16();
-    entry.mCompressionMethod = in.U16();
-    entry.mLastModTime = in.U16();
-    entry.mLastModDate = in.U16();
-    entry.mCrc32 = in.U32();
-    entry.mCompressedSize = in.U32();
-    entry.mUncompressedSize = in.U32();
+    ReadSharedFields(in, entry);
     const uint16_t nameLength = in.U16();
     const uint16_t extraLength = in.U16();
     const uint16_t commentLength = in.U16();
@@ -233,14 +237,7 @@ std::string ReadLocalEntry(ArchiveReader& in, const DirectoryEntry& entry, uint6
         ZIP_FAIL("incorrect file format, signature of local header in zip file is " + std::to_string(signature));
 
     DirectoryEntry local;
-    local.mVersionNeeded = in.U16();
-    local.mFlags = in.U16();
-    local.mCompressionMethod = in.U16();
-    local.mLastModTime = in.U16();
-    local.mLastModDate = in.U16();
-    local.mCrc32 = in.U32();
-    local.mCompressedSize = in.U32();
-    local.mUncompressedSize = in.U32();
+    ReadSharedFields(in, local);
     const uint16_t nameLength = in.U16();
     const uint16_t extraLength = in.U16();
     local.mFileName = in.Bytes(nameLength);
