@@ -49,6 +49,9 @@ public:
         return count;
     }
 
+    // What the logger wrote to the console.
+    std::string Console() const { return mCout.Text(); }
+
 private:
     TempDir mTemp;
     CoutCapture mCout;
