@@ -18,7 +18,6 @@ constexpr uint32_t kLocalSignature = 0x04034B50;
 constexpr uint32_t kCentralSignature = 0x02014B50;
 constexpr uint32_t kEndSignature = 0x06054B50;
 constexpr uint64_t kLocalHeaderSize = 30;
-constexpr uint64_t kCentralHeaderSize = 46;
 constexpr uint64_t kEndRecordSize = 22;
 constexpr uint16_t kEncryptedFlag = 0x0001;
 constexpr const char* kSourceFile = "ziptool/src/ZipFile.cpp";
