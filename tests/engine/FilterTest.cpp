@@ -49,8 +49,8 @@ struct FilterRig
 
     void Start() { filter->NoteStart(kVoicePlaying); }
 
-    // Renders blocks with the input given per sample index; the voice clears its scratch area
-    // once per render.
+    // Renders blocks with the input given per sample index. The scratch area holds what the
+    // voice's other modules left there: the filter must not read it before writing it.
     std::vector<float> Run(int blocks, const std::function<float(int)>& signal = {})
     {
         std::vector<float> out;
@@ -59,8 +59,8 @@ struct FilterRig
         {
             for (int n = 0; n < kBlockFrames; ++n)
                 input.block.mData[n] = signal ? signal(b * kBlockFrames + n) : 0.0f;
-            BlockOps::Clear(scratch);
-            BlockOps::Clear(scratch + kBlockFrames);
+            BlockOps::Fill(scratch, 0.75f);
+            BlockOps::Fill(scratch + kBlockFrames, -0.5f);
             filter->Render(scratch);
             const float* s = filter->Output().Samples();
             out.insert(out.end(), s, s + kBlockFrames);
@@ -467,5 +467,107 @@ TEST(Filter, StaysFiniteOnSilenceNoiseAndHugeInputs)
                     ASSERT_TRUE(std::isfinite(v)) << "model " << model << " variant " << variant << " signal " << k;
             }
         }
+    }
+}
+
+TEST(Filter, PairRendersExactlyAsTwoSingleRenders)
+{
+    // The same two filters rendered one after the other and as a pair: every output sample and
+    // the state they keep must be equal bit for bit, whatever each lane runs.
+    struct Side
+    {
+        std::int32_t variant;
+        std::int32_t model;
+        double cutoff;
+        double resonance;
+        bool audioRateCutoff; // per-sample ladder coefficients in the first variant
+        bool playing;
+    };
+    struct Case
+    {
+        const char* name;
+        Side first;
+        Side second;
+    };
+    constexpr std::int32_t kFirst = CFilter::kVariantFirstInstrument;
+    constexpr std::int32_t kSecond = CFilter::kVariantSecondInstrument;
+    const Case cases[] = {
+        {"two ladders, both variants", {kFirst, CFilter::kLadder, 900.0, 2.0, false, true}, {kSecond, CFilter::kLadder, 2500.0, 1.0, false, true}},
+        {"self-oscillating ladders", {kFirst, CFilter::kLadder, 700.0, 4.5, false, true}, {kSecond, CFilter::kLadder, 1300.0, 4.5, false, true}},
+        {"per-sample coefficients in the first lane", {kFirst, CFilter::kLadder, 1500.0, 3.0, true, true}, {kSecond, CFilter::kLadder, 600.0, 0.5, false, true}},
+        {"per-sample coefficients in the second lane", {kSecond, CFilter::kLadder, 1500.0, 3.0, false, true}, {kFirst, CFilter::kLadder, 600.0, 2.5, true, true}},
+        {"ladder beside a state-variable filter", {kFirst, CFilter::kLadder, 1200.0, 3.9, false, true}, {kSecond, CFilter::kBandPass, 800.0, 2.0, false, true}},
+        {"second filter not playing", {kFirst, CFilter::kLadder, 1200.0, 3.9, false, true}, {kSecond, CFilter::kLadder, 800.0, 2.0, false, false}},
+        {"first filter not playing", {kFirst, CFilter::kLadder, 1200.0, 3.9, false, false}, {kSecond, CFilter::kLadder, 800.0, 2.0, false, true}},
+    };
+    const std::function<float(int)> signals[2] = {
+        [](int i) { return static_cast<float>(std::sin(0.013 * i) + 0.3 * std::sin(0.31 * i)); },
+        [](int i) { return static_cast<float>((i * 7919) % 2001 - 1000) * 0.0007f; },
+    };
+    SolvaneTest::ScopedSampleRate scopedRate(48000.0f);
+    for (const Case& c : cases)
+    {
+        FilterRig single[2] = {FilterRig(48000.0f), FilterRig(48000.0f)};
+        FilterRig paired[2] = {FilterRig(48000.0f), FilterRig(48000.0f)};
+        std::vector<std::unique_ptr<Source>> cutoffSources;
+        for (FilterRig* rigs : {single, paired})
+        {
+            for (int k = 0; k < 2; ++k)
+            {
+                const Side& side = k == 0 ? c.first : c.second;
+                CFilter& f = *rigs[k].filter;
+                f.SetVariant(side.variant);
+                f.SetModel(side.model);
+                f.SetCutoff(side.cutoff);
+                f.SetResonance(side.resonance);
+                if (side.audioRateCutoff)
+                {
+                    cutoffSources.push_back(std::make_unique<Source>(0.0f, kAudioRate));
+                    f.ConnectModulation(CFilter::kCutoffList, &cutoffSources.back()->slot, 12);
+                    f.SetModulationAmount(CFilter::kCutoffList, 12, 24.0f);
+                }
+                if (side.playing)
+                    rigs[k].Start();
+            }
+        }
+        float pairScratch[4 * kBlockFrames] = {};
+        for (int b = 0; b < 400; ++b)
+        {
+            for (auto& source : cutoffSources)
+                for (int n = 0; n < kBlockFrames; ++n)
+                    source->block.mData[n] = static_cast<float>(std::sin(0.002 * (b * kBlockFrames + n)));
+            for (int k = 0; k < 2; ++k)
+            {
+                for (int n = 0; n < kBlockFrames; ++n)
+                {
+                    const float v = signals[k](b * kBlockFrames + n);
+                    single[k].input.block.mData[n] = v;
+                    paired[k].input.block.mData[n] = v;
+                }
+                single[k].filter->Render(single[k].scratch);
+            }
+            CFilter::RenderPair(*paired[0].filter, *paired[1].filter, pairScratch);
+            for (int k = 0; k < 2; ++k)
+            {
+                const float* expected = single[k].filter->Output().Samples();
+                const float* actual = paired[k].filter->Output().Samples();
+                ASSERT_EQ(std::vector<float>(expected, expected + kBlockFrames), std::vector<float>(actual, actual + kBlockFrames))
+                    << c.name << ", filter " << k << ", block " << b;
+            }
+        }
+        for (int k = 0; k < 2; ++k)
+        {
+            const CFilter::State& a = single[k].filter->GetState();
+            const CFilter::State& p = paired[k].filter->GetState();
+            EXPECT_EQ(std::make_tuple(a.mS1, a.mS2, a.mS3, a.mS4, a.mFeedback, a.mLow, a.mBand),
+                      std::make_tuple(p.mS1, p.mS2, p.mS3, p.mS4, p.mFeedback, p.mLow, p.mBand))
+                << c.name << ", filter " << k;
+        }
+        EXPECT_GT(SolvaneTest::Rms(std::vector<float>(paired[0].filter->Output().Samples(),
+                                                      paired[0].filter->Output().Samples() + kBlockFrames)) +
+                      SolvaneTest::Rms(std::vector<float>(paired[1].filter->Output().Samples(),
+                                                          paired[1].filter->Output().Samples() + kBlockFrames)),
+                  0.0)
+            << c.name << ": something sounds";
     }
 }

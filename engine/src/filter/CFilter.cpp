@@ -2,6 +2,7 @@
 
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CSampleRate.h"
+#include "engine/src/core/DoublePair.h"
 #include "engine/src/core/OutputSlot.h"
 #include "engine/src/core/TimeCoefficient.h"
 #include "engine/src/osc/SemitoneRatioTable.h"
@@ -40,45 +41,54 @@ constexpr double kD5 = 0.008333333767950535 * kV * kV * kV * kV * kV;
 
 // 2 / (2 + a + a^2/2 + ... + a^5/120) = 1 - T(a): the ladder keeps this complement, as only
 // differences of T enter the stages.
-inline double SaturateComplement(double s) noexcept
+inline DoublePair SaturateComplement(DoublePair s) noexcept
 {
-    const double s2 = s * s;
+    const DoublePair s2 = s * s;
     return 2.0 / ((2.0 + kD1 * s) + s2 * ((kD2 + kD3 * s) + s2 * (kD4 + kD5 * s)));
 }
 
-// y (1.5 - 0.5 y^2) inside +-1, +-1 outside: slope 1 at 0, flat at +-1.
-inline double SoftLimit(double y) noexcept
-{
-    if (y >= 1.0)
-        return 1.0;
-    if (y <= -1.0)
-        return -1.0;
-    return y * (1.5 - 0.5 * y * y);
-}
-
-struct Clipper
+// The feedback clipper of one ladder pass, one curve per lane: z inside +-threshold passes; beyond
+// it the excess x slope goes through y (1.5 - 0.5 y^2) (slope 1 at 0, flat from +-1) scaled by gain.
+struct ClipCurve
 {
     double mThreshold;
     double mSlope;
     double mGain;
-
-    double operator()(double z) const noexcept
-    {
-        if (z > mThreshold)
-            return mThreshold + mGain * SoftLimit((z - mThreshold) * mSlope);
-        if (z < -mThreshold)
-            return -mThreshold - mGain * SoftLimit((-z - mThreshold) * mSlope);
-        return z;
-    }
 };
 
 // The first variant runs its first pass with the float roundings of its constants.
-constexpr Clipper kClipFirstPass4{9.999999747378752e-06, 0.6666733622550964, 0.9999899864196777};
-constexpr Clipper kClipSecondPass4{1e-5, 0.6666733334000007, 0.99999};
-constexpr Clipper kClip5{0.6, 1.6666666269302368, 0.4000000059604645};
+constexpr ClipCurve kClipFirstPass4{9.999999747378752e-06, 0.6666733622550964, 0.9999899864196777};
+constexpr ClipCurve kClipSecondPass4{1e-5, 0.6666733334000007, 0.99999};
+constexpr ClipCurve kClip5{0.6, 1.6666666269302368, 0.4000000059604645};
+
+struct ClipperPair
+{
+    DoublePair mThreshold;
+    DoublePair mSlope;
+    DoublePair mGain;
+
+    ClipperPair(const ClipCurve& lane0, const ClipCurve& lane1) noexcept
+        : mThreshold(DoublePair::Of(lane0.mThreshold, lane1.mThreshold)),
+          mSlope(DoublePair::Of(lane0.mSlope, lane1.mSlope)),
+          mGain(DoublePair::Of(lane0.mGain, lane1.mGain))
+    {
+    }
+
+    // Both sides are computed and one is kept per lane; the negative side is the exact mirror of
+    // the positive one, so |z| serves both.
+    DoublePair operator()(DoublePair z) const noexcept
+    {
+        const DoublePair one = DoublePair::Both(1.0);
+        const DoublePair y = (Abs(z) - mThreshold) * mSlope;
+        const DoublePair limited = Select(y >= one, one, Select(y <= -one, -one, y * (1.5 - 0.5 * y * y)));
+        const DoublePair clipped = mThreshold + mGain * limited;
+        return Select(z > mThreshold, clipped, Select(z < -mThreshold, -clipped, z));
+    }
+};
 
 // Writes the newest value of a doubled ring and advances its position.
-inline void RingWrite(double* ring, int& position, double value) noexcept
+template <typename T>
+inline void RingWrite(T* ring, int& position, T value) noexcept
 {
     ring[position] = value;
     ring[position + CFilter::kRingSize] = value;
@@ -86,10 +96,11 @@ inline void RingWrite(double* ring, int& position, double value) noexcept
 }
 
 // The 11-tap decimator and modulation smoother over a doubled ring, newest entry last written.
-inline double HalfBand(const double* ring, int position) noexcept
+template <typename T>
+inline T HalfBand(const T* ring, int position) noexcept
 {
     // After a write at p the ring holds x[n - k] at p + kRingSize - k, i.e. at position + 10 - k.
-    const double* x = ring + position + CFilter::kRingSize - 1;
+    const T* x = ring + position + CFilter::kRingSize - 1;
     return 0.111 * (x[0] + x[-10]) - 0.1032 * (x[-2] + x[-8]) + 0.3172 * (x[-4] + x[-6]) + 0.5 * x[-5];
 }
 
@@ -280,7 +291,7 @@ void CFilter::BuildModulation(float* mod) noexcept
             int& at = mState.mControlIndex;
             for (int n = 0; n < kBlockFrames; ++n)
             {
-                RingWrite(ring, at, s != nullptr ? s[n] : 0.0f);
+                RingWrite(ring, at, s != nullptr ? static_cast<double>(s[n]) : 0.0);
                 const float y = static_cast<float>(HalfBand(ring, at));
                 mod[n] = wrote ? mod[n] + a * y : a * y + 0.5f * a;
             }
@@ -326,6 +337,9 @@ void CFilter::SumInputs(float* in) noexcept
         e.mExtra.mCurrent = current;
         wrote = true;
     }
+    // A resonant filter runs with no inputs; the scratch area holds another module's block.
+    if (!wrote)
+        BlockOps::Clear(in);
 }
 
 void CFilter::LadderCoefficients(float semitones, bool perSample) noexcept
@@ -353,78 +367,146 @@ void CFilter::LadderCoefficients(float semitones, bool perSample) noexcept
     mG = static_cast<float>(mLadderScale * (w - w * w * (0.5000000260770321 - 1.047197605812206 * x + 1.644934152638223 * x * x - 2.067085219826877 * x * x * x)));
 }
 
-void CFilter::RenderLadder(const float* in, const float* mod, float* out) noexcept
+void CFilter::BeginLadderBlock(const float* mod) noexcept
 {
     float r = static_cast<float>(mResonance) + 4.0f * mResonanceModulation;
     if (!(r > kMinResonanceInUse))
         r = kMinResonanceInUse;
     mResonanceInUse = r;
     mSeed = r >= kSeedFloor ? static_cast<double>(r * r * r * (r * 5e-5f)) : 0.0;
-
-    const bool second = mVariant == kVariantSecondInstrument;
-    const bool perSample = !second && mAudioRate != 0;
     LadderCoefficients(mod[0], false);
+}
 
-    const double resonance = r;
-    const double seed = mSeed * mSeedGain;
-    const Clipper& clipFirst = second ? kClip5 : kClipFirstPass4;
-    const Clipper& clipSecond = second ? kClip5 : kClipSecondPass4;
-    const double outputGain = second ? kOutputGainSecondInstrument : 1.0;
-    // Kept in locals: the ring writes below could otherwise alias the members.
-    double g = mG;
-    double feedbackGain = resonance * mCompensation;
+void CFilter::RenderLadders(const LadderJob& first, const LadderJob& second) noexcept
+{
+    // Lane k runs jobs[k]. An unused lane idles at rest: zero input, zero gains, stages at 0.
+    static constexpr float kSilence[kBlockFrames] = {};
+    const LadderJob* jobs[2] = {&first, &second};
+    double g[2] = {}, feedbackGain[2] = {}, seed[2] = {}, resonance[2] = {};
+    double outputGain[2] = {1.0, 1.0};
+    double s1[2] = {}, s2[2] = {}, s3[2] = {}, s4[2] = {}, previous[2] = {}, feedback[2] = {};
+    const ClipCurve* clipFirst[2] = {&kClipSecondPass4, &kClipSecondPass4};
+    const ClipCurve* clipSecond[2] = {&kClipSecondPass4, &kClipSecondPass4};
+    const float* in[2] = {kSilence, kSilence};
+    float unused[kBlockFrames];
+    float* out[2] = {first.mOut, second.mFilter != nullptr ? second.mOut : unused};
+    bool perSample[2] = {};
+    // Both rings, lane by lane, rotated so that their oldest entries sit at 0.
+    alignas(16) DoublePair ring[2 * kRingSize];
+    double laneRing[2][kRingSize] = {};
 
-    State& st = mState;
-    double s1 = st.mS1, s2 = st.mS2, s3 = st.mS3, s4 = st.mS4;
-    double previous = st.mPreviousS4, feedback = st.mFeedback;
+    for (int k = 0; k < 2; ++k)
+    {
+        CFilter* filter = jobs[k]->mFilter;
+        if (filter == nullptr)
+            continue;
+        filter->BeginLadderBlock(jobs[k]->mMod);
+        const bool second = filter->mVariant == kVariantSecondInstrument;
+        perSample[k] = filter->LadderPerSample();
+        resonance[k] = filter->mResonanceInUse;
+        seed[k] = filter->mSeed * filter->mSeedGain;
+        g[k] = filter->mG;
+        feedbackGain[k] = resonance[k] * filter->mCompensation;
+        clipFirst[k] = second ? &kClip5 : &kClipFirstPass4;
+        clipSecond[k] = second ? &kClip5 : &kClipSecondPass4;
+        outputGain[k] = second ? kOutputGainSecondInstrument : 1.0;
+        in[k] = jobs[k]->mIn;
+        const State& st = filter->mState;
+        s1[k] = st.mS1;
+        s2[k] = st.mS2;
+        s3[k] = st.mS3;
+        s4[k] = st.mS4;
+        previous[k] = st.mPreviousS4;
+        feedback[k] = st.mFeedback;
+        for (int i = 0; i < kRingSize; ++i)
+            laneRing[k][i] = st.mFeedbackRing[st.mFeedbackIndex + i];
+    }
+    for (int i = 0; i < kRingSize; ++i)
+        ring[i] = ring[i + kRingSize] = DoublePair::Of(laneRing[0][i], laneRing[1][i]);
+    int at = 0;
+
+    const ClipperPair clipA(*clipFirst[0], *clipFirst[1]);
+    const ClipperPair clipB(*clipSecond[0], *clipSecond[1]);
+    const DoublePair seeds = DoublePair::Of(seed[0], seed[1]);
+    DoublePair gains = DoublePair::Of(g[0], g[1]);
+    DoublePair feedbackGains = DoublePair::Of(feedbackGain[0], feedbackGain[1]);
+    DoublePair x1 = DoublePair::Of(s1[0], s1[1]), x2 = DoublePair::Of(s2[0], s2[1]);
+    DoublePair x3 = DoublePair::Of(s3[0], s3[1]), x4 = DoublePair::Of(s4[0], s4[1]);
+    DoublePair last = DoublePair::Of(previous[0], previous[1]);
+    DoublePair fed = DoublePair::Of(feedback[0], feedback[1]);
     // 1 - T of each stage as it stands; reused until that stage changes.
-    double h1 = SaturateComplement(s1), h2 = SaturateComplement(s2), h3 = SaturateComplement(s3),
-           h4 = SaturateComplement(s4);
-    double* ring = st.mFeedbackRing;
-    int at = st.mFeedbackIndex;
+    DoublePair h1 = SaturateComplement(x1), h2 = SaturateComplement(x2), h3 = SaturateComplement(x3),
+               h4 = SaturateComplement(x4);
 
     // One pass at twice the rate: T(x) - T(s) = h(s) - h(x).
-    const auto pass = [&](double u, const Clipper& clip) noexcept
+    const auto pass = [&](DoublePair u, const ClipperPair& clip) noexcept
     {
-        const double hx = SaturateComplement(u - feedbackGain * feedback);
-        s1 += g * (h1 - hx);
-        const double n1 = SaturateComplement(s1);
-        s2 += g * (h2 - n1);
-        const double n2 = SaturateComplement(s2);
-        s3 += g * (h3 - n2);
-        const double n3 = SaturateComplement(s3);
-        s4 += g * (h4 - n3);
+        const DoublePair hx = SaturateComplement(u - feedbackGains * fed);
+        x1 += gains * (h1 - hx);
+        const DoublePair n1 = SaturateComplement(x1);
+        x2 += gains * (h2 - n1);
+        const DoublePair n2 = SaturateComplement(x2);
+        x3 += gains * (h3 - n2);
+        const DoublePair n3 = SaturateComplement(x3);
+        x4 += gains * (h4 - n3);
         h1 = n1;
         h2 = n2;
         h3 = n3;
-        h4 = SaturateComplement(s4);
-        feedback = clip(0.5 * (s4 + previous));
-        previous = s4;
-        RingWrite(ring, at, feedback);
+        h4 = SaturateComplement(x4);
+        fed = clip(0.5 * (x4 + last));
+        last = x4;
+        RingWrite(ring, at, fed);
     };
 
+    const bool anyPerSample = perSample[0] || perSample[1];
     for (int n = 0; n < kBlockFrames; ++n)
     {
-        if (perSample)
+        if (anyPerSample)
         {
-            LadderCoefficients(mod[n], true);
-            g = mG;
-            feedbackGain = resonance * mCompensation;
+            for (int k = 0; k < 2; ++k)
+            {
+                if (!perSample[k])
+                    continue;
+                CFilter* filter = jobs[k]->mFilter;
+                filter->LadderCoefficients(jobs[k]->mMod[n], true);
+                g[k] = filter->mG;
+                feedbackGain[k] = resonance[k] * filter->mCompensation;
+            }
+            gains = DoublePair::Of(g[0], g[1]);
+            feedbackGains = DoublePair::Of(feedbackGain[0], feedbackGain[1]);
         }
-        const double u = static_cast<double>(in[n]) + seed;
-        pass(u, clipFirst);
-        pass(u, clipSecond);
-        const float y = static_cast<float>(HalfBand(ring, at));
-        out[n] = static_cast<float>(BlockOps::FlushTiny(y, kFlush) * outputGain);
+        const DoublePair u = DoublePair::Of(static_cast<double>(in[0][n]), static_cast<double>(in[1][n])) + seeds;
+        pass(u, clipA);
+        pass(u, clipB);
+        const DoublePair y = HalfBand(ring, at);
+        const float y0 = static_cast<float>(y.Lane0());
+        const float y1 = static_cast<float>(y.Lane1());
+        out[0][n] = static_cast<float>(BlockOps::FlushTiny(y0, kFlush) * outputGain[0]);
+        out[1][n] = static_cast<float>(BlockOps::FlushTiny(y1, kFlush) * outputGain[1]);
     }
 
-    st.mS1 = s1;
-    st.mS2 = s2;
-    st.mS3 = s3;
-    st.mS4 = s4;
-    st.mPreviousS4 = previous;
-    st.mFeedback = feedback;
-    st.mFeedbackIndex = at;
+    alignas(16) double lanes[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        CFilter* filter = jobs[k]->mFilter;
+        if (filter == nullptr)
+            continue;
+        State& st = filter->mState;
+        const auto lane = [&](DoublePair v) noexcept
+        {
+            v.Store(lanes);
+            return lanes[k];
+        };
+        st.mS1 = lane(x1);
+        st.mS2 = lane(x2);
+        st.mS3 = lane(x3);
+        st.mS4 = lane(x4);
+        st.mPreviousS4 = lane(last);
+        st.mFeedback = lane(fed);
+        for (int i = 0; i < kRingSize; ++i)
+            st.mFeedbackRing[i] = st.mFeedbackRing[i + kRingSize] = lane(ring[at + i]);
+        st.mFeedbackIndex = 0;
+    }
 }
 
 void CFilter::RenderStateVariable(const float* in, const float* mod, float* out) noexcept
@@ -483,20 +565,20 @@ void CFilter::FlushState() noexcept
         v = BlockOps::FlushTiny(v, kStateFlush);
 }
 
-void CFilter::Render(float* scratch) noexcept
+float* CFilter::Prepare(float* scratch) noexcept
 {
     if (!IsActive())
     {
         TakeClear();
-        return;
+        return nullptr;
     }
     float* out = OutputSamples();
     if (mRunState != kVoicePlaying || out == nullptr)
-        return;
+        return nullptr;
     if (mInputs.Empty() && !(mResonance > 3.5))
     {
         BlockOps::Clear(out);
-        return;
+        return nullptr;
     }
 
     float* in = scratch;
@@ -508,11 +590,42 @@ void CFilter::Render(float* scratch) noexcept
         resonanceModulation += FirstSample(e.mSource) * e.mAmount;
     mResonanceModulation = resonanceModulation;
     SumInputs(in);
+    return out;
+}
 
+void CFilter::RunModel(float* scratch, float* out) noexcept
+{
+    const float* in = scratch;
+    const float* mod = scratch + kBlockFrames;
     if (mModel == kLadder)
-        RenderLadder(in, mod, out);
+        RenderLadders(LadderJob{this, in, mod, out}, LadderJob{});
     else
         RenderStateVariable(in, mod, out);
     FlushState();
+}
+
+void CFilter::Render(float* scratch) noexcept
+{
+    if (float* out = Prepare(scratch))
+        RunModel(scratch, out);
+}
+
+void CFilter::RenderPair(CFilter& first, CFilter& second, float* scratch) noexcept
+{
+    float* scratchSecond = scratch + 2 * kBlockFrames;
+    float* outFirst = first.Prepare(scratch);
+    float* outSecond = second.Prepare(scratchSecond);
+    if (outFirst != nullptr && outSecond != nullptr && first.mModel == kLadder && second.mModel == kLadder)
+    {
+        RenderLadders(LadderJob{&first, scratch, scratch + kBlockFrames, outFirst},
+                      LadderJob{&second, scratchSecond, scratchSecond + kBlockFrames, outSecond});
+        first.FlushState();
+        second.FlushState();
+        return;
+    }
+    if (outFirst != nullptr)
+        first.RunModel(scratch, outFirst);
+    if (outSecond != nullptr)
+        second.RunModel(scratchSecond, outSecond);
 }
 }

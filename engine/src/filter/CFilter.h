@@ -125,6 +125,11 @@ public:
 
     // scratch: 2 x kBlockFrames floats of the voice, the input block then the modulation block.
     void Render(float* scratch) noexcept;
+    // Renders two filters of one voice, the same as first.Render then second.Render, with both
+    // ladders (when both run one) in one loop: a ladder is bound by the latency of its chain of
+    // stages, so two independent ones cost little more than one. The second filter must not read
+    // the first one's output. scratch: 4 x kBlockFrames floats.
+    static void RenderPair(CFilter& first, CFilter& second, float* scratch) noexcept;
 
     double Cutoff() const noexcept { return mBaseCutoff; }
     double Resonance() const noexcept { return mResonance; }
@@ -140,7 +145,24 @@ private:
     void SmoothCutoffAndDrift() noexcept;
     void BuildModulation(float* mod) noexcept;
     void SumInputs(float* in) noexcept;
-    void RenderLadder(const float* in, const float* mod, float* out) noexcept;
+    // A ladder's block: its filter (null for an unused lane), input, modulation and output.
+    struct LadderJob
+    {
+        CFilter* mFilter = nullptr;
+        const float* mIn = nullptr;
+        const float* mMod = nullptr;
+        float* mOut = nullptr;
+    };
+
+    // Steps 1-3 of the block. Returns the output block when the model has to run, null when the
+    // filter is done for this block (inactive, not playing, or silent and cleared).
+    float* Prepare(float* scratch) noexcept;
+    void RunModel(float* scratch, float* out) noexcept;
+    // The ladder's per-block values: resonance in use, seed and coefficients.
+    void BeginLadderBlock(const float* mod) noexcept;
+    bool LadderPerSample() const noexcept { return mVariant != kVariantSecondInstrument && mAudioRate != 0; }
+    // One or two ladders side by side, one in each lane of a register pair.
+    static void RenderLadders(const LadderJob& first, const LadderJob& second) noexcept;
     void RenderStateVariable(const float* in, const float* mod, float* out) noexcept;
     // The ladder's clamped cutoff, resonance compensation and stage gain G for a modulation value.
     void LadderCoefficients(float semitones, bool perSample) noexcept;

@@ -6,6 +6,8 @@
 #include "engine/src/voice/OscTuning.h"
 #include "engine/src/voice/VoiceSpread.h"
 
+#include <algorithm>
+
 namespace Velmora::Processor
 {
 namespace
@@ -121,12 +123,12 @@ bool CVoice::ProcessEnvelopes() noexcept
         return !mAdsr[0].IsSilent() || !mLoopEnvelopes[1].IsDone();
     }
     bool plays = false;
-    for (int k = 0; k < mCounts.mAdsr && k < kAdsrEnvelopes; ++k)
+    for (int k = 0; k < mCounts.mAdsr; ++k)
     {
         mAdsr[k].Process();
         plays = plays || !mAdsr[k].IsSilent();
     }
-    for (int k = 0; k < mCounts.mLoopEnvelopes && k < kLoopEnvelopes; ++k)
+    for (int k = 0; k < mCounts.mLoopEnvelopes; ++k)
     {
         processLoop(mLoopEnvelopes[k]);
         plays = plays || !mLoopEnvelopes[k].IsDone();
@@ -136,53 +138,74 @@ bool CVoice::ProcessEnvelopes() noexcept
 
 void CVoice::Start() noexcept
 {
-    for (int k = 0; k < mCounts.mAnalog && k < kAnalogOscillators; ++k)
+    for (int k = 0; k < mCounts.mAnalog; ++k)
         mAnalog[k].SetVoiceState(kVoicePlaying);
     // An oscillator coming from 18 starts on its target pitch with a cleared block.
-    for (int k = 0; k < mCounts.mWavetables && k < kWavetableOscillators; ++k)
+    for (int k = 0; k < mCounts.mWavetables; ++k)
         mWavetables[k].Start();
-    for (int k = 0; k < mCounts.mAmplifiers && k < kAmplifiers; ++k)
+    for (int k = 0; k < mCounts.mAmplifiers; ++k)
         mAmplifiers[k].SetRunState(kVoicePlaying);
-    for (int k = 0; k < mCounts.mFilters && k < kFilters; ++k)
+    for (int k = 0; k < mCounts.mFilters; ++k)
         mFilters[k].NoteStart(kVoicePlaying);
 }
 
 void CVoice::Stop() noexcept
 {
-    for (int k = 0; k < mCounts.mAnalog && k < kAnalogOscillators; ++k)
+    for (int k = 0; k < mCounts.mAnalog; ++k)
     {
         if (mAnalog[k].InUse())
             mAnalog[k].SetVoiceState(kVoiceIdle);
     }
-    for (int k = 0; k < mCounts.mWavetables && k < kWavetableOscillators; ++k)
+    for (int k = 0; k < mCounts.mWavetables; ++k)
     {
         if (mWavetables[k].InUse())
             mWavetables[k].Stop();
     }
-    for (int k = 0; k < mCounts.mAmplifiers && k < kAmplifiers; ++k)
+    for (int k = 0; k < mCounts.mAmplifiers; ++k)
     {
         if (mAmplifiers[k].IsActive())
             mAmplifiers[k].SetRunState(kVoiceIdle);
     }
-    for (int k = 0; k < mCounts.mFilters && k < kFilters; ++k)
+    for (int k = 0; k < mCounts.mFilters; ++k)
     {
         if (mFilters[k].IsActive())
             mFilters[k].SetRunState(kVoiceIdle);
     }
 }
 
+void CVoice::SetModuleCounts(const ModuleCounts& counts) noexcept
+{
+    mCounts.mAdsr = std::clamp(counts.mAdsr, 0, kAdsrEnvelopes);
+    mCounts.mLoopEnvelopes = std::clamp(counts.mLoopEnvelopes, 0, kLoopEnvelopes);
+    mCounts.mAmplifiers = std::clamp(counts.mAmplifiers, 0, kAmplifiers);
+    mCounts.mWavetables = std::clamp(counts.mWavetables, 0, kWavetableOscillators);
+    mCounts.mAnalog = std::clamp(counts.mAnalog, 0, kAnalogOscillators);
+    mCounts.mVoiceLfos = std::clamp(counts.mVoiceLfos, 0, kVoiceLfos);
+    mCounts.mFilters = std::clamp(counts.mFilters, 0, kFilters);
+    mCounts.mMixers = std::clamp(counts.mMixers, 0, 1);
+    mCounts.mPanners = std::clamp(counts.mPanners, 0, 1);
+}
+
 void CVoice::RenderModules() noexcept
 {
-    for (int k = 0; k < mCounts.mAnalog && k < kAnalogOscillators; ++k)
+    for (int k = 0; k < mCounts.mAnalog; ++k)
         mAnalog[k].Render();
-    for (int k = 0; k < mCounts.mWavetables && k < kWavetableOscillators; ++k)
+    for (int k = 0; k < mCounts.mWavetables; ++k)
         mWavetables[k].Render();
     mNoise.Render(-1);
     if (mCounts.mMixers > 0)
         mMixer.Render();
-    for (int k = 0; k < mCounts.mFilters && k < kFilters; ++k)
-        mFilters[k].Render(mScratch);
-    for (int k = 0; k < mCounts.mAmplifiers && k < kAmplifiers; ++k)
+    // Filter 1 never reads filter 0 (only the other way round, in series), so the two render as
+    // a pair.
+    int filter = 0;
+    if (mCounts.mFilters >= 2)
+    {
+        CFilter::RenderPair(mFilters[0], mFilters[1], mScratch);
+        filter = 2;
+    }
+    for (; filter < mCounts.mFilters; ++filter)
+        mFilters[filter].Render(mScratch);
+    for (int k = 0; k < mCounts.mAmplifiers; ++k)
         mAmplifiers[k].Render(mScratch);
     if (mCounts.mPanners > 0)
         mPanner.Render();
@@ -199,7 +222,7 @@ void CVoice::Render() noexcept
         Stop();
     mActive = plays ? 1 : 0;
 
-    for (int k = 0; k < mCounts.mVoiceLfos && k < kVoiceLfos; ++k)
+    for (int k = 0; k < mCounts.mVoiceLfos; ++k)
         mVoiceLfos[k].Render(mIndex);
 
     if (mActive != 0)

@@ -93,7 +93,8 @@ public:
     CRoutingTable& Routing() noexcept { return mRouting; }
     const CRoutingTable& Routing() const noexcept { return mRouting; }
 
-    void SetModuleCounts(const ModuleCounts& counts) noexcept { mCounts = counts; }
+    // Counts are held to 0 .. the size of each array.
+    void SetModuleCounts(const ModuleCounts& counts) noexcept;
     const ModuleCounts& Counts() const noexcept { return mCounts; }
 
     // Voice mode 4 for the voice and its envelopes, filters and amplifiers.
@@ -166,8 +167,8 @@ private:
     ModuleCounts mCounts;
     CRoutingTable mRouting;
     CVoicePorts mPorts;
-    // The input block and the modulation block the filters and amplifiers work in.
-    alignas(16) float mScratch[2 * kBlockFrames] = {};
+    // The input and modulation blocks the filters (two at once) and amplifiers work in.
+    alignas(16) float mScratch[4 * kBlockFrames] = {};
 
     Tuning mAnalogTuning[kAnalogOscillators];
     Tuning mWavetableTuning[kWavetableOscillators];
