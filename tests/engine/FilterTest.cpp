@@ -470,10 +470,10 @@ TEST(Filter, StaysFiniteOnSilenceNoiseAndHugeInputs)
     }
 }
 
-TEST(Filter, PairRendersExactlyAsTwoSingleRenders)
+TEST(Filter, GroupRendersExactlyAsSingleRenders)
 {
-    // The same two filters rendered one after the other and as a pair: every output sample and
-    // the state they keep must be equal bit for bit, whatever each lane runs.
+    // The same filters rendered one after the other and as a group: every output sample and the
+    // state they keep must be equal bit for bit, whichever filters share a loop.
     struct Side
     {
         std::int32_t variant;
@@ -486,36 +486,36 @@ TEST(Filter, PairRendersExactlyAsTwoSingleRenders)
     struct Case
     {
         const char* name;
-        Side first;
-        Side second;
+        std::vector<Side> sides;
     };
     constexpr std::int32_t kFirst = CFilter::kVariantFirstInstrument;
     constexpr std::int32_t kSecond = CFilter::kVariantSecondInstrument;
+    constexpr std::int32_t kLadder = CFilter::kLadder;
     const Case cases[] = {
-        {"two ladders, both variants", {kFirst, CFilter::kLadder, 900.0, 2.0, false, true}, {kSecond, CFilter::kLadder, 2500.0, 1.0, false, true}},
-        {"self-oscillating ladders", {kFirst, CFilter::kLadder, 700.0, 4.5, false, true}, {kSecond, CFilter::kLadder, 1300.0, 4.5, false, true}},
-        {"per-sample coefficients in the first lane", {kFirst, CFilter::kLadder, 1500.0, 3.0, true, true}, {kSecond, CFilter::kLadder, 600.0, 0.5, false, true}},
-        {"per-sample coefficients in the second lane", {kSecond, CFilter::kLadder, 1500.0, 3.0, false, true}, {kFirst, CFilter::kLadder, 600.0, 2.5, true, true}},
-        {"ladder beside a state-variable filter", {kFirst, CFilter::kLadder, 1200.0, 3.9, false, true}, {kSecond, CFilter::kBandPass, 800.0, 2.0, false, true}},
-        {"second filter not playing", {kFirst, CFilter::kLadder, 1200.0, 3.9, false, true}, {kSecond, CFilter::kLadder, 800.0, 2.0, false, false}},
-        {"first filter not playing", {kFirst, CFilter::kLadder, 1200.0, 3.9, false, false}, {kSecond, CFilter::kLadder, 800.0, 2.0, false, true}},
-    };
-    const std::function<float(int)> signals[2] = {
-        [](int i) { return static_cast<float>(std::sin(0.013 * i) + 0.3 * std::sin(0.31 * i)); },
-        [](int i) { return static_cast<float>((i * 7919) % 2001 - 1000) * 0.0007f; },
+        {"two ladders, both variants", {{kFirst, kLadder, 900.0, 2.0, false, true}, {kSecond, kLadder, 2500.0, 1.0, false, true}}},
+        {"self-oscillating ladders", {{kFirst, kLadder, 700.0, 4.5, false, true}, {kSecond, kLadder, 1300.0, 4.5, false, true}}},
+        {"per-sample coefficients in the first lane", {{kFirst, kLadder, 1500.0, 3.0, true, true}, {kSecond, kLadder, 600.0, 0.5, false, true}}},
+        {"per-sample coefficients in the second lane", {{kSecond, kLadder, 1500.0, 3.0, false, true}, {kFirst, kLadder, 600.0, 2.5, true, true}}},
+        {"ladder beside a state-variable filter", {{kFirst, kLadder, 1200.0, 3.9, false, true}, {kSecond, CFilter::kBandPass, 800.0, 2.0, false, true}}},
+        {"second filter not playing", {{kFirst, kLadder, 1200.0, 3.9, false, true}, {kSecond, kLadder, 800.0, 2.0, false, false}}},
+        {"first filter not playing", {{kFirst, kLadder, 1200.0, 3.9, false, false}, {kSecond, kLadder, 800.0, 2.0, false, true}}},
+        {"ladders paired across a state-variable filter, one left alone",
+         {{kFirst, kLadder, 400.0, 3.0, false, true}, {kSecond, CFilter::kNotch, 900.0, 1.0, false, true},
+          {kSecond, kLadder, 3000.0, 2.0, false, true}, {kFirst, kLadder, 5000.0, 4.2, true, true},
+          {kFirst, kLadder, 250.0, 1.0, false, false}, {kSecond, kLadder, 1800.0, 3.3, false, true}}},
     };
     SolvaneTest::ScopedSampleRate scopedRate(48000.0f);
     for (const Case& c : cases)
     {
-        FilterRig single[2] = {FilterRig(48000.0f), FilterRig(48000.0f)};
-        FilterRig paired[2] = {FilterRig(48000.0f), FilterRig(48000.0f)};
+        const std::size_t count = c.sides.size();
+        std::vector<std::unique_ptr<FilterRig>> single, grouped;
         std::vector<std::unique_ptr<Source>> cutoffSources;
-        for (FilterRig* rigs : {single, paired})
+        for (auto* rigs : {&single, &grouped})
         {
-            for (int k = 0; k < 2; ++k)
+            for (const Side& side : c.sides)
             {
-                const Side& side = k == 0 ? c.first : c.second;
-                CFilter& f = *rigs[k].filter;
+                rigs->push_back(std::make_unique<FilterRig>(48000.0f));
+                CFilter& f = *rigs->back()->filter;
                 f.SetVariant(side.variant);
                 f.SetModel(side.model);
                 f.SetCutoff(side.cutoff);
@@ -527,47 +527,51 @@ TEST(Filter, PairRendersExactlyAsTwoSingleRenders)
                     f.SetModulationAmount(CFilter::kCutoffList, 12, 24.0f);
                 }
                 if (side.playing)
-                    rigs[k].Start();
+                    rigs->back()->Start();
             }
         }
-        float pairScratch[4 * kBlockFrames] = {};
+        std::vector<CFilter*> group;
+        for (auto& rig : grouped)
+            group.push_back(rig->filter.get());
+        std::vector<float> groupScratch(count * 2 * kBlockFrames, 0.25f);
+        double energy = 0.0;
         for (int b = 0; b < 400; ++b)
         {
             for (auto& source : cutoffSources)
                 for (int n = 0; n < kBlockFrames; ++n)
                     source->block.mData[n] = static_cast<float>(std::sin(0.002 * (b * kBlockFrames + n)));
-            for (int k = 0; k < 2; ++k)
+            for (std::size_t k = 0; k < count; ++k)
             {
                 for (int n = 0; n < kBlockFrames; ++n)
                 {
-                    const float v = signals[k](b * kBlockFrames + n);
-                    single[k].input.block.mData[n] = v;
-                    paired[k].input.block.mData[n] = v;
+                    const int i = b * kBlockFrames + n;
+                    // A different signal in each filter, so that swapped lanes show.
+                    const float v = static_cast<float>(std::sin(0.013 * (k + 1) * i) + 0.3 * std::sin(0.31 * i)) +
+                                    static_cast<float>((i * 7919 + 131 * static_cast<int>(k)) % 2001 - 1000) * 0.0002f;
+                    single[k]->input.block.mData[n] = v;
+                    grouped[k]->input.block.mData[n] = v;
                 }
-                single[k].filter->Render(single[k].scratch);
+                single[k]->filter->Render(single[k]->scratch);
             }
-            CFilter::RenderPair(*paired[0].filter, *paired[1].filter, pairScratch);
-            for (int k = 0; k < 2; ++k)
+            CFilter::RenderGroup(group.data(), static_cast<int>(count), groupScratch.data());
+            for (std::size_t k = 0; k < count; ++k)
             {
-                const float* expected = single[k].filter->Output().Samples();
-                const float* actual = paired[k].filter->Output().Samples();
+                const float* expected = single[k]->filter->Output().Samples();
+                const float* actual = grouped[k]->filter->Output().Samples();
                 ASSERT_EQ(std::vector<float>(expected, expected + kBlockFrames), std::vector<float>(actual, actual + kBlockFrames))
                     << c.name << ", filter " << k << ", block " << b;
+                for (int n = 0; n < kBlockFrames; ++n)
+                    energy += static_cast<double>(actual[n]) * actual[n];
             }
         }
-        for (int k = 0; k < 2; ++k)
+        for (std::size_t k = 0; k < count; ++k)
         {
-            const CFilter::State& a = single[k].filter->GetState();
-            const CFilter::State& p = paired[k].filter->GetState();
+            const CFilter::State& a = single[k]->filter->GetState();
+            const CFilter::State& g = grouped[k]->filter->GetState();
             EXPECT_EQ(std::make_tuple(a.mS1, a.mS2, a.mS3, a.mS4, a.mFeedback, a.mLow, a.mBand),
-                      std::make_tuple(p.mS1, p.mS2, p.mS3, p.mS4, p.mFeedback, p.mLow, p.mBand))
+                      std::make_tuple(g.mS1, g.mS2, g.mS3, g.mS4, g.mFeedback, g.mLow, g.mBand))
                 << c.name << ", filter " << k;
         }
-        EXPECT_GT(SolvaneTest::Rms(std::vector<float>(paired[0].filter->Output().Samples(),
-                                                      paired[0].filter->Output().Samples() + kBlockFrames)) +
-                      SolvaneTest::Rms(std::vector<float>(paired[1].filter->Output().Samples(),
-                                                          paired[1].filter->Output().Samples() + kBlockFrames)),
-                  0.0)
-            << c.name << ": something sounds";
+        EXPECT_GT(energy, 1.0) << c.name << ": the filters sound";
     }
 }

@@ -171,7 +171,8 @@ void CSynthCore::RenderModules() noexcept
         mLfos[k].Render(lastVoice);
     if (mGlobalNoiseOn != 0)
         mNoise.Render(lastVoice);
-    for (CVoice& voice : mVoices)
-        voice.Render();
+    static_assert(kVoiceCount % 2 == 0);
+    for (int v = 0; v < kVoiceCount; v += 2)
+        CVoice::RenderPair(mVoices[v], mVoices[v + 1]);
 }
 }

@@ -610,22 +610,39 @@ void CFilter::Render(float* scratch) noexcept
         RunModel(scratch, out);
 }
 
-void CFilter::RenderPair(CFilter& first, CFilter& second, float* scratch) noexcept
+void CFilter::RenderGroup(CFilter* const* filters, int count, float* scratch) noexcept
 {
-    float* scratchSecond = scratch + 2 * kBlockFrames;
-    float* outFirst = first.Prepare(scratch);
-    float* outSecond = second.Prepare(scratchSecond);
-    if (outFirst != nullptr && outSecond != nullptr && first.mModel == kLadder && second.mModel == kLadder)
+    constexpr int kScratchEach = 2 * kBlockFrames;
+    // Every filter reads its inputs before any of them writes its output.
+    float* outputs[kMaxGroup];
+    count = count < kMaxGroup ? count : kMaxGroup;
+    for (int i = 0; i < count; ++i)
+        outputs[i] = filters[i]->Prepare(scratch + i * kScratchEach);
+
+    int waiting = -1; // a ladder without a partner yet
+    for (int i = 0; i < count; ++i)
     {
-        RenderLadders(LadderJob{&first, scratch, scratch + kBlockFrames, outFirst},
-                      LadderJob{&second, scratchSecond, scratchSecond + kBlockFrames, outSecond});
-        first.FlushState();
-        second.FlushState();
-        return;
+        if (outputs[i] == nullptr)
+            continue;
+        float* own = scratch + i * kScratchEach;
+        if (filters[i]->mModel != kLadder)
+        {
+            filters[i]->RunModel(own, outputs[i]);
+            continue;
+        }
+        if (waiting < 0)
+        {
+            waiting = i;
+            continue;
+        }
+        float* other = scratch + waiting * kScratchEach;
+        RenderLadders(LadderJob{filters[waiting], other, other + kBlockFrames, outputs[waiting]},
+                      LadderJob{filters[i], own, own + kBlockFrames, outputs[i]});
+        filters[waiting]->FlushState();
+        filters[i]->FlushState();
+        waiting = -1;
     }
-    if (outFirst != nullptr)
-        first.RunModel(scratch, outFirst);
-    if (outSecond != nullptr)
-        second.RunModel(scratchSecond, outSecond);
+    if (waiting >= 0)
+        filters[waiting]->RunModel(scratch + waiting * kScratchEach, outputs[waiting]);
 }
 }

@@ -68,6 +68,7 @@ public:
     using ResonanceList = CModulationList<10>;
 
     static constexpr int kRingSize = 11;
+    static constexpr int kMaxGroup = 8; // filters RenderGroup takes at once
     static constexpr double kMinCutoffHz = 6.0;
     static constexpr double kMaxResonance = 4.5;
     static constexpr float kFlush = 1e-37f;
@@ -125,11 +126,12 @@ public:
 
     // scratch: 2 x kBlockFrames floats of the voice, the input block then the modulation block.
     void Render(float* scratch) noexcept;
-    // Renders two filters of one voice, the same as first.Render then second.Render, with both
-    // ladders (when both run one) in one loop: a ladder is bound by the latency of its chain of
-    // stages, so two independent ones cost little more than one. The second filter must not read
-    // the first one's output. scratch: 4 x kBlockFrames floats.
-    static void RenderPair(CFilter& first, CFilter& second, float* scratch) noexcept;
+    // Renders filters as Render would one after the other, with their ladders two by two in one
+    // loop: a ladder is bound by the latency of its chain of stages, so two independent ones cost
+    // little more than one. A filter may read a later filter's output (it gets the previous
+    // block, as when rendered alone), never an earlier one's. scratch: 2 x kBlockFrames floats
+    // per filter.
+    static void RenderGroup(CFilter* const* filters, int count, float* scratch) noexcept;
 
     double Cutoff() const noexcept { return mBaseCutoff; }
     double Resonance() const noexcept { return mResonance; }

@@ -186,7 +186,7 @@ void CVoice::SetModuleCounts(const ModuleCounts& counts) noexcept
     mCounts.mPanners = std::clamp(counts.mPanners, 0, 1);
 }
 
-void CVoice::RenderModules() noexcept
+void CVoice::RenderSources() noexcept
 {
     for (int k = 0; k < mCounts.mAnalog; ++k)
         mAnalog[k].Render();
@@ -195,26 +195,28 @@ void CVoice::RenderModules() noexcept
     mNoise.Render(-1);
     if (mCounts.mMixers > 0)
         mMixer.Render();
-    // Filter 1 never reads filter 0 (only the other way round, in series), so the two render as
-    // a pair.
-    int filter = 0;
-    if (mCounts.mFilters >= 2)
-    {
-        CFilter::RenderPair(mFilters[0], mFilters[1], mScratch);
-        filter = 2;
-    }
-    for (; filter < mCounts.mFilters; ++filter)
-        mFilters[filter].Render(mScratch);
+}
+
+int CVoice::CollectFilters(CFilter** group) noexcept
+{
+    // Filter 0 may read filter 1 (in series), never the other way round: a valid group order.
+    for (int k = 0; k < mCounts.mFilters; ++k)
+        group[k] = &mFilters[k];
+    return mCounts.mFilters;
+}
+
+void CVoice::RenderOutputs() noexcept
+{
     for (int k = 0; k < mCounts.mAmplifiers; ++k)
         mAmplifiers[k].Render(mScratch);
     if (mCounts.mPanners > 0)
         mPanner.Render();
 }
 
-void CVoice::Render() noexcept
+bool CVoice::BeginBlock() noexcept
 {
     if (mCore == nullptr)
-        return;
+        return false;
     const bool plays = ProcessEnvelopes();
     if (plays && mActive == 0)
         Start();
@@ -224,9 +226,43 @@ void CVoice::Render() noexcept
 
     for (int k = 0; k < mCounts.mVoiceLfos; ++k)
         mVoiceLfos[k].Render(mIndex);
+    return mActive != 0;
+}
 
-    if (mActive != 0)
-        RenderModules();
+void CVoice::Render() noexcept
+{
+    if (!BeginBlock())
+        return;
+    RenderSources();
+    CFilter* group[kFilters];
+    alignas(16) float scratch[kFilters * 2 * kBlockFrames];
+    CFilter::RenderGroup(group, CollectFilters(group), scratch);
+    RenderOutputs();
+}
+
+void CVoice::RenderPair(CVoice& first, CVoice& second) noexcept
+{
+    static_assert(2 * kFilters <= CFilter::kMaxGroup);
+    CFilter* group[2 * kFilters];
+    alignas(16) float scratch[2 * kFilters * 2 * kBlockFrames];
+    int count = 0;
+    const bool firstPlays = first.BeginBlock();
+    if (firstPlays)
+    {
+        first.RenderSources();
+        count += first.CollectFilters(group);
+    }
+    const bool secondPlays = second.BeginBlock();
+    if (secondPlays)
+    {
+        second.RenderSources();
+        count += second.CollectFilters(group + count);
+    }
+    CFilter::RenderGroup(group, count, scratch);
+    if (firstPlays)
+        first.RenderOutputs();
+    if (secondPlays)
+        second.RenderOutputs();
 }
 
 void CVoice::Reset() noexcept

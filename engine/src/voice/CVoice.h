@@ -103,6 +103,9 @@ public:
 
     // One block: envelopes, start and stop words, then the modules of a playing voice.
     void Render() noexcept;
+    // Two voices' blocks, the same as first.Render then second.Render (voices never read each
+    // other), with their filters rendered as one group.
+    static void RenderPair(CVoice& first, CVoice& second) noexcept;
     bool IsActive() const noexcept { return mActive != 0; }
 
     // Envelopes: a reset request to active ADSRs, loop envelopes done, oscillator phases restarted.
@@ -149,7 +152,12 @@ private:
     bool ProcessEnvelopes() noexcept;
     void Start() noexcept;
     void Stop() noexcept;
-    void RenderModules() noexcept;
+    // The steps of Render: envelopes, start, stop and voice LFOs (true when the voice plays),
+    // the modules before the filters, the filters, the modules after them.
+    bool BeginBlock() noexcept;
+    void RenderSources() noexcept;
+    int CollectFilters(CFilter** group) noexcept;
+    void RenderOutputs() noexcept;
     Tuning* MutableTuning(int osc, bool wavetable) noexcept;
 
     std::int32_t mActive = 0;
@@ -167,8 +175,8 @@ private:
     ModuleCounts mCounts;
     CRoutingTable mRouting;
     CVoicePorts mPorts;
-    // The input and modulation blocks the filters (two at once) and amplifiers work in.
-    alignas(16) float mScratch[4 * kBlockFrames] = {};
+    // The input and modulation blocks the amplifiers work in.
+    alignas(16) float mScratch[2 * kBlockFrames] = {};
 
     Tuning mAnalogTuning[kAnalogOscillators];
     Tuning mWavetableTuning[kWavetableOscillators];
