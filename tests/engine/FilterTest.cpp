@@ -503,6 +503,11 @@ TEST(Filter, GroupRendersExactlyAsSingleRenders)
          {{kFirst, kLadder, 400.0, 3.0, false, true}, {kSecond, CFilter::kNotch, 900.0, 1.0, false, true},
           {kSecond, kLadder, 3000.0, 2.0, false, true}, {kFirst, kLadder, 5000.0, 4.2, true, true},
           {kFirst, kLadder, 250.0, 1.0, false, false}, {kSecond, kLadder, 1800.0, 3.3, false, true}}},
+        {"seven ladders: four, then three beside an idle lane",
+         {{kFirst, kLadder, 300.0, 1.0, false, true}, {kSecond, kLadder, 450.0, 2.0, false, true},
+          {kFirst, kLadder, 700.0, 3.0, true, true}, {kSecond, kLadder, 1100.0, 4.0, false, true},
+          {kFirst, kLadder, 1700.0, 4.5, false, true}, {kSecond, kLadder, 2600.0, 0.5, false, true},
+          {kFirst, kLadder, 4000.0, 2.2, true, true}}},
     };
     SolvaneTest::ScopedSampleRate scopedRate(48000.0f);
     for (const Case& c : cases)

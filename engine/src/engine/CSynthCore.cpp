@@ -171,8 +171,14 @@ void CSynthCore::RenderModules() noexcept
         mLfos[k].Render(lastVoice);
     if (mGlobalNoiseOn != 0)
         mNoise.Render(lastVoice);
-    static_assert(kVoiceCount % 2 == 0);
-    for (int v = 0; v < kVoiceCount; v += 2)
-        CVoice::RenderPair(mVoices[v], mVoices[v + 1]);
+    // Voices in groups, so that their filters share loops.
+    static_assert(kVoiceCount % CVoice::kMaxGroup == 0);
+    for (int v = 0; v < kVoiceCount; v += CVoice::kMaxGroup)
+    {
+        CVoice* group[CVoice::kMaxGroup];
+        for (int k = 0; k < CVoice::kMaxGroup; ++k)
+            group[k] = &mVoices[v + k];
+        CVoice::RenderGroup(group, CVoice::kMaxGroup);
+    }
 }
 }

@@ -67,6 +67,7 @@ struct ClipperPair
     DoublePair mSlope;
     DoublePair mGain;
 
+    ClipperPair() noexcept = default;
     ClipperPair(const ClipCurve& lane0, const ClipCurve& lane1) noexcept
         : mThreshold(DoublePair::Of(lane0.mThreshold, lane1.mThreshold)),
           mSlope(DoublePair::Of(lane0.mSlope, lane1.mSlope)),
@@ -104,6 +105,74 @@ inline T HalfBand(const T* ring, int position) noexcept
     return 0.111 * (x[0] + x[-10]) - 0.1032 * (x[-2] + x[-8]) + 0.3172 * (x[-4] + x[-6]) + 0.5 * x[-5];
 }
 
+// The feedback values of two ladders, newest last, for the decimator.
+struct FeedbackRing
+{
+    int mAt = 0;
+    DoublePair mValues[2 * CFilter::kRingSize];
+
+    void Write(DoublePair value) noexcept { RingWrite(mValues, mAt, value); }
+    DoublePair Decimated() const noexcept { return HalfBand(mValues, mAt); }
+};
+
+// Ladders through one block, two in each register pair: the stages, their saturator complements
+// and the feedback, kept apart from the rings so that they can live in registers. The pairs'
+// chains are independent; each step is written for all pairs in turn, so that the processor
+// sees them side by side and overlaps their latencies.
+template <int Pairs>
+struct LadderLanes
+{
+    DoublePair mS1[Pairs], mS2[Pairs], mS3[Pairs], mS4[Pairs];
+    // 1 - T of each stage as it stands; reused until that stage changes.
+    DoublePair mH1[Pairs], mH2[Pairs], mH3[Pairs], mH4[Pairs];
+    DoublePair mPrevious[Pairs], mFeedback[Pairs];
+    DoublePair mGains[Pairs], mFeedbackGains[Pairs], mSeeds[Pairs];
+    ClipperPair mClipFirst[Pairs], mClipSecond[Pairs];
+
+    // One pass at twice the rate: T(x) - T(s) = h(s) - h(x).
+    void Pass(const DoublePair* u, const ClipperPair* clip, FeedbackRing* rings) noexcept
+    {
+        DoublePair hx[Pairs], n1[Pairs], n2[Pairs], n3[Pairs];
+        for (int p = 0; p < Pairs; ++p)
+            hx[p] = SaturateComplement(u[p] - mFeedbackGains[p] * mFeedback[p]);
+        for (int p = 0; p < Pairs; ++p)
+            mS1[p] += mGains[p] * (mH1[p] - hx[p]);
+        for (int p = 0; p < Pairs; ++p)
+            n1[p] = SaturateComplement(mS1[p]);
+        for (int p = 0; p < Pairs; ++p)
+            mS2[p] += mGains[p] * (mH2[p] - n1[p]);
+        for (int p = 0; p < Pairs; ++p)
+            n2[p] = SaturateComplement(mS2[p]);
+        for (int p = 0; p < Pairs; ++p)
+            mS3[p] += mGains[p] * (mH3[p] - n2[p]);
+        for (int p = 0; p < Pairs; ++p)
+            n3[p] = SaturateComplement(mS3[p]);
+        for (int p = 0; p < Pairs; ++p)
+            mS4[p] += mGains[p] * (mH4[p] - n3[p]);
+        for (int p = 0; p < Pairs; ++p)
+        {
+            mH1[p] = n1[p];
+            mH2[p] = n2[p];
+            mH3[p] = n3[p];
+            mH4[p] = SaturateComplement(mS4[p]);
+            mFeedback[p] = clip[p](0.5 * (mS4[p] + mPrevious[p]));
+            mPrevious[p] = mS4[p];
+            rings[p].Write(mFeedback[p]);
+        }
+    }
+
+    // One input sample per lane in, one decimated sample per lane out.
+    void Sample(const DoublePair* in, FeedbackRing* rings, DoublePair* out) noexcept
+    {
+        DoublePair u[Pairs];
+        for (int p = 0; p < Pairs; ++p)
+            u[p] = in[p] + mSeeds[p];
+        Pass(u, mClipFirst, rings);
+        Pass(u, mClipSecond, rings);
+        for (int p = 0; p < Pairs; ++p)
+            out[p] = rings[p].Decimated();
+    }
+};
 // Resonance compensation polynomials of the clamped cutoff l (Hz), one per variant and rate.
 inline double CompensationFirst96k(double l) noexcept
 {
@@ -377,32 +446,44 @@ void CFilter::BeginLadderBlock(const float* mod) noexcept
     LadderCoefficients(mod[0], false);
 }
 
-void CFilter::RenderLadders(const LadderJob& first, const LadderJob& second) noexcept
+template <int Pairs>
+void CFilter::RenderLadders(const LadderJob* jobs, int count) noexcept
 {
-    // Lane k runs jobs[k]. An unused lane idles at rest: zero input, zero gains, stages at 0.
+    constexpr int kLanes = 2 * Pairs;
+    // An idle lane runs at rest: zero input, zero gains, stages at 0.
     static constexpr float kSilence[kBlockFrames] = {};
-    const LadderJob* jobs[2] = {&first, &second};
-    double g[2] = {}, feedbackGain[2] = {}, seed[2] = {}, resonance[2] = {};
-    double outputGain[2] = {1.0, 1.0};
-    double s1[2] = {}, s2[2] = {}, s3[2] = {}, s4[2] = {}, previous[2] = {}, feedback[2] = {};
-    const ClipCurve* clipFirst[2] = {&kClipSecondPass4, &kClipSecondPass4};
-    const ClipCurve* clipSecond[2] = {&kClipSecondPass4, &kClipSecondPass4};
-    const float* in[2] = {kSilence, kSilence};
     float unused[kBlockFrames];
-    float* out[2] = {first.mOut, second.mFilter != nullptr ? second.mOut : unused};
-    bool perSample[2] = {};
-    // Both rings, lane by lane, rotated so that their oldest entries sit at 0.
-    alignas(16) DoublePair ring[2 * kRingSize];
-    double laneRing[2][kRingSize] = {};
+    CFilter* filters[kLanes] = {};
+    const float* in[kLanes];
+    const float* mod[kLanes] = {};
+    float* out[kLanes];
+    double g[kLanes] = {}, feedbackGain[kLanes] = {}, seed[kLanes] = {}, resonance[kLanes] = {};
+    double outputGain[kLanes], s1[kLanes] = {}, s2[kLanes] = {}, s3[kLanes] = {}, s4[kLanes] = {};
+    double previous[kLanes] = {}, feedback[kLanes] = {};
+    const ClipCurve* clipFirst[kLanes];
+    const ClipCurve* clipSecond[kLanes];
+    // The rings lane by lane, rotated so that their oldest entries sit at 0.
+    double ring[kLanes][kRingSize] = {};
+    bool perSample[kLanes] = {};
+    bool anyPerSample = false;
 
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < kLanes; ++k)
     {
-        CFilter* filter = jobs[k]->mFilter;
+        in[k] = kSilence;
+        out[k] = unused;
+        outputGain[k] = 1.0;
+        clipFirst[k] = clipSecond[k] = &kClipSecondPass4;
+        CFilter* filter = k < count ? jobs[k].mFilter : nullptr;
         if (filter == nullptr)
             continue;
-        filter->BeginLadderBlock(jobs[k]->mMod);
+        filters[k] = filter;
+        in[k] = jobs[k].mIn;
+        mod[k] = jobs[k].mMod;
+        out[k] = jobs[k].mOut;
+        filter->BeginLadderBlock(mod[k]);
         const bool second = filter->mVariant == kVariantSecondInstrument;
         perSample[k] = filter->LadderPerSample();
+        anyPerSample = anyPerSample || perSample[k];
         resonance[k] = filter->mResonanceInUse;
         seed[k] = filter->mSeed * filter->mSeedGain;
         g[k] = filter->mG;
@@ -410,7 +491,6 @@ void CFilter::RenderLadders(const LadderJob& first, const LadderJob& second) noe
         clipFirst[k] = second ? &kClip5 : &kClipFirstPass4;
         clipSecond[k] = second ? &kClip5 : &kClipSecondPass4;
         outputGain[k] = second ? kOutputGainSecondInstrument : 1.0;
-        in[k] = jobs[k]->mIn;
         const State& st = filter->mState;
         s1[k] = st.mS1;
         s2[k] = st.mS2;
@@ -419,92 +499,86 @@ void CFilter::RenderLadders(const LadderJob& first, const LadderJob& second) noe
         previous[k] = st.mPreviousS4;
         feedback[k] = st.mFeedback;
         for (int i = 0; i < kRingSize; ++i)
-            laneRing[k][i] = st.mFeedbackRing[st.mFeedbackIndex + i];
+            ring[k][i] = st.mFeedbackRing[st.mFeedbackIndex + i];
     }
-    for (int i = 0; i < kRingSize; ++i)
-        ring[i] = ring[i + kRingSize] = DoublePair::Of(laneRing[0][i], laneRing[1][i]);
-    int at = 0;
 
-    const ClipperPair clipA(*clipFirst[0], *clipFirst[1]);
-    const ClipperPair clipB(*clipSecond[0], *clipSecond[1]);
-    const DoublePair seeds = DoublePair::Of(seed[0], seed[1]);
-    DoublePair gains = DoublePair::Of(g[0], g[1]);
-    DoublePair feedbackGains = DoublePair::Of(feedbackGain[0], feedbackGain[1]);
-    DoublePair x1 = DoublePair::Of(s1[0], s1[1]), x2 = DoublePair::Of(s2[0], s2[1]);
-    DoublePair x3 = DoublePair::Of(s3[0], s3[1]), x4 = DoublePair::Of(s4[0], s4[1]);
-    DoublePair last = DoublePair::Of(previous[0], previous[1]);
-    DoublePair fed = DoublePair::Of(feedback[0], feedback[1]);
-    // 1 - T of each stage as it stands; reused until that stage changes.
-    DoublePair h1 = SaturateComplement(x1), h2 = SaturateComplement(x2), h3 = SaturateComplement(x3),
-               h4 = SaturateComplement(x4);
-
-    // One pass at twice the rate: T(x) - T(s) = h(s) - h(x).
-    const auto pass = [&](DoublePair u, const ClipperPair& clip) noexcept
+    LadderLanes<Pairs> lanes;
+    FeedbackRing rings[Pairs];
+    for (int p = 0; p < Pairs; ++p)
     {
-        const DoublePair hx = SaturateComplement(u - feedbackGains * fed);
-        x1 += gains * (h1 - hx);
-        const DoublePair n1 = SaturateComplement(x1);
-        x2 += gains * (h2 - n1);
-        const DoublePair n2 = SaturateComplement(x2);
-        x3 += gains * (h3 - n2);
-        const DoublePair n3 = SaturateComplement(x3);
-        x4 += gains * (h4 - n3);
-        h1 = n1;
-        h2 = n2;
-        h3 = n3;
-        h4 = SaturateComplement(x4);
-        fed = clip(0.5 * (x4 + last));
-        last = x4;
-        RingWrite(ring, at, fed);
-    };
+        const int a = 2 * p;
+        const int b = a + 1;
+        lanes.mS1[p] = DoublePair::Of(s1[a], s1[b]);
+        lanes.mS2[p] = DoublePair::Of(s2[a], s2[b]);
+        lanes.mS3[p] = DoublePair::Of(s3[a], s3[b]);
+        lanes.mS4[p] = DoublePair::Of(s4[a], s4[b]);
+        lanes.mH1[p] = SaturateComplement(lanes.mS1[p]);
+        lanes.mH2[p] = SaturateComplement(lanes.mS2[p]);
+        lanes.mH3[p] = SaturateComplement(lanes.mS3[p]);
+        lanes.mH4[p] = SaturateComplement(lanes.mS4[p]);
+        lanes.mPrevious[p] = DoublePair::Of(previous[a], previous[b]);
+        lanes.mFeedback[p] = DoublePair::Of(feedback[a], feedback[b]);
+        lanes.mGains[p] = DoublePair::Of(g[a], g[b]);
+        lanes.mFeedbackGains[p] = DoublePair::Of(feedbackGain[a], feedbackGain[b]);
+        lanes.mSeeds[p] = DoublePair::Of(seed[a], seed[b]);
+        lanes.mClipFirst[p] = ClipperPair(*clipFirst[a], *clipFirst[b]);
+        lanes.mClipSecond[p] = ClipperPair(*clipSecond[a], *clipSecond[b]);
+        for (int i = 0; i < kRingSize; ++i)
+            rings[p].mValues[i] = rings[p].mValues[i + kRingSize] = DoublePair::Of(ring[a][i], ring[b][i]);
+    }
 
-    const bool anyPerSample = perSample[0] || perSample[1];
     for (int n = 0; n < kBlockFrames; ++n)
     {
         if (anyPerSample)
         {
-            for (int k = 0; k < 2; ++k)
+            for (int k = 0; k < kLanes; ++k)
             {
                 if (!perSample[k])
                     continue;
-                CFilter* filter = jobs[k]->mFilter;
-                filter->LadderCoefficients(jobs[k]->mMod[n], true);
-                g[k] = filter->mG;
-                feedbackGain[k] = resonance[k] * filter->mCompensation;
+                filters[k]->LadderCoefficients(mod[k][n], true);
+                g[k] = filters[k]->mG;
+                feedbackGain[k] = resonance[k] * filters[k]->mCompensation;
             }
-            gains = DoublePair::Of(g[0], g[1]);
-            feedbackGains = DoublePair::Of(feedbackGain[0], feedbackGain[1]);
+            for (int p = 0; p < Pairs; ++p)
+            {
+                lanes.mGains[p] = DoublePair::Of(g[2 * p], g[2 * p + 1]);
+                lanes.mFeedbackGains[p] = DoublePair::Of(feedbackGain[2 * p], feedbackGain[2 * p + 1]);
+            }
         }
-        const DoublePair u = DoublePair::Of(static_cast<double>(in[0][n]), static_cast<double>(in[1][n])) + seeds;
-        pass(u, clipA);
-        pass(u, clipB);
-        const DoublePair y = HalfBand(ring, at);
-        const float y0 = static_cast<float>(y.Lane0());
-        const float y1 = static_cast<float>(y.Lane1());
-        out[0][n] = static_cast<float>(BlockOps::FlushTiny(y0, kFlush) * outputGain[0]);
-        out[1][n] = static_cast<float>(BlockOps::FlushTiny(y1, kFlush) * outputGain[1]);
+        DoublePair x[Pairs], y[Pairs];
+        for (int p = 0; p < Pairs; ++p)
+            x[p] = DoublePair::Of(static_cast<double>(in[2 * p][n]), static_cast<double>(in[2 * p + 1][n]));
+        lanes.Sample(x, rings, y);
+        for (int p = 0; p < Pairs; ++p)
+        {
+            const float ya = static_cast<float>(y[p].Lane0());
+            const float yb = static_cast<float>(y[p].Lane1());
+            out[2 * p][n] = static_cast<float>(BlockOps::FlushTiny(ya, kFlush) * outputGain[2 * p]);
+            out[2 * p + 1][n] = static_cast<float>(BlockOps::FlushTiny(yb, kFlush) * outputGain[2 * p + 1]);
+        }
     }
 
-    alignas(16) double lanes[2];
-    for (int k = 0; k < 2; ++k)
+    alignas(16) double values[2];
+    for (int k = 0; k < kLanes; ++k)
     {
-        CFilter* filter = jobs[k]->mFilter;
-        if (filter == nullptr)
+        if (filters[k] == nullptr)
             continue;
-        State& st = filter->mState;
+        const int p = k / 2;
+        const FeedbackRing& r = rings[p];
         const auto lane = [&](DoublePair v) noexcept
         {
-            v.Store(lanes);
-            return lanes[k];
+            v.Store(values);
+            return values[k % 2];
         };
-        st.mS1 = lane(x1);
-        st.mS2 = lane(x2);
-        st.mS3 = lane(x3);
-        st.mS4 = lane(x4);
-        st.mPreviousS4 = lane(last);
-        st.mFeedback = lane(fed);
+        State& st = filters[k]->mState;
+        st.mS1 = lane(lanes.mS1[p]);
+        st.mS2 = lane(lanes.mS2[p]);
+        st.mS3 = lane(lanes.mS3[p]);
+        st.mS4 = lane(lanes.mS4[p]);
+        st.mPreviousS4 = lane(lanes.mPrevious[p]);
+        st.mFeedback = lane(lanes.mFeedback[p]);
         for (int i = 0; i < kRingSize; ++i)
-            st.mFeedbackRing[i] = st.mFeedbackRing[i + kRingSize] = lane(ring[at + i]);
+            st.mFeedbackRing[i] = st.mFeedbackRing[i + kRingSize] = lane(r.mValues[r.mAt + i]);
         st.mFeedbackIndex = 0;
     }
 }
@@ -598,7 +672,10 @@ void CFilter::RunModel(float* scratch, float* out) noexcept
     const float* in = scratch;
     const float* mod = scratch + kBlockFrames;
     if (mModel == kLadder)
-        RenderLadders(LadderJob{this, in, mod, out}, LadderJob{});
+    {
+        const LadderJob job{this, in, mod, out};
+        RenderLadders<1>(&job, 1);
+    }
     else
         RenderStateVariable(in, mod, out);
     FlushState();
@@ -614,35 +691,30 @@ void CFilter::RenderGroup(CFilter* const* filters, int count, float* scratch) no
 {
     constexpr int kScratchEach = 2 * kBlockFrames;
     // Every filter reads its inputs before any of them writes its output.
-    float* outputs[kMaxGroup];
     count = count < kMaxGroup ? count : kMaxGroup;
-    for (int i = 0; i < count; ++i)
-        outputs[i] = filters[i]->Prepare(scratch + i * kScratchEach);
-
-    int waiting = -1; // a ladder without a partner yet
+    LadderJob ladders[kMaxGroup];
+    int ladderCount = 0;
     for (int i = 0; i < count; ++i)
     {
-        if (outputs[i] == nullptr)
-            continue;
         float* own = scratch + i * kScratchEach;
-        if (filters[i]->mModel != kLadder)
+        if (float* out = filters[i]->Prepare(own))
         {
-            filters[i]->RunModel(own, outputs[i]);
-            continue;
+            if (filters[i]->mModel == kLadder)
+                ladders[ladderCount++] = LadderJob{filters[i], own, own + kBlockFrames, out};
+            else
+                filters[i]->RunModel(own, out);
         }
-        if (waiting < 0)
-        {
-            waiting = i;
-            continue;
-        }
-        float* other = scratch + waiting * kScratchEach;
-        RenderLadders(LadderJob{filters[waiting], other, other + kBlockFrames, outputs[waiting]},
-                      LadderJob{filters[i], own, own + kBlockFrames, outputs[i]});
-        filters[waiting]->FlushState();
-        filters[i]->FlushState();
-        waiting = -1;
     }
-    if (waiting >= 0)
-        filters[waiting]->RunModel(scratch + waiting * kScratchEach, outputs[waiting]);
+    // Four at a time (two register pairs), then what is left.
+    for (int first = 0; first < ladderCount; first += 4)
+    {
+        const int left = ladderCount - first;
+        if (left > 2)
+            RenderLadders<2>(ladders + first, left < 4 ? left : 4);
+        else
+            RenderLadders<1>(ladders + first, left);
+        for (int k = first; k < first + 4 && k < ladderCount; ++k)
+            ladders[k].mFilter->FlushState();
+    }
 }
 }

@@ -68,7 +68,7 @@ public:
     using ResonanceList = CModulationList<10>;
 
     static constexpr int kRingSize = 11;
-    static constexpr int kMaxGroup = 8; // filters RenderGroup takes at once
+    static constexpr int kMaxGroup = 12; // filters RenderGroup takes at once
     static constexpr double kMinCutoffHz = 6.0;
     static constexpr double kMaxResonance = 4.5;
     static constexpr float kFlush = 1e-37f;
@@ -163,8 +163,9 @@ private:
     // The ladder's per-block values: resonance in use, seed and coefficients.
     void BeginLadderBlock(const float* mod) noexcept;
     bool LadderPerSample() const noexcept { return mVariant != kVariantSecondInstrument && mAudioRate != 0; }
-    // One or two ladders side by side, one in each lane of a register pair.
-    static void RenderLadders(const LadderJob& first, const LadderJob& second) noexcept;
+    // Up to 2 x Pairs ladders side by side, two in each register pair; lanes past count idle.
+    template <int Pairs>
+    static void RenderLadders(const LadderJob* jobs, int count) noexcept;
     void RenderStateVariable(const float* in, const float* mod, float* out) noexcept;
     // The ladder's clamped cutoff, resonance compensation and stage gain G for a modulation value.
     void LadderCoefficients(float semitones, bool perSample) noexcept;

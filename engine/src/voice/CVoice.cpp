@@ -240,29 +240,29 @@ void CVoice::Render() noexcept
     RenderOutputs();
 }
 
-void CVoice::RenderPair(CVoice& first, CVoice& second) noexcept
+void CVoice::RenderGroup(CVoice* const* voices, int count) noexcept
 {
-    static_assert(2 * kFilters <= CFilter::kMaxGroup);
-    CFilter* group[2 * kFilters];
-    alignas(16) float scratch[2 * kFilters * 2 * kBlockFrames];
-    int count = 0;
-    const bool firstPlays = first.BeginBlock();
-    if (firstPlays)
+    static_assert(kMaxGroup * kFilters <= CFilter::kMaxGroup);
+    CFilter* group[kMaxGroup * kFilters] = {};
+    alignas(16) float scratch[kMaxGroup * kFilters * 2 * kBlockFrames];
+    bool plays[kMaxGroup] = {};
+    count = count < kMaxGroup ? count : kMaxGroup;
+    int filters = 0;
+    for (int v = 0; v < count; ++v)
     {
-        first.RenderSources();
-        count += first.CollectFilters(group);
+        plays[v] = voices[v]->BeginBlock();
+        if (plays[v])
+        {
+            voices[v]->RenderSources();
+            filters += voices[v]->CollectFilters(group + filters);
+        }
     }
-    const bool secondPlays = second.BeginBlock();
-    if (secondPlays)
+    CFilter::RenderGroup(group, filters, scratch);
+    for (int v = 0; v < count; ++v)
     {
-        second.RenderSources();
-        count += second.CollectFilters(group + count);
+        if (plays[v])
+            voices[v]->RenderOutputs();
     }
-    CFilter::RenderGroup(group, count, scratch);
-    if (firstPlays)
-        first.RenderOutputs();
-    if (secondPlays)
-        second.RenderOutputs();
 }
 
 void CVoice::Reset() noexcept

@@ -103,9 +103,10 @@ public:
 
     // One block: envelopes, start and stop words, then the modules of a playing voice.
     void Render() noexcept;
-    // Two voices' blocks, the same as first.Render then second.Render (voices never read each
-    // other), with their filters rendered as one group.
-    static void RenderPair(CVoice& first, CVoice& second) noexcept;
+    // Several voices' blocks, the same as calling Render on each in turn (voices never read each
+    // other), with their filters rendered as one group. At most kMaxGroup voices.
+    static constexpr int kMaxGroup = 4;
+    static void RenderGroup(CVoice* const* voices, int count) noexcept;
     bool IsActive() const noexcept { return mActive != 0; }
 
     // Envelopes: a reset request to active ADSRs, loop envelopes done, oscillator phases restarted.
