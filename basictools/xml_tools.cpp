@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/ThrowLogged.h"
 #include "basictools/xml_printer.h"
@@ -33,9 +34,9 @@ char* CopyToPool(Document& doc, std::string_view text)
     return copy;
 }
 
-std::string AttributeValue(const Attribute* attribute)
+const Attribute* FindAttribute(const Node* node, std::string_view name)
 {
-    return std::string(attribute->value(), attribute->value_size());
+    return node ? node->first_attribute(name.data(), name.size()) : nullptr;
 }
 
 // A numeric constant stands for a boolean through its nearest integer (halves away from zero).
@@ -307,11 +308,47 @@ std::string GetAttributeName(int kind)
     XML_TOOLS_FAIL("Attribute name not defined for id " + std::to_string(kind));
 }
 
+std::string NameOf(const Node* node)
+{
+    return std::string(node->name(), node->name_size());
+}
+
+bool IsNamed(const Node* node, std::string_view name)
+{
+    return std::string_view(node->name(), node->name_size()) == name;
+}
+
+std::string AttributeValue(const Attribute* attribute)
+{
+    return std::string(attribute->value(), attribute->value_size());
+}
+
+std::optional<std::string> OptionalAttribute(const Node* node, std::string_view name)
+{
+    const Attribute* attribute = FindAttribute(node, name);
+    if (!attribute)
+        return std::nullopt;
+    return AttributeValue(attribute);
+}
+
+std::string MissingAttributeMessage(std::string_view name)
+{
+    return "Attribute (" + std::string(name) + ") required not defined";
+}
+
 std::string GetRequiredAttribute(const Node* node, std::string_view name)
 {
-    const Attribute* attribute = node ? node->first_attribute(name.data(), name.size()) : nullptr;
+    const Attribute* attribute = FindAttribute(node, name);
     if (!attribute)
-        XML_TOOLS_FAIL("Attribute (" + std::string(name) + ") required not defined");
+        XML_TOOLS_FAIL(MissingAttributeMessage(name));
+    return AttributeValue(attribute);
+}
+
+std::string RequiredAttributeValue(const Node* node, std::string_view name)
+{
+    const Attribute* attribute = FindAttribute(node, name);
+    if (!attribute)
+        VELMORA_THROW(MissingAttributeMessage(name));
     return AttributeValue(attribute);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,7 +58,35 @@ std::string SubstituteConstants(const std::string& text, const TextConstants& co
 // 0 "item", 1 "path", 2 "id", 3 "name".
 std::string GetAttributeName(int kind);
 
+// The element's name and an attribute's value as text.
+std::string NameOf(const Node* node);
+bool IsNamed(const Node* node, std::string_view name);
+std::string AttributeValue(const Attribute* attribute);
+
+// Calls visit with every child element of node (text, comments and the like are skipped), in
+// document order. Works on const and non-const nodes alike.
+template <typename NodeType, typename Visit>
+void ForEachChildElement(NodeType* node, Visit&& visit)
+{
+    for (NodeType* child = node->first_node(); child != nullptr; child = child->next_sibling())
+    {
+        if (child->type() == rapidxml::node_element)
+            visit(child);
+    }
+}
+
+// The value of the node's first attribute of that name, or none.
+std::optional<std::string> OptionalAttribute(const Node* node, std::string_view name);
+
+// "Attribute (" + name + ") required not defined": what every reader reports for a missing
+// required attribute.
+std::string MissingAttributeMessage(std::string_view name);
+
+// The value of the node's first attribute of that name (exact match); a missing one throws
+// CException with MissingAttributeMessage. GetRequiredAttribute logs the error on "common"
+// first; RequiredAttributeValue leaves reporting to its caller.
 std::string GetRequiredAttribute(const Node* node, std::string_view name);
+std::string RequiredAttributeValue(const Node* node, std::string_view name);
 
 // "major.minor.patch" from the attribute "version". Parts are read like std::stoi, whose
 // std::invalid_argument and std::out_of_range pass through.

@@ -51,6 +51,9 @@ TEST(XmlAttributeReaders, EveryErrorText)
         {[&] { xml_tools::GetRequiredAttribute(f.NodeNamed("similar"), "path"); },
          "Attribute (path) required not defined"},
         {[&] { xml_tools::GetRequiredAttribute(nullptr, "id"); }, "Attribute (id) required not defined"},
+        {[&] { xml_tools::RequiredAttributeValue(f.NodeNamed("similar"), "path"); },
+         "Attribute (path) required not defined"},
+        {[&] { xml_tools::RequiredAttributeValue(nullptr, "id"); }, "Attribute (id) required not defined"},
         {[&] {
              int a, b, c;
              xml_tools::ReadVersion(f.NodeNamed("similar"), a, b, c);
@@ -108,8 +111,26 @@ TEST(XmlAttributeReaders, AttributeNamesAndRequiredLookupIsExact)
     for (int kind = 0; kind < 4; ++kind)
         EXPECT_EQ(xml_tools::GetAttributeName(kind), names[kind]);
 
-    const XMLDocument document("<n pathx=\"1\" path=\"2\" path=\"3\"/>");
-    EXPECT_EQ(xml_tools::GetRequiredAttribute(document.GetRootNode(), "path"), "2");
+    const XMLDocument document("<n pathx=\"1\" path=\"2\" path=\"3\" empty=\"\"/>");
+    const Node* node = document.GetRootNode();
+    EXPECT_EQ(xml_tools::GetRequiredAttribute(node, "path"), "2");
+    EXPECT_EQ(xml_tools::RequiredAttributeValue(node, "path"), "2");
+    EXPECT_EQ(xml_tools::OptionalAttribute(node, "path"), "2");
+    EXPECT_EQ(xml_tools::OptionalAttribute(node, "empty"), "");
+    EXPECT_EQ(xml_tools::OptionalAttribute(node, "pat"), std::nullopt);
+    EXPECT_EQ(xml_tools::OptionalAttribute(node, "Path"), std::nullopt);
+    EXPECT_EQ(xml_tools::NameOf(node), "n");
+    EXPECT_TRUE(xml_tools::IsNamed(node, "n"));
+    EXPECT_FALSE(xml_tools::IsNamed(node, "N"));
+    EXPECT_FALSE(xml_tools::IsNamed(node, "nn"));
+}
+
+TEST(XmlAttributeReaders, ChildElementsOnlyInDocumentOrder)
+{
+    const XMLDocument document("<r>text<a/><!-- note --><b><c/></b>more<a/></r>");
+    std::string visited;
+    xml_tools::ForEachChildElement(document.GetRootNode(), [&](const Node* child) { visited += xml_tools::NameOf(child); });
+    EXPECT_EQ(visited, "aba");
 }
 
 TEST(XmlAttributeReaders, ReadVersionReadsThreeLeadingIntegers)

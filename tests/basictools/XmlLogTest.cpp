@@ -6,6 +6,7 @@
 #include "XmlTestSupport.h"
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "basictools/XMLDocument.h"
 #include "basictools/XMLReader.h"
 #include "basictools/xml_tools.h"
 #include "common/CoutCapture.h"
@@ -69,6 +70,15 @@ TEST_F(XmlLog, FormatErrorIsLoggedBeforeItIsThrown)
     EXPECT_THROW(xml_tools::GetAttributeName(7), Velmora::CException);
     ExpectOneLine("common", "error", "Attribute name not defined for id 7\n");
     EXPECT_NE(mLines.Lines()[0].find("xml_tools.cpp:"), std::string::npos);
+}
+
+TEST_F(XmlLog, OnlyTheLoggingRequiredReaderLogs)
+{
+    const XMLDocument document("<n/>");
+    EXPECT_THROW(xml_tools::RequiredAttributeValue(document.GetRootNode(), "id"), Velmora::CException);
+    EXPECT_TRUE(mLines.Lines().empty());
+    EXPECT_THROW(xml_tools::GetRequiredAttribute(document.GetRootNode(), "id"), Velmora::CException);
+    ExpectOneLine("common", "error", "Attribute (id) required not defined\n");
 }
 
 TEST_F(XmlLog, FailedSaveSaysWhy)

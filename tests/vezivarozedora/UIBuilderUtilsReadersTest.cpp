@@ -63,7 +63,8 @@ TEST(UIBuilderUtilsReaders, TextConstantsRewriteWholeValuesAndSubstrings)
 TEST(UIBuilderUtilsReaders, NumbersAreExpressionsTruncatedAndBounded)
 {
     const XMLReadContext::NumericConstants constants{{"W", 300.0}};
-    const Elements elements(R"(half="W/2" up="2.9" down="-2.9" neg="-1" big="12.5" huge="3000000000" two="2")");
+    const Elements elements(
+        R"(half="W/2" up="2.9" down="-2.9" neg="-1" big="12.5" huge="3000000000" low="-3000000000" two="2")");
     const auto* e = elements.Element();
     const double dmax = 1e300;
     EXPECT_EQ(UIBuilderUtils::GetRequiredAttribute<double>("half", e, nullptr, constants, "", dmax), 150.0);
@@ -75,8 +76,14 @@ TEST(UIBuilderUtilsReaders, NumbersAreExpressionsTruncatedAndBounded)
               "knob: attribute big too big: 12.500000 (max 10.000000)");
     EXPECT_EQ(MessageOf([&] { UIBuilderUtils::GetAttribute<float>("big", e, nullptr, 0.f, constants, 10.f); }),
               "attribute big too big: 12.500000 (max 10.000000)");
+    // Beyond the integer's range: above it is too big like any value above the maximum,
+    // below it cannot be held at all.
     EXPECT_EQ(MessageOf([&] { UIBuilderUtils::GetAttribute<int>("huge", e, nullptr, 0, constants, INT_MAX); }),
-              "attribute huge is not a number in range: 3000000000");
+              "attribute huge too big: 3000000000 (max 2147483647)");
+    EXPECT_EQ(MessageOf([&] { UIBuilderUtils::GetRequiredAttribute<int>("huge", e, nullptr, constants, "knob", 10); }),
+              "knob: attribute huge too big: 3000000000 (max 10)");
+    EXPECT_EQ(MessageOf([&] { UIBuilderUtils::GetAttribute<int>("low", e, nullptr, 0, constants, INT_MAX); }),
+              "attribute low is not a number in range: -3000000000");
     EXPECT_EQ(UIBuilderUtils::GetAttribute<std::size_t>("huge", e, nullptr, std::size_t{0}, constants, ~std::size_t{0}),
               3000000000u);
     EXPECT_TRUE(UIBuilderUtils::GetAttribute<bool>("two", e, nullptr, false, constants, true));

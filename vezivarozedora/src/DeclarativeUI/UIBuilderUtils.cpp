@@ -5,6 +5,7 @@
 #include "basictools/xml_tools.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstddef>
 #include <limits>
 #include <type_traits>
@@ -15,13 +16,8 @@ namespace
 {
 std::string MissingAttributeMessage(std::string_view name, const std::string& context)
 {
-    std::string message = "Attribute (" + std::string(name) + ") required not defined";
+    const std::string message = xml_tools::MissingAttributeMessage(name);
     return context.empty() ? message : context + ": " + message;
-}
-
-std::string TextOf(const Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
 }
 
 // Integers print as integers of their type, floating values with six decimals, booleans as 1/0.
@@ -34,35 +30,50 @@ std::string PrintValue(T value)
         return std::to_string(value);
 }
 
-// The evaluated value in T. Integer types truncate toward zero; the unsigned ones take the
-// value as a 64-bit signed integer first, so a negative value becomes a large one. A value no
-// integer of that width can hold (NaN, infinities, out of range) is refused instead of being
-// converted with undefined results.
-template <typename T>
-T ToType(double value, std::string_view name, const std::string& text)
+// A whole number held in a double, in decimal whatever its size.
+std::string WholeText(double value)
 {
+    char buffer[512];
+    std::snprintf(buffer, sizeof(buffer), "%.0f", value);
+    return buffer;
+}
+
+// The attribute evaluated and converted to T, refused above maximum ("too big", behind
+// prefix). Integer types truncate toward zero; the unsigned ones take the value as a 64-bit
+// signed integer first, so a negative value becomes a large one. A value beyond what the
+// integer can hold is too big when it exceeds the maximum; below that range, or NaN, it is
+// refused instead of being converted with undefined results.
+template <typename T>
+T ReadBounded(const Attribute* attribute, std::string_view name, const NumericConstants& constants, T maximum,
+              const std::string& prefix)
+{
+    const std::string text = xml_tools::AttributeValue(attribute);
+    const double evaluated = ArithmeticExpression::evaluate(text, constants);
+    const auto tooBig = [&](const std::string& shown) {
+        VELMORA_THROW(prefix + "attribute " + std::string(name) + " too big: " + shown + " (max " +
+                      PrintValue(maximum) + ")");
+    };
+    T value{};
     if constexpr (std::is_same_v<T, bool>)
-        return value != 0.0;
+        value = evaluated != 0.0;
     else if constexpr (std::is_floating_point_v<T>)
-        return static_cast<T>(value);
+        value = static_cast<T>(evaluated);
     else
     {
         using Wide = std::conditional_t<std::is_signed_v<T>, T, int64_t>;
-        const double truncated = std::trunc(value);
+        const double truncated = std::trunc(evaluated);
         // The bounds of Wide are powers of two, exactly representable as doubles.
         const double low = static_cast<double>(std::numeric_limits<Wide>::min());
         const double high = -low; // one past the largest value
+        if (truncated >= high && truncated > static_cast<double>(maximum))
+            tooBig(WholeText(truncated));
         if (!(truncated >= low && truncated < high))
             VELMORA_THROW("attribute " + std::string(name) + " is not a number in range: " + text);
-        return static_cast<T>(static_cast<Wide>(truncated));
+        value = static_cast<T>(static_cast<Wide>(truncated));
     }
-}
-
-template <typename T>
-T Evaluate(const Attribute* attribute, std::string_view name, const NumericConstants& constants)
-{
-    const std::string text = TextOf(attribute);
-    return ToType<T>(ArithmeticExpression::evaluate(text, constants), name, text);
+    if (maximum < value)
+        tooBig(PrintValue(value));
+    return value;
 }
 
 template <typename Map>
@@ -100,7 +111,7 @@ std::string GetRequiredAttribute(std::string_view name, const Node* node, const 
     const Attribute* attribute = FindAttribute(name, node, styleNode);
     if (attribute == nullptr)
         VELMORA_THROW(MissingAttributeMessage(name, context));
-    return SubstituteConstants(TextOf(attribute), constants);
+    return SubstituteConstants(xml_tools::AttributeValue(attribute), constants);
 }
 
 std::string GetAttribute(std::string_view name, const Node* node, const Node* styleNode,
@@ -109,7 +120,7 @@ std::string GetAttribute(std::string_view name, const Node* node, const Node* st
     const Attribute* attribute = FindAttribute(name, node, styleNode);
     if (attribute == nullptr)
         return defaultText;
-    return SubstituteConstants(TextOf(attribute), constants);
+    return SubstituteConstants(xml_tools::AttributeValue(attribute), constants);
 }
 
 template <typename T>
@@ -119,11 +130,8 @@ T GetRequiredAttribute(std::string_view name, const Node* node, const Node* styl
     const Attribute* attribute = FindAttribute(name, node, styleNode);
     if (attribute == nullptr)
         VELMORA_THROW(MissingAttributeMessage(name, context));
-    const T value = Evaluate<T>(attribute, name, constants);
-    if (maximum < value)
-        VELMORA_THROW(context + ": attribute " + std::string(name) + " too big: " + PrintValue(value) + " (max " +
-                      PrintValue(maximum) + ")");
-    return value;
+    // The context stands in front of a too-big value even when it is empty.
+    return ReadBounded<T>(attribute, name, constants, maximum, context + ": ");
 }
 
 template <typename T>
@@ -133,11 +141,7 @@ T GetAttribute(std::string_view name, const Node* node, const Node* styleNode, T
     const Attribute* attribute = FindAttribute(name, node, styleNode);
     if (attribute == nullptr)
         return defaultValue;
-    const T value = Evaluate<T>(attribute, name, constants);
-    if (maximum < value)
-        VELMORA_THROW("attribute " + std::string(name) + " too big: " + PrintValue(value) + " (max " +
-                      PrintValue(maximum) + ")");
-    return value;
+    return ReadBounded<T>(attribute, name, constants, maximum, "");
 }
 
 #define UIBUILDER_NUMERIC_READERS(T)                                                                          \

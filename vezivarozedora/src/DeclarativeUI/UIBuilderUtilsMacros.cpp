@@ -45,32 +45,12 @@ constexpr const char* kGroup = "group";
 constexpr const char* kItem = "item";
 constexpr const char* kTitle = "title";
 
-std::string NameOf(const Node* node)
-{
-    return std::string(node->name(), node->name_size());
-}
-
-bool IsNamed(const Node* node, std::string_view name)
-{
-    return std::string_view(node->name(), node->name_size()) == name;
-}
-
-std::string TextOf(const Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
+using xml_tools::AttributeValue;
+using xml_tools::ForEachChildElement;
+using xml_tools::IsNamed;
+using xml_tools::NameOf;
 
 // The element children of node, skipping text and comments.
-template <typename Visit>
-void ForEachChildElement(Node* node, Visit&& visit)
-{
-    for (Node* child = node->first_node(); child != nullptr; child = child->next_sibling())
-    {
-        if (child->type() == rapidxml::node_element)
-            visit(child);
-    }
-}
-
 // "src", "src2", "src3", ...
 std::string NumberedName(const char* base, int k)
 {
@@ -94,8 +74,7 @@ long long EvaluateWhole(const std::string& text, const NumericConstants& constan
 
 std::string TitleOf(const Node* node)
 {
-    const Attribute* title = node->first_attribute(kTitle);
-    return title != nullptr ? TextOf(title) : std::string();
+    return xml_tools::OptionalAttribute(node, kTitle).value_or("");
 }
 
 // The scoped timer of a titled for or array when timing was asked for.
@@ -187,11 +166,11 @@ void ExpandWith(Node* withNode, XMLReadContext& context, const std::string& filt
         if (text == nullptr && number == nullptr)
             VELMORA_THROW("<with>: " + srcName + " needs " + stringName + " or " + doubleName + ".");
         if (text != nullptr)
-            texts.emplace_back(TextOf(src), SubstituteConstants(TextOf(text), context.mTextConstants));
+            texts.emplace_back(AttributeValue(src), SubstituteConstants(AttributeValue(text), context.mTextConstants));
         else
-            numbers.emplace_back(TextOf(src),
+            numbers.emplace_back(AttributeValue(src),
                                  ArithmeticExpression::evaluate(
-                                     SubstituteConstants(TextOf(number), context.mTextConstants),
+                                     SubstituteConstants(AttributeValue(number), context.mTextConstants),
                                      context.mNumericConstants));
     }
     for (const auto& [name, text] : texts)
@@ -248,16 +227,7 @@ std::string AliasText(long long value, bool letter, bool upper)
 
 std::string AttributeOrZero(const Node* node, const std::string& name)
 {
-    const Attribute* attribute = node->first_attribute(name.c_str());
-    return attribute != nullptr ? TextOf(attribute) : std::string("0");
-}
-
-std::string RequiredPlain(const Node* node, const std::string& name)
-{
-    const Attribute* attribute = node->first_attribute(name.c_str());
-    if (attribute == nullptr)
-        VELMORA_THROW("Attribute (" + name + ") required not defined");
-    return TextOf(attribute);
+    return xml_tools::OptionalAttribute(node, name).value_or("0");
 }
 
 // The duplicates that one replace child adds.
@@ -265,7 +235,7 @@ void AddReplaceDuplicates(Node* replace, Node* entry, const NumericConstants& co
                           std::vector<AliasDuplicate>& duplicates)
 {
     const Attribute* srcAttribute = replace->first_attribute("src");
-    const std::string src = srcAttribute != nullptr ? TextOf(srcAttribute) : std::string();
+    const std::string src = srcAttribute != nullptr ? AttributeValue(srcAttribute) : std::string();
     const std::string fromText = AttributeOrZero(replace, "from");
     const std::string toText = AttributeOrZero(replace, "to");
     const bool letters = IsOneLetter(fromText) && IsOneLetter(toText);
@@ -301,7 +271,7 @@ void AddReplaceDuplicates(Node* replace, Node* entry, const NumericConstants& co
             if (start.mValue + (low - from.mValue) < 0)
                 VELMORA_THROW("Can't use letters in array node because it would go before A.");
         }
-        further.push_back({TextOf(name), start.mValue - from.mValue, start.mLetter, start.mUpper});
+        further.push_back({AttributeValue(name), start.mValue - from.mValue, start.mLetter, start.mUpper});
     }
 
     std::vector<Node*> items;
@@ -328,15 +298,15 @@ void AddReplaceDuplicates(Node* replace, Node* entry, const NumericConstants& co
         }
         for (Node* item : items)
         {
-            const std::string itemSrc = RequiredPlain(item, "src");
-            const std::string itemDest = RequiredPlain(item, "dest");
+            const std::string itemSrc = xml_tools::RequiredAttributeValue(item, "src");
+            const std::string itemDest = xml_tools::RequiredAttributeValue(item, "dest");
             aliases[itemSrc] = SubstituteConstants(itemDest, aliases);
             for (int k = 2;; ++k)
             {
                 const Attribute* pairSrc = item->first_attribute(NumberedName("src", k).c_str());
                 if (pairSrc == nullptr)
                     break;
-                aliases[TextOf(pairSrc)] = SubstituteConstants(RequiredPlain(item, NumberedName("dest", k)), aliases);
+                aliases[AttributeValue(pairSrc)] = SubstituteConstants(xml_tools::RequiredAttributeValue(item, NumberedName("dest", k)), aliases);
             }
             CLog::GetInstance()->Log("gui", CLog::kNotice,
                                      "[XML] Array - Duplicate node - Item - Add one duplicate. Src = ", itemSrc,
@@ -419,7 +389,7 @@ std::vector<ForLoopVariable> BuildForLoopVariables(const Node* forNode, const XM
             VELMORA_THROW("<for>: " + srcName + " needs " + fromName + " and " + toName + ".");
 
         ForLoopVariable variable;
-        variable.mName = TextOf(src);
+        variable.mName = AttributeValue(src);
         variable.mInclusive = inclusive;
         variable.mIncrement = GetAttribute<int>(incName, forNode, nullptr, 1, context.mNumericConstants, INT_MAX);
         // An increment of 0 or below would never reach the end.
@@ -428,8 +398,8 @@ std::vector<ForLoopVariable> BuildForLoopVariables(const Node* forNode, const XM
 
         long long start = 0;
         long long end = 0;
-        const std::string fromText = TextOf(from);
-        const std::string toText = TextOf(to);
+        const std::string fromText = AttributeValue(from);
+        const std::string toText = AttributeValue(to);
         if (IsOneLetter(fromText) && IsOneLetter(toText))
         {
             const bool upper = std::isupper(static_cast<unsigned char>(fromText[0])) != 0;

@@ -30,6 +30,11 @@ namespace Velmora::WrapperLib
 {
 namespace
 {
+using xml_tools::ForEachChildElement;
+using xml_tools::IsNamed;
+using xml_tools::NameOf;
+using xml_tools::OptionalAttribute;
+
 constexpr const char* kLogChannel = "description";
 
 // Room the reserved and automatic parameters need beyond those of the file.
@@ -41,24 +46,6 @@ constexpr uint64_t kMaxGroupEntries = ParamIds::kSlotStride;
 
 #define LOADER_FAIL(message) VELMORA_THROW_LOGGED(kLogChannel, (message))
 
-std::string NameOf(const xml_tools::Node* node)
-{
-    return std::string(node->name(), node->name_size());
-}
-
-bool IsNamed(const xml_tools::Node* node, std::string_view name)
-{
-    return std::string_view(node->name(), node->name_size()) == name;
-}
-
-std::optional<std::string> OptionalAttribute(const xml_tools::Node* node, const std::string& name)
-{
-    const xml_tools::Attribute* attribute = node->first_attribute(name.c_str(), name.size());
-    if (!attribute)
-        return std::nullopt;
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 bool OptionalBool(const xml_tools::Node* node, const char* name, bool fallback)
 {
     const xml_tools::Attribute* attribute = node->first_attribute(name);
@@ -68,16 +55,6 @@ bool OptionalBool(const xml_tools::Node* node, const char* name, bool fallback)
 [[noreturn]] void ThrowRequiredNode(const std::string& name)
 {
     LOADER_FAIL("Node (" + name + ") required not defined ");
-}
-
-template <typename Visit>
-void ForEachElement(const xml_tools::Node* node, Visit visit)
-{
-    for (const xml_tools::Node* child = node->first_node(); child; child = child->next_sibling())
-    {
-        if (child->type() == rapidxml::node_element)
-            visit(child);
-    }
 }
 
 std::string FileNameOf(const std::string& path)
@@ -348,7 +325,7 @@ ContentLoader::NodeCount ContentLoader::CountParameterNodes(const xml_tools::Nod
             LOADER_FAIL("Too many block instances under " + NameOf(node) + ": more than " +
                         std::to_string(kMaxGroupEntries));
     };
-    ForEachElement(node, [&](const xml_tools::Node* child) {
+    ForEachChildElement(node, [&](const xml_tools::Node* child) {
         if (IsNamed(child, "param"))
             ++total.mParams;
         else if (IsNamed(child, "block"))
@@ -386,7 +363,7 @@ void ContentLoader::ReadAndInsertParamsTags(const xml_tools::Node* node, const s
 {
     CLog& log = *CLog::GetInstance();
     log.Log(kLogChannel, CLog::kInfo, "ReadAndInsertParamsTags ", NameOf(node), ", inBlockNodeName:", prefixes.mName);
-    ForEachElement(node, [&](const xml_tools::Node* child) {
+    ForEachChildElement(node, [&](const xml_tools::Node* child) {
         if (IsNamed(child, "param"))
         {
             ParamReadInputs inputs;

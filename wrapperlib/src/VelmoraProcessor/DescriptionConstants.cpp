@@ -14,11 +14,6 @@ namespace
 {
 constexpr const char* kLogChannel = "description";
 
-std::string NodeName(const xml_tools::Node* node)
-{
-    return std::string(node->name(), node->name_size());
-}
-
 template <typename Map>
 void CheckNameConflict(const Map& map, const std::string& name)
 {
@@ -34,8 +29,7 @@ bool IgnoredBecauseItExists(const xml_tools::Node* node, bool exists)
 {
     if (!exists)
         return false;
-    const xml_tools::Attribute* ignore = node->first_attribute("ignore-if-exists");
-    return ignore && std::string_view(ignore->value(), ignore->value_size()) == "1";
+    return xml_tools::OptionalAttribute(node, "ignore-if-exists") == "1";
 }
 }
 
@@ -53,7 +47,7 @@ bool ParseConstants(const xml_tools::Node* node, XMLReadContext& context)
         if (name.empty() || name[0] == '-' || (name[0] >= '0' && name[0] <= '9'))
             VELMORA_THROW_LOGGED(kLogChannel, "Constants can't begin with a '-' or a number: " + name);
 
-        const std::string kind = NodeName(child);
+        const std::string kind = xml_tools::NameOf(child);
         if (kind == "double")
         {
             if (IgnoredBecauseItExists(child, context.mNumericConstants.count(name) != 0))

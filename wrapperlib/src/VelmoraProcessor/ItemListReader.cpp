@@ -24,37 +24,14 @@ namespace Velmora::WrapperLib
 {
 namespace
 {
+using xml_tools::ForEachChildElement;
+using xml_tools::IsNamed;
+using xml_tools::NameOf;
+using xml_tools::OptionalAttribute;
+
 constexpr const char* kLogChannel = "description";
 
 #define ITEM_LIST_FAIL(message) VELMORA_THROW_LOGGED(kLogChannel, (message))
-
-std::string NameOf(const xml_tools::Node* node)
-{
-    return std::string(node->name(), node->name_size());
-}
-
-bool IsNamed(const xml_tools::Node* node, std::string_view name)
-{
-    return std::string_view(node->name(), node->name_size()) == name;
-}
-
-std::optional<std::string> OptionalAttribute(const xml_tools::Node* node, const char* name)
-{
-    const xml_tools::Attribute* attribute = node->first_attribute(name);
-    if (!attribute)
-        return std::nullopt;
-    return std::string(attribute->value(), attribute->value_size());
-}
-
-template <typename Visit>
-void ForEachElement(const xml_tools::Node* node, Visit visit)
-{
-    for (const xml_tools::Node* child = node->first_node(); child; child = child->next_sibling())
-    {
-        if (child->type() == rapidxml::node_element)
-            visit(child);
-    }
-}
 
 ParamItemList& RegisteredList(const ContentParseContext& context, const std::string& name)
 {
@@ -151,7 +128,7 @@ ParamItemList& ReadUnversionnedItemList(const xml_tools::Node* node, ContentPars
 {
     std::size_t childCount = 0;
     const xml_tools::Node* onlyChild = nullptr;
-    ForEachElement(node, [&](const xml_tools::Node* child) {
+    ForEachChildElement(node, [&](const xml_tools::Node* child) {
         ++childCount;
         onlyChild = child;
     });
@@ -170,7 +147,7 @@ ParamItemList& ReadUnversionnedItemList(const xml_tools::Node* node, ContentPars
     ParamItemList& list = context.mDescription->NewItemList();
     list.Reserve(std::min(childCount, kMaxItemCount));
     int64_t counter = 0;
-    ForEachElement(node, [&](const xml_tools::Node* child) {
+    ForEachChildElement(node, [&](const xml_tools::Node* child) {
         if (IsNamed(child, "item_list"))
         {
             if (child->first_attribute("version"))
@@ -322,7 +299,7 @@ void ReadParamItems(const xml_tools::Node* param, ContentParseContext& context, 
 
     bool versioned = false;
     bool plain = false;
-    ForEachElement(param, [&](const xml_tools::Node* child) {
+    ForEachChildElement(param, [&](const xml_tools::Node* child) {
         if (IsNamed(child, "item_list") && child->first_attribute("version"))
             versioned = true;
         else
@@ -332,7 +309,7 @@ void ReadParamItems(const xml_tools::Node* param, ContentParseContext& context, 
         ITEM_LIST_FAIL(descriptor.mName + ": can't have versionned item_list and normal items in the same param.");
 
     if (versioned)
-        ForEachElement(param, [&](const xml_tools::Node* child) { AddVersionedItemList(context, descriptor, child); });
+        ForEachChildElement(param, [&](const xml_tools::Node* child) { AddVersionedItemList(context, descriptor, child); });
     else
         descriptor.mItemList = &ReadUnversionnedItemList(param, context, descriptor.mName, descriptor.mSendToEngine);
 

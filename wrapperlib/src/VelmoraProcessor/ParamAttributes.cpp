@@ -125,7 +125,7 @@ ParamAttributes::Index ParamAttributes::Find(std::string_view name)
 std::string ParamAttributes::Text(Index index) const
 {
     const xml_tools::Attribute* attribute = mAttributes[index];
-    return attribute ? std::string(attribute->value(), attribute->value_size()) : std::string();
+    return attribute ? xml_tools::AttributeValue(attribute) : std::string();
 }
 
 std::optional<std::string> ParamAttributes::Optional(Index index) const

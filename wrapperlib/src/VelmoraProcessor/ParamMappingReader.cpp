@@ -23,20 +23,10 @@ constexpr const char* kLogChannel = "description";
 using MappingTools::MappingDescriptor;
 using A = ParamAttributes;
 
-std::string ValueOf(const xml_tools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 // "name: " in front of a message when there is a name.
 std::string Headed(const std::string& paramName, const std::string& message)
 {
     return paramName.empty() ? message : paramName + ": " + message;
-}
-
-std::string RequiredMessage(const char* attribute)
-{
-    return std::string("Attribute (") + attribute + ") required not defined";
 }
 
 void ReadPrecisionAndFlip(const MappingAttributes& attributes, const std::string& elementName,
@@ -47,8 +37,8 @@ void ReadPrecisionAndFlip(const MappingAttributes& attributes, const std::string
     bool flipped = mapping.IsFlipped();
     if (attributes.mPrecision)
     {
-        precision = ParamValueForms::Integer(ValueOf(attributes.mPrecision));
-        fineTune = attributes.mPrecisionFinetune ? ParamValueForms::Integer(ValueOf(attributes.mPrecisionFinetune))
+        precision = ParamValueForms::Integer(xml_tools::AttributeValue(attributes.mPrecision));
+        fineTune = attributes.mPrecisionFinetune ? ParamValueForms::Integer(xml_tools::AttributeValue(attributes.mPrecisionFinetune))
                                                  : precision;
         if (fineTune == -1)
             fineTune = precision;
@@ -64,8 +54,8 @@ std::array<int32_t, 3> ReadMappingVersion(const xml_tools::Node* child, const st
 {
     const xml_tools::Attribute* version = child->first_attribute("version");
     if (!version)
-        MAPPING_READ_FAIL(Headed(paramName, RequiredMessage("version")));
-    return ParseVersionText(ResolveStringConstants(ValueOf(version), context.mTextConstants));
+        MAPPING_READ_FAIL(Headed(paramName, xml_tools::MissingAttributeMessage("version")));
+    return ParseVersionText(ResolveStringConstants(xml_tools::AttributeValue(version), context.mTextConstants));
 }
 }
 
@@ -103,7 +93,7 @@ std::optional<MappingDescriptor> ReadMappingAttributes(const MappingAttributes& 
     {
         if (attributes.mTable)
             MAPPING_READ_FAIL("mapping-table is not compatible with mapping, mapping-min, and mapping-max.");
-        const std::string curveName = attributes.mMapping ? ValueOf(attributes.mMapping) : "linear";
+        const std::string curveName = attributes.mMapping ? xml_tools::AttributeValue(attributes.mMapping) : "linear";
         MappingDescriptor mapping =
             context.mLoader ? context.mLoader->CreateMapping(curveName)
                             : MappingDescriptor(MappingTools::CreatePotardMappingByName(curveName), 0.0f, 1.0f, -1, -1,
@@ -111,11 +101,11 @@ std::optional<MappingDescriptor> ReadMappingAttributes(const MappingAttributes& 
         if (!mapping.GetMapping().HasOwnRange())
         {
             if (!attributes.mMin)
-                MAPPING_READ_FAIL(Headed(paramName, RequiredMessage("mapping-min")));
+                MAPPING_READ_FAIL(Headed(paramName, xml_tools::MissingAttributeMessage("mapping-min")));
             if (!attributes.mMax)
-                MAPPING_READ_FAIL(Headed(paramName, RequiredMessage("mapping-max")));
-            mapping = MappingDescriptor(mapping.GetMappingVariant(), ParamValueForms::Float(ValueOf(attributes.mMin)),
-                                        ParamValueForms::Float(ValueOf(attributes.mMax)), mapping.GetPrecision(),
+                MAPPING_READ_FAIL(Headed(paramName, xml_tools::MissingAttributeMessage("mapping-max")));
+            mapping = MappingDescriptor(mapping.GetMappingVariant(), ParamValueForms::Float(xml_tools::AttributeValue(attributes.mMin)),
+                                        ParamValueForms::Float(xml_tools::AttributeValue(attributes.mMax)), mapping.GetPrecision(),
                                         mapping.GetFineTunePrecision(), mapping.IsFlipped());
         }
         ReadPrecisionAndFlip(attributes, elementName, mapping);
@@ -123,7 +113,7 @@ std::optional<MappingDescriptor> ReadMappingAttributes(const MappingAttributes& 
     }
     if (attributes.mTable)
     {
-        const std::string tableName = ValueOf(attributes.mTable);
+        const std::string tableName = xml_tools::AttributeValue(attributes.mTable);
         const MappingTools::TablePotardMapping* table =
             context.mDescription ? context.mDescription->FindCustomMapping(tableName) : nullptr;
         if (!table)
@@ -139,7 +129,7 @@ std::optional<MappingDescriptor> ReadMappingAttributes(const MappingAttributes& 
 std::optional<MappingDescriptor> ReadMappingNode(const xml_tools::Node* node, const std::string& paramName,
                                                  const ContentParseContext& context)
 {
-    return ReadMappingAttributes(MappingAttributes::FromNode(node), std::string(node->name(), node->name_size()),
+    return ReadMappingAttributes(MappingAttributes::FromNode(node), xml_tools::NameOf(node),
                                  paramName, context);
 }
 
@@ -147,7 +137,7 @@ void ReadParamMapping(const xml_tools::Node* param, const ParamAttributes& attri
                       ParameterDescriptor& descriptor, const ContentParseContext& context)
 {
     const std::string& name = descriptor.mName;
-    const std::string elementName(param->name(), param->name_size());
+    const std::string elementName = xml_tools::NameOf(param);
     if (std::optional<MappingDescriptor> mapping =
             ReadMappingAttributes(MappingAttributes::FromParam(attributes), elementName, name, context))
     {

@@ -39,7 +39,7 @@ constexpr PropertyRole kPropertyRoles[] = {
 std::string Required(const ParamAttributes& attributes, A::Index index)
 {
     if (!attributes.Has(index))
-        ROLES_FAIL(std::string("Attribute (") + A::GetName(index) + ") required not defined");
+        ROLES_FAIL(xml_tools::MissingAttributeMessage(A::GetName(index)));
     return attributes.Text(index);
 }
 

@@ -71,7 +71,7 @@ void SetFlagIfPresent(const ParamAttributes& attributes, A::Index index, uint32_
 void ReadNames(const ParamAttributes& attributes, const ParamReadInputs& inputs, ParameterDescriptor& descriptor)
 {
     if (!attributes.Has(A::kName))
-        PARAM_FAIL("Attribute (name) required not defined");
+        PARAM_FAIL(xml_tools::MissingAttributeMessage("name"));
     const std::string name = attributes.Text(A::kName);
     descriptor.mName = Joined(inputs.mNamePrefix, inputs.mUnderscore, name);
 
@@ -89,7 +89,7 @@ void ReadEngineBinding(const ParamAttributes& attributes, const ParamReadInputs&
 {
     const std::string instance = attributes.Optional(A::kProcessorInstance).value_or(inputs.mMainProcessorInstance);
     if (instance.empty())
-        PARAM_FAIL("Attribute (processor_instance) required not defined");
+        PARAM_FAIL(xml_tools::MissingAttributeMessage("processor_instance"));
     const ProcessorDescriptor& processor = ProcessorDescriptors::GetInstance()->GetDescriptor(instance);
     if (processor.mProcessorId < 0)
         PARAM_FAIL("Processor name not defined " + instance);

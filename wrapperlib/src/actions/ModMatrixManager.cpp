@@ -21,7 +21,7 @@ uint64_t ReadCount(const xml_tools::Node* element, const char* name)
     const xml_tools::Attribute* attribute = element->first_attribute(name);
     if (attribute == nullptr)
         VELMORA_THROW(std::string("[ModMatrixManager] attribute ") + name + " missing");
-    const int count = StringToInt(std::string(attribute->value(), attribute->value_size()));
+    const int count = StringToInt(xml_tools::AttributeValue(attribute));
     // The counts size lists and address parameters: a negative one would wrap into a huge size.
     if (count < 0)
         VELMORA_THROW(std::string("[ModMatrixManager] attribute ") + name + " must not be negative: " +
@@ -34,8 +34,7 @@ std::string ReadFirstParam(const xml_tools::Node* element, const char* child)
     const xml_tools::Node* node = element->first_node(child);
     if (node == nullptr)
         VELMORA_THROW(std::string("[ModMatrixManager] node ") + child + " missing");
-    const xml_tools::Attribute* param = node->first_attribute("param");
-    return param != nullptr ? std::string(param->value(), param->value_size()) : std::string();
+    return xml_tools::OptionalAttribute(node, "param").value_or("");
 }
 
 void CheckGrid(uint64_t first, uint64_t second, const char* what)

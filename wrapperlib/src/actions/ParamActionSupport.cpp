@@ -56,9 +56,4 @@ void Subscribe(IParamManager& controller, uint32_t id, IParamListener* listener)
 {
     controller.RequireParamInterface(id).AddListener(listener);
 }
-
-std::string NameOf(const xml_tools::Node* node)
-{
-    return std::string(node->name(), node->name_size());
-}
 }

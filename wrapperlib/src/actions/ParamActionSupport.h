@@ -43,9 +43,6 @@ uint32_t ResolveExisting(const ParamNameResolver& resolver, const std::string& n
 // Registers the listener on the parameter; an unknown id throws as ResolveExisting.
 void Subscribe(IParamManager& controller, uint32_t id, IParamListener* listener);
 
-// The element's name as text.
-std::string NameOf(const xml_tools::Node* node);
-
 // Raises a flag for its scope; an exception on the way out lowers it too.
 class ScopedFlag
 {

@@ -78,7 +78,7 @@ void ParamActionsReader::ReadActionsNode(xml_tools::Node* element)
 
 void ParamActionsReader::ReadAction(xml_tools::Node* element)
 {
-    const std::string name = ParamActionSupport::NameOf(element);
+    const std::string name = xml_tools::NameOf(element);
     if (name == kIncludeElement)
     {
         ReadIncludedFile(element);

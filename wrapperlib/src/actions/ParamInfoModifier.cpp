@@ -19,11 +19,6 @@ namespace
 using namespace ParamActionSupport;
 namespace UIBuilderUtils = VeziVarozedOra::DeclarativeUI::UIBuilderUtils;
 
-std::string TextOf(const xml_tools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 ParamInfoModifier::Entry ReadEntry(const xml_tools::Node* child, const XMLReadContext& context)
 {
     ParamInfoModifier::Entry entry;
@@ -41,13 +36,13 @@ ParamInfoModifier::Entry ReadEntry(const xml_tools::Node* child, const XMLReadCo
             VELMORA_THROW("Param " + entry.mDisplayName + ": can't have both defaultvalnorm and defaultvalmapped.");
         if (!entry.mMapping)
             VELMORA_THROW("Param " + entry.mDisplayName + ": can't defaultvalmapped without a mapping.");
-        entry.mDefault = entry.mMapping->ToNormalized(static_cast<float>(AtofC(TextOf(mapped).c_str())));
+        entry.mDefault = entry.mMapping->ToNormalized(static_cast<float>(AtofC(xml_tools::AttributeValue(mapped).c_str())));
     }
     else if (normalized != nullptr)
-        entry.mDefault = static_cast<float>(AtofC(TextOf(normalized).c_str()));
+        entry.mDefault = static_cast<float>(AtofC(xml_tools::AttributeValue(normalized).c_str()));
 
     if (const xml_tools::Attribute* unit = child->first_attribute("unit"))
-        entry.mUnit = TextOf(unit);
+        entry.mUnit = xml_tools::AttributeValue(unit);
     return entry;
 }
 }
@@ -65,7 +60,7 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(xml_tools::Node* el
     UIBuilderUtils::ExpandMacroNodes(
         element, context,
         [&](xml_tools::Node* child) {
-            const std::string name = NameOf(child);
+            const std::string name = xml_tools::NameOf(child);
             if (name != "child")
                 VELMORA_THROW("[DISCRETE PARAM CONVERTER] Unknown node " + name);
             entries.push_back(ReadEntry(child, context));

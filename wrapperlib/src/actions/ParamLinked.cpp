@@ -59,7 +59,7 @@ std::unique_ptr<ParamLinked> ParamLinked::Create(xml_tools::Node* element, const
     {
         if (child->type() != rapidxml::node_element)
             continue;
-        const std::string name = NameOf(child);
+        const std::string name = xml_tools::NameOf(child);
         if (name != "param")
             VELMORA_THROW("[ParamLinked] Unknown node " + name);
         LinkedParam linked;

@@ -28,15 +28,10 @@ constexpr const char* kElement = "param_reseter";
 constexpr const char* kNameOrRange =
     "[ParamReseter] param must either have a \"name\" attribute, or have the \"first\" and \"nb\" attributes.";
 
-std::string TextOf(const xml_tools::Attribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 // nb is a plain decimal integer (leading blanks and a sign allowed, as the C library reads it).
 long long ReadCount(const xml_tools::Attribute* attribute)
 {
-    const std::string text = TextOf(attribute);
+    const std::string text = xml_tools::AttributeValue(attribute);
     char* end = nullptr;
     errno = 0;
     const long long count = std::strtoll(text.c_str(), &end, 10);
@@ -56,13 +51,13 @@ float DefaultOf(const xml_tools::Node* param, const ParameterDescriptor& descrip
         VELMORA_THROW("[ParamReseter] param " + descriptor.mName +
                       ": \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are exclusive.");
     if (normalized != nullptr)
-        return ParamValueForms::ToFloat(ArithmeticExpression::evaluate(TextOf(normalized), constants));
+        return ParamValueForms::ToFloat(ArithmeticExpression::evaluate(xml_tools::AttributeValue(normalized), constants));
     if (mapped != nullptr)
         return descriptor.mMapping.ToNormalized(
-            ParamValueForms::ToFloat(ArithmeticExpression::evaluate(TextOf(mapped), constants)));
+            ParamValueForms::ToFloat(ArithmeticExpression::evaluate(xml_tools::AttributeValue(mapped), constants)));
     if (item != nullptr)
     {
-        const std::string text = TextOf(item);
+        const std::string text = xml_tools::AttributeValue(item);
         const double value = std::trunc(ArithmeticExpression::evaluate(text, constants));
         const std::size_t count = descriptor.GetItemCount();
         if (!(value >= 0.0 && value < static_cast<double>(count)))
@@ -84,8 +79,8 @@ std::vector<unsigned char> DataBlockOf(const xml_tools::Node* param, const Param
     if (initial == nullptr)
         VELMORA_THROW("[ParamReseter] When using data, you must provide a data reset value.");
     const xml_tools::Attribute* typeAttribute = param->first_attribute("datainitype");
-    const std::string type = typeAttribute != nullptr ? TextOf(typeAttribute) : std::string("float");
-    const std::string text = TextOf(initial);
+    const std::string type = typeAttribute != nullptr ? xml_tools::AttributeValue(typeAttribute) : std::string("float");
+    const std::string text = xml_tools::AttributeValue(initial);
     std::vector<unsigned char> block(static_cast<std::size_t>(descriptor.mDefaultValue.GetSize()), 0);
     if (type == "float")
     {
@@ -118,13 +113,13 @@ void ReadParam(const xml_tools::Node* param, const ParamNameResolver& resolver, 
     {
         if (first != nullptr || count != nullptr)
             VELMORA_THROW(kNameOrRange);
-        ids.push_back(resolver(UIBuilderUtils::SubstituteConstants(TextOf(name), context.mTextConstants)));
+        ids.push_back(resolver(UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(name), context.mTextConstants)));
     }
     else
     {
         if (first == nullptr || count == nullptr)
             VELMORA_THROW(kNameOrRange);
-        const uint32_t firstId = resolver(UIBuilderUtils::SubstituteConstants(TextOf(first), context.mTextConstants));
+        const uint32_t firstId = resolver(UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(first), context.mTextConstants));
         const long long nb = ReadCount(count);
         for (long long i = 0; i < nb; ++i)
             ids.push_back(firstId + static_cast<uint32_t>(i));
@@ -161,13 +156,10 @@ std::unique_ptr<ParamReseter> ParamReseter::Create(xml_tools::Node* element, con
     UIBuilderUtils::ExpandMacroNodes(
         element, context,
         [&](xml_tools::Node* child) {
-            const std::string name = NameOf(child);
+            const std::string name = xml_tools::NameOf(child);
             if (name == "child")
             {
-                const xml_tools::Attribute* itemName = child->first_attribute("name");
-                if (itemName == nullptr)
-                    VELMORA_THROW("Attribute (name) required not defined");
-                ResetCase resetCase{TextOf(itemName), {}, {}};
+                ResetCase resetCase{xml_tools::RequiredAttributeValue(child, "name"), {}, {}};
                 if (std::find(itemNames.begin(), itemNames.end(), resetCase.mItemName) == itemNames.end())
                     VELMORA_THROW("[ParamReseter] Child name:  " + resetCase.mItemName + " not in params names.");
                 UIBuilderUtils::ExpandArrayNodes(

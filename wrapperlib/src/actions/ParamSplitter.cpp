@@ -121,7 +121,7 @@ std::unique_ptr<ParamSplitter> ParamSplitter::Create(xml_tools::Node* element, c
     VeziVarozedOra::DeclarativeUI::UIBuilderUtils::ExpandMacroNodes(
         element, context,
         [&](xml_tools::Node* child) {
-            const std::string name = NameOf(child);
+            const std::string name = xml_tools::NameOf(child);
             if (name != "case")
                 VELMORA_THROW("[param_splitter] unknown node '" + name + "'");
             SplitterCase splitterCase;

@@ -29,10 +29,10 @@ bool FileExists(const std::string& path)
 // The id attribute of a routing element; none ends the reading.
 std::optional<int> ReadId(const xml_tools::Node* node)
 {
-    const xml_tools::Attribute* id = node->first_attribute("id");
-    if (id == nullptr)
+    const std::optional<std::string> id = xml_tools::OptionalAttribute(node, "id");
+    if (!id)
         return std::nullopt;
-    return StringToInt(std::string(id->value(), id->value_size()));
+    return StringToInt(*id);
 }
 }
 
@@ -52,7 +52,7 @@ std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(xml_tools::Node* element, c
     UIBuilderUtils::ExpandMacroNodes(
         element, context,
         [&](xml_tools::Node* child) {
-            const std::string name = NameOf(child);
+            const std::string name = xml_tools::NameOf(child);
             if (name != "child")
                 VELMORA_THROW("[XMLDataLoader] Unknown node " + name);
             const std::string path = xml_tools::GetRequiredAttribute(child, "path");
