@@ -182,6 +182,33 @@ TEST_F(ActionsReaderTest, MatrixLoaderLockInformationAndLimiterElements)
     EXPECT_EQ(manager.Value(id(16)), 0.5f);
 }
 
+TEST_F(ActionsReaderTest, ALaterLimiterForATakenSlotIsCheckedButNeverBuilt)
+{
+    const std::string path = Write("limits.xml", R"(<rootnode>
+        <poly_limiter><instrument name="Solvane" max_voices="8"/></poly_limiter>
+        <poly_limiter slot_id="0"><instrument name="Solvane" max_voices="4"/></poly_limiter>
+        </rootnode>)");
+    PolyLimiterSlots limiters;
+    ParamActionsReader reader = Reader();
+    reader.SetPolyLimiters(&limiters);
+    reader.ReadFile(path);
+    ASSERT_NE(limiters[0], nullptr);
+    EXPECT_EQ(limiters[0]->GetLimits().at(6).mMaxVoices, 8);
+    // Only the kept limiter took a change source from the controller.
+    EXPECT_EQ(manager.TakeListenerSourceId(), limiters[0]->GetChangeSource() + 2);
+
+    // The dropped element is still read, so its errors are reported.
+    const std::string bad = Write("bad_limits.xml", R"(<rootnode>
+        <poly_limiter><instrument name="Solvane"/></poly_limiter>
+        <poly_limiter><instrument name="Nope"/></poly_limiter>
+        </rootnode>)");
+    PolyLimiterSlots others;
+    ParamActionsReader second = Reader();
+    second.SetPolyLimiters(&others);
+    EXPECT_EQ(ErrorOf([&] { second.ReadFile(bad); }), "poly_limiter: Unknown instrument \"Nope\".");
+    EXPECT_NE(others[0], nullptr);
+}
+
 TEST_F(ActionsReaderTest, ClearedActionsLeaveNoSubscription)
 {
     Reader().ReadFile(kFixtures + "/instrument_actions.xml");

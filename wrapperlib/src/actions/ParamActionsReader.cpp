@@ -86,10 +86,13 @@ void ParamActionsReader::ReadAction(xml_tools::Node* element)
     }
     if (name == kPolyLimiterElement)
     {
-        std::unique_ptr<PolyLimiter> limiter = PolyLimiter::Create(element, mSlot, mController, mContext);
-        // The first limiter of a slot stays in force; a later one is destroyed at once.
-        if (mPolyLimiters != nullptr && (*mPolyLimiters)[limiter->GetSlot()] == nullptr)
-            (*mPolyLimiters)[limiter->GetSlot()] = std::move(limiter);
+        // Every element is read, so a malformed one is reported; only the first limiter of a
+        // slot is built and stays in force, a later one is dropped before it takes anything
+        // from the controller.
+        PolyLimiter::Settings settings = PolyLimiter::Read(element, mSlot, mContext);
+        if (mPolyLimiters == nullptr || (*mPolyLimiters)[settings.mSlot] != nullptr)
+            return;
+        (*mPolyLimiters)[settings.mSlot] = PolyLimiter::Create(std::move(settings), mController);
         return;
     }
     const ParamActionFactory::Row* row = ParamActionFactory::Find(name);

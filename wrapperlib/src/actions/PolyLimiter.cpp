@@ -1,6 +1,5 @@
 #include "wrapperlib/src/actions/PolyLimiter.h"
 
-#include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/StringToInt.h"
@@ -34,43 +33,25 @@ std::string TextAttribute(const xml_tools::Node* node, const char* name, const X
     return UIBuilderUtils::GetAttribute(name, node, nullptr, std::string(), context.mTextConstants);
 }
 
-std::string FormatWhole(double value)
-{
-    if (!std::isfinite(value) || std::fabs(value) >= 1e18)
-        return std::to_string(value);
-    return std::to_string(static_cast<long long>(value));
-}
-
 // An integer expression over the numeric constants, truncated toward zero.
 int32_t IntAttribute(const xml_tools::Node* node, const char* name, int32_t defaultValue,
                      const XMLReadContext& context)
 {
-    const xml_tools::Attribute* attribute = node->first_attribute(name);
-    if (attribute == nullptr)
-        return defaultValue;
-    const std::string text(attribute->value(), attribute->value_size());
-    const double value = std::trunc(ArithmeticExpression::evaluate(text, context.mNumericConstants));
-    if (value > INT_MAX)
-        VELMORA_THROW("attribute " + std::string(name) + " too big: " + FormatWhole(value) + " (max " +
-                      std::to_string(INT_MAX) + ")");
-    if (!(value >= INT_MIN)) // NaN too
-        VELMORA_THROW("attribute " + std::string(name) + " is not a number in range: " + text);
-    return static_cast<int32_t>(value);
+    return UIBuilderUtils::GetAttribute<int>(name, node, nullptr, defaultValue, context.mNumericConstants, INT_MAX);
 }
 }
 
-std::unique_ptr<PolyLimiter> PolyLimiter::Create(xml_tools::Node* element, uint32_t readSlot,
-                                                 IParamManager* controller, XMLReadContext& context)
+PolyLimiter::Settings PolyLimiter::Read(const xml_tools::Node* element, uint32_t readSlot,
+                                        const XMLReadContext& context)
 {
-    if (controller == nullptr)
-        VELMORA_THROW("[PolyLimiter] created without a parameter manager");
+    Settings settings;
     const int32_t slot = IntAttribute(element, "slot_id", static_cast<int32_t>(readSlot), context);
     // The controller keeps one limiter for each of its three slots; parameter ids of other
     // slot numbers would land in other ranges.
     if (slot < 0 || slot >= static_cast<int32_t>(ParamIds::kSlotCount))
         VELMORA_THROW(std::string(kElement) + ": slot_id out of range: " + std::to_string(slot));
+    settings.mSlot = static_cast<uint32_t>(slot);
 
-    std::map<int32_t, InstrumentLimits> limits;
     for (const xml_tools::Node* instrument = element->first_node("instrument"); instrument;
          instrument = instrument->next_sibling("instrument"))
     {
@@ -85,9 +66,24 @@ std::unique_ptr<PolyLimiter> PolyLimiter::Create(xml_tools::Node* element, uint3
         entry.mUnisonParam = TextAttribute(instrument, "unison_param", context);
         entry.mUnisonOnParam = TextAttribute(instrument, "unison_on_param", context);
         entry.mBudget = IntAttribute(instrument, "budget", 0, context);
-        limits[static_cast<int32_t>(id)] = std::move(entry);
+        settings.mLimits[static_cast<int32_t>(id)] = std::move(entry);
     }
-    return std::make_unique<PolyLimiter>(static_cast<uint32_t>(slot), std::move(limits), controller);
+    return settings;
+}
+
+std::unique_ptr<PolyLimiter> PolyLimiter::Create(Settings settings, IParamManager* controller)
+{
+    if (controller == nullptr)
+        VELMORA_THROW("[PolyLimiter] created without a parameter manager");
+    return std::make_unique<PolyLimiter>(settings.mSlot, std::move(settings.mLimits), controller);
+}
+
+std::unique_ptr<PolyLimiter> PolyLimiter::Create(const xml_tools::Node* element, uint32_t readSlot,
+                                                 IParamManager* controller, const XMLReadContext& context)
+{
+    if (controller == nullptr)
+        VELMORA_THROW("[PolyLimiter] created without a parameter manager");
+    return Create(Read(element, readSlot, context), controller);
 }
 
 PolyLimiter::PolyLimiter(uint32_t slot, std::map<int32_t, InstrumentLimits> limits, IParamManager* controller)

@@ -41,11 +41,22 @@ struct InstrumentLimits
 class PolyLimiter : public IParamAction, public IParamListener
 {
 public:
+    // What a poly_limiter element says.
+    struct Settings
+    {
+        uint32_t mSlot = 0;
+        std::map<int32_t, InstrumentLimits> mLimits;
+    };
+
     // Reads the element poly_limiter; readSlot is the slot whose actions file is read, the
     // default of slot_id. Throws CException for an instrument name the family table lacks, a
     // slot_id outside 0 ... 2 and the expression errors.
-    static std::unique_ptr<PolyLimiter> Create(xml_tools::Node* element, uint32_t readSlot, IParamManager* controller,
-                                               XMLReadContext& context);
+    static Settings Read(const xml_tools::Node* element, uint32_t readSlot, const XMLReadContext& context);
+    // A limiter for the settings; it takes a change source from the controller.
+    static std::unique_ptr<PolyLimiter> Create(Settings settings, IParamManager* controller);
+    // Read, then Create.
+    static std::unique_ptr<PolyLimiter> Create(const xml_tools::Node* element, uint32_t readSlot,
+                                               IParamManager* controller, const XMLReadContext& context);
 
     PolyLimiter(uint32_t slot, std::map<int32_t, InstrumentLimits> limits, IParamManager* controller);
     ~PolyLimiter() override;
