@@ -38,7 +38,7 @@ protected:
         element = std::make_unique<ActionElement>("<customablepresetparam " + attributes + ">" + selector +
                                                   R"(<param name="A"/><param name="B"/>)" + presets +
                                                   "</customablepresetparam>");
-        return CustomablePresetParam::Create(element->Root(), ResolverOf(manager), &manager, element->context);
+        return CreateAction<CustomablePresetParam>(*element, manager, "customablepresetparam");
     }
 
     FakeParamManager manager;
@@ -86,7 +86,7 @@ TEST_F(CustomablePresetTest, NoRecallKeepsTheCustomItemFromWriting)
                                                   kThreePresets + "</customablepresetparam>");
         element->context.mNumericConstants = {{"NR", 1.0}};
         const auto action =
-            CustomablePresetParam::Create(element->Root(), ResolverOf(manager), &manager, element->context);
+            CreateAction<CustomablePresetParam>(*element, manager, "customablepresetparam");
         manager.Change(kA, 0.7f, 10);
         EXPECT_EQ(manager.mCalls, (Calls{Perform(2, kSelector, 1.f)})) << noRecall;
         EXPECT_EQ(action->GetCustomValues(), (std::vector<float>{0.7f, 0.5f}));

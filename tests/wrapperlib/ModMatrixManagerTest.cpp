@@ -59,7 +59,7 @@ protected:
     void Create()
     {
         ActionElement element(kElement);
-        matrix = ModMatrixManager::Create(element.Root(), ResolverOf(manager), &manager);
+        matrix = CreateAction<ModMatrixManager>(element, manager, "modmatrixmanager");
         manager.mCalls.clear();
     }
 
@@ -154,7 +154,7 @@ TEST_F(ModMatrixManagerTest, ConstructionAppliesTheCurrentMatrix)
     manager.Change(kGd + 0, Item(2, 5), ChangeSource::kPreset); // destination 1
     manager.Change(kGa + 0, 0.6f, ChangeSource::kPreset);       // 0.2
     ActionElement element(kElement);
-    matrix = ModMatrixManager::Create(element.Root(), ResolverOf(manager), &manager);
+    matrix = CreateAction<ModMatrixManager>(element, manager, "modmatrixmanager");
     EXPECT_NEAR(*LastWrite(Amount(0, 1)), 0.6f, 1e-6f);
     EXPECT_EQ(matrix->GetRowSources(), (std::vector<int32_t>{0, -1}));
     EXPECT_EQ(matrix->GetColumnDestinations(), (std::vector<int32_t>{1, -1}));
@@ -228,7 +228,7 @@ TEST_F(ModMatrixManagerTest, CreationErrors)
     for (const Case& c : cases)
     {
         ActionElement element(c.xml);
-        EXPECT_EQ(ErrorOf([&] { ModMatrixManager::Create(element.Root(), ResolverOf(manager), &manager); }),
+        EXPECT_EQ(ErrorOf([&] { CreateAction<ModMatrixManager>(element, manager, "modmatrixmanager"); }),
                   c.message)
             << c.xml;
     }

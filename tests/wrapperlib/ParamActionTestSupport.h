@@ -6,6 +6,7 @@
 #include "basictools/XMLReadContext.h"
 #include "wrapperlib/src/actions/IParamAction.h"
 
+#include <memory>
 #include <string>
 
 namespace SolvaneTest
@@ -24,6 +25,16 @@ struct ActionElement
     XmlSnippet snippet;
     XMLReadContext context;
 };
+
+// An action made from the element the way the actions file reader makes it, with the fake's
+// names and the element's context.
+template <typename Action>
+std::unique_ptr<Action> CreateAction(ActionElement& element, FakeParamManager& manager,
+                                     const std::string& elementName)
+{
+    const ParamNameResolver resolver = ResolverOf(manager);
+    return Action::Create({element.Root(), elementName, resolver, &manager, element.context});
+}
 
 inline FakeParamManager::Call Perform(uint32_t source, uint32_t id, float value)
 {

@@ -41,8 +41,7 @@ protected:
     {
         ActionElement element(xml);
         element.context.mTextConstants["$HIGH"] = "High Cut";
-        return ParamInfoModifier::Create(element.Root(), "param_info_modifier", ResolverOf(manager), &manager,
-                                         element.context);
+        return CreateAction<ParamInfoModifier>(element, manager, "param_info_modifier");
     }
 
     void Choose(float value) { manager.Change(kType, value, ChangeSource::kPreset); }

@@ -57,7 +57,7 @@ protected:
     std::unique_ptr<ParamLinked> Make(const std::string& body, const std::string& attributes = "")
     {
         element = std::make_unique<ActionElement>("<param_linked " + attributes + ">" + body + "</param_linked>");
-        return ParamLinked::Create(element->Root(), "param_linked", ResolverOf(manager), &manager, element->context);
+        return CreateAction<ParamLinked>(*element, manager, "param_linked");
     }
 
     FakeParamManager manager;

@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<ParamReseter> Make(const std::string& children, const std::string& attributes = R"(src="Mode")")
     {
         element = std::make_unique<ActionElement>("<param_reseter " + attributes + ">" + children + "</param_reseter>");
-        return ParamReseter::Create(element->Root(), "param_reseter", ResolverOf(manager), &manager, element->context);
+        return CreateAction<ParamReseter>(*element, manager, "param_reseter");
     }
 
     // One case per mode item around the given resets of one item.

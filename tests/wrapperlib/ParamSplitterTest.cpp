@@ -37,7 +37,7 @@ protected:
     {
         element = std::make_unique<ActionElement>("<param_splitter param=\"" + source + "\">" + cases +
                                                   "</param_splitter>");
-        return ParamSplitter::Create(element->Root(), ResolverOf(manager), &manager, element->context);
+        return CreateAction<ParamSplitter>(*element, manager, "param_splitter");
     }
 
     std::string CreateError(const std::string& cases, const std::string& source = "Src")
@@ -153,7 +153,7 @@ TEST_F(SplitterTest, ReadsItsAttributesThroughConstantsAndMacros)
         </param_splitter>)");
     element->context.mTextConstants = {{"SRC", "Src"}};
     element->context.mNumericConstants = {{"M", 0.0}};
-    const auto splitter = ParamSplitter::Create(element->Root(), ResolverOf(manager), &manager, element->context);
+    const auto splitter = CreateAction<ParamSplitter>(*element, manager, "param_splitter");
     ASSERT_EQ(splitter->GetCases().size(), 2u);
     EXPECT_EQ(splitter->GetCases()[1].mPattern.mFixedBits, 1u);
     EXPECT_EQ(splitter->GetCases()[1].mValueExpression, "_x_+1");

@@ -37,8 +37,7 @@ protected:
     {
         ActionElement element(xml);
         element.context.mTextConstants["$LOCKED"] = "Drive";
-        return PresetParametersLock::Create(element.Root(), "preset_parameters_lock", ResolverOf(manager), &manager,
-                                            element.context);
+        return CreateAction<PresetParametersLock>(element, manager, "preset_parameters_lock");
     }
 
     std::unique_ptr<PresetParametersLock> CreateDefault()

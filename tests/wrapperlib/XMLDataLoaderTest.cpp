@@ -54,8 +54,7 @@ protected:
     std::unique_ptr<XMLDataLoader> Create(const std::string& xml)
     {
         ActionElement element(xml);
-        return XMLDataLoader::Create(element.Root(), "xml_data_loader", ResolverOf(manager), &manager,
-                                     element.context);
+        return CreateAction<XMLDataLoader>(element, manager, "xml_data_loader");
     }
 
     // The blocks written, in order.

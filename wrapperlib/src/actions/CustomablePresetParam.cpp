@@ -21,11 +21,9 @@ namespace UIBuilderUtils = VeziVarozedOra::DeclarativeUI::UIBuilderUtils;
 constexpr const char* kElement = "customablepresetparam";
 }
 
-std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(xml_tools::Node* element,
-                                                                     const ParamNameResolver& resolver,
-                                                                     IParamManager* controller,
-                                                                     XMLReadContext& context)
+std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const ParamActionArgs& args)
 {
+    const auto& [element, elementName, resolver, controller, context] = args;
     if (controller == nullptr)
         VELMORA_THROW("[CustomablePresetParam] created without a parameter manager");
     bool noRecall = false;

@@ -22,8 +22,7 @@ class CustomablePresetParam : public IParamAction, public IParamListener
 public:
     // Reads the element customablepresetparam; every check failure throws CException (an
     // unknown parameter name: std::out_of_range).
-    static std::unique_ptr<CustomablePresetParam> Create(xml_tools::Node* element, const ParamNameResolver& resolver,
-                                                         IParamManager* controller, XMLReadContext& context);
+    static std::unique_ptr<CustomablePresetParam> Create(const ParamActionArgs& args);
 
     // Subscribes to the affected parameters and the selector; throws when the selector is not
     // discrete or fewer than item count - 1 value sets are given.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "basictools/XMLReadContext.h"
+#include "basictools/xml_tools.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,4 +27,16 @@ protected:
 // Parameter name -> id in the slot whose actions file is read (slot * 1,000,000 + index, bit 31
 // for internal parameters), or 0xFFFFFFFF when the slot has no parameter of that name.
 using ParamNameResolver = std::function<uint32_t(const std::string&)>;
+
+class IParamManager;
+
+// What the Create function of an action gets from the actions file being read.
+struct ParamActionArgs
+{
+    xml_tools::Node* mElement;
+    const std::string& mElementName;
+    const ParamNameResolver& mResolver;
+    IParamManager* mController; // not owned
+    XMLReadContext& mContext;
+};
 }

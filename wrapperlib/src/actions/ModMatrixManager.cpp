@@ -45,9 +45,9 @@ void CheckGrid(uint64_t first, uint64_t second, const char* what)
 }
 }
 
-std::unique_ptr<ModMatrixManager> ModMatrixManager::Create(xml_tools::Node* element, const ParamNameResolver& resolver,
-                                                           IParamManager* controller)
+std::unique_ptr<ModMatrixManager> ModMatrixManager::Create(const ParamActionArgs& args)
 {
+    const auto& [element, elementName, resolver, controller, context] = args;
     Layout layout;
     layout.mRows = ReadCount(element, "nb-rows");
     layout.mColumns = ReadCount(element, "nb-cols");

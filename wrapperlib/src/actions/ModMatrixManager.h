@@ -49,8 +49,7 @@ public:
     // children first_amount, first_gui_src, first_gui_dest and first_gui_amount. Throws
     // CException for a missing or negative count, std::invalid_argument / std::out_of_range
     // for a count that is not a number, and std::out_of_range for a parameter the slot lacks.
-    static std::unique_ptr<ModMatrixManager> Create(xml_tools::Node* element, const ParamNameResolver& resolver,
-                                                    IParamManager* controller);
+    static std::unique_ptr<ModMatrixManager> Create(const ParamActionArgs& args);
 
     // Subscribes to every selector and cell and brings every engine amount in line with them.
     ModMatrixManager(const Layout& layout, IParamManager* controller);

@@ -16,57 +16,21 @@ namespace Velmora::WrapperLib
 {
 namespace
 {
-std::unique_ptr<IParamAction> CreateInfoModifier(const ParamActionArgs& args)
+template <typename Action>
+std::unique_ptr<IParamAction> CreateAction(const ParamActionArgs& args)
 {
-    return ParamInfoModifier::Create(args.mElement, args.mElementName, args.mResolver, args.mController,
-                                     args.mContext);
-}
-
-std::unique_ptr<IParamAction> CreatePresetLock(const ParamActionArgs& args)
-{
-    return PresetParametersLock::Create(args.mElement, args.mElementName, args.mResolver, args.mController,
-                                        args.mContext);
-}
-
-std::unique_ptr<IParamAction> CreateModMatrix(const ParamActionArgs& args)
-{
-    return ModMatrixManager::Create(args.mElement, args.mResolver, args.mController);
-}
-
-std::unique_ptr<IParamAction> CreateDataLoader(const ParamActionArgs& args)
-{
-    return XMLDataLoader::Create(args.mElement, args.mElementName, args.mResolver, args.mController, args.mContext);
-}
-
-std::unique_ptr<IParamAction> CreateReseter(const ParamActionArgs& args)
-{
-    return ParamReseter::Create(args.mElement, args.mElementName, args.mResolver, args.mController, args.mContext);
-}
-
-std::unique_ptr<IParamAction> CreateLinked(const ParamActionArgs& args)
-{
-    return ParamLinked::Create(args.mElement, args.mElementName, args.mResolver, args.mController, args.mContext);
-}
-
-std::unique_ptr<IParamAction> CreateSplitter(const ParamActionArgs& args)
-{
-    return ParamSplitter::Create(args.mElement, args.mResolver, args.mController, args.mContext);
-}
-
-std::unique_ptr<IParamAction> CreateCustomablePreset(const ParamActionArgs& args)
-{
-    return CustomablePresetParam::Create(args.mElement, args.mResolver, args.mController, args.mContext);
+    return Action::Create(args);
 }
 
 constexpr std::array kRows{
-    ParamActionFactory::Row{.mElement = "param_info_modifier", .mCreate = &CreateInfoModifier},
-    ParamActionFactory::Row{.mElement = "param_reseter", .mCreate = &CreateReseter},
-    ParamActionFactory::Row{.mElement = "param_linked", .mCreate = &CreateLinked},
-    ParamActionFactory::Row{.mElement = "preset_parameters_lock", .mCreate = &CreatePresetLock},
-    ParamActionFactory::Row{.mElement = "modmatrixmanager", .mCreate = &CreateModMatrix},
-    ParamActionFactory::Row{.mElement = "xml_data_loader", .mCreate = &CreateDataLoader},
-    ParamActionFactory::Row{.mElement = "param_splitter", .mCreate = &CreateSplitter},
-    ParamActionFactory::Row{.mElement = "customablepresetparam", .mCreate = &CreateCustomablePreset},
+    ParamActionFactory::Row{.mElement = "param_info_modifier", .mCreate = &CreateAction<ParamInfoModifier>},
+    ParamActionFactory::Row{.mElement = "param_reseter", .mCreate = &CreateAction<ParamReseter>},
+    ParamActionFactory::Row{.mElement = "param_linked", .mCreate = &CreateAction<ParamLinked>},
+    ParamActionFactory::Row{.mElement = "preset_parameters_lock", .mCreate = &CreateAction<PresetParametersLock>},
+    ParamActionFactory::Row{.mElement = "modmatrixmanager", .mCreate = &CreateAction<ModMatrixManager>},
+    ParamActionFactory::Row{.mElement = "xml_data_loader", .mCreate = &CreateAction<XMLDataLoader>},
+    ParamActionFactory::Row{.mElement = "param_splitter", .mCreate = &CreateAction<ParamSplitter>},
+    ParamActionFactory::Row{.mElement = "customablepresetparam", .mCreate = &CreateAction<CustomablePresetParam>},
 };
 }
 

@@ -12,18 +12,6 @@
 
 namespace Velmora::WrapperLib
 {
-class IParamManager;
-
-// What a Create function of the actions file gets.
-struct ParamActionArgs
-{
-    xml_tools::Node* mElement;
-    const std::string& mElementName;
-    const ParamNameResolver& mResolver;
-    IParamManager* mController;
-    XMLReadContext& mContext;
-};
-
 // One row per element of the actions file that makes an action kept in the slot's list.
 class ParamActionFactory
 {

@@ -47,10 +47,9 @@ ParamInfoModifier::Entry ReadEntry(const xml_tools::Node* child, const XMLReadCo
 }
 }
 
-std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(xml_tools::Node* element, const std::string&,
-                                                             const ParamNameResolver& resolver,
-                                                             IParamManager* controller, XMLReadContext& context)
+std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const ParamActionArgs& args)
 {
+    const auto& [element, elementName, resolver, controller, context] = args;
     if (controller == nullptr)
         VELMORA_THROW("[ParamInfoModifier] created without a parameter manager");
     const uint32_t sourceId = ResolveExisting(resolver, ReadText(element, "src", context), *controller);

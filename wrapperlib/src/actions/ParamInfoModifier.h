@@ -34,9 +34,7 @@ public:
 
     // Reads the element param_info_modifier: src, dest and one child per source item. Throws
     // CException (an unknown parameter name: std::out_of_range).
-    static std::unique_ptr<ParamInfoModifier> Create(xml_tools::Node* element, const std::string& elementName,
-                                                     const ParamNameResolver& resolver, IParamManager* controller,
-                                                     XMLReadContext& context);
+    static std::unique_ptr<ParamInfoModifier> Create(const ParamActionArgs& args);
 
     // Subscribes to the source when a controller is given.
     ParamInfoModifier(std::vector<Entry> entries, IParamManager* controller, uint32_t sourceId,

@@ -37,10 +37,9 @@ private:
 };
 }
 
-std::unique_ptr<ParamLinked> ParamLinked::Create(xml_tools::Node* element, const std::string& elementName,
-                                                 const ParamNameResolver& resolver, IParamManager* controller,
-                                                 XMLReadContext& context)
+std::unique_ptr<ParamLinked> ParamLinked::Create(const ParamActionArgs& args)
 {
+    const auto& [element, elementName, resolver, controller, context] = args;
     if (ReadFlag(element, "tonarium", elementName))
         return nullptr;
     if (controller == nullptr)

@@ -31,9 +31,7 @@ public:
 
     // Reads the element param_linked; null (no action at all) for tonarium="1". Every check
     // failure throws CException (an unknown parameter name: std::out_of_range).
-    static std::unique_ptr<ParamLinked> Create(xml_tools::Node* element, const std::string& elementName,
-                                               const ParamNameResolver& resolver, IParamManager* controller,
-                                               XMLReadContext& context);
+    static std::unique_ptr<ParamLinked> Create(const ParamActionArgs& args);
 
     // linkId kNoParam: always linked.
     ParamLinked(uint32_t linkId, std::vector<LinkedParam> params, IParamManager* controller);

@@ -138,10 +138,9 @@ void ReadParam(const xml_tools::Node* param, const ParamNameResolver& resolver, 
 }
 }
 
-std::unique_ptr<ParamReseter> ParamReseter::Create(xml_tools::Node* element, const std::string& elementName,
-                                                   const ParamNameResolver& resolver, IParamManager* controller,
-                                                   XMLReadContext& context)
+std::unique_ptr<ParamReseter> ParamReseter::Create(const ParamActionArgs& args)
 {
+    const auto& [element, elementName, resolver, controller, context] = args;
     if (controller == nullptr)
         VELMORA_THROW("[ParamReseter] created without a parameter manager");
     const uint32_t sourceId = ResolveExisting(resolver, ReadText(element, "src", context), *controller);

@@ -42,9 +42,7 @@ public:
 
     // Reads the element param_reseter (elementName only serves a message); every check failure
     // throws CException (an unknown parameter name: std::out_of_range).
-    static std::unique_ptr<ParamReseter> Create(xml_tools::Node* element, const std::string& elementName,
-                                                const ParamNameResolver& resolver, IParamManager* controller,
-                                                XMLReadContext& context);
+    static std::unique_ptr<ParamReseter> Create(const ParamActionArgs& args);
 
     ParamReseter(uint32_t sourceId, std::vector<ResetCase> cases, std::vector<FloatReset> commonFloats,
                  std::vector<DataReset> commonData, IParamManager* controller);

@@ -107,9 +107,9 @@ ParamSplitter::BitPattern ParamSplitter::ParseBitPattern(const std::string& patt
     return result;
 }
 
-std::unique_ptr<ParamSplitter> ParamSplitter::Create(xml_tools::Node* element, const ParamNameResolver& resolver,
-                                                     IParamManager* controller, XMLReadContext& context)
+std::unique_ptr<ParamSplitter> ParamSplitter::Create(const ParamActionArgs& args)
 {
+    const auto& [element, elementName, resolver, controller, context] = args;
     if (controller == nullptr)
         VELMORA_THROW("[param_splitter] created without a parameter manager");
     const uint32_t sourceId = ResolveExisting(resolver, ReadText(element, "param", context), *controller);

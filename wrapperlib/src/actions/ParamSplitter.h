@@ -43,8 +43,7 @@ public:
 
     // Reads the element param_splitter; every check failure throws CException (an unknown
     // parameter name: std::out_of_range).
-    static std::unique_ptr<ParamSplitter> Create(xml_tools::Node* element, const ParamNameResolver& resolver,
-                                                 IParamManager* controller, XMLReadContext& context);
+    static std::unique_ptr<ParamSplitter> Create(const ParamActionArgs& args);
 
     static BitPattern ParseBitPattern(const std::string& pattern);
 

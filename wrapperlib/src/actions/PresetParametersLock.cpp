@@ -19,10 +19,9 @@ namespace UIBuilderUtils = VeziVarozedOra::DeclarativeUI::UIBuilderUtils;
 constexpr float kLockOn = 0.5f;
 }
 
-std::unique_ptr<PresetParametersLock> PresetParametersLock::Create(xml_tools::Node* element, const std::string&,
-                                                                   const ParamNameResolver& resolver,
-                                                                   IParamManager* controller, XMLReadContext& context)
+std::unique_ptr<PresetParametersLock> PresetParametersLock::Create(const ParamActionArgs& args)
 {
+    const auto& [element, elementName, resolver, controller, context] = args;
     if (controller == nullptr)
         VELMORA_THROW("[PresetParametersLock] created without a parameter manager");
     const uint32_t lockId = resolver(ReadText(element, "lock", context));

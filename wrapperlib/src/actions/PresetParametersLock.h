@@ -23,9 +23,7 @@ class PresetParametersLock : public IParamAction, public IParamListener
 public:
     // Reads the element preset_parameters_lock: lock, then the param children. Throws
     // CException for a name the slot lacks or a lockable parameter that is not a float.
-    static std::unique_ptr<PresetParametersLock> Create(xml_tools::Node* element, const std::string& elementName,
-                                                        const ParamNameResolver& resolver, IParamManager* controller,
-                                                        XMLReadContext& context);
+    static std::unique_ptr<PresetParametersLock> Create(const ParamActionArgs& args);
 
     // Subscribes to every lockable parameter (not to the lock).
     PresetParametersLock(uint32_t lockId, std::unordered_map<uint32_t, float> remembered, IParamManager* controller);

@@ -36,10 +36,9 @@ std::optional<int> ReadId(const xml_tools::Node* node)
 }
 }
 
-std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(xml_tools::Node* element, const std::string&,
-                                                     const ParamNameResolver& resolver, IParamManager* controller,
-                                                     XMLReadContext& context)
+std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(const ParamActionArgs& args)
 {
+    const auto& [element, elementName, resolver, controller, context] = args;
     if (controller == nullptr)
         VELMORA_THROW("[XMLDataLoader] created without a parameter manager");
     const uint32_t sourceId = ResolveExisting(resolver, ReadText(element, "src", context), *controller);

@@ -32,9 +32,7 @@ public:
     // Reads the element xml_data_loader: src (discrete) and dest, then one child per source
     // item whose path is found through the resource search list. Throws CException (an unknown
     // parameter name: std::out_of_range).
-    static std::unique_ptr<XMLDataLoader> Create(xml_tools::Node* element, const std::string& elementName,
-                                                 const ParamNameResolver& resolver, IParamManager* controller,
-                                                 XMLReadContext& context);
+    static std::unique_ptr<XMLDataLoader> Create(const ParamActionArgs& args);
 
     XMLDataLoader(uint32_t sourceId, uint32_t destinationId, std::vector<std::string> paths,
                   IParamManager* controller);
