@@ -14,6 +14,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "basictools/StringToInt.h"
 #include "basictools/ThrowLogged.h"
 #include "basictools/xml_printer.h"
 
@@ -361,9 +362,9 @@ bool ReadVersion(const Node* node, int& major, int& minor, int& patch)
     const std::size_t secondDot = version.find('.', firstDot + 1);
     if (secondDot == std::string::npos)
         XML_TOOLS_FAIL("Version without 2 . : " + version);
-    major = std::stoi(version.substr(0, firstDot));
-    minor = std::stoi(version.substr(firstDot + 1));
-    patch = std::stoi(version.substr(secondDot + 1));
+    major = Velmora::StringToInt(version.substr(0, firstDot));
+    minor = Velmora::StringToInt(version.substr(firstDot + 1));
+    patch = Velmora::StringToInt(version.substr(secondDot + 1));
     return true;
 }
 

@@ -88,7 +88,7 @@ std::string MissingAttributeMessage(std::string_view name);
 std::string GetRequiredAttribute(const Node* node, std::string_view name);
 std::string RequiredAttributeValue(const Node* node, std::string_view name);
 
-// "major.minor.patch" from the attribute "version". Parts are read like std::stoi, whose
+// "major.minor.patch" from the attribute "version". Parts are read by StringToInt, whose
 // std::invalid_argument and std::out_of_range pass through.
 bool ReadVersion(const Node* node, int& major, int& minor, int& patch);
 

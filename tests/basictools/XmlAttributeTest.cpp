@@ -157,19 +157,28 @@ TEST(XmlAttributeReaders, ReadVersionReadsThreeLeadingIntegers)
         EXPECT_EQ(patch, c.patch) << c.version;
     }
 
-    int major, minor, patch;
+    // The number readers' exceptions pass through as they are.
+    const auto failure = [](const char* version) -> std::string {
+        const XMLDocument document(std::string("<n version=\"") + version + "\"/>");
+        int major, minor, patch;
+        try
+        {
+            xml_tools::ReadVersion(document.GetRootNode(), major, minor, patch);
+        }
+        catch (const std::invalid_argument& error)
+        {
+            return std::string("invalid_argument: ") + error.what();
+        }
+        catch (const std::out_of_range& error)
+        {
+            return std::string("out_of_range: ") + error.what();
+        }
+        return "no throw";
+    };
     for (const char* version : {"a.b.c", "1..3", "1.2.", ".2.3"})
-    {
-        const XMLDocument document(std::string("<n version=\"") + version + "\"/>");
-        EXPECT_THROW(xml_tools::ReadVersion(document.GetRootNode(), major, minor, patch), std::invalid_argument)
-            << version;
-    }
+        EXPECT_EQ(failure(version), "invalid_argument: invalid stoi argument") << version;
     for (const char* version : {"1.2.99999999999", "2147483648.0.0"})
-    {
-        const XMLDocument document(std::string("<n version=\"") + version + "\"/>");
-        EXPECT_THROW(xml_tools::ReadVersion(document.GetRootNode(), major, minor, patch), std::out_of_range)
-            << version;
-    }
+        EXPECT_EQ(failure(version), "out_of_range: stoi argument out of range") << version;
 }
 
 TEST(XmlAttributeReaders, BooleansFromTextAndConstants)

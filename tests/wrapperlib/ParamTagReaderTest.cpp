@@ -456,7 +456,7 @@ TEST_F(ParamTagReading, MappingRoles)
     EXPECT_EQ(Read("mappable=\"1\" mapping_param=\"M\" nb_mapping=\"NB\"").mNbMappings, 8);
     EXPECT_EQ(Read("mappable=\"1\" mapping_param=\"M\" nb_mapping=\"2.9\"").mNbMappings, 2);
     EXPECT_EQ(Read("mappable=\"1\" mapping_param=\"M\" mapped_slot=\"2\"").mMappedSlot, 2);
-    EXPECT_EQ(Error("mappable=\"1\" mapping_param=\"M\" mapped_slot=\"x\""), "stoi");
+    EXPECT_EQ(Error("mappable=\"1\" mapping_param=\"M\" mapped_slot=\"x\""), "invalid stoi argument");
     // Without "mappable" its companions are not read at all.
     EXPECT_EQ(Read("nb_mapping=\"x\" mapped_slot=\"y\"").mNbMappings, 1);
 
@@ -533,7 +533,8 @@ TEST_F(ParamTagReading, StorageAndLoadingFlags)
         {"optimizeload=\"0\" ignoreonload=\"1\"", "P: Can't have optimizeload and ignoreonload on a parameter."},
         {"savedinstate=\"NB\"", "Invalid argument for attribute savedinstate in node P: required 0 or 1 instead of : 8"},
         {"ignoreonload=\"ON\"", "Invalid argument for attribute ignoreonload in node P: required 0 or 1 instead of : ON"},
-        {"stream=\"x\"", "stoi"},
+        {"stream=\"x\"", "invalid stoi argument"},
+        {"stream=\"2147483648\"", "stoi argument out of range"},
     };
     for (const ErrorCase& c : errors)
     {
@@ -696,7 +697,7 @@ TEST_F(ParamTagReading, NamesUnitsAndSmallFields)
     EXPECT_EQ(Read("singleid=\"IDX_Osc\"", "", InBlock(Vst(), "Osc3")).mSingleId, 2);
     EXPECT_EQ(Read("singleid=\"17\"").mSingleId, 17);
     EXPECT_EQ(Read("").mSingleId, -1);
-    EXPECT_EQ(Error("singleid=\"x\""), "stoi");
+    EXPECT_EQ(Error("singleid=\"x\""), "invalid stoi argument");
 
     // Engine binding: another instance, or none.
     EXPECT_EQ(Read("processor_instance=\"Fx\"").mProcessorIndex, 1);

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VelmoraProcessor/ParamMappingRoles.h"
 
+#include "basictools/StringToInt.h"
 #include "basictools/ThrowLogged.h"
 #include "basictools/xml_tools.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
@@ -77,7 +78,7 @@ void ReadParamMappingRoles(const ParamAttributes& attributes, ParameterDescripto
                 ? EvaluateInt32(attributes.Text(A::kNbMapping), constants, name + ": " + A::GetName(A::kNbMapping))
                 : 1;
         descriptor.mMappedSlot =
-            attributes.Has(A::kMappedSlot) ? std::stoi(Indexed(attributes, A::kMappedSlot, name)) : -1;
+            attributes.Has(A::kMappedSlot) ? StringToInt(Indexed(attributes, A::kMappedSlot, name)) : -1;
         if (!ReadRole(attributes, A::kMapAssignable, Role::kMapAssignable, descriptor))
             SetRole(descriptor, Role::kMapAssignable, true);
     }

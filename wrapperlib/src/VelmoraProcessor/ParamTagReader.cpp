@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ParamTagReader.h"
 
 #include "basictools/CLog.h"
+#include "basictools/StringToInt.h"
 #include "basictools/ThrowLogged.h"
 #include "wrapperlib/src/Controller/HostDetection.h"
 #include "wrapperlib/src/VelmoraProcessor/BlockIndices.h"
@@ -269,7 +270,7 @@ void ReadLoadingFlags(const ParamAttributes& attributes, ParameterDescriptor& de
     if (attributes.Has(A::kStream))
     {
         descriptor.mHasStream = true;
-        descriptor.mStreamNumber = std::stoi(attributes.Text(A::kStream));
+        descriptor.mStreamNumber = StringToInt(attributes.Text(A::kStream));
     }
     SetFlagIfPresent(attributes, A::kHideOnMono, Flag::kHideOnMono, descriptor);
 }
@@ -325,7 +326,7 @@ ParameterDescriptor ReadParamTag(const xml_tools::Node* param, ContentParseConte
     ReadEngineBinding(attributes, inputs, descriptor);
     ReadValues(param, attributes, inputs, context, descriptor);
     if (attributes.Has(A::kSingleId))
-        descriptor.mSingleId = std::stoi(ReplaceBlockIndices(attributes.Text(A::kSingleId), descriptor.mName, -1));
+        descriptor.mSingleId = StringToInt(ReplaceBlockIndices(attributes.Text(A::kSingleId), descriptor.mName, -1));
     ReadMidiAssignment(attributes, inputs, descriptor);
     descriptor.mMidiPrefixName = attributes.Text(A::kMidiPrefixName);
     ReadParamMappingRoles(attributes, descriptor, context.mNumericConstants);
