@@ -9,7 +9,9 @@ namespace Velmora::WrapperLib
 {
 namespace
 {
-constexpr std::array<std::string_view, HostDetection::kHostKindCount> kHostKindNames = {
+using enum HostDetection::HostKind;
+
+constexpr std::array<std::string_view, kHostKindCount> kHostKindNames = {
     "Unknown Host",
     "Ableton Live 6",
     "Ableton Live 7",
@@ -59,6 +61,11 @@ constexpr std::array<std::string_view, HostDetection::kHostKindCount> kHostKindN
     "Maschine",
     "Waveform",
 };
+// The names are in kind order: spot checks that the two lists agree.
+static_assert(kHostKindNames[kStandaloneHost] == "Standalone Velmora");
+static_assert(kHostKindNames[kCubase5Bridged] == "Steinberg Cubase 5 Bridged");
+static_assert(kHostKindNames[kStudioOne] == "Studio One");
+static_assert(kHostKindNames[kWaveform] == "Waveform");
 
 enum class Where
 {
@@ -76,47 +83,47 @@ struct KindPattern
 // Tested in this order; earlier rows shadow later ones ("Live 6." before "Live ", "SONAR 8"
 // before "SONAR", the numbered versions before the bare product names).
 constexpr KindPattern kKindPatterns[] = {
-    {"Live 6.", Where::FileName, 1},
-    {"Live 7.", Where::FileName, 2},
-    {"Live 8.", Where::FileName, 3},
-    {"Live ", Where::FileName, 4},
-    {"Audition", Where::FileName, 5},
-    {"Adobe Premiere", Where::FileName, 6},
-    {"ProTools", Where::FileName, 13},
-    {"SONAR 8", Where::FullPath, 11},
-    {"SONAR", Where::FileName, 12},
-    {"Cakewalk", Where::FileName, 12},
-    {"Logic", Where::FileName, 7},
-    {"Tracktion 3", Where::FullPath, 39},
-    {"Tracktion", Where::FileName, 40},
-    {"reaper", Where::FileName, 21},
-    {"Cubase4", Where::FileName, 22},
-    {"Cubase5", Where::FileName, 23},
-    {"Cubase6", Where::FileName, 25},
-    {"Cubase7", Where::FileName, 26},
-    {"Cubase", Where::FileName, 27},
-    {"VSTBridgeApp", Where::FileName, 24},
-    {"Wavelab 5", Where::FullPath, 32},
-    {"Wavelab 6", Where::FullPath, 33},
-    {"Wavelab 7", Where::FullPath, 34},
-    {"Wavelab 8", Where::FullPath, 35},
-    {"Nuendo", Where::FullPath, 31},
-    {"Wavelab", Where::FileName, 36},
-    {"TestHost", Where::FileName, 37},
-    {"rm-host", Where::FileName, 20},
-    {"FL", Where::FileName, 15},
-    {"Studio One", Where::FullPath, 38},
-    {"Digital Performer", Where::FullPath, 14},
-    {"VST_Scanner", Where::FileName, 42},
-    {"Merging Technologies", Where::FullPath, 19},
-    {"Sam", Where::FileName, 17},
-    {"Bitwig", Where::FileName, 10},
-    {"Mixbus", Where::FileName, 43},
-    {"Reason", Where::FileName, 44},
-    {"Komplete Kontrol", Where::FileName, 45},
-    {"Maschine", Where::FileName, 46},
-    {"Waveform", Where::FileName, 47},
-    {"Solvane V3", Where::FileName, 9},
+    {"Live 6.", Where::FileName, kAbletonLive6},
+    {"Live 7.", Where::FileName, kAbletonLive7},
+    {"Live 8.", Where::FileName, kAbletonLive8},
+    {"Live ", Where::FileName, kAbletonLive},
+    {"Audition", Where::FileName, kAdobeAudition},
+    {"Adobe Premiere", Where::FileName, kAdobePremiere},
+    {"ProTools", Where::FileName, kProTools},
+    {"SONAR 8", Where::FullPath, kCakewalkSonar8},
+    {"SONAR", Where::FileName, kCakewalkSonar},
+    {"Cakewalk", Where::FileName, kCakewalkSonar},
+    {"Logic", Where::FileName, kAppleLogic},
+    {"Tracktion 3", Where::FullPath, kTracktion3},
+    {"Tracktion", Where::FileName, kTracktion},
+    {"reaper", Where::FileName, kReaper},
+    {"Cubase4", Where::FileName, kCubase4},
+    {"Cubase5", Where::FileName, kCubase5},
+    {"Cubase6", Where::FileName, kCubase6},
+    {"Cubase7", Where::FileName, kCubase7},
+    {"Cubase", Where::FileName, kCubase},
+    {"VSTBridgeApp", Where::FileName, kCubase5Bridged},
+    {"Wavelab 5", Where::FullPath, kWavelab5},
+    {"Wavelab 6", Where::FullPath, kWavelab6},
+    {"Wavelab 7", Where::FullPath, kWavelab7},
+    {"Wavelab 8", Where::FullPath, kWavelab8},
+    {"Nuendo", Where::FullPath, kNuendo},
+    {"Wavelab", Where::FileName, kWavelab},
+    {"TestHost", Where::FileName, kTestHost},
+    {"rm-host", Where::FileName, kMuseReceptor},
+    {"FL", Where::FileName, kFruityLoops},
+    {"Studio One", Where::FullPath, kStudioOne},
+    {"Digital Performer", Where::FullPath, kDigitalPerformer},
+    {"VST_Scanner", Where::FileName, kVstScanner},
+    {"Merging Technologies", Where::FullPath, kPyramix},
+    {"Sam", Where::FileName, kMagixSamplitude},
+    {"Bitwig", Where::FileName, kBitwigStudio},
+    {"Mixbus", Where::FileName, kMixbus},
+    {"Reason", Where::FileName, kReason},
+    {"Komplete Kontrol", Where::FileName, kKompleteKontrol},
+    {"Maschine", Where::FileName, kMaschine},
+    {"Waveform", Where::FileName, kWaveform},
+    {"Solvane V3", Where::FileName, kStandaloneHost},
 };
 
 struct FamilyRange
@@ -127,7 +134,13 @@ struct FamilyRange
 };
 
 constexpr FamilyRange kFamilies[] = {
-    {1, 4, 1}, {7, 7, 2}, {15, 15, 3}, {22, 27, 4}, {11, 12, 5}, {38, 38, 6}, {13, 13, 7},
+    {kAbletonLive6, kAbletonLive, 1},
+    {kAppleLogic, kAppleLogic, 2},
+    {kFruityLoops, kFruityLoops, 3},
+    {kCubase4, kCubase, 4},
+    {kCakewalkSonar8, kCakewalkSonar, 5},
+    {kStudioOne, kStudioOne, 6},
+    {kProTools, kProTools, 7},
 };
 
 std::string UpperCase(std::string_view text)

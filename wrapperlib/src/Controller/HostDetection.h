@@ -14,17 +14,57 @@ class HostDetection
 {
 public:
     // Host kinds: the number is also the item index of the "PluginHostType" parameter and the
-    // session data's "host" value, so the numbering is fixed (names in GetHostKindNames). Only
-    // the kinds the code tests by number are named here.
+    // session data's "host" value, so the numbering is fixed (names in GetHostKindNames).
     enum HostKind : int32_t
     {
         kUnknownHost = 0,
+        kAbletonLive6 = 1,
+        kAbletonLive7 = 2,
+        kAbletonLive8 = 3,
+        kAbletonLive = 4,
+        kAdobeAudition = 5,
+        kAdobePremiere = 6,
+        kAppleLogic = 7,
+        kArdour = 8,
         kStandaloneHost = 9,
         kBitwigStudio = 10,
+        kCakewalkSonar8 = 11,
+        kCakewalkSonar = 12,
         kProTools = 13,
         kDigitalPerformer = 14,
         kFruityLoops = 15,
+        kGarageBand = 16,
+        kMagixSamplitude = 17,
+        kMainStage = 18,
+        kPyramix = 19,
+        kMuseReceptor = 20,
+        kReaper = 21,
+        kCubase4 = 22,
+        kCubase5 = 23,
+        kCubase5Bridged = 24,
+        kCubase6 = 25,
+        kCubase7 = 26,
+        kCubase = 27,
+        kNuendo3 = 28,
+        kNuendo4 = 29,
+        kNuendo5 = 30,
+        kNuendo = 31,
+        kWavelab5 = 32,
+        kWavelab6 = 33,
+        kWavelab7 = 34,
+        kWavelab8 = 35,
+        kWavelab = 36,
+        kTestHost = 37,
         kStudioOne = 38,
+        kTracktion3 = 39,
+        kTracktion = 40,
+        kWaveBurner = 41,
+        kVstScanner = 42,
+        kMixbus = 43,
+        kReason = 44,
+        kKompleteKontrol = 45,
+        kMaschine = 46,
+        kWaveform = 47,
         kHostKindCount = 48
     };
 
