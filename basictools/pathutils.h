@@ -23,10 +23,6 @@ std::string GetFileName(const std::string& path);
 
 // The path without its extension: cut at the last "." when that dot follows the last "/".
 std::string RemoveFileExtension(const std::string& path);
-inline std::string RemoveExtension(const std::string& path)
-{
-    return RemoveFileExtension(path);
-}
 
 // The extension with its dot when the last "." follows the last "/", else "".
 std::string GetFileExtension(const std::string& path);

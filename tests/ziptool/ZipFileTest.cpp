@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "common/CoutCapture.h"
+#include "common/LogCapture.h"
 #include "common/LogCollector.h"
 #include "common/TempDir.h"
 
@@ -167,6 +168,37 @@ TEST(ZipFile, AddFileSetsOffsetsAndRefusesDuplicates)
     EXPECT_EQ(zip.GetDirectory().size(), 2u);
     EXPECT_EQ(zip.GetDatas().size(), 2u);
     EXPECT_EQ(Write(zip).size(), 2 * 30 + 10 + 8 + 2 * 46 + 10 + 22u);
+}
+
+TEST(ZipFile, AddingToAReadArchiveContinuesItsLayout)
+{
+    ZipFile zip = Read(SingleMemberArchive());
+    ASSERT_TRUE(Add(zip, "b.txt", "hello"));
+    ASSERT_TRUE(Add(zip, "c.txt", "x"));
+    ASSERT_EQ(zip.GetDirectory().size(), 3u);
+    EXPECT_EQ(zip.GetDirectory()[1].mLocalHeaderOffset, 38u);
+    EXPECT_EQ(zip.GetDirectory()[2].mLocalHeaderOffset, 38u + 30u + 5u + 5u);
+    // The offsets given when adding are where the writer puts the members.
+    EXPECT_EQ(Read(Write(zip)).GetDirectory(), zip.GetDirectory());
+}
+
+TEST(ZipFile, AddingAfterAReadThatStoppedHalfWayIsRefused)
+{
+    ZipFile source;
+    ASSERT_TRUE(Add(source, "a.txt", "one"));
+    ASSERT_TRUE(Add(source, "b.txt", "two"));
+    std::string bytes = Write(source);
+    bytes[38 + 30 + 5] = 'X'; // b.txt's bytes no longer match its CRC-32
+
+    SolvaneTest::LogCapture log;
+    ZipFile zip;
+    std::istringstream in(bytes);
+    EXPECT_THROW(zip.ReadFrom(in), Velmora::CException);
+    ASSERT_EQ(zip.GetDirectory().size(), 2u);
+    EXPECT_FALSE(Add(zip, "c.txt", "three"));
+    EXPECT_EQ(zip.GetDirectory().size(), 2u);
+    EXPECT_EQ(log.Count("common", CLog::kWarning, "This file b.txt is in the directories entry but not in the data map"),
+              1);
 }
 
 TEST(ZipFile, WrittenArchiveReadsBackUnchanged)

@@ -160,6 +160,13 @@ void ReadSharedFields(ArchiveReader& in, DirectoryEntry& entry)
     entry.mUncompressedSize = in.U32();
 }
 
+// What one member takes in an archive we write: its local header (no extra field), its name
+// and its bytes.
+uint64_t MemberSize(const std::string& name, uint64_t byteCount)
+{
+    return kLocalHeaderSize + name.size() + byteCount;
+}
+
 void WriteLocalHeader(std::ostream& out, const DirectoryEntry& entry)
 {
     Put32(out, kLocalSignature);
@@ -299,18 +306,22 @@ bool ZipFile::AddFile(const std::string& name, std::istream& input)
         return false;
     }
 
-    uint64_t offset = 0;
-    for (const DirectoryEntry& entry : mDirectory)
+    // Every member has its bytes unless a ReadFrom stopped half-way; only then is a name
+    // missing from the data map.
+    if (mDatas.size() < mDirectory.size())
     {
-        const auto data = mDatas.find(entry.mFileName);
-        if (data == mDatas.end())
+        for (const DirectoryEntry& entry : mDirectory)
         {
-            LogCommonWarning("This file " + entry.mFileName + " is in the directories entry but not in the data map");
-            return false;
+            if (!mDatas.count(entry.mFileName))
+            {
+                LogCommonWarning("This file " + entry.mFileName +
+                                 " is in the directories entry but not in the data map");
+                return false;
+            }
         }
-        offset += kLocalHeaderSize + entry.mFileName.size() + data->second.size();
     }
-    if (offset + kLocalHeaderSize + name.size() + bytes.size() > kMaxSize)
+    const uint64_t offset = mMembersSize;
+    if (offset + MemberSize(name, bytes.size()) > kMaxSize)
     {
         LogCommonError("This file " + name + " cannot be added: the archive would exceed 4 GiB");
         return false;
@@ -334,6 +345,7 @@ bool ZipFile::AddFile(const std::string& name, std::istream& input)
     entry.mLocalHeaderOffset = uint32_t(offset);
     entry.mFileName = name;
 
+    mMembersSize += MemberSize(name, bytes.size());
     mDatas.emplace(name, std::move(bytes));
     mDirectory.push_back(std::move(entry));
     return true;
@@ -444,6 +456,7 @@ void ZipFile::ReadFrom(std::istream& input)
     for (const DirectoryEntry& entry : mDirectory)
     {
         std::string bytes = ReadLocalEntry(in, entry, directoryStart);
+        mMembersSize += MemberSize(entry.mFileName, bytes.size());
         mDatas.emplace(entry.mFileName, std::move(bytes));
     }
 }

@@ -48,5 +48,7 @@ public:
 private:
     std::map<std::string, std::string> mDatas;
     std::vector<DirectoryEntry> mDirectory;
+    // Bytes the members take when written: the next member's local header offset.
+    uint64_t mMembersSize = 0;
 };
 }
