@@ -1,6 +1,7 @@
 #include "basictools/CLog.h"
 #include "basictools/CLogTraceScope.h"
 #include "common/CoutCapture.h"
+#include "common/FileBytes.h"
 #include "common/LogCollector.h"
 #include "common/ScopedEnv.h"
 #include "common/TempDir.h"
@@ -9,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -19,16 +19,10 @@
 
 namespace
 {
+using SolvaneTest::ReadBytes;
+using SolvaneTest::WriteBytes;
 using SolvaneTest::ScopedEnv;
 using ::testing::MatchesRegex;
-
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -51,7 +45,7 @@ protected:
     std::filesystem::path WriteConf(const std::string& text, const std::string& name = "log.conf")
     {
         const auto path = mTemp / name;
-        std::ofstream(path, std::ios::binary) << text;
+        WriteBytes(path, text);
         return path;
     }
 
@@ -182,7 +176,7 @@ TEST_F(LogTest, BareFileNameGoesToDesktopAndWinsOverConsole)
 
     EXPECT_EQ(mCout.Text(), "");
     const auto path = mTemp / "Desktop" / "mylog.txt";
-    const std::vector<std::string> lines = Lines(ReadAll(path));
+    const std::vector<std::string> lines = Lines(ReadBytes(path));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "#### Stdout redirected to file " + path.string());
     EXPECT_NE(lines[1].find(" | gui             | info   | to the file"), std::string::npos) << lines[1];
@@ -227,9 +221,9 @@ TEST_F(LogTest, StdoutNeverKeepsAClosedFileBuffer)
     EXPECT_EQ(std::cout.rdbuf(), mCout.Buffer());
     std::cout << "after";
 
-    EXPECT_NE(ReadAll(mTemp / "one.txt").find("into one"), std::string::npos);
-    EXPECT_EQ(ReadAll(mTemp / "one.txt").find("into two"), std::string::npos);
-    EXPECT_NE(ReadAll(mTemp / "two.txt").find("into two"), std::string::npos);
+    EXPECT_NE(ReadBytes(mTemp / "one.txt").find("into one"), std::string::npos);
+    EXPECT_EQ(ReadBytes(mTemp / "one.txt").find("into two"), std::string::npos);
+    EXPECT_NE(ReadBytes(mTemp / "two.txt").find("into two"), std::string::npos);
     EXPECT_NE(mCout.Text().find("after"), std::string::npos);
 }
 
@@ -288,7 +282,7 @@ TEST_F(LogTest, ConcurrentLinesStayWhole)
         th.join();
     CLog::DestroyInstance();
 
-    const std::vector<std::string> lines = Lines(ReadAll(path));
+    const std::vector<std::string> lines = Lines(ReadBytes(path));
     ASSERT_EQ(lines.size(), 1u + kThreads * kLines);
     for (std::size_t i = 1; i < lines.size(); ++i)
     {

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,7 +21,7 @@ protected:
     void SetUp() override
     {
         CLog::DestroyInstance();
-        std::ofstream(mTemp / "log.conf") << "LogInRelease 1\n";
+        SolvaneTest::WriteBytes(mTemp / "log.conf", "LogInRelease 1\n");
         CLog::GetInstance()->InitLog((mTemp / "log.conf").string(), "");
         CLog::GetInstance()->SetListener(&mLines);
     }

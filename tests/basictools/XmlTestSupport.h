@@ -1,7 +1,5 @@
 #pragma once
 
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -9,21 +7,10 @@
 
 #include "basictools/xml_printer.h"
 #include "basictools/xml_tools.h"
+#include "common/FileBytes.h"
 
 namespace SolvaneTest
 {
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << bytes;
-}
-
-inline std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // The message of a CException without the "(file:line)" the throw appends.
 inline std::string MessageOf(const std::exception& error)
 {

@@ -2,10 +2,10 @@
 
 #include "basictools/CLog.h"
 #include "common/CoutCapture.h"
+#include "common/FileBytes.h"
 #include "common/LogCollector.h"
 #include "common/TempDir.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,7 @@ public:
     {
         CLog::DestroyInstance();
         const auto path = mTemp / "log.conf";
-        std::ofstream(path, std::ios::binary) << conf;
+        WriteBytes(path, conf);
         CLog::GetInstance()->InitLog(path.string(), "");
         CLog::GetInstance()->SetListener(this);
     }

@@ -48,10 +48,10 @@ struct XmlSnippet
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
+#include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -82,8 +82,7 @@ protected:
     std::string Write(const std::string& name, const std::string& text)
     {
         const std::filesystem::path path = mDir / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
+        WriteBytes(path, text);
         return path.string();
     }
 

@@ -3,6 +3,7 @@
 #include "ParamActionTestSupport.h"
 
 #include "basictools/Resources.h"
+#include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -19,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <typeinfo>
 #include <vector>
 
@@ -68,7 +68,7 @@ protected:
     {
         Velmora::Resources::GetInstance()->SetResourcesFolder(temp.Path().string());
         const std::string path = (temp / name).string();
-        std::ofstream(path, std::ios::binary) << text;
+        WriteBytes(path, text);
         return path;
     }
 

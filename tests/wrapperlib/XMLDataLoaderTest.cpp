@@ -2,13 +2,13 @@
 
 #include "ParamActionTestSupport.h"
 
+#include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,7 +40,7 @@ protected:
 
     void Write(const std::string& name, const std::string& text) const
     {
-        std::ofstream(files / name, std::ios::binary | std::ios::trunc) << text;
+        WriteBytes(files / name, text);
     }
 
     std::string Element(const std::vector<std::string>& names, const std::string& src = "Algorithm") const

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "common/CoutCapture.h"
+#include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/LogCollector.h"
 #include "common/TempDir.h"
@@ -96,18 +97,6 @@ std::pair<std::string, int> RunCommand(const std::string& command)
         output.append(buffer.data(), n);
     const int status = pclose(pipe);
     return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
-void SaveFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string LoadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 const std::map<std::string, std::string>& SampleMembers()
@@ -220,7 +209,7 @@ TEST(ZipFile, WrittenArchivePassesStandardTools)
     for (const auto& [name, bytes] : SampleMembers())
         ASSERT_TRUE(Add(zip, name, bytes));
     const auto archive = dir / "bundle.zip";
-    SaveFile(archive, Write(zip));
+    SolvaneTest::WriteBytes(archive, Write(zip));
 
     const auto [pyOut, pyStatus] = RunCommand("python3 -m zipfile -t '" + archive.string() + "' 2>&1");
     EXPECT_EQ(pyStatus, 0) << pyOut;
@@ -247,7 +236,7 @@ TEST(ZipFile, ReadsStoredArchiveOfStandardZipAndWritesItBack)
         GTEST_SKIP() << "zip or unzip missing";
     SolvaneTest::TempDir dir;
     for (const auto& [name, bytes] : SampleMembers())
-        SaveFile(dir / "in" / name, bytes);
+        SolvaneTest::WriteBytes(dir / "in" / name, bytes);
     const auto archive = dir / "made.zip";
     ASSERT_EQ(RunCommand("cd '" + (dir / "in").string() + "' && zip -0 -q '" + archive.string() +
                   "' 'Bank A/Preset 1.vsp' empty.txt binary.bin")
@@ -262,10 +251,10 @@ TEST(ZipFile, ReadsStoredArchiveOfStandardZipAndWritesItBack)
     EXPECT_EQ(zip.GetDirectory()[0].mFileName, "Bank A/Preset 1.vsp");
 
     const auto rewritten = dir / "rewritten.zip";
-    SaveFile(rewritten, Write(zip));
+    SolvaneTest::WriteBytes(rewritten, Write(zip));
     const auto [out, status] = RunCommand("unzip -t '" + rewritten.string() + "' 2>&1");
     EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(Read(LoadFile(rewritten)).GetDatas(), SampleMembers());
+    EXPECT_EQ(Read(SolvaneTest::ReadBytes(rewritten)).GetDatas(), SampleMembers());
 }
 
 TEST(ZipFile, StreamThatIsNoArchiveGivesEmptyArchive)
@@ -434,7 +423,7 @@ TEST(ZipFile, ProblemsAreLoggedOnTheCommonChannel)
     SolvaneTest::CoutCapture console;
     CLog::DestroyInstance();
     CLog* log = CLog::GetInstance();
-    SaveFile(dir / "log.conf", "LogInRelease 1\n");
+    SolvaneTest::WriteBytes(dir / "log.conf", "LogInRelease 1\n");
     log->InitLog((dir / "log.conf").string(), "");
     SolvaneTest::LogCollector lines;
     log->SetListener(&lines);
