@@ -129,7 +129,8 @@ TEST(XmlAttributeReaders, ChildElementsOnlyInDocumentOrder)
 {
     const XMLDocument document("<r>text<a/><!-- note --><b><c/></b>more<a/></r>");
     std::string visited;
-    xml_tools::ForEachChildElement(document.GetRootNode(), [&](const Node* child) { visited += xml_tools::NameOf(child); });
+    xml_tools::ForEachChildElement(document.GetRootNode(),
+                                   [&](const Node* child) { visited += xml_tools::NameOf(child); });
     EXPECT_EQ(visited, "aba");
 }
 

@@ -186,8 +186,8 @@ TEST(ZipFile, AddingAfterAReadThatStoppedHalfWayIsRefused)
     ASSERT_EQ(zip.GetDirectory().size(), 2u);
     EXPECT_FALSE(Add(zip, "c.txt", "three"));
     EXPECT_EQ(zip.GetDirectory().size(), 2u);
-    EXPECT_EQ(log.Count("common", CLog::kWarning, "This file b.txt is in the directories entry but not in the data map"),
-              1);
+    EXPECT_EQ(
+        log.Count("common", CLog::kWarning, "This file b.txt is in the directories entry but not in the data map"), 1);
 }
 
 TEST(ZipFile, WrittenArchiveReadsBackUnchanged)

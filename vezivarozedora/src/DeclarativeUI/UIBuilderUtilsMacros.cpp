@@ -306,7 +306,8 @@ void AddReplaceDuplicates(Node* replace, Node* entry, const NumericConstants& co
                 const Attribute* pairSrc = item->first_attribute(NumberedName("src", k).c_str());
                 if (pairSrc == nullptr)
                     break;
-                aliases[AttributeValue(pairSrc)] = SubstituteConstants(xml_tools::RequiredAttributeValue(item, NumberedName("dest", k)), aliases);
+                const std::string pairDest = xml_tools::RequiredAttributeValue(item, NumberedName("dest", k));
+                aliases[AttributeValue(pairSrc)] = SubstituteConstants(pairDest, aliases);
             }
             CLog::GetInstance()->Log("gui", CLog::kNotice,
                                      "[XML] Array - Duplicate node - Item - Add one duplicate. Src = ", itemSrc,

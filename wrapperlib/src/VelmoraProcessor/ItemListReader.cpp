@@ -309,7 +309,8 @@ void ReadParamItems(const xml_tools::Node* param, ContentParseContext& context, 
         ITEM_LIST_FAIL(descriptor.mName + ": can't have versionned item_list and normal items in the same param.");
 
     if (versioned)
-        ForEachChildElement(param, [&](const xml_tools::Node* child) { AddVersionedItemList(context, descriptor, child); });
+        ForEachChildElement(param,
+                            [&](const xml_tools::Node* child) { AddVersionedItemList(context, descriptor, child); });
     else
         descriptor.mItemList = &ReadUnversionnedItemList(param, context, descriptor.mName, descriptor.mSendToEngine);
 

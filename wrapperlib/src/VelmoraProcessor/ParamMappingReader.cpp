@@ -22,6 +22,7 @@ constexpr const char* kLogChannel = "description";
 
 using MappingTools::MappingDescriptor;
 using A = ParamAttributes;
+using xml_tools::AttributeValue;
 
 // "name: " in front of a message when there is a name.
 std::string Headed(const std::string& paramName, const std::string& message)
@@ -37,9 +38,10 @@ void ReadPrecisionAndFlip(const MappingAttributes& attributes, const std::string
     bool flipped = mapping.IsFlipped();
     if (attributes.mPrecision)
     {
-        precision = ParamValueForms::Integer(xml_tools::AttributeValue(attributes.mPrecision));
-        fineTune = attributes.mPrecisionFinetune ? ParamValueForms::Integer(xml_tools::AttributeValue(attributes.mPrecisionFinetune))
-                                                 : precision;
+        precision = ParamValueForms::Integer(AttributeValue(attributes.mPrecision));
+        fineTune = attributes.mPrecisionFinetune
+                       ? ParamValueForms::Integer(AttributeValue(attributes.mPrecisionFinetune))
+                       : precision;
         if (fineTune == -1)
             fineTune = precision;
     }
@@ -55,7 +57,7 @@ std::array<int32_t, 3> ReadMappingVersion(const xml_tools::Node* child, const st
     const xml_tools::Attribute* version = child->first_attribute("version");
     if (!version)
         MAPPING_READ_FAIL(Headed(paramName, xml_tools::MissingAttributeMessage("version")));
-    return ParseVersionText(ResolveStringConstants(xml_tools::AttributeValue(version), context.mTextConstants));
+    return ParseVersionText(ResolveStringConstants(AttributeValue(version), context.mTextConstants));
 }
 }
 
@@ -93,7 +95,7 @@ std::optional<MappingDescriptor> ReadMappingAttributes(const MappingAttributes& 
     {
         if (attributes.mTable)
             MAPPING_READ_FAIL("mapping-table is not compatible with mapping, mapping-min, and mapping-max.");
-        const std::string curveName = attributes.mMapping ? xml_tools::AttributeValue(attributes.mMapping) : "linear";
+        const std::string curveName = attributes.mMapping ? AttributeValue(attributes.mMapping) : "linear";
         MappingDescriptor mapping =
             context.mLoader ? context.mLoader->CreateMapping(curveName)
                             : MappingDescriptor(MappingTools::CreatePotardMappingByName(curveName), 0.0f, 1.0f, -1, -1,
@@ -104,16 +106,17 @@ std::optional<MappingDescriptor> ReadMappingAttributes(const MappingAttributes& 
                 MAPPING_READ_FAIL(Headed(paramName, xml_tools::MissingAttributeMessage("mapping-min")));
             if (!attributes.mMax)
                 MAPPING_READ_FAIL(Headed(paramName, xml_tools::MissingAttributeMessage("mapping-max")));
-            mapping = MappingDescriptor(mapping.GetMappingVariant(), ParamValueForms::Float(xml_tools::AttributeValue(attributes.mMin)),
-                                        ParamValueForms::Float(xml_tools::AttributeValue(attributes.mMax)), mapping.GetPrecision(),
-                                        mapping.GetFineTunePrecision(), mapping.IsFlipped());
+            mapping = MappingDescriptor(
+                mapping.GetMappingVariant(), ParamValueForms::Float(AttributeValue(attributes.mMin)),
+                ParamValueForms::Float(AttributeValue(attributes.mMax)), mapping.GetPrecision(),
+                mapping.GetFineTunePrecision(), mapping.IsFlipped());
         }
         ReadPrecisionAndFlip(attributes, elementName, mapping);
         return mapping;
     }
     if (attributes.mTable)
     {
-        const std::string tableName = xml_tools::AttributeValue(attributes.mTable);
+        const std::string tableName = AttributeValue(attributes.mTable);
         const MappingTools::TablePotardMapping* table =
             context.mDescription ? context.mDescription->FindCustomMapping(tableName) : nullptr;
         if (!table)

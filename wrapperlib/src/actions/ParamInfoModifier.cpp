@@ -36,7 +36,8 @@ ParamInfoModifier::Entry ReadEntry(const xml_tools::Node* child, const XMLReadCo
             VELMORA_THROW("Param " + entry.mDisplayName + ": can't have both defaultvalnorm and defaultvalmapped.");
         if (!entry.mMapping)
             VELMORA_THROW("Param " + entry.mDisplayName + ": can't defaultvalmapped without a mapping.");
-        entry.mDefault = entry.mMapping->ToNormalized(static_cast<float>(AtofC(xml_tools::AttributeValue(mapped).c_str())));
+        const float mappedDefault = static_cast<float>(AtofC(xml_tools::AttributeValue(mapped).c_str()));
+        entry.mDefault = entry.mMapping->ToNormalized(mappedDefault);
     }
     else if (normalized != nullptr)
         entry.mDefault = static_cast<float>(AtofC(xml_tools::AttributeValue(normalized).c_str()));

@@ -51,7 +51,8 @@ float DefaultOf(const xml_tools::Node* param, const ParameterDescriptor& descrip
         VELMORA_THROW("[ParamReseter] param " + descriptor.mName +
                       ": \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are exclusive.");
     if (normalized != nullptr)
-        return ParamValueForms::ToFloat(ArithmeticExpression::evaluate(xml_tools::AttributeValue(normalized), constants));
+        return ParamValueForms::ToFloat(
+            ArithmeticExpression::evaluate(xml_tools::AttributeValue(normalized), constants));
     if (mapped != nullptr)
         return descriptor.mMapping.ToNormalized(
             ParamValueForms::ToFloat(ArithmeticExpression::evaluate(xml_tools::AttributeValue(mapped), constants)));
@@ -113,13 +114,15 @@ void ReadParam(const xml_tools::Node* param, const ParamNameResolver& resolver, 
     {
         if (first != nullptr || count != nullptr)
             VELMORA_THROW(kNameOrRange);
-        ids.push_back(resolver(UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(name), context.mTextConstants)));
+        ids.push_back(
+            resolver(UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(name), context.mTextConstants)));
     }
     else
     {
         if (first == nullptr || count == nullptr)
             VELMORA_THROW(kNameOrRange);
-        const uint32_t firstId = resolver(UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(first), context.mTextConstants));
+        const uint32_t firstId =
+            resolver(UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(first), context.mTextConstants));
         const long long nb = ReadCount(count);
         for (long long i = 0; i < nb; ++i)
             ids.push_back(firstId + static_cast<uint32_t>(i));
