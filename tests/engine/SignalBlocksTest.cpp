@@ -265,3 +265,29 @@ TEST(GateReader, EdgesFollowTheFirstFourSamplesWithHysteresis)
     CGateReader reader;
     reader.Read(nullptr, [](bool, int) { FAIL() << "no gate, no edge"; });
 }
+
+TEST(GateReader, ARefusedEdgeStopsTheBlockAndComesBack)
+{
+    // Refuse the first rising edge only: off, then on at frame 1, off at 2, on at 3.
+    const float gate[kBlockFrames] = {0.0f, 1.0f, 0.0f, 1.0f};
+    CGateReader reader;
+    std::vector<std::pair<bool, int>> offered;
+    bool refuse = true;
+    const auto onEdge = [&](bool on, int frame) {
+        offered.emplace_back(on, frame);
+        if (on && refuse)
+        {
+            refuse = false;
+            return false;
+        }
+        return true;
+    };
+    EXPECT_FALSE(reader.Read(gate, onEdge));
+    EXPECT_EQ(offered, (std::vector<std::pair<bool, int>>{{true, 1}})) << "nothing after the refused edge is read";
+    EXPECT_FALSE(reader.IsOn()) << "a refused edge leaves the state";
+    offered.clear();
+    EXPECT_TRUE(reader.Read(gate, onEdge));
+    EXPECT_EQ(offered, (std::vector<std::pair<bool, int>>{{true, 1}, {false, 2}, {true, 3}}));
+    EXPECT_TRUE(reader.IsOn());
+    EXPECT_TRUE(reader.Read(nullptr, onEdge)) << "no gate refuses nothing";
+}

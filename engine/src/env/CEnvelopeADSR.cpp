@@ -1,7 +1,6 @@
 #include "engine/src/env/CEnvelopeADSR.h"
 
 #include "engine/src/core/BlockOps.h"
-#include "engine/src/core/CGateReader.h"
 #include "engine/src/core/TimeCoefficient.h"
 
 #include <algorithm>
@@ -109,34 +108,23 @@ void CEnvelopeADSR::Process() noexcept
 
 bool CEnvelopeADSR::ReadGate() noexcept
 {
-    const float* gate = mGateInput.Samples();
-    if (gate == nullptr)
-        return true;
-    for (int i = 0; i < CGateReader::kSamplesRead; ++i)
-    {
-        const float s = gate[i];
-        const std::int32_t state = s > CGateReader::kOnAbove ? 1 : (s < CGateReader::kOffBelow ? 0 : mGateState);
-        if (state == mGateState)
-            continue;
-        if (state == 1)
-        {
-            if (mRetriggerSkip != 0)
-            {
-                // Swallowed: the gate state stays off, so the same edge is seen next block.
-                mRetriggerSkip = 0;
-                return false;
-            }
-            mStage = kStart;
-            mGateOn = 1;
-        }
-        else
+    return mGate.Read(mGateInput.Samples(), [this](bool on, int) noexcept {
+        if (!on)
         {
             mGateOn = 0;
             mRetriggerSkip = 1;
+            return true;
         }
-        mGateState = state;
-    }
-    return true;
+        if (mRetriggerSkip != 0)
+        {
+            // Swallowed: the gate stays off, so the same edge is seen next block.
+            mRetriggerSkip = 0;
+            return false;
+        }
+        mStage = kStart;
+        mGateOn = 1;
+        return true;
+    });
 }
 
 void CEnvelopeADSR::UpdateModulation() noexcept

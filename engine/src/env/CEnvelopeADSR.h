@@ -19,6 +19,7 @@
 // copied into the rates in use at the start of every moving block.
 
 #include "engine/src/core/CBlockPool.h"
+#include "engine/src/core/CGateReader.h"
 #include "engine/src/core/CVoiceModule.h"
 #include "engine/src/core/EngineConstants.h"
 #include "engine/src/core/ModulationList.h"
@@ -116,7 +117,6 @@ private:
     float* Target() noexcept { return Output().Target(mScratch); }
 
     std::int32_t mStage = kIdle;
-    std::int32_t mGateState = 0;
     std::int32_t mRetriggerSkip = 1;
     std::int32_t mResetRequest = 0;
     std::int32_t mDynamicOutput = 0;
@@ -142,6 +142,7 @@ private:
     std::int32_t mLegacyPedal = 0;
     std::int32_t mVoiceMode = 0;
     SingleInput mGateInput;
+    CGateReader mGate;
     ModulationInputList mModulation[kModulationInputCount];
     std::int32_t mGateOn = 0;
     std::int32_t mHold = 0;
