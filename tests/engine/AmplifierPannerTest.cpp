@@ -206,6 +206,19 @@ TEST(Amplifier, SilentTailFlushesStateWithAndWithoutFtz)
     EXPECT_EQ(plain.back(), 0.0f);
 }
 
+TEST(Amplifier, TinyOutputSamplesBecomeZeroWhateverTheFirstSample)
+{
+    // A gain that falls from 1 to a normal but tiny value after the first frame.
+    AmpRig rig;
+    Source env(5e-38f);
+    env.block.mData[0] = 1.0f;
+    rig.AddGain(env, 1, 1.0f);
+    const std::vector<float> out = rig.Run(1, [](int) { return 0.7f; });
+    EXPECT_GT(out[0], 0.6f);
+    for (int n = 1; n < kBlockFrames; ++n)
+        EXPECT_EQ(out[n], 0.0f) << n;
+}
+
 TEST(Amplifier, RenderAllocatesNothing)
 {
     AmpRig rig;

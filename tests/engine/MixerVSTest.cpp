@@ -122,6 +122,19 @@ TEST_F(MixerVSTest, SourceGainsScaleAndAudioRateSourcesMixPerFrame)
     mMixer->Render();
     for (int j = 0; j < kBlockFrames; ++j)
         EXPECT_FLOAT_EQ(mMixer->Output().Samples()[j], 0.75f * mSources[0].mData[j]);
+
+    // Without source 1 the next connected source writes the block; with none it is silent.
+    BlockOps::Fill(mSources[1].mData, 1.0f);
+    mMixer->DisconnectSource(1);
+    mMixer->Render();
+    EXPECT_EQ(mMixer->Gain(2), 0.125f);
+    for (int j = 0; j < kBlockFrames; ++j)
+        EXPECT_EQ(mMixer->Output().Samples()[j], 0.125f) << j;
+    mMixer->DisconnectSource(2);
+    mMixer->DisconnectSource(3);
+    mMixer->Render();
+    for (int j = 0; j < kBlockFrames; ++j)
+        EXPECT_EQ(mMixer->Output().Samples()[j], 0.0f) << j;
 }
 
 // The point glides to the pad with a 5 ms per-block coefficient.

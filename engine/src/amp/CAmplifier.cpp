@@ -122,11 +122,12 @@ void CAmplifier::Render(float* scratch) noexcept
         const float coefficient = mDcCoefficient;
         const float complement = mDcComplement;
         float state = mDcState;
+        // Tiny output samples become 0, so a fading tail never hands denormals downstream.
         for (int n = 0; n < kBlockFrames; ++n)
         {
             const float x = in[n] * inputGain;
             state = state * coefficient + x * complement;
-            out[n] = (x - state) * gain[n];
+            out[n] = BlockOps::FlushTiny((x - state) * gain[n], kFlush);
         }
         // The blocker's state decays through a silent tail; keep it out of denormal range.
         mDcState = BlockOps::FlushTiny(state, kFlush);
@@ -135,9 +136,5 @@ void CAmplifier::Render(float* scratch) noexcept
     {
         BlockOps::Clear(out);
     }
-
-    if (out[0] == 0.0f || std::fabs(out[0]) < kFlush)
-        for (int n = 0; n < kBlockFrames; ++n)
-            out[n] = BlockOps::FlushTiny(out[n], kFlush);
 }
 }

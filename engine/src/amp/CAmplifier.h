@@ -16,7 +16,7 @@ namespace Velmora::Processor
 //   * control-rate sources (amount x first sample) multiply into one factor, and ranged sources
 //     add (max - min) x (first - min) x amount to 1 before it; that factor is smoothed per sample
 //     with a 5 ms one-pole and multiplies the block.
-// An empty list means a gain of 1.
+// An empty list means a gain of 1. Output samples of magnitude below 1e-37 become 0.
 class CAmplifier : public CVoiceModule
 {
 public:

@@ -32,6 +32,12 @@ inline void Add(float* __restrict dst, const float* __restrict src) noexcept
         dst[i] += src[i];
 }
 
+inline void Scale(float* __restrict dst, const float* __restrict src, float gain) noexcept
+{
+    for (int i = 0; i < kBlockFrames; ++i)
+        dst[i] = src[i] * gain;
+}
+
 inline void AddScaled(float* __restrict dst, const float* __restrict src, float gain) noexcept
 {
     for (int i = 0; i < kBlockFrames; ++i)

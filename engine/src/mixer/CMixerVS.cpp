@@ -304,10 +304,6 @@ void CMixerVS::Render() noexcept
 {
     if (mOutput.Users() == 0)
         return;
-    float* out = mOutput.Samples();
-    if (out != nullptr)
-        BlockOps::Clear(out);
-
     mGateState.Read(SourceSamples(mGate.mSource), [this](bool on, int) { OnGateEdge(on); });
     UpdatePoints();
     SumPadInputs();
@@ -331,14 +327,23 @@ void CMixerVS::Render() noexcept
     mGains[2] = mLevel * mSources[2].mGain * y * x;
     mGains[3] = mLevel * mSources[3].mGain * y * (1.0f - x);
 
+    float* out = mOutput.Samples();
     if (out == nullptr)
         return;
+    // The first source writes the block, the others add to it.
+    bool wrote = false;
     for (int i = 0; i < kSources; ++i)
     {
-        if (!mEnabled[i])
+        const float* src = mEnabled[i] ? mSources[i].Samples() : nullptr;
+        if (src == nullptr)
             continue;
-        if (const float* src = mSources[i].Samples())
+        if (wrote)
             BlockOps::AddScaled(out, src, mGains[i]);
+        else
+            BlockOps::Scale(out, src, mGains[i]);
+        wrote = true;
     }
+    if (!wrote)
+        BlockOps::Clear(out);
 }
 }
