@@ -178,97 +178,117 @@ constexpr LoopRules::Stages kLoopStages{
     {CEnvelopeLoop::kHold0, CEnvelopeLoop::kHold1, CEnvelopeLoop::kHold2},
     CEnvelopeLoop::kSustain,
 };
-}
 
-// Segment 3 ends on level 3; a loop back to a forward segment jumps to its start, smoothed.
-void CEnvelopeLoop::EndSegment3() noexcept
+// One block's walk along the envelope: the settings the steps read and the state they change,
+// copied into locals so that stores to the output block can alias none of them.
+struct Walk
 {
-    mValue = mLevel[3];
-    mStage = LoopRules::StageAfterSegment3(kLoopStages, mLoopMode, mLoopRepeat, mLoopCounter);
-    if (mStage <= kSegment3)
-    {
-        mValue = mLevel[mStage];
-        mSmoothingOn = 1;
-    }
-}
+    float mLevel[CEnvelopeLoop::kLevelCount];
+    float mIncrement[3];
+    std::int32_t mSegmentLength[3];
+    int mLoopMode;
+    int mLoopRepeat;
+    float mReleaseRate;
+    bool mReleaseRising;
 
-// Back n ends at point n - 1.
-void CEnvelopeLoop::EndBack(int segment) noexcept
-{
-    mValue = mLevel[segment - 1];
-    mStage = LoopRules::StageAfterBack(kLoopStages, segment, mLoopMode, mLoopRepeat, mLoopCounter);
-}
+    std::int32_t mStage;
+    std::int32_t mSampleCounter;
+    int mLoopCounter;
+    std::int32_t mSmoothingOn;
+    float mValue;
 
-void CEnvelopeLoop::StepSample() noexcept
-{
     // Forward and backward segments share the counting rule: the sample whose count (before
     // counting it) exceeds the segment length ends the segment on its level.
-    const auto segmentEnds = [this](int segment) {
+    bool SegmentEnds(int segment) noexcept
+    {
         if (mSampleCounter++ > mSegmentLength[segment - 1])
         {
             mSampleCounter = 0;
             return true;
         }
         return false;
-    };
-
-    switch (mStage)
-    {
-    case kSegment1:
-    case kSegment2:
-        {
-            const int n = mStage + 1;
-            if (segmentEnds(n))
-            {
-                mValue = mLevel[n];
-                mStage = mStage + 1;
-            }
-            else
-            {
-                mValue += mIncrement[n - 1];
-            }
-        }
-        break;
-    case kSegment3:
-        if (segmentEnds(3))
-            EndSegment3();
-        else
-            mValue += mIncrement[2];
-        break;
-    case kSustain:
-        mValue = mLevel[3];
-        break;
-    case kBack3:
-    case kBack2:
-    case kBack1:
-        {
-            const int n = kBack1 - mStage + 1; // Back 3 -> 3, Back 1 -> 1
-            if (segmentEnds(n))
-                EndBack(n);
-            else
-                mValue -= mIncrement[n - 1];
-        }
-        break;
-    case kHold0:
-    case kHold1:
-    case kHold2:
-        mValue = mLevel[mStage - kHold0];
-        break;
-    case kRelease:
-        {
-            const float rate = mLegacyPedal != 0 ? mPedalReleaseRate : mReleaseRate;
-            const float target = mLevel[4];
-            mValue += (target - mValue) * rate;
-            if (mReleaseRising != 0 ? mValue > target - kReleaseTolerance : mValue < target + kReleaseTolerance)
-                mStage = kEnd;
-        }
-        break;
-    case kEnd:
-        mValue = mLevel[4];
-        break;
-    default: // Stopped: the value stays
-        break;
     }
+
+    // Segment 3 ends on level 3; a loop back to a forward segment jumps to its start, smoothed.
+    void EndSegment3() noexcept
+    {
+        mValue = mLevel[3];
+        mStage = LoopRules::StageAfterSegment3(kLoopStages, mLoopMode, mLoopRepeat, mLoopCounter);
+        if (mStage <= CEnvelopeLoop::kSegment3)
+        {
+            mValue = mLevel[mStage];
+            mSmoothingOn = 1;
+        }
+    }
+
+    // Back n ends at point n - 1.
+    void EndBack(int segment) noexcept
+    {
+        mValue = mLevel[segment - 1];
+        mStage = LoopRules::StageAfterBack(kLoopStages, segment, mLoopMode, mLoopRepeat, mLoopCounter);
+    }
+
+    void Step() noexcept
+    {
+        switch (mStage)
+        {
+        case CEnvelopeLoop::kSegment1:
+        case CEnvelopeLoop::kSegment2:
+            {
+                const int n = mStage + 1;
+                if (SegmentEnds(n))
+                {
+                    mValue = mLevel[n];
+                    mStage = mStage + 1;
+                }
+                else
+                {
+                    mValue += mIncrement[n - 1];
+                }
+            }
+            break;
+        case CEnvelopeLoop::kSegment3:
+            if (SegmentEnds(3))
+                EndSegment3();
+            else
+                mValue += mIncrement[2];
+            break;
+        case CEnvelopeLoop::kSustain:
+            mValue = mLevel[3];
+            break;
+        case CEnvelopeLoop::kBack3:
+        case CEnvelopeLoop::kBack2:
+        case CEnvelopeLoop::kBack1:
+            {
+                const int n = CEnvelopeLoop::kBack1 - mStage + 1; // Back 3 -> 3, Back 1 -> 1
+                if (SegmentEnds(n))
+                    EndBack(n);
+                else
+                    mValue -= mIncrement[n - 1];
+            }
+            break;
+        case CEnvelopeLoop::kHold0:
+        case CEnvelopeLoop::kHold1:
+        case CEnvelopeLoop::kHold2:
+            mValue = mLevel[mStage - CEnvelopeLoop::kHold0];
+            break;
+        case CEnvelopeLoop::kRelease:
+            {
+                const float target = mLevel[4];
+                mValue += (target - mValue) * mReleaseRate;
+                if (mReleaseRising ? mValue > target - CEnvelopeLoop::kReleaseTolerance
+                                   : mValue < target + CEnvelopeLoop::kReleaseTolerance)
+                    mStage = CEnvelopeLoop::kEnd;
+            }
+            break;
+        case CEnvelopeLoop::kEnd:
+            mValue = mLevel[4];
+            break;
+        default: // Stopped: the value stays
+            break;
+        }
+    }
+};
 }
 
 void CEnvelopeLoop::Render() noexcept
@@ -289,21 +309,48 @@ void CEnvelopeLoop::Render() noexcept
         return;
     }
 
+    Walk w;
+    for (int n = 0; n < kLevelCount; ++n)
+        w.mLevel[n] = mLevel[n];
+    for (int n = 0; n < 3; ++n)
+    {
+        w.mIncrement[n] = mIncrement[n];
+        w.mSegmentLength[n] = mSegmentLength[n];
+    }
+    w.mLoopMode = mLoopMode;
+    w.mLoopRepeat = mLoopRepeat;
+    w.mReleaseRate = mLegacyPedal != 0 ? mPedalReleaseRate : mReleaseRate;
+    w.mReleaseRising = mReleaseRising != 0;
+    w.mStage = mStage;
+    w.mSampleCounter = mSampleCounter;
+    w.mLoopCounter = mLoopCounter;
+    w.mSmoothingOn = mSmoothingOn;
+    w.mValue = mValue;
+    const float smoothing = mSmoothing;
+    float output = mOutputValue;
+
     for (int i = 0; i < kBlockFrames; ++i)
     {
-        StepSample();
-        if (mSmoothingOn != 0)
+        w.Step();
+        if (w.mSmoothingOn != 0)
         {
-            mOutputValue += (mValue - mOutputValue) * mSmoothing;
-            if (std::fabs(mValue - mOutputValue) < kSmoothingDone)
-                mSmoothingOn = 0;
+            output += (w.mValue - output) * smoothing;
+            if (std::fabs(w.mValue - output) < kSmoothingDone)
+                w.mSmoothingOn = 0;
         }
         else
         {
-            mOutputValue = mValue;
+            output = w.mValue;
         }
-        out[i] = mOutputValue * factor;
+        out[i] = output * factor;
     }
+
+    mStage = w.mStage;
+    mSampleCounter = w.mSampleCounter;
+    mLoopCounter = w.mLoopCounter;
+    mSmoothingOn = w.mSmoothingOn;
+    mValue = w.mValue;
+    mOutputValue = output;
     mMovingBlock = 1;
 }
 }

@@ -119,9 +119,6 @@ private:
     float LevelFactor() const noexcept;
     void StartRelease() noexcept;
     void OnGateEdge(bool on) noexcept;
-    void StepSample() noexcept;
-    void EndSegment3() noexcept;
-    void EndBack(int segment) noexcept;
 
     CBlockPool* mPool = nullptr;
     std::int32_t mLegacyPedal = 0;
