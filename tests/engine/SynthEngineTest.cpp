@@ -186,6 +186,20 @@ TEST(SynthEngine, KeysOutsideThePlayableRangeAreDroppedSilently)
     EXPECT_EQ(engine.mRecorder->mEvents, (std::vector<Event>{{0, 21, 100}, {0, 127, 5}, {0, -21, 0}}));
 }
 
+TEST(SynthEngine, GlobalLfoCountIsLimitedToTheGlobalLfos)
+{
+    TestEngine engine(true);
+    CSynthCore& core = engine->Core();
+    const int cases[][2] = {{-4, 0}, {0, 0}, {2, 2}, {CSynthCore::kGlobalLfos, CSynthCore::kGlobalLfos},
+                            {CSynthCore::kGlobalLfos + 5, CSynthCore::kGlobalLfos}};
+    for (const auto& c : cases)
+    {
+        core.SetGlobalLfoCount(c[0]);
+        EXPECT_EQ(core.GlobalLfoCount(), c[1]) << c[0];
+        RenderOne(*engine);
+    }
+}
+
 TEST(SynthEngine, AFloodOfNotesNeverLosesANoteOff)
 {
     TestEngine engine(true);

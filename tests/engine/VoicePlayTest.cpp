@@ -199,32 +199,86 @@ TEST(VoicePlay, MatrixKeyPitchOnOscillatorAAddsAQuarterOfTheKeyTracking)
 
 TEST(VoicePlay, AllNotesOffStopsHeldVoicesAtOnceWhileReleasesGoOn)
 {
-    ScopedSampleRate rate(44100.0f);
-    FlushDenormals ftz;
-    TestEngine engine;
-    PrepareFirstInstrument(*engine);
-    for (int v = 0; v < kVoiceCount; ++v)
-        engine->Core().Voice(v).Adsr(0).SetReleaseTime(2000.0f);
-    engine->Setter().SetSynthMode(0, -1);
-    engine->mVoiceCount = 2;
-    engine->AssignVoices(false);
-    const CVoice& held = engine->Core().Voice(0);
-    const CVoice& releasing = engine->Core().Voice(1);
+    // Asked for directly (the panic parameters) or as a note off of key -1.
+    for (bool asNoteEvent : {false, true})
+    {
+        ScopedSampleRate rate(44100.0f);
+        FlushDenormals ftz;
+        TestEngine engine;
+        PrepareFirstInstrument(*engine);
+        for (int v = 0; v < kVoiceCount; ++v)
+            engine->Core().Voice(v).Adsr(0).SetReleaseTime(2000.0f);
+        engine->Setter().SetSynthMode(0, -1);
+        engine->mVoiceCount = 2;
+        engine->AssignVoices(false);
+        const CVoice& held = engine->Core().Voice(0);
+        const CVoice& releasing = engine->Core().Voice(1);
 
-    engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 60, 100);
-    engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 67, 100);
-    RenderLeft(*engine, 100);
-    engine->Core().PushNoteEvent(CSynthCore::kNoteOff, 67, 0);
-    RenderLeft(*engine, 10);
-    ASSERT_TRUE(held.IsActive());
-    ASSERT_TRUE(releasing.IsActive());
-    ASSERT_EQ(releasing.Adsr(0).GetStage(), CEnvelopeADSR::kRelease);
+        engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 60, 100);
+        engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 67, 100);
+        RenderLeft(*engine, 100);
+        engine->Core().PushNoteEvent(CSynthCore::kNoteOff, 67, 0);
+        RenderLeft(*engine, 10);
+        ASSERT_TRUE(held.IsActive());
+        ASSERT_TRUE(releasing.IsActive());
+        ASSERT_EQ(releasing.Adsr(0).GetStage(), CEnvelopeADSR::kRelease);
 
-    engine->Core().AllNotesOff();
-    RenderLeft(*engine, 1);
-    EXPECT_FALSE(held.IsActive()) << "no release tail for a key still down";
-    EXPECT_TRUE(releasing.IsActive()) << "a release already running goes on";
-    EXPECT_GT(Rms(RenderLeft(*engine, 5)), 0.0);
+        if (asNoteEvent)
+            engine->Core().PushNoteEvent(CSynthCore::kNoteOff, CNoteRing::kAllNotesOff, 0);
+        else
+            engine->Core().AllNotesOff();
+        EXPECT_EQ(held.Adsr(0).GetStage(), CEnvelopeADSR::kIdle) << "stopped before the next block";
+        RenderLeft(*engine, 1);
+        EXPECT_FALSE(held.IsActive()) << "no release tail for a key still down, " << asNoteEvent;
+        EXPECT_TRUE(releasing.IsActive()) << "a release already running goes on, " << asNoteEvent;
+        EXPECT_EQ(releasing.Adsr(0).GetStage(), CEnvelopeADSR::kRelease);
+        EXPECT_GT(Rms(RenderLeft(*engine, 5)), 0.0);
+    }
+}
+
+// The all-notes-off acts on the hold in force when it is asked for, not on a hold switched
+// before the next block.
+TEST(VoicePlay, AllNotesOffTakesTheHoldInForceWhenAskedFor)
+{
+    struct Case
+    {
+        const char* name;
+        bool holdWhenAsked;
+        CEnvelopeLoop::Stage after; // the second instrument's amplifier envelope, one block later
+    };
+    const Case cases[] = {
+        {"a release running without hold goes on when hold comes on", false, CEnvelopeLoop::kRelease},
+        {"a note under hold ends, even when hold goes off", true, CEnvelopeLoop::kEnd},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedSampleRate rate(44100.0f);
+        FlushDenormals ftz;
+        TestEngine engine;
+        PrepareSecondInstrument(*engine);
+        for (int v = 0; v < kVoiceCount; ++v)
+            engine->Core().Voice(v).LoopEnvelope(1).SetTime(4, 2000.0f);
+        engine->Setter().SetSynthMode(1, -1);
+        const auto hold = [&](bool on) {
+            for (int v = 0; v < kVoiceCount; ++v)
+                engine->Core().Voice(v).SetHold(on);
+        };
+        const CEnvelopeLoop& env = engine->Core().Voice(0).LoopEnvelope(1);
+
+        hold(c.holdWhenAsked);
+        engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 60, 100);
+        RenderLeft(*engine, 50);
+        engine->Core().PushNoteEvent(CSynthCore::kNoteOff, 60, 0);
+        RenderLeft(*engine, 5);
+        ASSERT_EQ(env.GetStage() == CEnvelopeLoop::kRelease, !c.holdWhenAsked) << c.name;
+        ASSERT_EQ(env.ReleasePending(), c.holdWhenAsked) << c.name;
+
+        engine->Core().AllNotesOff();
+        hold(!c.holdWhenAsked);
+        RenderLeft(*engine, 1);
+        EXPECT_EQ(env.GetStage(), c.after) << c.name;
+        EXPECT_FALSE(env.ReleasePending()) << c.name;
+    }
 }
 
 TEST(VoicePlay, AVoiceStaysActiveWhileItsSecondAmplifierEnvelopeRuns)

@@ -3,6 +3,8 @@
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/voice/VoiceSpread.h"
 
+#include <algorithm>
+
 namespace Velmora::Processor
 {
 namespace
@@ -51,6 +53,11 @@ void CSynthCore::SetSampleRate(float hz) noexcept
     for (CLfo& lfo : mLfos)
         lfo.UpdateSampleRate();
     mPerformanceState.UpdateRates();
+}
+
+void CSynthCore::SetGlobalLfoCount(int count) noexcept
+{
+    mGlobalLfoCount = std::clamp(count, 0, kGlobalLfos);
 }
 
 void CSynthCore::AttachPerformanceState(IPerformanceState* performance) noexcept
@@ -108,29 +115,27 @@ void CSynthCore::DisconnectGlobalInput(int voice, int inputId, std::int32_t sour
 
 void CSynthCore::PushNoteEvent(int kind, int note, int velocity) noexcept
 {
+    // The ring refuses keys outside the played range, and a note on that finds it full; only
+    // notes it keeps are announced.
     if (kind == kNoteOn)
     {
-        if (!CNoteRing::ValidKey(note))
-            return;
-        // A note on that finds the ring full is dropped; only notes kept are announced.
         if (mNotes.PushNoteOn(note, velocity) && mNotifier != nullptr)
             mNotifier->OnNote(note, true, velocity);
         return;
     }
     if (note == CNoteRing::kAllNotesOff)
     {
-        mNotes.PushAllNotesOff();
+        AllNotesOff();
         return;
     }
-    if (!CNoteRing::ValidKey(note))
-        return;
-    mNotes.PushNoteOff(note, velocity);
-    if (mNotifier != nullptr)
+    if (mNotes.PushNoteOff(note, velocity) && mNotifier != nullptr)
         mNotifier->OnNote(note, false, velocity);
 }
 
 void CSynthCore::AllNotesOff() noexcept
 {
+    // The voices stop now, under the hold in force now; the ring entry closes the gates at the
+    // start of the next block, where nothing has rendered since.
     mNotes.PushAllNotesOff();
     for (CVoice& voice : mVoices)
         voice.Kill();
@@ -143,17 +148,11 @@ void CSynthCore::ProcessEvents() noexcept
 
 void CSynthCore::HandleEvent(int note, int velocity) noexcept
 {
-    if (note == CNoteRing::kAllNotesOff)
-    {
-        for (CVoice& voice : mVoices)
-            voice.Kill();
-        if (mPerformance != nullptr)
-            mPerformance->NoteOff(CNoteRing::kAllNotesOff);
-        return;
-    }
     if (mPerformance == nullptr)
         return;
-    if (note > 0)
+    if (note == CNoteRing::kAllNotesOff)
+        mPerformance->NoteOff(CNoteRing::kAllNotesOff); // the voices were stopped when it was queued
+    else if (note > 0)
         mPerformance->NoteOn(note, velocity);
     else
         mPerformance->NoteOff(-note);
@@ -167,7 +166,7 @@ void CSynthCore::RenderModules() noexcept
         mPerformance->Process();
         lastVoice = mPerformance->LastVoice();
     }
-    for (int k = 0; k < mGlobalLfoCount && k < kGlobalLfos; ++k)
+    for (int k = 0; k < mGlobalLfoCount; ++k)
         mLfos[k].Render(lastVoice);
     if (mGlobalNoiseOn != 0)
         mNoise.Render(lastVoice);

@@ -36,9 +36,11 @@ public:
     // Stores a new library-wide sample rate and recomputes what the modules derive from it.
     void SetSampleRate(float hz) noexcept;
 
-    // Kind 3 note on, anything else note off. Keys outside 21-127 are refused.
+    // Kind 3 note on, anything else note off; a note off of key -1 is AllNotesOff. Keys outside
+    // 21-127 are refused.
     void PushNoteEvent(int kind, int note, int velocity) noexcept;
-    // Queues an all-notes-off and stops every voice at once.
+    // Stops every voice at once (CVoice::Kill) and queues the all-notes-off that closes every
+    // gate at the next block.
     void AllNotesOff() noexcept;
     // Takes the waiting events in order (first step of a block).
     void ProcessEvents() noexcept;
@@ -69,7 +71,8 @@ public:
     void SetGlobalInputAmount(int voice, int inputId, std::int32_t sourceId, float amount) noexcept;
     void DisconnectGlobalInput(int voice, int inputId, std::int32_t sourceId) noexcept;
 
-    void SetGlobalLfoCount(int count) noexcept { mGlobalLfoCount = count; }
+    // Global LFOs 0 to count - 1 render; the count is limited to 0..kGlobalLfos.
+    void SetGlobalLfoCount(int count) noexcept;
     int GlobalLfoCount() const noexcept { return mGlobalLfoCount; }
     void SetGlobalNoiseOn(bool on) noexcept { mGlobalNoiseOn = on ? 1 : 0; }
     bool GlobalNoiseOn() const noexcept { return mGlobalNoiseOn != 0; }
