@@ -91,8 +91,10 @@ std::vector<float> ReadBlock(Method m, const float* w, float hz, float rate, flo
             const int j = (i + 1) % 128;
             if (m == Method::CosineSharp && std::fabs(w[i] - w[j]) > 0.8f && t > 0.1f && t < 0.9f)
                 t = t <= 0.5f ? 0.1f : 0.9f;
-            const double s = std::sin(t * 1.5707963), c = std::cos(t * 1.5707963);
-            out.push_back(static_cast<float>(w[j] * s * s + w[i] * c * c));
+            // pi/2 as the single-precision 1.5707963, the sine and cosine in double precision
+            const double x = static_cast<double>(t) * static_cast<double>(1.5707963f);
+            const double s = std::sin(x), c = std::cos(x);
+            out.push_back(static_cast<float>(w[j] * (s * s) + w[i] * (c * c)));
         }
         else
         {
@@ -218,6 +220,43 @@ TEST_F(OscTableTest, ReadingMethodByFrequency)
                     matches += std::string(matches.empty() ? "" : ", ") + Name(m);
             }
             EXPECT_EQ(matches, Name(c.mMethod)) << c.mHz << " Hz at " << r;
+        }
+    }
+}
+
+// The cosine reading matches its closed form, sin^2 and cos^2 in double precision, to the last
+// bit of a float (one float step allowed for a sum that lands on a rounding tie), over
+// frequencies whose read positions cover the fractions densely.
+TEST_F(OscTableTest, CosineReadingMatchesTheClosedForm)
+{
+    SolvaneTest::ScopedSampleRate rate(44100.0f);
+    const float hzs[] = {31.7f, 100.0f, 127.3f, 200.0f, 257.9f};
+    for (float hz : hzs)
+    {
+        for (int wave : {0, 2, 17, 60})
+        {
+            SetUp();
+            Play(hz, wave);
+            const std::vector<float> rendered = Run(300);
+            ASSERT_EQ(mOsc->Frequency(), hz);
+            const Method m = hz < 128.0f ? Method::CosineSharp : Method::Cosine;
+            float position = 0.0f;
+            int offByOne = 0;
+            for (int b = 0; b < 300; ++b)
+            {
+                const std::vector<float> ref = ReadBlock(m, WaveTable::Wave(wave), hz, 44100.0f, position);
+                for (int i = 0; i < kBlockFrames; ++i)
+                {
+                    const float got = rendered[b * kBlockFrames + i];
+                    if (got == ref[i])
+                        continue;
+                    ++offByOne;
+                    ASSERT_TRUE(got == std::nextafter(ref[i], 2.0f) || got == std::nextafter(ref[i], -2.0f))
+                        << hz << " Hz, wave " << wave << ", frame " << b * kBlockFrames + i << ": " << got << " vs "
+                        << ref[i];
+                }
+            }
+            EXPECT_LE(offByOne, 2) << hz << " Hz, wave " << wave;
         }
     }
 }

@@ -22,6 +22,27 @@ constexpr double kChaosLowReset = 9.999999974752427e-7;
 constexpr double kChaosHigh = 0.9999999;
 constexpr double kChaosHighReset = 0.9999989867210388;
 constexpr float kHalfPi = 1.5707963f;
+
+// cos 2x for x in [0, pi/2], as -sin(2x - pi/2) by the sine's series up to y^21: within 4e-16 of
+// the library's cosine over the range, at a fraction of its cost, and free of calls the loop
+// would have to wait for.
+inline double CosTwice(double x) noexcept
+{
+    const double y = (x - 0.78539816339744830962) * 2.0;
+    const double y2 = y * y;
+    double p = 1.0 / 51090942171709440000.0; // 1/21!
+    p = p * y2 - 1.0 / 121645100408832000.0;  // 1/19!
+    p = p * y2 + 1.0 / 355687428096000.0;     // 1/17!
+    p = p * y2 - 1.0 / 1307674368000.0;       // 1/15!
+    p = p * y2 + 1.0 / 6227020800.0;          // 1/13!
+    p = p * y2 - 1.0 / 39916800.0;            // 1/11!
+    p = p * y2 + 1.0 / 362880.0;              // 1/9!
+    p = p * y2 - 1.0 / 5040.0;                // 1/7!
+    p = p * y2 + 1.0 / 120.0;                 // 1/5!
+    p = p * y2 - 1.0 / 6.0;                   // 1/3!
+    p = p * y2 + 1.0;
+    return -(p * y);
+}
 }
 
 void COscTable::Init(int number, CBlockPool& pool) noexcept
@@ -210,6 +231,11 @@ void COscTable::RenderDecimated(float* out, const float* wave, int step) noexcep
 // t = 0.1 or 0.9 only, so it takes one sample.
 void COscTable::RenderCosine(float* out, const float* wave, bool sharpEdges) noexcept
 {
+    // Positions first, one after the other; then the weights, which the compiler can run side by
+    // side.
+    alignas(16) float fraction[kBlockFrames];
+    alignas(16) float from[kBlockFrames];
+    alignas(16) float to[kBlockFrames];
     for (int n = 0; n < kBlockFrames; ++n)
     {
         const float p = Advance();
@@ -218,10 +244,15 @@ void COscTable::RenderCosine(float* out, const float* wave, bool sharpEdges) noe
         const int j = i == kLength - 1 ? 0 : i + 1;
         if (sharpEdges && std::fabs(wave[i] - wave[j]) > kSharpJump && t > 0.1f && t < 0.9f)
             t = t <= 0.5f ? 0.1f : 0.9f;
-        const double x = static_cast<double>(t) * static_cast<double>(kHalfPi);
-        const double sn = std::sin(x);
-        const double cs = std::cos(x);
-        out[n] = static_cast<float>(wave[j] * (sn * sn) + wave[i] * (cs * cs));
+        fraction[n] = t;
+        from[n] = wave[i];
+        to[n] = wave[j];
+    }
+    for (int n = 0; n < kBlockFrames; ++n)
+    {
+        // sin^2 x = (1 - cos 2x) / 2 and cos^2 x = (1 + cos 2x) / 2.
+        const double c = CosTwice(static_cast<double>(fraction[n]) * static_cast<double>(kHalfPi));
+        out[n] = static_cast<float>(to[n] * (0.5 - 0.5 * c) + from[n] * (0.5 + 0.5 * c));
     }
 }
 
