@@ -178,11 +178,16 @@ Node* CreateDocument(Document* doc)
 {
     if (!doc)
         return nullptr;
-    Node* declaration = doc->allocate_node(rapidxml::node_declaration);
-    doc->append_node(declaration);
-    AppendAttribute(*doc, declaration, "version", "1.0");
-    AppendAttribute(*doc, declaration, "encoding", "utf-8");
+    doc->append_node(CreateDeclaration(*doc));
     return AppendNode(*doc, kRootNodeName, doc);
+}
+
+Node* CreateDeclaration(Document& doc)
+{
+    Node* declaration = doc.allocate_node(rapidxml::node_declaration);
+    AppendAttribute(doc, declaration, "version", "1.0");
+    AppendAttribute(doc, declaration, "encoding", "utf-8");
+    return declaration;
 }
 
 bool SaveFile(const std::string& path, const Document* doc)

@@ -37,6 +37,9 @@ Node* GetRootNode(const std::string& path, Document& doc, std::string& buffer);
 // element, or null without a document.
 Node* CreateDocument(Document* doc);
 
+// The declaration a save writes (version 1.0, utf-8), allocated in doc and not yet placed in it.
+Node* CreateDeclaration(Document& doc);
+
 // Prints the document into a temporary file beside path and renames it over path. Any failure
 // (no document, file not writable, invalid UTF-8 in a value) returns false and leaves an
 // existing file untouched.

@@ -12,17 +12,6 @@
 #include "basictools/xml_printer.h"
 #include "basictools/xml_tools.h"
 
-namespace
-{
-void PrependDeclaration(rapidxml::xml_document<char>& doc)
-{
-    rapidxml::xml_node<char>* declaration = doc.allocate_node(rapidxml::node_declaration);
-    xml_tools::AppendAttribute(doc, declaration, "version", "1.0");
-    xml_tools::AppendAttribute(doc, declaration, "encoding", "utf-8");
-    doc.prepend_node(declaration);
-}
-}
-
 int main(int argc, char** argv)
 {
     if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)
@@ -42,7 +31,7 @@ int main(int argc, char** argv)
             std::cerr << "xml-print: cannot read " << path << " (missing or empty)\n";
             return 1;
         }
-        PrependDeclaration(*document);
+        document->prepend_node(xml_tools::CreateDeclaration(*document));
         xml_tools::PrintNode(std::ostream_iterator<char>(std::cout), document.get(), 0);
         std::cout.flush();
         return std::cout.good() ? 0 : 1;
