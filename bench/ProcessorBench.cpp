@@ -5,15 +5,12 @@
 // Counters: us_per_block (wall time of one block, over the whole run), realtime_fraction (that time
 // over the block's duration at the rate), echoes (note echoes the processor reported).
 
-#include "basictools/SharedLibrary.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "LoadedProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <map>
-#include <memory>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,14 +18,6 @@
 namespace
 {
 using namespace Velmora::Processor;
-
-GetProcessorFactoryFunction LoadFactoryFunction()
-{
-    static SharedLibrary library;
-    if (!library.IsLoaded() && !library.LoadLib(SOLVANE_PROCESSOR_LIBRARY))
-        std::fprintf(stderr, "cannot load %s: %s\n", SOLVANE_PROCESSOR_LIBRARY, library.GetErrorText().c_str());
-    return library.GetFunction<GetProcessorFactoryFunction>(kGetProcessorFactoryName);
-}
 
 // Both instruments sounding: oscillators, noise and wavetables mixed, filters open, sustained
 // envelopes, detuned voices, chorus of three voices, delay with feedback.
@@ -43,6 +32,8 @@ const std::pair<const char*, float> kPatch[] = {
     {"DRY_WET_DELAY", 0.3f},      {"MODE_JEUX", 0.25f},
 };
 
+constexpr float kTempo = 120.0f;
+
 float VoicesPosition(int voices)
 {
     // NBR_VOICES steps: 1-8 voices, then 16 and 32.
@@ -50,91 +41,72 @@ float VoicesPosition(int voices)
     return static_cast<float>(step) / 9.0f;
 }
 
+// The packet setting a parameter by name; false when the processor has no such parameter.
+bool AddSetting(const LoadedProcessor& engine, const char* name, float value, std::vector<ParameterPacket>& params)
+{
+    const int id = engine.IdOf(name);
+    if (id < 0)
+        return false;
+    params.push_back(ParameterPacket{id, 0, value});
+    return true;
+}
+
 void RenderThroughInterface(benchmark::State& state, int mode, int voices, float rate)
 {
-    const GetProcessorFactoryFunction getFactory = LoadFactoryFunction();
-    if (getFactory == nullptr)
+    LoadedProcessor engine;
+    std::string error;
+    if (!engine.Open(SOLVANE_PROCESSOR_LIBRARY, rate, error))
     {
-        state.SkipWithError("the engine library cannot be loaded");
+        state.SkipWithError(error.c_str());
         return;
     }
-    std::unique_ptr<IProcessorFactory> factory(getFactory());
-    IProcessor* created = factory->CreateProcessor();
-    auto* processor = dynamic_cast<IProcessor_V5*>(created);
-    if (processor == nullptr || !processor->Init(nullptr))
-    {
-        delete created;
-        state.SkipWithError("no usable processor");
-        return;
-    }
-    const int generation = InterfaceGeneration(processor);
-    const ProcessorInfo info = CopyProcessorInfo(processor->GetInfo(), generation);
-    std::map<std::string, std::uint32_t> ids;
-    for (std::uint32_t index = 0; index < static_cast<std::uint32_t>(info.mParameterNumber); ++index)
-    {
-        ParameterInfo parameter{};
-        std::uint32_t id = 0;
-        if (processor->GetParameterInfo(index, &id, &parameter))
-            ids[parameter.mName] = id;
-    }
-    processor->SetUpProcessing(&rate);
-    processor->SetState(nullptr, 0);
+    engine.SetState({});
 
     std::vector<ParameterPacket> params;
-    for (const auto& [name, value] : kPatch)
-        params.push_back(ParameterPacket{static_cast<std::int32_t>(ids[name]), 0, value});
-    params.push_back(ParameterPacket{static_cast<std::int32_t>(ids["SYNTH_MODE"]), 0, 0.5f * static_cast<float>(mode)});
-    params.push_back(ParameterPacket{static_cast<std::int32_t>(ids["NBR_VOICES"]), 0, VoicesPosition(voices)});
+    std::vector<std::pair<const char*, float>> settings(std::begin(kPatch), std::end(kPatch));
+    settings.emplace_back("SYNTH_MODE", 0.5f * static_cast<float>(mode));
+    settings.emplace_back("NBR_VOICES", VoicesPosition(voices));
+    for (const auto& [name, value] : settings)
+    {
+        if (!AddSetting(engine, name, value, params))
+        {
+            state.SkipWithError(("the engine has no parameter named " + std::string(name)).c_str());
+            return;
+        }
+    }
     std::vector<VelmoraMIDIPacket> notes;
     for (int k = 0; k < voices; ++k)
         notes.push_back(VelmoraMIDIPacket{0x90, static_cast<std::uint8_t>(36 + 2 * k), 100, 0, 0, 3});
 
-    std::vector<float> left(static_cast<std::size_t>(info.mBlockSize));
-    std::vector<float> right(static_cast<std::size_t>(info.mBlockSize));
-    float* outputs[2] = {left.data(), right.data()};
-    VelmoraProcessData block = MakeProcessData();
-    block.mOutputs = outputs;
-    block.mOutputsNb = 2;
-    block.mFrames = info.mBlockSize;
-    VelmoraProcessData collected = MakeProcessData();
-    std::uint64_t echoes = 0;
-    const auto runBlock = [&] {
-        RunEngineBlock(*processor, generation, block);
-        collected.mMidiOutCount = 0;
-        CollectBlockOutputs(*processor, info, collected);
-        echoes += collected.mMidiOutCount;
+    const int blockFrames = engine.Info().mBlockSize;
+    std::vector<float> left(static_cast<std::size_t>(blockFrames));
+    std::vector<float> right(static_cast<std::size_t>(blockFrames));
+    const std::vector<ParameterPacket> noParams;
+    const std::vector<VelmoraMIDIPacket> noMidi;
+    const auto runBlock = [&](const std::vector<ParameterPacket>& p, const std::vector<VelmoraMIDIPacket>& m) {
+        engine.RenderBlock(p, m, kTempo, left.data(), right.data());
     };
 
     // The patch in one block, the notes in the next (after the voice count), then a settled sound.
-    block.mParams = params.data();
-    block.mParamCount = static_cast<std::uint32_t>(params.size());
-    runBlock();
-    block.mParams = nullptr;
-    block.mParamCount = 0;
-    block.mMidi = notes.data();
-    block.mMidiCount = static_cast<std::uint32_t>(notes.size());
-    runBlock();
-    block.mMidi = nullptr;
-    block.mMidiCount = 0;
+    runBlock(params, noMidi);
+    runBlock(noParams, notes);
     for (int b = 0; b < 400; ++b)
-        runBlock();
+        runBlock(noParams, noMidi);
 
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
-        runBlock();
+        runBlock(noParams, noMidi);
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    const double blockSeconds = info.mBlockSize / static_cast<double>(rate);
+    const double blockSeconds = blockFrames / static_cast<double>(rate);
     const double perBlock = elapsed.count() / static_cast<double>(state.iterations());
     state.counters["us_per_block"] = perBlock * 1e6;
     state.counters["realtime_fraction"] = perBlock / blockSeconds;
-    state.counters["echoes"] = static_cast<double>(echoes);
-    processor->Terminate();
-    delete processor;
+    state.counters["echoes"] = static_cast<double>(engine.Echoes());
 }
 
 struct Registrar
