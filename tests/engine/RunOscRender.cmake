@@ -75,7 +75,7 @@ endif()
 # Bad options: exit code 2, a reason, and no file.
 foreach(bad "--rate;22050" "--wave;tri" "--freq;0" "--width;1.5" "--seconds;-1" "--mix;square,noise"
             "--chain;--resonance;5" "--chain;--note;128" "--chain;--note;60.5" "--chain;--sustain;2" "--cutoff;800"
-            "--chain2;--waves;1,2,3" "--chain2;--waves;0,0,0,96" "--chain2;--loop;7,0" "--chain2;--pad;0.5"
+            "--chain2;--waves;1,2,3" "--chain2;--waves;0,1,2,3," "--chain2;--waves;0,0,0,96" "--chain2;--loop;7,0" "--chain2;--pad;0.5"
             "--chain2;--noise;0.3" "--chain;--chain2")
   execute_process(COMMAND "${TOOL}" ${bad} "${WORK}/bad.wav"
                   ERROR_VARIABLE error RESULT_VARIABLE result)

@@ -85,3 +85,8 @@ foreach(case IN LISTS cases)
     message(FATAL_ERROR "a refused run wrote its output: ${args}")
   endif()
 endforeach()
+# A refused events file is named with the line that was refused.
+render(2 --events "${WORK}/bad-events.txt" "${WORK}/refused.wav")
+if(NOT said MATCHES "bad-events.txt:2: a time in seconds \\(0-3600\\) comes first, not \"soon\"")
+  message(FATAL_ERROR "the refused line is not named: ${said}")
+endif()

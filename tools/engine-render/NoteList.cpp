@@ -1,50 +1,19 @@
 #include "NoteList.h"
 
+#include "ToolText.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-namespace
-{
-bool Number(const std::string& text, double lo, double hi, double& out)
-{
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !(v >= lo && v <= hi))
-        return false;
-    out = v;
-    return true;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    if (separator == ' ')
-    {
-        std::istringstream in(text);
-        for (std::string word; in >> word;)
-            parts.push_back(word);
-        return parts;
-    }
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator))
-        parts.push_back(part);
-    return parts;
-}
-}
 
 bool NoteList::Add(const std::string& text, char separator, std::string& error)
 {
-    const std::vector<std::string> parts = Split(text, separator);
+    const std::vector<std::string> parts =
+        separator == ' ' ? ToolText::Words(text) : ToolText::Split(text, separator);
     TimedNote note;
     double key = 0.0, velocity = 100.0;
-    if ((parts.size() != 3 && parts.size() != 4) || !Number(parts[0], 0.0, 3600.0, note.mStart) ||
-        !Number(parts[1], 0.0, 127.0, key) || !Number(parts[2], 0.0, 3600.0, note.mDuration) ||
-        (parts.size() == 4 && !Number(parts[3], 1.0, 127.0, velocity)))
+    if ((parts.size() != 3 && parts.size() != 4) || !ToolText::ParseNumber(parts[0], 0.0, 3600.0, note.mStart) ||
+        !ToolText::ParseNumber(parts[1], 0.0, 127.0, key) ||
+        !ToolText::ParseNumber(parts[2], 0.0, 3600.0, note.mDuration) ||
+        (parts.size() == 4 && !ToolText::ParseNumber(parts[3], 1.0, 127.0, velocity)))
     {
         error = "not a note (TIME KEY DURATION [VELOCITY]; key 0-127, velocity 1-127): \"" + text + "\"";
         return false;
@@ -57,28 +26,18 @@ bool NoteList::Add(const std::string& text, char separator, std::string& error)
 
 bool NoteList::Load(const std::string& path, std::string& error)
 {
-    std::ifstream in(path);
-    if (!in)
-    {
-        error = "cannot read " + path;
-        return false;
-    }
-    int number = 0;
-    for (std::string line; std::getline(in, line);)
-    {
-        ++number;
-        const auto first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#')
-            continue;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!Add(line.substr(first), ' ', error))
-        {
-            error = path + ":" + std::to_string(number) + ": " + error;
-            return false;
-        }
-    }
-    return true;
+    return ToolText::ReadLines(
+        path,
+        [this](const std::string& text, std::string& reason) {
+            const auto first = text.find_first_not_of(" \t\r");
+            if (first == std::string::npos || text[first] == '#')
+                return true;
+            std::string line = text.substr(first);
+            if (line.back() == '\r')
+                line.pop_back();
+            return Add(line, ' ', reason);
+        },
+        error);
 }
 
 double NoteList::End() const

@@ -8,6 +8,7 @@
 // to polyphony and voice assignment, and compare render cost.
 
 #include "NoteList.h"
+#include "ToolText.h"
 #include "WavWriter.h"
 
 #include "engine/src/core/EngineConstants.h"
@@ -17,7 +18,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -56,16 +56,6 @@ struct Options
     std::string mOut;
 };
 
-bool ParseNumber(const char* text, double lo, double hi, double& out)
-{
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !(v >= lo && v <= hi))
-        return false;
-    out = v;
-    return true;
-}
-
 bool Fail(const std::string& message)
 {
     std::fprintf(stderr, "engine-render: %s\n%s", message.c_str(), kUsage);
@@ -82,7 +72,7 @@ bool Parse(int argc, char** argv, Options& o)
         std::string error;
         if (arg == "--mode" && hasValue)
         {
-            if (!ParseNumber(argv[++i], 0, 2, v) || v != std::floor(v))
+            if (!ToolText::ParseNumber(argv[++i], 0, 2, v) || v != std::floor(v))
                 return Fail("--mode takes 0, 1 or 2");
             o.mMode = static_cast<int>(v);
         }
@@ -98,24 +88,24 @@ bool Parse(int argc, char** argv, Options& o)
         }
         else if (arg == "--voices" && hasValue)
         {
-            if (!ParseNumber(argv[++i], 1, 32, v) || v != std::floor(v))
+            if (!ToolText::ParseNumber(argv[++i], 1, 32, v) || v != std::floor(v))
                 return Fail("--voices takes 1-32");
             o.mVoices = static_cast<int>(v);
         }
         else if (arg == "--rate" && hasValue)
         {
-            if (!ParseNumber(argv[++i], 1, 1e6, v) || (v != 44100 && v != 48000 && v != 96000))
+            if (!ToolText::ParseNumber(argv[++i], 1, 1e6, v) || (v != 44100 && v != 48000 && v != 96000))
                 return Fail("--rate takes 44100, 48000 or 96000");
             o.mRate = static_cast<int>(v);
         }
         else if (arg == "--tail" && hasValue)
         {
-            if (!ParseNumber(argv[++i], 0, 60, o.mTail))
+            if (!ToolText::ParseNumber(argv[++i], 0, 60, o.mTail))
                 return Fail("--tail takes 0-60 seconds");
         }
         else if (arg == "--gain" && hasValue)
         {
-            if (!ParseNumber(argv[++i], 0, 10, o.mGain))
+            if (!ToolText::ParseNumber(argv[++i], 0, 10, o.mGain))
                 return Fail("--gain takes 0-10");
         }
         else if (arg == "--chorus")

@@ -1,5 +1,7 @@
 #include "FirstInstrumentChain.h"
 
+#include "NoteFrequency.h"
+
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CSampleRate.h"
 
@@ -37,11 +39,6 @@ void SetUpOscillator(COscAnalog& osc, int number, CBlockPool* pool, const FirstI
     osc.SetWidth(s.mWidth);
     osc.SetMixedWaves(s.mMixSquare, s.mMixSaw, s.mMixTriangle);
 }
-}
-
-double FirstInstrumentChain::NoteFrequency(int note)
-{
-    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
 }
 
 FirstInstrumentChain::FirstInstrumentChain(const Settings& s)

@@ -36,8 +36,6 @@ public:
     // One engine block with the key down or up; returns the amplifier's kBlockFrames samples.
     const float* RenderBlock(bool keyDown);
 
-    static double NoteFrequency(int note);
-
 private:
     std::unique_ptr<Velmora::Processor::CBlockPool> mPool;
     std::unique_ptr<Velmora::Processor::COscAnalog> mOscA, mOscB;

@@ -1,13 +1,14 @@
 #include "SecondInstrumentChain.h"
 
+#include "NoteFrequency.h"
+#include "ToolText.h"
+
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/wavetable/WaveTable.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 using namespace Velmora::Processor;
@@ -23,11 +24,6 @@ constexpr std::int32_t kAmpEnvelope = 71;
 constexpr std::int32_t kLfo1ThroughMatrix = 96 + 112;
 constexpr float kFilterEnvelopeSemitones = 108.0f;
 constexpr float kTriangleSpan = 0.4f; // the triangle LFO spans +-0.4
-
-double NoteFrequency(int note)
-{
-    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
-}
 
 void SetUpEnvelope(CEnvelopeLoop& env, CBlockPool& pool, const SecondInstrumentChain::Settings& s,
                    const OutputSlot* gate, float amount)
@@ -45,28 +41,19 @@ void SetUpEnvelope(CEnvelopeLoop& env, CBlockPool& pool, const SecondInstrumentC
 }
 
 // count numbers separated by commas, each within [low, high].
-bool ParseList(const char* text, int count, double low, double high, std::vector<double>& out)
+bool ParseList(const std::string& text, int count, double low, double high, std::vector<double>& out)
 {
     out.clear();
-    const char* p = text;
-    for (int i = 0; i < count; ++i)
+    // Split gives no empty last part, so a trailing comma is refused here.
+    const std::vector<std::string> parts = ToolText::Split(text, ',');
+    if (static_cast<int>(parts.size()) != count || (!text.empty() && text.back() == ','))
+        return false;
+    for (const std::string& part : parts)
     {
-        char* end = nullptr;
-        errno = 0;
-        const double v = std::strtod(p, &end);
-        if (end == p || errno != 0 || !(v >= low && v <= high))
+        double v = 0.0;
+        if (!ToolText::ParseNumber(part, low, high, v))
             return false;
         out.push_back(v);
-        if (i + 1 < count)
-        {
-            if (*end != ',')
-                return false;
-            p = end + 1;
-        }
-        else if (*end != '\0')
-        {
-            return false;
-        }
     }
     return true;
 }

@@ -8,7 +8,9 @@
 // to the envelopes, the ladder filter and the amplifier.
 
 #include "FirstInstrumentChain.h"
+#include "NoteFrequency.h"
 #include "SecondInstrumentChain.h"
+#include "ToolText.h"
 #include "WavWriter.h"
 
 #include "engine/src/core/CBlockPool.h"
@@ -17,10 +19,8 @@
 #include "engine/src/osc/COscAnalog.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -100,17 +100,6 @@ const ChainOption kChainOptions[] = {
     {"--hold", 0.0, 600.0, [](Options& o, double v) { o.mHold = v; }},
 };
 
-bool ParseNumber(const char* text, double lo, double hi, double& out)
-{
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0' || errno != 0 || !(v >= lo && v <= hi))
-        return false;
-    out = v;
-    return true;
-}
-
 std::string FormatRange(double low, double high)
 {
     char text[64];
@@ -185,7 +174,7 @@ std::string Parse(int argc, char** argv, Options& o)
                 chainOption = &c;
         if (chainOption != nullptr)
         {
-            if (!ParseNumber(value, chainOption->mLow, chainOption->mHigh, number) ||
+            if (!ToolText::ParseNumber(value, chainOption->mLow, chainOption->mHigh, number) ||
                 (arg == "--note" && number != std::floor(number)))
                 return arg + " wants " + FormatRange(chainOption->mLow, chainOption->mHigh) + ", not '" + value + "'";
             chainOption->mStore(o, number);
@@ -218,28 +207,28 @@ std::string Parse(int argc, char** argv, Options& o)
         }
         else if (arg == "--freq")
         {
-            if (!ParseNumber(value, 0.1, 20000.0, o.mFreq))
+            if (!ToolText::ParseNumber(value, 0.1, 20000.0, o.mFreq))
                 return std::string("--freq wants 0.1-20000 Hz, not '") + value + "'";
         }
         else if (arg == "--width")
         {
-            if (!ParseNumber(value, 0.0, 1.0, o.mWidth))
+            if (!ToolText::ParseNumber(value, 0.0, 1.0, o.mWidth))
                 return std::string("--width wants 0-1, not '") + value + "'";
         }
         else if (arg == "--sync")
         {
-            if (!ParseNumber(value, 0.1, 20000.0, o.mSync))
+            if (!ToolText::ParseNumber(value, 0.1, 20000.0, o.mSync))
                 return std::string("--sync wants 0.1-20000 Hz, not '") + value + "'";
         }
         else if (arg == "--rate")
         {
-            if (!ParseNumber(value, 0.0, 1e6, number) || (number != 44100.0 && number != 48000.0 && number != 96000.0))
+            if (!ToolText::ParseNumber(value, 0.0, 1e6, number) || (number != 44100.0 && number != 48000.0 && number != 96000.0))
                 return std::string("--rate wants 44100, 48000 or 96000, not '") + value + "'";
             o.mRate = static_cast<int>(number);
         }
         else if (arg == "--seconds")
         {
-            if (!ParseNumber(value, 0.01, 600.0, o.mSeconds))
+            if (!ToolText::ParseNumber(value, 0.01, 600.0, o.mSeconds))
                 return std::string("--seconds wants 0.01-600, not '") + value + "'";
         }
         else if (arg == "--mix")
@@ -249,13 +238,13 @@ std::string Parse(int argc, char** argv, Options& o)
         }
         else if (arg == "--wave-set")
         {
-            if (!ParseNumber(value, 0.0, 100.0, number) || (number != 11.0 && number != 15.0))
+            if (!ToolText::ParseNumber(value, 0.0, 100.0, number) || (number != 11.0 && number != 15.0))
                 return std::string("--wave-set wants 11 or 15, not '") + value + "'";
             o.mWaveSet = static_cast<int>(number);
         }
         else if (arg == "--gain")
         {
-            if (!ParseNumber(value, 0.0, 10.0, o.mGain))
+            if (!ToolText::ParseNumber(value, 0.0, 10.0, o.mGain))
                 return std::string("--gain wants 0-10, not '") + value + "'";
         }
         else
@@ -419,7 +408,7 @@ int main(int argc, char** argv)
         const FirstInstrumentChain::Settings& c = options.mChainSettings;
         std::printf("%s: chain, note %d (%.2f Hz), %s, cutoff %g Hz, resonance %g, envelope %+g st, "
                     "ADSR %g/%g/%g/%g, held %g s, %d Hz, %g s, peak %.3f",
-                    options.mOut.c_str(), c.mNote, FirstInstrumentChain::NoteFrequency(c.mNote), options.mWaveName,
+                    options.mOut.c_str(), c.mNote, NoteFrequency(c.mNote), options.mWaveName,
                     c.mCutoff, c.mResonance, c.mEnvAmount, c.mAttack, c.mDecay, c.mSustain, c.mRelease,
                     options.mHold, options.mRate, options.mSeconds, peak);
     }

@@ -1,24 +1,14 @@
 #include "EventList.h"
 
+#include "ToolText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
 constexpr double kLongestTime = 3600.0;
-
-bool ParseDouble(const std::string& text, double lo, double hi, double& out)
-{
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(v >= lo && v <= hi))
-        return false;
-    out = v;
-    return true;
-}
 
 // Decimal or 0x hexadecimal.
 bool ParseInt(const std::string& text, long lo, long hi, int& out)
@@ -29,25 +19,6 @@ bool ParseInt(const std::string& text, long lo, long hi, int& out)
         return false;
     out = static_cast<int>(v);
     return true;
-}
-
-std::vector<std::string> Words(const std::string& line)
-{
-    std::istringstream in(line.substr(0, line.find('#')));
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator))
-        parts.push_back(part);
-    return parts;
 }
 }
 
@@ -68,11 +39,11 @@ void EventList::AddNoteEvents(double time, int key, double duration, int velocit
 
 bool EventList::AddLine(const std::string& line, std::string& error)
 {
-    const std::vector<std::string> w = Words(line);
+    const std::vector<std::string> w = ToolText::Words(line.substr(0, line.find('#')));
     if (w.empty())
         return true;
     double time = 0.0;
-    if (!ParseDouble(w[0], 0.0, kLongestTime, time))
+    if (!ToolText::ParseNumber(w[0], 0.0, kLongestTime, time))
     {
         error = "a time in seconds (0-3600) comes first, not \"" + w[0] + "\"";
         return false;
@@ -106,7 +77,7 @@ bool EventList::AddLine(const std::string& line, std::string& error)
     {
         double duration = 0.0;
         int velocity = 100;
-        if (!ParseInt(w[2], 0, 127, a) || !ParseDouble(w[3], 0.0, kLongestTime, duration) ||
+        if (!ParseInt(w[2], 0, 127, a) || !ToolText::ParseNumber(w[3], 0.0, kLongestTime, duration) ||
             (n == 5 && !ParseInt(w[4], 1, 127, velocity)))
         {
             error = "note wants KEY (0-127) DURATION (seconds) [VELOCITY (1-127)]";
@@ -118,7 +89,7 @@ bool EventList::AddLine(const std::string& line, std::string& error)
     else if (what == "set" && n == 4)
     {
         double value = 0.0;
-        if (!ParseDouble(w[3], -1e30, 1e30, value))
+        if (!ToolText::ParseNumber(w[3], -1e30, 1e30, value))
         {
             error = "set wants NAME VALUE, not \"" + w[3] + "\"";
             return false;
@@ -139,35 +110,19 @@ bool EventList::AddLine(const std::string& line, std::string& error)
 
 bool EventList::Load(const std::string& path, std::string& error)
 {
-    std::ifstream in(path);
-    if (!in)
-    {
-        error = "cannot read " + path;
-        return false;
-    }
-    int number = 0;
-    for (std::string line; std::getline(in, line);)
-    {
-        ++number;
-        std::string reason;
-        if (!AddLine(line, reason))
-        {
-            error = path + ":" + std::to_string(number) + ": " + reason;
-            return false;
-        }
-    }
-    return true;
+    return ToolText::ReadLines(
+        path, [this](const std::string& line, std::string& reason) { return AddLine(line, reason); }, error);
 }
 
 bool EventList::AddNote(const std::string& text, std::string& error)
 {
-    const std::vector<std::string> parts = Split(text, ',');
+    const std::vector<std::string> parts = ToolText::Split(text, ',');
     double time = 0.0;
     double duration = 0.0;
     int key = 0;
     int velocity = 100;
-    if ((parts.size() != 3 && parts.size() != 4) || !ParseDouble(parts[0], 0.0, kLongestTime, time) ||
-        !ParseInt(parts[1], 0, 127, key) || !ParseDouble(parts[2], 0.0, kLongestTime, duration) ||
+    if ((parts.size() != 3 && parts.size() != 4) || !ToolText::ParseNumber(parts[0], 0.0, kLongestTime, time) ||
+        !ParseInt(parts[1], 0, 127, key) || !ToolText::ParseNumber(parts[2], 0.0, kLongestTime, duration) ||
         (parts.size() == 4 && !ParseInt(parts[3], 1, 127, velocity)))
     {
         error = "a note is T,KEY,DUR[,VEL]: seconds, 0-127, seconds, 1-127; not \"" + text + "\"";
@@ -181,7 +136,7 @@ bool EventList::AddSetting(const std::string& text, std::string& error)
 {
     const std::size_t equals = text.find('=');
     double value = 0.0;
-    if (equals == std::string::npos || equals == 0 || !ParseDouble(text.substr(equals + 1), -1e30, 1e30, value))
+    if (equals == std::string::npos || equals == 0 || !ToolText::ParseNumber(text.substr(equals + 1), -1e30, 1e30, value))
     {
         error = "a setting is NAME=VALUE, not \"" + text + "\"";
         return false;

@@ -9,6 +9,7 @@
 
 #include "EventList.h"
 #include "LoadedProcessor.h"
+#include "ToolText.h"
 #include "WavWriter.h"
 
 #include <algorithm>
@@ -72,16 +73,6 @@ bool Usage(const std::string& message)
     return false;
 }
 
-bool ParseNumber(const char* text, double lo, double hi, double& out)
-{
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !(v >= lo && v <= hi))
-        return false;
-    out = v;
-    return true;
-}
-
 bool Parse(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i)
@@ -90,7 +81,7 @@ bool Parse(int argc, char** argv, Options& o)
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         std::string error;
         const auto number = [&](double lo, double hi, double& out) {
-            if (value == nullptr || !ParseNumber(value, lo, hi, out))
+            if (value == nullptr || !ToolText::ParseNumber(value, lo, hi, out))
                 return Usage(arg + " wants a number from " + std::to_string(lo) + " to " + std::to_string(hi));
             ++i;
             return true;
