@@ -39,6 +39,9 @@ enum : std::uint32_t
     NIVEAU_POINT0_ENV1 = 32,
     SPEED_LFO = 51,
     VS_LFO1_RATE = 52,
+    FEEDBACK_LEFT_DELAY = 101,
+    DRY_WET_DELAY = 103,
+    MODULATION_WHEEL_CONTROL = 106,
     AFTERTOUCH_CONTROL = 107,
     VOLUME_GENERAL = 108,
     SYNCHRO_LFO = 118,
@@ -46,14 +49,17 @@ enum : std::uint32_t
     CHORUS_TYPE = 133,
     TIME_LEFT_DELAY = 134,
     SYNCHRO_DELAY = 136,
+    ON_DELAY = 137,
     KEYBOARD_HOLD = 139,
     RELEASE_ON = 140,
     PITCH_BEND_RANGE = 146,
+    MATRIX_AMOUNT8 = 154,
     SYNTH_MODE = 158,
     VS_ENV1_LOOP_MODE = 172,
     MIXER_ENV_T1 = 186,
     MIXER_ENV_ON = 191,
     MATRIX_LINE_1 = 199,
+    MATRIX_LINE_8 = 206,
     FOOT_WHEEL_CONTROL = 212,
     LEGACY_SUSTAIN = 213,
     TOOLTIP_TEXT = 215,
@@ -672,6 +678,42 @@ TEST(EngineLibrary, RendersTheDefaultProgramAndBothInstruments)
     Engine unapplied(48000.0f, false);
     unapplied.Block({}, {Midi(0x90, 57, 110)});
     EXPECT_EQ(Peak(unapplied.Render(100)), 0.0f);
+}
+
+TEST(EngineLibrary, AHostTempoOutsideTheRangePlaysAsTheNearestTempoInIt)
+{
+    // The second instrument with a tempo-synchronised delay and LFO 1 on the first wave's pitch;
+    // the modulation wheel speeds LFO 1 up for a while, then lets go.
+    const std::vector<ParameterPacket> patch = {
+        {SYNTH_MODE, 0, 0.5f},     {VS_LFO1_SYNC, 0, 1.0f},   {SYNCHRO_LFO, 0, 1.0f},
+        {SYNCHRO_DELAY, 0, 1.0f},  {ON_DELAY, 0, 1.0f},       {DRY_WET_DELAY, 0, 0.5f},
+        {FEEDBACK_LEFT_DELAY, 0, 0.5f}, {MATRIX_LINE_1, 0, 1.0f}, {MATRIX_LINE_8, 0, 256.0f},
+        {MATRIX_AMOUNT8, 0, 1.0f}};
+    const auto play = [&](float tempo) {
+        Engine engine;
+        std::vector<float> out;
+        for (int b = 0; b < 600; ++b)
+        {
+            std::vector<ParameterPacket> params;
+            std::vector<VelmoraMIDIPacket> midi;
+            if (b == 0)
+                params = patch, midi = {Midi(0x90, 57, 110)};
+            else if (b == 150 || b == 300)
+                params = {{MODULATION_WHEEL_CONTROL, 0, b == 150 ? 0.7f : 0.0f}};
+            engine.Block(params, midi, tempo);
+            out.insert(out.end(), engine.mLeft.begin(), engine.mLeft.end());
+            out.insert(out.end(), engine.mRight.begin(), engine.mRight.end());
+        }
+        return out;
+    };
+    Engine first; // values derived at construction follow the rate of the first set-up
+    const std::vector<float> at350 = play(350.0f);
+    EXPECT_GT(Peak(at350), 0.01f);
+    EXPECT_NE(play(120.0f), at350) << "the tempo is heard";
+    EXPECT_EQ(play(500.0f), at350);
+    EXPECT_EQ(play(1e9f), at350);
+    EXPECT_EQ(play(0.0f), play(1.0f));
+    EXPECT_EQ(play(-40.0f), play(1.0f));
 }
 
 TEST(EngineLibrary, ProcessorsAreBuiltAndSetUpOnSeveralThreadsAtOnce)

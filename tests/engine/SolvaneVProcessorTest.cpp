@@ -107,6 +107,27 @@ TEST_F(ProcessorFixture, TempoIsClampedAndTheComparisonUsesTheClampedValue)
     }
 }
 
+TEST_F(ProcessorFixture, TempoSwitchesAreSentAgainOnlyWhenTheClampedTempoChanges)
+{
+    mProcessor->SetParameter(Param::SYNCHRO_DELAY, 1.0f);
+    CDelay& line = mProcessor->Engine().Delay(0);
+    struct Step
+    {
+        float mHost;
+        bool mSentAgain;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Step steps[] = {{500.0f, true}, {500.0f, false}, {900.0f, false}, {200.0f, true}, {200.0f, false},
+                          {0.0f, true},   {-5.0f, false},  {nan, false},    {1.0f, false},  {350.0f, true}};
+    for (const Step& step : steps)
+    {
+        // A time put straight into the line lasts through the block unless the switches are sent again.
+        line.SetTargetTime(1.0f);
+        Block({}, step.mHost);
+        EXPECT_EQ(line.TargetTime() != 1.0f, step.mSentAgain) << step.mHost;
+    }
+}
+
 TEST_F(ProcessorFixture, KeyPressureGoesToTheFirstVoiceHoldingTheKeyElseToAll)
 {
     mProcessor->SetParameter(Param::NBR_VOICES, 1.0f);

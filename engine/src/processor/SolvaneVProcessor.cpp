@@ -209,11 +209,14 @@ void SolvaneVProcessor::RenderBlock(float**, float** outputs, int, const TimeInf
 void SolvaneVProcessor::FollowTempo(float hostTempo) noexcept
 {
     const double tempo = static_cast<double>(hostTempo);
-    // Not a number counts as unchanged. The comparison is with the clamped tempo, so a host tempo
-    // outside the range re-sends the switches every block.
-    if (std::isnan(tempo) || tempo == mDispatch.Tempo())
+    // Not a number counts as unchanged. The tempo is clamped before it is compared with the one in
+    // force, so a steady host tempo outside the range re-sends nothing after its first block.
+    if (std::isnan(tempo))
         return;
-    mDispatch.SetTempo(tempo < kMinTempo ? kMinTempo : tempo > kMaxTempo ? kMaxTempo : tempo);
+    const double clamped = tempo < kMinTempo ? kMinTempo : tempo > kMaxTempo ? kMaxTempo : tempo;
+    if (clamped == mDispatch.Tempo())
+        return;
+    mDispatch.SetTempo(clamped);
     for (int id : kTempoSwitches)
     {
         float value = 0.0f;
