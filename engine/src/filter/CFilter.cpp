@@ -129,32 +129,30 @@ struct LadderLanes
     DoublePair mGains[Pairs], mFeedbackGains[Pairs], mSeeds[Pairs];
     ClipperPair mClipFirst[Pairs], mClipSecond[Pairs];
 
+    // A stage of every pair: s += G (h(s) - h(drive)), then h of the new s.
+    void Stage(DoublePair* s, const DoublePair* h, const DoublePair* drive, DoublePair* next) noexcept
+    {
+        for (int p = 0; p < Pairs; ++p)
+            s[p] += mGains[p] * (h[p] - drive[p]);
+        for (int p = 0; p < Pairs; ++p)
+            next[p] = SaturateComplement(s[p]);
+    }
+
     // One pass at twice the rate: T(x) - T(s) = h(s) - h(x).
     void Pass(const DoublePair* u, const ClipperPair* clip, FeedbackRing* rings) noexcept
     {
         DoublePair hx[Pairs], n1[Pairs], n2[Pairs], n3[Pairs];
         for (int p = 0; p < Pairs; ++p)
             hx[p] = SaturateComplement(u[p] - mFeedbackGains[p] * mFeedback[p]);
-        for (int p = 0; p < Pairs; ++p)
-            mS1[p] += mGains[p] * (mH1[p] - hx[p]);
-        for (int p = 0; p < Pairs; ++p)
-            n1[p] = SaturateComplement(mS1[p]);
-        for (int p = 0; p < Pairs; ++p)
-            mS2[p] += mGains[p] * (mH2[p] - n1[p]);
-        for (int p = 0; p < Pairs; ++p)
-            n2[p] = SaturateComplement(mS2[p]);
-        for (int p = 0; p < Pairs; ++p)
-            mS3[p] += mGains[p] * (mH3[p] - n2[p]);
-        for (int p = 0; p < Pairs; ++p)
-            n3[p] = SaturateComplement(mS3[p]);
-        for (int p = 0; p < Pairs; ++p)
-            mS4[p] += mGains[p] * (mH4[p] - n3[p]);
+        Stage(mS1, mH1, hx, n1);
+        Stage(mS2, mH2, n1, n2);
+        Stage(mS3, mH3, n2, n3);
+        Stage(mS4, mH4, n3, mH4);
         for (int p = 0; p < Pairs; ++p)
         {
             mH1[p] = n1[p];
             mH2[p] = n2[p];
             mH3[p] = n3[p];
-            mH4[p] = SaturateComplement(mS4[p]);
             mFeedback[p] = clip[p](0.5 * (mS4[p] + mPrevious[p]));
             mPrevious[p] = mS4[p];
             rings[p].Write(mFeedback[p]);
