@@ -167,8 +167,10 @@ TEST(ZipFile, AddingToAReadArchiveContinuesItsLayout)
     ASSERT_EQ(zip.GetDirectory().size(), 3u);
     EXPECT_EQ(zip.GetDirectory()[1].mLocalHeaderOffset, 38u);
     EXPECT_EQ(zip.GetDirectory()[2].mLocalHeaderOffset, 38u + 30u + 5u + 5u);
-    // The offsets given when adding are where the writer puts the members.
-    EXPECT_EQ(Read(Write(zip)).GetDirectory(), zip.GetDirectory());
+    // The offsets given when adding are where the writer puts the members (writing rewrites
+    // them, so compare with a copy taken before).
+    const std::vector<DirectoryEntry> added = zip.GetDirectory();
+    EXPECT_EQ(Read(Write(zip)).GetDirectory(), added);
 }
 
 TEST(ZipFile, AddingAfterAReadThatStoppedHalfWayIsRefused)
