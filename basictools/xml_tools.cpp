@@ -264,12 +264,10 @@ Node* CopyNodeWithSubstitution(Document& doc, std::string_view name, Node* paren
         const std::string value = AttributeValue(attribute);
         AppendAttribute(doc, copy, attributeName, constants.empty() ? value : SubstituteConstants(value, constants));
     }
-    for (const Node* child = source->first_node(); child; child = child->next_sibling())
-    {
-        // Only the element tree is copied; the documents copied this way hold no text.
-        if (child->type() == rapidxml::node_element)
-            CopyNodeWithSubstitution(doc, std::string_view(child->name(), child->name_size()), copy, child, constants);
-    }
+    // Only the element tree is copied; the documents copied this way hold no text.
+    ForEachChildElement(source, [&](const Node* child) {
+        CopyNodeWithSubstitution(doc, std::string_view(child->name(), child->name_size()), copy, child, constants);
+    });
     return copy;
 }
 

@@ -54,10 +54,7 @@ std::unique_ptr<ParamLinked> ParamLinked::Create(const ParamActionArgs& args)
     }
 
     std::vector<LinkedParam> params;
-    for (xml_tools::Node* child = element->first_node(); child != nullptr; child = child->next_sibling())
-    {
-        if (child->type() != rapidxml::node_element)
-            continue;
+    xml_tools::ForEachChildElement(element, [&](const xml_tools::Node* child) {
         const std::string name = xml_tools::NameOf(child);
         if (name != "param")
             VELMORA_THROW("[ParamLinked] Unknown node " + name);
@@ -86,7 +83,7 @@ std::unique_ptr<ParamLinked> ParamLinked::Create(const ParamActionArgs& args)
         if (linked.mReverse && linkId != ParamIds::kNoParam)
             VELMORA_THROW("[ParamLinked] reverse and link_param does not work well together");
         params.push_back(linked);
-    }
+    });
     if (params.empty())
         VELMORA_THROW("[ParamLinked] Found no parameters to link ");
     return std::make_unique<ParamLinked>(linkId, std::move(params), controller);
