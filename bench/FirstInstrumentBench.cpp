@@ -117,7 +117,6 @@ void Amplifier(benchmark::State& state)
     Signal velocity(kControlRate, 1.0f);
     velocity.mBlock.mData[0] = 0.7f;
     amp->Init(pool.get());
-    amp->SetupMode(4);
     amp->AcquireOutput();
     amp->SetRunState(kVoicePlaying);
     amp->Input().mSource = &input.mSlot;

@@ -35,7 +35,6 @@ struct AmpRig
     AmpRig()
     {
         amp.Init(pool.get());
-        amp.SetupMode(4);
         amp.AcquireOutput();
         amp.SetRunState(kVoicePlaying);
         amp.Input().mSource = &input.slot;

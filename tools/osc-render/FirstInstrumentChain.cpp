@@ -84,7 +84,6 @@ FirstInstrumentChain::FirstInstrumentChain(const Settings& s)
     mFilter->SetModulationAmount(CFilter::kCutoffList, kFilterEnvelope, static_cast<float>(s.mEnvAmount));
 
     mAmp->Init(pool);
-    mAmp->SetupMode(4);
     mOut = mAmp->AcquireOutput();
     mAmp->Input().mSource = filtered;
     mAmp->ConnectModulation(mAmpEnvelope->AcquireOutput(), kAmpEnvelope);

@@ -132,7 +132,6 @@ SecondInstrumentChain::SecondInstrumentChain(const Settings& s)
     mFilter->SetModulationAmount(CFilter::kCutoffList, kFilterEnvelope, kFilterEnvelopeSemitones);
 
     mAmp->Init(&pool);
-    mAmp->SetupMode(4);
     const OutputSlot* amplified = mAmp->AcquireOutput();
     mAmp->Input().mSource = filtered;
     mAmp->SetInputGain(1.0f);

@@ -20,7 +20,6 @@ void CAmplifier::Init(CBlockPool* pool) noexcept
     mGains.Clear();
     mSmoothedFactor = 0.0f;
     mRunState = kVoiceIdle;
-    mMode = 0;
     mDcState = 0.0f;
     UpdateRates();
 }

@@ -33,7 +33,6 @@ public:
     void Init(CBlockPool* pool) noexcept;
     // Smoothing and DC-blocker coefficients for the current sample rate.
     void UpdateRates() noexcept;
-    void SetupMode(std::int32_t mode) noexcept { mMode = mode; }
     // 16 while the voice plays, 18 when it stops.
     void SetRunState(std::int32_t state) noexcept { mRunState = state; }
 
@@ -63,6 +62,5 @@ private:
     float mDcState = 0.0f;
     float mDcCoefficient = 0.0f;
     float mDcComplement = 1.0f;
-    std::int32_t mMode = 0;
 };
 }

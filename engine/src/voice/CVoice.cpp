@@ -102,8 +102,6 @@ void CVoice::SetupMode() noexcept
         env.SetupMode(kVoiceMode);
     for (CFilter& filter : mFilters)
         filter.SetVariant(CFilter::kVariantFirstInstrument);
-    for (CAmplifier& amp : mAmplifiers)
-        amp.SetupMode(kVoiceMode);
 }
 
 bool CVoice::ProcessEnvelopes() noexcept

@@ -97,7 +97,7 @@ public:
     void SetModuleCounts(const ModuleCounts& counts) noexcept;
     const ModuleCounts& Counts() const noexcept { return mCounts; }
 
-    // Voice mode 4 for the voice and its envelopes, filters and amplifiers.
+    // Voice mode 4 for the voice and its envelopes; the filters take the first instrument's variant.
     void SetupMode() noexcept;
     int VoiceMode() const noexcept { return mVoiceMode; }
 
