@@ -206,6 +206,7 @@ CFilter::CFilter() noexcept : CVoiceModule(kAudioRate)
     mCutoffList.Clear();
     mResonanceList.Clear();
     mInputs.Clear();
+    UpdateStateVariableResonance();
 }
 
 void CFilter::Init(float sampleRate, CBlockPool* pool) noexcept
@@ -238,6 +239,7 @@ void CFilter::Init(float sampleRate, CBlockPool* pool) noexcept
     mCutoffList.Clear();
     mResonanceList.Clear();
     mInputs.Clear();
+    UpdateStateVariableResonance();
     UpdateSampleRate();
 }
 
@@ -265,11 +267,26 @@ void CFilter::SetResonance(double resonance) noexcept
 {
     // NaN is taken as the floor of the state-variable models' clamp rather than passed on.
     mResonance = resonance > kMaxResonance ? kMaxResonance : (resonance == resonance ? resonance : 0.0);
+    UpdateStateVariableResonance();
 }
 
 void CFilter::SetModel(std::int32_t model) noexcept
 {
     mModel = std::clamp<std::int32_t>(model, kLadder, kNotch);
+    UpdateStateVariableResonance();
+}
+
+void CFilter::UpdateStateVariableResonance() noexcept
+{
+    const double ceiling = mModel == kNotch ? 4.0 : 3.95;
+    double resonance = mResonance;
+    if (resonance > ceiling)
+        resonance = ceiling;
+    else if (!(resonance > 0.0))
+        resonance = 1e-4;
+    mStateVariableResonance = resonance;
+    const float q = static_cast<float>(resonance * 0.25);
+    mStateVariableDamping = 2.0 * (1.0 - std::pow(static_cast<double>(q), 0.25));
 }
 
 void CFilter::NoteStart(std::int32_t state) noexcept
@@ -583,12 +600,9 @@ void CFilter::RenderLadders(const LadderJob* jobs, int count) noexcept
 
 void CFilter::RenderStateVariable(const float* in, const float* mod, float* out) noexcept
 {
-    const double ceiling = mModel == kNotch ? 4.0 : 3.95;
-    if (mResonance > ceiling)
-        mResonance = ceiling;
-    else if (!(mResonance > 0.0))
-        mResonance = 1e-4;
-    const float q = static_cast<float>(mResonance * 0.25);
+    // A state-variable block leaves its clamped resonance behind for the ladder and the silence
+    // check; clamping it again gives the same value, so the damping bound stays valid.
+    mResonance = mStateVariableResonance;
 
     const double fc = std::clamp(static_cast<double>(CutoffRatio(mod[0])) * mCutoffWithDrift, 10.0, mMaxCutoff);
     mCutoffInUse = static_cast<float>(fc);
@@ -597,7 +611,7 @@ void CFilter::RenderStateVariable(const float* in, const float* mod, float* out)
     const double p2 = p * p;
     const double f = 2.0 * (p - p * p2 / 6.0 + p * p2 * p2 / 120.0 - p * p2 * p2 * p2 / 5040.0);
     const double slack = mModel == kHighPass ? 0.65 : 0.5;
-    const double d = std::min({2.0 / f - slack * f, 2.0, 2.0 * (1.0 - std::pow(static_cast<double>(q), 0.25))});
+    const double d = std::min({2.0 / f - slack * f, 2.0, mStateVariableDamping});
     const double seed = mSeed * mSeedGain;
 
     double low = mState.mLow, band = mState.mBand, high = mState.mHigh;

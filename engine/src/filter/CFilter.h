@@ -167,6 +167,8 @@ private:
     template <int Pairs>
     static void RenderLadders(const LadderJob* jobs, int count) noexcept;
     void RenderStateVariable(const float* in, const float* mod, float* out) noexcept;
+    // The state-variable models' resonance and damping bound, for the resonance and model set.
+    void UpdateStateVariableResonance() noexcept;
     // The ladder's clamped cutoff, resonance compensation and stage gain G for a modulation value.
     void LadderCoefficients(float semitones, bool perSample) noexcept;
     void FlushState() noexcept;
@@ -188,6 +190,10 @@ private:
     double mSampleRate = 44100.0;
     double mMaxCutoff = 0.45 * 44100.0;
     std::int32_t mModel = kLadder;
+    // The resonance held to the state-variable models' range and the bound it puts on their
+    // damping, 2 (1 - (resonance / 4)^(1/4)).
+    double mStateVariableResonance = 1.0;
+    double mStateVariableDamping = 0.0;
     // Coefficient cache of the ladder.
     double mCompensation = 1.0;
     float mG = 0.0f;
