@@ -18,15 +18,19 @@ void CCorePorts::Bind(CSynthCore& core, CLfo (&lfos)[kLfos], CNoise& noise) noex
     core.BindGlobalOutput(OutputId::kNoise, &mNoiseOutputs[0]);
     core.BindGlobalOutput(OutputId::kNoiseSecond, &mNoiseOutputs[1]);
 
-    mLfoInputs[0].Bind(lfos[1], CLfo::kAmplitudeList);
-    mLfoInputs[1].Bind(lfos[1], CLfo::kRateList);
-    mLfoInputs[2].Bind(lfos[2], CLfo::kAmplitudeList);
-    mLfoInputs[3].Bind(lfos[2], CLfo::kRateList);
+    // Voice -1 reaches the shared list, voices 0-31 their own.
+    static_assert(CLfo::kVoices == kVoiceCount && CNoise::kGroupCount == kVoiceCount);
+    const auto bindLfo = [&](int port, CLfo& lfo, CLfo::List list) noexcept
+    { mLfoInputs[port].Bind(lfo.SharedList(list), lfo.VoiceLists(list)); };
+    bindLfo(0, lfos[1], CLfo::kAmplitudeList);
+    bindLfo(1, lfos[1], CLfo::kRateList);
+    bindLfo(2, lfos[2], CLfo::kAmplitudeList);
+    bindLfo(3, lfos[2], CLfo::kRateList);
     core.BindGlobalInput(InputId::kLfo1Amplitude, &mLfoInputs[0]);
     core.BindGlobalInput(InputId::kLfo1Rate, &mLfoInputs[1]);
     core.BindGlobalInput(InputId::kLfo2Amplitude, &mLfoInputs[2]);
     core.BindGlobalInput(InputId::kLfo2Rate, &mLfoInputs[3]);
-    mNoiseLevels.Bind(noise);
+    mNoiseLevels.Bind(noise.MainLevels(), noise.GroupLevels());
     core.BindGlobalInput(InputId::kNoiseLevel, &mNoiseLevels);
 }
 }

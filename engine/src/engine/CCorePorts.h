@@ -1,10 +1,9 @@
 #pragma once
 
-#include "engine/src/engine/CLfoModulationPort.h"
-#include "engine/src/engine/CNoiseLevelPort.h"
 #include "engine/src/lfo/CLfo.h"
 #include "engine/src/noise/CNoise.h"
 #include "engine/src/routing/CBoundOutputPort.h"
+#include "engine/src/routing/CGlobalListInputPort.h"
 
 namespace Velmora::Processor
 {
@@ -24,7 +23,7 @@ public:
 private:
     CBoundOutputPort<CLfo> mLfoOutputs[kLfos];
     CBoundOutputPort<CNoise> mNoiseOutputs[2];
-    CLfoModulationPort mLfoInputs[4];
-    CNoiseLevelPort mNoiseLevels;
+    CGlobalListInputPort<CLfo::ModList> mLfoInputs[4];
+    CGlobalListInputPort<CNoise::LevelList> mNoiseLevels;
 };
 }

@@ -97,6 +97,12 @@ public:
     const CModuleOutput& Output() const noexcept { return mOutput; }
     // A list for inspection (shared: voice -1), or null.
     const ModList* Modulation(List list, int voice) const noexcept { return const_cast<CLfo*>(this)->ListFor(list, voice); }
+    // The shared list and the voices' lists of one kind, for the routing's global input.
+    ModList& SharedList(List list) noexcept { return list == kRateList ? mRateList : mAmplitudeList; }
+    ModList (&VoiceLists(List list) noexcept)[kVoices]
+    {
+        return list == kRateList ? mVoiceRateLists : mVoiceAmplitudeLists;
+    }
 
 private:
     ModList* ListFor(List list, int voice) noexcept;

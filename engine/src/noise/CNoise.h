@@ -37,6 +37,9 @@ public:
     void SetLevelAmount(std::int32_t key, int group, float amount) noexcept;
     void RemoveLevelInput(std::int32_t key, int group) noexcept;
     const LevelList* Levels(int group) const noexcept;
+    // The main list and the groups' lists, for the routing's global input.
+    LevelList& MainLevels() noexcept { return mMainLevels; }
+    LevelList (&GroupLevels() noexcept)[kGroupCount] { return mGroupLevels; }
 
     // Outputs 0 and 1. The first user of either makes the source in use; the pink output's block is
     // cleared and marked block-rate when first acquired.
