@@ -126,11 +126,11 @@ public:
 
     // scratch: 2 x kBlockFrames floats of the voice, the input block then the modulation block.
     void Render(float* scratch) noexcept;
-    // Renders filters as Render would one after the other, with their ladders two by two in one
-    // loop: a ladder is bound by the latency of its chain of stages, so two independent ones cost
-    // little more than one. A filter may read a later filter's output (it gets the previous
-    // block, as when rendered alone), never an earlier one's. scratch: 2 x kBlockFrames floats
-    // per filter.
+    // Renders filters as Render would one after the other, with their ladders up to four in one
+    // loop (two in each register pair): a ladder is bound by the latency of its chain of stages,
+    // so independent ones cost little more than one. A filter may read a later filter's output
+    // (it gets the previous block, as when rendered alone), never an earlier one's. At most
+    // kMaxGroup filters; scratch: 2 x kBlockFrames floats per filter.
     static void RenderGroup(CFilter* const* filters, int count, float* scratch) noexcept;
 
     double Cutoff() const noexcept { return mBaseCutoff; }

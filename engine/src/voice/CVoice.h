@@ -176,8 +176,8 @@ private:
     ModuleCounts mCounts;
     CRoutingTable mRouting;
     CVoicePorts mPorts;
-    // The input and modulation blocks the amplifiers work in.
-    alignas(16) float mScratch[2 * kBlockFrames] = {};
+    // The gain block the amplifiers work in.
+    alignas(16) float mScratch[kBlockFrames] = {};
 
     Tuning mAnalogTuning[kAnalogOscillators];
     Tuning mWavetableTuning[kWavetableOscillators];
