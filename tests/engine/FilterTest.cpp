@@ -217,6 +217,49 @@ TEST(Filter, SettersHoldTheirRanges)
     EXPECT_EQ(rig.filter->GetModel(), CFilter::kNotch);
 }
 
+TEST(Filter, StateVariableDampingFollowsResonanceAndModelInEitherOrder)
+{
+    // The state-variable models sound by their own clamp of the resonance, whether the model or
+    // the resonance was set last, and a clamp stored by one model is what the next one starts from.
+    struct Case
+    {
+        std::int32_t model;
+        double resonance;
+        std::int32_t next;    // the model switched to after 20 blocks
+        double nextAsStored;  // the resonance it then plays with
+    };
+    const Case cases[] = {
+        {CFilter::kHighPass, 4.2, CFilter::kNotch, 3.95},
+        {CFilter::kNotch, 4.2, CFilter::kBandPass, 3.95},
+        {CFilter::kNotch, 0.0, CFilter::kHighPass, 1e-4},
+        {CFilter::kNotch, 4.5, CFilter::kNotch, 4.0},
+    };
+    const auto signal = [](int i) { return static_cast<float>(std::sin(0.05 * i) + 0.5 * std::sin(0.9 * i)); };
+    for (const Case& c : cases)
+    {
+        FilterRig modelFirst, resonanceFirst;
+        modelFirst.filter->SetModel(c.model);
+        modelFirst.filter->SetResonance(c.resonance);
+        resonanceFirst.filter->SetResonance(c.resonance);
+        resonanceFirst.filter->SetModel(c.model);
+        modelFirst.Start();
+        resonanceFirst.Start();
+        std::vector<float> expected = modelFirst.Run(20, signal);
+        EXPECT_EQ(resonanceFirst.Run(20, signal), expected) << "model " << c.model << ", resonance " << c.resonance;
+
+        // Same history so far; one switches model, the other is told the stored resonance too.
+        modelFirst.filter->SetModel(c.next);
+        resonanceFirst.filter->SetModel(c.next);
+        resonanceFirst.filter->SetResonance(c.nextAsStored);
+        expected = resonanceFirst.Run(20, signal);
+        EXPECT_EQ(modelFirst.Run(20, signal), expected) << "model " << c.model << " then " << c.next;
+        double energy = 0.0;
+        for (float v : expected)
+            energy += static_cast<double>(v) * v;
+        EXPECT_GT(energy, 1.0) << "model " << c.model << " then " << c.next;
+    }
+}
+
 TEST(Filter, ResonanceModulationAndItsFloor)
 {
     FilterRig rig;
