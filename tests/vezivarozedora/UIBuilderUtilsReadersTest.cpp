@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 
 using namespace Velmora::VeziVarozedOra::DeclarativeUI;
 using SolvaneTest::MessageOf;
@@ -64,7 +65,8 @@ TEST(UIBuilderUtilsReaders, NumbersAreExpressionsTruncatedAndBounded)
 {
     const XMLReadContext::NumericConstants constants{{"W", 300.0}};
     const Elements elements(
-        R"(half="W/2" up="2.9" down="-2.9" neg="-1" big="12.5" huge="3000000000" low="-3000000000" two="2")");
+        R"(half="W/2" up="2.9" down="-2.9" neg="-1" big="12.5" huge="3000000000" low="-3000000000" two="2" )"
+        R"(wide="4294967296*2+5")");
     const auto* e = elements.Element();
     const double dmax = 1e300;
     EXPECT_EQ(UIBuilderUtils::GetRequiredAttribute<double>("half", e, nullptr, constants, "", dmax), 150.0);
@@ -86,6 +88,11 @@ TEST(UIBuilderUtilsReaders, NumbersAreExpressionsTruncatedAndBounded)
               "attribute low is not a number in range: -3000000000");
     EXPECT_EQ(UIBuilderUtils::GetAttribute<std::size_t>("huge", e, nullptr, std::size_t{0}, constants, ~std::size_t{0}),
               3000000000u);
+    // Above what an unsigned int holds: too big, not wrapped to 5 under the maximum.
+    EXPECT_EQ(MessageOf([&] { UIBuilderUtils::GetAttribute<unsigned int>("wide", e, nullptr, 0u, constants, UINT_MAX); }),
+              "attribute wide too big: 8589934597 (max 4294967295)");
+    EXPECT_EQ(UIBuilderUtils::GetAttribute<std::uint64_t>("wide", e, nullptr, std::uint64_t{0}, constants, ~std::uint64_t{0}),
+              8589934597u);
     EXPECT_TRUE(UIBuilderUtils::GetAttribute<bool>("two", e, nullptr, false, constants, true));
     EXPECT_EQ(MessageOf([&] { UIBuilderUtils::GetAttribute<bool>("two", e, nullptr, false, constants, false); }),
               "attribute two too big: 1 (max 0)");

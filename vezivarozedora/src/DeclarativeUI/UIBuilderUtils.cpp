@@ -67,6 +67,10 @@ T ReadBounded(const Attribute* attribute, std::string_view name, const NumericCo
         const double high = -low; // one past the largest value
         if (truncated >= high && truncated > static_cast<double>(maximum))
             tooBig(WholeText(truncated));
+        // A narrower unsigned type would wrap a larger value back under its maximum.
+        if constexpr (std::is_unsigned_v<T>)
+            if (truncated > static_cast<double>(std::numeric_limits<T>::max()))
+                tooBig(WholeText(truncated));
         if (!(truncated >= low && truncated < high))
             VELMORA_THROW("attribute " + std::string(name) + " is not a number in range: " + text);
         value = static_cast<T>(static_cast<Wide>(truncated));
