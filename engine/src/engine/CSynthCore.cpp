@@ -125,7 +125,7 @@ void CSynthCore::PushNoteEvent(int kind, int note, int velocity) noexcept
     }
     if (note == CNoteRing::kAllNotesOff)
     {
-        AllNotesOff();
+        mNotes.PushAllNotesOff();
         return;
     }
     if (mNotes.PushNoteOff(note, velocity) && mNotifier != nullptr)
@@ -134,8 +134,8 @@ void CSynthCore::PushNoteEvent(int kind, int note, int velocity) noexcept
 
 void CSynthCore::AllNotesOff() noexcept
 {
-    // The voices stop now, under the hold in force now; the ring entry closes the gates at the
-    // start of the next block, where nothing has rendered since.
+    // The voices stop now, under the hold in force now, and again when the entry is taken at the
+    // next block, under the hold in force then.
     mNotes.PushAllNotesOff();
     for (CVoice& voice : mVoices)
         voice.Kill();
@@ -148,11 +148,17 @@ void CSynthCore::ProcessEvents() noexcept
 
 void CSynthCore::HandleEvent(int note, int velocity) noexcept
 {
+    if (note == CNoteRing::kAllNotesOff)
+    {
+        for (CVoice& voice : mVoices)
+            voice.Kill();
+        if (mPerformance != nullptr)
+            mPerformance->NoteOff(CNoteRing::kAllNotesOff);
+        return;
+    }
     if (mPerformance == nullptr)
         return;
-    if (note == CNoteRing::kAllNotesOff)
-        mPerformance->NoteOff(CNoteRing::kAllNotesOff); // the voices were stopped when it was queued
-    else if (note > 0)
+    if (note > 0)
         mPerformance->NoteOn(note, velocity);
     else
         mPerformance->NoteOff(-note);

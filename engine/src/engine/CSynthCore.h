@@ -36,11 +36,11 @@ public:
     // Stores a new library-wide sample rate and recomputes what the modules derive from it.
     void SetSampleRate(float hz) noexcept;
 
-    // Kind 3 note on, anything else note off; a note off of key -1 is AllNotesOff. Keys outside
-    // 21-127 are refused.
+    // Kind 3 note on, anything else note off; a note off of key -1 queues an all-notes-off.
+    // Keys outside 21-127 are refused.
     void PushNoteEvent(int kind, int note, int velocity) noexcept;
-    // Stops every voice at once (CVoice::Kill) and queues the all-notes-off that closes every
-    // gate at the next block.
+    // Stops every voice at once (CVoice::Kill) and queues the all-notes-off that stops them
+    // again and closes every gate at the next block.
     void AllNotesOff() noexcept;
     // Takes the waiting events in order (first step of a block).
     void ProcessEvents() noexcept;

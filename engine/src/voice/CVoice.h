@@ -79,6 +79,9 @@ public:
     void UpdateSampleRate() noexcept;
 
     // Routing operations. Ids outside the tables, or without a bound module, do nothing.
+    // The filters render as one group, each reading its inputs before any writes: a filter fed by
+    // another hears that one's previous block. Filter 0 fed by filter 1 (in series) always did;
+    // a route from filter 0 into filter 1 would lose its same-block timing, so none is made.
     OutputSlot* AcquireOutput(int outputId) noexcept { return mRouting.AcquireOutput(outputId); }
     void ReleaseOutput(int outputId) noexcept { mRouting.ReleaseOutput(outputId); }
     void ConnectInput(int inputId, const OutputSlot* slot, std::int32_t sourceId) noexcept
