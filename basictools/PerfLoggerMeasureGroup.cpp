@@ -204,6 +204,10 @@ void PerfLogger::MeasureGroup::AddSample(int column, int64_t valueNs) noexcept
         ColumnStats& entry = mStats[size_t(buffer)][size_t(column)];
         const bool histogram = mHistogramEnabled && column == mHistogramColumn;
         const int64_t period = Load(c.mPeriodNs);
+        // The statistics' kind follows the period here, on the measuring side: a report pass that
+        // reset this buffer while the period was being changed may have chosen the other kind.
+        if (Load(entry.mRelative) != (period > 0))
+            StoreStats(entry, period > 0 ? ColumnStats::NewRelative() : ColumnStats::NewAbsolute());
         int slot = -1;
         if (period > 0)
         {
@@ -241,14 +245,8 @@ void PerfLogger::MeasureGroup::SetPeriod(int column, int64_t periodNs) noexcept
 {
     if (!IsColumn(column))
         return;
-    Column& c = mColumns[size_t(column)];
-    const int64_t old = Load(c.mPeriodNs);
-    ColumnStats& entry = mStats[size_t(mCurrentBuffer->load(std::memory_order_acquire))][size_t(column)];
-    if (old <= 0 && periodNs > 0)
-        StoreStats(entry, ColumnStats::NewRelative());
-    else if (old > 0 && periodNs <= 0)
-        StoreStats(entry, ColumnStats::NewAbsolute());
-    Store(c.mPeriodNs, periodNs);
+    // The next sample starts the statistics afresh in the other kind when the kind changes.
+    Store(mColumns[size_t(column)].mPeriodNs, periodNs);
 }
 
 void PerfLogger::MeasureGroup::SetColumnName(int column, const std::string& name)
