@@ -717,15 +717,17 @@ void CFilter::RenderGroup(CFilter* const* filters, int count, float* scratch) no
                 filters[i]->RunModel(own, out);
         }
     }
-    // Four at a time (two register pairs), then what is left.
-    for (int first = 0; first < ladderCount; first += 4)
+    // Eight or four at a time (four or two register pairs), then what is left.
+    for (int first = 0; first < ladderCount; first += 8)
     {
         const int left = ladderCount - first;
-        if (left > 2)
-            RenderLadders<2>(ladders + first, left < 4 ? left : 4);
+        if (left > 4)
+            RenderLadders<4>(ladders + first, left < 8 ? left : 8);
+        else if (left > 2)
+            RenderLadders<2>(ladders + first, left);
         else
             RenderLadders<1>(ladders + first, left);
-        for (int k = first; k < first + 4 && k < ladderCount; ++k)
+        for (int k = first; k < first + 8 && k < ladderCount; ++k)
             ladders[k].mFilter->FlushState();
     }
 }

@@ -68,7 +68,7 @@ public:
     using ResonanceList = CModulationList<10>;
 
     static constexpr int kRingSize = 11;
-    static constexpr int kMaxGroup = 12; // filters RenderGroup takes at once
+    static constexpr int kMaxGroup = 24; // filters RenderGroup takes at once
     static constexpr double kMinCutoffHz = 6.0;
     static constexpr double kMaxResonance = 4.5;
     static constexpr float kFlush = 1e-37f;
@@ -126,7 +126,7 @@ public:
 
     // scratch: 2 x kBlockFrames floats of the voice, the input block then the modulation block.
     void Render(float* scratch) noexcept;
-    // Renders filters as Render would one after the other, with their ladders up to four in one
+    // Renders filters as Render would one after the other, with their ladders up to eight in one
     // loop (two in each register pair): a ladder is bound by the latency of its chain of stages,
     // so independent ones cost little more than one. A filter may read a later filter's output
     // (it gets the previous block, as when rendered alone), never an earlier one's. At most
