@@ -4,27 +4,20 @@
 
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/core/EngineConstants.h"
+#include "engine/src/core/ScopedFlushDenormals.h"
 #include "engine/src/fx/CChorus.h"
 #include "engine/src/fx/CDelay.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <xmmintrin.h>
 
 namespace
 {
 using Velmora::Processor::CChorus;
 using Velmora::Processor::CDelay;
+using Velmora::Processor::ScopedFlushDenormals;
 using Velmora::Processor::kBlockFrames;
-
-// Denormals are flushed around rendering, as a host does.
-struct FlushDenormals
-{
-    unsigned int mSaved = _mm_getcsr();
-    FlushDenormals() { _mm_setcsr(mSaved | 0x8040u); }
-    ~FlushDenormals() { _mm_setcsr(mSaved); }
-};
 
 void FillTone(float* block, int& phase)
 {
@@ -34,7 +27,7 @@ void FillTone(float* block, int& phase)
 
 void BM_Chorus(benchmark::State& state)
 {
-    FlushDenormals ftz;
+    ScopedFlushDenormals ftz;
     const float typeValues[] = {0.0f, 0.4f, 0.9f};
     CChorus chorus;
     chorus.Init();
@@ -57,7 +50,7 @@ BENCHMARK(BM_Chorus)->DenseRange(0, 2);
 
 void BM_DelaySteady(benchmark::State& state)
 {
-    FlushDenormals ftz;
+    ScopedFlushDenormals ftz;
     CDelay delay;
     delay.Init();
     delay.SetMix(0.4f);
@@ -79,7 +72,7 @@ BENCHMARK(BM_DelaySteady);
 // Alternates the time every 32 blocks, so most blocks take the crossfading path.
 void BM_DelayCrossfading(benchmark::State& state)
 {
-    FlushDenormals ftz;
+    ScopedFlushDenormals ftz;
     CDelay delay;
     delay.Init();
     delay.SetMix(0.4f);

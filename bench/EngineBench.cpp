@@ -5,6 +5,7 @@
 
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/core/EngineConstants.h"
+#include "engine/src/core/ScopedFlushDenormals.h"
 #include "engine/src/engine/CSynthEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -12,19 +13,10 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <xmmintrin.h>
 
 namespace
 {
 using namespace Velmora::Processor;
-
-// Denormals are flushed around rendering, as a host does.
-struct FlushDenormals
-{
-    unsigned int mSaved = _mm_getcsr();
-    FlushDenormals() { _mm_setcsr(mSaved | 0x8040u); }
-    ~FlushDenormals() { _mm_setcsr(mSaved); }
-};
 
 // Both instruments sounding: oscillators A and B, all four wavetables, open filters, sustained
 // envelopes; in mode 2 oscillators A and B reach the vector mixer beside two wavetables.
@@ -64,7 +56,7 @@ void PrepareSound(CSynthEngine& engine, int mode)
 
 void RenderEngine(benchmark::State& state, int mode, int voices, float rate)
 {
-    FlushDenormals ftz;
+    ScopedFlushDenormals ftz;
     const float savedRate = CSampleRate::Rate();
     auto engine = std::make_unique<CSynthEngine>();
     engine->Init();

@@ -6,6 +6,7 @@
 #include "engine/src/amp/CAmplifier.h"
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CBlockPool.h"
+#include "engine/src/core/ScopedFlushDenormals.h"
 #include "engine/src/env/CEnvelopeADSR.h"
 #include "engine/src/filter/CFilter.h"
 #include "engine/src/noise/CNoise.h"
@@ -14,16 +15,10 @@
 
 #include <cmath>
 #include <memory>
-#include <xmmintrin.h>
 
 namespace
 {
 using namespace Velmora::Processor;
-
-struct Ftz
-{
-    Ftz() { _mm_setcsr(_mm_getcsr() | 0x8040u); }
-};
 
 struct Signal
 {
@@ -47,7 +42,7 @@ enum class Cutoff
 
 void Filter(benchmark::State& state, std::int32_t model, std::int32_t variant, Cutoff cutoff)
 {
-    Ftz ftz;
+    ScopedFlushDenormals ftz;
     auto pool = std::make_unique<CBlockPool>();
     auto filter = std::make_unique<CFilter>();
     Signal input(kAudioRate, 0.8f);
@@ -86,7 +81,7 @@ BENCHMARK_CAPTURE(Filter, Notch, CFilter::kNotch, CFilter::kVariantSecondInstrum
 // An envelope held in its attack (a 10 s attack), so every block runs the moving segment.
 void EnvelopeADSR(benchmark::State& state)
 {
-    Ftz ftz;
+    ScopedFlushDenormals ftz;
     auto pool = std::make_unique<CBlockPool>();
     auto env = std::make_unique<CEnvelopeADSR>();
     Signal gate(kBlockRate, 0.0f);
@@ -109,7 +104,7 @@ BENCHMARK(EnvelopeADSR);
 // The amplifier with an envelope (block-rate) and a velocity (control-rate) gain source.
 void Amplifier(benchmark::State& state)
 {
-    Ftz ftz;
+    ScopedFlushDenormals ftz;
     auto pool = std::make_unique<CBlockPool>();
     auto amp = std::make_unique<CAmplifier>();
     Signal input(kAudioRate, 0.8f);
@@ -137,7 +132,7 @@ BENCHMARK(Amplifier);
 // White only (range 0) or white and pink (range 1).
 void Noise(benchmark::State& state)
 {
-    Ftz ftz;
+    ScopedFlushDenormals ftz;
     auto pool = std::make_unique<CBlockPool>();
     auto noise = std::make_unique<CNoise>();
     noise->Init(pool.get());

@@ -7,26 +7,18 @@
 #include "engine/src/core/CBlockPool.h"
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/core/EngineConstants.h"
+#include "engine/src/core/ScopedFlushDenormals.h"
 #include "engine/src/osc/COscAnalog.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <xmmintrin.h>
 
 namespace
 {
 using Velmora::Processor::COscAnalog;
 using Velmora::Processor::kBlockFrames;
 using namespace Velmora::Processor;
-
-// Denormals are flushed around rendering, as a host does.
-struct FlushDenormals
-{
-    unsigned int mSaved = _mm_getcsr();
-    FlushDenormals() { _mm_setcsr(mSaved | 0x8040u); }
-    ~FlushDenormals() { _mm_setcsr(mSaved); }
-};
 
 struct Bench
 {
@@ -61,7 +53,7 @@ struct Bench
 
 void RunOne(benchmark::State& state, Bench& b)
 {
-    FlushDenormals ftz;
+    ScopedFlushDenormals ftz;
     b.Start(*b.mSlave);
     for (auto _ : state)
     {
@@ -100,7 +92,7 @@ BENCHMARK(BM_MixAllWaves)->Arg(0)->Arg(1);
 
 void BM_SyncedPair(benchmark::State& state)
 {
-    FlushDenormals ftz;
+    ScopedFlushDenormals ftz;
     Bench b;
     b.mSlave->AcquireOutput(COscAnalog::kMixOut);
     b.mSlave->SetMixedWaves(1, 1, 0);

@@ -3,6 +3,7 @@
 
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CBlockPool.h"
+#include "engine/src/core/ScopedFlushDenormals.h"
 #include "engine/src/env/CEnvelopeLoop.h"
 #include "engine/src/lfo/CLfo.h"
 #include "engine/src/mixer/CMixerVS.h"
@@ -11,16 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <xmmintrin.h>
 
 namespace
 {
 using namespace Velmora::Processor;
-
-struct Ftz
-{
-    Ftz() { _mm_setcsr(_mm_getcsr() | 0x8040u); }
-};
 
 struct Gate
 {
@@ -32,7 +27,7 @@ struct Gate
 // A looping envelope (mode 4, endless), so every block runs a moving segment.
 void LoopEnvelope(benchmark::State& state)
 {
-    Ftz ftz;
+    ScopedFlushDenormals ftz;
     auto pool = std::make_unique<CBlockPool>();
     Gate gate;
     auto env = std::make_unique<CEnvelopeLoop>();
@@ -54,7 +49,7 @@ BENCHMARK(LoopEnvelope);
 // The mixer with 1-4 sources connected, path envelope looping.
 void VectorMixer(benchmark::State& state)
 {
-    Ftz ftz;
+    ScopedFlushDenormals ftz;
     auto pool = std::make_unique<CBlockPool>();
     Gate gate;
     SignalBlock audio{};
@@ -85,7 +80,7 @@ BENCHMARK(VectorMixer)->Arg(1)->Arg(4);
 // A global LFO with a triangle, or with the random wave, under per-voice rate modulation.
 void Lfo(benchmark::State& state)
 {
-    Ftz ftz;
+    ScopedFlushDenormals ftz;
     auto pool = std::make_unique<CBlockPool>();
     SignalBlock mod{};
     BlockOps::Fill(mod.mData, 0.1f);
@@ -110,7 +105,7 @@ BENCHMARK(Lfo)->ArgName("wave")->Arg(0)->Arg(4);
 // (sharp edges), 200 Hz cosine, 300 Hz every sample, 1000 Hz every fourth; and the noise wave.
 void WavetableOscillator(benchmark::State& state)
 {
-    Ftz ftz;
+    ScopedFlushDenormals ftz;
     auto pool = std::make_unique<CBlockPool>();
     SignalBlock pitch{};
     OutputSlot pitchSlot{&pitch, kControlRate, kFormatPlain, 0.0f, 1.0f};

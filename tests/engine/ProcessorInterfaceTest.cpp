@@ -1,9 +1,9 @@
 // The engine library as its host sees it: loaded by path, reached only through its exported
 // factory and the processor interface.
-#include "basictools/SharedLibrary.h"
 #include "engine/src/params/ParameterLaws.h"
 #include "engine/src/wavetable/WaveTable.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "common/EngineLibrary.h"
 #include "MidiPacket.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 namespace
 {
 using namespace Velmora::Processor;
+using SolvaneTest::EngineLibrary;
 
 constexpr int kParameters = 218;
 constexpr std::uint64_t kRecordSize = 1072;
@@ -73,33 +74,6 @@ public:
     void DumpData(const void*, std::uint64_t) override { ++mDumps; }
     std::vector<std::string> mMessages;
     int mDumps = 0;
-};
-
-// The library, loaded once for the suite as the engine host loads it.
-class EngineLibrary
-{
-public:
-    static EngineLibrary& Get()
-    {
-        static EngineLibrary library;
-        return library;
-    }
-
-    std::unique_ptr<IProcessorFactory> Factory() const
-    {
-        return std::unique_ptr<IProcessorFactory>(mGetFactory != nullptr ? mGetFactory() : nullptr);
-    }
-    const SharedLibrary& Library() const { return mLibrary; }
-
-private:
-    EngineLibrary()
-    {
-        if (mLibrary.LoadLib(SOLVANE_PROCESSOR_LIBRARY))
-            mGetFactory = mLibrary.GetFunction<GetProcessorFactoryFunction>(kGetProcessorFactoryName);
-    }
-
-    SharedLibrary mLibrary;
-    GetProcessorFactoryFunction mGetFactory = nullptr;
 };
 
 struct ProcessorDeleter

@@ -4,8 +4,8 @@
 // engine's own program starts with, and every displayed value is the engine's value text.
 
 #include "SolvaneResources.h"
-#include "basictools/SharedLibrary.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "common/EngineLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 namespace
 {
 using namespace Velmora::Processor;
+using SolvaneTest::EngineLibrary;
 using Velmora::WrapperLib::ParameterDescriptor;
 using SolvaneTest::SolvaneResources;
 
@@ -29,34 +30,6 @@ class SilentHandler final : public IProcessorHandler
 public:
     void LogMessage(const char*, std::int32_t) override {}
     void DumpData(const void*, std::uint64_t) override {}
-};
-
-// The library, loaded once for the suite as the engine host loads it.
-class EngineLibrary
-{
-public:
-    static EngineLibrary& Get()
-    {
-        static EngineLibrary library;
-        return library;
-    }
-
-    bool Loaded() const { return mGetFactory != nullptr; }
-    const std::string& Error() const { return mLibrary.GetErrorText(); }
-    std::unique_ptr<IProcessorFactory> Factory() const
-    {
-        return std::unique_ptr<IProcessorFactory>(mGetFactory != nullptr ? mGetFactory() : nullptr);
-    }
-
-private:
-    EngineLibrary()
-    {
-        if (mLibrary.LoadLib(SOLVANE_PROCESSOR_LIBRARY))
-            mGetFactory = mLibrary.GetFunction<GetProcessorFactoryFunction>(kGetProcessorFactoryName);
-    }
-
-    SharedLibrary mLibrary;
-    GetProcessorFactoryFunction mGetFactory = nullptr;
 };
 
 // One processor past Init and set-up with its default program applied, as the host has it

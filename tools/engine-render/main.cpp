@@ -12,6 +12,7 @@
 #include "WavWriter.h"
 
 #include "engine/src/core/EngineConstants.h"
+#include "engine/src/core/ScopedFlushDenormals.h"
 #include "engine/src/engine/CSynthEngine.h"
 
 #include <algorithm>
@@ -22,7 +23,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <xmmintrin.h>
 
 namespace
 {
@@ -275,8 +275,7 @@ int main(int argc, char** argv)
     std::vector<float> out(static_cast<size_t>(blocks * kBlockFrames * 2));
 
     // Denormals flushed around rendering, as a host does.
-    const unsigned int savedCsr = _mm_getcsr();
-    _mm_setcsr(savedCsr | 0x8040u);
+    const ScopedFlushDenormals ftz;
     size_t next = 0;
     int maxActive = 0;
     double seconds = 0.0;
@@ -303,7 +302,6 @@ int main(int argc, char** argv)
             out[static_cast<size_t>((b * kBlockFrames + i) * 2 + 1)] = right[i];
         }
     }
-    _mm_setcsr(savedCsr);
     out.resize(static_cast<size_t>(frames * 2));
 
     float peak = 0.0f;

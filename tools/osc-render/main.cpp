@@ -16,6 +16,7 @@
 #include "engine/src/core/CBlockPool.h"
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/core/EngineConstants.h"
+#include "engine/src/core/ScopedFlushDenormals.h"
 #include "engine/src/osc/COscAnalog.h"
 
 #include <algorithm>
@@ -25,7 +26,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <xmmintrin.h>
 
 namespace
 {
@@ -262,8 +262,7 @@ std::string Parse(int argc, char** argv, Options& o)
 std::vector<float> Render(const Options& o)
 {
     // Denormals flushed, as a host does around rendering.
-    const unsigned int savedCsr = _mm_getcsr();
-    _mm_setcsr(savedCsr | 0x8040u);
+    const ScopedFlushDenormals ftz;
 
     CSampleRate::Set(static_cast<float>(o.mRate));
     auto pool = std::make_unique<CBlockPool>();
@@ -299,14 +298,12 @@ std::vector<float> Render(const Options& o)
         samples.insert(samples.end(), block, block + kBlockFrames);
     }
     samples.resize(frames);
-    _mm_setcsr(savedCsr);
     return samples;
 }
 
 std::vector<float> RenderChain(Options& o)
 {
-    const unsigned int savedCsr = _mm_getcsr();
-    _mm_setcsr(savedCsr | 0x8040u);
+    const ScopedFlushDenormals ftz;
 
     FirstInstrumentChain::Settings settings = o.mChainSettings;
     settings.mRate = o.mRate;
@@ -331,7 +328,6 @@ std::vector<float> RenderChain(Options& o)
         samples.insert(samples.end(), block, block + kBlockFrames);
     }
     samples.resize(frames);
-    _mm_setcsr(savedCsr);
     return samples;
 }
 }
@@ -339,8 +335,7 @@ std::vector<float> RenderChain(Options& o)
 // Left and right interleaved.
 std::vector<float> RenderChain2(Options& o)
 {
-    const unsigned int savedCsr = _mm_getcsr();
-    _mm_setcsr(savedCsr | 0x8040u);
+    const ScopedFlushDenormals ftz;
 
     SecondInstrumentChain::Settings& settings = o.mChain2Settings;
     settings.mRate = o.mRate;
@@ -364,7 +359,6 @@ std::vector<float> RenderChain2(Options& o)
         }
     }
     samples.resize(2 * frames);
-    _mm_setcsr(savedCsr);
     return samples;
 }
 
