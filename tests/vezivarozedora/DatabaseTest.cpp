@@ -375,12 +375,15 @@ TEST(Database, BusyStatementsGiveUpAfterThreeRetries)
     const std::string path = (temp / "db.db3").string();
     Database database(path);
     ASSERT_EQ(database.Execute("CREATE TABLE Packs (name TEXT)"), 0);
-    database.SetBusyTimeout(100);
 
     RawSqlite other(path);
     ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), 0);
-    for (const bool bound : {false, true})
+    // The bound statement with the standard busy timeout, the plain one with a short one.
+    const std::pair<bool, int> cases[] = {{true, Database::kDefaultBusyTimeoutMs}, {false, 100}};
+    for (const auto& [bound, timeout] : cases)
     {
+        SCOPED_TRACE(timeout);
+        database.SetBusyTimeout(timeout);
         LogCapture log(kDatabaseLog);
         const auto start = std::chrono::steady_clock::now();
         const int code = bound ? database.Execute("INSERT INTO Packs VALUES (?)", {std::string("x")})
@@ -388,8 +391,8 @@ TEST(Database, BusyStatementsGiveUpAfterThreeRetries)
         const auto elapsed = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(code, Database::kBusy);
         // Four attempts, each waiting out the busy timeout, with three 50 ms pauses between.
-        EXPECT_GE(elapsed, std::chrono::milliseconds(4 * 100 + 3 * 50));
-        EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+        EXPECT_GE(elapsed, std::chrono::milliseconds(4 * timeout + 3 * 50));
+        EXPECT_LT(elapsed, std::chrono::milliseconds(4 * timeout + 3 * 50 + 2500));
         EXPECT_EQ(log.Count("database", CLog::kError, "[execute] query failed with error code 5"), 1);
     }
     // Readers are not held up by the other connection's write transaction.
