@@ -72,7 +72,7 @@ TEST(InstrumentTable, RowsAreCompleteAndConsistent)
         EXPECT_TRUE(fullNames.insert(Table::GetInstrumentNameById(id)).second) << id;
         EXPECT_EQ(Table::GetInstrumentIdByDisplayName(Table::GetInstrumentNameById(id)), id);
     }
-    EXPECT_EQ(Table::GetEffectIds().size(), 25u);
+    EXPECT_EQ(Table::GetEffectIds().size(), 29u);
 }
 
 TEST(InstrumentTable, EffectAndPlayableTests)
@@ -126,7 +126,7 @@ TEST(InstrumentVariations, TableShapes)
 {
     const auto& rows = Variations::GetVariations();
     EXPECT_EQ(rows.size(), 21u);
-    EXPECT_EQ(Variations::GetSuccessors().size(), 5u);
+    EXPECT_EQ(Variations::GetSuccessors().size(), 4u);
     EXPECT_EQ(Variations::GetSuccessors().at(1), Table::kLibraryInstrumentId);
     EXPECT_EQ(Variations::GetLibraryFxSelectors().size(), 29u);
 
@@ -143,6 +143,19 @@ TEST(InstrumentVariations, TableShapes)
         }
     }
     EXPECT_EQ(effects, 16);
+    for (const uint32_t piano : {16u, 28u})
+    {
+        const InstrumentVariation* row = Variations::Find(piano);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->parameterName, "Mic Setup Type");
+        EXPECT_EQ(row->variationNames, (std::vector<std::string>{"Piano Upright", "Piano Grand"}));
+        EXPECT_TRUE(row->variationsAreInstruments);
+    }
+    ASSERT_NE(Variations::Find(26), nullptr);
+    EXPECT_EQ(Variations::Find(26)->parameterName, "Voice1_Quillmere_Voice_EditMode");
+    EXPECT_EQ(Variations::Find(26)->variationNames.size(), 3u);
+    for (const uint32_t without : {7u, 9u, 27u, 60u, 76u})
+        EXPECT_EQ(Variations::Find(without), nullptr) << without;
     // Successors and selector rows name real products of the table.
     for (const auto& [old, current] : Variations::GetSuccessors())
         EXPECT_EQ(Table::GetInstrumentDisplayName(old), Table::GetInstrumentDisplayName(current));
@@ -186,7 +199,7 @@ TEST(InstrumentVariations, InstrumentEntries)
     EXPECT_EQ(Variations::CountInstrumentEntries({}), 1);
     EXPECT_EQ(Variations::CountInstrumentEntries({"7", "7"}), 2);
     EXPECT_EQ(Variations::CountInstrumentEntries({"6", "7"}), 5);
-    EXPECT_EQ(Variations::CountInstruments({6, 9, 30}), 3 + 2 + 1);
+    EXPECT_EQ(Variations::CountInstruments({6, 16, 30}), 3 + 2 + 1);
 
     EXPECT_EQ(Variations::FindInstrumentEntry({"7"}, 7), (std::pair<int32_t, std::string>{1, "Duvarel"}));
     EXPECT_EQ(Variations::FindInstrumentEntry({"6", "7"}, 7), (std::pair<int32_t, std::string>{4, "Duvarel"}));

@@ -7,7 +7,9 @@ namespace Velmora::VeziVarozedOra::Preset::InstrumentTable
 namespace
 {
 // Categories: 1 synthesizers, 2 keyboard instruments, 3 organs, 4 preset-library hosts,
-// 5 effects, 6 samplers and drum instruments. Rows that share a name are generations of one
+// 5 effects, 6 samplers and drum instruments. Presets of older builds name the pianos 16 and
+// 28, the electric pianos 9, 17 and 23 and the organs 11, 14, 18 and 38 by id, and the type
+// normalisation of presets treats every category-5 id as an effect. Rows that share a name are generations of one
 // product; the successor map of the variations table ties them together.
 constexpr std::array<InstrumentInfo, kInstrumentCount> kRows{{
     /*  0 */ {.name = "", .version = 0, .category = 0, .nameSuffix = "",
@@ -32,25 +34,25 @@ constexpr std::array<InstrumentInfo, kInstrumentCount> kRows{{
               .identifier = "pianthe", .webName = "pianthe"},
     /* 10 */ {.name = "Hallowtone", .version = 1, .category = 3, .nameSuffix = "",
               .identifier = "hallowtone", .webName = "hallowtone"},
-    /* 11 */ {.name = "Lumbrant", .version = 1, .category = 1, .nameSuffix = "",
+    /* 11 */ {.name = "Lumbrant", .version = 1, .category = 3, .nameSuffix = "",
               .identifier = "lumbrant", .webName = "lumbrant"},
     /* 12 */ {.name = "Mirevox", .version = 1, .category = 1, .nameSuffix = "",
               .identifier = "mirevox", .webName = "mirevox"},
     /* 13 */ {.name = "Kestramod", .version = 2, .category = 1, .nameSuffix = " ",
               .identifier = "kestramod2", .webName = "kestramod"},
-    /* 14 */ {.name = "Noctaline", .version = 1, .category = 2, .nameSuffix = "",
+    /* 14 */ {.name = "Noctaline", .version = 1, .category = 3, .nameSuffix = "",
               .identifier = "noctaline", .webName = "noctaline"},
     /* 15 */ {.name = "Velvaro", .version = 2, .category = 1, .nameSuffix = " V",
               .identifier = "velvarov", .webName = "velvaro-v"},
-    /* 16 */ {.name = "Strellan", .version = 1, .category = 3, .nameSuffix = "",
+    /* 16 */ {.name = "Strellan", .version = 1, .category = 2, .nameSuffix = "",
               .identifier = "strellan", .webName = "strellan"},
-    /* 17 */ {.name = "Tamberick", .version = 1, .category = 6, .nameSuffix = "",
+    /* 17 */ {.name = "Tamberick", .version = 1, .category = 2, .nameSuffix = "",
               .identifier = "tamberick", .webName = "tamberick"},
-    /* 18 */ {.name = "Ulvessa", .version = 1, .category = 1, .nameSuffix = "",
+    /* 18 */ {.name = "Ulvessa", .version = 1, .category = 3, .nameSuffix = "",
               .identifier = "ulvessa", .webName = "ulvessa"},
     /* 19 */ {.name = "Wendrake", .version = 2, .category = 1, .nameSuffix = " ",
               .identifier = "wendrake2", .webName = "wendrake-2"},
-    /* 20 */ {.name = "Yorvane", .version = 1, .category = 2, .nameSuffix = "",
+    /* 20 */ {.name = "Yorvane", .version = 1, .category = 5, .nameSuffix = "",
               .identifier = "yorvane", .webName = ""},
     /* 21 */ {.name = "Zephrine", .version = 1, .category = 1, .nameSuffix = "",
               .identifier = "zephrine", .webName = "zephrine"},
@@ -58,7 +60,7 @@ constexpr std::array<InstrumentInfo, kInstrumentCount> kRows{{
               .identifier = "quenor3", .webName = "quenor"},
     /* 23 */ {.name = "Arvelin", .version = 1, .category = 2, .nameSuffix = "",
               .identifier = "arvelin", .webName = "arvelin"},
-    /* 24 */ {.name = "Bellcroft", .version = 1, .category = 3, .nameSuffix = "",
+    /* 24 */ {.name = "Bellcroft", .version = 1, .category = 5, .nameSuffix = "",
               .identifier = "bellcroft", .webName = "bellcroft"},
     /* 25 */ {.name = "Corvanne", .version = 1, .category = 6, .nameSuffix = "",
               .identifier = "corvanne", .webName = ""},
@@ -66,9 +68,9 @@ constexpr std::array<InstrumentInfo, kInstrumentCount> kRows{{
               .identifier = "orvalith", .webName = "orvalith"},
     /* 27 */ {.name = "Carrowel", .version = 1, .category = 6, .nameSuffix = "",
               .identifier = "carrowel", .webName = "carrowel"},
-    /* 28 */ {.name = "Dremmick", .version = 1, .category = 1, .nameSuffix = "",
+    /* 28 */ {.name = "Dremmick", .version = 1, .category = 2, .nameSuffix = "",
               .identifier = "dremmick", .webName = "dremmick"},
-    /* 29 */ {.name = "Essavine", .version = 2, .category = 1, .nameSuffix = " V",
+    /* 29 */ {.name = "Essavine", .version = 2, .category = 5, .nameSuffix = " V",
               .identifier = "essavinev2", .webName = "essavine-v"},
     /* 30 */ {.name = "Gleamverb", .version = 1, .category = 5, .nameSuffix = "",
               .identifier = "gleamverb", .webName = "gleamverb"},
@@ -86,8 +88,8 @@ constexpr std::array<InstrumentInfo, kInstrumentCount> kRows{{
               .identifier = "quillcomp", .webName = "quillcomp"},
     /* 37 */ {.name = "Vantaform", .version = 1, .category = 5, .nameSuffix = "",
               .identifier = "vantaform", .webName = "vantaform"},
-    /* 38 */ {.name = "Rustleq", .version = 1, .category = 5, .nameSuffix = "",
-              .identifier = "rustleq", .webName = "rustleq"},
+    /* 38 */ {.name = "Rustwheel", .version = 1, .category = 3, .nameSuffix = "",
+              .identifier = "rustwheel", .webName = "rustwheel"},
     /* 39 */ {.name = "Borrowamp", .version = 1, .category = 5, .nameSuffix = "",
               .identifier = "borrowamp", .webName = "borrowamp"},
     /* 40 */ {.name = "Cindergate", .version = 1, .category = 5, .nameSuffix = "",
@@ -106,7 +108,7 @@ constexpr std::array<InstrumentInfo, kInstrumentCount> kRows{{
               .identifier = "umbercrush", .webName = "umbercrush"},
     /* 47 */ {.name = "Wickertape", .version = 1, .category = 5, .nameSuffix = "",
               .identifier = "wickertape", .webName = "wickertape"},
-    /* 48 */ {.name = "Yarrowshift", .version = 1, .category = 5, .nameSuffix = "",
+    /* 48 */ {.name = "Yarrowshift", .version = 1, .category = 1, .nameSuffix = "",
               .identifier = "yarrowshift", .webName = "yarrowshift"},
     /* 49 */ {.name = "Zinnialimit", .version = 1, .category = 5, .nameSuffix = "",
               .identifier = "zinnialimit", .webName = "zinnialimit"},
@@ -118,11 +120,11 @@ constexpr std::array<InstrumentInfo, kInstrumentCount> kRows{{
               .identifier = "galverin", .webName = "galverin"},
     /* 53 */ {.name = "Harrowmere", .version = 1, .category = 3, .nameSuffix = "",
               .identifier = "harrowmere", .webName = "harrowmere"},
-    /* 54 */ {.name = "Istrelle", .version = 1, .category = 1, .nameSuffix = "",
+    /* 54 */ {.name = "Istrelle", .version = 1, .category = 5, .nameSuffix = "",
               .identifier = "istrelle", .webName = "istrelle"},
-    /* 55 */ {.name = "Pianthe", .version = 2, .category = 2, .nameSuffix = " ",
-              .identifier = "pianthe2", .webName = "pianthe-2"},
-    /* 56 */ {.name = "Jorvick", .version = 1, .category = 6, .nameSuffix = "",
+    /* 55 */ {.name = "Flangora", .version = 1, .category = 5, .nameSuffix = "",
+              .identifier = "flangora", .webName = "flangora"},
+    /* 56 */ {.name = "Jorvick", .version = 1, .category = 5, .nameSuffix = "",
               .identifier = "jorvick", .webName = "jorvick"},
     /* 57 */ {.name = "Kallomere", .version = 2, .category = 1, .nameSuffix = " V",
               .identifier = "kallomerev2", .webName = "kallomere-v"},
@@ -186,7 +188,7 @@ static_assert(kRows[kLibraryInstrumentId].name == "Tonarium" && kRows[kLibraryIn
               kRows[kLibraryInstrumentId].category == 4 && kRows[kLibraryInstrumentId].nameSuffix == " V");
 static_assert(kRows[1].name == "Tonarium" && kRows[1].version == 4 && kRows[1].category == 4 &&
               kRows[1].nameSuffix == " ");
-static_assert(CountEffects() == 25);
+static_assert(CountEffects() == 29);
 
 // Products whose full name never carries the version.
 constexpr bool HidesVersion(uint32_t id)

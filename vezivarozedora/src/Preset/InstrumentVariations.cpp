@@ -17,20 +17,19 @@ constexpr float kFxSelectorStep = 0.083333336f;
 constexpr std::pair<uint32_t, uint32_t> kSuccessors[] = {
     {1, InstrumentTable::kLibraryInstrumentId}, // the library host product
     {2, 74},                                    // Brisken
-    {9, 55},                                    // Pianthe
     {12, 75},                                   // Mirevox
     {30, 61},                                   // Gleamverb
 };
-static_assert(std::size(kSuccessors) == 5);
+static_assert(std::size(kSuccessors) == 4);
 
 constexpr std::pair<std::string_view, LibraryFxSelector> kLibraryFx[] = {
     {"Solvane", {5, 7}},    {"Brisken", {2, 7}},   {"Calvory", {5, 4}},   {"Marrowline", {3, 7}},
     {"Ondrelle", {1, 9}},   {"Duvarel", {6, 7}},   {"Fennick", {5, 8}},   {"Pianthe", {0, 7}},
     {"Hallowtone", {6, 0}}, {"Lumbrant", {4, 7}},  {"Mirevox", {2, 9}},   {"Kestramod", {5, 10}},
     {"Noctaline", {6, 7}},  {"Velvaro", {5, 9}},   {"Strellan", {6, 1}},  {"Tamberick", {11, 0}},
-    {"Ulvessa", {3, 9}},    {"Wendrake", {5, 7}},  {"Yorvane", {0, 8}},   {"Zephrine", {4, 9}},
-    {"Quenor", {2, 7}},     {"Arvelin", {6, 8}},   {"Bellcroft", {6, 1}}, {"Corvanne", {11, 8}},
-    {"Orvalith", {5, 10}},  {"Carrowel", {0, 7}},  {"Dremmick", {3, 8}},  {"Essavine", {4, 10}},
+    {"Ulvessa", {3, 9}},    {"Wendrake", {5, 7}},  {"Kallomere", {0, 8}},   {"Zephrine", {4, 9}},
+    {"Quenor", {2, 7}},     {"Arvelin", {6, 8}},   {"Lenvaro", {6, 1}}, {"Corvanne", {11, 8}},
+    {"Orvalith", {5, 10}},  {"Carrowel", {0, 7}},  {"Dremmick", {3, 8}},  {"Morvelle", {4, 10}},
     {"Fennoway", {1, 7}},
 };
 static_assert(std::size(kLibraryFx) == 29);
@@ -44,21 +43,19 @@ std::map<uint32_t, InstrumentVariation> MakeVariations()
          .parameterName = "SYNTH_MODE",
          .variationNames = {"Solvane 5", "Solvane VS", "Solvane VS"},
          .variationsAreInstruments = true});
-    // Both generations of the piano choose between two piano models.
-    add({.instrumentId = 9,
-         .parameterName = "PIANO_MODEL",
-         .variationNames = {"Aurel Grand", "Brisa Upright"},
-         .variationsAreInstruments = true});
-    add({.instrumentId = 55,
-         .parameterName = "PIANO_MODEL",
-         .variationNames = {"Aurel Grand", "Corvel Baby Grand"},
-         .variationsAreInstruments = true});
-    // The sampler's edit modes are one instrument.
-    add({.instrumentId = 27,
-         .parameterName = "EDIT_MODE",
-         .variationNames = {"Carrowel", "Carrowel", "Carrowel"},
+    for (const uint32_t piano : {16u, 28u})
+    {
+        add({.instrumentId = piano,
+             .parameterName = "Mic Setup Type",
+             .variationNames = {"Piano Upright", "Piano Grand"},
+             .variationsAreInstruments = true});
+    }
+    add({.instrumentId = 26,
+         .parameterName = "Voice1_Quillmere_Voice_EditMode",
+         .variationNames = {"Single", "Layer", "Split"},
          .variationsAreInstruments = false});
-    for (uint32_t effect = 30; effect < 46; ++effect)
+    // Effects that come as a stereo and a mono version.
+    for (const uint32_t effect : {20u, 29u, 30u, 33u, 40u, 41u, 42u, 44u, 45u, 46u, 54u, 55u, 56u, 61u, 63u, 64u})
     {
         add({.instrumentId = effect,
              .parameterName = "Variations",

@@ -1,0 +1,17 @@
+# Runs preset-print on a readable and a refused preset file and checks output and exit codes.
+execute_process(COMMAND "${TOOL}" "${FIXTURES}/record-v6" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "preset-print failed on record-v6 (${rc}): ${err}")
+endif()
+foreach(expected "preset: p : Drift sd : Cid pk : Pads i : Solvane 2" "part 1: p : Inner" "  child: p : Child"
+                 "metadata SampleDuration = \"1234\"" "  B = -0.25")
+  string(FIND "${out}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "preset-print output lacks \"${expected}\":\n${out}")
+  endif()
+endforeach()
+execute_process(COMMAND "${TOOL}" "${FIXTURES}/record-v10" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(FIND "${err}" "refused: PresetData version 10 is too high. Can't read preset." at)
+if(rc EQUAL 0 OR at EQUAL -1)
+  message(FATAL_ERROR "preset-print accepted record-v10 or gave no reason (${rc}): ${err}")
+endif()

@@ -1,0 +1,483 @@
+#include "vezivarozedora/src/Preset/PresetData.h"
+
+#include "basictools/CLog.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/InstrumentVariations.h"
+#include "vezivarozedora/src/Preset/PresetIArchive.h"
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/text_oarchive.hpp>
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace Velmora::VeziVarozedOra
+{
+namespace
+{
+const char* const kChannel = "preset";
+const char* const kHardwareMappedPrefix = "__HW_Mapped__";
+constexpr uint32_t kNoHardwareId = 0xFFFFFFFFu;
+// Part 2's hardware mappings are stored this much higher than in a single preset.
+constexpr uint32_t kPart2HardwareIdOffset = 20;
+constexpr int32_t kMacroCount = 4;
+constexpr int32_t kMacroMappingSlots = 36;
+constexpr int32_t kMacroEnvelopePoints = 32;
+constexpr int32_t kHardwareMappingCount = 20;
+
+bool IsLibraryInstrument(uint32_t id)
+{
+    return id == 1 || id == 50 || id == Preset::InstrumentTable::kLibraryInstrumentId;
+}
+
+std::string PartPrefix(uint32_t part)
+{
+    return Preset::InstrumentTable::GetSlotPartName(part, Preset::InstrumentTable::kLibraryInstrumentId).parameterPrefix;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Moves a hardware mapping's parameter id (the first four bytes, little-endian) by delta;
+// "none" and texts too short to hold an id stay as they are.
+void ShiftHardwareId(std::string& text, int64_t delta)
+{
+    if (text.size() < 4)
+        return;
+    uint32_t id = 0;
+    for (int i = 3; i >= 0; --i)
+        id = (id << 8) | static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+    if (id == kNoHardwareId)
+        return;
+    id = static_cast<uint32_t>(static_cast<int64_t>(id) + delta);
+    for (std::size_t i = 0; i < 4; ++i)
+        text[i] = static_cast<char>((id >> (8 * i)) & 0xFFu);
+}
+
+std::string ReadAll(std::istream& stream)
+{
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+// Runs a read over the whole stream content with the guarded archive; archive errors become
+// runtime errors that say the archive was refused.
+template <typename Target>
+void ReadArchive(std::istream& stream, Target& target)
+{
+    const std::string data = ReadAll(stream);
+    std::istringstream input(data);
+    try
+    {
+        Preset::PresetIArchive archive(input, data.size());
+        archive >> target;
+    }
+    catch (const boost::archive::archive_exception& error)
+    {
+        throw std::runtime_error(std::string("Invalid preset archive: ") + error.what());
+    }
+}
+}
+
+void PresetData::WriteToStream(std::ostream& stream, PresetData& record)
+{
+    boost::archive::text_oarchive archive(stream);
+    archive << static_cast<const PresetData&>(record);
+}
+
+void PresetData::LoadFromStream(PresetData& record, std::istream& stream)
+{
+    PresetData read;
+    ReadArchive(stream, read);
+    record = std::move(read);
+}
+
+PresetDataId PresetDataParseHelper::ReadId(std::istream& stream)
+{
+    PresetDataParseHelper head;
+    ReadArchive(stream, head);
+    return std::move(head.mId);
+}
+
+float& PresetData::GetValue(const std::string& name)
+{
+    return mValues.try_emplace(name, 0.0f).first->second;
+}
+
+std::optional<float> PresetData::FindValue(const std::string& name) const
+{
+    const auto it = mValues.find(name);
+    return it != mValues.end() ? std::optional<float>(it->second) : std::nullopt;
+}
+
+uint32_t PresetData::GetInstrumentIdOfSlot(uint32_t slot) const
+{
+    if (slot == 0)
+        return mId.mInstrumentId;
+    if (slot <= mSlotIds.size())
+        return mSlotIds[slot - 1].mInstrumentId;
+    CLog::GetInstance()->Log(kChannel, CLog::kInfo, "Cannot get instrument on slot ", slot, " - only ",
+                             mSlotIds.size(), " slots availables");
+    return 0;
+}
+
+int32_t PresetData::GetInstrumentVariantOfSlot(uint32_t slot) const
+{
+    if (slot == 0)
+        return mId.mVariantIndex;
+    if (slot <= mSlotIds.size())
+        return std::max(mSlotIds[slot - 1].mVariantIndex, 0);
+    CLog::GetInstance()->Log(kChannel, CLog::kInfo, "Cannot get instrument on slot ", slot, " - only ",
+                             mSlotIds.size(), " slots availables");
+    return -1;
+}
+
+bool PresetData::ComputePartVariantIndex(uint32_t part)
+{
+    if (part > 2)
+        return false;
+    const uint32_t instrument = part == 0 ? mId.mInstrumentId : part == 1 ? mId.mInstrumentPart1 : mId.mInstrumentPart2;
+    const Preset::InstrumentVariation* row = Preset::InstrumentVariations::Find(instrument);
+    if (row == nullptr)
+        return true;
+    const std::optional<float> value = FindValue(PartPrefix(part) + row->parameterName);
+    if (!value)
+        return false;
+    const auto index = static_cast<int32_t>(Preset::InstrumentVariations::GetVariationIndex(instrument, value));
+    if (part == 0)
+        mId.mVariantIndex = index;
+    else if (part == 1)
+        mId.mInstrumentPart1Variant = index;
+    else
+        mId.mInstrumentPart2Variant = index;
+    if (part > 0 && part <= mSlotIds.size())
+        mSlotIds[part - 1].mVariantIndex = index;
+    return true;
+}
+
+bool PresetData::ConvertPresetToTonariumSlot(uint32_t part, int32_t mode)
+{
+    if (part == 0)
+    {
+        CLog::GetInstance()->Log(kChannel, CLog::kInfo, "Cannot load a preset on slot 0 ", mId.ToDebugString());
+        return false;
+    }
+    if (part >= 3)
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Cannot convert on slot bigger than 2 (tonarium slots nb)",
+                    mId.ToDebugString());
+        return false;
+    }
+    PresetDataId single = mId;
+    std::vector<PresetDataId> singleParts = std::move(mSlotIds);
+    mSlotIds.assign(2, PresetDataId());
+    mSlotIdLists.assign(2, {});
+    mSlotIds[part - 1] = single;
+    mSlotIdLists[part - 1] = std::move(singleParts);
+
+    if (part == 1)
+    {
+        mId.mInstrumentPart1 = single.mInstrumentId;
+        mId.mInstrumentPart1Variant = single.mVariantIndex;
+    }
+    else
+    {
+        mId.mInstrumentPart2 = single.mInstrumentId;
+        mId.mInstrumentPart2Variant = single.mVariantIndex;
+    }
+    mId.mInstrumentId = Preset::InstrumentTable::kLibraryInstrumentId;
+    mId.mMode = mode;
+    VELMORA_LOG(kChannel, CLog::kError, "VERSION_STRING not defined !");
+    mId.mVersion = std::to_string(Preset::InstrumentTable::GetInfo(Preset::InstrumentTable::kLibraryInstrumentId).version);
+
+    const std::string prefix = PartPrefix(part);
+    std::map<std::string, float> values;
+    for (auto& [name, value] : mValues)
+        values.emplace(prefix + name, value);
+    std::map<std::string, std::string> strings;
+    for (auto& [name, text] : mStringValues)
+    {
+        std::string moved = std::move(text);
+        if (part == 2 && StartsWith(name, kHardwareMappedPrefix))
+            ShiftHardwareId(moved, kPart2HardwareIdOffset);
+        strings.emplace(prefix + name, std::move(moved));
+    }
+    mValues = std::move(values);
+    mStringValues = std::move(strings);
+    return true;
+}
+
+bool PresetData::ConvertTonariumSlotToPluginSingle(uint32_t part)
+{
+    if (part == 0)
+    {
+        CLog::GetInstance()->Log(kChannel, CLog::kInfo, "Cannot convert slot 0 (Not supported) - ",
+                                 mId.ToDebugString());
+        return false;
+    }
+    if (!IsLibraryInstrument(mId.mInstrumentId))
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Can convert ONLY tonarium - ", mId.ToDebugString());
+        return false;
+    }
+    if (mId.mMode == 0 && part != 1)
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Cannot convert slot ", part, " as the current slot is a Single - ",
+                    mId.ToDebugString());
+        return false;
+    }
+    if (mSlotIds.size() < part)
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Trying to extract slot ", part, " to single when preset only has ",
+                    mSlotIds.size(), " children - ", mId.ToDebugString());
+        return false;
+    }
+    PresetDataId single = std::move(mSlotIds[part - 1]);
+    // Records whose archive held no lists of part lists give the part no identities of its own.
+    std::vector<PresetDataId> parts;
+    if (part <= mSlotIdLists.size())
+        parts = std::move(mSlotIdLists[part - 1]);
+    mId = std::move(single);
+    mSlotIds = std::move(parts);
+    mSlotIdLists.resize(mSlotIds.size());
+
+    const std::string prefix = PartPrefix(part);
+    std::map<std::string, float> values;
+    for (auto& [name, value] : mValues)
+    {
+        if (StartsWith(name, prefix))
+            values.emplace(name.substr(prefix.size()), value);
+    }
+    std::map<std::string, std::string> strings;
+    for (auto& [name, text] : mStringValues)
+    {
+        if (!StartsWith(name, prefix))
+            continue;
+        std::string single_name = name.substr(prefix.size());
+        std::string moved = std::move(text);
+        if (part == 2 && StartsWith(single_name, kHardwareMappedPrefix))
+            ShiftHardwareId(moved, -static_cast<int64_t>(kPart2HardwareIdOffset));
+        strings.emplace(std::move(single_name), std::move(moved));
+    }
+    mValues = std::move(values);
+    mStringValues = std::move(strings);
+    return true;
+}
+
+bool PresetData::RemoveSlot(uint32_t part)
+{
+    if (part == 0)
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "This preset is a Single - cannot remove slot - ", mId.ToDebugString());
+        return false;
+    }
+    if (!IsLibraryInstrument(mId.mInstrumentId))
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Can remove slot ONLY on tonarium - ", mId.ToDebugString());
+        return false;
+    }
+    if (mSlotIds.size() < part)
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Trying to remove slot ", part, " when preset only has ",
+                    mSlotIds.size(), " children - ", mId.ToDebugString());
+        return false;
+    }
+    if (part == 1)
+    {
+        mId.mInstrumentPart1 = 0;
+        mId.mInstrumentPart1Variant = -1;
+    }
+    else if (part == 2)
+    {
+        mId.mInstrumentPart2 = 0;
+        mId.mInstrumentPart2Variant = -1;
+    }
+    mSlotIds[part - 1] = PresetDataId();
+    if (part <= mSlotIdLists.size())
+        mSlotIdLists[part - 1].clear();
+
+    const std::string prefix = PartPrefix(part);
+    std::erase_if(mValues, [&](const auto& entry) { return StartsWith(entry.first, prefix); });
+    std::erase_if(mStringValues, [&](const auto& entry) { return StartsWith(entry.first, prefix); });
+    return true;
+}
+
+bool PresetData::RemoveMacrosParameters(int32_t part, std::optional<int32_t> macroIndex)
+{
+    const std::string prefix =
+        part != 0 ? Preset::InstrumentTable::GetSlotPartName(static_cast<uint32_t>(part), mId.mInstrumentId).parameterPrefix
+                  : std::string();
+    if (macroIndex && (*macroIndex > kMacroCount - 1 || *macroIndex < 0))
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Cannot remove macro at index ", *macroIndex);
+        return false;
+    }
+    const int32_t first = macroIndex ? *macroIndex + 1 : 1;
+    const int32_t last = macroIndex ? *macroIndex + 1 : kMacroCount;
+
+    std::vector<std::string> values;
+    std::vector<std::string> strings;
+    for (int32_t m = first; m <= last; ++m)
+    {
+        const std::string macro = "Macro" + std::to_string(m);
+        values.push_back(prefix + "__" + macro);
+        strings.push_back(prefix + "__" + macro + "_Name");
+        for (int32_t s = 1; s <= kMacroMappingSlots; ++s)
+        {
+            const std::string slot = std::to_string(s);
+            strings.push_back(prefix + macro + "_Mapped" + slot);
+            for (const char* field : {"_Amount", "_MinValue", "_MaxValue", "_BaseValue", "_TotalValue"})
+                values.push_back(prefix + macro + field + slot);
+            const std::string envelope = prefix + macro + "_Env" + slot;
+            values.push_back(envelope + "_LastActivePointIndex");
+            for (int32_t k = 1; k <= kMacroEnvelopePoints; ++k)
+            {
+                values.push_back(envelope + "_PointX" + std::to_string(k));
+                values.push_back(envelope + "_PointY" + std::to_string(k));
+            }
+        }
+    }
+    if (!macroIndex)
+    {
+        for (int32_t b = 0; b < kHardwareMappingCount; ++b)
+        {
+            strings.push_back(prefix + kHardwareMappedPrefix + std::to_string(b));
+            strings.push_back(prefix + "__Mapped__" + std::to_string(b));
+        }
+    }
+    return EraseValues(values, strings);
+}
+
+bool PresetData::ConvertPresetChildXToChildY(int32_t sourceChild, int32_t destinationChild)
+{
+    if (sourceChild == destinationChild)
+    {
+        CLog::GetInstance()->Log(kChannel, CLog::kInfo, "Do not convert when src and dest are identical");
+        return false;
+    }
+    const uint32_t instrument = mId.mInstrumentId;
+    if (Preset::InstrumentTable::GetSlotPartName(0, instrument).parameterPrefix.empty())
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Cannot convert slot when no instrument specified - ",
+                    mId.ToDebugString());
+        return false;
+    }
+    const std::string source =
+        Preset::InstrumentTable::GetSlotPartName(static_cast<uint32_t>(sourceChild + 1), instrument).parameterPrefix;
+    const std::string destination =
+        Preset::InstrumentTable::GetSlotPartName(static_cast<uint32_t>(destinationChild + 1), instrument).parameterPrefix;
+
+    std::map<std::string, float> values;
+    for (const auto& [name, value] : mValues)
+    {
+        if (StartsWith(name, source))
+            values.emplace(destination + name.substr(source.size()), value);
+    }
+    std::map<std::string, std::string> strings;
+    for (auto& [name, text] : mStringValues)
+    {
+        if (StartsWith(name, source))
+            strings.emplace(destination + name.substr(source.size()), std::move(text));
+    }
+    mValues = std::move(values);
+    mStringValues = std::move(strings);
+    return true;
+}
+
+bool PresetData::FixFxSelectors()
+{
+    if (mSlotIds.empty() || mId.mInstrumentId != Preset::InstrumentTable::kLibraryInstrumentId)
+        return false;
+    const auto [fx1, fx2] = Preset::InstrumentVariations::GetLibraryFxSelectorValues(mSlotIds[0].mInstrumentId);
+    mValues["FX1_SELECTOR"] = fx1;
+    mValues["FX2_SELECTOR"] = fx2;
+    return true;
+}
+
+bool PresetData::EraseValues(const std::vector<std::string>& valueNames, const std::vector<std::string>& stringValueNames)
+{
+    bool erased = false;
+    for (const std::string& name : valueNames)
+        erased = mValues.erase(name) > 0 || erased;
+    for (const std::string& name : stringValueNames)
+        erased = mStringValues.erase(name) > 0 || erased;
+    return erased;
+}
+
+template <class Archive>
+void PresetData::serialize(Archive& archive, unsigned version)
+{
+    if (version > kMaxReadVersion)
+        throw std::runtime_error("PresetData version " + std::to_string(version) + " is too high. Can't read preset.");
+    constexpr bool loading = Archive::is_loading::value;
+    uint8_t head[3] = {0, 0, 0};
+    int32_t headMode = 0;
+    bool headUnused = false;
+    if (version == 0)
+        archive & head[0] & head[1] & head[2] & headMode & headUnused;
+    archive & mId;
+    if (loading && version == 0)
+    {
+        mId.mLegacyFlags[1] = head[0];
+        mId.mLegacyFlags[0] = head[1];
+        mId.mLegacyFlags[2] = head[2];
+        mId.mMode = headMode >= 2 ? 1 : headMode;
+    }
+    archive & mSlotIds;
+    if (version >= 3)
+        archive & mSlotIdLists;
+    if (!loading)
+    {
+        for (auto& entry : mValues)
+        {
+            if (!std::isfinite(entry.second))
+                entry.second = 0.0f;
+        }
+    }
+    archive & mValues & mStringValues;
+    if (loading && version == 0)
+    {
+        for (auto it = mStringValues.begin(); it != mStringValues.end();)
+        {
+            try
+            {
+                mValues[it->first] = std::stof(it->second);
+                it = mStringValues.erase(it);
+            }
+            catch (const std::logic_error&) // nothing parsed, or beyond the float range
+            {
+                ++it;
+            }
+        }
+    }
+}
+
+template <class Archive>
+void PresetDataParseHelper::serialize(Archive& archive, unsigned version)
+{
+    if (version > PresetData::kMaxReadVersion)
+        throw std::runtime_error("PresetData version " + std::to_string(version) + " is too high. Can't read preset.");
+    uint8_t head[3] = {0, 0, 0};
+    int32_t headMode = 0;
+    bool headUnused = false;
+    if (version == 0)
+        archive & head[0] & head[1] & head[2] & headMode & headUnused;
+    archive & mId;
+    if (Archive::is_loading::value && version == 0)
+    {
+        mId.mLegacyFlags = {head[1], head[0], head[2]};
+        mId.mMode = headMode >= 2 ? 1 : headMode;
+    }
+}
+
+template void PresetData::serialize(boost::archive::text_oarchive&, unsigned);
+template void PresetData::serialize(Preset::PresetIArchive&, unsigned);
+template void PresetDataParseHelper::serialize(Preset::PresetIArchive&, unsigned);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "vezivarozedora/src/Preset/PresetDataId.h"
+
+#include <boost/serialization/version.hpp>
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Velmora::VeziVarozedOra
+{
+// One complete preset: parameter values and string values by name, the main identity and,
+// for a multi-part preset, one identity per part. The content of preset files, bundles, undo
+// entries and the host state. Archived by value; written with class version 7, read from
+// version 0 to 9.
+//
+// Multi-part records of the preset-library host (instrument ids 1, 50 and 60) keep part n's
+// values under "_Slot" + n + "_" in front of the single-preset name; unprefixed names belong
+// to the multi-part record itself.
+class PresetData
+{
+public:
+    static constexpr unsigned kWriteVersion = 7;
+    static constexpr unsigned kMaxReadVersion = 9;
+
+    std::map<std::string, float> mValues;
+    std::map<std::string, std::string> mStringValues;
+    PresetDataId mId;
+    std::vector<PresetDataId> mSlotIds;                  // part n at n - 1
+    std::vector<std::vector<PresetDataId>> mSlotIdLists; // the identities part n itself held
+
+    // Writes the record as a Boost text archive (with its header). NaN and infinite values
+    // are stored as 0, in the record too; the metadata maps of the identities are refreshed.
+    static void WriteToStream(std::ostream& stream, PresetData& record);
+
+    // Reads a record written by WriteToStream or by any earlier or later version up to class
+    // version 9. Throws std::runtime_error (or the standard errors of a bad metadata number)
+    // with a text that says why the archive was refused; the record is then left unchanged.
+    static void LoadFromStream(PresetData& record, std::istream& stream);
+
+    // The value of a parameter; a missing name is added with 0.
+    float& GetValue(const std::string& name);
+    // The value of a parameter without adding it.
+    std::optional<float> FindValue(const std::string& name) const;
+
+    // Instrument of part n (0 = the record itself); 0, with an info log, for a part it lacks.
+    uint32_t GetInstrumentIdOfSlot(uint32_t slot) const;
+    // Variant of part n: the main variant as stored, a part's variant raised to 0; -1 for a
+    // part the record lacks.
+    int32_t GetInstrumentVariantOfSlot(uint32_t slot) const;
+    // Derives the variant of the record (0) or of part 1 or 2 from the value that selects it.
+    bool ComputePartVariantIndex(uint32_t part);
+
+    // Multi-part conversions; each returns false and changes nothing when it refuses.
+    bool ConvertPresetToTonariumSlot(uint32_t part, int32_t mode);
+    bool ConvertTonariumSlotToPluginSingle(uint32_t part);
+    bool RemoveSlot(uint32_t part);
+    bool RemoveMacrosParameters(int32_t part, std::optional<int32_t> macroIndex = std::nullopt);
+    bool ConvertPresetChildXToChildY(int32_t sourceChild, int32_t destinationChild);
+    bool FixFxSelectors();
+    bool EraseValues(const std::vector<std::string>& valueNames, const std::vector<std::string>& stringValueNames);
+
+    template <class Archive>
+    void serialize(Archive& archive, unsigned version);
+};
+
+// Reads only the head of a preset archive, up to and including the main identity.
+class PresetDataParseHelper
+{
+public:
+    PresetDataId mId;
+
+    // The main identity of the archive in the stream; throws as PresetData::LoadFromStream.
+    static PresetDataId ReadId(std::istream& stream);
+
+    template <class Archive>
+    void serialize(Archive& archive, unsigned version);
+};
+}
+
+BOOST_CLASS_VERSION(Velmora::VeziVarozedOra::PresetData, Velmora::VeziVarozedOra::PresetData::kWriteVersion)
+BOOST_CLASS_VERSION(Velmora::VeziVarozedOra::PresetDataParseHelper, Velmora::VeziVarozedOra::PresetData::kWriteVersion)
