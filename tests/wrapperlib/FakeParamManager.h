@@ -2,6 +2,8 @@
 
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
+#include "wrapperlib/src/Controller/UndoRecorder.h"
+#include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -157,11 +159,26 @@ public:
             param->RemoveListener(listener);
     }
 
-    void BeginEdit(uint32_t source, uint32_t id) override { mCalls.push_back({Call::Begin, source, id, 0.f, {}}); }
-    void EndEdit(uint32_t source, uint32_t id) override { mCalls.push_back({Call::End, source, id, 0.f, {}}); }
+    void BeginEdit(uint32_t source, uint32_t id) override
+    {
+        mCalls.push_back({Call::Begin, source, id, 0.f, {}});
+        if (mUndoRecorder != nullptr && mUndoRecorder->IsUndoableEdit(source, id))
+            mUndoSystem->BeginGesture(id);
+    }
+
+    void EndEdit(uint32_t source, uint32_t id) override
+    {
+        mCalls.push_back({Call::End, source, id, 0.f, {}});
+        if (mUndoRecorder != nullptr && mUndoRecorder->IsUndoableEdit(source, id))
+            mUndoSystem->EndGesture(id);
+    }
 
     bool performEdit(uint32_t source, uint32_t id, const ParamValue& value) override
     {
+        // The controller offers every edit to the undo history before anything is stored.
+        if (mUndoRecorder != nullptr && source != ChangeSource::kHostState && source != ChangeSource::kPreset &&
+            source != 8)
+            mUndoRecorder->PushParameterUndo(source, id, value, false);
         const auto it = mParams.find(id);
         if (it == mParams.end())
             return false;
@@ -261,6 +278,10 @@ public:
     bool mApplyingState = false;
     bool mApplyingUndoRedo = false;
     Velmora::VeziVarozedOra::Preset::IPresetManager* mPresetManager = nullptr;
+    // The controller's undo side, when a test wires both: edits are offered to the recorder and
+    // undoable gestures reach the history, as the controller's edit path does it.
+    UndoRecorder* mUndoRecorder = nullptr;
+    UndoSystem* mUndoSystem = nullptr;
 
 private:
     // Parameters are destroyed before the descriptors and item lists they point at.

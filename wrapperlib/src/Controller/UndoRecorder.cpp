@@ -45,6 +45,11 @@ UndoRecorder::UndoRecorder(UndoSystem& undo, UndoRecordingGate& gate, IParamMana
 {
 }
 
+bool UndoRecorder::IsUndoableEdit(uint32_t source, uint32_t paramId) const
+{
+    return mGate.IsUndoableEdit(source, paramId);
+}
+
 void UndoRecorder::PushParameterUndo(uint32_t source, uint32_t paramId, const ParamValue& value, bool forced)
 {
     ParamInterface* param = mParams.GetParamInterface(paramId);

@@ -34,6 +34,10 @@ public:
     // The instrument kind running in an engine slot.
     void SetSlotInstrumentKind(std::function<int32_t(uint32_t slot)> kindOfSlot) { mKindOfSlot = std::move(kindOfSlot); }
 
+    // Whether the gate lets the edit into the history (the edit path opens and closes undo
+    // gestures for such edits).
+    bool IsUndoableEdit(uint32_t source, uint32_t paramId) const;
+
     // Called with every edit before the value is stored: records the change from the
     // parameter's current value to value when forced or when the gate finds it undoable.
     void PushParameterUndo(uint32_t source, uint32_t paramId, const ParamValue& value, bool forced);
