@@ -308,3 +308,50 @@ TEST(Preferences, FailedSaveLeavesThePreviousFile)
     blocked.SetFilePath((folder.dir.Path() / "file" / "resources").string());
     EXPECT_FALSE(blocked.Save());
 }
+
+TEST(Preferences, MutatedFilesLoadOrFailCleanly)
+{
+    // A seeded run of damaged copies of the golden file: each either loads or fails with empty
+    // collections and its file kept aside; none crashes (the sanitizers watch the rest).
+    const std::string golden = ReadBytes(kGolden);
+    ASSERT_FALSE(golden.empty());
+    const std::string alphabet = "<>/=\"'&;# \t\nabcdmnprvAQ+=\x01\xc3\xff";
+    uint32_t state = 12345;
+    const auto next = [&state](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    PrefsInFolder folder;
+    int loaded = 0;
+    int failed = 0;
+    for (int round = 0; round < 1500; ++round)
+    {
+        std::string text = golden;
+        const uint32_t edits = 1 + next(4);
+        for (uint32_t e = 0; e < edits && !text.empty(); ++e)
+        {
+            const std::size_t at = next(static_cast<uint32_t>(text.size()));
+            switch (next(4))
+            {
+            case 0: text[at] = alphabet[next(static_cast<uint32_t>(alphabet.size()))]; break;
+            case 1: text.insert(at, 1, alphabet[next(static_cast<uint32_t>(alphabet.size()))]); break;
+            case 2: text.erase(at, 1 + next(8)); break;
+            default: text.resize(at); break;
+            }
+        }
+        WriteBytes(folder.path, text);
+        if (folder.prefs.Load())
+        {
+            ++loaded;
+            continue;
+        }
+        ++failed;
+        EXPECT_TRUE(folder.prefs.GetParamValues().empty() && folder.prefs.GetDataValues().empty() &&
+                    folder.prefs.GuiValues().empty() && folder.prefs.GuiTexts().empty())
+            << text;
+        // Make room for the next round's kept-aside file.
+        std::filesystem::remove(folder.prefs.GetKeptAsidePath());
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(failed, 0);
+}
