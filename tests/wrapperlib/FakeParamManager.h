@@ -8,6 +8,7 @@
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
+#include "wrapperlib/src/Params/VstParam.h"
 
 #include <deque>
 #include <map>
@@ -100,6 +101,21 @@ public:
             descriptor.mHasItems = true;
         }
         return Add(id, std::move(descriptor));
+    }
+
+    // A continuous host-visible parameter with its unit and mapping, at its default value.
+    uint32_t AddVst(uint32_t id, const std::string& name, const std::string& unit,
+                    const Velmora::MappingTools::MappingDescriptor& mapping, float value = 0.0f)
+    {
+        ParameterDescriptor descriptor;
+        descriptor.mName = name;
+        descriptor.mUnit = unit;
+        descriptor.mMapping = mapping;
+        descriptor.mDefaultValue = ParamValue::FromFloat(value);
+        auto& stored = mDescriptors[id] = std::move(descriptor);
+        mParams[id] = std::make_unique<VstParam>(id, false, name, unit, value, ParameterDescriptor::kCanAutomate,
+                                                 nullptr, 0, stored.mMapping);
+        return id;
     }
 
     // A byte-block parameter of the given size, all zero.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UndoTestSupport.h"
+#include "basictools/math/mapping/PotardMappingUtils.h"
 #include "wrapperlib/src/Controller/ParameterUndoableChange.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -142,6 +143,20 @@ TEST(UndoSystem, ChangeNames)
     ParamValue data;
     data.SetData("abcd", 4);
     EXPECT_EQ(ParameterUndoableChange::MakeName(rig.mParams, kInternal | 9, data, data), "Curve modified");
+
+    // Host-visible parameters read as the host shows them, with the unit it shows.
+    const Velmora::MappingTools::MappingDescriptor linear(
+        Velmora::MappingTools::CreatePotardMappingByName("linear"), 0.0f, 1000.0f, -1, -1, false);
+    rig.mParams.AddVst(20, "Frequency", "Hz", linear);
+    rig.mParams.AddVst(21, "Attack", "s-ms", linear);
+    rig.mParams.AddVst(22, "Amount", "", linear);
+    const auto name = [&rig](uint32_t id, float from, float to) {
+        return ParameterUndoableChange::MakeName(rig.mParams, id, ParamValue::FromFloat(from),
+                                                 ParamValue::FromFloat(to));
+    };
+    EXPECT_EQ(name(20, 0.25f, 0.0125f), "Frequency : 250 Hz > 12.5 Hz");
+    EXPECT_EQ(name(21, 0.001f, 0.5f), "Attack : 1.00 s > 500 s");
+    EXPECT_EQ(name(22, 0.0f, 0.0005f), "Amount : 0.000 > 0.500");
 }
 
 TEST(UndoSystem, NewEditAfterUndoDiscardsTheRedoTail)
