@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "UndoTestSupport.h"
+#include "wrapperlib/src/Controller/PresetUndoRecord.h"
+#include "wrapperlib/src/Controller/PresetUndoableChange.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 using namespace SolvaneTest;
@@ -118,4 +120,25 @@ TEST(UndoRecorder, SequencerEditsGetNamedSteps)
     EXPECT_EQ(rig.mUndo.GetTransaction(1).GetChangeCount(), 2u);
     EXPECT_EQ(rig.mUndo.GetTransactionName(3), "Sequencer Apply Random Values");
     EXPECT_EQ(rig.mUndo.GetTransactionName(4), "ArpSeq_Pitch1 : 0.000 > 0.500");
+}
+
+TEST(UndoRecorder, PresetRecordCopiesNameTheirPartsAndCountTheirSize)
+{
+    Velmora::VeziVarozedOra::PresetData record;
+    record.mId.mName = "Duo";
+    record.mSlotIds.resize(2);
+    record.mSlotIds[0].mName = "Lead";
+    record.mSlotIds[1].mName = "Pad";
+    PresetUndoRecord small(record);
+    EXPECT_EQ(small.GetPresetName(0), "Duo");
+    EXPECT_EQ(small.GetPresetName(2), "Pad");
+    EXPECT_EQ(small.GetPresetName(3), "");
+    EXPECT_EQ(PresetUndoableChange::MakeName(small, 1), "Preset Load (Part 1) : Lead");
+
+    // A record of many values and a long text counts at least their bytes.
+    for (int i = 0; i < 1000; ++i)
+        record.mValues["A parameter name longer than the small-string buffer " + std::to_string(i)] = 0.5f;
+    record.mStringValues["Blob"] = std::string(100000, 'x');
+    const PresetUndoRecord large(record);
+    EXPECT_GE(large.GetMemorySize(), small.GetMemorySize() + 1000 * 56 + 100000);
 }
