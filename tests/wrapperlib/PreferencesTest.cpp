@@ -192,7 +192,9 @@ TEST(Preferences, UnusableFilesLeaveDefaultsAndAreKeptAside)
         folder.prefs.SetParamValue("Stale", 1.0f);
 
         EXPECT_FALSE(folder.prefs.Load()) << row.label;
-        EXPECT_EQ(log.Count("gui", row.level, row.message + folder.path), 1) << row.label;
+        EXPECT_EQ(log.Count("gui", row.level, "[ Velmora::WrapperLib::Preferences::Load ] " + (row.message + folder.path)),
+                  1)
+            << row.label;
         EXPECT_TRUE(folder.prefs.GetParamValues().empty()) << row.label;
         EXPECT_TRUE(folder.prefs.GuiValues().empty()) << row.label;
 
@@ -259,7 +261,8 @@ TEST(Preferences, BadBase64KeepsWhatDecodedAndCopiesTheFileAside)
 
     EXPECT_TRUE(folder.prefs.Load());
     EXPECT_EQ(log.Count("Preferences ", CLog::kError,
-                        " Error while reading preference (bad data for data pref Curve)"),
+                        "[ Velmora::WrapperLib::Preferences::Load ]  Error while reading preference (bad data for "
+                        "data pref Curve)"),
               1);
     EXPECT_EQ(folder.prefs.GetDataValues(), (std::vector<DataEntry>{{"Curve", {0x00, 0x01, 0x02}}}));
     EXPECT_EQ(folder.prefs.GetParamValues(), (std::vector<ParamEntry>{{"After", 0.5f}}));
