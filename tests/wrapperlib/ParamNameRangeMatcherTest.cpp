@@ -1,5 +1,8 @@
 #include "wrapperlib/src/Macros/ParamNameRangeMatcher.h"
 
+#include "FakeParamManager.h"
+#include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
+
 #include <gtest/gtest.h>
 
 using Velmora::WrapperLib::ParamMappingMgr;
@@ -7,6 +10,15 @@ using Velmora::WrapperLib::ParamNameRangeMatcher;
 
 namespace
 {
+// A manager over no parameters: the rule reads only its working slot.
+struct BareManager
+{
+    SolvaneTest::FakeParamManager params;
+    Velmora::WrapperLib::InstrumentParamDescArray descriptions;
+    Velmora::WrapperLib::InstrumentParamDescProxy proxy{&descriptions};
+    ParamMappingMgr manager{params, proxy};
+};
+
 struct NameCase
 {
     const char* entryName;
@@ -53,7 +65,8 @@ const NameCase kNameCases[] = {
 
 TEST(ParamNameRangeMatcher, CoversTheNumberedRunOfItsName)
 {
-    ParamMappingMgr manager;
+    BareManager bare;
+    ParamMappingMgr& manager = bare.manager;
     for (const NameCase& c : kNameCases)
     {
         const std::string query = c.queryName;
@@ -64,9 +77,10 @@ TEST(ParamNameRangeMatcher, CoversTheNumberedRunOfItsName)
     }
 }
 
-TEST(ParamNameRangeMatcher, SlotMustMatchAndNegativeMeansCurrentSlot)
+TEST(ParamNameRangeMatcher, SlotMustMatchAndNegativeMeansWorkingSlot)
 {
-    ParamMappingMgr manager;
+    BareManager bare;
+    ParamMappingMgr& manager = bare.manager;
     const std::string name = "Macro1";
     const ParamNameRangeMatcher slot0(name, 0, manager);
     const ParamNameRangeMatcher slot1(name, 1, manager);
@@ -76,10 +90,10 @@ TEST(ParamNameRangeMatcher, SlotMustMatchAndNegativeMeansCurrentSlot)
     EXPECT_TRUE(slot1.Matches(forSlot1));
 
     const ParamMappingMgr::MappingEntry current{"Macro1", 4, -1};
-    manager.SetCurrentSlot(1);
+    manager.SetWorkingSlot(1);
     EXPECT_FALSE(slot0.Matches(current));
     EXPECT_TRUE(slot1.Matches(current));
-    manager.SetCurrentSlot(0);
+    manager.SetWorkingSlot(0);
     EXPECT_TRUE(slot0.Matches(current));
     EXPECT_FALSE(slot1.Matches(current));
 }

@@ -1,14 +1,36 @@
 #pragma once
 
+#include "wrapperlib/src/Macros/MappingSnapshotExchange.h"
+#include "wrapperlib/src/Macros/ParamMappingRecords.h"
+#include "wrapperlib/src/Params/IParamListener.h"
+
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+namespace Velmora::VeziVarozedOra::Preset
+{
+class IPresetManager;
+}
 
 namespace Velmora::WrapperLib
 {
-// The macro mapping manager, reduced for now to what the name-range rule reads of it: the slot
-// being prepared and the fields of a mapping entry. Its tables, the mapping file and the
-// parameter wiring come with the macros work, which extends this class rather than replacing it.
-class ParamMappingMgr
+class IParamManager;
+class InstrumentParamDescProxy;
+class ParameterDescriptor;
+
+// The macro mapping manager: for each of the three part slots, which parameters are macros (or
+// other mapping sources), which destinations each one drives through which selector, amount,
+// curve and range parameters, and the base values of the destinations. It recomputes
+// destinations when a source, a destination or a mapping parameter changes.
+//
+// Everything here runs on the message thread, except the audio-side queries at the end: those
+// read an immutable snapshot of the tables that the message thread publishes whole after every
+// change (MappingSnapshotExchange), so the audio thread never sees a table being edited, never
+// allocates and never waits.
+class ParamMappingMgr : public IParamListener
 {
 public:
     // One entry of a mapping list, as far as the name-range rule is concerned.
@@ -16,15 +38,192 @@ public:
     {
         std::string mName;   // first parameter name of the run
         uint64_t mCount = 0; // consecutive numbered names covered; 0 or 1: the name alone
-        int32_t mSlot = -1;  // negative: the manager's current slot
+        int32_t mSlot = -1;  // negative: the manager's working slot
     };
 
-    int32_t GetCurrentSlot() const { return mCurrentSlot; }
+    static constexpr std::size_t kSlotCount = 3;
+    static constexpr int32_t kOwnInstrumentId = 6;
+    // Message-thread chains (a destination that is itself a source) are followed this deep.
+    static constexpr int kMaxChainDepth = 16;
 
-    // Preparing a slot (InitializeSlot) makes it current before its entries are matched.
-    void SetCurrentSlot(int32_t slot) { mCurrentSlot = slot; }
+    ParamMappingMgr(IParamManager& paramManager, InstrumentParamDescProxy& paramDescriptors);
+    ~ParamMappingMgr() override;
+    ParamMappingMgr(const ParamMappingMgr&) = delete;
+    ParamMappingMgr& operator=(const ParamMappingMgr&) = delete;
+
+    // ---- life cycle ----
+
+    // Binds the preset manager (which may be null), collects slot 0's macros, reads the mapping
+    // file from resourcesFolder (the process's resources folder when empty) and finds slot 0's
+    // sources. A second call while bound does nothing. A malformed file throws its CException
+    // and leaves every family and list as it was.
+    bool Init(VeziVarozedOra::Preset::IPresetManager* presetManager, int32_t instrumentId,
+              const std::string& resourcesFolder = {});
+    void Shutdown();
+    bool IsBound() const { return mBound; }
+
+    // Reads the mapping file into the manager; on any error nothing changes and the error is
+    // thrown. False when there is no file.
+    bool LoadConfig(const std::string& resourcesFolder);
+    // Writes the families and lists read from the file back as a mapping file (safely: a
+    // temporary file, read back and compared, then renamed). Throws CException on failure.
+    void SaveConfig(const std::string& path) const;
+
+    // ---- slot tables ----
+
+    bool CollectMacroParameters(uint32_t slot);
+    void InitMappableParameters(uint32_t slot);
+    // Builds the slot's families (selectors and their amount, curve and range parameters) from
+    // its descriptions. False for a slot above 2 or a failed count check.
+    bool InitializeSlot(uint32_t slot, int32_t instrumentId);
+    bool ClearSlotMappings(uint32_t slot);
+
+    // ---- listener ----
+
+    void ParamChangedNotification(uint32_t id, const ParamValue* value, uint32_t source) override;
+    void OnParamChanged(int32_t paramId, const ParamValue& value, uint32_t sourceKind);
+    void OnSlotChanged(uint32_t) {}
+
+    // ---- selectors ----
+
+    // Stores d (a global id, or -1) in the selector as a local id of slot s (s = -2: unchanged).
+    // Refused (logged, false) when d lies in another slot, or when the mapping would let its
+    // source drive itself through a chain of mappings.
+    bool SetSelectorDestination(int32_t selector, int32_t slot, int32_t destination);
+    // The stored value, plus slot * 1,000,000 unless it is -1 or slot is -2.
+    int32_t GetSelectorDestination(int32_t selector, int32_t slot) const;
+    void ListenToParam(int32_t id);
+
+    // ---- lookup ----
+
+    bool FindMappingFamily(int32_t id, int32_t& destination) const;
+    bool GetMappingDestination(int32_t id, int32_t& destination, int32_t mapping) const;
+    std::vector<int32_t> GetMappablesOfMapped(int32_t destination) const;
+    void GetAllMappablesAndAmountsForMapped(int32_t destination, std::vector<MappableAmount>& list) const;
+    bool FindMappingForParam(const std::string& mappingParam, int32_t& source, uint32_t slot) const;
+    bool GetMappingRecord(int32_t source, int32_t mapping, int32_t& selector, MappableAmount& record) const;
+    bool GetFirstTotalValueParam(int32_t source, int32_t& totalValueParam) const;
+    bool IsMappedToMacro(int32_t source) const;
+    bool IsMappedToNonMappable(int32_t source) const;
+    bool GetMacroNumber(int32_t id, int32_t& number) const;
+    // Throws std::out_of_range for a kind other than 0, 1 and 2.
+    int32_t GetCurrentMappingPage(int32_t kind) const;
+    int32_t GetSelectedMacro() const;
+    std::vector<HardwareMappingEntry> ListHardwareMappings() const;
+    bool IsMacroMapped(int32_t macroIndex) const;
+    bool IsMacroMappedToInternal(int32_t macroIndex) const;
+    bool GetSelectedMacroFamily(SlotFamily& out) const;
+    // The target parameter name and envelope of a destination after its conditions, in a slot.
+    std::pair<std::string, MappingEnvelope> ResolveConditions(const MappingDestination& destination,
+                                                              uint32_t slot) const;
+
+    // ---- propagation (message thread) ----
+
+    float ComputeMappingContribution(const MappableAmount& column, int32_t destination) const;
+    void ApplyMacroValue(uint32_t kind, int32_t destination, float base);
+    void ApplyMacroChange(int32_t macro, float value);
+    void SetMappedParamsFromSource(uint32_t kind, int32_t source, float value);
+    void RebaseDestination(uint32_t kind, int32_t destination, float value);
+    void UpdateMappingForParam(uint32_t kind, int32_t mappingParam);
+    void ApplyParamLinks(int32_t param);
+    // The controller's entry points for a stored parameter with mapping roles.
+    void OnMappingParamEdited(uint32_t kind, int32_t paramId, const ParamValue& value);
+
+    float FindOrAddBaseValue(int32_t id, float current);
+    void SetBaseValue(int32_t id, float value);
+    const std::vector<MappingBaseValue>& GetMessageThreadBaseValues() const { return mBaseValues; }
+
+    // ---- audio side ----
+
+    // Rebuilds the audio tables from the current mappings and parameter values and publishes
+    // them; the manager does this itself after each of its changes. Message thread.
+    void PublishAudioTables();
+    // Audio thread: holds the current snapshot until the reader goes out of scope.
+    MappingSnapshotExchange::Reader AcquireAudioTables() noexcept { return mExchange.Acquire(); }
+    // Audio thread, each on the current snapshot.
+    void GetBaseValues(MappingAudioList<MappingBaseValue>& out) noexcept;
+    void ApplyMacroToDestinations(int32_t source, float value, const MappingValueArrays& arrays,
+                                  MappingAudioList<MappingParamUpdate>& updates,
+                                  MappingAudioList<MappingBaseValue>& bases) noexcept;
+
+    // ---- state ----
+
+    uint32_t GetWorkingSlot() const { return mWorkingSlot; }
+    void SetWorkingSlot(uint32_t slot) { mWorkingSlot = slot; }
+    uint32_t GetCurrentSlot() const { return mCurrentSlot; }
+    bool IsMappingInProgress() const { return mMappingInProgress; }
+    bool MappingsChanged() const { return mMappingsChanged; }
+    void ClearMappingsChanged() { mMappingsChanged = false; }
+    void SetMappingInProgress(bool on);
+    void SetEditedMacro(int32_t index);
+
+    const std::vector<MappingFamily>& GetFamilies() const { return mFamilies; }
+    const SlotMappings& GetSlot(uint32_t slot) const { return mSlots.at(slot); }
+    const DefaultMacrosTable& GetDefaultMacros() const { return mDefaultMacros; }
+    const InstrumentListsTable& GetInstrumentLists() const { return mInstrumentLists; }
 
 private:
-    int32_t mCurrentSlot = 0;
+    // Publishes once the outermost of nested edits ends.
+    class EditScope
+    {
+    public:
+        explicit EditScope(ParamMappingMgr& manager) : mManager(manager) { ++mManager.mEditDepth; }
+        ~EditScope();
+        EditScope(const EditScope&) = delete;
+        EditScope& operator=(const EditScope&) = delete;
+
+    private:
+        ParamMappingMgr& mManager;
+    };
+
+    template <typename Visit>
+    void ForEachDescription(uint32_t slot, Visit&& visit) const;
+    const ParameterDescriptor& Descriptor(int32_t id) const;
+    float Value(int32_t id) const;
+    int32_t SelectorValue(int32_t selector) const;
+    bool IsDiscreteToggle(int32_t id) const;
+    bool IsMappable(int32_t id) const;
+    int32_t NbMapping(int32_t id) const;
+    int32_t ResolveName(const std::string& name, uint32_t slot) const;
+    void Write(uint32_t kind, int32_t id, float value);
+    int32_t ReservedId(const char* name) const;
+    const MappingFamily* FindFamily(const std::string& name) const;
+    const MappableSource* FindSource(int32_t id) const;
+    bool ResolveColumn(int32_t id, const MappableSource& entry, int32_t mapping, int32_t& destination) const;
+    bool WouldFormCycle(int32_t source, int32_t destination) const;
+    void SyncDirectSources(const std::vector<MappableAmount>& list, int32_t destination, float base, float result);
+    void SyncMappingMirrors(const std::vector<MappableAmount>& list, int32_t destination, float base, float result);
+    void ApplyMacroValueAt(uint32_t kind, int32_t destination, float base, int depth);
+    void SetMappedParamsFromSourceAt(uint32_t kind, int32_t source, float value, int depth);
+    void AppendGeneratedFamilies();
+    void OnHardwareButton(uint32_t button, float value);
+    void Listen(int32_t id);
+    void Unlisten(int32_t id);
+
+    IParamManager& mParamManager;
+    VeziVarozedOra::Preset::IPresetManager* mPresetManager = nullptr;
+    InstrumentParamDescProxy& mParamDescriptors;
+    bool mBound = false;
+    std::vector<MappingFamily> mFamilies;
+    std::size_t mFileFamilyCount = 0; // the families read from the file come first
+    int32_t mConfigInstrumentId = 0;
+    bool mMappingInProgress = false;
+    int32_t mSelectedSource = -1;
+    uint32_t mCurrentSlot = 0;
+    uint32_t mWorkingSlot = 0;
+    bool mReapplyMode = false;
+    std::vector<MappingBaseValue> mBaseValues;
+    std::array<SlotMappings, kSlotCount> mSlots;
+    DefaultMacrosTable mDefaultMacros;
+    InstrumentListsTable mInstrumentLists;
+    bool mMappingsChanged = false;
+    bool mHwComboHeld = false;
+    std::vector<int32_t> mSubscribed; // reserved parameters listened to since Init
+
+    int mEditDepth = 0;
+    bool mTablesDirty = true;
+    bool mBasesDirty = true;
+    std::shared_ptr<const MappingSnapshot::Tables> mPublishedTables;
+    MappingSnapshotExchange mExchange;
 };
 }

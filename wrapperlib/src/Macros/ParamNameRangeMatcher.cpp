@@ -32,9 +32,14 @@ int32_t NumberAfterStem(std::string_view name, size_t stem)
 }
 }
 
+std::string ParamNameRangeMatcher::StemOf(const std::string& name)
+{
+    return name.substr(0, StemLength(name));
+}
+
 bool ParamNameRangeMatcher::Matches(const ParamMappingMgr::MappingEntry& entry) const
 {
-    const int32_t slot = entry.mSlot < 0 ? mManager.GetCurrentSlot() : entry.mSlot;
+    const int32_t slot = entry.mSlot < 0 ? static_cast<int32_t>(mManager.GetWorkingSlot()) : entry.mSlot;
     if (slot != mQuerySlot)
         return false;
     if (entry.mName == mQueryName)

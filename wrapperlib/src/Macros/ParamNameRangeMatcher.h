@@ -22,6 +22,10 @@ public:
 
     bool Matches(const ParamMappingMgr::MappingEntry& entry) const;
 
+    // The name without its trailing decimal digits; the whole name when it has none or is made
+    // only of digits. Mapping families are keyed by it.
+    static std::string StemOf(const std::string& name);
+
 private:
     const std::string& mQueryName;
     int32_t mQuerySlot;

@@ -1,0 +1,710 @@
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+
+#include "basictools/CException.h"
+#include "basictools/CLog.h"
+#include "basictools/CTiming.h"
+#include "basictools/Resources.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "wrapperlib/src/Controller/IParamManager.h"
+#include "wrapperlib/src/Macros/ParamMappingConfigFile.h"
+#include "wrapperlib/src/Macros/ParamNameRangeMatcher.h"
+#include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+namespace Velmora::WrapperLib
+{
+namespace
+{
+constexpr const char* kChannel = "parameters";
+constexpr const char* kMapAssignModeOn = "MapAssignModeOn";
+constexpr const char* kMapControllerTab = "MapControllerTab";
+constexpr const char* kMacroEdited = "Macro Edited";
+constexpr const char* kCurrentMapAssignTarget = "CurrentMapAssignTargetParamId";
+constexpr const char* kControllerTabSelect1 = "ControllerTabSelect1";
+constexpr const char* kMidiAssign = "MIDI Assign";
+constexpr const char* kMidiCCSelection = "CurrentParamIdSelectedForMidiCCAssignment";
+constexpr const char* kMidiControllerName = "MidiControllerName";
+
+uint32_t SlotOf(int32_t id)
+{
+    return ParamIds::GetSlot(static_cast<uint32_t>(id));
+}
+}
+
+ParamMappingMgr::EditScope::~EditScope()
+{
+    if (--mManager.mEditDepth == 0 && (mManager.mTablesDirty || mManager.mBasesDirty))
+    {
+        try
+        {
+            mManager.PublishAudioTables();
+        }
+        catch (const std::exception& error)
+        {
+            CLog::GetInstance()->Log(kChannel, CLog::kError, "Mapping tables not published: ", error.what());
+        }
+    }
+}
+
+ParamMappingMgr::ParamMappingMgr(IParamManager& paramManager, InstrumentParamDescProxy& paramDescriptors)
+    : mParamManager(paramManager), mParamDescriptors(paramDescriptors)
+{
+    mBaseValues.reserve(100);
+    for (std::size_t slot = 0; slot < kSlotCount; ++slot)
+        mSlots[slot].slotIndex = static_cast<int32_t>(slot);
+}
+
+ParamMappingMgr::~ParamMappingMgr() = default;
+
+// ---- helpers ----
+
+template <typename Visit>
+void ParamMappingMgr::ForEachDescription(uint32_t slot, Visit&& visit) const
+{
+    InstrumentParamDesc* description = nullptr;
+    try
+    {
+        description = &mParamDescriptors.GetInstrumentParamDesc(slot);
+    }
+    catch (const std::out_of_range&)
+    {
+        return;
+    }
+    uint32_t index = 0;
+    for (const ParameterDescriptor& descriptor : description->GetVstDescriptors())
+        visit(static_cast<int32_t>(ParamIds::MakeParamId(slot, index++, false)), descriptor);
+    index = 0;
+    for (const ParameterDescriptor& descriptor : description->GetInternalDescriptors())
+        visit(static_cast<int32_t>(ParamIds::MakeParamId(slot, index++, true)), descriptor);
+}
+
+const ParameterDescriptor& ParamMappingMgr::Descriptor(int32_t id) const
+{
+    return mParamDescriptors.GetDescriptor(static_cast<uint32_t>(id));
+}
+
+float ParamMappingMgr::Value(int32_t id) const
+{
+    if (id == kNoMappingParam)
+        return 0.0f;
+    const ParamInterface* param = mParamManager.GetParamInterface(static_cast<uint32_t>(id));
+    if (param == nullptr)
+        return 0.0f;
+    const ParamValue* value = param->GetValue();
+    return value != nullptr && value->IsFloat() ? value->GetFloat() : 0.0f;
+}
+
+int32_t ParamMappingMgr::SelectorValue(int32_t selector) const
+{
+    if (selector == kNoMappingParam)
+        return kNoMappingParam;
+    const ParamInterface* param = mParamManager.GetParamInterface(static_cast<uint32_t>(selector));
+    if (param == nullptr)
+        return kNoMappingParam;
+    const ParamValue* value = param->GetValue();
+    if (value == nullptr || value->IsFloat() || value->GetSize() < sizeof(int32_t))
+        return kNoMappingParam;
+    int32_t stored = kNoMappingParam;
+    std::memcpy(&stored, value->GetData(), sizeof(stored));
+    return stored;
+}
+
+bool ParamMappingMgr::IsDiscreteToggle(int32_t id) const
+{
+    const ParameterDescriptor& descriptor = Descriptor(id);
+    return descriptor.mHasItems && descriptor.GetItemCount() == 2;
+}
+
+bool ParamMappingMgr::IsMappable(int32_t id) const
+{
+    return id != kNoMappingParam && Descriptor(id).HasMappingRole(ParameterDescriptor::kMappable);
+}
+
+int32_t ParamMappingMgr::NbMapping(int32_t id) const
+{
+    return id == kNoMappingParam ? 0 : Descriptor(id).mNbMappings;
+}
+
+int32_t ParamMappingMgr::ResolveName(const std::string& name, uint32_t slot) const
+{
+    uint32_t localId = 0;
+    if (slot >= kSlotCount || name.empty() || !mParamDescriptors.FindParamIdByName(slot, name, localId))
+        return kNoMappingParam;
+    return static_cast<int32_t>(ParamIds::LocalIdToParamId(slot, localId));
+}
+
+void ParamMappingMgr::Write(uint32_t kind, int32_t id, float value)
+{
+    if (id == kNoMappingParam)
+        return;
+    mParamManager.performEdit(kind, static_cast<uint32_t>(id), ParamValue::FromFloat(value));
+    mTablesDirty = true;
+}
+
+int32_t ParamMappingMgr::ReservedId(const char* name) const
+{
+    const uint32_t id = mParamManager.GetSlotParamId(0, name);
+    return id == ParamIds::kNoParam ? kNoMappingParam : static_cast<int32_t>(id);
+}
+
+const MappingFamily* ParamMappingMgr::FindFamily(const std::string& name) const
+{
+    for (const MappingFamily& family : mFamilies)
+    {
+        if (family.name == name)
+            return &family;
+    }
+    return nullptr;
+}
+
+const MappableSource* ParamMappingMgr::FindSource(int32_t id) const
+{
+    const uint32_t slot = SlotOf(id);
+    if (id == kNoMappingParam || slot >= kSlotCount)
+        return nullptr;
+    const auto it = mSlots[slot].sources.find(id);
+    return it != mSlots[slot].sources.end() ? &it->second : nullptr;
+}
+
+void ParamMappingMgr::Listen(int32_t id)
+{
+    if (ParamInterface* param = mParamManager.GetParamInterface(static_cast<uint32_t>(id)))
+        param->AddListener(this);
+}
+
+void ParamMappingMgr::Unlisten(int32_t id)
+{
+    if (ParamInterface* param = mParamManager.GetParamInterface(static_cast<uint32_t>(id)))
+    {
+        if (GetParams().count(param) != 0)
+            param->RemoveListener(this);
+    }
+}
+
+// ---- life cycle ----
+
+bool ParamMappingMgr::Init(VeziVarozedOra::Preset::IPresetManager* presetManager, int32_t instrumentId,
+                           const std::string& resourcesFolder)
+{
+    if (mBound)
+        return true;
+    EditScope scope(*this);
+    mBound = true;
+    mPresetManager = presetManager;
+    mSlots[0].instrumentId = instrumentId;
+    for (std::size_t slot = 0; slot < kSlotCount; ++slot)
+        mSlots[slot].slotIndex = static_cast<int32_t>(slot);
+
+    CollectMacroParameters(0);
+    LoadConfig(resourcesFolder.empty() ? Resources::GetInstance()->GetResourcesFolder() : resourcesFolder);
+    InitMappableParameters(0);
+
+    const char* const reserved[] = {kMidiAssign,     kMidiControllerName,     kMapAssignModeOn,
+                                    kMapControllerTab, kMacroEdited,          kCurrentMapAssignTarget};
+    for (const char* name : reserved)
+    {
+        const int32_t id = ReservedId(name);
+        if (id != kNoMappingParam)
+            mSubscribed.push_back(id);
+    }
+    const int32_t buttons = ReservedId(kControllerTabSelect1);
+    if (buttons != kNoMappingParam)
+    {
+        for (int32_t b = 0; b < 3; ++b)
+            mSubscribed.push_back(buttons + b);
+    }
+    for (int32_t id : mSubscribed)
+        Listen(id);
+    return true;
+}
+
+void ParamMappingMgr::Shutdown()
+{
+    EditScope scope(*this);
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+        ClearSlotMappings(slot);
+    for (int32_t id : mSubscribed)
+        Unlisten(id);
+    mSubscribed.clear();
+    mPresetManager = nullptr;
+    mBound = false;
+}
+
+bool ParamMappingMgr::LoadConfig(const std::string& resourcesFolder)
+{
+    EditScope scope(*this);
+    const int32_t instrumentId = mSlots[0].instrumentId;
+    MappingConfig config;
+    if (!ParamMappingConfigFile::Read(resourcesFolder, instrumentId, config))
+        return false;
+    // Only a complete read replaces what the manager holds.
+    mFamilies = std::move(config.families);
+    mFileFamilyCount = mFamilies.size();
+    mDefaultMacros = std::move(config.defaultMacros);
+    mInstrumentLists = std::move(config.instrumentLists);
+    mConfigInstrumentId = instrumentId;
+    if (!ParamMappingConfigFile::ReadsInstrumentFiles(instrumentId))
+        AppendGeneratedFamilies();
+    mTablesDirty = true;
+    return true;
+}
+
+void ParamMappingMgr::SaveConfig(const std::string& path) const
+{
+    MappingConfig config;
+    config.families.assign(mFamilies.begin(), mFamilies.begin() + std::ptrdiff_t(mFileFamilyCount));
+    config.defaultMacros = mDefaultMacros;
+    config.instrumentLists = mInstrumentLists;
+    ParamMappingConfigFile::Write(path, config, mConfigInstrumentId);
+}
+
+void ParamMappingMgr::AppendGeneratedFamilies()
+{
+    const uint32_t slot = mWorkingSlot < kSlotCount ? mWorkingSlot : 0;
+    for (std::size_t i = 0; i < mSlots[slot].macroParams.size(); ++i)
+    {
+        MappingFamily family;
+        family.name = "Macro" + std::to_string(i + 1) + "_Mapped";
+        family.kind = MappingFamily::kSingleList;
+        family.destinations.resize(1);
+        family.defaultMapping = false;
+        family.slotPrefixes.push_back({});
+        family.blockIndex = static_cast<int32_t>(i);
+        family.destSlot = kDestSlotAny;
+        mFamilies.push_back(std::move(family));
+    }
+}
+
+// ---- slot tables ----
+
+bool ParamMappingMgr::CollectMacroParameters(uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return false;
+    SlotMappings& mappings = mSlots[slot];
+    mappings.macroParams.clear();
+    mappings.macroNameParams.clear();
+    mappings.macroNames.clear();
+    ForEachDescription(slot, [&](int32_t id, const ParameterDescriptor& descriptor) {
+        if (descriptor.HasMappingRole(ParameterDescriptor::kMappable) && descriptor.mNbMappings > 1)
+            mappings.macroParams.push_back(id);
+        if (descriptor.HasMappingRole(ParameterDescriptor::kIsMacroName))
+            mappings.macroNameParams.push_back(id);
+    });
+
+    bool ok = true;
+    if (mappings.macroNameParams.empty())
+        mappings.macroNameParams.assign(mappings.macroParams.size(), kNoMappingParam);
+    if (mappings.macroNameParams.size() != mappings.macroParams.size())
+    {
+        CLog::GetInstance()->Log(kChannel, CLog::kError, "There is ", mappings.macroParams.size(),
+                                 " macro parameters, but there is ", mappings.macroNameParams.size(),
+                                 " parameters to give the name of these macros. These numbers should be equal.");
+        mappings.macroNameParams.resize(mappings.macroParams.size(), kNoMappingParam);
+        ok = false;
+    }
+    mappings.macroNames.resize(mappings.macroParams.size());
+
+    const int32_t edited = ReservedId(kMacroEdited);
+    const ParamInterface* editedParam =
+        edited != kNoMappingParam ? mParamManager.GetParamInterface(static_cast<uint32_t>(edited)) : nullptr;
+    const std::size_t n = editedParam != nullptr ? editedParam->GetItemCount() : 0;
+    const std::size_t macros = mWorkingSlot < kSlotCount ? mSlots[mWorkingSlot].macroParams.size() : 0;
+    if (n == macros)
+        return ok;
+    CLog::GetInstance()->Log(kChannel, CLog::kError, "The parameter ", kMacroEdited, " has ", n,
+                             " macros, but there are actually ", macros,
+                             " macro parameters defined in the XML.\n[LOG] ## (A macro is a param with mappable=\"1\" "
+                             "and nb_mapping=\"X\", X > 1)");
+    return false;
+}
+
+void ParamMappingMgr::InitMappableParameters(uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return;
+    EditScope scope(*this);
+    SlotMappings& mappings = mSlots[slot];
+    mappings.sources.clear();
+    ForEachDescription(slot, [&](int32_t id, const ParameterDescriptor& descriptor) {
+        if (!descriptor.HasMappingRole(ParameterDescriptor::kMappable))
+            return;
+        const std::string key = ParamNameRangeMatcher::StemOf(descriptor.mMappingParamName);
+        const MappingFamily* family = FindFamily(key);
+        if (family == nullptr)
+        {
+            CLog::GetInstance()->Log(kChannel, CLog::kError, "Couldn't find parameter ", key,
+                                     " in the list of mapped parameters.");
+            return;
+        }
+        MappableSource source;
+        source.family = family->name;
+        source.paramName = descriptor.mName;
+        source.mappingParam = descriptor.mMappingParamName;
+        source.nbMapping = descriptor.mNbMappings;
+        source.mappedSlot = slot == 0 ? descriptor.mMappedSlot : static_cast<int32_t>(slot);
+        mappings.sources[id] = std::move(source);
+    });
+    if (mappings.sources.empty())
+        CLog::GetInstance()->Log(kChannel, CLog::kError,
+                                 "InitMappableParameters : Couldn't find any mappable parameters.");
+    mTablesDirty = true;
+}
+
+bool ParamMappingMgr::InitializeSlot(uint32_t slot, int32_t instrumentId)
+{
+    CTiming timing("ParamMappingMgr::InitializeSlot");
+    if (slot >= kSlotCount)
+        return false;
+    EditScope scope(*this);
+    if (slot == 0 && instrumentId == 0)
+        instrumentId = kOwnInstrumentId;
+    mWorkingSlot = slot;
+    SlotMappings& mappings = mSlots[slot];
+    mappings.families.clear();
+    mTablesDirty = true;
+    bool result = true;
+    if (instrumentId != 0)
+    {
+        if (slot != 0)
+        {
+            result = CollectMacroParameters(slot);
+            InitMappableParameters(slot);
+        }
+        ForEachDescription(slot, [&](int32_t id, const ParameterDescriptor& descriptor) {
+            if (descriptor.HasMappingRole(ParameterDescriptor::kIsMappingParam))
+            {
+                SlotFamily& family = mappings.families[ParamNameRangeMatcher::StemOf(descriptor.mName)];
+                family.selectorParams.push_back(id);
+                int32_t owner = kNoMappingParam;
+                const ParamNameRangeMatcher matcher(descriptor.mName, static_cast<int32_t>(slot), *this);
+                for (std::size_t s = 0; s < kSlotCount && owner == kNoMappingParam; ++s)
+                {
+                    for (const auto& [sourceId, source] : mSlots[s].sources)
+                    {
+                        if (matcher.Matches({source.mappingParam, uint64_t(std::max(source.nbMapping, 0)),
+                                             source.mappedSlot}))
+                        {
+                            owner = sourceId;
+                            break;
+                        }
+                    }
+                }
+                family.selectorSources.push_back(owner);
+                return;
+            }
+            constexpr uint32_t kRoles = ParameterDescriptor::kIsMappingAmount |
+                                        ParameterDescriptor::kIsMappingEnvelopeAmount |
+                                        ParameterDescriptor::kIsMappingBaseValue |
+                                        ParameterDescriptor::kIsMappingTotalValue |
+                                        ParameterDescriptor::kIsMappingMinimum | ParameterDescriptor::kIsMappingMaximum;
+            if (!descriptor.HasMappingRole(kRoles))
+                return;
+            int32_t sourceId = kNoMappingParam;
+            if (!FindMappingForParam(descriptor.mMappableParamName, sourceId, slot))
+                return;
+            const MappableSource* source = FindSource(sourceId);
+            if (source == nullptr)
+                return;
+            SlotFamily& family = mappings.families[source->family];
+            if (descriptor.HasMappingRole(ParameterDescriptor::kIsMappingAmount))
+                family.amountParams.push_back(id);
+            else if (descriptor.HasMappingRole(ParameterDescriptor::kIsMappingEnvelopeAmount))
+            {
+                if (family.envelopes.empty())
+                    family.envelopeSize = descriptor.GetItemCount();
+                if (family.envelopes.empty() || family.envelopes.back().count >= 2 * family.envelopes.back().size + 1)
+                {
+                    MappingEnvelopeParams group;
+                    group.size = family.envelopeSize;
+                    family.envelopes.push_back(std::move(group));
+                }
+                MappingEnvelopeParams& group = family.envelopes.back();
+                if (group.count == 0)
+                    group.stepParam = id;
+                else if (group.xParams.size() < group.size)
+                    group.xParams.push_back(id);
+                else
+                    group.yParams.push_back(id);
+                ++group.count;
+            }
+            else if (descriptor.HasMappingRole(ParameterDescriptor::kIsMappingBaseValue))
+                family.baseValueParams.push_back(id);
+            else if (descriptor.HasMappingRole(ParameterDescriptor::kIsMappingTotalValue))
+                family.totalValueParams.push_back(id);
+            else if (descriptor.HasMappingRole(ParameterDescriptor::kIsMappingMinimum))
+                family.minValueParams.push_back(id);
+            else
+                family.maxValueParams.push_back(id);
+        });
+
+        if (slot != 0)
+        {
+            const SlotFamily& main = mSlots[0].families["__HW_Mapped__"];
+            SlotFamily& own = mappings.families["__HW_Mapped__"];
+            own.totalValueParams = main.totalValueParams;
+            own.minValueParams = main.minValueParams;
+            own.maxValueParams = main.maxValueParams;
+        }
+
+        for (auto& [name, family] : mappings.families)
+        {
+            if (family.amountParams.size() != family.envelopes.size())
+                VELMORA_THROW("Inconsistency between macro amount and envelopes size");
+            const std::size_t n = family.selectorParams.size();
+            family.amountParams.resize(n, kNoMappingParam);
+            family.baseValueParams.resize(n, kNoMappingParam);
+            family.totalValueParams.resize(n, kNoMappingParam);
+            family.envelopes.resize(n);
+        }
+    }
+    mappings.instrumentId = instrumentId;
+    return result;
+}
+
+bool ParamMappingMgr::ClearSlotMappings(uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return true;
+    EditScope scope(*this);
+    SlotMappings& mappings = mSlots[slot];
+    const auto dropBase = [this](int32_t id) {
+        std::erase_if(mBaseValues, [id](const MappingBaseValue& pair) { return pair.paramId == id; });
+        mBasesDirty = true;
+    };
+    for (int32_t id : mappings.listenedParams)
+    {
+        if (std::find(mSubscribed.begin(), mSubscribed.end(), id) == mSubscribed.end())
+            Unlisten(id);
+        dropBase(id);
+        for (uint32_t other = 0; other < kSlotCount; ++other)
+        {
+            if (other != slot)
+                mSlots[other].listenedParams.erase(id);
+        }
+    }
+    mappings.listenedParams.clear();
+    mappings.families.clear();
+    mappings.macroParams.clear();
+    mappings.macroNameParams.clear();
+    mappings.macroNames.clear();
+
+    for (uint32_t s = 0; s < kSlotCount; ++s)
+    {
+        for (auto& [name, family] : mSlots[s].families)
+        {
+            for (int32_t selector : family.selectorParams)
+            {
+                const int32_t stored = SelectorValue(selector);
+                if (stored != kNoMappingParam && SlotOf(stored) == slot)
+                    SetSelectorDestination(selector, kDestSlotAny, kNoMappingParam);
+            }
+        }
+        std::vector<int32_t> drop;
+        for (int32_t id : mSlots[s].listenedParams)
+        {
+            if (SlotOf(id) == slot)
+                drop.push_back(id);
+        }
+        for (int32_t id : drop)
+        {
+            Unlisten(id);
+            dropBase(id);
+            mSlots[s].listenedParams.erase(id);
+        }
+    }
+    mTablesDirty = true;
+    return true;
+}
+
+// ---- selectors ----
+
+bool ParamMappingMgr::WouldFormCycle(int32_t source, int32_t destination) const
+{
+    if (source == kNoMappingParam || destination == kNoMappingParam)
+        return false;
+    if (destination == source)
+        return true;
+    std::set<int32_t> seen{destination};
+    std::vector<int32_t> pending{destination};
+    while (!pending.empty())
+    {
+        const int32_t node = pending.back();
+        pending.pop_back();
+        const MappableSource* entry = FindSource(node);
+        if (entry == nullptr)
+            continue;
+        for (int32_t k = 0; k < entry->nbMapping; ++k)
+        {
+            int32_t next = kNoMappingParam;
+            if (!GetMappingDestination(node, next, k))
+                continue;
+            if (next == source)
+                return true;
+            if (seen.insert(next).second)
+                pending.push_back(next);
+        }
+    }
+    return false;
+}
+
+bool ParamMappingMgr::SetSelectorDestination(int32_t selector, int32_t slot, int32_t destination)
+{
+    EditScope scope(*this);
+    int32_t stored = destination;
+    if (destination != kNoMappingParam && slot != kDestSlotAny)
+    {
+        const uint32_t destinationSlot = SlotOf(destination);
+        if (slot != 0 && destinationSlot != static_cast<uint32_t>(slot) && destinationSlot != 0)
+        {
+            CLog::GetInstance()->Log(kChannel, CLog::kError, "Can't set mapping: paramid ",
+                                     static_cast<uint32_t>(destination), " doesn't belong to slot ", slot);
+            return false;
+        }
+        stored = static_cast<int32_t>(static_cast<uint32_t>(destination) - destinationSlot * ParamIds::kSlotStride);
+    }
+
+    // A mapping whose destination leads back to its own source would make propagation endless.
+    for (const SlotMappings& mappings : mSlots)
+    {
+        for (const auto& [name, family] : mappings.families)
+        {
+            for (std::size_t j = 0; j < family.selectorParams.size(); ++j)
+            {
+                if (family.selectorParams[j] != selector)
+                    continue;
+                const int32_t source = family.selectorSources[j];
+                if (WouldFormCycle(source, destination))
+                {
+                    CLog::GetInstance()->Log(kChannel, CLog::kError, "Can't set mapping: parameter ",
+                                             static_cast<uint32_t>(destination), " leads back to its source ",
+                                             static_cast<uint32_t>(source), " through its mappings");
+                    return false;
+                }
+            }
+        }
+    }
+
+    ParamValue value;
+    value.SetData(&stored, sizeof(stored));
+    mParamManager.performEdit(2, static_cast<uint32_t>(selector), value);
+    mTablesDirty = true;
+    return true;
+}
+
+int32_t ParamMappingMgr::GetSelectorDestination(int32_t selector, int32_t slot) const
+{
+    const int32_t stored = SelectorValue(selector);
+    if (stored == kNoMappingParam || slot == kDestSlotAny)
+        return stored;
+    return static_cast<int32_t>(static_cast<uint32_t>(stored) + static_cast<uint32_t>(slot) * ParamIds::kSlotStride);
+}
+
+void ParamMappingMgr::ListenToParam(int32_t id)
+{
+    if (id == kNoMappingParam || mWorkingSlot >= kSlotCount)
+        return;
+    if (mSlots[mWorkingSlot].listenedParams.insert(id).second)
+        Listen(id);
+}
+
+// ---- listener ----
+
+void ParamMappingMgr::ParamChangedNotification(uint32_t id, const ParamValue* value, uint32_t source)
+{
+    if (value != nullptr)
+        OnParamChanged(static_cast<int32_t>(id), *value, source);
+}
+
+void ParamMappingMgr::OnParamChanged(int32_t paramId, const ParamValue& value, uint32_t sourceKind)
+{
+    if (sourceKind == 6 || sourceKind == 8)
+        return;
+    EditScope scope(*this);
+    const float v = value.IsFloat() ? value.GetFloat() : 0.0f;
+    if (paramId == ReservedId(kMidiControllerName))
+        return;
+    if (paramId == ReservedId(kMapAssignModeOn))
+    {
+        if (v > 0.0f)
+        {
+            Write(2, ReservedId(kMidiAssign), 0.0f);
+            Write(2, ReservedId(kMidiCCSelection), -1.0f);
+            mSelectedSource = -1;
+        }
+        mMappingInProgress = v > 0.0f;
+        return;
+    }
+    if (paramId == ReservedId(kMacroEdited) && sourceKind >= 10)
+        SetEditedMacro(-1);
+    if (paramId == ReservedId(kMidiAssign) && v > 0.0f)
+    {
+        SetMappingInProgress(false);
+        return;
+    }
+    const int32_t tab = ReservedId(kMapControllerTab);
+    if (paramId == tab)
+    {
+        if (sourceKind == 4 || mReapplyMode)
+            return;
+        const float scaled = std::trunc(v * 3.0f);
+        const uint32_t slot = !(scaled > 0.0f) ? 0u : (scaled >= 2.0f ? 2u : static_cast<uint32_t>(scaled));
+        if (slot == mCurrentSlot)
+            return;
+        mCurrentSlot = mWorkingSlot = slot;
+        mTablesDirty = true;
+        SetMappingInProgress(false);
+        return;
+    }
+    const int32_t buttons = ReservedId(kControllerTabSelect1);
+    if (buttons != kNoMappingParam && tab != kNoMappingParam && value.IsFloat())
+    {
+        const int64_t button = int64_t(paramId) - int64_t(buttons);
+        if (button >= 0 && button < 3)
+        {
+            OnHardwareButton(static_cast<uint32_t>(button), v);
+            return;
+        }
+    }
+    if ((sourceKind == 0 || sourceKind == 5 || sourceKind >= 10) && value.IsFloat())
+        RebaseDestination(sourceKind, paramId, v);
+}
+
+void ParamMappingMgr::OnHardwareButton(uint32_t button, float value)
+{
+    if (mMappingInProgress)
+        CLog::GetInstance()->Log("gui", CLog::kNotice, "Cannot process hw event to select slot : mapping in progress");
+    else if (value == 1.0f)
+    {
+        mSlots[button].hwSelectPressed = true;
+        if (mSlots[1].hwSelectPressed && mSlots[2].hwSelectPressed)
+            mHwComboHeld = true;
+    }
+    else if (value == 0.0f)
+    {
+        if (!mSlots[button].hwSelectPressed)
+            return;
+        mSlots[button].hwSelectPressed = false;
+        if (mHwComboHeld && !mSlots[0].hwSelectPressed && !mSlots[1].hwSelectPressed && !mSlots[2].hwSelectPressed)
+            mHwComboHeld = false;
+    }
+    // The editor's part tab follows its parameter.
+    const int32_t tab = ReservedId(kMapControllerTab);
+    Write(2, tab, Value(tab));
+}
+
+void ParamMappingMgr::SetMappingInProgress(bool on)
+{
+    Write(2, ReservedId(kMapAssignModeOn), on ? 1.0f : 0.0f);
+}
+
+void ParamMappingMgr::SetEditedMacro(int32_t index)
+{
+    Write(2, ReservedId(kCurrentMapAssignTarget), index == -1 ? -1.0f : static_cast<float>(index));
+}
+}
