@@ -1,0 +1,186 @@
+#include "MacroTestRig.h"
+#include "common/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace SolvaneTest;
+
+namespace
+{
+struct CurveCase
+{
+    const char* what;
+    float amount;                                 // the amount parameter, 0..1 for -1..+1
+    std::vector<std::pair<float, float>> points;  // none: the identity curve
+    bool toggle;                                  // destination with two values
+    float base;
+    float macro;
+    float expected;
+};
+
+const CurveCase kCurveCases[] = {
+    {"identity, full amount, clamped", 1.0f, {}, false, 0.7f, 0.5f, 1.0f},
+    {"amount parameter at its middle adds nothing", 0.5f, {}, false, 0.4f, 0.9f, 0.4f},
+    {"negative amount subtracts", 0.0f, {}, false, 0.8f, 0.3f, 0.5f},
+    {"half amount", 0.75f, {}, false, 0.1f, 0.6f, 0.4f},
+    {"peak curve at its top end closes on the last point", 1.0f, {{0, 0}, {0.5f, 1}, {1, 0}}, false, 0.2f, 1.0f, 0.2f},
+    {"peak curve on its rising segment", 1.0f, {{0, 0}, {0.5f, 1}, {1, 0}}, false, 0.2f, 0.25f, 0.7f},
+    {"peak curve on its falling segment", 1.0f, {{0, 0}, {0.5f, 1}, {1, 0}}, false, 0.0f, 0.75f, 0.5f},
+    {"two-valued destination takes the left point", 1.0f, {{0, 0.2f}, {0.5f, 0.6f}, {1, 0.9f}}, true, 0.0f, 0.7f, 0.6f},
+    {"below zero clamps to zero", 0.0f, {}, false, 0.1f, 1.0f, 0.0f},
+};
+}
+
+TEST(MacroPropagation, MacroMovesDestinationThroughCurveAndAmount)
+{
+    for (const CurveCase& c : kCurveCases)
+    {
+        SCOPED_TRACE(c.what);
+        MacroRig rig;
+        rig.Start();
+        const int32_t destination = c.toggle ? rig.mToggle : rig.mDestinations[0];
+        rig.Set(destination, c.base);
+        rig.Map(0, 0, destination, c.amount);
+        if (!c.points.empty())
+            rig.Curve(0, 0, c.points);
+        rig.Manager().ApplyMacroChange(rig.mMacros[0], c.macro);
+
+        EXPECT_FLOAT_EQ(rig.Value(destination), c.expected);
+        const MacroRig::Column& column = rig.mColumns[0][0];
+        EXPECT_FLOAT_EQ(rig.Value(column.total), c.expected);
+        EXPECT_FLOAT_EQ(rig.Value(column.minimum), c.base);
+        // The maximum mirror is the base plus the bipolar amount, not clamped.
+        EXPECT_FLOAT_EQ(rig.Value(column.maximum), c.base + (c.amount - 0.5f) * 2.0f);
+        // A macro move keeps the destination's base.
+        const auto& bases = rig.Manager().GetMessageThreadBaseValues();
+        ASSERT_EQ(bases.size(), 1u);
+        EXPECT_EQ(bases[0], (MappingBaseValue{destination, c.base}));
+    }
+}
+
+TEST(MacroPropagation, ContributionsOfSeveralMacrosAddUp)
+{
+    MacroRig rig;
+    rig.Start();
+    const int32_t destination = rig.mDestinations[0];
+    rig.Set(destination, 0.1f);
+    rig.Map(0, 0, destination, 1.0f);
+    rig.Map(1, 0, destination, 0.75f);
+    rig.Set(rig.mMacros[1], 0.4f);
+    rig.Manager().ApplyMacroChange(rig.mMacros[0], 0.2f);
+    EXPECT_FLOAT_EQ(rig.Value(destination), 0.1f + 0.2f + 0.4f * 0.5f);
+
+    std::vector<MappableAmount> columns;
+    rig.Manager().GetAllMappablesAndAmountsForMapped(destination, columns);
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].source, rig.mMacros[0]); // family "Macro1_Mapped" sorts first
+    EXPECT_EQ(columns[1].source, rig.mMacros[1]);
+    EXPECT_EQ(columns[0].amountParam, rig.mColumns[0][0].amount);
+    EXPECT_EQ(columns[0].envelope.stepParam, rig.mColumns[0][0].step);
+    EXPECT_EQ(columns[0].envelope.xParams, rig.mColumns[0][0].x);
+}
+
+TEST(MacroPropagation, DirectValueOfDestinationRebasesUnderContributions)
+{
+    MacroRig rig;
+    rig.Start();
+    const int32_t destination = rig.mDestinations[1];
+    rig.Set(destination, 0.2f);
+    rig.Map(0, 1, destination, 1.0f);
+    rig.Manager().ApplyMacroChange(rig.mMacros[0], 0.5f);
+    ASSERT_FLOAT_EQ(rig.Value(destination), 0.7f);
+
+    // The user sets 0.3 while the macro contributes 0.5: the base becomes -0.2, kept unclamped.
+    rig.Manager().RebaseDestination(0, destination, 0.3f);
+    const MappingBaseValue base = rig.Manager().GetMessageThreadBaseValues().at(0);
+    EXPECT_EQ(base.paramId, destination);
+    EXPECT_FLOAT_EQ(base.base, -0.2f);
+    EXPECT_FLOAT_EQ(rig.Value(rig.mColumns[0][1].minimum), -0.2f);
+    EXPECT_FLOAT_EQ(rig.Value(rig.mColumns[0][1].total), 0.3f);
+
+    rig.Manager().ApplyMacroChange(rig.mMacros[0], 1.0f);
+    EXPECT_FLOAT_EQ(rig.Value(destination), 0.8f);
+    rig.Manager().ApplyMacroChange(rig.mMacros[0], 0.0f);
+    EXPECT_FLOAT_EQ(rig.Value(destination), 0.0f);
+}
+
+TEST(MacroPropagation, RangeParametersSetBaseAndAmount)
+{
+    MacroRig rig;
+    rig.Start();
+    const int32_t destination = rig.mDestinations[2];
+    rig.Map(0, 0, destination, 1.0f);
+    const MacroRig::Column& column = rig.mColumns[0][0];
+    rig.Set(rig.mMacros[0], 0.5f);
+
+    // min 0.2 and max 0.8: base 0.2, amount (0.8 - 0.2 + 1) / 2, so the macro sweeps 0.2..0.8.
+    rig.Set(column.minimum, 0.2f);
+    rig.Set(column.maximum, 0.8f);
+    rig.Manager().UpdateMappingForParam(10, column.minimum);
+    EXPECT_FLOAT_EQ(rig.Value(column.base), 0.2f);
+    EXPECT_FLOAT_EQ(rig.Value(column.amount), 0.8f);
+    EXPECT_FLOAT_EQ(rig.Value(destination), 0.5f);
+
+    // Moving only the maximum rescales the amount around the kept base.
+    rig.Set(column.maximum, 0.6f);
+    rig.Manager().UpdateMappingForParam(10, column.maximum);
+    EXPECT_FLOAT_EQ(rig.Value(column.amount), 0.7f);
+    rig.Manager().ApplyMacroChange(rig.mMacros[0], 1.0f);
+    EXPECT_FLOAT_EQ(rig.Value(destination), 0.6f);
+}
+
+TEST(MacroPropagation, HardwareControlSetsItsDestinationAsBase)
+{
+    MacroRig rig;
+    rig.Start();
+    const int32_t destination = rig.mDestinations[3];
+    ASSERT_TRUE(rig.Manager().SetSelectorDestination(rig.mHardwareSelector, 0, destination));
+    rig.Map(0, 0, destination, 1.0f);
+    rig.Set(rig.mMacros[0], 0.1f);
+
+    rig.Manager().SetMappedParamsFromSource(0, rig.mHardware, 0.6f);
+    EXPECT_FLOAT_EQ(rig.Value(destination), 0.7f);
+    EXPECT_EQ(rig.Manager().GetMessageThreadBaseValues().at(0), (MappingBaseValue{destination, 0.6f}));
+    int32_t found = -1;
+    EXPECT_TRUE(rig.Manager().FindMappingFamily(rig.mHardware, found));
+    EXPECT_EQ(found, destination);
+}
+
+TEST(MappingCycles, RefusedWhenMadeAndBoundedWhenLoaded)
+{
+    LogCapture log;
+    MacroRig rig;
+    rig.Start();
+    ParamMappingMgr& manager = rig.Manager();
+    // The hardware control drives macro 1 ...
+    ASSERT_TRUE(manager.SetSelectorDestination(rig.mHardwareSelector, 0, rig.mMacros[0]));
+    EXPECT_TRUE(manager.IsMappedToMacro(rig.mHardware));
+    int32_t number = 0;
+    EXPECT_TRUE(manager.GetMacroNumber(rig.mHardware, number));
+    EXPECT_EQ(number, 1);
+
+    // ... so macro 1 may not drive the hardware control, nor itself.
+    const int32_t selector = rig.mColumns[0][0].selector;
+    EXPECT_FALSE(manager.SetSelectorDestination(selector, 0, rig.mHardware));
+    EXPECT_FALSE(manager.SetSelectorDestination(selector, 0, rig.mMacros[0]));
+    EXPECT_EQ(rig.Selector(selector), -1);
+    EXPECT_EQ(log.Count("parameters", CLog::kError, "leads back to its source"), 2);
+
+    // A loop stored behind the manager's back (as a preset could) still ends on both threads.
+    const int32_t loop = rig.mHardware;
+    ParamValue value;
+    value.SetData(&loop, sizeof(loop));
+    rig.Params().performEdit(8, static_cast<uint32_t>(selector), value);
+    manager.PublishAudioTables();
+    manager.SetMappedParamsFromSource(0, rig.mHardware, 0.4f);
+    manager.ApplyMacroChange(rig.mMacros[0], 0.3f);
+    number = 0;
+    manager.GetMacroNumber(rig.mHardware, number);
+
+    MappingAudioList<MappingParamUpdate> updates(256);
+    MappingAudioList<MappingBaseValue> bases(256);
+    manager.GetBaseValues(bases);
+    manager.ApplyMacroToDestinations(rig.mHardware, 0.4f, rig.Arrays(), updates, bases);
+    EXPECT_FALSE(updates.Overflowed());
+    EXPECT_LE(updates.Size(), 8u);
+}

@@ -1,0 +1,116 @@
+#include "MacroTestRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace SolvaneTest;
+
+TEST(MacroTables, SlotTablesComeFromTheDescriptions)
+{
+    MacroRig rig(2, 3);
+    rig.Start();
+    const ParamMappingMgr& manager = rig.Manager();
+    const SlotMappings& slot = manager.GetSlot(0);
+
+    EXPECT_EQ(slot.macroParams, rig.mMacros);
+    ASSERT_EQ(slot.sources.size(), 3u);
+    EXPECT_EQ(slot.sources.at(rig.mMacros[1]).family, "Macro2_Mapped");
+    EXPECT_EQ(slot.sources.at(rig.mHardware).family, "__HW_Mapped__");
+
+    for (int m = 0; m < 2; ++m)
+    {
+        const SlotFamily& family = slot.families.at("Macro" + std::to_string(m + 1) + "_Mapped");
+        ASSERT_EQ(family.selectorParams.size(), 3u);
+        for (int c = 0; c < 3; ++c)
+        {
+            const MacroRig::Column& column = rig.mColumns[m][c];
+            EXPECT_EQ(family.selectorParams[c], column.selector);
+            EXPECT_EQ(family.selectorSources[c], rig.mMacros[m]);
+            EXPECT_EQ(family.amountParams[c], column.amount);
+            EXPECT_EQ(family.minValueParams[c], column.minimum);
+            EXPECT_EQ(family.envelopes[c].stepParam, column.step);
+            EXPECT_EQ(family.envelopes[c].xParams, column.x);
+            EXPECT_EQ(family.envelopes[c].yParams, column.y);
+        }
+    }
+    const SlotFamily& hardware = slot.families.at("__HW_Mapped__");
+    EXPECT_EQ(hardware.selectorSources, std::vector<int32_t>{rig.mHardware});
+    EXPECT_EQ(hardware.amountParams, std::vector<int32_t>{-1});
+
+    // The file's families first; generated ones for the macros follow with destination "any".
+    const std::vector<MappingFamily>& families = manager.GetFamilies();
+    ASSERT_EQ(families.size(), 5u);
+    EXPECT_EQ(families[0].name, "Macro1_Mapped");
+    EXPECT_EQ(families[1].blockIndex, 1);
+    EXPECT_EQ(families[3].name, "Macro1_Mapped");
+    EXPECT_EQ(families[3].destSlot, kDestSlotAny);
+}
+
+TEST(MacroTables, LookupFollowsSelectorsColumnByColumn)
+{
+    MacroRig rig(2, 3);
+    rig.Start();
+    ParamMappingMgr& manager = rig.Manager();
+    const int32_t first = rig.mDestinations[0];
+    const int32_t second = rig.mDestinations[1];
+    rig.Map(0, 0, first, 1.0f);
+    rig.Map(0, 2, second, 1.0f);
+    rig.Map(1, 1, first, 1.0f);
+
+    struct Row
+    {
+        int32_t mapping;
+        bool found;
+        int32_t destination;
+    };
+    const Row rows[] = {{0, true, first}, {1, false, -1}, {2, true, second}, {3, false, -1}, {-1, false, -1}};
+    for (const Row& row : rows)
+    {
+        int32_t destination = -1;
+        EXPECT_EQ(manager.GetMappingDestination(rig.mMacros[0], destination, row.mapping), row.found) << row.mapping;
+        if (row.found)
+        {
+            EXPECT_EQ(destination, row.destination);
+        }
+    }
+    // A macro has no single mapping.
+    int32_t single = -1;
+    EXPECT_FALSE(manager.FindMappingFamily(rig.mMacros[0], single));
+    EXPECT_EQ(manager.GetMappablesOfMapped(first), (std::vector<int32_t>{rig.mMacros[0], rig.mMacros[1]}));
+    EXPECT_TRUE(manager.GetMappablesOfMapped(rig.mDestinations[3]).empty());
+
+    int32_t selector = -1;
+    MappableAmount record;
+    ASSERT_TRUE(manager.GetMappingRecord(rig.mMacros[1], 1, selector, record));
+    EXPECT_EQ(selector, rig.mColumns[1][1].selector);
+    EXPECT_EQ(record.amountParam, rig.mColumns[1][1].amount);
+    EXPECT_EQ(record.maxValueParam, rig.mColumns[1][1].maximum);
+
+    int32_t total = -1;
+    ASSERT_TRUE(manager.GetFirstTotalValueParam(rig.mMacros[0], total));
+    EXPECT_EQ(total, rig.mColumns[0][0].total);
+
+    EXPECT_TRUE(manager.IsMacroMapped(0));
+    EXPECT_FALSE(manager.IsMacroMappedToInternal(0));
+    EXPECT_FALSE(manager.IsMacroMapped(2)); // as many as there are macros
+    EXPECT_TRUE(manager.IsMappedToNonMappable(rig.mHardware)); // no destination while slot 0 is shown
+
+    // A destination of another slot is refused and the selector keeps its value.
+    EXPECT_FALSE(manager.SetSelectorDestination(rig.mColumns[0][0].selector, 1, 2000000 + 3));
+    EXPECT_EQ(manager.GetSelectorDestination(rig.mColumns[0][0].selector, 0), first);
+    EXPECT_EQ(manager.GetSelectorDestination(rig.mColumns[0][0].selector, -2), first);
+
+    const std::vector<HardwareMappingEntry> rows2 = manager.ListHardwareMappings();
+    ASSERT_EQ(rows2.size(), 3u + 3u + 1u);
+    EXPECT_EQ(rows2[0], (HardwareMappingEntry{rig.mMacros[0], first, -1, 0}));
+    EXPECT_EQ(rows2[1], (HardwareMappingEntry{rig.mMacros[0], -1, -1, 1}));
+}
+
+TEST(MacroTables, PageDependsOnKind)
+{
+    MacroRig rig;
+    rig.Start();
+    EXPECT_EQ(rig.Manager().GetCurrentMappingPage(0), 0);
+    EXPECT_EQ(rig.Manager().GetCurrentMappingPage(1), 6);
+    EXPECT_EQ(rig.Manager().GetCurrentMappingPage(2), 0);
+    EXPECT_THROW(rig.Manager().GetCurrentMappingPage(3), std::out_of_range);
+}
