@@ -42,7 +42,7 @@ ParamMappingMgr::EditScope::~EditScope()
     {
         try
         {
-            mManager.PublishAudioTables();
+            mManager.Publish();
         }
         catch (const std::exception& error)
         {

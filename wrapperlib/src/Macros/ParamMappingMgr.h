@@ -176,6 +176,8 @@ private:
         ParamMappingMgr& mManager;
     };
 
+    // Publishes the tables (rebuilt when they changed) and the base values.
+    void Publish();
     template <typename Visit>
     void ForEachDescription(uint32_t slot, Visit&& visit) const;
     const ParameterDescriptor& Descriptor(int32_t id) const;

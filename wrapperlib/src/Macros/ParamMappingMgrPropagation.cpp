@@ -359,7 +359,7 @@ float ParamMappingMgr::FindOrAddBaseValue(int32_t id, float current)
     mBaseValues.push_back({id, current});
     mBasesDirty = true;
     if (mEditDepth == 0)
-        PublishAudioTables();
+        Publish();
     return current;
 }
 
@@ -381,6 +381,13 @@ void ParamMappingMgr::SetBaseValue(int32_t id, float value)
 // ---- audio side ----
 
 void ParamMappingMgr::PublishAudioTables()
+{
+    // Asked for from outside: parameter values may have changed without the manager's knowledge.
+    mTablesDirty = true;
+    Publish();
+}
+
+void ParamMappingMgr::Publish()
 {
     if (mTablesDirty || mPublishedTables == nullptr)
     {
