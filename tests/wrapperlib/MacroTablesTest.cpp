@@ -114,3 +114,84 @@ TEST(MacroTables, PageDependsOnKind)
     EXPECT_EQ(rig.Manager().GetCurrentMappingPage(2), 0);
     EXPECT_THROW(rig.Manager().GetCurrentMappingPage(3), std::out_of_range);
 }
+
+TEST(MacroListener, PartTabSelectsTheShownAndWorkingSlot)
+{
+    MacroRig rig;
+    rig.Start();
+    ParamMappingMgr& manager = rig.Manager();
+    struct Step
+    {
+        float value;
+        uint32_t source;
+        uint32_t slot;
+    };
+    const Step steps[] = {
+        {0.99f, 0, 2}, {1.0f, 0, 2}, {0.33f, 0, 0}, {0.5f, 4, 0} /* a preset's value is ignored */, {0.5f, 2, 1},
+    };
+    for (const Step& step : steps)
+    {
+        rig.Params().Change(uint32_t(rig.mMapControllerTab), step.value, step.source);
+        EXPECT_EQ(manager.GetCurrentSlot(), step.slot) << step.value;
+        EXPECT_EQ(manager.GetWorkingSlot(), step.slot) << step.value;
+    }
+}
+
+TEST(MacroListener, MappingModeLeavesMidiLearn)
+{
+    MacroRig rig;
+    rig.Start();
+    rig.Set(rig.mMidiAssign, 1.0f);
+    rig.Set(rig.mMidiSelection, 12.0f);
+    rig.Params().Change(uint32_t(rig.mMapAssignModeOn), 1.0f, 0);
+    EXPECT_TRUE(rig.Manager().IsMappingInProgress());
+    EXPECT_EQ(rig.Value(rig.mMidiAssign), 0.0f);
+    EXPECT_EQ(rig.Value(rig.mMidiSelection), -1.0f);
+
+    // Turning MIDI learn on ends mapping mode through its own parameter.
+    rig.Params().Change(uint32_t(rig.mMidiAssign), 1.0f, 0);
+    EXPECT_FALSE(rig.Manager().IsMappingInProgress());
+    EXPECT_EQ(rig.Value(rig.mMapAssignModeOn), 0.0f);
+}
+
+TEST(MacroListener, PartButtonsRewriteTheTabAndNothingElse)
+{
+    MacroRig rig;
+    rig.Start();
+    const uint32_t tab = uint32_t(rig.mMapControllerTab);
+    const auto tabWrites = [&] {
+        int writes = 0;
+        for (const auto& call : rig.Params().Performs())
+            writes += call.id == tab ? 1 : 0;
+        return writes;
+    };
+    // Releasing a button never seen pressed does nothing at all.
+    rig.Params().Change(uint32_t(rig.mTabButton + 1), 0.0f, 0);
+    EXPECT_EQ(tabWrites(), 0);
+    // Slots 1 and 2 pressed together and released: four re-writes, the slot stays.
+    for (const auto& [button, value] : {std::pair{1, 1.0f}, {2, 1.0f}, {1, 0.0f}, {2, 0.0f}})
+        rig.Params().Change(uint32_t(rig.mTabButton + button), value, 0);
+    EXPECT_EQ(tabWrites(), 4);
+    EXPECT_EQ(rig.Manager().GetCurrentSlot(), 0u);
+}
+
+TEST(MacroListener, DestinationSetDirectlyIsRebased)
+{
+    MacroRig rig;
+    rig.Start();
+    const int32_t destination = rig.mDestinations[0];
+    rig.Map(0, 0, destination, 1.0f);
+    rig.Manager().ApplyMacroChange(rig.mMacros[0], 0.25f);
+    rig.Manager().ListenToParam(destination);
+
+    rig.Params().Change(uint32_t(destination), 0.75f, 10); // the user's knob
+    EXPECT_FLOAT_EQ(rig.Manager().GetMessageThreadBaseValues().at(0).base, 0.5f);
+    rig.Params().Change(uint32_t(destination), 0.1f, 8); // a slot being loaded: ignored
+    EXPECT_FLOAT_EQ(rig.Manager().GetMessageThreadBaseValues().at(0).base, 0.5f);
+    rig.Manager().ApplyMacroChange(rig.mMacros[0], 0.5f);
+    EXPECT_FLOAT_EQ(rig.Value(destination), 1.0f);
+
+    EXPECT_EQ(rig.Manager().GetSelectedMacro(), 0);
+    rig.Set(rig.mMacroEdited, 1.0f);
+    EXPECT_EQ(rig.Manager().GetSelectedMacro(), 1);
+}

@@ -82,6 +82,17 @@ public:
                 list.push_back(column);
             }
         }
+        // The editor's reserved parameters the manager follows.
+        mMapAssignModeOn = AddFloat("MapAssignModeOn", true, 0.0f);
+        mMapControllerTab = AddFloat("MapControllerTab", true, 0.0f);
+        mMacroEdited = AddFloat("Macro Edited", true, 0.0f, std::size_t(macros));
+        mAssignTarget = AddFloat("CurrentMapAssignTargetParamId", true, -1.0f);
+        mTabButton = AddFloat("ControllerTabSelect1", true, 0.0f);
+        AddFloat("ControllerTabSelect2", true, 0.0f);
+        AddFloat("ControllerTabSelect3", true, 0.0f);
+        mMidiAssign = AddFloat("MIDI Assign", true, 0.0f);
+        mMidiSelection = AddFloat("CurrentParamIdSelectedForMidiCCAssignment", true, 0.0f);
+
         WriteBytes(mFolder / "mapping.pref.xml",
                    "<rootnode><block name=\"Macro\" nbblock=\"" + std::to_string(macros) +
                        "\"><param name=\"Mapped\" dest_slot=\"current\"><dest name=\"Dest1\"/></param></block>"
@@ -151,6 +162,13 @@ public:
     int32_t mToggle = -1;
     int32_t mHardware = -1;
     int32_t mHardwareSelector = -1;
+    int32_t mMapAssignModeOn = -1;
+    int32_t mMapControllerTab = -1;
+    int32_t mMacroEdited = -1;
+    int32_t mAssignTarget = -1;
+    int32_t mTabButton = -1; // the first of three part buttons
+    int32_t mMidiAssign = -1;
+    int32_t mMidiSelection = -1;
 
 private:
     static ParameterDescriptor Float(const std::string& name, float value)
