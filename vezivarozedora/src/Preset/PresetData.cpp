@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/InstrumentVariations.h"
 #include "vezivarozedora/src/Preset/PresetIArchive.h"
+#include "vezivarozedora/src/Preset/PresetValueFixUps.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/text_oarchive.hpp>
@@ -46,20 +47,13 @@ bool StartsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// Moves a hardware mapping's parameter id (the first four bytes, little-endian) by delta;
-// "none" and texts too short to hold an id stay as they are.
+// Moves a hardware mapping's parameter id by delta; "none" and texts too short to hold an id
+// stay as they are.
 void ShiftHardwareId(std::string& text, int64_t delta)
 {
-    if (text.size() < 4)
-        return;
-    uint32_t id = 0;
-    for (int i = 3; i >= 0; --i)
-        id = (id << 8) | static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
-    if (id == kNoHardwareId)
-        return;
-    id = static_cast<uint32_t>(static_cast<int64_t>(id) + delta);
-    for (std::size_t i = 0; i < 4; ++i)
-        text[i] = static_cast<char>((id >> (8 * i)) & 0xFFu);
+    const std::optional<uint32_t> id = PresetValueFixUps::ReadMappedId(text);
+    if (id && *id != kNoHardwareId)
+        PresetValueFixUps::WriteMappedId(text, static_cast<uint32_t>(static_cast<int64_t>(*id) + delta));
 }
 
 std::string ReadAll(std::istream& stream)
@@ -159,6 +153,38 @@ bool PresetData::ComputePartVariantIndex(uint32_t part)
         mId.mInstrumentPart2Variant = index;
     if (part > 0 && part <= mSlotIds.size())
         mSlotIds[part - 1].mVariantIndex = index;
+    return true;
+}
+
+bool PresetData::ComputeVariantIndex()
+{
+    mId.mVariantIndex = 0;
+    if (const Preset::InstrumentVariation* row = Preset::InstrumentVariations::Find(mId.mInstrumentId))
+    {
+        const std::optional<float> value = FindValue(row->parameterName);
+        if (!value)
+            return false;
+        mId.mVariantIndex = static_cast<int32_t>(Preset::InstrumentVariations::GetVariationIndex(mId.mInstrumentId, value));
+    }
+    if (mId.mInstrumentId == 7)
+        mId.mMode = mId.mVariantIndex != 0 ? 1 : 0;
+    return true;
+}
+
+bool PresetData::NormalizeAfterLoad()
+{
+    mId.NormalizeTypes();
+    FixValuesForVersion(0);
+    for (PresetDataId& part : mSlotIds)
+        part.NormalizeTypes();
+    for (uint32_t n = 1; n <= mSlotIds.size(); ++n)
+        FixValuesForVersion(n);
+    return true;
+}
+
+bool PresetData::FixValuesForVersion(uint32_t index)
+{
+    PresetValueFixUps::Apply(*this, index);
     return true;
 }
 

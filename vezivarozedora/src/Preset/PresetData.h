@@ -55,6 +55,16 @@ public:
     // Derives the variant of the record (0) or of part 1 or 2 from the value that selects it.
     bool ComputePartVariantIndex(uint32_t part);
 
+    // Sets the main identity's variant from the value that selects it (0 first); false when
+    // the instrument has a variant row and the record lacks its value.
+    bool ComputeVariantIndex();
+
+    // Brings a freshly read record up to date: types and value repairs of the main identity,
+    // then of every part. Returns true; the errors of damaged records propagate.
+    bool NormalizeAfterLoad();
+    // The value repairs for the main identity (0) or part n. Returns true.
+    bool FixValuesForVersion(uint32_t index);
+
     // Multi-part conversions; each returns false and changes nothing when it refuses.
     bool ConvertPresetToTonariumSlot(uint32_t part, int32_t mode);
     bool ConvertTonariumSlotToPluginSingle(uint32_t part);

@@ -1,6 +1,8 @@
 #include "vezivarozedora/src/Preset/PresetDataId.h"
 
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/InstrumentVariations.h"
+#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
 #include "vezivarozedora/src/Preset/PresetIArchive.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
 
@@ -10,6 +12,7 @@
 #include <boost/serialization/vector.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <limits>
 #include <stdexcept>
@@ -174,6 +177,138 @@ std::unordered_map<std::string, std::string> PresetDataId::GetNamedFields() cons
         {"type_name", mType},
         {"instrument_name", std::string(Preset::InstrumentTable::GetInstrumentDisplayName(mInstrumentId))},
     };
+}
+
+namespace
+{
+bool Contains(const std::vector<std::string>& list, std::string_view text)
+{
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+struct FixedClass
+{
+    const char* type;
+    const char* subtype;
+};
+
+// Effects whose type follows from the product alone.
+const FixedClass* EffectClass(uint32_t id)
+{
+    static const std::map<uint32_t, FixedClass> classes = {
+        {29, {"EQ", "Classic EQ"}},        {30, {"EQ", "Classic EQ"}},
+        {33, {"EQ", "Classic EQ"}},        {24, {"Filter", "Sequenced Filter"}},
+        {31, {"Filter", "Sequenced Filter"}}, {32, {"Filter", "Sequenced Filter"}},
+        {40, {"Dynamics", "Compressor"}},  {41, {"Dynamics", "Compressor"}},
+        {42, {"Dynamics", "Compressor"}},  {43, {"Reverb", "Room"}},
+        {47, {"Reverb", "Spring"}},        {49, {"Reverb", "Plate"}},
+        {44, {"Delay", "Tape Delay"}},     {45, {"Delay", "Digital Delay"}},
+        {46, {"Delay", "Analog Delay"}},   {54, {"Modulation", "Chorus"}},
+        {61, {"Modulation", "Chorus"}},    {55, {"Modulation", "Flanger"}},
+        {56, {"Modulation", "Phaser"}},
+    };
+    const auto it = classes.find(id);
+    return it != classes.end() ? &it->second : nullptr;
+}
+
+// Keyboard and organ products whose type follows from the product alone.
+const FixedClass* KeyboardClass(uint32_t id)
+{
+    static const std::map<uint32_t, FixedClass> classes = {
+        {9, {"Electric Piano", "Classic EP"}}, {17, {"Electric Piano", "Classic EP"}},
+        {23, {"Electric Piano", "Clavinet"}},  {18, {"Organ", "Tonewheel Organ"}},
+        {38, {"Organ", "Tonewheel Organ"}},    {11, {"Organ", "Combo Organ"}},
+        {14, {"Organ", "Combo Organ"}},
+    };
+    const auto it = classes.find(id);
+    return it != classes.end() ? &it->second : nullptr;
+}
+}
+
+bool PresetDataId::NormalizeTypes()
+{
+    namespace Types = PresetBrowser::PresetTypes;
+    if (mType.empty())
+        mType = mLegacyType;
+    const bool effect = Preset::InstrumentTable::IsEffect(mInstrumentId);
+
+    if (mSubtype.empty() && mName != "Default")
+    {
+        const std::vector<std::string>& characteristics = mLegacyCharacteristics;
+        if (mInstrumentId == 16 || mInstrumentId == 28)
+        {
+            mType = "Piano";
+            const Preset::InstrumentVariation* row = Preset::InstrumentVariations::Find(mInstrumentId);
+            if (row != nullptr && mVariantIndex != -1)
+            {
+                // A stored index beyond the variants is a damaged record: at() refuses it.
+                const std::string& variant = row->variationNames.at(static_cast<std::size_t>(mVariantIndex));
+                if (variant == "Piano Upright")
+                    mSubtype = "Upright Piano";
+                else if (variant == "Piano Grand")
+                    mSubtype = "Grand Piano";
+            }
+        }
+        else if (const FixedClass* keyboard = KeyboardClass(mInstrumentId))
+        {
+            mType = keyboard->type;
+            mSubtype = keyboard->subtype;
+        }
+        else if (effect)
+        {
+            if (const FixedClass* fixed = EffectClass(mInstrumentId))
+            {
+                mType = fixed->type;
+                mSubtype = fixed->subtype;
+            }
+        }
+        else if (!characteristics.empty())
+        {
+            const std::string& legacy = mLegacyType;
+            if (legacy == "Bass" || legacy == "Lead" || legacy == "Pad" || legacy == "Strings")
+                mSubtype = Types::FindLegacySubtype(legacy, characteristics).value_or("");
+            else if (legacy == "SFX")
+            {
+                mType = "Sound Effects";
+                mSubtype = Types::FindLegacySubtype(legacy, characteristics).value_or("");
+            }
+            else if (legacy == "Brass")
+            {
+                mType = "Brass & Winds";
+                mSubtype = "Synth Brass";
+            }
+            else if (legacy == "Keys")
+                mSubtype = Contains(characteristics, "Funky") ? "Plucked Keys" : "Classic Synth Keys";
+            else if (legacy == "Organ")
+                mSubtype = "Synth Organ";
+            else if (legacy == "Sequence")
+            {
+                std::string lower = mName;
+                for (char& c : lower)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (lower.find("arp") != std::string::npos)
+                    mSubtype = "Arpeggio";
+                else if (Contains(characteristics, "Noise"))
+                    mSubtype = "Noise Sequence";
+            }
+        }
+
+        // A type that no vocabulary knows becomes the sub-type under the fallback type.
+        const Types::TypeMap& known = effect ? Types::EffectTypes() : Types::InstrumentTypes();
+        if (mType != mLegacyType && known.find(mType) == known.end() &&
+            Types::LegacyTypeRenames().find(mType) == Types::LegacyTypeRenames().end())
+        {
+            mSubtype = mType;
+            mType = mFallbackType;
+        }
+    }
+
+    Types::RenameLegacyType(mType);
+    Types::ConvertTags(mTags, mLegacyCharacteristics);
+    if (mIsFactory)
+        Types::RenameFactoryCharacteristics(mLegacyCharacteristics, mSubtype);
+    Types::FillCharacteristicTypes(mLegacyCharacteristics, effect, mCharacteristics);
+    return true;
 }
 
 void PresetDataId::RefreshMetadata()

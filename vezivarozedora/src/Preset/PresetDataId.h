@@ -82,6 +82,11 @@ public:
     // "preset_name", "type_name" and "instrument_name".
     std::unordered_map<std::string, std::string> GetNamedFields() const;
 
+    // Brings the identity from the older single-level taxonomy to type, sub-type and
+    // characteristic categories. A stored variant index beyond a piano row's variants throws
+    // std::out_of_range after the changes made so far. Returns true.
+    bool NormalizeTypes();
+
     // The metadata map from the fields that travel in it, and back.
     void RefreshMetadata();
     void RebuildFromMetadata();
