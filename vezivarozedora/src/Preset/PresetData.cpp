@@ -1,6 +1,8 @@
 #include "vezivarozedora/src/Preset/PresetData.h"
 
 #include "basictools/CLog.h"
+#include "basictools/Resources.h"
+#include "basictools/SafeFile.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/InstrumentVariations.h"
 #include "vezivarozedora/src/Preset/PresetIArchive.h"
@@ -14,6 +16,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -78,6 +82,344 @@ void ReadArchive(std::istream& stream, Target& target)
         throw std::runtime_error(std::string("Invalid preset archive: ") + error.what());
     }
 }
+}
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string WrittenArchive(PresetData& record)
+{
+    std::ostringstream out;
+    PresetData::WriteToStream(out, record);
+    return out.str();
+}
+
+std::string ErrorSuffix(const char* what)
+{
+    return what != nullptr && *what != '\0' ? std::string(" with error : ") + what : std::string();
+}
+
+bool SameIdentities(const std::vector<PresetDataId>& a, const std::vector<PresetDataId>& b)
+{
+    return a == b;
+}
+
+// What a write must give back: identities equal, values within 0.00001 in the same order,
+// strings and part identities equal.
+bool SameRecord(const PresetData& written, const PresetData& read)
+{
+    if (!(read.mId == written.mId) || read.mValues.size() != written.mValues.size())
+        return false;
+    for (auto w = written.mValues.begin(), r = read.mValues.begin(); w != written.mValues.end(); ++w, ++r)
+    {
+        if (r->first != w->first || !(std::fabs(r->second - w->second) < 0.00001f))
+        {
+            CLog::GetInstance()->Log(kChannel, CLog::kInfo, "Preset are different ", r->first, " : ", r->second,
+                                     " =/= ", w->first, " : ", w->second);
+            return false;
+        }
+    }
+    if (read.mStringValues != written.mStringValues || !SameIdentities(read.mSlotIds, written.mSlotIds) ||
+        read.mSlotIdLists.size() != written.mSlotIdLists.size())
+        return false;
+    for (std::size_t i = 0; i < read.mSlotIdLists.size(); ++i)
+    {
+        if (!SameIdentities(read.mSlotIdLists[i], written.mSlotIdLists[i]))
+            return false;
+    }
+    return true;
+}
+}
+
+std::string GetPresetsFolder(const std::string& resourcesFolder, const std::string& programDataFolder)
+{
+    // Without a resources folder its parent would be the file system's root.
+    std::string beside;
+    if (!resourcesFolder.empty())
+        beside = (fs::path(resourcesFolder).lexically_normal().parent_path() / "preset").string();
+    std::error_code error;
+    std::string result;
+    if (!beside.empty() && fs::is_directory(beside, error))
+        result = beside;
+    else if (const std::string data = programDataFolder.empty() ? std::string()
+                                                                : (fs::path(programDataFolder) / "Velmora" / "Presets").string();
+             !data.empty() && fs::is_directory(data, error))
+        result = data;
+    else
+    {
+        result = !beside.empty() ? beside : (fs::path(programDataFolder) / "Velmora" / "Presets").string();
+        fs::create_directories(result, error);
+    }
+    CLog::GetInstance()->Log("description", CLog::kInfo, "[CONF] Presets located on ", result);
+    return result;
+}
+
+std::string GetPresetsFolder()
+{
+    Resources* resources = CSingleton<Resources>::GetInstance();
+    return GetPresetsFolder(resources->GetResourcesFolder(), resources->GetProgramDataFolder());
+}
+
+std::string ReadWholeFile(std::istream& stream)
+{
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    stream.seekg(0, std::ios::beg);
+    if (size <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    constexpr std::size_t kChunk = 8192;
+    while (done < text.size() && stream.good())
+    {
+        const std::size_t want = std::min(kChunk, text.size() - done);
+        stream.read(text.data() + done, static_cast<std::streamsize>(want));
+        if (static_cast<std::size_t>(stream.gcount()) < want)
+            throw std::runtime_error("Failed to read file.");
+        done += want;
+    }
+    return text;
+}
+
+template <class Archive>
+void PresetDataFactoryModified::serialize(Archive& archive, unsigned)
+{
+    archive & mIsFavorite;
+}
+
+bool PresetData::ReadPresetFile(const std::string& path, PresetData& record, int flags)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Could not read preset. File not found: ", path);
+        return false;
+    }
+    try
+    {
+        PresetData read;
+        LoadFromStream(read, file);
+        file.close();
+        if ((flags & kCheckLocation) != 0)
+            CheckPresetDataAgainstFileSystem(path, read.mId);
+        if (read.mId.mIsFactory)
+            ReadInfoFile(path, read.mId);
+        if (read.mId.mVariantIndex == -1)
+            read.ComputeVariantIndex();
+        if (IsLibraryInstrument(read.mId.mInstrumentId) && read.mId.mInstrumentPart1 == 0 &&
+            read.mId.mInstrumentPart2 == 0)
+        {
+            read.mId.mInstrumentPart1 = read.GetInstrumentIdOfSlot(1);
+            read.mId.mInstrumentPart2 = read.GetInstrumentIdOfSlot(2);
+            read.mId.mInstrumentPart1Variant = read.GetInstrumentVariantOfSlot(1);
+            read.mId.mInstrumentPart2Variant = read.GetInstrumentVariantOfSlot(2);
+        }
+        if ((flags & kNormalize) != 0)
+            read.NormalizeAfterLoad();
+        record = std::move(read);
+    }
+    catch (const std::exception& error)
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Invalid preset : could not read data ", path, ErrorSuffix(error.what()));
+        return false;
+    }
+    catch (...)
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Invalid preset : could not read data ", path);
+        return false;
+    }
+    CLog::GetInstance()->Log(kChannel, CLog::kInfo, "+ preset ", record.mId.mName, " in bank ", record.mId.mPack,
+                             " from file ", path);
+    return true;
+}
+
+bool PresetData::ReadPresetId(const std::string& path, PresetDataId& id)
+{
+    try
+    {
+        std::ifstream file(path, std::ios::binary);
+        if (!file.is_open())
+            throw std::runtime_error("cannot open the file");
+        PresetDataId read = PresetDataParseHelper::ReadId(file);
+        file.close();
+        CheckPresetDataAgainstFileSystem(path, read);
+        if (read.mIsFactory)
+            ReadInfoFile(path, read);
+        read.NormalizeTypes();
+        id = std::move(read);
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Invalid preset : could not read data ", path, ErrorSuffix(error.what()));
+    }
+    catch (...)
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Invalid preset : could not read data ", path);
+    }
+    return false;
+}
+
+void PresetData::CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id)
+{
+    const fs::path file(path);
+    const std::string name = file.filename().string();
+    const std::string pack = file.parent_path().filename().string();
+    if (name == id.mName && pack == id.mPack)
+        return;
+    PresetData record;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in.is_open())
+            throw std::runtime_error("cannot open " + path);
+        LoadFromStream(record, in);
+    }
+    record.mId.mName = name;
+    record.mId.mPack = pack;
+    CLog::GetInstance()->Log(kChannel, CLog::kNotice, "save preset to file : ", path);
+    std::string error;
+    if (!SafeFile::Write(path, WrittenArchive(record), error))
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "could not reopen preset for save for error checking permissions: ", path,
+                    " (", error, ")");
+        throw std::runtime_error("could not rewrite " + path + ": " + error);
+    }
+    id.mName = name;
+    id.mPack = pack;
+}
+
+bool PresetData::WritePresetFile(const std::string& path, PresetData& record)
+{
+    std::error_code code;
+    if (fs::exists(fs::symlink_status(path, code)))
+        CLog::GetInstance()->Log(kChannel, CLog::kInfo, "Writing preset to a file that already exists.", path);
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, code))
+        fs::create_directories(parent, code);
+
+    std::string bytes;
+    try
+    {
+        bytes = WrittenArchive(record);
+    }
+    catch (const std::exception& error)
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Failed to write data to ", path, ErrorSuffix(error.what()));
+        return false;
+    }
+    bool different = false;
+    const auto verify = [&](const std::string& temporary, std::string& error) {
+        try
+        {
+            std::ifstream in(temporary, std::ios::binary);
+            if (!in.is_open())
+            {
+                VELMORA_LOG(kChannel, CLog::kError, "could not reopen preset after save for error checking: ", path);
+                error = "cannot reopen";
+                return false;
+            }
+            PresetData read;
+            LoadFromStream(read, in);
+            different = !SameRecord(record, read);
+            if (different)
+                error = "what was read back differs";
+            return !different;
+        }
+        catch (const std::exception& failure)
+        {
+            VELMORA_LOG(kChannel, CLog::kError, "Failed to check for errors in file ", path, ErrorSuffix(failure.what()));
+            error = failure.what();
+            return false;
+        }
+    };
+    CLog::GetInstance()->Log(kChannel, CLog::kNotice, "save preset to file : ", path);
+    std::string error;
+    if (SafeFile::Write(path, bytes, error, verify))
+        return true;
+    if (different)
+        VELMORA_LOG(kChannel, CLog::kError, "error while writing preset ", record.mId.ToDebugString());
+    else
+        VELMORA_LOG(kChannel, CLog::kError, "could not reopen preset for save for error checking permissions: ", path,
+                    " (", error, ")");
+    return false;
+}
+
+bool PresetData::SaveToFile(PresetData& record, const std::string& baseFolder)
+{
+    if (record.mId.mName.empty() || record.mId.mPack.empty())
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "can not save a preset that has no pack nor preset name : ",
+                    record.mId.ToDebugString());
+        return false;
+    }
+    return WritePresetFile(record.mId.GetFullPath(baseFolder), record);
+}
+
+bool PresetData::SaveToFileFromFullPath(PresetData& record, const std::string& path)
+{
+    if (record.mId.mName.empty() || record.mId.mPack.empty())
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "can not save a preset that has no pack nor preset name : ",
+                    record.mId.ToDebugString());
+        return false;
+    }
+    return WritePresetFile(path, record);
+}
+
+std::string PresetData::GetInfoFilePath(const std::string& presetPath)
+{
+    const fs::path file(presetPath);
+    const fs::path pack = file.parent_path();
+    const fs::path origin = pack.parent_path();
+    const fs::path instrument = origin.parent_path();
+    const fs::path presets = instrument.parent_path();
+    return (presets / "FactoryEdit" / instrument.filename() / origin.filename() / pack.filename() /
+            (file.filename().string() + ".info"))
+        .string();
+}
+
+bool PresetData::ReadInfoFile(const std::string& presetPath, PresetDataId& id)
+{
+    try
+    {
+        std::ifstream in(GetInfoFilePath(presetPath), std::ios::binary);
+        if (!in.is_open())
+            return false;
+        PresetDataFactoryModified info;
+        ReadArchive(in, info);
+        id.mIsFavorite = info.mIsFavorite;
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool PresetData::SetFavoriteInInfoFile(const std::string& presetPath, const PresetDataId& id)
+{
+    try
+    {
+        const std::string path = GetInfoFilePath(presetPath);
+        fs::create_directories(fs::path(path).parent_path());
+        std::ostringstream out;
+        {
+            boost::archive::text_oarchive archive(out);
+            PresetDataFactoryModified info;
+            info.mIsFavorite = id.mIsFavorite;
+            archive << static_cast<const PresetDataFactoryModified&>(info);
+        }
+        std::string error;
+        if (SafeFile::Write(path, out.str(), error))
+            return true;
+        VELMORA_LOG(kChannel, CLog::kError, "Could not write ", path, ": ", error);
+        return false;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
 }
 
 void PresetData::WriteToStream(std::ostream& stream, PresetData& record)
@@ -506,4 +848,6 @@ void PresetDataParseHelper::serialize(Archive& archive, unsigned version)
 template void PresetData::serialize(boost::archive::text_oarchive&, unsigned);
 template void PresetData::serialize(Preset::PresetIArchive&, unsigned);
 template void PresetDataParseHelper::serialize(Preset::PresetIArchive&, unsigned);
+template void PresetDataFactoryModified::serialize(boost::archive::text_oarchive&, unsigned);
+template void PresetDataFactoryModified::serialize(Preset::PresetIArchive&, unsigned);
 }

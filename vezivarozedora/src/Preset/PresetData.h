@@ -42,6 +42,31 @@ public:
     // with a text that says why the archive was refused; the record is then left unchanged.
     static void LoadFromStream(PresetData& record, std::istream& stream);
 
+    // ---- Preset files (one archive per file, no extension) ----
+    static constexpr int kCheckLocation = 1; // repair name and pack from the file's place
+    static constexpr int kNormalize = 2;     // run NormalizeAfterLoad
+
+    // Reads a preset file into the record; false (logged) when the file is missing or refused,
+    // the record then unchanged.
+    static bool ReadPresetFile(const std::string& path, PresetData& record, int flags);
+    // Reads only the main identity of a preset file, checked against its place and normalised.
+    static bool ReadPresetId(const std::string& path, PresetDataId& id);
+    // Writes the record to a temporary file beside path, reads it back and compares, then
+    // replaces path; any failure keeps the previous file and returns false.
+    static bool WritePresetFile(const std::string& path, PresetData& record);
+    // WritePresetFile to the identity's full path under baseFolder, or to path; refused
+    // without a name and a pack.
+    static bool SaveToFile(PresetData& record, const std::string& baseFolder);
+    static bool SaveToFileFromFullPath(PresetData& record, const std::string& path);
+    // When the file's name or folder differ from the identity's name or pack, the file is
+    // rewritten with them and the identity takes them. Throws when the file cannot be read
+    // or rewritten.
+    static void CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id);
+    // The liked flag of a factory preset lives in a side file under "FactoryEdit".
+    static std::string GetInfoFilePath(const std::string& presetPath);
+    static bool ReadInfoFile(const std::string& presetPath, PresetDataId& id);
+    static bool SetFavoriteInInfoFile(const std::string& presetPath, const PresetDataId& id);
+
     // The value of a parameter; a missing name is added with 0.
     float& GetValue(const std::string& name);
     // The value of a parameter without adding it.
@@ -78,6 +103,25 @@ public:
     void serialize(Archive& archive, unsigned version);
 };
 
+// The side file of a factory preset: its liked flag.
+class PresetDataFactoryModified
+{
+public:
+    bool mIsFavorite = false;
+
+    template <class Archive>
+    void serialize(Archive& archive, unsigned version);
+};
+
+// The presets folder: "preset" beside the resources folder, else the program-data folder's
+// "Velmora/Presets", else the first, created.
+std::string GetPresetsFolder();
+std::string GetPresetsFolder(const std::string& resourcesFolder, const std::string& programDataFolder);
+
+// The whole content of a stream; throws std::runtime_error "Failed to read file." on a short
+// read.
+std::string ReadWholeFile(std::istream& stream);
+
 // Reads only the head of a preset archive, up to and including the main identity.
 class PresetDataParseHelper
 {
@@ -93,4 +137,5 @@ public:
 }
 
 BOOST_CLASS_VERSION(Velmora::VeziVarozedOra::PresetData, Velmora::VeziVarozedOra::PresetData::kWriteVersion)
+BOOST_CLASS_VERSION(Velmora::VeziVarozedOra::PresetDataFactoryModified, 7)
 BOOST_CLASS_VERSION(Velmora::VeziVarozedOra::PresetDataParseHelper, Velmora::VeziVarozedOra::PresetData::kWriteVersion)

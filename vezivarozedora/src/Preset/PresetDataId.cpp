@@ -313,6 +313,8 @@ bool PresetDataId::NormalizeTypes()
 
 void PresetDataId::RefreshMetadata()
 {
+    // Written as they read back, so that a written record compares equal to what it gives.
+    NormalizeTags(mTags);
     auto& map = mMetadata;
     PutOrErase(map, kTagsKey, !mTags.empty(), Join(mTags, "|"));
     PutOrErase(map, kPlaylistPresetKey, mPlaylistPreset > 0, std::to_string(mPlaylistPreset));

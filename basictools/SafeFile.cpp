@@ -1,0 +1,73 @@
+#include "basictools/SafeFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace Velmora::SafeFile
+{
+namespace
+{
+std::string TemporaryPath(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+}
+
+bool Write(const std::string& path, const std::string& bytes, std::string& error,
+           const std::function<bool(const std::string&, std::string&)>& check)
+{
+    const std::string temporary = TemporaryPath(path);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+    {
+        error = std::string("cannot create ") + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok)
+        error = std::string("cannot write ") + temporary + ": " + std::strerror(errno);
+    if (::close(fd) != 0 && ok)
+    {
+        ok = false;
+        error = std::string("cannot close ") + temporary + ": " + std::strerror(errno);
+    }
+    if (ok && check)
+        ok = check(temporary, error);
+    if (ok)
+    {
+        // A replaced file keeps its permissions.
+        std::error_code code;
+        const auto previous = std::filesystem::status(path, code);
+        if (!code && std::filesystem::is_regular_file(previous))
+            std::filesystem::permissions(temporary, previous.permissions(), code);
+        if (::rename(temporary.c_str(), path.c_str()) != 0)
+        {
+            ok = false;
+            error = std::string("cannot replace ") + path + ": " + std::strerror(errno);
+        }
+    }
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+}
