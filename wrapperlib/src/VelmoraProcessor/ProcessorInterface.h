@@ -37,6 +37,10 @@ using GetProcessorFactoryFunction = IProcessorFactory* (*)();
 
 inline constexpr int kProcessorTextSize = 256;
 
+// Room a host gives in each engine-block record's MIDI output list to a processor that writes its
+// MIDI output there itself (mMidiOutputInRecord); the count starts at 0 and never passes it.
+inline constexpr std::uint32_t kEngineBlockMidiOutputRoom = 256;
+
 // The processor's description of itself. A processor of generation 1 provides the first three
 // fields, generations 2 and 3 the first six, generation 4 seven and generation 5 all eight; a
 // host reads only the fields of the processor's generation (see CopyProcessorInfo).
