@@ -63,7 +63,9 @@ HostBlockPlayer::Result HostBlockPlayer::Render(const std::vector<TimedEvent>& e
     std::size_t next = 0;
     for (std::int64_t start = 0; start < total; start += blockFrames)
     {
-        const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(blockFrames, total - start));
+        // Whole host blocks, as a host that promised its block size sends them; what runs past the
+        // end is not kept.
+        const std::int32_t n = blockFrames;
         params.clear();
         midi.clear();
         points.clear();
@@ -116,7 +118,7 @@ HostBlockPlayer::Result HostBlockPlayer::Render(const std::vector<TimedEvent>& e
         }
         for (std::int32_t i = 0; i < n; ++i)
         {
-            if (start + i < skip)
+            if (start + i < skip || start + i >= total)
                 continue;
             result.mLeft.push_back(left[static_cast<std::size_t>(i)]);
             result.mRight.push_back(right[static_cast<std::size_t>(i)]);

@@ -28,8 +28,8 @@ public:
     // The handler must be initialised and set up; parameter names must be the engine's.
     HostBlockPlayer(Velmora::WrapperLib::PlugInHandler& handler, float sampleRate, float tempo);
 
-    // Renders frames frames in host blocks of blockFrames (the last one shorter when it does not
-    // divide), dropping the first skip frames of output (the latency).
+    // Renders frames frames in whole host blocks of blockFrames, dropping the first skip frames of
+    // output (the latency) and whatever the last block renders past the end.
     Result Render(const std::vector<TimedEvent>& events, std::int64_t frames, std::int32_t blockFrames,
                   std::int64_t skip);
 

@@ -1,0 +1,47 @@
+# cmake -DTOOL=<handler-render> -DDIRECT=<solvane-render> -DPHRASE=<events file> -DWORK=<scratch folder>
+#       -P RunHandlerRender.cmake
+# The same events through the engine host at several host block sizes, fixed or not, give the
+# same file, and the same file as the engine driven directly; bad options write nothing.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+function(run tool expect_result)
+  execute_process(COMMAND "${tool}" ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE result)
+  if(NOT result EQUAL expect_result)
+    message(FATAL_ERROR "${tool} ${ARGN}: exit ${result}, expected ${expect_result}\n${out}${err}")
+  endif()
+  set(said "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+run("${DIRECT}" 0 --events "${PHRASE}" --tail 0.2 "${WORK}/direct.wav")
+file(SHA256 "${WORK}/direct.wav" direct)
+foreach(block 1 33 4096)
+  run("${TOOL}" 0 --events "${PHRASE}" --tail 0.2 --block ${block} "${WORK}/host${block}.wav")
+  if(NOT said MATCHES "host blocks of ${block} frames; reported latency 32, re-blocking delay 32")
+    message(FATAL_ERROR "block ${block}: the tool did not report its set-up:\n${said}")
+  endif()
+  file(SHA256 "${WORK}/host${block}.wav" sum)
+  if(NOT sum STREQUAL direct)
+    message(FATAL_ERROR "host blocks of ${block} frames sound different from the engine driven directly")
+  endif()
+endforeach()
+run("${TOOL}" 0 --events "${PHRASE}" --tail 0.2 --block 480 --fixed "${WORK}/fixed.wav")
+if(NOT said MATCHES "\\(fixed\\); reported latency 32, re-blocking delay 0")
+  message(FATAL_ERROR "a fixed block of 480 frames runs in place:\n${said}")
+endif()
+file(SHA256 "${WORK}/fixed.wav" sum)
+if(NOT sum STREQUAL direct)
+  message(FATAL_ERROR "in-place host blocks sound different from the engine driven directly")
+endif()
+
+# Refusals: no file written.
+run("${TOOL}" 2 --block 0 "${WORK}/zero.wav")
+run("${TOOL}" 2 --block 4097 "${WORK}/big.wav")
+run("${TOOL}" 2 --block 2.5 "${WORK}/half.wav")
+run("${TOOL}" 1 --library "${WORK}/missing.so" "${WORK}/missing.wav")
+run("${TOOL}" 1 --set NO_SUCH_PARAMETER=1 "${WORK}/unknown.wav")
+foreach(name zero big half missing unknown)
+  if(EXISTS "${WORK}/${name}.wav")
+    message(FATAL_ERROR "${name}.wav was written by a refused run")
+  endif()
+endforeach()
