@@ -477,3 +477,21 @@ TEST(MultiPlugInHandler, ASecondProcessorThatFailsReleasesTheFirst)
     }
     EXPECT_EQ(engine.ProcessorsAlive(), 0);
 }
+
+// Generations 1 and 2 take the host's record as it is, without the keys they cannot play.
+TEST(PlugInHandler, DirectBlocksLoseKeysOutsideMidi)
+{
+    FakeEngineLibrary engine;
+    engine.Settings().mClassGeneration = engine.Settings().mReportedVersion = 2;
+    PlugInHandler handler("Fake", engine.Factory());
+    ASSERT_TRUE(handler.Initialize(nullptr, false));
+    HostBlock block(64);
+    block.mMidi = {SolvaneTest::Midi(0x90, 200, 90, 1), SolvaneTest::Midi(0x90, 60, 90, 2),
+                   SolvaneTest::Midi(0xA0, 128, 10, 3), SolvaneTest::Midi(0xB0, 7, 100, 4)};
+    VelmoraProcessData& record = block.Record();
+    ASSERT_TRUE(handler.Process(&record));
+    EXPECT_EQ(engine.Count(FakeEngineCall::Process), 1u);
+    ASSERT_EQ(record.mMidiCount, 2u);
+    EXPECT_EQ(record.mMidi[0].mData1, 60);
+    EXPECT_EQ(record.mMidi[1].mStatus, 0xB0);
+}

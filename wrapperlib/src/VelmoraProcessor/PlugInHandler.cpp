@@ -285,6 +285,15 @@ bool PlugInHandler::Process(VelmoraProcessData* data)
     {
         if (mInfo.mVersion >= 3)
             return ProcessGenerations3To5(mProcessor.get(), mRebufferizer, data);
+        // The record goes to the processor as it is, less the keys it cannot play.
+        if (data->mMidi != nullptr)
+        {
+            std::uint32_t kept = 0;
+            for (std::uint32_t i = 0; i < data->mMidiCount; ++i)
+                if (Rebufferizer::IsPlayableMidi(data->mMidi[i]))
+                    data->mMidi[kept++] = data->mMidi[i];
+            data->mMidiCount = kept;
+        }
         return mProcessor->Process(data);
     }
     catch (...)

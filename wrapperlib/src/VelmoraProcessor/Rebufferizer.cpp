@@ -15,12 +15,6 @@ namespace
 constexpr ParameterPacket kEmptyParameter{-1, 0, 0.0f};
 constexpr DataPacket kEmptyData{-1, 0, nullptr};
 
-bool IsNoteOrPressure(std::uint8_t status)
-{
-    const std::uint8_t kind = status & 0xF0;
-    return kind == 0x80 || kind == 0x90 || kind == 0xA0;
-}
-
 // Every pointer of a channel list that the count says is there.
 bool ChannelsPresent(float* const* list, std::int32_t count)
 {
@@ -51,6 +45,12 @@ void Append(ParameterPacket* packets, std::uint32_t& count, const ParameterPacke
 }
 
 Rebufferizer::Rebufferizer() = default;
+
+bool Rebufferizer::IsPlayableMidi(const VelmoraMIDIPacket& packet)
+{
+    const std::uint8_t kind = packet.mStatus & 0xF0;
+    return !((kind == 0x80 || kind == 0x90 || kind == 0xA0) && packet.mData1 > 127);
+}
 
 bool Rebufferizer::Init(const ProcessorInfo& info)
 {
@@ -302,8 +302,7 @@ void Rebufferizer::SplitMidi(const VelmoraProcessData& host, std::int64_t v, std
     for (std::uint32_t i = 0; i < examined; ++i)
     {
         VelmoraMIDIPacket packet = host.mMidi[i];
-        // A key outside MIDI's range would index past every per-key table behind the engine.
-        if (IsNoteOrPressure(packet.mStatus) && packet.mData1 > 127)
+        if (!IsPlayableMidi(packet))
             continue;
         const std::int64_t o = packet.mSampleOffset;
         if (o >= v && o < v + n)

@@ -76,6 +76,10 @@ public:
     // match the description or its buffers are missing.
     bool Process(Processor::VelmoraProcessData& host, Engine& engine);
 
+    // False for a note or key-pressure message whose key is outside MIDI's 0-127: the engine's
+    // per-key tables cannot take it.
+    static bool IsPlayableMidi(const Processor::VelmoraMIDIPacket& packet);
+
     // The host's promise of a fixed block size (a value also starts a fresh engine block).
     void SetFixedHostBlockSize(std::optional<std::uint32_t> frames);
     std::optional<std::uint32_t> GetFixedHostBlockSize() const { return mFixedHostBlockSize; }
