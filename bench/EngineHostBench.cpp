@@ -1,15 +1,16 @@
 // What the engine host adds to the engine: the handler and its re-blocker around the real engine
 // library, at host blocks of 1, 64 and 512 frames, against the same engine driven directly in its
-// own 32-frame blocks (the engine-block calls alone, as solvane-render drives it). Both play the
-// same sustained chord of 8 voices at 48 kHz. Each iteration renders 4,096 frames, so the times of
-// all cases compare directly; the overhead is the handler's time over the direct time, minus one.
-// Counters: us_per_4096 (wall time of one iteration).
+// own 32-frame blocks (the engine-block calls alone, as solvane-render drives it). The second
+// argument is the number of voices sounding (a held chord at 48 kHz; 0 is the silent engine, where
+// the host's own cost shows most). Each iteration renders 4,096 frames, so the times of all cases
+// compare directly; the overhead is the handler's time over the direct time, minus one.
 
 #include "wrapperlib/src/VelmoraProcessor/LoadProcessorLibrary.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,7 @@ const std::pair<const char*, float> kPatch[] = {
 
 struct Engine
 {
-    Engine()
+    explicit Engine(int voices)
     {
         factories = LoadProcessorLibrary(library, SOLVANE_PROCESSOR_LIBRARY);
         if (!factories)
@@ -39,9 +40,13 @@ struct Engine
              handler->GetProcessorInfo()->mVersion >= 4;
         if (!ok)
             return;
+        // The engine's default program, as a host applies a program, then the patch.
+        handler->GetProcessor()->SetState(nullptr, 0);
         for (const auto& [name, value] : kPatch)
             if (const auto index = handler->FindParameterIndex(name))
                 handler->SetParameter(*index, value);
+        for (int v = 0; v < voices && v < static_cast<int>(std::size(kChord)); ++v)
+            chord.push_back(VelmoraMIDIPacket{0x90, kChord[v], 100, 0, 0, 3});
     }
 
     ~Engine()
@@ -53,6 +58,7 @@ struct Engine
     SharedLibrary library;
     ProcessorFactories factories;
     std::unique_ptr<PlugInHandler> handler;
+    std::vector<VelmoraMIDIPacket> chord;
     bool ok = false;
 };
 
@@ -75,18 +81,10 @@ VelmoraProcessData Record(float** outputs, int frames, std::vector<VelmoraMIDIPa
     return record;
 }
 
-std::vector<VelmoraMIDIPacket> ChordOn()
-{
-    std::vector<VelmoraMIDIPacket> midi;
-    for (std::uint8_t key : kChord)
-        midi.push_back(VelmoraMIDIPacket{0x90, key, 100, 0, 0, 3});
-    return midi;
-}
-
 void ThroughHandler(benchmark::State& state)
 {
     const int frames = static_cast<int>(state.range(0));
-    Engine engine;
+    Engine engine(static_cast<int>(state.range(1)));
     if (!engine.ok)
     {
         state.SkipWithError("the engine library cannot be driven");
@@ -95,7 +93,7 @@ void ThroughHandler(benchmark::State& state)
     std::vector<float> left(static_cast<std::size_t>(frames));
     std::vector<float> right(static_cast<std::size_t>(frames));
     float* outputs[2] = {left.data(), right.data()};
-    std::vector<VelmoraMIDIPacket> midi = ChordOn();
+    std::vector<VelmoraMIDIPacket>& midi = engine.chord;
     std::vector<VelmoraMIDIPacket> midiOut(256);
     std::vector<VelmoraMIDIPacket> none;
     VelmoraProcessData first = Record(outputs, frames, midi, midiOut);
@@ -110,14 +108,12 @@ void ThroughHandler(benchmark::State& state)
         }
         benchmark::DoNotOptimize(left.data());
     }
-    state.counters["us_per_4096"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6, benchmark::Counter::kIsRate |
-                                                                                benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * kFramesPerIteration);
 }
 
 void Direct(benchmark::State& state)
 {
-    Engine engine;
+    Engine engine(static_cast<int>(state.range(0)));
     if (!engine.ok)
     {
         state.SkipWithError("the engine library cannot be driven");
@@ -129,7 +125,7 @@ void Direct(benchmark::State& state)
     std::vector<float> left(static_cast<std::size_t>(block));
     std::vector<float> right(static_cast<std::size_t>(block));
     float* outputs[2] = {left.data(), right.data()};
-    std::vector<VelmoraMIDIPacket> midi = ChordOn();
+    std::vector<VelmoraMIDIPacket>& midi = engine.chord;
     std::vector<VelmoraMIDIPacket> midiOut(256);
     std::vector<VelmoraMIDIPacket> none;
     VelmoraProcessData first = Record(outputs, block, midi, midiOut);
@@ -145,13 +141,14 @@ void Direct(benchmark::State& state)
         }
         benchmark::DoNotOptimize(left.data());
     }
-    state.counters["us_per_4096"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6, benchmark::Counter::kIsRate |
-                                                                                benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * kFramesPerIteration);
 }
 }
 
-BENCHMARK(Direct)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ThroughHandler)->Arg(1)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Direct)->ArgName("voices")->Arg(8)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThroughHandler)
+    ->ArgNames({"host_block", "voices"})
+    ->ArgsProduct({{1, 64, 512}, {8, 0}})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
