@@ -1,0 +1,258 @@
+#include "common/FileBytes.h"
+#include "common/LogCapture.h"
+#include "common/TempDir.h"
+#include "vezivarozedora/src/Preset/PresetBundle.h"
+#include "vezivarozedora/PresetTestSupport.h"
+#include "ziptool/src/ZipFile.h"
+
+#include <boost/archive/text_oarchive.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+using namespace Velmora::VeziVarozedOra;
+namespace fs = std::filesystem;
+
+namespace
+{
+PresetData Preset(const std::string& pack, const std::string& name, float mode)
+{
+    PresetData record;
+    record.mId.mName = name;
+    record.mId.mPack = pack;
+    record.mId.mInstrumentId = 6;
+    record.mId.mVersion = "3.9.1";
+    record.mId.mLastSaveTime = 1750000000;
+    record.mValues = {{"SYNTH_MODE", mode}, {"VS_FILTER_CUT", 0.3f}};
+    record.mStringValues = {{"__Macro1_Name", "Cutoff"}};
+    record.ComputeVariantIndex();
+    record.mId.NormalizeTypes();
+    return record;
+}
+
+// Every regular file under the folder with its bytes, by path relative to it.
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder))
+        return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = SolvaneTest::ReadBytes(entry.path());
+    }
+    return files;
+}
+
+std::string ZipBytes(const std::map<std::string, std::string>& members)
+{
+    Velmora::zip::ZipFile zip;
+    for (const auto& [name, content] : members)
+    {
+        std::istringstream in(content);
+        EXPECT_TRUE(zip.AddFile(name, in)) << name;
+    }
+    std::ostringstream out;
+    zip.WriteTo(out);
+    return out.str();
+}
+
+std::string Archive(PresetData record, const std::vector<FileToImport>& files = {})
+{
+    std::ostringstream out;
+    PresetData::WriteToStream(out, record);
+    if (!files.empty())
+    {
+        boost::archive::text_oarchive archive(out);
+        archive << files;
+    }
+    return out.str();
+}
+}
+
+// Presets and their samples go out and come back into an empty tree byte for byte.
+TEST(PresetBundle, RoundTripIntoAnEmptyTree)
+{
+    SolvaneTest::TempDir temp;
+    const fs::path source = temp / "source";
+    const std::string sourcePresets = (source / "presets").string();
+    const std::string base = sourcePresets + "/Solvane V3";
+    const std::string sample = (source / "samples" / "kick.wav").string();
+    SolvaneTest::WriteBytes(sample, std::string("RIFF\0\x01\x02 binary", 15));
+
+    std::vector<std::string> paths;
+    for (const auto& [pack, name, mode] :
+         {std::tuple{"Mine", "Bright", 0.5f}, std::tuple{"Mine", "Dark", 0.0f}, std::tuple{"Other", "Pad", 1.0f}})
+    {
+        PresetData record = Preset(pack, name, mode);
+        ASSERT_TRUE(PresetData::SaveToFile(record, base));
+        paths.push_back(record.mId.GetFullPath(base));
+    }
+    std::vector<PresetData> records;
+    for (const std::string& path : paths)
+    {
+        records.emplace_back();
+        ASSERT_TRUE(PresetData::ReadPresetFile(path, records.back(), PresetData::kCheckLocation));
+    }
+    const std::string bundle = (temp / "bundle.zip").string();
+    const auto collector = [&](PresetData& record, std::vector<FileToExport>& files) {
+        if (record.mId.mName == "Bright")
+            files.push_back({sample, "Samples/kick.wav"});
+    };
+    ASSERT_TRUE(Export(bundle, records, collector));
+
+    const fs::path target = temp / "target";
+    std::vector<std::string> written;
+    ASSERT_TRUE(ImportIntoPresetsFolder(bundle, (target / "presets").string(), (target / "samples").string(), &written));
+    EXPECT_EQ(written.size(), 3u);
+    EXPECT_EQ(Snapshot(target / "presets"), Snapshot(sourcePresets));
+    EXPECT_EQ(SolvaneTest::ReadBytes(target / "samples" / "Samples" / "kick.wav"), SolvaneTest::ReadBytes(sample));
+}
+
+TEST(PresetBundle, ExportTurnsFactoryIntoUserAndReportsDrops)
+{
+    SolvaneTest::LogCapture log("LogInRelease 1\npreset error\ncommon warning\n");
+    SolvaneTest::TempDir temp;
+    std::vector<PresetData> records{Preset("Pads", "Warm", 0.0f), Preset("Pads", "Warm", 1.0f)};
+    records[0].mId.mIsFactory = true;
+    const std::string bundle = (temp / "b.zip").string();
+    // The second preset is then a user preset of the same pack and name: left out.
+    EXPECT_FALSE(Export(bundle, records, {}));
+    EXPECT_FALSE(records[0].mId.mIsFactory);
+    EXPECT_EQ(records[0].mId.mOriginalPackName, "Pads");
+    EXPECT_EQ(records[0].mId.mOriginalPresetName, "Warm");
+
+    std::vector<PresetData> imported{Preset("Keep", "Me", 0.0f)};
+    EXPECT_TRUE(Import(bundle, imported, {}, ""));
+    ASSERT_EQ(imported.size(), 2u);
+    EXPECT_EQ(imported[0].mId.mName, "Me"); // what the list held stays first
+    EXPECT_FALSE(imported[1].mId.mIsFactory);
+    EXPECT_EQ(imported[1].mId.mOriginalPackName, "Pads");
+    EXPECT_EQ(imported[1].mValues.at("SYNTH_MODE"), 0.0f);
+
+    // A destination that cannot be written.
+    EXPECT_FALSE(Export((temp / "no" / "such" / "folder" / "b.zip").string(), records, {}));
+    EXPECT_EQ(log.Count("preset", CLog::kError, "Could not write bundle"), 1);
+}
+
+TEST(PresetBundle, ImportTrimsSkipsAndKeepsGoing)
+{
+    SolvaneTest::LogCapture log("LogInRelease 1\npreset error\n");
+    SolvaneTest::TempDir temp;
+    PresetData spaced = Preset("Pack  ", "Name ", 0.0f);
+    spaced.mId.mPlaylistPreset = 7;
+    PresetData nameless = Preset("", "", 0.0f);
+    std::string damagedFiles = Archive(Preset("Mine", "Files", 0.0f)) + "22 serialization::archive 18 0 0 5 0";
+    // One character after the record's last text (in place of the line end): no extra files.
+    std::string tail = Archive(Preset("Mine", "Tail", 0.0f));
+    tail.back() = 'x';
+    const std::string bundle = (temp / "b.zip").string();
+    SolvaneTest::WriteBytes(bundle, ZipBytes({{"S/User/Pack/Name", Archive(spaced)},
+                                              {"S/User/x", Archive(nameless)},
+                                              {"S/User/Mine/Files", damagedFiles},
+                                              {"S/User/Mine/Junk", "not a preset"},
+                                              {"S/User/Mine/Tail", tail}}));
+    std::vector<PresetData> records;
+    EXPECT_FALSE(Import(bundle, records, {}, ""));
+    std::vector<std::string> names;
+    for (const PresetData& r : records)
+        names.push_back(r.mId.mPack + "/" + r.mId.mName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Mine/Files", "Mine/Tail", "Pack/Name"})); // member name order
+    EXPECT_EQ(records[2].mId.mPlaylistPreset, 0);
+    EXPECT_EQ(log.Count("preset", CLog::kError, "Failed to read additional files in imported archive"), 1);
+    EXPECT_EQ(log.Count("preset", CLog::kError, "Couldn't import file: S/User/Mine/Junk With error : "), 1);
+
+    std::vector<PresetData> none;
+    EXPECT_FALSE(Import(temp.Path().string(), none, {}, ""));
+    EXPECT_FALSE(Import((temp / "missing.zip").string(), none, {}, ""));
+    EXPECT_EQ(log.Count("preset", CLog::kError, "can only import regular files : "), 2);
+    EXPECT_TRUE(none.empty());
+}
+
+// Whatever a bundle holds, nothing is written outside the presets and samples folders and
+// nothing already inside them changes.
+TEST(PresetBundle, HostileBundlesAreRefused)
+{
+    SolvaneTest::TempDir temp;
+    const fs::path presets = temp / "presets";
+    const fs::path samples = temp / "samples";
+    const fs::path outside = temp / "outside";
+    fs::create_directories(outside);
+    PresetData existing = Preset("Mine", "Bright", 0.5f);
+    ASSERT_TRUE(PresetData::SaveToFile(existing, (presets / "Solvane V3").string()));
+    SolvaneTest::WriteBytes(samples / "old.wav", "old sample");
+    // A pack folder that is a link out of the tree.
+    fs::create_directories(presets / "Solvane V3" / "User");
+    fs::create_directory_symlink(outside, presets / "Solvane V3" / "User" / "Linked");
+
+    const std::string good = Archive(Preset("New", "Fine", 0.0f));
+    const auto withFile = [](const std::string& path) {
+        return Archive(Preset("New", "Sampled", 0.0f), {{path, "evil"}});
+    };
+    std::string truncated = ZipBytes({{"Solvane/User/New/Fine", good}});
+    truncated.resize(truncated.size() - 30);
+
+    struct Case
+    {
+        const char* what;
+        std::string bundle;
+    };
+    const Case cases[] = {
+        {"dot-dot member", ZipBytes({{"Solvane/User/New/Fine", good}, {"Solvane/../../outside/evil", good}})},
+        {"absolute member", ZipBytes({{"/tmp/evil", good}})},
+        {"backslash member", ZipBytes({{"Solvane\\..\\..\\evil", good}})},
+        {"empty component", ZipBytes({{"Solvane//evil", good}})},
+        {"truncated archive", truncated},
+        {"not a zip", "PK\x03\x04 and then nothing useful"},
+        {"preset named with a separator", ZipBytes({{"Solvane/User/x/y", Archive(Preset("../..", "evil", 0.0f))}})},
+        {"preset into a linked pack", ZipBytes({{"Solvane/User/Linked/evil", Archive(Preset("Linked", "evil", 0.0f))}})},
+        {"same name as an existing preset", ZipBytes({{"Solvane/User/Mine/Bright", Archive(Preset("Mine", "Bright", 1.0f))}})},
+        {"two members, one preset", ZipBytes({{"Solvane/User/New/A", Archive(Preset("Twice", "Same", 0.0f))},
+                                              {"Solvane/User/New/B", Archive(Preset("Twice", "Same", 1.0f))}})},
+        {"sample climbing out", ZipBytes({{"Solvane/User/New/Sampled", withFile("../outside/evil.wav")}})},
+        {"absolute sample", ZipBytes({{"Solvane/User/New/Sampled", withFile((outside / "evil.wav").string())}})},
+        {"sample over a link", [&] {
+             fs::create_directory_symlink(outside, samples / "link");
+             return ZipBytes({{"Solvane/User/New/Sampled", withFile("link/evil.wav")}});
+         }()},
+        {"symlink member", [&] {
+             // A member stored as a link by the zip tool: its content is the link's target.
+             const fs::path work = temp / "zipwork";
+             fs::create_directories(work / "Solvane" / "User" / "New");
+             fs::create_symlink("/etc/passwd", work / "Solvane" / "User" / "New" / "link");
+             const std::string zipPath = (temp / "link.zip").string();
+             const std::string command = "cd '" + work.string() + "' && zip -q -0 -y '" + zipPath +
+                                         "' Solvane/User/New/link";
+             EXPECT_EQ(std::system(command.c_str()), 0);
+             return SolvaneTest::ReadBytes(zipPath);
+         }()},
+    };
+    for (const Case& c : cases)
+    {
+        const auto presetsBefore = Snapshot(presets);
+        const auto samplesBefore = Snapshot(samples);
+        const std::string bundle = (temp / "hostile.zip").string();
+        SolvaneTest::WriteBytes(bundle, c.bundle);
+        std::vector<std::string> written;
+        EXPECT_FALSE(ImportIntoPresetsFolder(bundle, presets.string(), samples.string(), &written)) << c.what;
+        EXPECT_TRUE(fs::is_empty(outside)) << c.what;
+        EXPECT_FALSE(fs::exists("/tmp/evil")) << c.what;
+        // What was there is untouched; only the harmless part of a bundle may have arrived.
+        auto presetsAfter = Snapshot(presets);
+        for (const std::string& path : written)
+            presetsAfter.erase(fs::relative(path, presets).string());
+        EXPECT_EQ(presetsAfter, presetsBefore) << c.what;
+        EXPECT_EQ(Snapshot(samples), samplesBefore) << c.what;
+        for (const std::string& path : written)
+            fs::remove(path);
+    }
+}

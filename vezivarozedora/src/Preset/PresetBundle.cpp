@@ -1,0 +1,306 @@
+#include "vezivarozedora/src/Preset/PresetBundle.h"
+
+#include "basictools/CLog.h"
+#include "basictools/SafeFile.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/PresetIArchive.h"
+#include "vezivarozedora/src/Preset/PresetPath.h"
+#include "ziptool/src/ZipFile.h"
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/text_oarchive.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace Velmora::VeziVarozedOra
+{
+namespace
+{
+namespace fs = std::filesystem;
+const char* const kChannel = "preset";
+
+std::string Slashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+void TrimTrailingSpaces(std::string& text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+}
+
+// The folder's real path and the target's, resolving links of the part that exists.
+bool ResolvesInside(const fs::path& folder, const fs::path& target)
+{
+    std::error_code error;
+    const fs::path base = fs::weakly_canonical(folder, error);
+    if (error)
+        return false;
+    const fs::path resolved = fs::weakly_canonical(target, error);
+    if (error)
+        return false;
+    return Preset::PresetPath::IsInside(base.string(), resolved.string());
+}
+
+bool IsSafeComponent(const std::string& name)
+{
+    return !name.empty() && Preset::PresetPath::MakeSafeComponent(name) == name;
+}
+}
+
+template <class Archive>
+void FileToImport::serialize(Archive& archive, unsigned)
+{
+    archive & mPath & mContent;
+}
+
+bool IsSafeMemberName(const std::string& name)
+{
+    if (name.empty() || name.front() == '/')
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size())
+    {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (!IsSafeComponent(name.substr(start, end - start)))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& files)
+{
+    std::vector<FileToImport> collected;
+    for (const FileToExport& file : files)
+    {
+        std::error_code error;
+        if (!fs::exists(file.mSourcePath, error))
+            VELMORA_LOG(kChannel, CLog::kError, "Couldn't find file to export: ", Slashes(file.mSourcePath));
+        std::ifstream in(file.mSourcePath, std::ios::binary);
+        if (!in.is_open())
+            continue;
+        try
+        {
+            collected.push_back({Slashes(file.mDestinationPath), ReadWholeFile(in)});
+        }
+        catch (const std::exception&)
+        {
+            VELMORA_LOG(kChannel, CLog::kError, "Failed to read file for export: ", Slashes(file.mSourcePath));
+        }
+    }
+    if (collected.empty())
+        return;
+    boost::archive::text_oarchive archive(stream);
+    archive << static_cast<const std::vector<FileToImport>&>(collected);
+}
+
+bool Export(const std::string& destination, std::vector<PresetData>& records, const ExportCollector& collector)
+{
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(destination, error)))
+        VELMORA_LOG(kChannel, CLog::kError, "This file is already existing, delete it before exporting: ", destination);
+    bool complete = true;
+    zip::ZipFile bundle;
+    for (PresetData& record : records)
+    {
+        PresetDataId& id = record.mId;
+        if (id.mInstrumentId == Preset::InstrumentTable::kLibraryInstrumentId && id.mMode == 0)
+            record.ConvertTonariumSlotToPluginSingle(1);
+        if (id.mIsFactory)
+        {
+            id.mOriginalPackName = id.mPack;
+            id.mOriginalPresetName = id.mName;
+            id.mIsFactory = false;
+        }
+        const std::string entry =
+            id.GetFullPath(std::string(Preset::InstrumentTable::GetInstrumentDisplayName(id.mInstrumentId)));
+        std::vector<FileToExport> files;
+        if (collector)
+            collector(record, files);
+        std::stringstream content;
+        PresetData::WriteToStream(content, record);
+        AddFilesToStream(content, files);
+        content.seekg(0);
+        complete = bundle.AddFile(entry, content) && complete;
+    }
+    std::ostringstream out;
+    try
+    {
+        bundle.WriteTo(out);
+    }
+    catch (const std::exception& failure)
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Could not write bundle ", destination, ": ", failure.what());
+        return false;
+    }
+    std::string reason;
+    if (!SafeFile::Write(destination, out.str(), reason))
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Could not write bundle ", destination, ": ", reason);
+        return false;
+    }
+    return complete;
+}
+
+bool Import(const std::string& bundlePath, std::vector<PresetData>& records, const ImportCallback& callback,
+            const std::string& extraFilesFolder)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(bundlePath, error))
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "can only import regular files : ", bundlePath);
+        return false;
+    }
+    zip::ZipFile bundle;
+    try
+    {
+        std::ifstream in(bundlePath, std::ios::binary);
+        bundle.ReadFrom(in);
+    }
+    catch (const std::exception& failure)
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Couldn't import bundle: ", bundlePath, " With error : ", failure.what());
+        return false;
+    }
+    // Names first: a bundle with one hostile member is not a bundle to take anything from.
+    for (const auto& [name, content] : bundle.GetDatas())
+    {
+        if (!IsSafeMemberName(name))
+        {
+            VELMORA_LOG(kChannel, CLog::kError, "Couldn't import bundle: ", bundlePath, " With error : unsafe member name ",
+                        Slashes(name));
+            return false;
+        }
+    }
+
+    records.reserve(records.size() + bundle.GetDatas().size());
+    bool result = true;
+    for (const auto& [name, content] : bundle.GetDatas())
+    {
+        try
+        {
+            std::istringstream stream(content);
+            PresetData record;
+            {
+                // Reads the record only; the extra files' archive, if any, follows it.
+                Preset::PresetIArchive archive(stream, content.size());
+                archive >> record;
+            }
+            record.mId.mPlaylistPreset = 0;
+            TrimTrailingSpaces(record.mId.mPack);
+            TrimTrailingSpaces(record.mId.mName);
+            if (record.mId.mPack.empty() && record.mId.mName.empty())
+                continue;
+            if (Preset::PresetPath::MakeSafeComponent(record.mId.mPack) != record.mId.mPack ||
+                Preset::PresetPath::MakeSafeComponent(record.mId.mName) != record.mId.mName)
+                throw std::runtime_error("the preset's pack or name cannot be a file name");
+
+            std::vector<FileToImport> files;
+            const std::streamoff at = stream.tellg();
+            if (stream.good() && at >= 0 && content.size() - static_cast<std::size_t>(at) > 1)
+            {
+                try
+                {
+                    Preset::PresetIArchive archive(stream, content.size() - static_cast<std::size_t>(at));
+                    archive >> files;
+                }
+                catch (const std::exception& failure)
+                {
+                    VELMORA_LOG(kChannel, CLog::kError,
+                                "Failed to read additional files in imported archive. With error : ", failure.what());
+                }
+            }
+            if (callback)
+                callback(record, files);
+            for (const FileToImport& file : files)
+            {
+                fs::path target(file.mPath);
+                if (target.is_relative() && !extraFilesFolder.empty())
+                    target = fs::path(extraFilesFolder) / target;
+                if (!target.has_parent_path() || target.filename().empty())
+                {
+                    VELMORA_LOG(kChannel, CLog::kError, "Additional file: ", Slashes(file.mPath),
+                                " has an empty parent directory");
+                    continue;
+                }
+                // Checked on the resolved path before any folder is made.
+                std::string reason = "outside the import folder";
+                bool written = !extraFilesFolder.empty() &&
+                               Preset::PresetPath::IsInside(fs::path(extraFilesFolder).lexically_normal().string(),
+                                                            target.lexically_normal().string()) &&
+                               ResolvesInside(extraFilesFolder, target);
+                if (written)
+                {
+                    fs::create_directories(target.parent_path(), error);
+                    written = ResolvesInside(extraFilesFolder, target) &&
+                              SafeFile::Write(target.string(), file.mContent, reason);
+                }
+                if (!written)
+                {
+                    VELMORA_LOG(kChannel, CLog::kError, "Couldn't import additional file: ", Slashes(file.mPath), " (",
+                                reason, ")");
+                    result = false;
+                }
+            }
+            record.mId.NormalizeTypes();
+            records.push_back(record);
+        }
+        catch (const std::exception& failure)
+        {
+            VELMORA_LOG(kChannel, CLog::kError, "Couldn't import file: ", Slashes(name), " With error : ", failure.what());
+            result = false;
+        }
+        catch (...)
+        {
+            VELMORA_LOG(kChannel, CLog::kError, "Couldn't import file: ", Slashes(name));
+            result = false;
+        }
+    }
+    return result;
+}
+
+bool ImportIntoPresetsFolder(const std::string& bundlePath, const std::string& presetsFolder,
+                             const std::string& extraFilesFolder, std::vector<std::string>* written)
+{
+    std::vector<PresetData> records;
+    bool result = Import(bundlePath, records, {}, extraFilesFolder);
+    std::set<std::string> taken;
+    for (PresetData& record : records)
+    {
+        const std::string instrumentFolder =
+            (fs::path(presetsFolder) / Preset::InstrumentTable::GetInstrumentNameById(record.mId.mInstrumentId)).string();
+        const std::string path = record.mId.GetFullPath(instrumentFolder);
+        std::error_code error;
+        const bool inside = Preset::PresetPath::IsInside(presetsFolder, path) && ResolvesInside(presetsFolder, path);
+        if (!inside || fs::exists(fs::symlink_status(path, error)) || !taken.insert(path).second)
+        {
+            VELMORA_LOG(kChannel, CLog::kError, "Couldn't import preset ", record.mId.ToDebugString(), " to ", path,
+                        inside ? ": a preset of that name exists" : ": outside the presets folder");
+            result = false;
+            continue;
+        }
+        if (!PresetData::SaveToFileFromFullPath(record, path))
+        {
+            result = false;
+            continue;
+        }
+        if (written != nullptr)
+            written->push_back(path);
+    }
+    return result;
+}
+
+template void FileToImport::serialize(boost::archive::text_oarchive&, unsigned);
+template void FileToImport::serialize(Preset::PresetIArchive&, unsigned);
+}
