@@ -1,4 +1,6 @@
 #include "MacroTestRig.h"
+#include "common/CoutCapture.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
 
 #include <gtest/gtest.h>
 
@@ -194,4 +196,87 @@ TEST(MacroListener, DestinationSetDirectlyIsRebased)
     EXPECT_EQ(rig.Manager().GetSelectedMacro(), 0);
     rig.Set(rig.mMacroEdited, 1.0f);
     EXPECT_EQ(rig.Manager().GetSelectedMacro(), 1);
+}
+
+TEST(MacroNames, DestinationsAreNamedByRulesPrefixesAndMacroNames)
+{
+    MacroRig rig;
+    // Display rules and names belong to the instrument in the slot; its default macros bring them.
+    rig.WriteMappingFile("<dest name=\"Dest1\"/>",
+                         "<dest name=\"Dest1\"/><dest name=\"Dest2\" selectable=\"0\"/><dest name=\"-\"/>"
+                         "<dest name=\"Nowhere\"/><dest name=\"Dest3\"/><dest name=\"Macro1\"/>",
+                         "prefix_slot0=\"Main: \"",
+                         "<defaultmappingmacro name=\"d\"><macro name=\"M\"><dest name=\"Dest1\"/>"
+                         "<display param=\"Dest3\" display_name=\"Bright\" cond_param=\"Switch\" "
+                         "cond_discrete_value=\"1\"/></macro></defaultmappingmacro>");
+    rig.Start();
+    ParamMappingMgr& manager = rig.Manager();
+
+    EXPECT_EQ(manager.GetMappingDisplayName(rig.mDestinations[0], true), "Dest1");
+    EXPECT_EQ(manager.GetMappingDisplayName(-1, true), "");
+    // A display rule applies while its condition holds.
+    EXPECT_EQ(manager.GetMappingDisplayName(rig.mDestinations[2], false), "Dest3");
+    rig.Set(rig.mToggle, 1.0f);
+    EXPECT_EQ(manager.GetMappingDisplayName(rig.mDestinations[2], false), "Bright");
+    // A single-mapping source is named after its destination, with the part's prefix.
+    EXPECT_EQ(manager.GetMappingDisplayName(rig.mHardware, true), "");
+    ASSERT_TRUE(manager.SetSelectorDestination(rig.mHardwareSelector, 0, rig.mDestinations[1]));
+    EXPECT_EQ(manager.GetMappingDisplayName(rig.mHardware, true), "Main: Dest2");
+    EXPECT_EQ(manager.GetMappingDisplayName(rig.mHardware, false), "Dest2");
+    EXPECT_EQ(manager.GetMappingDisplayName(rig.mMacros[0], false), "Macro1");
+
+    // The selector offers selectable destinations that exist, never "-".
+    const std::vector<MappableDestinationEntry> offered = manager.GetMappableDestinations("HW1", true);
+    const std::vector<MappableDestinationEntry> expected = {
+        {0, "Dest1", "Main: Dest1"}, {0, "Dest3", "Main: Bright"}, {-1, "Macro1", "Main: Macro1"}};
+    EXPECT_EQ(offered, expected);
+    EXPECT_TRUE(manager.GetMappableDestinations("Dest1", true).empty());
+}
+
+TEST(MacroNames, DumpShowsTheChainOfAParameter)
+{
+    MacroRig rig;
+    rig.Start();
+    ASSERT_TRUE(rig.Manager().SetSelectorDestination(rig.mHardwareSelector, 0, rig.mMacros[0]));
+    CoutCapture out;
+    rig.Manager().DumpParam(rig.mHardware);
+    rig.Manager().DumpParam(rig.mDestinations[0]);
+    EXPECT_EQ(out.Text(), "ParamName: HW1 mappable : 1\nMapped: Macro1\nMapped - NbMapping: 3\n"
+                          "Mapped - Mappable:1\nMappedMapped: NONE\nParamName: Dest1 mappable : 0\n");
+}
+
+TEST(MacroNames, StoredPresetsTellWhetherTheyHoldMappings)
+{
+    const auto selector = [](int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); };
+    struct Case
+    {
+        const char* what;
+        std::map<std::string, float> values;
+        std::map<std::string, std::string> data;
+        uint32_t slot;
+        bool macros;
+        bool hardware;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, 0, false, false},
+        {"macro value", {{"__Macro2", 0.1f}}, {}, 0, true, false},
+        {"macro value of zero", {{"__Macro2", 0.0f}}, {}, 0, false, false},
+        {"fifth macro is never looked at", {{"__Macro5", 1.0f}}, {{"Macro5_Mapped1", selector(3)}}, 0, false, false},
+        {"macro selector", {}, {{"Macro4_Mapped32", selector(7)}}, 0, true, false},
+        {"empty macro selector", {}, {{"Macro1_Mapped1", selector(-1)}}, 0, false, false},
+        {"part selector", {}, {{"_Slot1_Macro1_Mapped2", selector(0)}}, 1, true, false},
+        {"part selector in the other part", {}, {{"_Slot2_Macro1_Mapped2", selector(0)}}, 1, false, false},
+        {"hardware of a part", {}, {{"_Slot2___HW_Mapped__19", selector(5)}}, 2, false, true},
+        {"hardware of the main part is never asked", {}, {{"__HW_Mapped__0", selector(5)}}, 0, false, false},
+        {"short block", {}, {{"_Slot1___HW_Mapped__0", "ab"}}, 1, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Velmora::VeziVarozedOra::PresetData preset;
+        preset.mValues = c.values;
+        preset.mStringValues = c.data;
+        EXPECT_EQ(ParamMappingMgr::PresetHasMacroMappings(preset, c.slot), c.macros);
+        EXPECT_EQ(ParamMappingMgr::PresetHasHardwareMappings(preset, c.slot), c.hardware);
+    }
 }

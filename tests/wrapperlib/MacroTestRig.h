@@ -93,12 +93,19 @@ public:
         mMidiAssign = AddFloat("MIDI Assign", true, 0.0f);
         mMidiSelection = AddFloat("CurrentParamIdSelectedForMidiCCAssignment", true, 0.0f);
 
-        WriteBytes(mFolder / "mapping.pref.xml",
-                   "<rootnode><block name=\"Macro\" nbblock=\"" + std::to_string(macros) +
-                       "\"><param name=\"Mapped\" dest_slot=\"current\"><dest name=\"Dest1\"/></param></block>"
-                       "<param name=\"__HW_Mapped__\" dest_slot=\"current\"><dest name=\"Dest1\"/></param>"
-                       "</rootnode>");
+        WriteMappingFile("<dest name=\"Dest1\"/>", "<dest name=\"Dest1\"/>");
         mManager = std::make_unique<ParamMappingMgr>(mParams, mProxy);
+    }
+
+    // The mapping file: the destination descriptions of the macro and of the hardware family.
+    void WriteMappingFile(const std::string& macroDescription, const std::string& hardwareDescription,
+                          const std::string& hardwareAttributes = "", const std::string& more = "")
+    {
+        WriteBytes(mFolder / "mapping.pref.xml",
+                   "<rootnode><block name=\"Macro\" nbblock=\"" + std::to_string(mMacros.size()) +
+                       "\"><param name=\"Mapped\" dest_slot=\"current\">" + macroDescription +
+                       "</param></block><param name=\"__HW_Mapped__\" dest_slot=\"current\" " + hardwareAttributes +
+                       ">" + hardwareDescription + "</param>" + more + "</rootnode>");
     }
 
     // Init and slot 0's tables, as the controller does.
@@ -175,6 +182,7 @@ private:
     {
         ParameterDescriptor descriptor;
         descriptor.mName = name;
+        descriptor.mDisplayName = name;
         descriptor.mDefaultValue = ParamValue::FromFloat(value);
         return descriptor;
     }

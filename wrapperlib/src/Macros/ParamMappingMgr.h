@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
-namespace Velmora::VeziVarozedOra::Preset
+namespace Velmora::VeziVarozedOra
+{
+class PresetData;
+namespace Preset
 {
 class IPresetManager;
+}
 }
 
 namespace Velmora::WrapperLib
@@ -113,6 +117,15 @@ public:
     bool IsMacroMapped(int32_t macroIndex) const;
     bool IsMacroMappedToInternal(int32_t macroIndex) const;
     bool GetSelectedMacroFamily(SlotFamily& out) const;
+    // The text that names a parameter as a mapping destination; with the prefix flag, the
+    // part's prefix comes first. Throws std::out_of_range for a slot without a valid instrument.
+    std::string GetMappingDisplayName(int32_t id, bool withPrefix) const;
+    // The destinations the selector of a slot-0 source offers.
+    std::vector<MappableDestinationEntry> GetMappableDestinations(const std::string& sourceName, bool withPrefix) const;
+    // Prints the parameter's mapping state to standard output.
+    void DumpParam(int32_t id) const;
+    static bool PresetHasMacroMappings(const VeziVarozedOra::PresetData& preset, uint32_t slot);
+    static bool PresetHasHardwareMappings(const VeziVarozedOra::PresetData& preset, uint32_t slot);
     // The target parameter name and envelope of a destination after its conditions, in a slot.
     std::pair<std::string, MappingEnvelope> ResolveConditions(const MappingDestination& destination,
                                                               uint32_t slot) const;
@@ -199,6 +212,7 @@ private:
     void SetMappedParamsFromSourceAt(uint32_t kind, int32_t source, float value, int depth);
     void AppendGeneratedFamilies();
     void OnHardwareButton(uint32_t button, float value);
+    void DisplayName(int32_t id, std::string& name, std::string& prefix, int depth) const;
     void Listen(int32_t id);
     void Unlisten(int32_t id);
 

@@ -113,6 +113,16 @@ struct HardwareMappingEntry
     bool operator==(const HardwareMappingEntry&) const = default;
 };
 
+// One destination a source may be given, as the parameter selector offers it.
+struct MappableDestinationEntry
+{
+    int32_t part = 0;
+    std::string name;
+    std::string displayName;
+
+    bool operator==(const MappableDestinationEntry&) const = default;
+};
+
 struct MappingBaseValue
 {
     int32_t paramId = kNoMappingParam;
