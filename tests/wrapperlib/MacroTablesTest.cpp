@@ -1,4 +1,5 @@
 #include "MacroTestRig.h"
+#include "basictools/CException.h"
 #include "common/CoutCapture.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 
@@ -278,5 +279,62 @@ TEST(MacroNames, StoredPresetsTellWhetherTheyHoldMappings)
         preset.mStringValues = c.data;
         EXPECT_EQ(ParamMappingMgr::PresetHasMacroMappings(preset, c.slot), c.macros);
         EXPECT_EQ(ParamMappingMgr::PresetHasHardwareMappings(preset, c.slot), c.hardware);
+    }
+}
+
+TEST(MacroLifeCycle, InitOnceShutdownLeavesEverythingItFollowed)
+{
+    MacroRig rig;
+    rig.Start();
+    ParamMappingMgr& manager = rig.Manager();
+    const std::size_t families = manager.GetFamilies().size();
+    EXPECT_TRUE(manager.Init(nullptr, 6, "/nowhere"));
+    EXPECT_EQ(manager.GetFamilies().size(), families);
+
+    rig.Map(0, 0, rig.mDestinations[0], 1.0f);
+    manager.ListenToParam(rig.mDestinations[0]);
+    manager.ApplyMacroChange(rig.mMacros[0], 0.5f);
+    ASSERT_EQ(rig.Params().Param(uint32_t(rig.mDestinations[0])).GetListenerCount(), 1u);
+    ASSERT_EQ(rig.Params().Param(uint32_t(rig.mMapControllerTab)).GetListenerCount(), 1u);
+
+    manager.Shutdown();
+    EXPECT_FALSE(manager.IsBound());
+    EXPECT_EQ(rig.Params().Param(uint32_t(rig.mDestinations[0])).GetListenerCount(), 0u);
+    EXPECT_EQ(rig.Params().Param(uint32_t(rig.mMapControllerTab)).GetListenerCount(), 0u);
+    EXPECT_TRUE(manager.GetSlot(0).families.empty());
+    EXPECT_TRUE(manager.GetMessageThreadBaseValues().empty());
+    // The slot's own selectors keep what they store: that is preset content, not table state.
+    EXPECT_EQ(rig.Selector(rig.mColumns[0][0].selector), rig.mDestinations[0]);
+}
+
+TEST(MacroLifeCycle, SlotSetUpChecksItsInput)
+{
+    MacroRig rig;
+    rig.Start();
+    ParamMappingMgr& manager = rig.Manager();
+    EXPECT_FALSE(manager.InitializeSlot(3, 6));
+    // A part slot without an instrument builds nothing.
+    EXPECT_TRUE(manager.InitializeSlot(1, 0));
+    EXPECT_TRUE(manager.GetSlot(1).families.empty());
+    EXPECT_EQ(manager.GetSlot(1).instrumentId, 0);
+    // Slot 0 with no instrument stands for this instrument.
+    EXPECT_TRUE(manager.InitializeSlot(0, 0));
+    EXPECT_EQ(manager.GetSlot(0).instrumentId, 6);
+}
+
+TEST(MacroLifeCycle, AmountsWithoutEnvelopesStopTheSlotSetUp)
+{
+    MacroRig rig(1, 2, 2, 2);
+    rig.AddAmount("Macro1_Amount3", "Macro1_Mapped1"); // a third amount for two envelopes
+    rig.Manager().Init(nullptr, 6, rig.Folder().string());
+    try
+    {
+        rig.Manager().InitializeSlot(0, 6);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const Velmora::CException& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("Inconsistency between macro amount and envelopes size"),
+                  std::string::npos);
     }
 }

@@ -108,6 +108,12 @@ public:
                        ">" + hardwareDescription + "</param>" + more + "</rootnode>");
     }
 
+    // One more amount parameter of a source's mappings, declared after the others.
+    int32_t AddAmount(const std::string& name, const std::string& source)
+    {
+        return AddRole(name, source, ParameterDescriptor::kIsMappingAmount, 0.5f);
+    }
+
     // Init and slot 0's tables, as the controller does.
     void Start()
     {
