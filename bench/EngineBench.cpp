@@ -1,7 +1,9 @@
 // The whole engine per 32-frame block: 1, 8 and 32 voices playing in each synth mode at 44.1, 48
 // and 96 kHz, with the chorus (three voices) and the delay on. Each iteration renders one block.
 // Counters: us_per_block (wall time of one block, measured over the whole run), realtime_fraction
-// (that time over the block's duration at the rate), active (voices playing while measured).
+// (that time over the block's duration at the rate), core_percent (the same in per cent of one
+// core), ns_per_voice_sample (the block's time over voices x frames), active (voices playing while
+// measured).
 
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/core/EngineConstants.h"
@@ -89,6 +91,8 @@ void RenderEngine(benchmark::State& state, int mode, int voices, float rate)
     const double perBlock = elapsed.count() / static_cast<double>(state.iterations());
     state.counters["us_per_block"] = perBlock * 1e6;
     state.counters["realtime_fraction"] = perBlock / blockSeconds;
+    state.counters["core_percent"] = 100.0 * perBlock / blockSeconds;
+    state.counters["ns_per_voice_sample"] = perBlock * 1e9 / (static_cast<double>(voices) * kBlockFrames);
     state.counters["active"] = active;
     CSampleRate::Set(savedRate);
 }

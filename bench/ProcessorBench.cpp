@@ -3,7 +3,9 @@
 // changes bracketed, MIDI, the block, the three output queries). 1, 8 and 32 voices playing in each
 // synth mode at 44.1, 48 and 96 kHz with chorus and delay on. Each iteration renders one block.
 // Counters: us_per_block (wall time of one block, over the whole run), realtime_fraction (that time
-// over the block's duration at the rate), echoes (note echoes the processor reported).
+// over the block's duration at the rate), core_percent (the same in per cent of one core),
+// ns_per_voice_sample (the block's time over voices x frames), echoes (note echoes the processor
+// reported).
 
 #include "LoadedProcessor.h"
 
@@ -106,6 +108,8 @@ void RenderThroughInterface(benchmark::State& state, int mode, int voices, float
     const double perBlock = elapsed.count() / static_cast<double>(state.iterations());
     state.counters["us_per_block"] = perBlock * 1e6;
     state.counters["realtime_fraction"] = perBlock / blockSeconds;
+    state.counters["core_percent"] = 100.0 * perBlock / blockSeconds;
+    state.counters["ns_per_voice_sample"] = perBlock * 1e9 / (static_cast<double>(voices) * blockFrames);
     state.counters["echoes"] = static_cast<double>(engine.Echoes());
 }
 
