@@ -9,6 +9,7 @@
 #include "engine/src/core/EngineConstants.h"
 #include "engine/src/core/ScopedFlushDenormals.h"
 #include "engine/src/engine/CSynthEngine.h"
+#include "engine/src/filter/CFilter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,9 +57,15 @@ void PrepareSound(CSynthEngine& engine, int mode)
     }
 }
 
-void RenderEngine(benchmark::State& state, int mode, int voices, float rate)
+void RenderEngine(benchmark::State& state, int mode, int voices, float rate, bool wideLadders)
 {
     ScopedFlushDenormals ftz;
+    const bool savedWide = CFilter::WideLadders();
+    if (CFilter::UseWideLadders(wideLadders) != wideLadders)
+    {
+        state.SkipWithError("this processor has no AVX2 for the wide ladders");
+        return;
+    }
     const float savedRate = CSampleRate::Rate();
     auto engine = std::make_unique<CSynthEngine>();
     engine->Init();
@@ -95,21 +102,32 @@ void RenderEngine(benchmark::State& state, int mode, int voices, float rate)
     state.counters["ns_per_voice_sample"] = perBlock * 1e9 / (static_cast<double>(voices) * kBlockFrames);
     state.counters["active"] = active;
     CSampleRate::Set(savedRate);
+    CFilter::UseWideLadders(savedWide);
 }
 
 struct Registrar
 {
     Registrar()
     {
+        // The ladders as this processor runs them by default, and at 32 voices both variants.
+        const bool wide = CFilter::WideLadders();
         for (int mode : {0, 1, 2})
             for (int voices : {1, 8, 32})
                 for (float rate : {44100.0f, 48000.0f, 96000.0f})
                 {
                     const std::string name = "engine/mode:" + std::to_string(mode) + "/voices:" + std::to_string(voices) +
                                              "/rate:" + std::to_string(static_cast<int>(rate));
-                    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { RenderEngine(s, mode, voices, rate); })
+                    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { RenderEngine(s, mode, voices, rate, wide); })
                         ->Unit(benchmark::kMicrosecond);
                 }
+        for (int mode : {0, 1, 2})
+            for (bool ladders : {false, true})
+            {
+                const std::string name = "engine/mode:" + std::to_string(mode) + "/voices:32/rate:48000/ladders:" +
+                                         (ladders ? "avx2" : "sse2");
+                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { RenderEngine(s, mode, 32, 48000.0f, ladders); })
+                    ->Unit(benchmark::kMicrosecond);
+            }
     }
 } gRegistrar;
 }

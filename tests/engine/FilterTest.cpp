@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -83,6 +84,13 @@ double Db(double gain)
 {
     return 20.0 * std::log10(gain);
 }
+
+// Puts the library-wide ladder width back as it was.
+struct WideLaddersRestored
+{
+    bool mSaved = CFilter::WideLadders();
+    ~WideLaddersRestored() { CFilter::UseWideLadders(mSaved); }
+};
 
 std::vector<float> Tail(const std::vector<float>& v, std::size_t count)
 {
@@ -516,7 +524,8 @@ TEST(Filter, StaysFiniteOnSilenceNoiseAndHugeInputs)
 TEST(Filter, GroupRendersExactlyAsSingleRenders)
 {
     // The same filters rendered one after the other and as a group: every output sample and the
-    // state they keep must be equal bit for bit, whichever filters share a loop.
+    // state they keep must be equal bit for bit, whichever filters share a loop, with the ladders
+    // two to a register or (where the processor has AVX2) four.
     struct Side
     {
         std::int32_t variant;
@@ -534,6 +543,14 @@ TEST(Filter, GroupRendersExactlyAsSingleRenders)
     constexpr std::int32_t kFirst = CFilter::kVariantFirstInstrument;
     constexpr std::int32_t kSecond = CFilter::kVariantSecondInstrument;
     constexpr std::int32_t kLadder = CFilter::kLadder;
+    // n ladders of alternating variants, cutoffs and resonances spread, every fifth modulated at
+    // audio rate, the tenth not playing.
+    const auto Ladders = [](int n) {
+        std::vector<Side> sides;
+        for (int k = 0; k < n; ++k)
+            sides.push_back({k % 2 == 0 ? kFirst : kSecond, kLadder, 200.0 * (k + 1), 0.5 + 0.27 * k, k % 5 == 2, k != 9});
+        return sides;
+    };
     const Case cases[] = {
         {"two ladders, both variants", {{kFirst, kLadder, 900.0, 2.0, false, true}, {kSecond, kLadder, 2500.0, 1.0, false, true}}},
         {"self-oscillating ladders", {{kFirst, kLadder, 700.0, 4.5, false, true}, {kSecond, kLadder, 1300.0, 4.5, false, true}}},
@@ -551,75 +568,86 @@ TEST(Filter, GroupRendersExactlyAsSingleRenders)
           {kFirst, kLadder, 700.0, 3.0, true, true}, {kSecond, kLadder, 1100.0, 4.0, false, true},
           {kFirst, kLadder, 1700.0, 4.5, false, true}, {kSecond, kLadder, 2600.0, 0.5, false, true},
           {kFirst, kLadder, 4000.0, 2.2, true, true}}},
+        {"sixteen ladders, one not playing", Ladders(16)},
+        {"thirteen ladders: eight, then five", Ladders(13)},
     };
     SolvaneTest::ScopedSampleRate scopedRate(48000.0f);
-    for (const Case& c : cases)
+    const WideLaddersRestored restore;
+    for (bool wide : {false, true})
     {
-        const std::size_t count = c.sides.size();
-        std::vector<std::unique_ptr<FilterRig>> single, grouped;
-        std::vector<std::unique_ptr<Source>> cutoffSources;
-        for (auto* rigs : {&single, &grouped})
+        if (CFilter::UseWideLadders(wide) != wide)
         {
-            for (const Side& side : c.sides)
-            {
-                rigs->push_back(std::make_unique<FilterRig>(48000.0f));
-                CFilter& f = *rigs->back()->filter;
-                f.SetVariant(side.variant);
-                f.SetModel(side.model);
-                f.SetCutoff(side.cutoff);
-                f.SetResonance(side.resonance);
-                if (side.audioRateCutoff)
-                {
-                    cutoffSources.push_back(std::make_unique<Source>(0.0f, kAudioRate));
-                    f.ConnectModulation(CFilter::kCutoffList, &cutoffSources.back()->slot, 12);
-                    f.SetModulationAmount(CFilter::kCutoffList, 12, 24.0f);
-                }
-                if (side.playing)
-                    rigs->back()->Start();
-            }
+            std::printf("this processor has no AVX2: the wide ladders are not tested\n");
+            continue;
         }
-        std::vector<CFilter*> group;
-        for (auto& rig : grouped)
-            group.push_back(rig->filter.get());
-        std::vector<float> groupScratch(count * 2 * kBlockFrames, 0.25f);
-        double energy = 0.0;
-        for (int b = 0; b < 400; ++b)
+        for (const Case& c : cases)
         {
-            for (auto& source : cutoffSources)
-                for (int n = 0; n < kBlockFrames; ++n)
-                    source->block.mData[n] = static_cast<float>(std::sin(0.002 * (b * kBlockFrames + n)));
+            const std::size_t count = c.sides.size();
+            std::vector<std::unique_ptr<FilterRig>> single, grouped;
+            std::vector<std::unique_ptr<Source>> cutoffSources;
+            for (auto* rigs : {&single, &grouped})
+            {
+                for (const Side& side : c.sides)
+                {
+                    rigs->push_back(std::make_unique<FilterRig>(48000.0f));
+                    CFilter& f = *rigs->back()->filter;
+                    f.SetVariant(side.variant);
+                    f.SetModel(side.model);
+                    f.SetCutoff(side.cutoff);
+                    f.SetResonance(side.resonance);
+                    if (side.audioRateCutoff)
+                    {
+                        cutoffSources.push_back(std::make_unique<Source>(0.0f, kAudioRate));
+                        f.ConnectModulation(CFilter::kCutoffList, &cutoffSources.back()->slot, 12);
+                        f.SetModulationAmount(CFilter::kCutoffList, 12, 24.0f);
+                    }
+                    if (side.playing)
+                        rigs->back()->Start();
+                }
+            }
+            std::vector<CFilter*> group;
+            for (auto& rig : grouped)
+                group.push_back(rig->filter.get());
+            std::vector<float> groupScratch(count * 2 * kBlockFrames, 0.25f);
+            double energy = 0.0;
+            for (int b = 0; b < 400; ++b)
+            {
+                for (auto& source : cutoffSources)
+                    for (int n = 0; n < kBlockFrames; ++n)
+                        source->block.mData[n] = static_cast<float>(std::sin(0.002 * (b * kBlockFrames + n)));
+                for (std::size_t k = 0; k < count; ++k)
+                {
+                    for (int n = 0; n < kBlockFrames; ++n)
+                    {
+                        const int i = b * kBlockFrames + n;
+                        // A different signal in each filter, so that swapped lanes show.
+                        const float v = static_cast<float>(std::sin(0.013 * (k + 1) * i) + 0.3 * std::sin(0.31 * i)) +
+                                        static_cast<float>((i * 7919 + 131 * static_cast<int>(k)) % 2001 - 1000) * 0.0002f;
+                        single[k]->input.block.mData[n] = v;
+                        grouped[k]->input.block.mData[n] = v;
+                    }
+                    single[k]->filter->Render(single[k]->scratch);
+                }
+                CFilter::RenderGroup(group.data(), static_cast<int>(count), groupScratch.data());
+                for (std::size_t k = 0; k < count; ++k)
+                {
+                    const float* expected = single[k]->filter->Output().Samples();
+                    const float* actual = grouped[k]->filter->Output().Samples();
+                    ASSERT_EQ(std::vector<float>(expected, expected + kBlockFrames), std::vector<float>(actual, actual + kBlockFrames))
+                        << c.name << ", filter " << k << ", block " << b << (wide ? ", wide ladders" : "");
+                    for (int n = 0; n < kBlockFrames; ++n)
+                        energy += static_cast<double>(actual[n]) * actual[n];
+                }
+            }
             for (std::size_t k = 0; k < count; ++k)
             {
-                for (int n = 0; n < kBlockFrames; ++n)
-                {
-                    const int i = b * kBlockFrames + n;
-                    // A different signal in each filter, so that swapped lanes show.
-                    const float v = static_cast<float>(std::sin(0.013 * (k + 1) * i) + 0.3 * std::sin(0.31 * i)) +
-                                    static_cast<float>((i * 7919 + 131 * static_cast<int>(k)) % 2001 - 1000) * 0.0002f;
-                    single[k]->input.block.mData[n] = v;
-                    grouped[k]->input.block.mData[n] = v;
-                }
-                single[k]->filter->Render(single[k]->scratch);
+                const CFilter::State& a = single[k]->filter->GetState();
+                const CFilter::State& g = grouped[k]->filter->GetState();
+                EXPECT_EQ(std::make_tuple(a.mS1, a.mS2, a.mS3, a.mS4, a.mFeedback, a.mLow, a.mBand),
+                          std::make_tuple(g.mS1, g.mS2, g.mS3, g.mS4, g.mFeedback, g.mLow, g.mBand))
+                    << c.name << ", filter " << k << (wide ? ", wide ladders" : "");
             }
-            CFilter::RenderGroup(group.data(), static_cast<int>(count), groupScratch.data());
-            for (std::size_t k = 0; k < count; ++k)
-            {
-                const float* expected = single[k]->filter->Output().Samples();
-                const float* actual = grouped[k]->filter->Output().Samples();
-                ASSERT_EQ(std::vector<float>(expected, expected + kBlockFrames), std::vector<float>(actual, actual + kBlockFrames))
-                    << c.name << ", filter " << k << ", block " << b;
-                for (int n = 0; n < kBlockFrames; ++n)
-                    energy += static_cast<double>(actual[n]) * actual[n];
-            }
+            EXPECT_GT(energy, 1.0) << c.name << ": the filters sound";
         }
-        for (std::size_t k = 0; k < count; ++k)
-        {
-            const CFilter::State& a = single[k]->filter->GetState();
-            const CFilter::State& g = grouped[k]->filter->GetState();
-            EXPECT_EQ(std::make_tuple(a.mS1, a.mS2, a.mS3, a.mS4, a.mFeedback, a.mLow, a.mBand),
-                      std::make_tuple(g.mS1, g.mS2, g.mS3, g.mS4, g.mFeedback, g.mLow, g.mBand))
-                << c.name << ", filter " << k;
-        }
-        EXPECT_GT(energy, 1.0) << c.name << ": the filters sound";
     }
 }

@@ -11,10 +11,13 @@ namespace Velmora::Processor
 {
 struct DoublePair
 {
+    static constexpr int kLanes = 2;
+
     __m128d mV;
 
     static DoublePair Both(double value) noexcept { return {_mm_set1_pd(value)}; }
     static DoublePair Of(double lane0, double lane1) noexcept { return {_mm_set_pd(lane1, lane0)}; }
+    static DoublePair Load(const double* lanes) noexcept { return {_mm_loadu_pd(lanes)}; }
 
     double Lane0() const noexcept { return _mm_cvtsd_f64(mV); }
     double Lane1() const noexcept { return _mm_cvtsd_f64(_mm_unpackhi_pd(mV, mV)); }

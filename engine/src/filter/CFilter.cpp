@@ -3,6 +3,7 @@
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/core/DoublePair.h"
+#include "engine/src/core/DoubleQuad.h"
 #include "engine/src/core/OutputSlot.h"
 #include "engine/src/core/TimeCoefficient.h"
 #include "engine/src/osc/SemitoneRatioTable.h"
@@ -40,10 +41,12 @@ constexpr double kD4 = 0.041666668839752674 * kV * kV * kV * kV;
 constexpr double kD5 = 0.008333333767950535 * kV * kV * kV * kV * kV;
 
 // 2 / (2 + a + a^2/2 + ... + a^5/120) = 1 - T(a): the ladder keeps this complement, as only
-// differences of T enter the stages.
-inline DoublePair SaturateComplement(DoublePair s) noexcept
+// differences of T enter the stages. V is the lane type (DoublePair or DoubleQuad); everything
+// that takes lanes is inlined, so that the wide variant compiles whole in its own target.
+template <typename V>
+[[gnu::always_inline]] inline V SaturateComplement(V s) noexcept
 {
-    const DoublePair s2 = s * s;
+    const V s2 = s * s;
     return 2.0 / ((2.0 + kD1 * s) + s2 * ((kD2 + kD3 * s) + s2 * (kD4 + kD5 * s)));
 }
 
@@ -61,35 +64,43 @@ constexpr ClipCurve kClipFirstPass4{9.999999747378752e-06, 0.6666733622550964, 0
 constexpr ClipCurve kClipSecondPass4{1e-5, 0.6666733334000007, 0.99999};
 constexpr ClipCurve kClip5{0.6, 1.6666666269302368, 0.4000000059604645};
 
-struct ClipperPair
+template <typename V>
+struct ClipperLanes
 {
-    DoublePair mThreshold;
-    DoublePair mSlope;
-    DoublePair mGain;
+    V mThreshold;
+    V mSlope;
+    V mGain;
 
-    ClipperPair() noexcept = default;
-    ClipperPair(const ClipCurve& lane0, const ClipCurve& lane1) noexcept
-        : mThreshold(DoublePair::Of(lane0.mThreshold, lane1.mThreshold)),
-          mSlope(DoublePair::Of(lane0.mSlope, lane1.mSlope)),
-          mGain(DoublePair::Of(lane0.mGain, lane1.mGain))
+    // The curves of the register's lanes, in lane order.
+    [[gnu::always_inline]] void Load(const ClipCurve* const* curves) noexcept
     {
+        double threshold[V::kLanes], slope[V::kLanes], gain[V::kLanes];
+        for (int i = 0; i < V::kLanes; ++i)
+        {
+            threshold[i] = curves[i]->mThreshold;
+            slope[i] = curves[i]->mSlope;
+            gain[i] = curves[i]->mGain;
+        }
+        mThreshold = V::Load(threshold);
+        mSlope = V::Load(slope);
+        mGain = V::Load(gain);
     }
 
     // Both sides are computed and one is kept per lane; the negative side is the exact mirror of
     // the positive one, so |z| serves both.
-    DoublePair operator()(DoublePair z) const noexcept
+    [[gnu::always_inline]] V operator()(V z) const noexcept
     {
-        const DoublePair one = DoublePair::Both(1.0);
-        const DoublePair y = (Abs(z) - mThreshold) * mSlope;
-        const DoublePair limited = Select(y >= one, one, Select(y <= -one, -one, y * (1.5 - 0.5 * y * y)));
-        const DoublePair clipped = mThreshold + mGain * limited;
+        const V one = V::Both(1.0);
+        const V y = (Abs(z) - mThreshold) * mSlope;
+        const V limited = Select(y >= one, one, Select(y <= -one, -one, y * (1.5 - 0.5 * y * y)));
+        const V clipped = mThreshold + mGain * limited;
         return Select(z > mThreshold, clipped, Select(z < -mThreshold, -clipped, z));
     }
 };
 
 // Writes the newest value of a doubled ring and advances its position.
 template <typename T>
-inline void RingWrite(T* ring, int& position, T value) noexcept
+[[gnu::always_inline]] inline void RingWrite(T* ring, int& position, T value) noexcept
 {
     ring[position] = value;
     ring[position + CFilter::kRingSize] = value;
@@ -98,57 +109,58 @@ inline void RingWrite(T* ring, int& position, T value) noexcept
 
 // The 11-tap decimator and modulation smoother over a doubled ring, newest entry last written.
 template <typename T>
-inline T HalfBand(const T* ring, int position) noexcept
+[[gnu::always_inline]] inline T HalfBand(const T* ring, int position) noexcept
 {
     // After a write at p the ring holds x[n - k] at p + kRingSize - k, i.e. at position + 10 - k.
     const T* x = ring + position + CFilter::kRingSize - 1;
     return 0.111 * (x[0] + x[-10]) - 0.1032 * (x[-2] + x[-8]) + 0.3172 * (x[-4] + x[-6]) + 0.5 * x[-5];
 }
 
-// The feedback values of two ladders, newest last, for the decimator.
+// The feedback values of the ladders of one register, newest last, for the decimator.
+template <typename V>
 struct FeedbackRing
 {
     int mAt = 0;
-    DoublePair mValues[2 * CFilter::kRingSize];
+    V mValues[2 * CFilter::kRingSize];
 
-    void Write(DoublePair value) noexcept { RingWrite(mValues, mAt, value); }
-    DoublePair Decimated() const noexcept { return HalfBand(mValues, mAt); }
+    [[gnu::always_inline]] void Write(V value) noexcept { RingWrite(mValues, mAt, value); }
+    [[gnu::always_inline]] V Decimated() const noexcept { return HalfBand(mValues, mAt); }
 };
 
-// Ladders through one block, two in each register pair: the stages, their saturator complements
-// and the feedback, kept apart from the rings so that they can live in registers. The pairs'
-// chains are independent; each step is written for all pairs in turn, so that the processor
+// Ladders through one block, V::kLanes in each register: the stages, their saturator complements
+// and the feedback, kept apart from the rings so that they can live in registers. The registers'
+// chains are independent; each step is written for all registers in turn, so that the processor
 // sees them side by side and overlaps their latencies.
-template <int Pairs>
+template <typename V, int Groups>
 struct LadderLanes
 {
-    DoublePair mS1[Pairs], mS2[Pairs], mS3[Pairs], mS4[Pairs];
+    V mS1[Groups], mS2[Groups], mS3[Groups], mS4[Groups];
     // 1 - T of each stage as it stands; reused until that stage changes.
-    DoublePair mH1[Pairs], mH2[Pairs], mH3[Pairs], mH4[Pairs];
-    DoublePair mPrevious[Pairs], mFeedback[Pairs];
-    DoublePair mGains[Pairs], mFeedbackGains[Pairs], mSeeds[Pairs];
-    ClipperPair mClipFirst[Pairs], mClipSecond[Pairs];
+    V mH1[Groups], mH2[Groups], mH3[Groups], mH4[Groups];
+    V mPrevious[Groups], mFeedback[Groups];
+    V mGains[Groups], mFeedbackGains[Groups], mSeeds[Groups];
+    ClipperLanes<V> mClipFirst[Groups], mClipSecond[Groups];
 
-    // A stage of every pair: s += G (h(s) - h(drive)), then h of the new s.
-    void Stage(DoublePair* s, const DoublePair* h, const DoublePair* drive, DoublePair* next) noexcept
+    // A stage of every register: s += G (h(s) - h(drive)), then h of the new s.
+    [[gnu::always_inline]] void Stage(V* s, const V* h, const V* drive, V* next) noexcept
     {
-        for (int p = 0; p < Pairs; ++p)
+        for (int p = 0; p < Groups; ++p)
             s[p] += mGains[p] * (h[p] - drive[p]);
-        for (int p = 0; p < Pairs; ++p)
+        for (int p = 0; p < Groups; ++p)
             next[p] = SaturateComplement(s[p]);
     }
 
     // One pass at twice the rate: T(x) - T(s) = h(s) - h(x).
-    void Pass(const DoublePair* u, const ClipperPair* clip, FeedbackRing* rings) noexcept
+    [[gnu::always_inline]] void Pass(const V* u, const ClipperLanes<V>* clip, FeedbackRing<V>* rings) noexcept
     {
-        DoublePair hx[Pairs], n1[Pairs], n2[Pairs], n3[Pairs];
-        for (int p = 0; p < Pairs; ++p)
+        V hx[Groups], n1[Groups], n2[Groups], n3[Groups];
+        for (int p = 0; p < Groups; ++p)
             hx[p] = SaturateComplement(u[p] - mFeedbackGains[p] * mFeedback[p]);
         Stage(mS1, mH1, hx, n1);
         Stage(mS2, mH2, n1, n2);
         Stage(mS3, mH3, n2, n3);
         Stage(mS4, mH4, n3, mH4);
-        for (int p = 0; p < Pairs; ++p)
+        for (int p = 0; p < Groups; ++p)
         {
             mH1[p] = n1[p];
             mH2[p] = n2[p];
@@ -160,17 +172,27 @@ struct LadderLanes
     }
 
     // One input sample per lane in, one decimated sample per lane out.
-    void Sample(const DoublePair* in, FeedbackRing* rings, DoublePair* out) noexcept
+    [[gnu::always_inline]] void Sample(const V* in, FeedbackRing<V>* rings, V* out) noexcept
     {
-        DoublePair u[Pairs];
-        for (int p = 0; p < Pairs; ++p)
+        V u[Groups];
+        for (int p = 0; p < Groups; ++p)
             u[p] = in[p] + mSeeds[p];
         Pass(u, mClipFirst, rings);
         Pass(u, mClipSecond, rings);
-        for (int p = 0; p < Pairs; ++p)
+        for (int p = 0; p < Groups; ++p)
             out[p] = rings[p].Decimated();
     }
 };
+
+// The wide ladders where the processor has them; tests and benchmarks may turn them off.
+bool CpuHasWideLadders() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+const bool gCpuHasWideLadders = CpuHasWideLadders();
+bool gWideLadders = gCpuHasWideLadders;
+
 // Resonance compensation polynomials of the clamped cutoff l (Hz), one per variant and rate.
 inline double CompensationFirst96k(double l) noexcept
 {
@@ -461,10 +483,11 @@ void CFilter::BeginLadderBlock(const float* mod) noexcept
     LadderCoefficients(mod[0], false);
 }
 
-template <int Pairs>
-void CFilter::RenderLadders(const LadderJob* jobs, int count) noexcept
+template <typename V, int Groups>
+[[gnu::always_inline]] inline void CFilter::RenderLaddersWith(const LadderJob* jobs, int count) noexcept
 {
-    constexpr int kLanes = 2 * Pairs;
+    constexpr int kWidth = V::kLanes;
+    constexpr int kLanes = kWidth * Groups;
     // An idle lane runs at rest: zero input, zero gains, stages at 0.
     static constexpr float kSilence[kBlockFrames] = {};
     float unused[kBlockFrames];
@@ -517,29 +540,33 @@ void CFilter::RenderLadders(const LadderJob* jobs, int count) noexcept
             ring[k][i] = st.mFeedbackRing[st.mFeedbackIndex + i];
     }
 
-    LadderLanes<Pairs> lanes;
-    FeedbackRing rings[Pairs];
-    for (int p = 0; p < Pairs; ++p)
+    LadderLanes<V, Groups> lanes;
+    FeedbackRing<V> rings[Groups];
+    for (int p = 0; p < Groups; ++p)
     {
-        const int a = 2 * p;
-        const int b = a + 1;
-        lanes.mS1[p] = DoublePair::Of(s1[a], s1[b]);
-        lanes.mS2[p] = DoublePair::Of(s2[a], s2[b]);
-        lanes.mS3[p] = DoublePair::Of(s3[a], s3[b]);
-        lanes.mS4[p] = DoublePair::Of(s4[a], s4[b]);
+        const int a = kWidth * p;
+        lanes.mS1[p] = V::Load(s1 + a);
+        lanes.mS2[p] = V::Load(s2 + a);
+        lanes.mS3[p] = V::Load(s3 + a);
+        lanes.mS4[p] = V::Load(s4 + a);
         lanes.mH1[p] = SaturateComplement(lanes.mS1[p]);
         lanes.mH2[p] = SaturateComplement(lanes.mS2[p]);
         lanes.mH3[p] = SaturateComplement(lanes.mS3[p]);
         lanes.mH4[p] = SaturateComplement(lanes.mS4[p]);
-        lanes.mPrevious[p] = DoublePair::Of(previous[a], previous[b]);
-        lanes.mFeedback[p] = DoublePair::Of(feedback[a], feedback[b]);
-        lanes.mGains[p] = DoublePair::Of(g[a], g[b]);
-        lanes.mFeedbackGains[p] = DoublePair::Of(feedbackGain[a], feedbackGain[b]);
-        lanes.mSeeds[p] = DoublePair::Of(seed[a], seed[b]);
-        lanes.mClipFirst[p] = ClipperPair(*clipFirst[a], *clipFirst[b]);
-        lanes.mClipSecond[p] = ClipperPair(*clipSecond[a], *clipSecond[b]);
+        lanes.mPrevious[p] = V::Load(previous + a);
+        lanes.mFeedback[p] = V::Load(feedback + a);
+        lanes.mGains[p] = V::Load(g + a);
+        lanes.mFeedbackGains[p] = V::Load(feedbackGain + a);
+        lanes.mSeeds[p] = V::Load(seed + a);
+        lanes.mClipFirst[p].Load(clipFirst + a);
+        lanes.mClipSecond[p].Load(clipSecond + a);
         for (int i = 0; i < kRingSize; ++i)
-            rings[p].mValues[i] = rings[p].mValues[i + kRingSize] = DoublePair::Of(ring[a][i], ring[b][i]);
+        {
+            double column[kWidth];
+            for (int k = 0; k < kWidth; ++k)
+                column[k] = ring[a + k][i];
+            rings[p].mValues[i] = rings[p].mValues[i + kRingSize] = V::Load(column);
+        }
     }
 
     for (int n = 0; n < kBlockFrames; ++n)
@@ -554,48 +581,86 @@ void CFilter::RenderLadders(const LadderJob* jobs, int count) noexcept
                 g[k] = filters[k]->mG;
                 feedbackGain[k] = resonance[k] * filters[k]->mCompensation;
             }
-            for (int p = 0; p < Pairs; ++p)
+            for (int p = 0; p < Groups; ++p)
             {
-                lanes.mGains[p] = DoublePair::Of(g[2 * p], g[2 * p + 1]);
-                lanes.mFeedbackGains[p] = DoublePair::Of(feedbackGain[2 * p], feedbackGain[2 * p + 1]);
+                lanes.mGains[p] = V::Load(g + kWidth * p);
+                lanes.mFeedbackGains[p] = V::Load(feedbackGain + kWidth * p);
             }
         }
-        DoublePair x[Pairs], y[Pairs];
-        for (int p = 0; p < Pairs; ++p)
-            x[p] = DoublePair::Of(static_cast<double>(in[2 * p][n]), static_cast<double>(in[2 * p + 1][n]));
-        lanes.Sample(x, rings, y);
-        for (int p = 0; p < Pairs; ++p)
+        V x[Groups], y[Groups];
+        for (int p = 0; p < Groups; ++p)
         {
-            const float ya = static_cast<float>(y[p].Lane0());
-            const float yb = static_cast<float>(y[p].Lane1());
-            out[2 * p][n] = static_cast<float>(BlockOps::FlushTiny(ya, kFlush) * outputGain[2 * p]);
-            out[2 * p + 1][n] = static_cast<float>(BlockOps::FlushTiny(yb, kFlush) * outputGain[2 * p + 1]);
+            double column[kWidth];
+            for (int k = 0; k < kWidth; ++k)
+                column[k] = static_cast<double>(in[kWidth * p + k][n]);
+            x[p] = V::Load(column);
+        }
+        lanes.Sample(x, rings, y);
+        for (int p = 0; p < Groups; ++p)
+        {
+            double column[kWidth];
+            y[p].Store(column);
+            for (int k = 0; k < kWidth; ++k)
+            {
+                const int lane = kWidth * p + k;
+                const float v = static_cast<float>(column[k]);
+                out[lane][n] = static_cast<float>(BlockOps::FlushTiny(v, kFlush) * outputGain[lane]);
+            }
         }
     }
 
-    alignas(16) double values[2];
-    for (int k = 0; k < kLanes; ++k)
+    for (int p = 0; p < Groups; ++p)
     {
-        if (filters[k] == nullptr)
-            continue;
-        const int p = k / 2;
-        const FeedbackRing& r = rings[p];
-        const auto lane = [&](DoublePair v) noexcept
-        {
-            v.Store(values);
-            return values[k % 2];
-        };
-        State& st = filters[k]->mState;
-        st.mS1 = lane(lanes.mS1[p]);
-        st.mS2 = lane(lanes.mS2[p]);
-        st.mS3 = lane(lanes.mS3[p]);
-        st.mS4 = lane(lanes.mS4[p]);
-        st.mPreviousS4 = lane(lanes.mPrevious[p]);
-        st.mFeedback = lane(lanes.mFeedback[p]);
+        double v1[kWidth], v2[kWidth], v3[kWidth], v4[kWidth], vPrevious[kWidth], vFeedback[kWidth];
+        double vRing[kRingSize][kWidth];
+        lanes.mS1[p].Store(v1);
+        lanes.mS2[p].Store(v2);
+        lanes.mS3[p].Store(v3);
+        lanes.mS4[p].Store(v4);
+        lanes.mPrevious[p].Store(vPrevious);
+        lanes.mFeedback[p].Store(vFeedback);
         for (int i = 0; i < kRingSize; ++i)
-            st.mFeedbackRing[i] = st.mFeedbackRing[i + kRingSize] = lane(r.mValues[r.mAt + i]);
-        st.mFeedbackIndex = 0;
+            rings[p].mValues[rings[p].mAt + i].Store(vRing[i]);
+        for (int k = 0; k < kWidth; ++k)
+        {
+            CFilter* filter = filters[kWidth * p + k];
+            if (filter == nullptr)
+                continue;
+            State& st = filter->mState;
+            st.mS1 = v1[k];
+            st.mS2 = v2[k];
+            st.mS3 = v3[k];
+            st.mS4 = v4[k];
+            st.mPreviousS4 = vPrevious[k];
+            st.mFeedback = vFeedback[k];
+            for (int i = 0; i < kRingSize; ++i)
+                st.mFeedbackRing[i] = st.mFeedbackRing[i + kRingSize] = vRing[i][k];
+            st.mFeedbackIndex = 0;
+        }
     }
+}
+
+template <int Pairs>
+void CFilter::RenderLadders(const LadderJob* jobs, int count) noexcept
+{
+    RenderLaddersWith<DoublePair, Pairs>(jobs, count);
+}
+
+template <int Quads>
+[[gnu::target("avx2")]] void CFilter::RenderWideLadders(const LadderJob* jobs, int count) noexcept
+{
+    RenderLaddersWith<DoubleQuad, Quads>(jobs, count);
+}
+
+bool CFilter::UseWideLadders(bool on) noexcept
+{
+    gWideLadders = on && gCpuHasWideLadders;
+    return gWideLadders;
+}
+
+bool CFilter::WideLadders() noexcept
+{
+    return gWideLadders;
 }
 
 void CFilter::RenderStateVariable(const float* in, const float* mod, float* out) noexcept
@@ -717,18 +782,35 @@ void CFilter::RenderGroup(CFilter* const* filters, int count, float* scratch) no
                 filters[i]->RunModel(own, out);
         }
     }
-    // Eight or four at a time (four or two register pairs), then what is left.
-    for (int first = 0; first < ladderCount; first += 8)
+    if (gWideLadders)
     {
-        const int left = ladderCount - first;
-        if (left > 4)
-            RenderLadders<4>(ladders + first, left < 8 ? left : 8);
-        else if (left > 2)
-            RenderLadders<2>(ladders + first, left);
-        else
-            RenderLadders<1>(ladders + first, left);
-        for (int k = first; k < first + 8 && k < ladderCount; ++k)
-            ladders[k].mFilter->FlushState();
+        // Sixteen, eight or four at a time (four, two or one 256-bit registers).
+        for (int first = 0; first < ladderCount; first += 16)
+        {
+            const int left = ladderCount - first;
+            if (left > 8)
+                RenderWideLadders<4>(ladders + first, left < 16 ? left : 16);
+            else if (left > 4)
+                RenderWideLadders<2>(ladders + first, left);
+            else
+                RenderWideLadders<1>(ladders + first, left);
+        }
     }
+    else
+    {
+        // Eight or four at a time (four or two register pairs), then what is left.
+        for (int first = 0; first < ladderCount; first += 8)
+        {
+            const int left = ladderCount - first;
+            if (left > 4)
+                RenderLadders<4>(ladders + first, left < 8 ? left : 8);
+            else if (left > 2)
+                RenderLadders<2>(ladders + first, left);
+            else
+                RenderLadders<1>(ladders + first, left);
+        }
+    }
+    for (int k = 0; k < ladderCount; ++k)
+        ladders[k].mFilter->FlushState();
 }
 }

@@ -132,6 +132,11 @@ public:
     // (it gets the previous block, as when rendered alone), never an earlier one's. At most
     // kMaxGroup filters; scratch: 2 x kBlockFrames floats per filter.
     static void RenderGroup(CFilter* const* filters, int count, float* scratch) noexcept;
+    // Ladders four to a register where the processor has AVX2 (the default there), or two to a
+    // register everywhere. The output is the same bit for bit. Returns whether the wide ladders
+    // are now in use; library-wide, like the sample rate.
+    static bool UseWideLadders(bool on) noexcept;
+    static bool WideLadders() noexcept;
 
     double Cutoff() const noexcept { return mBaseCutoff; }
     double Resonance() const noexcept { return mResonance; }
@@ -166,6 +171,12 @@ private:
     // Up to 2 x Pairs ladders side by side, two in each register pair; lanes past count idle.
     template <int Pairs>
     static void RenderLadders(const LadderJob* jobs, int count) noexcept;
+    // The same with four ladders to a 256-bit register, built for processors with AVX2.
+    template <int Quads>
+    [[gnu::target("avx2")]] static void RenderWideLadders(const LadderJob* jobs, int count) noexcept;
+    // Up to V::kLanes x Groups ladders with V as the register type.
+    template <typename V, int Groups>
+    static void RenderLaddersWith(const LadderJob* jobs, int count) noexcept;
     void RenderStateVariable(const float* in, const float* mod, float* out) noexcept;
     // The state-variable models' resonance and damping bound, for the resonance and model set.
     void UpdateStateVariableResonance() noexcept;
