@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -255,4 +256,65 @@ TEST(PresetBundle, HostileBundlesAreRefused)
         for (const std::string& path : written)
             fs::remove(path);
     }
+}
+
+// Damaged bundles (seeded byte changes, cuts and repeats of a real one) import or are refused;
+// nothing lands outside the import folders.
+TEST(PresetBundle, MutatedBundlesNeverEscape)
+{
+    SolvaneTest::TempDir temp;
+    const fs::path presets = temp / "presets";
+    const fs::path samples = temp / "samples";
+    std::vector<PresetData> records{Preset("Mine", "A", 0.0f), Preset("Mine", "B", 1.0f)};
+    const std::string sample = (temp / "kick.wav").string();
+    SolvaneTest::WriteBytes(sample, "sample bytes");
+    const std::string seed = (temp / "seed.zip").string();
+    ASSERT_TRUE(Export(seed, records, [&](PresetData&, std::vector<FileToExport>& files) {
+        files.push_back({sample, "Samples/kick.wav"});
+    }));
+    const std::string original = SolvaneTest::ReadBytes(seed);
+
+    std::mt19937 random(4242);
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    int imported = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string bytes = original;
+        switch (i % 3)
+        {
+        case 0:
+            for (int k = 0; k < 4; ++k)
+                bytes[pick(bytes.size())] = static_cast<char>(pick(256));
+            break;
+        case 1:
+            bytes.resize(pick(bytes.size()));
+            break;
+        default:
+        {
+            const std::size_t at = pick(bytes.size());
+            bytes.insert(at, bytes.substr(pick(bytes.size()), 8));
+            break;
+        }
+        }
+        const std::string bundle = (temp / "mutated.zip").string();
+        SolvaneTest::WriteBytes(bundle, bytes);
+        const fs::path target = temp / ("t" + std::to_string(i));
+        imported += ImportIntoPresetsFolder(bundle, (target / "presets").string(), (target / "samples").string()) ? 1 : 0;
+        for (const auto& entry : fs::directory_iterator(target.parent_path()))
+        {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "kick.wav" || name == "seed.zip" || name == "mutated.zip" || name.rfind("t", 0) == 0)
+                << "case " << i << " wrote " << name;
+        }
+        if (fs::exists(target))
+        {
+            for (const auto& entry : fs::directory_iterator(target))
+            {
+                const std::string name = entry.path().filename().string();
+                EXPECT_TRUE(name == "presets" || name == "samples") << "case " << i << " wrote " << name;
+            }
+        }
+        fs::remove_all(target);
+    }
+    EXPECT_GT(imported, 0); // some changes are harmless (inside the stored bytes' slack)
 }
