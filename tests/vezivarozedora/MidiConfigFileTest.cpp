@@ -399,6 +399,16 @@ TEST_F(MidiConfigFiles, SaveIntoAMissingFolderFailsWithItsMessage)
                         "Velmora::VeziVarozedOra::MidiConfigManager::ExportCurrentMIDIConfigOnFile"),
               1);
     EXPECT_FALSE(std::filesystem::exists(mTemp / "no"));
+
+    // A target that cannot be replaced stays as it was, and no temporary file is left beside it.
+    const auto blocked = mTemp / "blocked.xml";
+    std::filesystem::create_directories(blocked / "inside");
+    EXPECT_FALSE(manager.SaveMIDIConfigs(blocked.string()));
+    EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(mTemp.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
 }
 
 TEST_F(MidiConfigFiles, ExportWritesTheEditedConfigurationAloneUnderTheGivenName)

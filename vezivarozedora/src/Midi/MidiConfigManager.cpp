@@ -2,13 +2,17 @@
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "basictools/SafeFile.h"
+#include "basictools/xml_printer.h"
 #include "basictools/xml_tools.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 
 #include <utf8.h>
 
@@ -36,6 +40,24 @@ std::string ValidUtf8(const std::string& text)
     std::string valid;
     utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid));
     return valid;
+}
+
+// Prints the document into a temporary file beside path, reads it back and compares it, and only
+// then renames it over path, so a failed save leaves the previous file whole. A value that is no
+// valid UTF-8 throws before anything is written.
+bool SaveDocumentChecked(const std::string& path, const xml_tools::Document& doc, std::string& error)
+{
+    std::ostringstream text;
+    xml_tools::PrintNode(xml_tools::PrintOutput(text), &doc, 0);
+    const std::string bytes = text.str();
+    return SafeFile::Write(path, bytes, error, [&bytes](const std::string& temporary, std::string& why) {
+        std::ifstream file(temporary, std::ios::binary);
+        const std::string back((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (back == bytes)
+            return true;
+        why = "the written file does not read back as written";
+        return false;
+    });
 }
 
 float ClampUnit(float value) noexcept
@@ -693,11 +715,11 @@ bool MidiConfigManager::SaveMIDIConfigs(const std::string& path)
         for (const MidiConfig& config : mUserConfigs)
             WriteMidiConfigNode(*doc, root, config);
 
-        // The file is written beside the target and renamed over it, so a failed save leaves
-        // the previous file whole.
-        if (!xml_tools::SaveFile(path, doc.get()))
+        std::string error;
+        if (!SaveDocumentChecked(path, *doc, error))
         {
             VELMORA_LOG(kLogChannel, CLog::kError, " Failed to save midi config pref on file ", path);
+            VELMORA_LOG(kLogChannel, CLog::kWarning, "MIDI configuration file not replaced: ", error);
             return false;
         }
         return true;
@@ -724,9 +746,11 @@ bool MidiConfigManager::ExportCurrentMIDIConfigOnFile(const std::string& path, c
         MidiConfig copy = mEditedConfig;
         copy.SetName(name);
         WriteMidiConfigNode(*doc, root, copy);
-        if (!xml_tools::SaveFile(path, doc.get()))
+        std::string error;
+        if (!SaveDocumentChecked(path, *doc, error))
         {
             VELMORA_LOG(kLogChannel, CLog::kError, " Failed to save midi config pref on file ", path);
+            VELMORA_LOG(kLogChannel, CLog::kWarning, "MIDI configuration file not replaced: ", error);
             return false;
         }
         return true;

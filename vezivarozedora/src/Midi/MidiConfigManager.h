@@ -33,6 +33,20 @@ namespace Velmora::VeziVarozedOra
 // never writes the other's table: resets the message thread wants for table 1 travel inside the
 // next snapshot (as counters), and the audio thread's transport-start reset of table 0 is an
 // atomic request counter that the message thread honours before it next uses table 0.
+//
+// The audio side serves one audio thread at a time (the host's process call). Per host block:
+//
+//     manager.UpdateTransportOnAudioThread(playing, offline);
+//     MidiConfigManager::AudioThreadScope scope(manager);
+//     for each changed controller cell parameter (controller, channel, normalized value v):
+//         const MidiAssignment& assignment = scope.LookupAssignment(controller, channel);
+//         int32_t paramId = -1;
+//         float value = 0.0f;
+//         if (assignment.IsAssigned() &&
+//             scope.ApplyControllerValue(controller, channel, v, <current value of assignment.paramId>,
+//                                        paramId, value))
+//             <set paramId to value>;
+//
 class MidiConfigManager
 {
 public:
