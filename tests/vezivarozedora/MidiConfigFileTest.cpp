@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,12 @@ const AssignmentCase kAssignmentCases[] = {
     {"NrpnOutOfRange", R"(nrpn="16384" channel="0" paramid="42")", false, " Assignment without a valid RPN/NRPN",
      -1, -1, 0, 0, false, TakeoverMode::None},
 };
+
+// Test names in failure messages instead of the bytes of the case.
+void PrintTo(const AssignmentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MidiConfigReader : public ::testing::TestWithParam<AssignmentCase>
 {
@@ -259,6 +266,12 @@ const BadFileCase kBadFiles[] = {
     {"DefaultWithoutName", std::string("<rootnode><defaultmidiconfig/><midiconfig name=\"X\"/></rootnode>"),
      "description", "[XML] Error on parse midi config file ", {"Live", "X"}},
 };
+
+// Test names in failure messages instead of the bytes of the case.
+void PrintTo(const BadFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MidiConfigBadFile : public ::testing::TestWithParam<BadFileCase>
 {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -389,6 +390,12 @@ const LearnCase kLearnCases[] = {
      false},
     {"NumbersOutsideTheTableAreIgnored", {}, false, {{130, 0}, {-1, 1}, {5, 16}}, -1, -1, {}, false},
 };
+
+// Test names in failure messages instead of the bytes of the case.
+void PrintTo(const LearnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MidiLearnSequence : public ::testing::TestWithParam<LearnCase>
 {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,12 @@ const TakeoverCase kTakeoverCases[] = {
     {"UnknownModeOnlyCatchesWhenClose", static_cast<TakeoverMode>(9), 0.5f,
      {{kNoExternalMove, 0.2f, false, 0.5f}, {kNoExternalMove, 0.505f, true, 0.505f}}},
 };
+
+// Test names in failure messages instead of the bytes of the case.
+void PrintTo(const TakeoverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Takeover : public ::testing::TestWithParam<std::tuple<TakeoverCase, int32_t>>
 {
@@ -210,6 +217,12 @@ const ValueCase kValueCases[] = {
     {"NaNCellValueCountsAsZero", {.paramId = 1, .min = 0.25f, .max = 0.75f}, std::nanf(""), 0.5f, 0.25f},
     {"UnassignedChangesNothing", {}, 0.5f, 0.3f, std::nullopt},
 };
+
+// Test names in failure messages instead of the bytes of the case.
+void PrintTo(const ValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ControllerValue : public ::testing::TestWithParam<std::tuple<ValueCase, int32_t>>
 {
