@@ -179,6 +179,9 @@ TEST(MappingConfigFile, MalformedFileReportsAndKeepsTheMappings)
         {"<rootnode><block name=\"b\" nbblock=\"x\"/></rootnode>", "invalid stoul argument"},
         {"<rootnode><block name=\"b\" nbblock=\"99999999999\"/></rootnode>", "stoul argument out of range"},
         {"<rootnode><block name=\"b\" nbblock=\"100000\"/></rootnode>", "more than 1024"},
+        {"<rootnode><block name=\"a\" nbblock=\"1000\"><block name=\"b\" nbblock=\"1000\"><other name=\"c\"/>"
+         "</block></block></rootnode>",
+         "repeats its elements more than 100000 times"},
         {"<rootnode><param name=\"p\" dest_slot=\"x\"><instrument name=\"Brisken\"><dest name=\"a\"/></instrument>"
          "</param></rootnode>",
          "invalid stoi argument"},

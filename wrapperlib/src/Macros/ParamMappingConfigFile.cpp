@@ -368,7 +368,7 @@ std::size_t BlockRun(const std::vector<MappingFamily>& families, std::size_t i, 
     return k >= 2 ? k : 0;
 }
 
-bool SameConfig(const MappingConfig& a, const MappingConfig& b)
+bool SameConfig(const MappingConfig& a, const MappingConfig& b) // the records, not the read counter
 {
     return a.families == b.families && a.defaultMacros == b.defaultMacros && a.instrumentLists == b.instrumentLists;
 }
@@ -414,6 +414,9 @@ bool ParamMappingConfigFile::LoadMappedParams(const Node* element, const std::st
     {
         if (child->type() != rapidxml::node_element)
             continue;
+        if (++config.elementsRead > kMaxElementsRead)
+            VELMORA_THROW("Mapping file repeats its elements more than " + std::to_string(kMaxElementsRead) +
+                          " times");
         const std::string fullName = FullName(prefix, xml_tools::RequiredAttributeValue(child, "name"));
 
         if (xml_tools::IsNamed(child, "block"))

@@ -17,6 +17,8 @@ public:
     static constexpr const char* kFileName = "/mapping.pref.xml";
     // A "block" repeats its children at most this many times, and "slot" ids stay below it.
     static constexpr uint32_t kMaxRepeat = 1024;
+    // Elements a read may visit, counting each repetition of a block's children.
+    static constexpr std::size_t kMaxElementsRead = 100000;
 
     // Reads the main file under resourcesFolder and, for a main instrument 1, 50 or 60, the
     // default macros of each instrument's own file. False (info log " No param mapping file : ")

@@ -138,5 +138,8 @@ struct MappingConfig
     std::vector<MappingFamily> families;
     DefaultMacrosTable defaultMacros;
     InstrumentListsTable instrumentLists;
+    // Elements visited while reading, repetitions of blocks included: bounded, so that nested
+    // blocks cannot multiply a small file into endless work.
+    std::size_t elementsRead = 0;
 };
 }
