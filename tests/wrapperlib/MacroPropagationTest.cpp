@@ -184,3 +184,31 @@ TEST(MappingCycles, RefusedWhenMadeAndBoundedWhenLoaded)
     EXPECT_FALSE(updates.Overflowed());
     EXPECT_LE(updates.Size(), 8u);
 }
+
+TEST(MacroPropagation, ControllerEntryPointsDispatchByRole)
+{
+    MacroRig rig;
+    rig.Start();
+    ParamMappingMgr& manager = rig.Manager();
+    const int32_t destination = rig.mDestinations[0];
+    rig.Set(destination, 0.2f);
+    rig.Map(0, 0, destination, 1.0f);
+    const MacroRig::Column& column = rig.mColumns[0][0];
+
+    // A macro edited by the user moves its destination.
+    manager.OnMappingParamEdited(0, rig.mMacros[0], ParamValue::FromFloat(0.5f));
+    EXPECT_FLOAT_EQ(rig.Value(destination), 0.7f);
+    // Its base-value mirror sets the destination's base.
+    manager.OnMappingParamEdited(10, column.base, ParamValue::FromFloat(0.1f));
+    EXPECT_FLOAT_EQ(rig.Value(destination), 0.6f);
+    // Its total-value mirror writes the destination itself.
+    manager.OnMappingParamEdited(10, column.total, ParamValue::FromFloat(0.9f));
+    EXPECT_FLOAT_EQ(rig.Value(destination), 0.9f);
+    // Edits the controller makes for loading, states and modulation reach no mapping.
+    for (uint32_t kind : {1u, 4u, 8u, 9u})
+        manager.OnMappingParamEdited(kind, rig.mMacros[0], ParamValue::FromFloat(0.0f));
+    EXPECT_FLOAT_EQ(rig.Value(destination), 0.9f);
+    // An amount edit recomputes the destination from its kept base and the contributions.
+    manager.OnMappingParamEdited(10, column.amount, ParamValue::FromFloat(1.0f));
+    EXPECT_FLOAT_EQ(rig.Value(destination), 0.6f);
+}
