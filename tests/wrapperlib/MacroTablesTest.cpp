@@ -108,6 +108,22 @@ TEST(MacroTables, LookupFollowsSelectorsColumnByColumn)
     EXPECT_EQ(rows2[1], (HardwareMappingEntry{rig.mMacros[0], -1, -1, 1}));
 }
 
+TEST(MacroTables, AnswersTheUndoRecordersQuestions)
+{
+    MacroRig rig;
+    rig.Start();
+    const IUndoMacroQueries& queries = rig.Manager();
+    uint32_t destination = 0;
+    EXPECT_FALSE(queries.FindMappingFamily(uint32_t(rig.mHardware), destination));
+    ASSERT_TRUE(rig.Manager().SetSelectorDestination(rig.mHardwareSelector, 0, rig.mDestinations[2]));
+    EXPECT_TRUE(queries.IsMappedToNonMappable(uint32_t(rig.mHardware)));
+    EXPECT_TRUE(queries.FindMappingFamily(uint32_t(rig.mHardware), destination));
+    EXPECT_EQ(destination, uint32_t(rig.mDestinations[2]));
+    ASSERT_TRUE(rig.Manager().SetSelectorDestination(rig.mHardwareSelector, 0, rig.mMacros[1]));
+    EXPECT_FALSE(queries.IsMappedToNonMappable(uint32_t(rig.mHardware)));
+    EXPECT_FALSE(queries.IsMappedToNonMappable(uint32_t(rig.mDestinations[0]))); // not a source
+}
+
 TEST(MacroTables, PageDependsOnKind)
 {
     MacroRig rig;

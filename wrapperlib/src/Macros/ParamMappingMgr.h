@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/Macros/MappingSnapshotExchange.h"
 #include "wrapperlib/src/Macros/ParamMappingRecords.h"
+#include "wrapperlib/src/Controller/IUndoMacroQueries.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 
 #include <array>
@@ -34,7 +35,7 @@ class ParameterDescriptor;
 // read an immutable snapshot of the tables that the message thread publishes whole after every
 // change (MappingSnapshotExchange), so the audio thread never sees a table being edited, never
 // allocates and never waits.
-class ParamMappingMgr : public IParamListener
+class ParamMappingMgr : public IParamListener, public IUndoMacroQueries
 {
 public:
     // One entry of a mapping list, as far as the name-range rule is concerned.
@@ -109,6 +110,19 @@ public:
     bool GetFirstTotalValueParam(int32_t source, int32_t& totalValueParam) const;
     bool IsMappedToMacro(int32_t source) const;
     bool IsMappedToNonMappable(int32_t source) const;
+    // The undo recorder's questions, in its unsigned ids.
+    bool IsMappedToNonMappable(uint32_t paramId) const override
+    {
+        return IsMappedToNonMappable(static_cast<int32_t>(paramId));
+    }
+    bool FindMappingFamily(uint32_t paramId, uint32_t& destination) const override
+    {
+        int32_t found = kNoMappingParam;
+        const bool ok = FindMappingFamily(static_cast<int32_t>(paramId), found);
+        if (ok)
+            destination = static_cast<uint32_t>(found);
+        return ok;
+    }
     bool GetMacroNumber(int32_t id, int32_t& number) const;
     // Throws std::out_of_range for a kind other than 0, 1 and 2.
     int32_t GetCurrentMappingPage(int32_t kind) const;
