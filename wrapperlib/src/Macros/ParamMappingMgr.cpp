@@ -142,8 +142,9 @@ void ParamMappingMgr::Write(uint32_t kind, int32_t id, float value)
 {
     if (id == kNoMappingParam)
         return;
+    // Values alone do not rebuild the audio tables: the engine host reads current values from
+    // its own arrays, and the values captured in the tables only stand in where it has none.
     mParamManager.performEdit(kind, static_cast<uint32_t>(id), ParamValue::FromFloat(value));
-    mTablesDirty = true;
 }
 
 int32_t ParamMappingMgr::ReservedId(const char* name) const

@@ -163,7 +163,9 @@ public:
     // ---- audio side ----
 
     // Rebuilds the audio tables from the current mappings and parameter values and publishes
-    // them; the manager does this itself after each of its changes. Message thread.
+    // them. The manager publishes by itself after each change of its mappings or base values;
+    // the values it captures for the audio side (used where the engine host's arrays have none)
+    // are refreshed only here and with those changes. Message thread.
     void PublishAudioTables();
     // Audio thread: holds the current snapshot until the reader goes out of scope.
     MappingSnapshotExchange::Reader AcquireAudioTables() noexcept { return mExchange.Acquire(); }
