@@ -4,6 +4,7 @@
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/osc/SemitoneRatioTable.h"
 
+#include <bit>
 #include <cmath>
 
 namespace Velmora::Processor
@@ -31,6 +32,13 @@ int ToIndex(double x) noexcept
     if (x > kMaxPeriod)
         return static_cast<int>(kMaxPeriod);
     return static_cast<int>(x);
+}
+
+// A pitch held over the block repeats one value frame after frame: what is derived from it only
+// needs computing again when its bits change.
+inline bool SameBits(float a, float b) noexcept
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 float ClampFrequency(float hz) noexcept
@@ -467,8 +475,18 @@ void COscAnalog::ConvertPitch() noexcept
         BlockOps::Fill(mFreqNew, f);
         return;
     }
-    for (int j = 0; j < kBlockFrames; ++j)
-        mFreqNew[j] = ClampFrequency(SemitoneRatioTable::Ratio(mFreqNew[j]) * base * drift);
+    float semitones = mFreqNew[0];
+    float hz = ClampFrequency(SemitoneRatioTable::Ratio(semitones) * base * drift);
+    mFreqNew[0] = hz;
+    for (int j = 1; j < kBlockFrames; ++j)
+    {
+        if (!SameBits(mFreqNew[j], semitones))
+        {
+            semitones = mFreqNew[j];
+            hz = ClampFrequency(SemitoneRatioTable::Ratio(semitones) * base * drift);
+        }
+        mFreqNew[j] = hz;
+    }
 }
 
 void COscAnalog::FillJitter() noexcept
@@ -634,11 +652,15 @@ void COscAnalog::RenderSawPulse(const Targets& t) noexcept
 
     double phase = mPhase;
     bool high = mPulseHigh;
-    Rate r = RateFor(mFreqPrev[0], width);
+    float rateHz = mFreqPrev[0];
+    Rate r = RateFor(rateHz, width);
     for (int j = 0; j < kBlockFrames; ++j)
     {
-        if (!mConstantPitch)
-            r = RateFor(mFreqPrev[j], width);
+        if (!mConstantPitch && !SameBits(mFreqPrev[j], rateHz))
+        {
+            rateHz = mFreqPrev[j];
+            r = RateFor(rateHz, width);
+        }
         phase -= r.mInc;
         // The pulse state is tracked even when only the saw is computed.
         ApplyEdges(phase, high, r, mSynced ? mSyncCopy[j] : 0.0f, j, kTaps, sawCorrections, pulseCorrections);
@@ -668,13 +690,18 @@ void COscAnalog::RenderSync(float* out) noexcept
 {
     const int offset = mTables.mHalfLength - 8 * mTables.mPhasesPerSample;
     double phase = mSyncPhase;
-    Rate r = RateFor(mFreqPrev[0], mWidthInUse);
+    float rateHz = mFreqPrev[0];
+    Rate r = RateFor(rateHz, mWidthInUse);
     for (int j = 0; j < kBlockFrames; ++j)
     {
         float value = 0.0f;
         if (!mConstantPitch)
         {
-            r = RateFor(mFreqPrev[j], mWidthInUse);
+            if (!SameBits(mFreqPrev[j], rateHz))
+            {
+                rateHz = mFreqPrev[j];
+                r = RateFor(rateHz, mWidthInUse);
+            }
             phase -= r.mInc;
             if (phase <= -0.5)
             {
@@ -705,9 +732,15 @@ void COscAnalog::LookAheadSawPulse() noexcept
 
     float phase = static_cast<float>(mPhase);
     bool high = mPulseHigh;
+    float rateHz = mFreqNew[0];
+    Rate r = RateFor(rateHz, width);
     for (int s = 0; s < kLookAhead; ++s)
     {
-        const Rate r = RateFor(mConstantPitch ? mFreqNew[0] : mFreqNew[s], width);
+        if (!mConstantPitch && !SameBits(mFreqNew[s], rateHz))
+        {
+            rateHz = mFreqNew[s];
+            r = RateFor(rateHz, width);
+        }
         phase = static_cast<float>(phase - r.mInc);
         ApplyEdges(phase, high, r, master != nullptr ? master[s] : 0.0f, kBlockFrames + s, kLookAhead,
                    sawCorrections, pulseCorrections);
