@@ -108,7 +108,7 @@ public:
     void Render() noexcept;
     // Several voices' blocks, the same as calling Render on each in turn (voices never read each
     // other), with their filters rendered as one group. At most kMaxGroup voices.
-    static constexpr int kMaxGroup = 8;
+    static constexpr int kMaxGroup = 16;
     static void RenderGroup(CVoice* const* voices, int count) noexcept;
     bool IsActive() const noexcept { return mActive != 0; }
 
