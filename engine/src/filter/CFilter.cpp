@@ -9,6 +9,7 @@
 #include "engine/src/osc/SemitoneRatioTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -406,10 +407,21 @@ void CFilter::BuildModulation(float* mod) noexcept
     }
 
     float smoothed = mState.mSmoothedControl;
-    for (int n = 0; n < kBlockFrames; ++n)
+    const float next = smoothed + (controlSum - smoothed) * mControlSmoothing;
+    if (std::bit_cast<std::uint32_t>(next) == std::bit_cast<std::uint32_t>(smoothed))
     {
-        smoothed += (controlSum - smoothed) * mControlSmoothing;
-        mod[n] = wrote ? mod[n] + smoothed : smoothed;
+        // Settled (in float a one-pole stops a few steps short of its target): every step of the
+        // block gives this same value.
+        for (int n = 0; n < kBlockFrames; ++n)
+            mod[n] = wrote ? mod[n] + smoothed : smoothed;
+    }
+    else
+    {
+        for (int n = 0; n < kBlockFrames; ++n)
+        {
+            smoothed += (controlSum - smoothed) * mControlSmoothing;
+            mod[n] = wrote ? mod[n] + smoothed : smoothed;
+        }
     }
     mState.mSmoothedControl = BlockOps::FlushTiny(smoothed, kFlush);
 }
