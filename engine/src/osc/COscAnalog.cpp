@@ -233,27 +233,45 @@ void COscAnalog::SetOutputRateKind(std::int32_t rateKind) noexcept
         o.Slot().mRateKind = rateKind;
 }
 
-COscAnalog::Jitter COscAnalog::NextJitter() noexcept
+namespace
 {
-    float y = (1.0f - mJitterState) * mJitterState * kJitterFactor;
+// How far the jitter moves wraps and edges (times the chaotic state), by the block's pitch.
+struct JitterDepth
+{
+    float mWrap;
+    float mEdge;
+};
+
+JitterDepth JitterDepthFor(float hz) noexcept
+{
+    if (hz < 32.0f)
+        return {0.01f, 0.05f};
+    if (hz < 65.0f)
+        return {0.005f, 0.02f};
+    if (hz < 130.0f)
+        return {0.005f, 0.03f};
+    if (hz < 1000.0f)
+        return {0.001f, 0.005f};
+    if (hz < 1500.0f)
+        return {0.0007f, 0.001f};
+    return {0.0f, 0.0f}; // 1 - 0 y: exactly 1
+}
+
+[[gnu::always_inline]] inline COscAnalog::Jitter StepJitter(float& state, const JitterDepth& depth) noexcept
+{
+    float y = (1.0f - state) * state * kJitterFactor;
     if (y < 1e-6f)
         y = 1e-5f;
     if (y > 0.999999f)
         y = 0.99999f;
-    mJitterState = y;
+    state = y;
+    return {1.0f - depth.mWrap * y, 1.0f - depth.mEdge * y};
+}
+}
 
-    const float f = mFreqPrev[0];
-    if (f < 32.0f)
-        return {1.0f - 0.01f * y, 1.0f - 0.05f * y};
-    if (f < 65.0f)
-        return {1.0f - 0.005f * y, 1.0f - 0.02f * y};
-    if (f < 130.0f)
-        return {1.0f - 0.005f * y, 1.0f - 0.03f * y};
-    if (f < 1000.0f)
-        return {1.0f - 0.001f * y, 1.0f - 0.005f * y};
-    if (f < 1500.0f)
-        return {1.0f - 0.0007f * y, 1.0f - 0.001f * y};
-    return {1.0f, 1.0f};
+COscAnalog::Jitter COscAnalog::NextJitter() noexcept
+{
+    return StepJitter(mJitterState, JitterDepthFor(mFreqPrev[0]));
 }
 
 void COscAnalog::Render() noexcept
@@ -496,12 +514,15 @@ void COscAnalog::FillJitter() noexcept
         mWrapJump[i] = mWrapJump[kBlockFrames + i];
         mEdgeHeight[i] = mEdgeHeight[kBlockFrames + i];
     }
+    const JitterDepth depth = JitterDepthFor(mFreqPrev[0]);
+    float state = mJitterState;
     for (int m = 0; m < kBlockFrames / 2; ++m)
     {
-        const Jitter j = NextJitter();
+        const Jitter j = StepJitter(state, depth);
         mWrapJump[kLookAhead + 2 * m] = mWrapJump[kLookAhead + 2 * m + 1] = j.mWrapJump;
         mEdgeHeight[kLookAhead + 2 * m] = mEdgeHeight[kLookAhead + 2 * m + 1] = j.mEdgeHeight;
     }
+    mJitterState = state;
 }
 
 COscAnalog::Targets COscAnalog::ResolveTargets() noexcept
