@@ -1,0 +1,174 @@
+// The engine's output, bit for bit: a short performance in each synth mode at two rates, hashed and
+// compared with the hash this engine gave before its render loops were made faster. Work on speed
+// that keeps the arithmetic must keep these hashes; a change of sound is a new golden, made on
+// purpose with SOLVANE_REGENERATE_GOLDENS=1 (which prints the table instead of checking it).
+//
+// Each row is rendered with the ladders two to a register and, where the processor has AVX2, four.
+
+#include "ScopedSampleRate.h"
+#include "TestEngine.h"
+
+#include "common/FlushDenormals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+using namespace Velmora::Processor;
+using namespace SolvaneTest;
+
+namespace
+{
+// Both instruments as a program would set them: detuned saw and square through the resonant
+// ladder with a filter sweep; four waves on the pad through the second ladder, two loop envelopes.
+void PreparePatch(CSynthEngine& engine, int mode)
+{
+    CSynthSetter& s = engine.Setter();
+    s.SetOscALevel(0.7f, -1);
+    s.SetOscBLevel(0.5f, -1);
+    s.SetNoiseLevel(0.05f, -1);
+    constexpr float kPositions[4] = {0.05f, 0.2f, 0.4f, 0.6f};
+    for (int v = 0; v < kVoiceCount; ++v)
+    {
+        s.Record(v).mFilterEnvelopeAmount = 24.0f;
+        CVoice& voice = engine.Core().Voice(v);
+        voice.SetDetune(0.3f);
+        voice.SetOscCoarse(0, false, 0.503937f);
+        voice.SetOscCoarse(1, false, 0.503937f);
+        voice.SetOscFine(1, false, 1.003f);
+        voice.Analog(0).SetMixedWaves(0, 1, 0);
+        voice.Analog(1).SetMixedWaves(1, 0, 0);
+        voice.Analog(1).SetWidth(0.4f);
+        voice.Filter(0).SetCutoff(1800.0);
+        voice.Filter(0).SetResonance(3.2);
+        CEnvelopeADSR& amp = voice.Adsr(0);
+        amp.SetAttackTime(5.0f);
+        amp.SetDecayTime(150.0f);
+        amp.SetSustainLevel(0.7f);
+        amp.SetReleaseTime(60.0f);
+        CEnvelopeADSR& sweep = voice.Adsr(1);
+        sweep.SetAttackTime(5.0f);
+        sweep.SetDecayTime(200.0f);
+        sweep.SetSustainLevel(0.2f);
+        sweep.SetReleaseTime(60.0f);
+        for (int k = 0; k < CVoice::kWavetableOscillators; ++k)
+        {
+            voice.SetOscCoarse(k, true, 0.75f);
+            voice.Wavetable(k).SetWavePosition(kPositions[k]);
+        }
+        voice.Mixer().SetPad(0.35f, 0.6f);
+        voice.Filter(1).SetCutoff(1500.0);
+        voice.Filter(1).SetResonance(2.0);
+        CEnvelopeLoop& loopSweep = voice.LoopEnvelope(0);
+        CEnvelopeLoop& loopAmp = voice.LoopEnvelope(1);
+        const float sweepLevels[5] = {0.0f, 0.35f, 0.2f, 0.15f, 0.0f};
+        const float ampLevels[5] = {0.0f, 1.0f, 0.8f, 0.7f, 0.0f};
+        for (int p = 0; p < 5; ++p)
+        {
+            loopSweep.SetLevel(p, sweepLevels[p]);
+            loopAmp.SetLevel(p, ampLevels[p]);
+        }
+        const float times[4] = {5.0f, 100.0f, 150.0f, 60.0f};
+        for (int t = 0; t < 4; ++t)
+        {
+            loopSweep.SetTime(t + 1, times[t]);
+            loopAmp.SetTime(t + 1, times[t]);
+        }
+        if (mode == 2)
+            s.SetAudioSources(v, CSynthSetter::kCodeOscA, CSynthSetter::kCodeOscB, CSynthSetter::kCodeWave2,
+                              CSynthSetter::kCodeWave3, true, true, true);
+    }
+    s.SetSynthMode(mode, -1);
+    engine.mVoiceCount = 20;
+    engine.AssignVoices(false);
+    engine.MasterGain().SetTarget(0.5f);
+}
+
+// FNV-1a over the bits of both channels of every block: 0.6 s with twenty notes coming and
+// going (a new one every 30 ms, each held 0.2 s, keys spread over the range) and the pitch wheel
+// moving during the second half.
+std::uint64_t RenderHash(int mode, float rate)
+{
+    ScopedSampleRate restore(44100.0f);
+    TestEngine engine;
+    engine->SetSampleRate(rate);
+    PreparePatch(*engine, mode);
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const float* block) {
+        for (int i = 0; i < kBlockFrames; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy(&bits, &block[i], sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    };
+    const int blocks = static_cast<int>(0.6f * rate) / kBlockFrames;
+    const int noteEvery = static_cast<int>(0.03f * rate) / kBlockFrames;
+    const int noteLength = static_cast<int>(0.2f * rate) / kBlockFrames;
+    float left[kBlockFrames], right[kBlockFrames];
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (b % noteEvery == 0 && b / noteEvery < 20)
+            engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 28 + (b / noteEvery) * 37 % 80, 60 + b % 60);
+        if (b >= noteLength && (b - noteLength) % noteEvery == 0 && (b - noteLength) / noteEvery < 20)
+            engine->Core().PushNoteEvent(CSynthCore::kNoteOff, 28 + ((b - noteLength) / noteEvery) * 37 % 80, 0);
+        if (b > blocks / 2)
+            engine->Core().PerformanceState().SetPitchWheel(static_cast<float>(std::sin(0.05 * b)));
+        engine->Render(left, right);
+        mix(left);
+        mix(right);
+    }
+    return hash;
+}
+
+struct Golden
+{
+    int mMode;
+    float mRate;
+    std::uint64_t mHash;
+};
+
+constexpr Golden kGoldens[] = {
+    {0, 44100.0f, 0x45dc58e938da57bbull}, {0, 96000.0f, 0x74020b7142fa7fa3ull},
+    {1, 44100.0f, 0x9bb0a7e7d0e09ce3ull}, {1, 96000.0f, 0x2a3e7d17a9c338a7ull},
+    {2, 44100.0f, 0x0e9105fe6f7e6e3full}, {2, 96000.0f, 0x58e9d52fbbbe846bull},
+};
+static_assert(std::size(kGoldens) == 6);
+
+// Puts the library-wide ladder width back as it was.
+struct WideLaddersRestored
+{
+    bool mSaved = CFilter::WideLadders();
+    ~WideLaddersRestored() { CFilter::UseWideLadders(mSaved); }
+};
+}
+
+TEST(RenderGolden, EveryModeAndRateRendersTheSameBitsAsBefore)
+{
+    FlushDenormals ftz;
+    const WideLaddersRestored restore;
+    const bool regenerate = std::getenv("SOLVANE_REGENERATE_GOLDENS") != nullptr;
+    for (const Golden& g : kGoldens)
+    {
+        for (bool wide : {false, true})
+        {
+            if (CFilter::UseWideLadders(wide) != wide)
+                continue; // no AVX2 here
+            const std::uint64_t hash = RenderHash(g.mMode, g.mRate);
+            if (regenerate)
+            {
+                if (!wide)
+                    std::printf("    {%d, %.1ff, 0x%016llxull},\n", g.mMode, static_cast<double>(g.mRate),
+                                static_cast<unsigned long long>(hash));
+                continue;
+            }
+            EXPECT_EQ(hash, g.mHash) << "mode " << g.mMode << " at " << g.mRate << " Hz, ladders "
+                                     << (wide ? "four" : "two") << " to a register";
+        }
+    }
+}
