@@ -1,6 +1,8 @@
 #include "testsynth/TestSynth.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "public.sdk/source/vst/hosting/pluginterfacesupport.h"
 
 #include <gtest/gtest.h>
 
@@ -119,4 +121,28 @@ TEST(SingleComponentEffect, AnswersEveryFaceOfTheOneObject)
     EXPECT_EQ(controller->getParameterCount(), 2);
     EXPECT_EQ(controller->terminate(), kResultOk);
     fresh->release();
+}
+
+TEST(SingleComponentEffect, SendsMessagesMadeByTheHostContext)
+{
+    // The SDK's host classes serve as the host context: the effect asks it for its messages.
+    // The host application's reference counting is inert: it lives where its host puts it.
+    HostApplication host;
+    auto* synth = new SolvaneTest::TestSynth;
+    ASSERT_EQ(static_cast<IComponent*>(synth)->initialize(&host), kResultOk);
+    IPtr<IMessage> message = owned(synth->allocateMessage());
+    ASSERT_TRUE(message);
+    message->setMessageID("note");
+    ASSERT_NE(message->getAttributes(), nullptr);
+    EXPECT_EQ(message->getAttributes()->setInt("key", 69), kResultOk);
+    int64 key = 0;
+    EXPECT_EQ(message->getAttributes()->getInt("key", key), kResultOk);
+    EXPECT_EQ(key, 69);
+    EXPECT_STREQ(message->getMessageID(), "note");
+    EXPECT_EQ(synth->sendMessage(message), kResultFalse) << "no peer connected";
+    String128 name{};
+    EXPECT_EQ(host.getName(name), kResultOk);
+    EXPECT_EQ(host.getPlugInterfaceSupport()->isPlugInterfaceSupported(IComponent::iid), kResultTrue);
+    synth->terminate();
+    synth->release();
 }
