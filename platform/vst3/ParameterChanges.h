@@ -22,7 +22,7 @@ public:
     void setMaxParameters(int32 maxParameters, int32 pointsPerQueue = kDefaultPointsPerQueue);
     int32 getMaxParameters() const { return static_cast<int32>(mQueues.size()); }
     // Forget every queue of the block.
-    void clearQueue() { mUsed = 0; }
+    void clearQueue();
 
     int32 PLUGIN_API getParameterCount() SMTG_OVERRIDE { return mUsed; }
     IParamValueQueue* PLUGIN_API getParameterData(int32 index) SMTG_OVERRIDE;
@@ -35,7 +35,15 @@ public:
     uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1; }
 
 private:
+    // Slot of an id in mIndex (open addressing, linear probing): the slot holding its queue
+    // number, or the empty slot where it would go.
+    size_t Slot(ParamID id) const;
+
     std::vector<std::unique_ptr<ParameterValueQueue>> mQueues;
     int32 mUsed = 0;
+    // Queue number by id, so that a block with many parameters finds each queue at once; at
+    // least twice the queue count, a power of two; -1 is empty.
+    std::vector<int32> mIndex;
+    std::vector<size_t> mSlotOfQueue; // where each used queue sits in mIndex
 };
 }

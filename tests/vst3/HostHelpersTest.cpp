@@ -231,3 +231,36 @@ TEST(ParameterChangeTransfer, OneWriterAndOneReaderOnTwoThreadsLoseNothingThatFi
     writer.join();
     EXPECT_TRUE(inOrder);
 }
+
+TEST(ParameterChanges, FindsEachIdsQueueAcrossManyIdsAndBlocks)
+{
+    // Ids that collide in a small index and ids far apart, over several blocks that reuse the
+    // queues: every id always gets its own queue back, and a cleared block forgets them all.
+    ParameterChanges changes(300, 2);
+    for (int block = 0; block < 4; ++block)
+    {
+        std::vector<ParamID> ids;
+        for (ParamID i = 0; i < 300; ++i)
+            ids.push_back(block % 2 ? i * 1024u + static_cast<ParamID>(block) : 0xFFFFFFFFu - i * 3u);
+        for (size_t k = 0; k < ids.size(); ++k)
+        {
+            int32 index = -1;
+            IParamValueQueue* q = changes.addParameterData(ids[k], index);
+            ASSERT_NE(q, nullptr);
+            ASSERT_EQ(index, static_cast<int32>(k));
+            q->addPoint(0, static_cast<double>(k), index);
+        }
+        for (size_t k = 0; k < ids.size(); k += 7)
+        {
+            int32 index = -1;
+            IParamValueQueue* q = changes.addParameterData(ids[k], index);
+            ASSERT_EQ(index, static_cast<int32>(k)) << "block " << block;
+            ASSERT_EQ(q->getParameterId(), ids[k]);
+            EXPECT_EQ(Read(*q), (Points{{0, static_cast<double>(k)}}));
+        }
+        int32 index = 0;
+        EXPECT_EQ(changes.addParameterData(12345678u, index), nullptr);
+        changes.clearQueue();
+        EXPECT_EQ(changes.getParameterCount(), 0);
+    }
+}
