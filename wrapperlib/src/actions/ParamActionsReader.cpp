@@ -19,6 +19,7 @@ namespace UIBuilderUtils = VeziVarozedOra::DeclarativeUI::UIBuilderUtils;
 
 constexpr const char* kIncludeElement = "xmlfile_actions";
 constexpr const char* kPolyLimiterElement = "poly_limiter";
+constexpr const char* kEngineCacheElement = "engine_cache";
 constexpr const char* kMissingRoot = "Node (rootnode) required not defined ";
 }
 
@@ -93,6 +94,11 @@ void ParamActionsReader::ReadAction(xml_tools::Node* element)
         if (mPolyLimiters == nullptr || (*mPolyLimiters)[settings.mSlot] != nullptr)
             return;
         (*mPolyLimiters)[settings.mSlot] = PolyLimiter::Create(std::move(settings), mController);
+        return;
+    }
+    if (name == kEngineCacheElement)
+    {
+        mActions.mEngineCache = EngineCache::Create({element, name, mResolver, mController, mContext});
         return;
     }
     const ParamActionFactory::Row* row = ParamActionFactory::Find(name);

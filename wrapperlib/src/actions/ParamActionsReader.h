@@ -35,8 +35,8 @@ public:
 
     // Expands the element's children and hands each to ReadAction.
     void ReadActionsNode(xml_tools::Node* element);
-    // One element: an action of the factory table, a polyphony limiter or an included file;
-    // anything else throws
+    // One element: an action of the factory table, a polyphony limiter, the engine cache or an
+    // included file; anything else throws
     // "Unknown action: <name>".
     void ReadAction(xml_tools::Node* element);
 

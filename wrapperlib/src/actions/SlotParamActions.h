@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/IParamAction.h"
 
 #include <memory>
@@ -12,8 +13,14 @@ struct SlotParamActions
 {
     // Actions kept in a list, in the order of their elements.
     std::vector<std::unique_ptr<IParamAction>> mActions;
+    // The slot's engine cache settings; a later engine_cache element replaces an earlier one.
+    std::unique_ptr<EngineCache> mEngineCache;
 
     // Destroys every action; done before a slot's actions are read again.
-    void Clear() { mActions.clear(); }
+    void Clear()
+    {
+        mActions.clear();
+        mEngineCache.reset();
+    }
 };
 }
