@@ -70,6 +70,11 @@ public:
     // and answers 0xFFFFFFFF while none was set.
     uint32_t GetFirstMIDICCHelperVstIndex() const;
     void SetFirstMIDICCHelperVstIndex(uint32_t localId) { mFirstMIDIHelper = localId; }
+    // The same without the assertion: none while none was set.
+    std::optional<uint32_t> FindFirstMIDICCHelperVstIndex() const
+    {
+        return mFirstMIDIHelper == 0xFFFFFFFFu ? std::nullopt : std::optional<uint32_t>(mFirstMIDIHelper);
+    }
 
     // Host (VST 3) controller number -> the named VST parameter, which then is neither
     // automatable nor shown, nor MIDI-assignable. An unknown name changes nothing.

@@ -4,11 +4,15 @@
 #include "basictools/CTiming.h"
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "wrapperlib/src/Controller/IParametersModifier.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/VelmoraProcessor/MultiPlugInHandler.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -18,6 +22,16 @@ namespace
 {
 constexpr uint32_t kOwnProductIndex = 6;    // this instrument in the product table
 constexpr uint32_t kLegacyProductIndex = 16; // the product driven with legacy info
+constexpr uint32_t kInternalBit = 0x80000000u;
+constexpr uint32_t kSlotStride = 1000000;
+// The parameters the description loader appends to every instrument: the last 56 internal and
+// the last 81 host-visible ones before the MIDI controller helpers.
+constexpr uint32_t kAppendedInternal = 56;
+constexpr uint32_t kAppendedVst = 81;
+constexpr const char* kPresetLoading = "PresetLoading";
+constexpr const char* kAllSoundsOff = "VST3_CtrlAllSoundsOff";
+constexpr uint32_t kSavedAnywhere = ParameterDescriptor::kSavedInState | ParameterDescriptor::kSavedInPreset |
+                                    ParameterDescriptor::kSavedInPreferencesFile;
 }
 
 PlugInsManager::Plugin::Plugin(Plugin&& other) noexcept
@@ -80,8 +94,12 @@ bool PlugInsManager::Init(IParametersModifier* owner)
     mSecondPluginSlots.clear();
     mPluginSlots.resize(slots);
     mSecondPluginSlots.resize(slots);
+    mWriteSnapshots.assign(slots, SlotSnapshot{});
+    mReadSnapshots.assign(slots, SlotSnapshot{});
     for (auto& state : mSlotStates)
         state.store(kSlotIdle);
+    for (auto& lock : mSnapshotLocks)
+        lock.store(0);
 
     for (std::size_t k = 0; k < registry->GetCount(); ++k)
     {
@@ -447,5 +465,387 @@ bool PlugInsManager::EvictOneCachedEngine()
         }
     }
     return false;
+}
+}
+
+namespace Velmora::WrapperLib
+{
+InstrumentParamDesc* PlugInsManager::DescriptionOf(uint32_t slot) const
+{
+    if (mDescriptions == nullptr || mDescriptions->GetInstrumentIndexForSlot(slot) < 0)
+        return nullptr;
+    try
+    {
+        return &mDescriptions->GetInstrumentParamDesc(slot);
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
+}
+
+bool PlugInsManager::InitBindingParamId(uint32_t paramId, uint32_t slot, uint32_t localId,
+                                        ParameterDescriptor& descriptor, InstrumentParamDesc& description)
+{
+    CLog* log = CLog::GetInstance();
+    if (slot >= mPluginSlots.size())
+    {
+        log->Log("parameters", CLog::kError, "InitBindingParamId: slot id out of range: ", slot);
+        return false;
+    }
+    Plugin& record = mPluginSlots[slot];
+    if (record.mHandler == nullptr || record.mProcessorId != descriptor.mProcessorIndex)
+        return true; // a parameter of another engine
+    if (descriptor.mHasStream)
+        description.AddStreamedParam(localId);
+    if (!descriptor.mSendToEngine)
+        return true;
+    if (descriptor.mEngineParamName.empty())
+    {
+        log->Log("parameters", CLog::kError, "the parameter ", descriptor.mName,
+                 " did not provide processor_paramname informations and can't be connected");
+        return true;
+    }
+    if (descriptor.mEngineParamName == kPresetLoading)
+    {
+        description.SetShouldBeSentToEngine(localId);
+        return true;
+    }
+    PlugInHandler& handler = *record.mHandler;
+    const std::optional<uint32_t> engineIndex = handler.FindParameterIndex(descriptor.mEngineParamName);
+    if (!engineIndex)
+    {
+        bool reserved = false;
+        if ((localId & kInternalBit) != 0)
+        {
+            const auto count = static_cast<int64_t>(description.GetInternalParamCount());
+            reserved = static_cast<int64_t>(localId & ~kInternalBit) >= count - kAppendedInternal;
+        }
+        else
+        {
+            int64_t n = static_cast<int64_t>(description.GetVstParamCount());
+            if (const auto helper = description.FindFirstMIDICCHelperVstIndex())
+                n = std::min<int64_t>(n, *helper);
+            reserved = static_cast<int64_t>(localId) >= n - kAppendedVst;
+        }
+        if (reserved)
+        {
+            description.SetShouldBeSentToEngine(localId);
+            return true;
+        }
+        log->Log("parameters", CLog::kError, "param ", descriptor.mEngineParamName, " not found in the engine ",
+                 handler.GetName(), ". Meaning VST not recognized");
+        return false;
+    }
+    if (!description.SetDescriptorPlugInsBinding(localId, static_cast<int32_t>(*engineIndex)))
+    {
+        log->Log("internal", CLog::kError, "could not set bindinginfo of the descriptor ");
+        return false;
+    }
+
+    const bool internal = (localId & kInternalBit) != 0;
+    const bool isData = !descriptor.mDefaultValue.IsFloat();
+    uint64_t size = 0;
+    const void* data = nullptr;
+    float value = 0.0f;
+    if (isData)
+    {
+        if (mOwner != nullptr)
+        {
+            mOwner->GetInternalParamData(paramId, size, data);
+        }
+        else
+        {
+            size = descriptor.mDefaultValue.GetSize();
+            data = descriptor.mDefaultValue.GetData();
+        }
+    }
+    else if (mOwner == nullptr)
+    {
+        value = descriptor.mDefaultValue.GetFloat();
+    }
+    else if (internal)
+    {
+        mOwner->GetInternalParamData(paramId, size, data);
+        if (data != nullptr && size == sizeof(float))
+            std::memcpy(&value, data, sizeof(float));
+    }
+    else
+    {
+        value = mOwner->GetParamValue(paramId);
+    }
+    if (descriptor.HasFlag(ParameterDescriptor::kIgnoreOnLoad))
+        return true;
+    if (isData)
+    {
+        auto size32 = static_cast<int32_t>(size);
+        if (!handler.SetParameterData(*engineIndex, data, &size32))
+        {
+            log->Log("parameters", CLog::kWarning, "set parameter data failed for param ", descriptor.mName,
+                     " param id ", paramId);
+            return false;
+        }
+        return true;
+    }
+    Processor::ParameterPacket packet{};
+    if (!handler.CreateParameterPacket(descriptor, value, packet) || !handler.SetParameter(*engineIndex, packet.mValue))
+    {
+        log->Log("parameters", CLog::kWarning, "set parameter failed for param ", descriptor.mName, " param id ",
+                 paramId);
+        return false;
+    }
+    return true;
+}
+
+bool PlugInsManager::BindSlotParameters(uint32_t slot)
+{
+    if (slot >= mPluginSlots.size() || !mPluginSlots[slot].mNeedsBinding)
+        return true;
+    mPluginSlots[slot].mNeedsBinding = false;
+    InstrumentParamDesc* description = DescriptionOf(slot);
+    if (description == nullptr)
+        return true;
+    bool result = true;
+    const auto& internal = description->GetInternalDescriptors();
+    for (uint32_t j = 0; j < internal.size(); ++j)
+    {
+        auto& descriptor = description->GetDescriptor(j | kInternalBit);
+        result &= InitBindingParamId((slot * kSlotStride + j) | kInternalBit, slot, j | kInternalBit, descriptor,
+                                     *description);
+    }
+    const auto& vst = description->GetVstDescriptors();
+    for (uint32_t j = 0; j < vst.size(); ++j)
+        result &= InitBindingParamId(slot * kSlotStride + j, slot, j, description->GetDescriptor(j), *description);
+    return result;
+}
+
+std::optional<uint32_t> PlugInsManager::ReservedEngineIndex(uint32_t slot, const char* name) const
+{
+    InstrumentParamDesc* description = DescriptionOf(slot);
+    uint32_t localId = 0;
+    if (description == nullptr || !description->FindParamIdByName(name, localId))
+        return std::nullopt;
+    const ParameterDescriptor& descriptor = description->GetDescriptor(localId);
+    return mPluginSlots[slot].mHandler->FindParameterIndex(descriptor.mEngineParamName);
+}
+
+void PlugInsManager::LockAllSnapshots(int32_t holder)
+{
+    for (auto& lock : mSnapshotLocks)
+    {
+        int32_t free = 0;
+        while (!lock.compare_exchange_weak(free, holder))
+        {
+            free = 0;
+            std::this_thread::yield();
+        }
+    }
+}
+
+void PlugInsManager::UnlockAllSnapshots()
+{
+    for (auto& lock : mSnapshotLocks)
+        lock.store(0);
+}
+
+bool PlugInsManager::InitBindingParamIdForSlot(uint32_t slot, uint32_t flagBit)
+{
+    if (slot >= mPluginSlots.size() || mPluginSlots[slot].mHandler == nullptr)
+        return true;
+    Plugin& record = mPluginSlots[slot];
+    PlugInHandler& handler = *record.mHandler;
+
+    const std::optional<uint32_t> presetLoading = ReservedEngineIndex(slot, kPresetLoading);
+    if (presetLoading)
+        handler.SetParameter(*presetLoading, 1.0f);
+    if (const auto allSoundsOff = ReservedEngineIndex(slot, kAllSoundsOff))
+    {
+        handler.SetParameter(*allSoundsOff, 1.0f);
+        handler.SetParameter(*allSoundsOff, 0.0f);
+    }
+    const bool result = BindSlotParameters(slot);
+
+    const bool engineChanged = record.mProcessorId != mReadSnapshots[slot].mProcessorId;
+    if (engineChanged)
+    {
+        LockAllSnapshots(1);
+        for (std::vector<SlotSnapshot>* list : {&mWriteSnapshots, &mReadSnapshots})
+        {
+            (*list)[slot].mSaved.clear();
+            (*list)[slot].mOther.clear();
+            (*list)[slot].mProcessorId = record.mProcessorId;
+        }
+    }
+
+    if (InstrumentParamDesc* description = DescriptionOf(slot))
+    {
+        const uint32_t flag = flagBit == 0 ? ParameterDescriptor::kSavedInState : ParameterDescriptor::kSavedInPreset;
+        SlotSnapshot& snapshot = mWriteSnapshots[slot];
+        const auto visit = [&](uint32_t localId, uint32_t paramId, bool internal) {
+            ParameterDescriptor& d = description->GetDescriptor(localId);
+            const bool send = d.mSendToEngine && !d.HasFlag(ParameterDescriptor::kIgnoreOnLoad) && d.HasFlag(flag);
+            const bool capture = engineChanged && d.mEngineListener && d.mEngineParamIndex >= 0;
+            if (!send && !capture)
+                return;
+            const auto engineIndex = static_cast<uint32_t>(d.mEngineParamIndex);
+            const bool optimise = d.HasFlag(ParameterDescriptor::kOptimizeLoad);
+            if (!d.mDefaultValue.IsFloat())
+            {
+                uint64_t size = 0;
+                const void* data = nullptr;
+                if (mOwner != nullptr)
+                    mOwner->GetInternalParamData(paramId, size, data);
+                if (capture)
+                {
+                    SnapshotEntry entry{static_cast<int32_t>(localId), d.mEngineParamIndex, ParamValue()};
+                    entry.mValue.SetData(data, size);
+                    (d.mFlags & kSavedAnywhere ? snapshot.mSaved : snapshot.mOther).push_back(std::move(entry));
+                }
+                if (send && d.mEngineParamIndex >= 0)
+                {
+                    auto size32 = static_cast<int32_t>(size);
+                    handler.SetParameterData(engineIndex, data, &size32);
+                }
+                return;
+            }
+            float value = 0.0f;
+            bool changed = false;
+            if (mOwner == nullptr)
+            {
+                value = d.mDefaultValue.GetFloat();
+            }
+            else if (internal)
+            {
+                uint64_t size = 0;
+                const void* data = nullptr;
+                mOwner->GetInternalParamData(paramId, size, data, changed);
+                if (data == nullptr || size != sizeof(float))
+                    return;
+                std::memcpy(&value, data, sizeof(float));
+            }
+            else
+            {
+                value = mOwner->GetParamValueWithFlag(paramId, changed);
+            }
+            if (capture)
+            {
+                SnapshotEntry entry{static_cast<int32_t>(localId), d.mEngineParamIndex, ParamValue::FromFloat(value)};
+                (!internal || (d.mFlags & kSavedAnywhere) ? snapshot.mSaved : snapshot.mOther).push_back(std::move(entry));
+            }
+            if (send && d.mEngineParamIndex >= 0 && (!optimise || changed || mSmoothTransition))
+            {
+                Processor::ParameterPacket packet{};
+                if (handler.CreateParameterPacket(d, value, packet))
+                    handler.SetParameter(engineIndex, packet.mValue);
+            }
+        };
+        for (uint32_t j = 0; j < description->GetInternalParamCount(); ++j)
+            visit(j | kInternalBit, (slot * kSlotStride + j) | kInternalBit, true);
+        for (uint32_t j = 0; j < description->GetVstParamCount(); ++j)
+            visit(j, slot * kSlotStride + j, false);
+    }
+
+    if (engineChanged)
+    {
+        SlotSnapshot& read = mReadSnapshots[slot];
+        const SlotSnapshot& written = mWriteSnapshots[slot];
+        read.mProcessorId = written.mProcessorId;
+        read.mSaved.clear();
+        read.mOther.clear();
+        for (const SnapshotEntry& e : written.mSaved)
+            read.mSaved.push_back(SnapshotEntry{e.mLocalId, e.mEngineIndex, e.mValue});
+        for (const SnapshotEntry& e : written.mOther)
+            read.mOther.push_back(SnapshotEntry{e.mLocalId, e.mEngineIndex, e.mValue});
+        UnlockAllSnapshots();
+    }
+    if (presetLoading)
+        handler.SetParameter(*presetLoading, 0.0f);
+    handler.ResetRebufferizer();
+    CLog::GetInstance()->Log("parameters", CLog::kNotice,
+                             result ? std::string("[XML] Binding between vst3 and engine parameters OK")
+                                    : "[XML] Binding between vst3 and engine parameters FAILED for slot " +
+                                          std::to_string(slot));
+    if (handler.IsInitialized())
+        WarmUp(handler);
+    return result;
+}
+
+void PlugInsManager::WarmUp(PlugInHandler& handler)
+{
+    const Processor::ProcessorInfo& info = *handler.GetProcessorInfo();
+    const int32_t frames = std::clamp(info.mBlockSize, 1, static_cast<int32_t>(Rebufferizer::kMaxBufferSize));
+    const int32_t outputs = std::clamp(info.mOutputsNb, 0, Rebufferizer::kMaxChannels);
+    const int32_t inputs = std::clamp(info.mInputsNb, 0, Rebufferizer::kMaxChannels);
+    const int32_t feedbacks = std::clamp(info.mFeedbacksNb, 0, Rebufferizer::kMaxChannels);
+    mWarmUpBuffers.assign(static_cast<std::size_t>(outputs + inputs + feedbacks),
+                          std::vector<float>(static_cast<std::size_t>(frames), 0.0f));
+    mWarmUpPointers.resize(mWarmUpBuffers.size());
+    for (std::size_t i = 0; i < mWarmUpBuffers.size(); ++i)
+        mWarmUpPointers[i] = mWarmUpBuffers[i].data();
+    Processor::VelmoraProcessData record = Processor::MakeProcessData();
+    record.mOutputs = outputs > 0 ? mWarmUpPointers.data() : nullptr;
+    record.mInputs = inputs > 0 ? mWarmUpPointers.data() + outputs : nullptr;
+    record.mFeedbacks = feedbacks > 0 ? mWarmUpPointers.data() + outputs + inputs : nullptr;
+    record.mOutputsNb = outputs;
+    record.mInputsNb = inputs;
+    record.mFeedbacksNb = feedbacks;
+    record.mFrames = frames;
+    record.mTimeInfoV1 = Processor::TimeInfo{1, mSampleRate, 120.0f, 0};
+    record.mTimeInfo = record.mTimeInfoV1;
+    try
+    {
+        // Straight to the processor; an engine of generation 3 or above may ignore it.
+        handler.GetProcessor()->Process(&record);
+    }
+    catch (...)
+    {
+    }
+}
+
+bool PlugInsManager::CaptureSlotEngineState(uint32_t slot)
+{
+    if (slot >= mPluginSlots.size() || mPluginSlots[slot].mHandler == nullptr)
+        return false;
+    int32_t free = 0;
+    if (!mSnapshotLocks[slot].compare_exchange_strong(free, 1))
+        return false;
+    PlugInHandler& handler = *mPluginSlots[slot].mHandler;
+    SlotSnapshot& snapshot = mWriteSnapshots[slot];
+    const auto read = [&](std::vector<SnapshotEntry>& entries) {
+        for (SnapshotEntry& entry : entries)
+        {
+            const auto index = static_cast<uint32_t>(entry.mEngineIndex);
+            if (entry.mValue.IsFloat())
+            {
+                float value = 0.0f;
+                if (handler.GetParameter(index, &value))
+                    entry.mValue.SetFloat(value);
+                continue;
+            }
+            // Into the entry's own room: the audio thread never allocates.
+            auto room = static_cast<int32_t>(entry.mValue.GetCapacity());
+            void* bytes = entry.mValue.GetData();
+            if (bytes != nullptr && handler.GetParameterData(index, bytes, &room) && room >= 0 &&
+                static_cast<uint64_t>(room) <= entry.mValue.GetCapacity())
+                entry.mValue.SetData(bytes, static_cast<uint64_t>(room));
+        }
+    };
+    read(snapshot.mSaved);
+    if (mOwner != nullptr && mOwner->IsSlotStateFlagSet(slot))
+        read(snapshot.mOther);
+    mSnapshotReady.store(1);
+    mSnapshotLocks[slot].store(0);
+    return true;
+}
+
+bool PlugInsManager::SwapEngineSnapshots()
+{
+    if (mSnapshotReady.load() == 0)
+        return false;
+    LockAllSnapshots(2);
+    std::swap(mWriteSnapshots, mReadSnapshots);
+    mSnapshotReady.store(0);
+    UnlockAllSnapshots();
+    return true;
 }
 }

@@ -2,6 +2,7 @@
 
 #include "basictools/SharedLibrary.h"
 #include "wrapperlib/src/VelmoraProcessor/LoadProcessorLibrary.h"
+#include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 
@@ -17,6 +18,8 @@
 namespace Velmora::WrapperLib
 {
 class IParametersModifier;
+class InstrumentParamDesc;
+class InstrumentParamDescProxy;
 
 // The engines of one plug-in instance. Every engine library the processor registry names is
 // loaded once; engines (each behind its handler) are placed into slots: slot 0 for the
@@ -55,6 +58,20 @@ public:
         bool mNeedsBinding = true;
         float mAppliedSampleRate = 0.0f;
         std::optional<uint32_t> mAppliedHostBlockSize;
+    };
+
+    // One engine value read back for a parameter that listens to its engine.
+    struct SnapshotEntry
+    {
+        int32_t mLocalId = 0;     // bit 31 set for internal parameters
+        int32_t mEngineIndex = -1;
+        ParamValue mValue;
+    };
+    struct SlotSnapshot
+    {
+        std::vector<SnapshotEntry> mSaved; // values saved in presets or state
+        std::vector<SnapshotEntry> mOther;
+        int32_t mProcessorId = -1;
     };
 
     PlugInsManager();
@@ -97,6 +114,29 @@ public:
     // Destroys the oldest cached engine whose processor has more engines than its minimum.
     bool EvictOneCachedEngine();
 
+    // The slots' descriptions (the controller's), needed by the binding.
+    void SetDescriptions(InstrumentParamDescProxy* descriptions) { mDescriptions = descriptions; }
+
+    // Binds one parameter of the slot to its engine parameter by name and sends its value.
+    bool InitBindingParamId(uint32_t paramId, uint32_t slot, uint32_t localId, ParameterDescriptor& descriptor,
+                            InstrumentParamDesc& description);
+    // Binds every parameter of the slot, once per engine placed there.
+    bool BindSlotParameters(uint32_t slot);
+    // A preset or state applied to the slot: preset loading on, all sounds off, binding, the
+    // values pushed (flagBit 0: those saved in state, 1: those saved in presets), the read-back
+    // list rebuilt after an engine change, preset loading off, a fresh re-blocker, a warm-up.
+    bool InitBindingParamIdForSlot(uint32_t slot, uint32_t flagBit);
+    // On the audio thread: the engine's values of the slot's listening parameters into the write
+    // snapshot; false, without waiting, when the snapshot is busy.
+    bool CaptureSlotEngineState(uint32_t slot);
+    // On the controller's timer: when a capture is ready, the write and read snapshots change
+    // places. True when they did.
+    bool SwapEngineSnapshots();
+    const std::vector<SlotSnapshot>& GetReadSnapshots() const { return mReadSnapshots; }
+    const std::vector<SlotSnapshot>& GetWriteSnapshots() const { return mWriteSnapshots; }
+    std::atomic<int32_t>& GetSnapshotLock(uint32_t slot) { return mSnapshotLocks[slot]; }
+    bool IsSnapshotReady() const { return mSnapshotReady.load() != 0; }
+
     bool FactoriesLoaded() const { return mFactoriesLoaded; }
     std::size_t GetSlotCount() const { return mPluginSlots.size(); }
     std::vector<Plugin>& GetPluginSlots() { return mPluginSlots; }
@@ -118,6 +158,12 @@ private:
     bool CreateEngine(Plugin& record, int32_t processorId, bool legacyInfo);
     EngineCache::Limits& LimitsOf(int32_t processorId);
     uint32_t SlotsWithFirstEngine() const;
+    InstrumentParamDesc* DescriptionOf(uint32_t slot) const;
+    // The engine index of the slot's parameter of that name, when the slot's engine knows it.
+    std::optional<uint32_t> ReservedEngineIndex(uint32_t slot, const char* name) const;
+    void LockAllSnapshots(int32_t holder);
+    void UnlockAllSnapshots();
+    void WarmUp(PlugInHandler& handler);
 
     IParametersModifier* mOwner = nullptr;
     float mSampleRate = 44100.0f;
@@ -131,6 +177,13 @@ private:
     std::list<Plugin> mCache; // in the order the engines came in
     EngineCache::LimitTable mCacheLimits;
     uint32_t mCacheTotalLimit = 0;
+    InstrumentParamDescProxy* mDescriptions = nullptr; // not owned
+    std::vector<SlotSnapshot> mWriteSnapshots;
+    std::vector<SlotSnapshot> mReadSnapshots;
+    std::array<std::atomic<int32_t>, kMaxSlots> mSnapshotLocks{};
+    std::atomic<uint8_t> mSnapshotReady{0};
+    std::vector<std::vector<float>> mWarmUpBuffers;
+    std::vector<float*> mWarmUpPointers;
     std::array<std::atomic<int32_t>, kMaxSlots> mSlotStates{};
     std::array<std::atomic<uint8_t>, kMaxSlots> mSlotWaiting{};
     std::array<std::atomic<int32_t>, kMaxSlots> mSecondSlotStates{};
