@@ -43,7 +43,7 @@ public:
     Velmora::Processor::IProcessorFactory* Factory() const { return mFactories.mProcessorFactory.get(); }
     Velmora::Processor::IProcessorFactory* PreFactory() const { return mFactories.mPreProcessorFactory.get(); }
     FakeEngineSettings& Settings(int which = 0) { return mControl->mSettings[which]; }
-    int ProcessorsAlive() const { return mControl->mProcessorsAlive; }
+    int ProcessorsAlive() const { return mControl->mProcessorsAlive.load(); }
 
     void ClearCalls()
     {
@@ -54,7 +54,7 @@ public:
     std::vector<FakeEngineCall> Calls() const
     {
         EXPECT_FALSE(mControl->mOverflow);
-        return std::vector<FakeEngineCall>(mControl->mCalls, mControl->mCalls + mControl->mCallCount);
+        return std::vector<FakeEngineCall>(mControl->mCalls, mControl->mCalls + mControl->LoggedCalls());
     }
 
     // The calls of these kinds, in order.

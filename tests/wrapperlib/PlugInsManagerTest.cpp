@@ -61,7 +61,7 @@ struct Control
     std::size_t Count(FakeEngineCall::Kind kind) const
     {
         std::size_t n = 0;
-        for (std::uint32_t i = 0; i < mControl->mCallCount; ++i)
+        for (std::uint32_t i = 0; i < mControl->LoggedCalls(); ++i)
             n += mControl->mCalls[i].mKind == kind ? 1 : 0;
         return n;
     }

@@ -41,13 +41,14 @@ public:
 
     FakeEngineCall& Record(FakeEngineCall::Kind kind, std::int32_t id = 0, float value = 0.0f, std::int32_t offset = 0)
     {
-        static FakeEngineCall spare;
-        if (gControl.mCallCount >= FakeEngineControl::kMaxCalls)
+        thread_local FakeEngineCall spare;
+        const std::uint32_t place = gControl.mCallCount.fetch_add(1);
+        if (place >= FakeEngineControl::kMaxCalls)
         {
             gControl.mOverflow = true;
             return spare;
         }
-        FakeEngineCall& call = gControl.mCalls[gControl.mCallCount++];
+        FakeEngineCall& call = gControl.mCalls[place];
         call = FakeEngineCall{kind, mWhich, id, value, offset, 0, 0, 0, 0, _mm_getcsr(), 0.0f};
         return call;
     }

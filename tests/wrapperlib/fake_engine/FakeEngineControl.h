@@ -4,6 +4,7 @@
 // are built from this one header; the tests reach the library's single control block through
 // its export SolvaneFakeEngineControl, looked up by name as any export is.
 
+#include <atomic>
 #include <cstdint>
 
 namespace SolvaneTest
@@ -78,11 +79,20 @@ struct FakeEngineControl
 {
     static constexpr std::uint32_t kMaxCalls = 1u << 16;
 
+    // Processors may be made and initialised on several threads at once: the counts are atomic
+    // and each call takes its own place in the log.
     FakeEngineSettings mSettings[2]; // [0] processor factory, [1] pre-processor factory
-    std::int32_t mProcessorsAlive = 0;
-    std::uint32_t mCallCount = 0;
-    bool mOverflow = false;
+    std::atomic<std::int32_t> mProcessorsAlive{0};
+    std::atomic<std::uint32_t> mCallCount{0};
+    std::atomic<bool> mOverflow{false};
     FakeEngineCall mCalls[kMaxCalls];
+
+    // Calls logged so far (the log keeps the first kMaxCalls).
+    std::uint32_t LoggedCalls() const
+    {
+        const std::uint32_t count = mCallCount.load();
+        return count < kMaxCalls ? count : kMaxCalls;
+    }
 };
 
 using FakeEngineControlFunction = FakeEngineControl* (*)();
