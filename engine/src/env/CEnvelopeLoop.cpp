@@ -309,6 +309,18 @@ void CEnvelopeLoop::Render() noexcept
         return;
     }
 
+    // Held at a point with the smoothing done: every step of the block writes that level.
+    const bool holding = mStage == kSustain || (mStage >= kHold0 && mStage <= kHold2);
+    if (holding && mSmoothingOn == 0)
+    {
+        const float held = mStage == kSustain ? mLevel[3] : mLevel[mStage - kHold0];
+        BlockOps::Fill(out, held * factor);
+        mValue = held;
+        mOutputValue = held;
+        mMovingBlock = 1;
+        return;
+    }
+
     Walk w;
     for (int n = 0; n < kLevelCount; ++n)
         w.mLevel[n] = mLevel[n];
