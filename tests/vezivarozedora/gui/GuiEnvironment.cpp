@@ -1,0 +1,111 @@
+// Every test of the GUI suite runs with JUCE's GUI layer started and an X display to open
+// windows on: the one in DISPLAY (scripts/test runs the suites under xvfb-run), else a private
+// Xvfb server started here for the life of the process, so a bare ctest run works as well.
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+class GuiEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0')
+            StartXvfb();
+        InstallXErrorHandler();
+        mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+
+    void TearDown() override
+    {
+        mJuce.reset();
+        StopXvfb();
+    }
+
+private:
+    // JUCE leaves X error handling to the host when it is not an application; without a
+    // handler, Xlib ends the process on the first harmless error (a property atom that a bare
+    // server without window manager lacks). Do as a host does: note and go on.
+    static void InstallXErrorHandler()
+    {
+        using Handler = int (*)(void*, void*);
+        using SetHandler = Handler (*)(Handler);
+        void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        ASSERT_NE(xlib, nullptr) << dlerror();
+        const auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"));
+        ASSERT_NE(set, nullptr);
+        set([](void*, void*) { return 0; });
+    }
+
+    void StartXvfb()
+    {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        mServer = fork();
+        ASSERT_GE(mServer, 0);
+        if (mServer == 0)
+        {
+            close(fds[0]);
+            // The server goes with the test process, and keeps out of its output.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int quiet = open("/dev/null", O_RDWR);
+            dup2(quiet, STDIN_FILENO);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes the display number it took, then a new line, once it accepts clients.
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && poll(&wait, 1, 20000) > 0)
+        {
+            char buffer[16];
+            const ssize_t got = read(fds[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            number.append(buffer, static_cast<size_t>(got));
+        }
+        close(fds[0]);
+        ASSERT_NE(number.find('\n'), std::string::npos)
+            << "no DISPLAY and no Xvfb server could be started (scripts/install-deps installs xvfb)";
+        number.pop_back();
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    void StopXvfb()
+    {
+        if (mServer <= 0)
+            return;
+        kill(mServer, SIGTERM);
+        int status = 0;
+        while (waitpid(mServer, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+        mServer = 0;
+    }
+
+    pid_t mServer = 0;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuce;
+};
+
+[[maybe_unused]] testing::Environment* const kGuiEnvironment = testing::AddGlobalTestEnvironment(new GuiEnvironment);
+}

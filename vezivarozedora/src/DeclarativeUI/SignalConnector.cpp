@@ -1,0 +1,164 @@
+// GCC 12 reports the empty group key that Signals2 builds for an ungrouped connect as maybe
+// uninitialized (a false positive inside boost::optional); it comes only from connect().
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "vezivarozedora/src/DeclarativeUI/SignalConnector.h"
+
+#include "basictools/CLog.h"
+
+#include <array>
+#include <utility>
+
+namespace Velmora::VeziVarozedOra::DeclarativeUI
+{
+namespace
+{
+using Typed = bool (*)(Signals*, Slots*, const SignalSlotRecord&, const SignalSlotRecord&);
+
+template <size_t... K>
+constexpr std::array<Typed, sizeof...(K)> ConnectTable(std::index_sequence<K...>)
+{
+    return {&SignalConnector::Connect<static_cast<SignalType>(K)>...};
+}
+template <size_t... K>
+constexpr std::array<Typed, sizeof...(K)> DisconnectTable(std::index_sequence<K...>)
+{
+    return {&SignalConnector::Disconnect<static_cast<SignalType>(K)>...};
+}
+
+constexpr auto kConnect = ConnectTable(std::make_index_sequence<kSignalTypeCount>());
+constexpr auto kDisconnect = DisconnectTable(std::make_index_sequence<kSignalTypeCount>());
+
+ConnectionKey KeyOf(Signals* source, Slots* destination, const SignalSlotRecord& signal, const SignalSlotRecord& slot)
+{
+    return ConnectionKey{source, signal.mName, destination, slot.mName};
+}
+}
+
+SignalConnector::~SignalConnector() = default;
+
+bool SignalConnector::CheckConnection(const std::string& signalName, const std::string& slotName,
+                                      SignalSlotRecord& signal, SignalSlotRecord& slot)
+{
+    if (mSource == nullptr || !mSource->GetSignal(signalName, signal))
+    {
+        VELMORA_LOG("description", CLog::kError, "The signal ", signalName, " does not exist in this component");
+        return false;
+    }
+    if (mDestination == nullptr || !mDestination->GetSlot(slotName, slot))
+    {
+        VELMORA_LOG("description", CLog::kError, "The slot ", slotName, " does not exist in this component");
+        return false;
+    }
+    if (slot.mType == signal.mType)
+        return true;
+    VELMORA_LOG("description", CLog::kError, "The signal type ", SignalTypeName(signal.mType),
+                " is not compatible with the slot type ", SignalTypeName(slot.mType));
+    return false;
+}
+
+bool SignalConnector::Connect(const std::string& signalName, const std::string& slotName)
+{
+    SignalSlotRecord signal;
+    SignalSlotRecord slot;
+    if (!CheckConnection(signalName, slotName, signal, slot))
+        return false;
+    const int kind = static_cast<int>(signal.mType);
+    if (kind < 0 || kind >= kSignalTypeCount)
+    {
+        VELMORA_LOG("description", CLog::kError, "This signal type does not exist");
+        return false;
+    }
+    return kConnect[static_cast<size_t>(kind)](mSource, mDestination, signal, slot);
+}
+
+bool SignalConnector::Disconnect(const std::string& signalName, const std::string& slotName)
+{
+    SignalSlotRecord signal;
+    SignalSlotRecord slot;
+    if (!CheckConnection(signalName, slotName, signal, slot))
+        return false;
+    const int kind = static_cast<int>(signal.mType);
+    if (kind < 0 || kind >= kSignalTypeCount)
+    {
+        VELMORA_LOG("description", CLog::kError, "This signal type does not exist");
+        return false;
+    }
+    return kDisconnect[static_cast<size_t>(kind)](mSource, mDestination, signal, slot);
+}
+
+template <SignalType K>
+bool SignalConnector::Connect(Signals* source, Slots* destination, const SignalSlotRecord& signal,
+                              const SignalSlotRecord& slot)
+{
+    // A handle of another type than its kind throws the cast failure: registration never
+    // makes one.
+    SignalOf<K>* target = boost::any_cast<SignalOf<K>*>(signal.mHandle);
+    if (target == nullptr)
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError,
+                                 "[SignalConnector::Connect] any_cast<boost::signals2::signal<??? *> failed ");
+        return false;
+    }
+    const SlotOf<K> callable = boost::any_cast<SlotOf<K>>(slot.mHandle);
+    if (!callable)
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError,
+                                 "[SignalConnector::Connect] any_cast<boost::signals2::slot<??? *> failed ");
+        return false;
+    }
+
+    Signals::ConnectionTable& table = source->GetConnections();
+    const ConnectionKey key = KeyOf(source, destination, signal, slot);
+    const auto existing = table.find(key);
+    // An entry whose connection ended on its own (its receiver went away, and a new one may
+    // now live at the same address) no longer blocks the pair.
+    if (existing != table.end() && existing->second.connected())
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError, "[SignalConnector::Connect] connection already exists ",
+                                 signal.mName);
+        return false;
+    }
+
+    typename SignalOf<K>::slot_type connected(callable);
+    connected.track_foreign(destination->GetLifetime());
+    table.insert_or_assign(key, target->connect(connected));
+    return true;
+}
+
+template <SignalType K>
+bool SignalConnector::Disconnect(Signals* source, Slots* destination, const SignalSlotRecord& signal,
+                                 const SignalSlotRecord& slot)
+{
+    Signals::ConnectionTable& table = source->GetConnections();
+    const auto existing = table.find(KeyOf(source, destination, signal, slot));
+    if (existing == table.end())
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError, "[SignalConnector::Disconnect] connection does not exist ",
+                                 signal.mName);
+        return false;
+    }
+    existing->second.disconnect();
+    table.erase(existing);
+    return true;
+}
+}
+
+namespace Velmora::VeziVarozedOra::DeclarativeUI
+{
+#define VELMORA_CONNECTOR_KIND(K)                                                                              \
+    template bool SignalConnector::Connect<K>(Signals*, Slots*, const SignalSlotRecord&, const SignalSlotRecord&); \
+    template bool SignalConnector::Disconnect<K>(Signals*, Slots*, const SignalSlotRecord&, const SignalSlotRecord&);
+VELMORA_CONNECTOR_KIND(e_void_void)
+VELMORA_CONNECTOR_KIND(e_void_int)
+VELMORA_CONNECTOR_KIND(e_void_int_int)
+VELMORA_CONNECTOR_KIND(e_void_int_float)
+VELMORA_CONNECTOR_KIND(e_void_string)
+VELMORA_CONNECTOR_KIND(e_void_string_string)
+VELMORA_CONNECTOR_KIND(e_void_string_int)
+VELMORA_CONNECTOR_KIND(e_void_string_int_int)
+VELMORA_CONNECTOR_KIND(e_void_double)
+VELMORA_CONNECTOR_KIND(e_void_double_double)
+VELMORA_CONNECTOR_KIND(e_void_double_int)
+#undef VELMORA_CONNECTOR_KIND
+}
