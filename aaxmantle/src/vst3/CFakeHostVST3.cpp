@@ -1,0 +1,390 @@
+#include "aaxmantle/src/vst3/CFakeHostVST3.h"
+
+#include "aaxmantle/src/AAXMantle_AlgorithmContext.h"
+#include "aaxmantle/src/vst3/AAXStateChunk.h"
+#include "aaxmantle/src/vst3/CPlugFrame.h"
+#include "aaxmantle/src/vst3/CVST3Loader.h"
+#include "basictools/CLog.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/aax/AAX_ITransport.h"
+#include "platform/aax/AAX_IViewContainer.h"
+
+#include "base/source/fstring.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "public.sdk/source/common/memorystream.h"
+
+#include <cstring>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+using GetFactoryProc = IPluginFactory*(PLUGIN_API*)();
+using ModuleEntryProc = bool (*)(void*);
+using ModuleExitProc = bool (*)();
+
+constexpr const char* kAudioModuleClass = "Audio Module Class";
+
+std::string Narrow(const String128 text)
+{
+    String converted(text);
+    converted.toMultiByte(kCP_Utf8);
+    return converted.text8() ? converted.text8() : "";
+}
+
+// The bytes a part writes as its state, in a stream of its own.
+bool ReadState(IBStream& stream, std::vector<char>& out)
+{
+    int64 size = 0;
+    stream.seek(0, IBStream::kIBSeekEnd, &size);
+    stream.seek(0, IBStream::kIBSeekSet, nullptr);
+    out.resize(static_cast<size_t>(size));
+    int32 read = 0;
+    return size == 0 || (stream.read(out.data(), static_cast<int32>(size), &read) == kResultOk && read == size);
+}
+}
+
+CFakeHostVST3::CFakeHostVST3(IFakeHostOwner* owner, const std::string& path) : IFakeHost(owner)
+{
+    VELMORA_LOG("fakehost", CLog::kInfo, "CFakeHostVST3::CFakeHostVST3");
+    VELMORA_LOG("bundle", CLog::kInfo, "Load Bundle ", path);
+    if (!path.empty())
+        mLibrary = Platform::DynamicLibrary::Open(path, mErrorText);
+    else
+        mErrorText = "no plug-in file";
+    if (mLibrary)
+        VELMORA_LOG("process", CLog::kNotice, "Loaded.");
+    else
+        VELMORA_LOG("process", CLog::kNotice, "Library not found - Path = ", path, " (", mErrorText, ")");
+
+    GetFactoryProc getFactory = nullptr;
+    if (mLibrary)
+    {
+        // A Linux module wants its entry called with its handle before the factory is asked for.
+        if (auto entry = reinterpret_cast<ModuleEntryProc>(Platform::DynamicLibrary::Symbol(mLibrary, "ModuleEntry")))
+            mEntered = entry(mLibrary);
+        else
+            mEntered = true;
+        getFactory = reinterpret_cast<GetFactoryProc>(Platform::DynamicLibrary::Symbol(mLibrary, "GetPluginFactory"));
+    }
+    if (mEntered && getFactory)
+        mFactory = getFactory();
+    if (!mFactory)
+    {
+        VELMORA_LOG("bundle", CLog::kError, "Invalid Module ", path);
+        return;
+    }
+
+    const int32 count = mFactory->countClasses();
+    for (int32 i = 0; i < count; ++i)
+    {
+        if (mFactory->getClassInfo(i, &mClassInfo) == kResultOk && std::strcmp(mClassInfo.category, kAudioModuleClass) == 0)
+            break;
+    }
+    IPluginFactory2* factory2 = nullptr;
+    if (mFactory->queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&factory2)) == kResultOk && factory2)
+    {
+        for (int32 i = 0; i < count; ++i)
+        {
+            if (factory2->getClassInfo2(i, &mClassInfo2) == kResultOk &&
+                std::strcmp(mClassInfo2.category, kAudioModuleClass) == 0)
+                break;
+        }
+        factory2->release();
+    }
+    else
+        VELMORA_LOG("fakehost", CLog::kInfo, "VST3 cast to IPluginFactory2 failed...");
+}
+
+CFakeHostVST3::~CFakeHostVST3()
+{
+    VELMORA_LOG("fakehost", CLog::kInfo, "CFakeHostVST3::~CFakeHostVST3");
+    CloseGUI();
+    mVst3Loader.reset();
+    if (mFactory)
+        mFactory->release();
+    mFactory = nullptr;
+    if (mLibrary)
+    {
+        if (mEntered)
+            if (auto exitProc = reinterpret_cast<ModuleExitProc>(Platform::DynamicLibrary::Symbol(mLibrary, "ModuleExit")))
+                exitProc();
+        Platform::DynamicLibrary::Close(mLibrary);
+    }
+}
+
+void CFakeHostVST3::Init()
+{
+    if (!mFactory || mVst3Loader)
+        return;
+    // The loader drops this reference once the plug-in objects exist.
+    mFactory->addRef();
+    mVst3Loader = std::make_unique<CVST3Loader>(mFactory, mClassInfo, mOwner, this);
+}
+
+void CFakeHostVST3::Setup()
+{
+    if (mVst3Loader)
+        mVst3Loader->setupProcessing();
+}
+
+void CFakeHostVST3::Quit()
+{
+    VELMORA_LOG("fakehost", CLog::kInfo, "CFakeHostVST3::Quit");
+    CloseGUI();
+    mVst3Loader.reset();
+}
+
+std::string CFakeHostVST3::GetVendor()
+{
+    PFactoryInfo info{};
+    if (!mFactory || mFactory->getFactoryInfo(&info) != kResultOk)
+        return {};
+    return std::string(info.vendor, strnlen(info.vendor, sizeof info.vendor));
+}
+
+std::string CFakeHostVST3::GetVersion()
+{
+    if (!mFactory)
+        return {};
+    return std::string(mClassInfo2.version, strnlen(mClassInfo2.version, sizeof mClassInfo2.version));
+}
+
+int32_t CFakeHostVST3::GetParameterCount()
+{
+    if (!mVst3Loader || !mVst3Loader->GetController())
+        return -1;
+    return mVst3Loader->GetController()->getParameterCount();
+}
+
+bool CFakeHostVST3::GetParameterInfo(int32_t index, std::string& outName, float& outValue, bool& outAutomatable)
+{
+    IEditController* controller = mVst3Loader ? mVst3Loader->GetController() : nullptr;
+    ParameterInfo info{};
+    // Asked only within the count: some controllers do not check the index themselves.
+    if (!controller || index < 0 || index >= controller->getParameterCount() ||
+        controller->getParameterInfo(index, info) != kResultOk)
+        return false;
+    outValue = static_cast<float>(controller->getParamNormalized(info.id));
+    outName = Narrow(info.title);
+    if (static_cast<int32_t>(info.id) != index)
+        VELMORA_LOG("fakehost", CLog::kError, "Bad access to parameters info", VELMORA_LOG_VALUE(index),
+                    "\n[LOG] ## info.id = ", info.id, VELMORA_LOG_VALUE(outName));
+    outAutomatable = (info.flags & ParameterInfo::kCanAutomate) != 0;
+    return (info.flags & (ParameterInfo::kIsReadOnly | ParameterInfo::kIsHidden)) == 0;
+}
+
+void CFakeHostVST3::Process(AAXMantle_AlgorithmContext& context)
+{
+    if (!mVst3Loader)
+        return;
+    ProcessContext& pc = mVst3Loader->GetProcessContext();
+    pc = ProcessContext{};
+    pc.state = ProcessContext::kTimeSigValid | ProcessContext::kTempoValid | ProcessContext::kProjectTimeMusicValid;
+    pc.sampleRate = static_cast<double>(context.mSampleRate);
+    bool playing = false;
+    if (AAX_ITransport* transport = context.mTransport)
+    {
+        double tempo = 0.0;
+        int32_t numerator = 0;
+        int32_t denominator = 0;
+        int64_t ticks = 0;
+        int64_t samples = 0;
+        transport->GetCurrentTempo(&tempo);
+        transport->GetCurrentMeter(&numerator, &denominator);
+        transport->GetCurrentTickPosition(&ticks);
+        transport->GetCurrentNativeSampleLocation(&samples);
+        transport->IsTransportPlaying(&playing);
+        pc.tempo = tempo;
+        pc.timeSigNumerator = numerator;
+        pc.timeSigDenominator = denominator;
+        pc.projectTimeMusic = static_cast<double>(ticks) / 960000.0;
+        pc.projectTimeSamples = samples;
+        if (playing)
+            pc.state |= ProcessContext::kPlaying;
+    }
+    mVst3Loader->BindBuffers(context.mAudioIn, context.mAudioOut, context.mSideChainIndex);
+    const int32_t frames = context.mBufferLength ? *context.mBufferLength : 0;
+    mVst3Loader->ProcessBlock(frames, playing);
+    const int32_t meter = mVst3Loader->GetMeterParameterId();
+    if (context.mMeterTap && *context.mMeterTap && mVst3Loader->GetController() && meter >= 0)
+        **context.mMeterTap = static_cast<float>(mVst3Loader->GetController()->getParamNormalized(meter));
+}
+
+void CFakeHostVST3::AddInputChangeForProcessing(int32_t index, double value)
+{
+    if (mVst3Loader)
+        mVst3Loader->PushToProcessor(index, value, 0);
+}
+
+void CFakeHostVST3::SetControllerParameter(int32_t index, double value)
+{
+    if (mVst3Loader && mVst3Loader->GetController())
+        mVst3Loader->GetController()->setParamNormalized(static_cast<ParamID>(index), value);
+}
+
+void CFakeHostVST3::CreateGUI(AAX_IViewContainer* container)
+{
+    if (!container || !mVst3Loader || !mVst3Loader->GetController())
+        return;
+    const char* platformType = nullptr;
+    switch (container->GetType())
+    {
+    case AAX_IViewContainer::eViewContainer_Type_HWND:
+        platformType = kPlatformTypeHWND;
+        break;
+    case AAX_IViewContainer::eViewContainer_Type_NSView:
+        platformType = kPlatformTypeNSView;
+        break;
+    case AAX_IViewContainer::eViewContainer_Type_X11:
+        platformType = kPlatformTypeX11EmbedWindowID;
+        break;
+    case AAX_IViewContainer::eViewContainer_Type_NULL:
+        VELMORA_LOG("gui", CLog::kError, "CFakeHostVST3::CreateGUI: no native view type");
+        break;
+    default:
+        VELMORA_LOG("fakehost", CLog::kError, "CFakeHostVST3::CreateGUI: unsupported view type ", container->GetType());
+        break;
+    }
+    if (!mView)
+        mView = mVst3Loader->GetController()->createView(ViewType::kEditor);
+    if (mView && platformType && container->GetPtr())
+    {
+        mView->attached(container->GetPtr(), platformType);
+        if (mFrame)
+            mFrame->release();
+        mFrame = new CPlugFrame(container);
+        mView->setFrame(mFrame);
+    }
+    else
+        VELMORA_LOG("gui", CLog::kError, "Standard View not created by Controller");
+}
+
+void CFakeHostVST3::GetViewSize(float& width, float& height)
+{
+    ViewRect rect;
+    if (mView && mView->getSize(&rect) == kResultOk)
+    {
+        width = static_cast<float>(rect.right - rect.left);
+        height = static_cast<float>(rect.bottom - rect.top);
+    }
+}
+
+void CFakeHostVST3::CloseGUI()
+{
+    if (!mView)
+        return;
+    if (mFrame)
+        mFrame->release();
+    mFrame = nullptr;
+    mView->setFrame(nullptr);
+    mView->removed();
+    const uint32 remaining = mView->release();
+    if (remaining != 0)
+        VELMORA_LOG("fakehost", CLog::kError, " mView not released", VELMORA_LOG_VALUE(remaining));
+    mView = nullptr;
+}
+
+int32_t CFakeHostVST3::TimerWakeup()
+{
+    // No window timer here: the editor bridge's periodic call also hands the processor's output
+    // changes to the controller.
+    if (mVst3Loader)
+        mVst3Loader->onTimer();
+    return 0;
+}
+
+AAX_Result CFakeHostVST3::GetState(int32_t& ioSize, void* data)
+{
+    const int32_t room = ioSize;
+    IComponent* component = mVst3Loader ? mVst3Loader->GetComponent() : nullptr;
+    IEditController* controller = mVst3Loader ? mVst3Loader->GetController() : nullptr;
+    std::vector<char> componentBytes;
+    std::vector<char> controllerBytes;
+    if (component && controller)
+    {
+        VELMORA_LOG("fakehost", CLog::kDebug, "GetState ", "\n[LOG] ## outpData = ", data);
+        MemoryStream componentStream;
+        MemoryStream controllerStream;
+        const bool ok = component->getState(&componentStream) == kResultOk && ReadState(componentStream, componentBytes) &&
+                        controller->getState(&controllerStream) == kResultOk &&
+                        ReadState(controllerStream, controllerBytes);
+        if (!ok)
+        {
+            VELMORA_LOG("fakehost", CLog::kError, "GetState: the plug-in did not write its state");
+            componentBytes.clear();
+            controllerBytes.clear();
+        }
+    }
+    const uint64_t declared = AAXStateChunk::DeclaredSize(componentBytes.size(), controllerBytes.size());
+    if (declared == 0)
+    {
+        VELMORA_LOG("fakehost", CLog::kError, "GetState: state too large for a chunk");
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    }
+    // The state may have grown since the host asked for the size: never write past its buffer.
+    if (data && declared > static_cast<uint64_t>(room < 0 ? 0 : room))
+    {
+        VELMORA_LOG("fakehost", CLog::kError, "GetState: state of ", declared, " bytes no longer fits the chunk of ",
+                    room, " bytes");
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    }
+    if (data)
+        AAXStateChunk::Write(data, componentBytes.data(), static_cast<uint32_t>(componentBytes.size()),
+                             controllerBytes.data(), static_cast<uint32_t>(controllerBytes.size()));
+    ioSize = static_cast<int32_t>(declared);
+    VELMORA_LOG("fakehost", CLog::kDebug, "GetState ", "\n[LOG] ## controller_size = ", controllerBytes.size(),
+                "\n[LOG] ## component_size = ", componentBytes.size());
+    return AAX_SUCCESS;
+}
+
+AAX_Result CFakeHostVST3::SetState(uint32_t size, const void* data)
+{
+    VELMORA_LOG("fakehost", CLog::kDebug, "SetState ", "\n[LOG] ## inSize = ", size, "\n[LOG] ## inpData = ", data);
+    IComponent* component = mVst3Loader ? mVst3Loader->GetComponent() : nullptr;
+    IEditController* controller = mVst3Loader ? mVst3Loader->GetController() : nullptr;
+    AAXStateChunk::Blocks blocks;
+    std::string error;
+    if (!AAXStateChunk::Parse(data, size, blocks, error))
+    {
+        VELMORA_LOG("fakehost", CLog::kError, "SetState: chunk refused, state kept: ", error);
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    }
+    if (!component || !controller)
+        return AAX_SUCCESS;
+    mVst3Loader->DiscardPendingChanges();
+
+    MemoryStream componentStream;
+    int32 written = 0;
+    componentStream.write(const_cast<uint8_t*>(blocks.mComponent), static_cast<int32>(blocks.mComponentSize), &written);
+    componentStream.seek(0, IBStream::kIBSeekSet, nullptr);
+    const tresult componentResult = component->setState(&componentStream);
+    componentStream.seek(0, IBStream::kIBSeekSet, nullptr);
+    controller->setComponentState(&componentStream);
+
+    MemoryStream controllerStream;
+    controllerStream.write(const_cast<uint8_t*>(blocks.mController), static_cast<int32>(blocks.mControllerSize), &written);
+    controllerStream.seek(0, IBStream::kIBSeekSet, nullptr);
+    const tresult controllerResult = controller->setState(&controllerStream);
+    VELMORA_LOG("fakehost", CLog::kDebug, "SetState ", "\n[LOG] ## component_size = ", blocks.mComponentSize,
+                "\n[LOG] ## controller_size = ", blocks.mControllerSize);
+    if (componentResult != kResultOk || controllerResult != kResultOk)
+        VELMORA_LOG("fakehost", CLog::kWarning, "SetState: the plug-in refused its state");
+    return AAX_SUCCESS;
+}
+
+int32_t CFakeHostVST3::GetChannelMode()
+{
+    return mVst3Loader ? mVst3Loader->GetChannelMode() : IFakeHost::GetChannelMode();
+}
+
+int32_t CFakeHostVST3::GetBypassParameterId()
+{
+    return mVst3Loader ? mVst3Loader->GetBypassParameterId() : IFakeHost::GetBypassParameterId();
+}
+
+const std::string& CFakeHostVST3::GetBypassParameterIdText()
+{
+    return mVst3Loader ? mVst3Loader->GetBypassParameterIdText() : IFakeHost::GetBypassParameterIdText();
+}

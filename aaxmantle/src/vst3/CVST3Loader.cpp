@@ -1,0 +1,470 @@
+#include "aaxmantle/src/vst3/CVST3Loader.h"
+
+#include "aaxmantle/src/IFakeHost.h"
+#include "aaxmantle/src/IFakeHostOwner.h"
+#include "basictools/CLog.h"
+
+#include "base/source/fstring.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+#include "public.sdk/source/common/memorystream.h"
+
+#include <cstdio>
+#include <iostream>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+std::string Decimal(int32_t id)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", id);
+    return text;
+}
+
+template <typename T>
+void ReleaseAndForget(T*& object)
+{
+    if (object)
+        object->release();
+    object = nullptr;
+}
+}
+
+CVST3Loader::CVST3Loader(IPluginFactory* factory, const PClassInfo& classInfo, IFakeHostOwner* owner,
+                         IFakeHost* fakeHost)
+    : mOwner(owner), mFakeHost(fakeHost)
+{
+    mProgramChangeIds.fill(-1);
+    if (factory)
+    {
+        void* object = nullptr;
+        if (factory->createInstance(classInfo.cid, IAudioProcessor::iid, &object) == kResultOk)
+            mProcessor = static_cast<IAudioProcessor*>(object);
+        if (mProcessor)
+        {
+            object = nullptr;
+            if (mProcessor->queryInterface(IEditController::iid, &object) == kResultOk && object)
+                mController = static_cast<IEditController*>(object);
+            else
+            {
+                IComponent* component = nullptr;
+                TUID controllerCid;
+                if (mProcessor->queryInterface(IComponent::iid, reinterpret_cast<void**>(&component)) == kResultOk &&
+                    component)
+                {
+                    if (component->getControllerClassId(controllerCid) == kResultOk &&
+                        factory->createInstance(controllerCid, IEditController::iid, &object) == kResultOk)
+                        mController = static_cast<IEditController*>(object);
+                    component->release();
+                }
+            }
+        }
+        Initialize();
+        factory->release();
+    }
+}
+
+void CVST3Loader::Initialize()
+{
+    std::cout << "Init\n";
+    if (!mProcessor ||
+        mProcessor->queryInterface(IComponent::iid, reinterpret_cast<void**>(&mComponent)) != kResultOk ||
+        !mComponent)
+    {
+        mComponent = nullptr;
+        VELMORA_LOG("bundle", CLog::kError, "The plug-in class has no processor component");
+        return;
+    }
+    if (mController)
+    {
+        if (mController->queryInterface(IUnitInfo::iid, reinterpret_cast<void**>(&mUnitInfo)) != kResultOk)
+            mUnitInfo = nullptr;
+        if (mController->queryInterface(IMidiMapping::iid, reinterpret_cast<void**>(&mMidiMapping)) != kResultOk)
+            mMidiMapping = nullptr;
+    }
+    mComponentInitialized = true;
+    if (mComponent->initialize(static_cast<IHostApplication*>(this)) != kResultOk)
+        return;
+    FUnknownPtr<FUnknown> componentIdentity(mComponent);
+    FUnknownPtr<FUnknown> controllerIdentity(mController);
+    if (mController && componentIdentity.getInterface() != controllerIdentity.getInterface())
+    {
+        mControllerInitialized = true;
+        if (mController->initialize(static_cast<IHostApplication*>(this)) != kResultOk)
+            return;
+    }
+    if (!mController)
+        return;
+    mController->setComponentHandler(this);
+
+    if (mProcessor->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&mProcessorConnection)) != kResultOk)
+        mProcessorConnection = nullptr;
+    if (mController->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&mControllerConnection)) !=
+        kResultOk)
+        mControllerConnection = nullptr;
+    if (mProcessorConnection && mControllerConnection)
+    {
+        mProcessorConnection->connect(mControllerConnection);
+        mControllerConnection->connect(mProcessorConnection);
+        mConnected = true;
+    }
+
+    MemoryStream stream;
+    if (mComponent->getState(&stream) == kResultOk)
+    {
+        stream.seek(0, IBStream::kIBSeekSet, nullptr);
+        mController->setComponentState(&stream);
+    }
+    DescribeParameters();
+    SetupBuses();
+    BuildMidiControllerMap();
+}
+
+void CVST3Loader::DescribeParameters()
+{
+    const int32 count = std::max(mController->getParameterCount(), 0);
+    mToProcessor.setMaxParameters(2 * count);
+    mToController.setMaxParameters(2 * count);
+    mInputChanges.setMaxParameters(count);
+    mOutputChanges.setMaxParameters(count);
+
+    std::vector<ParameterInfo> programChanges;
+    for (int32 i = 0; i < count; ++i)
+    {
+        ParameterInfo info{};
+        if (mController->getParameterInfo(i, info) != kResultOk)
+            continue;
+        if (info.flags & ParameterInfo::kIsProgramChange)
+            programChanges.push_back(info);
+        else if (info.flags & 0x20)
+            mMeterId = static_cast<int32_t>(info.id);
+        else if (info.flags & ParameterInfo::kIsBypass)
+        {
+            mBypassId = static_cast<int32_t>(info.id);
+            mBypassText = Decimal(mBypassId);
+        }
+    }
+    if (!mUnitInfo)
+        return;
+    for (int channel = 0; channel < 16; ++channel)
+    {
+        UnitID unit = kNoParentUnitId;
+        if (mUnitInfo->getUnitByBus(kEvent, kInput, 0, channel, unit) != kResultOk)
+            continue;
+        for (int32 u = 0; u < mUnitInfo->getUnitCount(); ++u)
+        {
+            UnitInfo unitInfo{};
+            if (mUnitInfo->getUnitInfo(u, unitInfo) != kResultOk || unitInfo.id != unit)
+                continue;
+            if (unitInfo.programListId != kNoProgramListId)
+                for (const ParameterInfo& p : programChanges)
+                    if (p.unitId == unit)
+                        mProgramChangeIds[static_cast<size_t>(channel)] = static_cast<int32_t>(p.id);
+            break;
+        }
+    }
+}
+
+void CVST3Loader::SetupBuses()
+{
+    mData.prepare(*mComponent, 0, kSample32);
+    mData.processContext = &mContext;
+    mMainInputs = mAuxInputs = mMainOutputs = 0;
+    for (int32 b = 0; b < mComponent->getBusCount(kAudio, kInput) && b < 32; ++b)
+    {
+        BusInfo info{};
+        if (mComponent->getBusInfo(kAudio, kInput, b, info) != kResultOk)
+            continue;
+        mComponent->activateBus(kAudio, kInput, b, true);
+        (info.busType == kMain ? mMainInputs : mAuxInputs) |= 1u << b;
+    }
+    for (int32 b = 0; b < mComponent->getBusCount(kAudio, kOutput) && b < 32; ++b)
+    {
+        BusInfo info{};
+        if (mComponent->getBusInfo(kAudio, kOutput, b, info) != kResultOk)
+            continue;
+        if (info.busType == kMain)
+        {
+            mComponent->activateBus(kAudio, kOutput, b, true);
+            mMainOutputs |= 1u << b;
+        }
+        else if (info.flags & BusInfo::kDefaultActive)
+            mComponent->activateBus(kAudio, kOutput, b, false);
+    }
+    if (mComponent->getBusCount(kEvent, kInput) > 0)
+    {
+        if (!mInputEvents)
+            mInputEvents = std::make_unique<EventList>(EventList::kDefaultMaxEvents);
+    }
+    else
+        mInputEvents.reset();
+    if (mComponent->getBusCount(kEvent, kOutput) > 0)
+    {
+        if (!mOutputEvents)
+            mOutputEvents = std::make_unique<EventList>(EventList::kDefaultMaxEvents);
+    }
+    else
+        mOutputEvents.reset();
+}
+
+void CVST3Loader::BuildMidiControllerMap()
+{
+    if (!mMidiMapping)
+        return;
+    mMidiControllerMap.assign(static_cast<size_t>(kMidiTables * kMidiEntries), -1);
+    for (int channel = 0; channel < kMidiTables; ++channel)
+        for (int controller = 0; controller < kMidiEntries; ++controller)
+        {
+            ParamID id = 0;
+            if (mMidiMapping->getMidiControllerAssignment(0, static_cast<int16>(channel),
+                                                          static_cast<CtrlNumber>(controller), id) == kResultOk)
+                mMidiControllerMap[static_cast<size_t>(channel * kMidiEntries + controller)] = static_cast<int32_t>(id);
+        }
+}
+
+int32_t CVST3Loader::GetMidiControllerParameter(int channel, int controller) const
+{
+    if (mMidiControllerMap.empty() || channel < 0 || channel >= kMidiTables || controller < 0 ||
+        controller >= kMidiEntries)
+        return -1;
+    return mMidiControllerMap[static_cast<size_t>(channel * kMidiEntries + controller)];
+}
+
+bool CVST3Loader::setupProcessing()
+{
+    if (!mProcessor)
+        return false;
+    double rate = 44100.0;
+    if (!mOwner || !mOwner->GetSampleRate(rate))
+    {
+        VELMORA_LOG("warning", CLog::kNotice, " Setup hard-coded to 44100");
+        rate = 44100.0;
+    }
+    ProcessSetup setup{kRealtime, kSample32, kMaxBlock, rate};
+    const bool ok = mProcessor->setupProcessing(setup) == kResultOk;
+    // Hosts activate between set-up and the first block; the component is deactivated at the end.
+    if (ok && mComponent && !mActive)
+        mActive = mComponent->setActive(true) == kResultOk;
+    return ok;
+}
+
+void CVST3Loader::BindBuffers(float* const* inputs, float* const* outputs, const int32_t* sideChainIndex)
+{
+    if (!mProcessor)
+        return;
+    const bool sideChain = sideChainIndex && *sideChainIndex >= 1;
+    int32 next = 0;
+    for (int32 b = 0; b < mData.numInputs; ++b)
+    {
+        AudioBusBuffers& bus = mData.inputs[b];
+        const uint32_t bit = 1u << b;
+        bus.silenceFlags = 0;
+        if (mMainInputs & bit)
+        {
+            const int32 wanted = mChannelMode == 1 ? 2 : 1;
+            for (int32 c = 0; c < bus.numChannels; ++c)
+                bus.channelBuffers32[c] = (c < wanted && inputs) ? inputs[next + c] : nullptr;
+            next += wanted;
+        }
+        else if (mAuxInputs & bit)
+        {
+            for (int32 c = 0; c < bus.numChannels; ++c)
+                bus.channelBuffers32[c] = (sideChain && inputs) ? inputs[*sideChainIndex] : nullptr;
+        }
+        else
+            bus.silenceFlags = bus.numChannels >= 64 ? ~0ull : ((1ull << bus.numChannels) - 1);
+    }
+    next = 0;
+    for (int32 b = 0; b < mData.numOutputs; ++b)
+    {
+        AudioBusBuffers& bus = mData.outputs[b];
+        bus.silenceFlags = 0;
+        if (!(mMainOutputs & (1u << b)))
+            continue;
+        const int32 wanted = mChannelMode == 0 ? 1 : 2;
+        for (int32 c = 0; c < bus.numChannels; ++c)
+            bus.channelBuffers32[c] = (c < wanted && outputs) ? outputs[next + c] : nullptr;
+        next += wanted;
+    }
+    if (mOwner)
+        mOwner->SetSignalLatency(static_cast<int>(mProcessor->getLatencySamples()));
+}
+
+void CVST3Loader::ProcessBlock(int32_t frames, bool playing)
+{
+    if (!mProcessor || !mComponent)
+        return;
+    mData.numSamples = frames;
+    if (!mProcessing)
+    {
+        mProcessor->setProcessing(true);
+        mProcessing = true;
+    }
+    else if (mWasPlaying && !playing)
+    {
+        mProcessor->setProcessing(false);
+        mProcessor->setProcessing(true);
+    }
+    mWasPlaying = playing;
+    mData.inputEvents = mInputEvents.get();
+    mData.outputEvents = mOutputEvents.get();
+    mToProcessor.transferChangesTo(mInputChanges);
+    if (mDiscardChanges.exchange(false, std::memory_order_acq_rel))
+        mInputChanges.clearQueue();
+    mData.inputParameterChanges = &mInputChanges;
+    mData.outputParameterChanges = &mOutputChanges;
+    mOutputChanges.clearQueue();
+    mProcessor->process(mData);
+    mToController.transferChangesFrom(mOutputChanges);
+    mInputChanges.clearQueue();
+    if (mInputEvents)
+        mInputEvents->clear();
+}
+
+void CVST3Loader::onTimer()
+{
+    ParamID id = 0;
+    ParamValue value = 0.0;
+    int32 offset = 0;
+    while (mController && mToController.getNextChange(id, value, offset))
+        mController->setParamNormalized(id, value);
+}
+
+bool CVST3Loader::PushToProcessor(int32_t id, double value, int32_t sampleOffset)
+{
+    return mToProcessor.addChange(static_cast<ParamID>(id), value, sampleOffset);
+}
+
+tresult PLUGIN_API CVST3Loader::getName(String128 name)
+{
+    if (!name)
+        return kInvalidArgument;
+    String text(kHostName);
+    text.copyTo16(name, 0, 127);
+    return kResultOk;
+}
+
+tresult PLUGIN_API CVST3Loader::createInstance(TUID, TUID, void** obj)
+{
+    // Messages and attribute lists are not offered: connected parts talk to each other directly.
+    if (obj)
+        *obj = nullptr;
+    return kResultFalse;
+}
+
+tresult PLUGIN_API CVST3Loader::beginEdit(ParamID id)
+{
+    if (mOwner)
+    {
+        mOwner->TouchParameter(Decimal(static_cast<int32_t>(id)));
+        mOwner->SetForwardChanges(false);
+    }
+    return kResultOk;
+}
+
+tresult PLUGIN_API CVST3Loader::performEdit(ParamID id, ParamValue value)
+{
+    if (mOwner)
+        mOwner->SetParameterNormalizedValue(Decimal(static_cast<int32_t>(id)), value);
+    mToProcessor.addChange(id, value, 0);
+    return kResultOk;
+}
+
+tresult PLUGIN_API CVST3Loader::endEdit(ParamID id)
+{
+    if (mOwner)
+    {
+        mOwner->ReleaseParameter(Decimal(static_cast<int32_t>(id)));
+        mOwner->SetForwardChanges(true);
+    }
+    return kResultOk;
+}
+
+tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
+{
+    tresult result = kResultFalse;
+    if ((flags & kIoChanged) && mComponent)
+    {
+        SetupBuses();
+        result = kResultOk;
+    }
+    if (flags & kParamValuesChanged)
+    {
+        if (mFakeHost && mOwner)
+            for (int32_t i = 0; i < mFakeHost->GetParameterCount(); ++i)
+            {
+                std::string name;
+                float value = 0.0f;
+                bool automatable = false;
+                mFakeHost->GetParameterInfo(i, name, value, automatable);
+                mOwner->SetParameterNormalizedValue(Decimal(i), value);
+            }
+        result = kResultOk;
+    }
+    if (flags & kParamTitlesChanged)
+    {
+        if (mOwner)
+            mOwner->RefreshParameters();
+        result = kResultOk;
+    }
+    if (flags & kLatencyChanged)
+    {
+        if (mOwner && mProcessor)
+            mOwner->SetSignalLatency(static_cast<int>(mProcessor->getLatencySamples()));
+        result = kResultOk;
+    }
+    if (flags & kMidiCCAssignmentChanged)
+    {
+        BuildMidiControllerMap();
+        result = kResultOk;
+    }
+    return result;
+}
+
+tresult PLUGIN_API CVST3Loader::queryInterface(const TUID iid, void** obj)
+{
+    if (!obj)
+        return kInvalidArgument;
+    if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) || FUnknownPrivate::iidEqual(iid, IHostApplication::iid))
+        *obj = static_cast<IHostApplication*>(this);
+    else if (FUnknownPrivate::iidEqual(iid, IComponentHandler::iid))
+        *obj = static_cast<IComponentHandler*>(this);
+    else if (FUnknownPrivate::iidEqual(iid, IUnitHandler::iid))
+        *obj = static_cast<IUnitHandler*>(this);
+    else
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    return kResultOk;
+}
+
+CVST3Loader::~CVST3Loader()
+{
+    if (mProcessor && mProcessing)
+        mProcessor->setProcessing(false);
+    if (mComponent && mActive)
+        mComponent->setActive(false);
+    std::cout << "Delete\n";
+    mData.unprepare();
+    if (mConnected)
+    {
+        mProcessorConnection->disconnect(mControllerConnection);
+        mControllerConnection->disconnect(mProcessorConnection);
+    }
+    ReleaseAndForget(mProcessorConnection);
+    ReleaseAndForget(mControllerConnection);
+    if (mController)
+        mController->setComponentHandler(nullptr);
+    if (mControllerInitialized)
+        mController->terminate();
+    if (mComponentInitialized)
+        mComponent->terminate();
+    ReleaseAndForget(mUnitInfo);
+    ReleaseAndForget(mMidiMapping);
+    ReleaseAndForget(mController);
+    ReleaseAndForget(mComponent);
+    ReleaseAndForget(mProcessor);
+}

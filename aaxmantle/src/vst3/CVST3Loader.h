@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/vst3/EventList.h"
+#include "platform/vst3/HostProcessData.h"
+#include "platform/vst3/ParameterChangeTransfer.h"
+#include "platform/vst3/ParameterChanges.h"
+
+#include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "pluginterfaces/vst/ivstunits.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IFakeHostOwner;
+class IFakeHost;
+
+// The host side of the loaded plug-in: creates, initialises and connects its processor and
+// controller, owns every block's process data, and answers the plug-in's calls back. Its
+// reference counting is inert; its fake host deletes it.
+class CVST3Loader : public Steinberg::Vst::IHostApplication,
+                    public Steinberg::Vst::IComponentHandler,
+                    public Steinberg::Vst::IUnitHandler
+{
+public:
+    static constexpr const char* kHostName = "Velmora AAX Mantle";
+    static constexpr int kMaxBlock = 256;
+    static constexpr int kMidiTables = 16;
+    static constexpr int kMidiEntries = 130;
+
+    // Takes over one reference of the factory, dropped once the plug-in objects exist.
+    CVST3Loader(Steinberg::IPluginFactory* factory, const Steinberg::PClassInfo& classInfo, IFakeHostOwner* owner,
+                IFakeHost* fakeHost);
+    virtual ~CVST3Loader();
+    CVST3Loader(const CVST3Loader&) = delete;
+    CVST3Loader& operator=(const CVST3Loader&) = delete;
+
+    bool setupProcessing();
+    // Audio thread: point the buses at the block's channels, then run the block.
+    void BindBuffers(float* const* inputs, float* const* outputs, const int32_t* sideChainIndex);
+    void ProcessBlock(int32_t frames, bool playing);
+    // Main thread: hands the processor's output changes to the controller.
+    void onTimer();
+
+    Steinberg::Vst::IAudioProcessor* GetProcessor() const { return mProcessor; }
+    Steinberg::Vst::IComponent* GetComponent() const { return mComponent; }
+    Steinberg::Vst::IEditController* GetController() const { return mController; }
+    Steinberg::Vst::ProcessContext& GetProcessContext() { return mContext; }
+    int32_t GetChannelMode() const { return mChannelMode; }
+    void SetChannelMode(int32_t mode) { mChannelMode = mode; }
+    int32_t GetMeterParameterId() const { return mMeterId; }
+    int32_t GetBypassParameterId() const { return mBypassId; }
+    const std::string& GetBypassParameterIdText() const { return mBypassText; }
+    int32_t GetProgramChangeParameter(int channel) const { return mProgramChangeIds[static_cast<size_t>(channel)]; }
+    int32_t GetMidiControllerParameter(int channel, int controller) const;
+    bool PushToProcessor(int32_t id, double value, int32_t sampleOffset);
+    void DiscardPendingChanges() { mDiscardChanges.store(true, std::memory_order_release); }
+
+    // IHostApplication
+    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
+    Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID cid, Steinberg::TUID iid, void** obj) override;
+    // IComponentHandler
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override;
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override;
+    // IUnitHandler
+    Steinberg::tresult PLUGIN_API notifyUnitSelection(Steinberg::Vst::UnitID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API notifyProgramListChange(Steinberg::Vst::ProgramListID, Steinberg::int32) override
+    {
+        return Steinberg::kResultOk;
+    }
+    // FUnknown
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    void Initialize();
+    void DescribeParameters();
+    void SetupBuses();
+    void BuildMidiControllerMap();
+
+    IFakeHostOwner* mOwner;
+    IFakeHost* mFakeHost;
+    Steinberg::Vst::IAudioProcessor* mProcessor = nullptr;
+    Steinberg::Vst::IComponent* mComponent = nullptr;
+    Steinberg::Vst::IEditController* mController = nullptr;
+    Steinberg::Vst::IUnitInfo* mUnitInfo = nullptr;
+    Steinberg::Vst::IMidiMapping* mMidiMapping = nullptr;
+    Steinberg::Vst::IConnectionPoint* mProcessorConnection = nullptr;
+    Steinberg::Vst::IConnectionPoint* mControllerConnection = nullptr;
+    bool mComponentInitialized = false;
+    bool mControllerInitialized = false;
+    bool mConnected = false;
+    bool mActive = false;
+    bool mProcessing = false;
+    bool mWasPlaying = false;
+    std::atomic<bool> mDiscardChanges{false};
+
+    Steinberg::Vst::HostProcessData mData;
+    Steinberg::Vst::ProcessContext mContext{};
+    Steinberg::Vst::ParameterChanges mInputChanges;
+    Steinberg::Vst::ParameterChanges mOutputChanges;
+    std::unique_ptr<Steinberg::Vst::EventList> mInputEvents;
+    std::unique_ptr<Steinberg::Vst::EventList> mOutputEvents;
+    Steinberg::Vst::ParameterChangeTransfer mToProcessor;
+    Steinberg::Vst::ParameterChangeTransfer mToController;
+
+    uint32_t mMainInputs = 0;
+    uint32_t mAuxInputs = 0;
+    uint32_t mMainOutputs = 0;
+    int32_t mChannelMode = 1;
+    int32_t mMeterId = -1;
+    int32_t mBypassId = -1;
+    std::string mBypassText;
+    std::array<int32_t, 16> mProgramChangeIds{};
+    std::vector<int32_t> mMidiControllerMap; // [channel * kMidiEntries + controller]
+};
