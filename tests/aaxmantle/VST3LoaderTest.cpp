@@ -8,6 +8,7 @@
 #include "recorder/EffectRecord.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,14 @@ TEST_F(VST3LoaderTest, ChoosesTheAudioClassAndBringsOneObjectUpAsAHostWould)
     EXPECT_STREQ(mRecord->mHostName, "Velmora AAX Mantle");
     EXPECT_EQ(mRecord->mConnectCalls, 2);
     EXPECT_EQ(mRecord->mConnectedToItself, 2);
+    EXPECT_EQ(mRecord->mMessagesAllocated, 2);
+    void* object = reinterpret_cast<void*>(1);
+    Steinberg::TUID cid;
+    Steinberg::Vst::IMessage::iid.toTUID(cid);
+    Steinberg::TUID other;
+    Steinberg::Vst::IAttributeList::iid.toTUID(other);
+    EXPECT_EQ(mHost->GetLoader()->createInstance(cid, other, &object), Steinberg::kResultFalse);
+    EXPECT_EQ(object, nullptr);
     EXPECT_EQ(mRecord->mSetupRate, 96000.0);
     EXPECT_EQ(mRecord->mSetupMaxBlock, CVST3Loader::kMaxBlock);
     EXPECT_EQ(mRecord->mActivations, 1);

@@ -7,6 +7,7 @@
 #include "base/source/fstring.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "public.sdk/source/common/memorystream.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
 
 #include <cstdio>
 #include <iostream>
@@ -346,11 +347,23 @@ tresult PLUGIN_API CVST3Loader::getName(String128 name)
     return kResultOk;
 }
 
-tresult PLUGIN_API CVST3Loader::createInstance(TUID, TUID, void** obj)
+tresult PLUGIN_API CVST3Loader::createInstance(TUID cid, TUID iid, void** obj)
 {
-    // Messages and attribute lists are not offered: connected parts talk to each other directly.
-    if (obj)
-        *obj = nullptr;
+    if (!obj)
+        return kInvalidArgument;
+    const FUID classId = FUID::fromTUID(cid);
+    const FUID interfaceId = FUID::fromTUID(iid);
+    if (classId == IMessage::iid && interfaceId == IMessage::iid)
+    {
+        *obj = static_cast<IMessage*>(new HostMessage);
+        return kResultOk;
+    }
+    if (classId == IAttributeList::iid && interfaceId == IAttributeList::iid)
+    {
+        *obj = static_cast<IAttributeList*>(new HostAttributeList);
+        return kResultOk;
+    }
+    *obj = nullptr;
     return kResultFalse;
 }
 

@@ -12,6 +12,7 @@ struct EffectRecord
     int mTerminateCalls = 0;
     int mConnectCalls = 0;
     int mConnectedToItself = 0;
+    int mMessagesAllocated = 0;
     int mActivations = 0;
     int mDeactivations = 0;
     char mProcessingLog[64] = {}; // '1' for setProcessing(true), '0' for false

@@ -71,7 +71,12 @@ public:
         FUnknownPtr<IConnectionPoint> self(static_cast<IAudioProcessor*>(this));
         if (other == self.getInterface())
             ++gRecord.mConnectedToItself;
-        return SingleComponentEffect::connect(other);
+        const tresult result = SingleComponentEffect::connect(other);
+        // Messages to the peer come from the host context.
+        IPtr<IMessage> message = owned(allocateMessage());
+        if (message && message->getAttributes())
+            ++gRecord.mMessagesAllocated;
+        return result;
     }
 
     tresult PLUGIN_API setActive(TBool state) SMTG_OVERRIDE
