@@ -14,8 +14,7 @@ enum AAX_EError : AAX_Result
     AAX_ERROR_NULL_OBJECT = -20004,
     AAX_ERROR_INVALID_CHUNK_INDEX = -20006,
     AAX_ERROR_INVALID_CHUNK_ID = -20007,
-    AAX_ERROR_INCORRECT_CHUNK_SIZE = -20008,
-    AAX_ERROR_INVALID_ARGUMENT = -20010
+    AAX_ERROR_INCORRECT_CHUNK_SIZE = -20008
 };
 
 // A size in pixels: vertical first, as the host lays it out.
