@@ -1,0 +1,170 @@
+// tools/vst3-host (JUCE's own VST 3 hosting) loads the test instrument bundle: what it lists and
+// what it renders.
+#include "Vst3TestHost.h"
+
+#include "common/FileBytes.h"
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+namespace
+{
+struct ToolRun
+{
+    int mExit = -1;
+    std::string mOutput;
+};
+
+ToolRun RunTool(const std::string& arguments)
+{
+    ToolRun run;
+    const std::string command = std::string("'") + SOLVANE_VST3_HOST_TOOL + "' " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> chunk{};
+    size_t n = 0;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        run.mOutput.append(chunk.data(), n);
+    const int status = ::pclose(pipe);
+    run.mExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+struct Wav
+{
+    int mRate = 0;
+    int mChannels = 0;
+    std::vector<float> mLeft;
+    std::vector<float> mRight;
+};
+
+uint32_t U32(const std::string& b, size_t at)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+// 16-bit PCM stereo as the tool writes it; empty on anything else.
+Wav ReadWav(const std::string& path)
+{
+    Wav wav;
+    const std::string b = SolvaneTest::ReadBytes(path);
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
+        return wav;
+    for (size_t at = 12; at + 8 <= b.size();)
+    {
+        const std::string id = b.substr(at, 4);
+        const uint32_t size = U32(b, at + 4);
+        if (at + 8 + size > b.size())
+            break;
+        if (id == "fmt " && size >= 16)
+        {
+            uint16_t format = 0, channels = 0, bits = 0;
+            std::memcpy(&format, b.data() + at + 8, 2);
+            std::memcpy(&channels, b.data() + at + 10, 2);
+            std::memcpy(&bits, b.data() + at + 22, 2);
+            if (format != 1 || bits != 16)
+                return Wav{};
+            wav.mChannels = channels;
+            wav.mRate = static_cast<int>(U32(b, at + 12));
+        }
+        else if (id == "data" && wav.mChannels == 2)
+        {
+            for (size_t s = 0; s + 4 <= size; s += 4)
+            {
+                int16_t l = 0, r = 0;
+                std::memcpy(&l, b.data() + at + 8 + s, 2);
+                std::memcpy(&r, b.data() + at + 10 + s, 2);
+                wav.mLeft.push_back(l / 32768.0f);
+                wav.mRight.push_back(r / 32768.0f);
+            }
+        }
+        at += 8 + size + (size & 1);
+    }
+    return wav;
+}
+
+const std::string kBundle = "'" + std::string(SOLVANE_TEST_SYNTH_BUNDLE) + "'";
+}
+
+TEST(Vst3HostTool, ListsTheClassBusesAndParameters)
+{
+    const ToolRun run = RunTool("--list " + kBundle);
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    for (const char* line : {"classes: 1\n",
+                             "class \"Vst3 Test Synth\" vendor \"Solvane Tests\" category \"Instrument|Synth\" "
+                             "version \"1.2.3.4\" instrument yes inputs 0 outputs 2\n",
+                             "output bus 0 \"Stereo Out\" channels 2 enabled\n", "midi input yes\n",
+                             "parameters: 2\n", "parameter 0 \"Gain\" value 0.5 default 0.5",
+                             "parameter 1 \"Tune\" value 0.5 default 0.5"})
+        EXPECT_NE(run.mOutput.find(line), std::string::npos) << line << "\nin:\n" << run.mOutput;
+}
+
+TEST(Vst3HostTool, RendersNotesAtTheirPitchAndSettingsAtTheirSample)
+{
+    SolvaneTest::TempDir dir;
+    SolvaneTest::WriteBytes(dir / "phrase.txt", "# a note, then an octave up and quieter halfway through\n"
+                                                "0.0 set Gain 1.0\n"
+                                                "0.0 on 69 127\n"
+                                                "0.5 set Tune 1.0\n"
+                                                "0.5 set Gain 0.25\n"
+                                                "1.0 off 69\n");
+    const std::string wavPath = (dir / "out.wav").string();
+    // 44100 Hz in blocks of 100 frames: the settings at 0.5 s fall in the middle of a block.
+    const ToolRun run = RunTool("--rate 44100 --block 100 --tail 0.25 --events '" + (dir / "phrase.txt").string() +
+                            "' " + kBundle + " '" + wavPath + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const Wav wav = ReadWav(wavPath);
+    ASSERT_EQ(wav.mRate, 44100);
+    ASSERT_EQ(wav.mLeft.size(), 55125u) << "1.25 s";
+    EXPECT_EQ(wav.mLeft, wav.mRight);
+
+    EXPECT_NEAR(SolvaneTest::MeasureFrequency(wav.mLeft, 1000, 22000, 44100.0), 440.0, 0.2);
+    EXPECT_NEAR(SolvaneTest::MeasureFrequency(wav.mLeft, 22100, 44000, 44100.0), 880.0, 0.4);
+    EXPECT_GT(SolvaneTest::Peak(wav.mLeft, 21950, 22050), 0.9f) << "full level up to the setting";
+    EXPECT_LT(SolvaneTest::Peak(wav.mLeft, 22050, 22250), 0.26f) << "quieter from its sample on";
+    EXPECT_EQ(SolvaneTest::Peak(wav.mLeft, 44100, 55125), 0.0f) << "silent after the note off";
+}
+
+TEST(Vst3HostTool, RefusesBadRequestsWithoutWritingAnything)
+{
+    SolvaneTest::TempDir dir;
+    const std::string wav = " '" + (dir / "out.wav").string() + "'";
+    struct Case
+    {
+        const char* arguments;
+        int exit;
+    } cases[] = {
+        {"--block 0 ", 2},
+        {"--rate 100 ", 2},
+        {"--set Gain=2 ", 2},
+        {"--note 0,200,1 ", 2},
+        {"--set Missing=0.5 ", 1},
+        {"--class Nothing ", 1},
+    };
+    for (const Case& c : cases)
+    {
+        const ToolRun run = RunTool(std::string(c.arguments) + kBundle + wav);
+        EXPECT_EQ(run.mExit, c.exit) << c.arguments << run.mOutput;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.wav")) << c.arguments;
+    }
+    const ToolRun missing = RunTool("'" + (dir / "none.vst3").string() + "'" + wav);
+    EXPECT_EQ(missing.mExit, 1);
+    EXPECT_NE(missing.mOutput.find("no VST 3 classes found"), std::string::npos) << missing.mOutput;
+}
+#else
+TEST(Vst3HostTool, NeedsTheJuceHostingTool)
+{
+    GTEST_SKIP() << "vst3-host is built only with the JUCE library";
+}
+#endif

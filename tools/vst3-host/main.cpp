@@ -1,0 +1,304 @@
+// vst3-host: a VST 3 plug-in bundle loaded and played by JUCE's own VST 3 hosting, to a WAV file.
+//
+//   vst3-host [options] BUNDLE.vst3 [OUT.wav]
+//
+// An independent host for checking a plug-in module from the outside: it lists what the module
+// describes (classes, buses, parameters) and renders timed notes and parameter changes, read from
+// the same events files as solvane-render, to a 16-bit stereo WAV.
+
+#include "EventList.h"
+#include "ToolText.h"
+#include "WavWriter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kUsage =
+    "usage: vst3-host [options] BUNDLE.vst3 [OUT.wav]\n"
+    "  --list             print the module's classes, the instance's buses and parameters\n"
+    "  --class NAME       the class to play when the module has several (default: the first\n"
+    "                     instrument, else the first class)\n"
+    "  --events FILE      timed events, one a line: \"T on KEY VEL\", \"T off KEY\",\n"
+    "                     \"T note KEY DUR [VEL]\", \"T pressure KEY VALUE\",\n"
+    "                     \"T midi STATUS D1 D2\", \"T set NAME VALUE\" (T in seconds, # comments;\n"
+    "                     VALUE is the parameter's normalized value, 0-1)\n"
+    "  --note T,KEY,DUR[,VEL]  a note; may be repeated\n"
+    "  --set NAME=VALUE   a parameter at the start, by name (normalized 0-1); may be repeated\n"
+    "  --rate HZ          sample rate, 8000-192000 (default 48000)\n"
+    "  --block N          host block size in frames, 1-8192 (default 512)\n"
+    "  --tail S           seconds rendered after the last event, 0-60 (default 1)\n"
+    "  --gain G           gain before 16-bit conversion, 0-10 (default 1)\n"
+    "Without OUT.wav nothing is rendered.\n";
+
+struct Options
+{
+    std::string mBundle;
+    std::string mOut;
+    std::string mClass;
+    EventList mEvents;
+    double mRate = 48000.0;
+    int mBlock = 512;
+    double mTail = 1.0;
+    double mGain = 1.0;
+    bool mList = false;
+};
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "vst3-host: %s\n", message.c_str());
+    return 1;
+}
+
+bool Usage(const std::string& message)
+{
+    std::fprintf(stderr, "vst3-host: %s\n%s", message.c_str(), kUsage);
+    return false;
+}
+
+bool Parse(int argc, char** argv, Options& o)
+{
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        std::string error;
+        std::string word;
+        const auto number = [&](double lo, double hi, double& out) {
+            if (value == nullptr || !ToolText::ParseNumber(value, lo, hi, out))
+                return Usage(arg + " wants a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+            ++i;
+            return true;
+        };
+        const auto text = [&](std::string& out) {
+            if (value == nullptr)
+                return Usage(arg + " wants a value");
+            out = value;
+            ++i;
+            return true;
+        };
+        bool ok = true;
+        if (arg == "--help" || arg == "-h")
+        {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
+        else if (arg == "--list")
+            o.mList = true;
+        else if (arg == "--class")
+            ok = text(o.mClass);
+        else if (arg == "--events")
+            ok = text(word) && (o.mEvents.Load(word, error) || Usage(error));
+        else if (arg == "--note")
+            ok = text(word) && (o.mEvents.AddNote(word, error) || Usage(error));
+        else if (arg == "--set")
+            ok = text(word) && (o.mEvents.AddSetting(word, error) || Usage(error));
+        else if (arg == "--rate")
+            ok = number(8000.0, 192000.0, o.mRate);
+        else if (arg == "--block")
+        {
+            double block = 0.0;
+            ok = number(1.0, 8192.0, block);
+            o.mBlock = static_cast<int>(block);
+            if (ok && block != o.mBlock)
+                ok = Usage("--block wants a whole number of frames");
+        }
+        else if (arg == "--tail")
+            ok = number(0.0, 60.0, o.mTail);
+        else if (arg == "--gain")
+            ok = number(0.0, 10.0, o.mGain);
+        else if (!arg.empty() && arg[0] == '-')
+            ok = Usage("unknown option " + arg);
+        else
+            positional.push_back(arg);
+        if (!ok)
+            return false;
+    }
+    if (positional.empty() || positional.size() > 2)
+        return Usage("give the bundle and, to render, the WAV file");
+    o.mBundle = positional[0];
+    if (positional.size() == 2)
+        o.mOut = positional[1];
+    for (const TimedEvent& e : o.mEvents.Sorted())
+        if (e.mKind == TimedEvent::Kind::Parameter && !(e.mValue >= 0.0f && e.mValue <= 1.0f))
+            return Usage("parameter " + e.mName + " wants a normalized value from 0 to 1");
+    return true;
+}
+
+std::string Text(const juce::String& s)
+{
+    return s.toStdString();
+}
+
+void ListClasses(const juce::OwnedArray<juce::PluginDescription>& types)
+{
+    std::printf("classes: %d\n", types.size());
+    for (const juce::PluginDescription* d : types)
+        std::printf("class \"%s\" vendor \"%s\" category \"%s\" version \"%s\" instrument %s inputs %d outputs %d\n",
+                    Text(d->name).c_str(), Text(d->manufacturerName).c_str(), Text(d->category).c_str(),
+                    Text(d->version).c_str(), d->isInstrument ? "yes" : "no", d->numInputChannels,
+                    d->numOutputChannels);
+}
+
+void ListInstance(juce::AudioPluginInstance& p)
+{
+    for (const bool input : {true, false})
+    {
+        for (int b = 0; b < p.getBusCount(input); ++b)
+        {
+            const juce::AudioProcessor::Bus* bus = p.getBus(input, b);
+            std::printf("%s bus %d \"%s\" channels %d %s\n", input ? "input" : "output", b,
+                        Text(bus->getName()).c_str(), bus->getNumberOfChannels(),
+                        bus->isEnabled() ? "enabled" : "disabled");
+        }
+    }
+    std::printf("midi input %s\nmidi output %s\n", p.acceptsMidi() ? "yes" : "no", p.producesMidi() ? "yes" : "no");
+    const auto& params = p.getParameters();
+    std::printf("parameters: %d\n", params.size());
+    for (int i = 0; i < params.size(); ++i)
+    {
+        juce::AudioProcessorParameter* q = params[i];
+        std::printf("parameter %d \"%s\" value %.6g default %.6g text \"%s\" unit \"%s\"\n", i,
+                    Text(q->getName(1024)).c_str(), static_cast<double>(q->getValue()),
+                    static_cast<double>(q->getDefaultValue()), Text(q->getCurrentValueAsText()).c_str(),
+                    Text(q->getLabel()).c_str());
+    }
+}
+
+const juce::PluginDescription* Choose(const juce::OwnedArray<juce::PluginDescription>& types, const std::string& name)
+{
+    for (const juce::PluginDescription* d : types)
+        if (!name.empty() && Text(d->name) == name)
+            return d;
+    if (!name.empty())
+        return nullptr;
+    for (const juce::PluginDescription* d : types)
+        if (d->isInstrument)
+            return d;
+    return types.isEmpty() ? nullptr : types[0];
+}
+
+int Render(juce::AudioPluginInstance& p, const Options& o)
+{
+    std::map<std::string, juce::AudioProcessorParameter*> byName;
+    for (juce::AudioProcessorParameter* q : p.getParameters())
+        byName.emplace(Text(q->getName(1024)), q);
+    const std::vector<TimedEvent> events = o.mEvents.Sorted();
+    for (const TimedEvent& e : events)
+        if (e.mKind == TimedEvent::Kind::Parameter && byName.count(e.mName) == 0)
+            return Fail("the plug-in has no parameter named \"" + e.mName + "\"");
+
+    p.enableAllBuses();
+    p.setNonRealtime(false);
+    p.prepareToPlay(o.mRate, o.mBlock);
+    const int channels = std::max(p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+    const int outputs = p.getTotalNumOutputChannels();
+    if (outputs < 1)
+        return Fail("the plug-in has no audio output");
+    juce::AudioBuffer<float> buffer(channels, o.mBlock);
+    juce::MidiBuffer midi;
+
+    const auto toFrame = [&](double seconds) { return static_cast<long long>(std::llround(seconds * o.mRate)); };
+    std::vector<const TimedEvent*> notes;
+    std::vector<const TimedEvent*> settings;
+    for (const TimedEvent& e : events)
+        (e.mKind == TimedEvent::Kind::Parameter ? settings : notes).push_back(&e);
+    const long long total = toFrame(o.mEvents.End() + o.mTail);
+    std::vector<float> interleaved;
+    interleaved.reserve(static_cast<size_t>(total) * 2);
+    size_t nextNote = 0;
+    size_t nextSetting = 0;
+    long long frame = 0;
+    while (frame < total)
+    {
+        // Settings due now go in before the block; a block ends where the next setting falls, so
+        // each lands on its own sample.
+        for (; nextSetting < settings.size() && toFrame(settings[nextSetting]->mTime) <= frame; ++nextSetting)
+            byName[settings[nextSetting]->mName]->setValueNotifyingHost(settings[nextSetting]->mValue);
+        long long end = std::min(total, frame + o.mBlock);
+        if (nextSetting < settings.size())
+            end = std::min(end, toFrame(settings[nextSetting]->mTime));
+        const int frames = static_cast<int>(end - frame);
+        midi.clear();
+        for (; nextNote < notes.size() && toFrame(notes[nextNote]->mTime) < end; ++nextNote)
+        {
+            const TimedEvent& e = *notes[nextNote];
+            midi.addEvent(juce::MidiMessage(e.mStatus, e.mData1, e.mData2),
+                          static_cast<int>(std::max(0LL, toFrame(e.mTime) - frame)));
+        }
+        buffer.setSize(channels, frames, false, false, true);
+        buffer.clear();
+        p.processBlock(buffer, midi);
+        const float* left = buffer.getReadPointer(0);
+        const float* right = buffer.getReadPointer(outputs > 1 ? 1 : 0);
+        for (int i = 0; i < frames; ++i)
+        {
+            interleaved.push_back(left[i]);
+            interleaved.push_back(right[i]);
+        }
+        frame = end;
+    }
+    p.releaseResources();
+
+    float peak = 0.0f;
+    bool finite = true;
+    for (float s : interleaved)
+    {
+        finite = finite && std::isfinite(s);
+        peak = std::max(peak, std::fabs(s));
+    }
+    if (!finite)
+        return Fail("the plug-in's output holds values that are not finite numbers");
+    const WavWriter::Result written = WavWriter::WriteInterleaved16(o.mOut, static_cast<int>(o.mRate), 2, interleaved,
+                                                                    static_cast<float>(o.mGain));
+    if (!written.mOk)
+        return Fail(written.mError);
+    std::printf("wrote %s: %lld frames at %d Hz, block %d, peak %.4f, clipped %d\n", o.mOut.c_str(), total,
+                static_cast<int>(o.mRate), o.mBlock, static_cast<double>(peak * static_cast<float>(o.mGain)),
+                written.mClipped);
+    return 0;
+}
+
+int Run(const Options& o)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile(types, juce::File::getCurrentWorkingDirectory().getChildFile(o.mBundle).getFullPathName());
+    if (types.isEmpty())
+        return Fail("no VST 3 classes found in " + o.mBundle);
+    if (o.mList)
+        ListClasses(types);
+    const juce::PluginDescription* chosen = Choose(types, o.mClass);
+    if (!chosen)
+        return Fail("the module has no class named \"" + o.mClass + "\"");
+
+    juce::String error;
+    std::unique_ptr<juce::AudioPluginInstance> instance =
+        format.createInstanceFromDescription(*chosen, o.mRate, o.mBlock, error);
+    if (!instance)
+        return Fail("cannot create \"" + Text(chosen->name) + "\": " + Text(error));
+    if (o.mList)
+        ListInstance(*instance);
+    return o.mOut.empty() ? 0 : Render(*instance, o);
+}
+}
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!Parse(argc, argv, options))
+        return 2;
+    // JUCE's hosting runs on a message thread: this one.
+    juce::ScopedJuceInitialiser_GUI juce;
+    return Run(options);
+}
