@@ -1,0 +1,179 @@
+#pragma once
+
+#include "wrapperlib/src/Macros/MappingAudioList.h"
+#include "wrapperlib/src/Macros/MappingValueArrays.h"
+#include "wrapperlib/src/Macros/ParamMappingRecords.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataQueues.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace Velmora::WrapperLib
+{
+class IPeriodicTimer;
+class IProcessDataController;
+class IOutputMidiQueue;
+class ParameterDescriptor;
+class PlugInHandler;
+
+// The plug-in instance's exchange point between the controller (message thread) and the engine
+// slots (host audio thread). The message thread turns parameter values and keyboard notes into
+// packets for the engines; before each engine block the audio thread gathers them with the
+// host's changes and events into the slot's process record, and after the block it hands back
+// what the engine produced. A 20 ms timer drains that into the controller. The rings of the
+// exchange each have one producer and one consumer thread; the audio side never locks, and
+// allocates only for an engine data change that finds no room in its pool.
+class ProcessDataManager
+{
+public:
+    static constexpr uint32_t kSlotCount = 3;
+    static constexpr int kTimerPeriodMs = 20;
+    static constexpr int kMaxReleasesPerTick = 4098;
+    static constexpr int kMaxMessagesPerTick = 514;
+    static constexpr int kMaxValuesPerTick = 514;
+    static constexpr uint32_t kReservedIdCount = 47;
+    static constexpr uint32_t kMaxPointsPerChange = 128;
+    static constexpr uint32_t kMaxLinks = 100;
+    static constexpr uint32_t kMaxMacroTargets = 100;
+
+    // Reserved-id table indexes of the part settings.
+    enum ReservedIndex : uint32_t
+    {
+        kSlot1LowNote = 29,
+        kSlot1HighNote = 30,
+        kSlot1MidiChannel = 31,
+        kSlot1Transpose = 32,
+        kSlot1TransposeOctave = 33,
+        kSlot2LowNote = 34,
+    };
+
+    // MIDI gate words of a row and block.
+    enum MidiGate : uint32_t
+    {
+        kGatePass = 0,
+        kGateHoldFromFirstNote = 1,
+        kGateHold = 2,
+        kGatePassCrossing = 3,
+    };
+
+    // One engine of the slot list the mixer passes in: its handler and processor id.
+    struct SlotEngine
+    {
+        PlugInHandler* mHandler = nullptr;
+        int32_t mProcessorId = -1;
+        // The slot's state word (0 idle, 1 rendered, 2 locked), when the caller has one.
+        std::atomic<int32_t>* mState = nullptr;
+    };
+    static constexpr int32_t kSlotIdle = 0;
+    static constexpr int32_t kSlotRendering = 1;
+    static constexpr int32_t kSlotLocked = 2;
+    using EngineList = std::span<const SlotEngine>;
+
+    // Starts the timer with a 20 ms period when one is given.
+    explicit ProcessDataManager(std::unique_ptr<IPeriodicTimer> timer = nullptr);
+    virtual ~ProcessDataManager();
+    ProcessDataManager(const ProcessDataManager&) = delete;
+    ProcessDataManager& operator=(const ProcessDataManager&) = delete;
+
+    // ---- message thread ----
+    void SetUp(IProcessDataController* controller);
+    bool IsSetUp() const noexcept { return mSetUp.load(std::memory_order_acquire); }
+    // Sizes and fills the slot's value mirrors and finds the slot's reserved ids.
+    void SetUpSlot(uint32_t slot);
+    bool PushParamDataFromProcessorNotify(uint32_t paramId, const void* bytes, uint64_t size, EngineList engines);
+    virtual void timerCallback();
+
+    // ---- audio thread ----
+    bool SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& host, Processor::VelmoraProcessData& record,
+                                 uint32_t slot, EngineList engines, PlugInHandler* handler, bool doParams,
+                                 uint32_t& midiGate) noexcept;
+    // The slot picks the row's own channel pointer arrays.
+    void SetUpAudio(Steinberg::Vst::ProcessData& host, Processor::VelmoraProcessData& record,
+                    PlugInHandler* handler, uint32_t slot = 0) noexcept;
+    bool SetUpParams(Steinberg::Vst::IParameterChanges* changes, Processor::VelmoraProcessData& record, uint32_t slot,
+                     EngineList engines) noexcept;
+    bool AddParameterPacketOnAudioEngineQueue(Processor::VelmoraProcessData& record, EngineList engines,
+                                              uint32_t paramId, float value, int32_t offset, bool deferred) noexcept;
+    void SetUpMidi(Steinberg::Vst::ProcessData& host, Processor::VelmoraProcessData& record, uint32_t slot,
+                   uint32_t& midiGate) noexcept;
+    static bool SteinbergToVelmoraMIDIPacket(const Steinberg::Vst::Event& event,
+                                             Processor::VelmoraMIDIPacket& packet) noexcept;
+    bool ProcessMidiEventInSlots(uint32_t slot, Processor::VelmoraProcessData& record,
+                                 const Processor::VelmoraMIDIPacket& packet, bool fromController,
+                                 uint32_t midiGate) noexcept;
+    virtual void GetReservedParamIndex(int32_t& out, uint32_t reservedIndex, bool centred) const noexcept;
+    bool TearDownVelmoraProcessData(Processor::VelmoraProcessData& record, Steinberg::Vst::ProcessData& host,
+                                    uint32_t slot, EngineList engines, bool firstEngine) noexcept;
+
+    // Message thread, while the set is not rendered: n history buffers for the set's feedback
+    // streams at the sample rate.
+    void ResizeSampleBuffers(uint32_t set, std::size_t n, float sampleRate);
+
+    // The mirror of a parameter (the last value the audio side saw); -1 when out of range.
+    float GetMirrorValue(uint32_t paramId) const noexcept;
+    // Set while the slot's output values are dropped after a full output ring.
+    bool IsOutputLatched(uint32_t slot) const noexcept { return mOutputOverflow[slot].load() != 0; }
+    void SetSendMidiToHost(bool on) noexcept { mSendMidiToHost = on; }
+
+    ProcessDataQueues& GetQueues() noexcept { return *mQueues; }
+    uint8_t GetNoteMap(uint32_t set, uint8_t note) const noexcept { return mNoteMaps[set][note]; }
+    uint32_t GetHeldNoteCount(uint32_t set) const noexcept { return mHeldNotes[set]; }
+
+private:
+    float* MirrorEntry(uint32_t paramId) noexcept;
+    const ParameterDescriptor* Describe(uint32_t paramId) const noexcept;
+    PlugInHandler* HandlerOf(uint32_t slot, EngineList engines) const noexcept;
+    bool AppendMidi(Processor::VelmoraProcessData& record, const Processor::VelmoraMIDIPacket& packet) noexcept;
+    void ExpandMacro(Processor::VelmoraProcessData& record, EngineList engines, uint32_t slot, uint32_t handledId,
+                     const ParameterDescriptor& descriptor, uint32_t pairCount) noexcept;
+    void CollectMacroTargets(uint32_t slot, uint32_t source, float value) noexcept;
+    void DrainSlot(uint32_t slot);
+    void SendKeyboardEcho(Processor::VelmoraProcessData& record, uint32_t slot) noexcept;
+    MappingValueArrays MirrorArrays() const noexcept;
+
+    std::atomic<bool> mSetUp{false};
+    IProcessDataController* mController = nullptr;
+    std::unique_ptr<ProcessDataQueues> mQueues;
+    std::array<std::atomic<uint8_t>, kSlotCount> mOutputOverflow{};
+
+    struct ValuePoint
+    {
+        float mValue;
+        int32_t mOffset;
+    };
+    std::vector<ValuePoint> mPairs;
+    std::vector<int32_t> mLinks;
+    MappingAudioList<MappingParamUpdate> mMacroUpdates{kMaxMacroTargets};
+    MappingAudioList<MappingBaseValue> mMacroBases{kMaxMacroTargets};
+    std::vector<MappingParamUpdate> mMacroTargets;
+
+    std::array<std::vector<float>, kSlotCount> mVstMirror;
+    std::array<std::vector<float>, kSlotCount> mInternalMirror;
+    int32_t mAllSoundsOffId = -1;
+    int32_t mAllNotesOffId = -1;
+    std::array<int32_t, kSlotCount> mFirstKeyboardNoteId{-1, -1, -1};
+    int32_t mMidiChannelId = -1;
+    bool mSendMidiToHost = true;
+    IOutputMidiQueue* mOutputMidi = nullptr;
+    std::array<Processor::ParameterPacket, 128> mKeyboardEcho{};
+    std::array<std::array<uint8_t, 128>, ProcessDataQueues::kSetCount> mNoteMaps{};
+    std::array<uint32_t, ProcessDataQueues::kSetCount> mHeldNotes{};
+    struct AudioPointers
+    {
+        std::array<float*, 2> mInputs{};
+        std::array<float*, 2> mOutputs{};
+        std::array<float*, 2> mAux{};
+    };
+    std::array<AudioPointers, ProcessDataQueues::kSetCount> mAudioPointers{};
+    std::unique_ptr<IPeriodicTimer> mTimer;
+};
+}

@@ -1,0 +1,277 @@
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
+
+#include "basictools/CLog.h"
+#include "wrapperlib/src/Controller/IProcessDataController.h"
+#include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
+
+namespace Velmora::WrapperLib
+{
+using Processor::VelmoraMIDIPacket;
+using Processor::VelmoraProcessData;
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+bool IsNoteOn(const VelmoraMIDIPacket& p) { return (p.mStatus & 0xF0) == 0x90 && p.mData2 > 0; }
+bool IsNoteOff(const VelmoraMIDIPacket& p)
+{
+    return (p.mStatus & 0xF0) == 0x80 || ((p.mStatus & 0xF0) == 0x90 && p.mData2 == 0);
+}
+uint8_t Scale127(float v)
+{
+    const int value = static_cast<int>(v * 127.0f);
+    return static_cast<uint8_t>(value < 0 ? 0 : (value > 127 ? 127 : value));
+}
+}
+
+bool ProcessDataManager::AppendMidi(VelmoraProcessData& record, const VelmoraMIDIPacket& packet) noexcept
+{
+    if (record.mMidi == nullptr || record.mMidiCount >= ProcessDataQueues::kMidiInputListSize)
+        return false;
+    record.mMidi[record.mMidiCount++] = packet;
+    return true;
+}
+
+void ProcessDataManager::SetUpMidi(ProcessData& host, VelmoraProcessData& record, uint32_t slot,
+                                   uint32_t& midiGate) noexcept
+{
+    if (slot >= ProcessDataQueues::kSetCount)
+        return;
+    ProcessDataQueues::QueueSet& set = mQueues->Set(slot);
+    record.mMidi = set.mMidiInputList.get();
+    record.mMidiOut = set.mMidiOutputList.get();
+    record.mMidiOutCount = 0;
+
+    auto drain = [&](SpscRing<VelmoraMIDIPacket>& queue) {
+        VelmoraMIDIPacket packet{};
+        while (midiGate != kGateHold && queue.Pop(packet))
+        {
+            if (ProcessMidiEventInSlots(slot, record, packet, true, midiGate) && midiGate == kGateHoldFromFirstNote)
+            {
+                set.mMidiPendingQueue.Push(packet);
+                midiGate = kGateHold;
+            }
+        }
+    };
+    if (midiGate != kGateHold)
+    {
+        // Held MIDI is replayed first thing in the next open block.
+        drain(set.mMidiInputQueue);
+        drain(set.mMidiPendingQueue);
+    }
+
+    IEventList* events = host.inputEvents;
+    if (events == nullptr)
+        return;
+    int32 n = events->getEventCount();
+    const int32 room = static_cast<int32>(ProcessDataQueues::kMidiInputListSize - record.mMidiCount);
+    if (n > room)
+    {
+        VELMORA_LOG("process", CLog::kError, "too many midi messages in input, overflow, some message are ignored");
+        n = room;
+    }
+    int32_t selected = 0;
+    if (mMidiChannelId >= 0)
+    {
+        const float v = GetMirrorValue(static_cast<uint32_t>(mMidiChannelId));
+        selected = v > 0.0f ? static_cast<int32_t>(v * 16.0f) : 0;
+    }
+    for (int32 i = 0; i < n; ++i)
+    {
+        Event event{};
+        if (events->getEvent(i, event) != kResultOk)
+        {
+            VELMORA_LOG("process", CLog::kError, "error when reading event");
+            continue;
+        }
+        VelmoraMIDIPacket packet{};
+        if (!SteinbergToVelmoraMIDIPacket(event, packet))
+            continue;
+        const int32_t channel = packet.mStatus & 0x0F;
+        VELMORA_LOG("midi", CLog::kInfo, "Note on channel ", channel, " - selected channel = ", selected);
+        if (selected != 0 && selected != channel + 1)
+            continue;
+        if (midiGate == kGateHold)
+        {
+            set.mMidiPendingQueue.Push(packet);
+            continue;
+        }
+        if (ProcessMidiEventInSlots(slot, record, packet, false, midiGate) && midiGate == kGateHoldFromFirstNote)
+        {
+            set.mMidiPendingQueue.Push(packet);
+            midiGate = kGateHold;
+        }
+    }
+}
+
+bool ProcessDataManager::SteinbergToVelmoraMIDIPacket(const Event& event, VelmoraMIDIPacket& packet) noexcept
+{
+    packet.mSampleOffset = event.sampleOffset;
+    packet.mZero = 0;
+    switch (event.type)
+    {
+    case Event::kNoteOnEvent:
+        packet.mStatus = static_cast<uint8_t>(0x90 | (event.noteOn.channel & 0x0F));
+        packet.mData1 = static_cast<uint8_t>(event.noteOn.pitch & 0x7F);
+        packet.mData2 = Scale127(event.noteOn.velocity);
+        packet.mLength = 3;
+        VELMORA_LOG("midi", CLog::kNotice, " send note ON ", int(packet.mData1), " vel ", int(packet.mData2));
+        return true;
+    case Event::kNoteOffEvent:
+        packet.mStatus = static_cast<uint8_t>(0x80 | (event.noteOff.channel & 0x0F));
+        packet.mData1 = static_cast<uint8_t>(event.noteOff.pitch & 0x7F);
+        packet.mData2 = Scale127(event.noteOff.velocity);
+        packet.mLength = 3;
+        VELMORA_LOG("midi", CLog::kNotice, " send note OFF");
+        return true;
+    case Event::kPolyPressureEvent:
+        packet.mStatus = static_cast<uint8_t>(0xA0 | (event.polyPressure.channel & 0x0F));
+        packet.mData1 = static_cast<uint8_t>(event.polyPressure.pitch & 0x7F);
+        packet.mData2 = Scale127(event.polyPressure.pressure);
+        packet.mLength = 3;
+        return true;
+    case Event::kDataEvent:
+    {
+        const uint8_t first = event.data.size > 0 && event.data.bytes != nullptr ? event.data.bytes[0] : 0;
+        if (event.data.type == DataEvent::kMidiSysEx || (first & 0xF0) == 0xF0)
+            VELMORA_LOG("midi", CLog::kNotice, "Receive Sysex Data : ignored");
+        else if ((first & 0xF0) == 0xA0)
+            VELMORA_LOG("midi", CLog::kNotice, "Receive Polyphonic aftertouch event : ignored");
+        else if ((first & 0xF0) == 0xB0)
+            VELMORA_LOG("midi", CLog::kNotice, "Receive CC event : ignored");
+        else if ((first & 0xF0) == 0xC0)
+            VELMORA_LOG("midi", CLog::kNotice, "Receive Program change event : already processed in processor");
+        else if ((first & 0xF0) == 0xD0)
+            VELMORA_LOG("midi", CLog::kNotice, "Receive Channel Aftertouch event : ignored");
+        else if ((first & 0xF0) == 0xE0)
+            VELMORA_LOG("midi", CLog::kNotice, "Receive Pitchbend event : ignored");
+        else
+            VELMORA_LOG("midi", CLog::kNotice, "send data event not implemented");
+        return false;
+    }
+    default:
+        VELMORA_LOG("midi", CLog::kInfo, "This case is not handled here, steinberg event type is ", event.type);
+        return false;
+    }
+}
+
+bool ProcessDataManager::ProcessMidiEventInSlots(uint32_t slot, VelmoraProcessData& record,
+                                                 const VelmoraMIDIPacket& packet, bool fromController,
+                                                 uint32_t midiGate) noexcept
+{
+    const bool held = midiGate == kGateHoldFromFirstNote;
+    const uint8_t note = packet.mData1 & 0x7F;
+    if (slot == 0 || slot == 3)
+    {
+        // Set 3 is the spare row of slot 0 and plays everything as slot 0 does.
+        auto& map = mNoteMaps[slot];
+        bool played = false;
+        if (IsNoteOn(packet))
+        {
+            played = true;
+            if (map[note] == 255)
+                ++mHeldNotes[slot];
+            map[note] = note;
+            if (held)
+                return true;
+        }
+        else if (IsNoteOff(packet))
+        {
+            if (map[note] != 255)
+                --mHeldNotes[slot];
+            map[note] = 255;
+        }
+        AppendMidi(record, packet);
+        return played;
+    }
+    if (slot > 2 || mController == nullptr)
+        return false;
+    if (mController->GetParamDescriptors().GetInstrumentIndexForSlot(slot) < 0 && !mController->GetSmoothTransition())
+    {
+        VELMORA_LOG("parameters", CLog::kDebug, "No instrument on slot ", slot, ", can't process midi events.");
+        return false;
+    }
+    const uint32_t first = slot == 1 ? kSlot1LowNote : kSlot2LowNote;
+    int32_t channelSetting = 0;
+    int32_t low = 0;
+    int32_t high = 127;
+    int32_t semitones = 0;
+    int32_t octaves = 0;
+    GetReservedParamIndex(low, first, false);
+    GetReservedParamIndex(high, first + 1, false);
+    GetReservedParamIndex(channelSetting, first + 2, false);
+    GetReservedParamIndex(semitones, first + 3, true);
+    GetReservedParamIndex(octaves, first + 4, true);
+    const int32_t outChannel =
+        fromController ? (channelSetting > 0 ? channelSetting - 1 : 0) : (packet.mStatus & 0x0F);
+    if ((mController->GetMappingEditStates() & 0x1u) != 0)
+        return false;
+    if (IsNoteOn(packet) && (note < low || note > high))
+        return false;
+    if (channelSetting != 0 && channelSetting != outChannel + 1)
+        return false;
+
+    auto& map = mNoteMaps[slot];
+    // 8-bit sum: a note pushed below 0 wraps high and is refused with those above 127.
+    int32_t t = static_cast<uint8_t>(octaves * 12 + semitones + note);
+    bool played = false;
+    const bool on = IsNoteOn(packet);
+    const bool off = IsNoteOff(packet);
+    if (on)
+    {
+        played = true;
+        if (!held)
+        {
+            if (map[note] == 255)
+                ++mHeldNotes[slot];
+            map[note] = static_cast<uint8_t>(t);
+        }
+    }
+    else if (off)
+    {
+        if (map[note] != 255)
+        {
+            --mHeldNotes[slot];
+            t = map[note];
+        }
+        map[note] = 255;
+    }
+    if (t < 0 || t > 127)
+        return false;
+    if (on && held)
+        return true;
+    VelmoraMIDIPacket out = packet;
+    if (on)
+        out.mStatus = static_cast<uint8_t>(0x90 | outChannel);
+    else if (off)
+        out.mStatus = static_cast<uint8_t>(0x80 | outChannel);
+    out.mData1 = static_cast<uint8_t>(t);
+    AppendMidi(record, out);
+    return played;
+}
+
+void ProcessDataManager::GetReservedParamIndex(int32_t& out, uint32_t reservedIndex, bool centred) const noexcept
+{
+    if (mController == nullptr || reservedIndex >= kReservedIdCount)
+        return;
+    const int32_t id = mController->GetReservedParamId(reservedIndex);
+    if (id == -1)
+        return;
+    const ParameterDescriptor& descriptor = mController->GetParamDescriptors().GetDescriptor(static_cast<uint32_t>(id));
+    const auto n = static_cast<int32_t>(descriptor.GetItemCount());
+    const float v = mController->GetNormalizedValue(static_cast<uint32_t>(id));
+    int32_t index = 0;
+    if (n > 0)
+    {
+        index = static_cast<int32_t>(static_cast<float>(n) * v);
+        if (index > n - 1)
+            index = n - 1;
+        if (index < 0)
+            index = 0;
+    }
+    if (centred)
+        index -= (n - 1) / 2;
+    out = index;
+}
+}

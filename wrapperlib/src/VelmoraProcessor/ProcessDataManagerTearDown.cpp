@@ -1,0 +1,248 @@
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
+
+#include "basictools/CLog.h"
+#include "vezivarozedora/src/Drawing/SampleHistoryBuffer.h"
+#include "wrapperlib/src/Controller/IProcessDataController.h"
+#include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace Velmora::WrapperLib
+{
+using Processor::DataPacket;
+using Processor::ParameterPacket;
+using Processor::VelmoraMIDIPacket;
+using Processor::VelmoraProcessData;
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+constexpr const char* kWrongThreadMessage =
+    "This function be called from the audio thread, OR the audio thread ID is wrong which means another "
+    "functions has been called from the wrong thread";
+// Output data changes taken from one block at most; the rest are dropped with the overflow error.
+constexpr uint32_t kMaxOutputDataPerBlock = 256;
+
+bool IsNote(const VelmoraMIDIPacket& p)
+{
+    const uint8_t kind = p.mStatus & 0xF0;
+    return kind == 0x80 || kind == 0x90;
+}
+}
+
+void ProcessDataManager::ResizeSampleBuffers(uint32_t set, std::size_t n, float sampleRate)
+{
+    if (set >= ProcessDataQueues::kSetCount)
+        return;
+    auto& list = mQueues->Set(set).mSampleHistory;
+    if (list.size() > n)
+        list.resize(n);
+    while (list.size() < n)
+        list.push_back(std::make_unique<VeziVarozedOra::SampleHistoryBuffer>());
+    for (auto& buffer : list)
+        buffer->SetSampleRate(sampleRate);
+}
+
+bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, ProcessData& host, uint32_t slot,
+                                                    EngineList engines, bool firstEngine) noexcept
+{
+    if (slot > 3)
+    {
+        VELMORA_LOG("process", CLog::kError, kWrongThreadMessage);
+        return false;
+    }
+    ProcessDataQueues::QueueSet& set = mQueues->Set(slot);
+    InstrumentParamDescProxy* descriptions = mController != nullptr ? &mController->GetParamDescriptors() : nullptr;
+
+    if (firstEngine && descriptions != nullptr && record.mOutData != nullptr)
+    {
+        uint32_t count = record.mOutDataCount;
+        if (count > kMaxOutputDataPerBlock)
+        {
+            VELMORA_LOG("process", CLog::kError, "overflow too many output messages");
+            count = kMaxOutputDataPerBlock;
+        }
+        for (uint32_t i = 0; i < count && set.mMessageOutputQueue.HasRoom(); ++i)
+        {
+            const DataPacket& change = record.mOutData[i];
+            uint32_t paramId = 0;
+            if (!descriptions->GetParamIdFromEngineIndex(slot, change.mId, paramId))
+            {
+                VELMORA_LOG("parameters", CLog::kError, "Audio Engine parameter not found on processor (ProcessorParamId =",
+                            change.mId, ")");
+                continue;
+            }
+            OutputMessage message{static_cast<int32_t>(paramId), 1, change.mSize, nullptr};
+            message.mData = set.mMessageOutputQueue.AllocateFromPool(change.mSize);
+            if (message.mData == nullptr)
+            {
+                if (descriptions->GetDescriptor(paramId).mMayLoseEngineMessages)
+                    continue;
+                // The one allocation the audio side may make: a change that must not be lost.
+                message.mData = std::malloc(change.mSize == 0 ? 1 : change.mSize);
+                message.mFromPool = 0;
+                if (message.mData == nullptr)
+                    continue;
+            }
+            if (change.mSize > 0 && change.mData != nullptr)
+                std::memcpy(message.mData, change.mData, change.mSize);
+            set.mMessageOutputQueue.Push(message);
+        }
+    }
+    record.mOutDataCount = 0;
+
+    if (!firstEngine)
+    {
+        record.mOutParamCount = 0;
+    }
+    else if (slot < kSlotCount && record.mOutParams != nullptr && descriptions != nullptr &&
+             mOutputOverflow[slot].load(std::memory_order_acquire) == 0)
+    {
+        PlugInHandler* handler = HandlerOf(slot, engines);
+        if (handler == nullptr)
+            VELMORA_LOG("process", CLog::kError, "invalid processor slot id");
+        for (uint32_t i = 0; i < record.mOutParamCount; ++i)
+        {
+            const ParameterPacket& change = record.mOutParams[i];
+            uint32_t paramId = 0;
+            if (!descriptions->GetParamIdFromEngineIndex(slot, change.mId, paramId))
+            {
+                VELMORA_LOG("parameters", CLog::kError, "Audio Engine parameter not found on processor (ProcessorParamId =",
+                            change.mId, ")");
+                continue;
+            }
+            const ParameterDescriptor& descriptor = descriptions->GetDescriptor(paramId);
+            const float value = handler != nullptr ? handler->ScaleIProcessorValueToParam(descriptor, change.mValue)
+                                                   : change.mValue;
+            const ParameterPacket packet{static_cast<int32_t>(paramId), change.mSampleOffset, value};
+            if (!mQueues->AddParameterPacketOnOutputQueue(packet, slot))
+            {
+                // Dropped until the timer has drained the ring.
+                mOutputOverflow[slot].store(1, std::memory_order_release);
+                break;
+            }
+            if (descriptor.HasFlag(ParameterDescriptor::kRealTimeMidi) && mOutputMidi != nullptr)
+                mOutputMidi->AddParameterPacketOnAudioMidiOutputQueue(packet);
+        }
+    }
+    record.mOutParamCount = 0;
+
+    // Every consumed block goes back to the message thread; the set-up took only as many as the
+    // release ring has room for, so none is lost or freed here.
+    if (record.mData != nullptr)
+    {
+        for (uint32_t i = 0; i < record.mDataCount; ++i)
+        {
+            if (!set.mDataReleaseQueue.Push(record.mData[i]))
+                VELMORA_LOG("process", CLog::kError, "data release ring full");
+        }
+    }
+    record.mDataCount = 0;
+    record.mData = nullptr;
+
+    if (firstEngine && record.mFeedbacksNb > 0 && record.mFeedbacks != nullptr)
+    {
+        const auto k = static_cast<std::size_t>(record.mFeedbacksNb);
+        if (set.mSampleHistory.size() < k)
+        {
+            VELMORA_LOG("param", CLog::kError, "Too many feedback streams in the engine");
+        }
+        else
+        {
+            for (std::size_t i = 0; i < k; ++i)
+            {
+                if (record.mFeedbacks[i] != nullptr && record.mFrames > 0)
+                    set.mSampleHistory[i]->Write(record.mFeedbacks[i], static_cast<std::size_t>(record.mFrames));
+            }
+        }
+    }
+
+    if (host.outputEvents != nullptr && mSendMidiToHost && record.mMidiOut != nullptr)
+    {
+        for (uint32_t i = 0; i < record.mMidiOutCount; ++i)
+        {
+            const VelmoraMIDIPacket& p = record.mMidiOut[i];
+            if (!IsNote(p))
+                continue;
+            Event event{};
+            event.sampleOffset = p.mSampleOffset;
+            const bool on = (p.mStatus & 0xF0) == 0x90 && p.mData2 > 0;
+            if (on)
+            {
+                event.type = Event::kNoteOnEvent;
+                event.noteOn.channel = static_cast<int16>(p.mStatus & 0x0F);
+                event.noteOn.pitch = p.mData1;
+                event.noteOn.velocity = static_cast<float>(p.mData2) / 127.0f;
+                event.noteOn.noteId = -1;
+            }
+            else
+            {
+                event.type = Event::kNoteOffEvent;
+                event.noteOff.channel = static_cast<int16>(p.mStatus & 0x0F);
+                event.noteOff.pitch = p.mData1;
+                event.noteOff.velocity = static_cast<float>(p.mData2) / 127.0f;
+                event.noteOff.noteId = -1;
+            }
+            host.outputEvents->addEvent(event);
+        }
+    }
+
+    if (slot < kSlotCount)
+        SendKeyboardEcho(record, slot);
+
+    if (mOutputMidi != nullptr && mOutputMidi->HasQueuedPackets())
+        mOutputMidi->WakeSender();
+    return true;
+}
+
+void ProcessDataManager::SendKeyboardEcho(VelmoraProcessData& record, uint32_t slot) noexcept
+{
+    const int32_t k0 = mFirstKeyboardNoteId[slot];
+    const int32_t slot0First = mFirstKeyboardNoteId[0];
+    if (k0 < 0 || (slot != 0 && slot0First < 0))
+        return;
+    for (auto& entry : mKeyboardEcho)
+        entry = ParameterPacket{-1, 0, 0.0f};
+    auto mark = [&](const VelmoraMIDIPacket& p) {
+        if (!IsNote(p))
+            return;
+        uint8_t key = p.mData1 & 0x7F;
+        if (slot != 0)
+        {
+            // Back to the incoming key that plays this note.
+            const auto& map = mNoteMaps[slot];
+            for (int incoming = 0; incoming < 128; ++incoming)
+            {
+                if (map[incoming] == key)
+                {
+                    key = static_cast<uint8_t>(incoming);
+                    break;
+                }
+            }
+        }
+        const bool on = (p.mStatus & 0xF0) == 0x90 && p.mData2 > 0;
+        mKeyboardEcho[key] = ParameterPacket{k0 + key, 0, on ? static_cast<float>(p.mData2) / 127.0f : 0.0f};
+    };
+    if (record.mMidiOut != nullptr)
+        for (uint32_t i = 0; i < record.mMidiOutCount; ++i)
+            mark(record.mMidiOut[i]);
+    if (record.mMidi != nullptr)
+        for (uint32_t i = 0; i < record.mMidiCount; ++i)
+            mark(record.mMidi[i]);
+    const bool toController = mOutputMidi != nullptr && mOutputMidi->IsControllerOutputEnabled();
+    for (int key = 0; key < 128; ++key)
+    {
+        const ParameterPacket& entry = mKeyboardEcho[key];
+        if (entry.mId == -1)
+            continue;
+        mQueues->AddParameterPacketOnOutputQueue(entry, slot);
+        if (toController)
+            mOutputMidi->AddParameterPacketOnAudioMidiOutputQueue(entry);
+        if (slot != 0)
+            mQueues->AddParameterPacketOnOutputQueue(ParameterPacket{slot0First + key, 0, entry.mValue}, slot);
+    }
+}
+}
