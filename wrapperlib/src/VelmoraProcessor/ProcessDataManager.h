@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wrapperlib/src/Controller/IPeriodicTimer.h"
 #include "wrapperlib/src/Macros/MappingAudioList.h"
 #include "wrapperlib/src/Macros/MappingValueArrays.h"
 #include "wrapperlib/src/Macros/ParamMappingRecords.h"

@@ -1,0 +1,348 @@
+#pragma once
+
+// An instrument of three slots, an engine per slot that names its parameters "e0", "e1", ...,
+// a controller that records what the exchange tells it, and the exchange itself, for the tests
+// of the engine host's queues, block set-up and tear-down.
+
+#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "wrapperlib/src/Controller/IProcessDataController.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParamValue.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace SolvaneTest
+{
+using namespace Velmora::WrapperLib;
+namespace VeziVarozedOra = Velmora::VeziVarozedOra;
+namespace Proc = Velmora::Processor;
+
+// A generation-1 engine with n float parameters named "e<i>"; it renders nothing.
+class NamedParamsEngine : public Proc::IProcessor
+{
+public:
+    explicit NamedParamsEngine(int count)
+    {
+        mInfo.mParameterNumber = count;
+        mInfo.mOutputsNb = 2;
+        mInfo.mVersion = 1;
+        mInfo.mBlockSize = 64;
+    }
+    const Proc::ProcessorInfo* GetInfo() override { return &mInfo; }
+    bool Process(Proc::VelmoraProcessData*) override { return true; }
+    bool SetUpProcessing(const float*) override { return true; }
+    bool Init(Proc::IProcessorHandler* handler) override
+    {
+        mHandler = handler;
+        return true;
+    }
+    bool Terminate() override { return true; }
+    bool GetParameter(std::uint32_t, float* value) override
+    {
+        *value = 0.0f;
+        return true;
+    }
+    bool SetParameter(std::uint32_t id, float value) override
+    {
+        mDirect.push_back({static_cast<std::int32_t>(id), value});
+        return true;
+    }
+    bool SetParameterData(std::uint32_t id, const void*, std::int32_t* size) override
+    {
+        mDirectData.push_back({static_cast<std::int32_t>(id), static_cast<float>(*size)});
+        return true;
+    }
+    bool GetParameterName(std::uint32_t index, Proc::ParameterInfo* info) override
+    {
+        const std::string name = "e" + std::to_string(index);
+        std::strncpy(info->mName, name.c_str(), sizeof(info->mName) - 1);
+        return true;
+    }
+
+    Proc::ProcessorInfo mInfo{};
+    std::vector<std::pair<std::int32_t, float>> mDirect;
+    std::vector<std::pair<std::int32_t, float>> mDirectData;
+};
+
+class NamedParamsFactory : public Proc::IProcessorFactory
+{
+public:
+    explicit NamedParamsFactory(int count) : mCount(count) {}
+    std::int32_t GetVersion() override { return 1; }
+    Proc::IProcessor* CreateProcessor() override
+    {
+        auto* engine = new NamedParamsEngine(mCount);
+        mLast = engine;
+        return engine;
+    }
+    int mCount;
+    NamedParamsEngine* mLast = nullptr;
+};
+
+class RecordingOutputMidi : public IOutputMidiQueue
+{
+public:
+    bool AddParameterPacketOnAudioMidiOutputQueue(const Proc::ParameterPacket& packet) noexcept override
+    {
+        if (mCount < mPackets.size())
+            mPackets[mCount++] = packet;
+        return true;
+    }
+    bool IsControllerOutputEnabled() const noexcept override { return mEnabled; }
+    bool HasQueuedPackets() const noexcept override { return mCount > 0; }
+    void WakeSender() noexcept override { ++mWakes; }
+
+    std::array<Proc::ParameterPacket, 512> mPackets{};
+    std::size_t mCount = 0;
+    int mWakes = 0;
+    bool mEnabled = false;
+};
+
+// The plug-in object as the exchange sees it. Values and edits are kept under a mutex that only
+// the message-thread side of the tests takes; the audio side reads atomics.
+class ExchangeController : public IProcessDataController
+{
+public:
+    explicit ExchangeController(InstrumentParamDescProxy& proxy) : mProxy(proxy) { mReserved.fill(-1); }
+
+    bool GetParamValue(uint32_t paramId, float& value) const override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        const auto it = mValues.find(paramId);
+        if (it == mValues.end())
+            return false;
+        value = it->second;
+        return true;
+    }
+    bool GetInternalParamData(uint32_t paramId, ParamValue& value) const override
+    {
+        float v = 0.0f;
+        if (!GetParamValue(paramId, v))
+            return false;
+        value.SetData(&v, sizeof(v));
+        return true;
+    }
+    bool performEdit(uint32_t source, uint32_t paramId, const ParamValue& value) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        Edit edit{source, paramId, value.IsFloat() ? value.GetFloat() : 0.0f, {}};
+        if (!value.IsFloat())
+        {
+            const auto* bytes = static_cast<const unsigned char*>(value.GetData());
+            edit.mBytes.assign(bytes, bytes + value.GetSize());
+        }
+        mEdits.push_back(std::move(edit));
+        return true;
+    }
+    void ServiceEngineSlots() override { ++mServiced; }
+
+    InstrumentParamDescProxy& GetParamDescriptors() noexcept override { return mProxy; }
+    bool WasProcessCalled() const noexcept override { return mProcessCalled.load(); }
+    int32_t GetReservedParamId(uint32_t index) const noexcept override
+    {
+        return index < mReserved.size() ? mReserved[index] : -1;
+    }
+    float GetNormalizedValue(uint32_t paramId) const noexcept override
+    {
+        for (const auto& [id, value] : mAudioValues)
+            if (id == paramId)
+                return value.load();
+        return -1.0f;
+    }
+    VeziVarozedOra::MidiConfigManager* GetMidiAssignmentManager() noexcept override { return &mMidi; }
+    ParamMappingMgr* GetParamMappingMgr() noexcept override { return nullptr; }
+    uint32_t GetMappingEditStates() const noexcept override { return 0; }
+    std::size_t GetLinkedParamIds(uint32_t, std::span<int32_t>) const noexcept override { return 0; }
+    IOutputMidiQueue* GetOutputMidiQueue() noexcept override { return &mOutputMidi; }
+    bool GetSmoothTransition() const noexcept override { return false; }
+
+    // Parameter values as the controller holds them.
+    void SetValue(uint32_t id, float value)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mValues[id] = value;
+        }
+        for (auto& [audioId, audioValue] : mAudioValues)
+            if (audioId == id)
+                audioValue.store(value);
+    }
+    // A value the audio side may read (reserved part settings), at most 16 of them.
+    void SetAudioValue(uint32_t id, float value)
+    {
+        for (auto& [audioId, audioValue] : mAudioValues)
+        {
+            if (audioId == id || audioId == ParamIds::kNoParam)
+            {
+                audioId = id;
+                audioValue.store(value);
+                return;
+            }
+        }
+    }
+
+    struct Edit
+    {
+        uint32_t mSource;
+        uint32_t mId;
+        float mValue;
+        std::vector<unsigned char> mBytes;
+    };
+    std::vector<Edit> Edits() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mEdits;
+    }
+    void ClearEdits()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mEdits.clear();
+    }
+
+    InstrumentParamDescProxy& mProxy;
+    VeziVarozedOra::MidiConfigManager mMidi;
+    RecordingOutputMidi mOutputMidi;
+    std::atomic<bool> mProcessCalled{false};
+    std::array<int32_t, ProcessDataManager::kReservedIdCount> mReserved{};
+    std::array<std::pair<uint32_t, std::atomic<float>>, 16> mAudioValues;
+    std::atomic<int> mServiced{0};
+
+private:
+    mutable std::mutex mMutex;
+    std::map<uint32_t, float> mValues;
+    std::vector<Edit> mEdits;
+};
+
+// Three slots of the same small instrument: host-visible parameters bound to the engine
+// ("P0".."P7" to e0..e7), one data parameter, the triggers, a reversed-link pair, the
+// controller helpers and the keyboard notes.
+class ExchangeRig
+{
+public:
+    static constexpr uint32_t kFloatParams = 8;
+    static constexpr int kEngineParams = 12;
+
+    ExchangeRig() : mController(mProxy)
+    {
+        for (auto& id : mController.mAudioValues)
+            id.first = ParamIds::kNoParam;
+        for (uint32_t slot = 0; slot < 3; ++slot)
+        {
+            InstrumentParamDesc& desc = mDescriptions.EnsureEntry(slot);
+            Build(desc, slot);
+            mProxy.SetInstrumentIndexForSlot(slot, static_cast<int32_t>(slot));
+            mFactories[slot] = std::make_unique<NamedParamsFactory>(kEngineParams);
+            mHandlers[slot] = std::make_unique<PlugInHandler>("engine" + std::to_string(slot), mFactories[slot].get());
+            mHandlers[slot]->Initialize(nullptr, false);
+            mEngines[slot] = ProcessDataManager::SlotEngine{mHandlers[slot].get(), 7, &mStates[slot]};
+        }
+        mManager.SetUp(&mController);
+        for (uint32_t slot = 0; slot < 3; ++slot)
+            mManager.SetUpSlot(slot);
+    }
+
+    ProcessDataManager::EngineList Engines() const { return {mEngines.data(), mEngines.size()}; }
+    NamedParamsEngine& Engine(uint32_t slot) { return *mFactories[slot]->mLast; }
+
+    static uint32_t Id(uint32_t slot, uint32_t index, bool internal = false)
+    {
+        return ParamIds::MakeParamId(slot, index, internal);
+    }
+    uint32_t Named(uint32_t slot, const std::string& name)
+    {
+        uint32_t local = 0;
+        EXPECT_TRUE(mProxy.FindParamIdByName(slot, name, local)) << name;
+        return ParamIds::LocalIdToParamId(slot, local);
+    }
+
+    InstrumentParamDescArray mDescriptions;
+    InstrumentParamDescProxy mProxy{&mDescriptions};
+    ExchangeController mController;
+    std::array<std::unique_ptr<NamedParamsFactory>, 3> mFactories;
+    std::array<std::unique_ptr<PlugInHandler>, 3> mHandlers;
+    std::array<std::atomic<int32_t>, 3> mStates{};
+    std::array<ProcessDataManager::SlotEngine, 3> mEngines{};
+    ProcessDataManager mManager;
+    uint32_t mCcBase = 0;
+
+private:
+    void Build(InstrumentParamDesc& desc, uint32_t slot)
+    {
+        uint32_t vst = 0;
+        uint32_t internal = 0;
+        auto add = [&](ParameterDescriptor d, bool isInternal) {
+            const uint32_t local = isInternal ? ParamIds::MakeLocalId(internal++, true) : vst++;
+            desc.AddDescriptor(isInternal ? InstrumentParamDesc::Kind::Internal : InstrumentParamDesc::Kind::Vst, d,
+                               local);
+            return local;
+        };
+        auto engineFloat = [&](const std::string& name, int engineIndex) {
+            ParameterDescriptor d;
+            d.mName = name;
+            d.mDefaultValue = ParamValue::FromFloat(0.0f);
+            d.mProcessorIndex = 7;
+            d.mEngineParamIndex = engineIndex;
+            d.mEngineParamName = "e" + std::to_string(engineIndex);
+            const uint32_t local = add(d, false);
+            desc.SetDescriptorPlugInsBinding(local, engineIndex);
+            return local;
+        };
+        for (uint32_t i = 0; i < kFloatParams; ++i)
+            engineFloat("P" + std::to_string(i), static_cast<int>(i));
+        engineFloat("VST3_CtrlAllSoundsOff", 8);
+        engineFloat("VST3_CtrlAllNotesOff", 9);
+        const uint32_t master = engineFloat("Master", 10);
+        {
+            ParameterDescriptor d;
+            d.mName = "Reversed";
+            d.mDefaultValue = ParamValue::FromFloat(0.0f);
+            d.mSendToEngine = false;
+            d.mLinkedMasterId = static_cast<int32_t>(ParamIds::LocalIdToParamId(slot, master));
+            add(d, false);
+        }
+        {
+            ParameterDescriptor d;
+            d.mName = "Blob";
+            const char bytes[8] = {};
+            d.mDefaultValue.SetData(bytes, sizeof(bytes));
+            d.mProcessorIndex = 7;
+            d.mEngineParamIndex = 11;
+            desc.SetDescriptorPlugInsBinding(add(d, true), 11);
+        }
+        const uint32_t firstHelper = vst;
+        for (uint32_t h = 0; h < ParamIds::kMidiCCHelperCount; ++h)
+        {
+            ParameterDescriptor d;
+            d.mName = "CC" + std::to_string(h);
+            d.mDefaultValue = ParamValue::FromFloat(0.0f);
+            d.mSendToEngine = false;
+            add(d, false);
+        }
+        desc.SetFirstMIDICCHelperVstIndex(firstHelper);
+        if (slot == 0)
+            mCcBase = firstHelper;
+        for (uint32_t k = 1; k <= 128; ++k)
+        {
+            ParameterDescriptor d;
+            d.mName = "KeyboardNote" + std::to_string(k);
+            d.mDefaultValue = ParamValue::FromFloat(0.0f);
+            d.mSendToEngine = false;
+            add(d, false);
+        }
+    }
+};
+}
