@@ -3,8 +3,6 @@
 #include "common/AllocationCounter.h"
 #include "common/LogCapture.h"
 #include "engine/LockCounter.h"
-#include "platform/vst3/EventList.h"
-#include "platform/vst3/ParameterChanges.h"
 
 #include <gtest/gtest.h>
 
@@ -15,96 +13,6 @@
 namespace
 {
 using namespace SolvaneTest;
-using Steinberg::Vst::AudioBusBuffers;
-using Steinberg::Vst::Event;
-using Steinberg::Vst::EventList;
-using Steinberg::Vst::IParamValueQueue;
-using Steinberg::Vst::ParameterChanges;
-using Steinberg::Vst::ProcessData;
-
-// One host block of 64 frames, stereo out, with its changes and events.
-struct HostBlock
-{
-    HostBlock()
-    {
-        for (int c = 0; c < 2; ++c)
-            mPointers[c] = mBuffers[c].data();
-        mOutBus.numChannels = 2;
-        mOutBus.channelBuffers32 = mPointers.data();
-        mData.numSamples = 64;
-        mData.numOutputs = 1;
-        mData.outputs = &mOutBus;
-        mData.inputParameterChanges = &mChanges;
-        mData.inputEvents = &mEvents;
-        mData.outputEvents = &mOutEvents;
-    }
-    void Point(uint32_t id, int32_t offset, double value)
-    {
-        Steinberg::int32 index = 0;
-        IParamValueQueue* queue = mChanges.addParameterData(id, index);
-        ASSERT_NE(queue, nullptr);
-        queue->addPoint(offset, value, index);
-    }
-    void NoteOn(int16_t channel, int16_t pitch, float velocity, int32_t offset = 0)
-    {
-        Event e{};
-        e.type = Event::kNoteOnEvent;
-        e.sampleOffset = offset;
-        e.noteOn.channel = channel;
-        e.noteOn.pitch = pitch;
-        e.noteOn.velocity = velocity;
-        mEvents.addEvent(e);
-    }
-    void NoteOff(int16_t channel, int16_t pitch, int32_t offset = 0)
-    {
-        Event e{};
-        e.type = Event::kNoteOffEvent;
-        e.sampleOffset = offset;
-        e.noteOff.channel = channel;
-        e.noteOff.pitch = pitch;
-        mEvents.addEvent(e);
-    }
-    void Clear()
-    {
-        mChanges.clearQueue();
-        mEvents.clear();
-        mOutEvents.clear();
-    }
-
-    std::array<std::array<float, 64>, 2> mBuffers{};
-    std::array<float*, 2> mPointers{};
-    AudioBusBuffers mOutBus{};
-    ParameterChanges mChanges{64, 16};
-    EventList mEvents{2048};
-    EventList mOutEvents{256};
-    ProcessData mData{};
-};
-
-struct ExchangeBlock : ::testing::Test
-{
-    // One row's set-up, as the mixer runs it for the slot's first engine.
-    bool SetUp(uint32_t slot, uint32_t gate = ProcessDataManager::kGatePass)
-    {
-        mGate = gate;
-        mRecord = Proc::MakeProcessData();
-        return rig.mManager.SetUpVelmoraProcessData(host.mData, mRecord, slot, rig.Engines(),
-                                                    rig.mHandlers[slot].get(), true, mGate);
-    }
-    std::vector<Proc::ParameterPacket> Params() const
-    {
-        return {mRecord.mParams, mRecord.mParams + mRecord.mParamCount};
-    }
-    std::vector<Proc::VelmoraMIDIPacket> Midi() const { return {mRecord.mMidi, mRecord.mMidi + mRecord.mMidiCount}; }
-    void Push(uint32_t id, float value)
-    {
-        ASSERT_TRUE(rig.mManager.PushParamDataFromProcessorNotify(id, &value, sizeof(value), rig.Engines()));
-    }
-
-    ExchangeRig rig;
-    HostBlock host;
-    Proc::VelmoraProcessData mRecord{};
-    uint32_t mGate = 0;
-};
 
 TEST_F(ExchangeBlock, FloatPushGoesStraightToTheEngineUntilTheFirstProcessThenThroughTheQueue)
 {

@@ -4,6 +4,8 @@
 // a controller that records what the exchange tells it, and the exchange itself, for the tests
 // of the engine host's queues, block set-up and tear-down.
 
+#include "platform/vst3/EventList.h"
+#include "platform/vst3/ParameterChanges.h"
 #include "vezivarozedora/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Controller/IProcessDataController.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -19,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -146,6 +149,8 @@ public:
             edit.mBytes.assign(bytes, bytes + value.GetSize());
         }
         mEdits.push_back(std::move(edit));
+        if (mOnEdit)
+            mOnEdit();
         return true;
     }
     void ServiceEngineSlots() override { ++mServiced; }
@@ -220,6 +225,7 @@ public:
     std::array<int32_t, ProcessDataManager::kReservedIdCount> mReserved{};
     std::array<std::pair<uint32_t, std::atomic<float>>, 16> mAudioValues;
     std::atomic<int> mServiced{0};
+    std::function<void()> mOnEdit;
 
 private:
     mutable std::mutex mMutex;
@@ -253,6 +259,18 @@ public:
         mManager.SetUp(&mController);
         for (uint32_t slot = 0; slot < 3; ++slot)
             mManager.SetUpSlot(slot);
+    }
+
+    // A part's key range, channel setting (0 all, else 1-16) and transposition, as the
+    // controller holds them (item k of n at k / (n - 1)).
+    void SetPart(uint32_t slot, int low, int high, int channel, int semitones, int octaves)
+    {
+        const uint32_t first = slot == 1 ? ProcessDataManager::kSlot1LowNote : ProcessDataManager::kSlot2LowNote;
+        const std::pair<int, int> values[] = {{low, 128}, {high, 128}, {channel, 17}, {semitones + 12, 25},
+                                              {octaves + 4, 9}};
+        for (uint32_t i = 0; i < 5; ++i)
+            mController.SetAudioValue(static_cast<uint32_t>(mController.mReserved[first + i]),
+                                      static_cast<float>(values[i].first) / static_cast<float>(values[i].second - 1));
     }
 
     ProcessDataManager::EngineList Engines() const { return {mEngines.data(), mEngines.size()}; }
@@ -335,6 +353,33 @@ private:
         desc.SetFirstMIDICCHelperVstIndex(firstHelper);
         if (slot == 0)
             mCcBase = firstHelper;
+        if (slot == 0)
+        {
+            // The part settings the MIDI routing reads, at their reserved-table places.
+            uint32_t place = ProcessDataManager::kSlot1LowNote;
+            for (const char* part : {"Slot1_", "Slot2_"})
+            {
+                const std::pair<const char*, std::size_t> settings[] = {
+                    {"LowNote", 128}, {"HighNote", 128}, {"MidiChannel", 17}, {"Transpose", 25}, {"TransposeOctave", 9}};
+                for (const auto& [name, items] : settings)
+                {
+                    ParameterDescriptor d;
+                    d.mName = std::string(part) + name;
+                    d.mDefaultValue = ParamValue::FromFloat(0.0f);
+                    d.mSendToEngine = false;
+                    ParamItemList& list = desc.NewItemList(d);
+                    for (std::size_t i = 0; i < items; ++i)
+                        list.AddItem(std::to_string(i), static_cast<int32_t>(i));
+                    d.mHasItems = true;
+                    mController.mReserved[place++] = static_cast<int32_t>(add(d, false));
+                }
+            }
+            ParameterDescriptor channel;
+            channel.mName = "MIDI Channel";
+            channel.mDefaultValue = ParamValue::FromFloat(0.0f);
+            channel.mSendToEngine = false;
+            add(channel, true);
+        }
         for (uint32_t k = 1; k <= 128; ++k)
         {
             ParameterDescriptor d;
@@ -345,4 +390,96 @@ private:
         }
     }
 };
+
+using Steinberg::Vst::AudioBusBuffers;
+using Steinberg::Vst::Event;
+using Steinberg::Vst::EventList;
+using Steinberg::Vst::IParamValueQueue;
+using Steinberg::Vst::ParameterChanges;
+using Steinberg::Vst::ProcessData;
+
+// One host block of 64 frames, stereo out, with its changes and events.
+struct HostBlock
+{
+    HostBlock()
+    {
+        for (int c = 0; c < 2; ++c)
+            mPointers[c] = mBuffers[c].data();
+        mOutBus.numChannels = 2;
+        mOutBus.channelBuffers32 = mPointers.data();
+        mData.numSamples = 64;
+        mData.numOutputs = 1;
+        mData.outputs = &mOutBus;
+        mData.inputParameterChanges = &mChanges;
+        mData.inputEvents = &mEvents;
+        mData.outputEvents = &mOutEvents;
+    }
+    void Point(uint32_t id, int32_t offset, double value)
+    {
+        Steinberg::int32 index = 0;
+        IParamValueQueue* queue = mChanges.addParameterData(id, index);
+        ASSERT_NE(queue, nullptr);
+        queue->addPoint(offset, value, index);
+    }
+    void NoteOn(int16_t channel, int16_t pitch, float velocity, int32_t offset = 0)
+    {
+        Event e{};
+        e.type = Event::kNoteOnEvent;
+        e.sampleOffset = offset;
+        e.noteOn.channel = channel;
+        e.noteOn.pitch = pitch;
+        e.noteOn.velocity = velocity;
+        mEvents.addEvent(e);
+    }
+    void NoteOff(int16_t channel, int16_t pitch, int32_t offset = 0)
+    {
+        Event e{};
+        e.type = Event::kNoteOffEvent;
+        e.sampleOffset = offset;
+        e.noteOff.channel = channel;
+        e.noteOff.pitch = pitch;
+        mEvents.addEvent(e);
+    }
+    void Clear()
+    {
+        mChanges.clearQueue();
+        mEvents.clear();
+        mOutEvents.clear();
+    }
+
+    std::array<std::array<float, 64>, 2> mBuffers{};
+    std::array<float*, 2> mPointers{};
+    AudioBusBuffers mOutBus{};
+    ParameterChanges mChanges{64, 16};
+    EventList mEvents{2048};
+    EventList mOutEvents{256};
+    ProcessData mData{};
+};
+
+struct ExchangeBlock : ::testing::Test
+{
+    // One row's set-up, as the mixer runs it for the slot's first engine.
+    bool SetUp(uint32_t slot, uint32_t gate = ProcessDataManager::kGatePass)
+    {
+        mGate = gate;
+        mRecord = Proc::MakeProcessData();
+        return rig.mManager.SetUpVelmoraProcessData(host.mData, mRecord, slot, rig.Engines(),
+                                                    rig.mHandlers[slot].get(), true, mGate);
+    }
+    std::vector<Proc::ParameterPacket> Params() const
+    {
+        return {mRecord.mParams, mRecord.mParams + mRecord.mParamCount};
+    }
+    std::vector<Proc::VelmoraMIDIPacket> Midi() const { return {mRecord.mMidi, mRecord.mMidi + mRecord.mMidiCount}; }
+    void Push(uint32_t id, float value)
+    {
+        ASSERT_TRUE(rig.mManager.PushParamDataFromProcessorNotify(id, &value, sizeof(value), rig.Engines()));
+    }
+
+    ExchangeRig rig;
+    HostBlock host;
+    Proc::VelmoraProcessData mRecord{};
+    uint32_t mGate = 0;
+};
+
 }

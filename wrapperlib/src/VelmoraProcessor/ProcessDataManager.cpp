@@ -124,7 +124,7 @@ void ProcessDataManager::SetUpSlot(uint32_t slot)
     };
     mAllSoundsOffId = idOf(0, "VST3_CtrlAllSoundsOff");
     mAllNotesOffId = idOf(0, "VST3_CtrlAllNotesOff");
-    mMidiChannelId = idOf(0, "MIDI Channel");
+    mMidiChannelId = static_cast<uint32_t>(idOf(0, "MIDI Channel"));
     mFirstKeyboardNoteId[slot] = idOf(slot, "KeyboardNote1");
 }
 

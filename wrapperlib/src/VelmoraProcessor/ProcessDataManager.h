@@ -162,7 +162,7 @@ private:
     int32_t mAllSoundsOffId = -1;
     int32_t mAllNotesOffId = -1;
     std::array<int32_t, kSlotCount> mFirstKeyboardNoteId{-1, -1, -1};
-    int32_t mMidiChannelId = -1;
+    uint32_t mMidiChannelId = 0xFFFFFFFFu; // internal: bit 31 set
     bool mSendMidiToHost = true;
     IOutputMidiQueue* mOutputMidi = nullptr;
     std::array<Processor::ParameterPacket, 128> mKeyboardEcho{};

@@ -3,6 +3,7 @@
 #include "basictools/CLog.h"
 #include "wrapperlib/src/Controller/IProcessDataController.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 
 namespace Velmora::WrapperLib
 {
@@ -72,9 +73,9 @@ void ProcessDataManager::SetUpMidi(ProcessData& host, VelmoraProcessData& record
         n = room;
     }
     int32_t selected = 0;
-    if (mMidiChannelId >= 0)
+    if (mMidiChannelId != ParamIds::kNoParam)
     {
-        const float v = GetMirrorValue(static_cast<uint32_t>(mMidiChannelId));
+        const float v = GetMirrorValue(mMidiChannelId);
         selected = v > 0.0f ? static_cast<int32_t>(v * 16.0f) : 0;
     }
     for (int32 i = 0; i < n; ++i)

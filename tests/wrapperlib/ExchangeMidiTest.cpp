@@ -1,0 +1,187 @@
+#include "ExchangeTestRig.h"
+
+#include "common/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace SolvaneTest;
+
+Proc::VelmoraMIDIPacket Packet(uint8_t status, uint8_t note, uint8_t velocity)
+{
+    return Proc::VelmoraMIDIPacket{status, note, velocity, 0, 0, 3};
+}
+
+using ExchangeMidi = ExchangeBlock;
+
+struct PartCase
+{
+    const char* name;
+    uint32_t slot;
+    int low, high, channel, semitones, octaves;
+    Proc::VelmoraMIDIPacket in;
+    bool fromController;
+    bool appended;
+    uint8_t outStatus;
+    uint8_t outNote;
+};
+
+TEST_F(ExchangeMidi, PartsApplyRangeChannelAndTransposition)
+{
+    const PartCase cases[] = {
+        {"InRangeTransposed", 1, 36, 60, 0, -2, 1, Packet(0x90, 48, 100), false, true, 0x90, 58},
+        {"BelowRange", 1, 36, 60, 0, 0, 0, Packet(0x90, 35, 100), false, false, 0, 0},
+        {"AboveRange", 1, 36, 60, 0, 0, 0, Packet(0x90, 61, 100), false, false, 0, 0},
+        {"ChannelSettingMatches", 2, 0, 127, 3, 0, 0, Packet(0x92, 60, 90), false, true, 0x92, 60},
+        {"ChannelSettingRefuses", 2, 0, 127, 3, 0, 0, Packet(0x90, 60, 90), false, false, 0, 0},
+        {"KeyboardNoteTakesTheSettingsChannel", 1, 0, 127, 5, 0, 0, Packet(0x90, 60, 90), true, true, 0x94, 60},
+        {"TransposedPastTheTop", 1, 0, 127, 0, 0, 2, Packet(0x90, 120, 90), false, false, 0, 0},
+        {"TransposedBelowZero", 2, 0, 127, 0, -5, 0, Packet(0x90, 2, 90), false, false, 0, 0},
+        {"PressureKeepsValueMovesNote", 1, 0, 127, 0, 3, 0, Packet(0xA1, 40, 33), false, true, 0xA1, 43},
+    };
+    for (const PartCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rig.SetPart(c.slot, c.low, c.high, c.channel, c.semitones, c.octaves);
+        mRecord = Proc::MakeProcessData();
+        mRecord.mMidi = rig.mManager.GetQueues().Set(c.slot).mMidiInputList.get();
+        const bool played = rig.mManager.ProcessMidiEventInSlots(c.slot, mRecord, c.in, c.fromController, 0);
+        EXPECT_EQ(played, c.appended && (c.in.mStatus & 0xF0) == 0x90);
+        ASSERT_EQ(mRecord.mMidiCount, c.appended ? 1u : 0u);
+        if (c.appended)
+        {
+            EXPECT_EQ(mRecord.mMidi[0].mStatus, c.outStatus);
+            EXPECT_EQ(mRecord.mMidi[0].mData1, c.outNote);
+            EXPECT_EQ(mRecord.mMidi[0].mData2, c.in.mData2);
+        }
+    }
+}
+
+TEST_F(ExchangeMidi, ANoteEndsWhereItStartedAfterTheTranspositionChanged)
+{
+    rig.SetPart(1, 36, 60, 0, -2, 1);
+    host.NoteOn(0, 48, 0.8f);
+    ASSERT_TRUE(SetUp(1));
+    ASSERT_EQ(Midi().size(), 1u);
+    EXPECT_EQ(Midi()[0].mData1, 58);
+    EXPECT_EQ(rig.mManager.GetHeldNoteCount(1), 1u);
+    EXPECT_EQ(rig.mManager.GetNoteMap(1, 48), 58);
+
+    rig.SetPart(1, 36, 60, 0, 5, 0);
+    host.Clear();
+    host.NoteOff(0, 48);
+    ASSERT_TRUE(SetUp(1));
+    ASSERT_EQ(Midi().size(), 1u);
+    EXPECT_EQ(Midi()[0].mStatus, 0x80);
+    EXPECT_EQ(Midi()[0].mData1, 58);
+    EXPECT_EQ(rig.mManager.GetHeldNoteCount(1), 0u);
+    EXPECT_EQ(rig.mManager.GetNoteMap(1, 48), 255);
+}
+
+TEST_F(ExchangeMidi, SlotZeroPlaysEverythingAndCountsHeldNotes)
+{
+    host.NoteOn(3, 60, 0.5f, 10);
+    host.NoteOn(3, 64, 0.0f, 11); // velocity 0: a note-off for the engine
+    Event pressure{};
+    pressure.type = Event::kPolyPressureEvent;
+    pressure.sampleOffset = 12;
+    pressure.polyPressure.channel = 3;
+    pressure.polyPressure.pitch = 60;
+    pressure.polyPressure.pressure = 1.0f;
+    host.mEvents.addEvent(pressure);
+    ASSERT_TRUE(SetUp(0));
+    const auto midi = Midi();
+    ASSERT_EQ(midi.size(), 3u);
+    EXPECT_EQ(midi[0].mStatus, 0x93);
+    EXPECT_EQ(midi[0].mData2, 63);
+    EXPECT_EQ(midi[0].mSampleOffset, 10);
+    EXPECT_EQ(midi[1].mData2, 0);
+    EXPECT_EQ(midi[2].mStatus, 0xA3);
+    EXPECT_EQ(midi[2].mData2, 127);
+    EXPECT_EQ(rig.mManager.GetHeldNoteCount(0), 1u);
+}
+
+TEST_F(ExchangeMidi, HostDataEventsAreNotRouted)
+{
+    const struct
+    {
+        uint32_t type;
+        uint8_t first;
+    } cases[] = {{1, 0xB0}, {1, 0xC2}, {1, 0xE0}, {1, 0xD0}, {1, 0xA0}, {1, 0x70}, {0, 0xF0}};
+    for (const auto& c : cases)
+    {
+        uint8_t bytes[3] = {c.first, 1, 2};
+        Event e{};
+        e.type = Event::kDataEvent;
+        e.data.type = c.type;
+        e.data.size = 3;
+        e.data.bytes = bytes;
+        Proc::VelmoraMIDIPacket packet{};
+        EXPECT_FALSE(ProcessDataManager::SteinbergToVelmoraMIDIPacket(e, packet)) << int(c.first);
+    }
+}
+
+TEST_F(ExchangeMidi, GateHoldsTheFirstPlayedNoteAndEverythingAfterItForTheNextOpenBlock)
+{
+    host.NoteOff(0, 30, 1);
+    host.NoteOn(0, 60, 1.0f, 2);
+    host.NoteOn(0, 62, 1.0f, 3);
+    ASSERT_TRUE(SetUp(0, ProcessDataManager::kGateHoldFromFirstNote));
+    EXPECT_EQ(mGate, ProcessDataManager::kGateHold);
+    ASSERT_EQ(Midi().size(), 1u) << "only the note-off before the first played note passes";
+    EXPECT_EQ(Midi()[0].mData1, 30);
+    EXPECT_EQ(rig.mManager.GetQueues().Set(0).mMidiPendingQueue.Size(), 2u);
+
+    // Held completely while the gate stays shut.
+    host.Clear();
+    host.NoteOn(0, 64, 1.0f, 0);
+    ASSERT_TRUE(SetUp(0, ProcessDataManager::kGateHold));
+    EXPECT_EQ(Midi().size(), 0u);
+    EXPECT_EQ(rig.mManager.GetQueues().Set(0).mMidiPendingQueue.Size(), 3u);
+
+    host.Clear();
+    host.NoteOn(0, 70, 1.0f, 0);
+    ASSERT_TRUE(SetUp(0, ProcessDataManager::kGatePass));
+    const auto midi = Midi();
+    ASSERT_EQ(midi.size(), 4u);
+    EXPECT_EQ(midi[0].mData1, 60);
+    EXPECT_EQ(midi[1].mData1, 62);
+    EXPECT_EQ(midi[2].mData1, 64);
+    EXPECT_EQ(midi[3].mData1, 70);
+}
+
+TEST_F(ExchangeMidi, TooManyHostEventsFillTheListAndAreReportedOnce)
+{
+    // Four keyboard notes already wait for slot 0.
+    for (uint32_t k = 1; k <= 4; ++k)
+        Push(rig.Named(0, "KeyboardNote" + std::to_string(k)), 1.0f);
+    for (int i = 0; i < 1030; ++i)
+        host.NoteOn(0, static_cast<int16_t>(i % 128), 0.5f, i % 64);
+    LogCapture log;
+    ASSERT_TRUE(SetUp(0));
+    EXPECT_EQ(mRecord.mMidiCount, 1024u);
+    EXPECT_EQ(Midi()[3].mData1, 3) << "the keyboard notes come first";
+    EXPECT_EQ(Midi()[4].mData1, 0);
+    EXPECT_EQ(Midi()[1023].mData1, (1019 % 128));
+    EXPECT_EQ(log.Count("process", CLog::kError, "too many midi messages in input, overflow"), 1);
+}
+
+TEST_F(ExchangeMidi, SelectedChannelFiltersHostEvents)
+{
+    // "MIDI Channel" at 3/16: only channel 3 (status low nibble 2) passes.
+    const uint32_t channel = rig.Named(0, "MIDI Channel");
+    host.Point(channel, 0, 3.0 / 16.0 + 0.01);
+    ASSERT_TRUE(SetUp(0));
+    EXPECT_FLOAT_EQ(rig.mManager.GetMirrorValue(channel), 3.0f / 16.0f + 0.01f);
+    host.Clear();
+    host.NoteOn(2, 60, 1.0f);
+    host.NoteOn(0, 61, 1.0f);
+    ASSERT_TRUE(SetUp(0));
+    ASSERT_EQ(Midi().size(), 1u);
+    EXPECT_EQ(Midi()[0].mData1, 60);
+}
+}
