@@ -399,9 +399,9 @@ using Steinberg::Vst::ParameterChanges;
 using Steinberg::Vst::ProcessData;
 
 // One host block of 64 frames, stereo out, with its changes and events.
-struct HostBlock
+struct ExchangeHostBlock
 {
-    HostBlock()
+    ExchangeHostBlock()
     {
         for (int c = 0; c < 2; ++c)
             mPointers[c] = mBuffers[c].data();
@@ -477,7 +477,7 @@ struct ExchangeBlock : ::testing::Test
     }
 
     ExchangeRig rig;
-    HostBlock host;
+    ExchangeHostBlock host;
     Proc::VelmoraProcessData mRecord{};
     uint32_t mGate = 0;
 };
