@@ -60,6 +60,24 @@ bool SaveDocumentChecked(const std::string& path, const xml_tools::Document& doc
     });
 }
 
+// The root node of a configuration file, or null when the file cannot be read or parsed or has no
+// root; doc and buffer hold what the node points into. The callers log the failure, so the log
+// names them.
+const xml_tools::Node* OpenConfigFile(const std::string& path, xml_tools::Document& doc, std::string& buffer)
+{
+    const xml_tools::Node* root = nullptr;
+    try
+    {
+        if (xml_tools::LoadFile(path, doc, buffer))
+            root = doc.first_node(xml_tools::kRootNodeName);
+    }
+    catch (const std::exception&)
+    {
+        root = nullptr;
+    }
+    return root;
+}
+
 float ClampUnit(float value) noexcept
 {
     if (!(value > 0.0f))
@@ -637,16 +655,7 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool toControll
 {
     auto doc = std::make_unique<xml_tools::Document>();
     std::string buffer;
-    const xml_tools::Node* root = nullptr;
-    try
-    {
-        if (xml_tools::LoadFile(path, *doc, buffer))
-            root = doc->first_node(xml_tools::kRootNodeName);
-    }
-    catch (const std::exception&)
-    {
-        root = nullptr;
-    }
+    const xml_tools::Node* root = OpenConfigFile(path, *doc, buffer);
     if (!root)
     {
         VELMORA_LOG(kLogChannel, CLog::kError, " Error on opening XML file : filename_plug_prefmidi = ", path);
@@ -767,16 +776,7 @@ bool MidiConfigManager::ImportMIDIConfigFromFile(const std::string& path)
 {
     auto doc = std::make_unique<xml_tools::Document>();
     std::string buffer;
-    const xml_tools::Node* root = nullptr;
-    try
-    {
-        if (xml_tools::LoadFile(path, *doc, buffer))
-            root = doc->first_node(xml_tools::kRootNodeName);
-    }
-    catch (const std::exception&)
-    {
-        root = nullptr;
-    }
+    const xml_tools::Node* root = OpenConfigFile(path, *doc, buffer);
     if (!root)
     {
         VELMORA_LOG(kLogChannel, CLog::kError, " Error on opening XML file : filename_plug_prefmidi = ", path);
