@@ -212,6 +212,10 @@ private:
     const ParameterDescriptor& Descriptor(int32_t id) const;
     float Value(int32_t id) const;
     int32_t SelectorValue(int32_t selector) const;
+    // Whether test holds for the stored value of any selector of the macro's family in the current slot.
+    bool AnyMacroSelector(int32_t macroIndex, bool (*test)(int32_t stored)) const;
+    // The value index of a discrete parameter: trunc(n * value) limited to 0..n-1; 0 without items.
+    static int32_t ValueIndex(std::size_t n, float value);
     bool IsDiscreteToggle(int32_t id) const;
     bool IsMappable(int32_t id) const;
     int32_t NbMapping(int32_t id) const;

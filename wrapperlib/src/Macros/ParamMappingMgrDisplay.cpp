@@ -22,16 +22,6 @@ uint32_t SlotOf(int32_t id)
     return ParamIds::GetSlot(static_cast<uint32_t>(id));
 }
 
-int32_t ValueIndex(std::size_t n, float value)
-{
-    if (n == 0)
-        return 0;
-    const float scaled = std::trunc(static_cast<float>(n) * value);
-    if (!(scaled > 0.0f))
-        return 0;
-    return scaled >= static_cast<float>(n - 1) ? static_cast<int32_t>(n - 1) : static_cast<int32_t>(scaled);
-}
-
 std::string SlotPrefix(uint32_t slot)
 {
     return slot == 0 ? std::string() : "_Slot" + std::to_string(slot) + "_";

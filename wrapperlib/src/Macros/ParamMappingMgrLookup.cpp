@@ -35,17 +35,6 @@ std::string MacroFamilyName(int32_t index)
 {
     return "Macro" + std::to_string(index + 1) + "_Mapped";
 }
-
-// The value index of a discrete parameter: trunc(n * value) limited to 0..n-1; 0 without items.
-int32_t ValueIndex(std::size_t n, float value)
-{
-    if (n == 0)
-        return 0;
-    const float scaled = std::trunc(static_cast<float>(n) * value);
-    if (!(scaled > 0.0f))
-        return 0;
-    return scaled >= static_cast<float>(n - 1) ? static_cast<int32_t>(n - 1) : static_cast<int32_t>(scaled);
-}
 }
 
 bool ParamMappingMgr::ResolveColumn(int32_t id, const MappableSource& entry, int32_t mapping,
@@ -361,7 +350,17 @@ std::vector<HardwareMappingEntry> ParamMappingMgr::ListHardwareMappings() const
     return rows;
 }
 
-bool ParamMappingMgr::IsMacroMapped(int32_t macroIndex) const
+int32_t ParamMappingMgr::ValueIndex(std::size_t n, float value)
+{
+    if (n == 0)
+        return 0;
+    const float scaled = std::trunc(static_cast<float>(n) * value);
+    if (!(scaled > 0.0f))
+        return 0;
+    return scaled >= static_cast<float>(n - 1) ? static_cast<int32_t>(n - 1) : static_cast<int32_t>(scaled);
+}
+
+bool ParamMappingMgr::AnyMacroSelector(int32_t macroIndex, bool (*test)(int32_t stored)) const
 {
     if (mCurrentSlot >= kSlotCount || macroIndex < 0 ||
         static_cast<std::size_t>(macroIndex) >= mSlots[mCurrentSlot].macroParams.size())
@@ -371,27 +370,20 @@ bool ParamMappingMgr::IsMacroMapped(int32_t macroIndex) const
         return false;
     for (int32_t selector : found->second.selectorParams)
     {
-        if (SelectorValue(selector) != kNoMappingParam)
+        if (test(SelectorValue(selector)))
             return true;
     }
     return false;
 }
 
+bool ParamMappingMgr::IsMacroMapped(int32_t macroIndex) const
+{
+    return AnyMacroSelector(macroIndex, [](int32_t stored) { return stored != kNoMappingParam; });
+}
+
 bool ParamMappingMgr::IsMacroMappedToInternal(int32_t macroIndex) const
 {
-    if (mCurrentSlot >= kSlotCount || macroIndex < 0 ||
-        static_cast<std::size_t>(macroIndex) >= mSlots[mCurrentSlot].macroParams.size())
-        return false;
-    const auto found = mSlots[mCurrentSlot].families.find(MacroFamilyName(macroIndex));
-    if (found == mSlots[mCurrentSlot].families.end())
-        return false;
-    for (int32_t selector : found->second.selectorParams)
-    {
-        const int32_t stored = SelectorValue(selector);
-        if (stored < 0 && stored != kNoMappingParam)
-            return true;
-    }
-    return false;
+    return AnyMacroSelector(macroIndex, [](int32_t stored) { return stored < 0 && stored != kNoMappingParam; });
 }
 
 bool ParamMappingMgr::GetSelectedMacroFamily(SlotFamily& out) const
