@@ -1,7 +1,7 @@
 #include "FakeEngineLibrary.h"
+#include "HalfValuesOwner.h"
 
 #include "common/LogCapture.h"
-#include "wrapperlib/src/Controller/IParametersModifier.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -18,29 +18,6 @@ namespace
 {
 using Kind = InstrumentParamDesc::Kind;
 using Sets = std::vector<std::pair<int32_t, float>>;
-
-// Every value 0.5, unchanged since the last preset.
-struct Owner : IParametersModifier
-{
-    float GetParamValueWithFlag(uint32_t, bool& changed) override
-    {
-        changed = false;
-        return 0.5f;
-    }
-    float GetParamValue(uint32_t) override { return 0.5f; }
-    void GetInternalParamData(uint32_t id, uint64_t& size, const void*& data, bool& changed) override
-    {
-        changed = false;
-        GetInternalParamData(id, size, data);
-    }
-    void GetInternalParamData(uint32_t, uint64_t& size, const void*& data) override
-    {
-        size = sizeof(mHalf);
-        data = &mHalf;
-    }
-    bool IsSlotStateFlagSet(uint32_t) override { return true; }
-    float mHalf = 0.5f;
-};
 
 // The fake engine (P0 ... P7) as the only processor, and a description of one slot whose host
 // parameters name it; 81 parameters of another engine close the list, as the loader's appended
@@ -104,7 +81,7 @@ protected:
     SolvaneTest::FakeEngineLibrary engine; // the manager's library, held here for its calls
     InstrumentParamDescArray array;
     InstrumentParamDescProxy proxy{&array};
-    Owner owner;
+    SolvaneTest::HalfValuesOwner owner;
     PlugInsManager manager;
     bool ok = false;
 };

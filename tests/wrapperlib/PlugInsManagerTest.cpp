@@ -1,7 +1,7 @@
 #include "FakeEngineLibrary.h"
+#include "HalfValuesOwner.h"
 
 #include "common/LogCapture.h"
-#include "wrapperlib/src/Controller/IParametersModifier.h"
 #include "wrapperlib/src/VelmoraProcessor/MultiPlugInHandler.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
@@ -19,29 +19,6 @@ using SolvaneTest::LogCapture;
 
 namespace
 {
-// A controller whose every value is 0.5 (4 bytes for internal parameters).
-struct Owner : IParametersModifier
-{
-    float GetParamValueWithFlag(uint32_t, bool& changed) override
-    {
-        changed = false;
-        return 0.5f;
-    }
-    float GetParamValue(uint32_t) override { return 0.5f; }
-    void GetInternalParamData(uint32_t id, uint64_t& size, const void*& data, bool& changed) override
-    {
-        changed = false;
-        GetInternalParamData(id, size, data);
-    }
-    void GetInternalParamData(uint32_t, uint64_t& size, const void*& data) override
-    {
-        size = sizeof(mHalf);
-        data = &mHalf;
-    }
-    bool IsSlotStateFlagSet(uint32_t) override { return true; }
-    float mHalf = 0.5f;
-};
-
 // The fake library's control block, reached through a holder of our own (the manager's holders
 // share the loaded module).
 struct Control
@@ -91,7 +68,7 @@ protected:
         manager = std::make_unique<PlugInsManager>();
     }
 
-    Owner owner;
+    SolvaneTest::HalfValuesOwner owner;
     Control fake{SOLVANE_FAKE_ENGINE};
     Control pair{SOLVANE_FAKE_ENGINE_PAIR};
     std::unique_ptr<PlugInsManager> manager;
