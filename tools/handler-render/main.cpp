@@ -10,7 +10,7 @@
 
 #include "EventList.h"
 #include "HostBlockPlayer.h"
-#include "ToolText.h"
+#include "ToolArgs.h"
 #include "WavWriter.h"
 
 #include "basictools/SharedLibrary.h"
@@ -67,72 +67,48 @@ int Fail(const std::string& message)
     return 1;
 }
 
-bool Usage(const std::string& message)
+bool Parse(ToolArgs& args, Options& o)
 {
-    std::fprintf(stderr, "handler-render: %s\n%s", message.c_str(), kUsage);
-    return false;
-}
-
-bool Parse(int argc, char** argv, Options& o)
-{
-    for (int i = 1; i < argc; ++i)
+    while (args.Next())
     {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        const std::string arg = args.Arg();
         std::string error;
-        const auto number = [&](double lo, double hi, double& out) {
-            if (value == nullptr || !ToolText::ParseNumber(value, lo, hi, out))
-                return Usage(arg + " wants a number from " + std::to_string(lo) + " to " + std::to_string(hi));
-            ++i;
-            return true;
-        };
-        const auto text = [&](std::string& out) {
-            if (value == nullptr)
-                return Usage(arg + " wants a value");
-            out = value;
-            ++i;
-            return true;
-        };
         std::string word;
         bool ok = true;
-        if (arg == "--help" || arg == "-h")
-        {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        }
-        else if (arg == "--library")
-            ok = text(o.mLibrary);
+        if (arg == "--library")
+            ok = args.Text(o.mLibrary);
         else if (arg == "--events")
-            ok = text(word) && (o.mEvents.Load(word, error) || Usage(error));
+            ok = args.Text(word) && (o.mEvents.Load(word, error) || args.Usage(error));
         else if (arg == "--note")
-            ok = text(word) && (o.mEvents.AddNote(word, error) || Usage(error));
+            ok = args.Text(word) && (o.mEvents.AddNote(word, error) || args.Usage(error));
         else if (arg == "--set")
-            ok = text(word) && (o.mEvents.AddSetting(word, error) || Usage(error));
+            ok = args.Text(word) && (o.mEvents.AddSetting(word, error) || args.Usage(error));
         else if (arg == "--block")
-            ok = number(1.0, 4096.0, o.mBlock) && (o.mBlock == std::floor(o.mBlock) || Usage("--block wants whole frames"));
+            ok = args.Number(1.0, 4096.0, o.mBlock) &&
+                 (o.mBlock == std::floor(o.mBlock) || args.Usage("--block wants whole frames"));
         else if (arg == "--fixed")
             o.mFixed = true;
         else if (arg == "--rate")
-            ok = number(8000.0, 192000.0, o.mRate);
+            ok = args.Number(8000.0, 192000.0, o.mRate);
         else if (arg == "--tempo")
-            ok = number(1.0, 350.0, o.mTempo);
+            ok = args.Number(1.0, 350.0, o.mTempo);
         else if (arg == "--tail")
-            ok = number(0.0, 60.0, o.mTail);
+            ok = args.Number(0.0, 60.0, o.mTail);
         else if (arg == "--seconds")
-            ok = number(0.0, 3600.0, o.mSeconds);
+            ok = args.Number(0.0, 3600.0, o.mSeconds);
         else if (arg == "--gain")
-            ok = number(0.0, 10.0, o.mGain);
+            ok = args.Number(0.0, 10.0, o.mGain);
         else if (!arg.empty() && arg[0] == '-')
-            ok = Usage("unknown option " + arg);
+            ok = args.Usage("unknown option " + arg);
         else if (o.mOut.empty())
             o.mOut = arg;
         else
-            ok = Usage("only one output file");
+            ok = args.Usage("only one output file");
         if (!ok)
             return false;
     }
     if (o.mOut.empty())
-        return Usage("no output file");
+        return args.Usage("no output file");
     return true;
 }
 }
@@ -140,7 +116,8 @@ bool Parse(int argc, char** argv, Options& o)
 int main(int argc, char** argv)
 {
     Options o;
-    if (!Parse(argc, argv, o))
+    ToolArgs args("handler-render", kUsage, argc, argv);
+    if (!Parse(args, o))
         return 2;
     if (!o.mEvents.HasMidi())
     {

@@ -9,7 +9,7 @@
 
 #include "EventList.h"
 #include "LoadedProcessor.h"
-#include "ToolText.h"
+#include "ToolArgs.h"
 #include "WavWriter.h"
 
 #include <algorithm>
@@ -67,97 +67,72 @@ int Fail(const std::string& message)
     return 1;
 }
 
-bool Usage(const std::string& message)
+bool Parse(ToolArgs& args, Options& o)
 {
-    std::fprintf(stderr, "solvane-render: %s\n%s", message.c_str(), kUsage);
-    return false;
-}
-
-bool Parse(int argc, char** argv, Options& o)
-{
-    for (int i = 1; i < argc; ++i)
+    while (args.Next())
     {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        const std::string arg = args.Arg();
         std::string error;
-        const auto number = [&](double lo, double hi, double& out) {
-            if (value == nullptr || !ToolText::ParseNumber(value, lo, hi, out))
-                return Usage(arg + " wants a number from " + std::to_string(lo) + " to " + std::to_string(hi));
-            ++i;
-            return true;
-        };
-        const auto text = [&](std::string& out) {
-            if (value == nullptr)
-                return Usage(arg + " wants a value");
-            out = value;
-            ++i;
-            return true;
-        };
         std::string word;
-        if (arg == "--help" || arg == "-h")
+        if (arg == "--library")
         {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        }
-        else if (arg == "--library")
-        {
-            if (!text(o.mLibrary))
+            if (!args.Text(o.mLibrary))
                 return false;
         }
         else if (arg == "--events")
         {
-            if (!text(word))
+            if (!args.Text(word))
                 return false;
             if (!o.mEvents.Load(word, error))
-                return Usage(error);
+                return args.Usage(error);
         }
         else if (arg == "--note")
         {
-            if (!text(word))
+            if (!args.Text(word))
                 return false;
             if (!o.mEvents.AddNote(word, error))
-                return Usage(error);
+                return args.Usage(error);
         }
         else if (arg == "--set")
         {
-            if (!text(word))
+            if (!args.Text(word))
                 return false;
             if (!o.mEvents.AddSetting(word, error))
-                return Usage(error);
+                return args.Usage(error);
         }
         else if (arg == "--state-in")
         {
-            if (!text(o.mStateIn))
+            if (!args.Text(o.mStateIn))
                 return false;
         }
         else if (arg == "--state-out")
         {
-            if (!text(o.mStateOut))
+            if (!args.Text(o.mStateOut))
                 return false;
         }
         else if (arg == "--rate")
         {
-            if (!number(8000.0, 192000.0, o.mRate))
+            if (!args.Number(8000.0, 192000.0, o.mRate))
                 return false;
         }
         else if (arg == "--tempo")
         {
-            if (!number(1.0, 350.0, o.mTempo))
+            if (!args.Number(1.0, 350.0, o.mTempo))
                 return false;
         }
         else if (arg == "--tail")
         {
-            if (!number(0.0, 60.0, o.mTail))
+            if (!args.Number(0.0, 60.0, o.mTail))
                 return false;
         }
         else if (arg == "--seconds")
         {
-            if (!number(0.0, 3600.0, o.mSeconds))
+            if (!args.Number(0.0, 3600.0, o.mSeconds))
                 return false;
         }
         else if (arg == "--gain")
         {
-            if (!number(0.0, 10.0, o.mGain))
+            if (!args.Number(0.0, 10.0, o.mGain))
                 return false;
         }
         else if (arg == "--list")
@@ -166,7 +141,7 @@ bool Parse(int argc, char** argv, Options& o)
         }
         else if (!arg.empty() && arg[0] == '-')
         {
-            return Usage("unknown option " + arg);
+            return args.Usage("unknown option " + arg);
         }
         else if (o.mOut.empty())
         {
@@ -174,11 +149,11 @@ bool Parse(int argc, char** argv, Options& o)
         }
         else
         {
-            return Usage("only one output file");
+            return args.Usage("only one output file");
         }
     }
     if (o.mOut.empty())
-        return Usage("no output file");
+        return args.Usage("no output file");
     return true;
 }
 
@@ -254,7 +229,8 @@ void ListParameters(LoadedProcessor& engine)
 int main(int argc, char** argv)
 {
     Options o;
-    if (!Parse(argc, argv, o))
+    ToolArgs args("solvane-render", kUsage, argc, argv);
+    if (!Parse(args, o))
         return 2;
     if (!o.mEvents.HasMidi())
     {
