@@ -27,6 +27,22 @@ std::int32_t ItemIndex(std::int64_t count, float x)
     return static_cast<std::int32_t>(position);
 }
 
+// The processor's answer to call; false without an initialised processor or when the call throws.
+template <class Call>
+bool AskProcessor(bool initialized, IProcessor* processor, Call&& call)
+{
+    if (!initialized || processor == nullptr)
+        return false;
+    try
+    {
+        return call(*processor);
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
 // Calls into a processor into the handler's own reading: a class that says it implements a
 // generation must be of that generation's interface.
 bool ImplementsGeneration(IProcessor* p, int generation)
@@ -403,58 +419,24 @@ void PlugInHandler::ResetRebufferizer()
 
 bool PlugInHandler::SetParameter(std::uint32_t index, float value)
 {
-    if (!mInitialized || mProcessor == nullptr)
-        return false;
-    try
-    {
-        return mProcessor->SetParameter(index, value);
-    }
-    catch (...)
-    {
-        return false;
-    }
+    return AskProcessor(mInitialized, mProcessor.get(), [&](IProcessor& p) { return p.SetParameter(index, value); });
 }
 
 bool PlugInHandler::GetParameter(std::uint32_t index, float* value)
 {
-    if (!mInitialized || mProcessor == nullptr)
-        return false;
-    try
-    {
-        return mProcessor->GetParameter(index, value);
-    }
-    catch (...)
-    {
-        return false;
-    }
+    return AskProcessor(mInitialized, mProcessor.get(), [&](IProcessor& p) { return p.GetParameter(index, value); });
 }
 
 bool PlugInHandler::SetParameterData(std::uint32_t index, const void* data, std::int32_t* size)
 {
-    if (!mInitialized || mProcessor == nullptr)
-        return false;
-    try
-    {
-        return mProcessor->SetParameterData(index, data, size);
-    }
-    catch (...)
-    {
-        return false;
-    }
+    return AskProcessor(mInitialized, mProcessor.get(),
+                        [&](IProcessor& p) { return p.SetParameterData(index, data, size); });
 }
 
 bool PlugInHandler::GetParameterData(std::uint32_t index, void* data, std::int32_t* size)
 {
-    if (!mInitialized || mProcessor == nullptr)
-        return false;
-    try
-    {
-        return mProcessor->GetParameterData(index, data, size);
-    }
-    catch (...)
-    {
-        return false;
-    }
+    return AskProcessor(mInitialized, mProcessor.get(),
+                        [&](IProcessor& p) { return p.GetParameterData(index, data, size); });
 }
 
 const ProcessorInfo* PlugInHandler::GetProcessorInfo() const
