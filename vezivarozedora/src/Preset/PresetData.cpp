@@ -779,25 +779,34 @@ bool PresetData::EraseValues(const std::vector<std::string>& valueNames, const s
     return erased;
 }
 
-template <class Archive>
-void PresetData::serialize(Archive& archive, unsigned version)
+namespace
 {
-    if (version > kMaxReadVersion)
+// The version check and the id, which version 0 wrote after three flag bytes, a mode and an unused
+// flag of its own.
+template <class Archive>
+void SerializeVersionAndId(Archive& archive, unsigned version, PresetDataId& id)
+{
+    if (version > PresetData::kMaxReadVersion)
         throw std::runtime_error("PresetData version " + std::to_string(version) + " is too high. Can't read preset.");
-    constexpr bool loading = Archive::is_loading::value;
     uint8_t head[3] = {0, 0, 0};
     int32_t headMode = 0;
     bool headUnused = false;
     if (version == 0)
         archive & head[0] & head[1] & head[2] & headMode & headUnused;
-    archive & mId;
-    if (loading && version == 0)
+    archive & id;
+    if (Archive::is_loading::value && version == 0)
     {
-        mId.mLegacyFlags[1] = head[0];
-        mId.mLegacyFlags[0] = head[1];
-        mId.mLegacyFlags[2] = head[2];
-        mId.mMode = headMode >= 2 ? 1 : headMode;
+        id.mLegacyFlags = {head[1], head[0], head[2]};
+        id.mMode = headMode >= 2 ? 1 : headMode;
     }
+}
+}
+
+template <class Archive>
+void PresetData::serialize(Archive& archive, unsigned version)
+{
+    SerializeVersionAndId(archive, version, mId);
+    constexpr bool loading = Archive::is_loading::value;
     archive & mSlotIds;
     if (version >= 3)
         archive & mSlotIdLists;
@@ -830,19 +839,7 @@ void PresetData::serialize(Archive& archive, unsigned version)
 template <class Archive>
 void PresetDataParseHelper::serialize(Archive& archive, unsigned version)
 {
-    if (version > PresetData::kMaxReadVersion)
-        throw std::runtime_error("PresetData version " + std::to_string(version) + " is too high. Can't read preset.");
-    uint8_t head[3] = {0, 0, 0};
-    int32_t headMode = 0;
-    bool headUnused = false;
-    if (version == 0)
-        archive & head[0] & head[1] & head[2] & headMode & headUnused;
-    archive & mId;
-    if (Archive::is_loading::value && version == 0)
-    {
-        mId.mLegacyFlags = {head[1], head[0], head[2]};
-        mId.mMode = headMode >= 2 ? 1 : headMode;
-    }
+    SerializeVersionAndId(archive, version, mId);
 }
 
 template void PresetData::serialize(boost::archive::text_oarchive&, unsigned);
