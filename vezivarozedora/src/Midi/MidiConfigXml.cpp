@@ -30,6 +30,19 @@ std::string_view SkipBlanks(std::string_view text)
     return text.substr(i);
 }
 
+// Passes over leading blanks and one sign; true for a minus.
+bool TakeSign(std::string_view& text)
+{
+    text = SkipBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+    {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    return negative;
+}
+
 std::optional<std::string> Attribute(const xml_tools::Node* node, const char* name)
 {
     return xml_tools::OptionalAttribute(node, name);
@@ -71,13 +84,7 @@ AssignmentCounts CountAssignments(const xml_tools::Node* configNode)
 
 int32_t ReadDecimalInt(std::string_view text)
 {
-    text = SkipBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
-    {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
+    const bool negative = TakeSign(text);
     int64_t value = 0;
     constexpr int64_t kLimit = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1;
     for (const char c : text)
@@ -95,13 +102,7 @@ int32_t ReadDecimalInt(std::string_view text)
 
 float ReadDecimalFloat(std::string_view text)
 {
-    text = SkipBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
-    {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
+    const bool negative = TakeSign(text);
     double value = 0.0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec == std::errc::invalid_argument)
