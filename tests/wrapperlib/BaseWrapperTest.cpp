@@ -186,6 +186,7 @@ public:
     }
 
     using BaseWrapper::stopTimer;
+    void RestartTimer() { BaseWrapper::StartTimer(); }
 
     int32 mInputs = -1;
     int32 mOutputs = -1;
@@ -595,10 +596,13 @@ TEST(BaseWrapperLifecycle, NotifierIsHandedOverAndTakenBackAfterTheTimerStops)
     ASSERT_TRUE(wrapper->isTimerRunning());
 
     // The running timer hands a host change to the controller.
+    // (Read only once the timer has stopped: its ticks run on its own thread.)
     wrapper->addParameterChange(kCutoffId, 0.3, 0);
-    for (int i = 0; i < 200 && synth->getParamNormalized(kCutoffId) != 0.3; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // several timer periods
+    wrapper->stopTimer();
     EXPECT_DOUBLE_EQ(synth->getParamNormalized(kCutoffId), 0.3);
+    wrapper->RestartTimer();
+    ASSERT_TRUE(wrapper->isTimerRunning());
 
     bool timerRanAtHandBack = true;
     synth->mOnNotifier = [&](WrapperLib::NKSHostNotifier* notifier) {
