@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -14,4 +15,8 @@ struct XMLReadContext
     NumericConstants mNumericConstants;
     // Keys are never empty: substitution replaces every occurrence of each key.
     TextConstants mTextConstants;
+    // Named colours of a GUI document, 32-bit ARGB.
+    std::map<std::string, uint32_t> mColourConstants;
+    // The skin the GUI document chose (the folder of its images).
+    std::string mSkinName;
 };
