@@ -16,7 +16,7 @@ struct XMLReadContext
     // Keys are never empty: substitution replaces every occurrence of each key.
     TextConstants mTextConstants;
     // Named colours of a GUI document, 32-bit ARGB.
-    std::map<std::string, uint32_t> mColourConstants;
+    std::map<std::string, uint32_t> mColourConstants = {};
     // The skin the GUI document chose (the folder of its images).
-    std::string mSkinName;
+    std::string mSkinName = {};
 };
