@@ -91,13 +91,16 @@ LogConf ReadLogConf(const std::string& path)
     bool tooLong = false;
     while (ReadLine(in, line, tooLong))
     {
-        if (tooLong)
-        {
-            WarnNotWellFormed(line + "...");
-            continue;
-        }
+        // Blank lines, comments and the performance logger's lines are skipped without a word,
+        // however long: only a line this reader would have used is worth a warning.
         if (line.find_first_not_of(" \t") == std::string::npos || StartsWith(line, "//") || StartsWith(line, "#"))
             continue;
+        if (tooLong)
+        {
+            if (!StartsWith(SplitWords(line).front(), "PERF_"))
+                WarnNotWellFormed(line + "...");
+            continue;
+        }
 
         const std::vector<std::string> words = SplitWords(line);
         if (words.size() != 2)

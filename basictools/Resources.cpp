@@ -30,11 +30,6 @@ std::string WithTrailingSlash(const std::string& folder)
     return (folder.empty() || folder.back() == '/') ? folder : folder + "/";
 }
 
-std::string ModuleBaseName()
-{
-    return pathutils::RemoveFileExtension(pathutils::GetFileName(Resources::GetDyLibFullPath()));
-}
-
 // Its address tells which loaded file holds this code.
 void Anchor() {}
 }
@@ -172,6 +167,20 @@ bool Resources::Find(const std::string& name, std::string& folder, bool warn, bo
     return false;
 }
 
+bool Resources::IsInResourceFolders(const std::string& path)
+{
+    EnsureSearchPaths();
+    if (pathutils::IsInsideFolder(path, mResourcesFolder))
+        return true;
+    for (const std::string& entry : mSearchPaths)
+    {
+        // The empty entry is wherever the host runs: no resource folder.
+        if (!entry.empty() && pathutils::IsInsideFolder(path, entry))
+            return true;
+    }
+    return false;
+}
+
 void Resources::AddNewResourcesPath(const std::string& folder)
 {
     CLog::GetInstance()->Log(kChannel, CLog::kInfo, "AddNewResourcesPath : ", folder);
@@ -222,17 +231,5 @@ std::string Resources::GetHostFullPath()
     if (path.empty())
         std::fputs("GetHostFullPath failed\n", stderr);
     return path;
-}
-
-bool IsRunningInVeziVarozedOraTests()
-{
-    const std::string name = ModuleBaseName();
-    return name == "jucevelmoralibtests" || name == "libjucevelmoralibtests";
-}
-
-bool IsRunningInWrapperLibTests()
-{
-    const std::string name = ModuleBaseName();
-    return name == "wrapperlibtests" || name == "libwrapperlibtests";
 }
 }

@@ -28,6 +28,10 @@ public:
     // install's own folders are searched, never the current directory.
     bool FindLibrary(const std::string& name, std::string& folder, bool warn = false);
 
+    // Whether the path, resolved, lies inside the resources folder or a folder of the search
+    // list (the current directory excepted): where files that name other files may point.
+    bool IsInResourceFolders(const std::string& path);
+
     // Builds the search list once.
     void EnsureSearchPaths();
     std::vector<std::string> GetSearchPaths();
@@ -71,9 +75,4 @@ private:
     std::mutex mListLock;
     std::atomic<bool> mListBuilt{false};
 };
-
-// Whether this library carries the reserved module name of the GUI library's or the
-// wrapper library's test programs.
-bool IsRunningInVeziVarozedOraTests();
-bool IsRunningInWrapperLibTests();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,4 +20,6 @@ struct XMLReadContext
     std::map<std::string, uint32_t> mColourConstants = {};
     // The skin the GUI document chose (the folder of its images).
     std::string mSkinName = {};
+    // Repetitions the macro expander has made while reading with this context; it bounds them.
+    std::size_t mMacroRepetitions = 0;
 };

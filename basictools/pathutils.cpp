@@ -2,6 +2,9 @@
 
 #include "platform/KnownFolders.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace pathutils
 {
 std::string GetParentFolder(const std::string& path)
@@ -63,5 +66,25 @@ bool GetKnownFolderPath(KnownFolderId id, std::string& path)
         return false;
     path = folder;
     return true;
+}
+}
+
+namespace pathutils
+{
+bool IsInsideFolder(const std::string& path, const std::string& folder)
+{
+    if (path.empty() || folder.empty())
+        return false;
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    if (error)
+        return false;
+    std::filesystem::path base = std::filesystem::weakly_canonical(folder, error);
+    if (error)
+        return false;
+    if (!base.has_filename())
+        base = base.parent_path();
+    const std::filesystem::path relative = resolved.lexically_relative(base);
+    return !relative.empty() && *relative.begin() != "..";
 }
 }

@@ -30,3 +30,10 @@ std::string GetFileExtension(const std::string& path);
 // True and the folder's path (no trailing "/"), or false when it cannot be determined.
 bool GetKnownFolderPath(KnownFolderId id, std::string& path);
 }
+
+namespace pathutils
+{
+// Whether path, once links, "." and ".." are resolved, lies inside folder (or is folder). A
+// path or folder that cannot be resolved is never inside.
+bool IsInsideFolder(const std::string& path, const std::string& folder);
+}

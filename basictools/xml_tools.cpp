@@ -76,63 +76,155 @@ bool SyncFile(const std::string& path)
     return ::close(fd) == 0 && synced;
 }
 
-// Position of the first element start tag nested deeper than limit, or npos. Markup that holds
-// no elements (comments, CDATA, processing instructions, declarations) is skipped; quoted
-// attribute values may hold '>'. Malformed text is left for the parser to report.
+// Position of the first element start tag nested deeper than limit, or npos. The scan walks
+// the text exactly as RapidXML's parse_default tokenises it (same character tables, same
+// rules for every kind of markup), so no spelling of a tag can open an element the scan did
+// not count. It stops where the parser would report an error, leaving the message to it.
 std::size_t FindTooDeepElement(const std::string& text, std::size_t limit)
 {
-    const auto skipPast = [&text](std::size_t from, std::string_view end) {
-        const std::size_t at = text.find(end, from);
-        return at == std::string::npos ? text.size() : at + end.size();
+    using Tables = rapidxml::internal::lookup_tables<0>;
+    // The parser reads a NUL-terminated buffer: an embedded NUL ends the text for it too.
+    const char* const begin = text.c_str();
+    const char* p = begin;
+    const auto is = [](const unsigned char* table, char c) { return table[static_cast<unsigned char>(c)] != 0; };
+    // strncmp stops at the terminating NUL: no look-ahead past the end, no length to compute.
+    const auto startsWith = [](const char* at, std::string_view prefix) {
+        return std::strncmp(at, prefix.data(), prefix.size()) == 0;
     };
+    const auto skipWhitespace = [&] {
+        while (is(Tables::lookup_whitespace, *p))
+            ++p;
+    };
+    const auto skipName = [&] {
+        while (is(Tables::lookup_node_name, *p))
+            ++p;
+    };
+    // Skips to just past the terminator; false at the end of the text.
+    const auto skipPast = [&](std::string_view terminator) {
+        for (; *p; ++p)
+        {
+            if (startsWith(p, terminator))
+            {
+                p += terminator.size();
+                return true;
+            }
+        }
+        return false;
+    };
+
+    constexpr std::size_t kStop = std::string::npos;
     std::size_t depth = 0;
-    std::size_t i = 0;
-    while (i < text.size())
+    // Scans the markup after a '<' that does not close an element; kStop on what the parser
+    // refuses, otherwise 0 (done), or 1 (an element was opened).
+    const auto scanNode = [&]() -> std::size_t {
+        if (*p == '?')
+        {
+            ++p;
+            return skipPast("?>") ? 0 : kStop;
+        }
+        if (*p == '!')
+        {
+            if (startsWith(p, "!--"))
+            {
+                p += 3;
+                return skipPast("-->") ? 0 : kStop;
+            }
+            if (startsWith(p, "![CDATA["))
+            {
+                p += 8;
+                return skipPast("]]>") ? 0 : kStop;
+            }
+            if (startsWith(p, "!DOCTYPE") && is(Tables::lookup_whitespace, p[8]))
+            {
+                p += 9;
+                while (*p != '>')
+                {
+                    if (*p == '\0')
+                        return kStop;
+                    if (*p++ == '[')
+                    {
+                        for (int brackets = 1; brackets > 0; ++p)
+                        {
+                            if (*p == '\0')
+                                return kStop;
+                            brackets += *p == '[' ? 1 : *p == ']' ? -1 : 0;
+                        }
+                    }
+                }
+                ++p;
+                return 0;
+            }
+            // Any other "<!" markup runs to the first '>', whatever it holds.
+            return skipPast(">") ? 0 : kStop;
+        }
+        const char* const name = p;
+        skipName();
+        if (p == name)
+            return kStop;
+        skipWhitespace();
+        while (is(Tables::lookup_attribute_name, *p))
+        {
+            ++p;
+            while (is(Tables::lookup_attribute_name, *p))
+                ++p;
+            skipWhitespace();
+            if (*p++ != '=')
+                return kStop;
+            skipWhitespace();
+            const char quote = *p;
+            if (quote != '\'' && quote != '"')
+                return kStop;
+            for (++p; *p && *p != quote; ++p)
+            {
+            }
+            if (*p++ != quote)
+                return kStop;
+            skipWhitespace();
+        }
+        if (*p == '>')
+        {
+            ++p;
+            return 1;
+        }
+        if (p[0] == '/' && p[1] == '>')
+        {
+            p += 2;
+            return 0;
+        }
+        return kStop;
+    };
+
+    if (startsWith(p, "\xEF\xBB\xBF"))
+        p += 3;
+    while (true)
     {
-        if (text[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-        const std::string_view rest(text.data() + i, text.size() - i);
-        if (rest.starts_with("<!--"))
-            i = skipPast(i + 4, "-->");
-        else if (rest.starts_with("<![CDATA["))
-            i = skipPast(i + 9, "]]>");
-        else if (rest.starts_with("<?"))
-            i = skipPast(i + 2, "?>");
-        else if (rest.starts_with("<!"))
-        {
-            // A declaration may hold a bracketed internal subset with '>' inside.
-            int brackets = 0;
-            for (++i; i < text.size() && !(text[i] == '>' && brackets <= 0); ++i)
-                brackets += text[i] == '[' ? 1 : text[i] == ']' ? -1 : 0;
-            ++i;
-        }
-        else if (rest.starts_with("</"))
-        {
-            if (depth > 0)
-                --depth;
-            i = skipPast(i + 2, ">");
-        }
+        if (depth == 0)
+            skipWhitespace();
         else
         {
-            const std::size_t start = i;
-            char quote = 0;
-            for (++i; i < text.size() && (quote || text[i] != '>'); ++i)
-            {
-                if (quote && text[i] == quote)
-                    quote = 0;
-                else if (!quote && (text[i] == '"' || text[i] == '\''))
-                    quote = text[i];
-            }
-            const bool selfClosing = i < text.size() && text[i - 1] == '/';
-            ++i;
-            if (!selfClosing && ++depth > limit)
-                return start;
+            // Element content: text runs up to the next '<'.
+            while (*p && *p != '<')
+                ++p;
         }
+        if (*p != '<')
+            return kStop;
+        if (depth > 0 && p[1] == '/')
+        {
+            p += 2;
+            skipName();
+            skipWhitespace();
+            if (*p++ != '>')
+                return kStop;
+            --depth;
+            continue;
+        }
+        const char* const start = p++;
+        const std::size_t opened = scanNode();
+        if (opened == kStop)
+            return kStop;
+        if (opened == 1 && ++depth > limit)
+            return static_cast<std::size_t>(start - begin);
     }
-    return std::string::npos;
 }
 
 std::string TemporaryPathBeside(const std::string& path)

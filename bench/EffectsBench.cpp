@@ -48,6 +48,29 @@ void BM_Chorus(benchmark::State& state)
 }
 BENCHMARK(BM_Chorus)->DenseRange(0, 2);
 
+// The chorus block that follows an engine reset (Panic): the line is silenced, then it renders.
+void BM_ChorusClearedBlock(benchmark::State& state)
+{
+    ScopedFlushDenormals ftz;
+    CChorus chorus;
+    chorus.Init();
+    chorus.SetParameters(0.9f, 0.5f, 0.7f, 0.6f);
+    float left[kBlockFrames];
+    float right[kBlockFrames];
+    int phase = 0;
+    for (auto _ : state)
+    {
+        FillTone(left, phase);
+        FillTone(right, phase);
+        chorus.Clear();
+        chorus.Render(left, right);
+        benchmark::DoNotOptimize(left);
+        benchmark::DoNotOptimize(right);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockFrames);
+}
+BENCHMARK(BM_ChorusClearedBlock);
+
 void BM_DelaySteady(benchmark::State& state)
 {
     ScopedFlushDenormals ftz;
@@ -91,6 +114,71 @@ void BM_DelayCrossfading(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBlockFrames);
 }
 BENCHMARK(BM_DelayCrossfading);
+
+// The worst block of the delay: turning it on or off (or Panic) silences both channels' lines,
+// then the block renders. Argument: sample rate in Hz (the line grows with it).
+void BM_DelayClearedBlock(benchmark::State& state)
+{
+    ScopedFlushDenormals ftz;
+    const float savedRate = Velmora::Processor::CSampleRate::Rate();
+    Velmora::Processor::CSampleRate::Set(static_cast<float>(state.range(0)));
+    CDelay delays[2];
+    for (CDelay& delay : delays)
+    {
+        delay.Init();
+        delay.SetMix(0.4f);
+        delay.SetFeedback(0.6f);
+    }
+    float left[kBlockFrames] = {};
+    float right[kBlockFrames] = {};
+    int phase = 0;
+    for (auto _ : state)
+    {
+        FillTone(left, phase);
+        FillTone(right, phase);
+        delays[0].Clear();
+        delays[1].Clear();
+        delays[0].Render(left);
+        delays[1].Render(right);
+        benchmark::DoNotOptimize(left);
+        benchmark::DoNotOptimize(right);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockFrames);
+    state.SetLabel(std::to_string(delays[0].LineSize()) + " samples per line");
+    Velmora::Processor::CSampleRate::Set(savedRate);
+}
+BENCHMARK(BM_DelayClearedBlock)->Arg(44100)->Arg(96000);
+
+// The blocks that follow a clear, until the line has been written through once.
+void BM_DelayRecentlyCleared(benchmark::State& state)
+{
+    ScopedFlushDenormals ftz;
+    CDelay delay;
+    delay.Init();
+    delay.SetMix(0.4f);
+    delay.SetFeedback(0.6f);
+    delay.SetTargetTime(5.0f);
+    float block[kBlockFrames] = {};
+    for (int i = 0; i < 1000; ++i)
+        delay.Render(block);
+    int phase = 0;
+    int count = 0;
+    for (auto _ : state)
+    {
+        // A clear every 4,096 blocks keeps every block within a line's length of one.
+        if (count++ % 4096 == 0)
+        {
+            state.PauseTiming();
+            delay.Clear();
+            state.ResumeTiming();
+        }
+        FillTone(block, phase);
+        delay.Render(block);
+        benchmark::DoNotOptimize(block);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockFrames);
+}
+BENCHMARK(BM_DelayRecentlyCleared);
 }
 
 BENCHMARK_MAIN();

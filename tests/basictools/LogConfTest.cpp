@@ -80,6 +80,11 @@ TEST(LogConfRead, Cases)
          kLongWord + "k info\ngui info\n",
          {{"gui", 1}},
          "## WARNING : this line is ignored as not well-formed " + (kLongWord + "k inf").substr(0, 255) + "...\n"},
+        {"long PERF_ and comment lines skipped silently",
+         "PERF_HISTO \"" + std::string(400, 'p') + "\"\n  PERF_X " + std::string(300, '1') + "\n# " + kLongWord + kLongWord +
+             "\n// " + kLongWord + kLongWord + "\ngui info\n",
+         {{"gui", 1}},
+         ""},
         {"last line without line end", "gui info", {{"gui", 1}}, ""},
     };
 

@@ -235,12 +235,42 @@ TEST(PotardMappingFactory, BaseNameAndParametersAreTakenAroundTheLastParenthesis
     EXPECT_EQ(lastComma.centre, 3.0f);
 }
 
-TEST(PotardMappingFactory, NameConstantsAreCreatedOnce)
+// Each name constant is the text of its law in the files, and the factory reads it as that law.
+TEST(PotardMappingFactory, NameConstantsNameTheLawsTheFactoryMakes)
 {
-    EXPECT_EQ(LinearMappingName(), "linear");
-    EXPECT_EQ(&LinearMappingName(), &LinearMappingName());
-    EXPECT_EQ(PotAMappingName(), "PotA");
-    EXPECT_EQ(StToFreqMappingName(), "StToFreq");
+    struct Case
+    {
+        const std::string& name;
+        const char* text;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {LinearMappingName(), "linear", Kind::kLinear},
+        {ReverseMappingName(), "reverse", Kind::kReverse},
+        {PolynomialMappingName(), "X", Kind::kPolynomial},
+        {InvPolynomialMappingName(), "InvX", Kind::kInvPolynomial},
+        {ExponentialMappingName(), "Exp", Kind::kExponential},
+        {BipolarExpMappingName(), "BipolarExp", Kind::kBipolarExp},
+        {BipolarPolynomialMappingName(), "BipolarX", Kind::kBipolarPolynomial},
+        {BipolarVariableCenterInvPowMappingName(), "BipolarVariableCenterInvPow", Kind::kBipolarVariableCenterInvPow},
+        {PotAMappingName(), "PotA", Kind::kExponential},
+        {EnveloppeTimeMappingName(), "EnveloppeTime", Kind::kEnveloppeTime},
+        {MixerTimeMappingName(), "MixerTime", Kind::kMixerTime},
+        {VuMeterMappingName(), "VuMeter", Kind::kVuMeter},
+        {HarmonicMappingName(), "Harmonic", Kind::kHarmonic},
+        {PiecewiseLinearMappingName(), "PiecewiseLinear", Kind::kPiecewiseLinear},
+        {InverseMappingName(), "Inverse", Kind::kInverse},
+        {StToFreqMappingName(), "StToFreq", Kind::kSemiToneToFreq},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.name, c.text);
+        // Laws with parameters get valid ones; the parameterless read their defaults.
+        const std::string withParameters = c.kind == Kind::kInverse        ? c.name + "(20,20000)"
+                                           : c.kind == Kind::kSemiToneToFreq ? c.name + "(8.1758,128)"
+                                                                             : c.name;
+        EXPECT_EQ(CreatePotardMappingByName(withParameters).GetKind(), c.kind) << c.text;
+    }
 }
 
 TEST(PotardMappingFactory, ErrorsAreLoggedBeforeTheyAreThrown)

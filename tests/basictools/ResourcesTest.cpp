@@ -265,6 +265,4 @@ TEST(ResourcesPaths, OwnFilesAreThisProgram)
     const std::string self = fs::canonical("/proc/self/exe").string();
     EXPECT_EQ(Velmora::Resources::GetDyLibFullPath(), self);
     EXPECT_EQ(Velmora::Resources::GetHostFullPath(), self);
-    EXPECT_FALSE(Velmora::IsRunningInWrapperLibTests());
-    EXPECT_FALSE(Velmora::IsRunningInVeziVarozedOraTests());
 }

@@ -1,6 +1,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "XmlTestSupport.h"
 #include "basictools/CException.h"
@@ -59,4 +60,104 @@ TEST(XmlDepth, DeepNestingIsAParseErrorNotACrash)
     {
         EXPECT_NE(MessageOf(e).find((dir / "deep.xml").string()), std::string::npos);
     }
+}
+
+namespace
+{
+std::string Repeated(const std::string& piece, std::size_t count)
+{
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// The message a document of that text gets, "" when it parses.
+std::string ParseMessage(const std::string& text)
+{
+    try
+    {
+        XMLDocument document(text);
+        return "";
+    }
+    catch (const Velmora::CException& e)
+    {
+        return MessageOf(e);
+    }
+}
+
+const std::string kTooDeep = "Failed to parse file: <string>\nwith message: \"elements nested too deeply\"";
+}
+
+// Markup that the parser reads differently from a naive scan (quotes in names, "<!" forms it
+// skips to the first '>', terminators that overlap their openers) must not hide a level.
+// Openers that swallow the rest of the text end in an ordinary parse error instead.
+TEST(XmlDepth, NoSpellingOfATagEscapesTheLimit)
+{
+    struct Case
+    {
+        const char* opener;
+        bool opensOrSkips;
+    };
+    const Case cases[] = {
+        {"<a'>", true},         {"<a\">", true},          {"<![x>", true},        {"<!x [>", true},
+        {"<!DOCTYPEx [>", true}, {"<!DOCTYPE r [ ] >", true}, {"<!---->", true},  {"<![CDATA[]]>", true},
+        {"<a b='x\"'>", true},  {"<a b = \"'\" >", true}, {"<a\t\r\n>", true},    {"<a''=\"1\">", true},
+        {"<?>", false},          {"<!-->", false},         {"<![CDATA[]>", false}, {"<!DOCTYPE r [>", false},
+        {"<a/ >", false},        {"<a b='1>", false},
+    };
+    const std::string deep = Repeated("<b>", 100000);
+    for (const Case& c : cases)
+    {
+        const std::string message = ParseMessage(std::string("<rootnode>") + c.opener + deep);
+        if (c.opensOrSkips)
+            EXPECT_EQ(message.rfind(kTooDeep, 0), 0u) << c.opener << ": " << message.substr(0, 200);
+        else
+            EXPECT_EQ(message.rfind("Failed to parse file: <string>\nwith message: \"", 0), 0u)
+                << c.opener << ": " << message.substr(0, 200);
+    }
+}
+
+// Depth counts exactly what the parser nests: legal documents right at the limit still load,
+// whatever markup surrounds their elements.
+TEST(XmlDepth, DocumentsAtTheLimitStillParse)
+{
+    const std::size_t limit = xml_tools::kMaxElementDepth;
+    const std::string cases[] = {
+        "\xEF\xBB\xBF" + Nested(limit),
+        "<?xml version=\"1.0\"?><!-- <c> -->" + Nested(limit),
+        Repeated("<a  b = \"<x>\"  c='/>'>", limit) + "text &amp; <![CDATA[<z>]]>" + Repeated("</a >", limit),
+        Repeated("<a><c/><c x='1'/><!-- <d> -->", limit) + Repeated("</a>", limit),
+    };
+    for (const std::string& text : cases)
+        EXPECT_EQ(ParseMessage(text), "") << text.substr(0, 80);
+    EXPECT_EQ(ParseMessage(Repeated("<a>", limit + 1) + Repeated("</a>", limit + 1)).rfind(kTooDeep, 0), 0u);
+}
+
+// A host may call the reader on a thread with a small stack; the deepest document allowed
+// must fit in 256 KiB even with the sanitizers' larger frames.
+TEST(XmlDepth, DeepestAllowedDocumentFitsASmallThreadStack)
+{
+    struct Job
+    {
+        std::string text;
+        std::string message = "not run";
+    } job{Nested(xml_tools::kMaxElementDepth), "not run"};
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* argument) -> void* {
+                      auto* run = static_cast<Job*>(argument);
+                      run->message = ParseMessage(run->text);
+                      return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(job.message, "");
 }

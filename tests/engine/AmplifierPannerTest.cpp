@@ -2,7 +2,6 @@
 #include "engine/src/amp/CPanoramic.h"
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CBlockPool.h"
-#include "engine/src/core/TimeCoefficient.h"
 
 #include "ScopedSampleRate.h"
 #include "SourceBlock.h"
@@ -148,7 +147,8 @@ TEST(Amplifier, ControlFactorGlidesWithTheFiveMillisecondCoefficient)
     Source level(0.5f, kControlRate);
     rig.AddGain(level, 1, 1.0f);
     rig.Run(1, [](int) { return 0.0f; });
-    const float c = TimeCoefficient(5.0f);
+    // 1 - exp(-1 / (5 ms x 44.1 samples per ms)), worked out apart from the engine.
+    const float c = 0.00452487916f;
     float expected = 0.0f;
     for (int n = 0; n < kBlockFrames; ++n)
         expected -= (expected - 0.5f) * c;
@@ -258,7 +258,8 @@ TEST(Panner, ModulationMovesThePositionByTheBlockCoefficientAndSnaps)
     rig.pan.ConnectModulation(&lfo.slot, 14 + 112);
     rig.pan.SetModulationAmount(14 + 112, 0.5f);
     BlockOps::Fill(rig.input.block.mData, 0.8f);
-    const float c = BlockTimeCoefficient(5.0f);
+    // 1 - exp(-32 / (5 ms x 44.1 samples per ms)): one step per block, worked out apart from the engine.
+    const float c = 0.135085583f;
     EXPECT_EQ(rig.pan.Smoothing(), c);
 
     rig.pan.Render();

@@ -312,3 +312,56 @@ TEST(Chorus, HugeAndRandomInputStaysFinite)
         ASSERT_TRUE(std::isfinite(s.right[i])) << i;
     }
 }
+
+// A cleared line sounds exactly like one that holds only zeros until the whole line has been
+// rewritten; the modulators keep their course. The reference ran as long on silence.
+TEST(Chorus, ClearedLineSoundsLikeASilentOne)
+{
+    SolvaneTest::FlushDenormals ftz;
+    CChorus used;
+    CChorus silent;
+    for (CChorus* chorus : {&used, &silent})
+    {
+        chorus->Init();
+        chorus->SetParameters(0.9f, 0.7f, 1.0f, 3.0f);
+    }
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    const int historyBlocks = CChorus::kLineSize / kBlockFrames + 16;
+    float left[kBlockFrames];
+    float right[kBlockFrames];
+    for (int block = 0; block < historyBlocks; ++block)
+    {
+        for (int i = 0; i < kBlockFrames; ++i)
+        {
+            left[i] = noise(random);
+            right[i] = noise(random);
+        }
+        used.Render(left, right);
+        std::fill(std::begin(left), std::end(left), 0.0f);
+        std::fill(std::begin(right), std::end(right), 0.0f);
+        silent.Render(left, right);
+    }
+    used.Clear();
+    bool heard = false;
+    for (int block = 0; block < historyBlocks; ++block)
+    {
+        float a[2][kBlockFrames];
+        for (int i = 0; i < kBlockFrames; ++i)
+        {
+            a[0][i] = noise(random);
+            a[1][i] = noise(random);
+        }
+        float b[2][kBlockFrames];
+        std::copy(&a[0][0], &a[0][0] + 2 * kBlockFrames, &b[0][0]);
+        used.Render(a[0], a[1]);
+        silent.Render(b[0], b[1]);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlockFrames; ++i)
+            {
+                ASSERT_EQ(a[c][i], b[c][i]) << "block " << block << " frame " << i;
+                heard = heard || a[c][i] != 0.0f;
+            }
+    }
+    EXPECT_TRUE(heard);
+}

@@ -318,3 +318,55 @@ TEST(Delay, HugeAndRandomInputStaysFinite)
     for (float v : Through(delay, in))
         ASSERT_TRUE(std::isfinite(v));
 }
+
+// A cleared line must sound exactly like one that holds only zeros, for as long as old samples
+// could still be read: at every time, across time changes' crossfades, until the whole line has
+// been rewritten, and at a rate with a larger line. The reference has written its whole line
+// with silence, so it reads real zeros from memory.
+TEST(Delay, ClearedLineSoundsLikeASilentOneUntilFullyRewritten)
+{
+    SolvaneTest::FlushDenormals ftz;
+    for (const float rate : {44100.0f, 96000.0f})
+    {
+        ScopedSampleRate sampleRate(rate);
+        CDelay used;
+        CDelay silent;
+        for (CDelay* delay : {&used, &silent})
+        {
+            delay->Init();
+            delay->SetMix(0.6f);
+            delay->SetFeedback(0.95f);
+            delay->SetTargetTime(delay->MaxTime());
+        }
+        // Same number of blocks for both, so every smoother and position agrees.
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        const std::size_t history = static_cast<std::size_t>(used.LineSize()) + 64 * kBlockFrames;
+        std::vector<float> loud(history);
+        for (float& v : loud)
+            v = noise(random);
+        RenderInPlace(used, loud);
+        std::vector<float> zeros(history, 0.0f);
+        RenderInPlace(silent, zeros);
+        used.Clear();
+
+        const std::size_t length = static_cast<std::size_t>(used.LineSize()) + 40 * kBlockFrames;
+        std::vector<float> a(length);
+        for (float& v : a)
+            v = noise(random);
+        std::vector<float> b = a;
+        for (std::size_t at = 0; at + kBlockFrames <= length; at += kBlockFrames)
+        {
+            if (at == length / 3 || at == 2 * length / 3)
+            {
+                const float time = at == length / 3 ? 2.0f : used.MaxTime() * 0.9f;
+                used.SetTargetTime(time);
+                silent.SetTargetTime(time);
+            }
+            used.Render(a.data() + at);
+            silent.Render(b.data() + at);
+        }
+        ASSERT_EQ(a, b) << rate;
+        ASSERT_NE(a, std::vector<float>(length, 0.0f));
+    }
+}

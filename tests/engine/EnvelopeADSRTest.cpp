@@ -1,6 +1,5 @@
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CBlockPool.h"
-#include "engine/src/core/TimeCoefficient.h"
 #include "engine/src/env/CEnvelopeADSR.h"
 
 #include "ScopedSampleRate.h"
@@ -17,6 +16,32 @@ using namespace Velmora::Processor;
 
 namespace
 {
+
+// The one-pole coefficients 1 - exp(-1 / (t x k)) of the times these tests use, worked out apart
+// from the engine's helper (t x k rounded to float, the rest in double, the result to float).
+float Coefficient(float milliseconds, float samplesPerMs = 44.1f)
+{
+    struct Row
+    {
+        float ms;
+        float k;
+        float c;
+    };
+    static const Row rows[] = {
+        {5.0f, 44.1f, 0.00452487916f},    {3.0f, 44.1f, 0.00753008528f},    {20.0f, 44.1f, 0.00113314437f},
+        {30.0f, 44.1f, 0.000755572284f},  {0.1f, 44.1f, 0.202885836f},      {250.0f, 44.1f, 9.06988353e-05f},
+        {0.45f, 44.1f, 0.0491419844f},    {0.46f, 44.1f, 0.0480998009f},    {1.0f, 96.0f, 0.0103626009f},
+        {10.0f, 96.0f, 0.00104112434f},   {500.0f, 44.1f, 4.53504472e-05f}, {10.0f, 44.1f, 0.00226500467f},
+        {50.0f, 44.1f, 0.000453411922f},
+    };
+    for (const Row& row : rows)
+    {
+        if (row.ms == milliseconds && row.k == samplesPerMs)
+            return row.c;
+    }
+    ADD_FAILURE() << "no coefficient worked out for " << milliseconds << " ms at " << samplesPerMs;
+    return 0.0f;
+}
 // An envelope as a voice sets it up: initialised, given its shape, output acquired, gate wired to
 // a block the test writes.
 class EnvelopeADSRTest : public ::testing::Test
@@ -118,7 +143,7 @@ TEST_F(EnvelopeADSRTest, FirstNoteAfterInitStartsItsAttackTwoBlocksLate)
     const std::vector<float> out = Run(3);
     for (int i = 0; i < 2 * kBlockFrames; ++i)
         ASSERT_EQ(out[i], 0.0f) << "frame " << i;
-    const double c = TimeCoefficient(5.0f);
+    const double c = Coefficient(5.0f);
     EXPECT_EQ(out[2 * kBlockFrames], static_cast<float>(1.5 * c));
     EXPECT_GT(out[3 * kBlockFrames - 1], out[2 * kBlockFrames]);
 }
@@ -135,10 +160,10 @@ TEST_F(EnvelopeADSRTest, StageLengthsInSamplesFollowTheOnePoleLaw)
     const int start = 2 * kBlockFrames;
 
     // Attack: towards 1.5, ends on the first value above 0.999, which is replaced by 1.0.
-    const int attack = SegmentLength(0.0, 1.5, 0.999, TimeCoefficient(attackMs));
+    const int attack = SegmentLength(0.0, 1.5, 0.999, Coefficient(attackMs));
     EXPECT_EQ(FirstIndexWhere(out, start, [](float v) { return v == 1.0f; }), start + attack - 1);
     // Decay: towards sustain - 0.02, ends below sustain + 0.001.
-    const int decay = SegmentLength(1.0, sustain - 0.02, sustain + 0.001, TimeCoefficient(decayMs));
+    const int decay = SegmentLength(1.0, sustain - 0.02, sustain + 0.001, Coefficient(decayMs));
     const int peak = start + attack - 1;
     EXPECT_EQ(FirstIndexWhere(out, peak, [](float v) { return v < 0.501f; }), peak + decay);
     EXPECT_EQ(mEnv.GetStage(), CEnvelopeADSR::kSustain);
@@ -151,7 +176,7 @@ TEST_F(EnvelopeADSRTest, StageLengthsInSamplesFollowTheOnePoleLaw)
     // Release towards -0.02, Idle once below 0.001, then zeros.
     const double from = mEnv.Value();
     out = Run(200);
-    const int release = SegmentLength(from, -0.02, 0.001, TimeCoefficient(releaseMs));
+    const int release = SegmentLength(from, -0.02, 0.001, Coefficient(releaseMs));
     EXPECT_EQ(FirstIndexWhere(out, 0, [](float v) { return v == 0.0f; }), release - 1);
     EXPECT_EQ(mEnv.GetStage(), CEnvelopeADSR::kIdle);
 }
@@ -179,7 +204,7 @@ TEST_F(EnvelopeADSRTest, TimesBelowTheirFloorsAreStoredAsTheFloor)
     {
         (mEnv.*c.set)(c.given);
         EXPECT_EQ((mEnv.*c.time)(), c.stored) << c.given;
-        EXPECT_EQ((mEnv.*c.coefficient)(), TimeCoefficient(c.stored)) << c.given;
+        EXPECT_EQ((mEnv.*c.coefficient)(), Coefficient(c.stored)) << c.given;
     }
 }
 
@@ -190,13 +215,13 @@ TEST_F(EnvelopeADSRTest, InitCoefficientsAreInstantAndUpdateRatesRecomputesThem)
     EXPECT_EQ(env.AttackTime(), 1.0f);
     EXPECT_EQ(env.AttackCoefficient(), 1.0f);
     EXPECT_EQ(env.ReleaseCoefficient(), 1.0f);
-    EXPECT_EQ(env.ShortReleaseCoefficient(), TimeCoefficient(20.0f));
+    EXPECT_EQ(env.ShortReleaseCoefficient(), Coefficient(20.0f));
     EXPECT_EQ(env.GetStage(), CEnvelopeADSR::kIdle);
     {
         SolvaneTest::ScopedSampleRate rate(96000.0f);
         env.UpdateRates();
-        EXPECT_EQ(env.AttackCoefficient(), TimeCoefficient(1.0f, 96.0f));
-        EXPECT_EQ(env.ShortReleaseCoefficient(), TimeCoefficient(10.0f, 96.0f));
+        EXPECT_EQ(env.AttackCoefficient(), Coefficient(1.0f, 96.0f));
+        EXPECT_EQ(env.ShortReleaseCoefficient(), Coefficient(10.0f, 96.0f));
     }
 }
 
@@ -223,9 +248,9 @@ TEST_F(EnvelopeADSRTest, ReleaseRateFollowsTheSwitchAndThePedal)
         float expected;
     };
     const Case cases[] = {
-        {true, false, TimeCoefficient(500.0f)},
-        {false, true, TimeCoefficient(500.0f)},
-        {false, false, TimeCoefficient(10.0f)},
+        {true, false, Coefficient(500.0f)},
+        {false, true, Coefficient(500.0f)},
+        {false, false, Coefficient(10.0f)},
     };
     Gate(1.0f);
     Run(3);
@@ -252,7 +277,7 @@ TEST_F(EnvelopeADSRTest, ShortReleaseFromDecayFallsWithTheTenMillisecondCoeffici
     ASSERT_EQ(mEnv.GetStage(), CEnvelopeADSR::kRelease);
     const double from = mEnv.Value();
     const std::vector<float> out = Run(80);
-    const double c = TimeCoefficient(10.0f);
+    const double c = Coefficient(10.0f);
     EXPECT_FLOAT_EQ(out[0], static_cast<float>(from + (-0.02 - from) * c));
     const int expected = SegmentLength(from, -0.02, 0.001, c);
     EXPECT_EQ(FirstIndexWhere(out, 0, [](float v) { return v == 0.0f; }), expected - 1);
@@ -311,7 +336,7 @@ TEST_F(EnvelopeADSRTest, RetriggerDuringReleaseRestartsFromTheCurrentValueOneBlo
     EXPECT_EQ(mEnv.Value(), before);
     out = Run(1); // Start from a non-zero value runs the attack at once
     EXPECT_EQ(mEnv.GetStage(), CEnvelopeADSR::kAttack);
-    EXPECT_EQ(out[0], static_cast<float>(before + (1.5 - before) * TimeCoefficient(50.0f)));
+    EXPECT_EQ(out[0], static_cast<float>(before + (1.5 - before) * Coefficient(50.0f)));
 }
 
 TEST_F(EnvelopeADSRTest, IdleWritesItsZeroBlockOnlyOnce)

@@ -446,20 +446,52 @@ TEST_F(ParameterDispatch, MatrixLinesAndAmounts)
 // engine, and every stored position stays a position.
 TEST_F(ParameterDispatch, HostileValuesThroughEveryId)
 {
-    const float hostile[] = {kNaN, kInf, -kInf, -1.0f, 2.0f, 1e30f, -1e30f, std::numeric_limits<float>::max(),
-                             std::numeric_limits<float>::denorm_min(), -0.0f};
-    for (float value : hostile)
+    // Each hostile value and the position it stands for: out-of-range values are held at the
+    // nearer end, NaN at 0; a stepped parameter then takes the nearest step.
+    struct Hostile
+    {
+        float value;
+        float position;
+    };
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const Hostile hostile[] = {{kNaN, 0.0f},   {kInf, 1.0f},    {-kInf, 0.0f},
+                               {-1.0f, 0.0f},  {2.0f, 1.0f},    {1e30f, 1.0f},
+                               {-1e30f, 0.0f}, {std::numeric_limits<float>::max(), 1.0f},
+                               {tiny, tiny},   {-0.0f, 0.0f}};
+    // These store by rules of their own, checked by their own tests.
+    const auto ownStoring = [](int id) {
+        return (id >= Param::VS_VCA_PAN0 && id <= Param::VS_VCA_PAN32) ||
+               (id >= Param::MATRIX_LINE_1 && id <= Param::MATRIX_LINE_11) ||
+               (id >= Param::FOOT_WHEEL_CONTROL && id <= Param::ADAPT_PROGRAM_ON);
+    };
+    int checked = 0;
+    for (const Hostile& h : hostile)
     {
         for (int id = 0; id < Param::kCount; ++id)
         {
-            dispatch.SetParameter(id, value);
+            dispatch.SetParameter(id, h.value);
             float back = 0.0f;
             if (dispatch.GetParameter(id, back) && id <= Param::kLastProgramValue)
             {
                 EXPECT_TRUE(back >= 0.0f && back <= 1.0f) << ParameterTable::Name(id) << " read " << back;
             }
+            const ParameterRow* row = ParameterTable::Row(id);
+            if (id > Param::kLastProgramValue || row == nullptr || row->mRecordOffset < 0 || ownStoring(id))
+                continue;
+            const float stored = record.FloatAt(row->mRecordOffset);
+            if (row->mSteps != 0)
+            {
+                const float step = h.position == 1.0f && row->mSteps > 1 ? static_cast<float>(row->mSteps - 1) : 0.0f;
+                EXPECT_EQ(stored, step) << ParameterTable::Name(id) << " given " << h.value;
+            }
+            else if (row->mKind == ParameterRow::Kind::Position)
+                EXPECT_EQ(stored, h.position) << ParameterTable::Name(id) << " given " << h.value;
+            else
+                EXPECT_FALSE(std::isnan(stored)) << ParameterTable::Name(id) << " given " << h.value;
+            ++checked;
         }
     }
+    EXPECT_GT(checked, 1000);
     for (const auto& call : target.Calls())
         for (double arg : call.mArgs)
             ASSERT_TRUE(std::isfinite(arg)) << call.mName;

@@ -3,16 +3,17 @@
 
 #include "SolvaneResources.h"
 #include "engine/src/params/ParameterLaws.h"
-#include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "wrapperlib/FakeParamManager.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/actions/ParamActionsReader.h"
+#include "engine/src/core/EngineConstants.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/SlotParamActions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -48,38 +49,34 @@ protected:
     PolyLimiterSlots mLimiters;
 };
 
-TEST_F(SolvaneActions, ReadWithTheRealReaderIntoTheSlotsLimiter)
+// The file is read by the real reader and makes nothing: an action that could never act (a
+// limiter at the engine's own ceiling, say) is not there to pass for one that works.
+TEST_F(SolvaneActions, ReadWithTheRealReaderItMakesNoAction)
 {
     EXPECT_TRUE(mActions.mActions.empty());
-    ASSERT_NE(mLimiters[0], nullptr);
-    EXPECT_EQ(mLimiters[1], nullptr);
-    EXPECT_EQ(mLimiters[2], nullptr);
-
-    const auto instrument =
-        static_cast<int32_t>(Velmora::VeziVarozedOra::Preset::InstrumentTable::GetInstrumentIdByName("Solvane"));
-    const auto& limits = mLimiters[0]->GetLimits();
-    ASSERT_EQ(limits.count(instrument), 1u);
-    EXPECT_EQ(limits.at(instrument).mPolyParam, "NBR_VOICES");
-    // The engine's ceiling: the most voices its voice count reaches.
-    EXPECT_EQ(limits.at(instrument).mMaxVoices, Velmora::Processor::ParameterLaws::VoiceCountForStep(9));
+    for (const auto& limiter : mLimiters)
+        EXPECT_EQ(limiter, nullptr);
 }
 
-TEST_F(SolvaneActions, TheLimiterKeepsEveryVoiceCountTheEngineOffers)
+// Why no limiter is needed: every voice count the instrument offers is one the engine renders.
+// A description that offered more would need a limiter bound to NBR_VOICES, and this fails.
+TEST_F(SolvaneActions, EveryOfferedVoiceCountFitsTheEngine)
 {
-    // Binding the voice count checks that it is internal; every choice stays as chosen.
-    mLimiters[0]->SetInstrument(Velmora::VeziVarozedOra::Preset::InstrumentTable::GetInstrumentIdByName("Solvane"));
     const uint32_t voices = mController.Resolve("NBR_VOICES");
     ASSERT_NE(voices, ParamIds::kNoParam);
-    const auto count = static_cast<int>(mController.Descriptor(voices).GetItemCount());
-    ASSERT_GT(count, 1);
+    const ParameterDescriptor& descriptor = mController.Descriptor(voices);
+    ASSERT_NE(descriptor.mItemList, nullptr);
+    const auto count = static_cast<int>(descriptor.GetItemCount());
+    ASSERT_EQ(count, 10);
+    int largest = 0;
     for (int item = 0; item < count; ++item)
     {
-        const float chosen = static_cast<float>(item) / static_cast<float>(count - 1);
-        mController.Change(voices, chosen, ChangeSource::kSystem);
-        EXPECT_FLOAT_EQ(mController.Value(voices), chosen) << "item " << item;
+        // The item's text is its voice count, and the engine plays the same count for that step.
+        const int offered = std::stoi(descriptor.mItemList->GetItemTexts()[static_cast<std::size_t>(item)]);
+        EXPECT_EQ(Velmora::Processor::ParameterLaws::VoiceCountForStep(item), offered) << "item " << item;
+        EXPECT_LE(offered, Velmora::Processor::kVoiceCount) << "item " << item;
+        largest = std::max(largest, offered);
     }
-    // Unison spreads the same voices over one key: switching it on changes nothing either.
-    mController.Change(mController.Resolve("UNISSON"), 1.0f, ChangeSource::kSystem);
-    EXPECT_FLOAT_EQ(mController.Value(voices), 1.0f);
+    EXPECT_EQ(largest, Velmora::Processor::kVoiceCount);
 }
 }

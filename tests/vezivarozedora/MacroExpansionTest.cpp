@@ -133,6 +133,19 @@ const ErrorCase kErrors[] = {
     {"ForWithoutSrc", R"(<for from="1" to="2"/>)", 0, "<for>: requires at least one src."},
     {"ForWithoutTo", R"(<for src="I" src2="J" from2="1" to2="2" from="1"/>)", 0, "<for>: src needs from and to."},
     {"ForSecondWithoutFrom", R"(<for src="I" from="1" to="2" src2="J" to2="2"/>)", 0, "<for>: src2 needs from2 and to2."},
+    // Expansion is bounded in all: ranges that would exhaust memory or time stop at once.
+    {"ReplaceRangeBeyondTheCap", R"(<e/><replace src="L" from="0" to="2000000000"/>)", 0,
+     "Macro expansion stopped: more than 100000 repetitions of elements in one document"},
+    {"ReplaceItemsBeyondTheCap", R"(<e/><replace src="L" from="1" to="50001"><item src="A" dest="1"/><item src="B" dest="2"/></replace>)",
+     0, "Macro expansion stopped: more than 100000 repetitions of elements in one document"},
+    {"ForRangeBeyondTheCap", R"(<for src="Z" from="0" to="2000000000"/>)", 0,
+     "Macro expansion stopped: more than 100000 repetitions of elements in one document"},
+    {"NestedForsBeyondTheCap",
+     R"(<for src="Z" from="1" to="400"><for src="Y" from="1" to="400"><for src="X" from="1" to="400"/></for></for>)", 0,
+     "Macro expansion stopped: more than 100000 repetitions of elements in one document"},
+    {"ArraysInLoopsBeyondTheCap",
+     R"(<for src="Z" from="1" to="1000"><array><e/><replace src="L" from="1" to="200"/></array></for>)", 0,
+     "Macro expansion stopped: more than 100000 repetitions of elements in one document"},
     {"ForCountsDiffer", R"(<for src="I" from="0" to="2" src2="J" from2="10" to2="13"/>)", 0,
      "<for>: All src must have the same number of values (4 values for J conflicts with 3 for previous srcs."},
     {"ForNameInsideAnother", R"(<for src="W" from="0" to="1"/>)", 0,
@@ -189,6 +202,18 @@ TEST_P(MacroExpansionErrors, RefuseWithTheirMessage)
 
 INSTANTIATE_TEST_SUITE_P(Cases, MacroExpansionErrors, ::testing::ValuesIn(kErrors),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The cap counts every repetition made with one context, across calls: the document as a whole.
+TEST(MacroExpansionCap, CountsEveryRepetitionOfTheDocument)
+{
+    XMLReadContext context;
+    context.mTextConstants = {{"L", ""}};
+    EXPECT_EQ(Expand(R"(<for src="I" from="1" to="60000"/>)", context).size(), 0u);
+    EXPECT_EQ(Expand(R"(<e/><replace src="L" from="1" to="39999"/>)", context).size(), 39999u);
+    EXPECT_EQ(Expand(R"(<for src="I" from="1" to="1"><e/></for>)", context), (Strings{"e"}));
+    EXPECT_EQ(MessageOf([&] { Expand(R"(<for src="I" from="1" to="1"/>)", context); }),
+              "Macro expansion stopped: more than 100000 repetitions of elements in one document");
+}
 
 TEST(MacroExpansionFilter, OnlyMatchingChildrenArriveWhileMacrosStillExpand)
 {

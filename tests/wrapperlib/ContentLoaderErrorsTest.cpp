@@ -72,6 +72,15 @@ const std::vector<BadFile> kBadFiles = {
     {DescriptionText("", "", "<mapping-table name=\"T\" values=\"0 0.5 0.5 1\"/>"),
      "TablePotardMapping: table is not striclty increasing."},
     {DescriptionText("", "", "<mapping-table name=\"T\" values=\"\"/>"), "TablePotardMapping: empty table."},
+    // Numbers that would poison the values computed from them.
+    {DescriptionText("", "", "<mapping-table name=\"T\" values=\"0 0.5 inf\"/>"), "mapping-table 'T': inf is not a finite number"},
+    {DescriptionText("", "", "<mapping-table name=\"T\" values=\"nan 1\"/>"), "mapping-table 'T': nan is not a finite number"},
+    {DescriptionText("", "", "<constants><double name=\"K\" value=\"1/0\"/></constants>"), "Constant K: 1/0 is not a finite number"},
+    {DescriptionText(Param("defaultvalnorm=\"1e999\"")), "Param P: default value: 1e999 is not a finite number"},
+    {DescriptionText(Param("defaultvalnorm=\"-inf\"")), "Param P: default value: -inf is not a finite number"},
+    {DescriptionText(Param("defaultvalnormeval=\"0/0\"")), "Param P: default value: 0/0 is not a finite number"},
+    {DescriptionText(Param("rpnscalefactor=\"nan\"")), "Param P: rpnscalefactor: nan is not a finite number"},
+    {DescriptionText(Param("resetvalnorm=\"inf\"")), "Param P: resetvalnorm: inf is not a finite number"},
     {DescriptionText("", "", "<mapping-table name=\"T\" values=\"0 1\"/><mapping-table name=\"T\" values=\"0 2\"/>"),
      "Custom mapping 'T' already defined"},
     {DescriptionText("", "", "<mapping-table values=\"0 1\"/>"), "Attribute (name) required not defined"},
@@ -217,4 +226,41 @@ TEST_F(ContentLoaderErrors, MissingAndEmptyPaths)
     EXPECT_EQ(mLog.Count("description", CLog::kNotice, "[XML] File not initialized, unlock and exit."), 1);
     // The description entry exists even so, as the read grows the array first.
     EXPECT_NE(Velmora::WrapperLib::InstrumentParamDescArray::GetInstance()->GetEntry(0), nullptr);
+}
+
+// Includes stay inside the including file's folder (or the resource folders): "..", absolute
+// names and links that lead out are refused before the file is opened, whatever it holds.
+TEST_F(ContentLoaderErrors, IncludesCannotLeaveTheDescriptionsFolder)
+{
+    const std::string dir = std::filesystem::canonical(mDir.Path()).string();
+    const std::string params = "<params><param name=\"Out\" defaultvalnorm=\"0.5\"/></params>";
+    Write("outside.xml", params);
+    Write("inside/shared.xml", params);
+    std::filesystem::create_directories(mDir / "inside/sub");
+    std::filesystem::create_symlink(dir + "/outside.xml", mDir / "inside/link.xml");
+    std::filesystem::create_symlink(dir, mDir / "inside/up");
+
+    const std::string refused[] = {"../outside.xml", "sub/../../outside.xml", "..\\outside.xml", "link.xml",
+                                   "up/outside.xml",  "../../../../../../../../etc/hostname"};
+    for (const std::string& name : refused)
+    {
+        SCOPED_TRACE(name);
+        ResetProcessWide();
+        const std::string path = Write("inside/desc" + std::to_string(mCount++) + ".xml",
+                                       DescriptionText("<xmlfile_parameters filename=\"" + name + "\"/>"));
+        EXPECT_EQ(Load(path), MultiThreadLoader::kFailed);
+        EXPECT_NE(ReadError().find("' lies outside the folder of '" + path + "' and the resource folders: not read."),
+                  std::string::npos)
+            << ReadError();
+    }
+
+    // Inside the folder, ".." that stays inside is fine.
+    for (const std::string name : {"shared.xml", "sub/../shared.xml", "./shared.xml"})
+    {
+        SCOPED_TRACE(name);
+        ResetProcessWide();
+        const std::string path = Write("inside/desc" + std::to_string(mCount++) + ".xml",
+                                       DescriptionText("<xmlfile_parameters filename=\"" + name + "\"/>"));
+        EXPECT_EQ(Load(path), MultiThreadLoader::kLoaded) << ReadError();
+    }
 }

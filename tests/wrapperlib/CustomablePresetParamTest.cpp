@@ -137,6 +137,8 @@ TEST_F(CustomablePresetTest, CreationChecks)
         {R"(<preset/>)", R"(<preset_param name="Sel"/>)",
          "[CustomablePresetParam] not enough or too many values given in preset node according to the number of "
          "affected parameter given"},
+        {R"(<preset values="0.1,nan"/><preset values="0.3,0.4"/><preset values="0.5,0.6"/>)", R"(<preset_param name="Sel"/>)",
+         "[CustomablePresetParam] value: nan is not a finite number"},
         {kThreePresets, "", "[CustomablePresetParam] should declare one preset_param node"},
         {kThreePresets, R"(<preset_param name="Cont"/>)", "[CustomablePresetParam] preset param must be discrete"},
         {kThreePresets, R"(<preset_param name="Nope"/>)", "ParamInterface 4294967295 not found"},

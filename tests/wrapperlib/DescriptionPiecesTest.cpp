@@ -238,7 +238,8 @@ TEST(MappingTables, ValuesTextsAndErrors)
         {"<mapping-table name='x'/>", "Attribute (values) required not defined"},
         {"<mapping-table name='x' values=''/>", "TablePotardMapping: empty table."},
         {"<mapping-table name='x' values='0 0.5 0.5 1'/>", "TablePotardMapping: table is not striclty increasing."},
-        {"<mapping-table name='x' values='0 nan 1'/>", "TablePotardMapping: table is not striclty increasing."},
+        {"<mapping-table name='x' values='0 nan 1'/>", "mapping-table 'x': nan is not a finite number"},
+        {"<mapping-table name='x' values='0 0.5 1e39'/>", "mapping-table 'x': 1e39 is not a finite number"},
         {"<mapping-table name='one' values='0 1'/>", "Custom mapping 'one' already defined"},
     };
     for (const Case& c : cases)

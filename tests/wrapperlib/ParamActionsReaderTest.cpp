@@ -307,3 +307,21 @@ TEST(ActionsReaderResolver, NamesOfTheSlotDescriptionBecomeSlotIds)
     EXPECT_EQ(resolver("Missing"), ParamIds::kNoParam);
     EXPECT_EQ(ParamActionsReader::MakeSlotNameResolver(proxy, 0)("Cutoff"), ParamIds::kNoParam);
 }
+
+TEST_F(ActionsReaderTest, IncludesStayInTheResourceFolders)
+{
+    const std::string outside = Write("outside.xml", "<rootnode/>");
+    Write("res/inner.xml", "<rootnode/>");
+    Write("res/sub/inner.xml", "<rootnode/>");
+    const std::string refused[] = {"../outside.xml", outside, "sub/../../outside.xml"};
+    for (const std::string& name : refused)
+    {
+        const std::string path = Write("res/case.xml", "<rootnode><xmlfile_actions filename=\"" + name + "\"/></rootnode>");
+        Velmora::Resources::GetInstance()->SetResourcesFolder((temp / "res").string());
+        EXPECT_EQ(ReadError(path).rfind("[XML] xmlfile_actions names a file outside the resource folders: ", 0), 0u)
+            << name << ": " << ReadError(path);
+    }
+    const std::string path = Write("res/case.xml", R"(<rootnode><xmlfile_actions filename="inner.xml"/></rootnode>)");
+    Velmora::Resources::GetInstance()->SetResourcesFolder((temp / "res").string());
+    EXPECT_EQ(ReadError(path), "<no error>");
+}

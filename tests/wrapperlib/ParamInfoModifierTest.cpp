@@ -130,6 +130,8 @@ TEST_F(ParamInfoModifierTest, CreationErrors)
         {element(R"(<child name="A" defaultvalnorm="0.1" defaultvalmapped="3"/>)"),
          "Param A: can't have both defaultvalnorm and defaultvalmapped."},
         {element(R"(<child name="A" mapping-table="Steps"/>)"), "mapping-table 'Steps' not found."},
+        {element(R"(<child name="A" defaultvalnorm="nan"/>)"), "Param A: defaultvalnorm: nan is not a finite number"},
+        {element(R"(<child name="A" defaultvalnorm="1e999"/>)"), "Param A: defaultvalnorm: 1e999 is not a finite number"},
         {element(R"(<child unit="Hz"/>)"), "Attribute (name) required not defined"},
         {element(R"(<item name="A"/>)"), "[DISCRETE PARAM CONVERTER] Unknown node item"},
         {R"(<param_info_modifier src="Nothing" dest="Cutoff"/>)", "ParamInterface 4294967295 not found"},

@@ -201,6 +201,8 @@ TEST_F(ReseterTest, CreationChecks)
         {R"(<param first="P2" nb="3"/>)", "ParamInterface 2147483653 not found"},
         {R"(<param first="P2" nb="x"/>)", "[ParamReseter] nb must be a decimal integer: x"},
         {R"(<param name="P1" defaultvalnorm="1+"/>)", "Unexpected end of expression 1+"},
+        {R"(<param name="P1" defaultvalnorm="1/0"/>)", "[ParamReseter] param P1: default value: 1/0 is not a finite number"},
+        {R"(<param name="Blob" datainitval="inf"/>)", "[ParamReseter] param Blob: datainitval: inf is not a finite number"},
     };
     for (const ErrorCase& c : table)
         EXPECT_EQ(CreateError(c.params), c.message) << c.params;

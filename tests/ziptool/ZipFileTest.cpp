@@ -278,19 +278,132 @@ TEST(ZipFile, WalkedDirectoryPositionWinsOverRecordedOffset)
     EXPECT_EQ(Read(bytes).GetDatas().at("a.txt"), "abc");
 }
 
-TEST(ZipFile, DuplicateNamesKeepTheFirstMember)
+namespace
 {
-    // Rename the second member so both carry the same name.
-    ZipFile zip;
-    ASSERT_TRUE(Add(zip, "a.txt", "one"));
-    ASSERT_TRUE(Add(zip, "b.txt", "two"));
-    std::string bytes = Write(zip);
-    for (size_t at = bytes.find("b.txt"); at != std::string::npos; at = bytes.find("b.txt"))
-        bytes[at] = 'a';
-    const ZipFile back = Read(bytes);
-    EXPECT_EQ(back.GetDirectory().size(), 2u);
-    EXPECT_EQ(back.GetDatas().size(), 1u);
-    EXPECT_EQ(back.GetDatas().at("a.txt"), "one");
+// Raw records for archives our writer would never make.
+std::string LocalRecord(const std::string& name, const std::string& bytes)
+{
+    const uint32_t crc = [&bytes] {
+        ZipFile zip;
+        EXPECT_TRUE(Add(zip, "x", bytes));
+        return zip.GetDirectory().front().mCrc32;
+    }();
+    return Le32(0x04034B50) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + Le32(crc) +
+           Le32(uint32_t(bytes.size())) + Le32(uint32_t(bytes.size())) + Le16(uint16_t(name.size())) + Le16(0) + name +
+           bytes;
+}
+
+std::string CentralRecord(const std::string& name, const std::string& bytes, uint32_t offset)
+{
+    // The central record repeats the local one's shared fields (from byte 4 on, 22 bytes).
+    const std::string local = LocalRecord(name, bytes);
+    return Le32(0x02014B50) + Le16(0) + local.substr(4, 22) + Le16(uint16_t(name.size())) + Le16(0) + Le16(0) +
+           Le16(0) + Le16(0) + Le32(0) + Le32(offset) + name;
+}
+
+std::string Archive(const std::string& members, const std::string& directory, uint16_t count)
+{
+    return members + directory + Le32(0x06054B50) + Le16(0) + Le16(0) + Le16(count) + Le16(count) +
+           Le32(uint32_t(directory.size())) + Le32(uint32_t(members.size())) + Le16(0);
+}
+
+std::string ReadError(const std::string& bytes)
+{
+    try
+    {
+        Read(bytes);
+    }
+    catch (const Velmora::CException& e)
+    {
+        return e.what();
+    }
+    return "no error";
+}
+}
+
+// Repeated names and overlapping members are refused from the directory alone, so a crafted
+// directory cannot make one large member be read and checked once per record.
+TEST(ZipFile, RepeatedNamesAndOverlappingMembersAreRefused)
+{
+    {
+        ZipFile zip;
+        ASSERT_TRUE(Add(zip, "a.txt", "one"));
+        ASSERT_TRUE(Add(zip, "b.txt", "two"));
+        std::string bytes = Write(zip);
+        for (size_t at = bytes.find("b.txt"); at != std::string::npos; at = bytes.find("b.txt"))
+            bytes[at] = 'a';
+        EXPECT_NE(ReadError(bytes).find("the name a.txt appears twice in the central directory"), std::string::npos);
+    }
+    {
+        // 1,000 records of one 16 MiB member.
+        const std::string big(16u << 20, 'z');
+        const std::string members = LocalRecord("m", big);
+        const std::string record = CentralRecord("m", big, 0);
+        std::string directory;
+        for (int i = 0; i < 1000; ++i)
+            directory += record;
+        EXPECT_NE(ReadError(Archive(members, directory, 1000)).find("the name m appears twice"), std::string::npos);
+    }
+    {
+        // b.txt is a whole member hidden inside the bytes of a.txt: both CRCs hold.
+        const std::string inner = LocalRecord("b.txt", "xyz");
+        const std::string members = LocalRecord("a.txt", inner);
+        const std::string directory = CentralRecord("a.txt", inner, 0) + CentralRecord("b.txt", "xyz", 35);
+        EXPECT_NE(ReadError(Archive(members, directory, 2)).find("the members a.txt and b.txt overlap"),
+                  std::string::npos);
+        // Listed the other way round, and with the inner member listed alone.
+        const std::string reversed = CentralRecord("b.txt", "xyz", 35) + CentralRecord("a.txt", inner, 0);
+        EXPECT_NE(ReadError(Archive(members, reversed, 2)).find("overlap"), std::string::npos);
+        EXPECT_EQ(Read(Archive(members, CentralRecord("a.txt", inner, 0), 1)).GetDatas().at("a.txt"), inner);
+    }
+    {
+        // Two members sharing one local header under the same offset.
+        const std::string members = LocalRecord("a.txt", "abc");
+        const std::string directory = CentralRecord("a.txt", "abc", 0) + CentralRecord("c.txt", "abc", 0);
+        EXPECT_NE(ReadError(Archive(members, directory, 2)).find("overlap"), std::string::npos);
+    }
+    {
+        // A local extra field that makes the member reach into the next one.
+        std::string first = LocalRecord("a.txt", "abc");
+        Put16(first, 28, 4);
+        first.insert(35, "EXTR");
+        const std::string members = first + LocalRecord("b.txt", "xyz");
+        const std::string directory = CentralRecord("a.txt", "abc", 0) + CentralRecord("b.txt", "xyz", 38);
+        EXPECT_NE(ReadError(Archive(members, directory, 2)).find("run past the member data"), std::string::npos);
+        const std::string honest = CentralRecord("a.txt", "abc", 0) + CentralRecord("b.txt", "xyz", 42);
+        EXPECT_EQ(Read(Archive(members, honest, 2)).GetDatas().at("b.txt"), "xyz");
+    }
+}
+
+TEST(ZipFile, MemberNamesAreCheckedBeforeTheyBecomePaths)
+{
+    const std::pair<std::string, const char*> refused[] = {
+        {"", "empty"},
+        {"../../x", "\"..\" path component"},
+        {"a/../../x", "\"..\" path component"},
+        {"a\\..\\x", "\"..\" path component"},
+        {"./a", "\".\" path component"},
+        {"/etc/passwd", "absolute path"},
+        {"\\\\server\\share\\x", "absolute path"},
+        {"C:\\win\\x.dll", "drive"},
+        {"c:x.dll", "drive"},
+        {std::string("a\0b", 3), "control character"},
+        {"a\nb", "control character"},
+        {"a//b", "empty path component"},
+        {"dir/", "empty path component"},
+    };
+    for (const auto& [name, why] : refused)
+    {
+        std::string reason;
+        EXPECT_FALSE(ZipFile::IsSafeMemberName(name, &reason)) << name;
+        EXPECT_NE(reason.find(why), std::string::npos) << name << ": " << reason;
+    }
+    for (const char* name : {"a.txt", "Bank A/Preset 1.vsp", "x..y", "...", "a b/c:d.txt", "Pr\xC3\xA9set.vsp", ".hidden"})
+    {
+        std::string reason = "untouched";
+        EXPECT_TRUE(ZipFile::IsSafeMemberName(name, &reason)) << name << ": " << reason;
+        EXPECT_EQ(reason, "untouched");
+    }
 }
 
 namespace
@@ -342,8 +455,7 @@ const CorruptCase kCorruptCases[] = {
      },
      "truncated"},
     {"local header offset beyond the data", [](std::string& s) { Put32(s, 80, 1000); }, "lies outside the member data"},
-    {"local header offset into the data", [](std::string& s) { Put32(s, 80, 5); },
-     "signature of local header in zip file is "},
+    {"local header offset into the data", [](std::string& s) { Put32(s, 80, 5); }, "lies outside the member data"},
     {"name length beyond the file", [](std::string& s) { Put16(s, 66, 0xFFFF); }, "truncated"},
     {"end record signature", [](std::string& s) { s[89] = 'X'; }, "signature of end dir central in zip file is "},
     {"second disk",
@@ -402,21 +514,6 @@ TEST(ZipFile, LocalHeaderMismatchListsAllFiveFields)
                                      "7[891568578]\n3[3]\n3[3]\n0[0]\na.txt[a.txt]\n(";
         EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << e.what();
     }
-}
-
-TEST(ZipFile, WriterRefusesDirectoryItCannotWriteFaithfully)
-{
-    // Read with a repeated name, the second entry has no bytes of its own: writing it would
-    // give it the first member's bytes under its own CRC-32.
-    ZipFile zip;
-    ASSERT_TRUE(Add(zip, "a.txt", "one"));
-    ASSERT_TRUE(Add(zip, "b.txt", "two"));
-    std::string bytes = Write(zip);
-    for (size_t at = bytes.find("b.txt"); at != std::string::npos; at = bytes.find("b.txt"))
-        bytes[at] = 'a';
-    ZipFile back = Read(bytes);
-    std::ostringstream out;
-    EXPECT_THROW(back.WriteTo(out), Velmora::CException);
 }
 
 TEST(ZipFile, ProblemsAreLoggedOnTheCommonChannel)

@@ -5,6 +5,8 @@
 
 #include <boost/crc.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <set>
 #include <string_view>
@@ -230,6 +232,45 @@ DirectoryEntry ReadDirectoryEntry(ArchiveReader& in)
     return entry;
 }
 
+// From the directory alone, before any member is read: every name once, and every member's
+// smallest possible extent (header, name, bytes) clear of the next member and of the
+// directory. Returns, per entry, where its member must end: the next member's offset or the
+// directory start. A crafted directory can otherwise point many records at one large member
+// and have it read and checked once per record, or pass one member's bytes off as another's.
+std::vector<uint64_t> CheckMemberLayout(const std::vector<DirectoryEntry>& directory, uint64_t directoryStart)
+{
+    std::set<std::string_view> names;
+    for (const DirectoryEntry& entry : directory)
+    {
+        if (!names.insert(entry.mFileName).second)
+            ZIP_FAIL("incorrect file format, the name " + entry.mFileName + " appears twice in the central directory");
+    }
+    std::vector<size_t> order(directory.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&directory](size_t a, size_t b) {
+        return directory[a].mLocalHeaderOffset < directory[b].mLocalHeaderOffset;
+    });
+    std::vector<uint64_t> ends(directory.size(), directoryStart);
+    for (size_t k = 0; k < order.size(); ++k)
+    {
+        const DirectoryEntry& entry = directory[order[k]];
+        const uint64_t limit = k + 1 < order.size() ? directory[order[k + 1]].mLocalHeaderOffset : directoryStart;
+        const uint64_t smallestEnd =
+            uint64_t(entry.mLocalHeaderOffset) + MemberSize(entry.mFileName, entry.mCompressedSize);
+        if (smallestEnd > limit)
+        {
+            if (k + 1 == order.size())
+                ZIP_FAIL("incorrect file format, the member " + entry.mFileName + " at offset " +
+                         std::to_string(entry.mLocalHeaderOffset) + " lies outside the member data");
+            ZIP_FAIL("incorrect file format, the members " + entry.mFileName + " and " +
+                     directory[order[k + 1]].mFileName + " overlap");
+        }
+        ends[order[k]] = limit;
+    }
+    return ends;
+}
+
 // Members lie before the central directory: dataEnd bounds every member's header and bytes.
 std::string ReadLocalEntry(ArchiveReader& in, const DirectoryEntry& entry, uint64_t dataEnd)
 {
@@ -274,6 +315,39 @@ std::string ReadLocalEntry(ArchiveReader& in, const DirectoryEntry& entry, uint6
                  std::to_string(entry.mCrc32) + " recorded");
     return bytes;
 }
+}
+
+bool ZipFile::IsSafeMemberName(std::string_view name, std::string* reason)
+{
+    const auto refuse = [reason](const std::string& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (name.empty())
+        return refuse("the member name is empty");
+    for (const char c : name)
+    {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return refuse("the member name holds a control character");
+    }
+    // Windows tools write either separator; both must be treated as one.
+    if (name.front() == '/' || name.front() == '\\')
+        return refuse("the member name is an absolute path");
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+        return refuse("the member name starts with a drive");
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        const size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty())
+            return refuse("the member name has an empty path component");
+        if (part == "." || part == "..")
+            return refuse("the member name has a \"" + std::string(part) + "\" path component");
+        start = end + 1;
+    }
+    return true;
 }
 
 bool ZipFile::AddFile(const std::string& name, std::istream& input)
@@ -453,9 +527,11 @@ void ZipFile::ReadFrom(std::istream& input)
     in.Seek(directoryStart);
     for (uint16_t i = 0; i < totalEntries; ++i)
         mDirectory.push_back(ReadDirectoryEntry(in));
-    for (const DirectoryEntry& entry : mDirectory)
+    const std::vector<uint64_t> memberEnds = CheckMemberLayout(mDirectory, directoryStart);
+    for (size_t i = 0; i < mDirectory.size(); ++i)
     {
-        std::string bytes = ReadLocalEntry(in, entry, directoryStart);
+        const DirectoryEntry& entry = mDirectory[i];
+        std::string bytes = ReadLocalEntry(in, entry, memberEnds[i]);
         mMembersSize += MemberSize(entry.mFileName, bytes.size());
         mDatas.emplace(entry.mFileName, std::move(bytes));
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Velmora::zip
@@ -19,8 +20,11 @@ namespace Velmora::zip
 // that does not match the bytes, sizes or offsets outside the archive) with a CException, so a
 // damaged archive never yields wrong bytes. Nothing is allocated beyond the archive's real size.
 //
-// Member names are returned exactly as stored. They come from outside: a caller that turns a
-// name into a path (the preset importers) must validate it first (no "..", no absolute path).
+// A directory that names a member twice, or whose members overlap one another or the
+// directory, is refused before any member is read.
+//
+// Member names are returned exactly as stored. They come from outside: every caller that turns
+// a name into a path (the preset importers) must pass it through IsSafeMemberName first.
 class ZipFile
 {
 public:
@@ -28,6 +32,11 @@ public:
     static constexpr size_t kMaxEntries = 0xFFFF;
     static constexpr size_t kMaxNameLength = 0xFFFF;
     static constexpr uint64_t kMaxSize = 0xFFFFFFFFull;
+
+    // Whether a member name may become a path below an extraction folder: relative, made of
+    // non-empty components separated by "/" or a backslash, none of them "." or "..", no drive
+    // ("C:"), no NUL or other control character. reason, when given, receives why not.
+    static bool IsSafeMemberName(std::string_view name, std::string* reason = nullptr);
 
     // Adds a member holding the whole content of input. False (and logged) when the name is
     // already present, the stream cannot be read or the member would exceed the format's limits.

@@ -27,7 +27,7 @@ float Glide(float value, float target, float c) noexcept
 void CChorus::Init() noexcept
 {
     if (!mLine)
-        mLine.reset(new (std::nothrow) float[kLineSize]);
+        mLine.reset(new (std::nothrow) float[kLineSize]());
     Clear();
     mWetTarget = mDryTarget = mWet = mDry = 0.5f;
     mDepth = mDepthTarget = 0.5f;
@@ -72,8 +72,7 @@ void CChorus::SetParameters(float typeValue, float mix, float depth, float rateH
 
 void CChorus::Clear() noexcept
 {
-    if (mLine)
-        std::fill(mLine.get(), mLine.get() + kLineSize, 0.0f);
+    mFresh = 0;
 }
 
 double CChorus::ReadLine(float milliseconds) const noexcept
@@ -83,9 +82,12 @@ double CChorus::ReadLine(float milliseconds) const noexcept
     const std::int32_t n = static_cast<std::int32_t>(whole);
     const double f = static_cast<double>(d - whole);
     const std::int32_t i = (mLastWritten - n) & kLineMask;
-    const double a = mLine[i];
-    const double b = mLine[(i - 1) & kLineMask];
-    const double c = mLine[(i - 2) & kLineMask];
+    // Taps n, n + 1 and n + 2 behind the last written sample; those older than the last Clear
+    // are silence.
+    const bool allFresh = n + 2 < mFresh;
+    const double a = allFresh || n < mFresh ? mLine[i] : 0.0f;
+    const double b = allFresh || n + 1 < mFresh ? mLine[(i - 1) & kLineMask] : 0.0f;
+    const double c = allFresh ? mLine[(i - 2) & kLineMask] : 0.0f;
     const double g = 1.0 - f;
     return -0.5 * g * g * a + (f * f - f - 0.5) * b - 0.5 * f * f * c;
 }
@@ -126,6 +128,8 @@ void CChorus::Render(float* left, float* right) noexcept
 
         const float input = BlockOps::FlushTiny((left[s] + right[s]) * 0.5f, kFlushThreshold);
         mLine[mWritePosition] = input;
+        if (mFresh < kLineSize)
+            ++mFresh;
         mLastWritten = mWritePosition;
         mWritePosition = (mWritePosition + 1) & kLineMask;
 

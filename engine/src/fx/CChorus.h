@@ -49,7 +49,8 @@ public:
     // spread modulator at 0.02 Hz. Modulators keep their positions.
     void SetParameters(float typeValue, float mix, float depth, float rateHz) noexcept;
 
-    // Zeroes the line (engine reset); modulators keep running.
+    // Silences the line (engine reset) at once, without touching its memory: samples written
+    // before the call read as zeros until they are overwritten. Modulators keep running.
     void Clear() noexcept;
 
     // Processes one engine block of both channels in place.
@@ -83,6 +84,8 @@ private:
     std::unique_ptr<float[]> mLine;
     std::int32_t mLastWritten = 0;
     std::int32_t mWritePosition = 0;
+    // Samples written since the last Clear, up to the line size: an older one reads as zero.
+    std::int32_t mFresh = 0;
     CChorusModulator mModulators[kVoices + 1];
     float mDepth = 0.5f;
     float mDepthTarget = 0.5f;

@@ -46,7 +46,7 @@ void CDelay::SetSampleRate() noexcept
     const std::int32_t size = LineSizeFor(mSampleRate);
     if (!mLine || size > mMask + 1)
     {
-        float* line = new (std::nothrow) float[static_cast<std::size_t>(size)];
+        float* line = new (std::nothrow) float[static_cast<std::size_t>(size)]();
         if (line != nullptr)
         {
             mLine.reset(line);
@@ -57,7 +57,7 @@ void CDelay::SetSampleRate() noexcept
         else if (!mLine)
         {
             // Nothing to fall back on: try the smallest line; without one the delay is bypassed.
-            mLine.reset(new (std::nothrow) float[kBaseLineSize]);
+            mLine.reset(new (std::nothrow) float[kBaseLineSize]());
             mMask = kBaseLineSize - 1;
             mLastWritten = mWritePosition = 0;
             Clear();
@@ -107,16 +107,36 @@ void CDelay::SetMix(float mix) noexcept
 
 void CDelay::Clear() noexcept
 {
-    if (mLine)
-        std::fill(mLine.get(), mLine.get() + mMask + 1, 0.0f);
+    mFresh = 0;
 }
 
 void CDelay::Render(float* block) noexcept
 {
-    float* const line = mLine.get();
-    if (line == nullptr)
+    if (mLine == nullptr)
         return;
+    if (mFresh > mMask)
+        RenderBlock<false>(block);
+    else
+        RenderBlock<true>(block);
+}
+
+template <bool kSinceClear>
+void CDelay::RenderBlock(float* block) noexcept
+{
+    float* const line = mLine.get();
     const std::int32_t mask = mMask;
+    // The sample `distance` behind the last written one; silence when it predates the last
+    // Clear. Once the whole line has been written since, every sample counts.
+    const auto read = [&](std::int32_t distance) {
+        if constexpr (kSinceClear)
+            return distance < mFresh ? line[(mLastWritten - distance) & mask] : 0.0f;
+        else
+            return line[(mLastWritten - distance) & mask];
+    };
+    const auto written = [&] {
+        if constexpr (kSinceClear)
+            mFresh = std::min(mFresh + 1, mask + 1);
+    };
 
     const bool steady = std::fabs(mMix - mMixTarget) <= kSteadyLevel && mTime == mTargetTime &&
                         std::fabs(mFeedback - mFeedbackTarget) <= kSteadyLevel;
@@ -127,8 +147,9 @@ void CDelay::Render(float* block) noexcept
         for (int s = 0; s < kBlockFrames; ++s)
         {
             const float input = block[s];
-            const float echo = line[(mLastWritten - mLength) & mask];
+            const float echo = read(mLength);
             line[mWritePosition] = BlockOps::FlushTiny(echo * mFeedback + input, kFlushThreshold);
+            written();
             mLastWritten = mWritePosition;
             mWritePosition = (mWritePosition + 1) & mask;
             block[s] = echo * mMix + (1.0f - mMix) * input;
@@ -145,9 +166,9 @@ void CDelay::Render(float* block) noexcept
         mFeedback += (mFeedbackTarget - mFeedback) * c;
         mCrossfade += (1.0f - mCrossfade) * c;
         const float input = block[s];
-        const float echo = (1.0f - mCrossfade) * line[(mLastWritten - mLength) & mask] +
-                           mCrossfade * line[(mLastWritten - mTargetLength) & mask];
+        const float echo = (1.0f - mCrossfade) * read(mLength) + mCrossfade * read(mTargetLength);
         line[mWritePosition] = BlockOps::FlushTiny(echo * mFeedback + input, kFlushThreshold);
+        written();
         mLastWritten = mWritePosition;
         mWritePosition = (mWritePosition + 1) & mask;
         block[s] = (1.0f - mMix) * input + echo * mMix;

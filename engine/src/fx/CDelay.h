@@ -48,7 +48,9 @@ public:
     // 0 dry .. 1 wet.
     void SetMix(float mix) noexcept;
 
-    // Zeroes the line.
+    // Silences the line at once, without touching its memory: samples written before the call
+    // read as zeros until they are overwritten, so an audio block that clears pays nothing for
+    // the line's size.
     void Clear() noexcept;
 
     // Processes one engine block in place.
@@ -69,6 +71,8 @@ public:
 
 private:
     std::int32_t LengthFor(float milliseconds) const noexcept;
+    template <bool kSinceClear>
+    void RenderBlock(float* block) noexcept;
 
     float mSampleRate = 44100.0f;
     float mSamplesPerMs = 44.1f;
@@ -87,5 +91,7 @@ private:
     float mTargetTime = kInitialTimeMs;
     std::int32_t mLength = 0;
     std::int32_t mTargetLength = 0;
+    // Samples written since the last Clear, up to the line size: an older one reads as zero.
+    std::int32_t mFresh = 0;
 };
 }

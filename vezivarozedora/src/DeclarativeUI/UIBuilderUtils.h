@@ -101,6 +101,12 @@ void ApplyAliasesToConstants(const AliasMap& aliases, TextConstants& constants);
 void ExpandReplaceNode(Node* element, XMLReadContext& context, const std::string& nameFilter,
                        const NodeCallback& callback, uint32_t options);
 
+// A document may make the expander repeat elements (for iterations and array/replace
+// duplicates, nested ones included) at most this many times in all per read context, so a
+// hostile range can neither exhaust memory nor keep the reader busy for hours. Beyond it the
+// expansion stops with a CException.
+inline constexpr std::size_t kMaxMacroRepetitions = 100000;
+
 // Expands the children of element and calls back for every resulting ordinary child whose
 // name equals the filter (every child when the filter is empty), in document order.
 void ExpandArrayNodes(Node* element, XMLReadContext& context, const std::string& nameFilter,

@@ -98,6 +98,20 @@ void CheckNewConstant(const std::string& name, const Map& constants, const std::
     }
 }
 
+[[noreturn]] void ThrowTooManyRepetitions()
+{
+    VELMORA_THROW("Macro expansion stopped: more than " + std::to_string(kMaxMacroRepetitions) +
+                  " repetitions of elements in one document");
+}
+
+// Counts repetitions against the document's budget before they are made.
+void ChargeRepetitions(XMLReadContext& context, uint64_t count)
+{
+    if (count > kMaxMacroRepetitions - std::min(context.mMacroRepetitions, kMaxMacroRepetitions))
+        ThrowTooManyRepetitions();
+    context.mMacroRepetitions += static_cast<std::size_t>(count);
+}
+
 void RemoveLoopVariable(const ForLoopVariable& variable, TextConstants& texts, NumericConstants* numeric)
 {
     texts.erase(variable.mName);
@@ -121,6 +135,7 @@ void ExpandFor(Node* forNode, Node* parent, XMLReadContext& context, const std::
         }
         if (ended)
             break;
+        ChargeRepetitions(context, 1);
         ExpandArrayNodes(forNode, context, filter, callback, options);
     }
     // Variables whose own end was not reached yet leave with the loop too.
@@ -280,6 +295,11 @@ void AddReplaceDuplicates(Node* replace, Node* entry, const NumericConstants& co
             items.push_back(child);
     });
 
+    // Refused before a single alias map is built.
+    const uint64_t values = static_cast<uint64_t>(high - low) + 1;
+    const uint64_t perValue = std::max<uint64_t>(1, items.size());
+    if (values > kMaxMacroRepetitions || duplicates.size() + values * perValue > kMaxMacroRepetitions)
+        ThrowTooManyRepetitions();
     for (long long i = low; i <= high; ++i)
     {
         AliasMap aliases;
@@ -498,6 +518,7 @@ void ExpandReplaceNode(Node* element, XMLReadContext& context, const std::string
                        const NodeCallback& callback, uint32_t options)
 {
     const std::vector<AliasDuplicate> duplicates = ReplaceNodeGetListOfAliasMap(element, context.mNumericConstants);
+    ChargeRepetitions(context, duplicates.size());
     for (const AliasDuplicate& duplicate : duplicates)
     {
         ApplyAliasesToConstants(duplicate.mAliases, context.mTextConstants);

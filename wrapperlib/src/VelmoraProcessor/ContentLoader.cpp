@@ -2,6 +2,7 @@
 
 #include "basictools/CLog.h"
 #include "basictools/CTiming.h"
+#include "basictools/Resources.h"
 #include "basictools/ThrowLogged.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "basictools/pathutils.h"
@@ -474,6 +475,12 @@ const xml_tools::Node* ContentLoader::LoadIncludedFile(const xml_tools::Node* in
     if (folder.empty())
         folder = ".";
     const std::string path = folder + "/" + fileName;
+
+    // A description names files relative to itself; it must not reach out of its own tree
+    // (a shared or downloaded description naming "../../etc/..." or a link out of it).
+    if (!pathutils::IsInsideFolder(path, folder) && !Resources::GetInstance()->IsInResourceFolders(path))
+        LOADER_FAIL("xml file '" + path + "' lies outside the folder of '" + mContext.mCurrentFilePath +
+                    "' and the resource folders: not read.");
 
     std::error_code error;
     const auto status = std::filesystem::status(path, error);

@@ -1,4 +1,5 @@
 #include "wrapperlib/src/VelmoraProcessor/DescriptionConstants.h"
+#include "wrapperlib/src/VelmoraProcessor/ParamValueForms.h"
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CLog.h"
@@ -52,8 +53,9 @@ bool ParseConstants(const xml_tools::Node* node, XMLReadContext& context)
         {
             if (IgnoredBecauseItExists(child, context.mNumericConstants.count(name) != 0))
                 continue;
-            const double value =
-                ArithmeticExpression::evaluate(xml_tools::GetRequiredAttribute(child, "value"), context.mNumericConstants);
+            const std::string text = xml_tools::GetRequiredAttribute(child, "value");
+            const double value = ParamValueForms::RequireFinite(
+                ArithmeticExpression::evaluate(text, context.mNumericConstants), "Constant " + name, text);
             CheckNameConflict(context.mNumericConstants, name);
             context.mNumericConstants.emplace(name, value);
         }

@@ -223,8 +223,10 @@ ParamItemList& GetPrecomputedFromToList(ParamItemList* list, const xml_tools::No
     else if (nbText)
     {
         first = ParamValueForms::ToFloat(ArithmeticExpression::evaluate(*fromText, constants));
+        ParamValueForms::RequireFinite(first, listName + ": 'from'", *fromText);
         if (stepText)
-            step = ArithmeticExpression::evaluate(*stepText, constants);
+            step = ParamValueForms::RequireFinite(ArithmeticExpression::evaluate(*stepText, constants),
+                                                  listName + ": 'step'", *stepText);
         const int32_t nb = EvaluateInt32(*nbText, constants, listName + ": 'nb'");
         if (nb < 0)
             ITEM_LIST_FAIL(listName + ": 'nb' can't be negative: " + std::to_string(nb));

@@ -5,6 +5,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/VelmoraProcessor/CLocaleNumbers.h"
 
+#include <cmath>
 #include <memory>
 
 namespace Velmora::WrapperLib
@@ -34,6 +35,10 @@ std::vector<float> ParseMappingTableValues(const std::string& tableName, const s
         if (end == text + at)
             VELMORA_THROW_LOGGED("description", "mapping-table '" + tableName +
                                                     "': Can't convert value to float: " + values.substr(at));
+        if (!std::isfinite(value))
+            VELMORA_THROW_LOGGED("description", "mapping-table '" + tableName + "': " +
+                                                    std::string(text + at, static_cast<std::size_t>(end - (text + at))) +
+                                                    " is not a finite number");
         points.push_back(value);
         at = static_cast<std::size_t>(end - text);
     }

@@ -107,8 +107,10 @@ std::optional<MappingDescriptor> ReadMappingAttributes(const MappingAttributes& 
             if (!attributes.mMax)
                 MAPPING_READ_FAIL(Headed(paramName, xml_tools::MissingAttributeMessage("mapping-max")));
             mapping = MappingDescriptor(
-                mapping.GetMappingVariant(), ParamValueForms::Float(AttributeValue(attributes.mMin)),
-                ParamValueForms::Float(AttributeValue(attributes.mMax)), mapping.GetPrecision(),
+                mapping.GetMappingVariant(),
+                ParamValueForms::FiniteFloat(AttributeValue(attributes.mMin), Headed(paramName, "mapping-min")),
+                ParamValueForms::FiniteFloat(AttributeValue(attributes.mMax), Headed(paramName, "mapping-max")),
+                mapping.GetPrecision(),
                 mapping.GetFineTunePrecision(), mapping.IsFlipped());
         }
         ReadPrecisionAndFlip(attributes, elementName, mapping);
@@ -178,14 +180,22 @@ void ReadParamDefaultValue(const ParamAttributes& attributes, ParameterDescripto
     if ((norm || normEval) && mapped)
         MAPPING_READ_FAIL("Param " + descriptor.mName + ": can't have both defaultvalnorm and defaultvalmapped.");
 
+    const std::string what = "Param " + descriptor.mName + ": default value";
     float value = 0.0f;
     if (norm)
-        value = ParamValueForms::Float(attributes.Text(A::kDefaultValNorm));
+        value = ParamValueForms::FiniteFloat(attributes.Text(A::kDefaultValNorm), what);
     else if (normEval)
-        value = ParamValueForms::ToFloat(
-            ArithmeticExpression::evaluate(attributes.Text(A::kDefaultValNormEval), context.mNumericConstants));
+    {
+        const std::string& text = attributes.Text(A::kDefaultValNormEval);
+        value = ParamValueForms::ToFloat(ArithmeticExpression::evaluate(text, context.mNumericConstants));
+        ParamValueForms::RequireFinite(value, what, text);
+    }
     else if (mapped)
-        value = descriptor.mMapping.ToNormalized(ParamValueForms::Float(attributes.Text(A::kDefaultValMapped)));
+    {
+        const std::string& text = attributes.Text(A::kDefaultValMapped);
+        value = descriptor.mMapping.ToNormalized(ParamValueForms::FiniteFloat(text, what));
+        ParamValueForms::RequireFinite(value, what, text);
+    }
     else
         return;
     descriptor.mDefaultValue.SetFloat(value);

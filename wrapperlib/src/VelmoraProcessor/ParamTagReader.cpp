@@ -155,7 +155,7 @@ void ReadDataValue(const ParamAttributes& attributes, const ParamReadInputs& inp
     {
         if (size % 4 != 0)
             PARAM_FAIL(name + ": When using datainitval, the datasize should be a multiple of " + "4");
-        const float value = ParamValueForms::Float(attributes.Text(A::kDataInitVal));
+        const float value = ParamValueForms::FiniteFloat(attributes.Text(A::kDataInitVal), name + ": datainitval");
         for (std::size_t at = 0; at < bytes.size(); at += sizeof(value))
             std::memcpy(bytes.data() + at, &value, sizeof(value));
     }
@@ -336,7 +336,8 @@ ParameterDescriptor ReadParamTag(const xml_tools::Node* param, ContentParseConte
     if (attributes.Has(A::kResetable))
         descriptor.mResetable = Boolean(attributes, A::kResetable, descriptor);
     if (attributes.Has(A::kResetValNorm))
-        descriptor.mResetValue = ParamValueForms::Float(attributes.Text(A::kResetValNorm));
+        descriptor.mResetValue =
+            ParamValueForms::FiniteFloat(attributes.Text(A::kResetValNorm), "Param " + descriptor.mName + ": resetvalnorm");
     ReadParamHostFlags(attributes, descriptor, inputs.mVstMode, context.mNumericConstants,
                        inputs.mDetectHostKind ? inputs.mDetectHostKind
                                               : std::function<int32_t()>([] { return HostDetection::DetectHostKind(); }));
@@ -347,7 +348,8 @@ ParameterDescriptor ReadParamTag(const xml_tools::Node* param, ContentParseConte
     ReadSampleObjects(attributes, descriptor);
     if (attributes.Has(A::kRpnScaleFactor))
     {
-        const float factor = ParamValueForms::Float(attributes.Text(A::kRpnScaleFactor));
+        const float factor =
+            ParamValueForms::FiniteFloat(attributes.Text(A::kRpnScaleFactor), "Param " + descriptor.mName + ": rpnscalefactor");
         if (factor != 0.0f)
             descriptor.mRpnScaleFactor = factor;
     }

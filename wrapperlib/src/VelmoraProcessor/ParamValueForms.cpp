@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VelmoraProcessor/ParamValueForms.h"
 
+#include "basictools/CException.h"
 #include "wrapperlib/src/VelmoraProcessor/CLocaleNumbers.h"
 
 #include <cmath>
@@ -21,6 +22,18 @@ int32_t Integer(const std::string& text)
 float Float(const std::string& text)
 {
     return ToFloat(AtofC(text.c_str()));
+}
+
+double RequireFinite(double value, const std::string& what, const std::string& text)
+{
+    if (!std::isfinite(value))
+        VELMORA_THROW(what + ": " + text + " is not a finite number");
+    return value;
+}
+
+float FiniteFloat(const std::string& text, const std::string& what)
+{
+    return static_cast<float>(RequireFinite(Float(text), what, text));
 }
 
 float ToFloat(double value)

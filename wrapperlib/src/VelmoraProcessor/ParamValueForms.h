@@ -14,4 +14,10 @@ int32_t Integer(const std::string& text);
 float Float(const std::string& text);
 // A double as a float, with the same rule for values beyond the float range.
 float ToFloat(double value);
+// Numbers read from files must be finite: an infinity or a NaN would poison every value
+// computed from them. Returns value, or throws CException "<what>: <text> is not a finite
+// number" (the caller's reader reports it as its own error).
+double RequireFinite(double value, const std::string& what, const std::string& text);
+// Float, refusing what does not give a finite float (beyond the float range included).
+float FiniteFloat(const std::string& text, const std::string& what);
 }

@@ -71,7 +71,7 @@ void CustomablePresetParam::ReadPresetValues(const xml_tools::Node* preset, cons
         if (end > begin)
         {
             // As the C library reads a number: a leading number counts, anything else reads 0.
-            values.push_back(ParamValueForms::Float(text.substr(begin, end - begin)));
+            values.push_back(ParamValueForms::FiniteFloat(text.substr(begin, end - begin), "[CustomablePresetParam] value"));
         }
         begin = end + 1;
     }

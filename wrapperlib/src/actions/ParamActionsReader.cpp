@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
+#include "basictools/pathutils.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -119,6 +120,13 @@ void ParamActionsReader::ReadIncludedFile(xml_tools::Node* element)
         return;
     }
     const std::string path = folder + fileName;
+    // Included actions come from the including file's folder or the resource folders, never
+    // from wherever an absolute name or ".." would lead.
+    std::string includingFolder = mOpenFiles.empty() ? std::string() : pathutils::GetParentFolder(mOpenFiles.back());
+    if (includingFolder.empty())
+        includingFolder = ".";
+    if (!pathutils::IsInsideFolder(path, includingFolder) && !Resources::GetInstance()->IsInResourceFolders(path))
+        VELMORA_THROW("[XML] " + std::string(kIncludeElement) + " names a file outside the resource folders: " + path);
     // A file that includes itself, directly or not, would be read until the stack runs out.
     if (std::find(mOpenFiles.begin(), mOpenFiles.end(), path) != mOpenFiles.end())
         VELMORA_THROW("[XML] " + std::string(kIncludeElement) + " includes a file being read: " + path);

@@ -8,6 +8,7 @@
 #include "wrapperlib/src/VelmoraProcessor/CLocaleNumbers.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentParseContext.h"
 #include "wrapperlib/src/VelmoraProcessor/ParamMappingReader.h"
+#include "wrapperlib/src/VelmoraProcessor/ParamValueForms.h"
 #include "wrapperlib/src/actions/ParamActionSupport.h"
 
 #include <cmath>
@@ -36,11 +37,14 @@ ParamInfoModifier::Entry ReadEntry(const xml_tools::Node* child, const XMLReadCo
             VELMORA_THROW("Param " + entry.mDisplayName + ": can't have both defaultvalnorm and defaultvalmapped.");
         if (!entry.mMapping)
             VELMORA_THROW("Param " + entry.mDisplayName + ": can't defaultvalmapped without a mapping.");
-        const float mappedDefault = static_cast<float>(AtofC(xml_tools::AttributeValue(mapped).c_str()));
-        entry.mDefault = entry.mMapping->ToNormalized(mappedDefault);
+        const std::string text = xml_tools::AttributeValue(mapped);
+        const float mappedDefault = ParamValueForms::FiniteFloat(text, "Param " + entry.mDisplayName + ": defaultvalmapped");
+        entry.mDefault = static_cast<float>(ParamValueForms::RequireFinite(
+            entry.mMapping->ToNormalized(mappedDefault), "Param " + entry.mDisplayName + ": defaultvalmapped", text));
     }
     else if (normalized != nullptr)
-        entry.mDefault = static_cast<float>(AtofC(xml_tools::AttributeValue(normalized).c_str()));
+        entry.mDefault =
+            ParamValueForms::FiniteFloat(xml_tools::AttributeValue(normalized), "Param " + entry.mDisplayName + ": defaultvalnorm");
 
     if (const xml_tools::Attribute* unit = child->first_attribute("unit"))
         entry.mUnit = xml_tools::AttributeValue(unit);

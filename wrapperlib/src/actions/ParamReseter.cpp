@@ -50,12 +50,20 @@ float DefaultOf(const xml_tools::Node* param, const ParameterDescriptor& descrip
     if ((normalized != nullptr && (mapped != nullptr || item != nullptr)) || (mapped != nullptr && item != nullptr))
         VELMORA_THROW("[ParamReseter] param " + descriptor.mName +
                       ": \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are exclusive.");
+    const std::string what = "[ParamReseter] param " + descriptor.mName + ": default value";
     if (normalized != nullptr)
-        return ParamValueForms::ToFloat(
-            ArithmeticExpression::evaluate(xml_tools::AttributeValue(normalized), constants));
+    {
+        const std::string text = xml_tools::AttributeValue(normalized);
+        return static_cast<float>(ParamValueForms::RequireFinite(
+            ParamValueForms::ToFloat(ArithmeticExpression::evaluate(text, constants)), what, text));
+    }
     if (mapped != nullptr)
-        return descriptor.mMapping.ToNormalized(
-            ParamValueForms::ToFloat(ArithmeticExpression::evaluate(xml_tools::AttributeValue(mapped), constants)));
+    {
+        const std::string text = xml_tools::AttributeValue(mapped);
+        const float value = ParamValueForms::ToFloat(ArithmeticExpression::evaluate(text, constants));
+        ParamValueForms::RequireFinite(value, what, text);
+        return static_cast<float>(ParamValueForms::RequireFinite(descriptor.mMapping.ToNormalized(value), what, text));
+    }
     if (item != nullptr)
     {
         const std::string text = xml_tools::AttributeValue(item);
@@ -87,7 +95,7 @@ std::vector<unsigned char> DataBlockOf(const xml_tools::Node* param, const Param
     {
         if (block.size() % 4 != 0)
             VELMORA_THROW("When using datainitval, the datasize should be a multiple of " + std::string("4"));
-        const float value = ParamValueForms::Float(text);
+        const float value = ParamValueForms::FiniteFloat(text, "[ParamReseter] param " + descriptor.mName + ": datainitval");
         for (std::size_t offset = 0; offset < block.size(); offset += 4)
             std::memcpy(block.data() + offset, &value, 4);
     }
