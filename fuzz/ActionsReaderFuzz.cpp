@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* name : floats)
         ids.push_back(manager.AddFloat(ParamIds::MakeParamId(0, index++, true), name));
     for (const char* name : lists)
-        ids.push_back(manager.AddFloat(ParamIds::MakeParamId(0, index++, true), name, 2 + index % 3));
+    {
+        const uint32_t items = 2 + index % 3;
+        ids.push_back(manager.AddFloat(ParamIds::MakeParamId(0, index++, true), name, items));
+    }
     ids.push_back(manager.AddData(ParamIds::MakeParamId(0, index++, true), "Blob", 16));
 
     SlotParamActions actions;

@@ -11,7 +11,7 @@ namespace
 {
 using enum HostDetection::HostKind;
 
-constexpr std::array<std::string_view, kHostKindCount> kHostKindNames = {
+constexpr std::array<std::string_view, HostDetection::kHostKindCount> kHostKindNames = {
     "Unknown Host",
     "Ableton Live 6",
     "Ableton Live 7",

@@ -38,7 +38,13 @@ std::optional<int> ReadId(const xml_tools::Node* node)
 
 std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(const ParamActionArgs& args)
 {
-    const auto& [element, elementName, resolver, controller, context] = args;
+    // Named references rather than a structured binding: lambdas below capture them, which
+    // clang 14 (the fuzz build's compiler) does not allow for bindings.
+    [[maybe_unused]] xml_tools::Node* const element = args.mElement;
+    [[maybe_unused]] const std::string& elementName = args.mElementName;
+    [[maybe_unused]] const ParamNameResolver& resolver = args.mResolver;
+    [[maybe_unused]] IParamManager* const controller = args.mController;
+    [[maybe_unused]] XMLReadContext& context = args.mContext;
     if (controller == nullptr)
         VELMORA_THROW("[XMLDataLoader] created without a parameter manager");
     const uint32_t sourceId = ResolveExisting(resolver, ReadText(element, "src", context), *controller);
