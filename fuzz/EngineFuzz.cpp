@@ -72,11 +72,19 @@ void RenderBlock(IProcessor* processor, const std::vector<VelmoraMIDIPacket>& mi
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Input input(data, size);
-    SolvaneVProcessorFactory factory;
-    std::unique_ptr<IProcessor> processor(factory.CreateProcessor());
-    if (!processor)
-        return 0;
-    processor->Init(nullptr);
+    // One processor for the whole run, brought back to its initial program and silence for
+    // every input as a host's reset does: making one per input costs most of the time.
+    static const std::unique_ptr<IProcessor> instance = [] {
+        SolvaneVProcessorFactory factory;
+        std::unique_ptr<IProcessor> made(factory.CreateProcessor());
+        if (!made)
+            std::abort();
+        made->Init(nullptr);
+        return made;
+    }();
+    IProcessor* const processor = instance.get();
+    processor->SetState(nullptr, 0);
+    static_cast<IProcessor_V2&>(*processor).Reset();
     const float rates[] = {44100.0f, 48000.0f, 96000.0f, 22050.0f, 192000.0f, 8000.0f};
     const float rate = rates[input.Take<std::uint8_t>() % std::size(rates)];
     processor->SetUpProcessing(&rate);
@@ -127,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 4:
-            RenderBlock(processor.get(), midi);
+            RenderBlock(processor, midi);
             midi.clear();
             ++blocks;
             break;
@@ -149,7 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     for (int i = 0; i < 2; ++i)
-        RenderBlock(processor.get(), {});
-    processor->Terminate();
+        RenderBlock(processor, {});
     return 0;
 }

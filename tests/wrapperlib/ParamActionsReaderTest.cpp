@@ -325,3 +325,15 @@ TEST_F(ActionsReaderTest, IncludesStayInTheResourceFolders)
     Velmora::Resources::GetInstance()->SetResourcesFolder((temp / "res").string());
     EXPECT_EQ(ReadError(path), "<no error>");
 }
+
+// The file the actions fuzzer found (bytes as found): the second splitter writes its own source.
+// Changing that source once must come to an end instead of overflowing the stack.
+TEST_F(ActionsReaderTest, SplitterWritingItsOwnSourceEnds)
+{
+    Reader().ReadFile(kFixtures + "/splitter_writes_its_source_actions.xml");
+    ASSERT_EQ(actions.mActions.size(), 3u); // two splitters and the included file's action
+    manager.Change(kSwitch2, 1.0f, ChangeSource::kHost);
+    // Switch2 = 1 splits into Switch1 = 1 and Switch2 = 0; that change splits once more.
+    EXPECT_EQ(manager.Value(kSwitch2), 0.0f);
+    EXPECT_EQ(manager.Value(kSwitch1), 0.0f);
+}

@@ -217,3 +217,22 @@ TEST_F(SplitterTest, DestroyedSplitterLeavesNoSubscription)
     manager.Change(kSource, 1.0f, 10);
     EXPECT_TRUE(manager.mCalls.empty());
 }
+
+// Found by fuzzing the actions reader: a case writing the splitter's own source (or two
+// splitters writing each other's sources) split again inside the split until the stack overflowed.
+TEST_F(SplitterTest, ACaseLeadingBackToItsSourceSplitsOnce)
+{
+    auto self = Make(R"(<case bit_pattern="aaaa" param="Src" value="15-_a_"/>)");
+    manager.Change(kSource, 2.0f / 15.0f, ChangeSource::kHost);
+    // 2 becomes 13 once; the change that makes comes back and is not split again.
+    EXPECT_EQ(manager.Performs(), (Calls{Perform(ChangeSource::kHost, kSource, 13.0f / 15.0f)}));
+    EXPECT_FLOAT_EQ(manager.Value(kSource), 13.0f / 15.0f);
+
+    self.reset();
+    manager.mCalls.clear();
+    auto forward = Make(R"(<case bit_pattern="???a" param="Src8" value="_a_"/>)");
+    auto backward = Make(R"(<case bit_pattern="?a" param="Src" value="_a_*15"/>)", "Src8");
+    manager.Change(kSource, 1.0f / 15.0f, ChangeSource::kHost);
+    EXPECT_EQ(manager.Performs(), (Calls{Perform(ChangeSource::kHost, kSource8, 1.0f / 7.0f),
+                                         Perform(ChangeSource::kHost, kSource, 1.0f)}));
+}

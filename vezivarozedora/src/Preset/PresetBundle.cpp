@@ -64,7 +64,9 @@ void FileToImport::serialize(Archive& archive, unsigned)
 
 bool IsSafeMemberName(const std::string& name)
 {
-    if (name.empty() || name.front() == '/')
+    // The ZIP tool's own check first (empty, absolute, drive, "..", control characters, either
+    // separator); then every component must also be a name a preset file may carry.
+    if (!zip::ZipFile::IsSafeMemberName(name))
         return false;
     std::size_t start = 0;
     while (start <= name.size())

@@ -167,7 +167,14 @@ void ParamSplitter::ParamChangedNotification(uint32_t id, const ParamValue* valu
     if (mBusy || mController == nullptr)
         return;
     if (id == mSourceId)
+    {
+        // A case that writes its own source, or actions that lead back to it, would split again
+        // inside the split until the stack runs out: the source's change is split once.
+        if (mSplitting)
+            return;
+        const ScopedFlag splitting(mSplitting);
         SplitSource(value, source);
+    }
     else if (source != ChangeSource::kPreset && source != ChangeSource::kMidi && source != ChangeSource::kShowOnly)
         MergeTarget(id, value, source);
 }

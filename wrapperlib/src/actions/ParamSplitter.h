@@ -63,5 +63,6 @@ private:
     std::vector<SplitterCase> mCases;
     IParamManager* mController; // not owned
     bool mBusy = false;         // writing a merged value back to the source
+    bool mSplitting = false;    // writing the targets of a source change
 };
 }
