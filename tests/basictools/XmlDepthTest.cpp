@@ -136,7 +136,14 @@ TEST(XmlDepth, DocumentsAtTheLimitStillParse)
 }
 
 // A host may call the reader on a thread with a small stack; the deepest document allowed
-// must fit in 256 KiB even with the sanitizers' larger frames.
+// must fit in 256 KiB even with the address sanitizer's larger frames. The thread sanitizer
+// keeps a shadow stack of its own and needs more.
+#if defined(__SANITIZE_THREAD__)
+constexpr size_t kSmallThreadStack = 2 * 1024 * 1024;
+#else
+constexpr size_t kSmallThreadStack = 256 * 1024;
+#endif
+
 TEST(XmlDepth, DeepestAllowedDocumentFitsASmallThreadStack)
 {
     struct Job
@@ -146,7 +153,7 @@ TEST(XmlDepth, DeepestAllowedDocumentFitsASmallThreadStack)
     } job{Nested(xml_tools::kMaxElementDepth), "not run"};
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kSmallThreadStack), 0);
     pthread_t thread;
     ASSERT_EQ(pthread_create(
                   &thread, &attributes,
