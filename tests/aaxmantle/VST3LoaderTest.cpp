@@ -162,6 +162,8 @@ TEST_F(VST3LoaderTest, BindsChannelsByChannelModeAndSideChain)
 {
     int32_t side0 = 0;
     int32_t side2 = 2;
+    // nullptr here: a channel the host's layout leaves out, bound to a buffer of the wrapper's
+    // (never a null pointer the plug-in could read or write, never one of the host's channels).
     const struct
     {
         int32_t mode;
@@ -175,17 +177,27 @@ TEST_F(VST3LoaderTest, BindsChannelsByChannelModeAndSideChain)
         {2, &side2, nullptr, mOutPtrs[1], mInPtrs[2]},
         {1, &side2, mInPtrs[1], mOutPtrs[1], mInPtrs[2]},
     };
+    auto expectBound = [&](float* bound, float* expected, const char* what, int mode) {
+        if (expected)
+        {
+            EXPECT_EQ(bound, expected) << what << ", mode " << mode;
+            return;
+        }
+        EXPECT_NE(bound, nullptr) << what << ", mode " << mode;
+        for (float* p : {mInPtrs[0], mInPtrs[1], mInPtrs[2], mOutPtrs[0], mOutPtrs[1]})
+            EXPECT_NE(bound, p) << what << ", mode " << mode;
+    };
     for (const auto& c : cases)
     {
         mHost->GetLoader()->SetChannelMode(c.mode);
         mContext.mSideChainIndex = c.side;
         mHost->Process(mContext);
         EXPECT_EQ(mRecord->mMainIn[0], mInPtrs[0]) << "mode " << c.mode;
-        EXPECT_EQ(mRecord->mMainIn[1], c.in1) << "mode " << c.mode;
+        expectBound(mRecord->mMainIn[1], c.in1, "second input", c.mode);
         EXPECT_EQ(mRecord->mMainOut[0], mOutPtrs[0]) << "mode " << c.mode;
-        EXPECT_EQ(mRecord->mMainOut[1], c.out1) << "mode " << c.mode;
-        EXPECT_EQ(mRecord->mSideIn[0], c.sideChannel) << "mode " << c.mode;
-        EXPECT_EQ(mRecord->mSideIn[1], c.sideChannel) << "mode " << c.mode;
+        expectBound(mRecord->mMainOut[1], c.out1, "second output", c.mode);
+        expectBound(mRecord->mSideIn[0], c.sideChannel, "side chain", c.mode);
+        expectBound(mRecord->mSideIn[1], c.sideChannel, "side chain", c.mode);
         EXPECT_EQ(mRecord->mMainInChannels, 2);
     }
     EXPECT_EQ(mOwner.mLatency, 7);

@@ -13,6 +13,7 @@
 #include "pluginterfaces/gui/iplugview.h"
 #include "public.sdk/source/common/memorystream.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Steinberg;
@@ -204,9 +205,19 @@ void CFakeHostVST3::Process(AAXMantle_AlgorithmContext& context)
         if (playing)
             pc.state |= ProcessContext::kPlaying;
     }
-    mVst3Loader->BindBuffers(context.mAudioIn, context.mAudioOut, context.mSideChainIndex);
-    const int32_t frames = context.mBufferLength ? *context.mBufferLength : 0;
+    const int32_t frames =
+        std::clamp(context.mBufferLength ? *context.mBufferLength : 0, 0, static_cast<int32_t>(CVST3Loader::kMaxFrames));
+    if (!mVst3Loader->BeginBlock())
+    {
+        // The buses are being rebuilt: this block stays silent.
+        SilenceOutputs(context, frames);
+        return;
+    }
+    mHandleMidi.PushInputMidiEvents(context.mMIDIIn, mVst3Loader->GetInputEvents(), mVst3Loader->GetInputChanges(),
+                                    *mVst3Loader, frames);
+    mVst3Loader->BindBuffers(context.mAudioIn, context.mAudioOut, context.mSideChainIndex, frames);
     mVst3Loader->ProcessBlock(frames, playing);
+    mVst3Loader->EndBlock();
     const int32_t meter = mVst3Loader->GetMeterParameterId();
     if (context.mMeterTap && *context.mMeterTap && mVst3Loader->GetController() && meter >= 0)
         **context.mMeterTap = static_cast<float>(mVst3Loader->GetController()->getParamNormalized(meter));
@@ -288,11 +299,23 @@ void CFakeHostVST3::CloseGUI()
 
 int32_t CFakeHostVST3::TimerWakeup()
 {
-    // No window timer here: the editor bridge's periodic call also hands the processor's output
-    // changes to the controller.
-    if (mVst3Loader)
-        mVst3Loader->onTimer();
+    if (!mVst3Loader)
+        return 0;
+    mHandleMidi.FlushToController(mVst3Loader->GetController());
+    // No window timer of our own (its ticks would call the controller off the main thread): the
+    // editor bridge's periodic call also hands the processor's output changes to the controller.
+    mVst3Loader->onTimer();
     return 0;
+}
+
+void CFakeHostVST3::SilenceOutputs(AAXMantle_AlgorithmContext& context, int32_t frames)
+{
+    if (!context.mAudioOut || frames <= 0)
+        return;
+    const int32_t channels = GetChannelMode() == 0 ? 1 : 2;
+    for (int32_t c = 0; c < channels; ++c)
+        if (float* out = context.mAudioOut[c])
+            std::fill(out, out + frames, 0.0f);
 }
 
 AAX_Result CFakeHostVST3::GetState(int32_t& ioSize, void* data)

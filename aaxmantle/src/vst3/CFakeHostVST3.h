@@ -1,6 +1,7 @@
 #pragma once
 
 #include "aaxmantle/src/IFakeHost.h"
+#include "aaxmantle/src/vst3/CHandleMidi.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 
@@ -46,8 +47,11 @@ public:
 
     CVST3Loader* GetLoader() const { return mVst3Loader.get(); }
     const std::string& GetLoadError() const { return mErrorText; }
+    CHandleMidi& GetMidiHandler() { return mHandleMidi; }
 
 private:
+    void SilenceOutputs(AAXMantle_AlgorithmContext& context, int32_t frames);
+
     void* mLibrary = nullptr;
     std::string mErrorText;
     bool mEntered = false;
@@ -57,4 +61,5 @@ private:
     std::unique_ptr<CVST3Loader> mVst3Loader;
     Steinberg::IPlugView* mView = nullptr;
     CPlugFrame* mFrame = nullptr;
+    CHandleMidi mHandleMidi;
 };

@@ -9,8 +9,10 @@
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -35,9 +37,12 @@ void ReleaseAndForget(T*& object)
 
 CVST3Loader::CVST3Loader(IPluginFactory* factory, const PClassInfo& classInfo, IFakeHostOwner* owner,
                          IFakeHost* fakeHost)
-    : mOwner(owner), mFakeHost(fakeHost)
+    : mOwner(owner), mFakeHost(fakeHost), mSilentInput(kMaxFrames, 0.0f), mDiscardedOutput(kMaxFrames, 0.0f)
 {
     mProgramChangeIds.fill(-1);
+    mProgramChangeSteps.fill(0);
+    for (auto& entry : mMidiControllerMap)
+        entry.store(-1, std::memory_order_relaxed);
     if (factory)
     {
         void* object = nullptr;
@@ -162,7 +167,11 @@ void CVST3Loader::DescribeParameters()
             if (unitInfo.programListId != kNoProgramListId)
                 for (const ParameterInfo& p : programChanges)
                     if (p.unitId == unit)
+                    {
+                        // The step count is kept now: the audio thread does not ask the controller.
                         mProgramChangeIds[static_cast<size_t>(channel)] = static_cast<int32_t>(p.id);
+                        mProgramChangeSteps[static_cast<size_t>(channel)] = p.stepCount;
+                    }
             break;
         }
     }
@@ -214,23 +223,37 @@ void CVST3Loader::BuildMidiControllerMap()
 {
     if (!mMidiMapping)
         return;
-    mMidiControllerMap.assign(static_cast<size_t>(kMidiTables * kMidiEntries), -1);
+    // Entry by entry: a block running meanwhile reads either the old or the new parameter.
     for (int channel = 0; channel < kMidiTables; ++channel)
         for (int controller = 0; controller < kMidiEntries; ++controller)
         {
             ParamID id = 0;
+            int32_t entry = -1;
             if (mMidiMapping->getMidiControllerAssignment(0, static_cast<int16>(channel),
                                                           static_cast<CtrlNumber>(controller), id) == kResultOk)
-                mMidiControllerMap[static_cast<size_t>(channel * kMidiEntries + controller)] = static_cast<int32_t>(id);
+                entry = static_cast<int32_t>(id);
+            mMidiControllerMap[static_cast<size_t>(channel * kMidiEntries + controller)].store(
+                entry, std::memory_order_relaxed);
         }
+    mHasMidiControllerMap.store(true, std::memory_order_release);
 }
 
 int32_t CVST3Loader::GetMidiControllerParameter(int channel, int controller) const
 {
-    if (mMidiControllerMap.empty() || channel < 0 || channel >= kMidiTables || controller < 0 ||
+    if (!HasMidiControllerMap() || channel < 0 || channel >= kMidiTables || controller < 0 ||
         controller >= kMidiEntries)
         return -1;
-    return mMidiControllerMap[static_cast<size_t>(channel * kMidiEntries + controller)];
+    return mMidiControllerMap[static_cast<size_t>(channel * kMidiEntries + controller)].load(std::memory_order_relaxed);
+}
+
+int32_t CVST3Loader::GetProgramChangeParameter(int channel) const
+{
+    return channel >= 0 && channel < 16 ? mProgramChangeIds[static_cast<size_t>(channel)] : -1;
+}
+
+int32_t CVST3Loader::GetProgramChangeStepCount(int channel) const
+{
+    return channel >= 0 && channel < 16 ? mProgramChangeSteps[static_cast<size_t>(channel)] : 0;
 }
 
 bool CVST3Loader::setupProcessing()
@@ -251,43 +274,93 @@ bool CVST3Loader::setupProcessing()
     return ok;
 }
 
-void CVST3Loader::BindBuffers(float* const* inputs, float* const* outputs, const int32_t* sideChainIndex)
+bool CVST3Loader::BeginBlock()
+{
+    if (!mProcessor || !mComponent)
+        return false;
+    int idle = 0;
+    if (!mBlockState.compare_exchange_strong(idle, 1, std::memory_order_acquire))
+        return false;
+    mBlockThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    // Changes queued before a restored state would overwrite it. MIDI of this block comes later
+    // and is kept.
+    if (mDiscardChanges.exchange(false, std::memory_order_acq_rel))
+    {
+        mToProcessor.removeChanges();
+        mInputChanges.clearQueue();
+    }
+    return true;
+}
+
+void CVST3Loader::EndBlock()
+{
+    mBlockThread.store(std::thread::id{}, std::memory_order_relaxed);
+    mBlockState.store(0, std::memory_order_release);
+}
+
+void CVST3Loader::BindBuffers(float* const* inputs, float* const* outputs, const int32_t* sideChainIndex,
+                              int32_t frames)
 {
     if (!mProcessor)
         return;
-    const bool sideChain = sideChainIndex && *sideChainIndex >= 1;
+    frames = std::clamp(frames, 0, static_cast<int32_t>(kMaxFrames));
+    const int32_t mode = GetChannelMode();
+    const bool sideChain = sideChainIndex && *sideChainIndex >= 1 && inputs;
+    bool silenceUsed = false;
+    // A channel the host's layout does not feed reads silence, flagged as such, rather than a
+    // null pointer the plug-in might read.
+    auto silent = [&](AudioBusBuffers& bus, int32 c) {
+        bus.channelBuffers32[c] = mSilentInput.data();
+        if (c < 64)
+            bus.silenceFlags |= 1ull << c;
+        silenceUsed = true;
+    };
     int32 next = 0;
     for (int32 b = 0; b < mData.numInputs; ++b)
     {
         AudioBusBuffers& bus = mData.inputs[b];
-        const uint32_t bit = 1u << b;
+        const uint32_t bit = b < 32 ? 1u << b : 0u;
         bus.silenceFlags = 0;
         if (mMainInputs & bit)
         {
-            const int32 wanted = mChannelMode == 1 ? 2 : 1;
+            const int32 wanted = mode == 1 ? 2 : 1;
             for (int32 c = 0; c < bus.numChannels; ++c)
-                bus.channelBuffers32[c] = (c < wanted && inputs) ? inputs[next + c] : nullptr;
+            {
+                if (c < wanted && inputs)
+                    bus.channelBuffers32[c] = inputs[next + c];
+                else
+                    silent(bus, c);
+            }
             next += wanted;
         }
         else if (mAuxInputs & bit)
         {
             for (int32 c = 0; c < bus.numChannels; ++c)
-                bus.channelBuffers32[c] = (sideChain && inputs) ? inputs[*sideChainIndex] : nullptr;
+            {
+                if (sideChain)
+                    bus.channelBuffers32[c] = inputs[*sideChainIndex];
+                else
+                    silent(bus, c);
+            }
         }
         else
-            bus.silenceFlags = bus.numChannels >= 64 ? ~0ull : ((1ull << bus.numChannels) - 1);
+            for (int32 c = 0; c < bus.numChannels; ++c)
+                silent(bus, c);
     }
+    if (silenceUsed)
+        std::fill(mSilentInput.begin(), mSilentInput.begin() + frames, 0.0f);
     next = 0;
     for (int32 b = 0; b < mData.numOutputs; ++b)
     {
         AudioBusBuffers& bus = mData.outputs[b];
         bus.silenceFlags = 0;
-        if (!(mMainOutputs & (1u << b)))
-            continue;
-        const int32 wanted = mChannelMode == 0 ? 1 : 2;
+        const bool main = b < 32 && (mMainOutputs & (1u << b));
+        const int32 wanted = mode == 0 ? 1 : 2;
+        // Channels the host has no place for are written where nobody reads them.
         for (int32 c = 0; c < bus.numChannels; ++c)
-            bus.channelBuffers32[c] = (c < wanted && outputs) ? outputs[next + c] : nullptr;
-        next += wanted;
+            bus.channelBuffers32[c] = (main && c < wanted && outputs) ? outputs[next + c] : mDiscardedOutput.data();
+        if (main)
+            next += wanted;
     }
     if (mOwner)
         mOwner->SetSignalLatency(static_cast<int>(mProcessor->getLatencySamples()));
@@ -297,7 +370,7 @@ void CVST3Loader::ProcessBlock(int32_t frames, bool playing)
 {
     if (!mProcessor || !mComponent)
         return;
-    mData.numSamples = frames;
+    mData.numSamples = std::clamp(frames, 0, static_cast<int32_t>(kMaxFrames));
     if (!mProcessing)
     {
         mProcessor->setProcessing(true);
@@ -312,8 +385,6 @@ void CVST3Loader::ProcessBlock(int32_t frames, bool playing)
     mData.inputEvents = mInputEvents.get();
     mData.outputEvents = mOutputEvents.get();
     mToProcessor.transferChangesTo(mInputChanges);
-    if (mDiscardChanges.exchange(false, std::memory_order_acq_rel))
-        mInputChanges.clearQueue();
     mData.inputParameterChanges = &mInputChanges;
     mData.outputParameterChanges = &mOutputChanges;
     mOutputChanges.clearQueue();
@@ -326,6 +397,8 @@ void CVST3Loader::ProcessBlock(int32_t frames, bool playing)
 
 void CVST3Loader::onTimer()
 {
+    if (mIoChangePending.exchange(false))
+        RebuildBuses();
     ParamID id = 0;
     ParamValue value = 0.0;
     int32 offset = 0;
@@ -400,7 +473,12 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
     tresult result = kResultFalse;
     if ((flags & kIoChanged) && mComponent)
     {
-        SetupBuses();
+        // Asked from inside a block, the rebuild must not wait for that block: it runs at the
+        // next timer.
+        if (mBlockThread.load(std::memory_order_relaxed) == std::this_thread::get_id())
+            mIoChangePending.store(true);
+        else
+            RebuildBuses();
         result = kResultOk;
     }
     if (flags & kParamValuesChanged)
@@ -434,6 +512,19 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
         result = kResultOk;
     }
     return result;
+}
+
+void CVST3Loader::RebuildBuses()
+{
+    // Waits for a running block; blocks that start meanwhile are skipped.
+    int idle = 0;
+    while (!mBlockState.compare_exchange_weak(idle, 2, std::memory_order_acquire))
+    {
+        idle = 0;
+        std::this_thread::yield();
+    }
+    SetupBuses();
+    mBlockState.store(0, std::memory_order_release);
 }
 
 tresult PLUGIN_API CVST3Loader::queryInterface(const TUID iid, void** obj)

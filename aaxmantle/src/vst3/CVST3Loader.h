@@ -18,6 +18,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class IFakeHostOwner;
@@ -43,10 +44,19 @@ public:
     CVST3Loader(const CVST3Loader&) = delete;
     CVST3Loader& operator=(const CVST3Loader&) = delete;
 
+    // Longest block the bus binding can serve: channels the host does not give are bound to
+    // buffers of this length.
+    static constexpr int kMaxFrames = 8192;
+
     bool setupProcessing();
-    // Audio thread: point the buses at the block's channels, then run the block.
-    void BindBuffers(float* const* inputs, float* const* outputs, const int32_t* sideChainIndex);
+    // Audio thread, per block: BeginBlock, then the MIDI of the block into the input events and
+    // changes, BindBuffers, ProcessBlock, EndBlock. BeginBlock answers false (and the block is
+    // skipped, EndBlock not called) while there are no plug-in objects or the main thread is
+    // rebuilding the buses; it drops the changes queued before a state was restored.
+    bool BeginBlock();
+    void BindBuffers(float* const* inputs, float* const* outputs, const int32_t* sideChainIndex, int32_t frames);
     void ProcessBlock(int32_t frames, bool playing);
+    void EndBlock();
     // Main thread: hands the processor's output changes to the controller.
     void onTimer();
 
@@ -54,13 +64,22 @@ public:
     Steinberg::Vst::IComponent* GetComponent() const { return mComponent; }
     Steinberg::Vst::IEditController* GetController() const { return mController; }
     Steinberg::Vst::ProcessContext& GetProcessContext() { return mContext; }
-    int32_t GetChannelMode() const { return mChannelMode; }
-    void SetChannelMode(int32_t mode) { mChannelMode = mode; }
+    int32_t GetChannelMode() const { return mChannelMode.load(std::memory_order_relaxed); }
+    void SetChannelMode(int32_t mode) { mChannelMode.store(mode, std::memory_order_relaxed); }
     int32_t GetMeterParameterId() const { return mMeterId; }
     int32_t GetBypassParameterId() const { return mBypassId; }
     const std::string& GetBypassParameterIdText() const { return mBypassText; }
-    int32_t GetProgramChangeParameter(int channel) const { return mProgramChangeIds[static_cast<size_t>(channel)]; }
+    // Per MIDI channel 0-15: the program-change parameter of the channel's unit (-1 when none)
+    // and its step count.
+    int32_t GetProgramChangeParameter(int channel) const;
+    int32_t GetProgramChangeStepCount(int channel) const;
+    // Whether the controller maps MIDI controllers at all, and the parameter of controller
+    // 0-127, channel pressure (128) or pitch bend (129) on a channel; -1 where nothing is mapped.
+    bool HasMidiControllerMap() const { return mHasMidiControllerMap.load(std::memory_order_acquire); }
     int32_t GetMidiControllerParameter(int channel, int controller) const;
+    // The block's input events (null while the plug-in has no event input) and changes.
+    Steinberg::Vst::EventList* GetInputEvents() const { return mInputEvents.get(); }
+    Steinberg::Vst::ParameterChanges& GetInputChanges() { return mInputChanges; }
     bool PushToProcessor(int32_t id, double value, int32_t sampleOffset);
     void DiscardPendingChanges() { mDiscardChanges.store(true, std::memory_order_release); }
 
@@ -88,6 +107,7 @@ private:
     void DescribeParameters();
     void SetupBuses();
     void BuildMidiControllerMap();
+    void RebuildBuses();
 
     IFakeHostOwner* mOwner;
     IFakeHost* mFakeHost;
@@ -105,6 +125,10 @@ private:
     bool mProcessing = false;
     bool mWasPlaying = false;
     std::atomic<bool> mDiscardChanges{false};
+    // 0 idle, 1 a block runs (audio thread), 2 the main thread rebuilds the buses.
+    std::atomic<int> mBlockState{0};
+    std::atomic<bool> mIoChangePending{false};
+    std::atomic<std::thread::id> mBlockThread{};
 
     Steinberg::Vst::HostProcessData mData;
     Steinberg::Vst::ProcessContext mContext{};
@@ -118,10 +142,17 @@ private:
     uint32_t mMainInputs = 0;
     uint32_t mAuxInputs = 0;
     uint32_t mMainOutputs = 0;
-    int32_t mChannelMode = 1;
+    std::atomic<int32_t> mChannelMode{1};
     int32_t mMeterId = -1;
     int32_t mBypassId = -1;
     std::string mBypassText;
     std::array<int32_t, 16> mProgramChangeIds{};
-    std::vector<int32_t> mMidiControllerMap; // [channel * kMidiEntries + controller]
+    std::array<int32_t, 16> mProgramChangeSteps{};
+    // [channel * kMidiEntries + controller]; rebuilt on the main thread while blocks read it.
+    std::array<std::atomic<int32_t>, kMidiTables * kMidiEntries> mMidiControllerMap;
+    std::atomic<bool> mHasMidiControllerMap{false};
+    // Bound to bus channels the host's layout leaves without a buffer: silence to read, a
+    // buffer to write that nobody reads.
+    std::vector<float> mSilentInput;
+    std::vector<float> mDiscardedOutput;
 };
