@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace SolvaneTest;
@@ -126,6 +128,30 @@ TEST(HostServices, ABusChangeRebuildsTheBlockLayout)
     const BlockDump& after = host.Block();
     EXPECT_EQ(after.mNumInputs, 0);
     EXPECT_FALSE(after.mHasOutputEvents);
+}
+
+// The plug-in may change its buses while the audio thread runs blocks: the rebuild waits for the
+// running block, and blocks meanwhile are skipped, so none sees half-built buses.
+TEST(HostServices, BusRebuildsWhileBlocksRunNeverMeetABlock)
+{
+    DumpingHost host;
+    ASSERT_TRUE(host.Ready());
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        while (!done.load())
+            host.mHost->Process(host.mContext);
+    });
+    int32_t layout = kInstrumentLayout;
+    for (int i = 0; i < 100; ++i)
+    {
+        layout = i % 2 == 0 ? kEffectLayout : kInstrumentLayout;
+        ASSERT_EQ(host.mRelayout(layout), kResultOk);
+    }
+    done.store(true);
+    audio.join();
+    EXPECT_GT(host.mRecord->mBlocks, 0);
+    EXPECT_EQ(host.mRecord->mNullChannelBlocks, 0);
+    EXPECT_EQ(host.Block().mNumInputs, layout == kEffectLayout ? 2 : 0);
 }
 
 TEST(HostServices, RestartFlagsAreAnsweredByWhatTheyHandle)

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <random>
 #include <thread>
 
 using namespace SolvaneTest;
@@ -141,6 +143,44 @@ TEST(MidiConversion, EachMessageBecomesItsEventOrParameterPoint)
     // Velocity 127 is exactly full velocity.
     host.mMidi.Add(0x90, 60, 127);
     EXPECT_EQ(host.Block().mEvents[0].mValue, 1.0f);
+}
+
+// Whatever bytes and timestamps the host sends, the plug-in only sees values in their ranges.
+TEST(MidiConversion, RandomBytesGiveOnlyValuesInRange)
+{
+    DumpingHost host;
+    ASSERT_TRUE(host.Ready());
+    std::mt19937 random(43);
+    int events = 0;
+    int points = 0;
+    for (int b = 0; b < 300; ++b)
+    {
+        for (int m = 0; m < 24; ++m)
+            host.mMidi.Add(static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
+                           static_cast<unsigned char>(random()), random() % 200, random() % 2 == 0);
+        const BlockDump& block = host.Block();
+        for (int i = 0; i < std::min(block.mEventCount, 64); ++i, ++events)
+        {
+            const DumpedEvent& e = block.mEvents[i];
+            ASSERT_TRUE(e.mPitch >= 0 && e.mPitch <= 127) << e.mPitch;
+            ASSERT_TRUE(e.mValue >= 0.0f && e.mValue <= 1.0f) << e.mValue;
+            ASSERT_TRUE(e.mChannel >= 0 && e.mChannel <= 15);
+            ASSERT_TRUE(e.mOffset >= 0 && e.mOffset < DumpingHost::kFrames) << e.mOffset;
+        }
+        for (int i = 0; i < std::min(block.mPointCount, 256); ++i, ++points)
+        {
+            const DumpedPoint& p = block.mPoints[i];
+            ASSERT_TRUE(p.mValue >= 0.0 && p.mValue <= 1.0) << p.mValue;
+            ASSERT_TRUE(p.mOffset >= 0 && p.mOffset < DumpingHost::kFrames) << p.mOffset;
+            ASSERT_TRUE(p.mId == kModWheel || p.mId == kVolume || p.mId == kPressure || p.mId == kBend ||
+                        p.mId == kProgramA || p.mId == kBreath)
+                << p.mId;
+        }
+        host.mHost->TimerWakeup();
+    }
+    // The stream held every kind of message.
+    EXPECT_GT(events, 300);
+    EXPECT_GT(points, 300);
 }
 
 TEST(MidiConversion, TwoControllerMessagesGiveTwoPointsAndOneControllerUpdate)

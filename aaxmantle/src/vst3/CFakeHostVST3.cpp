@@ -327,6 +327,9 @@ AAX_Result CFakeHostVST3::GetState(int32_t& ioSize, void* data)
     std::vector<char> controllerBytes;
     if (component && controller)
     {
+        // The controller's state must hold what MIDI and the processor changed since the last
+        // wake-up.
+        TimerWakeup();
         VELMORA_LOG("fakehost", CLog::kDebug, "GetState ", "\n[LOG] ## outpData = ", data);
         MemoryStream componentStream;
         MemoryStream controllerStream;

@@ -82,6 +82,8 @@ struct DumpRecord
     int32_t mRelayoutDuringBlockResult = 0;
 
     int32_t mBlocks = 0;
+    // Blocks that gave the instrument a null channel pointer on a bus.
+    int32_t mNullChannelBlocks = 0;
     BlockDump mLast;
     // Points of every block so far, per parameter id 0-15.
     int32_t mTotalPoints[16] = {};

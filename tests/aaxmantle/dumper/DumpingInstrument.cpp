@@ -199,6 +199,15 @@ public:
         d.mNumOutputs = data.numOutputs;
         DumpBuses(data.inputs, data.numInputs, d.mInputs);
         DumpBuses(data.outputs, data.numOutputs, d.mOutputs);
+        bool nullChannel = false;
+        for (int32 b = 0; b < data.numInputs; ++b)
+            for (int32 c = 0; c < data.inputs[b].numChannels; ++c)
+                nullChannel = nullChannel || !data.inputs[b].channelBuffers32[c];
+        for (int32 b = 0; b < data.numOutputs; ++b)
+            for (int32 c = 0; c < data.outputs[b].numChannels; ++c)
+                nullChannel = nullChannel || !data.outputs[b].channelBuffers32[c];
+        if (nullChannel)
+            ++r.mNullChannelBlocks;
         d.mHasInputEvents = data.inputEvents != nullptr;
         d.mHasOutputEvents = data.outputEvents != nullptr;
         if (data.inputEvents)
