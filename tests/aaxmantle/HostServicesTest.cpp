@@ -137,12 +137,19 @@ TEST(HostServices, BusRebuildsWhileBlocksRunNeverMeetABlock)
     DumpingHost host;
     ASSERT_TRUE(host.Ready());
     std::atomic<bool> done{false};
+    std::atomic<int> calls{0};
     std::thread audio([&] {
         while (!done.load())
+        {
             host.mHost->Process(host.mContext);
+            ++calls;
+        }
     });
+    // Rebuilds start once blocks run, and go on until blocks have run among them.
+    while (calls.load() == 0)
+        std::this_thread::yield();
     int32_t layout = kInstrumentLayout;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100 || calls.load() < 200; ++i)
     {
         layout = i % 2 == 0 ? kEffectLayout : kInstrumentLayout;
         ASSERT_EQ(host.mRelayout(layout), kResultOk);
