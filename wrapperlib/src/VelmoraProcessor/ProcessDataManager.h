@@ -87,6 +87,7 @@ public:
 
     // ---- message thread ----
     void SetUp(IProcessDataController* controller);
+    IProcessDataController* GetController() const noexcept { return mController; }
     bool IsSetUp() const noexcept { return mSetUp.load(std::memory_order_acquire); }
     // Sizes and fills the slot's value mirrors and finds the slot's reserved ids.
     void SetUpSlot(uint32_t slot);

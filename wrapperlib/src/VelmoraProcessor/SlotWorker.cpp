@@ -1,0 +1,115 @@
+#include "wrapperlib/src/VelmoraProcessor/SlotWorker.h"
+
+#include "basictools/CLog.h"
+
+#include <chrono>
+#include <immintrin.h>
+#include <system_error>
+
+namespace Velmora::WrapperLib
+{
+namespace
+{
+// Spins before the waiting audio thread starts yielding its core: a job takes a fraction of a
+// block, so the wait is normally over within these.
+constexpr int kSpinsBeforeYield = 1 << 14;
+}
+
+SlotWorker::SlotWorker(std::function<void()> job) : mJob(std::move(job)) {}
+
+SlotWorker::~SlotWorker()
+{
+    Stop();
+}
+
+void SlotWorker::Start()
+{
+    std::lock_guard<std::mutex> lock(mControl);
+    if (mState.load(std::memory_order_acquire) != kStopped)
+        return;
+    mState.store(kChanging, std::memory_order_release);
+    mQuit.store(0, std::memory_order_release);
+    mDone.store(0, std::memory_order_release);
+    try
+    {
+        mThread = std::thread(&SlotWorker::Run, this);
+    }
+    catch (const std::system_error& e)
+    {
+        // Without the thread the audio thread renders the job itself.
+        CLog::GetInstance()->Log("process", CLog::kError, "cannot start the slot worker thread: ", e.what());
+        mDone.store(1, std::memory_order_release);
+        mState.store(kStopped, std::memory_order_release);
+        return;
+    }
+    while (mDone.load(std::memory_order_acquire) == 0)
+        std::this_thread::yield();
+    mState.store(kIdle, std::memory_order_release);
+}
+
+void SlotWorker::Stop()
+{
+    std::lock_guard<std::mutex> lock(mControl);
+    for (;;)
+    {
+        int32_t state = kIdle;
+        if (mState.compare_exchange_strong(state, kChanging, std::memory_order_acq_rel))
+            break;
+        if (state == kStopped)
+            return;
+        // Claimed by the audio thread: free again at the end of its block.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    mQuit.store(1, std::memory_order_release);
+    mWakeCount.fetch_add(1, std::memory_order_release);
+    mWakeCount.notify_one();
+    if (mThread.joinable())
+        mThread.join();
+    mState.store(kStopped, std::memory_order_release);
+}
+
+bool SlotWorker::TryClaim() noexcept
+{
+    int32_t state = kIdle;
+    return mState.compare_exchange_strong(state, kClaimed, std::memory_order_acq_rel);
+}
+
+void SlotWorker::Wake() noexcept
+{
+    mDone.store(0, std::memory_order_relaxed);
+    // The release publishes the cleared flag and everything the job reads.
+    mWakeCount.fetch_add(1, std::memory_order_release);
+    mWakeCount.notify_one();
+}
+
+void SlotWorker::WaitDone() noexcept
+{
+    for (int spins = 0; mDone.load(std::memory_order_acquire) == 0; ++spins)
+    {
+        if (spins < kSpinsBeforeYield)
+            _mm_pause();
+        else
+            std::this_thread::yield();
+    }
+    mState.store(kIdle, std::memory_order_release);
+}
+
+void SlotWorker::Run()
+{
+    uint32_t seen = mWakeCount.load(std::memory_order_acquire);
+    mDone.store(1, std::memory_order_release);
+    for (;;)
+    {
+        mWakeCount.wait(seen, std::memory_order_acquire);
+        seen = mWakeCount.load(std::memory_order_acquire);
+        if (mDone.load(std::memory_order_acquire) == 0)
+        {
+            mJob();
+            mJobs.fetch_add(1, std::memory_order_release);
+            mDone.store(1, std::memory_order_release);
+        }
+        if (mQuit.load(std::memory_order_acquire) != 0)
+            return;
+    }
+}
+}
