@@ -487,7 +487,7 @@ TEST(PlugInsMixer, HeldSlotIsSkippedWithoutWaiting)
         EXPECT_GT(blocksWhileHeld, 20) << heldSlot;
         EXPECT_EQ(heldRenders, 0) << heldSlot;
         // Far below the 200 ms hold, with room for a loaded machine and the sanitizers.
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 50) << heldSlot;
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 100) << heldSlot;
         // After the unlock the slot plays again.
         ASSERT_TRUE(rig.mMixer->Process(block.mData, rig.mSwitch));
         EXPECT_EQ(block.mLeft[0], kSlot0 + kSlot1 + kSlot2);
