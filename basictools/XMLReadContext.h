@@ -3,7 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+
+namespace rapidxml
+{
+template <class Ch>
+class xml_node;
+}
 
 // What XML attribute readers need of the reading context that the GUI builder and the
 // description loader hand around. The numeric constants must stay the first member: the 0/1
@@ -22,4 +29,10 @@ struct XMLReadContext
     std::string mSkinName = {};
     // Repetitions the macro expander has made while reading with this context; it bounds them.
     std::size_t mMacroRepetitions = 0;
+    // The GUI document's predefined styles: name to element, the fallback of every attribute
+    // lookup of an element that names one.
+    std::map<std::string, const rapidxml::xml_node<char>*> mPredefinedStyles = {};
+    // While collecting, readers note here the look attributes a document uses.
+    bool mCollectUsedAttributes = false;
+    std::set<std::string> mUsedAttributes = {};
 };

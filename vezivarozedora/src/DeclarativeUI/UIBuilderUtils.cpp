@@ -138,6 +138,19 @@ T GetRequiredAttribute(std::string_view name, const Node* node, const Node* styl
     return ReadBounded<T>(attribute, name, constants, maximum, context + ": ");
 }
 
+const Node* FindPredefinedStyle(const Attribute* styleAttribute, const std::map<std::string, const Node*>& styles,
+                                const TextConstants& constants)
+{
+    if (styleAttribute == nullptr)
+        return nullptr;
+    const std::string text = xml_tools::AttributeValue(styleAttribute);
+    if (const auto found = styles.find(text); found != styles.end())
+        return found->second;
+    if (const auto found = styles.find(SubstituteConstants(text, constants)); found != styles.end())
+        return found->second;
+    VELMORA_THROW("Style " + text + " not existing");
+}
+
 template <typename T>
 T GetAttribute(std::string_view name, const Node* node, const Node* styleNode, T defaultValue,
                const NumericConstants& constants, T maximum)

@@ -42,6 +42,12 @@ enum ExpandOption : uint32_t
 // The attribute on node, else on styleNode (when given). A null node throws.
 const Attribute* FindAttribute(std::string_view name, const Node* node, const Node* styleNode);
 
+// The predefined style an element's "predefined-style" attribute names (none without the
+// attribute): the style of that name, else of the name after constant substitution; a name
+// found neither way throws "Style <text> not existing".
+const Node* FindPredefinedStyle(const Attribute* styleAttribute, const std::map<std::string, const Node*>& styles,
+                                const TextConstants& constants);
+
 // A whole-value constant name becomes its text; otherwise every name is replaced in key order,
 // and a result that is itself a name becomes that constant's text.
 std::string SubstituteConstants(const std::string& text, const TextConstants& constants);
