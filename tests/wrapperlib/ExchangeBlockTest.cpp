@@ -1,4 +1,5 @@
 #include "ExchangeTestRig.h"
+#include "MacroTestRig.h"
 
 #include "common/AllocationCounter.h"
 #include "common/LogCapture.h"
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -39,9 +41,28 @@ TEST_F(ExchangeBlock, DirectPathWaitsForNoRenderingSlotAndQueuesInstead)
     EXPECT_TRUE(rig.Engine(2).mDirect.empty());
     EXPECT_EQ(rig.mManager.GetQueues().Set(2).mParamInputQueue.Size(), 1u);
     rig.mStates[2].store(ProcessDataManager::kSlotIdle);
+    ASSERT_TRUE(SetUp(2)); // takes the queued value
     Push(ExchangeRig::Id(2, 1), 0.5f);
     EXPECT_EQ(rig.Engine(2).mDirect.size(), 1u);
     EXPECT_EQ(rig.mStates[2].load(), ProcessDataManager::kSlotIdle) << "the state word is given back";
+}
+
+TEST_F(ExchangeBlock, ADirectValueNeverOvertakesOneQueuedBeforeIt)
+{
+    // The slot was busy for the first value, which took the queue; the second must follow it
+    // there, or the engine would end on the older value once the queue is played.
+    rig.mStates[1].store(ProcessDataManager::kSlotRendering);
+    Push(ExchangeRig::Id(1, 5), 0.25f);
+    rig.mStates[1].store(ProcessDataManager::kSlotIdle);
+    Push(ExchangeRig::Id(1, 5), 0.75f);
+    EXPECT_TRUE(rig.Engine(1).mDirect.empty());
+    ASSERT_TRUE(SetUp(1));
+    ASSERT_EQ(Params().size(), 2u);
+    EXPECT_EQ(Params()[0].mValue, 0.25f);
+    EXPECT_EQ(Params()[1].mValue, 0.75f);
+    // With the queue empty again the direct path is open.
+    Push(ExchangeRig::Id(1, 5), 0.5f);
+    EXPECT_EQ(rig.Engine(1).mDirect.size(), 1u);
 }
 
 TEST_F(ExchangeBlock, DataPushesAreCopiedQueuedAndReturnedForFreeing)
@@ -192,6 +213,90 @@ TEST_F(ExchangeBlock, ControllerHelpersFollowTheirAssignment)
     ASSERT_TRUE(SetUp(0));
     ASSERT_EQ(mRecord.mParamCount, 2u);
     EXPECT_NEAR(mRecord.mParams[1].mValue, 0.3f + (0.55f - 64.0f / 127.0f) * (51.0f / 127.0f), 1e-6);
+}
+
+// A controller takeover that would hold the value back on a live performance lets it through
+// while the host renders offline.
+struct TakeoverCase
+{
+    const char* name;
+    VeziVarozedOra::TakeoverMode mode;
+    bool offline;
+    bool sent;
+};
+
+TEST_F(ExchangeBlock, OfflineRenderingTurnsHookAndScaleTakeoverOff)
+{
+    using VeziVarozedOra::TakeoverMode;
+    const TakeoverCase cases[] = {
+        {"NoneLive", TakeoverMode::None, false, true},  {"HookLive", TakeoverMode::Hook, false, false},
+        {"HookOffline", TakeoverMode::Hook, true, true}, {"ScaleLive", TakeoverMode::Scale, false, false},
+        {"ScaleOffline", TakeoverMode::Scale, true, true},
+    };
+    int32_t controller = 20;
+    for (const TakeoverCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A fresh controller number per case: the takeover state of a cell lasts.
+        ++controller;
+        VeziVarozedOra::MidiConfig pad("Pad");
+        pad.AssignController(controller, 0, static_cast<int32_t>(ExchangeRig::Id(0, 5)));
+        pad.SetTakeoverMode(controller, 0, c.mode);
+        rig.mController.mMidi.StoreConfig("Pad", pad, true);
+        rig.mController.mMidi.SetCurrentControllerConfig("Pad");
+
+        host.Clear();
+        host.Point(ExchangeRig::Id(0, 5), 0, 0.2); // the parameter stands at 0.2
+        host.Point(rig.mCcBase + static_cast<uint32_t>(controller), 10, 0.9);
+        mRecord = Proc::MakeProcessData();
+        mRecord.mTimeInfo.mOffline = c.offline ? 1 : 0;
+        mGate = 0;
+        ASSERT_TRUE(rig.mManager.SetUpVelmoraProcessData(host.mData, mRecord, 0, rig.Engines(),
+                                                         rig.mHandlers[0].get(), true, mGate));
+        const auto params = Params();
+        ASSERT_EQ(params.size(), c.sent ? 2u : 1u);
+        if (c.sent)
+        {
+            EXPECT_EQ(params[1].mId, 5);
+            EXPECT_EQ(params[1].mSampleOffset, 10);
+            EXPECT_FLOAT_EQ(params[1].mValue, 0.9f);
+            EXPECT_FLOAT_EQ(rig.mManager.GetMirrorValue(ExchangeRig::Id(0, 5)), 0.9f);
+        }
+    }
+}
+
+TEST_F(ExchangeBlock, LinkedParametersFollowInTheNextBlockUnlessAMappingIsBeingEdited)
+{
+    // Links are only followed with a mapping manager, which this instrument has no tables for.
+    MacroRig macros(1, 1, 1, 1);
+    rig.mController.mMapping = &macros.Manager();
+    rig.mController.mLinks = {{ExchangeRig::Id(0, 1), {static_cast<int32_t>(ExchangeRig::Id(0, 6)),
+                                                       static_cast<int32_t>(ExchangeRig::Id(0, 7))}}};
+    host.Point(ExchangeRig::Id(0, 1), 8, 0.3);
+    host.Point(ExchangeRig::Id(0, 1), 30, 0.6);
+    ASSERT_TRUE(SetUp(0));
+    ASSERT_EQ(Params().size(), 2u) << "the linked values wait for the next block";
+    host.Clear();
+    ASSERT_TRUE(SetUp(0));
+    const auto params = Params();
+    const std::vector<std::tuple<int32_t, int32_t, float>> expected{
+        {6, 8, 0.3f}, {6, 30, 0.6f}, {7, 8, 0.3f}, {7, 30, 0.6f}};
+    ASSERT_EQ(params.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(params[i].mId, std::get<0>(expected[i])) << i;
+        EXPECT_EQ(params[i].mSampleOffset, std::get<1>(expected[i])) << i;
+        EXPECT_FLOAT_EQ(params[i].mValue, std::get<2>(expected[i])) << i;
+    }
+    EXPECT_FLOAT_EQ(rig.mManager.GetMirrorValue(ExchangeRig::Id(0, 7)), 0.6f);
+
+    // While any of the manager's edit states is on, links are left alone.
+    rig.mController.mEditStates = 0x2;
+    host.Point(ExchangeRig::Id(0, 1), 8, 0.9);
+    ASSERT_TRUE(SetUp(0));
+    host.Clear();
+    ASSERT_TRUE(SetUp(0));
+    EXPECT_TRUE(Params().empty());
 }
 
 TEST_F(ExchangeBlock, OutputBusOfThreeChannelsTakesNoPointers)

@@ -1,7 +1,10 @@
 #include "ExchangeTestRig.h"
+#include "MacroTestRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -126,5 +129,107 @@ TEST(ExchangeConcurrency, AudioTimerAndEditorRunTogetherWithoutLosingAValue)
     // Every data copy was handed back and freed by the timer.
     EXPECT_TRUE(rig.mManager.GetQueues().Set(part).mMessageInputQueue.Empty());
     EXPECT_TRUE(rig.mManager.GetQueues().Set(part).mDataReleaseQueue.Empty());
+}
+
+// The controller prepares part slot 1 again and again (its value mirrors are rebuilt) while the
+// audio thread plays slot 0, whose parameter is linked to one of slot 1: the slot-0 pass writes
+// slot 1's mirror all the while. No table may be resized or freed under it.
+TEST(ExchangeConcurrency, ASlotSetUpWhileAnotherSlotPlaysTouchesNoTableInUse)
+{
+    ExchangeRig rig;
+    MacroRig macros(1, 1, 1, 1); // links are followed only with a mapping manager
+    rig.mController.mMapping = &macros.Manager();
+    const uint32_t linked = ExchangeRig::Id(1, 6);
+    rig.mController.mLinks = {{ExchangeRig::Id(0, 1), {static_cast<int32_t>(linked)}}};
+    std::atomic<bool> stop{false};
+    std::atomic<int> setUps{0};
+    std::thread message([&] {
+        int k = 0;
+        while (!stop.load())
+        {
+            const float value = static_cast<float>(++k % 97) / 97.0f;
+            rig.mController.SetValue(linked, value);
+            rig.mManager.SetUpSlot(1);
+            ++setUps;
+            if (k % 10 == 0)
+                rig.mManager.timerCallback(); // collects the tables the audio side gave back
+            std::this_thread::sleep_for(200us);
+        }
+    });
+    ExchangeHostBlock host;
+    int blocks = 0;
+    const auto end = std::chrono::steady_clock::now() + 1500ms;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        host.Clear();
+        host.Point(ExchangeRig::Id(0, 1), blocks % 64, 0.25);
+        Proc::VelmoraProcessData record = Proc::MakeProcessData();
+        uint32_t gate = 0;
+        rig.mManager.SetUpVelmoraProcessData(host.mData, record, 0, rig.Engines(), rig.mHandlers[0].get(), true, gate);
+        rig.mManager.TearDownVelmoraProcessData(record, host.mData, 0, rig.Engines(), true);
+        ++blocks;
+    }
+    stop = true;
+    message.join();
+    EXPECT_GT(blocks, 100);
+    EXPECT_GT(setUps.load(), 100);
+
+    // A table built now is the one the next block takes over.
+    rig.mController.SetValue(linked, 0.5f);
+    rig.mManager.SetUpSlot(1);
+    rig.mManager.timerCallback();
+    host.Clear();
+    Proc::VelmoraProcessData record = Proc::MakeProcessData();
+    uint32_t gate = 0;
+    rig.mManager.SetUpVelmoraProcessData(host.mData, record, 0, rig.Engines(), rig.mHandlers[0].get(), true, gate);
+    EXPECT_FLOAT_EQ(rig.mManager.GetMirrorValue(linked), 0.5f);
+    // And a linked value written by the audio side lands in it.
+    host.Point(ExchangeRig::Id(0, 1), 0, 0.125);
+    rig.mManager.SetUpVelmoraProcessData(host.mData, record, 0, rig.Engines(), rig.mHandlers[0].get(), true, gate);
+    EXPECT_FLOAT_EQ(rig.mManager.GetMirrorValue(linked), 0.125f);
+}
+
+// The exchange's own 20 ms timer, ticking on a thread of its own, while blocks are torn down at
+// moments that fall anywhere in its period: each engine value reaches the controller no later
+// than the second tick that begins after the block.
+TEST(ExchangeTimer, EngineValuesReachTheControllerWithinTwoTicks)
+{
+    auto owned = std::make_unique<ThreadTimer>();
+    ThreadTimer& timer = *owned;
+    ExchangeRig rig(std::move(owned));
+    ASSERT_EQ(timer.mPeriodMs, 20) << "the exchange starts its timer with a 20 ms period";
+    std::atomic<int> deliveredAt{-1};
+    rig.mController.mOnEdit = [&] { deliveredAt = timer.mBegun.load(); };
+    timer.Run();
+
+    ExchangeHostBlock host;
+    std::array<Proc::ParameterPacket, 1> out{};
+    int worst = 0;
+    for (int round = 0; round < 25; ++round)
+    {
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + (round * 7919) % 20000));
+        deliveredAt = -1;
+        out[0] = Proc::ParameterPacket{2, 3, static_cast<float>(round + 1) / 32.0f};
+        Proc::VelmoraProcessData record = Proc::MakeProcessData();
+        uint32_t gate = 0;
+        rig.mManager.SetUpVelmoraProcessData(host.mData, record, 1, rig.Engines(), rig.mHandlers[1].get(), true,
+                                             gate);
+        record.mOutParams = out.data();
+        record.mOutParamCount = 1;
+        rig.mManager.TearDownVelmoraProcessData(record, host.mData, 1, rig.Engines(), true);
+        const int queuedAt = timer.mBegun.load();
+        const auto limit = std::chrono::steady_clock::now() + 2s;
+        while (deliveredAt.load() < 0 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(200us);
+        ASSERT_GE(deliveredAt.load(), 0) << "round " << round;
+        worst = std::max(worst, deliveredAt.load() - queuedAt);
+        const auto edits = rig.mController.Edits();
+        ASSERT_EQ(edits.size(), static_cast<std::size_t>(round + 1));
+        EXPECT_EQ(edits.back().mId, ExchangeRig::Id(1, 2));
+        EXPECT_EQ(edits.back().mValue, static_cast<float>(round + 1) / 32.0f);
+        EXPECT_EQ(edits.back().mSource, 3u);
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_GE(worst, 1) << "delivered by a tick that began after the block";
 }
 }

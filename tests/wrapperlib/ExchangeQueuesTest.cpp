@@ -276,6 +276,50 @@ TEST(ExchangeQueues, ClearingASetFreesTheBytesItCarries)
     EXPECT_NE(set.mMessageOutputQueue.AllocateFromPool(100), nullptr);
 }
 
+TEST(ExchangeQueues, ConsumedBlocksTheReleaseRingCannotTakeAreKeptNotLostOrFreed)
+{
+    ProcessDataQueues queues;
+    ProcessDataQueues::QueueSet& set = queues.Set(1);
+    for (uint32_t i = 0; i < set.mDataReleaseQueue.Capacity(); ++i)
+        ASSERT_TRUE(set.mDataReleaseQueue.Push(DataPacket{0, 0, nullptr}));
+    const DataPacket consumed[2] = {{3, 8, std::malloc(8)}, {4, 8, std::malloc(8)}};
+    queues.ReleaseConsumedData(1, consumed, 2);
+    EXPECT_EQ(set.mUnreleasedCount, 2u);
+    EXPECT_EQ(queues.DataReleaseRoom(1), 0u);
+
+    // The message thread takes one: one kept block goes, in order; a new one waits behind it.
+    DataPacket popped{};
+    ASSERT_TRUE(set.mDataReleaseQueue.Pop(popped));
+    const DataPacket later{5, 8, std::malloc(8)};
+    queues.ReleaseConsumedData(1, &later, 1);
+    EXPECT_EQ(set.mUnreleasedCount, 2u);
+    EXPECT_EQ(set.mUnreleased[0].mId, 4);
+    EXPECT_EQ(set.mUnreleased[1].mId, 5);
+
+    // Room again: everything is sent, nothing is freed here.
+    while (set.mDataReleaseQueue.Pop(popped))
+        std::free(const_cast<void*>(popped.mData));
+    EXPECT_EQ(queues.DataReleaseRoom(1), set.mDataReleaseQueue.Capacity() - 2);
+    queues.ReleaseConsumedData(1, nullptr, 0);
+    EXPECT_EQ(set.mUnreleasedCount, 0u);
+    std::vector<int32_t> ids;
+    while (set.mDataReleaseQueue.Pop(popped))
+    {
+        ids.push_back(popped.mId);
+        std::free(const_cast<void*>(popped.mData));
+    }
+    EXPECT_EQ(ids, (std::vector<int32_t>{4, 5}));
+
+    // Blocks still kept when the set is cleared are freed with it (the leak checker watches).
+    for (uint32_t i = 0; i < set.mDataReleaseQueue.Capacity(); ++i)
+        ASSERT_TRUE(set.mDataReleaseQueue.Push(DataPacket{0, 0, nullptr}));
+    const DataPacket last{6, 8, std::malloc(8)};
+    queues.ReleaseConsumedData(1, &last, 1);
+    ASSERT_EQ(set.mUnreleasedCount, 1u);
+    queues.ClearSlotQueues(1, true);
+    EXPECT_EQ(set.mUnreleasedCount, 0u);
+}
+
 TEST(SampleFifo, WritesWhatFitsAndReadsItBackAcrossTheEnd)
 {
     // 0.2 s at 44,100 Hz.

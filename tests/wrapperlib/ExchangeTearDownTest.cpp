@@ -201,6 +201,66 @@ TEST_F(ExchangeTearDown, KeyboardEchoLightsThePartsKeyAndSlotZerosKey)
     EXPECT_FLOAT_EQ(edits[1].second, 100.0f / 127.0f);
 }
 
+TEST_F(ExchangeTearDown, KeyboardEchoClearsThePlayedKeyWhenATransposedNoteEnds)
+{
+    // The note-off arrives after the transposition changed; by tear-down time the note map has
+    // already let go of the key, yet the key that was played (60) is the one that goes dark.
+    const uint32_t part60 = rig.Named(1, "KeyboardNote61");
+    const uint32_t main60 = rig.Named(0, "KeyboardNote61");
+    rig.SetPart(1, 0, 127, 0, 4, 0);
+    host.NoteOn(0, 60, 100.0f / 127.0f);
+    ASSERT_TRUE(SetUp(1));
+    ASSERT_TRUE(TearDown(1));
+    rig.mManager.timerCallback();
+    rig.mController.ClearEdits();
+
+    rig.SetPart(1, 0, 127, 0, 7, 0);
+    host.Clear();
+    host.NoteOff(0, 60);
+    ASSERT_TRUE(SetUp(1));
+    ASSERT_EQ(Midi()[0].mData1, 64);
+    ASSERT_TRUE(TearDown(1));
+    rig.mManager.timerCallback();
+    const std::vector<std::pair<uint32_t, float>> dark{{part60, 0.0f}, {main60, 0.0f}};
+    EXPECT_EQ(EngineEdits(), dark);
+
+    // Played and released within one block: the key ends dark too.
+    rig.mController.ClearEdits();
+    host.Clear();
+    host.NoteOn(0, 60, 0.5f, 3);
+    host.NoteOff(0, 60, 9);
+    ASSERT_TRUE(SetUp(1));
+    ASSERT_EQ(Midi().size(), 2u);
+    ASSERT_TRUE(TearDown(1));
+    rig.mManager.timerCallback();
+    EXPECT_EQ(EngineEdits(), dark);
+}
+
+TEST_F(ExchangeTearDown, RealTimeMidiValuesAndTheEchoAlsoGoToTheControllerOutput)
+{
+    rig.mDescriptions.EnsureEntry(0).GetDescriptor(3).SetFlag(ParameterDescriptor::kRealTimeMidi, true);
+    auto& output = rig.mController.mOutputMidi;
+    ASSERT_TRUE(SetUp(0));
+    outParams = {{2, 1, 0.25f}, {3, 4, 0.5f}};
+    ASSERT_TRUE(TearDown(0));
+    ASSERT_EQ(output.mCount, 1u);
+    EXPECT_EQ(output.mPackets[0].mId, static_cast<int32_t>(ExchangeRig::Id(0, 3)));
+    EXPECT_EQ(output.mPackets[0].mSampleOffset, 4);
+    EXPECT_EQ(output.mPackets[0].mValue, 0.5f);
+    EXPECT_EQ(output.mWakes, 1) << "the sender is woken once per block that queued something";
+
+    // With the controller output on, lit keys go there as well.
+    output.mEnabled = true;
+    outParams.clear();
+    host.NoteOn(0, 36, 1.0f);
+    ASSERT_TRUE(SetUp(0));
+    ASSERT_TRUE(TearDown(0));
+    ASSERT_EQ(output.mCount, 2u);
+    EXPECT_EQ(output.mPackets[1].mId, static_cast<int32_t>(rig.Named(0, "KeyboardNote37")));
+    EXPECT_EQ(output.mPackets[1].mValue, 1.0f);
+    EXPECT_EQ(output.mWakes, 2);
+}
+
 TEST_F(ExchangeTearDown, FeedbackStreamsFillTheirFifosWithWhatFits)
 {
     rig.mManager.ResizeSampleBuffers(0, 1, 44100.0f);

@@ -20,12 +20,14 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace SolvaneTest
@@ -115,6 +117,45 @@ public:
     bool mEnabled = false;
 };
 
+// The message thread's timer as the shell gives it, on a test thread of its own: once Run is
+// called (after the exchange is set up, as the message thread would have done it before its
+// first tick), ticks every period until stopped, and counts the ticks that have begun.
+class ThreadTimer : public IPeriodicTimer
+{
+public:
+    ~ThreadTimer() override { Stop(); }
+    void Start(int periodMs, std::function<void()> tick) override
+    {
+        mPeriodMs = periodMs;
+        mTick = std::move(tick);
+    }
+    void Run()
+    {
+        mThread = std::thread([this] {
+            while (!mStop.load())
+            {
+                ++mBegun;
+                mTick();
+                std::this_thread::sleep_for(std::chrono::milliseconds(mPeriodMs));
+            }
+        });
+    }
+    void Stop() override
+    {
+        mStop = true;
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+    std::atomic<int> mBegun{0};
+    int mPeriodMs = 0;
+
+private:
+    std::function<void()> mTick;
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+};
+
 // The plug-in object as the exchange sees it. Values and edits are kept under a mutex that only
 // the message-thread side of the tests takes; the audio side reads atomics.
 class ExchangeController : public IProcessDataController
@@ -169,9 +210,20 @@ public:
         return -1.0f;
     }
     VeziVarozedOra::MidiConfigManager* GetMidiAssignmentManager() noexcept override { return &mMidi; }
-    ParamMappingMgr* GetParamMappingMgr() noexcept override { return nullptr; }
-    uint32_t GetMappingEditStates() const noexcept override { return 0; }
-    std::size_t GetLinkedParamIds(uint32_t, std::span<int32_t>) const noexcept override { return 0; }
+    ParamMappingMgr* GetParamMappingMgr() noexcept override { return mMapping; }
+    uint32_t GetMappingEditStates() const noexcept override { return mEditStates.load(); }
+    std::size_t GetLinkedParamIds(uint32_t paramId, std::span<int32_t> out) const noexcept override
+    {
+        for (const auto& [id, linked] : mLinks)
+        {
+            if (id != paramId)
+                continue;
+            for (std::size_t i = 0; i < linked.size() && i < out.size(); ++i)
+                out[i] = linked[i];
+            return linked.size();
+        }
+        return 0;
+    }
     IOutputMidiQueue* GetOutputMidiQueue() noexcept override { return &mOutputMidi; }
     bool GetSmoothTransition() const noexcept override { return false; }
 
@@ -226,6 +278,10 @@ public:
     std::array<std::pair<uint32_t, std::atomic<float>>, 16> mAudioValues;
     std::atomic<int> mServiced{0};
     std::function<void()> mOnEdit;
+    // Set before the audio side runs.
+    ParamMappingMgr* mMapping = nullptr;
+    std::atomic<uint32_t> mEditStates{0};
+    std::vector<std::pair<uint32_t, std::vector<int32_t>>> mLinks;
 
 private:
     mutable std::mutex mMutex;
@@ -242,7 +298,9 @@ public:
     static constexpr uint32_t kFloatParams = 8;
     static constexpr int kEngineParams = 12;
 
-    ExchangeRig() : mController(mProxy)
+    // With a timer, the exchange starts it; without, the tests call the tick themselves.
+    explicit ExchangeRig(std::unique_ptr<IPeriodicTimer> timer = nullptr)
+        : mController(mProxy), mManager(std::move(timer))
     {
         for (auto& id : mController.mAudioValues)
             id.first = ParamIds::kNoParam;

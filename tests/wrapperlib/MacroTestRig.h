@@ -122,6 +122,8 @@ public:
     }
 
     ParamMappingMgr& Manager() { return *mManager; }
+    InstrumentParamDesc& Description() { return *mDescription; }
+    InstrumentParamDescProxy& Proxy() { return mProxy; }
     FakeParamManager& Params() { return mParams; }
     const std::filesystem::path& Folder() const { return mFolder.Path(); }
 

@@ -47,6 +47,15 @@ bool MappingSnapshot::Tables::FindCaptured(int32_t id, float& value) const noexc
     return true;
 }
 
+bool MappingSnapshot::Tables::FindFirstTarget(int32_t source, int32_t& destination) const noexcept
+{
+    const Source* row = FindSource(source);
+    if (row == nullptr || row->targetCount == 0)
+        return false;
+    destination = targets[row->firstTarget];
+    return true;
+}
+
 MappingSnapshot::MappingSnapshot(std::shared_ptr<const Tables> tables, std::vector<MappingBaseValue> baseValues)
     : mTables(std::move(tables)), mBaseValues(std::move(baseValues))
 {

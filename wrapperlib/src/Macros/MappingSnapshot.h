@@ -62,6 +62,8 @@ public:
         const Source* FindSource(int32_t id) const noexcept;
         const Destination* FindDestination(int32_t id) const noexcept;
         bool FindCaptured(int32_t id, float& value) const noexcept;
+        // The first destination of a source, when it has one.
+        bool FindFirstTarget(int32_t source, int32_t& destination) const noexcept;
     };
 
     MappingSnapshot(std::shared_ptr<const Tables> tables, std::vector<MappingBaseValue> baseValues);

@@ -174,6 +174,9 @@ public:
     void ApplyMacroToDestinations(int32_t source, float value, const MappingValueArrays& arrays,
                                   MappingAudioList<MappingParamUpdate>& updates,
                                   MappingAudioList<MappingBaseValue>& bases) noexcept;
+    // For a source of one mapping: the destination GetMappingDestination (source, 0) named when
+    // the current snapshot was published.
+    bool GetAudioMappingDestination(int32_t source, int32_t& destination) noexcept;
 
     // ---- state ----
 

@@ -480,4 +480,10 @@ void ParamMappingMgr::ApplyMacroToDestinations(int32_t source, float value, cons
     if (reader)
         reader->ApplyMacroToDestinations(source, value, arrays, updates, bases);
 }
+
+bool ParamMappingMgr::GetAudioMappingDestination(int32_t source, int32_t& destination) noexcept
+{
+    const auto reader = mExchange.Acquire();
+    return reader && reader->GetTables().FindFirstTarget(source, destination);
+}
 }

@@ -65,6 +65,10 @@ ProcessDataManager::ProcessDataManager(std::unique_ptr<IPeriodicTimer> timer)
         entry = ParameterPacket{-1, 0, 0.0f};
     for (auto& map : mNoteMaps)
         map.fill(255);
+    for (auto& keys : mEchoKeys)
+        keys.fill(255);
+    for (auto& table : mMirrors)
+        table = new MirrorTable();
     if (mTimer)
         mTimer->Start(kTimerPeriodMs, [this] { timerCallback(); });
 }
@@ -76,6 +80,12 @@ ProcessDataManager::~ProcessDataManager()
         mTimer->Stop();
     for (uint32_t set = 0; set < ProcessDataQueues::kSetCount; ++set)
         mQueues->ClearSlotQueues(set, true);
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        delete mMirrors[slot];
+        delete mPendingMirrors[slot].exchange(nullptr);
+        delete mRetiredMirrors[slot].exchange(nullptr);
+    }
     VELMORA_LOG("exit", CLog::kDebug, "Out : ", __func__);
 }
 
@@ -97,13 +107,14 @@ void ProcessDataManager::SetUpSlot(uint32_t slot)
         return;
     const std::size_t vstCount = descriptions.GetVstParamCount(slot);
     const std::size_t internalCount = descriptions.GetInternalParamCount(slot);
-    mVstMirror[slot].assign(vstCount, 0.0f);
-    mInternalMirror[slot].assign(internalCount, 0.0f);
+    auto table = std::make_unique<MirrorTable>();
+    table->mVst.assign(vstCount, 0.0f);
+    table->mInternal.assign(internalCount, 0.0f);
     for (std::size_t i = 0; i < vstCount; ++i)
     {
         float value = 0.0f;
         if (mController->GetParamValue(ParamIds::MakeParamId(slot, static_cast<uint32_t>(i), false), value))
-            mVstMirror[slot][i] = value;
+            table->mVst[i] = value;
     }
     for (std::size_t i = 0; i < internalCount; ++i)
     {
@@ -113,9 +124,12 @@ void ProcessDataManager::SetUpSlot(uint32_t slot)
         {
             uint32_t bits = 0;
             std::memcpy(&bits, value.GetData(), 4);
-            mInternalMirror[slot][i] = std::bit_cast<float>(bits);
+            table->mInternal[i] = std::bit_cast<float>(bits);
         }
     }
+    CollectRetiredMirrorTables();
+    // A table the audio side has not taken yet was never seen by it and goes at once.
+    delete mPendingMirrors[slot].exchange(table.release(), std::memory_order_acq_rel);
     auto idOf = [&](uint32_t inSlot, const char* name) -> int32_t {
         uint32_t localId = 0;
         if (!descriptions.FindParamIdByName(inSlot, name, localId))
@@ -128,20 +142,56 @@ void ProcessDataManager::SetUpSlot(uint32_t slot)
     mFirstKeyboardNoteId[slot] = idOf(slot, "KeyboardNote1");
 }
 
+void ProcessDataManager::AdoptMirrorTables() noexcept
+{
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        // The old table needs a free place on its way back; until the message thread has
+        // collected the previous one, the slot keeps its current table.
+        if (mPendingMirrors[slot].load(std::memory_order_acquire) == nullptr ||
+            mRetiredMirrors[slot].load(std::memory_order_acquire) != nullptr)
+            continue;
+        MirrorTable* fresh = mPendingMirrors[slot].exchange(nullptr, std::memory_order_acq_rel);
+        if (fresh == nullptr)
+            continue;
+        mRetiredMirrors[slot].store(mMirrors[slot], std::memory_order_release);
+        mMirrors[slot] = fresh;
+    }
+}
+
+void ProcessDataManager::CollectRetiredMirrorTables() noexcept
+{
+    for (auto& retired : mRetiredMirrors)
+        delete retired.exchange(nullptr, std::memory_order_acq_rel);
+}
+
 float* ProcessDataManager::MirrorEntry(uint32_t paramId) noexcept
 {
     const uint32_t slot = ParamIds::GetSlot(paramId);
     if (slot >= kSlotCount)
         return nullptr;
-    auto& mirror = InternalParamIds::IsInternalParam(paramId) ? mInternalMirror[slot] : mVstMirror[slot];
+    auto& mirror = InternalParamIds::IsInternalParam(paramId) ? mMirrors[slot]->mInternal : mMirrors[slot]->mVst;
     const uint32_t index = ParamIds::GetIndex(paramId);
     return index < mirror.size() ? &mirror[index] : nullptr;
 }
 
-float ProcessDataManager::GetMirrorValue(uint32_t paramId) const noexcept
+float ProcessDataManager::AudioMirrorValue(uint32_t paramId) const noexcept
 {
     const float* entry = const_cast<ProcessDataManager*>(this)->MirrorEntry(paramId);
     return entry != nullptr ? *entry : -1.0f;
+}
+
+float ProcessDataManager::GetMirrorValue(uint32_t paramId) const noexcept
+{
+    const uint32_t slot = ParamIds::GetSlot(paramId);
+    if (slot >= kSlotCount)
+        return -1.0f;
+    const MirrorTable* pending = mPendingMirrors[slot].load(std::memory_order_acquire);
+    if (pending == nullptr)
+        return AudioMirrorValue(paramId);
+    const auto& mirror = InternalParamIds::IsInternalParam(paramId) ? pending->mInternal : pending->mVst;
+    const uint32_t index = ParamIds::GetIndex(paramId);
+    return index < mirror.size() ? mirror[index] : -1.0f;
 }
 
 MappingValueArrays ProcessDataManager::MirrorArrays() const noexcept
@@ -149,8 +199,8 @@ MappingValueArrays ProcessDataManager::MirrorArrays() const noexcept
     MappingValueArrays arrays;
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
-        arrays.vst[slot] = mVstMirror[slot];
-        arrays.internal[slot] = mInternalMirror[slot];
+        arrays.vst[slot] = mMirrors[slot]->mVst;
+        arrays.internal[slot] = mMirrors[slot]->mInternal;
     }
     return arrays;
 }
@@ -194,7 +244,7 @@ bool ProcessDataManager::PushParamDataFromProcessorNotify(uint32_t paramId, cons
     }
     if (!descriptor.mSendToEngine)
     {
-        const int32_t first = slot < kSlotCount ? mFirstKeyboardNoteId[slot] : -1;
+        const int32_t first = slot < kSlotCount ? mFirstKeyboardNoteId[slot].load(std::memory_order_relaxed) : -1;
         if (first >= 0 && paramId >= static_cast<uint32_t>(first) && paramId < static_cast<uint32_t>(first) + 128 &&
             bytes != nullptr && size >= sizeof(float))
         {
@@ -244,7 +294,8 @@ bool ProcessDataManager::PushParamDataFromProcessorNotify(uint32_t paramId, cons
             return false;
         }
         VELMORA_LOG("parameters", CLog::kInfo, "Controller::pushToProcessQueue (", name, ") ", value);
-        if (!mController->WasProcessCalled())
+        // A value queued earlier (the slot was busy) must not be overtaken by this one.
+        if (!mController->WasProcessCalled() && mQueues->Set(slot).mParamInputQueue.Empty())
         {
             DirectCall direct(engines, slot);
             if (direct.Taken())
@@ -266,7 +317,7 @@ bool ProcessDataManager::PushParamDataFromProcessorNotify(uint32_t paramId, cons
         return false;
     }
     const auto engineIndex = static_cast<uint32_t>(descriptor.mEngineParamIndex);
-    if (!mController->WasProcessCalled())
+    if (!mController->WasProcessCalled() && mQueues->Set(slot).mMessageInputQueue.Empty())
     {
         DirectCall direct(engines, slot);
         if (direct.Taken())
@@ -298,6 +349,7 @@ void ProcessDataManager::timerCallback()
     VELMORA_LOG("message", CLog::kDebug, "run ProcessDataManager::timerCallback");
     if (mController == nullptr)
         return;
+    CollectRetiredMirrorTables();
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
         try

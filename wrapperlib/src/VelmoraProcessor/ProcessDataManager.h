@@ -45,6 +45,7 @@ public:
     static constexpr uint32_t kMaxPointsPerChange = 128;
     static constexpr uint32_t kMaxLinks = 100;
     static constexpr uint32_t kMaxMacroTargets = 100;
+    static constexpr uint32_t kMaxMacroBaseValues = 1024;
 
     // Reserved-id table indexes of the part settings.
     enum ReservedIndex : uint32_t
@@ -120,7 +121,8 @@ public:
     // streams at the sample rate.
     void ResizeSampleBuffers(uint32_t set, std::size_t n, float sampleRate);
 
-    // The mirror of a parameter (the last value the audio side saw); -1 when out of range.
+    // The mirror of a parameter (the last value the audio side saw, or the value a table not yet
+    // taken over by the audio side holds); -1 when out of range. While the audio side is idle.
     float GetMirrorValue(uint32_t paramId) const noexcept;
     // Set while the slot's output values are dropped after a full output ring.
     bool IsOutputLatched(uint32_t slot) const noexcept { return mOutputOverflow[slot].load() != 0; }
@@ -132,12 +134,15 @@ public:
 
 private:
     float* MirrorEntry(uint32_t paramId) noexcept;
+    // Audio thread: the mirror value, -1 when out of range.
+    float AudioMirrorValue(uint32_t paramId) const noexcept;
     const ParameterDescriptor* Describe(uint32_t paramId) const noexcept;
     PlugInHandler* HandlerOf(uint32_t slot, EngineList engines) const noexcept;
     bool AppendMidi(Processor::VelmoraProcessData& record, const Processor::VelmoraMIDIPacket& packet) noexcept;
     void ExpandMacro(Processor::VelmoraProcessData& record, EngineList engines, uint32_t slot, uint32_t handledId,
                      const ParameterDescriptor& descriptor, uint32_t pairCount) noexcept;
     void CollectMacroTargets(uint32_t slot, uint32_t source, float value) noexcept;
+    void MirrorSingleMappingDestination(uint32_t paramId, const ParameterDescriptor& descriptor, float value) noexcept;
     void DrainSlot(uint32_t slot);
     void SendKeyboardEcho(Processor::VelmoraProcessData& record, uint32_t slot) noexcept;
     MappingValueArrays MirrorArrays() const noexcept;
@@ -155,20 +160,35 @@ private:
     std::vector<ValuePoint> mPairs;
     std::vector<int32_t> mLinks;
     MappingAudioList<MappingParamUpdate> mMacroUpdates{kMaxMacroTargets};
-    MappingAudioList<MappingBaseValue> mMacroBases{kMaxMacroTargets};
+    // The manager's base values are copied here whole, so this list has more room than the others.
+    MappingAudioList<MappingBaseValue> mMacroBases{kMaxMacroBaseValues};
     std::vector<MappingParamUpdate> mMacroTargets;
 
-    std::array<std::vector<float>, kSlotCount> mVstMirror;
-    std::array<std::vector<float>, kSlotCount> mInternalMirror;
-    int32_t mAllSoundsOffId = -1;
-    int32_t mAllNotesOffId = -1;
-    std::array<int32_t, kSlotCount> mFirstKeyboardNoteId{-1, -1, -1};
-    uint32_t mMidiChannelId = 0xFFFFFFFFu; // internal: bit 31 set
+    // A slot's value mirrors. SetUpSlot builds a new table on the message thread and hands it
+    // over whole; the audio thread adopts it before its next set-up and hands the old one back
+    // for the message thread to free, so a table is never resized or freed under the audio side
+    // (whose pass of one slot may write the mirrors of another through links and macros).
+    struct MirrorTable
+    {
+        std::vector<float> mVst;
+        std::vector<float> mInternal;
+    };
+    void AdoptMirrorTables() noexcept;
+    void CollectRetiredMirrorTables() noexcept;
+    std::array<MirrorTable*, kSlotCount> mMirrors{};                    // audio thread once processing
+    std::array<std::atomic<MirrorTable*>, kSlotCount> mPendingMirrors{}; // message thread -> audio
+    std::array<std::atomic<MirrorTable*>, kSlotCount> mRetiredMirrors{}; // audio -> message thread
+    std::atomic<int32_t> mAllSoundsOffId{-1};
+    std::atomic<int32_t> mAllNotesOffId{-1};
+    std::array<std::atomic<int32_t>, kSlotCount> mFirstKeyboardNoteId{-1, -1, -1};
+    std::atomic<uint32_t> mMidiChannelId{0xFFFFFFFFu}; // internal: bit 31 set
     bool mSendMidiToHost = true;
     IOutputMidiQueue* mOutputMidi = nullptr;
     std::array<Processor::ParameterPacket, 128> mKeyboardEcho{};
     std::array<std::array<uint8_t, 128>, ProcessDataQueues::kSetCount> mNoteMaps{};
     std::array<uint32_t, ProcessDataQueues::kSetCount> mHeldNotes{};
+    // Per set: the incoming key that last played or ended each note (255 none), for the echo.
+    std::array<std::array<uint8_t, 128>, ProcessDataQueues::kSetCount> mEchoKeys{};
     struct AudioPointers
     {
         std::array<float*, 2> mInputs{};

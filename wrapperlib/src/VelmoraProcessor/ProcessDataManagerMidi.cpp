@@ -73,9 +73,10 @@ void ProcessDataManager::SetUpMidi(ProcessData& host, VelmoraProcessData& record
         n = room;
     }
     int32_t selected = 0;
-    if (mMidiChannelId != ParamIds::kNoParam)
+    const uint32_t midiChannelId = mMidiChannelId.load(std::memory_order_relaxed);
+    if (midiChannelId != ParamIds::kNoParam)
     {
-        const float v = GetMirrorValue(mMidiChannelId);
+        const float v = AudioMirrorValue(midiChannelId);
         selected = v > 0.0f ? static_cast<int32_t>(v * 16.0f) : 0;
     }
     for (int32 i = 0; i < n; ++i)
@@ -242,6 +243,10 @@ bool ProcessDataManager::ProcessMidiEventInSlots(uint32_t slot, VelmoraProcessDa
         return false;
     if (on && held)
         return true;
+    // The keyboard echo lights the key that was played, also for a note-off whose entry in the
+    // note map is gone by the time the block is torn down.
+    if (on || off)
+        mEchoKeys[slot][t] = note;
     VelmoraMIDIPacket out = packet;
     if (on)
         out.mStatus = static_cast<uint8_t>(0x90 | outChannel);

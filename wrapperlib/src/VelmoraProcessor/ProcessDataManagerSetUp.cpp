@@ -47,6 +47,7 @@ bool ProcessDataManager::SetUpVelmoraProcessData(ProcessData& host, VelmoraProce
     record.mOutParamCount = 0;
     record.mOutDataCount = 0;
     record.mMidiOutCount = 0;
+    AdoptMirrorTables();
     SetUpAudio(host, record, handler, slot);
     bool result = true;
     if (doParams)
@@ -154,12 +155,13 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, VelmoraProcessD
 {
     if (slot >= ProcessDataQueues::kSetCount)
         return false;
+    AdoptMirrorTables();
     ProcessDataQueues::QueueSet& set = mQueues->Set(slot);
 
     // A data block is taken only while its way back is sure: every block the engine consumes is
     // returned through the release ring, so that ring must have room for all of them.
     record.mData = set.mDataList.get();
-    const std::size_t releaseRoom = set.mDataReleaseQueue.Capacity() - set.mDataReleaseQueue.Size();
+    const std::size_t releaseRoom = mQueues->DataReleaseRoom(slot);
     while (record.mDataCount < ProcessDataQueues::kDataListSize && record.mDataCount < releaseRoom &&
            set.mMessageInputQueue.Pop(set.mDataList[record.mDataCount]))
         ++record.mDataCount;
@@ -249,8 +251,8 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, VelmoraProcessD
             if (collect && mPairs.size() < mPairs.capacity())
                 mPairs.push_back(ValuePoint{value, offset});
         };
-        const bool trigger = static_cast<int32_t>(handled) == mAllSoundsOffId ||
-                             static_cast<int32_t>(handled) == mAllNotesOffId;
+        const bool trigger = static_cast<int32_t>(handled) == mAllSoundsOffId.load(std::memory_order_relaxed) ||
+                             static_cast<int32_t>(handled) == mAllNotesOffId.load(std::memory_order_relaxed);
 
         const int32 points = queue->getPointCount();
         for (int32 p = 0; p < points; ++p)
@@ -265,7 +267,7 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, VelmoraProcessD
             float value = static_cast<float>(pointValue);
             if (isCC)
             {
-                float current = GetMirrorValue(handled);
+                float current = AudioMirrorValue(handled);
                 if (current < 0.0f)
                     current = 0.0f;
                 float applied = 0.0f;
@@ -310,8 +312,13 @@ void ProcessDataManager::CollectMacroTargets(uint32_t slot, uint32_t source, flo
     mMacroUpdates.Clear();
     mMacroBases.Clear();
     mMacroTargets.clear();
-    mapping->ApplyMacroToDestinations(static_cast<int32_t>(source), value, MirrorArrays(), mMacroUpdates,
-                                      mMacroBases);
+    // Base values and tables from one snapshot: a destination moves from its base value, not from
+    // where the last expansion left its mirror.
+    const auto tables = mapping->AcquireAudioTables();
+    if (!tables)
+        return;
+    tables->GetBaseValues(mMacroBases);
+    tables->ApplyMacroToDestinations(static_cast<int32_t>(source), value, MirrorArrays(), mMacroUpdates, mMacroBases);
     for (const MappingParamUpdate& update : mMacroUpdates)
     {
         const uint32_t target = static_cast<uint32_t>(update.paramId);
@@ -386,6 +393,24 @@ void ProcessDataManager::ExpandMacro(VelmoraProcessData& record, EngineList engi
     }
 }
 
+void ProcessDataManager::MirrorSingleMappingDestination(uint32_t paramId, const ParameterDescriptor& descriptor,
+                                                        float value) noexcept
+{
+    // A source of a single mapping moves its destination by the same value; the destination's
+    // mirror follows so that later macro computations start from it.
+    if (!descriptor.HasMappingRole(ParameterDescriptor::kMappable) || descriptor.mNbMappings != 1)
+        return;
+    ParamMappingMgr* mapping = mController->GetParamMappingMgr();
+    int32_t destination = -1;
+    if (mapping == nullptr || !mapping->GetAudioMappingDestination(static_cast<int32_t>(paramId), destination) ||
+        destination == -1)
+        return;
+    if ((static_cast<uint32_t>(destination) & 0x7FFFFFFFu) >= kSlotCount * ParamIds::kSlotStride)
+        return;
+    if (float* mirror = MirrorEntry(static_cast<uint32_t>(destination)))
+        *mirror = value;
+}
+
 bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(VelmoraProcessData& record, EngineList engines,
                                                               uint32_t paramId, float value, int32_t offset,
                                                               bool deferred) noexcept
@@ -397,6 +422,7 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(VelmoraProcessData
         const ParameterDescriptor* descriptor = Describe(paramId);
         if (descriptor == nullptr)
             return false;
+        MirrorSingleMappingDestination(paramId, *descriptor, value);
         if (!descriptor->mSendToEngine)
         {
             if (descriptor->mLinkedMasterId < 0)

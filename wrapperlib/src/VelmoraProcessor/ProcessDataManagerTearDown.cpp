@@ -132,14 +132,7 @@ bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, 
 
     // Every consumed block goes back to the message thread; the set-up took only as many as the
     // release ring has room for, so none is lost or freed here.
-    if (record.mData != nullptr)
-    {
-        for (uint32_t i = 0; i < record.mDataCount; ++i)
-        {
-            if (!set.mDataReleaseQueue.Push(record.mData[i]))
-                VELMORA_LOG("process", CLog::kError, "data release ring full");
-        }
-    }
+    mQueues->ReleaseConsumedData(slot, record.mData, record.mData != nullptr ? record.mDataCount : 0);
     record.mDataCount = 0;
     record.mData = nullptr;
 
@@ -200,8 +193,8 @@ bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, 
 
 void ProcessDataManager::SendKeyboardEcho(VelmoraProcessData& record, uint32_t slot) noexcept
 {
-    const int32_t k0 = mFirstKeyboardNoteId[slot];
-    const int32_t slot0First = mFirstKeyboardNoteId[0];
+    const int32_t k0 = mFirstKeyboardNoteId[slot].load(std::memory_order_relaxed);
+    const int32_t slot0First = mFirstKeyboardNoteId[0].load(std::memory_order_relaxed);
     if (k0 < 0 || (slot != 0 && slot0First < 0))
         return;
     for (auto& entry : mKeyboardEcho)
@@ -210,19 +203,10 @@ void ProcessDataManager::SendKeyboardEcho(VelmoraProcessData& record, uint32_t s
         if (!IsNote(p))
             return;
         uint8_t key = p.mData1 & 0x7F;
-        if (slot != 0)
-        {
-            // Back to the incoming key that plays this note.
-            const auto& map = mNoteMaps[slot];
-            for (int incoming = 0; incoming < 128; ++incoming)
-            {
-                if (map[incoming] == key)
-                {
-                    key = static_cast<uint8_t>(incoming);
-                    break;
-                }
-            }
-        }
+        // Back to the incoming key that plays this note; a note the engine made up itself keeps
+        // its own key.
+        if (slot != 0 && mEchoKeys[slot][key] != 255)
+            key = mEchoKeys[slot][key];
         const bool on = (p.mStatus & 0xF0) == 0x90 && p.mData2 > 0;
         mKeyboardEcho[key] = ParameterPacket{k0 + key, 0, on ? static_cast<float>(p.mData2) / 127.0f : 0.0f};
     };

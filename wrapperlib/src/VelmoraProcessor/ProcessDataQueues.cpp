@@ -104,7 +104,8 @@ ProcessDataQueues::QueueSet::QueueSet()
     : mParamList(new ParameterPacket[kParamListSize]),
       mDataList(new DataPacket[kDataListSize]),
       mMidiInputList(new VelmoraMIDIPacket[kMidiInputListSize]()),
-      mMidiOutputList(new VelmoraMIDIPacket[kMidiOutputListSize]())
+      mMidiOutputList(new VelmoraMIDIPacket[kMidiOutputListSize]()),
+      mUnreleased(new DataPacket[kDataListSize])
 {
     for (uint32_t i = 0; i < kParamListSize; ++i)
         mParamList[i] = ParameterPacket{-1, 0, 0.0f};
@@ -136,6 +137,42 @@ bool ProcessDataQueues::AddParameterPacketOnOutputQueue(const ParameterPacket& p
     return false;
 }
 
+std::size_t ProcessDataQueues::DataReleaseRoom(uint32_t set) const noexcept
+{
+    if (set >= kSetCount)
+        return 0;
+    const QueueSet& s = *mSets[set];
+    const std::size_t free = s.mDataReleaseQueue.Capacity() - s.mDataReleaseQueue.Size();
+    return free > s.mUnreleasedCount ? free - s.mUnreleasedCount : 0;
+}
+
+void ProcessDataQueues::ReleaseConsumedData(uint32_t set, const DataPacket* data, uint32_t count) noexcept
+{
+    if (set >= kSetCount)
+        return;
+    QueueSet& s = *mSets[set];
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < s.mUnreleasedCount; ++i)
+    {
+        if (!s.mDataReleaseQueue.Push(s.mUnreleased[i]))
+            s.mUnreleased[kept++] = s.mUnreleased[i];
+    }
+    s.mUnreleasedCount = kept;
+    for (uint32_t i = 0; data != nullptr && i < count; ++i)
+    {
+        if (s.mUnreleasedCount == 0 && s.mDataReleaseQueue.Push(data[i]))
+            continue;
+        if (s.mUnreleasedCount < kDataListSize)
+        {
+            s.mUnreleased[s.mUnreleasedCount++] = data[i];
+            continue;
+        }
+        // Only reachable when blocks were taken without the room DataReleaseRoom reports: the
+        // block cannot be freed on this thread, so it is reported and left.
+        VELMORA_LOG("process", CLog::kError, "data release ring full");
+    }
+}
+
 void ProcessDataQueues::ClearSlotQueues(uint32_t set, bool withMidi)
 {
     if (set >= kSetCount)
@@ -146,6 +183,9 @@ void ProcessDataQueues::ClearSlotQueues(uint32_t set, bool withMidi)
         std::free(const_cast<void*>(data.mData));
     while (s.mDataReleaseQueue.Pop(data))
         std::free(const_cast<void*>(data.mData));
+    for (uint32_t i = 0; i < s.mUnreleasedCount; ++i)
+        std::free(const_cast<void*>(s.mUnreleased[i].mData));
+    s.mUnreleasedCount = 0;
     ParameterPacket packet{};
     while (s.mParamInputQueue.Pop(packet)) {}
     while (s.mDeferredParamQueue.Pop(packet)) {}

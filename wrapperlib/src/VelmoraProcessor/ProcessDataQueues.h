@@ -104,6 +104,10 @@ public:
         SpscRing<Processor::ParameterPacket> mParamOutputQueue{kParamOutputPlaces};
         SpscRing<Processor::DataPacket> mDataReleaseQueue{kDataReleasePlaces};
         std::vector<std::unique_ptr<VeziVarozedOra::SampleHistoryBuffer>> mSampleHistory;
+        // Consumed data blocks the release ring could not take yet (audio thread); retried
+        // before anything else is released.
+        std::unique_ptr<Processor::DataPacket[]> mUnreleased;
+        uint32_t mUnreleasedCount = 0;
         ~QueueSet();
     };
 
@@ -116,6 +120,13 @@ public:
 
     // Audio thread: one value for the controller; false (logged) when the ring is full.
     bool AddParameterPacketOnOutputQueue(const Processor::ParameterPacket& packet, uint32_t set) noexcept;
+
+    // Audio thread: how many data blocks may be handed to an engine now so that every one of them
+    // finds its way back through the release ring.
+    std::size_t DataReleaseRoom(uint32_t set) const noexcept;
+    // Audio thread: sends consumed data blocks back for freeing on the message thread. What the
+    // ring cannot take is kept and sent first next time; nothing is freed here.
+    void ReleaseConsumedData(uint32_t set, const Processor::DataPacket* data, uint32_t count) noexcept;
 
     // Empties the set's queues, freeing the heap bytes they carry and releasing queued output
     // messages. Neither the audio thread nor the timer may work on the set meanwhile.
