@@ -5,13 +5,14 @@
 // Counters: us_per_block (wall time of one block, over the whole run), realtime_fraction (that time
 // over the block's duration at the rate), core_percent (the same in per cent of one core),
 // ns_per_voice_sample (the block's time over voices x frames), echoes (note echoes the processor
-// reported).
+// reported). SOLVANE_BENCH_LIBRARY names another build of the library to measure instead.
 
 #include "LoadedProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -36,6 +37,14 @@ const std::pair<const char*, float> kPatch[] = {
 
 constexpr float kTempo = 120.0f;
 
+// The library built with this program, or another build of it named by SOLVANE_BENCH_LIBRARY, so
+// that two builds can be measured side by side on one machine.
+const char* LibraryPath()
+{
+    const char* other = std::getenv("SOLVANE_BENCH_LIBRARY");
+    return other != nullptr && *other != '\0' ? other : SOLVANE_PROCESSOR_LIBRARY;
+}
+
 float VoicesPosition(int voices)
 {
     // NBR_VOICES steps: 1-8 voices, then 16 and 32.
@@ -57,7 +66,7 @@ void RenderThroughInterface(benchmark::State& state, int mode, int voices, float
 {
     LoadedProcessor engine;
     std::string error;
-    if (!engine.Open(SOLVANE_PROCESSOR_LIBRARY, rate, error))
+    if (!engine.Open(LibraryPath(), rate, error))
     {
         state.SkipWithError(error.c_str());
         return;

@@ -155,6 +155,44 @@ TEST(Amplifier, ControlFactorGlidesWithTheFiveMillisecondCoefficient)
     EXPECT_EQ(rig.amp.SmoothedFactor(), expected);
 }
 
+TEST(Amplifier, FactorGlideSettlesAndMovesAgainSampleForSample)
+{
+    // A block-rate gain times a control-rate factor that settles, then moves to a new level and
+    // settles again: every output sample as the glide, the DC blocker and the gain give it step by
+    // step in float.
+    AmpRig rig;
+    Source gain(0.0f);
+    for (int n = 0; n < kBlockFrames; ++n)
+        gain.block.mData[n] = 0.5f + 0.01f * static_cast<float>(n);
+    Source level(0.5f, kControlRate);
+    rig.AddGain(gain, 1, 0.8f);
+    rig.AddGain(level, 2, 1.0f);
+    const float c = 0.00452487916f; // 1 - exp(-1 / (5 ms x 44.1 samples per ms))
+    const float dc = rig.amp.DcCoefficient();
+    const float dcComplement = 1.0f - dc;
+    float smoothed = 0.0f, state = 0.0f;
+    int settledBlocks = 0;
+    for (int b = 0; b < 1200; ++b)
+    {
+        if (b == 600)
+            BlockOps::Fill(level.block.mData, 0.25f);
+        const float before = smoothed;
+        const std::vector<float> out = rig.Run(1, [b](int n) { return Sine(b * kBlockFrames + n); });
+        for (int n = 0; n < kBlockFrames; ++n)
+        {
+            smoothed -= (smoothed - level.block.mData[0]) * c;
+            const float x = Sine(b * kBlockFrames + n);
+            state = state * dc + x * dcComplement;
+            const float expected = BlockOps::FlushTiny((x - state) * (0.8f * gain.block.mData[n] * smoothed), 1e-37f);
+            ASSERT_EQ(out[static_cast<std::size_t>(n)], expected) << "block " << b << " frame " << n;
+        }
+        settledBlocks += smoothed == before ? 1 : 0;
+    }
+    EXPECT_EQ(rig.amp.SmoothedFactor(), smoothed);
+    // Both glides settled well before their halves ended, so the settled blocks were checked too.
+    EXPECT_GT(settledBlocks, 400);
+}
+
 TEST(Amplifier, StoppedOrInactiveAmplifiersDoNotRender)
 {
     AmpRig rig;

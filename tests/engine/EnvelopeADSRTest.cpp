@@ -413,6 +413,37 @@ TEST_F(EnvelopeADSRTest, SustainAtZeroSettlesOnExactZero)
         EXPECT_EQ(v, 0.0f);
 }
 
+TEST_F(EnvelopeADSRTest, SustainGlidesSampleForSampleThroughItsSettlingAndAfterALevelChange)
+{
+    // The 2 ms glide towards the sustain level in double, worked out apart from the engine, over
+    // blocks that still move and blocks where it has settled, before and after the level moves.
+    const double rate = 0.0112738376f; // 1 - exp(-1 / (2 ms x 44.1 samples per ms))
+    mEnv.SetAttackTime(0.1f);
+    mEnv.SetDecayTime(0.1f);
+    mEnv.SetSustainLevel(0.7f);
+    Gate(1.0f);
+    ASSERT_GE(RunUntil(CEnvelopeADSR::kSustain, 100), 0);
+    double v = mEnv.Value();
+    int settledBlocks = 0;
+    for (int b = 0; b < 800; ++b)
+    {
+        if (b == 400)
+            mEnv.SetSustainLevel(0.3f);
+        const double target = b < 400 ? 0.7f : 0.3f;
+        const double before = v;
+        const std::vector<float> out = Run(1);
+        for (int n = 0; n < kBlockFrames; ++n)
+        {
+            v += (target - v) * rate;
+            ASSERT_EQ(out[static_cast<std::size_t>(n)], static_cast<float>(v)) << "block " << b << " frame " << n;
+        }
+        settledBlocks += v == before ? 1 : 0;
+    }
+    EXPECT_EQ(mEnv.Value(), v);
+    EXPECT_EQ(mEnv.GetStage(), CEnvelopeADSR::kSustain);
+    EXPECT_GT(settledBlocks, 400);
+}
+
 TEST_F(EnvelopeADSRTest, ModulationListsScaleSustainAndPeak)
 {
     SignalBlock source{};

@@ -89,6 +89,19 @@ void PreparePatch(CSynthEngine& engine, int mode)
     engine.MasterGain().SetTarget(0.5f);
 }
 
+constexpr std::uint64_t kHashStart = 1469598103934665603ull;
+
+// FNV-1a over the bits of one block.
+void MixBits(std::uint64_t& hash, const float* block)
+{
+    for (int i = 0; i < kBlockFrames; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &block[i], sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+    }
+}
+
 // FNV-1a over the bits of both channels of every block: 0.6 s with twenty notes coming and
 // going (a new one every 30 ms, each held 0.2 s, keys spread over the range) and the pitch wheel
 // moving during the second half.
@@ -98,15 +111,7 @@ std::uint64_t RenderHash(int mode, float rate)
     TestEngine engine;
     engine->SetSampleRate(rate);
     PreparePatch(*engine, mode);
-    std::uint64_t hash = 1469598103934665603ull;
-    const auto mix = [&hash](const float* block) {
-        for (int i = 0; i < kBlockFrames; ++i)
-        {
-            std::uint32_t bits;
-            std::memcpy(&bits, &block[i], sizeof bits);
-            hash = (hash ^ bits) * 1099511628211ull;
-        }
-    };
+    std::uint64_t hash = kHashStart;
     const int blocks = static_cast<int>(0.6f * rate) / kBlockFrames;
     const int noteEvery = static_cast<int>(0.03f * rate) / kBlockFrames;
     const int noteLength = static_cast<int>(0.2f * rate) / kBlockFrames;
@@ -120,8 +125,37 @@ std::uint64_t RenderHash(int mode, float rate)
         if (b > blocks / 2)
             engine->Core().PerformanceState().SetPitchWheel(static_cast<float>(std::sin(0.05 * b)));
         engine->Render(left, right);
-        mix(left);
-        mix(right);
+        MixBits(hash, left);
+        MixBits(hash, right);
+    }
+    return hash;
+}
+
+// The same patch as a chord of sixteen notes struck at once, held for a second at 48 kHz (long
+// enough for envelopes, smoothers and glides to settle and stay put) and released for 0.2 s.
+std::uint64_t HeldChordHash(int mode)
+{
+    constexpr float kRate = 48000.0f;
+    ScopedSampleRate restore(44100.0f);
+    TestEngine engine;
+    engine->SetSampleRate(kRate);
+    PreparePatch(*engine, mode);
+    std::uint64_t hash = kHashStart;
+    float left[kBlockFrames], right[kBlockFrames];
+    const int held = static_cast<int>(1.0f * kRate) / kBlockFrames;
+    const int blocks = held + static_cast<int>(0.2f * kRate) / kBlockFrames;
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int k = 0; k < 16; ++k)
+        {
+            if (b == 0)
+                engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 36 + 3 * k, 70 + k);
+            else if (b == held)
+                engine->Core().PushNoteEvent(CSynthCore::kNoteOff, 36 + 3 * k, 0);
+        }
+        engine->Render(left, right);
+        MixBits(hash, left);
+        MixBits(hash, right);
     }
     return hash;
 }
@@ -139,6 +173,18 @@ constexpr Golden kGoldens[] = {
     {2, 44100.0f, 0x0e9105fe6f7e6e3full}, {2, 96000.0f, 0x58e9d52fbbbe846bull},
 };
 static_assert(std::size(kGoldens) == 6);
+
+struct HeldGolden
+{
+    int mMode;
+    std::uint64_t mHash;
+};
+
+constexpr HeldGolden kHeldGoldens[] = {
+    {0, 0xed27ea802f4d8c73ull},
+    {1, 0x07db92cda5bcd76bull},
+    {2, 0x4a31903bd56485efull},
+};
 
 // Puts the library-wide ladder width back as it was.
 struct WideLaddersRestored
@@ -169,6 +215,30 @@ TEST(RenderGolden, EveryModeAndRateRendersTheSameBitsAsBefore)
             }
             EXPECT_EQ(hash, g.mHash) << "mode " << g.mMode << " at " << g.mRate << " Hz, ladders "
                                      << (wide ? "four" : "two") << " to a register";
+        }
+    }
+}
+
+TEST(RenderGolden, HeldChordInEveryModeRendersTheSameBitsAsBefore)
+{
+    FlushDenormals ftz;
+    const WideLaddersRestored restore;
+    const bool regenerate = std::getenv("SOLVANE_REGENERATE_GOLDENS") != nullptr;
+    for (const HeldGolden& g : kHeldGoldens)
+    {
+        for (bool wide : {false, true})
+        {
+            if (CFilter::UseWideLadders(wide) != wide)
+                continue;
+            const std::uint64_t hash = HeldChordHash(g.mMode);
+            if (regenerate)
+            {
+                if (!wide)
+                    std::printf("    {%d, 0x%016llxull},\n", g.mMode, static_cast<unsigned long long>(hash));
+                continue;
+            }
+            EXPECT_EQ(hash, g.mHash) << "held chord, mode " << g.mMode << ", ladders " << (wide ? "four" : "two")
+                                     << " to a register";
         }
     }
 }

@@ -4,7 +4,9 @@
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/core/TimeCoefficient.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Velmora::Processor
 {
@@ -82,10 +84,19 @@ void CAmplifier::BuildGain(float* gain) noexcept
             target *= product;
         const float smoothing = mSmoothing;
         float level = mSmoothedFactor;
-        for (int n = 0; n < kBlockFrames; ++n)
+        if (std::bit_cast<std::uint32_t>(level - (level - target) * smoothing) == std::bit_cast<std::uint32_t>(level))
         {
-            level -= (level - target) * smoothing;
-            gain[n] = wroteBlock ? gain[n] * level : level;
+            // Settled: every step of the block gives this same level.
+            for (int n = 0; n < kBlockFrames; ++n)
+                gain[n] = wroteBlock ? gain[n] * level : level;
+        }
+        else
+        {
+            for (int n = 0; n < kBlockFrames; ++n)
+            {
+                level -= (level - target) * smoothing;
+                gain[n] = wroteBlock ? gain[n] * level : level;
+            }
         }
         mSmoothedFactor = BlockOps::FlushTiny(level, kFlush);
     }

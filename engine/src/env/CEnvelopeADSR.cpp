@@ -4,7 +4,9 @@
 #include "engine/src/core/TimeCoefficient.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Velmora::Processor
 {
@@ -287,15 +289,26 @@ void CEnvelopeADSR::RenderSustain(float* out) noexcept
     const double target = mSustainInUse;
     const double rate = mGlideRate;
     const bool toZero = mSustainInUse == 0.0f;
-    double v = mValue;
-    for (int i = 0; i < kBlockFrames; ++i)
-    {
+    const auto step = [&](double v) noexcept {
         v += (target - v) * rate;
-        if (toZero && std::fabs(v) < kZeroSustainFloor)
-            v = 0.0;
-        out[i] = static_cast<float>(v);
+        return toZero && std::fabs(v) < kZeroSustainFloor ? 0.0 : v;
+    };
+    double v = mValue;
+    if (std::bit_cast<std::uint64_t>(step(v)) == std::bit_cast<std::uint64_t>(v))
+    {
+        // Settled (the glide stops an ulp or so short of the level): every step of the block
+        // gives this same value.
+        BlockOps::Fill(out, static_cast<float>(v));
     }
-    mValue = v;
+    else
+    {
+        for (int i = 0; i < kBlockFrames; ++i)
+        {
+            v = step(v);
+            out[i] = static_cast<float>(v);
+        }
+        mValue = v;
+    }
     ReleaseCheck();
 }
 
