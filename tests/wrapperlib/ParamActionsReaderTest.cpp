@@ -337,3 +337,18 @@ TEST_F(ActionsReaderTest, SplitterWritingItsOwnSourceEnds)
     EXPECT_EQ(manager.Value(kSwitch2), 0.0f);
     EXPECT_EQ(manager.Value(kSwitch1), 0.0f);
 }
+
+// Reseters whose cases write their own source or lead back to it through another reseter:
+// changing the source once must come to an end instead of overflowing the stack.
+TEST_F(ActionsReaderTest, ReseterWritingItsOwnSourceEnds)
+{
+    Reader().ReadFile(kFixtures + "/reseter_writes_its_source_actions.xml");
+    ASSERT_EQ(actions.mActions.size(), 2u);
+    manager.Change(kMode, 0.0f, ChangeSource::kHost);
+    // Saw steps on to Square, whose own reset is not run inside the first.
+    EXPECT_EQ(manager.Value(kMode), 0.5f);
+    // Noise steps on to Saw and sets Shape, whose reset leads back to Mode once.
+    manager.Change(kMode, 1.0f, ChangeSource::kHost);
+    EXPECT_EQ(manager.Value(kShape), 1.0f);
+    EXPECT_EQ(manager.Value(kMode), 0.5f);
+}

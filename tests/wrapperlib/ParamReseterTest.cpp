@@ -225,3 +225,37 @@ TEST_F(ReseterTest, NbZeroOrLessResetsNothing)
                                  <child name="Square"/><child name="Noise"/>)");
     EXPECT_TRUE(reseter->GetCases()[0].mFloatResets.empty());
 }
+
+// A case that resets its own source, or two reseters resetting each other's sources, reset again
+// inside the reset without end until the stack overflowed. A source change resets once; the
+// value it led to is remembered, so that arriving again it resets nothing.
+TEST_F(ReseterTest, ACaseLeadingBackToItsSourceResetsOnce)
+{
+    auto self = Make(R"(
+        <child name="Saw"><param name="Mode" default_item="1"/></child>
+        <child name="Square"><param name="Mode" default_item="2"/></child>
+        <child name="Noise"><param name="Mode" default_item="0"/></child>)");
+    manager.Change(kMode, 0.0f, 10);
+    EXPECT_EQ(manager.Performs(), (Calls{Perform(10, kMode, 0.5f)}));
+    EXPECT_EQ(manager.Value(kMode), 0.5f);
+    manager.mCalls.clear();
+    manager.Change(kMode, 0.5f, 10);
+    EXPECT_TRUE(manager.mCalls.empty());
+    manager.Change(kMode, 1.0f, 10);
+    EXPECT_EQ(manager.Performs(), (Calls{Perform(10, kMode, 0.0f)}));
+
+    // Two reseters, each writing the other's source with values that keep changing: Mode's change
+    // reaches P0 and comes back once.
+    self.reset();
+    auto forward = Make(R"(<child name="Saw"><param name="P0" default_item="4"/></child><child name="Square"/>
+                           <child name="Noise"><param name="P0" default_item="0"/></child>)");
+    auto backward = Make(R"(<child name="i0"><param name="Mode" default_item="0"/></child><child name="i1"/>
+                            <child name="i2"/><child name="i3"/>
+                            <child name="i4"><param name="Mode" default_item="2"/></child>)",
+                         R"(src="P0")");
+    manager.mCalls.clear();
+    manager.Change(kMode, 0.0f, 10);
+    EXPECT_EQ(manager.Performs(), (Calls{Perform(10, kP0, 1.0f), Perform(10, kMode, 1.0f)}));
+    EXPECT_EQ(manager.Value(kMode), 1.0f);
+    EXPECT_EQ(manager.Value(kP0), 1.0f);
+}

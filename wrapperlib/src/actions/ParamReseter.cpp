@@ -238,6 +238,12 @@ void ParamReseter::ParamChangedNotification(uint32_t id, const ParamValue* value
     if (value != nullptr && value->IsFloat() && value->GetFloat() == mLastSourceValue)
         return;
     mLastSourceValue = FloatOf(value);
+    // A case that writes its own source, or actions that lead back to it, would reset again
+    // inside the reset until the stack runs out: a source change resets once, and the value it
+    // led to is only remembered.
+    if (mResetting)
+        return;
+    const ScopedFlag resetting(mResetting);
 
     const ParamItemList& items = mController->GetParamDescriptor(mSourceId).GetItemList();
     const std::size_t count = items.GetItemCount();

@@ -66,5 +66,6 @@ private:
     std::vector<ResetCase> mCases;
     IParamManager* mController; // not owned
     bool mBypassOnUndoRedo = false;
+    bool mResetting = false; // writing the resets of a source change
 };
 }
