@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -173,17 +175,17 @@ TEST(HostHelpers, FillingAndClearingABlockDoesNotAllocate)
     }
 }
 
-TEST(ParameterChangeTransfer, MovesChangesInOrderAndDropsWhatDoesNotFit)
+TEST(ParameterChangeTransfer, MovesChangesInOrderAndDropsWhatFindsNoQueue)
 {
     ParameterChangeTransfer ring(3);
     EXPECT_TRUE(ring.addChange(1, 0.1, 0));
     EXPECT_TRUE(ring.addChange(2, 0.2, 5));
     EXPECT_TRUE(ring.addChange(1, 0.3, 9));
-    EXPECT_FALSE(ring.addChange(4, 0.4, 1)) << "a full ring drops the newest";
+    EXPECT_TRUE(ring.addChange(4, 0.4, 1)) << "a full ring sets the change aside";
 
     ParameterChanges changes(1, 4);
     ring.transferChangesTo(changes);
-    ASSERT_EQ(changes.getParameterCount(), 1) << "id 2 found no queue";
+    ASSERT_EQ(changes.getParameterCount(), 1) << "ids 2 and 4 found no queue";
     EXPECT_EQ(changes.getParameterData(0)->getParameterId(), 1u);
     EXPECT_EQ(Read(*changes.getParameterData(0)), (Points{{0, 0.1}, {9, 0.3}}));
 
@@ -230,6 +232,106 @@ TEST(ParameterChangeTransfer, OneWriterAndOneReaderOnTwoThreadsLoseNothingThatFi
     }
     writer.join();
     EXPECT_TRUE(inOrder);
+}
+
+// A full ring keeps every parameter's latest value: what does not fit waits aside, one place per
+// parameter, and comes after the ring's changes; until it is taken, later changes join it.
+TEST(ParameterChangeTransfer, AFullRingKeepsEachParametersLatestValue)
+{
+    using Change = std::tuple<ParamID, ParamValue, int32>;
+    const auto drain = [](ParameterChangeTransfer& ring) {
+        std::vector<Change> taken;
+        Change change{};
+        while (ring.getNextChange(std::get<0>(change), std::get<1>(change), std::get<2>(change)))
+            taken.push_back(change);
+        return taken;
+    };
+
+    ParameterChangeTransfer ring(3);
+    EXPECT_EQ(ring.capacity(), 3);
+    for (const Change& c : {Change(1, 0.1, 0), Change(2, 0.2, 5), Change(1, 0.3, 9), Change(2, 0.5, 7),
+                            Change(1, 0.9, 11), Change(4, 0.4, 1), Change(1, 1.0, 12)})
+        EXPECT_TRUE(ring.addChange(std::get<0>(c), std::get<1>(c), std::get<2>(c)));
+    EXPECT_EQ(drain(ring), (std::vector<Change>{Change(1, 0.1, 0), Change(2, 0.2, 5), Change(1, 0.3, 9),
+                                                Change(2, 0.5, 7), Change(1, 1.0, 12), Change(4, 0.4, 1)}));
+
+    // A change while others wait aside joins them even when the ring has room again.
+    for (const Change& c : {Change(7, 0.7, 0), Change(8, 0.8, 0), Change(9, 0.9, 0), Change(7, 0.1, 3)})
+        EXPECT_TRUE(ring.addChange(std::get<0>(c), std::get<1>(c), std::get<2>(c)));
+    ParamID id = 0;
+    ParamValue value = 0.0;
+    int32 offset = 0;
+    ASSERT_TRUE(ring.getNextChange(id, value, offset));
+    EXPECT_TRUE(ring.addChange(10, 0.25, 2));
+    EXPECT_EQ(drain(ring), (std::vector<Change>{Change(8, 0.8, 0), Change(9, 0.9, 0), Change(7, 0.1, 3),
+                                                Change(10, 0.25, 2)}));
+    // Taken, the ring is used again.
+    EXPECT_TRUE(ring.addChange(11, 0.5, 0));
+    EXPECT_EQ(drain(ring), (std::vector<Change>{Change(11, 0.5, 0)}));
+
+    // Places aside for twice the capacity of parameters; beyond them a change is dropped.
+    ParameterChangeTransfer small(1);
+    EXPECT_TRUE(small.addChange(1, 0.1, 0));
+    EXPECT_TRUE(small.addChange(2, 0.2, 0));
+    EXPECT_TRUE(small.addChange(3, 0.3, 0));
+    EXPECT_FALSE(small.addChange(4, 0.4, 0));
+    EXPECT_TRUE(small.addChange(3, 0.35, 0));
+    EXPECT_EQ(drain(small), (std::vector<Change>{Change(1, 0.1, 0), Change(2, 0.2, 0), Change(3, 0.35, 0)}));
+
+    // Dropping what waits drops what waits aside too.
+    for (ParamID p = 0; p < 6; ++p)
+        EXPECT_TRUE(ring.addChange(p, 0.5, 0));
+    ring.removeChanges();
+    EXPECT_FALSE(ring.getNextChange(id, value, offset));
+    EXPECT_TRUE(ring.addChange(3, 0.75, 0));
+    EXPECT_EQ(drain(ring), (std::vector<Change>{Change(3, 0.75, 0)}));
+
+    ParameterChangeTransfer none(0);
+    EXPECT_FALSE(none.addChange(1, 0.5, 0));
+    EXPECT_FALSE(none.getNextChange(id, value, offset));
+}
+
+// A writer that never waits, a few parameters and a small ring that is mostly full: nothing is
+// dropped, the reader never sees a parameter's value go back or a value with another change's
+// offset, and once both stop, each parameter's last value has arrived.
+TEST(ParameterChangeTransfer, LatestValueWinsBetweenTwoThreads)
+{
+    constexpr ParamID kIds = 4;
+    constexpr int kRounds = 50000;
+    ParameterChangeTransfer ring(8);
+    std::atomic<bool> done{false};
+    bool allKept = true;
+    std::thread writer([&] {
+        for (int round = 0; round < kRounds; ++round)
+            for (ParamID id = 0; id < kIds; ++id)
+                allKept = ring.addChange(id, round, round % 64) && allKept;
+        done.store(true);
+    });
+    std::vector<double> last(kIds, -1.0);
+    bool neverBack = true;
+    bool pairsMatch = true;
+    const auto take = [&] {
+        ParamID id = 0;
+        ParamValue value = 0.0;
+        int32 offset = 0;
+        if (!ring.getNextChange(id, value, offset))
+            return false;
+        neverBack = neverBack && id < kIds && value >= last[id];
+        pairsMatch = pairsMatch && offset == static_cast<int32>(value) % 64;
+        last[id < kIds ? id : 0] = value;
+        return true;
+    };
+    while (!done.load())
+        if (!take())
+            std::this_thread::yield();
+    writer.join();
+    while (take())
+    {
+    }
+    EXPECT_TRUE(allKept) << "every parameter has a place aside";
+    EXPECT_TRUE(neverBack);
+    EXPECT_TRUE(pairsMatch);
+    EXPECT_EQ(last, std::vector<double>(kIds, kRounds - 1.0));
 }
 
 TEST(ParameterChanges, FindsEachIdsQueueAcrossManyIdsAndBlocks)
