@@ -5,6 +5,7 @@
 //
 // Each row is rendered with the ladders two to a register and, where the processor has AVX2, four.
 
+#include "EnginePatch.h"
 #include "ScopedSampleRate.h"
 #include "TestEngine.h"
 
@@ -24,69 +25,26 @@ using namespace SolvaneTest;
 
 namespace
 {
-// Both instruments as a program would set them: detuned saw and square through the resonant
-// ladder with a filter sweep; four waves on the pad through the second ladder, two loop envelopes.
-void PreparePatch(CSynthEngine& engine, int mode)
+// engine-render's patch with a harder ladder, shorter envelopes, some noise and the pad moved:
+// every mode plays both instruments' set-up, twenty voices at half the master gain.
+EnginePatch GoldenPatch()
 {
-    CSynthSetter& s = engine.Setter();
-    s.SetOscALevel(0.7f, -1);
-    s.SetOscBLevel(0.5f, -1);
-    s.SetNoiseLevel(0.05f, -1);
-    constexpr float kPositions[4] = {0.05f, 0.2f, 0.4f, 0.6f};
-    for (int v = 0; v < kVoiceCount; ++v)
-    {
-        s.Record(v).mFilterEnvelopeAmount = 24.0f;
-        CVoice& voice = engine.Core().Voice(v);
-        voice.SetDetune(0.3f);
-        voice.SetOscCoarse(0, false, 0.503937f);
-        voice.SetOscCoarse(1, false, 0.503937f);
-        voice.SetOscFine(1, false, 1.003f);
-        voice.Analog(0).SetMixedWaves(0, 1, 0);
-        voice.Analog(1).SetMixedWaves(1, 0, 0);
-        voice.Analog(1).SetWidth(0.4f);
-        voice.Filter(0).SetCutoff(1800.0);
-        voice.Filter(0).SetResonance(3.2);
-        CEnvelopeADSR& amp = voice.Adsr(0);
-        amp.SetAttackTime(5.0f);
-        amp.SetDecayTime(150.0f);
-        amp.SetSustainLevel(0.7f);
-        amp.SetReleaseTime(60.0f);
-        CEnvelopeADSR& sweep = voice.Adsr(1);
-        sweep.SetAttackTime(5.0f);
-        sweep.SetDecayTime(200.0f);
-        sweep.SetSustainLevel(0.2f);
-        sweep.SetReleaseTime(60.0f);
-        for (int k = 0; k < CVoice::kWavetableOscillators; ++k)
-        {
-            voice.SetOscCoarse(k, true, 0.75f);
-            voice.Wavetable(k).SetWavePosition(kPositions[k]);
-        }
-        voice.Mixer().SetPad(0.35f, 0.6f);
-        voice.Filter(1).SetCutoff(1500.0);
-        voice.Filter(1).SetResonance(2.0);
-        CEnvelopeLoop& loopSweep = voice.LoopEnvelope(0);
-        CEnvelopeLoop& loopAmp = voice.LoopEnvelope(1);
-        const float sweepLevels[5] = {0.0f, 0.35f, 0.2f, 0.15f, 0.0f};
-        const float ampLevels[5] = {0.0f, 1.0f, 0.8f, 0.7f, 0.0f};
-        for (int p = 0; p < 5; ++p)
-        {
-            loopSweep.SetLevel(p, sweepLevels[p]);
-            loopAmp.SetLevel(p, ampLevels[p]);
-        }
-        const float times[4] = {5.0f, 100.0f, 150.0f, 60.0f};
-        for (int t = 0; t < 4; ++t)
-        {
-            loopSweep.SetTime(t + 1, times[t]);
-            loopAmp.SetTime(t + 1, times[t]);
-        }
-        if (mode == 2)
-            s.SetAudioSources(v, CSynthSetter::kCodeOscA, CSynthSetter::kCodeOscB, CSynthSetter::kCodeWave2,
-                              CSynthSetter::kCodeWave3, true, true, true);
-    }
-    s.SetSynthMode(mode, -1);
-    engine.mVoiceCount = 20;
-    engine.AssignVoices(false);
-    engine.MasterGain().SetTarget(0.5f);
+    EnginePatch patch;
+    patch.mNoiseLevel = 0.05f;
+    patch.mSquareWidth = 0.4f;
+    patch.mLadderResonance = 3.2;
+    patch.mAmpDecay = 150.0f;
+    patch.mAmpRelease = 60.0f;
+    patch.mSweepDecay = 200.0f;
+    patch.mSweepRelease = 60.0f;
+    patch.mPadY = 0.6f;
+    patch.mSecondLadderResonance = 2.0;
+    const float times[4] = {5.0f, 100.0f, 150.0f, 60.0f};
+    for (int t = 0; t < 4; ++t)
+        patch.mLoopSweepTimes[t] = patch.mLoopAmpTimes[t] = times[t];
+    patch.mVoices = 20;
+    patch.mMasterGain = 0.5f;
+    return patch;
 }
 
 constexpr std::uint64_t kHashStart = 1469598103934665603ull;
@@ -110,7 +68,7 @@ std::uint64_t RenderHash(int mode, float rate)
     ScopedSampleRate restore(44100.0f);
     TestEngine engine;
     engine->SetSampleRate(rate);
-    PreparePatch(*engine, mode);
+    ApplyEnginePatch(*engine, GoldenPatch(), mode);
     std::uint64_t hash = kHashStart;
     const int blocks = static_cast<int>(0.6f * rate) / kBlockFrames;
     const int noteEvery = static_cast<int>(0.03f * rate) / kBlockFrames;
@@ -139,7 +97,7 @@ std::uint64_t HeldChordHash(int mode)
     ScopedSampleRate restore(44100.0f);
     TestEngine engine;
     engine->SetSampleRate(kRate);
-    PreparePatch(*engine, mode);
+    ApplyEnginePatch(*engine, GoldenPatch(), mode);
     std::uint64_t hash = kHashStart;
     float left[kBlockFrames], right[kBlockFrames];
     const int held = static_cast<int>(1.0f * kRate) / kBlockFrames;

@@ -7,6 +7,7 @@
 // engine: voices, routing, mix, effects, master gain. Listen to the routing of the three modes,
 // to polyphony and voice assignment, and compare render cost.
 
+#include "EnginePatch.h"
 #include "NoteList.h"
 #include "ToolText.h"
 #include "WavWriter.h"
@@ -128,91 +129,12 @@ bool Parse(int argc, char** argv, Options& o)
     return true;
 }
 
-// The first instrument: a saw and a slightly detuned square through the ladder, with a short
-// filter sweep.
-void FirstInstrumentPatch(CSynthEngine& engine)
-{
-    CSynthSetter& s = engine.Setter();
-    s.SetOscALevel(0.7f, -1);
-    s.SetOscBLevel(0.5f, -1);
-    s.SetNoiseLevel(0.0f, -1);
-    for (int v = 0; v < kVoiceCount; ++v)
-    {
-        s.Record(v).mFilterEnvelopeAmount = 24.0f;
-        CVoice& voice = engine.Core().Voice(v);
-        voice.SetDetune(0.3f);
-        voice.SetOscCoarse(0, false, 0.503937f);
-        voice.SetOscCoarse(1, false, 0.503937f);
-        voice.SetOscFine(1, false, 1.003f);
-        voice.Analog(0).SetMixedWaves(0, 1, 0);
-        voice.Analog(1).SetMixedWaves(1, 0, 0);
-        voice.Analog(1).SetWidth(0.5f);
-        voice.Filter(0).SetCutoff(1800.0);
-        voice.Filter(0).SetResonance(1.2);
-        CEnvelopeADSR& amp = voice.Adsr(0);
-        amp.SetAttackTime(5.0f);
-        amp.SetDecayTime(300.0f);
-        amp.SetSustainLevel(0.7f);
-        amp.SetReleaseTime(300.0f);
-        CEnvelopeADSR& sweep = voice.Adsr(1);
-        sweep.SetAttackTime(5.0f);
-        sweep.SetDecayTime(400.0f);
-        sweep.SetSustainLevel(0.2f);
-        sweep.SetReleaseTime(300.0f);
-    }
-}
-
-// The second instrument: four waves on the vector mixer pad, a loop-envelope filter sweep.
-void SecondInstrumentPatch(CSynthEngine& engine)
-{
-    constexpr float kPositions[4] = {0.05f, 0.2f, 0.4f, 0.6f};
-    for (int v = 0; v < kVoiceCount; ++v)
-    {
-        CVoice& voice = engine.Core().Voice(v);
-        voice.SetDetune(0.3f);
-        for (int k = 0; k < CVoice::kWavetableOscillators; ++k)
-        {
-            voice.SetOscCoarse(k, true, 0.75f);
-            voice.Wavetable(k).SetWavePosition(kPositions[k]);
-        }
-        voice.Mixer().SetPad(0.35f, 0.35f);
-        voice.Filter(1).SetCutoff(1500.0);
-        voice.Filter(1).SetResonance(1.0);
-        CEnvelopeLoop& sweep = voice.LoopEnvelope(0);
-        const float sweepLevels[5] = {0.0f, 0.35f, 0.2f, 0.15f, 0.0f};
-        for (int p = 0; p < 5; ++p)
-            sweep.SetLevel(p, sweepLevels[p]);
-        sweep.SetTime(1, 10.0f);
-        sweep.SetTime(2, 300.0f);
-        sweep.SetTime(3, 300.0f);
-        sweep.SetTime(4, 300.0f);
-        CEnvelopeLoop& amp = voice.LoopEnvelope(1);
-        const float ampLevels[5] = {0.0f, 1.0f, 0.8f, 0.7f, 0.0f};
-        for (int p = 0; p < 5; ++p)
-            amp.SetLevel(p, ampLevels[p]);
-        amp.SetTime(1, 5.0f);
-        amp.SetTime(2, 100.0f);
-        amp.SetTime(3, 200.0f);
-        amp.SetTime(4, 300.0f);
-    }
-}
-
 void SetUp(CSynthEngine& engine, const Options& o)
 {
     engine.SetSampleRate(static_cast<float>(o.mRate));
-    FirstInstrumentPatch(engine);
-    SecondInstrumentPatch(engine);
-    CSynthSetter& s = engine.Setter();
-    if (o.mMode == 2)
-    {
-        // Oscillators A and B and wavetables 2, 3 on the pad, the mix into both filters.
-        for (int v = 0; v < kVoiceCount; ++v)
-            s.SetAudioSources(v, CSynthSetter::kCodeOscA, CSynthSetter::kCodeOscB, CSynthSetter::kCodeWave2,
-                              CSynthSetter::kCodeWave3, true, true, true);
-    }
-    s.SetSynthMode(o.mMode, -1);
-    engine.mVoiceCount = o.mVoices;
-    engine.AssignVoices(false);
+    EnginePatch patch;
+    patch.mVoices = o.mVoices;
+    ApplyEnginePatch(engine, patch, o.mMode);
     if (o.mChorus)
     {
         engine.Chorus().SetParameters(0.5f, 0.4f, 0.5f, 0.4f);
@@ -228,7 +150,6 @@ void SetUp(CSynthEngine& engine, const Options& o)
         }
         engine.SetDelayOn(true);
     }
-    engine.MasterGain().SetTarget(1.0f);
 }
 
 struct Event

@@ -10,6 +10,7 @@
 
 #include "EventList.h"
 #include "HostBlockPlayer.h"
+#include "RenderOptions.h"
 #include "ToolArgs.h"
 #include "WavWriter.h"
 
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,36 +31,17 @@ namespace
 {
 using namespace Velmora::WrapperLib;
 
-const char* const kUsage =
-    "usage: handler-render [options] OUT.wav\n"
-    "  --library PATH     the engine library (default: the one built with this tool)\n"
-    "  --events FILE      timed events as solvane-render reads them (\"T on KEY VEL\", \"T off KEY\",\n"
-    "                     \"T note KEY DUR [VEL]\", \"T pressure KEY VALUE\", \"T midi STATUS D1 D2\",\n"
-    "                     \"T set NAME VALUE\")\n"
-    "  --note T,KEY,DUR[,VEL]  a note; may be repeated\n"
-    "  --set NAME=VALUE   an engine parameter at the start (0-1 engine value); may be repeated\n"
-    "  --block N          host block size in frames, 1-4096 (default 480)\n"
-    "  --fixed            promise the host block size to the engine host (in-place when it is a\n"
-    "                     multiple of the engine block: no delay)\n"
-    "  --rate HZ          sample rate, 8000-192000 (default 48000)\n"
-    "  --tempo BPM        host tempo, 1-350 (default 120)\n"
-    "  --tail S           seconds rendered after the last event, 0-60 (default 2)\n"
-    "  --seconds S        render at least this long, 0-3600\n"
-    "  --gain G           gain before 16-bit conversion, 0-10 (default 1)\n"
-    "Without notes, a C major chord is played for one second.\n";
+const std::string kUsage = std::string("usage: handler-render [options] OUT.wav\n") + RenderOptions::kUsage +
+                           "  --block N          host block size in frames, 1-4096 (default 480)\n"
+                           "  --fixed            promise the host block size to the engine host (in-place when it is a\n"
+                           "                     multiple of the engine block: no delay)\n" +
+                           RenderOptions::kDefaultNotesUsage;
 
-struct Options
+struct Options : RenderOptions
 {
-    std::string mLibrary = SOLVANE_DEFAULT_PROCESSOR_LIBRARY;
-    EventList mEvents;
+    Options() : RenderOptions(SOLVANE_DEFAULT_PROCESSOR_LIBRARY) {}
     double mBlock = 480.0;
     bool mFixed = false;
-    double mRate = 48000.0;
-    double mTempo = 120.0;
-    double mTail = 2.0;
-    double mSeconds = 0.0;
-    double mGain = 1.0;
-    std::string mOut;
 };
 
 int Fail(const std::string& message)
@@ -69,62 +52,27 @@ int Fail(const std::string& message)
 
 bool Parse(ToolArgs& args, Options& o)
 {
-    while (args.Next())
-    {
-        const std::string arg = args.Arg();
-        std::string error;
-        std::string word;
-        bool ok = true;
-        if (arg == "--library")
-            ok = args.Text(o.mLibrary);
-        else if (arg == "--events")
-            ok = args.Text(word) && (o.mEvents.Load(word, error) || args.Usage(error));
-        else if (arg == "--note")
-            ok = args.Text(word) && (o.mEvents.AddNote(word, error) || args.Usage(error));
-        else if (arg == "--set")
-            ok = args.Text(word) && (o.mEvents.AddSetting(word, error) || args.Usage(error));
-        else if (arg == "--block")
-            ok = args.Number(1.0, 4096.0, o.mBlock) &&
-                 (o.mBlock == std::floor(o.mBlock) || args.Usage("--block wants whole frames"));
-        else if (arg == "--fixed")
+    return o.Parse(args, [&](const std::string& arg) -> std::optional<bool> {
+        if (arg == "--block")
+            return args.Number(1.0, 4096.0, o.mBlock) &&
+                   (o.mBlock == std::floor(o.mBlock) || args.Usage("--block wants whole frames"));
+        if (arg == "--fixed")
+        {
             o.mFixed = true;
-        else if (arg == "--rate")
-            ok = args.Number(8000.0, 192000.0, o.mRate);
-        else if (arg == "--tempo")
-            ok = args.Number(1.0, 350.0, o.mTempo);
-        else if (arg == "--tail")
-            ok = args.Number(0.0, 60.0, o.mTail);
-        else if (arg == "--seconds")
-            ok = args.Number(0.0, 3600.0, o.mSeconds);
-        else if (arg == "--gain")
-            ok = args.Number(0.0, 10.0, o.mGain);
-        else if (!arg.empty() && arg[0] == '-')
-            ok = args.Usage("unknown option " + arg);
-        else if (o.mOut.empty())
-            o.mOut = arg;
-        else
-            ok = args.Usage("only one output file");
-        if (!ok)
-            return false;
-    }
-    if (o.mOut.empty())
-        return args.Usage("no output file");
-    return true;
+            return true;
+        }
+        return std::nullopt;
+    });
 }
 }
 
 int main(int argc, char** argv)
 {
     Options o;
-    ToolArgs args("handler-render", kUsage, argc, argv);
+    ToolArgs args("handler-render", kUsage.c_str(), argc, argv);
     if (!Parse(args, o))
         return 2;
-    if (!o.mEvents.HasMidi())
-    {
-        std::string ignored;
-        for (const char* note : {"0,60,1,100", "0,64,1,90", "0,67,1,90"})
-            o.mEvents.AddNote(note, ignored);
-    }
+    o.AddDefaultNotes();
 
     SharedLibrary library;
     ProcessorFactories factories = LoadProcessorLibrary(library, o.mLibrary);
@@ -148,7 +96,7 @@ int main(int argc, char** argv)
                     handler.GetLatencySamples(), delay);
 
         const std::vector<TimedEvent> events = o.mEvents.Sorted();
-        const double seconds = std::max(o.mSeconds, o.mEvents.End() + o.mTail);
+        const double seconds = o.Seconds();
         const auto frames = static_cast<std::int64_t>(std::ceil(seconds * o.mRate));
         HostBlockPlayer player(handler, rate, static_cast<float>(o.mTempo));
         const auto start = std::chrono::steady_clock::now();

@@ -9,6 +9,7 @@
 
 #include "EventList.h"
 #include "LoadedProcessor.h"
+#include "RenderOptions.h"
 #include "ToolArgs.h"
 #include "WavWriter.h"
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,37 +30,19 @@ namespace
 {
 using namespace Velmora::Processor;
 
-const char* const kUsage =
-    "usage: solvane-render [options] OUT.wav\n"
-    "  --library PATH     the engine library (default: the one built with this tool)\n"
-    "  --events FILE      timed events, one a line: \"T on KEY VEL\", \"T off KEY\",\n"
-    "                     \"T note KEY DUR [VEL]\", \"T pressure KEY VALUE\",\n"
-    "                     \"T midi STATUS D1 D2\", \"T set NAME VALUE\" (T in seconds, # comments)\n"
-    "  --note T,KEY,DUR[,VEL]  a note; may be repeated\n"
-    "  --set NAME=VALUE   a parameter at the start, by name (0-1 engine values); may be repeated\n"
+const std::string kUsage =
+    std::string("usage: solvane-render [options] OUT.wav\n") + RenderOptions::kUsage +
     "  --state-in FILE    load the program from a state file before anything else\n"
     "  --state-out FILE   write the program to a state file after rendering\n"
-    "  --rate HZ          sample rate, 8000-192000 (default 48000)\n"
-    "  --tempo BPM        host tempo, 1-350 (default 120)\n"
-    "  --tail S           seconds rendered after the last event, 0-60 (default 2)\n"
-    "  --seconds S        render at least this long, 0-3600\n"
-    "  --gain G           gain before 16-bit conversion, 0-10 (default 1)\n"
-    "  --list             print every parameter's id, name, value and text, then render\n"
-    "Without notes, a C major chord is played for one second.\n";
+    "  --list             print every parameter's id, name, value and text, then render\n" +
+    RenderOptions::kDefaultNotesUsage;
 
-struct Options
+struct Options : RenderOptions
 {
-    std::string mLibrary = SOLVANE_DEFAULT_PROCESSOR_LIBRARY;
-    EventList mEvents;
+    Options() : RenderOptions(SOLVANE_DEFAULT_PROCESSOR_LIBRARY) {}
     std::string mStateIn;
     std::string mStateOut;
-    double mRate = 48000.0;
-    double mTempo = 120.0;
-    double mTail = 2.0;
-    double mSeconds = 0.0;
-    double mGain = 1.0;
     bool mList = false;
-    std::string mOut;
 };
 
 int Fail(const std::string& message)
@@ -69,92 +53,18 @@ int Fail(const std::string& message)
 
 bool Parse(ToolArgs& args, Options& o)
 {
-    while (args.Next())
-    {
-        const std::string arg = args.Arg();
-        std::string error;
-        std::string word;
-        if (arg == "--library")
-        {
-            if (!args.Text(o.mLibrary))
-                return false;
-        }
-        else if (arg == "--events")
-        {
-            if (!args.Text(word))
-                return false;
-            if (!o.mEvents.Load(word, error))
-                return args.Usage(error);
-        }
-        else if (arg == "--note")
-        {
-            if (!args.Text(word))
-                return false;
-            if (!o.mEvents.AddNote(word, error))
-                return args.Usage(error);
-        }
-        else if (arg == "--set")
-        {
-            if (!args.Text(word))
-                return false;
-            if (!o.mEvents.AddSetting(word, error))
-                return args.Usage(error);
-        }
-        else if (arg == "--state-in")
-        {
-            if (!args.Text(o.mStateIn))
-                return false;
-        }
-        else if (arg == "--state-out")
-        {
-            if (!args.Text(o.mStateOut))
-                return false;
-        }
-        else if (arg == "--rate")
-        {
-            if (!args.Number(8000.0, 192000.0, o.mRate))
-                return false;
-        }
-        else if (arg == "--tempo")
-        {
-            if (!args.Number(1.0, 350.0, o.mTempo))
-                return false;
-        }
-        else if (arg == "--tail")
-        {
-            if (!args.Number(0.0, 60.0, o.mTail))
-                return false;
-        }
-        else if (arg == "--seconds")
-        {
-            if (!args.Number(0.0, 3600.0, o.mSeconds))
-                return false;
-        }
-        else if (arg == "--gain")
-        {
-            if (!args.Number(0.0, 10.0, o.mGain))
-                return false;
-        }
-        else if (arg == "--list")
+    return o.Parse(args, [&](const std::string& arg) -> std::optional<bool> {
+        if (arg == "--state-in")
+            return args.Text(o.mStateIn);
+        if (arg == "--state-out")
+            return args.Text(o.mStateOut);
+        if (arg == "--list")
         {
             o.mList = true;
+            return true;
         }
-        else if (!arg.empty() && arg[0] == '-')
-        {
-            return args.Usage("unknown option " + arg);
-        }
-        else if (o.mOut.empty())
-        {
-            o.mOut = arg;
-        }
-        else
-        {
-            return args.Usage("only one output file");
-        }
-    }
-    if (o.mOut.empty())
-        return args.Usage("no output file");
-    return true;
+        return std::nullopt;
+    });
 }
 
 // A state file is a program record; anything much larger is not one.
@@ -229,15 +139,10 @@ void ListParameters(LoadedProcessor& engine)
 int main(int argc, char** argv)
 {
     Options o;
-    ToolArgs args("solvane-render", kUsage, argc, argv);
+    ToolArgs args("solvane-render", kUsage.c_str(), argc, argv);
     if (!Parse(args, o))
         return 2;
-    if (!o.mEvents.HasMidi())
-    {
-        std::string ignored;
-        for (const char* note : {"0,60,1,100", "0,64,1,90", "0,67,1,90"})
-            o.mEvents.AddNote(note, ignored);
-    }
+    o.AddDefaultNotes();
 
     const float rate = static_cast<float>(o.mRate);
     LoadedProcessor engine;
@@ -273,7 +178,7 @@ int main(int argc, char** argv)
     if (o.mList)
         ListParameters(engine);
 
-    const double seconds = std::max(o.mSeconds, o.mEvents.End() + o.mTail);
+    const double seconds = o.Seconds();
     const long long frames = static_cast<long long>(std::ceil(seconds * o.mRate));
     const long long blocks = (frames + block - 1) / block;
     std::vector<float> left(static_cast<std::size_t>(block));
