@@ -273,6 +273,60 @@ TEST(Preferences, BadBase64KeepsWhatDecodedAndCopiesTheFileAside)
     EXPECT_FALSE(std::filesystem::exists(folder.path + ".bad2"));
 }
 
+// Found by fuzzing: a name that is not UTF-8 (here also on an element the reader takes for its
+// data attribute) loaded, and from then on every save failed, as the printer writes UTF-8 only.
+// Such entries are left out; the rest loads and saves, and the file is copied aside once.
+TEST(Preferences, EntriesThatAreNotUtf8AreLeftOutSoSavesStillWork)
+{
+    const std::string found = ReadBytes(std::string(SOLVANE_FIXTURES_DIR) + "/preferences/name-not-utf8.pref.xml");
+    const struct
+    {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"fuzzer's file", found},
+        {"gui text", Wrap("\t<guiStr name=\"Folder\" value=\"/home/a\xe9\"/>\n"
+                          "\t<guiStr name=\"Kept\" value=\"caf\xc3\xa9\"/>\n")},
+        {"param name", Wrap("\t<param name=\"Vol\xff\" value=\"0.5\"/>\n\t<param name=\"Kept\" value=\"0.5\"/>\n")},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        PrefsInFolder folder;
+        WriteBytes(folder.path, c.content);
+        ASSERT_TRUE(folder.prefs.Load()) << c.name;
+        EXPECT_EQ(folder.prefs.GetKeptAsidePath(), folder.path + ".bad") << c.name;
+        EXPECT_EQ(ReadBytes(folder.path + ".bad"), c.content) << c.name;
+        EXPECT_GE(log.Count("Preferences ", CLog::kError, "Error while reading preference (not UTF-8, left out)"), 1)
+            << c.name;
+        const auto valid = [](const std::string& text) {
+            return text.find('\xff') == std::string::npos && text.find("a\xe9") == std::string::npos;
+        };
+        for (const ParamEntry& entry : folder.prefs.GetParamValues())
+            EXPECT_TRUE(valid(entry.mName)) << c.name;
+        for (const DataEntry& entry : folder.prefs.GetDataValues())
+            EXPECT_TRUE(valid(entry.mName)) << c.name;
+        for (const auto& [name, text] : folder.prefs.GuiTexts())
+            EXPECT_TRUE(valid(name) && valid(text)) << c.name;
+
+        ASSERT_TRUE(folder.prefs.Save()) << c.name;
+        Preferences again;
+        again.SetFilePath((folder.dir.Path() / "resources").string());
+        ASSERT_TRUE(again.Load()) << c.name;
+        EXPECT_TRUE(again.GetKeptAsidePath().empty()) << c.name;
+        EXPECT_EQ(again.GetParamValues(), folder.prefs.GetParamValues()) << c.name;
+        EXPECT_EQ(again.GetDataValues(), folder.prefs.GetDataValues()) << c.name;
+        EXPECT_EQ(again.GuiTexts(), folder.prefs.GuiTexts()) << c.name;
+    }
+    // What was valid stays: the fuzzer's file keeps its four values and two editor sizes.
+    PrefsInFolder folder;
+    WriteBytes(folder.path, found);
+    ASSERT_TRUE(folder.prefs.Load());
+    EXPECT_EQ(folder.prefs.GetParamValues().size(), 4u);
+    EXPECT_EQ(folder.prefs.GuiValues().size(), 2u);
+    EXPECT_TRUE(folder.prefs.GetDataValues().empty());
+}
+
 TEST(Preferences, SaveCreatesTheTmpFolderAndReadsBack)
 {
     PrefsInFolder folder;

@@ -8,6 +8,8 @@
 #include "basictools/xml_tools.h"
 #include "wrapperlib/src/VelmoraProcessor/CLocaleNumbers.h"
 
+#include <utf8.h>
+
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +143,17 @@ bool Preferences::Load()
 
         xml_tools::ForEachChildElement(root, [&](const xml_tools::Node* element) {
             const std::string name = xml_tools::RequiredAttributeValue(element, "name");
+            // The printer writes UTF-8 only: an entry it could not write back would make every
+            // later save fail. It is left out, and the file copied aside like a bad byte block.
+            const auto notUtf8 = [&badData](const std::string& text) {
+                if (utf8::is_valid(text.begin(), text.end()))
+                    return false;
+                VELMORA_LOG(kDataChannel, CLog::kError, " Error while reading preference (not UTF-8, left out)");
+                badData = true;
+                return true;
+            };
+            if (notUtf8(name))
+                return;
             if (const auto data = xml_tools::OptionalAttribute(element, "data"))
             {
                 std::vector<unsigned char> bytes;
@@ -155,7 +168,10 @@ bool Preferences::Load()
             }
             const std::string value = xml_tools::RequiredAttributeValue(element, "value");
             if (xml_tools::IsNamed(element, "guiStr"))
-                mGuiTexts[name] = value;
+            {
+                if (!notUtf8(value))
+                    mGuiTexts[name] = value;
+            }
             else if (xml_tools::IsNamed(element, "param"))
                 mParamValues.push_back({name, static_cast<float>(AtofC(value.c_str()))});
             else if (xml_tools::IsNamed(element, "gui"))
