@@ -238,6 +238,26 @@ TEST(PresetArchive, WrittenRecordReadsBackEqual)
     ExpectSameIdentity(PresetDataParseHelper::ReadId(head), record.mId);
 }
 
+// Found by fuzzing (record-v9-empty-tag): a version 9 record whose own tag list holds an empty
+// tag wrote a "Tags" text that read back without it, so the record changed on every save.
+// Empty tags and tags holding the "|" separator take the form the text reads back as.
+TEST(PresetArchive, TagsTakeTheFormTheirTextReadsBackAs)
+{
+    const PresetData found = SolvaneTest::ReadArchiveText(Fixture("record-v9-empty-tag"));
+    EXPECT_EQ(found.mId.mTags, (std::vector<std::string>{"0"}));
+
+    PresetData record = RichRecord();
+    record.mId.mTags = {"Pad", "", "Dark|Warm", "|", "Pad"};
+    const std::string text = SolvaneTest::ArchiveText(record);
+    const PresetData back = SolvaneTest::ReadArchiveText(text);
+    EXPECT_EQ(back.mId.mTags, (std::vector<std::string>{"Dark", "Pad", "Warm"}));
+    EXPECT_EQ(back.mId.mMetadata.at("Tags"), "Dark|Pad|Warm");
+    EXPECT_EQ(SolvaneTest::ArchiveText(back), text);
+    for (PresetData written : {found, back})
+        EXPECT_EQ(SolvaneTest::ArchiveText(SolvaneTest::ReadArchiveText(SolvaneTest::ArchiveText(written))),
+                  SolvaneTest::ArchiveText(written));
+}
+
 TEST(PresetArchive, NonFiniteValuesAreWrittenAsZero)
 {
     PresetData record;

@@ -59,9 +59,19 @@ std::vector<std::string> Split(std::string_view text, char separator)
 }
 
 // At most the first 100, sorted, without duplicates: the form the metadata text reads back
-// as, so that a record written and read again compares equal.
+// as, so that a record written and read again compares equal. The text splits at "|" and
+// has no empty tags, so a tag holding "|" becomes its pieces and an empty tag goes.
 void NormalizeTags(std::vector<std::string>& tags)
 {
+    const auto splits = [](const std::string& tag) { return tag.empty() || tag.find('|') != std::string::npos; };
+    if (std::any_of(tags.begin(), tags.end(), splits))
+    {
+        std::vector<std::string> pieces;
+        for (const std::string& tag : tags)
+            for (std::string& piece : Split(tag, '|'))
+                pieces.push_back(std::move(piece));
+        tags = std::move(pieces);
+    }
     if (tags.size() > kMaxTags)
         tags.resize(kMaxTags);
     std::sort(tags.begin(), tags.end());
