@@ -238,24 +238,36 @@ TEST(PresetArchive, WrittenRecordReadsBackEqual)
     ExpectSameIdentity(PresetDataParseHelper::ReadId(head), record.mId);
 }
 
-// Found by fuzzing (record-v9-empty-tag): a version 9 record whose own tag list holds an empty
-// tag wrote a "Tags" text that read back without it, so the record changed on every save.
-// Empty tags and tags holding the "|" separator take the form the text reads back as.
-TEST(PresetArchive, TagsTakeTheFormTheirTextReadsBackAs)
+// Found by fuzzing: a version 9 record whose own tag list holds an empty tag
+// (record-v9-empty-tag), and one whose characteristics, once converted on loading, hold names
+// with the separators (record-v9-characteristic-separators), wrote metadata texts that read
+// back otherwise, so the record changed on every save. Both take the form their text reads
+// back as when written.
+TEST(PresetArchive, TagsAndCharacteristicsTakeTheFormTheirTextReadsBackAs)
 {
-    const PresetData found = SolvaneTest::ReadArchiveText(Fixture("record-v9-empty-tag"));
-    EXPECT_EQ(found.mId.mTags, (std::vector<std::string>{"0"}));
+    for (const char* fixture : {"record-v9-empty-tag", "record-v9-characteristic-separators"})
+    {
+        PresetData found = SolvaneTest::ReadArchiveText(Fixture(fixture));
+        found.NormalizeAfterLoad();
+        const std::string text = SolvaneTest::ArchiveText(found);
+        EXPECT_EQ(SolvaneTest::ArchiveText(SolvaneTest::ReadArchiveText(text)), text) << fixture;
+    }
+    EXPECT_EQ(SolvaneTest::ReadArchiveText(Fixture("record-v9-empty-tag")).mId.mTags,
+              (std::vector<std::string>{"0"}));
 
     PresetData record = RichRecord();
     record.mId.mTags = {"Pad", "", "Dark|Warm", "|", "Pad"};
-    const std::string text = SolvaneTest::ArchiveText(record);
+    record.mId.mCharacteristics = {{"Styles", {"Dark", "", "Warm|Soft"}}, {"Moods,Calm", {"x;y"}}, {"", {}}};
+    std::ostringstream out;
+    PresetData::WriteToStream(out, record);
+    const std::string text = out.str();
     const PresetData back = SolvaneTest::ReadArchiveText(text);
     EXPECT_EQ(back.mId.mTags, (std::vector<std::string>{"Dark", "Pad", "Warm"}));
     EXPECT_EQ(back.mId.mMetadata.at("Tags"), "Dark|Pad|Warm");
+    EXPECT_EQ(back.mId.mCharacteristics,
+              (TextListMap{{"Moods", {"Calm"}}, {"Styles", {"Dark", "Warm", "Soft"}}, {"y", {}}}));
+    EXPECT_EQ(back.mId.mCharacteristics, record.mId.mCharacteristics) << "the written record took the same form";
     EXPECT_EQ(SolvaneTest::ArchiveText(back), text);
-    for (PresetData written : {found, back})
-        EXPECT_EQ(SolvaneTest::ArchiveText(SolvaneTest::ReadArchiveText(SolvaneTest::ArchiveText(written))),
-                  SolvaneTest::ArchiveText(written));
 }
 
 TEST(PresetArchive, NonFiniteValuesAreWrittenAsZero)

@@ -90,6 +90,28 @@ std::string Join(const std::vector<std::string>& pieces, std::string_view separa
     return joined;
 }
 
+// "type,name|name;" for each type of the metadata's characteristics.
+std::string JoinCharacteristics(const TextListMap& characteristics)
+{
+    std::string text;
+    for (const auto& [type, names] : characteristics)
+        text += type + "," + Join(names, "|") + ";";
+    return text;
+}
+
+TextListMap ParseCharacteristics(const std::string& text)
+{
+    TextListMap characteristics;
+    for (const std::string& entry : Split(text, ';'))
+    {
+        const std::vector<std::string> pieces = Split(entry, ',');
+        if (pieces.empty())
+            continue;
+        characteristics[pieces[0]] = pieces.size() > 1 ? Split(pieces[1], '|') : std::vector<std::string>();
+    }
+    return characteristics;
+}
+
 // A decimal integer at the start of the text, in the range of T. A text that does not start
 // with a number throws std::invalid_argument, a number outside T std::out_of_range.
 template <typename T>
@@ -339,10 +361,10 @@ void PresetDataId::RefreshMetadata()
     PutOrErase(map, kOriginalPresetKey, !mOriginalPresetName.empty(), mOriginalPresetName);
     PutOrErase(map, kSubtypeKey, !mSubtype.empty(), mSubtype);
     PutOrErase(map, kTypeKey, !mType.empty(), mType);
-    std::string characteristics;
-    for (const auto& [type, names] : mCharacteristics)
-        characteristics += type + "," + Join(names, "|") + ";";
-    PutOrErase(map, kCharacteristicsKey, !mCharacteristics.empty(), characteristics);
+    // Types and names holding the separators, or empty, read back otherwise: the record takes
+    // the form its text reads back as, which writes that same text again.
+    mCharacteristics = ParseCharacteristics(JoinCharacteristics(mCharacteristics));
+    PutOrErase(map, kCharacteristicsKey, !mCharacteristics.empty(), JoinCharacteristics(mCharacteristics));
 }
 
 void PresetDataId::RebuildFromMetadata()
@@ -379,18 +401,7 @@ void PresetDataId::RebuildFromMetadata()
     text = Find(map, kTypeKey);
     mType = text ? *text : std::string();
     text = Find(map, kCharacteristicsKey);
-    if (text == nullptr)
-    {
-        mCharacteristics.clear();
-        return;
-    }
-    for (const std::string& entry : Split(*text, ';'))
-    {
-        const std::vector<std::string> pieces = Split(entry, ',');
-        if (pieces.empty())
-            continue;
-        mCharacteristics[pieces[0]] = pieces.size() > 1 ? Split(pieces[1], '|') : std::vector<std::string>();
-    }
+    mCharacteristics = text ? ParseCharacteristics(*text) : TextListMap();
 }
 
 template <class Archive>
