@@ -215,7 +215,8 @@ TEST(MidiConversion, BeyondTheControllerRingValuesStillReachTheProcessor)
 {
     DumpingHost host;
     ASSERT_TRUE(host.Ready());
-    // 150 mod-wheel messages over ten blocks without a wake-up: the ring keeps 128 of them.
+    // 150 mod-wheel messages over ten blocks without a wake-up: the ring keeps 128 of them, and
+    // the latest value of the parameter waits beside it, so nothing is dropped.
     int sent = 0;
     for (int b = 0; b < 10; ++b)
     {
@@ -225,11 +226,11 @@ TEST(MidiConversion, BeyondTheControllerRingValuesStillReachTheProcessor)
     }
     EXPECT_EQ(host.mRecord->mTotalPoints[kModWheel], 150);
     EXPECT_DOUBLE_EQ(host.mRecord->mLastValue[kModWheel], (149 % 128) / 127.0);
-    EXPECT_EQ(host.mHost->GetMidiHandler().TakeDrops().mControllerRingFull, 22u);
+    EXPECT_EQ(host.mHost->GetMidiHandler().TakeDrops().mControllerRingFull, 0u);
     host.mRecord->mControllerSetCount = 0;
     host.mHost->TimerWakeup();
     ASSERT_EQ(host.mRecord->mControllerSetCount, 1);
-    EXPECT_DOUBLE_EQ(host.mRecord->mControllerSetValues[0], 127 / 127.0); // message 127, the 128th
+    EXPECT_DOUBLE_EQ(host.mRecord->mControllerSetValues[0], (149 % 128) / 127.0); // the last message
     // Emptied, the ring takes values again.
     host.mMidi.Add(0xB0, 1, 5);
     host.Block();

@@ -22,7 +22,7 @@ class IEditController;
 class CHandleMidi
 {
 public:
-    // 128 values between two flushes; the ring keeps one slot free.
+    // 128 values between two flushes; beyond them the ring keeps each parameter's latest value.
     static constexpr int32_t kControllerRingEntries = 128;
 
     CHandleMidi();
