@@ -342,6 +342,9 @@ TEST_F(ExchangeBlock, ABlockAllocatesAndLocksNothing)
     std::array<Proc::VelmoraMIDIPacket, 2> engineMidi{Proc::VelmoraMIDIPacket{0x90, 60, 100, 0, 0, 3},
                                                       Proc::VelmoraMIDIPacket{0x80, 61, 0, 0, 5, 3}};
 
+    char engineBytes[16] = {1, 2, 3};
+    Proc::DataPacket engineData{11, sizeof(engineBytes), engineBytes};
+
     const uint32_t soundsOff = rig.Named(0, "VST3_CtrlAllSoundsOff");
     auto block = [&](int round) {
         host.Clear();
@@ -360,21 +363,48 @@ TEST_F(ExchangeBlock, ABlockAllocatesAndLocksNothing)
         record.mMidiOutCount = 2;
         record.mFeedbacks = &feedbackPointer;
         record.mFeedbacksNb = 1;
+        record.mOutData = &engineData;
+        record.mOutDataCount = 1;
         rig.mManager.TearDownVelmoraProcessData(record, host.mData, 0, rig.Engines(), true);
         return record.mParamCount;
     };
+    // A part row: a transposed keyboard note and host notes routed by the part settings, a data
+    // block handed to the engine and given back, and the echo of the keys.
+    rig.SetPart(1, 24, 100, 0, 3, 1);
+    const uint32_t blob = rig.Named(1, "Blob");
+    const uint32_t partKey = rig.Named(1, "KeyboardNote50");
+    auto partBlock = [&](int round) {
+        host.Clear();
+        host.NoteOn(0, static_cast<int16_t>(30 + round % 40), 0.5f, 2);
+        host.NoteOff(0, static_cast<int16_t>(30 + (round + 20) % 40), 7);
+        uint32_t gate = 0;
+        Proc::VelmoraProcessData record = Proc::MakeProcessData();
+        rig.mManager.SetUpVelmoraProcessData(host.mData, record, 1, rig.Engines(), rig.mHandlers[1].get(), true, gate);
+        rig.mManager.TearDownVelmoraProcessData(record, host.mData, 1, rig.Engines(), true);
+        return record.mDataCount + record.mMidiCount;
+    };
+    // What the editor sends between blocks, off the counted audio side.
+    auto editor = [&](int round) {
+        const char bytes[8] = {static_cast<char>(round)};
+        ASSERT_TRUE(rig.mManager.PushParamDataFromProcessorNotify(blob, bytes, sizeof(bytes), rig.Engines()));
+        Push(partKey, round % 2 == 0 ? 0.75f : 0.0f);
+    };
     // Warm up, and keep the queues from filling: the timer drains between blocks.
     ASSERT_GE(block(0), 3u);
+    editor(0);
+    partBlock(0);
     rig.mManager.timerCallback();
     Push(ExchangeRig::Id(1, 2), 0.5f);
     for (int round = 1; round < 20; ++round)
     {
+        editor(round);
         std::size_t allocations = 0;
         std::size_t locks = 0;
         {
             LockCounter lockCounter;
             AllocationCounter counter;
             block(round);
+            partBlock(round);
             allocations = counter.Count();
             locks = lockCounter.Count();
         }
@@ -382,10 +412,19 @@ TEST_F(ExchangeBlock, ABlockAllocatesAndLocksNothing)
         EXPECT_EQ(locks, 0u) << "block " << round;
         rig.mManager.timerCallback();
     }
-    // The engine's values did arrive, as engine-reported edits.
+    // The engine's values, data and the part's echo did arrive, as engine-reported edits.
     bool sawValue = false;
+    bool sawData = false;
+    bool sawPartKey = false;
     for (const auto& edit : rig.mController.Edits())
+    {
         sawValue = sawValue || (edit.mSource == 3 && edit.mId == ExchangeRig::Id(0, 3) && edit.mValue == 0.75f);
+        sawData = sawData || (edit.mId == rig.Named(0, "Blob") && edit.mBytes.size() == sizeof(engineBytes));
+        sawPartKey = sawPartKey || (edit.mId == partKey && edit.mValue == 95.0f / 127.0f);
+    }
     EXPECT_TRUE(sawValue);
+    EXPECT_TRUE(sawData);
+    EXPECT_TRUE(sawPartKey);
+    EXPECT_TRUE(rig.mManager.GetQueues().Set(1).mMessageInputQueue.Empty()) << "every data block was taken";
 }
 }
