@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <immintrin.h>
+#include <sched.h>
 #include <system_error>
 
 namespace Velmora::WrapperLib
@@ -30,6 +31,8 @@ void SlotWorker::Start()
     mState.store(kChanging, std::memory_order_release);
     mQuit.store(0, std::memory_order_release);
     mDone.store(0, std::memory_order_release);
+    mPolicy.store(-1, std::memory_order_relaxed);
+    mFollowPending.store(true, std::memory_order_release);
     try
     {
         mThread = std::thread(&SlotWorker::Run, this);
@@ -71,7 +74,21 @@ void SlotWorker::Stop()
 bool SlotWorker::TryClaim() noexcept
 {
     int32_t state = kIdle;
-    return mState.compare_exchange_strong(state, kClaimed, std::memory_order_acq_rel);
+    if (!mState.compare_exchange_strong(state, kClaimed, std::memory_order_acq_rel))
+        return false;
+    if (mFollowPending.load(std::memory_order_relaxed))
+    {
+        // Plain system calls on the calling thread: no library lock is taken.
+        sched_param param{};
+        const int policy = sched_getscheduler(0);
+        if (policy >= 0 && sched_getparam(0, &param) == 0)
+        {
+            mPriority.store(param.sched_priority, std::memory_order_relaxed);
+            mPolicy.store(policy, std::memory_order_relaxed);
+        }
+        mFollowPending.store(false, std::memory_order_relaxed);
+    }
+    return true;
 }
 
 void SlotWorker::Wake() noexcept
@@ -94,6 +111,17 @@ void SlotWorker::WaitDone() noexcept
     mState.store(kIdle, std::memory_order_release);
 }
 
+void SlotWorker::FollowClaimingThread() noexcept
+{
+    const int32_t policy = mPolicy.exchange(-1, std::memory_order_relaxed);
+    if (policy < 0)
+        return;
+    sched_param param{};
+    param.sched_priority = mPriority.load(std::memory_order_relaxed);
+    // Refused without the rights to it; the worker then keeps its own scheduling.
+    sched_setscheduler(0, policy, &param);
+}
+
 void SlotWorker::Run()
 {
     uint32_t seen = mWakeCount.load(std::memory_order_acquire);
@@ -104,6 +132,7 @@ void SlotWorker::Run()
         seen = mWakeCount.load(std::memory_order_acquire);
         if (mDone.load(std::memory_order_acquire) == 0)
         {
+            FollowClaimingThread();
             mJob();
             mJobs.fetch_add(1, std::memory_order_release);
             mDone.store(1, std::memory_order_release);

@@ -16,6 +16,10 @@ namespace Velmora::WrapperLib
 // is stopped or being started or stopped), wakes it through an atomic counter (a futex on Linux,
 // no mutex), and spins until the job is done. Start and Stop run on the message thread; Stop
 // waits at most for the claimed block to end before it joins the thread.
+//
+// Priority: the thread is made on the message thread, but renders for the audio thread, so after
+// each start it takes over the scheduling policy and priority of the first thread that claims it
+// (when the system allows; a real-time policy may need the process's limits to permit it).
 class SlotWorker
 {
 public:
@@ -38,7 +42,7 @@ public:
     // Spins until the job has run and releases the claim.
     void WaitDone() noexcept;
 
-    // Jobs run since the start, for tests.
+    // Jobs run so far, for tests.
     uint64_t GetJobCount() const noexcept { return mJobs.load(std::memory_order_acquire); }
 
 private:
@@ -51,6 +55,7 @@ private:
     };
 
     void Run();
+    void FollowClaimingThread() noexcept;
 
     std::function<void()> mJob;
     std::atomic<int32_t> mState{kStopped};
@@ -58,6 +63,10 @@ private:
     std::atomic<uint8_t> mDone{1};
     std::atomic<uint8_t> mQuit{0};
     std::atomic<uint64_t> mJobs{0};
+    // The claiming thread's scheduling, published with the wake-up after each start.
+    std::atomic<bool> mFollowPending{false};
+    std::atomic<int32_t> mPolicy{-1};
+    std::atomic<int32_t> mPriority{0};
     std::thread mThread;
     std::mutex mControl; // serialises Start and Stop; never taken by the audio thread
 };
