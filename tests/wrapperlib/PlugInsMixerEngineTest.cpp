@@ -128,7 +128,7 @@ TEST(PlugInsMixerEngine, SlotsTogetherSumToEachAlone)
             for (uint32_t slot = 0; slot < c.mEngines; ++slot)
                 mixer.Chord(slot);
             together = mixer.Render(kBlocks, c.mMultiCore);
-            EXPECT_EQ(mixer.mMixer->GetWorkerJobCount(), c.mMultiCore ? static_cast<uint64_t>(kBlocks) : 0u) << name;
+            EXPECT_EQ(mixer.mMixer->GetWorkerClaimCount(), c.mMultiCore ? static_cast<uint64_t>(kBlocks) : 0u) << name;
             mixer.mMixer->SetActive(false);
         }
         std::vector<float> sum(together.size(), 0.0f);

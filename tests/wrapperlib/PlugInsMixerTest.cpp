@@ -130,7 +130,7 @@ TEST(PlugInsMixer, PartsAreMixedIntoSlotZero)
         EXPECT_EQ(part1.Blocks(), c.mLockedSlot == 1 || c.mLockedSlot == 0 ? 0 : 3) << c.mName;
         EXPECT_EQ(part2.Blocks(), c.mLockedSlot == 2 || c.mLockedSlot == 0 ? 0 : 3) << c.mName;
         const bool workerUsed = c.mMultiCore && c.mLockedSlot < 0;
-        EXPECT_EQ(rig.mMixer->GetWorkerJobCount(), workerUsed ? 3u : 0u) << c.mName;
+        EXPECT_EQ(rig.mMixer->GetWorkerClaimCount(), workerUsed ? 3u : 0u) << c.mName;
         if (c.mLockedSlot >= 0)
             rig.mMixer->LockSlotProcessing(false, static_cast<uint32_t>(c.mLockedSlot));
         rig.mMixer->SetActive(false);

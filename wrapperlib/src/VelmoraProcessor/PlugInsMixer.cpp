@@ -525,7 +525,8 @@ bool PlugInsMixer::RenderSlots(ProcessData& host, SlotSwitchState& s, int32_t fr
         }
     }
 
-    // Row 2 starts on the worker before row 1 renders, so that the two parts render side by side.
+    // Row 2 starts on the worker before row 1 renders, so that the parts render side by side; a
+    // slot 0 engine that does not take the parts as inputs renders meanwhile too.
     const bool multiCore = s.mMultiCore && mRows[1].mActive && mRows[2].mActive;
     const bool onWorker = multiCore && mWorker.TryClaim();
     if (onWorker)
@@ -535,12 +536,15 @@ bool PlugInsMixer::RenderSlots(ProcessData& host, SlotSwitchState& s, int32_t fr
         RenderRow(1);
         FinishRow(1, host, s, frames);
     }
+    const bool row0Early = onWorker && row0.mActive && !row0.mTakesParts;
+    if (row0Early)
+        RenderRow(0);
     if (mRows[2].mActive)
     {
         if (onWorker)
         {
             mProbes->StartTimer(kProbeAudioWait);
-            mWorker.WaitDone();
+            mWorker.Finish();
             mProbes->StopTimer(kProbeAudioWait);
         }
         else
@@ -554,7 +558,8 @@ bool PlugInsMixer::RenderSlots(ProcessData& host, SlotSwitchState& s, int32_t fr
 
     if (row0.mActive)
     {
-        RenderRow(0);
+        if (!row0Early)
+            RenderRow(0);
         FinishRow(0, host, s, frames);
     }
     if (row3.mActive)
@@ -703,6 +708,7 @@ void PlugInsMixer::SetUpRow(uint32_t r, ProcessData& host, SlotSwitchState& s, i
     }
 
     row.mSumCount = 0;
+    row.mTakesParts = false;
     if (p == 0 && slots >= 2)
         RouteParts(row, r, s, slots);
 
@@ -813,6 +819,7 @@ void PlugInsMixer::RouteParts(Row& row, uint32_t r, const SlotSwitchState& s, ui
         }
         record.mInputs = row.mInputs.data();
         record.mInputsNb = channels;
+        row.mTakesParts = true;
         return;
     }
     // An engine without room for the parts keeps its own inputs; the parts are added to what it

@@ -32,7 +32,8 @@ class PlugInsManager;
 // part buffers reach the host through slot 0's rows: as input pairs when slot 0's engine takes
 // that many inputs, otherwise the mixer adds the pairs to that row's outputs itself. With the
 // multi-core setting and both part rows active, row 2 renders on a worker thread while the audio
-// thread renders row 1; the audio thread waits for it before tearing row 2 down.
+// thread renders row 1 (and row 0 when it does not read the parts); the audio thread takes row 2
+// back when the worker has not started it, else waits for it, before tearing row 2 down.
 //
 // Threads: Process and ProcessParametersOnly on the audio thread; SetupProcessing, SetActive,
 // LockSlotProcessing, PartSlotInUse and the worker's start and stop on the message thread.
@@ -110,7 +111,9 @@ public:
     int32_t GetServicePeriod() const noexcept { return mServicePeriod; }
     bool IsActive() const noexcept { return mActive.load(std::memory_order_acquire); }
     PerfLogger::MeasureGroup& GetProbes() noexcept { return *mProbes; }
-    uint64_t GetWorkerJobCount() const noexcept { return mWorker.GetJobCount(); }
+    // Blocks whose third row was handed to the worker, and those of them the worker rendered.
+    uint64_t GetWorkerClaimCount() const noexcept { return mWorker.GetClaimCount(); }
+    uint64_t GetWorkerJobCount() const noexcept { return mWorker.GetWorkerJobCount(); }
 
 private:
     struct Row
@@ -129,6 +132,7 @@ private:
         // take them as inputs.
         std::array<const float*, 4> mSums{};
         uint32_t mSumCount = 0;
+        bool mTakesParts = false; // the engine reads the part buffers as its inputs
     };
     using Stereo = std::array<std::unique_ptr<float[]>, 2>;
 

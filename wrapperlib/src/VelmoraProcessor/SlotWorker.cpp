@@ -11,8 +11,8 @@ namespace Velmora::WrapperLib
 {
 namespace
 {
-// Spins before the waiting audio thread starts yielding its core: a job takes a fraction of a
-// block, so the wait is normally over within these.
+// Spins before the waiting audio thread starts yielding its core: a running job ends within a
+// fraction of a block, so the wait is normally over within these.
 constexpr int kSpinsBeforeYield = 1 << 14;
 }
 
@@ -30,7 +30,8 @@ void SlotWorker::Start()
         return;
     mState.store(kChanging, std::memory_order_release);
     mQuit.store(0, std::memory_order_release);
-    mDone.store(0, std::memory_order_release);
+    mReady.store(0, std::memory_order_release);
+    mJobState.store(kJobDone, std::memory_order_release);
     mPolicy.store(-1, std::memory_order_relaxed);
     mFollowPending.store(true, std::memory_order_release);
     try
@@ -39,13 +40,12 @@ void SlotWorker::Start()
     }
     catch (const std::system_error& e)
     {
-        // Without the thread the audio thread renders the job itself.
+        // Without the thread the audio thread runs the job itself.
         CLog::GetInstance()->Log("process", CLog::kError, "cannot start the slot worker thread: ", e.what());
-        mDone.store(1, std::memory_order_release);
         mState.store(kStopped, std::memory_order_release);
         return;
     }
-    while (mDone.load(std::memory_order_acquire) == 0)
+    while (mReady.load(std::memory_order_acquire) == 0)
         std::this_thread::yield();
     mState.store(kIdle, std::memory_order_release);
 }
@@ -76,6 +76,7 @@ bool SlotWorker::TryClaim() noexcept
     int32_t state = kIdle;
     if (!mState.compare_exchange_strong(state, kClaimed, std::memory_order_acq_rel))
         return false;
+    mClaims.fetch_add(1, std::memory_order_relaxed);
     if (mFollowPending.load(std::memory_order_relaxed))
     {
         // Plain system calls on the calling thread: no library lock is taken.
@@ -93,20 +94,28 @@ bool SlotWorker::TryClaim() noexcept
 
 void SlotWorker::Wake() noexcept
 {
-    mDone.store(0, std::memory_order_relaxed);
-    // The release publishes the cleared flag and everything the job reads.
+    // The release publishes everything the job reads.
+    mJobState.store(kJobPending, std::memory_order_release);
     mWakeCount.fetch_add(1, std::memory_order_release);
     mWakeCount.notify_one();
 }
 
-void SlotWorker::WaitDone() noexcept
+void SlotWorker::Finish() noexcept
 {
-    for (int spins = 0; mDone.load(std::memory_order_acquire) == 0; ++spins)
+    uint8_t pending = kJobPending;
+    if (mJobState.compare_exchange_strong(pending, kJobDone, std::memory_order_acq_rel))
     {
-        if (spins < kSpinsBeforeYield)
-            _mm_pause();
-        else
-            std::this_thread::yield();
+        mJob();
+    }
+    else
+    {
+        for (int spins = 0; mJobState.load(std::memory_order_acquire) != kJobDone; ++spins)
+        {
+            if (spins < kSpinsBeforeYield)
+                _mm_pause();
+            else
+                std::this_thread::yield();
+        }
     }
     mState.store(kIdle, std::memory_order_release);
 }
@@ -125,17 +134,18 @@ void SlotWorker::FollowClaimingThread() noexcept
 void SlotWorker::Run()
 {
     uint32_t seen = mWakeCount.load(std::memory_order_acquire);
-    mDone.store(1, std::memory_order_release);
+    mReady.store(1, std::memory_order_release);
     for (;;)
     {
         mWakeCount.wait(seen, std::memory_order_acquire);
         seen = mWakeCount.load(std::memory_order_acquire);
-        if (mDone.load(std::memory_order_acquire) == 0)
+        uint8_t pending = kJobPending;
+        if (mJobState.compare_exchange_strong(pending, kJobRunning, std::memory_order_acq_rel))
         {
             FollowClaimingThread();
             mJob();
-            mJobs.fetch_add(1, std::memory_order_release);
-            mDone.store(1, std::memory_order_release);
+            mWorkerJobs.fetch_add(1, std::memory_order_relaxed);
+            mJobState.store(kJobDone, std::memory_order_release);
         }
         if (mQuit.load(std::memory_order_acquire) != 0)
             return;
