@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <thread>
@@ -619,6 +621,7 @@ TEST(PlugInsMixer, ParametersOnlyReachFreeSlots)
         rig.mManager->GetPluginSlots()[slot].mHandler = std::move(exchange.mHandlers[slot]);
         rig.mManager->GetPluginSlots()[slot].mProcessorId = 7;
         exchange.mManager.GetQueues().Set(slot).mParamInputQueue.Push(Proc::ParameterPacket{2, 0, 0.25f});
+        exchange.mManager.GetQueues().Set(slot).mMessageInputQueue.Push(Proc::DataPacket{11, 8, std::malloc(8)});
     }
     rig.mMixer->LockSlotProcessing(true, 2);
     rig.mMixer->ProcessParametersOnly(nullptr);
@@ -629,6 +632,11 @@ TEST(PlugInsMixer, ParametersOnlyReachFreeSlots)
         EXPECT_EQ(std::count(direct.begin(), direct.end(), std::pair<std::int32_t, float>{2, 0.25f}), expected ? 1 : 0)
             << slot;
         EXPECT_EQ(exchange.mManager.GetQueues().Set(slot).mParamInputQueue.Size(), expected ? 0u : 1u) << slot;
+        // The data block reached the engine and went back for freeing on the message thread.
+        const auto& data = exchange.Engine(slot).mDirectData;
+        EXPECT_EQ(std::count(data.begin(), data.end(), std::pair<std::int32_t, float>{11, 8.0f}), expected ? 1 : 0);
+        EXPECT_EQ(exchange.mManager.GetQueues().Set(slot).mDataReleaseQueue.Size(), expected ? 1u : 0u) << slot;
+        EXPECT_EQ(exchange.mManager.GetQueues().Set(slot).mMessageInputQueue.Size(), expected ? 0u : 1u) << slot;
         EXPECT_EQ(rig.mManager->GetSlotState(slot).load(), slot == 2 ? 2 : 0);
     }
     rig.mMixer->LockSlotProcessing(false, 2);

@@ -925,15 +925,13 @@ void PlugInsMixer::ProcessParametersOnly(IParameterChanges* changes) noexcept
             mData.SetUpParams(changes, record, slot, Engines(slots));
             for (uint32_t i = 0; i < record.mParamCount; ++i)
                 handler->SetParameter(static_cast<uint32_t>(record.mParams[i].mId), record.mParams[i].mValue);
-            ProcessDataQueues::QueueSet& set = mData.GetQueues().Set(slot);
             for (uint32_t i = 0; i < record.mDataCount; ++i)
             {
                 const Processor::DataPacket& packet = record.mData[i];
                 auto size = static_cast<int32_t>(packet.mSize);
                 handler->SetParameterData(static_cast<uint32_t>(packet.mId), packet.mData, &size);
-                if (!set.mDataReleaseQueue.Push(packet))
-                    VELMORA_LOG("process", CLog::kError, "data release ring full");
             }
+            mData.GetQueues().ReleaseConsumedData(slot, record.mData, record.mData != nullptr ? record.mDataCount : 0);
             record.mParamCount = 0;
             record.mDataCount = 0;
         }
