@@ -391,6 +391,8 @@ TEST(PlugInsMixer, TransportReachesTheEngines)
         EXPECT_EQ(engine.mTime.mPlaying, (c.mState & PC::kPlaying) != 0 ? 1 : 0) << c.mName;
         EXPECT_EQ(engine.mTime.mOffline, 0) << c.mName;
         EXPECT_FLOAT_EQ(engine.mSongPosition, c.mExpectedPosition) << c.mName;
+        // A start of playback resets the MIDI takeover cells and is noted until playback stops.
+        EXPECT_EQ(rig.mExchange.mController.mMidi.IsTransportRunning(), (c.mState & PC::kPlaying) != 0) << c.mName;
 
         // Without a context only the offline flag changes.
         block.mData.processContext = nullptr;
