@@ -1,5 +1,6 @@
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CBlockPool.h"
+#include "engine/src/core/WideKernels.h"
 #include "engine/src/osc/SemitoneRatioTable.h"
 #include "engine/src/wavetable/COscTable.h"
 #include "engine/src/wavetable/WaveTable.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -257,6 +260,36 @@ TEST_F(OscTableTest, CosineReadingMatchesTheClosedForm)
                 }
             }
             EXPECT_LE(offByOne, 2) << hz << " Hz, wave " << wave;
+        }
+    }
+}
+
+// The cosine weights come from a build for any processor and one for AVX2: the same bits.
+TEST_F(OscTableTest, CosineReadingGivesTheSameBitsFromEitherBuildOfItsWeights)
+{
+    SolvaneTest::ScopedSampleRate rate(44100.0f);
+    struct Restored
+    {
+        bool mSaved = WideKernels::InUse();
+        ~Restored() { WideKernels::Use(mSaved); }
+    } restored;
+    if (!WideKernels::Use(true))
+        GTEST_SKIP() << "no AVX2 here";
+    for (float hz : {31.7f, 127.3f, 200.0f})
+    {
+        for (int wave : {2, 60})
+        {
+            std::vector<float> byBuild[2];
+            for (bool wide : {false, true})
+            {
+                WideKernels::Use(wide);
+                SetUp();
+                Play(hz, wave);
+                byBuild[wide ? 1 : 0] = Run(100);
+            }
+            for (std::size_t i = 0; i < byBuild[0].size(); ++i)
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(byBuild[0][i]), std::bit_cast<std::uint32_t>(byBuild[1][i]))
+                    << hz << " Hz, wave " << wave << ", frame " << i;
         }
     }
 }

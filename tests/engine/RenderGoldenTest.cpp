@@ -3,7 +3,8 @@
 // that keeps the arithmetic must keep these hashes; a change of sound is a new golden, made on
 // purpose with SOLVANE_REGENERATE_GOLDENS=1 (which prints the table instead of checking it).
 //
-// Each row is rendered with the ladders two to a register and, where the processor has AVX2, four.
+// Each row is rendered with the ladders two to a register and, where the processor has AVX2, four
+// (with the engine's other AVX2 kernels).
 
 #include "EnginePatch.h"
 #include "ScopedSampleRate.h"

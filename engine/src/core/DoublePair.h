@@ -22,6 +22,10 @@ struct DoublePair
     double Lane0() const noexcept { return _mm_cvtsd_f64(mV); }
     double Lane1() const noexcept { return _mm_cvtsd_f64(_mm_unpackhi_pd(mV, mV)); }
     void Store(double* lanes) const noexcept { _mm_storeu_pd(lanes, mV); }
+    // Each lane rounded to float and back, as a cast to float would round it.
+    DoublePair RoundedToFloat() const noexcept { return {_mm_cvtps_pd(_mm_cvtpd_ps(mV))}; }
+    // Each lane rounded to float, stored as two floats.
+    void StoreFloats(float* lanes) const noexcept { _mm_storel_pi(reinterpret_cast<__m64*>(lanes), _mm_cvtpd_ps(mV)); }
 
     friend DoublePair operator+(DoublePair a, DoublePair b) noexcept { return {_mm_add_pd(a.mV, b.mV)}; }
     friend DoublePair operator-(DoublePair a, DoublePair b) noexcept { return {_mm_sub_pd(a.mV, b.mV)}; }

@@ -8,6 +8,8 @@
 
 // Every function that takes or returns the type is inlined into such a function, so no call passes
 // it across the generic calling convention that the compiler warns about.
+#include <cstring>
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -17,6 +19,7 @@ struct DoubleQuad
 {
     typedef double Vector __attribute__((vector_size(32)));
     typedef long long Bits __attribute__((vector_size(32)));
+    typedef float Floats __attribute__((vector_size(16)));
     static constexpr int kLanes = 4;
 
     Vector mV;
@@ -32,6 +35,17 @@ struct DoubleQuad
             lanes[i] = mV[i];
     }
     [[gnu::always_inline]] double Lane(int i) const noexcept { return mV[i]; }
+    // Each lane rounded to float and back, as a cast to float would round it.
+    [[gnu::always_inline]] DoubleQuad RoundedToFloat() const noexcept
+    {
+        return {__builtin_convertvector(__builtin_convertvector(mV, Floats), Vector)};
+    }
+    // Each lane rounded to float, stored as four floats.
+    [[gnu::always_inline]] void StoreFloats(float* lanes) const noexcept
+    {
+        const Floats f = __builtin_convertvector(mV, Floats);
+        std::memcpy(lanes, &f, sizeof f);
+    }
 
     [[gnu::always_inline]] friend DoubleQuad operator+(DoubleQuad a, DoubleQuad b) noexcept { return {a.mV + b.mV}; }
     [[gnu::always_inline]] friend DoubleQuad operator-(DoubleQuad a, DoubleQuad b) noexcept { return {a.mV - b.mV}; }

@@ -6,6 +6,7 @@
 #include "engine/src/core/DoubleQuad.h"
 #include "engine/src/core/OutputSlot.h"
 #include "engine/src/core/TimeCoefficient.h"
+#include "engine/src/core/WideKernels.h"
 #include "engine/src/osc/SemitoneRatioTable.h"
 
 #include <algorithm>
@@ -185,14 +186,6 @@ struct LadderLanes
     }
 };
 
-// The wide ladders where the processor has them; tests and benchmarks may turn them off.
-bool CpuHasWideLadders() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-const bool gCpuHasWideLadders = CpuHasWideLadders();
-bool gWideLadders = gCpuHasWideLadders;
 
 // Resonance compensation polynomials of the clamped cutoff l (Hz), one per variant and rate.
 inline double CompensationFirst96k(double l) noexcept
@@ -502,11 +495,10 @@ template <typename V, int Groups>
     constexpr int kLanes = kWidth * Groups;
     // An idle lane runs at rest: zero input, zero gains, stages at 0.
     static constexpr float kSilence[kBlockFrames] = {};
-    float unused[kBlockFrames];
     CFilter* filters[kLanes] = {};
     const float* in[kLanes];
     const float* mod[kLanes] = {};
-    float* out[kLanes];
+    float* out[kLanes] = {};
     double g[kLanes] = {}, feedbackGain[kLanes] = {}, seed[kLanes] = {}, resonance[kLanes] = {};
     double outputGain[kLanes], s1[kLanes] = {}, s2[kLanes] = {}, s3[kLanes] = {}, s4[kLanes] = {};
     double previous[kLanes] = {}, feedback[kLanes] = {};
@@ -520,7 +512,6 @@ template <typename V, int Groups>
     for (int k = 0; k < kLanes; ++k)
     {
         in[k] = kSilence;
-        out[k] = unused;
         outputGain[k] = 1.0;
         clipFirst[k] = clipSecond[k] = &kClipSecondPass4;
         CFilter* filter = k < count ? jobs[k].mFilter : nullptr;
@@ -581,6 +572,19 @@ template <typename V, int Groups>
         }
     }
 
+    // The inputs lane by lane and the outputs likewise, so that the loop reads and writes whole
+    // registers.
+    alignas(32) double inputs[kBlockFrames][kLanes];
+    alignas(32) float outputs[kBlockFrames][kLanes];
+    V outputGains[Groups];
+    for (int k = 0; k < kLanes; ++k)
+    {
+        for (int n = 0; n < kBlockFrames; ++n)
+            inputs[n][k] = static_cast<double>(in[k][n]);
+    }
+    for (int p = 0; p < Groups; ++p)
+        outputGains[p] = V::Load(outputGain + kWidth * p);
+
     for (int n = 0; n < kBlockFrames; ++n)
     {
         if (anyPerSample)
@@ -601,24 +605,23 @@ template <typename V, int Groups>
         }
         V x[Groups], y[Groups];
         for (int p = 0; p < Groups; ++p)
-        {
-            double column[kWidth];
-            for (int k = 0; k < kWidth; ++k)
-                column[k] = static_cast<double>(in[kWidth * p + k][n]);
-            x[p] = V::Load(column);
-        }
+            x[p] = V::Load(inputs[n] + kWidth * p);
         lanes.Sample(x, rings, y);
+        // Each output rounded to float, tiny ones flushed, times the output gain, rounded again:
+        // the lanes' scalar steps, all lanes of a register at once.
         for (int p = 0; p < Groups; ++p)
         {
-            double column[kWidth];
-            y[p].Store(column);
-            for (int k = 0; k < kWidth; ++k)
-            {
-                const int lane = kWidth * p + k;
-                const float v = static_cast<float>(column[k]);
-                out[lane][n] = static_cast<float>(BlockOps::FlushTiny(v, kFlush) * outputGain[lane]);
-            }
+            const V v = y[p].RoundedToFloat();
+            const V flushed = Select(Abs(v) < V::Both(static_cast<double>(kFlush)), V::Both(0.0), v);
+            (flushed * outputGains[p]).StoreFloats(outputs[n] + kWidth * p);
         }
+    }
+    for (int k = 0; k < kLanes; ++k)
+    {
+        if (filters[k] == nullptr)
+            continue;
+        for (int n = 0; n < kBlockFrames; ++n)
+            out[k][n] = outputs[n][k];
     }
 
     for (int p = 0; p < Groups; ++p)
@@ -666,13 +669,12 @@ template <int Quads>
 
 bool CFilter::UseWideLadders(bool on) noexcept
 {
-    gWideLadders = on && gCpuHasWideLadders;
-    return gWideLadders;
+    return WideKernels::Use(on);
 }
 
 bool CFilter::WideLadders() noexcept
 {
-    return gWideLadders;
+    return WideKernels::InUse();
 }
 
 void CFilter::RenderStateVariable(const float* in, const float* mod, float* out) noexcept
@@ -794,7 +796,7 @@ void CFilter::RenderGroup(CFilter* const* filters, int count, float* scratch) no
                 filters[i]->RunModel(own, out);
         }
     }
-    if (gWideLadders)
+    if (WideKernels::InUse())
     {
         // Sixteen, eight or four at a time (four, two or one 256-bit registers).
         for (int first = 0; first < ladderCount; first += 16)

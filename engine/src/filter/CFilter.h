@@ -134,7 +134,8 @@ public:
     static void RenderGroup(CFilter* const* filters, int count, float* scratch) noexcept;
     // Ladders four to a register where the processor has AVX2 (the default there), or two to a
     // register everywhere. The output is the same bit for bit. Returns whether the wide ladders
-    // are now in use; library-wide, like the sample rate.
+    // are now in use; library-wide, like the sample rate. They switch the engine's other wide
+    // kernels (WideKernels) with them.
     static bool UseWideLadders(bool on) noexcept;
     static bool WideLadders() noexcept;
 

@@ -3,6 +3,7 @@
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/core/TimeCoefficient.h"
+#include "engine/src/core/WideKernels.h"
 #include "engine/src/osc/SemitoneRatioTable.h"
 #include "engine/src/wavetable/WaveTable.h"
 
@@ -26,7 +27,7 @@ constexpr float kHalfPi = 1.5707963f;
 // cos 2x for x in [0, pi/2], as -sin(2x - pi/2) by the sine's series up to y^21: within 4e-16 of
 // the library's cosine over the range, at a fraction of its cost, and free of calls the loop
 // would have to wait for.
-inline double CosTwice(double x) noexcept
+[[gnu::always_inline]] inline double CosTwice(double x) noexcept
 {
     const double y = (x - 0.78539816339744830962) * 2.0;
     const double y2 = y * y;
@@ -227,6 +228,33 @@ void COscTable::RenderDecimated(float* out, const float* wave, int step) noexcep
     }
 }
 
+namespace
+{
+// The cosine-shaped weights of a block's fractions applied to its neighbours. Inlined into a
+// build for any processor and one for AVX2 (four doubles to a register instead of two).
+[[gnu::always_inline]] inline void CosineWeights(float* __restrict out, const float* __restrict fraction,
+                                                 const float* __restrict from, const float* __restrict to) noexcept
+{
+    for (int n = 0; n < kBlockFrames; ++n)
+    {
+        // sin^2 x = (1 - cos 2x) / 2 and cos^2 x = (1 + cos 2x) / 2.
+        const double c = CosTwice(static_cast<double>(fraction[n]) * static_cast<double>(kHalfPi));
+        out[n] = static_cast<float>(to[n] * (0.5 - 0.5 * c) + from[n] * (0.5 + 0.5 * c));
+    }
+}
+
+void CosineWeightsAnyCpu(float* out, const float* fraction, const float* from, const float* to) noexcept
+{
+    CosineWeights(out, fraction, from, to);
+}
+
+[[gnu::target("avx2")]] void CosineWeightsWide(float* out, const float* fraction, const float* from,
+                                               const float* to) noexcept
+{
+    CosineWeights(out, fraction, from, to);
+}
+}
+
 // Cosine-shaped interpolation between neighbours; with sharp edges a big jump is crossed at
 // t = 0.1 or 0.9 only, so it takes one sample.
 void COscTable::RenderCosine(float* out, const float* wave, bool sharpEdges) noexcept
@@ -248,12 +276,10 @@ void COscTable::RenderCosine(float* out, const float* wave, bool sharpEdges) noe
         from[n] = wave[i];
         to[n] = wave[j];
     }
-    for (int n = 0; n < kBlockFrames; ++n)
-    {
-        // sin^2 x = (1 - cos 2x) / 2 and cos^2 x = (1 + cos 2x) / 2.
-        const double c = CosTwice(static_cast<double>(fraction[n]) * static_cast<double>(kHalfPi));
-        out[n] = static_cast<float>(to[n] * (0.5 - 0.5 * c) + from[n] * (0.5 + 0.5 * c));
-    }
+    if (WideKernels::InUse())
+        CosineWeightsWide(out, fraction, from, to);
+    else
+        CosineWeightsAnyCpu(out, fraction, from, to);
 }
 
 void COscTable::Render() noexcept
