@@ -1,6 +1,7 @@
 // The slot mixer with three slots of the real engine, 32 voices sounding in each, at 48 kHz and
 // host blocks of 64 and 512 frames: the slots rendered one after the other on the audio thread
-// (worker 0) against the third row rendered on the mixer's worker thread (worker 1). Each
+// (worker 0) against the third row handed to the mixer's worker thread (worker 1; on_worker is
+// the share of those rows the worker rendered, the rest the audio thread took back). Each
 // iteration renders 4,096 frames; times are wall-clock, since the worker's share runs on another
 // thread. The engine library is loaded by path through the engine manager, as the plug-in does.
 
@@ -169,6 +170,10 @@ void Mixer(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kFramesPerIteration);
     state.counters["cpu_meter"] = slots.mixer->GetCPULoad();
+    // Share of the handed-over third rows the worker rendered (the rest were taken back in time).
+    const uint64_t claims = slots.mixer->GetWorkerClaimCount();
+    state.counters["on_worker"] =
+        claims > 0 ? static_cast<double>(slots.mixer->GetWorkerJobCount()) / static_cast<double>(claims) : 0.0;
 }
 }
 
