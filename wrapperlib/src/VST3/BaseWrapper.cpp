@@ -83,13 +83,17 @@ void BaseWrapper::GiveNotifierToController(NKSHostNotifier* notifier)
 void BaseWrapper::StartTimer()
 {
     if (!mTimer)
-        mTimer = std::make_unique<Platform::PlatformTimer>([this] { onTimer(); }, kTimerPeriodMilliseconds);
+    {
+        auto timer = std::make_unique<Velmora::WrapperLib::MessageThreadTimer>();
+        timer->Start(kTimerPeriodMilliseconds, [this] { onTimer(); });
+        mTimer = std::move(timer);
+    }
 }
 
 void BaseWrapper::stopTimer()
 {
     if (mTimer)
-        mTimer->stop();
+        mTimer->Stop();
     mTimer.reset();
 }
 

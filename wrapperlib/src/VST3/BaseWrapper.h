@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PlatformTimer.h"
+#include "wrapperlib/src/Controller/MessageThreadTimer.h"
 #include "platform/vst2/Vst2Abi.h"
 #include "platform/vst3/EventList.h"
 #include "platform/vst3/HostProcessData.h"
@@ -122,7 +122,7 @@ public:
     Steinberg::Vst::ParameterChanges& getInputChanges() { return mInputChanges; }
     NKSHostNotifier& getNKSHostNotifier() { return mNKSHostNotifier; }
     bool isProcessing() const { return mProcessing; }
-    bool isTimerRunning() const { return mTimer != nullptr && mTimer->isRunning(); }
+    bool isTimerRunning() const { return mTimer != nullptr && mTimer->IsRunning(); }
 
     // IHostApplication
     Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) SMTG_OVERRIDE;
@@ -225,7 +225,7 @@ protected:
 
     std::vector<char> mChunk;
     std::string mLastChunkError;
-    std::unique_ptr<Platform::PlatformTimer> mTimer;
+    std::unique_ptr<Velmora::WrapperLib::MessageThreadTimer> mTimer;
     NKSHostNotifier mNKSHostNotifier;
 
 private:

@@ -1,0 +1,188 @@
+#pragma once
+
+// The instrument's bundle as a Linux host opens it (dlopen, ModuleEntry, the factory), instances
+// made and initialised through the factory, and the measures the suite applies to what they play.
+
+#include "Vst3TestHost.h"
+
+#include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace SolvaneTest
+{
+inline const std::string kSolvaneModule = std::string(SOLVANE_VST3_BUNDLE) + "/Contents/x86_64-linux/Solvane V3.so";
+
+// Loaded once per process and never unloaded, as most hosts keep a module.
+class SolvaneModule
+{
+public:
+    static SolvaneModule& Get()
+    {
+        static SolvaneModule module;
+        return module;
+    }
+
+    Steinberg::IPluginFactory* Factory() const { return mFactory; }
+    void* Symbol(const char* name) const { return mHandle ? ::dlsym(mHandle, name) : nullptr; }
+    const std::string& Error() const { return mError; }
+
+private:
+    SolvaneModule()
+    {
+        mHandle = ::dlopen(kSolvaneModule.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!mHandle)
+        {
+            mError = ::dlerror();
+            return;
+        }
+        auto entry = reinterpret_cast<bool (*)(void*)>(::dlsym(mHandle, "ModuleEntry"));
+        auto getFactory = reinterpret_cast<Steinberg::IPluginFactory* (*)()>(::dlsym(mHandle, "GetPluginFactory"));
+        if (!entry || !getFactory || !entry(mHandle))
+        {
+            mError = "exports missing";
+            return;
+        }
+        mFactory = getFactory();
+    }
+
+    void* mHandle = nullptr;
+    Steinberg::IPluginFactory* mFactory = nullptr;
+    std::string mError;
+};
+
+// A host application that answers its name, and optionally more interfaces.
+class TestHostApplication : public Steinberg::Vst::IHostApplication
+{
+public:
+    explicit TestHostApplication(std::u16string name = u"Solvane Test Host") : mName(std::move(name)) {}
+    virtual ~TestHostApplication() = default;
+
+    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override
+    {
+        std::size_t i = 0;
+        for (; i < mName.size() && i < 127; ++i)
+            name[i] = static_cast<Steinberg::Vst::TChar>(mName[i]);
+        name[i] = 0;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID, Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IHostApplication)
+        QUERY_INTERFACE(iid, obj, Steinberg::Vst::IHostApplication::iid, Steinberg::Vst::IHostApplication)
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1000; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1000; }
+
+private:
+    std::u16string mName;
+};
+
+// One instance from the factory, initialised with the host context, terminated and released at
+// the end.
+class SolvaneInstance
+{
+public:
+    static constexpr char kClassId[17] = "mleVVASISOL3Proc";
+
+    explicit SolvaneInstance(Steinberg::FUnknown* context)
+    {
+        Steinberg::IPluginFactory* factory = SolvaneModule::Get().Factory();
+        if (!factory)
+            return;
+        void* object = nullptr;
+        if (factory->createInstance(kClassId, Steinberg::Vst::IComponent::iid, &object) != Steinberg::kResultOk)
+            return;
+        mComponent = static_cast<Steinberg::Vst::IComponent*>(object);
+        mInitResult = mComponent->initialize(context);
+        mComponent->queryInterface(Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**>(&mProcessor));
+        mComponent->queryInterface(Steinberg::Vst::IEditController::iid, reinterpret_cast<void**>(&mController));
+    }
+    ~SolvaneInstance()
+    {
+        if (mProcessor)
+            mProcessor->release();
+        if (mController)
+            mController->release();
+        if (mComponent)
+        {
+            mComponent->terminate();
+            mComponent->release();
+        }
+    }
+    SolvaneInstance(const SolvaneInstance&) = delete;
+    SolvaneInstance& operator=(const SolvaneInstance&) = delete;
+
+    bool Ready() const { return mComponent && mProcessor && mController && mInitResult == Steinberg::kResultOk; }
+
+    Steinberg::Vst::IComponent* mComponent = nullptr;
+    Steinberg::Vst::IAudioProcessor* mProcessor = nullptr;
+    Steinberg::Vst::IEditController* mController = nullptr;
+    Steinberg::tresult mInitResult = Steinberg::kResultFalse;
+};
+
+// The fundamental of a stretch of a periodic signal, by autocorrelation between 40 Hz and 2 kHz:
+// the shortest lag whose correlation comes within 10 % of the best, refined by a parabola.
+inline double FundamentalByAutocorrelation(const std::vector<float>& s, std::size_t begin, std::size_t end,
+                                           double rate)
+{
+    if (end > s.size() || end <= begin)
+        return 0.0;
+    const std::size_t n = end - begin;
+    const auto minLag = static_cast<std::size_t>(rate / 2000.0);
+    const auto maxLag = static_cast<std::size_t>(rate / 40.0);
+    if (n < maxLag * 3)
+        return 0.0;
+    std::vector<double> r(maxLag + 2, 0.0);
+    for (std::size_t lag = minLag; lag <= maxLag + 1; ++lag)
+    {
+        double sum = 0.0;
+        double e1 = 0.0;
+        double e2 = 0.0;
+        for (std::size_t i = begin; i + lag < end; ++i)
+        {
+            sum += static_cast<double>(s[i]) * s[i + lag];
+            e1 += static_cast<double>(s[i]) * s[i];
+            e2 += static_cast<double>(s[i + lag]) * s[i + lag];
+        }
+        r[lag] = e1 > 0.0 && e2 > 0.0 ? sum / std::sqrt(e1 * e2) : 0.0;
+    }
+    double best = 0.0;
+    for (std::size_t lag = minLag; lag <= maxLag; ++lag)
+        best = std::max(best, r[lag]);
+    for (std::size_t lag = minLag + 1; lag <= maxLag; ++lag)
+    {
+        if (r[lag] >= 0.9 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1])
+        {
+            const double denominator = r[lag - 1] - 2.0 * r[lag] + r[lag + 1];
+            const double shift = denominator != 0.0 ? 0.5 * (r[lag - 1] - r[lag + 1]) / denominator : 0.0;
+            return rate / (static_cast<double>(lag) + shift);
+        }
+    }
+    return 0.0;
+}
+
+inline double Rms(const std::vector<float>& s, std::size_t begin, std::size_t end)
+{
+    double sum = 0.0;
+    std::size_t count = 0;
+    for (std::size_t i = begin; i < end && i < s.size(); ++i, ++count)
+        sum += static_cast<double>(s[i]) * s[i];
+    return count > 0 ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
+}
+}

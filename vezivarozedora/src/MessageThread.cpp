@@ -1,0 +1,124 @@
+#include "vezivarozedora/src/MessageThread.h"
+
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <future>
+
+namespace juce
+{
+// JUCE's own one-message dispatch of its Linux run loop; declared in no public header.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+namespace Velmora::VeziVarozedOra
+{
+MessageThread::MessageThread()
+{
+    StartOwnThread();
+}
+
+MessageThread::~MessageThread()
+{
+    std::lock_guard<std::mutex> lock(mModeMutex);
+    StopOwnThread();
+    // The layer shuts JUCE down next, from this thread.
+    if (auto* manager = juce::MessageManager::getInstanceWithoutCreating())
+        manager->setCurrentThreadAsMessageThread();
+}
+
+bool MessageThread::IsMessageThread()
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && manager->isThisTheMessageThread();
+}
+
+void MessageThread::StartOwnThread()
+{
+    if (mThread.joinable())
+        return;
+    mStopping.store(false);
+    std::promise<void> started;
+    std::future<void> ready = started.get_future();
+    mThread = std::thread([this, &started] {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        started.set_value();
+        while (!mStopping.load(std::memory_order_acquire))
+        {
+            // Blocks in poll until a message, an X event or a timer arrives.
+            if (juce::dispatchNextMessageOnSystemQueue(false))
+                mOwnDispatches.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    ready.wait();
+}
+
+void MessageThread::StopOwnThread()
+{
+    if (!mThread.joinable())
+        return;
+    mStopping.store(true, std::memory_order_release);
+    // Wakes the dispatch from its poll.
+    juce::MessageManager::callAsync([] {});
+    mThread.join();
+    // Messages posted meanwhile wait for whoever dispatches next.
+}
+
+void MessageThread::BeginHostDriven()
+{
+    std::lock_guard<std::mutex> lock(mModeMutex);
+    if (mHostDrivers.fetch_add(1) == 0)
+        StopOwnThread();
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+}
+
+void MessageThread::EndHostDriven()
+{
+    std::lock_guard<std::mutex> lock(mModeMutex);
+    if (mHostDrivers.load() <= 0)
+        return;
+    if (mHostDrivers.fetch_sub(1) == 1)
+        StartOwnThread();
+}
+
+std::vector<int> MessageThread::GetFds()
+{
+    return juce::LinuxEventLoopInternal::getRegisteredFds();
+}
+
+void MessageThread::DispatchFd(int fd)
+{
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+}
+
+void MessageThread::DispatchPending()
+{
+    // A bounded catch-up: a flood of messages must not hold the host's UI thread.
+    for (int i = 0; i < 256 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+    {
+    }
+}
+
+void MessageThread::CallAndWait(const std::function<void()>& fn)
+{
+    if (IsMessageThread())
+    {
+        fn();
+        return;
+    }
+    ScopedAccess access;
+    fn();
+}
+
+void MessageThread::Post(std::function<void()> fn)
+{
+    juce::MessageManager::callAsync(std::move(fn));
+}
+
+MessageThread::ScopedAccess::ScopedAccess()
+{
+    if (!IsMessageThread() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        mLock = std::make_unique<juce::MessageManagerLock>();
+}
+
+MessageThread::ScopedAccess::~ScopedAccess() = default;
+}

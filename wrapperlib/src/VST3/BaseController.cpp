@@ -1,0 +1,602 @@
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/CLog.h"
+#include "basictools/Resources.h"
+#include "basictools/pathutils.h"
+#include "wrapperlib/src/GUI/ZirovBaseView.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/InternalParam.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/HostRunLoopDriver.h"
+#include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
+
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+
+namespace Velmora::WrapperLib
+{
+using namespace Steinberg;
+
+namespace
+{
+// The first constructor of the process reads log.conf; the last destructor destroys the logger.
+std::mutex gFirstCtorLastDtorMutex;
+int32_t gInstanceCount = 0;
+
+bool CanOpen(const std::string& path)
+{
+    std::ifstream file(path);
+    return file.good();
+}
+
+// The file name of a path without its folder, its extension and a leading "lib".
+std::string ModuleBaseName(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.rfind("lib", 0) == 0)
+        name = name.substr(3);
+    return name;
+}
+}
+
+FUnknown* BaseController::CreateInstance(void*)
+{
+    try
+    {
+        auto* controller = new BaseController;
+        return static_cast<Vst::IEditController*>(controller);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError, "could not create instance of controller\n", e.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError, "could not create instance of controller\n");
+    }
+    return nullptr;
+}
+
+BaseController::BaseController()
+    : mCreationTimeNs(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count())
+{
+    VELMORA_LOG("init", CLog::kDebug, "In : ", static_cast<const void*>(this));
+    {
+        std::lock_guard<std::mutex> lock(gFirstCtorLastDtorMutex);
+        if (gInstanceCount == 0)
+        {
+            std::string folder;
+            if (Resources::GetInstance()->FindFile("log.conf", folder))
+            {
+                try
+                {
+                    CLog::GetInstance()->InitLog(folder + "log.conf", "");
+                }
+                catch (const std::exception& e)
+                {
+                    // A broken log.conf leaves logging off; the instrument still runs.
+                    std::fprintf(stderr, "log.conf not used: %s\n", e.what());
+                }
+            }
+        }
+        ++gInstanceCount;
+    }
+    std::string base = ModuleBaseName(Resources::GetDyLibFullPath());
+    LoadInstrumentResources(base);
+    mRecord = Processor::MakeProcessData();
+}
+
+BaseController::~BaseController()
+{
+    CLog::GetInstance()->Log("exit", CLog::kDebug, "In : ", CLog::SourcePosition(__FILE__, __LINE__, __PRETTY_FUNCTION__),
+                             static_cast<const void*>(this), " FirstCtorLastDtor::Id ", gInstanceCount);
+    if (mPlugView != nullptr)
+        CLog::GetInstance()->LogAssertFailure("internal", "mPlugView == 0", __FILE__, __LINE__,
+                                              "PlugView should have been reset in terminate");
+    {
+        // Whatever terminate did not take down goes before the logger does.
+        VeziVarozedOra::MessageThread::ScopedAccess access;
+        mProcessDataManager.reset();
+        mPlugInsManager.reset();
+        for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+        {
+            mSlots[slot].mActions.Clear();
+            DestroySlotParameters(slot);
+        }
+        if (mMessageListener)
+            mMessageListener->Detach();
+        mMessageListener.reset();
+    }
+    mRunLoopDriver.reset();
+    std::lock_guard<std::mutex> lock(gFirstCtorLastDtorMutex);
+    if (--gInstanceCount <= 0)
+        CLog::ReleaseInstance();
+}
+
+int32_t BaseController::GetInstanceCount()
+{
+    std::lock_guard<std::mutex> lock(gFirstCtorLastDtorMutex);
+    return gInstanceCount;
+}
+
+bool BaseController::IsWrapperHostName(const std::string& name)
+{
+    return name == "VST2 Wrapper" || name == "VST3-AU Wrapper" || name == "Standalone Velmora" ||
+           name == "Velmora AAX Mantle";
+}
+
+void BaseController::LoadInstrumentResources(const std::string& name)
+{
+    const std::size_t dot = name.find_last_of('.');
+    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    Resources* resources = Resources::GetInstance();
+    std::string folder;
+
+    const std::string descriptionName = base + ".xml";
+    mParamXML.clear();
+    if (resources->FindFile(descriptionName, folder, true))
+        mParamXML = folder + descriptionName;
+    else
+        CLog::GetInstance()->Log("description", CLog::kError, "assert fail  => fileStatus\nat file : ", __FILE__, " +",
+                                 __LINE__, "\n[XML] File not found, unlock and exit.\n[LOG] ## filename = ",
+                                 descriptionName, "\n[LOG] ## mParamXML = ", mParamXML);
+
+    const std::string actionsName = base + "_actions.xml";
+    mActionsXML.clear();
+    if (resources->FindFile(actionsName, folder))
+        mActionsXML = folder + actionsName;
+    else
+        CLog::GetInstance()->Log("description", CLog::kNotice, "There's no parameter actions XML.");
+
+    mMidiControllersXML.clear();
+    if (!mParamXML.empty())
+    {
+        const std::string parent = pathutils::GetParentFolder(mParamXML);
+        for (const char* candidate : {"/controllers/controllers.prefmidi.xml", "/controllers/controllers-common.prefmidi.xml"})
+        {
+            if (CanOpen(parent + candidate))
+            {
+                mMidiControllersXML = parent + candidate;
+                break;
+            }
+        }
+    }
+
+    const std::string guiName = base + "_gui.xml";
+    mGUIXML.clear();
+    if (resources->FindFile(guiName, folder, true))
+        mGUIXML = folder + guiName;
+    else
+        CLog::GetInstance()->Log("description", CLog::kError, "assert fail  => fileStatus\nat file : ", __FILE__, " +",
+                                 __LINE__, "\n[XML] File not found, unlock and exit.\n[LOG] ## filename_gui = ",
+                                 guiName, "\n[LOG] ## mGUIXML = ", mGUIXML);
+    mInstrumentName = base;
+}
+
+// ---- parameters ----
+
+BaseParameter* BaseController::FindParameter(uint32_t paramId) const
+{
+    const uint32_t slot = ParamIds::GetSlot(paramId);
+    if (slot >= kSlotCount)
+        return nullptr;
+    const uint32_t index = ParamIds::GetIndex(paramId);
+    if (InternalParamIds::IsInternalParam(paramId))
+    {
+        const auto& list = mSlots[slot].mInternalParameters;
+        return index < list.size() ? list[index].get() : nullptr;
+    }
+    if (slot == 0)
+    {
+        auto* param = dynamic_cast<VstParam*>(const_cast<BaseController*>(this)->parameters.getParameter(paramId));
+        return param;
+    }
+    const auto& list = mSlots[slot].mVstParameters;
+    return index < list.size() ? list[index].get() : nullptr;
+}
+
+ParamInterface* BaseController::GetParamInterface(uint32_t paramId)
+{
+    return FindParameter(paramId);
+}
+
+ParamInterface& BaseController::RequireParamInterface(uint32_t paramId)
+{
+    if (ParamInterface* param = FindParameter(paramId))
+        return *param;
+    throw std::out_of_range("ParamInterface " + std::to_string(paramId) + " not found");
+}
+
+const ParameterDescriptor& BaseController::GetParamDescriptor(uint32_t paramId) const
+{
+    return mDescriptors.GetDescriptor(paramId);
+}
+
+void BaseController::SetParamLinkedMaster(uint32_t paramId, uint32_t masterId)
+{
+    uint32_t slot = 0;
+    if (!mDescriptors.GetSlotIdFromParamId(paramId, slot) || mDescriptors.GetInstrumentIndexForSlot(slot) < 0)
+        return;
+    try
+    {
+        mDescriptors.GetInstrumentParamDesc(slot).GetDescriptor(ParamIds::GetLocalId(paramId)).mLinkedMasterId =
+            static_cast<int32_t>(masterId);
+    }
+    catch (const std::exception&)
+    {
+        // Logged by the description.
+    }
+}
+
+bool BaseController::IsAnySlotFlagged() const
+{
+    if (mBindingSlots)
+        return true;
+    for (const SlotData& slot : mSlots)
+        if (slot.mBusy)
+            return true;
+    return false;
+}
+
+uint32_t BaseController::GetSlotParamId(uint32_t slot, const std::string& name) const
+{
+    uint32_t localId = 0;
+    if (slot >= kSlotCount || !mDescriptors.FindParamIdByName(slot, name, localId))
+        return ParamIds::kNoParam;
+    return ParamIds::LocalIdToParamId(slot, localId);
+}
+
+uint32_t BaseController::TakeListenerSourceId()
+{
+    const uint32_t source = mNextListenerSourceId;
+    mNextListenerSourceId += 2;
+    // Sources below 10 belong to the system: an overflow restarts at 11.
+    if (mNextListenerSourceId < ChangeSource::kFirstListener)
+        mNextListenerSourceId = 11;
+    return source;
+}
+
+uint32_t BaseController::AddParamListener(uint32_t paramId, IParamListener* listener)
+{
+    if (BaseParameter* param = FindParameter(paramId))
+        param->AddListener(listener);
+    return TakeListenerSourceId();
+}
+
+void BaseController::RemoveParamListener(uint32_t paramId, IParamListener* listener)
+{
+    if (BaseParameter* param = FindParameter(paramId))
+        param->RemoveListener(listener);
+}
+
+void BaseController::BeginEdit(uint32_t source, uint32_t paramId)
+{
+    if (source != ChangeSource::kHost && !InternalParamIds::IsInternalParam(paramId) && ParamIds::GetSlot(paramId) == 0)
+        EditControllerEx1::beginEdit(paramId);
+}
+
+void BaseController::EndEdit(uint32_t source, uint32_t paramId)
+{
+    if (source != ChangeSource::kHost && !InternalParamIds::IsInternalParam(paramId) && ParamIds::GetSlot(paramId) == 0)
+        EditControllerEx1::endEdit(paramId);
+}
+
+bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamValue& value)
+{
+    // Only the message thread changes parameters: edits from elsewhere are replayed there.
+    if (!VeziVarozedOra::MessageThread::IsMessageThread() && mMessageListener)
+    {
+        mMessageListener->postMessage(new PostMessageToMessageQueue(PostMessageToMessageQueue::kPerformEdit,
+                                                                    static_cast<int32_t>(source),
+                                                                    static_cast<int32_t>(paramId), value));
+        return true;
+    }
+    BaseParameter* param = FindParameter(paramId);
+    if (param == nullptr)
+        return false;
+    const ParamValue* current = param->GetValue();
+    if (current == nullptr || current->IsFloat() != value.IsFloat())
+        return false;
+    if (source == ChangeSource::kHostState || source == ChangeSource::kPreset)
+        param->SetValue(ParamValue(value), source, NotifyPolicy::Never);
+    else if (source == ChangeSource::kShowOnly)
+    {
+        param->NotifyListenersWith(value, source);
+        return true;
+    }
+    else
+        param->SetValueCopy(value, source);
+    if (value.IsFloat())
+        MirrorValue(paramId, value.GetFloat());
+
+    const bool hostVisible = !InternalParamIds::IsInternalParam(paramId) && ParamIds::GetSlot(paramId) == 0;
+    if (hostVisible && source != ChangeSource::kHost && source != ChangeSource::kHostState && value.IsFloat())
+    {
+        // The host follows as automation; it hands the value back in the next process call.
+        EditControllerEx1::performEdit(paramId, value.GetFloat());
+    }
+    else if (!hostVisible && mProcessDataManager && source != ChangeSource::kEngine)
+    {
+        const ParameterDescriptor& descriptor = mDescriptors.GetDescriptor(paramId);
+        if (descriptor.mSendToEngine && mPlugInsManager && mPlugInsManager->GetSlotCount() > 0)
+        {
+            std::array<ProcessDataManager::SlotEngine, kSlotCount> engines{};
+            for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount() && slot < kSlotCount; ++slot)
+            {
+                auto& record = mPlugInsManager->GetPluginSlots()[slot];
+                engines[slot] = {record.mHandler.get(), record.mProcessorId, &mPlugInsManager->GetSlotState(slot)};
+            }
+            mProcessDataManager->PushParamDataFromProcessorNotify(
+                paramId, value.GetData(), value.GetSize(),
+                ProcessDataManager::EngineList(engines.data(), mPlugInsManager->GetSlotCount()));
+        }
+    }
+    return true;
+}
+
+tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
+{
+    try
+    {
+        const tresult result = EditControllerEx1::setParamNormalized(id, value);
+        if (result == kResultOk)
+        {
+            MirrorValue(id, static_cast<float>(value));
+            if (auto* param = dynamic_cast<VstParam*>(parameters.getParameter(id)))
+                param->NotifyListeners(ChangeSource::kHost);
+        }
+        return result;
+    }
+    catch (...)
+    {
+        CLog::GetInstance()->Log("parameters", CLog::kError, "setParamNormalized failed for ", id);
+        return kResultFalse;
+    }
+}
+
+int32_t BaseController::SetParamName(uint32_t paramId, const std::string& name)
+{
+    BaseParameter* param = FindParameter(paramId);
+    if (param == nullptr || param->GetName() == name)
+        return 0;
+    param->SetName(name.empty() ? mDescriptors.GetDescriptor(paramId).mDisplayName : name);
+    if (mIsInitialized && componentHandler != nullptr)
+        return componentHandler->restartComponent(Vst::kParamTitlesChanged);
+    return 0;
+}
+
+void BaseController::SetParamDefaultValue(uint32_t paramId, float normalizedDefault)
+{
+    if (BaseParameter* param = FindParameter(paramId))
+        param->SetDefaultValue(normalizedDefault);
+}
+
+void BaseController::SetParamMapping(uint32_t paramId, const MappingTools::MappingDescriptor& mapping)
+{
+    if (auto* param = dynamic_cast<VstParam*>(FindParameter(paramId)))
+        param->SetMapping(mapping);
+    uint32_t slot = 0;
+    if (mDescriptors.GetSlotIdFromParamId(paramId, slot) && mDescriptors.GetInstrumentIndexForSlot(slot) >= 0)
+        mDescriptors.GetInstrumentParamDesc(slot).GetDescriptor(ParamIds::GetLocalId(paramId)).mMapping = mapping;
+}
+
+void BaseController::SetParamUnit(uint32_t paramId, const std::string& unit)
+{
+    uint32_t slot = 0;
+    if (mDescriptors.GetSlotIdFromParamId(paramId, slot) && mDescriptors.GetInstrumentIndexForSlot(slot) >= 0)
+        mDescriptors.GetInstrumentParamDesc(slot).GetDescriptor(ParamIds::GetLocalId(paramId)).mUnit = unit;
+    if (auto* param = dynamic_cast<VstParam*>(FindParameter(paramId)))
+    {
+        Vst::String128& units = param->getInfo().units;
+        std::size_t i = 0;
+        for (; i < unit.size() && i + 1 < 128; ++i)
+            units[i] = static_cast<Vst::TChar>(static_cast<unsigned char>(unit[i]));
+        units[i] = 0;
+    }
+}
+
+void BaseController::ParamChangedNotification(uint32_t, const ParamValue*, uint32_t)
+{
+    // The reactions to reserved parameters (hardware display, slot switches) come with the
+    // subsystems they drive.
+}
+
+// ---- value queries ----
+
+void BaseController::MirrorValue(uint32_t paramId, float value)
+{
+    if (!mAudioValues || ParamIds::GetSlot(paramId) != 0)
+        return;
+    const std::size_t index = ParamIds::GetIndex(paramId);
+    const std::size_t at = InternalParamIds::IsInternalParam(paramId) ? mAudioVstCount + index : index;
+    if (at < mAudioValueCount && (InternalParamIds::IsInternalParam(paramId) || index < mAudioVstCount))
+        mAudioValues[at].store(value, std::memory_order_relaxed);
+}
+
+float BaseController::GetNormalizedValue(uint32_t paramId) const noexcept
+{
+    if (!mAudioValues || ParamIds::GetSlot(paramId) != 0)
+        return -1.0f;
+    const std::size_t index = ParamIds::GetIndex(paramId);
+    const bool internal = InternalParamIds::IsInternalParam(paramId);
+    if ((!internal && index >= mAudioVstCount) || (internal && mAudioVstCount + index >= mAudioValueCount))
+        return -1.0f;
+    return mAudioValues[internal ? mAudioVstCount + index : index].load(std::memory_order_relaxed);
+}
+
+int32_t BaseController::GetReservedParamId(uint32_t index) const noexcept
+{
+    return mReservedIds.Get(ReservedIdTables::kReserved, index, 0);
+}
+
+float BaseController::GetParamValueWithFlag(uint32_t id, bool& changed)
+{
+    changed = false;
+    BaseParameter* param = FindParameter(id);
+    if (param == nullptr)
+        return -1.0f;
+    changed = param->IsChanged();
+    const ParamValue* value = param->GetValue();
+    return value != nullptr && value->IsFloat() ? value->GetFloat() : -1.0f;
+}
+
+float BaseController::GetParamValue(uint32_t id)
+{
+    bool changed = false;
+    return GetParamValueWithFlag(id, changed);
+}
+
+void BaseController::GetInternalParamData(uint32_t id, uint64_t& size, const void*& data, bool& changed)
+{
+    size = 0;
+    data = nullptr;
+    changed = false;
+    if (!InternalParamIds::IsInternalParam(id))
+        return;
+    BaseParameter* param = FindParameter(id);
+    if (param == nullptr || param->GetValue() == nullptr)
+        return;
+    size = param->GetValue()->GetSize();
+    data = param->GetValue()->GetData();
+    changed = param->IsChanged();
+}
+
+void BaseController::GetInternalParamData(uint32_t id, uint64_t& size, const void*& data)
+{
+    bool changed = false;
+    GetInternalParamData(id, size, data, changed);
+}
+
+bool BaseController::IsSlotStateFlagSet(uint32_t)
+{
+    return false;
+}
+
+bool BaseController::GetParamValue(uint32_t paramId, float& value) const
+{
+    BaseParameter* param = FindParameter(paramId);
+    if (param == nullptr || InternalParamIds::IsInternalParam(paramId))
+        return false;
+    const ParamValue* stored = param->GetValue();
+    if (stored == nullptr || !stored->IsFloat())
+        return false;
+    value = stored->GetFloat();
+    return true;
+}
+
+bool BaseController::GetInternalParamData(uint32_t paramId, ParamValue& value) const
+{
+    if (!InternalParamIds::IsInternalParam(paramId))
+        return false;
+    BaseParameter* param = FindParameter(paramId);
+    if (param == nullptr || param->GetValue() == nullptr)
+        return false;
+    value = *param->GetValue();
+    return true;
+}
+
+void BaseController::RefreshSlotParameters(uint32_t slot, uint32_t reason)
+{
+    if (slot >= kSlotCount)
+        return;
+    SlotData& data = mSlots[slot];
+    data.mNeedsFullRefresh = false;
+    auto notify = [&](BaseParameter* param) {
+        if (param == nullptr)
+            return;
+        if (reason == 4 && !mDescriptors.GetDescriptor(param->GetId()).HasFlag(ParameterDescriptor::kSavedInPreset))
+            return;
+        param->NotifyListeners(reason);
+    };
+    for (auto& param : data.mInternalParameters)
+        notify(param.get());
+    if (slot == 0)
+    {
+        for (int32_t i = 0; i < parameters.getParameterCount(); ++i)
+            notify(dynamic_cast<VstParam*>(parameters.getParameterByIndex(i)));
+    }
+    for (auto& param : data.mVstParameters)
+        notify(param.get());
+}
+
+// ---- messages ----
+
+void BaseController::PostControllerMessage(int32_t kind, int32_t argument, const ParamValue& value)
+{
+    if (kind == PostMessageToMessageQueue::kPresetLoaded)
+    {
+        HandleControllerMessage(kind, argument, -1, value);
+        return;
+    }
+    if (!mMessageListener)
+        return;
+    if (VeziVarozedOra::MessageThread::IsMessageThread())
+        HandleControllerMessage(kind, argument, -1, value);
+    else
+        mMessageListener->postMessage(new PostMessageToMessageQueue(kind, argument, -1, value));
+}
+
+void BaseController::HandleControllerMessage(int32_t kind, int32_t first, int32_t second, const ParamValue& value)
+{
+    switch (kind)
+    {
+    case PostMessageToMessageQueue::kPerformEdit:
+        performEdit(static_cast<uint32_t>(first), static_cast<uint32_t>(second), value);
+        break;
+    case PostMessageToMessageQueue::kApplyLoadedState:
+        ApplyLoadedState();
+        break;
+    case PostMessageToMessageQueue::kPresetLoaded: {
+        const uint32_t reason = static_cast<uint32_t>(first);
+        for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+        {
+            const bool wanted = second == 0 || second == -1 || static_cast<uint32_t>(second) == slot;
+            if (wanted && mSlots[slot].mKind != 0 && mSlots[slot].mNeedsFullRefresh)
+                RefreshSlotParameters(slot, reason);
+        }
+        if (reason == 4)
+            OnPresetLoadedInSlot(static_cast<uint32_t>(second < 0 ? 0 : second));
+        break;
+    }
+    default:
+        // The sample-rate check and the default presets come with the preset layer.
+        break;
+    }
+}
+
+BaseControllerMessageListener::~BaseControllerMessageListener()
+{
+    stopTimer(kUnloadSlotsTimer);
+}
+
+void BaseControllerMessageListener::handleMessage(const juce::Message& message)
+{
+    BaseController* owner = mOwner.load();
+    const auto* posted = dynamic_cast<const PostMessageToMessageQueue*>(&message);
+    if (owner == nullptr || posted == nullptr)
+        return;
+    try
+    {
+        owner->HandleControllerMessage(posted->mKind, posted->mFirst, posted->mSecond, posted->mValue);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->Log("message", CLog::kError, "controller message failed: ", e.what());
+    }
+}
+
+void BaseControllerMessageListener::timerCallback(int timerId)
+{
+    BaseController* owner = mOwner.load();
+    if (owner != nullptr && timerId == kUnloadSlotsTimer)
+        owner->UnloadPendingSlots();
+}
+}

@@ -1,0 +1,267 @@
+#pragma once
+
+#include "platform/vst3/SingleComponentEffect.h"
+#include "vezivarozedora/src/MessageThread.h"
+#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "wrapperlib/src/Controller/IParamManager.h"
+#include "wrapperlib/src/Controller/IParametersModifier.h"
+#include "wrapperlib/src/Controller/IProcessDataController.h"
+#include "wrapperlib/src/Params/IParamListener.h"
+#include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/src/Params/ParamValue.h"
+#include "wrapperlib/src/Params/Preferences.h"
+#include "wrapperlib/src/VST3/ReservedIdTables.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "wrapperlib/src/actions/SlotParamActions.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Velmora::WrapperLib
+{
+class BaseControllerMessageListener;
+class BaseParameter;
+class HostRunLoopDriver;
+class InternalParam;
+class PlugInsManager;
+class ProcessDataManager;
+class VstParam;
+class ZirovBaseView;
+
+// The one object a host creates through the module's factory: the VST 3 audio processor and
+// edit controller at once, and the hub of the main library. It owns the parameters of up to three
+// engine slots, the engine host and the message-thread side of the exchange with it.
+//
+// Host calls never let an exception out: every entry point catches, logs and answers
+// kResultFalse (or no view).
+class BaseController : public Steinberg::Vst::SingleComponentEffect,
+                       public IParamManager,
+                       public IParamListener,
+                       public IParametersModifier,
+                       public IProcessDataController
+{
+public:
+    static constexpr uint32_t kSlotCount = 3;
+    static constexpr int32_t kOwnInstrumentKind = 6;
+
+    // One engine slot's parameter model.
+    struct SlotData
+    {
+        int32_t mKind = 0; // 0: empty; slot 0 holds this instrument (6) once initialised
+        std::vector<std::unique_ptr<InternalParam>> mInternalParameters;
+        // Slots 1 and 2 only: slot 0's host-visible parameters live in the parameter container.
+        std::vector<std::unique_ptr<VstParam>> mVstParameters;
+        SlotParamActions mActions;
+        Preferences mPreferences;
+        bool mNeedsFullRefresh = false;
+        bool mBusy = false;
+    };
+
+    BaseController();
+    ~BaseController() override;
+    BaseController(const BaseController&) = delete;
+    BaseController& operator=(const BaseController&) = delete;
+
+    // The factory's create function: a new controller through its IEditController face, or null
+    // (logged) when construction fails.
+    static Steinberg::FUnknown* CreateInstance(void* context);
+
+    // ---- IPluginBase ----
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+    Steinberg::tresult PLUGIN_API terminate() override;
+
+    // ---- IAudioProcessor / IComponent ----
+    Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+    Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+    Steinberg::uint32 PLUGIN_API getLatencySamples() override;
+    Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
+                                                     Steinberg::int32 numIns,
+                                                     Steinberg::Vst::SpeakerArrangement* outputs,
+                                                     Steinberg::int32 numOuts) override;
+
+    // ---- IEditController ----
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+    Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
+                                                     Steinberg::Vst::ParamValue value) override;
+    Steinberg::tresult PLUGIN_API setKnobMode(Steinberg::Vst::KnobMode) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API openHelp(Steinberg::TBool) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool) override { return Steinberg::kResultOk; }
+    void editorDestroyed(Steinberg::Vst::EditorView* editor) override;
+    Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType, Steinberg::Vst::BusDirection,
+                                               Steinberg::int32, Steinberg::int32,
+                                               Steinberg::Vst::UnitID& unitId) override
+    {
+        unitId = 1;
+        return Steinberg::kResultTrue;
+    }
+    // Empties the unit list and the program-list list.
+    virtual void ClearUnitsAndProgramLists();
+
+    // ---- IParamManager ----
+    uint32_t AddParamListener(uint32_t paramId, IParamListener* listener) override;
+    void RemoveParamListener(uint32_t paramId, IParamListener* listener) override;
+    void BeginEdit(uint32_t source, uint32_t paramId) override;
+    void EndEdit(uint32_t source, uint32_t paramId) override;
+    bool performEdit(uint32_t source, uint32_t paramId, const ParamValue& value) override;
+    ParamInterface* GetParamInterface(uint32_t paramId) override;
+    ParamInterface& RequireParamInterface(uint32_t paramId) override;
+    const ParameterDescriptor& GetParamDescriptor(uint32_t paramId) const override;
+    void SetParamLinkedMaster(uint32_t paramId, uint32_t masterId) override;
+    bool IsAnySlotFlagged() const override;
+    bool IsApplyingState() const override { return mApplyingState != 0; }
+    bool IsApplyingUndoRedo() const override { return false; }
+    bool IsPresetLoading() const override { return false; }
+    uint32_t GetSlotParamId(uint32_t slot, const std::string& name) const override;
+    uint32_t TakeListenerSourceId() override;
+    int32_t SetParamName(uint32_t paramId, const std::string& name) override;
+    void SetParamDefaultValue(uint32_t paramId, float normalizedDefault) override;
+    void SetParamMapping(uint32_t paramId, const MappingTools::MappingDescriptor& mapping) override;
+    void SetParamUnit(uint32_t paramId, const std::string& unit) override;
+    VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override { return nullptr; }
+
+    // ---- IParamListener: the controller's reaction to its reserved parameters ----
+    void ParamChangedNotification(uint32_t id, const ParamValue* value, uint32_t source) override;
+
+    // ---- IParametersModifier ----
+    float GetParamValueWithFlag(uint32_t id, bool& changed) override;
+    float GetParamValue(uint32_t id) override;
+    void GetInternalParamData(uint32_t id, uint64_t& size, const void*& data, bool& changed) override;
+    void GetInternalParamData(uint32_t id, uint64_t& size, const void*& data) override;
+    bool IsSlotStateFlagSet(uint32_t slot) override;
+
+    // ---- IProcessDataController ----
+    bool GetParamValue(uint32_t paramId, float& value) const override;
+    bool GetInternalParamData(uint32_t paramId, ParamValue& value) const override;
+    void ServiceEngineSlots() override;
+    InstrumentParamDescProxy& GetParamDescriptors() noexcept override { return mDescriptors; }
+    bool WasProcessCalled() const noexcept override { return mProcessCalled.load(std::memory_order_acquire); }
+    int32_t GetReservedParamId(uint32_t index) const noexcept override;
+    float GetNormalizedValue(uint32_t paramId) const noexcept override;
+    VeziVarozedOra::MidiConfigManager* GetMidiAssignmentManager() noexcept override { return &mMidiConfig; }
+    ParamMappingMgr* GetParamMappingMgr() noexcept override { return nullptr; }
+    uint32_t GetMappingEditStates() const noexcept override { return 0; }
+    std::size_t GetLinkedParamIds(uint32_t, std::span<int32_t>) const noexcept override { return 0; }
+    IOutputMidiQueue* GetOutputMidiQueue() noexcept override { return nullptr; }
+    bool GetSmoothTransition() const noexcept override { return false; }
+
+    // ---- controller services ----
+    // Kind 2 (preset loaded) is handled at once; other kinds go to the message listener, at once
+    // on the message thread, else posted there.
+    virtual void PostControllerMessage(int32_t kind, int32_t argument, const ParamValue& value);
+    // Runs a message of the listener (message thread).
+    void HandleControllerMessage(int32_t kind, int32_t first, int32_t second, const ParamValue& value);
+    // Fills the four resource paths from the instrument name (the module's file name).
+    void LoadInstrumentResources(const std::string& name);
+    // Every parameter of the slot tells its listeners (reason 4: only those saved in presets).
+    void RefreshSlotParameters(uint32_t slot, uint32_t reason);
+    virtual void OnInitialized() {}
+    virtual void OnPresetLoadedInSlot(uint32_t) {}
+    // The read host state, applied on the message thread; nothing to apply before the host state
+    // is in place.
+    virtual void ApplyLoadedState() {}
+    // Slot 0's unloading of engines waiting to go (the listener's timer 0).
+    virtual void UnloadPendingSlots() {}
+
+    const std::string& GetParamXML() const { return mParamXML; }
+    const std::string& GetActionsXML() const { return mActionsXML; }
+    const std::string& GetMidiControllersXML() const { return mMidiControllersXML; }
+    const std::string& GetGUIXML() const { return mGUIXML; }
+    const std::string& GetInstrumentName() const { return mInstrumentName; }
+    const std::string& GetHostName() const { return mHostName; }
+    int32_t GetHostFamily() const { return mHostFamily; }
+    bool IsInitialized() const { return mIsInitialized; }
+    const SlotData& GetSlot(uint32_t slot) const { return mSlots.at(slot); }
+    const ReservedIdTables& GetReservedIds() const { return mReservedIds; }
+    int32_t GetPanicParamId() const { return mPanicParamId; }
+    ProcessDataManager* GetProcessDataManager() const { return mProcessDataManager.get(); }
+    PlugInsManager* GetPlugInsManager() const { return mPlugInsManager.get(); }
+    BaseControllerMessageListener* GetMessageListener() const { return mMessageListener.get(); }
+    // Whether the host's run loop drives the message thread for this instance.
+    bool IsDrivenByHostRunLoop() const { return mRunLoopDriver != nullptr; }
+    // The open editor view, or null.
+    ZirovBaseView* GetPlugView() const { return mPlugView; }
+    // The view tells the controller it exists (createView) or is gone.
+    void SetPlugView(ZirovBaseView* view) { mPlugView = view; }
+    // Process-wide: instances constructed and not yet destroyed; instances using the GUI layer.
+    static int32_t GetInstanceCount();
+    static int32_t GetGuiLayerUserCount();
+
+    // Wrapper host names that make a repeated initialize run again.
+    static bool IsWrapperHostName(const std::string& name);
+    bool IsHostedByVst2Wrapper() const { return mHostName == "VST2 Wrapper"; }
+    bool IsHostedByAuWrapper() const { return mHostName == "VST3-AU Wrapper"; }
+    bool IsStandaloneHost() const { return mHostName == "Standalone Velmora"; }
+    virtual bool IsHostedThroughAax() const { return mHostName == "Velmora AAX Mantle"; }
+
+    OBJ_METHODS(BaseController, SingleComponentEffect)
+
+protected:
+    // Process-wide list of the instances using the GUI layer (message thread only).
+    static void StartGuiLayer(BaseController* controller);
+    static void StopGuiLayer(BaseController* controller);
+
+    bool CreateAndAddAllParameters(uint32_t slot);
+    void CreateAndAddAllParamActions(uint32_t slot);
+    bool InitProcessing();
+    bool BindSlotsToEngines(uint32_t slot);
+    void CreateUnitsAndProgramList();
+    void SubscribeReservedParameters(bool subscribe);
+    BaseParameter* FindParameter(uint32_t paramId) const;
+    void MirrorValue(uint32_t paramId, float value);
+    void DestroySlotParameters(uint32_t slot);
+
+private:
+    // The JUCE GUI layer and its message thread, from the first instance to the last: the first
+    // member, so it outlives every JUCE object of the controller.
+    VeziVarozedOra::MessageThread::Ref mMessageThread;
+
+    Steinberg::tresult DoInitialize(Steinberg::FUnknown* context);
+    Steinberg::tresult DoTerminate();
+    // The engine of slot 0 renders the host's block. The narrow seam the slot mixer replaces.
+    void RenderSlotZero(Steinberg::Vst::ProcessData& data);
+    static void Silence(Steinberg::Vst::ProcessData& data);
+
+    std::string mParamXML;
+    std::string mActionsXML;
+    std::string mMidiControllersXML;
+    std::string mGUIXML;
+    int32_t mApplyingState = 0;
+    ZirovBaseView* mPlugView = nullptr;
+    uint32_t mNextListenerSourceId = 10;
+    std::array<SlotData, kSlotCount> mSlots;
+    int64_t mCreationTimeNs = 0;
+    VeziVarozedOra::MidiConfigManager mMidiConfig;
+    std::unique_ptr<BaseControllerMessageListener> mMessageListener;
+    std::unique_ptr<HostRunLoopDriver> mRunLoopDriver;
+    std::string mHostName;
+    int32_t mHostFamily = 0;
+    int32_t mPanicParamId = -1;
+    std::string mInstrumentName;
+    std::unique_ptr<PlugInsManager> mPlugInsManager;
+    std::unique_ptr<ProcessDataManager> mProcessDataManager;
+    bool mBindingSlots = false;
+    bool mIsInitialized = false;
+    bool mIsTerminating = false;
+    bool mProcessingPrepared = false;
+
+    InstrumentParamDescProxy mDescriptors;
+    ReservedIdTables mReservedIds;
+    // Normalised values the audio thread may read: slot 0's host-visible parameters, then its
+    // internal ones.
+    std::unique_ptr<std::atomic<float>[]> mAudioValues;
+    std::size_t mAudioVstCount = 0;
+    std::size_t mAudioValueCount = 0;
+
+    // Audio thread.
+    std::atomic<bool> mProcessCalled{false};
+    std::atomic<bool> mActive{false};
+    Processor::VelmoraProcessData mRecord{};
+    std::array<Processor::VelmoraMIDIPacket, 256> mMidiOut{};
+};
+}

@@ -1,0 +1,474 @@
+// Initialisation and termination of the plug-in object, parameter creation and the engine host's
+// set-up.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/CLog.h"
+#include "basictools/Resources.h"
+#include "basictools/pathutils.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "wrapperlib/src/Controller/HostDetection.h"
+#include "wrapperlib/src/Controller/MessageThreadTimer.h"
+#include "wrapperlib/src/GUI/ZirovBaseView.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InternalParam.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/HostRunLoopDriver.h"
+#include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/actions/ParamActionsReader.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace Velmora::WrapperLib
+{
+using namespace Steinberg;
+
+namespace
+{
+// The instances using the GUI layer; touched on the message thread only (initialize, terminate).
+std::vector<BaseController*>& GuiLayerUsers()
+{
+    static std::vector<BaseController*> users;
+    return users;
+}
+
+std::string Utf8(const Vst::String128 text)
+{
+    std::string out;
+    for (int i = 0; i < 128 && text[i] != 0; ++i)
+    {
+        const auto c = static_cast<uint32_t>(text[i]);
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else if (c < 0x800)
+        {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+}
+
+int32_t BaseController::GetGuiLayerUserCount()
+{
+    VeziVarozedOra::MessageThread::Ref thread;
+    VeziVarozedOra::MessageThread::ScopedAccess access;
+    return static_cast<int32_t>(GuiLayerUsers().size());
+}
+
+void BaseController::StartGuiLayer(BaseController* controller)
+{
+    auto& users = GuiLayerUsers();
+    if (!users.empty())
+    {
+        CLog::GetInstance()->Log("gui", CLog::kError, "JUCE already initialized, ", users.size(), " running.");
+    }
+    else
+    {
+        CLog::GetInstance()->Log("gui", CLog::kNotice, "JUCE INITIALIZE GUI");
+        // The shared look-and-feel comes with the drawing layer; until then JUCE's own stays the
+        // default, and the desktop exists for the editor.
+        juce::Desktop::getInstance();
+    }
+    users.push_back(controller);
+}
+
+void BaseController::StopGuiLayer(BaseController* controller)
+{
+    auto& users = GuiLayerUsers();
+    const auto it = std::find(users.begin(), users.end(), controller);
+    if (it != users.end())
+        users.erase(it);
+    if (users.capacity() > 8 && users.size() < users.capacity() / 2)
+        users.shrink_to_fit();
+    if (!users.empty())
+    {
+        CLog::GetInstance()->Log("gui", CLog::kError, "JUCE shutdowned asked, still ", users.size(), " running.");
+        return;
+    }
+    CLog::GetInstance()->Log("gui", CLog::kNotice, "JUCE SHUTDOWN GUI ", users.size(), " instance");
+    VeziVarozedOra::GuiLayer::ReleaseSharedRegistries();
+}
+
+tresult PLUGIN_API BaseController::initialize(FUnknown* context)
+{
+    try
+    {
+        VeziVarozedOra::MessageThread::ScopedAccess access;
+        return DoInitialize(context);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->LogAssertFailure("internal", e.what(), __FILE__, __LINE__);
+    }
+    catch (...)
+    {
+        CLog::GetInstance()->LogAssertFailure("internal", "false", __FILE__, __LINE__);
+    }
+    return kResultFalse;
+}
+
+tresult BaseController::DoInitialize(FUnknown* context)
+{
+    if (mIsInitialized && !IsWrapperHostName(mHostName))
+        return kResultOk;
+    CLog::GetInstance()->Log("init", CLog::kDebug, "In : ",
+                             CLog::SourcePosition(__FILE__, __LINE__, "Velmora::WrapperLib::BaseController::initialize"));
+    CLog::GetInstance()->Log("description", CLog::kNotice, "VST3 64 bits");
+
+    StartGuiLayer(this);
+    if (mMessageListener)
+        mMessageListener->Detach();
+    mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
+
+    if (hostContext != nullptr)
+        return kResultFalse;
+    if (SingleComponentEffect::initialize(context) != kResultOk)
+        return kResultFalse;
+
+    // A host with a run loop drives the message thread from its UI thread.
+    if (context != nullptr && !mRunLoopDriver)
+    {
+        FUnknownPtr<Linux::IRunLoop> runLoop(context);
+        if (runLoop)
+            mRunLoopDriver = HostRunLoopDriver::Attach(runLoop);
+    }
+
+    const std::string resourcesFolder = mParamXML.empty() ? std::string() : pathutils::GetParentFolder(mParamXML);
+    CLog::GetInstance()->Log("description", CLog::kNotice, "Set Resources Folder to : ", resourcesFolder);
+    if (!resourcesFolder.empty())
+    {
+        Resources::GetInstance()->SetResourcesFolder(resourcesFolder + "/");
+        mSlots[0].mPreferences.SetFilePath(resourcesFolder);
+        // The instrument's data folder keeps what the instrument writes.
+        std::error_code error;
+        const std::filesystem::path tmp = std::filesystem::path(pathutils::GetParentFolder(resourcesFolder)) / "tmp";
+        if (!std::filesystem::exists(tmp, error))
+            std::filesystem::create_directories(tmp, error);
+    }
+
+    mSlots[0].mPreferences.Load();
+
+    if (FUnknownPtr<Vst::IHostApplication> host(context); host)
+    {
+        Vst::String128 name{};
+        if (host->getName(name) == kResultOk)
+            mHostName = Utf8(name);
+    }
+
+    {
+        ContentLoader loader(0, {});
+        if (mParamXML.empty() || loader.Load(mParamXML, mHostName) == ContentLoader::kFailed)
+            return kResultFalse;
+    }
+    mDescriptors.SetInstrumentIndexForSlot(0, 0);
+    mSlots[0].mKind = kOwnInstrumentKind;
+
+    if (!CreateAndAddAllParameters(0))
+        return kResultFalse;
+    CreateUnitsAndProgramList();
+    CreateAndAddAllParamActions(0);
+    if (!InitProcessing())
+        return kResultFalse;
+
+    mBindingSlots = true;
+    BindSlotsToEngines(0);
+    mBindingSlots = false;
+
+    SubscribeReservedParameters(true);
+    mPanicParamId = static_cast<int32_t>(GetSlotParamId(0, "Panic"));
+    if (BaseParameter* second = FindParameter(2))
+        second->AddListener(this);
+
+    // MIDI configurations: the factory ones, then the user's (the later load wins).
+    const std::string resources = Resources::GetInstance()->GetResourcesFolder();
+    for (const std::string& path :
+         {resources + "/plugin.prefmidi.xml", pathutils::GetParentFolder(resources) + "/tmp/plugin.prefmidi.xml"})
+    {
+        if (std::filesystem::exists(path))
+            mMidiConfig.LoadUserMIDIConfigs(path);
+    }
+
+    OnInitialized();
+    mIsInitialized = true;
+    mIsTerminating = false;
+
+    const int32_t slotActive = mReservedIds.Get(ReservedIdTables::kReserved, 2, 0);
+    if (slotActive >= 0)
+    {
+        for (uint32_t n = 1; n <= 2; ++n)
+        {
+            CLog::GetInstance()->Log("audio_engine", CLog::kNotice, "[Controller] set param SlotActive to ",
+                                     mSlots[n - 1].mKind, " on slot ", n);
+            performEdit(ChangeSource::kSystem, static_cast<uint32_t>(slotActive) + n - 1,
+                        ParamValue::FromFloat(mSlots[n - 1].mKind != 0 ? 1.0f : 0.0f));
+        }
+    }
+
+    const int32_t kind = HostDetection::DetectHostKind();
+    mHostFamily = HostDetection::GetHostFamily(kind);
+    // Digital Performer takes no MIDI from instruments.
+    if (kind == 14 && mProcessDataManager)
+        mProcessDataManager->SetSendMidiToHost(false);
+
+    CLog::GetInstance()->Log("init", CLog::kDebug, "Out : ",
+                             CLog::SourcePosition(__FILE__, __LINE__, "Velmora::WrapperLib::BaseController::initialize"));
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseController::terminate()
+{
+    try
+    {
+        VeziVarozedOra::MessageThread::ScopedAccess access;
+        return DoTerminate();
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError, "could not terminate with exception : ", e.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError, "could not terminate");
+    }
+    return kResultFalse;
+}
+
+tresult BaseController::DoTerminate()
+{
+    CLog::GetInstance()->Log("exit", CLog::kDebug, "In : ",
+                             CLog::SourcePosition(__FILE__, __LINE__, "Velmora::WrapperLib::BaseController::terminate"));
+    mIsTerminating = true;
+
+    // The exchange first (its timer stops), then the engines.
+    auto dataManager = std::move(mProcessDataManager);
+    dataManager.reset();
+    auto plugIns = std::move(mPlugInsManager);
+    plugIns.reset();
+    mProcessingPrepared = false;
+
+    SubscribeReservedParameters(false);
+    if (BaseParameter* second = FindParameter(2))
+        second->RemoveListener(this);
+
+    // The editor goes before the parameters it shows.
+    while (mPlugView != nullptr)
+    {
+        ZirovBaseView* view = mPlugView;
+        mPlugView = nullptr;
+        view->ForgetController();
+    }
+
+    const std::string resources = Resources::GetInstance()->GetResourcesFolder();
+    if (mIsInitialized && !resources.empty())
+        mMidiConfig.SaveMIDIConfigs(pathutils::GetParentFolder(resources) + "/tmp/plugin.prefmidi.xml");
+
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+        mSlots[slot].mActions.Clear();
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        DestroySlotParameters(slot);
+        mReservedIds.Clear(slot);
+    }
+    mAudioValues.reset();
+    mAudioValueCount = mAudioVstCount = 0;
+    ClearUnitsAndProgramLists();
+
+    CLog::GetInstance()->Log("exit", CLog::kDebug, "Out : ",
+                             CLog::SourcePosition(__FILE__, __LINE__, "Velmora::WrapperLib::BaseController::terminate"));
+    const tresult result = SingleComponentEffect::terminate();
+    mIsInitialized = false;
+    mRunLoopDriver.reset();
+    StopGuiLayer(this);
+    return result;
+}
+
+void BaseController::ClearUnitsAndProgramLists()
+{
+    for (const auto& list : programLists)
+        if (list)
+            list->removeDependent(this);
+    units.clear();
+    programLists.clear();
+    programIndexMap.clear();
+}
+
+void BaseController::DestroySlotParameters(uint32_t slot)
+{
+    SlotData& data = mSlots[slot];
+    data.mInternalParameters.clear();
+    data.mVstParameters.clear();
+    if (slot == 0)
+        parameters.removeAll();
+}
+
+bool BaseController::CreateAndAddAllParameters(uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return false;
+    DestroySlotParameters(slot);
+    if (mDescriptors.GetInstrumentIndexForSlot(slot) < 0)
+    {
+        mReservedIds.Clear(slot);
+        return true;
+    }
+    InstrumentParamDesc& description = mDescriptors.GetInstrumentParamDesc(slot);
+    SlotData& data = mSlots[slot];
+
+    const auto& internals = description.GetInternalDescriptors();
+    data.mInternalParameters.reserve(internals.size());
+    for (std::size_t i = 0; i < internals.size(); ++i)
+    {
+        const ParameterDescriptor& d = description.GetDescriptor(ParamIds::MakeLocalId(static_cast<uint32_t>(i), true));
+        const float fallback = d.mDefaultValue.IsFloat() ? d.mDefaultValue.GetFloat() : 0.0f;
+        data.mInternalParameters.push_back(std::make_unique<InternalParam>(
+            ParamIds::MakeParamId(slot, static_cast<uint32_t>(i), true), d.mName, d.mHasItems, d.mItemList, d.mUnit,
+            fallback, d.mDefaultValue));
+    }
+
+    const std::size_t vstCount = description.GetVstParamCount();
+    for (std::size_t i = 0; i < vstCount; ++i)
+    {
+        const ParameterDescriptor& d = description.GetDescriptor(static_cast<uint32_t>(i));
+        const float fallback = d.mDefaultValue.IsFloat() ? d.mDefaultValue.GetFloat() : 0.0f;
+        const uint32_t id = ParamIds::MakeParamId(slot, static_cast<uint32_t>(i), false);
+        auto param = std::make_unique<VstParam>(id, d.mHasItems, d.mName, d.mUnit, fallback, d.mHostFlags, d.mItemList,
+                                                d.mHostUnitId, d.mMapping);
+        if (slot == 0)
+            parameters.addParameter(param.release());
+        else
+            data.mVstParameters.push_back(std::move(param));
+    }
+    mReservedIds.Fill(slot, mDescriptors);
+
+    if (slot == 0)
+    {
+        mAudioVstCount = vstCount;
+        mAudioValueCount = vstCount + internals.size();
+        mAudioValues = std::make_unique<std::atomic<float>[]>(mAudioValueCount);
+        for (std::size_t i = 0; i < vstCount; ++i)
+            mAudioValues[i].store(GetParamValue(static_cast<uint32_t>(i)));
+        for (std::size_t i = 0; i < internals.size(); ++i)
+        {
+            const ParamValue* value = data.mInternalParameters[i]->GetValue();
+            mAudioValues[vstCount + i].store(value != nullptr && value->IsFloat() ? value->GetFloat() : 0.0f);
+        }
+    }
+    return true;
+}
+
+void BaseController::CreateAndAddAllParamActions(uint32_t slot)
+{
+    if (slot >= kSlotCount)
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError, "Bad slot id ", slot);
+        return;
+    }
+    mSlots[slot].mActions.Clear();
+    const std::string path = slot == 0 ? mActionsXML : std::string();
+    if (path.empty())
+        return;
+    try
+    {
+        ParamActionsReader reader(slot, this, ParamActionsReader::MakeSlotNameResolver(mDescriptors, slot),
+                                  mSlots[slot].mActions);
+        reader.ReadFile(path);
+    }
+    catch (const std::exception&)
+    {
+        // Logged by the reader; the actions read before the fault stay.
+    }
+}
+
+void BaseController::CreateUnitsAndProgramList()
+{
+    addUnit(new Vst::Unit(STR16("Root"), Vst::kRootUnitId, Vst::kNoParentUnitId, Vst::kNoProgramListId));
+    addUnit(new Vst::Unit(STR16("Program"), 1, Vst::kRootUnitId, 0));
+    auto* list = new Vst::ProgramList(STR16("ProgramList"), 0, 1);
+    addProgramList(list);
+    for (int n = 1; n <= 128; ++n)
+    {
+        const std::string name = "ProgramChange" + std::to_string(n);
+        Vst::String128 text{};
+        for (std::size_t i = 0; i < name.size() && i < 127; ++i)
+            text[i] = static_cast<Vst::TChar>(name[i]);
+        list->addProgram(text);
+    }
+}
+
+void BaseController::SubscribeReservedParameters(bool subscribe)
+{
+    for (uint32_t id : mReservedIds.ExpandedIds(0))
+    {
+        BaseParameter* param = FindParameter(id);
+        if (param == nullptr)
+            continue;
+        if (subscribe)
+            param->AddListener(this);
+        else
+            param->RemoveListener(this);
+    }
+}
+
+bool BaseController::InitProcessing()
+{
+    if (mProcessingPrepared)
+        return true;
+    removeAllBusses();
+    addAudioOutput(STR16("Stereo Out"), Vst::SpeakerArr::kStereo);
+    addEventInput(STR16("Midi In"), 16);
+
+    mPlugInsManager = std::make_unique<PlugInsManager>();
+    mProcessDataManager = std::make_unique<ProcessDataManager>(std::make_unique<MessageThreadTimer>());
+    mProcessDataManager->SetUp(this);
+    mPlugInsManager->SetDescriptions(&mDescriptors);
+    bool result = true;
+    if (!mPlugInsManager->Init(this))
+    {
+        CLog::GetInstance()->Log("init", CLog::kError, "mPlugInsManager->Init(this) failed: ");
+        result = false;
+    }
+    if (const EngineCache* cache = mSlots[0].mActions.mEngineCache.get())
+    {
+        mPlugInsManager->SetEngineCacheLimits(cache->GetLimits(), cache->GetTotalLimit());
+        mPlugInsManager->SetSmoothTransition(cache->GetSmoothTransition());
+    }
+    if (!mPlugInsManager->LoadPlugInsFactories())
+    {
+        CLog::GetInstance()->Log("init", CLog::kError, "mPlugInsManager->LoadPlugInsFactories() failed: ");
+        result = false;
+    }
+    mProcessingPrepared = true;
+    return result;
+}
+
+bool BaseController::BindSlotsToEngines(uint32_t slot)
+{
+    if (!mPlugInsManager || !mProcessDataManager)
+        return false;
+    bool result = true;
+    const uint32_t first = slot == 0 ? 0 : slot;
+    const uint32_t last = slot == 0 ? kSlotCount - 1 : slot;
+    for (uint32_t s = first; s <= last && s < mPlugInsManager->GetSlotCount(); ++s)
+    {
+        if (mSlots[s].mKind == 0)
+            continue;
+        result = mPlugInsManager->InitBindingParamIdForSlot(s, mApplyingState != 0 ? 0 : 1) && result;
+        mProcessDataManager->SetUpSlot(s);
+    }
+    return result;
+}
+}
