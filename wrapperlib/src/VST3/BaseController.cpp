@@ -63,32 +63,43 @@ FUnknown* BaseController::CreateInstance(void*)
     return nullptr;
 }
 
+BaseController::FirstCtorLastDtor::FirstCtorLastDtor()
+{
+    std::lock_guard<std::mutex> lock(gFirstCtorLastDtorMutex);
+    if (gInstanceCount == 0)
+    {
+        std::string folder;
+        if (Resources::GetInstance()->FindFile("log.conf", folder))
+        {
+            try
+            {
+                CLog::GetInstance()->InitLog(folder + "log.conf", "");
+            }
+            catch (const std::exception& e)
+            {
+                // A broken log.conf leaves logging off; the instrument still runs.
+                std::fprintf(stderr, "log.conf not used: %s\n", e.what());
+            }
+        }
+    }
+    ++gInstanceCount;
+}
+
+BaseController::FirstCtorLastDtor::~FirstCtorLastDtor()
+{
+    std::lock_guard<std::mutex> lock(gFirstCtorLastDtorMutex);
+    if (--gInstanceCount <= 0)
+        CLog::ReleaseInstance();
+}
+
 BaseController::BaseController()
     : mCreationTimeNs(std::chrono::duration_cast<std::chrono::nanoseconds>(
                           std::chrono::steady_clock::now().time_since_epoch())
                           .count())
 {
-    VELMORA_LOG("init", CLog::kDebug, "In : ", static_cast<const void*>(this));
-    {
-        std::lock_guard<std::mutex> lock(gFirstCtorLastDtorMutex);
-        if (gInstanceCount == 0)
-        {
-            std::string folder;
-            if (Resources::GetInstance()->FindFile("log.conf", folder))
-            {
-                try
-                {
-                    CLog::GetInstance()->InitLog(folder + "log.conf", "");
-                }
-                catch (const std::exception& e)
-                {
-                    // A broken log.conf leaves logging off; the instrument still runs.
-                    std::fprintf(stderr, "log.conf not used: %s\n", e.what());
-                }
-            }
-        }
-        ++gInstanceCount;
-    }
+    CLog::GetInstance()->Log("init", CLog::kDebug, "In : ",
+                             CLog::SourcePosition(__FILE__, __LINE__, "Velmora::WrapperLib::BaseController::BaseController"),
+                             static_cast<const void*>(this));
     std::string base = ModuleBaseName(Resources::GetDyLibFullPath());
     LoadInstrumentResources(base);
     mRecord = Processor::MakeProcessData();
@@ -96,8 +107,9 @@ BaseController::BaseController()
 
 BaseController::~BaseController()
 {
-    CLog::GetInstance()->Log("exit", CLog::kDebug, "In : ", CLog::SourcePosition(__FILE__, __LINE__, __PRETTY_FUNCTION__),
-                             static_cast<const void*>(this), " FirstCtorLastDtor::Id ", gInstanceCount);
+    CLog::GetInstance()->Log("exit", CLog::kDebug, "In : ",
+                             CLog::SourcePosition(__FILE__, __LINE__, "Velmora::WrapperLib::BaseController::~BaseController"),
+                             static_cast<const void*>(this), " FirstCtorLastDtor::Id ", GetInstanceCount());
     if (mPlugView != nullptr)
         CLog::GetInstance()->LogAssertFailure("internal", "mPlugView == 0", __FILE__, __LINE__,
                                               "PlugView should have been reset in terminate");
@@ -116,9 +128,6 @@ BaseController::~BaseController()
         mMessageListener.reset();
     }
     mRunLoopDriver.reset();
-    std::lock_guard<std::mutex> lock(gFirstCtorLastDtorMutex);
-    if (--gInstanceCount <= 0)
-        CLog::ReleaseInstance();
 }
 
 int32_t BaseController::GetInstanceCount()

@@ -217,6 +217,19 @@ protected:
     void DestroySlotParameters(uint32_t slot);
 
 private:
+    // The process-wide instance count: the first instance reads log.conf, the last destroys the
+    // logger. The first member, so the count covers everything the instance builds and destroys:
+    // the logger never goes while another instance is being made or taken down.
+    class FirstCtorLastDtor
+    {
+    public:
+        FirstCtorLastDtor();
+        ~FirstCtorLastDtor();
+        FirstCtorLastDtor(const FirstCtorLastDtor&) = delete;
+        FirstCtorLastDtor& operator=(const FirstCtorLastDtor&) = delete;
+    };
+    FirstCtorLastDtor mInstanceCount;
+
     // The JUCE GUI layer and its message thread, from the first instance to the last: the first
     // member, so it outlives every JUCE object of the controller.
     VeziVarozedOra::MessageThread::Ref mMessageThread;

@@ -78,10 +78,10 @@ void BaseController::StartGuiLayer(BaseController* controller)
     }
     else
     {
-        CLog::GetInstance()->Log("gui", CLog::kNotice, "JUCE INITIALIZE GUI");
         // The shared look-and-feel comes with the drawing layer; until then JUCE's own stays the
-        // default, and the desktop exists for the editor.
-        juce::Desktop::getInstance();
+        // default. JUCE's desktop (and with it the display connection) is made by the first editor,
+        // so a host that never opens one never talks to the display.
+        CLog::GetInstance()->Log("gui", CLog::kNotice, "JUCE INITIALIZE GUI");
     }
     users.push_back(controller);
 }
