@@ -104,6 +104,7 @@ void Resources::EnsureSearchPaths()
 std::vector<std::string> Resources::GetSearchPaths()
 {
     EnsureSearchPaths();
+    std::lock_guard<std::mutex> lock(mListLock);
     return mSearchPaths;
 }
 
@@ -132,24 +133,33 @@ bool Resources::Find(const std::string& name, std::string& folder, bool warn, bo
         return false;
     }
 
+    // Several plug-in instances share the list: work on a copy taken under its lock.
+    std::string resourcesFolder;
+    std::vector<std::string> searchPaths;
+    {
+        std::lock_guard<std::mutex> lock(mListLock);
+        resourcesFolder = mResourcesFolder;
+        searchPaths = mSearchPaths;
+    }
+
     // A library must not be picked up from wherever the host happens to run.
     const auto usable = [installFoldersOnly](const std::string& candidateFolder) {
         return !installFoldersOnly || IsAbsolute(candidateFolder);
     };
 
-    if (!mResourcesFolder.empty() && usable(mResourcesFolder))
+    if (!resourcesFolder.empty() && usable(resourcesFolder))
     {
-        const std::string candidate = mResourcesFolder + name;
+        const std::string candidate = resourcesFolder + name;
         if (Exists(candidate))
         {
-            folder = mResourcesFolder;
+            folder = resourcesFolder;
             log->Log(kChannel, CLog::kInfo, "[CONF] File found on ", candidate);
             return true;
         }
     }
 
     std::string tried;
-    for (const std::string& entry : mSearchPaths)
+    for (const std::string& entry : searchPaths)
     {
         if (!usable(entry))
             continue;
@@ -170,6 +180,7 @@ bool Resources::Find(const std::string& name, std::string& folder, bool warn, bo
 bool Resources::IsInResourceFolders(const std::string& path)
 {
     EnsureSearchPaths();
+    std::lock_guard<std::mutex> lock(mListLock);
     if (pathutils::IsInsideFolder(path, mResourcesFolder))
         return true;
     for (const std::string& entry : mSearchPaths)
@@ -188,6 +199,7 @@ void Resources::AddNewResourcesPath(const std::string& folder)
     if (folder.empty())
         return;
     const std::string entry = WithTrailingSlash(folder);
+    std::lock_guard<std::mutex> lock(mListLock);
     std::erase(mSearchPaths, entry);
     mSearchPaths.insert(mSearchPaths.begin(), entry);
     mResourcesFolder = entry;
@@ -195,14 +207,21 @@ void Resources::AddNewResourcesPath(const std::string& folder)
 
 void Resources::SetResourcesFolder(const std::string& folder)
 {
-    mResourcesFolder = WithTrailingSlash(folder);
+    const std::string entry = WithTrailingSlash(folder);
+    std::lock_guard<std::mutex> lock(mListLock);
+    mResourcesFolder = entry;
 }
 
 std::string Resources::GetResourcesFolder() const
 {
-    if (mResourcesFolder.empty())
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> lock(mListLock);
+        folder = mResourcesFolder;
+    }
+    if (folder.empty())
         CLog::GetInstance()->Log(kChannel, CLog::kError, "Resources Folder not yet defined");
-    return mResourcesFolder;
+    return folder;
 }
 
 bool Resources::GetDataFolder(const std::string& path, std::string& folder)

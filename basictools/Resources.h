@@ -72,7 +72,7 @@ private:
     std::vector<std::string> mSearchPaths;
     std::string mResourcesFolder;
     std::string mModulePath;
-    std::mutex mListLock;
+    mutable std::mutex mListLock; // the list, once built, and the resources folder
     std::atomic<bool> mListBuilt{false};
 };
 }
