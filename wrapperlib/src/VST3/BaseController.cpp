@@ -12,6 +12,7 @@
 #include "wrapperlib/src/VST3/HostRunLoopDriver.h"
 #include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
 #include <chrono>
@@ -102,7 +103,6 @@ BaseController::BaseController()
                              static_cast<const void*>(this));
     std::string base = ModuleBaseName(Resources::GetDyLibFullPath());
     LoadInstrumentResources(base);
-    mRecord = Processor::MakeProcessData();
 }
 
 BaseController::~BaseController()
@@ -116,6 +116,7 @@ BaseController::~BaseController()
     {
         // Whatever terminate did not take down goes before the logger does.
         VeziVarozedOra::MessageThread::ScopedAccess access;
+        mPlugInsMixer.reset();
         mProcessDataManager.reset();
         mPlugInsManager.reset();
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)

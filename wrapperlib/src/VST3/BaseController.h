@@ -12,6 +12,7 @@
 #include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "wrapperlib/src/VelmoraProcessor/SlotSwitchState.h"
 #include "wrapperlib/src/actions/SlotParamActions.h"
 
 #include <array>
@@ -28,6 +29,7 @@ class BaseParameter;
 class HostRunLoopDriver;
 class InternalParam;
 class PlugInsManager;
+class PlugInsMixer;
 class ProcessDataManager;
 class VstParam;
 class ZirovBaseView;
@@ -236,8 +238,6 @@ private:
 
     Steinberg::tresult DoInitialize(Steinberg::FUnknown* context);
     Steinberg::tresult DoTerminate();
-    // The engine of slot 0 renders the host's block. The narrow seam the slot mixer replaces.
-    void RenderSlotZero(Steinberg::Vst::ProcessData& data);
     static void Silence(Steinberg::Vst::ProcessData& data);
 
     std::string mParamXML;
@@ -258,6 +258,7 @@ private:
     std::string mInstrumentName;
     std::unique_ptr<PlugInsManager> mPlugInsManager;
     std::unique_ptr<ProcessDataManager> mProcessDataManager;
+    std::unique_ptr<PlugInsMixer> mPlugInsMixer;
     bool mBindingSlots = false;
     bool mIsInitialized = false;
     bool mIsTerminating = false;
@@ -274,7 +275,6 @@ private:
     // Audio thread.
     std::atomic<bool> mProcessCalled{false};
     std::atomic<bool> mActive{false};
-    Processor::VelmoraProcessData mRecord{};
-    std::array<Processor::VelmoraMIDIPacket, 256> mMidiOut{};
+    SlotSwitchState mSlotSwitchState{};
 };
 }

@@ -19,6 +19,7 @@
 #include "wrapperlib/src/VST3/HostRunLoopDriver.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/actions/ParamActionsReader.h"
 
@@ -253,7 +254,9 @@ tresult BaseController::DoTerminate()
                              CLog::SourcePosition(__FILE__, __LINE__, "Velmora::WrapperLib::BaseController::terminate"));
     mIsTerminating = true;
 
-    // The exchange first (its timer stops), then the engines.
+    // The mixer first (its worker is joined), then the exchange (its timer stops), then the engines.
+    auto mixer = std::move(mPlugInsMixer);
+    mixer.reset();
     auto dataManager = std::move(mProcessDataManager);
     dataManager.reset();
     auto plugIns = std::move(mPlugInsManager);
@@ -434,6 +437,7 @@ bool BaseController::InitProcessing()
     mPlugInsManager = std::make_unique<PlugInsManager>();
     mProcessDataManager = std::make_unique<ProcessDataManager>(std::make_unique<MessageThreadTimer>());
     mProcessDataManager->SetUp(this);
+    mPlugInsMixer = std::make_unique<PlugInsMixer>(*mPlugInsManager, *mProcessDataManager);
     mPlugInsManager->SetDescriptions(&mDescriptors);
     bool result = true;
     if (!mPlugInsManager->Init(this))

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
 #include <cfenv>
@@ -39,18 +40,11 @@ tresult PLUGIN_API BaseController::setupProcessing(Vst::ProcessSetup& setup)
         VeziVarozedOra::MessageThread::ScopedAccess access;
         if (SingleComponentEffect::setupProcessing(setup) != kResultOk)
             return kResultFalse;
-        if (!mPlugInsManager)
+        if (!mPlugInsMixer)
             return kResultOk;
-        mPlugInsManager->SetSampleRate(static_cast<float>(setup.sampleRate));
-        // A promised block size lets the engine run in place; the host may still send less.
-        mPlugInsManager->SetHostBlockSize(std::nullopt);
-        bool result = true;
-        for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount(); ++slot)
-        {
-            auto& record = mPlugInsManager->GetPluginSlots()[slot];
-            if (record.mHandler)
-                result = mPlugInsManager->SetUpPluginSlot(record) && result;
-        }
+        // No block size is promised: hosts may send less than their maximum.
+        mPlugInsMixer->SetupProcessing(static_cast<float>(setup.sampleRate), std::nullopt);
+        const bool result = true;
         return result ? kResultOk : kResultFalse;
     }
     catch (const std::exception& e)
@@ -67,6 +61,11 @@ tresult PLUGIN_API BaseController::setupProcessing(Vst::ProcessSetup& setup)
 tresult PLUGIN_API BaseController::setActive(TBool state)
 {
     mActive.store(state != 0, std::memory_order_release);
+    if (mPlugInsMixer)
+    {
+        VeziVarozedOra::MessageThread::ScopedAccess access;
+        mPlugInsMixer->SetActive(state != 0);
+    }
     return SingleComponentEffect::setActive(state);
 }
 
@@ -98,6 +97,8 @@ uint32 PLUGIN_API BaseController::getLatencySamples()
 
 void BaseController::Silence(Vst::ProcessData& data)
 {
+    if (data.numSamples <= 0)
+        return;
     for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
     {
         Vst::AudioBusBuffers& buffers = data.outputs[bus];
@@ -115,9 +116,16 @@ tresult PLUGIN_API BaseController::process(Vst::ProcessData& data)
         if (data.symbolicSampleSize != Vst::kSample32)
             return kResultFalse;
         mProcessCalled.store(true, std::memory_order_release);
-        if (data.numSamples <= 0)
+        if (!mPlugInsMixer)
+        {
+            Silence(data);
             return kResultOk;
-        RenderSlotZero(data);
+        }
+        ScopedFlushDenormals flush;
+        if (data.numSamples <= 0)
+            mPlugInsMixer->ProcessParametersOnly(data.inputParameterChanges);
+        else if (!mPlugInsMixer->Process(data, mSlotSwitchState))
+            Silence(data);
         return kResultOk;
     }
     catch (...)
@@ -125,46 +133,6 @@ tresult PLUGIN_API BaseController::process(Vst::ProcessData& data)
         // Nothing on this path throws; a host never sees it if something does.
         return kResultFalse;
     }
-}
-
-void BaseController::RenderSlotZero(Vst::ProcessData& data)
-{
-    if (!mPlugInsManager || !mProcessDataManager || mPlugInsManager->GetSlotCount() == 0 || data.numOutputs < 1 ||
-        data.outputs == nullptr || data.outputs[0].numChannels != 2)
-    {
-        Silence(data);
-        return;
-    }
-    std::atomic<int32_t>& state = mPlugInsManager->GetSlotState(0);
-    int32_t idle = PlugInsManager::kSlotIdle;
-    if (mPlugInsManager->GetSlotWaiting(0).load(std::memory_order_acquire) != 0 ||
-        !state.compare_exchange_strong(idle, PlugInsManager::kSlotRendering, std::memory_order_acq_rel))
-    {
-        // The controller holds the slot: this block stays silent.
-        Silence(data);
-        return;
-    }
-    PlugInsManager::Plugin& plugin = mPlugInsManager->GetPluginSlots()[0];
-    PlugInHandler* handler = plugin.mHandler.get();
-    if (handler == nullptr || !handler->IsInitialized())
-    {
-        state.store(PlugInsManager::kSlotIdle, std::memory_order_release);
-        Silence(data);
-        return;
-    }
-    const ProcessDataManager::SlotEngine engines[1] = {{handler, plugin.mProcessorId, &state}};
-    const ProcessDataManager::EngineList list(engines, 1);
-    uint32_t gate = ProcessDataManager::kGatePass;
-    {
-        ScopedFlushDenormals flush;
-        mRecord.mMidiOut = mMidiOut.data();
-        mProcessDataManager->SetUpVelmoraProcessData(data, mRecord, 0, list, handler, true, gate);
-        if (!handler->Process(&mRecord))
-            Silence(data);
-        mProcessDataManager->TearDownVelmoraProcessData(mRecord, data, 0, list, true);
-    }
-    data.outputs[0].silenceFlags = 0;
-    state.store(PlugInsManager::kSlotIdle, std::memory_order_release);
 }
 
 void BaseController::ServiceEngineSlots()
