@@ -264,8 +264,9 @@ TEST_F(OscTableTest, CosineReadingMatchesTheClosedForm)
     }
 }
 
-// The cosine weights come from a build for any processor and one for AVX2: the same bits.
-TEST_F(OscTableTest, CosineReadingGivesTheSameBitsFromEitherBuildOfItsWeights)
+// The cosine and spline weights come from a build for any processor and one for AVX2: the same
+// bits, for the cosine with and without sharp edges and the spline over every 1st, 2nd and 4th sample.
+TEST_F(OscTableTest, ReadingGivesTheSameBitsFromEitherBuildOfItsWeights)
 {
     SolvaneTest::ScopedSampleRate rate(44100.0f);
     struct Restored
@@ -275,7 +276,7 @@ TEST_F(OscTableTest, CosineReadingGivesTheSameBitsFromEitherBuildOfItsWeights)
     } restored;
     if (!WideKernels::Use(true))
         GTEST_SKIP() << "no AVX2 here";
-    for (float hz : {31.7f, 127.3f, 200.0f})
+    for (float hz : {31.7f, 127.3f, 200.0f, 300.0f, 500.0f, 1000.0f})
     {
         for (int wave : {2, 60})
         {

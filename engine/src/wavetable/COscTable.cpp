@@ -207,13 +207,16 @@ void COscTable::RenderNoise(float* out) noexcept
     }
 }
 
-// Quadratic B-spline weights over every step-th sample; they sum to 1.
-void COscTable::RenderDecimated(float* out, const float* wave, int step) noexcept
+namespace
 {
-    const float scale = 1.0f / static_cast<float>(step);
+// The quadratic B-spline over every step-th sample at a block's positions (in steps). Inlined into
+// a build for any processor and one for AVX2 (eight floats to a register, the reads gathered).
+[[gnu::always_inline]] inline void SplineWeights(float* __restrict out, const float* __restrict positions,
+                                                 const float* __restrict wave, int step) noexcept
+{
     for (int n = 0; n < kBlockFrames; ++n)
     {
-        const float u = Advance() * scale;
+        const float u = positions[n];
         const int i = static_cast<int>(u);
         const float t = u - static_cast<float>(i);
         const int a = i * step;
@@ -226,6 +229,31 @@ void COscTable::RenderDecimated(float* out, const float* wave, int step) noexcep
         const float s = 1.0f - t;
         out[n] = wave[a] * (0.5f * s * s) + wave[b] * (0.5f + t - t * t) + wave[c] * (0.5f * t * t);
     }
+}
+
+void SplineWeightsAnyCpu(float* out, const float* positions, const float* wave, int step) noexcept
+{
+    SplineWeights(out, positions, wave, step);
+}
+
+[[gnu::target("avx2")]] void SplineWeightsWide(float* out, const float* positions, const float* wave, int step) noexcept
+{
+    SplineWeights(out, positions, wave, step);
+}
+}
+
+// Quadratic B-spline weights over every step-th sample; they sum to 1.
+void COscTable::RenderDecimated(float* out, const float* wave, int step) noexcept
+{
+    // Positions first, one after the other; then the weights, which run side by side.
+    const float scale = 1.0f / static_cast<float>(step);
+    alignas(32) float positions[kBlockFrames];
+    for (int n = 0; n < kBlockFrames; ++n)
+        positions[n] = Advance() * scale;
+    if (WideKernels::InUse())
+        SplineWeightsWide(out, positions, wave, step);
+    else
+        SplineWeightsAnyCpu(out, positions, wave, step);
 }
 
 namespace
