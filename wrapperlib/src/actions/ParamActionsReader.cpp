@@ -122,9 +122,10 @@ void ParamActionsReader::ReadIncludedFile(xml_tools::Node* element)
     const std::string path = folder + fileName;
     // Included actions come from the including file's folder or the resource folders, never
     // from wherever an absolute name or ".." would lead.
-    std::string includingFolder = mOpenFiles.empty() ? std::string() : pathutils::GetParentFolder(mOpenFiles.back());
-    if (includingFolder.empty())
-        includingFolder = ".";
+    // Built in one step: assigning "." to a string that may hold a path trips a false overlap
+    // warning of g++ 12 in optimised builds.
+    const std::string parent = mOpenFiles.empty() ? std::string() : pathutils::GetParentFolder(mOpenFiles.back());
+    const std::string includingFolder = parent.empty() ? std::string(".") : parent;
     if (!pathutils::IsInsideFolder(path, includingFolder) && !Resources::GetInstance()->IsInResourceFolders(path))
         VELMORA_THROW("[XML] " + std::string(kIncludeElement) + " names a file outside the resource folders: " + path);
     // A file that includes itself, directly or not, would be read until the stack runs out.
