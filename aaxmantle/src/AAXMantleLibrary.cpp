@@ -1,10 +1,8 @@
-// The shared library the AAX host loads. Its registration entry points join the core's classes
-// here; the classes themselves live in the core so that the tests link them directly.
-#include "aaxmantle/src/vst3/CFakeHostVST3.h"
+// The shared library the AAX host loads: its registration entry point. The classes live in the
+// core so that the tests link them directly.
+#include "platform/aax/AAX_Registration.h"
 
-#include <typeinfo>
-
-namespace
+extern "C" __attribute__((visibility("default"))) AAX_Result AAX_GetEffectDescriptions(AAX_ICollection* collection)
 {
-[[maybe_unused]] const auto* const kKeepFakeHost = &typeid(CFakeHostVST3);
+    return GetEffectDescriptions(collection);
 }

@@ -107,7 +107,7 @@ public:
             mInPtrs[i] = mIn[i].data();
             mOutPtrs[i] = mOut[i].data();
         }
-        mContext.mSampleRate = 48000.0f;
+        mContext.mSampleRate = &mSampleRate;
         mContext.mAudioIn = mInPtrs;
         mContext.mAudioOut = mOutPtrs;
         mContext.mBufferLength = &mFrames;
@@ -152,6 +152,7 @@ public:
     float* mInPtrs[4] = {};
     float* mOutPtrs[4] = {};
     int32_t mFrames = kFrames;
+    float mSampleRate = 48000.0f;
     MidiNode mMidi;
     AAXMantle_AlgorithmContext mContext;
 };

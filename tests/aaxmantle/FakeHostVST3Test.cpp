@@ -197,8 +197,9 @@ TEST_F(FakeHostVST3Test, SavesTheStateInTheChunkLayout)
     std::vector<float> left(64), right(64);
     float* outs[] = {left.data(), right.data()};
     int32_t frames = 64;
+    float sampleRate = 48000.0f;
     AAXMantle_AlgorithmContext context;
-    context.mSampleRate = 48000.0f;
+    context.mSampleRate = &sampleRate;
     context.mAudioOut = outs;
     context.mBufferLength = &frames;
     host->Process(context);
@@ -246,9 +247,10 @@ TEST_F(FakeHostVST3Test, RestoresAChunkAndDropsChangesQueuedBeforeIt)
     std::vector<float> left(32), right(32);
     float* outs[] = {left.data(), right.data()};
     int32_t frames = 32;
+    float sampleRate = 48000.0f;
     StoppedTransport transport;
     AAXMantle_AlgorithmContext context;
-    context.mSampleRate = 48000.0f;
+    context.mSampleRate = &sampleRate;
     context.mAudioOut = outs;
     context.mBufferLength = &frames;
     context.mTransport = &transport;

@@ -82,7 +82,7 @@ protected:
             mInPtrs[i] = mIn[i].data();
         for (int i = 0; i < 2; ++i)
             mOutPtrs[i] = mOut[i].data();
-        mContext.mSampleRate = 96000.0f;
+        mContext.mSampleRate = &mSampleRate;
         mContext.mAudioIn = mInPtrs;
         mContext.mAudioOut = mOutPtrs;
         mContext.mBufferLength = &mFrames;
@@ -104,6 +104,7 @@ protected:
     float* mInPtrs[3] = {};
     float* mOutPtrs[2] = {};
     int32_t mFrames = 64;
+    float mSampleRate = 96000.0f;
     Transport mTransport;
     AAXMantle_AlgorithmContext mContext;
 };

@@ -183,7 +183,7 @@ void CFakeHostVST3::Process(AAXMantle_AlgorithmContext& context)
     ProcessContext& pc = mVst3Loader->GetProcessContext();
     pc = ProcessContext{};
     pc.state = ProcessContext::kTimeSigValid | ProcessContext::kTempoValid | ProcessContext::kProjectTimeMusicValid;
-    pc.sampleRate = static_cast<double>(context.mSampleRate);
+    pc.sampleRate = context.mSampleRate ? static_cast<double>(*context.mSampleRate) : 0.0;
     bool playing = false;
     if (AAX_ITransport* transport = context.mTransport)
     {

@@ -98,6 +98,11 @@ struct DumpRecord
 
     int32_t mActivationCount = 0;
     BusActivation mActivations[32];
+
+    // Called from inside setState, before the state is read (for what a host does meanwhile).
+    void (*mDuringSetState)(void* argument) = nullptr;
+    void* mDuringSetStateArgument = nullptr;
+    int32_t mSetStateCalls = 0;
 };
 
 using DumpRecordFunction = DumpRecord* (*)();

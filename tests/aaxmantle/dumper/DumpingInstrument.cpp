@@ -14,6 +14,11 @@
 
 #include <algorithm>
 
+// Built again under other vendor names, as the plug-in the AAX wrapper hosts.
+#ifndef SOLVANE_TEST_VENDOR
+#define SOLVANE_TEST_VENDOR "Solvane Tests"
+#endif
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using SolvaneTest::DumpRecord;
@@ -284,6 +289,14 @@ public:
         return kResultOk;
     }
 
+    tresult PLUGIN_API setState(IBStream* state) SMTG_OVERRIDE
+    {
+        ++gRecord.mSetStateCalls;
+        if (gRecord.mDuringSetState)
+            gRecord.mDuringSetState(gRecord.mDuringSetStateArgument);
+        return SingleComponentEffect::setState(state);
+    }
+
     OBJ_METHODS(DumpingInstrument, SingleComponentEffect)
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) SMTG_OVERRIDE
     {
@@ -302,7 +315,7 @@ const FUID DumpingInstrument::cid(0x5A1A0101, 0x5A1A0102, 0x5A1A0103, 0x5A1A0104
 
 CPluginFactory* MakeFactory()
 {
-    static const PFactoryInfo info("Solvane Tests", "https://tests.solvane.invalid", "mailto:tests@solvane.invalid",
+    static const PFactoryInfo info(SOLVANE_TEST_VENDOR, "https://tests.solvane.invalid", "mailto:tests@solvane.invalid",
                                    PFactoryInfo::kUnicode);
     auto* factory = new CPluginFactory(info);
     static const PClassInfo2 instrument(DumpingInstrument::cid, PClassInfo::kManyInstances, kVstAudioEffectClass,

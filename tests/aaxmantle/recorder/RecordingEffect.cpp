@@ -13,6 +13,11 @@
 
 #include <cstring>
 
+// Built again under other vendor names, as the plug-in the AAX wrapper hosts.
+#ifndef SOLVANE_TEST_VENDOR
+#define SOLVANE_TEST_VENDOR "Solvane Tests"
+#endif
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
@@ -147,7 +152,7 @@ FUnknown* CreateNothing(void*)
 
 CPluginFactory* MakeFactory()
 {
-    static const PFactoryInfo info("Solvane Tests", "https://tests.solvane.invalid", "mailto:tests@solvane.invalid",
+    static const PFactoryInfo info(SOLVANE_TEST_VENDOR, "https://tests.solvane.invalid", "mailto:tests@solvane.invalid",
                                    PFactoryInfo::kUnicode);
     auto* factory = new CPluginFactory(info);
     static const PClassInfo2 controller(kOtherCid, PClassInfo::kManyInstances, kVstComponentControllerClass,

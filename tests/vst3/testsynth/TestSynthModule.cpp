@@ -5,11 +5,16 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/vsttypes.h"
 
+// Built again under other vendor names by the AAX wrapper suite.
+#ifndef SOLVANE_TEST_VENDOR
+#define SOLVANE_TEST_VENDOR "Solvane Tests"
+#endif
+
 namespace
 {
 Steinberg::CPluginFactory* MakeFactory()
 {
-    static const Steinberg::PFactoryInfo info("Solvane Tests", "https://tests.solvane.invalid",
+    static const Steinberg::PFactoryInfo info(SOLVANE_TEST_VENDOR, "https://tests.solvane.invalid",
                                               "mailto:tests@solvane.invalid", Steinberg::PFactoryInfo::kUnicode);
     auto* factory = new Steinberg::CPluginFactory(info);
     static const Steinberg::PClassInfo2 synth(SolvaneTest::TestSynth::cid, Steinberg::PClassInfo::kManyInstances,
