@@ -2,7 +2,9 @@
 #include "dumper/BlockDump.h"
 
 #include "aaxmantle/src/AAXMantle_Parameters.h"
+#include "aaxmantle/src/IFakeHost.h"
 #include "aaxmantle/src/PluginLocator.h"
+#include "common/AllocationCounter.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
 #include "platform/aax/AAX_Registration.h"
@@ -305,4 +307,74 @@ TEST(AAXWrappedInstrument, BlocksWhileTheStateIsRestoredAreSilentAndNeverReachTh
 
     host.Render(64);
     EXPECT_EQ(record->mBlocks, blocksBefore + 1);
+}
+
+TEST(AAXWrappedInstrument, AHostBlockLongerThanAnnouncedIsRenderedInAnnouncedBlocks)
+{
+    DumperRecord record;
+    ASSERT_TRUE(record);
+    Wrapped wrapped("dumper");
+    ASSERT_TRUE(wrapped.Ready());
+    HostInstance& host = wrapped.Host();
+    // Stamped in the third window of 256 frames, and one past the host block's end.
+    host.mMidiIn.Add(0x90, 60, 100, 520);
+    host.mMidiIn.Add(0x80, 60, 0, 700);
+    const int32_t before = record->mBlocks;
+    host.Render(600);
+    EXPECT_EQ(record->mBlocks, before + 3);
+    EXPECT_EQ(record->mMaxNumSamples, kBlock);
+    const BlockDump& last = record->mLast;
+    EXPECT_EQ(last.mNumSamples, 600 - 2 * kBlock);
+    EXPECT_EQ(last.mOutputs[0].mBuffers[0], host.mOut[0].data() + 2 * kBlock);
+    EXPECT_EQ(last.mOutputs[0].mBuffers[1], host.mOut[1].data() + 2 * kBlock);
+    ASSERT_EQ(last.mEventCount, 2);
+    EXPECT_EQ(last.mEvents[0].mOffset, 520 - 2 * kBlock);
+    EXPECT_EQ(last.mEvents[1].mOffset, 600 - 2 * kBlock - 1);
+}
+
+TEST(AAXWrappedInstrument, AMonoInputStemSetsTheChannelMode)
+{
+    struct Case
+    {
+        AAX_EStemFormat mInput;
+        AAX_EStemFormat mOutput;
+        int32_t mMode;
+    };
+    const Case cases[] = {{AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo, 1},
+                          {AAX_eStemFormat_Mono, AAX_eStemFormat_Stereo, 2},
+                          {AAX_eStemFormat_Mono, AAX_eStemFormat_Mono, 0}};
+    for (const Case& k : cases)
+    {
+        PluginLocator::SetFoldersForTesting({PluginFolder("dumper")});
+        RecordedCollection collection;
+        ASSERT_EQ(GetEffectDescriptions(&collection), AAX_SUCCESS);
+        {
+            HostInstance host(collection, {}, k.mInput, k.mOutput);
+            auto* parameters = static_cast<AAXMantle_Parameters*>(host.mParameters);
+            ASSERT_NE(parameters->GetFakeHost(), nullptr);
+            EXPECT_EQ(parameters->GetFakeHost()->GetChannelMode(), k.mMode) << k.mInput << " " << k.mOutput;
+        }
+        PluginLocator::SetFoldersForTesting({});
+    }
+}
+
+TEST(AAXWrappedInstrument, TheProcessProcedureAllocatesNothingOnceWarm)
+{
+    Wrapped wrapped("synth");
+    ASSERT_TRUE(wrapped.Ready());
+    HostInstance& host = wrapped.Host();
+    auto render = [&](int32_t frames) {
+        host.mMidiIn.Add(0x90, 60, 100, 3);
+        host.mMidiIn.Add(0x80, 60, 0, static_cast<uint32_t>(frames - 1));
+        host.Automate("0", host.Value("0") > 0.5 ? 0.25 : 0.75);
+        AllocationCounter counter;
+        host.Render(frames);
+        return counter.Count();
+    };
+    for (int32_t frames : {kBlock, 600})
+        render(frames);
+    EXPECT_EQ(render(kBlock), 0u);
+    EXPECT_EQ(render(600), 0u);
+    host.Automate("MasterBypassID", 1.0);
+    EXPECT_EQ(render(kBlock), 0u);
 }

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -377,16 +378,20 @@ public:
 
     void* Context() { return mFields.data(); }
 
-    // One block of every instance, in one call of the process procedure.
-    static void RenderAll(const std::vector<HostInstance*>& instances, int32_t frames)
+    // One block of every instance, in one call of the process procedure. Allocates nothing, as a
+    // host's audio thread would not.
+    static void RenderAll(std::initializer_list<HostInstance*> instances, int32_t frames)
     {
-        std::vector<void*> contexts;
+        std::array<void*, 8> contexts{};
+        size_t count = 0;
         for (HostInstance* instance : instances)
         {
+            if (count == contexts.size())
+                break;
             instance->mFrames = frames;
-            contexts.push_back(instance->Context());
+            contexts[count++] = instance->Context();
         }
-        instances.front()->mProc(contexts.data(), contexts.data() + contexts.size());
+        (*instances.begin())->mProc(contexts.data(), contexts.data() + count);
         for (HostInstance* instance : instances)
             instance->mMidiIn.mPackets.clear();
     }

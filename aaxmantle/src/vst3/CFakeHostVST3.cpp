@@ -14,6 +14,7 @@
 #include "public.sdk/source/common/memorystream.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 using namespace Steinberg;
@@ -207,20 +208,58 @@ void CFakeHostVST3::Process(AAXMantle_AlgorithmContext& context)
     }
     const int32_t frames =
         std::clamp(context.mBufferLength ? *context.mBufferLength : 0, 0, static_cast<int32_t>(CVST3Loader::kMaxFrames));
-    if (!mVst3Loader->BeginBlock())
+    if (frames <= CVST3Loader::kMaxBlock)
+        ProcessWindow(context, 0, frames, true, playing);
+    else
     {
-        // The buses are being rebuilt: this block stays silent.
-        SilenceOutputs(context, frames);
-        return;
+        // The plug-in was promised blocks of at most kMaxBlock frames: a longer host block is
+        // rendered as several, each moved on in the song.
+        const int64 startSamples = pc.projectTimeSamples;
+        const double startMusic = pc.projectTimeMusic;
+        for (int32_t first = 0; first < frames; first += CVST3Loader::kMaxBlock)
+        {
+            const int32_t length = std::min(frames - first, static_cast<int32_t>(CVST3Loader::kMaxBlock));
+            pc.projectTimeSamples = startSamples + first;
+            if (pc.sampleRate > 0.0)
+                pc.projectTimeMusic = startMusic + first / pc.sampleRate * pc.tempo / 60.0;
+            ProcessWindow(context, first, length, first + length >= frames, playing);
+        }
     }
-    mHandleMidi.PushInputMidiEvents(context.mMIDIIn, mVst3Loader->GetInputEvents(), mVst3Loader->GetInputChanges(),
-                                    *mVst3Loader, frames);
-    mVst3Loader->BindBuffers(context.mAudioIn, context.mAudioOut, context.mSideChainIndex, frames);
-    mVst3Loader->ProcessBlock(frames, playing);
-    mVst3Loader->EndBlock();
     const int32_t meter = mVst3Loader->GetMeterParameterId();
     if (context.mMeterTap && *context.mMeterTap && mVst3Loader->GetController() && meter >= 0)
         **context.mMeterTap = static_cast<float>(mVst3Loader->GetController()->getParamNormalized(meter));
+}
+
+void CFakeHostVST3::ProcessWindow(AAXMantle_AlgorithmContext& context, int32_t firstFrame, int32_t frames,
+                                  bool lastWindow, bool playing)
+{
+    if (!mVst3Loader->BeginBlock())
+    {
+        // The buses are being rebuilt: this block stays silent.
+        SilenceOutputs(context, firstFrame, frames);
+        return;
+    }
+    mHandleMidi.PushInputMidiEvents(context.mMIDIIn, mVst3Loader->GetInputEvents(), mVst3Loader->GetInputChanges(),
+                                    *mVst3Loader, frames, firstFrame, lastWindow);
+    if (firstFrame == 0)
+        mVst3Loader->BindBuffers(context.mAudioIn, context.mAudioOut, context.mSideChainIndex, frames);
+    else
+    {
+        // The host's channels from the window on. Only the channels of the AAX layout are read,
+        // and no side chain: the host's array has no more.
+        std::array<float*, kHostInputChannels> inputs{};
+        std::array<float*, kHostOutputChannels> outputs{};
+        for (int32_t c = 0; c < kHostInputChannels; ++c)
+            if (context.mAudioIn && context.mAudioIn[c])
+                inputs[static_cast<size_t>(c)] = context.mAudioIn[c] + firstFrame;
+        for (int32_t c = 0; c < kHostOutputChannels; ++c)
+            if (context.mAudioOut && context.mAudioOut[c])
+                outputs[static_cast<size_t>(c)] = context.mAudioOut[c] + firstFrame;
+        mVst3Loader->BindBuffers(context.mAudioIn ? inputs.data() : nullptr, context.mAudioOut ? outputs.data() : nullptr,
+                                 nullptr, frames);
+    }
+    mVst3Loader->ProcessBlock(frames, playing);
+    mVst3Loader->EndBlock();
 }
 
 void CFakeHostVST3::AddInputChangeForProcessing(int32_t index, double value)
@@ -308,14 +347,14 @@ int32_t CFakeHostVST3::TimerWakeup()
     return 0;
 }
 
-void CFakeHostVST3::SilenceOutputs(AAXMantle_AlgorithmContext& context, int32_t frames)
+void CFakeHostVST3::SilenceOutputs(AAXMantle_AlgorithmContext& context, int32_t firstFrame, int32_t frames)
 {
     if (!context.mAudioOut || frames <= 0)
         return;
     const int32_t channels = GetChannelMode() == 0 ? 1 : 2;
     for (int32_t c = 0; c < channels; ++c)
         if (float* out = context.mAudioOut[c])
-            std::fill(out, out + frames, 0.0f);
+            std::fill(out + firstFrame, out + firstFrame + frames, 0.0f);
 }
 
 AAX_Result CFakeHostVST3::GetState(int32_t& ioSize, void* data)

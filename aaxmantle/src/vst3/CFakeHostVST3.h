@@ -49,8 +49,15 @@ public:
     const std::string& GetLoadError() const { return mErrorText; }
     CHandleMidi& GetMidiHandler() { return mHandleMidi; }
 
+    // The channels of the AAX layout: a stereo input stem, the main output and 16 stereo stems.
+    static constexpr int32_t kHostInputChannels = 2;
+    static constexpr int32_t kHostOutputChannels = 34;
+
 private:
-    void SilenceOutputs(AAXMantle_AlgorithmContext& context, int32_t frames);
+    void SilenceOutputs(AAXMantle_AlgorithmContext& context, int32_t firstFrame, int32_t frames);
+    // One plug-in block of at most the announced length, from `firstFrame` of the host block.
+    void ProcessWindow(AAXMantle_AlgorithmContext& context, int32_t firstFrame, int32_t frames, bool lastWindow,
+                       bool playing);
 
     void* mLibrary = nullptr;
     std::string mErrorText;

@@ -39,7 +39,8 @@ void CHandleMidi::AddParameterPoint(IParameterChanges& changes, int32_t id, int3
 }
 
 void CHandleMidi::PushInputMidiEvents(AAX_IMIDINode* midiIn, IEventList* events, IParameterChanges& changes,
-                                      const CVST3Loader& loader, int32_t blockLength)
+                                      const CVST3Loader& loader, int32_t blockLength, int32_t firstFrame,
+                                      bool lastWindow)
 {
     if (!midiIn)
         return;
@@ -54,8 +55,11 @@ void CHandleMidi::PushInputMidiEvents(AAX_IMIDINode* midiIn, IEventList* events,
         const unsigned char d1 = packet.mData[1];
         const unsigned char d2 = packet.mData[2];
         const int16 channel = static_cast<int16>(status & 0x0F);
+        const int32_t stamp = static_cast<int32_t>(std::min<uint32_t>(packet.mTimestamp, 0x7FFFFFFF));
+        if (stamp < firstFrame || (!lastWindow && stamp - firstFrame > lastOffset))
+            continue; // another window's message
         // A timestamp past the block would send the plug-in reading past its buffers.
-        const int32_t offset = std::min(static_cast<int32_t>(std::min<uint32_t>(packet.mTimestamp, 0x7FFFFFFF)), lastOffset);
+        const int32_t offset = std::min(stamp - firstFrame, lastOffset);
 
         Event event{};
         event.busIndex = 0;

@@ -29,10 +29,12 @@ public:
 
     // Audio thread, once per block before the processor runs. The lookups (controller map,
     // program-change parameters) come from the loader; `blockLength` bounds the sample offsets.
+    // A host block cut into several plug-in blocks hands each its window: the messages from
+    // `firstFrame` on, the last window also those stamped past the host block's end.
     // Allocates nothing, takes no lock.
     void PushInputMidiEvents(AAX_IMIDINode* midiIn, Steinberg::Vst::IEventList* events,
                              Steinberg::Vst::IParameterChanges& changes, const CVST3Loader& loader,
-                             int32_t blockLength);
+                             int32_t blockLength, int32_t firstFrame = 0, bool lastWindow = true);
 
     // Main thread: every value waiting, the last per parameter, to the controller in increasing
     // order of parameter id.

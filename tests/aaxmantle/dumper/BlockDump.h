@@ -82,6 +82,7 @@ struct DumpRecord
     int32_t mRelayoutDuringBlockResult = 0;
 
     int32_t mBlocks = 0;
+    int32_t mMaxNumSamples = 0; // the longest block so far
     // Blocks that gave the instrument a null channel pointer on a bus.
     int32_t mNullChannelBlocks = 0;
     BlockDump mLast;

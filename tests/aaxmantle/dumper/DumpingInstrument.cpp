@@ -192,6 +192,7 @@ public:
         auto& r = gRecord;
         auto& d = r.mLast;
         ++r.mBlocks;
+        r.mMaxNumSamples = std::max(r.mMaxNumSamples, data.numSamples);
         if (r.mRelayoutDuringBlock >= 0)
         {
             r.mRelayoutDuringBlockResult = Relayout(r.mRelayoutDuringBlock);
