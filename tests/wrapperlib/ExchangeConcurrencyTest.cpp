@@ -34,6 +34,7 @@ TEST(ExchangeConcurrency, AudioTimerAndEditorRunTogetherWithoutLosingAValue)
     std::atomic<int> refused{0};
     std::atomic<int> blocks{0};
     std::atomic<int> ticks{0};
+    std::atomic<int> pushes{0};
 
     std::thread editor([&] {
         int k = 0;
@@ -46,6 +47,7 @@ TEST(ExchangeConcurrency, AudioTimerAndEditorRunTogetherWithoutLosingAValue)
                 std::this_thread::yield();
             }
             pushed.push_back(value);
+            ++pushes;
             if (k % 8 == 0)
             {
                 const char bytes[8] = {static_cast<char>(k), 1, 2, 3, 4, 5, 6, 7};
@@ -94,7 +96,12 @@ TEST(ExchangeConcurrency, AudioTimerAndEditorRunTogetherWithoutLosingAValue)
         }
     });
 
+    // Three seconds, longer on a loaded machine until every side has done enough rounds to matter.
+    const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(3s);
+    while ((pushes.load() <= 1000 || blocks.load() < 1000 || ticks.load() <= 50) &&
+           std::chrono::steady_clock::now() - start < 30s)
+        std::this_thread::sleep_for(10ms);
     stopEditor = true;
     editor.join();
     // One more block takes whatever the editor queued last.
@@ -121,6 +128,7 @@ TEST(ExchangeConcurrency, AudioTimerAndEditorRunTogetherWithoutLosingAValue)
             ++dataEdits;
     }
     EXPECT_GT(pushed.size(), 1000u);
+    EXPECT_GE(blocks.load(), 1000);
     EXPECT_GT(ticks.load(), 50);
     EXPECT_EQ(received.size(), pushed.size());
     EXPECT_EQ(received, pushed);
