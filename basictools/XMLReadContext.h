@@ -32,6 +32,10 @@ struct XMLReadContext
     // The GUI document's predefined styles: name to element, the fallback of every attribute
     // lookup of an element that names one.
     std::map<std::string, const rapidxml::xml_node<char>*> mPredefinedStyles = {};
+    // Whether widget readers refuse bounds that leave their parent.
+    bool mBoundsCheck = false;
+    // Whether the plug-in runs inside a host the GUI treats as hosting it ("hide-if-hosted").
+    bool mHosted = false;
     // While collecting, readers note here the look attributes a document uses.
     bool mCollectUsedAttributes = false;
     std::set<std::string> mUsedAttributes = {};

@@ -33,6 +33,14 @@ public:
     // Each builder inserts or replaces the entry of its name and returns the table.
     AttributeTable& Add(const std::string& name, AttributeInfo info);
 
+    // A widget's picture for the state of that name, as its path: reading gives the path of
+    // the state's image (empty without one), writing loads the image for the state. The holder
+    // must be a widget (DeclarativeUI::SmartComponent).
+    AttributeTable& AddStateImage(const std::string& name);
+    // A fixed value of the class: every write is ignored and copies never take it. A borrowed
+    // string is kept as a copy of its own.
+    AttributeTable& AddConstant(const std::string& name, const AttributeValue& value);
+
     template <typename T>
     AttributeTable& AddBoolMember(const std::string& name, bool T::*member, bool defaultValue)
     {

@@ -562,7 +562,8 @@ void VDrawable::GetDrawableAttribute(const Node* node, VDrawable& d, XMLReadCont
     if (const Attribute* a = find("text-color-style"))
     {
         d.mTextColourStyle = substituted(a);
-        d.SetSkin(context.mSkinName);
+        // The drawable's own skin step: a widget's SetSkin also switches the picture skin.
+        d.VDrawable::SetSkin(context.mSkinName);
     }
     if (const Attribute* a = find("text-display"))
         d.mTextDisplay = strict(a);

@@ -1,0 +1,275 @@
+#pragma once
+
+#include "vezivarozedora/src/DeclarativeUI/IRegisterSignalSlotListener.h"
+#include "vezivarozedora/src/DeclarativeUI/SignalType.h"
+#include "vezivarozedora/src/DeclarativeUI/Signals.h"
+#include "vezivarozedora/src/DeclarativeUI/Slots.h"
+#include "vezivarozedora/src/graphics/VDrawable.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <climits>
+#include <utility>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Velmora::VeziVarozedOra::DeclarativeUI
+{
+class ISmartComponentListener;
+
+// The base of every widget built from the GUI document: a JUCE component that is also its own
+// drawable (fill, border, text), an attribute holder, and a registry of named signals and
+// slots through which the document wires widgets and actions together by name. It owns its
+// smart children and places them again after a resize by their anchor mode, tells its
+// listeners about mouse, size, position and visibility changes, and cleans the relation up
+// from either side. Message thread only.
+class SmartComponent : public juce::Component, public VDrawable, public Slots, public Signals
+{
+public:
+    // How a parent places a child after a resize.
+    enum AnchorMode : int
+    {
+        kAbsolute = 0,
+        kRelative = 1,
+        kRenderScale = 2,
+        kDisplayScale = 3,
+    };
+    // Debug flag bits.
+    static constexpr uint32_t kGuiDebugMode = 1u;
+
+    explicit SmartComponent(const std::string& name);
+    ~SmartComponent() override;
+
+    // The widget's attributes: the drawable's, then geometry, pictures, colours, mouse and
+    // visibility flags, text fitting.
+    const AttributeTable& RegisterAttributes() const override;
+    // Applies a widget element's attributes: geometry over the layout variables of the read
+    // context ("PW", "PH", the previous sibling's "PXB", "PXE", "PXC", "PYB", "PYE", "PYC",
+    // and "FILL"), pictures, colours, flags, the drawable's own attributes and the extra
+    // drawables of a "graphics" child. The widget is already in its parent's component tree,
+    // not yet among its smart children. Errors are CExceptions; what was applied stays.
+    static void GetSmartComponentAttribute(const Node* node, SmartComponent& widget, XMLReadContext& context);
+
+    // Pictures per visual state ("bg-image", "bg-image-hover", ...): path as found by the
+    // image manager; false when the file is not found (nothing changes).
+    bool LoadStateImage(const std::string& state, const std::string& path, bool warn);
+    void RemoveStateImage(const std::string& state);
+    std::string GetStateImagePath(const std::string& state) const;
+    const std::vector<std::pair<std::string, std::string>>& GetStateImages() const { return mStateImages; }
+
+    // The generic signals and slots, created when first asked for; other names go to the
+    // provider when there is one.
+    bool RegisterSignals(const std::string& name) override;
+    bool RegisterSlots(const std::string& name) override;
+    void SetSignalSlotProvider(IRegisterSignalSlotListener* provider) { mProvider = provider; }
+
+    static void AddListener(SmartComponent* widget, ISmartComponentListener* listener);
+    static void RemoveListener(SmartComponent* widget, ISmartComponentListener* listener);
+    bool HasListener(ISmartComponentListener* listener) const { return mListeners.count(listener) != 0; }
+
+    // Smart children: owned, in insertion order, with their bounds relative to this widget.
+    // AddSmartChild does not add the child to the component tree (the builder does).
+    virtual void AddSmartChild(SmartComponent* child);
+    virtual void RemoveSmartChild(SmartComponent* child);
+    virtual void DeleteAllSmartChildren();
+    void ForgetChild(SmartComponent* child);
+    SmartComponent* DetachChild(const std::string& name);
+    SmartComponent* FindChild(const std::string& name, bool recursive, int depth = 0);
+    SmartComponent* GetChild(int index) const;
+    int GetNumSmartChildren() const { return static_cast<int>(mChildren.size()); }
+    void SetChildRelativeBounds(SmartComponent* child, int x, int y, int w, int h);
+    void UpdateRelativeBoundsInParent();
+    const std::string& GetLastChildName() const { return mLastChildName; }
+    void SetAnchorMode(int mode) { mAnchorMode = mode; }
+    int GetAnchorMode() const { return mAnchorMode; }
+
+    // Build hooks of the UI builder.
+    virtual void UpdateAfterChildrenLoading() {}
+    virtual void InitAfterAllGUILoaded() {}
+    virtual void InitAsynchronouslyAtTheEnd() {}
+
+    // Layout.
+    virtual void ResizeDrawables();
+    virtual void LayoutChildren();
+    virtual void NotifyChildrenRecursively();
+    virtual void SetSize(int w, int h);
+    virtual void SetHeight(int h);
+    virtual void SetWidth(int w);
+    // Without a render context (no OpenGL rendering), both scales are 1.
+    virtual float GetRenderScale() const { return 1.0f; }
+    float GetDisplayScale() const { return 1.0f; }
+    virtual juce::Rectangle<int> GetScaledBounds() const;
+
+    // Skins: the image manager's skin, then the drawables' text colours, down the tree.
+    void SetSkin(const std::string& skin) override;
+    virtual void ReloadImages();
+    virtual void UpdateOnColorChanged() {}
+
+    // Visibility.
+    void setVisible(bool visible) override;
+    virtual void NotifyVisibilityChanged(bool showing);
+    virtual void Open(const std::string& text);
+    virtual void Close(const std::string& text);
+    virtual void OpenOrClose(int v);
+    virtual void CloseOrOpen(int v);
+    virtual void SetAlphaRecursive(float alpha, bool recursive);
+    bool GetWantedVisibility() const { return mWantedVisibility; }
+    void enablementChanged() override;
+
+    // Text, colours, size to text, rotation, shadow.
+    void SetText(const std::string& text) override;
+    void SetTextColour(juce::Colour colour) override;
+    void SetDisabledTextColour(juce::Colour colour);
+    juce::Colour GetEnabledTextColour() const { return mEnabledTextColour; }
+    juce::Colour GetDisabledTextColour() const { return mDisabledTextColour; }
+    void SetFitHeightToText(bool on) { mFitHeightToText = on; }
+    void SetFitWidthToText(bool on) { mFitWidthToText = on; }
+    void FitHeightToText(const std::string& text, int extra);
+    void FitWidthToText();
+    void SetRotation(float degrees);
+    float GetRotation() const { return mRotation; }
+    void SetDropShadow(bool on);
+    bool HasDropShadow() const { return mDropShadow != nullptr; }
+    std::string DescribeBounds(int x, int y) const;
+    virtual juce::Colour& GetHoverColour() { return mHoverColour; }
+    juce::Colour GetForegroundColour() const { return mForegroundColour; }
+    virtual bool IsHovered() const;
+    void SetForcedHover(bool on) { mForcedHover = on; }
+
+    // Geometry and flags the reader sets.
+    const std::array<int, 4>& GetDeclaredBounds() const { return mDeclaredBounds; }
+    const std::array<float, 4>& GetExcludedRegion() const { return mExcludedRegion; }
+    bool GetCheckBounds() const { return mCheckBounds; }
+    virtual bool GetShouldSaveBounds() const { return mShouldSaveBounds; }
+    virtual void SetShouldSaveBounds(bool on) { mShouldSaveBounds = on; }
+    bool IsAlphaHitTestOff() const { return mAlphaHitTestOff; }
+    float GetAlphaHitTestThreshold() const { return mAlphaHitTestThreshold; }
+    bool IsEllipsized() const { return mEllipsize; }
+    bool HasBackgroundImageCorners() const { return mBackgroundImageCorners; }
+    const std::string& GetTooltip() const { return mTooltip; }
+    std::array<int, 3> GetTooltipOffsets() const { return {mTooltipOffsetXLeft, mTooltipOffsetX, mTooltipOffsetY}; }
+    juce::Point<int> GetPopupPosition() const { return mPopupPosition; }
+    juce::Colour GetDisabledOverlayColour() const { return mDisabledOverlayColour; }
+    juce::Colour GetDisabledBackgroundColour() const { return mDisabledBackgroundColour; }
+    juce::Colour GetOpenGLOverlayColour() const { return mOpenGLOverlayColour; }
+    bool HasBackgroundGradient() const { return mBackgroundGradient; }
+    bool HasForegroundGradient() const { return mForegroundGradient; }
+    bool GetFitHeightToText() const { return mFitHeightToText; }
+    bool GetFitWidthToText() const { return mFitWidthToText; }
+
+    // A web page opened on mouse-down (http and https only).
+    virtual void SetUrl(const std::string& url);
+    const std::string& GetUrl() const { return mUrl; }
+    void SetClickOnPress(bool on) { mClickOnPress = on; }
+    void SetDebugFlags(uint32_t flags) { mDebugFlags = flags; }
+
+    // Extra drawables of the widget (lines, pictures, faces), painted over its own.
+    void AddDrawable(std::unique_ptr<IDrawable> drawable);
+    const std::vector<std::unique_ptr<IDrawable>>& GetDrawables() const { return mDrawables; }
+    static std::unique_ptr<IDrawable> CopyDrawable(const IDrawable* drawable);
+
+    // JUCE.
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void moved() override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+
+    // The "gui_event" line of a mouse event, built only when the channel is on.
+    void LogGuiEvent(const char* text, const juce::MouseEvent& e) const;
+
+    // The generic signals, in the order they are destroyed backwards.
+    enum GenericSignal : int
+    {
+        kComponentChanged,
+        kMouseDown,
+        kMouseDownVoid,
+        kMouseUpVoid,
+        kMouseDoubleClickVoid,
+        kMouseHover,
+        kIsVisible,
+        kIsNotVisible,
+        kVisibilityChanged,
+        kSwitchToVisible,
+        kSwitchToNotVisible,
+        kHeightChanged,
+        kWidthChanged,
+        kComponentDraggedY,
+        kTextChanged,
+        kTextChangedVoid,
+        kNewTooltipMessage,
+        kGenericSignalCount,
+    };
+
+protected:
+    void EmitVoid(GenericSignal signal);
+    void EmitInt(GenericSignal signal, int value);
+    void EmitString(GenericSignal signal, const std::string& value);
+    // Calls each listener still attached, in the set's order; a listener may detach itself or
+    // others from inside its call.
+    template <typename Call>
+    void ForEachListener(Call&& call);
+    SmartComponent* FindSmartParent() const;
+
+private:
+    struct SmartChildEntry
+    {
+        std::string name;
+        std::unique_ptr<SmartComponent> component;
+        std::array<double, 4> relative{};
+        std::array<double, 4> reference{};
+    };
+
+    void RegisterGenericSlots(const std::string& name, bool& found);
+
+    std::array<float, 4> mExcludedRegion{};
+    std::array<int, 4> mDeclaredBounds{};
+    juce::Colour mDisabledOverlayColour{0xD4555555u};
+    juce::Colour mDisabledBackgroundColour{kNoColour};
+    juce::Colour mOpenGLOverlayColour{kNoColour};
+    bool mBackgroundGradient = false;
+    bool mForegroundGradient = false;
+    bool mCheckBounds = true;
+    bool mShouldSaveBounds = true;
+    bool mAlphaHitTestOff = false;
+    float mAlphaHitTestThreshold = 0.2509804f;
+    bool mEllipsize = false;
+    bool mBackgroundImageCorners = false;
+    juce::Point<int> mPopupPosition{INT_MAX, INT_MAX};
+    int mTooltipOffsetXLeft = 0;
+    int mTooltipOffsetX = 0;
+    int mTooltipOffsetY = 0;
+    std::string mTooltip;
+    std::vector<std::pair<std::string, std::string>> mStateImages;
+    juce::Colour mForegroundColour{kNoColour};
+    juce::Colour mHoverColour;
+    juce::Colour mDisabledTextColour{kNoColour};
+    juce::Colour mEnabledTextColour{kNoColour};
+    std::string mUrl;
+    float mRotation = 0.0f;
+    bool mForcedHover = false;
+    bool mWantedVisibility = true;
+    std::unique_ptr<juce::DropShadowEffect> mDropShadow;
+    bool mFitHeightToText = false;
+    bool mFitWidthToText = false;
+    std::vector<std::unique_ptr<IDrawable>> mDrawables;
+    bool mClickOnPress = false;
+    std::set<ISmartComponentListener*> mListeners;
+    IRegisterSignalSlotListener* mProvider = nullptr;
+    std::vector<SmartChildEntry> mChildren;
+    int mAnchorMode = kRelative;
+    std::string mLastChildName;
+    std::array<std::unique_ptr<SignalOf<e_void_void>>, kGenericSignalCount> mVoidSignals;
+    std::array<std::unique_ptr<SignalOf<e_void_int>>, kGenericSignalCount> mIntSignals;
+    std::array<std::unique_ptr<SignalOf<e_void_string>>, kGenericSignalCount> mStringSignals;
+    uint32_t mDebugFlags = 0;
+};
+}
