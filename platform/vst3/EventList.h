@@ -9,7 +9,7 @@ namespace Steinberg::Vst
 // The events of one block (IEventList) in storage of a fixed size made up front, so that adding
 // on the audio thread never allocates. A full list refuses further events. Owned by the host;
 // reference counting is inert.
-class EventList : public IEventList
+class EventList final : public IEventList
 {
 public:
     static constexpr int32 kDefaultMaxEvents = 2048;

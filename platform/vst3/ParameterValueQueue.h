@@ -9,7 +9,7 @@ namespace Steinberg::Vst
 // The points of one parameter within one block, kept in sample-offset order, in storage sized
 // once so that adding points on the audio thread never allocates. Owned by its ParameterChanges;
 // reference counting is inert.
-class ParameterValueQueue : public IParamValueQueue
+class ParameterValueQueue final : public IParamValueQueue
 {
 public:
     explicit ParameterValueQueue(int32 maxPoints);
