@@ -56,12 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         std::istringstream in(bytes);
         PresetData::LoadFromStream(record, in);
+        // The loaders normalise inside their own try: a damaged variant index is refused there.
+        record.NormalizeAfterLoad();
     }
     catch (const std::exception&)
     {
         return 0;
     }
-    record.NormalizeAfterLoad();
     const std::string first = Written(record);
     PresetData back;
     try

@@ -1,6 +1,8 @@
 // GCC 12 reports the empty group key that Signals2 builds for an ungrouped connect as maybe
 // uninitialized (a false positive inside boost::optional); it comes only from connect().
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "vezivarozedora/src/DeclarativeUI/SignalConnector.h"
 
