@@ -749,12 +749,7 @@ void PlugInsMixer::SetUpReleasingRow(uint32_t r, ProcessData& host, SlotSwitchSt
     Row& row = mRows[r];
     VelmoraProcessData& record = row.mRecord;
     const uint32_t p = row.mSlot;
-    record.mMidiCount = 0;
-    record.mParamCount = 0;
-    record.mDataCount = 0;
-    record.mOutParamCount = 0;
-    record.mOutDataCount = 0;
-    record.mMidiOutCount = 0;
+    ProcessDataManager::ClearListCounts(record);
     mData.SetUpAudio(host, record, row.mHandler, row.mQueueSet);
     ProcessDataQueues::QueueSet& set = mData.GetQueues().Set(row.mQueueSet);
     record.mMidi = set.mMidiInputList.get();

@@ -104,6 +104,8 @@ public:
                     PlugInHandler* handler, uint32_t slot = 0) noexcept;
     bool SetUpParams(Steinberg::Vst::IParameterChanges* changes, Processor::VelmoraProcessData& record, uint32_t slot,
                      EngineList engines) noexcept;
+    // Empties every list of the record, in and out.
+    static void ClearListCounts(Processor::VelmoraProcessData& record) noexcept;
     bool AddParameterPacketOnAudioEngineQueue(Processor::VelmoraProcessData& record, EngineList engines,
                                               uint32_t paramId, float value, int32_t offset, bool deferred) noexcept;
     void SetUpMidi(Steinberg::Vst::ProcessData& host, Processor::VelmoraProcessData& record, uint32_t slot,
@@ -133,6 +135,10 @@ public:
     uint32_t GetHeldNoteCount(uint32_t set) const noexcept { return mHeldNotes[set]; }
 
 private:
+    static constexpr const char* kWrongThreadMessage =
+        "This function be called from the audio thread, OR the audio thread ID is wrong which means another "
+        "functions has been called from the wrong thread";
+
     float* MirrorEntry(uint32_t paramId) noexcept;
     // Audio thread: the mirror value, -1 when out of range.
     float AudioMirrorValue(uint32_t paramId) const noexcept;

@@ -20,9 +20,6 @@ using namespace Steinberg::Vst;
 
 namespace
 {
-constexpr const char* kWrongThreadMessage =
-    "This function be called from the audio thread, OR the audio thread ID is wrong which means another "
-    "functions has been called from the wrong thread";
 // Reversed links never nest this deep in a sound description; a cycle stops here.
 constexpr int kMaxLinkedMasterDepth = 8;
 }
@@ -33,20 +30,13 @@ bool ProcessDataManager::SetUpVelmoraProcessData(ProcessData& host, VelmoraProce
 {
     if (!IsSetUp())
         VELMORA_LOG("message", CLog::kError, "you need to call setup first");
+    ClearListCounts(record);
     if (slot > 3)
     {
-        VELMORA_LOG("process", CLog::kError, kWrongThreadMessage);
         // Only queue sets 0-3 exist: such a row gets no lists and no values.
-        record.mMidiCount = record.mParamCount = record.mDataCount = 0;
-        record.mOutParamCount = record.mOutDataCount = record.mMidiOutCount = 0;
+        VELMORA_LOG("process", CLog::kError, kWrongThreadMessage);
         return false;
     }
-    record.mMidiCount = 0;
-    record.mParamCount = 0;
-    record.mDataCount = 0;
-    record.mOutParamCount = 0;
-    record.mOutDataCount = 0;
-    record.mMidiOutCount = 0;
     AdoptMirrorTables();
     SetUpAudio(host, record, handler, slot);
     bool result = true;
@@ -148,6 +138,16 @@ void ProcessDataManager::SetUpAudio(ProcessData& host, VelmoraProcessData& recor
 
     record.mFeedbacksNb = handler != nullptr ? handler->GetFeedbackCount() : 0;
     record.mFeedbacks = record.mFeedbacksNb != 0 ? handler->GetFeedbackBuffers() : nullptr;
+}
+
+void ProcessDataManager::ClearListCounts(VelmoraProcessData& record) noexcept
+{
+    record.mMidiCount = 0;
+    record.mParamCount = 0;
+    record.mDataCount = 0;
+    record.mOutParamCount = 0;
+    record.mOutDataCount = 0;
+    record.mMidiOutCount = 0;
 }
 
 bool ProcessDataManager::SetUpParams(IParameterChanges* changes, VelmoraProcessData& record, uint32_t slot,

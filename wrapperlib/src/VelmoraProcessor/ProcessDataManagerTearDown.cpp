@@ -20,9 +20,6 @@ using namespace Steinberg::Vst;
 
 namespace
 {
-constexpr const char* kWrongThreadMessage =
-    "This function be called from the audio thread, OR the audio thread ID is wrong which means another "
-    "functions has been called from the wrong thread";
 // Output data changes taken from one block at most; the rest are dropped with the overflow error.
 constexpr uint32_t kMaxOutputDataPerBlock = 256;
 
