@@ -102,6 +102,7 @@ public:
     // The slot picks the row's own channel pointer arrays.
     void SetUpAudio(Steinberg::Vst::ProcessData& host, Processor::VelmoraProcessData& record,
                     PlugInHandler* handler, uint32_t slot = 0) noexcept;
+    // Adopts new value mirrors first, as the parameters are mirrored into them.
     bool SetUpParams(Steinberg::Vst::IParameterChanges* changes, Processor::VelmoraProcessData& record, uint32_t slot,
                      EngineList engines) noexcept;
     // Empties every list of the record, in and out.
@@ -139,6 +140,9 @@ private:
         "This function be called from the audio thread, OR the audio thread ID is wrong which means another "
         "functions has been called from the wrong thread";
 
+    // SetUpParams without adopting the mirrors, for a caller that has just adopted them.
+    bool GatherParams(Steinberg::Vst::IParameterChanges* changes, Processor::VelmoraProcessData& record, uint32_t slot,
+                      EngineList engines) noexcept;
     float* MirrorEntry(uint32_t paramId) noexcept;
     // Audio thread: the mirror value, -1 when out of range.
     float AudioMirrorValue(uint32_t paramId) const noexcept;

@@ -41,7 +41,7 @@ bool ProcessDataManager::SetUpVelmoraProcessData(ProcessData& host, VelmoraProce
     SetUpAudio(host, record, handler, slot);
     bool result = true;
     if (doParams)
-        result = SetUpParams(host.inputParameterChanges, record, slot, engines);
+        result = GatherParams(host.inputParameterChanges, record, slot, engines);
     SetUpMidi(host, record, slot, midiGate);
     return result;
 }
@@ -153,9 +153,15 @@ void ProcessDataManager::ClearListCounts(VelmoraProcessData& record) noexcept
 bool ProcessDataManager::SetUpParams(IParameterChanges* changes, VelmoraProcessData& record, uint32_t slot,
                                      EngineList engines) noexcept
 {
+    AdoptMirrorTables();
+    return GatherParams(changes, record, slot, engines);
+}
+
+bool ProcessDataManager::GatherParams(IParameterChanges* changes, VelmoraProcessData& record, uint32_t slot,
+                                      EngineList engines) noexcept
+{
     if (slot >= ProcessDataQueues::kSetCount)
         return false;
-    AdoptMirrorTables();
     ProcessDataQueues::QueueSet& set = mQueues->Set(slot);
 
     // A data block is taken only while its way back is sure: every block the engine consumes is
