@@ -71,12 +71,6 @@ constexpr CrossingRoute kCrossingRoutes[] = {
 };
 static_assert(std::size(kCrossingRoutes) == 6);
 
-bool IsNoteOff(const VelmoraMIDIPacket& p)
-{
-    const uint8_t kind = p.mStatus & 0xF0;
-    return kind == 0x80 || (kind == 0x90 && p.mData2 == 0);
-}
-
 // Block helpers: plain loops over whole frames that the compiler turns into four-wide code.
 void ClearChannel(float* __restrict out, int32_t frames) noexcept
 {
@@ -765,7 +759,7 @@ void PlugInsMixer::SetUpReleasingRow(uint32_t r, ProcessData& host, SlotSwitchSt
     for (uint32_t i = 0; i < partner.mRecord.mMidiCount && record.mMidiCount < kMaxMidiPerBlock; ++i)
     {
         const VelmoraMIDIPacket& packet = partner.mRecord.mMidi[i];
-        if (!IsNoteOff(packet))
+        if (!ProcessDataManager::IsNoteOff(packet))
             continue;
         record.mMidi[record.mMidiCount++] = packet;
         if (p != 0)

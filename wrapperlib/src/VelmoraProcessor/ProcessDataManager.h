@@ -111,6 +111,15 @@ public:
                                               uint32_t paramId, float value, int32_t offset, bool deferred) noexcept;
     void SetUpMidi(Steinberg::Vst::ProcessData& host, Processor::VelmoraProcessData& record, uint32_t slot,
                    uint32_t& midiGate) noexcept;
+    // A note-on of velocity 0 ends the note.
+    static bool IsNoteOn(const Processor::VelmoraMIDIPacket& p) noexcept
+    {
+        return (p.mStatus & 0xF0) == 0x90 && p.mData2 > 0;
+    }
+    static bool IsNoteOff(const Processor::VelmoraMIDIPacket& p) noexcept
+    {
+        return (p.mStatus & 0xF0) == 0x80 || ((p.mStatus & 0xF0) == 0x90 && p.mData2 == 0);
+    }
     static bool SteinbergToVelmoraMIDIPacket(const Steinberg::Vst::Event& event,
                                              Processor::VelmoraMIDIPacket& packet) noexcept;
     bool ProcessMidiEventInSlots(uint32_t slot, Processor::VelmoraProcessData& record,

@@ -14,11 +14,6 @@ using namespace Steinberg::Vst;
 
 namespace
 {
-bool IsNoteOn(const VelmoraMIDIPacket& p) { return (p.mStatus & 0xF0) == 0x90 && p.mData2 > 0; }
-bool IsNoteOff(const VelmoraMIDIPacket& p)
-{
-    return (p.mStatus & 0xF0) == 0x80 || ((p.mStatus & 0xF0) == 0x90 && p.mData2 == 0);
-}
 uint8_t Scale127(float v)
 {
     const int value = static_cast<int>(v * 127.0f);

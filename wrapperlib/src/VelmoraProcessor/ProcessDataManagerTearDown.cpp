@@ -22,12 +22,6 @@ namespace
 {
 // Output data changes taken from one block at most; the rest are dropped with the overflow error.
 constexpr uint32_t kMaxOutputDataPerBlock = 256;
-
-bool IsNote(const VelmoraMIDIPacket& p)
-{
-    const uint8_t kind = p.mStatus & 0xF0;
-    return kind == 0x80 || kind == 0x90;
-}
 }
 
 void ProcessDataManager::ResizeSampleBuffers(uint32_t set, std::size_t n, float sampleRate)
@@ -155,12 +149,11 @@ bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, 
         for (uint32_t i = 0; i < record.mMidiOutCount; ++i)
         {
             const VelmoraMIDIPacket& p = record.mMidiOut[i];
-            if (!IsNote(p))
+            if (!IsNoteOn(p) && !IsNoteOff(p))
                 continue;
             Event event{};
             event.sampleOffset = p.mSampleOffset;
-            const bool on = (p.mStatus & 0xF0) == 0x90 && p.mData2 > 0;
-            if (on)
+            if (IsNoteOn(p))
             {
                 event.type = Event::kNoteOnEvent;
                 event.noteOn.channel = static_cast<int16>(p.mStatus & 0x0F);
@@ -197,15 +190,14 @@ void ProcessDataManager::SendKeyboardEcho(VelmoraProcessData& record, uint32_t s
     for (auto& entry : mKeyboardEcho)
         entry = ParameterPacket{-1, 0, 0.0f};
     auto mark = [&](const VelmoraMIDIPacket& p) {
-        if (!IsNote(p))
+        if (!IsNoteOn(p) && !IsNoteOff(p))
             return;
         uint8_t key = p.mData1 & 0x7F;
         // Back to the incoming key that plays this note; a note the engine made up itself keeps
         // its own key.
         if (slot != 0 && mEchoKeys[slot][key] != 255)
             key = mEchoKeys[slot][key];
-        const bool on = (p.mStatus & 0xF0) == 0x90 && p.mData2 > 0;
-        mKeyboardEcho[key] = ParameterPacket{k0 + key, 0, on ? static_cast<float>(p.mData2) / 127.0f : 0.0f};
+        mKeyboardEcho[key] = ParameterPacket{k0 + key, 0, IsNoteOn(p) ? static_cast<float>(p.mData2) / 127.0f : 0.0f};
     };
     if (record.mMidiOut != nullptr)
         for (uint32_t i = 0; i < record.mMidiOutCount; ++i)
