@@ -166,6 +166,21 @@ private:
     void SendKeyboardEcho(Processor::VelmoraProcessData& record, uint32_t slot) noexcept;
     MappingValueArrays MirrorArrays() const noexcept;
 
+    // A part slot's key range, MIDI channel and transposition, read once per block.
+    struct PartKeySettings
+    {
+        bool mRefuses = true; // no instrument, or the mapping is being edited
+        int32_t mLow = 0;
+        int32_t mHigh = 127;
+        int32_t mChannel = 0;
+        int32_t mSemitones = 0;
+        int32_t mOctaves = 0;
+    };
+    PartKeySettings ReadPartKeySettings(uint32_t slot) const noexcept;
+    bool ProcessMidiEventInSlots(uint32_t slot, Processor::VelmoraProcessData& record,
+                                 const Processor::VelmoraMIDIPacket& packet, bool fromController, uint32_t midiGate,
+                                 const PartKeySettings& part) noexcept;
+
     std::atomic<bool> mSetUp{false};
     IProcessDataController* mController = nullptr;
     std::unique_ptr<ProcessDataQueues> mQueues;

@@ -5,6 +5,8 @@
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
+#include <optional>
+
 namespace Velmora::WrapperLib
 {
 using Processor::VelmoraMIDIPacket;
@@ -38,12 +40,20 @@ void ProcessDataManager::SetUpMidi(ProcessData& host, VelmoraProcessData& record
     record.mMidi = set.mMidiInputList.get();
     record.mMidiOut = set.mMidiOutputList.get();
     record.mMidiOutCount = 0;
+    // A part's settings hold for the whole block: read once, at its first event.
+    std::optional<PartKeySettings> part;
+    auto settings = [&]() -> const PartKeySettings& {
+        if (!part)
+            part = ReadPartKeySettings(slot);
+        return *part;
+    };
 
     auto drain = [&](SpscRing<VelmoraMIDIPacket>& queue) {
         VelmoraMIDIPacket packet{};
         while (midiGate != kGateHold && queue.Pop(packet))
         {
-            if (ProcessMidiEventInSlots(slot, record, packet, true, midiGate) && midiGate == kGateHoldFromFirstNote)
+            if (ProcessMidiEventInSlots(slot, record, packet, true, midiGate, settings()) &&
+                midiGate == kGateHoldFromFirstNote)
             {
                 set.mMidiPendingQueue.Push(packet);
                 midiGate = kGateHold;
@@ -94,7 +104,8 @@ void ProcessDataManager::SetUpMidi(ProcessData& host, VelmoraProcessData& record
             set.mMidiPendingQueue.Push(packet);
             continue;
         }
-        if (ProcessMidiEventInSlots(slot, record, packet, false, midiGate) && midiGate == kGateHoldFromFirstNote)
+        if (ProcessMidiEventInSlots(slot, record, packet, false, midiGate, settings()) &&
+            midiGate == kGateHoldFromFirstNote)
         {
             set.mMidiPendingQueue.Push(packet);
             midiGate = kGateHold;
@@ -153,9 +164,36 @@ bool ProcessDataManager::SteinbergToVelmoraMIDIPacket(const Event& event, Velmor
     }
 }
 
+ProcessDataManager::PartKeySettings ProcessDataManager::ReadPartKeySettings(uint32_t slot) const noexcept
+{
+    PartKeySettings part;
+    if ((slot != 1 && slot != 2) || mController == nullptr)
+        return part;
+    if (mController->GetParamDescriptors().GetInstrumentIndexForSlot(slot) < 0 && !mController->GetSmoothTransition())
+    {
+        VELMORA_LOG("parameters", CLog::kDebug, "No instrument on slot ", slot, ", can't process midi events.");
+        return part;
+    }
+    const uint32_t first = slot == 1 ? kSlot1LowNote : kSlot2LowNote;
+    GetReservedParamIndex(part.mLow, first, false);
+    GetReservedParamIndex(part.mHigh, first + 1, false);
+    GetReservedParamIndex(part.mChannel, first + 2, false);
+    GetReservedParamIndex(part.mSemitones, first + 3, true);
+    GetReservedParamIndex(part.mOctaves, first + 4, true);
+    part.mRefuses = (mController->GetMappingEditStates() & 0x1u) != 0;
+    return part;
+}
+
 bool ProcessDataManager::ProcessMidiEventInSlots(uint32_t slot, VelmoraProcessData& record,
                                                  const VelmoraMIDIPacket& packet, bool fromController,
                                                  uint32_t midiGate) noexcept
+{
+    return ProcessMidiEventInSlots(slot, record, packet, fromController, midiGate, ReadPartKeySettings(slot));
+}
+
+bool ProcessDataManager::ProcessMidiEventInSlots(uint32_t slot, VelmoraProcessData& record,
+                                                 const VelmoraMIDIPacket& packet, bool fromController,
+                                                 uint32_t midiGate, const PartKeySettings& part) noexcept
 {
     const bool held = midiGate == kGateHoldFromFirstNote;
     const uint8_t note = packet.mData1 & 0x7F;
@@ -182,36 +220,19 @@ bool ProcessDataManager::ProcessMidiEventInSlots(uint32_t slot, VelmoraProcessDa
         AppendMidi(record, packet);
         return played;
     }
-    if (slot > 2 || mController == nullptr)
+    if (slot > 2 || part.mRefuses)
         return false;
-    if (mController->GetParamDescriptors().GetInstrumentIndexForSlot(slot) < 0 && !mController->GetSmoothTransition())
-    {
-        VELMORA_LOG("parameters", CLog::kDebug, "No instrument on slot ", slot, ", can't process midi events.");
-        return false;
-    }
-    const uint32_t first = slot == 1 ? kSlot1LowNote : kSlot2LowNote;
-    int32_t channelSetting = 0;
-    int32_t low = 0;
-    int32_t high = 127;
-    int32_t semitones = 0;
-    int32_t octaves = 0;
-    GetReservedParamIndex(low, first, false);
-    GetReservedParamIndex(high, first + 1, false);
-    GetReservedParamIndex(channelSetting, first + 2, false);
-    GetReservedParamIndex(semitones, first + 3, true);
-    GetReservedParamIndex(octaves, first + 4, true);
+    const int32_t channelSetting = part.mChannel;
     const int32_t outChannel =
         fromController ? (channelSetting > 0 ? channelSetting - 1 : 0) : (packet.mStatus & 0x0F);
-    if ((mController->GetMappingEditStates() & 0x1u) != 0)
-        return false;
-    if (IsNoteOn(packet) && (note < low || note > high))
+    if (IsNoteOn(packet) && (note < part.mLow || note > part.mHigh))
         return false;
     if (channelSetting != 0 && channelSetting != outChannel + 1)
         return false;
 
     auto& map = mNoteMaps[slot];
     // 8-bit sum: a note pushed below 0 wraps high and is refused with those above 127.
-    int32_t t = static_cast<uint8_t>(octaves * 12 + semitones + note);
+    int32_t t = static_cast<uint8_t>(part.mOctaves * 12 + part.mSemitones + note);
     bool played = false;
     const bool on = IsNoteOn(packet);
     const bool off = IsNoteOff(packet);
