@@ -22,6 +22,16 @@ namespace
 {
 // Output data changes taken from one block at most; the rest are dropped with the overflow error.
 constexpr uint32_t kMaxOutputDataPerBlock = 256;
+
+bool EngineParamToParamId(const InstrumentParamDescProxy& descriptions, uint32_t slot, int32_t engineIndex,
+                          uint32_t& paramId) noexcept
+{
+    if (descriptions.GetParamIdFromEngineIndex(slot, engineIndex, paramId))
+        return true;
+    VELMORA_LOG("parameters", CLog::kError, "Audio Engine parameter not found on processor (ProcessorParamId =",
+                engineIndex, ")");
+    return false;
+}
 }
 
 void ProcessDataManager::ResizeSampleBuffers(uint32_t set, std::size_t n, float sampleRate)
@@ -60,12 +70,8 @@ bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, 
         {
             const DataPacket& change = record.mOutData[i];
             uint32_t paramId = 0;
-            if (!descriptions->GetParamIdFromEngineIndex(slot, change.mId, paramId))
-            {
-                VELMORA_LOG("parameters", CLog::kError, "Audio Engine parameter not found on processor (ProcessorParamId =",
-                            change.mId, ")");
+            if (!EngineParamToParamId(*descriptions, slot, change.mId, paramId))
                 continue;
-            }
             OutputMessage message{static_cast<int32_t>(paramId), 1, change.mSize, nullptr};
             message.mData = set.mMessageOutputQueue.AllocateFromPool(change.mSize);
             if (message.mData == nullptr)
@@ -99,12 +105,8 @@ bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, 
         {
             const ParameterPacket& change = record.mOutParams[i];
             uint32_t paramId = 0;
-            if (!descriptions->GetParamIdFromEngineIndex(slot, change.mId, paramId))
-            {
-                VELMORA_LOG("parameters", CLog::kError, "Audio Engine parameter not found on processor (ProcessorParamId =",
-                            change.mId, ")");
+            if (!EngineParamToParamId(*descriptions, slot, change.mId, paramId))
                 continue;
-            }
             const ParameterDescriptor& descriptor = descriptions->GetDescriptor(paramId);
             const float value = handler != nullptr ? handler->ScaleIProcessorValueToParam(descriptor, change.mValue)
                                                    : change.mValue;
