@@ -1,5 +1,6 @@
 // tools/vst3-host (JUCE's own VST 3 hosting) loads the test instrument bundle: what it lists and
 // what it renders.
+#include "HostToolRun.h"
 #include "Vst3TestHost.h"
 
 #include "common/FileBytes.h"
@@ -7,91 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
-#include <sys/wait.h>
 
 #ifdef SOLVANE_VST3_HOST_TOOL
 namespace
 {
-struct ToolRun
-{
-    int mExit = -1;
-    std::string mOutput;
-};
+using SolvaneTest::ReadWav;
+using SolvaneTest::ToolRun;
+using SolvaneTest::Wav;
 
 ToolRun RunTool(const std::string& arguments)
 {
-    ToolRun run;
-    const std::string command = std::string("'") + SOLVANE_VST3_HOST_TOOL + "' " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> chunk{};
-    size_t n = 0;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-        run.mOutput.append(chunk.data(), n);
-    const int status = ::pclose(pipe);
-    run.mExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-struct Wav
-{
-    int mRate = 0;
-    int mChannels = 0;
-    std::vector<float> mLeft;
-    std::vector<float> mRight;
-};
-
-uint32_t U32(const std::string& b, size_t at)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
-
-// 16-bit PCM stereo as the tool writes it; empty on anything else.
-Wav ReadWav(const std::string& path)
-{
-    Wav wav;
-    const std::string b = SolvaneTest::ReadBytes(path);
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
-        return wav;
-    for (size_t at = 12; at + 8 <= b.size();)
-    {
-        const std::string id = b.substr(at, 4);
-        const uint32_t size = U32(b, at + 4);
-        if (at + 8 + size > b.size())
-            break;
-        if (id == "fmt " && size >= 16)
-        {
-            uint16_t format = 0, channels = 0, bits = 0;
-            std::memcpy(&format, b.data() + at + 8, 2);
-            std::memcpy(&channels, b.data() + at + 10, 2);
-            std::memcpy(&bits, b.data() + at + 22, 2);
-            if (format != 1 || bits != 16)
-                return Wav{};
-            wav.mChannels = channels;
-            wav.mRate = static_cast<int>(U32(b, at + 12));
-        }
-        else if (id == "data" && wav.mChannels == 2)
-        {
-            for (size_t s = 0; s + 4 <= size; s += 4)
-            {
-                int16_t l = 0, r = 0;
-                std::memcpy(&l, b.data() + at + 8 + s, 2);
-                std::memcpy(&r, b.data() + at + 10 + s, 2);
-                wav.mLeft.push_back(l / 32768.0f);
-                wav.mRight.push_back(r / 32768.0f);
-            }
-        }
-        at += 8 + size + (size & 1);
-    }
-    return wav;
+    return SolvaneTest::RunHostTool(SOLVANE_VST3_HOST_TOOL, arguments);
 }
 
 const std::string kBundle = "'" + std::string(SOLVANE_TEST_SYNTH_BUNDLE) + "'";
