@@ -44,8 +44,7 @@ tresult PLUGIN_API BaseController::setupProcessing(Vst::ProcessSetup& setup)
             return kResultOk;
         // No block size is promised: hosts may send less than their maximum.
         mPlugInsMixer->SetupProcessing(static_cast<float>(setup.sampleRate), std::nullopt);
-        const bool result = true;
-        return result ? kResultOk : kResultFalse;
+        return kResultOk;
     }
     catch (const std::exception& e)
     {
