@@ -36,10 +36,10 @@ bool CanOpen(const std::string& path)
     return file.good();
 }
 
-// The file name of a path without its folder, its extension and a leading "lib".
+// The file name of a path without a leading "lib" (the extension stays).
 std::string ModuleBaseName(const std::string& path)
 {
-    std::string name = path.substr(path.find_last_of('/') + 1);
+    std::string name = pathutils::GetFileName(path);
     if (name.rfind("lib", 0) == 0)
         name = name.substr(3);
     return name;
@@ -145,8 +145,7 @@ bool BaseController::IsWrapperHostName(const std::string& name)
 
 void BaseController::LoadInstrumentResources(const std::string& name)
 {
-    const std::size_t dot = name.find_last_of('.');
-    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string base = pathutils::RemoveFileExtension(name);
     Resources* resources = Resources::GetInstance();
     std::string folder;
 
