@@ -212,15 +212,15 @@ void BaseWrapper::setupBuses()
     SetupBusesOfDirection(kInput);
     SetupBusesOfDirection(kOutput);
 
-    mHasEventInputBuses = mComponent->getBusCount(kEvent, kInput) > 0;
-    mHasEventOutputBuses = mComponent->getBusCount(kEvent, kOutput) > 0;
-    if (mHasEventInputBuses && !mInputEvents)
+    const bool eventInputs = mComponent->getBusCount(kEvent, kInput) > 0;
+    const bool eventOutputs = mComponent->getBusCount(kEvent, kOutput) > 0;
+    if (eventInputs && !mInputEvents)
         mInputEvents = std::make_unique<EventList>(kMaxEvents);
-    else if (!mHasEventInputBuses)
+    else if (!eventInputs)
         mInputEvents.reset();
-    if (mHasEventOutputBuses && !mOutputEvents)
+    if (eventOutputs && !mOutputEvents)
         mOutputEvents = std::make_unique<EventList>(kMaxEvents);
-    else if (!mHasEventOutputBuses)
+    else if (!eventOutputs)
         mOutputEvents.reset();
     mProcessData.inputEvents = mInputEvents.get();
     mProcessData.outputEvents = mOutputEvents.get();

@@ -113,8 +113,9 @@ public:
     Steinberg::int32 getNumPrograms() const { return mNumPrograms; }
     Steinberg::int32 getNumInputs() const { return mNumInputs; }
     Steinberg::int32 getNumOutputs() const { return mNumOutputs; }
-    bool hasEventInputBuses() const { return mHasEventInputBuses; }
-    bool hasEventOutputBuses() const { return mHasEventOutputBuses; }
+    // An event list exists exactly while the component has event buses of that direction.
+    bool hasEventInputBuses() const { return mInputEvents != nullptr; }
+    bool hasEventOutputBuses() const { return mOutputEvents != nullptr; }
     Steinberg::int32 getMidiCtrlerAssignment(int bus, int channel, int controller) const;
     Steinberg::Vst::HostProcessData& getProcessData() { return mProcessData; }
     Steinberg::Vst::ProcessContext& getProcessContext() { return mProcessContext; }
@@ -180,8 +181,6 @@ protected:
     bool mComponentInitialized = false;
     bool mProcessing = false;
     bool mActive = false;
-    bool mHasEventInputBuses = false;
-    bool mHasEventOutputBuses = false;
 
     double mSampleRate = 44100.0;
     Steinberg::int32 mBlockSize = 256;
