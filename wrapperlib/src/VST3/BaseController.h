@@ -262,7 +262,6 @@ private:
     bool mBindingSlots = false;
     bool mIsInitialized = false;
     bool mIsTerminating = false;
-    bool mProcessingPrepared = false;
 
     InstrumentParamDescProxy mDescriptors;
     ReservedIdTables mReservedIds;

@@ -261,7 +261,6 @@ tresult BaseController::DoTerminate()
     dataManager.reset();
     auto plugIns = std::move(mPlugInsManager);
     plugIns.reset();
-    mProcessingPrepared = false;
 
     SubscribeReservedParameters(false);
     if (BaseParameter* second = FindParameter(2))
@@ -428,7 +427,8 @@ void BaseController::SubscribeReservedParameters(bool subscribe)
 
 bool BaseController::InitProcessing()
 {
-    if (mProcessingPrepared)
+    // Prepared once per initialisation: terminate takes the engine host down again.
+    if (mPlugInsManager)
         return true;
     removeAllBusses();
     addAudioOutput(STR16("Stereo Out"), Vst::SpeakerArr::kStereo);
@@ -455,7 +455,6 @@ bool BaseController::InitProcessing()
         CLog::GetInstance()->Log("init", CLog::kError, "mPlugInsManager->LoadPlugInsFactories() failed: ");
         result = false;
     }
-    mProcessingPrepared = true;
     return result;
 }
 
