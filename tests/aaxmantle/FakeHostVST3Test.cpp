@@ -270,6 +270,26 @@ TEST_F(FakeHostVST3Test, RestoresAChunkAndDropsChangesQueuedBeforeIt)
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), later.begin() + 4));
 }
 
+TEST_F(FakeHostVST3Test, AHostBlockCutIntoSeveralReportsTheLatencyOnce)
+{
+    auto host = Started();
+    ASSERT_NE(host->GetLoader(), nullptr);
+    std::vector<float> left(600), right(600);
+    // The host's array has every channel of the layout; only the main pair is used here.
+    float* outs[CFakeHostVST3::kHostOutputChannels] = {left.data(), right.data()};
+    int32_t frames = 600; // three plug-in blocks
+    float sampleRate = 48000.0f;
+    AAXMantle_AlgorithmContext context;
+    context.mSampleRate = &sampleRate;
+    context.mAudioOut = outs;
+    context.mBufferLength = &frames;
+    host->Process(context);
+    EXPECT_EQ(mOwner.mLatency, 0);
+    EXPECT_EQ(mOwner.mLatencyReports, 1);
+    host->Process(context);
+    EXPECT_EQ(mOwner.mLatencyReports, 2);
+}
+
 TEST_F(FakeHostVST3Test, RefusesMalformedChunksAndKeepsTheState)
 {
     auto host = Started();

@@ -242,7 +242,10 @@ void CFakeHostVST3::ProcessWindow(AAXMantle_AlgorithmContext& context, int32_t f
     mHandleMidi.PushInputMidiEvents(context.mMIDIIn, mVst3Loader->GetInputEvents(), mVst3Loader->GetInputChanges(),
                                     *mVst3Loader, frames, firstFrame, lastWindow);
     if (firstFrame == 0)
+    {
         mVst3Loader->BindBuffers(context.mAudioIn, context.mAudioOut, context.mSideChainIndex, frames);
+        mVst3Loader->ReportLatency();
+    }
     else
     {
         // The host's channels from the window on. Only the channels of the AAX layout are read,

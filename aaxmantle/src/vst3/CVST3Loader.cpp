@@ -362,7 +362,11 @@ void CVST3Loader::BindBuffers(float* const* inputs, float* const* outputs, const
         if (main)
             next += wanted;
     }
-    if (mOwner)
+}
+
+void CVST3Loader::ReportLatency()
+{
+    if (mOwner && mProcessor)
         mOwner->SetSignalLatency(static_cast<int>(mProcessor->getLatencySamples()));
 }
 
@@ -502,8 +506,7 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
     }
     if (flags & kLatencyChanged)
     {
-        if (mOwner && mProcessor)
-            mOwner->SetSignalLatency(static_cast<int>(mProcessor->getLatencySamples()));
+        ReportLatency();
         result = kResultOk;
     }
     if (flags & kMidiCCAssignmentChanged)

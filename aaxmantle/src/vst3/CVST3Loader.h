@@ -55,6 +55,8 @@ public:
     // rebuilding the buses; it drops the changes queued before a state was restored.
     bool BeginBlock();
     void BindBuffers(float* const* inputs, float* const* outputs, const int32_t* sideChainIndex, int32_t frames);
+    // The processor's latency to the owner; once per host block, however many blocks it is cut into.
+    void ReportLatency();
     void ProcessBlock(int32_t frames, bool playing);
     void EndBlock();
     // Main thread: hands the processor's output changes to the controller.
