@@ -5,12 +5,11 @@
 #include "aaxmantle/src/PluginLocator.h"
 #include "aaxmantle/src/vst3/CFakeHostVST3.h"
 #include "aaxmantle/src/vst3/CVST3Loader.h"
+#include "MidiNode.h"
+#include "PluginExport.h"
 #include "dumper/BlockDump.h"
-#include "platform/aax/AAX_IMIDINode.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <functional>
 #include <memory>
@@ -41,34 +40,6 @@ public:
     std::vector<std::string> mCalls;
 };
 
-// The block's MIDI as an AAX MIDI node delivers it.
-class MidiNode : public AAX_IMIDINode
-{
-public:
-    AAX_CMidiStream* GetNodeBuffer() override
-    {
-        mStream.mBufferSize = static_cast<uint32_t>(mPackets.size());
-        mStream.mBuffer = mPackets.data();
-        return &mStream;
-    }
-    void Add(unsigned char status, unsigned char d1, unsigned char d2, uint32_t timestamp = 0, bool immediate = false)
-    {
-        AAX_CMidiPacket packet;
-        packet.mTimestamp = timestamp;
-        packet.mLength = 3;
-        packet.mData[0] = status;
-        packet.mData[1] = d1;
-        packet.mData[2] = d2;
-        packet.mIsImmediate = immediate;
-        mPackets.push_back(packet);
-    }
-
-    std::vector<AAX_CMidiPacket> mPackets;
-
-private:
-    AAX_CMidiStream mStream;
-};
-
 // The dumping instrument hosted through the wrapper. The record is reset and `configure` may set
 // it up before the host initialises the instrument.
 class DumpingHost
@@ -81,16 +52,11 @@ public:
         PluginLocator::SetFoldersForTesting({SOLVANE_RECORDER_FOLDER});
         mPath = PluginLocator::FindPluginFile("DumpingInstrument");
         mHost = std::make_unique<CFakeHostVST3>(&mOwner, mPath);
-        void* handle = dlopen(mPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-        if (handle)
-        {
-            if (auto record = reinterpret_cast<DumpRecordFunction>(dlsym(handle, "BlockDumpRecord")))
-                mRecord = record();
-            mRelayout = reinterpret_cast<DumpRelayoutFunction>(dlsym(handle, "BlockDumpRelayout"));
-            mEdit = reinterpret_cast<DumpEditFunction>(dlsym(handle, "BlockDumpEdit"));
-            mRestart = reinterpret_cast<DumpRestartFunction>(dlsym(handle, "BlockDumpRestart"));
-            dlclose(handle);
-        }
+        if (auto record = FindPluginExport<DumpRecordFunction>(mPath, "BlockDumpRecord"))
+            mRecord = record();
+        mRelayout = FindPluginExport<DumpRelayoutFunction>(mPath, "BlockDumpRelayout");
+        mEdit = FindPluginExport<DumpEditFunction>(mPath, "BlockDumpEdit");
+        mRestart = FindPluginExport<DumpRestartFunction>(mPath, "BlockDumpRestart");
         if (!mRecord)
             return;
         *mRecord = DumpRecord{};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MidiNode.h"
+
 #include "aaxmantle/src/AAXMantle_AlgorithmContext.h"
 #include "platform/aax/AAX_CEffectParameters.h"
 #include "platform/aax/AAX_IAutomationDelegate.h"
@@ -9,7 +11,6 @@
 #include "platform/aax/AAX_IEffectDescriptor.h"
 #include "platform/aax/AAX_IEffectGUI.h"
 #include "platform/aax/AAX_IEffectParameters.h"
-#include "platform/aax/AAX_IMIDINode.h"
 #include "platform/aax/AAX_IPropertyMap.h"
 #include "platform/aax/AAX_ITransport.h"
 #include "platform/aax/AAX_IViewContainer.h"
@@ -215,32 +216,6 @@ public:
     std::string mManufacturer;
     std::vector<std::string> mPackageNames;
     uint32_t mVersion = 0;
-};
-
-// MIDI of one block, as a node delivers it.
-class HostMidiNode : public AAX_IMIDINode
-{
-public:
-    AAX_CMidiStream* GetNodeBuffer() override
-    {
-        mStream.mBufferSize = static_cast<uint32_t>(mPackets.size());
-        mStream.mBuffer = mPackets.data();
-        return &mStream;
-    }
-    void Add(unsigned char status, unsigned char d1, unsigned char d2, uint32_t timestamp = 0)
-    {
-        AAX_CMidiPacket packet;
-        packet.mTimestamp = timestamp;
-        packet.mLength = 3;
-        packet.mData[0] = status;
-        packet.mData[1] = d1;
-        packet.mData[2] = d2;
-        mPackets.push_back(packet);
-    }
-    std::vector<AAX_CMidiPacket> mPackets;
-
-private:
-    AAX_CMidiStream mStream;
 };
 
 class HostTransport : public AAX_ITransport
@@ -513,8 +488,8 @@ public:
     float mSampleRate = 48000.0f;
     int32_t mLatency = -1;
     int32_t mPackets = 0;
-    HostMidiNode mMidiIn;
-    HostMidiNode mMidiOut;
+    MidiNode mMidiIn;
+    MidiNode mMidiOut;
     HostTransport mTransport;
     HostViewContainer mContainer;
     std::vector<std::string> mRequests;

@@ -1,3 +1,5 @@
+#include "PluginExport.h"
+
 #include "aaxmantle/src/AAXMantle_AlgorithmContext.h"
 #include "aaxmantle/src/IFakeHostOwner.h"
 #include "aaxmantle/src/PluginLocator.h"
@@ -11,8 +13,6 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <map>
 #include <memory>
@@ -65,10 +65,7 @@ protected:
         mPath = PluginLocator::FindPluginFile("RecordingEffect");
         ASSERT_FALSE(mPath.empty());
         mHost = std::make_unique<CFakeHostVST3>(&mOwner, mPath);
-        void* handle = dlopen(mPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-        ASSERT_NE(handle, nullptr);
-        auto function = reinterpret_cast<SolvaneTest::RecordFunction>(dlsym(handle, "RecordingEffectRecord"));
-        dlclose(handle);
+        auto function = SolvaneTest::FindPluginExport<SolvaneTest::RecordFunction>(mPath, "RecordingEffectRecord");
         ASSERT_NE(function, nullptr);
         mRecord = function();
         *mRecord = EffectRecord{};
