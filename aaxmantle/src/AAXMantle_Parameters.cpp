@@ -21,19 +21,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace
 {
 std::atomic<int32_t> gLiveInstances{0};
-
-std::string Decimal(int32_t index)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", index);
-    return text;
-}
 
 // The plug-in parameter an identifier names: its whole text a decimal number, or -1.
 int32_t IndexOf(AAX_CParamID identifier)
@@ -215,7 +207,7 @@ AAX_Result AAXMantle_Parameters::Initialize(AAX_IController* controller)
 void AAXMantle_Parameters::AddPluginParameter(int32_t index, const std::string& name, float value, bool automatable,
                                               bool withSteps)
 {
-    const std::string identifier = Decimal(index);
+    const std::string identifier = std::to_string(index);
     auto* parameter = new AAX_CParameter<float>(identifier.c_str(), name, value,
                                                 AAX_CLinearTaperDelegate<float, 0>(0.0f, 1.0f),
                                                 AAX_CNumberDisplayDelegate<float, 2, 0>(), automatable);
@@ -246,7 +238,7 @@ AAX_Result AAXMantle_Parameters::EffectInit()
             continue;
         AddPluginParameter(i, name, value, automatable, true);
         VELMORA_LOG("parameters", CLog::kDebug, "AAXMantle_Parameters::EffectInit", " Add Parameter id:", i,
-                    " name:", name, " value:", value, " uid=", Decimal(i));
+                    " name:", name, " value:", value, " uid=", std::to_string(i));
     }
     mFakeHost->Setup();
     return AAX_SUCCESS;
@@ -322,7 +314,7 @@ void AAXMantle_Parameters::RefreshParameters()
         float value = 0.0f;
         bool automatable = false;
         const bool exposed = mFakeHost->GetParameterInfo(i, name, value, automatable);
-        const std::string identifier = Decimal(i);
+        const std::string identifier = std::to_string(i);
         const AAX_IParameter* existing = mParameterManager.GetParameterByID(identifier.c_str());
         if (!existing)
             continue;

@@ -10,7 +10,6 @@
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 #include <thread>
 
@@ -19,13 +18,6 @@ using namespace Steinberg::Vst;
 
 namespace
 {
-std::string Decimal(int32_t id)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", id);
-    return text;
-}
-
 template <typename T>
 void ReleaseAndForget(T*& object)
 {
@@ -149,7 +141,7 @@ void CVST3Loader::DescribeParameters()
         else if (info.flags & ParameterInfo::kIsBypass)
         {
             mBypassId = static_cast<int32_t>(info.id);
-            mBypassText = Decimal(mBypassId);
+            mBypassText = std::to_string(mBypassId);
         }
     }
     if (!mUnitInfo)
@@ -448,7 +440,7 @@ tresult PLUGIN_API CVST3Loader::beginEdit(ParamID id)
 {
     if (mOwner)
     {
-        mOwner->TouchParameter(Decimal(static_cast<int32_t>(id)));
+        mOwner->TouchParameter(std::to_string(static_cast<int32_t>(id)));
         mOwner->SetForwardChanges(false);
     }
     return kResultOk;
@@ -457,7 +449,7 @@ tresult PLUGIN_API CVST3Loader::beginEdit(ParamID id)
 tresult PLUGIN_API CVST3Loader::performEdit(ParamID id, ParamValue value)
 {
     if (mOwner)
-        mOwner->SetParameterNormalizedValue(Decimal(static_cast<int32_t>(id)), value);
+        mOwner->SetParameterNormalizedValue(std::to_string(static_cast<int32_t>(id)), value);
     mToProcessor.addChange(id, value, 0);
     return kResultOk;
 }
@@ -466,7 +458,7 @@ tresult PLUGIN_API CVST3Loader::endEdit(ParamID id)
 {
     if (mOwner)
     {
-        mOwner->ReleaseParameter(Decimal(static_cast<int32_t>(id)));
+        mOwner->ReleaseParameter(std::to_string(static_cast<int32_t>(id)));
         mOwner->SetForwardChanges(true);
     }
     return kResultOk;
@@ -494,7 +486,7 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
                 float value = 0.0f;
                 bool automatable = false;
                 mFakeHost->GetParameterInfo(i, name, value, automatable);
-                mOwner->SetParameterNormalizedValue(Decimal(i), value);
+                mOwner->SetParameterNormalizedValue(std::to_string(i), value);
             }
         result = kResultOk;
     }
