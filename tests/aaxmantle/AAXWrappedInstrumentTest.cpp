@@ -242,42 +242,48 @@ TEST(AAXWrappedInstrument, OnlyThePluginOfTheMakerIsHosted)
     }
 }
 
-TEST(AAXWrappedInstrument, MidiReachesTheBlockAndMappedValuesReachTheControllerOnTheTimer)
+// The dumping module wrapped, its record reset before the wrapper loads the module.
+class AAXWrappedDumper : public ::testing::Test
 {
-    DumperRecord record;
-    ASSERT_TRUE(record);
-    Wrapped wrapped("dumper");
-    ASSERT_TRUE(wrapped.Ready());
-    HostInstance& host = wrapped.Host();
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mRecord);
+        ASSERT_TRUE(mWrapped.Ready());
+    }
+
+    DumperRecord mRecord;
+    Wrapped mWrapped{"dumper"};
+};
+
+TEST_F(AAXWrappedDumper, MidiReachesTheBlockAndMappedValuesReachTheControllerOnTheTimer)
+{
+    HostInstance& host = mWrapped.Host();
 
     host.mMidiIn.Add(0x90, 60, 100, 5);
     host.mMidiIn.Add(0xB0, 1, 127, 9); // the mod wheel, mapped to parameter 1
     host.Render(64);
-    const BlockDump& block = record->mLast;
+    const BlockDump& block = mRecord->mLast;
     EXPECT_EQ(block.mNumSamples, 64);
     ASSERT_GE(block.mEventCount, 1);
     EXPECT_EQ(block.mEvents[0].mType, Steinberg::Vst::Event::kNoteOnEvent);
     EXPECT_EQ(block.mEvents[0].mPitch, 60);
     EXPECT_EQ(block.mEvents[0].mOffset, 5);
 
-    const int32_t setsBefore = record->mControllerSetCount;
+    const int32_t setsBefore = mRecord->mControllerSetCount;
     // The parameters object's periodic call hands MIDI-driven values to the controller.
     EXPECT_EQ(host.mParameters->TimerWakeup(), AAX_SUCCESS);
     bool modWheel = false;
-    for (int32_t i = setsBefore; i < std::min(record->mControllerSetCount, 64); ++i)
-        modWheel |= record->mControllerSetIds[i] == 1 && record->mControllerSetValues[i] == 1.0;
+    for (int32_t i = setsBefore; i < std::min(mRecord->mControllerSetCount, 64); ++i)
+        modWheel |= mRecord->mControllerSetIds[i] == 1 && mRecord->mControllerSetValues[i] == 1.0;
     EXPECT_TRUE(modWheel);
 }
 
-TEST(AAXWrappedInstrument, BlocksWhileTheStateIsRestoredAreSilentAndNeverReachThePlugin)
+TEST_F(AAXWrappedDumper, BlocksWhileTheStateIsRestoredAreSilentAndNeverReachThePlugin)
 {
-    DumperRecord record;
-    ASSERT_TRUE(record);
-    Wrapped wrapped("dumper");
-    ASSERT_TRUE(wrapped.Ready());
-    HostInstance& host = wrapped.Host();
+    HostInstance& host = mWrapped.Host();
     host.Render(64);
-    const int32_t blocksBefore = record->mBlocks;
+    const int32_t blocksBefore = mRecord->mBlocks;
     ASSERT_GT(blocksBefore, 0);
 
     struct During
@@ -292,38 +298,34 @@ TEST(AAXWrappedInstrument, BlocksWhileTheStateIsRestoredAreSilentAndNeverReachTh
             during->mHost->Render(64);
         }
     } during{&host};
-    record->mDuringSetState = &During::Render;
-    record->mDuringSetStateArgument = &during;
+    mRecord->mDuringSetState = &During::Render;
+    mRecord->mDuringSetStateArgument = &during;
 
     std::vector<char> chunk;
     ASSERT_EQ(host.SaveChunk(kProductChunk, chunk), AAX_SUCCESS);
     ASSERT_EQ(host.RestoreChunk(kProductChunk, chunk), AAX_SUCCESS);
-    record->mDuringSetState = nullptr;
-    EXPECT_GE(record->mSetStateCalls, 1);
-    EXPECT_EQ(record->mBlocks, blocksBefore);
+    mRecord->mDuringSetState = nullptr;
+    EXPECT_GE(mRecord->mSetStateCalls, 1);
+    EXPECT_EQ(mRecord->mBlocks, blocksBefore);
     for (int32_t c = 0; c < 32; ++c)
         EXPECT_EQ(host.mOut[c][0], 0.0f) << c;
     EXPECT_EQ(host.mOut[33][0], HostInstance::kUntouched);
 
     host.Render(64);
-    EXPECT_EQ(record->mBlocks, blocksBefore + 1);
+    EXPECT_EQ(mRecord->mBlocks, blocksBefore + 1);
 }
 
-TEST(AAXWrappedInstrument, AHostBlockLongerThanAnnouncedIsRenderedInAnnouncedBlocks)
+TEST_F(AAXWrappedDumper, AHostBlockLongerThanAnnouncedIsRenderedInAnnouncedBlocks)
 {
-    DumperRecord record;
-    ASSERT_TRUE(record);
-    Wrapped wrapped("dumper");
-    ASSERT_TRUE(wrapped.Ready());
-    HostInstance& host = wrapped.Host();
+    HostInstance& host = mWrapped.Host();
     // Stamped in the third window of 256 frames, and one past the host block's end.
     host.mMidiIn.Add(0x90, 60, 100, 520);
     host.mMidiIn.Add(0x80, 60, 0, 700);
-    const int32_t before = record->mBlocks;
+    const int32_t before = mRecord->mBlocks;
     host.Render(600);
-    EXPECT_EQ(record->mBlocks, before + 3);
-    EXPECT_EQ(record->mMaxNumSamples, kBlock);
-    const BlockDump& last = record->mLast;
+    EXPECT_EQ(mRecord->mBlocks, before + 3);
+    EXPECT_EQ(mRecord->mMaxNumSamples, kBlock);
+    const BlockDump& last = mRecord->mLast;
     EXPECT_EQ(last.mNumSamples, 600 - 2 * kBlock);
     EXPECT_EQ(last.mOutputs[0].mBuffers[0], host.mOut[0].data() + 2 * kBlock);
     EXPECT_EQ(last.mOutputs[0].mBuffers[1], host.mOut[1].data() + 2 * kBlock);
