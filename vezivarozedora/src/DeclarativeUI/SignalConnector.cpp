@@ -15,7 +15,7 @@ namespace Velmora::VeziVarozedOra::DeclarativeUI
 {
 namespace
 {
-using Typed = bool (*)(Signals*, Slots*, const SignalSlotRecord&, const SignalSlotRecord&);
+using Typed = SignalConnector::Typed;
 
 template <size_t... K>
 constexpr std::array<Typed, sizeof...(K)> ConnectTable(std::index_sequence<K...>)
@@ -61,20 +61,15 @@ bool SignalConnector::CheckConnection(const std::string& signalName, const std::
 
 bool SignalConnector::Connect(const std::string& signalName, const std::string& slotName)
 {
-    SignalSlotRecord signal;
-    SignalSlotRecord slot;
-    if (!CheckConnection(signalName, slotName, signal, slot))
-        return false;
-    const int kind = static_cast<int>(signal.mType);
-    if (kind < 0 || kind >= kSignalTypeCount)
-    {
-        VELMORA_LOG("description", CLog::kError, "This signal type does not exist");
-        return false;
-    }
-    return kConnect[static_cast<size_t>(kind)](mSource, mDestination, signal, slot);
+    return ForKind(signalName, slotName, kConnect.data());
 }
 
 bool SignalConnector::Disconnect(const std::string& signalName, const std::string& slotName)
+{
+    return ForKind(signalName, slotName, kDisconnect.data());
+}
+
+bool SignalConnector::ForKind(const std::string& signalName, const std::string& slotName, const Typed* byKind)
 {
     SignalSlotRecord signal;
     SignalSlotRecord slot;
@@ -86,7 +81,7 @@ bool SignalConnector::Disconnect(const std::string& signalName, const std::strin
         VELMORA_LOG("description", CLog::kError, "This signal type does not exist");
         return false;
     }
-    return kDisconnect[static_cast<size_t>(kind)](mSource, mDestination, signal, slot);
+    return byKind[kind](mSource, mDestination, signal, slot);
 }
 
 template <SignalType K>

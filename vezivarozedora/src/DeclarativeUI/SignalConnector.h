@@ -35,7 +35,12 @@ public:
     static bool Disconnect(Signals* source, Slots* destination, const SignalSlotRecord& signal,
                            const SignalSlotRecord& slot);
 
+    using Typed = bool (*)(Signals*, Slots*, const SignalSlotRecord&, const SignalSlotRecord&);
+
 private:
+    // Checks both names, then calls byKind's entry for the signal's kind (kSignalTypeCount entries).
+    bool ForKind(const std::string& signalName, const std::string& slotName, const Typed* byKind);
+
     Signals* mSource;
     Slots* mDestination;
 };
