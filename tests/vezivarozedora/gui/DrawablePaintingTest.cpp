@@ -11,6 +11,7 @@
 #include <string>
 
 using namespace Velmora::VeziVarozedOra;
+using SolvaneTest::Paint;
 
 namespace
 {
@@ -35,15 +36,6 @@ protected:
         d->SetParentSize(width, height);
         VDrawable::GetDrawableAttribute(mXml.Parse(xml), *d, mContext, false);
         return d;
-    }
-
-    static SolvaneTest::Canvas Paint(VDrawable& d, int width, int height, float scale = 1.0f)
-    {
-        SolvaneTest::Canvas canvas(width, height);
-        juce::Graphics g(canvas.Image());
-        g.addTransform(juce::AffineTransform::scale(scale));
-        d.Draw(g);
-        return canvas;
     }
 
     SolvaneTest::XmlElements mXml;

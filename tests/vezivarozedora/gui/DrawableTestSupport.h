@@ -86,6 +86,18 @@ private:
     juce::Image mImage;
 };
 
+// A drawable (anything with Draw(juce::Graphics&)) painted into a fresh canvas, through a
+// context scaled by scale.
+template <class Drawable>
+Canvas Paint(Drawable& drawable, int width, int height, float scale = 1.0f)
+{
+    Canvas canvas(width, height);
+    juce::Graphics g(canvas.Image());
+    g.addTransform(juce::AffineTransform::scale(scale));
+    drawable.Draw(g);
+    return canvas;
+}
+
 // Screenshots go to <build>/screenshots/ for people to look at.
 inline void SaveScreenshot(const juce::Image& image, const std::string& name)
 {

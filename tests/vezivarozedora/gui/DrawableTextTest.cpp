@@ -11,6 +11,7 @@
 #include <string>
 
 using namespace Velmora::VeziVarozedOra;
+using SolvaneTest::Paint;
 
 namespace
 {
@@ -38,14 +39,6 @@ protected:
         VDrawable::GetDrawableAttribute(
             mXml.Parse("<d font=\"DejaVu Sans\" text-color=\"FF000000\" " + attributes + "/>"), *d, mContext, false);
         return d;
-    }
-
-    static SolvaneTest::Canvas Paint(VDrawable& d, int width, int height)
-    {
-        SolvaneTest::Canvas canvas(width, height);
-        juce::Graphics g(canvas.Image());
-        d.Draw(g);
-        return canvas;
     }
 
     static juce::String Text(juce::GlyphArrangement& glyphs)

@@ -16,6 +16,7 @@
 
 using namespace Velmora::VeziVarozedOra;
 using SolvaneTest::MessageOf;
+using SolvaneTest::Paint;
 
 namespace
 {
@@ -31,14 +32,6 @@ protected:
         line.SetParentSize(width, height);
         DrawableLine::GetDrawableLineAttribute(line, mXml.Parse(xml), mContext);
         return line;
-    }
-
-    static SolvaneTest::Canvas Paint(DrawableLine& line, int width, int height)
-    {
-        SolvaneTest::Canvas canvas(width, height);
-        juce::Graphics g(canvas.Image());
-        line.Draw(g);
-        return canvas;
     }
 
     SolvaneTest::XmlElements mXml;
@@ -66,14 +59,6 @@ protected:
         image->SetParentSize(100, 50);
         DrawableImage::GetDrawableImageAttribute(*image, mXml.Parse(xml), mContext);
         return image;
-    }
-
-    static SolvaneTest::Canvas Paint(DrawableImage& image, int width, int height)
-    {
-        SolvaneTest::Canvas canvas(width, height);
-        juce::Graphics g(canvas.Image());
-        image.Draw(g);
-        return canvas;
     }
 
     SolvaneTest::ResourceTree mTree;
