@@ -1240,7 +1240,7 @@ void VDrawable::DrawTextContent(juce::Graphics& g, bool ellipsis)
     if (mMultiline)
     {
         juce::GlyphArrangement glyphs;
-        const float offset = LayoutMultilineText(glyphs, text.toStdString(), area.getX(), area.getY(), area.getWidth(),
+        const float offset = LayoutMultilineText(glyphs, text, area.getX(), area.getY(), area.getWidth(),
                                                  area.getHeight(), ellipsis);
         glyphs.draw(g, juce::AffineTransform::translation(0.0f, offset));
     }
@@ -1298,12 +1298,12 @@ void VDrawable::DrawGlowingText(juce::Graphics& g, const juce::String& text, juc
     g.fillPath(outlines);
 }
 
-float VDrawable::LayoutMultilineText(juce::GlyphArrangement& glyphs, const std::string& text, int x, int y, int width,
+float VDrawable::LayoutMultilineText(juce::GlyphArrangement& glyphs, const juce::String& text, int x, int y, int width,
                                      int height, bool ellipsis) const
 {
     const juce::Font font = GetCurrentFont();
-    glyphs.addJustifiedText(font, juce::String::fromUTF8(text.c_str(), static_cast<int>(text.size())),
-                            static_cast<float>(x), 0.0f, static_cast<float>(width), juce::Justification(mJustification));
+    glyphs.addJustifiedText(font, text, static_cast<float>(x), 0.0f, static_cast<float>(width),
+                            juce::Justification(mJustification));
 
     if (ellipsis && glyphs.getNumGlyphs() > 0)
     {
@@ -1372,7 +1372,7 @@ float VDrawable::LayoutMultilineText(juce::GlyphArrangement& glyphs, const std::
 
 juce::Rectangle<float> VDrawable::GetTextBounds(const std::string& text, bool ellipsis) const
 {
-    const std::string shown = ToJuce(text, mUppercase == 1).toStdString();
+    const juce::String shown = ToJuce(text, mUppercase == 1);
     const juce::Rectangle<int> area = GetTextArea();
     juce::GlyphArrangement glyphs;
     const float offset =

@@ -82,7 +82,7 @@ public:
     // Text: drawn last by Draw; ellipsis cuts multi-line and plain text with "...".
     void DrawTextContent(juce::Graphics& g, bool ellipsis);
     juce::Rectangle<float> GetTextBounds(const std::string& text, bool ellipsis) const;
-    float LayoutMultilineText(juce::GlyphArrangement& glyphs, const std::string& text, int x, int y, int width,
+    float LayoutMultilineText(juce::GlyphArrangement& glyphs, const juce::String& text, int x, int y, int width,
                               int height, bool ellipsis) const;
     // The text area in parent pixels.
     juce::Rectangle<int> GetTextArea() const;
