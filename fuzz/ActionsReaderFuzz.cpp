@@ -1,5 +1,7 @@
 // The actions file reader on arbitrary files, then the actions it made at work: each of the
 // parameters changes a few times, as a host or the GUI would change them.
+#include "FuzzFolder.h"
+
 #include "basictools/CException.h"
 #include "basictools/Resources.h"
 #include "wrapperlib/FakeParamManager.h"
@@ -8,36 +10,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
+#include <vector>
 
 namespace
 {
 using namespace Velmora::WrapperLib;
-
-const std::string& InputFolder()
-{
-    static const std::string folder = [] {
-        char name[] = "/tmp/solvane-fuzz-actions-XXXXXX";
-        if (mkdtemp(name) == nullptr)
-            std::abort();
-        return std::string(name);
-    }();
-    return folder;
-}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = InputFolder() + "/instrument_actions.xml";
-    {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    Velmora::Resources::GetInstance()->SetResourcesFolder(InputFolder());
+    const std::string& folder = SolvaneFuzz::FuzzFolder("actions");
+    const std::string path = folder + "/instrument_actions.xml";
+    SolvaneFuzz::WriteInput(path, data, size);
+    Velmora::Resources::GetInstance()->SetResourcesFolder(folder);
 
     // The parameter names the seed files use.
     SolvaneTest::FakeParamManager manager;

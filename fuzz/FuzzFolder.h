@@ -2,8 +2,11 @@
 
 // A private folder for the files a fuzz target writes, made once per process and emptied
 // between inputs, so what one input leaves behind never changes how the next one is read.
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -37,5 +40,13 @@ inline void EmptyFolder(const std::string& folder)
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         std::filesystem::remove_all(entry.path(), error);
+}
+
+// Writes the fuzzer's input as the file at path, making its folder first.
+inline void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 }

@@ -18,13 +18,7 @@ namespace
 {
 using Velmora::WrapperLib::MappingConfig;
 using Velmora::WrapperLib::ParamMappingConfigFile;
-
-void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
+using SolvaneFuzz::WriteInput;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

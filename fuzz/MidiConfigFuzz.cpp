@@ -56,10 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& folder = SolvaneFuzz::FuzzFolder("midiconfig");
     SolvaneFuzz::EmptyFolder(folder);
     const std::string path = folder + "/plugin.prefmidi.xml";
-    {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    SolvaneFuzz::WriteInput(path, data, size);
 
     MidiConfigManager manager;
     manager.LoadUserMIDIConfigs(path);

@@ -30,10 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directories(folder + "/tmp");
     Preferences preferences;
     preferences.SetDataFolder(folder);
-    {
-        std::ofstream file(preferences.GetFilePath(), std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    SolvaneFuzz::WriteInput(preferences.GetFilePath(), data, size);
     if (!preferences.Load())
     {
         // Refused: nothing may stay loaded, and the file is kept aside, never lost.
