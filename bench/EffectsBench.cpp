@@ -25,13 +25,13 @@ void FillTone(float* block, int& phase)
         block[i] = 0.3f * std::sin(0.05f * static_cast<float>(phase));
 }
 
-void BM_Chorus(benchmark::State& state)
+// Renders blocks of a chorus of the given type, silencing its line before each when clearEachBlock.
+void RunChorus(benchmark::State& state, float typeValue, bool clearEachBlock)
 {
     ScopedFlushDenormals ftz;
-    const float typeValues[] = {0.0f, 0.4f, 0.9f};
     CChorus chorus;
     chorus.Init();
-    chorus.SetParameters(typeValues[state.range(0)], 0.5f, 0.7f, 0.6f);
+    chorus.SetParameters(typeValue, 0.5f, 0.7f, 0.6f);
     float left[kBlockFrames];
     float right[kBlockFrames];
     int phase = 0;
@@ -39,6 +39,8 @@ void BM_Chorus(benchmark::State& state)
     {
         FillTone(left, phase);
         FillTone(right, phase);
+        if (clearEachBlock)
+            chorus.Clear();
         chorus.Render(left, right);
         benchmark::DoNotOptimize(left);
         benchmark::DoNotOptimize(right);
@@ -46,28 +48,18 @@ void BM_Chorus(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBlockFrames);
     state.SetLabel(std::to_string(chorus.VoiceCount()) + " voice(s)");
 }
+
+void BM_Chorus(benchmark::State& state)
+{
+    const float typeValues[] = {0.0f, 0.4f, 0.9f};
+    RunChorus(state, typeValues[state.range(0)], false);
+}
 BENCHMARK(BM_Chorus)->DenseRange(0, 2);
 
 // The chorus block that follows an engine reset (Panic): the line is silenced, then it renders.
 void BM_ChorusClearedBlock(benchmark::State& state)
 {
-    ScopedFlushDenormals ftz;
-    CChorus chorus;
-    chorus.Init();
-    chorus.SetParameters(0.9f, 0.5f, 0.7f, 0.6f);
-    float left[kBlockFrames];
-    float right[kBlockFrames];
-    int phase = 0;
-    for (auto _ : state)
-    {
-        FillTone(left, phase);
-        FillTone(right, phase);
-        chorus.Clear();
-        chorus.Render(left, right);
-        benchmark::DoNotOptimize(left);
-        benchmark::DoNotOptimize(right);
-    }
-    state.SetItemsProcessed(state.iterations() * kBlockFrames);
+    RunChorus(state, 0.9f, true);
 }
 BENCHMARK(BM_ChorusClearedBlock);
 
