@@ -8,6 +8,7 @@
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/core/EngineConstants.h"
 #include "engine/src/core/ScopedFlushDenormals.h"
+#include "engine/src/core/WideKernels.h"
 #include "engine/src/engine/CSynthEngine.h"
 #include "engine/src/filter/CFilter.h"
 
@@ -60,8 +61,8 @@ void PrepareSound(CSynthEngine& engine, int mode)
 void RenderEngine(benchmark::State& state, int mode, int voices, float rate, bool wideLadders)
 {
     ScopedFlushDenormals ftz;
-    const bool savedWide = CFilter::WideLadders();
-    if (CFilter::UseWideLadders(wideLadders) != wideLadders)
+    const bool savedWide = WideKernels::InUse();
+    if (WideKernels::Use(wideLadders) != wideLadders)
     {
         state.SkipWithError("this processor has no AVX2 for the wide ladders");
         return;
@@ -102,7 +103,7 @@ void RenderEngine(benchmark::State& state, int mode, int voices, float rate, boo
     state.counters["ns_per_voice_sample"] = perBlock * 1e9 / (static_cast<double>(voices) * kBlockFrames);
     state.counters["active"] = active;
     CSampleRate::Set(savedRate);
-    CFilter::UseWideLadders(savedWide);
+    WideKernels::Use(savedWide);
 }
 
 struct Registrar
@@ -110,7 +111,7 @@ struct Registrar
     Registrar()
     {
         // The ladders as this processor runs them by default, and at 32 voices both variants.
-        const bool wide = CFilter::WideLadders();
+        const bool wide = WideKernels::InUse();
         for (int mode : {0, 1, 2})
             for (int voices : {1, 8, 32})
                 for (float rate : {44100.0f, 48000.0f, 96000.0f})

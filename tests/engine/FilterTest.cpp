@@ -6,6 +6,7 @@
 #include "ScopedSampleRate.h"
 #include "SourceBlock.h"
 #include "SpectrumMeasure.h"
+#include "WideKernelsRestored.h"
 #include "common/AllocationCounter.h"
 #include "common/FlushDenormals.h"
 
@@ -84,13 +85,6 @@ double Db(double gain)
 {
     return 20.0 * std::log10(gain);
 }
-
-// Puts the library-wide ladder width back as it was.
-struct WideLaddersRestored
-{
-    bool mSaved = CFilter::WideLadders();
-    ~WideLaddersRestored() { CFilter::UseWideLadders(mSaved); }
-};
 
 std::vector<float> Tail(const std::vector<float>& v, std::size_t count)
 {
@@ -572,10 +566,10 @@ TEST(Filter, GroupRendersExactlyAsSingleRenders)
         {"thirteen ladders: eight, then five", Ladders(13)},
     };
     SolvaneTest::ScopedSampleRate scopedRate(48000.0f);
-    const WideLaddersRestored restore;
+    const SolvaneTest::WideKernelsRestored restore;
     for (bool wide : {false, true})
     {
-        if (CFilter::UseWideLadders(wide) != wide)
+        if (WideKernels::Use(wide) != wide)
         {
             std::printf("this processor has no AVX2: the wide ladders are not tested\n");
             continue;

@@ -7,6 +7,7 @@
 
 #include "ScopedSampleRate.h"
 #include "SpectrumMeasure.h"
+#include "WideKernelsRestored.h"
 
 #include <gtest/gtest.h>
 
@@ -269,11 +270,7 @@ TEST_F(OscTableTest, CosineReadingMatchesTheClosedForm)
 TEST_F(OscTableTest, ReadingGivesTheSameBitsFromEitherBuildOfItsWeights)
 {
     SolvaneTest::ScopedSampleRate rate(44100.0f);
-    struct Restored
-    {
-        bool mSaved = WideKernels::InUse();
-        ~Restored() { WideKernels::Use(mSaved); }
-    } restored;
+    const SolvaneTest::WideKernelsRestored restored;
     if (!WideKernels::Use(true))
         GTEST_SKIP() << "no AVX2 here";
     for (float hz : {31.7f, 127.3f, 200.0f, 300.0f, 500.0f, 1000.0f})

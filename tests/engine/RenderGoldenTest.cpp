@@ -9,6 +9,7 @@
 #include "EnginePatch.h"
 #include "ScopedSampleRate.h"
 #include "TestEngine.h"
+#include "WideKernelsRestored.h"
 
 #include "common/FlushDenormals.h"
 
@@ -144,25 +145,18 @@ constexpr HeldGolden kHeldGoldens[] = {
     {1, 0x07db92cda5bcd76bull},
     {2, 0x4a31903bd56485efull},
 };
-
-// Puts the library-wide ladder width back as it was.
-struct WideLaddersRestored
-{
-    bool mSaved = CFilter::WideLadders();
-    ~WideLaddersRestored() { CFilter::UseWideLadders(mSaved); }
-};
 }
 
 TEST(RenderGolden, EveryModeAndRateRendersTheSameBitsAsBefore)
 {
     FlushDenormals ftz;
-    const WideLaddersRestored restore;
+    const WideKernelsRestored restore;
     const bool regenerate = std::getenv("SOLVANE_REGENERATE_GOLDENS") != nullptr;
     for (const Golden& g : kGoldens)
     {
         for (bool wide : {false, true})
         {
-            if (CFilter::UseWideLadders(wide) != wide)
+            if (WideKernels::Use(wide) != wide)
                 continue; // no AVX2 here
             const std::uint64_t hash = RenderHash(g.mMode, g.mRate);
             if (regenerate)
@@ -181,13 +175,13 @@ TEST(RenderGolden, EveryModeAndRateRendersTheSameBitsAsBefore)
 TEST(RenderGolden, HeldChordInEveryModeRendersTheSameBitsAsBefore)
 {
     FlushDenormals ftz;
-    const WideLaddersRestored restore;
+    const WideKernelsRestored restore;
     const bool regenerate = std::getenv("SOLVANE_REGENERATE_GOLDENS") != nullptr;
     for (const HeldGolden& g : kHeldGoldens)
     {
         for (bool wide : {false, true})
         {
-            if (CFilter::UseWideLadders(wide) != wide)
+            if (WideKernels::Use(wide) != wide)
                 continue;
             const std::uint64_t hash = HeldChordHash(g.mMode);
             if (regenerate)

@@ -667,16 +667,6 @@ template <int Quads>
     RenderLaddersWith<DoubleQuad, Quads>(jobs, count);
 }
 
-bool CFilter::UseWideLadders(bool on) noexcept
-{
-    return WideKernels::Use(on);
-}
-
-bool CFilter::WideLadders() noexcept
-{
-    return WideKernels::InUse();
-}
-
 void CFilter::RenderStateVariable(const float* in, const float* mod, float* out) noexcept
 {
     // A state-variable block leaves its clamped resonance behind for the ladder and the silence

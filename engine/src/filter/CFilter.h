@@ -130,14 +130,9 @@ public:
     // loop (two in each register pair): a ladder is bound by the latency of its chain of stages,
     // so independent ones cost little more than one. A filter may read a later filter's output
     // (it gets the previous block, as when rendered alone), never an earlier one's. At most
-    // kMaxGroup filters; scratch: 2 x kBlockFrames floats per filter.
+    // kMaxGroup filters; scratch: 2 x kBlockFrames floats per filter. The ladders run four to a
+    // register where the wide kernels are in use (WideKernels), else two; the same bits either way.
     static void RenderGroup(CFilter* const* filters, int count, float* scratch) noexcept;
-    // Ladders four to a register where the processor has AVX2 (the default there), or two to a
-    // register everywhere. The output is the same bit for bit. Returns whether the wide ladders
-    // are now in use; library-wide, like the sample rate. They switch the engine's other wide
-    // kernels (WideKernels) with them.
-    static bool UseWideLadders(bool on) noexcept;
-    static bool WideLadders() noexcept;
 
     double Cutoff() const noexcept { return mBaseCutoff; }
     double Resonance() const noexcept { return mResonance; }
