@@ -62,4 +62,9 @@ inline DoublePair Select(LaneMask mask, DoublePair a, DoublePair b) noexcept
 }
 
 inline DoublePair Abs(DoublePair a) noexcept { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.mV)}; }
+// A non-negative magnitude with the sign of z, lane by lane: exactly -magnitude where z is negative.
+inline DoublePair WithSignOf(DoublePair magnitude, DoublePair z) noexcept
+{
+    return {_mm_or_pd(magnitude.mV, _mm_and_pd(_mm_set1_pd(-0.0), z.mV))};
+}
 }

@@ -97,6 +97,14 @@ struct QuadMask
     using Bits = DoubleQuad::Bits;
     return {reinterpret_cast<DoubleQuad::Vector>(reinterpret_cast<Bits>(a.mV) & ~DoubleQuad::SignBits())};
 }
+
+// A non-negative magnitude with the sign of z, lane by lane: exactly -magnitude where z is negative.
+[[gnu::always_inline]] inline DoubleQuad WithSignOf(DoubleQuad magnitude, DoubleQuad z) noexcept
+{
+    using Bits = DoubleQuad::Bits;
+    const Bits sign = reinterpret_cast<Bits>(z.mV) & DoubleQuad::SignBits();
+    return {reinterpret_cast<DoubleQuad::Vector>(reinterpret_cast<Bits>(magnitude.mV) | sign)};
+}
 }
 
 #pragma GCC diagnostic pop

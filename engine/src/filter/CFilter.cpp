@@ -89,14 +89,16 @@ struct ClipperLanes
     }
 
     // Both sides are computed and one is kept per lane; the negative side is the exact mirror of
-    // the positive one, so |z| serves both.
+    // the positive one, so |z| serves both. Where the curve is kept, y is positive (only its upper
+    // limit can apply) and the clipped value positive (the sign of z gives the side).
     [[gnu::always_inline]] V operator()(V z) const noexcept
     {
         const V one = V::Both(1.0);
-        const V y = (Abs(z) - mThreshold) * mSlope;
-        const V limited = Select(y >= one, one, Select(y <= -one, -one, y * (1.5 - 0.5 * y * y)));
+        const V magnitude = Abs(z);
+        const V y = (magnitude - mThreshold) * mSlope;
+        const V limited = Select(y >= one, one, y * (1.5 - 0.5 * y * y));
         const V clipped = mThreshold + mGain * limited;
-        return Select(z > mThreshold, clipped, Select(z < -mThreshold, -clipped, z));
+        return Select(magnitude > mThreshold, WithSignOf(clipped, z), z);
     }
 };
 

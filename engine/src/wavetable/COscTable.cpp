@@ -178,9 +178,9 @@ void COscTable::Stop() noexcept
 
 // One step down through the cycle. The position stays in [0, 128): a float sum can land on 128
 // itself, and a frequency that is negative or not a number must not carry it outside the wave.
-float COscTable::Advance() noexcept
+float COscTable::Advance(float position, float increment) noexcept
 {
-    float p = mReadPosition - mPhaseIncrement;
+    float p = position - increment;
     if (p < 0.0f)
         p += kLengthF * (std::trunc(-p / kLengthF) + 1.0f);
     if (!(p >= 0.0f && p < kLengthF))
@@ -194,7 +194,6 @@ float COscTable::Advance() noexcept
         if (!(p >= 0.0f && p < kLengthF))
             p = 0.0f;
     }
-    mReadPosition = p;
     return p;
 }
 
@@ -248,8 +247,14 @@ void COscTable::RenderDecimated(float* out, const float* wave, int step) noexcep
     // Positions first, one after the other; then the weights, which run side by side.
     const float scale = 1.0f / static_cast<float>(step);
     alignas(32) float positions[kBlockFrames];
+    const float increment = mPhaseIncrement;
+    float p = mReadPosition;
     for (int n = 0; n < kBlockFrames; ++n)
-        positions[n] = Advance() * scale;
+    {
+        p = Advance(p, increment);
+        positions[n] = p * scale;
+    }
+    mReadPosition = p;
     if (WideKernels::InUse())
         SplineWeightsWide(out, positions, wave, step);
     else
@@ -292,9 +297,13 @@ void COscTable::RenderCosine(float* out, const float* wave, bool sharpEdges) noe
     alignas(16) float fraction[kBlockFrames];
     alignas(16) float from[kBlockFrames];
     alignas(16) float to[kBlockFrames];
+    // The position in a local: kept in the member, it went through memory on every step of its
+    // chain.
+    const float increment = mPhaseIncrement;
+    float p = mReadPosition;
     for (int n = 0; n < kBlockFrames; ++n)
     {
-        const float p = Advance();
+        p = Advance(p, increment);
         const int i = static_cast<int>(p);
         float t = p - static_cast<float>(i);
         const int j = i == kLength - 1 ? 0 : i + 1;
@@ -304,6 +313,7 @@ void COscTable::RenderCosine(float* out, const float* wave, bool sharpEdges) noe
         from[n] = wave[i];
         to[n] = wave[j];
     }
+    mReadPosition = p;
     if (WideKernels::InUse())
         CosineWeightsWide(out, fraction, from, to);
     else

@@ -98,7 +98,8 @@ private:
     void RenderNoise(float* out) noexcept;
     void RenderDecimated(float* out, const float* wave, int step) noexcept;
     void RenderCosine(float* out, const float* wave, bool sharpEdges) noexcept;
-    float Advance() noexcept;
+    // The read position one step on from position.
+    static float Advance(float position, float increment) noexcept;
 
     CBlockPool* mPool = nullptr;
     int mNumber = 1;
