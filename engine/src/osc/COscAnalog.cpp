@@ -675,6 +675,11 @@ void COscAnalog::RenderSawPulse(const Targets& t) noexcept
     bool high = mPulseHigh;
     float rateHz = mFreqPrev[0];
     Rate r = RateFor(rateHz, width);
+    // The phase and its edges sample by sample, a chain; then the waves from it, which run side by
+    // side. Each output sample still gets the saw, then the pulse, then the modulation term.
+    alignas(16) float ph[kBlockFrames];
+    alignas(16) float q[kBlockFrames];
+    const float* sync = mSynced ? mSyncCopy : nullptr;
     for (int j = 0; j < kBlockFrames; ++j)
     {
         if (!mConstantPitch && !SameBits(mFreqPrev[j], rateHz))
@@ -684,27 +689,36 @@ void COscAnalog::RenderSawPulse(const Targets& t) noexcept
         }
         phase -= r.mInc;
         // The pulse state is tracked even when only the saw is computed.
-        ApplyEdges(phase, high, r, mSynced ? mSyncCopy[j] : 0.0f, j, kTaps, sawCorrections, pulseCorrections);
-
-        const float ph = static_cast<float>(phase);
-        const float q = high ? 0.5f : -0.5f;
-        if (saw)
-            t.mSaw[j] += gs * ph;
-        if (pulse)
-            t.mPulse[j] += gp * q;
-        if (t.mMod != nullptr)
-        {
-            // unipolar: the saw term runs 0..-Gs, the pulse term is 0 while high and -Gp while low
-            float m = 0.0f;
-            if (saw)
-                m += (ph - 0.5f) * gs;
-            if (pulse)
-                m += gp * q - gp * 0.5f;
-            t.mMod[j] += m;
-        }
+        ApplyEdges(phase, high, r, sync != nullptr ? sync[j] : 0.0f, j, kTaps, sawCorrections, pulseCorrections);
+        ph[j] = static_cast<float>(phase);
+        q[j] = high ? 0.5f : -0.5f;
     }
     mPhase = phase;
     mPulseHigh = high;
+
+    if (saw)
+    {
+        for (int j = 0; j < kBlockFrames; ++j)
+            t.mSaw[j] += gs * ph[j];
+    }
+    if (pulse)
+    {
+        for (int j = 0; j < kBlockFrames; ++j)
+            t.mPulse[j] += gp * q[j];
+    }
+    if (t.mMod != nullptr)
+    {
+        // unipolar: the saw term runs 0..-Gs, the pulse term is 0 while high and -Gp while low
+        for (int j = 0; j < kBlockFrames; ++j)
+        {
+            float m = 0.0f;
+            if (saw)
+                m += (ph[j] - 0.5f) * gs;
+            if (pulse)
+                m += gp * q[j] - gp * 0.5f;
+            t.mMod[j] += m;
+        }
+    }
 }
 
 void COscAnalog::RenderSync(float* out) noexcept
