@@ -343,6 +343,23 @@ void CEnvelopeLoop::Render() noexcept
 
     for (int i = 0; i < kBlockFrames; ++i)
     {
+        // Unsmoothed inside a segment that runs past the block: the rest of the block is plain
+        // increments, without the stage dispatch of each step.
+        if (w.mStage <= kSegment3 && w.mStage >= kSegment1 && w.mSmoothingOn == 0 &&
+            static_cast<std::int64_t>(w.mSampleCounter) + (kBlockFrames - 1 - i) <= w.mSegmentLength[w.mStage])
+        {
+            const float increment = w.mIncrement[w.mStage];
+            w.mSampleCounter += kBlockFrames - i;
+            float value = w.mValue;
+            for (; i < kBlockFrames; ++i)
+            {
+                value += increment;
+                out[i] = value * factor;
+            }
+            w.mValue = value;
+            output = value;
+            break;
+        }
         w.Step();
         if (w.mSmoothingOn != 0)
         {
