@@ -156,9 +156,9 @@ TEST(SolvaneVst2, CapabilitiesAreAnsweredByTheTable)
     };
     for (const Case& c : cases)
     {
-        char text[64] = {};
-        std::strncpy(text, c.text, sizeof text - 1);
-        EXPECT_EQ(host.Dispatch(effCanDo, 0, 0, text), c.answer) << c.text;
+        std::string text = c.text;
+        text.resize(64);
+        EXPECT_EQ(host.Dispatch(effCanDo, 0, 0, text.data()), c.answer) << c.text;
     }
     // While processing, offline cannot be tried.
     host.Start(48000.0f, 512);

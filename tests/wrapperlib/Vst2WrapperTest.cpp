@@ -732,3 +732,32 @@ TEST_F(Vst2WrapperTest, TheEditorAsksTheHostBeforeItResizes)
     EXPECT_EQ(editor->getView(), nullptr);
     EXPECT_EQ(editor->resizeView(nullptr, &wish), kResultFalse);
 }
+
+TEST_F(Vst2WrapperTest, MidiProgramNamesComeFromTheChannelsProgramList)
+{
+    ASSERT_NE(Open(), nullptr);
+    MidiProgramName name{};
+    name.thisProgramIndex = 2;
+    EXPECT_EQ(Dispatch(effGetMidiProgramName, 0, 0, &name), 8);
+    EXPECT_STREQ(name.name, "Program");
+    EXPECT_EQ(name.midiProgram, 2);
+    EXPECT_EQ(name.midiBankMsb, -1);
+    EXPECT_EQ(name.midiBankLsb, -1);
+    EXPECT_EQ(name.parentCategoryIndex, -1) << "the programs name no instrument category";
+    name.thisProgramIndex = 8;
+    EXPECT_EQ(Dispatch(effGetMidiProgramName, 0, 0, &name), 0);
+
+    // The current program follows the channel unit's program-change parameter.
+    mSynth->setParamNormalized(kProgramId, 3.0 / 7.0);
+    MidiProgramName current{};
+    EXPECT_EQ(Dispatch(effGetCurrentMidiProgram, 0, 0, &current), 3);
+    EXPECT_EQ(current.thisProgramIndex, 3);
+    EXPECT_EQ(current.midiProgram, 3);
+
+    MidiProgramCategory category{};
+    EXPECT_EQ(Dispatch(effGetMidiProgramCategory, 0, 0, &category), 0);
+    MidiKeyName key{};
+    key.thisKeyNumber = 60;
+    EXPECT_EQ(Dispatch(effGetMidiKeyName, 0, 0, &key), 0) << "the synth names no keys";
+    EXPECT_EQ(Dispatch(effGetMidiProgramName, 16, 0, &name), 0) << "no such channel";
+}

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VST3/Vst2SpeakerMap.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -88,7 +89,8 @@ VstSpeakerArrangement* Vst2SpeakerMap::Fill(std::vector<std::uint64_t>& storage,
         VstSpeakerProperties& s = speaker[position++];
         s.type = SpeakerTypeOfBit(bit);
         const std::string name = SpeakerName(s.type, position);
-        std::strncpy(s.name, name.c_str(), sizeof s.name - 1);
+        const std::size_t length = std::min(name.size(), sizeof s.name - 1);
+        std::memcpy(s.name, name.data(), length);
     }
     return record;
 }

@@ -139,7 +139,7 @@ AudioEffect* Vst2Wrapper::create(IPluginFactory* factory, const TUID classId, Vs
 
     PFactoryInfo factoryInfo;
     if (factory->getFactoryInfo(&factoryInfo) == kResultOk)
-        std::strncpy(wrapper->mVendor, factoryInfo.vendor, sizeof wrapper->mVendor - 1);
+        CopyText(wrapper->mVendor, Text(factoryInfo.vendor, sizeof factoryInfo.vendor), sizeof wrapper->mVendor - 1);
     FUnknownPtr<IPluginFactory2> factory2(factory);
     for (int32 i = 0; i < factory->countClasses(); ++i)
     {
@@ -148,17 +148,17 @@ AudioEffect* Vst2Wrapper::create(IPluginFactory* factory, const TUID classId, Vs
             PClassInfo2 info;
             if (factory2->getClassInfo2(i, &info) != kResultOk || std::memcmp(info.cid, classId, sizeof(TUID)) != 0)
                 continue;
-            std::strncpy(wrapper->mName, info.name, sizeof wrapper->mName - 1);
-            std::strncpy(wrapper->mSubCategories, info.subCategories, sizeof wrapper->mSubCategories - 1);
+            CopyText(wrapper->mName, Text(info.name, sizeof info.name), sizeof wrapper->mName - 1);
+            CopyText(wrapper->mSubCategories, Text(info.subCategories, sizeof info.subCategories), sizeof wrapper->mSubCategories - 1);
             if (info.vendor[0] != 0)
-                std::strncpy(wrapper->mVendor, info.vendor, sizeof wrapper->mVendor - 1);
+                CopyText(wrapper->mVendor, Text(info.vendor, sizeof info.vendor), sizeof wrapper->mVendor - 1);
             wrapper->mVersion = PackVersion(info.version);
             break;
         }
         PClassInfo info;
         if (factory->getClassInfo(i, &info) == kResultOk && std::memcmp(info.cid, classId, sizeof(TUID)) == 0)
         {
-            std::strncpy(wrapper->mName, info.name, sizeof wrapper->mName - 1);
+            CopyText(wrapper->mName, Text(info.name, sizeof info.name), sizeof wrapper->mName - 1);
             wrapper->mVersion = PackVersion("");
             break;
         }
