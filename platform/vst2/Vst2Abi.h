@@ -321,6 +321,133 @@ struct VstKeyCode
     unsigned char modifier = 0;
 };
 
+// A pin of the plug-in, answered to effGetInputProperties / effGetOutputProperties.
+enum VstPinPropertiesFlags : VstInt32
+{
+    kVstPinIsActive = 1 << 0,
+    kVstPinIsStereo = 1 << 1,
+    kVstPinUseSpeaker = 1 << 2,
+};
+
+struct VstPinProperties
+{
+    char label[kVstMaxLabelLen] = {};
+    VstInt32 flags = 0;
+    VstInt32 arrangementType = 0;
+    char shortLabel[kVstMaxShortLabelLen] = {};
+    char future[48] = {};
+};
+
+// A parameter's kind, answered to effGetParameterProperties.
+enum VstParameterFlags : VstInt32
+{
+    kVstParameterIsSwitch = 1 << 0,
+    kVstParameterUsesIntegerMinMax = 1 << 1,
+    kVstParameterUsesFloatStep = 1 << 2,
+    kVstParameterUsesIntStep = 1 << 3,
+    kVstParameterSupportsDisplayIndex = 1 << 4,
+    kVstParameterSupportsDisplayCategory = 1 << 5,
+    kVstParameterCanRamp = 1 << 6,
+};
+
+struct VstParameterProperties
+{
+    float stepFloat = 0.0f;
+    float smallStepFloat = 0.0f;
+    float largeStepFloat = 0.0f;
+    char label[kVstMaxLabelLen] = {};
+    VstInt32 flags = 0;
+    VstInt32 minInteger = 0;
+    VstInt32 maxInteger = 0;
+    VstInt32 stepInteger = 0;
+    VstInt32 largeStepInteger = 0;
+    char shortLabel[kVstMaxShortLabelLen] = {};
+    VstInt16 displayIndex = 0;
+    VstInt16 category = 0;
+    VstInt16 numParametersInCategory = 0;
+    VstInt16 reserved = 0;
+    char categoryLabel[24] = {};
+    char future[16] = {};
+};
+
+// Speaker arrangement types (effGetSpeakerArrangement, pin properties).
+enum VstSpeakerArrangementType : VstInt32
+{
+    kSpeakerArrUserDefined = -2,
+    kSpeakerArrEmpty = -1,
+    kSpeakerArrMono = 0,
+    kSpeakerArrStereo = 1,
+    kSpeakerArrLast = 28, // the highest defined type
+};
+
+// Speaker types; a speaker of no known position is undefined.
+constexpr VstInt32 kSpeakerM = 0;
+constexpr VstInt32 kSpeakerUndefined = 0x7FFFFFFF;
+
+struct VstSpeakerProperties
+{
+    float azimuth = 0.0f;
+    float elevation = 0.0f;
+    float radius = 0.0f;
+    float reserved = 0.0f;
+    char name[kVstMaxNameLen] = {};
+    VstInt32 type = 0;
+    char future[28] = {};
+};
+
+// Room for 8 speakers; a record for more is allocated larger.
+struct VstSpeakerArrangement
+{
+    VstInt32 type = 0;
+    VstInt32 numChannels = 0;
+    VstSpeakerProperties speakers[8] = {};
+};
+
+// MIDI program names and categories (effGetMidiProgramName and the requests after it).
+struct MidiProgramName
+{
+    VstInt32 thisProgramIndex = 0;
+    char name[kVstMaxNameLen] = {};
+    char midiProgram = 0;
+    char midiBankMsb = 0;
+    char midiBankLsb = 0;
+    char reserved = 0;
+    VstInt32 parentCategoryIndex = 0;
+    VstInt32 flags = 0;
+};
+
+struct MidiProgramCategory
+{
+    VstInt32 thisCategoryIndex = 0;
+    char name[kVstMaxNameLen] = {};
+    VstInt32 parentCategoryIndex = 0;
+    VstInt32 flags = 0;
+};
+
+struct MidiKeyName
+{
+    VstInt32 thisProgramIndex = 0;
+    VstInt32 thisKeyNumber = 0;
+    char keyName[kVstMaxNameLen] = {};
+    VstInt32 reserved = 0;
+    VstInt32 flags = 0;
+};
+
+// SMPTE frame rates of VstTimeInfo::smpteFrameRate.
+enum VstSmpteFrameRate : VstInt32
+{
+    kVstSmpte24fps = 0,
+    kVstSmpte25fps = 1,
+    kVstSmpte2997fps = 2,
+    kVstSmpte30fps = 3,
+    kVstSmpte2997dfps = 4,
+    kVstSmpte30dfps = 5,
+    kVstSmpte239fps = 10,
+    kVstSmpte249fps = 11,
+    kVstSmpte599fps = 12,
+    kVstSmpte60fps = 13,
+};
+
 // Vendor-specific calls of the NKS host integration, both directions: the index carries two
 // characters in its high 16 bits and a code or property number in its low 16 bits.
 constexpr VstInt32 kNksNotifyPrefix = 0x4B49;      // "KI", plug-in to host
@@ -341,3 +468,10 @@ static_assert(sizeof(VstTimeInfo) == 88);
 static_assert(sizeof(VstEvent) == 32);
 static_assert(sizeof(VstMidiEvent) == 32);
 static_assert(sizeof(ERect) == 8);
+static_assert(sizeof(VstPinProperties) == 128);
+static_assert(sizeof(VstParameterProperties) == 152);
+static_assert(sizeof(VstSpeakerProperties) == 112);
+static_assert(sizeof(VstSpeakerArrangement) == 8 + 8 * 112);
+static_assert(sizeof(MidiProgramName) == 80);
+static_assert(sizeof(MidiProgramCategory) == 76);
+static_assert(sizeof(MidiKeyName) == 80);

@@ -96,7 +96,9 @@ public:
     void doProcess(Steinberg::int32 numSamples);
 
     // The timer's work: output changes, then host and MIDI changes, to the controller.
-    void onTimer();
+    virtual void onTimer();
+    // Stops the hand-over by the timer (closing does it too); onTimer may then be called directly.
+    void stopTimer();
 
     void setSampleRate(double rate) { mSampleRate = rate; }
     void setBlockSize(Steinberg::int32 size) { mBlockSize = size; }
@@ -157,8 +159,6 @@ protected:
     virtual void setupProcessTimeInfo() {}
     virtual void processOutputEvents() {}
     virtual void StartTimer();
-
-    void stopTimer();
 
     // VST 3 objects.
     Steinberg::IPtr<Steinberg::IPluginFactory> mFactory;
