@@ -68,6 +68,7 @@ public:
         mStream.mBuffer = mPackets.data();
         return &mStream;
     }
+    AAX_Result PostMIDIPacket(AAX_CMidiPacket*) override { return AAX_SUCCESS; }
     std::vector<AAX_CMidiPacket> mPackets;
 
 private:

@@ -5,6 +5,7 @@
 #include "aaxmantle/src/EntryGuard.h"
 #include "aaxmantle/src/IFakeHost.h"
 #include "aaxmantle/src/PluginLocator.h"
+#include "aaxmantle/src/vst2/CFakeHostVST2.h"
 #include "aaxmantle/src/vst3/CFakeHostVST3.h"
 #include "aaxmantle/src/vst3/CVST3Loader.h"
 #include "basictools/CLog.h"
@@ -40,15 +41,13 @@ int32_t IndexOf(AAX_CParamID identifier)
     return index;
 }
 
-std::unique_ptr<IFakeHost> CreateFakeHost(IFakeHostOwner* owner, const std::string& extension, const std::string& path)
+// The host for the plug-in file of the build's format, found in the fixed plug-in folders.
+std::unique_ptr<IFakeHost> CreateFakeHost(IFakeHostOwner* owner, const char* format, const std::string& extension)
 {
-    if (std::strcmp(file_extension, "vst3") == 0)
-        return std::make_unique<CFakeHostVST3>(owner, path);
-    if (std::strcmp(file_extension, "vst") == 0)
-    {
-        VELMORA_LOG("fakehost", CLog::kError, "VST 2 hosting is not part of this build");
-        return nullptr;
-    }
+    if (std::strcmp(format, "vst3") == 0)
+        return std::make_unique<CFakeHostVST3>(owner, PluginLocator::FindPluginFile(VST_PLUGIN_NAME));
+    if (std::strcmp(format, "vst") == 0)
+        return std::make_unique<CFakeHostVST2>(owner, PluginLocator::FindVst2PluginFile(VST_PLUGIN_NAME));
     VELMORA_LOG("fakehost", CLog::kError, "Extension not well defined ", "\n[LOG] ## " "VST_PLUGIN_NAME" " = ",
                 VST_PLUGIN_NAME, "\n[LOG] ## " "file_extension" " = ", extension);
     return nullptr;
@@ -58,7 +57,14 @@ std::unique_ptr<IFakeHost> CreateFakeHost(IFakeHostOwner* owner, const std::stri
 AAXMantle_Parameters::AAXMantle_Parameters()
 {
     gLiveInstances.fetch_add(1);
-    AAXMantleEntry::GuardVoid("AAXMantle_Parameters::AAXMantle_Parameters", [this] { Construct(); });
+    AAXMantleEntry::GuardVoid("AAXMantle_Parameters::AAXMantle_Parameters", [this] { Construct(file_extension); });
+}
+
+AAXMantle_Parameters::AAXMantle_Parameters(PluginFormat format)
+{
+    gLiveInstances.fetch_add(1);
+    AAXMantleEntry::GuardVoid("AAXMantle_Parameters::AAXMantle_Parameters",
+                              [this, format] { Construct(format.mExtension ? format.mExtension : ""); });
 }
 
 AAXMantle_Parameters::AAXMantle_Parameters(std::unique_ptr<IFakeHost> fakeHost) : mFakeHost(std::move(fakeHost))
@@ -82,7 +88,7 @@ int32_t AAXMantle_Parameters::LiveInstances()
     return gLiveInstances.load();
 }
 
-void AAXMantle_Parameters::Construct()
+void AAXMantle_Parameters::Construct(const char* format)
 {
     Velmora::Resources* resources = Velmora::Resources::GetInstance();
     resources->EnsureSearchPaths();
@@ -102,7 +108,7 @@ void AAXMantle_Parameters::Construct()
     }
 
     // A VST 2 plug-in is a plain shared library here.
-    const std::string extension = std::strcmp(file_extension, "vst") == 0 ? "so" : file_extension;
+    const std::string extension = std::strcmp(format, "vst") == 0 ? "so" : format;
     VELMORA_LOG("fakehost", CLog::kNotice, "########################################");
     VELMORA_LOG("fakehost", CLog::kNotice, "###########   Bundle Info   ############");
     VELMORA_LOG("fakehost", CLog::kNotice, "########################################");
@@ -114,8 +120,7 @@ void AAXMantle_Parameters::Construct()
     VELMORA_LOG("fakehost", CLog::kNotice, "## Git Revision        : ", GIT_REVISION);
     VELMORA_LOG("fakehost", CLog::kNotice, "########################################");
 
-    const std::string path = PluginLocator::FindPluginFile(VST_PLUGIN_NAME);
-    mFakeHost = CreateFakeHost(this, extension, path);
+    mFakeHost = CreateFakeHost(this, format, extension);
     if (!mFakeHost)
     {
         VELMORA_LOG("fakehost", CLog::kError, "Fakehost null.");

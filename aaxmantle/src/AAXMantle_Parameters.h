@@ -20,6 +20,13 @@ public:
     AAXMantle_Parameters();
     // Tests: an instance around a host of their own (null: an instance without a plug-in).
     explicit AAXMantle_Parameters(std::unique_ptr<IFakeHost> fakeHost);
+    // Tests: an instance that finds and hosts the plug-in file of this format, as a build whose
+    // plug-in file extension is `mExtension` ("vst3" or "vst") does.
+    struct PluginFormat
+    {
+        const char* mExtension;
+    };
+    explicit AAXMantle_Parameters(PluginFormat format);
     ~AAXMantle_Parameters() override;
 
     // The creation function the description registers.
@@ -59,7 +66,7 @@ protected:
     AAX_Result EffectInit() override;
 
 private:
-    void Construct();
+    void Construct(const char* format);
     void AddPluginParameter(int32_t index, const std::string& name, float value, bool automatable, bool withSteps);
 
     std::unique_ptr<IFakeHost> mFakeHost;

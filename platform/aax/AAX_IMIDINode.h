@@ -28,4 +28,6 @@ class AAX_IMIDINode
 public:
     virtual ~AAX_IMIDINode() = default;
     virtual AAX_CMidiStream* GetNodeBuffer() = 0;
+    // An output node: hands one message to the host, which copies it.
+    virtual AAX_Result PostMIDIPacket(AAX_CMidiPacket* packet) = 0;
 };

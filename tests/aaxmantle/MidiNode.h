@@ -11,6 +11,9 @@ namespace SolvaneTest
 class MidiNode : public AAX_IMIDINode
 {
 public:
+    // Room for what a block posts, so that posting on the audio thread allocates nothing.
+    MidiNode() { mPosted.reserve(1024); }
+
     AAX_CMidiStream* GetNodeBuffer() override
     {
         mStream.mBufferSize = static_cast<uint32_t>(mPackets.size());
@@ -29,7 +32,17 @@ public:
         mPackets.push_back(packet);
     }
 
+    // An output node: what the plug-in sent, in order.
+    AAX_Result PostMIDIPacket(AAX_CMidiPacket* packet) override
+    {
+        if (!packet)
+            return AAX_ERROR_NULL_OBJECT;
+        mPosted.push_back(*packet);
+        return AAX_SUCCESS;
+    }
+
     std::vector<AAX_CMidiPacket> mPackets;
+    std::vector<AAX_CMidiPacket> mPosted;
 
 private:
     AAX_CMidiStream mStream;
