@@ -164,11 +164,11 @@ TEST(PlugInsMixerEngine, WorkerUnderLoadWhileSlotsChange)
     mixer.mSwitch.mMultiCore = true;
 
     std::atomic<bool> stop{false};
+    std::atomic<int> changesMade{0};
     auto controller = std::async(std::launch::async, [&] {
-        int changes = 0;
         while (!stop.load())
         {
-            const uint32_t slot = 1 + static_cast<uint32_t>(changes % 2);
+            const uint32_t slot = 1 + static_cast<uint32_t>(changesMade.load() % 2);
             mixer.mMixer->ChangeSlotLocked(slot, [&] {
                 // A part engine taken out and put back, as a preset load does.
                 auto& record = mixer.mManager->GetPluginSlots()[slot];
@@ -177,17 +177,18 @@ TEST(PlugInsMixerEngine, WorkerUnderLoadWhileSlotsChange)
                 record.mHandler = std::move(engine);
             });
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            ++changes;
+            changesMade.fetch_add(1);
         }
-        return changes;
+        return changesMade.load();
     });
 
+    // Counted, not timed: a loaded machine (sanitizers, parallel tests) only makes it take longer.
     FlushDenormals flush;
     MixerHostBlock block(kBlock);
     bool finite = true;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int blocks = 0;
-    while (std::chrono::steady_clock::now() < until)
+    while ((blocks < 200 || changesMade.load() < 20) && std::chrono::steady_clock::now() < giveUp)
     {
         EXPECT_TRUE(mixer.mMixer->Process(block.mData, mixer.mSwitch));
         for (float v : block.mLeft)
@@ -197,8 +198,8 @@ TEST(PlugInsMixerEngine, WorkerUnderLoadWhileSlotsChange)
     stop.store(true);
     const int changes = controller.get();
     EXPECT_TRUE(finite);
-    EXPECT_GT(changes, 10);
-    EXPECT_GT(blocks, 50);
+    EXPECT_GE(changes, 20);
+    EXPECT_GE(blocks, 200);
     // The worker rendered part of the time, and is back after the last unlock.
     EXPECT_GT(mixer.mMixer->GetWorkerJobCount(), 0u);
     EXPECT_TRUE(mixer.mMixer->IsSlotThreadRunning(2));

@@ -188,6 +188,8 @@ Vst2Wrapper::~Vst2Wrapper()
 {
     // References the plug-in still holds must not delete us again while we go.
     refCount = -1000;
+    // The timer's tick reads this class's members: it stops before they go.
+    stopTimer();
     // The view goes before the controller it belongs to.
     setEditor(nullptr);
     mInputArrangement.clear();
@@ -255,6 +257,7 @@ bool Vst2Wrapper::init()
     mPendingValues = std::make_unique<std::atomic<float>[]>(static_cast<std::size_t>(std::max<int32>(mPendingCount, 1)));
     for (int32 i = 0; i < mPendingCount; ++i)
         mPendingValues[i].store(std::numeric_limits<float>::quiet_NaN(), std::memory_order_relaxed);
+    StartTimer();
     SyncOutputEventBlock();
 
     if (mController)
@@ -366,6 +369,12 @@ float Vst2Wrapper::getParameter(VstInt32 index)
     if (!mController || index < 0 || index >= static_cast<VstInt32>(mParameterMap.size()))
         return 0.0f;
     return static_cast<float>(mController->getParamNormalized(mParameterMap[static_cast<std::size_t>(index)].mVst3ParamId));
+}
+
+void Vst2Wrapper::StartTimer()
+{
+    if (mPendingValues)
+        BaseWrapper::StartTimer();
 }
 
 void Vst2Wrapper::onTimer()

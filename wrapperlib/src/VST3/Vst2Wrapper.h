@@ -125,6 +125,8 @@ protected:
     bool sizeWindow(Steinberg::int32 width, Steinberg::int32 height) override;
     void setupProcessTimeInfo() override;
     void processOutputEvents() override;
+    // The timer reads the pending values: it waits until they exist.
+    void StartTimer() override;
 
 private:
     struct Category
