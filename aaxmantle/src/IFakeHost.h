@@ -48,6 +48,9 @@ public:
     virtual const std::string& GetBypassParameterIdText() { return mEmptyText; }
 
 protected:
+    // Opens the plug-in's library, logging the outcome; nullptr with the reason in errorText.
+    static void* OpenPluginLibrary(const std::string& path, std::string& errorText);
+
     IFakeHostOwner* mOwner;
 
 private:

@@ -43,17 +43,9 @@ const char* CanDoAnswer(VstIntPtr answer)
 CFakeHostVST2::CFakeHostVST2(IFakeHostOwner* owner, const std::string& path) : IFakeHost(owner)
 {
     VELMORA_LOG("bundle", CLog::kInfo, "HOST> Load library...");
-    if (!path.empty())
-        mLibrary = Platform::DynamicLibrary::Open(path, mErrorText);
-    else
-        mErrorText = "no plug-in file";
-    if (mLibrary)
-        VELMORA_LOG("process", CLog::kNotice, "Loaded.");
-    else
-    {
-        VELMORA_LOG("process", CLog::kNotice, "Library not found - Path = ", path, " (", mErrorText, ")");
+    mLibrary = OpenPluginLibrary(path, mErrorText);
+    if (!mLibrary)
         return;
-    }
 
     VstPluginMainProc entry = nullptr;
     for (const char* name : kEntryNames)

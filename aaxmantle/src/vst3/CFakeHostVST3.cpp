@@ -51,14 +51,7 @@ CFakeHostVST3::CFakeHostVST3(IFakeHostOwner* owner, const std::string& path) : I
 {
     VELMORA_LOG("fakehost", CLog::kInfo, "CFakeHostVST3::CFakeHostVST3");
     VELMORA_LOG("bundle", CLog::kInfo, "Load Bundle ", path);
-    if (!path.empty())
-        mLibrary = Platform::DynamicLibrary::Open(path, mErrorText);
-    else
-        mErrorText = "no plug-in file";
-    if (mLibrary)
-        VELMORA_LOG("process", CLog::kNotice, "Loaded.");
-    else
-        VELMORA_LOG("process", CLog::kNotice, "Library not found - Path = ", path, " (", mErrorText, ")");
+    mLibrary = OpenPluginLibrary(path, mErrorText);
 
     GetFactoryProc getFactory = nullptr;
     if (mLibrary)

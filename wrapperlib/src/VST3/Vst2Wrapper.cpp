@@ -1067,18 +1067,20 @@ static void ClearOutputs(Sample** outputs, VstInt32 channels, VstInt32 frames)
             std::fill(outputs[ch], outputs[ch] + frames, Sample(0));
 }
 
-void Vst2Wrapper::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+template <typename Sample>
+void Vst2Wrapper::ProcessBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames)
 {
+    constexpr bool is64 = sizeof(Sample) == sizeof(double);
     mAudioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     UpdateProcessLevel();
     // A block of the other precision, or longer than the processor was set up for, is silence.
-    if (mVst3SampleSize != kSample32 || sampleFrames <= 0 || sampleFrames > mBlockSize)
+    if (mVst3SampleSize != (is64 ? kSample64 : kSample32) || sampleFrames <= 0 || sampleFrames > mBlockSize)
     {
         ClearOutputs(outputs, cEffect.numOutputs, sampleFrames);
         return;
     }
     // Every channel of an active bus needs the host's buffer; a block without them is not run.
-    if (!DealChannels(reinterpret_cast<void**>(inputs), reinterpret_cast<void**>(outputs), false))
+    if (!DealChannels(reinterpret_cast<void**>(inputs), reinterpret_cast<void**>(outputs), is64))
     {
         ClearOutputs(outputs, cEffect.numOutputs, sampleFrames);
         return;
@@ -1087,23 +1089,14 @@ void Vst2Wrapper::processReplacing(float** inputs, float** outputs, VstInt32 sam
     doProcess(sampleFrames);
 }
 
+void Vst2Wrapper::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    ProcessBlock(inputs, outputs, sampleFrames);
+}
+
 void Vst2Wrapper::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames)
 {
-    mAudioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    UpdateProcessLevel();
-    if (mVst3SampleSize != kSample64 || sampleFrames <= 0 || sampleFrames > mBlockSize)
-    {
-        ClearOutputs(outputs, cEffect.numOutputs, sampleFrames);
-        return;
-    }
-    // Every channel of an active bus needs the host's buffer; a block without them is not run.
-    if (!DealChannels(reinterpret_cast<void**>(inputs), reinterpret_cast<void**>(outputs), true))
-    {
-        ClearOutputs(outputs, cEffect.numOutputs, sampleFrames);
-        return;
-    }
-    mProcessData.processMode = mCurrentProcessLevel == kVstProcessLevelOffline ? kOffline : kRealtime;
-    doProcess(sampleFrames);
+    ProcessBlock(inputs, outputs, sampleFrames);
 }
 
 void Vst2Wrapper::setupProcessTimeInfo()

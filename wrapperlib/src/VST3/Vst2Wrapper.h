@@ -141,6 +141,8 @@ private:
     void QueueHostChange(Steinberg::Vst::ParamID id, double value, Steinberg::int32 sampleOffset);
     void UpdateProcessLevel();
     bool DealChannels(void** inputs, void** outputs, bool is64);
+    template <typename Sample>
+    void ProcessBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames);
     void SyncOutputEventBlock();
     bool GetPinProperties(Steinberg::Vst::BusDirection dir, VstInt32 index, VstPinProperties* properties);
     bool GetProgramListAndUnit(VstInt32 channel, Steinberg::Vst::ProgramListID& listId,
