@@ -335,3 +335,40 @@ TEST_F(SmartComponentAttributes, ConstantEntries)
     EXPECT_EQ(table.GetAttribute("steps").getter(widget).AsInt(), 12);
     EXPECT_EQ(table.GetAttribute("type").getter(widget).AsString(), "WithFader");
 }
+
+TEST_F(SmartComponentAttributes, FlexItemData)
+{
+    // The constructor's record has no margins; the reader writes every field.
+    SmartComponent fresh("Fresh");
+    EXPECT_EQ(fresh.GetFlexItem().mMarginLeft, -1);
+    EXPECT_EQ(fresh.GetFlexItem().mMarginBottom, -1);
+
+    FlexItemRecord defaults;
+    defaults.mMarginLeft = defaults.mMarginRight = defaults.mMarginTop = defaults.mMarginBottom = 0;
+    EXPECT_EQ(Read(R"(<w x="0" y="0" w="10" h="10"/>)")->GetFlexItem(), defaults);
+
+    mContext.mNumericConstants["GAP"] = 4;
+    mContext.mNumericConstants["SCALED"] = 0;
+    mContext.mTextConstants["ALIGN"] = "flex-end";
+    SmartComponent* item = Read(R"(<w x="0" y="0" w="10" h="10" flex="2" min-width="5" max-width="GAP*10"
+                                      min-height="1" max-height="90" flex-margin-left="GAP" flex-margin-right="1"
+                                      flex-margin-top="2" flex-margin-bottom="3" align-self="ALIGN"
+                                      force-scale-resize="SCALED"/>)");
+    const FlexItemRecord expected{2, 2, 5, 40, 1, 90, 4, 1, 2, 3, false};
+    EXPECT_EQ(item->GetFlexItem(), expected);
+    EXPECT_EQ(Read(R"(<w x="0" y="0" w="10" h="10" align-self="stretch"/>)")->GetFlexItem().mAlignSelf, 4);
+
+    EXPECT_EQ(ReadError(R"(<w x="0" y="0" w="10" h="10" align-self="middle"/>)"), "middle: 'middle' doesn't exist.");
+    EXPECT_EQ(ReadError(R"(<w x="0" y="0" w="10" h="10" force-scale-resize="yes"/>)"),
+              "Invalid argument for attribute force-scale-resize in node w: required 0 or 1 instead of : yes");
+
+    // The table reaches the same record.
+    const AttributeTable& table = item->RegisterAttributes();
+    EXPECT_EQ(table.GetAttribute("flex-margin-left").getter(*item).AsInt(), 4);
+    EXPECT_EQ(table.GetAttribute("flex-margin-left").defaultValue.AsInt(), 0);
+    table.GetAttribute("flex").setter(*item, AttributeValue(7));
+    table.GetAttribute("force-scale-resize").setter(*item, AttributeValue(true));
+    EXPECT_EQ(item->GetFlexItem().mFlex, 7);
+    EXPECT_TRUE(item->GetFlexItem().mForceScaleResize);
+    EXPECT_EQ(table.GetAttribute("align-self").getter(*item).AsInt(), 2);
+}

@@ -4,9 +4,11 @@
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 
+#include "ResourceTree.h"
 #include "basictools/CException.h"
 #include "common/LogCapture.h"
 #include "vezivarozedora/src/VColour.h"
+#include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/graphics/DrawableImage.h"
 #include "vezivarozedora/src/graphics/DrawableLine.h"
 
@@ -460,4 +462,68 @@ TEST_F(SmartComponentTest, TextRotationShadowAndDrawableCopies)
     EXPECT_EQ(SmartComponent::CopyDrawable(nullptr), nullptr);
     SmartComponent other("Other");
     EXPECT_THROW(SmartComponent::CopyDrawable(&other), Velmora::CException);
+}
+
+TEST_F(SmartComponentTest, StatePicturesBySlotAndSizeFromThem)
+{
+    VelmoraImageManager::DestroyInstance();
+    SolvaneTest::ResourceTree tree;
+    tree.WriteImage("images/knob1.png", 30, 20, juce::Colour(0xFF0000FFu));
+    tree.WriteImage("images/knob2.png", 32, 22, juce::Colour(0xFF0000FFu));
+    tree.WriteImage("images/back.png", 40, 10, juce::Colour(0xFF00FF00u));
+    auto widget = Widget("W", {3, 4, 0, 0});
+
+    // "SetImage" takes a numbered picture by its stem; a missing one changes nothing.
+    const auto setImage = Slot<e_void_string>(*widget, "SetImage");
+    setImage("images/knob.png");
+    EXPECT_EQ(widget->GetStateImagePath("image"), tree.Root() + "images/knob.png");
+    setImage("images/none.png");
+    EXPECT_EQ(widget->GetStateImagePath("image"), tree.Root() + "images/knob.png");
+    int w = 0;
+    int h = 0;
+    EXPECT_TRUE(widget->GetIndexedStateImageSize("image", 2, w, h));
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(32, 22));
+    EXPECT_FALSE(widget->GetIndexedStateImageSize("image", 3, w, h));
+    EXPECT_FALSE(widget->GetIndexedStateImageSize("bg-image", 1, w, h));
+
+    // "SetBackgroundImage": a missing file leaves the state, an empty text removes it.
+    const auto setBackground = Slot<e_void_string>(*widget, "SetBackgroundImage");
+    setBackground("images/back.png");
+    EXPECT_EQ(widget->GetDefaultImagePath(), tree.Root() + "images/back.png");
+    EXPECT_EQ(widget->GetStateImage("bg-image").getWidth(), 40);
+    setBackground("images/gone.png");
+    EXPECT_EQ(widget->GetDefaultImagePath(), tree.Root() + "images/back.png");
+    setBackground("");
+    EXPECT_EQ(widget->GetDefaultImagePath(), "");
+    EXPECT_TRUE(widget->GetStateImage("bg-image").isNull());
+
+    // Only the missing sides come from the picture; no picture, no change.
+    widget->SetSizeFromStateImage("bg-image");
+    EXPECT_EQ(widget->getBounds(), juce::Rectangle<int>(3, 4, 0, 0));
+    widget->SetStateImagePath("bg-image", tree.Root() + "images/back.png");
+    widget->SetSizeFromStateImage("bg-image");
+    EXPECT_EQ(widget->getBounds(), juce::Rectangle<int>(3, 4, 40, 10));
+    widget->setBounds(3, 4, 25, 0);
+    widget->SetSizeFromStateImage("bg-image");
+    EXPECT_EQ(widget->getBounds(), juce::Rectangle<int>(3, 4, 25, 10));
+    VelmoraImageManager::DestroyInstance();
+}
+
+TEST_F(SmartComponentTest, SpaceBelowCountsFromTheWidgetsOwnTop)
+{
+    auto window = Widget("Window", {100, 100, 300, 200});
+    auto child = Widget("Child", {10, 30, 50, 20});
+    window->addAndMakeVisible(child.get());
+    window->addToDesktop(0);
+    // The display under the child, whose y in its parent (not on the screen) is taken off.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(child->getScreenPosition());
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(display->totalArea.contains(child->getScreenPosition()));
+    EXPECT_EQ(child->GetSpaceBelowOnScreen(), display->userArea.getHeight() - 30);
+    window->removeFromDesktop();
+    window->removeChildComponent(child.get());
+
+    // Far away from every display.
+    auto lost = Widget("Lost", {-100000, -100000, 10, 10});
+    EXPECT_EQ(lost->GetSpaceBelowOnScreen(), INT_MAX);
 }

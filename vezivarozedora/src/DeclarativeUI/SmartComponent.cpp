@@ -10,6 +10,7 @@
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/graphics/DrawableImage.h"
 #include "vezivarozedora/src/graphics/DrawableLine.h"
+#include "vezivarozedora/src/widgets/FlexKeywords.h"
 
 #include <algorithm>
 #include <cctype>
@@ -149,6 +150,8 @@ void SmartComponent::RegisterGenericSlots(const std::string& name, bool& found)
     const auto colour = [](const std::string& text) { return VColour::ParseColourValue(text); };
     if (name == "SetSkin")
         RegisterSlot<e_void_string>(name, [this](const std::string& s) { SetSkin(s); });
+    else if (name == "SetImage")
+        RegisterSlot<e_void_string>(name, [this](const std::string& s) { ReloadStateImage("image", s); });
     else if (name == "SetBackgroundImage")
         RegisterSlot<e_void_string>(name, [this](const std::string& s) {
             if (s.empty())
@@ -440,6 +443,15 @@ void SmartComponent::SetHeight(int h)
 void SmartComponent::SetWidth(int w)
 {
     setBounds(getX(), getY(), w, getHeight());
+}
+
+int SmartComponent::GetSpaceBelowOnScreen() const
+{
+    const juce::Point<int> at = getScreenPosition();
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (display.totalArea.contains(at))
+            return display.userArea.getHeight() - getY();
+    return INT_MAX;
 }
 
 juce::Rectangle<int> SmartComponent::GetScaledBounds() const
@@ -802,23 +814,57 @@ void SmartComponent::mouseDoubleClick(const juce::MouseEvent& e)
 
 bool SmartComponent::LoadStateImage(const std::string& state, const std::string& path, bool warn)
 {
-    std::string fullName;
-    VelmoraImageManager& images = *VelmoraImageManager::GetInstance();
-    if (!images.FindImageFile(path, fullName, false, warn))
+    if (path.empty())
         return false;
-    images.ReloadImage(fullName);
-    const auto found = std::find_if(mStateImages.begin(), mStateImages.end(),
-                                    [&state](const auto& entry) { return entry.first == state; });
-    if (found != mStateImages.end())
-        found->second = fullName;
-    else
-        mStateImages.emplace_back(state, fullName);
+    std::string found;
+    VelmoraImageManager& images = *VelmoraImageManager::GetInstance();
+    if (!images.FindImageFile(path, found, false, warn))
+        return false;
+    const auto entry = std::find_if(mStateImages.begin(), mStateImages.end(),
+                                    [&state](const auto& e) { return e.first == state; });
+    if (entry != mStateImages.end())
+        entry->second = found;
+    else if (!images.ResolvePath(found).empty())
+        mStateImages.emplace_back(state, found);
     return true;
+}
+
+bool SmartComponent::ReloadStateImage(const std::string& state, const std::string& path)
+{
+    if (path.empty())
+        return false;
+    std::string found;
+    VelmoraImageManager& images = *VelmoraImageManager::GetInstance();
+    if (!images.FindImageFile(path, found, true, true))
+        return false;
+    const auto entry = std::find_if(mStateImages.begin(), mStateImages.end(),
+                                    [&state](const auto& e) { return e.first == state; });
+    if (entry != mStateImages.end())
+    {
+        images.ReloadImageStrip(found);
+        entry->second = found;
+    }
+    else
+        mStateImages.emplace_back(state, found);
+    return true;
+}
+
+void SmartComponent::SetStateImagePath(const std::string& state, const std::string& path)
+{
+    const auto entry = std::find_if(mStateImages.begin(), mStateImages.end(),
+                                    [&state](const auto& e) { return e.first == state; });
+    if (entry != mStateImages.end())
+        entry->second = path;
+    else
+        mStateImages.emplace_back(state, path);
 }
 
 void SmartComponent::RemoveStateImage(const std::string& state)
 {
-    std::erase_if(mStateImages, [&state](const auto& entry) { return entry.first == state; });
+    const auto entry = std::find_if(mStateImages.begin(), mStateImages.end(),
+                                    [&state](const auto& e) { return e.first == state; });
+    if (entry != mStateImages.end())
+        mStateImages.erase(entry);
 }
 
 std::string SmartComponent::GetStateImagePath(const std::string& state) const
@@ -827,6 +873,50 @@ std::string SmartComponent::GetStateImagePath(const std::string& state) const
         if (name == state)
             return path;
     return {};
+}
+
+juce::Image SmartComponent::GetStateImage(const std::string& state) const
+{
+    const auto entry = std::find_if(mStateImages.begin(), mStateImages.end(),
+                                    [&state](const auto& e) { return e.first == state; });
+    if (entry == mStateImages.end())
+        return {};
+    VelmoraImageManager& images = *VelmoraImageManager::GetInstance();
+    juce::Image image = images.GetImage(entry->second);
+    if (image.isNull())
+    {
+        images.ReloadImage(entry->second);
+        image = images.GetImage(entry->second);
+    }
+    return image;
+}
+
+bool SmartComponent::GetIndexedStateImageSize(const std::string& state, int index, int& width, int& height) const
+{
+    const auto entry = std::find_if(mStateImages.begin(), mStateImages.end(),
+                                    [&state](const auto& e) { return e.first == state; });
+    if (entry == mStateImages.end())
+        return false;
+    const std::string& path = entry->second;
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = hasExtension ? path.substr(0, dot) : path;
+    const std::string extension = hasExtension ? path.substr(dot) : std::string();
+    const std::string frame = stem + std::to_string(index) + extension;
+    return VelmoraImageManager::ReadImageSize(VelmoraImageManager::GetInstance()->ResolvePath(frame), width, height);
+}
+
+void SmartComponent::SetSizeFromStateImage(const std::string& state)
+{
+    const std::string path = GetStateImagePath(state);
+    if (path.empty())
+        return;
+    int width = 0;
+    int height = 0;
+    if (!VelmoraImageManager::ReadImageSize(VelmoraImageManager::GetInstance()->ResolvePath(path), width, height))
+        return;
+    setBounds(getX(), getY(), getWidth() > 0 ? getWidth() : width, getHeight() > 0 ? getHeight() : height);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -962,6 +1052,22 @@ const AttributeTable& SmartComponent::RegisterAttributes() const
                       if (v)
                           w.mFitHeightToText = false;
                   });
+        const auto flexEntry = [&intEntry](const std::string& name, int defaultValue, int FlexItemRecord::*member) {
+            intEntry(name, defaultValue, [member](const SmartComponent& w) { return w.mFlexItem.*member; },
+                     [member](SmartComponent& w, int v) { w.mFlexItem.*member = v; });
+        };
+        flexEntry("flex", -1, &FlexItemRecord::mFlex);
+        flexEntry("flex-margin-left", 0, &FlexItemRecord::mMarginLeft);
+        flexEntry("flex-margin-right", 0, &FlexItemRecord::mMarginRight);
+        flexEntry("flex-margin-top", 0, &FlexItemRecord::mMarginTop);
+        flexEntry("flex-margin-bottom", 0, &FlexItemRecord::mMarginBottom);
+        flexEntry("min-width", 0, &FlexItemRecord::mMinWidth);
+        flexEntry("max-width", -1, &FlexItemRecord::mMaxWidth);
+        flexEntry("min-height", 0, &FlexItemRecord::mMinHeight);
+        flexEntry("max-height", -1, &FlexItemRecord::mMaxHeight);
+        flexEntry("align-self", 0, &FlexItemRecord::mAlignSelf);
+        boolEntry("force-scale-resize", true, [](const SmartComponent& w) { return w.mFlexItem.mForceScaleResize; },
+                  [](SmartComponent& w, bool v) { w.mFlexItem.mForceScaleResize = v; });
         return t;
     }();
     return table;
@@ -981,6 +1087,38 @@ std::string Required(const std::string& widget, const std::string& attribute)
     const std::string message = xml_tools::MissingAttributeMessage(attribute);
     return widget.empty() ? message : widget + ": " + message;
 }
+}
+
+void SmartComponent::ReadFlexAttributes(SmartComponent& widget, const Node* node, const Node* style,
+                                        XMLReadContext& context)
+{
+    namespace Utils = UIBuilderUtils;
+    const auto& vars = context.mNumericConstants;
+    const auto number = [&](const char* name, int defaultValue) {
+        return Utils::GetAttribute<int>(name, node, style, defaultValue, vars, INT_MAX);
+    };
+    FlexItemRecord item;
+    item.mFlex = number("flex", -1);
+    item.mMinWidth = number("min-width", 0);
+    item.mMaxWidth = number("max-width", -1);
+    item.mMinHeight = number("min-height", 0);
+    item.mMaxHeight = number("max-height", -1);
+    item.mMarginLeft = number("flex-margin-left", 0);
+    item.mMarginRight = number("flex-margin-right", 0);
+    item.mMarginTop = number("flex-margin-top", 0);
+    item.mMarginBottom = number("flex-margin-bottom", 0);
+    item.mForceScaleResize = true;
+    if (const auto* a = Utils::FindAttribute("force-scale-resize", node, style))
+    {
+        const std::string value = xml_tools::AttributeValue(a);
+        const auto variable = vars.find(value);
+        item.mForceScaleResize = value != "0" && value != "1" && variable != vars.end()
+                                     ? variable->second != 0.0
+                                     : xml_tools::GetAttribute(a, xml_tools::NameOf(node));
+    }
+    const std::string align = Utils::GetAttribute("align-self", node, style, "auto-align", context.mTextConstants);
+    item.mAlignSelf = LookupKeyword(FlexKeywords::kAlignSelfValues, align, align);
+    widget.mFlexItem = item;
 }
 
 void SmartComponent::GetSmartComponentAttribute(const Node* node, SmartComponent& widget, XMLReadContext& context)
@@ -1032,6 +1170,8 @@ void SmartComponent::GetSmartComponentAttribute(const Node* node, SmartComponent
         vars["PYE"] = b.getBottom();
         vars["PYC"] = b.getY() + b.getHeight() / 2;
     }
+
+    ReadFlexAttributes(widget, node, style, context);
 
     // Background picture and its size.
     double iw = widget.getWidth();

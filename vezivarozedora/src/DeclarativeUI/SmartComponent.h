@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vezivarozedora/src/DeclarativeUI/FlexItemRecord.h"
 #include "vezivarozedora/src/DeclarativeUI/IRegisterSignalSlotListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalType.h"
 #include "vezivarozedora/src/DeclarativeUI/Signals.h"
@@ -52,12 +53,27 @@ public:
     // drawables of a "graphics" child. The widget is already in its parent's component tree,
     // not yet among its smart children. Errors are CExceptions; what was applied stays.
     static void GetSmartComponentAttribute(const Node* node, SmartComponent& widget, XMLReadContext& context);
+    // The flex item part of the reader: every field is written (margins default to 0).
+    static void ReadFlexAttributes(SmartComponent& widget, const Node* node, const Node* style, XMLReadContext& context);
+    const FlexItemRecord& GetFlexItem() const { return mFlexItem; }
+    FlexItemRecord& GetFlexItem() { return mFlexItem; }
 
-    // Pictures per visual state ("bg-image", "bg-image-hover", ...): path as found by the
-    // image manager; false when the file is not found (nothing changes).
+    // Pictures per visual state ("bg-image", "bg-image-hover", "image", ...): path as found by
+    // the image manager; false when the file is not found (nothing changes).
     bool LoadStateImage(const std::string& state, const std::string& path, bool warn);
+    // As LoadStateImage for a numbered picture, its strip record reset when the state exists.
+    bool ReloadStateImage(const std::string& state, const std::string& path);
+    void SetStateImagePath(const std::string& state, const std::string& path);
     void RemoveStateImage(const std::string& state);
     std::string GetStateImagePath(const std::string& state) const;
+    // The state's picture from the image cache (loaded when missing); the null image without
+    // the state.
+    juce::Image GetStateImage(const std::string& state) const;
+    std::string GetDefaultImagePath() const { return GetStateImagePath("bg-image"); }
+    // The size of frame index of the state's numbered picture, from its file header.
+    bool GetIndexedStateImageSize(const std::string& state, int index, int& width, int& height) const;
+    // Takes the missing width or height from the state's picture header; nothing without one.
+    virtual void SetSizeFromStateImage(const std::string& state);
     const std::vector<std::pair<std::string, std::string>>& GetStateImages() const { return mStateImages; }
 
     // The generic signals and slots, created when first asked for; other names go to the
@@ -98,6 +114,9 @@ public:
     virtual void SetSize(int w, int h);
     virtual void SetHeight(int h);
     virtual void SetWidth(int w);
+    // Height of the display's user area under the widget, less the widget's y; INT_MAX when
+    // no display holds it.
+    virtual int GetSpaceBelowOnScreen() const;
     // Without a render context (no OpenGL rendering), both scales are 1.
     virtual float GetRenderScale() const { return 1.0f; }
     float GetDisplayScale() const { return 1.0f; }
@@ -230,6 +249,7 @@ private:
 
     void RegisterGenericSlots(const std::string& name, bool& found);
 
+    FlexItemRecord mFlexItem;
     std::array<float, 4> mExcludedRegion{};
     std::array<int, 4> mDeclaredBounds{};
     juce::Colour mDisabledOverlayColour{0xD4555555u};

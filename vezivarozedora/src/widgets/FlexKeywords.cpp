@@ -21,4 +21,8 @@ const KeywordTable kWrapValues = {
     {"wrap", 1},
     {"wrapReverse", 2},
 };
+// The numbers follow juce::FlexItem::AlignSelf in declaration order.
+const KeywordTable kAlignSelfValues = {
+    {"auto-align", 0}, {"flex-start", 1}, {"flex-end", 2}, {"center", 3}, {"stretch", 4},
+};
 }

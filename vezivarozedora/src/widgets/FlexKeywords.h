@@ -31,4 +31,6 @@ extern const KeywordTable kJustifyContent;
 extern const KeywordTable kAlignContent;
 extern const KeywordTable kAlignItemsValues;
 extern const KeywordTable kWrapValues;
+// A child's own cross-axis alignment ("align-self" of a widget).
+extern const KeywordTable kAlignSelfValues;
 }
