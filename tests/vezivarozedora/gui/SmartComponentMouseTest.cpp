@@ -5,6 +5,7 @@
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 
+#include "WidgetTestSupport.h"
 #include "common/LogCapture.h"
 #include "vezivarozedora/src/VColour.h"
 
@@ -22,6 +23,18 @@ using SolvaneTest::LogCapture;
 
 namespace
 {
+// Every emission of the named signals of any widget, as "<widget>.<signal>[(value)]".
+struct Emissions : SolvaneTest::SignalLog
+{
+    void Watch(SmartComponent& widget, const std::string& name)
+    {
+        SignalLog::Watch(widget, name, widget.GetName() + "." + name);
+    }
+};
+}
+
+namespace
+{
 class NotingListener : public ISmartComponentListener
 {
 public:
@@ -36,31 +49,6 @@ public:
 
 private:
     void Note(const std::string& what, SmartComponent* w) { mNotes.push_back(what + ":" + w->GetName()); }
-};
-
-// Every emission of the named signals of any widget, as "<widget>.<signal>[(value)]".
-struct Emissions
-{
-    std::vector<std::string> lines;
-    std::vector<boost::signals2::scoped_connection> connections;
-
-    void Watch(SmartComponent& widget, const std::string& name)
-    {
-        SignalSlotRecord record;
-        ASSERT_TRUE(widget.GetSignal(name, record)) << name;
-        const std::string label = widget.GetName() + "." + name;
-        if (record.mType == e_void_void)
-            connections.emplace_back(
-                boost::any_cast<SignalOf<e_void_void>*>(record.mHandle)->connect(0, [this, label] { lines.push_back(label); }));
-        else if (record.mType == e_void_int)
-            connections.emplace_back(boost::any_cast<SignalOf<e_void_int>*>(record.mHandle)->connect(
-                0, [this, label](int v) { lines.push_back(label + "(" + std::to_string(v) + ")"); }));
-        else
-            connections.emplace_back(boost::any_cast<SignalOf<e_void_string>*>(record.mHandle)->connect(
-                0, [this, label](const std::string& s) { lines.push_back(label + "(" + s + ")"); }));
-    }
-
-    std::vector<std::string> Take() { return std::exchange(lines, {}); }
 };
 
 // A window holding a hover group (200 x 100) whose child "Knob" sits at (50, 20, 60, 40).

@@ -5,6 +5,7 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 
 #include "ResourceTree.h"
+#include "WidgetTestSupport.h"
 #include "basictools/CException.h"
 #include "common/LogCapture.h"
 #include "vezivarozedora/src/VColour.h"
@@ -23,6 +24,7 @@
 using namespace Velmora::VeziVarozedOra;
 using namespace Velmora::VeziVarozedOra::DeclarativeUI;
 using SolvaneTest::LogCapture;
+using SolvaneTest::SignalLog;
 
 namespace
 {
@@ -61,36 +63,6 @@ public:
 private:
     void Note(const std::string& what, SmartComponent* w) { mNotes.push_back(what + ":" + w->GetName()); }
     bool mAllow;
-};
-
-// The texts a widget's signal carries, connected by name (in a group: GCC 12 takes the empty
-// group key of an ungrouped connect for uninitialised).
-struct SignalLog
-{
-    std::vector<std::string> lines;
-    std::vector<boost::signals2::scoped_connection> connections;
-
-    void Watch(SmartComponent& widget, const std::string& name)
-    {
-        SignalSlotRecord record;
-        ASSERT_TRUE(widget.GetSignal(name, record)) << name;
-        switch (record.mType)
-        {
-        case e_void_void:
-            connections.emplace_back(boost::any_cast<SignalOf<e_void_void>*>(record.mHandle)->connect(0, [this, name] {
-                lines.push_back(name);
-            }));
-            break;
-        case e_void_int:
-            connections.emplace_back(boost::any_cast<SignalOf<e_void_int>*>(record.mHandle)->connect(
-                0, [this, name](int v) { lines.push_back(name + "(" + std::to_string(v) + ")"); }));
-            break;
-        default:
-            connections.emplace_back(boost::any_cast<SignalOf<e_void_string>*>(record.mHandle)->connect(
-                0, [this, name](const std::string& s) { lines.push_back(name + "(" + s + ")"); }));
-            break;
-        }
-    }
 };
 
 template <SignalType K>

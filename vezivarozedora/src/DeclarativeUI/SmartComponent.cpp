@@ -3,6 +3,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
@@ -697,29 +698,390 @@ std::unique_ptr<IDrawable> SmartComponent::CopyDrawable(const IDrawable* drawabl
     VELMORA_THROW("Can't copy drawable " + drawable->GetName() + ": Unknown drawable type.");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void SmartComponent::ExcludeRegion(juce::Graphics& g) const
+{
+    const double w = getWidth();
+    const double h = getHeight();
+    g.excludeClipRegion({Truncate(w * mExcludedRegion[0]), Truncate(h * mExcludedRegion[1]),
+                         Truncate(mExcludedRegion[2] * w), Truncate(mExcludedRegion[3] * h)});
+}
+
+void SmartComponent::UpdateAncestorBuffered()
+{
+    if (const SmartComponent* parent = FindSmartParent())
+        mAncestorBuffered = parent->mBuffered || parent->mAncestorBuffered;
+}
+
 void SmartComponent::paint(juce::Graphics& g)
 {
-    // The state picture over the whole widget (the hover one while hovered), then the face.
-    std::string picture = IsHovered() ? GetStateImagePath("bg-image-hover") : "";
-    if (picture.empty())
-        picture = GetStateImagePath("bg-image");
-    if (!picture.empty())
+    const bool excluded = HasExcludedRegion();
+    if (excluded)
     {
-        VelmoraImageManager& images = *VelmoraImageManager::GetInstance();
-        juce::Image image = images.GetImage(picture);
-        if (image.isNull())
-        {
-            images.ReloadImage(picture);
-            image = images.GetImage(picture);
-        }
-        if (image.isValid())
-            g.drawImage(image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.saveState();
+        ExcludeRegion(g);
     }
-    VDrawable::Draw(g);
+    UpdateAncestorBuffered();
+    if (mBuffered)
+    {
+        if (mBufferedImage.isValid())
+            g.drawImage(mBufferedImage, 0, 0, getWidth(), getHeight(), 0, 0, mBufferedImage.getWidth(),
+                        mBufferedImage.getHeight());
+    }
+    else if (!mAncestorBuffered)
+    {
+        mBufferedImage = {};
+        PaintBackground(g);
+    }
+    if (excluded)
+        g.restoreState();
+}
+
+void SmartComponent::paintOverChildren(juce::Graphics& g)
+{
+    if (mBuffered)
+        return;
+    const bool excluded = HasExcludedRegion();
+    if (excluded)
+    {
+        g.saveState();
+        ExcludeRegion(g);
+    }
+    PaintBorder(g);
+    if (excluded)
+        g.restoreState();
+}
+
+void SmartComponent::PaintBackground(juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    if (mOverrideImage.isValid())
+    {
+        g.drawImage(mOverrideImage, 0, 0, w, h, 0, 0, mOverrideImage.getWidth(), mOverrideImage.getHeight());
+        return;
+    }
+    const bool enabled = isEnabled();
+    const bool hovered = IsHovered();
+    if (!enabled && mDisabledBackgroundColour.getARGB() != kNoColour)
+        DrawFill(g, false, false, mDisabledBackgroundColour, mBackgroundGradient);
+    else if (enabled && hovered)
+        DrawFill(g, isMouseButtonDown(), true, mHoverColour, mBackgroundGradient);
+    else
+        DrawFill(g, false, false, juce::Colour(kNoColour), mBackgroundGradient);
+
+    const juce::Image background = GetStateImage("bg-image");
+    const juce::Image hover = GetStateImage("bg-image-hover");
+    const std::string path = GetStateImagePath("bg-image");
+    const juce::Rectangle<float> area = getLocalBounds().toFloat();
+    if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".svg") == 0)
+    {
+        if (juce::Drawable* drawable = VelmoraImageManager::GetInstance()->GetDrawable(path))
+        {
+            const juce::Colour text = GetTextColour();
+            g.setColour(text);
+            drawable->replaceColour(juce::Colours::black, text);
+            drawable->drawWithin(g, area, juce::RectanglePlacement::centred, 1.0f);
+            drawable->replaceColour(text, juce::Colours::black);
+        }
+    }
+    else
+    {
+        if (mBackgroundImageCorners)
+        {
+            g.saveState();
+            const float inset = GetBorderThicknessPixels();
+            juce::Path rounded;
+            rounded.addRoundedRectangle(area.reduced(inset), GetCornerSizePixels());
+            g.reduceClipRegion(rounded);
+        }
+        if (hovered && hover.isValid())
+            g.drawImage(hover, area, juce::RectanglePlacement::stretchToFit);
+        else if (background.isValid())
+            g.drawImage(background, area, juce::RectanglePlacement::stretchToFit);
+        if (mBackgroundImageCorners)
+            g.restoreState();
+    }
+    if (HasBorder())
+        StrokeOutline(g, GetBorderColour(), GetBorderThicknessPixels(), area);
+    if ((mDebugFlags & kGuiDebugMode) != 0 && getName() != "RootWindow")
+    {
+        g.drawRect(getLocalBounds(), 1);
+        g.drawText(getName(), getLocalBounds(), juce::Justification::centred, false);
+    }
+    DrawTextContent(g, mEllipsize);
     for (const auto& drawable : mDrawables)
         drawable->Draw(g);
     if (mForegroundColour.getARGB() != kNoColour)
-        DrawFill(g, false, false, mForegroundColour, false);
+        DrawFill(g, isMouseButtonDown() && enabled, hovered, mForegroundColour, mForegroundGradient);
+}
+
+void SmartComponent::PaintDisabledOverlay(juce::Graphics& g)
+{
+    if (!isEnabled() && mDisabledOverlayColour.getARGB() != kNoColour)
+        DrawFill(g, false, IsHovered(), mDisabledOverlayColour, mForegroundGradient);
+}
+
+void SmartComponent::PaintBorder(juce::Graphics& g)
+{
+    const juce::Rectangle<float> area = getLocalBounds().toFloat();
+    if (mDebugHighlight)
+    {
+        DrawFill(g, false, false, juce::Colour(0x33FF0000u), false);
+        StrokeOutline(g, juce::Colour(0xFFFF0000u), 3.0f, area);
+    }
+    if (mDebugOutline)
+    {
+        const juce::Colour fill = GetBackgroundColour();
+        const juce::Colour outline =
+            fill.getAlpha() == 0 ? juce::Colour(0xFFFFFF00u) : fill.contrasting(1.0f).withAlpha(1.0f);
+        StrokeOutline(g, outline, 3.0f, area);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Snapshots
+
+namespace
+{
+const juce::Displays::Display* DisplayHolding(const juce::Component& component)
+{
+    const juce::Point<int> at = component.getScreenPosition();
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (display.totalArea.contains(at))
+            return &display;
+    return nullptr;
+}
+}
+
+juce::Image SmartComponent::CreateSnapshot()
+{
+    const auto* display = DisplayHolding(*this);
+    if (display == nullptr)
+        return {};
+    const float scale = static_cast<float>(display->scale);
+    juce::Image image = createComponentSnapshot(getLocalBounds(), true, scale);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    RenderOpenGLIntoSnapshot(g, getLocalBounds());
+    return image;
+}
+
+void SmartComponent::RenderSnapshotRegion(juce::Image& image, juce::Rectangle<int> area)
+{
+    const auto* display = DisplayHolding(*this);
+    const float scale = display != nullptr ? static_cast<float>(display->scale) : 1.0f;
+    const juce::Rectangle<int> scaled = (area.toFloat() * scale).toNearestInt();
+    juce::Image part = image.isValid() && image.getBounds().contains(scaled) && !scaled.isEmpty()
+                           ? image.getClippedImage(scaled)
+                           : juce::Image();
+    if (part.isNull())
+    {
+        CLog::GetInstance()->Log(kChannel, CLog::kError, "Could not create snapshot for component ", GetName());
+        return;
+    }
+    part.clear(part.getBounds(), juce::Colour(kNoColour));
+    juce::Graphics g(part);
+    g.drawImageAt(createComponentSnapshot(area, true, scale), 0, 0);
+    RenderOpenGLIntoSnapshot(g, area);
+}
+
+void SmartComponent::RefreshBufferedImage()
+{
+    if (mBuffered && mRefreshRequested)
+    {
+        // Painted normally for the snapshot.
+        mBuffered = false;
+        mBufferedImage = CreateSnapshot();
+        mBuffered = true;
+        return;
+    }
+    for (juce::Component* child : getChildren())
+        if (child->isVisible())
+            RefreshBufferedImagesOf(*child);
+}
+
+void SmartComponent::RefreshBufferedImagesOf(juce::Component& component)
+{
+    if (auto* smart = dynamic_cast<SmartComponent*>(&component))
+    {
+        smart->RefreshBufferedImage();
+        return;
+    }
+    for (juce::Component* child : component.getChildren())
+        if (child->isVisible())
+            RefreshBufferedImagesOf(*child);
+}
+
+// ---------------------------------------------------------------------------------------------
+// OpenGL
+
+float SmartComponent::GetRenderScale() const
+{
+    return mRenderContext != nullptr ? mRenderContext->mRenderScale : 1.0f;
+}
+
+float SmartComponent::GetDisplayScale() const
+{
+    return mRenderContext != nullptr ? mRenderContext->mDisplayScale : 1.0f;
+}
+
+void SmartComponent::OpenGLContextCreated()
+{
+    for (juce::Component* child : getChildren())
+        if (auto* smart = dynamic_cast<SmartComponent*>(child))
+            smart->OpenGLContextCreated();
+}
+
+void SmartComponent::OpenGLContextClosing()
+{
+    for (juce::Component* child : getChildren())
+        if (auto* smart = dynamic_cast<SmartComponent*>(child))
+            smart->OpenGLContextClosing();
+}
+
+bool SmartComponent::NeedsOpenGLOverlay() const
+{
+    if (WantsOpenGLOverlay())
+        return true;
+    for (juce::Component* child : getChildren())
+        if (auto* smart = dynamic_cast<SmartComponent*>(child); smart != nullptr && smart->isVisible())
+            if (smart->NeedsOpenGLOverlay())
+                return true;
+    return false;
+}
+
+void SmartComponent::InheritOpenGLRenderer()
+{
+    if (const SmartComponent* parent = FindSmartParent())
+    {
+        mRenderContext = parent->mRenderContext;
+        RegisterOpenGLOverlay();
+    }
+}
+
+void SmartComponent::RegisterOpenGLOverlay()
+{
+    if (mRenderContext != nullptr && WantsOpenGLOverlay())
+        mRenderContext->mFrameImageWanted = true;
+}
+
+void SmartComponent::RenderOpenGL(juce::Point<int> origin)
+{
+    using namespace juce::gl;
+    UpdateAncestorBuffered();
+    if (mBuffered || mAncestorBuffered || mRenderContext == nullptr)
+        return;
+    GLRenderContext& context = *mRenderContext;
+    const bool gl = context.mContext != nullptr;
+    if (WantsOpenGLOverlay())
+        PaintOpenGLOverlay();
+    if (context.mRoot == nullptr)
+    {
+        for (juce::Component* child : getChildren())
+            if (auto* smart = dynamic_cast<SmartComponent*>(child); smart != nullptr && smart->isVisible())
+                smart->RenderOpenGL(origin + smart->getPosition());
+        return;
+    }
+    const int rootHeight = context.mRoot->getHeight();
+    for (juce::Component* child : getChildren())
+    {
+        auto* smart = dynamic_cast<SmartComponent*>(child);
+        if (smart == nullptr || !smart->isVisible())
+            continue;
+        const juce::Point<int> at = origin + smart->getPosition();
+        const int x = at.x;
+        const int y = at.y;
+        const int w = smart->getWidth();
+        const int h = smart->getHeight();
+        const float rotation = smart->GetRotation();
+        juce::Rectangle<int> clip(x, rootHeight - h - y, w, h);
+        if (rotation != 0.0f)
+        {
+            const double r = -rotation;
+            if (gl)
+            {
+                glMatrixMode(GL_MODELVIEW);
+                glPushMatrix();
+                glTranslatef(static_cast<float>(w) / 2.0f, static_cast<float>(h) / 2.0f, 0.0f);
+                glRotatef(static_cast<float>(r), 0.0f, 0.0f, 1.0f);
+                glTranslatef(-static_cast<float>(w) / 2.0f, -static_cast<float>(h) / 2.0f, 0.0f);
+            }
+            // The rotated child's bounding box around its centre.
+            const double m = w / 2.0;
+            const double l = h / 2.0;
+            const double rho = r * juce::MathConstants<double>::pi / 180.0;
+            const int a = static_cast<int>(std::abs(m * std::cos(rho) - l * std::sin(rho) - m) + 0.5);
+            const int b = static_cast<int>(std::abs(l * std::cos(rho) + m * std::sin(rho) - l) + 0.5);
+            clip = {x - a, rootHeight - h - y - b, std::max(0, w + 2 * a), std::max(0, h + 2 * b)};
+        }
+        context.PushClip(clip);
+        const juce::Rectangle<int> top = context.GetClip();
+        if (!context.HasClip() || (top.getWidth() > 0 && top.getHeight() > 0))
+        {
+            if (gl && smart->WantsOpenGLOverlay())
+            {
+                glEnable(GL_LINE_SMOOTH);
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+            }
+            smart->RenderOpenGL(at);
+        }
+        context.PopClip();
+        if (gl && rotation != 0.0f)
+        {
+            glMatrixMode(GL_MODELVIEW);
+            glPopMatrix();
+        }
+    }
+    if (gl && mOpenGLOverlayColour.getAlpha() != 0)
+    {
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0, getWidth(), 0, getHeight(), -1, 1);
+        glColor4f(mOpenGLOverlayColour.getFloatRed(), mOpenGLOverlayColour.getFloatGreen(),
+                  mOpenGLOverlayColour.getFloatBlue(), mOpenGLOverlayColour.getFloatAlpha());
+        glRectf(0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+        glPopMatrix();
+    }
+}
+
+void SmartComponent::RenderOpenGLIntoSnapshot(juce::Graphics& g, juce::Rectangle<int> area)
+{
+    using namespace juce::gl;
+    if (mRenderContext == nullptr || mRenderContext->mContext == nullptr || !mRenderContext->mFrameImageWanted ||
+        !NeedsOpenGLOverlay())
+        return;
+    GLRenderContext& context = *mRenderContext;
+    // Only with this context current on the calling thread.
+    if (juce::OpenGLContext::getCurrentContext() != context.mContext)
+        return;
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const int rootHeight = context.mRoot != nullptr ? context.mRoot->getHeight() : getHeight();
+    context.PushClip(area);
+    if (isVisible())
+        RenderOpenGL({0, std::max(0, rootHeight - getHeight())});
+    context.PopClip();
+    juce::Image& capture = context.mFrameImage;
+    if (capture.isNull())
+        return;
+    capture.clear(capture.getBounds(), juce::Colours::transparentBlack);
+    {
+        juce::Image::BitmapData pixels(capture, juce::Image::BitmapData::readWrite);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (int row = 0; row < capture.getHeight(); ++row)
+            glReadPixels(0, row, capture.getWidth(), 1, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.getLinePointer(row));
+    }
+    const juce::Rectangle<int> clip = g.getClipBounds().withTop(std::max(0, g.getClipBounds().getY()));
+    if (clip.isEmpty())
+        return;
+    // Rows come bottom up.
+    g.drawImageTransformed(capture.getClippedImage(clip.getIntersection(capture.getBounds())),
+                           juce::AffineTransform(1.0f, 0.0f, 0.0f, 0.0f, -1.0f, static_cast<float>(clip.getHeight())));
 }
 
 // ---------------------------------------------------------------------------------------------

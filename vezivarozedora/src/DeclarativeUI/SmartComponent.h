@@ -19,6 +19,7 @@
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
 {
+class GLRenderContext;
 class ISmartComponentListener;
 
 // The base of every widget built from the GUI document: a JUCE component that is also its own
@@ -117,9 +118,9 @@ public:
     // Height of the display's user area under the widget, less the widget's y; INT_MAX when
     // no display holds it.
     virtual int GetSpaceBelowOnScreen() const;
-    // Without a render context (no OpenGL rendering), both scales are 1.
-    virtual float GetRenderScale() const { return 1.0f; }
-    float GetDisplayScale() const { return 1.0f; }
+    // The render context's scales; both 1 without a render context.
+    virtual float GetRenderScale() const;
+    float GetDisplayScale() const;
     virtual juce::Rectangle<int> GetScaledBounds() const;
 
     // Skins: the image manager's skin, then the drawables' text colours, down the tree.
@@ -190,8 +191,52 @@ public:
     const std::vector<std::unique_ptr<IDrawable>>& GetDrawables() const { return mDrawables; }
     static std::unique_ptr<IDrawable> CopyDrawable(const IDrawable* drawable);
 
-    // JUCE.
+    // Painting: paint draws the snapshot or the background (override image, fill, state
+    // pictures, border, text, extra drawables, foreground); the children follow, then
+    // paintOverChildren draws the border part (the debug frames). The excluded region is left
+    // out of both.
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    virtual void PaintBackground(juce::Graphics& g);
+    virtual void PaintDisabledOverlay(juce::Graphics& g);
+    virtual void PaintBorder(juce::Graphics& g);
+    virtual void PaintOpenGLOverlay() {}
+    // Answered for views that must not be painted in software while OpenGL draws them.
+    virtual bool CanPaintWithSoftwareRenderer() { return true; }
+    void SetDebugHighlight(bool on) { mDebugHighlight = on; }
+    void SetDebugOutline(bool on) { mDebugOutline = on; }
+    void SetOverrideImage(const juce::Image& image) { mOverrideImage = image; }
+    const juce::Image& GetOverrideImage() const { return mOverrideImage; }
+
+    // Snapshots: a buffered widget draws its buffered image instead of painting, and its
+    // descendants draw nothing of their own. A requested refresh retakes the image the next
+    // time the OpenGL renderer repaints the components.
+    void SetBuffered(bool on) { mBuffered = on; }
+    bool IsBuffered() const { return mBuffered; }
+    void RequestBufferRefresh() { mRefreshRequested = true; }
+    bool IsAncestorBuffered() const { return mAncestorBuffered; }
+    const juce::Image& GetBufferedImage() const { return mBufferedImage; }
+    juce::Image CreateSnapshot();
+    void RenderSnapshotRegion(juce::Image& image, juce::Rectangle<int> area);
+    virtual void RefreshBufferedImage();
+    // The hook for a component tree that may hold smart components below plain ones.
+    static void RefreshBufferedImagesOf(juce::Component& component);
+
+    // OpenGL: the root view's render context, shared down the tree, and the pass through which
+    // the root view draws the widgets' OpenGL overlays. RenderOpenGL runs on the OpenGL thread.
+    virtual void RenderOpenGL(juce::Point<int> origin);
+    virtual void OpenGLContextCreated();
+    virtual void OpenGLContextClosing();
+    virtual bool WantsOpenGLOverlay() const { return mWantsOpenGLOverlay; }
+    void SetWantsOpenGLOverlay(bool on) { mWantsOpenGLOverlay = on; }
+    virtual bool NeedsOpenGLOverlay() const;
+    virtual void InheritOpenGLRenderer();
+    virtual void RegisterOpenGLOverlay();
+    GLRenderContext* GetRenderContext() const { return mRenderContext; }
+    void SetRenderContext(GLRenderContext* context) { mRenderContext = context; }
+    void RenderOpenGLIntoSnapshot(juce::Graphics& g, juce::Rectangle<int> area);
+
+    // JUCE.
     void resized() override;
     void moved() override;
     void mouseDown(const juce::MouseEvent& e) override;
@@ -237,6 +282,9 @@ protected:
     template <typename Call>
     void ForEachListener(Call&& call);
     SmartComponent* FindSmartParent() const;
+    bool HasExcludedRegion() const { return mExcludedRegion[2] > 0.0f && mExcludedRegion[3] > 0.0f; }
+    void ExcludeRegion(juce::Graphics& g) const;
+    void UpdateAncestorBuffered();
 
 private:
     struct SmartChildEntry
@@ -249,9 +297,16 @@ private:
 
     void RegisterGenericSlots(const std::string& name, bool& found);
 
+    bool mDebugHighlight = false;
+    bool mDebugOutline = false;
     FlexItemRecord mFlexItem;
     std::array<float, 4> mExcludedRegion{};
     std::array<int, 4> mDeclaredBounds{};
+    bool mBuffered = false;
+    bool mRefreshRequested = false;
+    bool mAncestorBuffered = false;
+    juce::Image mBufferedImage;
+    juce::Image mOverrideImage;
     juce::Colour mDisabledOverlayColour{0xD4555555u};
     juce::Colour mDisabledBackgroundColour{kNoColour};
     juce::Colour mOpenGLOverlayColour{kNoColour};
@@ -259,6 +314,7 @@ private:
     bool mForegroundGradient = false;
     bool mCheckBounds = true;
     bool mShouldSaveBounds = true;
+    bool mWantsOpenGLOverlay = false;
     bool mAlphaHitTestOff = false;
     float mAlphaHitTestThreshold = 0.2509804f;
     bool mEllipsize = false;
@@ -285,6 +341,7 @@ private:
     std::set<ISmartComponentListener*> mListeners;
     IRegisterSignalSlotListener* mProvider = nullptr;
     std::vector<SmartChildEntry> mChildren;
+    GLRenderContext* mRenderContext = nullptr;
     int mAnchorMode = kRelative;
     std::string mLastChildName;
     std::array<std::unique_ptr<SignalOf<e_void_void>>, kGenericSignalCount> mVoidSignals;

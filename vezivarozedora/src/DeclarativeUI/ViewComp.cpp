@@ -1,0 +1,307 @@
+#include "vezivarozedora/src/DeclarativeUI/ViewComp.h"
+
+#include "basictools/CLog.h"
+#include "vezivarozedora/src/DeclarativeUI/BaseView.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/dialogs/MessagePopup.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace Velmora::VeziVarozedOra::DeclarativeUI
+{
+using namespace juce::gl;
+
+namespace
+{
+constexpr const char* kChannel = "gui";
+}
+
+// Asks the context for a frame at the view's frame rate; JUCE paints the components only when
+// they changed.
+class ViewComp::FrameTimer : public juce::Timer
+{
+public:
+    explicit FrameTimer(juce::OpenGLContext& context) : mContext(context) {}
+    void timerCallback() override { mContext.triggerRepaint(); }
+
+private:
+    juce::OpenGLContext& mContext;
+};
+
+// Gives the context up when it never starts (no usable OpenGL on this display).
+class ViewComp::StartWatch : public juce::Timer
+{
+public:
+    explicit StartWatch(ViewComp& view) : mView(view) {}
+    void timerCallback() override
+    {
+        stopTimer();
+        if (!mView.mContextStarted.load())
+            mView.GiveUpOpenGL(true);
+    }
+
+private:
+    ViewComp& mView;
+};
+
+ViewComp::ViewComp(const std::string& name) : SmartComponent(name), mGLContext(std::make_unique<GLRenderContext>())
+{
+    RegisterSlot<e_void_int>("SetOpenGLRendering", [this](int value) { mRenderingEnabled = value == 0; });
+    SetRenderContext(mGLContext.get());
+    SetBackgroundColour(juce::Colour(0xEE2A2A2Au));
+    setOpaque(true);
+}
+
+ViewComp::~ViewComp()
+{
+    ReleaseOpenGLContext();
+    SetRenderContext(nullptr);
+    mGLContext.reset();
+}
+
+void ViewComp::AttachToBaseView(BaseView* view)
+{
+    mBaseView = view;
+    if (view == nullptr)
+        return;
+    view->addAndMakeVisible(this, -1);
+    setBounds(0, 0, getWidth(), getHeight());
+    UIBuilder* builder = view->GetUIBuilder();
+    if (builder != nullptr && !builder->GetErrorText().empty())
+    {
+        mErrorPopup = dynamic_cast<MessagePopup*>(FindChild("MessagePopup", true));
+        if (mErrorPopup == nullptr)
+        {
+            view->SetGuiLoaded(false);
+            return;
+        }
+        mErrorPopup->Reset();
+        mErrorPopup->SetTitle("Error on GUI loading");
+        mErrorPopup->SetMessage(builder->GetErrorText());
+        mErrorPopup->GetFirstButton().setVisible(false);
+        mErrorPopup->SetFlag(true);
+        mErrorPopup->Open("");
+    }
+    view->SetGuiLoaded(true);
+}
+
+void ViewComp::ShareRenderContext(juce::Component& component)
+{
+    for (juce::Component* child : component.getChildren())
+    {
+        if (auto* smart = dynamic_cast<SmartComponent*>(child))
+            smart->SmartComponent::InheritOpenGLRenderer();
+        ShareRenderContext(*child);
+    }
+}
+
+void ViewComp::InheritOpenGLRenderer()
+{
+    if (mBaseView == nullptr)
+        return;
+    ReleaseOpenGLContext();
+    mContext = std::make_unique<juce::OpenGLContext>();
+    juce::OpenGLPixelFormat format(8, 8, 16, 1);
+    mContext->setPixelFormat(format);
+    mContext->setContinuousRepainting(false);
+    mContext->setImageCacheSize(0x4000000);
+    mContext->setRenderer(this);
+    mContextStarted = false;
+    mRenderedFrames = 0;
+    ApplyPixelFormat();
+    mContext->attachTo(*mBaseView);
+    mFrameTimer = std::make_unique<FrameTimer>(*mContext);
+    mFrameTimer->startTimerHz(mFrameRate);
+    if (mErrorPopup != nullptr)
+        mErrorPopup->LayoutChildren();
+    mGLContext->mRoot = this;
+    mGLContext->mContext = mContext.get();
+    // Widgets built before the context existed share it now.
+    ShareRenderContext(*this);
+    // The version is asked on the OpenGL thread once the context runs; a context that never
+    // starts is given up.
+    mStartWatch = std::make_unique<StartWatch>(*this);
+    mStartWatch->startTimer(kContextStartTimeoutMs);
+}
+
+void ViewComp::ApplyPixelFormat()
+{
+    if (mContext == nullptr)
+        return;
+    const bool attached = mContext->isAttached();
+    if (attached)
+    {
+        mReleasing = true;
+        mRenderLock.abort();
+        mContext->detach();
+        mReleasing = false;
+    }
+    mContext->setMultisamplingEnabled(mMultisampling);
+    juce::OpenGLPixelFormat format(8, 8, 16, 1);
+    format.accumulationBufferRedBits = format.accumulationBufferGreenBits = format.accumulationBufferBlueBits =
+        format.accumulationBufferAlphaBits = 0;
+    format.multisamplingLevel = mMultisampling ? 4 : 0;
+    mContext->setPixelFormat(format);
+    if (attached && mBaseView != nullptr)
+        mContext->attachTo(*mBaseView);
+}
+
+void ViewComp::ReleaseOpenGLContext()
+{
+    mStartWatch.reset();
+    mFrameTimer.reset();
+    if (mContext == nullptr)
+        return;
+    // The render callback may be waiting for the message thread, which is about to wait for
+    // the render thread: let it go first.
+    mReleasing = true;
+    mRenderLock.abort();
+    mContext->detach();
+    mGLContext->mContext = nullptr;
+    mContext.reset();
+    mReleasing = false;
+    mRenderedWithOpenGL = false;
+}
+
+void ViewComp::GiveUpOpenGL(bool noVersion)
+{
+    if (noVersion)
+        CLog::GetInstance()->Log(kChannel, CLog::kWarning, "glGetString returned nullptr");
+    ReleaseOpenGLContext();
+    if (mBaseView != nullptr)
+        mBaseView->repaint();
+}
+
+void ViewComp::FitBaseViewToSize()
+{
+    if (mBaseView != nullptr)
+        mBaseView->setBounds(0, 0, getWidth(), getHeight());
+}
+
+void ViewComp::SetSize(int width, int height)
+{
+    mRequestedHeight = height;
+    const int available = GetSpaceBelowOnScreen();
+    setBounds(getX(), getY(), width, std::min(available, height));
+    if (mInSizeUpdate)
+        return;
+    mInSizeUpdate = true;
+    FitBaseViewToSize();
+    mInSizeUpdate = false;
+}
+
+int ViewComp::GetSpaceBelowOnScreen() const
+{
+    const juce::Point<int> at = getScreenPosition();
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+    {
+        if (!display.totalArea.contains(at))
+            continue;
+        int space = display.userArea.getHeight() - getY();
+        if (getParentComponent() != nullptr)
+            space -= GetWindowFrameHeight();
+        return space;
+    }
+    return INT_MAX;
+}
+
+void ViewComp::LayoutChildren()
+{
+    SmartComponent::LayoutChildren();
+    mGLContext->RenderFrame();
+    if (!mInSizeUpdate)
+        FitBaseViewToSize();
+}
+
+void ViewComp::NotifyChildrenRecursively()
+{
+    SmartComponent::NotifyChildrenRecursively();
+    if (mGLContext != nullptr && getWidth() > 0 && getHeight() > 0)
+        mGLContext->RenderFrame();
+}
+
+const char* ViewComp::ReadOpenGLVersion()
+{
+    return reinterpret_cast<const char*>(glGetString(GL_VERSION));
+}
+
+void ViewComp::newOpenGLContextCreated()
+{
+    mContextStarted = true;
+    OpenGLContextCreated();
+    CLog* log = CLog::GetInstance();
+    const char* version = ReadOpenGLVersion();
+    juce::Component::SafePointer<ViewComp> self(this);
+    if (version == nullptr)
+    {
+        // The context cannot be released from its own thread.
+        juce::MessageManager::callAsync([self] {
+            if (self != nullptr)
+                self->GiveUpOpenGL(true);
+        });
+        return;
+    }
+    const std::string text = version;
+    const int major = text.empty() ? 0 : text[0] - '0';
+    juce::MessageManager::callAsync([self, text, major] {
+        if (self == nullptr)
+            return;
+        if (self->mBaseView != nullptr)
+            self->mBaseView->SetOpenGLVersion(text);
+        if (major < 2)
+            self->GiveUpOpenGL(false);
+        else
+            self->mGLContext->RenderFrame();
+    });
+    log->Log(kChannel, CLog::kNotice, "Found OpenGl version : ", major);
+    log->Log("timing", CLog::kNotice, "[Images] Total Loading time : ",
+             VelmoraImageManager::GetInstance()->GetTotalLoadTime() / 1000, " ms.");
+}
+
+bool ViewComp::canRenderNow()
+{
+    return mBaseView == nullptr || mBaseView->CanRenderOpenGLNow();
+}
+
+void ViewComp::renderOpenGL()
+{
+    if (!mRenderingEnabled || mGLContext == nullptr || mReleasing || !canRenderNow())
+        return;
+    juce::MessageManager* messages = juce::MessageManager::getInstance();
+    // JUCE holds the lock here exactly when it is about to paint the components: buffered
+    // widgets retake their snapshots first.
+    const bool paintingComponents = messages->currentThreadHasLockedMessageManager();
+    // The widgets belong to the message thread; walk them only while it waits.
+    const juce::MessageManager::Lock::ScopedTryLockType lock(mRenderLock);
+    if (!lock.isLocked() || mReleasing || !isVisible())
+        return;
+    if (paintingComponents && mBaseView != nullptr)
+        RefreshBufferedImagesOf(*mBaseView);
+
+    double scale = 1.0;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        scale = std::max(scale, display.scale);
+    if (scale != mGLContext->mDisplayScale && scale > 0.0)
+        mGLContext->mDisplayScale = static_cast<float>(scale);
+    if (mContext != nullptr)
+        mGLContext->mEffectiveScale = static_cast<float>(mContext->getRenderingScale());
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    mGLContext->PushClip(getLocalBounds());
+    RenderOpenGL({0, 0});
+    mGLContext->PopClip();
+    // JUCE draws the components' image next, over the whole frame.
+    glDisable(GL_SCISSOR_TEST);
+    mRenderedWithOpenGL = true;
+    ++mRenderedFrames;
+}
+
+void ViewComp::openGLContextClosing()
+{
+    OpenGLContextClosing();
+    mGLContext->DeletePrograms();
+    mRenderedWithOpenGL = false;
+}
+}
