@@ -210,7 +210,8 @@ int ViewComp::GetSpaceBelowOnScreen() const
 void ViewComp::LayoutChildren()
 {
     SmartComponent::LayoutChildren();
-    mGLContext->RenderFrame();
+    if (mGLContext != nullptr)
+        mGLContext->RenderFrame();
     if (!mInSizeUpdate)
         FitBaseViewToSize();
 }
