@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <link.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -33,11 +35,27 @@ public:
 
     void TearDown() override
     {
+        KeepOpenGLDriversLoaded();
         mJuce.reset();
         StopXvfb();
     }
 
 private:
+    // Mesa unloads its driver when JUCE closes the display; what the driver keeps for the
+    // process would then be reported as leaks of an unknown module, which no suppression can
+    // name. Pinned, its leaks carry the driver's name (see the suppressions below).
+    static void KeepOpenGLDriversLoaded()
+    {
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void*) {
+                const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+                if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos)
+                    dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                return 0;
+            },
+            nullptr);
+    }
+
     // JUCE leaves X error handling to the host when it is not an application; without a
     // handler, Xlib ends the process on the first harmless error (a property atom that a bare
     // server without window manager lacks). Do as a host does: note and go on.
@@ -108,4 +126,13 @@ private:
 };
 
 [[maybe_unused]] testing::Environment* const kGuiEnvironment = testing::AddGlobalTestEnvironment(new GuiEnvironment);
+}
+
+// Leaks that are not ours: what Mesa's drivers keep for the life of the process, and the visual
+// description JUCE 7's X11 OpenGL context asks for and never frees (one per context).
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
+{
+    return "leak:_dri.so\n"
+           "leak:libgallium\n"
+           "leak:XGetVisualInfo\n";
 }

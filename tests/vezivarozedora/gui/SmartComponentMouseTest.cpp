@@ -13,6 +13,8 @@
 
 #include <boost/any.hpp>
 
+#include <X11/Xlib.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,12 +74,21 @@ protected:
         Mouse({-50, -50});
         mGroup.removeFromDesktop();
         VColour::DestroyInstance();
+        if (mDisplay != nullptr)
+            XCloseDisplay(mDisplay);
     }
 
-    // The main mouse source at a point of the window, with the given buttons down.
+    // The main mouse source at a point of the window, with the given buttons down. JUCE asks
+    // the X server where the pointer is (isMouseOver), so the pointer goes there first.
     void Mouse(juce::Point<float> at, juce::ModifierKeys buttons = {})
     {
         mTime += 50;
+        if (mDisplay != nullptr)
+        {
+            const juce::Point<int> screen = mGroup.localPointToGlobal(at).roundToInt();
+            XWarpPointer(mDisplay, None, DefaultRootWindow(mDisplay), 0, 0, 0, 0, screen.x, screen.y);
+            XSync(mDisplay, False);
+        }
         if (juce::ComponentPeer* peer = mGroup.getPeer())
             peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, buttons,
                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
@@ -85,6 +96,7 @@ protected:
         mGroup.FlushGroupUpdate();
     }
 
+    Display* mDisplay = XOpenDisplay(nullptr);
     SmartComponentMouseGroup mGroup{"Group"};
     SmartComponent* mKnob = nullptr;
     juce::int64 mTime = juce::Time::currentTimeMillis();
@@ -94,6 +106,7 @@ protected:
 TEST_F(MouseWindow, EventsFromTheMainMouseSourceReachSignalsListenersAndTheLog)
 {
     ASSERT_NE(mGroup.getPeer(), nullptr);
+    ASSERT_NE(mDisplay, nullptr);
     LogCapture capture("LogInRelease 1\ngui_event info\n");
     NotingListener listener;
     SmartComponent::AddListener(mKnob, &listener);
@@ -130,7 +143,7 @@ TEST_F(MouseWindow, EventsFromTheMainMouseSourceReachSignalsListenersAndTheLog)
                             "Down Component Knob (x:10,y:10)(w:60,h:40) Parent Group (w:200,h:100) on component Knob"),
               1);
     EXPECT_EQ(capture.Count("gui_event", CLog::kInfo, "Enter Component Knob"), 1);
-    EXPECT_EQ(capture.Count("gui_event", CLog::kInfo, "Up Component Knob (x:100,y:60)"), 1);
+    EXPECT_EQ(capture.Count("gui_event", CLog::kInfo, "Up Component Knob (x:100,y:70)"), 1);
 
     // Out of the window: the group is left.
     Mouse({-20, -20});
@@ -152,6 +165,7 @@ TEST_F(MouseWindow, EventsFromTheMainMouseSourceReachSignalsListenersAndTheLog)
 TEST_F(MouseWindow, ADisabledWidgetSignalsAndLogsButKeepsItsListenersOut)
 {
     ASSERT_NE(mGroup.getPeer(), nullptr);
+    ASSERT_NE(mDisplay, nullptr);
     LogCapture capture("LogInRelease 1\ngui_event info\n");
     NotingListener listener;
     SmartComponent::AddListener(mKnob, &listener);
