@@ -30,6 +30,9 @@ public:
         if (display == nullptr || *display == '\0')
             StartXvfb();
         InstallXErrorHandler();
+        // Mesa's software rasteriser draws on threads of its own that ThreadSanitizer cannot
+        // see into; one thread draws the same pictures.
+        setenv("LP_NUM_THREADS", "0", 0);
         mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 
