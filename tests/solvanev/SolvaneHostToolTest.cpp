@@ -49,6 +49,27 @@ TEST(SolvaneHostTool, JucesHostingPlaysANoteAtItsPitch)
     EXPECT_GT(SolvaneTest::Rms(left, 8820, 35280), 0.02);
     EXPECT_NEAR(SolvaneTest::FundamentalByAutocorrelation(left, 8820, 35280, 44100.0), 329.628, 1.7);
 }
+TEST(SolvaneHostTool, AStateSavedByJucesHostingRestoresAFreshInstance)
+{
+    SolvaneTest::TempDir dir;
+    const std::string first = (dir / "first.state").string();
+    const std::string second = (dir / "second.state").string();
+    const std::string settings =
+        "--set SYNTH_MODE=1 --set VOLUME_GENERAL=0.25 --set TUNE_GENERAL=0.75 --set KEYBOARD_HOLD=1 ";
+    const ToolRun saved = RunTool(settings + "--tail 0.1 --save-state '" + first + "' " + kBundle + " '" +
+                                  (dir / "a.wav").string() + "'");
+    ASSERT_EQ(saved.mExit, 0) << saved.mOutput;
+
+    // A second process: nothing but the saved state makes its instance what the first one was.
+    const ToolRun restored = RunTool("--list --load-state '" + first + "' --save-state '" + second + "' " + kBundle);
+    ASSERT_EQ(restored.mExit, 0) << restored.mOutput;
+    const std::string a = SolvaneTest::ReadBytes(first);
+    ASSERT_GT(a.size(), 1000u);
+    EXPECT_EQ(SolvaneTest::ReadBytes(second), a) << "the restored instance saves what it was given";
+    for (const char* line : {"\"SYNTH_MODE\" value 1 ", "\"VOLUME_GENERAL\" value 0.25 ",
+                             "\"TUNE_GENERAL\" value 0.75 ", "\"KEYBOARD_HOLD\" value 1 "})
+        EXPECT_NE(restored.mOutput.find(line), std::string::npos) << line;
+}
 #else
 TEST(SolvaneHostTool, NeedsTheJuceHostingTool)
 {

@@ -4,7 +4,8 @@
 //
 // An independent host for checking a plug-in module from the outside: it lists what the module
 // describes (classes, buses, parameters) and renders timed notes and parameter changes, read from
-// the same events files as solvane-render, to a 16-bit stereo WAV.
+// the same events files as solvane-render, to a 16-bit stereo WAV. It saves and restores the
+// instance's state as JUCE keeps it in a project.
 
 #include "EventList.h"
 #include "ToolText.h"
@@ -38,6 +39,8 @@ const char* const kUsage =
     "  --block N          host block size in frames, 1-8192 (default 512)\n"
     "  --tail S           seconds rendered after the last event, 0-60 (default 1)\n"
     "  --gain G           gain before 16-bit conversion, 0-10 (default 1)\n"
+    "  --load-state FILE  restore the instance from a state saved by --save-state before playing\n"
+    "  --save-state FILE  save the instance's state (JUCE's form) after playing, or at once\n"
     "Without OUT.wav nothing is rendered.\n";
 
 struct Options
@@ -51,6 +54,8 @@ struct Options
     double mTail = 1.0;
     double mGain = 1.0;
     bool mList = false;
+    std::string mLoadState;
+    std::string mSaveState;
 };
 
 int Fail(const std::string& message)
@@ -117,6 +122,10 @@ bool Parse(int argc, char** argv, Options& o)
             ok = number(0.0, 60.0, o.mTail);
         else if (arg == "--gain")
             ok = number(0.0, 10.0, o.mGain);
+        else if (arg == "--load-state")
+            ok = text(o.mLoadState);
+        else if (arg == "--save-state")
+            ok = text(o.mSaveState);
         else if (!arg.empty() && arg[0] == '-')
             ok = Usage("unknown option " + arg);
         else
@@ -287,9 +296,28 @@ int Run(const Options& o)
         format.createInstanceFromDescription(*chosen, o.mRate, o.mBlock, error);
     if (!instance)
         return Fail("cannot create \"" + Text(chosen->name) + "\": " + Text(error));
+    if (!o.mLoadState.empty())
+    {
+        juce::MemoryBlock state;
+        if (!juce::File::getCurrentWorkingDirectory().getChildFile(o.mLoadState).loadFileAsData(state) ||
+            state.getSize() == 0)
+            return Fail("cannot read the state file " + o.mLoadState);
+        instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    }
     if (o.mList)
         ListInstance(*instance);
-    return o.mOut.empty() ? 0 : Render(*instance, o);
+    const int result = o.mOut.empty() ? 0 : Render(*instance, o);
+    if (result == 0 && !o.mSaveState.empty())
+    {
+        juce::MemoryBlock state;
+        instance->getStateInformation(state);
+        if (state.getSize() == 0 ||
+            !juce::File::getCurrentWorkingDirectory().getChildFile(o.mSaveState).replaceWithData(state.getData(),
+                                                                                               state.getSize()))
+            return Fail("cannot save the state to " + o.mSaveState);
+        std::printf("saved state %s: %zu bytes\n", o.mSaveState.c_str(), state.getSize());
+    }
+    return result;
 }
 }
 

@@ -32,6 +32,12 @@ bool MessageThread::IsMessageThread()
     return manager != nullptr && manager->isThisTheMessageThread();
 }
 
+bool MessageThread::HasAccess()
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && manager->currentThreadHasLockedMessageManager();
+}
+
 void MessageThread::StartOwnThread()
 {
     if (mThread.joinable())

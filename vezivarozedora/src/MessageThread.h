@@ -27,6 +27,9 @@ public:
 
     // Whether the calling thread is the one dispatching JUCE's messages now.
     static bool IsMessageThread();
+    // Whether the calling thread may touch message-thread state now: it is the message thread,
+    // or it holds a ScopedAccess.
+    static bool HasAccess();
 
     // While alive, the calling thread may touch what only the message thread touches: nothing on
     // the message thread itself, else the message manager's lock (the message thread waits

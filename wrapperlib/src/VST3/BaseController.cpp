@@ -8,6 +8,7 @@
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/HostRunLoopDriver.h"
 #include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
@@ -119,6 +120,7 @@ BaseController::~BaseController()
         mPlugInsMixer.reset();
         mProcessDataManager.reset();
         mPlugInsManager.reset();
+        mPresetManager.reset();
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
         {
             mSlots[slot].mActions.Clear();
@@ -300,8 +302,9 @@ void BaseController::EndEdit(uint32_t source, uint32_t paramId)
 
 bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamValue& value)
 {
-    // Only the message thread changes parameters: edits from elsewhere are replayed there.
-    if (!VeziVarozedOra::MessageThread::IsMessageThread() && mMessageListener)
+    // Only the message thread (or a thread holding its access) changes parameters: edits from
+    // elsewhere are replayed there.
+    if (!VeziVarozedOra::MessageThread::HasAccess() && mMessageListener)
     {
         mMessageListener->postMessage(new PostMessageToMessageQueue(PostMessageToMessageQueue::kPerformEdit,
                                                                     static_cast<int32_t>(source),
@@ -547,7 +550,7 @@ void BaseController::PostControllerMessage(int32_t kind, int32_t argument, const
     }
     if (!mMessageListener)
         return;
-    if (VeziVarozedOra::MessageThread::IsMessageThread())
+    if (VeziVarozedOra::MessageThread::HasAccess())
         HandleControllerMessage(kind, argument, -1, value);
     else
         mMessageListener->postMessage(new PostMessageToMessageQueue(kind, argument, -1, value));

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/Params/Preferences.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
 #include "wrapperlib/src/VelmoraProcessor/SlotSwitchState.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ class HostRunLoopDriver;
 class InternalParam;
 class PlugInsManager;
 class PlugInsMixer;
+class PresetManager;
 class ProcessDataManager;
 class VstParam;
 class ZirovBaseView;
@@ -125,7 +128,7 @@ public:
     void SetParamDefaultValue(uint32_t paramId, float normalizedDefault) override;
     void SetParamMapping(uint32_t paramId, const MappingTools::MappingDescriptor& mapping) override;
     void SetParamUnit(uint32_t paramId, const std::string& unit) override;
-    VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override { return nullptr; }
+    VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override;
 
     // ---- IParamListener: the controller's reaction to its reserved parameters ----
     void ParamChangedNotification(uint32_t id, const ParamValue* value, uint32_t source) override;
@@ -164,9 +167,66 @@ public:
     void RefreshSlotParameters(uint32_t slot, uint32_t reason);
     virtual void OnInitialized() {}
     virtual void OnPresetLoadedInSlot(uint32_t) {}
-    // The read host state, applied on the message thread; nothing to apply before the host state
-    // is in place.
-    virtual void ApplyLoadedState() {}
+    // ---- host state chunk ----
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
+    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+    // Reads a chunk from the stream's position to its end into the record. kInvalidArgument for
+    // no stream or no bytes; kResultFalse (logged, the record unchanged) for a chunk that cannot
+    // be read whole or is refused.
+    Steinberg::tresult readState(Steinberg::IBStream* state, VeziVarozedOra::PresetData& record);
+    // The read host state, applied on the message thread.
+    virtual bool ApplyLoadedState();
+    // Loads the record into the slots as a host state; false when refused.
+    bool setStateFromPresetData(VeziVarozedOra::PresetData& record, bool setModified);
+    // The chunk's bytes: the record's archive, written in one call. False (logged) when the
+    // stream took fewer bytes.
+    static bool WriteStateToStream(Steinberg::IBStream& stream, VeziVarozedOra::PresetData& record);
+    // Reads the chunk from the stream's position to its end; false when there are no bytes.
+    // Throws std::runtime_error (the record unchanged) for a short read, a chunk above
+    // kMaxStateSize or a refused archive.
+    static bool ReadStateFromStream(VeziVarozedOra::PresetData& record, Steinberg::IBStream& stream);
+    static constexpr int64_t kMaxStateSize = 64ll << 20;
+    static constexpr const char* kStateModifiedKey = "__STATE__RESERVED__MODIFIED";
+    bool IsStateLoaded() const { return mStateLoaded; }
+    int32_t GetSetStateCount() const { return mSetStateCount; }
+
+    // ---- default presets ----
+    static constexpr const char* kProductName = "Solvane V3";
+    static constexpr const char* kFeaturedPresetsFile = "presets.featured.xml";
+    // Loads the default preset of the variant ("" any, "Mono", "MonoToStereo", "Stereo",
+    // "Factory") into the default preset record.
+    bool LoadDefaultPreset(const std::string& variant);
+    // The featured preset of the product and variant, else the first file of the factory
+    // variant folder; a path relative to the presets folder, or empty.
+    static std::string ResolveDefaultPresetPath(const std::string& product, const std::string& presetsFolder,
+                                                const std::string& fileName, const std::string& variant);
+    static bool LoadPresetRecordFromFile(const std::string& relativePath, const std::string& presetsFolder,
+                                         VeziVarozedOra::PresetData& record);
+    const VeziVarozedOra::PresetData& GetDefaultPresetRecord() const { return mDefaultPresetRecord; }
+    bool WasInitialPresetApplied() const { return mInitialPresetApplied; }
+
+    // ---- parameters kept in the preferences ----
+    bool ApplyPreferencesToParameters(uint32_t slot);
+    // With a parameter id only that parameter, else every parameter of the slot's preference
+    // list; then the file is saved.
+    bool SaveParamsToPreferences(uint32_t slot, std::optional<uint32_t> paramId = std::nullopt);
+    Preferences& GetSlotPreferences(uint32_t slot) { return mSlots.at(slot).mPreferences; }
+
+    // ---- preset database ----
+    // Which instruments the browser shows, from the GUI document's "database" element, and the
+    // browser controller made over the database in the presets folder. False (logged) without a
+    // readable GUI document; throws for an unknown instrument name.
+    bool PrepareDatabase(std::vector<int32_t>& instrumentIds);
+    void CreatePresetBrowserController(const std::string& databasePath, const std::vector<std::string>& names,
+                                       bool storeBrowser);
+    virtual bool WantsSoundStoreController() const { return false; }
+    const std::vector<int32_t>& GetBrowserInstrumentIds() const { return mBrowserInstrumentIds; }
+    PresetManager* GetPlugInPresetManager() const { return mPresetManager.get(); }
+
+    // Binds the slots to their engines (slot 0: every slot), each while the audio thread is
+    // kept out of it.
+    bool BindSlotsToEnginesLocked(uint32_t slot);
     // Slot 0's unloading of engines waiting to go (the listener's timer 0).
     virtual void UnloadPendingSlots() {}
 
@@ -270,6 +330,16 @@ private:
     std::unique_ptr<std::atomic<float>[]> mAudioValues;
     std::size_t mAudioVstCount = 0;
     std::size_t mAudioValueCount = 0;
+
+    // Host state and presets.
+    std::unique_ptr<PresetManager> mPresetManager;
+    VeziVarozedOra::PresetData mStateRecord;
+    VeziVarozedOra::PresetData mComponentStateRecord;
+    VeziVarozedOra::PresetData mDefaultPresetRecord;
+    bool mStateLoaded = false;
+    bool mInitialPresetApplied = false;
+    int32_t mSetStateCount = 0;
+    std::vector<int32_t> mBrowserInstrumentIds;
 
     // Audio thread.
     std::atomic<bool> mProcessCalled{false};

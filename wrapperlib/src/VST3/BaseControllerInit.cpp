@@ -15,6 +15,7 @@
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/HostRunLoopDriver.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
@@ -161,6 +162,10 @@ tresult BaseController::DoInitialize(FUnknown* context)
             std::filesystem::create_directories(tmp, error);
     }
 
+    mPresetManager = std::make_unique<PresetManager>(*this);
+    mPresetManager->SetPresetsFolder(VeziVarozedOra::GetPresetsFolder());
+    PrepareDatabase(mBrowserInstrumentIds);
+
     mSlots[0].mPreferences.Load();
 
     if (FUnknownPtr<Vst::IHostApplication> host(context); host)
@@ -177,6 +182,7 @@ tresult BaseController::DoInitialize(FUnknown* context)
     }
     mDescriptors.SetInstrumentIndexForSlot(0, 0);
     mSlots[0].mKind = kOwnInstrumentKind;
+    LoadDefaultPreset("");
 
     if (!CreateAndAddAllParameters(0))
         return kResultFalse;
@@ -185,9 +191,17 @@ tresult BaseController::DoInitialize(FUnknown* context)
     if (!InitProcessing())
         return kResultFalse;
 
-    mBindingSlots = true;
-    BindSlotsToEngines(0);
-    mBindingSlots = false;
+    if (!mDefaultPresetRecord.mId.mName.empty() && !mDefaultPresetRecord.mId.mPack.empty())
+    {
+        mInitialPresetApplied = setStateFromPresetData(mDefaultPresetRecord, true);
+    }
+    else
+    {
+        mBindingSlots = true;
+        BindSlotsToEngines(0);
+        mBindingSlots = false;
+    }
+    ApplyPreferencesToParameters(0);
 
     SubscribeReservedParameters(true);
     mPanicParamId = static_cast<int32_t>(GetSlotParamId(0, "Panic"));
@@ -278,8 +292,12 @@ tresult BaseController::DoTerminate()
     if (mIsInitialized && !resources.empty())
         mMidiConfig.SaveMIDIConfigs(pathutils::GetParentFolder(resources) + "/tmp/plugin.prefmidi.xml");
 
+    if (mIsInitialized)
+        for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+            SaveParamsToPreferences(slot);
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
         mSlots[slot].mActions.Clear();
+    mPresetManager.reset();
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
         DestroySlotParameters(slot);

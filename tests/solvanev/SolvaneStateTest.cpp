@@ -1,0 +1,241 @@
+// The instrument's state as a host keeps it: saved from one instance and restored into a fresh
+// one, refused whole when it cannot be read, taken once per pair under the AAX wrapper; and the
+// default preset a fresh instance starts with.
+#include "SolvanePluginHost.h"
+
+#include "public.sdk/source/common/memorystream.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace SolvaneTest;
+
+namespace
+{
+std::string Title(const TChar* text)
+{
+    std::string out;
+    for (; *text != 0; ++text)
+        out += static_cast<char>(*text);
+    return out;
+}
+
+std::string GetState(SolvaneInstance& instance)
+{
+    MemoryStream stream;
+    if (instance.mComponent->getState(&stream) != kResultOk)
+        return {};
+    return std::string(stream.getData(), static_cast<std::size_t>(stream.getSize()));
+}
+
+tresult SetState(SolvaneInstance& instance, const std::string& bytes)
+{
+    MemoryStream stream(const_cast<char*>(bytes.data()), static_cast<TSize>(bytes.size()));
+    return instance.mComponent->setState(&stream);
+}
+
+// A read state is applied on the message thread: waits until the instance's own state is the
+// expected one.
+bool WaitForState(SolvaneInstance& instance, const std::string& expected)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        if (GetState(instance) == expected)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The archive with the value stored under the name replaced (the name must be there).
+std::string WithValue(const std::string& chunk, const std::string& name, const std::string& value)
+{
+    const std::string key = " " + std::to_string(name.size()) + " " + name + " ";
+    const std::size_t at = chunk.find(key);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t begin = at + key.size();
+    const std::size_t end = chunk.find(' ', begin);
+    std::string edited = chunk;
+    edited.replace(begin, end - begin, value);
+    return edited;
+}
+
+// Magnitude of the signal's spectrum at a frequency (Hann window), relative to the strongest
+// bin between 50 Hz and 2 kHz.
+struct Spectrum
+{
+    std::vector<double> mMagnitudes;
+    double mBinHz = 0.0;
+
+    Spectrum(const std::vector<float>& s, std::size_t begin, std::size_t n, double rate)
+    {
+        mBinHz = rate / static_cast<double>(n);
+        const std::size_t bins = static_cast<std::size_t>(2000.0 / mBinHz) + 2;
+        mMagnitudes.assign(bins, 0.0);
+        const double pi = std::acos(-1.0);
+        for (std::size_t k = 0; k < bins; ++k)
+        {
+            std::complex<double> sum;
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                const double w = 0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / static_cast<double>(n));
+                sum += w * s[begin + i] * std::polar(1.0, -2.0 * pi * static_cast<double>(k * i) / static_cast<double>(n));
+            }
+            mMagnitudes[k] = std::abs(sum);
+        }
+    }
+
+    double Relative(double hz) const
+    {
+        double best = 0.0;
+        for (std::size_t k = static_cast<std::size_t>(50.0 / mBinHz); k < mMagnitudes.size(); ++k)
+            best = std::max(best, mMagnitudes[k]);
+        const auto centre = static_cast<std::size_t>(std::lround(hz / mBinHz));
+        double here = 0.0;
+        for (std::size_t k = centre - 1; k <= centre + 1; ++k)
+            here = std::max(here, mMagnitudes[k]);
+        return best > 0.0 ? here / best : 0.0;
+    }
+};
+
+// Plays the keys together from the first frame for half a second at 48 kHz.
+std::vector<float> PlayChord(SolvaneInstance& instance, const std::vector<int>& keys)
+{
+    Vst3TestHost host(*instance.mComponent, *instance.mProcessor, 48000.0);
+    EXPECT_TRUE(host.Ready());
+    for (int key : keys)
+        host.NoteOn(key, 0, 0.8f);
+    for (int b = 0; b < 50; ++b)
+        EXPECT_EQ(host.Block(480), kResultOk);
+    return host.Left();
+}
+}
+
+TEST(SolvaneState, ASavedStateRestoresEveryParameterIntoAFreshInstance)
+{
+    TestHostApplication context;
+    SolvaneInstance saved(&context);
+    ASSERT_TRUE(saved.Ready());
+    // Every automatable host parameter away from its default, on its own grid.
+    const int32 count = saved.mController->getParameterCount();
+    std::vector<std::pair<ParamID, std::string>> changed;
+    for (int32 i = 0; i < count; ++i)
+    {
+        ParameterInfo info{};
+        ASSERT_EQ(saved.mController->getParameterInfo(i, info), kResultOk);
+        if ((info.flags & ParameterInfo::kCanAutomate) == 0)
+            continue;
+        double value = std::fmod(0.37 + 0.113 * i, 1.0);
+        if (info.stepCount > 0)
+            value = std::round(value * info.stepCount) / info.stepCount;
+        if (value == info.defaultNormalizedValue)
+            value = info.stepCount > 0 ? (value > 0.5 ? 0.0 : 1.0) : 1.0 - value;
+        ASSERT_EQ(saved.mController->setParamNormalized(info.id, value), kResultOk);
+        changed.emplace_back(info.id, Title(info.title));
+    }
+    const std::string chunk = GetState(saved);
+    ASSERT_FALSE(chunk.empty());
+    // An internal parameter too: the voice count, which only the state and presets reach.
+    const std::string state = WithValue(chunk, "NBR_VOICES", "5.000000000e-01");
+    ASSERT_FALSE(state.empty());
+
+    SolvaneInstance fresh(&context);
+    ASSERT_TRUE(fresh.Ready());
+    ASSERT_NE(GetState(fresh), state);
+    ASSERT_EQ(SetState(fresh, state), kResultOk);
+    ASSERT_TRUE(WaitForState(fresh, state)) << "the restored instance gives back the state it was given";
+
+    int compared = 0;
+    for (const auto& [id, title] : changed)
+    {
+        if (state.find(" " + std::to_string(title.size()) + " " + title + " ") == std::string::npos)
+            continue;
+        EXPECT_FLOAT_EQ(static_cast<float>(fresh.mController->getParamNormalized(id)),
+                        static_cast<float>(saved.mController->getParamNormalized(id)))
+            << title;
+        ++compared;
+    }
+    EXPECT_GT(compared, 200);
+}
+
+TEST(SolvaneState, AnUnreadableStateIsRefusedAndTheInstrumentPlaysOn)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    const std::string before = GetState(instance);
+    ASSERT_FALSE(before.empty());
+    std::string newer = before;
+    newer.replace(newer.find(" 0 7 "), 5, " 0 10 ");
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"text", "a project file's idea of a state"},
+        {"binary", std::string("\x00\x01\xfe\xff\x80", 5)},
+        {"truncated", before.substr(0, before.size() / 3)},
+        {"one byte short", before.substr(0, before.size() - 1)},
+        {"newer version", newer},
+        {"oversized", std::string(65u << 20, ' ')},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(SetState(instance, c.bytes), kResultFalse) << c.name;
+        EXPECT_EQ(GetState(instance), before) << c.name;
+    }
+    EXPECT_EQ(SetState(instance, ""), kResultOk) << "no bytes: nothing to restore";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(GetState(instance), before);
+    const std::vector<float> left = PlayChord(instance, {69});
+    EXPECT_GT(Rms(left, 4800, 24000), 0.02);
+    EXPECT_NEAR(FundamentalByAutocorrelation(left, 4800, 24000, 48000.0), 440.0, 2.2);
+}
+
+TEST(SolvaneState, UnderTheAaxWrapperOnlyTheSecondStateOfEachPairIsTaken)
+{
+    TestHostApplication context(u"Velmora AAX Mantle");
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    const std::string base = GetState(instance);
+    const char* values[] = {"1.000000000e-01", "2.000000000e-01", "3.000000000e-01", "4.000000000e-01"};
+    std::string current = base;
+    for (int call = 1; call <= 4; ++call)
+    {
+        const std::string chunk = WithValue(base, "NBR_VOICES", values[call - 1]);
+        ASSERT_FALSE(chunk.empty());
+        EXPECT_EQ(SetState(instance, chunk), kResultOk) << call;
+        if (call % 2 == 0)
+        {
+            EXPECT_TRUE(WaitForState(instance, chunk)) << call;
+            current = chunk;
+        }
+        else
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_EQ(GetState(instance), current) << call << ": the first of a pair is not taken";
+        }
+    }
+}
+
+TEST(SolvaneDefaultPreset, AFreshInstancePlaysEveryNoteOfAChord)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    // C4, E4, G4: no fundamental is a harmonic of another.
+    const std::vector<float> left = PlayChord(instance, {60, 64, 67});
+    const Spectrum spectrum(left, 9600, 12000, 48000.0);
+    for (double hz : {261.626, 329.628, 391.995})
+        EXPECT_GT(spectrum.Relative(hz), 0.3) << hz << " Hz is heard";
+}

@@ -1,0 +1,320 @@
+// The plug-in object's preset side at start-up: the default preset, the parameters kept in the
+// preferences and the preset database the browser uses.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/CException.h"
+#include "basictools/CLog.h"
+#include "basictools/XMLReader.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/PresetPath.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Preset/PresetManager.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace Velmora::WrapperLib
+{
+using VeziVarozedOra::PresetData;
+namespace fs = std::filesystem;
+
+namespace
+{
+std::vector<std::string> SplitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+void LogLoadFailure(const std::string& what, const std::string& relativePath, const std::string& path)
+{
+    CLog::GetInstance()->Log("init", CLog::kError, what, "\n[LOG] ## initPresetPath = ", relativePath,
+                             "\n[LOG] ## path = ", path);
+}
+
+uint32_t InstrumentIdOf(const std::string& name)
+{
+    const uint32_t id = VeziVarozedOra::Preset::InstrumentTable::GetInstrumentIdByName(name);
+    return id != 0 ? id : VeziVarozedOra::Preset::InstrumentTable::GetInstrumentIdByDisplayName(name);
+}
+}
+
+// ---- default presets ----
+
+std::string BaseController::ResolveDefaultPresetPath(const std::string& product, const std::string& presetsFolder,
+                                                     const std::string& fileName, const std::string& variant)
+{
+    if (product.empty())
+        return {};
+    const std::string featured = presetsFolder + "/" + product + "/" + fileName;
+    std::error_code error;
+    if (!fs::is_regular_file(featured, error))
+        return {};
+    std::unique_ptr<XMLDocument> document;
+    try
+    {
+        if (!XMLReader::ParseFile(featured, document) || !document || document->GetRootNode() == nullptr)
+            return {};
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->Log("init", CLog::kError, "featured presets not read: ", e.what());
+        return {};
+    }
+    for (auto* item = document->GetRootNode()->first_node("item"); item != nullptr; item = item->next_sibling("item"))
+    {
+        const auto* attribute = item->first_attribute("path");
+        if (attribute == nullptr)
+            continue;
+        const std::string path(attribute->value(), attribute->value_size());
+        const std::vector<std::string> parts = SplitAt(path, '/');
+        if (parts.size() < 2 || parts[0] != product)
+            continue;
+        if (!variant.empty() && (parts.size() < 3 || parts[2] != variant))
+            continue;
+        // The featured list names files of the presets folder, never beyond it.
+        if (!VeziVarozedOra::Preset::PresetPath::IsInside(presetsFolder, presetsFolder + "/" + path))
+        {
+            CLog::GetInstance()->Log("init", CLog::kError, "featured preset outside the presets folder: ", path);
+            continue;
+        }
+        return path;
+    }
+    const std::string folderName = variant.empty() ? std::string("Factory") : variant;
+    const fs::path folder = fs::path(presetsFolder) / product / "Factory" / folderName;
+    if (!fs::is_directory(folder, error))
+        return {};
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        if (it->is_regular_file(error) && (name.size() == 1 || name[0] != '.'))
+            return product + "/Factory/" + folderName + "/" + name;
+    }
+    return {};
+}
+
+bool BaseController::LoadPresetRecordFromFile(const std::string& relativePath, const std::string& presetsFolder,
+                                              PresetData& record)
+{
+    const std::string path = presetsFolder.empty() ? relativePath : presetsFolder + "/" + relativePath;
+    std::ifstream file;
+    if (!relativePath.empty())
+        file.open(path, std::ios::binary);
+    if (relativePath.empty() || !file.is_open())
+    {
+        LogLoadFailure("Load preset failed [File not found] ", relativePath, path);
+        return false;
+    }
+    try
+    {
+        PresetData read;
+        PresetData::LoadFromStream(read, file);
+        read.NormalizeAfterLoad();
+        record = std::move(read);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        LogLoadFailure(std::string("Read preset failed : ") + e.what(), relativePath, path);
+    }
+    return false;
+}
+
+bool BaseController::LoadDefaultPreset(const std::string& variant)
+{
+    const std::string folder = mPresetManager ? mPresetManager->GetPresetsFolder() : std::string();
+    return LoadPresetRecordFromFile(ResolveDefaultPresetPath(kProductName, folder, kFeaturedPresetsFile, variant),
+                                    folder, mDefaultPresetRecord);
+}
+
+// ---- parameters kept in the preferences ----
+
+bool BaseController::ApplyPreferencesToParameters(uint32_t slot)
+{
+    if (slot >= kSlotCount || (slot != 0 && mSlots[slot].mKind == 0) ||
+        mDescriptors.GetInstrumentIndexForSlot(slot) < 0)
+        return true;
+    const Preferences& preferences = mSlots[slot].mPreferences;
+    InstrumentParamDesc& description = mDescriptors.GetInstrumentParamDesc(slot);
+    // Before initialize ends no audio runs: slot 0's engine takes the value at once.
+    PlugInHandler* engine = nullptr;
+    if (slot == 0 && !mIsInitialized && mPlugInsManager && !mPlugInsManager->GetPluginSlots().empty())
+        engine = mPlugInsManager->GetPluginSlots()[0].mHandler.get();
+
+    const auto find = [&](const std::string& name, uint32_t& id) -> const ParameterDescriptor* {
+        uint32_t localId = 0;
+        if (!description.FindParamIdByName(name, localId))
+            return nullptr;
+        const ParameterDescriptor& descriptor = description.GetDescriptor(localId);
+        if (!descriptor.HasFlag(ParameterDescriptor::kSavedInPreferencesFile))
+            return nullptr;
+        id = ParamIds::LocalIdToParamId(slot, localId);
+        return &descriptor;
+    };
+    for (const Preferences::ParamEntry& entry : preferences.GetParamValues())
+    {
+        uint32_t id = 0;
+        const ParameterDescriptor* descriptor = find(entry.mName, id);
+        if (descriptor == nullptr || !descriptor->mDefaultValue.IsFloat())
+            continue;
+        performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(entry.mValue));
+        if (slot == 0 && !mIsInitialized && descriptor->mEngineParamIndex >= 0)
+        {
+            Processor::ParameterPacket packet{};
+            if (engine == nullptr)
+                CLog::GetInstance()->Log("process", CLog::kError, "invalid processor slot id");
+            else if (engine->CreateParameterPacket(*descriptor, entry.mValue, packet))
+                engine->SetParameter(static_cast<uint32_t>(descriptor->mEngineParamIndex), packet.mValue);
+        }
+    }
+    for (const Preferences::DataEntry& entry : preferences.GetDataValues())
+    {
+        uint32_t id = 0;
+        const ParameterDescriptor* descriptor = find(entry.mName, id);
+        if (descriptor == nullptr || descriptor->mDefaultValue.IsFloat())
+            continue;
+        ParamValue value;
+        value.SetData(entry.mBytes.data(), entry.mBytes.size());
+        performEdit(ChangeSource::kSystem, id, value);
+        if (slot == 0 && !mIsInitialized && descriptor->mEngineParamIndex >= 0)
+        {
+            auto size = static_cast<int32_t>(entry.mBytes.size());
+            if (engine == nullptr)
+                CLog::GetInstance()->Log("process", CLog::kError, "invalid processor slot id");
+            else
+                engine->SetParameterData(static_cast<uint32_t>(descriptor->mEngineParamIndex), entry.mBytes.data(),
+                                         &size);
+        }
+    }
+    return true;
+}
+
+bool BaseController::SaveParamsToPreferences(uint32_t slot, std::optional<uint32_t> paramId)
+{
+    if (slot >= kSlotCount || (slot != 0 && mSlots[slot].mKind == 0))
+        return true;
+    if (mDescriptors.GetInstrumentIndexForSlot(slot) < 0)
+        return true;
+    Preferences& preferences = mSlots[slot].mPreferences;
+    const auto store = [&](uint32_t id, const ParameterDescriptor& descriptor, bool onlyChanged) {
+        const BaseParameter* param = FindParameter(id);
+        const ParamValue* value = param != nullptr ? param->GetValue() : nullptr;
+        if (descriptor.mDefaultValue.IsFloat())
+        {
+            if (value == nullptr || !value->IsFloat())
+                return;
+            if (onlyChanged && value->GetFloat() == descriptor.mDefaultValue.GetFloat())
+                return;
+            preferences.SetParamValue(descriptor.mName, value->GetFloat());
+        }
+        else if (value != nullptr)
+            preferences.SetDataValue(descriptor.mName, value->GetData(), static_cast<std::size_t>(value->GetSize()));
+    };
+    if (paramId)
+    {
+        store(*paramId, mDescriptors.GetDescriptor(*paramId), false);
+    }
+    else
+    {
+        for (const auto& [localId, descriptor] :
+             mDescriptors.GetInstrumentParamDesc(slot).GetPreferencesDescriptors())
+            store(ParamIds::LocalIdToParamId(slot, localId), *descriptor,
+                  descriptor->HasFlag(ParameterDescriptor::kOptimizeSave));
+    }
+    return preferences.Save();
+}
+
+// ---- preset database ----
+
+bool BaseController::PrepareDatabase(std::vector<int32_t>& instrumentIds)
+{
+    instrumentIds.clear();
+    std::unique_ptr<XMLDocument> document;
+    bool parsed = false;
+    try
+    {
+        parsed = !mGUIXML.empty() && XMLReader::ParseFile(mGUIXML, document) && document;
+    }
+    catch (const std::exception&)
+    {
+        parsed = false;
+    }
+    rapidxml::xml_node<char>* root = nullptr;
+    if (parsed)
+        for (auto* node = document->GetDocument().first_node(); node != nullptr && root == nullptr;
+             node = node->next_sibling())
+            if (node->type() == rapidxml::node_element && std::string(node->name(), node->name_size()) == "rootnode")
+                root = node;
+    if (root == nullptr)
+    {
+        CLog::GetInstance()->Log("init", CLog::kError, "GUI XML file not found for database initialization ", mGUIXML);
+        return false;
+    }
+
+    std::string databasePath =
+        (mPresetManager ? mPresetManager->GetPresetsFolder() : std::string()) + "/" + "db.db3";
+    for (char& c : databasePath)
+        if (c == '\\')
+            c = '/';
+    const std::string defaultName = "Solvane";
+    std::vector<std::string> names;
+    if (const auto* database = root->first_node("database"))
+    {
+        if (const auto* attribute = database->first_attribute("instruments"))
+        {
+            names = SplitAt(std::string(attribute->value(), attribute->value_size()), ',');
+            for (const std::string& name : names)
+                if (InstrumentIdOf(name) == 0)
+                    throw CException("Error: Unknown instrument name '" + name + "' in gui xml. ", __FILE__, __LINE__);
+        }
+        else
+        {
+            if (VeziVarozedOra::Preset::InstrumentTable::GetInstrumentIdByName(defaultName) == 0)
+                throw CException("Error: Unknown default instrument name '" + defaultName + "' for browser config. ",
+                                 __FILE__, __LINE__);
+            names = {defaultName};
+        }
+        for (const std::string& name : names)
+            if (const uint32_t id = InstrumentIdOf(name); id != 0)
+                instrumentIds.push_back(static_cast<int32_t>(id));
+    }
+    else
+    {
+        names = {defaultName};
+        instrumentIds.push_back(static_cast<int32_t>(VeziVarozedOra::Preset::InstrumentTable::kOwnInstrumentId));
+    }
+
+    std::error_code error;
+    const bool existed = fs::exists(databasePath, error);
+    CreatePresetBrowserController(databasePath, names, WantsSoundStoreController());
+    auto* browser = mPresetManager ? mPresetManager->GetBrowserController() : nullptr;
+    if (browser == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    browser->SetDatabaseExistedBefore(existed);
+    return true;
+}
+
+void BaseController::CreatePresetBrowserController(const std::string& databasePath,
+                                                   const std::vector<std::string>& names, bool)
+{
+    if (!mPresetManager)
+        return;
+    // The sound store's variant of the browser comes with the store.
+    mPresetManager->SetBrowserController(
+        std::make_unique<VeziVarozedOra::PresetBrowser::PresetBrowserController>(databasePath, names));
+}
+}

@@ -1,0 +1,307 @@
+// The host's state chunk: the current preset record as a text archive, written by getState and
+// read back by setState, then applied on the message thread.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/CLog.h"
+#include "basictools/Resources.h"
+#include "pluginterfaces/base/ibstream.h"
+#include "wrapperlib/src/Controller/HostDetection.h"
+#include "wrapperlib/src/Preset/PresetManager.h"
+#include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace Velmora::WrapperLib
+{
+using namespace Steinberg;
+using VeziVarozedOra::PresetData;
+
+namespace
+{
+const char* const kChannel = "state";
+
+void Trace(const char* what, int line, const char* function)
+{
+    CLog::GetInstance()->Log(kChannel, CLog::kInfo, what, CLog::SourcePosition(__FILE__, line, function));
+}
+
+// A copy of a chunk for diagnosis, only while "state" logs at debug level.
+void KeepDebugCopy(const std::string& name, const std::string& bytes)
+{
+    if (!CLog::GetInstance()->IsEnabled(kChannel, CLog::kDebug))
+        return;
+    std::ofstream file(Resources::GetInstance()->GetResourcesFolder() + "/" + name, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ArchiveText(PresetData& record)
+{
+    std::ostringstream out;
+    PresetData::WriteToStream(out, record);
+    return out.str();
+}
+
+// The bytes from the stream's position to its end. A stream that knows its end is read in one
+// call and must give every byte; one that cannot seek is read until it gives nothing more.
+std::string ReadChunkBytes(IBStream& stream)
+{
+    int64 start = 0;
+    int64 end = 0;
+    if (stream.tell(&start) == kResultOk && stream.seek(0, IBStream::kIBSeekEnd, &end) == kResultOk &&
+        stream.seek(start, IBStream::kIBSeekSet, nullptr) == kResultOk)
+    {
+        const int64 length = end - start;
+        if (length <= 0)
+            return {};
+        if (length > BaseController::kMaxStateSize)
+            throw std::runtime_error("state chunk of " + std::to_string(length) + " bytes is larger than " +
+                                     std::to_string(BaseController::kMaxStateSize));
+        std::string bytes(static_cast<std::size_t>(length), '\0');
+        int32 got = 0;
+        if (stream.read(bytes.data(), static_cast<int32>(length), &got) != kResultOk || got != length)
+        {
+            CLog::GetInstance()->Log("preset", CLog::kError, "error while reading in IBstream");
+            throw std::runtime_error("state chunk short: " + std::to_string(got) + " of " + std::to_string(length) +
+                                     " bytes read");
+        }
+        return bytes;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;)
+    {
+        int32 got = 0;
+        if (stream.read(buffer, sizeof buffer, &got) != kResultOk || got <= 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (static_cast<int64>(bytes.size()) > BaseController::kMaxStateSize)
+            throw std::runtime_error("state chunk larger than " + std::to_string(BaseController::kMaxStateSize));
+    }
+    return bytes;
+}
+}
+
+bool BaseController::WriteStateToStream(IBStream& stream, PresetData& record)
+{
+    const std::string text = ArchiveText(record);
+    if (text.size() > static_cast<std::size_t>(kMaxStateSize))
+    {
+        CLog::GetInstance()->Log("preset", CLog::kError, "state of ", text.size(), " bytes is too large to write");
+        return false;
+    }
+    int32 written = 0;
+    const tresult result = stream.write(const_cast<char*>(text.data()), static_cast<int32>(text.size()), &written);
+    if (result != kResultOk || written != static_cast<int32>(text.size()))
+    {
+        CLog::GetInstance()->Log("preset", CLog::kError, "error while writing in IBstream");
+        return false;
+    }
+    return true;
+}
+
+bool BaseController::ReadStateFromStream(PresetData& record, IBStream& stream)
+{
+    const std::string bytes = ReadChunkBytes(stream);
+    if (bytes.empty())
+        return false;
+    std::istringstream in(bytes);
+    PresetData::LoadFromStream(record, in);
+    return true;
+}
+
+tresult PLUGIN_API BaseController::getState(IBStream* state)
+{
+    try
+    {
+        Trace("In : ", __LINE__, "Velmora::WrapperLib::BaseController::getState");
+        if (state == nullptr)
+            return kResultFalse;
+        VeziVarozedOra::MessageThread::ScopedAccess access;
+        PresetData snapshot;
+        if (mPresetManager)
+        {
+            PresetParamWrapper& wrapper = mPresetManager->GetParamWrapper();
+            wrapper.SelectForHostState();
+            snapshot = wrapper.BuildPresetData(mPresetManager->GetCurrentPreset(), 0);
+            wrapper.SelectNone();
+        }
+        if (snapshot.mId.mName.empty() || snapshot.mId.mPack.empty())
+            snapshot.mId.mName = snapshot.mId.mPack = "STATE";
+        const bool modified = mPresetManager && mPresetManager->IsCurrentPresetModified();
+        snapshot.mStringValues[kStateModifiedKey] = modified ? "1" : "0";
+        if (!WriteStateToStream(*state, snapshot))
+            return kResultFalse;
+        if (CLog::GetInstance()->IsEnabled(kChannel, CLog::kDebug))
+            KeepDebugCopy("debug_getStateController.bin", ArchiveText(snapshot));
+        return kResultOk;
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->LogAssertFailure(kChannel, "false", __FILE__, __LINE__, e.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance()->LogAssertFailure(kChannel, "false", __FILE__, __LINE__);
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API BaseController::setState(IBStream* state)
+{
+    try
+    {
+        Trace("In : ", __LINE__, "Velmora::WrapperLib::BaseController::setState");
+        if (state == nullptr)
+        {
+            CLog::GetInstance()->LogWithSource(kChannel, CLog::kNotice, __FILE__, __LINE__, __PRETTY_FUNCTION__,
+                                               "Empty state");
+            return kResultOk;
+        }
+        VeziVarozedOra::MessageThread::ScopedAccess access;
+        const int32_t n = ++mSetStateCount;
+        // The wrapper sends every state twice: the second of each pair is the one to use.
+        if (IsHostedThroughAax() && n % 2 == 1)
+        {
+            CLog::GetInstance()->Log(kChannel, CLog::kNotice,
+                                     "[PROTOOLS] Do not process this state (aax send states in double)");
+            return kResultOk;
+        }
+        PresetData read;
+        const tresult result = readState(state, read);
+        if (result == kInvalidArgument)
+            return kResultOk;
+        if (result != kResultOk)
+            return result;
+        mStateRecord = std::move(read);
+        mStateLoaded = true;
+        if (CLog::GetInstance()->IsEnabled(kChannel, CLog::kDebug))
+            KeepDebugCopy("debug_setStateController" + std::to_string(n) + ".bin", ArchiveText(mStateRecord));
+        if (mComponentStateRecord.mId.mFromHostState)
+        {
+            for (const auto& [name, value] : mComponentStateRecord.mValues)
+                mStateRecord.mValues[name] = value;
+            mComponentStateRecord = PresetData();
+        }
+        PostControllerMessage(PostMessageToMessageQueue::kApplyLoadedState, 2, ParamValue::FromFloat(0.0f));
+        return kResultOk;
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->LogAssertFailure(kChannel, "false", __FILE__, __LINE__, e.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance()->LogAssertFailure(kChannel, "false", __FILE__, __LINE__);
+    }
+    return kResultFalse;
+}
+
+tresult BaseController::readState(IBStream* state, PresetData& record)
+{
+    try
+    {
+        Trace("In : ", __LINE__, "Velmora::WrapperLib::BaseController::readState");
+        if (state == nullptr)
+        {
+            CLog::GetInstance()->LogWithSource(kChannel, CLog::kNotice, __FILE__, __LINE__, __PRETTY_FUNCTION__,
+                                               "Empty component state");
+            return kInvalidArgument;
+        }
+        PresetData read;
+        if (!ReadStateFromStream(read, *state))
+        {
+            CLog::GetInstance()->LogWithSource(kChannel, CLog::kNotice, __FILE__, __LINE__, __PRETTY_FUNCTION__,
+                                               "Size null");
+            return kInvalidArgument;
+        }
+        read.mId.mFromHostState = true;
+        if (&record != &mStateRecord)
+            read.mId.mHostStateText = mStateRecord.mId.mHostStateText;
+        read.mId.mConvertedToMulti = false;
+        read.mId.mConvertedWithParts = false;
+        read.NormalizeAfterLoad();
+        record = std::move(read);
+        return kResultOk;
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->LogAssertFailure(kChannel, "false", __FILE__, __LINE__,
+                                              std::string("state chunk refused: ") + e.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance()->LogAssertFailure(kChannel, "false", __FILE__, __LINE__, "state chunk refused");
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API BaseController::setComponentState(IBStream* state)
+{
+    if (IsHostedByAuWrapper() && HostDetection::DetectHostKind() == 15)
+        return readState(state, mComponentStateRecord);
+    return kResultOk;
+}
+
+bool BaseController::ApplyLoadedState()
+{
+    try
+    {
+        return setStateFromPresetData(mStateRecord, true);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->Log(kChannel, CLog::kError, "applying the host state failed: ", e.what());
+    }
+    return false;
+}
+
+bool BaseController::setStateFromPresetData(PresetData& record, bool setModified)
+{
+    Trace("In : ", __LINE__, "Velmora::WrapperLib::BaseController::setStateFromPresetData");
+    if (!mPresetManager)
+        return false;
+    struct ApplyingState
+    {
+        int32_t& mFlag;
+        explicit ApplyingState(int32_t& flag) : mFlag(flag) { mFlag = 1; }
+        ~ApplyingState() { mFlag = 0; }
+    } applying(mApplyingState);
+    const bool result = mPresetManager->Load(record, 0);
+    const auto modified = record.mStringValues.find(kStateModifiedKey);
+    if (setModified && mIsInitialized && modified != record.mStringValues.end() && modified->second == "1")
+        mPresetManager->SetCurrentPresetModified(true);
+    Trace("Out : ", __LINE__, "Velmora::WrapperLib::BaseController::setStateFromPresetData");
+    return result;
+}
+
+bool BaseController::BindSlotsToEnginesLocked(uint32_t slot)
+{
+    if (!mPlugInsManager || !mProcessDataManager)
+        return false;
+    if (!mPlugInsMixer)
+        return BindSlotsToEngines(slot);
+    bool result = true;
+    const uint32_t first = slot == 0 ? 0 : slot;
+    const uint32_t last = slot == 0 ? kSlotCount - 1 : slot;
+    for (uint32_t s = first; s <= last && s < mPlugInsManager->GetSlotCount(); ++s)
+    {
+        if (mSlots[s].mKind == 0)
+            continue;
+        mPlugInsMixer->ChangeSlotLocked(s, [&] {
+            result = mPlugInsManager->InitBindingParamIdForSlot(s, mApplyingState != 0 ? 0 : 1) && result;
+            mProcessDataManager->SetUpSlot(s);
+        });
+    }
+    return result;
+}
+
+VeziVarozedOra::Preset::IPresetManager* BaseController::GetPresetManager()
+{
+    return mPresetManager.get();
+}
+}
