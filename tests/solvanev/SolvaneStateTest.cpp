@@ -145,8 +145,9 @@ TEST(SolvaneState, ASavedStateRestoresEveryParameterIntoAFreshInstance)
     }
     const std::string chunk = GetState(saved);
     ASSERT_FALSE(chunk.empty());
-    // An internal parameter too: the voice count, which only the state and presets reach.
-    const std::string state = WithValue(chunk, "NBR_VOICES", "5.000000000e-01");
+    // An internal parameter too: the voice count, which only the state and presets reach (item
+    // 0, one voice, where the default preset has 32).
+    const std::string state = WithValue(chunk, "NBR_VOICES", "0.000000000e+00");
     ASSERT_FALSE(state.empty());
 
     SolvaneInstance fresh(&context);
@@ -212,7 +213,7 @@ TEST(SolvaneState, UnderTheAaxWrapperOnlyTheSecondStateOfEachPairIsTaken)
     std::string current = base;
     for (int call = 1; call <= 4; ++call)
     {
-        const std::string chunk = WithValue(base, "NBR_VOICES", values[call - 1]);
+        const std::string chunk = WithValue(base, "VOLUME_GENERAL", values[call - 1]);
         ASSERT_FALSE(chunk.empty());
         EXPECT_EQ(SetState(instance, chunk), kResultOk) << call;
         if (call % 2 == 0)
