@@ -119,7 +119,7 @@ TEST(HostStateChunk, RefusesWhatCannotBeReadAndLeavesTheRecordAsItWas)
         {"binary", std::string("\x00\xff\x13\x37\x80\x7f", 6), -1, -1},
         {"archive header only", "22 serialization::archive 18", -1, -1},
         {"truncated to half", archive.substr(0, archive.size() / 2), -1, -1},
-        {"last byte missing", archive.substr(0, archive.size() - 1), -1, -1},
+        {"last text missing", archive.substr(0, archive.size() - 2), -1, -1},
         {"newer version", NewerVersion(archive), -1, -1},
         {"huge count", "22 serialization::archive 18 0 7 0 7 4294967295 Warm", -1, -1},
         {"stream gives fewer bytes than it holds", archive, 64, -1},
