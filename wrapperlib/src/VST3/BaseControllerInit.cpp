@@ -163,7 +163,9 @@ tresult BaseController::DoInitialize(FUnknown* context)
     }
 
     mPresetManager = std::make_unique<PresetManager>(*this);
-    mPresetManager->SetPresetsFolder(VeziVarozedOra::GetPresetsFolder());
+    // The folder without its trailing "/": the presets sit beside it, not inside.
+    mPresetManager->SetPresetsFolder(
+        VeziVarozedOra::GetPresetsFolder(resourcesFolder, Resources::GetInstance()->GetProgramDataFolder()));
     PrepareDatabase(mBrowserInstrumentIds);
 
     mSlots[0].mPreferences.Load();
