@@ -15,7 +15,7 @@ using namespace SolvaneTest;
 #ifdef SOLVANE_VST3_BUNDLE
 TEST(AAXWrappedSolvane, TheInstrumentPlaysANoteAtItsPitchThroughTheWrapper)
 {
-    PluginLocator::SetFoldersForTesting({std::filesystem::path(SOLVANE_VST3_BUNDLE).parent_path().string()});
+    PluginLocator::SetFoldersForTesting({std::filesystem::path(PrivateBundle::Get().Path()).parent_path().string()});
     RecordedCollection collection;
     ASSERT_EQ(GetEffectDescriptions(&collection), AAX_SUCCESS);
     {

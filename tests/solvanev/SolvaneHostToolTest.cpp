@@ -20,7 +20,8 @@ ToolRun RunTool(const std::string& arguments)
     return SolvaneTest::RunHostTool(SOLVANE_VST3_HOST_TOOL, arguments);
 }
 
-const std::string kBundle = "'" + std::string(SOLVANE_VST3_BUNDLE) + "'";
+// The tool's instance saves its preferences when it ends: into this process's own bundle.
+const std::string kBundle = "'" + SolvaneTest::PrivateBundle::Get().Path() + "'";
 }
 
 TEST(SolvaneHostTool, JucesHostingListsTheInstrument)

@@ -4,6 +4,7 @@
 // made and initialised through the factory, and the measures the suite applies to what they play.
 
 #include "Vst3TestHost.h"
+#include "common/TempDir.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -14,12 +15,49 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace SolvaneTest
 {
-inline const std::string kSolvaneModule = std::string(SOLVANE_VST3_BUNDLE) + "/Contents/x86_64-linux/Solvane V3.so";
+// The built bundle as this test process sees it: a bundle of its own in a temporary folder whose
+// modules, resources and presets link to the built ones, while its data folder ("tmp", where the
+// preferences file lives) is private. Tests run side by side and an instance saves its
+// preferences when it ends: one shared file would carry one test's settings into the next.
+class PrivateBundle
+{
+public:
+    static PrivateBundle& Get()
+    {
+        static PrivateBundle bundle;
+        return bundle;
+    }
+
+    const std::string& Path() const { return mPath; }
+    std::string Module() const { return mPath + "/Contents/x86_64-linux/Solvane V3.so"; }
+    std::string PreferencesFile() const { return mPath + "/Contents/tmp/plugin.pref.xml"; }
+
+private:
+    PrivateBundle()
+    {
+        const std::filesystem::path source = std::filesystem::path(SOLVANE_VST3_BUNDLE) / "Contents";
+        const std::filesystem::path contents = mDir.Path() / "Solvane V3.vst3" / "Contents";
+        const std::filesystem::path binaries = contents / "x86_64-linux";
+        std::filesystem::create_directories(binaries);
+        std::filesystem::create_directory(contents / "tmp");
+        for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
+            std::filesystem::create_symlink(source / "x86_64-linux" / name, binaries / name);
+        for (const char* name : {"resources", "preset"})
+            if (std::filesystem::exists(source / name))
+                std::filesystem::create_directory_symlink(source / name, contents / name);
+        mPath = (mDir.Path() / "Solvane V3.vst3").string();
+    }
+
+    TempDir mDir;
+    std::string mPath;
+};
+
 
 // Loaded once per process and never unloaded, as most hosts keep a module.
 class SolvaneModule
@@ -38,7 +76,7 @@ public:
 private:
     SolvaneModule()
     {
-        mHandle = ::dlopen(kSolvaneModule.c_str(), RTLD_NOW | RTLD_LOCAL);
+        mHandle = ::dlopen(PrivateBundle::Get().Module().c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!mHandle)
         {
             mError = ::dlerror();

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// The bundle's module copied (a file of its own is loaded as a module of its own), its engine
-// and resources linked; its data folder is the copy's.
+// A bundle of its own whose modules and resources link to the built ones (the shared module is
+// not loaded in this process, so this is the only copy); its data folder is its own.
 class IsolatedBundle
 {
 public:
@@ -33,7 +33,7 @@ public:
         mContents = mDir.Path() / "Solvane V3.vst3" / "Contents";
         const fs::path binaries = mContents / "x86_64-linux";
         fs::create_directories(binaries);
-        fs::copy_file(source / "x86_64-linux" / "Solvane V3.so", binaries / "Solvane V3.so");
+        fs::create_symlink(source / "x86_64-linux" / "Solvane V3.so", binaries / "Solvane V3.so");
         fs::create_symlink(source / "x86_64-linux" / "solvanevProcessor.so", binaries / "solvanevProcessor.so");
         fs::create_directory_symlink(source / "resources", mContents / "resources");
         if (withPresets)
@@ -118,7 +118,7 @@ std::string WithValue(const std::string& chunk, const std::string& name, const s
 
 TEST(SolvanePreferences, AParameterKeptInThePreferencesOutlivesItsInstance)
 {
-    ASSERT_EQ(::dlopen(kSolvaneModule.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
+    ASSERT_EQ(::dlopen(PrivateBundle::Get().Module().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
         << "run alone: the shared bundle is loaded already";
     IsolatedBundle bundle(true);
     ASSERT_NE(bundle.Factory(), nullptr) << ::dlerror();
@@ -153,7 +153,7 @@ TEST(SolvanePreferences, AParameterKeptInThePreferencesOutlivesItsInstance)
 
 TEST(SolvanePreferences, WithoutFactoryPresetsAFreshInstanceStillPlays)
 {
-    ASSERT_EQ(::dlopen(kSolvaneModule.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
+    ASSERT_EQ(::dlopen(PrivateBundle::Get().Module().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr)
         << "run alone: the shared bundle is loaded already";
     IsolatedBundle bundle(false);
     ASSERT_NE(bundle.Factory(), nullptr) << ::dlerror();

@@ -14,7 +14,7 @@ using namespace SolvaneTest;
 
 namespace
 {
-const std::string kVst2Module = kSolvaneModule;
+const std::string kVst2Module = PrivateBundle::Get().Module();
 
 // Waits until `done` holds, for at most two seconds (the adapter hands changes over on a timer).
 template <typename Predicate>
