@@ -156,17 +156,15 @@ TEST(SolvaneState, ASavedStateRestoresEveryParameterIntoAFreshInstance)
     ASSERT_EQ(SetState(fresh, state), kResultOk);
     ASSERT_TRUE(WaitForState(fresh, state)) << "the restored instance gives back the state it was given";
 
-    int compared = 0;
+    // Every automatable parameter is kept in the state and comes back.
+    ASSERT_GT(changed.size(), 150u);
     for (const auto& [id, title] : changed)
     {
-        if (state.find(" " + std::to_string(title.size()) + " " + title + " ") == std::string::npos)
-            continue;
+        EXPECT_NE(state.find(" " + std::to_string(title.size()) + " " + title + " "), std::string::npos) << title;
         EXPECT_FLOAT_EQ(static_cast<float>(fresh.mController->getParamNormalized(id)),
                         static_cast<float>(saved.mController->getParamNormalized(id)))
             << title;
-        ++compared;
     }
-    EXPECT_GT(compared, 200);
 }
 
 TEST(SolvaneState, AnUnreadableStateIsRefusedAndTheInstrumentPlaysOn)
@@ -186,7 +184,8 @@ TEST(SolvaneState, AnUnreadableStateIsRefusedAndTheInstrumentPlaysOn)
         {"text", "a project file's idea of a state"},
         {"binary", std::string("\x00\x01\xfe\xff\x80", 5)},
         {"truncated", before.substr(0, before.size() / 3)},
-        {"one byte short", before.substr(0, before.size() - 1)},
+        // The final newline alone carries nothing: the last value goes too.
+        {"last text missing", before.substr(0, before.size() - 2)},
         {"newer version", newer},
         {"oversized", std::string(65u << 20, ' ')},
     };
@@ -209,7 +208,8 @@ TEST(SolvaneState, UnderTheAaxWrapperOnlyTheSecondStateOfEachPairIsTaken)
     SolvaneInstance instance(&context);
     ASSERT_TRUE(instance.Ready());
     const std::string base = GetState(instance);
-    const char* values[] = {"1.000000000e-01", "2.000000000e-01", "3.000000000e-01", "4.000000000e-01"};
+    // Values a float holds exactly, so that the state gives back the very text it was given.
+    const char* values[] = {"1.250000000e-01", "2.500000000e-01", "3.750000000e-01", "5.000000000e-01"};
     std::string current = base;
     for (int call = 1; call <= 4; ++call)
     {

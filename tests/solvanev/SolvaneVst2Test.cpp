@@ -232,8 +232,7 @@ TEST(SolvaneVst2, TheChunkRestoresEveryParameter)
 
     void* data = nullptr;
     const VstIntPtr size = host.Dispatch(effGetChunk, 0, 0, &data);
-    if (size == 0)
-        GTEST_SKIP() << "the instrument writes no state yet";
+    ASSERT_GT(size, 0);
     ASSERT_NE(data, nullptr);
     const std::vector<char> chunk(static_cast<char*>(data), static_cast<char*>(data) + size);
 
@@ -245,8 +244,15 @@ TEST(SolvaneVst2, TheChunkRestoresEveryParameter)
     std::vector<char> copy = chunk;
     EXPECT_EQ(host.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data()), 0);
     host.Process(512);
+    // The instrument's own parameters (those a host may automate) are the state; the MIDI
+    // controller stand-ins after them are live input, not kept.
     int differing = 0;
+    int compared = 0;
     for (VstInt32 i = 0; i < count; ++i)
+    {
+        if (host.Dispatch(effCanBeAutomated, i) != 1)
+            continue;
+        ++compared;
         if (std::fabs(effect->getParameter(effect, i) - saved[static_cast<std::size_t>(i)]) > 1e-6f)
         {
             ++differing;
@@ -255,5 +261,7 @@ TEST(SolvaneVst2, TheChunkRestoresEveryParameter)
             if (differing > 10)
                 break;
         }
+    }
+    EXPECT_GT(compared, 150);
     host.Stop();
 }
