@@ -28,6 +28,16 @@ namespace SolvaneTest
 class PrivateBundle
 {
 public:
+    // The module finds its bundle through its resolved path, so a module is hard linked (a symbolic
+    // link would lead back to the built bundle), or copied where no hard link can be made.
+    static void LinkModule(const std::filesystem::path& from, const std::filesystem::path& to)
+    {
+        std::error_code error;
+        std::filesystem::create_hard_link(from, to, error);
+        if (error)
+            std::filesystem::copy_file(from, to);
+    }
+
     static PrivateBundle& Get()
     {
         static PrivateBundle bundle;
@@ -47,7 +57,7 @@ private:
         std::filesystem::create_directories(binaries);
         std::filesystem::create_directory(contents / "tmp");
         for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
-            std::filesystem::create_symlink(source / "x86_64-linux" / name, binaries / name);
+            LinkModule(source / "x86_64-linux" / name, binaries / name);
         for (const char* name : {"resources", "preset"})
             if (std::filesystem::exists(source / name))
                 std::filesystem::create_directory_symlink(source / name, contents / name);

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 namespace
 {
 // A bundle of its own whose modules and resources link to the built ones (the shared module is
-// not loaded in this process, so this is the only copy); its data folder is its own.
+// not loaded in this process, so this is the only copy), with or without the factory presets;
+// its data folder is its own.
 class IsolatedBundle
 {
 public:
@@ -33,8 +34,8 @@ public:
         mContents = mDir.Path() / "Solvane V3.vst3" / "Contents";
         const fs::path binaries = mContents / "x86_64-linux";
         fs::create_directories(binaries);
-        fs::create_symlink(source / "x86_64-linux" / "Solvane V3.so", binaries / "Solvane V3.so");
-        fs::create_symlink(source / "x86_64-linux" / "solvanevProcessor.so", binaries / "solvanevProcessor.so");
+        for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
+            PrivateBundle::LinkModule(source / "x86_64-linux" / name, binaries / name);
         fs::create_directory_symlink(source / "resources", mContents / "resources");
         if (withPresets)
             fs::create_directory_symlink(source / "preset", mContents / "preset");
