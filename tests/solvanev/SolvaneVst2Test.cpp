@@ -213,8 +213,6 @@ TEST(SolvaneVst2, NotesPlayAtTheirPitchThroughTheVst2Face)
 
 TEST(SolvaneVst2, TheChunkRestoresEveryParameter)
 {
-    GTEST_SKIP() << "getParameter reads the controller's values on the host's thread while the hand-over "
-                    "timer writes them on the message thread (a data race under ThreadSanitizer)";
     Vst2TestHost host(kVst2Module);
     AEffect* effect = host.Open();
     ASSERT_NE(effect, nullptr);

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/NKSPropertyRequests.h"
 #include "wrapperlib/src/VST3/Vst2EditorWrapper.h"
 #include "wrapperlib/src/VST3/Vst2SpeakerMap.h"
+#include "vezivarozedora/src/MessageThread.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -257,6 +258,8 @@ bool Vst2Wrapper::init()
     mPendingValues = std::make_unique<std::atomic<float>[]>(static_cast<std::size_t>(std::max<int32>(mPendingCount, 1)));
     for (int32 i = 0; i < mPendingCount; ++i)
         mPendingValues[i].store(std::numeric_limits<float>::quiet_NaN(), std::memory_order_relaxed);
+    mHostValues = std::make_unique<std::atomic<float>[]>(static_cast<std::size_t>(std::max<int32>(mPendingCount, 1)));
+    RefreshHostValues();
     StartTimer();
     SyncOutputEventBlock();
 
@@ -368,7 +371,20 @@ float Vst2Wrapper::getParameter(VstInt32 index)
 {
     if (!mController || index < 0 || index >= static_cast<VstInt32>(mParameterMap.size()))
         return 0.0f;
+    if (index < mPendingCount && mHostValues)
+        return mHostValues[index].load(std::memory_order_relaxed);
     return static_cast<float>(mController->getParamNormalized(mParameterMap[static_cast<std::size_t>(index)].mVst3ParamId));
+}
+
+void Vst2Wrapper::RefreshHostValues()
+{
+    if (!mController || !mHostValues)
+        return;
+    Velmora::VeziVarozedOra::MessageThread::ScopedAccess access;
+    const int32 count = std::min<int32>(mPendingCount, static_cast<int32>(mParameterMap.size()));
+    for (int32 i = 0; i < count; ++i)
+        mHostValues[i].store(static_cast<float>(mController->getParamNormalized(mParameterMap[static_cast<std::size_t>(i)].mVst3ParamId)),
+                             std::memory_order_relaxed);
 }
 
 void Vst2Wrapper::StartTimer()
@@ -380,6 +396,7 @@ void Vst2Wrapper::StartTimer()
 void Vst2Wrapper::onTimer()
 {
     BaseWrapper::onTimer();
+    RefreshHostValues();
     for (int32 i = 0; i < mPendingCount; ++i)
         mPendingValues[i].store(std::numeric_limits<float>::quiet_NaN(), std::memory_order_relaxed);
 }
@@ -463,7 +480,8 @@ void Vst2Wrapper::getParameterDisplay(VstInt32 index, char* text)
     if (!mController || index < 0 || index >= static_cast<VstInt32>(mParameterMap.size()))
         return;
     const ParamID id = mParameterMap[static_cast<std::size_t>(index)].mVst3ParamId;
-    ParamValue value = mController->getParamNormalized(id);
+    ParamValue value = index < mPendingCount && mHostValues ? mHostValues[index].load(std::memory_order_relaxed)
+                                                            : mController->getParamNormalized(id);
     if (index < mPendingCount)
     {
         const float pending = mPendingValues[index].load(std::memory_order_relaxed);
@@ -497,6 +515,8 @@ VstInt32 Vst2Wrapper::setChunk(void* data, VstInt32 byteSize, bool isPreset)
     const VstInt32 result = BaseWrapper::setChunk(data, byteSize, isPreset);
     for (int32 i = 0; i < mPendingCount; ++i)
         mPendingValues[i].store(std::numeric_limits<float>::quiet_NaN(), std::memory_order_relaxed);
+    // The state is in place now: the host reads it back at once.
+    RefreshHostValues();
     return result;
 }
 

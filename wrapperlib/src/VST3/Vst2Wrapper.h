@@ -169,6 +169,11 @@ private:
     // when none waits.
     std::unique_ptr<std::atomic<float>[]> mPendingValues;
     Steinberg::int32 mPendingCount = 0;
+    // The controller's value of each exported parameter, for the host's reads from any thread:
+    // the controller's own values change on the message thread.
+    std::unique_ptr<std::atomic<float>[]> mHostValues;
+    // Copies the controller's values into mHostValues, with the message thread's access.
+    void RefreshHostValues();
 
     std::atomic<std::thread::id> mAudioThread{};
     std::mutex mHostWriteMutex;
