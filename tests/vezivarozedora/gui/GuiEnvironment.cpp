@@ -52,7 +52,7 @@ private:
         dl_iterate_phdr(
             [](dl_phdr_info* info, size_t, void*) {
                 const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
-                if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos)
+                if (name.find("_dri.so") != std::string::npos)
                     dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
                 return 0;
             },
@@ -89,8 +89,14 @@ private:
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            // A machine without OpenGL: a server without GLX (SOLVANE_TEST_XVFB_NO_GLX=1).
+            const char* noGlx = std::getenv("SOLVANE_TEST_XVFB_NO_GLX");
+            if (noGlx != nullptr && std::string(noGlx) == "1")
+                execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24", "-nolisten", "tcp",
+                       "-extension", "GLX", static_cast<char*>(nullptr));
+            else
+                execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24", "-nolisten", "tcp",
+                       static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -136,6 +142,5 @@ private:
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
 {
     return "leak:_dri.so\n"
-           "leak:libgallium\n"
            "leak:XGetVisualInfo\n";
 }

@@ -116,6 +116,26 @@ Difference Compare(const juce::Image& a, const juce::Image& b)
     return result;
 }
 
+// Whether the X server the suite runs on offers GLX. The tests that need an OpenGL context are
+// skipped without it (and say so); the suite runs once more on a server without GLX, where the
+// editor must paint in software (test RootViewsWithoutGlx.AllCases).
+bool DisplayHasGlx()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    const bool has = XQueryExtension(display, "GLX", &opcode, &event, &error) != 0;
+    XCloseDisplay(display);
+    return has;
+}
+
+#define SKIP_WITHOUT_GLX()                                                                                   \
+    if (!DisplayHasGlx())                                                                                   \
+    GTEST_SKIP() << "the X server offers no GLX: no OpenGL context to test here"
+
 // A view whose driver answers a given version text (or none).
 class ScriptedViewComp : public ViewComp
 {
@@ -174,6 +194,7 @@ protected:
 
 TEST_F(RootViews, OpenGLDrawsTheSamePictureAsSoftware)
 {
+    SKIP_WITHOUT_GLX();
     LogCapture capture("LogInRelease 1\ngui notice\n");
     Build(std::make_unique<ViewComp>("ZIROV_VIEW_COMP"));
     const juce::Image software = mBase->createComponentSnapshot(mBase->getLocalBounds(), true, 1.0f);
@@ -277,6 +298,7 @@ juce::PixelARGB Filtered(juce::OpenGLContext& gl, GLRenderContext& context, int 
 
 TEST_F(RootViews, TheShaderProgramsCompileLinkAndFilter)
 {
+    SKIP_WITHOUT_GLX();
     Build(std::make_unique<ViewComp>("ZIROV_VIEW_COMP"));
     mView->InheritOpenGLRenderer();
     ASSERT_TRUE(PumpUntil([&] { return mView->GetRenderedFrames() >= 1; })) << "no OpenGL frames within 20 s";
@@ -328,6 +350,8 @@ TEST_F(RootViews, TheShaderProgramsCompileLinkAndFilter)
 
 TEST_F(RootViews, WithoutUsableOpenGLTheGuiPaintsInSoftware)
 {
+    // The scripted drivers answer from a context that starts.
+    SKIP_WITHOUT_GLX();
     const struct
     {
         const char* version;
@@ -360,6 +384,32 @@ TEST_F(RootViews, WithoutUsableOpenGLTheGuiPaintsInSoftware)
     mView->InheritOpenGLRenderer();
     EXPECT_TRUE(PumpUntil([&] { return !mView->HasOpenGLContext(); }, ViewComp::kContextStartTimeoutMs + 5000));
     EXPECT_EQ(capture.Count("gui", CLog::kWarning, "glGetString returned nullptr"), 1);
+}
+
+TEST_F(RootViews, WithoutGlxTheEditorPaintsInSoftware)
+{
+    if (DisplayHasGlx())
+        GTEST_SKIP() << "the X server offers GLX; RootViewsWithoutGlx.AllCases runs this on one without";
+    LogCapture capture("LogInRelease 1\ngui notice\n");
+    Build(std::make_unique<ViewComp>("ZIROV_VIEW_COMP"));
+    const juce::Image software = mBase->createComponentSnapshot(mBase->getLocalBounds(), true, 1.0f);
+    mView->InheritOpenGLRenderer();
+    EXPECT_FALSE(mView->HasOpenGLContext());
+    EXPECT_EQ(capture.Count("gui", CLog::kWarning, "glGetString returned nullptr"), 1);
+    EXPECT_EQ(capture.Count("gui", CLog::kNotice, "Found OpenGl version"), 0);
+    EXPECT_TRUE(mBase->CanPaintWithSoftwareRenderer());
+    // The window shows the GUI, painted by JUCE's software renderer.
+    juce::Image shown;
+    Difference difference;
+    const bool alike = PumpUntil([&] {
+        shown = GrabWindow(*mBase);
+        difference = Compare(shown, software);
+        return difference.mFarShare < 0.005 && difference.mMean < 1.5;
+    }, 10000);
+    SavePng(shown, "rootview-without-glx.png");
+    EXPECT_TRUE(alike) << "pixels far apart: " << difference.mFarShare * 100.0 << "%, mean difference "
+                       << difference.mMean;
+    EXPECT_EQ(shown.getPixelAt(250, 100), juce::Colour(0xFF22AA55u));
 }
 
 TEST_F(RootViews, TheErrorScreenOrTheMessagePopupShowsABuildError)

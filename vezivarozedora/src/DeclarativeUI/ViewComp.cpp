@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <climits>
 
+#include <X11/Xlib.h>
+
 namespace Velmora::VeziVarozedOra::DeclarativeUI
 {
 using namespace juce::gl;
@@ -16,6 +18,23 @@ using namespace juce::gl;
 namespace
 {
 constexpr const char* kChannel = "gui";
+
+// Whether the X server offers GLX. Without it JUCE's X11 context goes on with a frame-buffer
+// configuration it did not find (undefined behaviour, then a hang), so the view asks first. Only
+// the protocol is asked: loading the GL driver for a connection of our own would unload it
+// again when the connection closes.
+bool DisplayOffersGlx()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    const bool offered = XQueryExtension(display, "GLX", &opcode, &event, &error) != 0;
+    XCloseDisplay(display);
+    return offered;
+}
 }
 
 // Asks the context for a frame at the view's frame rate; JUCE paints the components only when
@@ -102,6 +121,11 @@ void ViewComp::InheritOpenGLRenderer()
     if (mBaseView == nullptr)
         return;
     ReleaseOpenGLContext();
+    if (!DisplayOffersGlx())
+    {
+        GiveUpOpenGL(true);
+        return;
+    }
     mContext = std::make_unique<juce::OpenGLContext>();
     juce::OpenGLPixelFormat format(8, 8, 16, 1);
     mContext->setPixelFormat(format);

@@ -21,8 +21,9 @@ class BaseView;
 // renderer is inherited, draws the whole GUI through an OpenGL context attached to the base
 // view: JUCE paints the widgets into the context's image, and this view's render callback
 // clears the frame and runs the widgets' OpenGL pass (their overlays). Without OpenGL 2 or
-// better, or without a context that starts, the context is given up and the GUI paints in
-// software. The render callbacks run on JUCE's OpenGL thread; the rest on the message thread.
+// better, on a display without GLX, or without a context that starts, the context is given up
+// and the GUI paints in software. The render callbacks run on JUCE's OpenGL thread; the rest
+// on the message thread.
 class ViewComp : public SmartComponent, public juce::DragAndDropContainer, public juce::OpenGLRenderer
 {
 public:
