@@ -256,6 +256,86 @@ TEST(Amplifier, TinyOutputSamplesBecomeZeroWhateverTheFirstSample)
         EXPECT_EQ(out[n], 0.0f) << n;
 }
 
+TEST(Amplifier, GroupRendersExactlyAsSingleRenders)
+{
+    // The same amplifiers rendered one after the other and as groups of every size up to the
+    // limit: outputs and kept state equal bit for bit, whichever amplifiers share the blocker loop
+    // (eight lanes: so thirteen fill one loop and part of a second). Among them a stopped one,
+    // an inactive one, one without input and one with input gain 0, between playing ones.
+    constexpr int kCount = CAmplifier::kMaxGroup;
+    enum Kind
+    {
+        kPlaying,
+        kStopped,
+        kInactive,
+        kNoInput,
+        kMuted,
+    };
+    const auto kindOf = [](int k) { return k == 3 ? kStopped : k == 6 ? kInactive : k == 9 ? kNoInput : k == 12 ? kMuted : kPlaying; };
+    const auto signal = [](int k, int i) {
+        return static_cast<float>(std::sin(0.011 * (k + 1) * i) + 0.2 * (k % 3)) + 0.001f * static_cast<float>((i * 7919 + 31 * k) % 1001 - 500);
+    };
+    for (int count : {1, 2, 7, 8, 9, 13, kCount})
+    {
+        std::vector<std::unique_ptr<AmpRig>> single, grouped;
+        std::vector<std::unique_ptr<Source>> gains;
+        for (auto* rigs : {&single, &grouped})
+        {
+            for (int k = 0; k < count; ++k)
+            {
+                rigs->push_back(std::make_unique<AmpRig>());
+                AmpRig& rig = *rigs->back();
+                gains.push_back(std::make_unique<Source>(0.3f + 0.05f * k, kControlRate));
+                rig.AddGain(*gains.back(), 1, 1.0f);
+                gains.push_back(std::make_unique<Source>(0.8f));
+                rig.AddGain(*gains.back(), 2, 0.5f + 0.1f * k);
+                switch (kindOf(k))
+                {
+                case kStopped: rig.amp.SetRunState(kVoiceIdle); break;
+                case kInactive: rig.amp.SetActive(false); rig.amp.RequestClear(); break;
+                case kNoInput: rig.amp.Input().mSource = nullptr; break;
+                case kMuted: rig.amp.SetInputGain(0.0f); break;
+                case kPlaying: rig.amp.SetInputGain(0.5f + 0.25f * k); break;
+                }
+            }
+        }
+        std::vector<CAmplifier*> group;
+        for (auto& rig : grouped)
+            group.push_back(&rig->amp);
+        std::vector<float> scratch(static_cast<std::size_t>(count) * kBlockFrames, 0.25f);
+        double energy = 0.0;
+        for (int b = 0; b < 300; ++b)
+        {
+            for (int k = 0; k < count; ++k)
+            {
+                for (int n = 0; n < kBlockFrames; ++n)
+                {
+                    const float v = signal(k, b * kBlockFrames + n);
+                    single[k]->input.block.mData[n] = v;
+                    grouped[k]->input.block.mData[n] = v;
+                }
+                single[k]->amp.Render(single[k]->scratch);
+            }
+            CAmplifier::RenderGroup(group.data(), count, scratch.data());
+            for (int k = 0; k < count; ++k)
+            {
+                const float* expected = single[k]->amp.Output().Samples();
+                const float* actual = grouped[k]->amp.Output().Samples();
+                ASSERT_EQ(std::vector<float>(expected, expected + kBlockFrames), std::vector<float>(actual, actual + kBlockFrames))
+                    << count << " amplifiers, amplifier " << k << ", block " << b;
+                for (int n = 0; n < kBlockFrames; ++n)
+                    energy += static_cast<double>(actual[n]) * actual[n];
+            }
+        }
+        for (int k = 0; k < count; ++k)
+        {
+            EXPECT_EQ(single[k]->amp.DcState(), grouped[k]->amp.DcState()) << count << " amplifiers, amplifier " << k;
+            EXPECT_EQ(single[k]->amp.SmoothedFactor(), grouped[k]->amp.SmoothedFactor()) << count << " amplifiers, amplifier " << k;
+        }
+        EXPECT_GT(energy, 1.0) << count << " amplifiers: the comparison saw sound";
+    }
+}
+
 TEST(Amplifier, RenderAllocatesNothing)
 {
     AmpRig rig;

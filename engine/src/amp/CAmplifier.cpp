@@ -108,43 +108,93 @@ void CAmplifier::BuildGain(float* gain) noexcept
 
 void CAmplifier::Render(float* scratch) noexcept
 {
-    if (!IsActive())
+    CAmplifier* self = this;
+    RenderGroup(&self, 1, scratch);
+}
+
+void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* scratch) noexcept
+{
+    constexpr int kLanes = 8; // blocker chains stepped together
+    static_assert(kMaxGroup % kLanes == 0);
+    count = count < kMaxGroup ? count : kMaxGroup;
+
+    // The amplifiers that run their blocker: gain block, output, input times its gain, and the
+    // blocker's input term, which its recurrence then overwrites with the state after each sample.
+    CAmplifier* running[kMaxGroup];
+    const float* gains[kMaxGroup];
+    float* outs[kMaxGroup];
+    alignas(16) float x[kMaxGroup][kBlockFrames];
+    alignas(16) float chain[kMaxGroup][kBlockFrames];
+    int jobs = 0;
+    for (int i = 0; i < count; ++i)
     {
-        if (TakeClear())
+        CAmplifier& a = *amplifiers[i];
+        if (!a.IsActive())
         {
-            mSmoothedFactor = 0.0f;
-            mDcState = 0.0f;
+            if (a.TakeClear())
+            {
+                a.mSmoothedFactor = 0.0f;
+                a.mDcState = 0.0f;
+            }
+            continue;
         }
-        return;
-    }
-    float* out = OutputSamples();
-    if (mRunState != kVoicePlaying || out == nullptr)
-        return;
+        float* out = a.OutputSamples();
+        if (a.mRunState != kVoicePlaying || out == nullptr)
+            continue;
 
-    float* gain = scratch;
-    BuildGain(gain);
-
-    const float* in = mInput.Samples();
-    const float inputGain = mInput.mGain;
-    if (in != nullptr && inputGain != 0.0f)
-    {
-        // Coefficients in locals: a store to out could alias a float member and force a reload.
-        const float coefficient = mDcCoefficient;
-        const float complement = mDcComplement;
-        float state = mDcState;
-        // Tiny output samples become 0, so a fading tail never hands denormals downstream.
+        float* gain = scratch + i * kBlockFrames;
+        a.BuildGain(gain);
+        const float* in = a.mInput.Samples();
+        const float inputGain = a.mInput.mGain;
+        if (in == nullptr || inputGain == 0.0f)
+        {
+            BlockOps::Clear(out);
+            continue;
+        }
+        // Coefficients in locals: a store to a block could alias a float member and force a reload.
+        const float complement = a.mDcComplement;
         for (int n = 0; n < kBlockFrames; ++n)
         {
-            const float x = in[n] * inputGain;
-            state = state * coefficient + x * complement;
-            out[n] = BlockOps::FlushTiny((x - state) * gain[n], kFlush);
+            x[jobs][n] = in[n] * inputGain;
+            chain[jobs][n] = x[jobs][n] * complement;
         }
-        // The blocker's state decays through a silent tail; keep it out of denormal range.
-        mDcState = BlockOps::FlushTiny(state, kFlush);
+        running[jobs] = &a;
+        gains[jobs] = gain;
+        outs[jobs] = out;
+        ++jobs;
     }
-    else
+
+    // state = state x c + x (1 - c), eight chains to a loop; lanes past the last amplifier idle.
+    for (int first = 0; first < jobs; first += kLanes)
     {
-        BlockOps::Clear(out);
+        float state[kLanes], coefficient[kLanes];
+        for (int l = 0; l < kLanes; ++l)
+        {
+            const int j = first + l;
+            state[l] = j < jobs ? running[j]->mDcState : 0.0f;
+            coefficient[l] = j < jobs ? running[j]->mDcCoefficient : 0.0f;
+            if (j >= jobs)
+                BlockOps::Clear(chain[j]);
+        }
+        for (int n = 0; n < kBlockFrames; ++n)
+        {
+            for (int l = 0; l < kLanes; ++l)
+            {
+                state[l] = state[l] * coefficient[l] + chain[first + l][n];
+                chain[first + l][n] = state[l];
+            }
+        }
+    }
+
+    for (int j = 0; j < jobs; ++j)
+    {
+        const float* gain = gains[j];
+        float* out = outs[j];
+        // Tiny output samples become 0, so a fading tail never hands denormals downstream.
+        for (int n = 0; n < kBlockFrames; ++n)
+            out[n] = BlockOps::FlushTiny((x[j][n] - chain[j][n]) * gain[n], kFlush);
+        // The blocker's state decays through a silent tail; keep it out of denormal range.
+        running[j]->mDcState = BlockOps::FlushTiny(chain[j][kBlockFrames - 1], kFlush);
     }
 }
 }

@@ -46,6 +46,12 @@ public:
 
     // scratch: kBlockFrames floats of the voice, used for the gain block.
     void Render(float* scratch) noexcept;
+    // Renders amplifiers as Render would one after the other, with their DC blockers side by
+    // side: each blocker is a short chain from sample to sample, so independent ones overlap. An
+    // amplifier may read a later one's output (it gets the previous block, as when rendered
+    // alone), never an earlier one's. At most kMaxGroup; scratch: kBlockFrames floats each.
+    static constexpr int kMaxGroup = 16;
+    static void RenderGroup(CAmplifier* const* amplifiers, int count, float* scratch) noexcept;
 
     float SmoothedFactor() const noexcept { return mSmoothedFactor; }
     float DcState() const noexcept { return mDcState; }

@@ -256,10 +256,24 @@ void CVoice::RenderGroup(CVoice* const* voices, int count) noexcept
         }
     }
     CFilter::RenderGroup(group, filters, scratch);
+    // Each amplifier of the playing voices as one group (a voice's amplifiers keep their order),
+    // then the panners.
+    static_assert(kMaxGroup <= CAmplifier::kMaxGroup);
+    for (int k = 0; k < kAmplifiers; ++k)
+    {
+        CAmplifier* amplifiers[kMaxGroup];
+        int n = 0;
+        for (int v = 0; v < count; ++v)
+        {
+            if (plays[v] && k < voices[v]->mCounts.mAmplifiers)
+                amplifiers[n++] = &voices[v]->mAmplifiers[k];
+        }
+        CAmplifier::RenderGroup(amplifiers, n, scratch);
+    }
     for (int v = 0; v < count; ++v)
     {
-        if (plays[v])
-            voices[v]->RenderOutputs();
+        if (plays[v] && voices[v]->mCounts.mPanners > 0)
+            voices[v]->mPanner.Render();
     }
 }
 

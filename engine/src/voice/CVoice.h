@@ -107,7 +107,8 @@ public:
     // One block: envelopes, start and stop words, then the modules of a playing voice.
     void Render() noexcept;
     // Several voices' blocks, the same as calling Render on each in turn (voices never read each
-    // other), with their filters rendered as one group. At most kMaxGroup voices.
+    // other), with their filters rendered as one group and each of their amplifiers likewise. At
+    // most kMaxGroup voices.
     static constexpr int kMaxGroup = 16;
     static void RenderGroup(CVoice* const* voices, int count) noexcept;
     bool IsActive() const noexcept { return mActive != 0; }
