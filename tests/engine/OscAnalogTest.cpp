@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -897,6 +901,88 @@ TEST(OscAnalog, WildInputsStayFinite)
             ASSERT_TRUE(std::isfinite(s));
         for (float s : sine->mBlock->mData)
             ASSERT_TRUE(std::isfinite(s));
+    }
+}
+
+// The saw, pulse and modulation outputs bit for bit, hashed and compared with the hashes this
+// oscillator gave before its phase loop was built per case (pitch held or moving within the block,
+// free or synced). A change of sound is a new hash, made on purpose with
+// SOLVANE_REGENERATE_GOLDENS=1 (which prints the table instead of checking it).
+TEST(OscAnalog, SawAndPulseRenderTheSameBitsAsBefore)
+{
+    enum Pitch
+    {
+        kControlPitch,     // a control-rate source: the block holds one pitch
+        kAudioPitchStill,  // an audio-rate source that holds still
+        kAudioPitchMoving, // an audio-rate vibrato, a new pitch every frame
+    };
+    struct Case
+    {
+        const char* name;
+        Pitch pitch;
+        bool synced;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        {"control-rate pitch", kControlPitch, false, 0xba8996b5abcb1f41ull},
+        {"audio-rate pitch holding still", kAudioPitchStill, false, 0xba8996b5abcb1f41ull},
+        {"audio-rate vibrato", kAudioPitchMoving, false, 0xa843a6b035080b9full},
+        {"synced, control-rate pitch", kControlPitch, true, 0x3b6b20d1fb301dceull},
+        {"synced, audio-rate vibrato", kAudioPitchMoving, true, 0xef2581e2413605e9ull},
+    };
+    const bool regenerate = std::getenv("SOLVANE_REGENERATE_GOLDENS") != nullptr;
+    SolvaneTest::FlushDenormals ftz;
+    ScopedSampleRate rate(48000.0f);
+    for (const Case& c : cases)
+    {
+        OscRig rig;
+        ControlSource control;
+        SignalBlock audioBlock{};
+        OutputSlot audio{&audioBlock, kAudioRate, kFormatPlain, -1.0f, 1.0f};
+        if (c.pitch == kControlPitch)
+        {
+            control.Set(0.25f);
+            rig.A().PitchInputs().Connect(&control.slot, 100);
+        }
+        else
+        {
+            BlockOps::Fill(audioBlock.mData, 0.25f);
+            rig.A().PitchInputs().Connect(&audio, 100);
+        }
+        rig.A().PitchInputs().SetFirstAmount(100, 12.0f);
+        rig.A().SetBaseFrequency(523.0f, true);
+        rig.B().SetBaseFrequency(331.0f, true);
+        rig.A().AcquireOutput(Channel::kSawOut);
+        rig.A().AcquireOutput(Channel::kPulseOut);
+        rig.A().AcquireOutput(Channel::kModOut);
+        if (c.synced)
+        {
+            rig.A().SetSynced(1);
+            rig.A().SyncSource().mSource = rig.B().AcquireSyncOutput();
+        }
+        rig.Start();
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int b = 0; b < 300; ++b)
+        {
+            if (c.pitch == kAudioPitchMoving)
+            {
+                for (int n = 0; n < kBlockFrames; ++n)
+                    audioBlock.mData[n] = static_cast<float>(0.3 * std::sin(0.0021 * (b * kBlockFrames + n)));
+            }
+            rig.RenderBlock();
+            for (Channel channel : {Channel::kSawOut, Channel::kPulseOut, Channel::kModOut})
+            {
+                const float* s = SourceSamples(&rig.A().Output(channel).Slot());
+                ASSERT_NE(s, nullptr) << c.name;
+                for (int n = 0; n < kBlockFrames; ++n)
+                    hash = (hash ^ std::bit_cast<std::uint32_t>(s[n])) * 1099511628211ull;
+            }
+        }
+        EXPECT_EQ(rig.A().ConstantPitch(), c.pitch == kControlPitch) << c.name;
+        if (regenerate)
+            std::printf("        {\"%s\", ..., 0x%016llxull},\n", c.name, static_cast<unsigned long long>(hash));
+        else
+            EXPECT_EQ(hash, c.hash) << c.name;
     }
 }
 

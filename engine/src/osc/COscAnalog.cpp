@@ -495,6 +495,17 @@ void COscAnalog::ConvertPitch() noexcept
     }
     float semitones = mFreqNew[0];
     float hz = ClampFrequency(SemitoneRatioTable::Ratio(semitones) * base * drift);
+    // An audio-rate source that holds still over the block: one check of the whole block instead
+    // of one per frame.
+    std::uint32_t differs = 0;
+    const std::uint32_t first = std::bit_cast<std::uint32_t>(semitones);
+    for (int j = 1; j < kBlockFrames; ++j)
+        differs |= std::bit_cast<std::uint32_t>(mFreqNew[j]) ^ first;
+    if (differs == 0)
+    {
+        BlockOps::Fill(mFreqNew, hz);
+        return;
+    }
     mFreqNew[0] = hz;
     for (int j = 1; j < kBlockFrames; ++j)
     {
@@ -661,40 +672,64 @@ template <typename Phase>
     phase = static_cast<Phase>(phase + jump);
 }
 
-void COscAnalog::RenderSawPulse(const Targets& t) noexcept
+template <bool PitchMoves, bool Synced>
+void COscAnalog::SawPulsePhases(float* ph, float* q) noexcept
 {
-    const bool saw = mSawOn;
-    const bool pulse = mPulseOn;
-    float* sawCorrections = saw ? mSawCorrections : nullptr;
-    float* pulseCorrections = pulse ? mPulseCorrections : nullptr;
-    const float gs = mSawGain;
-    const float gp = mPulseGain;
+    float* sawCorrections = mSawOn ? mSawCorrections : nullptr;
+    float* pulseCorrections = mPulseOn ? mPulseCorrections : nullptr;
     const float width = mWidthInUse;
-
     double phase = mPhase;
     bool high = mPulseHigh;
     float rateHz = mFreqPrev[0];
     Rate r = RateFor(rateHz, width);
-    // The phase and its edges sample by sample, a chain; then the waves from it, which run side by
-    // side. Each output sample still gets the saw, then the pulse, then the modulation term.
-    alignas(16) float ph[kBlockFrames];
-    alignas(16) float q[kBlockFrames];
-    const float* sync = mSynced ? mSyncCopy : nullptr;
     for (int j = 0; j < kBlockFrames; ++j)
     {
-        if (!mConstantPitch && !SameBits(mFreqPrev[j], rateHz))
+        if (PitchMoves && !SameBits(mFreqPrev[j], rateHz))
         {
             rateHz = mFreqPrev[j];
             r = RateFor(rateHz, width);
         }
         phase -= r.mInc;
         // The pulse state is tracked even when only the saw is computed.
-        ApplyEdges(phase, high, r, sync != nullptr ? sync[j] : 0.0f, j, kTaps, sawCorrections, pulseCorrections);
+        ApplyEdges(phase, high, r, Synced ? mSyncCopy[j] : 0.0f, j, kTaps, sawCorrections, pulseCorrections);
         ph[j] = static_cast<float>(phase);
         q[j] = high ? 0.5f : -0.5f;
     }
     mPhase = phase;
     mPulseHigh = high;
+}
+
+void COscAnalog::RenderSawPulse(const Targets& t) noexcept
+{
+    const bool saw = mSawOn;
+    const bool pulse = mPulseOn;
+    const float gs = mSawGain;
+    const float gp = mPulseGain;
+
+    // The phase and its edges sample by sample, a chain; then the waves from it, which run side by
+    // side. Each output sample still gets the saw, then the pulse, then the modulation term. The
+    // rate follows the block's frames only where they differ (an audio-rate pitch source).
+    alignas(16) float ph[kBlockFrames];
+    alignas(16) float q[kBlockFrames];
+    std::uint32_t differs = 0;
+    if (!mConstantPitch)
+    {
+        const std::uint32_t first = std::bit_cast<std::uint32_t>(mFreqPrev[0]);
+        for (int j = 1; j < kBlockFrames; ++j)
+            differs |= std::bit_cast<std::uint32_t>(mFreqPrev[j]) ^ first;
+    }
+    const bool pitchMoves = differs != 0;
+    if (mSynced)
+    {
+        if (pitchMoves)
+            SawPulsePhases<true, true>(ph, q);
+        else
+            SawPulsePhases<false, true>(ph, q);
+    }
+    else if (pitchMoves)
+        SawPulsePhases<true, false>(ph, q);
+    else
+        SawPulsePhases<false, false>(ph, q);
 
     if (saw)
     {

@@ -212,6 +212,11 @@ private:
     static void MergeCorrections(float* corrections, const float* saved, float* wave, float* mod, float gain) noexcept;
 
     void RenderSawPulse(const Targets& t) noexcept;
+    // The phase and its edges through the block, ph and q the saw and pulse values per frame.
+    // Built once for each case, so that a block at one pitch and without sync runs none of the
+    // per-frame checks for them.
+    template <bool PitchMoves, bool Synced>
+    void SawPulsePhases(float* ph, float* q) noexcept;
     void RenderSync(float* out) noexcept;
     void LookAheadSawPulse() noexcept;
     void RenderSine(float* out) noexcept;
