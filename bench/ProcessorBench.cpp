@@ -5,7 +5,8 @@
 // Counters: us_per_block (wall time of one block, over the whole run), realtime_fraction (that time
 // over the block's duration at the rate), core_percent (the same in per cent of one core),
 // ns_per_voice_sample (the block's time over voices x frames), echoes (note echoes the processor
-// reported). SOLVANE_BENCH_LIBRARY names another build of the library to measure instead.
+// reported). SOLVANE_BENCH_LIBRARY names another build of the library to measure instead;
+// SOLVANE_BENCH_BASELINE names one to compare with, block for block in one run (compare cases).
 
 #include "LoadedProcessor.h"
 
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -62,64 +64,123 @@ bool AddSetting(const LoadedProcessor& engine, const char* name, float value, st
     return true;
 }
 
-void RenderThroughInterface(benchmark::State& state, int mode, int voices, float rate)
+// An opened library playing the held chord: the patch in one block, the notes in the next (after
+// the voice count), then a settled sound. Empty error when it plays.
+struct PlayingEngine
 {
     LoadedProcessor engine;
-    std::string error;
-    if (!engine.Open(LibraryPath(), rate, error))
+    std::vector<float> left, right;
+    std::vector<ParameterPacket> noParams;
+    std::vector<VelmoraMIDIPacket> noMidi;
+
+    std::string Start(const char* path, int mode, int voices, float rate)
+    {
+        std::string error;
+        if (!engine.Open(path, rate, error))
+            return error;
+        engine.SetState({});
+        std::vector<ParameterPacket> params;
+        std::vector<std::pair<const char*, float>> settings(std::begin(kPatch), std::end(kPatch));
+        settings.emplace_back("SYNTH_MODE", 0.5f * static_cast<float>(mode));
+        settings.emplace_back("NBR_VOICES", VoicesPosition(voices));
+        for (const auto& [name, value] : settings)
+        {
+            if (!AddSetting(engine, name, value, params))
+                return "the engine has no parameter named " + std::string(name);
+        }
+        std::vector<VelmoraMIDIPacket> notes;
+        for (int k = 0; k < voices; ++k)
+            notes.push_back(VelmoraMIDIPacket{0x90, static_cast<std::uint8_t>(36 + 2 * k), 100, 0, 0, 3});
+        left.resize(static_cast<std::size_t>(engine.Info().mBlockSize));
+        right.resize(left.size());
+        engine.RenderBlock(params, noMidi, kTempo, left.data(), right.data());
+        engine.RenderBlock(noParams, notes, kTempo, left.data(), right.data());
+        for (int b = 0; b < 400; ++b)
+            Block();
+        return {};
+    }
+
+    void Block()
+    {
+        engine.RenderBlock(noParams, noMidi, kTempo, left.data(), right.data());
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+};
+
+// The counters of a block time (seconds) at a voice count and rate, under a name suffix.
+void ReportBlockTime(benchmark::State& state, const std::string& suffix, double perBlock, int voices, int blockFrames,
+                     float rate)
+{
+    const double blockSeconds = blockFrames / static_cast<double>(rate);
+    state.counters["us_per_block" + suffix] = perBlock * 1e6;
+    state.counters["realtime_fraction" + suffix] = perBlock / blockSeconds;
+    state.counters["core_percent" + suffix] = 100.0 * perBlock / blockSeconds;
+    state.counters["ns_per_voice_sample" + suffix] = perBlock * 1e9 / (static_cast<double>(voices) * blockFrames);
+}
+
+void RenderThroughInterface(benchmark::State& state, int mode, int voices, float rate)
+{
+    PlayingEngine playing;
+    const std::string error = playing.Start(LibraryPath(), mode, voices, rate);
+    if (!error.empty())
     {
         state.SkipWithError(error.c_str());
         return;
     }
-    engine.SetState({});
-
-    std::vector<ParameterPacket> params;
-    std::vector<std::pair<const char*, float>> settings(std::begin(kPatch), std::end(kPatch));
-    settings.emplace_back("SYNTH_MODE", 0.5f * static_cast<float>(mode));
-    settings.emplace_back("NBR_VOICES", VoicesPosition(voices));
-    for (const auto& [name, value] : settings)
-    {
-        if (!AddSetting(engine, name, value, params))
-        {
-            state.SkipWithError(("the engine has no parameter named " + std::string(name)).c_str());
-            return;
-        }
-    }
-    std::vector<VelmoraMIDIPacket> notes;
-    for (int k = 0; k < voices; ++k)
-        notes.push_back(VelmoraMIDIPacket{0x90, static_cast<std::uint8_t>(36 + 2 * k), 100, 0, 0, 3});
-
-    const int blockFrames = engine.Info().mBlockSize;
-    std::vector<float> left(static_cast<std::size_t>(blockFrames));
-    std::vector<float> right(static_cast<std::size_t>(blockFrames));
-    const std::vector<ParameterPacket> noParams;
-    const std::vector<VelmoraMIDIPacket> noMidi;
-    const auto runBlock = [&](const std::vector<ParameterPacket>& p, const std::vector<VelmoraMIDIPacket>& m) {
-        engine.RenderBlock(p, m, kTempo, left.data(), right.data());
-    };
-
-    // The patch in one block, the notes in the next (after the voice count), then a settled sound.
-    runBlock(params, noMidi);
-    runBlock(noParams, notes);
-    for (int b = 0; b < 400; ++b)
-        runBlock(noParams, noMidi);
 
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-    {
-        runBlock(noParams, noMidi);
-        benchmark::DoNotOptimize(left.data());
-        benchmark::DoNotOptimize(right.data());
-    }
+        playing.Block();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    const double blockSeconds = blockFrames / static_cast<double>(rate);
     const double perBlock = elapsed.count() / static_cast<double>(state.iterations());
-    state.counters["us_per_block"] = perBlock * 1e6;
-    state.counters["realtime_fraction"] = perBlock / blockSeconds;
-    state.counters["core_percent"] = 100.0 * perBlock / blockSeconds;
-    state.counters["ns_per_voice_sample"] = perBlock * 1e9 / (static_cast<double>(voices) * blockFrames);
-    state.counters["echoes"] = static_cast<double>(engine.Echoes());
+    ReportBlockTime(state, "", perBlock, voices, playing.engine.Info().mBlockSize, rate);
+    state.counters["echoes"] = static_cast<double>(playing.engine.Echoes());
+}
+
+// Processor time of this thread: on a loaded machine the wall time of a block is mostly time
+// spent waiting for the processor.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// This build and the one SOLVANE_BENCH_BASELINE names, block for block in turn, so that both
+// see the same machine load: each iteration renders one block of each, timed in this thread's
+// processor time. The counters with "_baseline" are the other build's; speedup is its time over
+// this build's.
+void CompareWithBaseline(benchmark::State& state, const char* baseline, int mode, int voices, float rate)
+{
+    PlayingEngine current, before;
+    std::string error = current.Start(LibraryPath(), mode, voices, rate);
+    if (error.empty())
+        error = before.Start(baseline, mode, voices, rate);
+    if (!error.empty())
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+
+    double currentTime = 0.0, beforeTime = 0.0;
+    for (auto _ : state)
+    {
+        const double t0 = ThreadSeconds();
+        current.Block();
+        const double t1 = ThreadSeconds();
+        before.Block();
+        beforeTime += ThreadSeconds() - t1;
+        currentTime += t1 - t0;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double perBlock = currentTime / n;
+    const double perBlockBefore = beforeTime / n;
+    const int frames = current.engine.Info().mBlockSize;
+    ReportBlockTime(state, "", perBlock, voices, frames, rate);
+    ReportBlockTime(state, "_baseline", perBlockBefore, voices, frames, rate);
+    state.counters["speedup"] = perBlockBefore / perBlock;
 }
 
 struct Registrar
@@ -136,6 +197,18 @@ struct Registrar
                                                  [=](benchmark::State& s) { RenderThroughInterface(s, mode, voices, rate); })
                         ->Unit(benchmark::kMicrosecond);
                 }
+        // Side by side with another build of the library, at the load: 32 voices, 48 kHz.
+        const char* baseline = std::getenv("SOLVANE_BENCH_BASELINE");
+        if (baseline != nullptr && *baseline != '\0')
+        {
+            for (int mode : {0, 1, 2})
+            {
+                const std::string name = "processor/compare/mode:" + std::to_string(mode) + "/voices:32/rate:48000";
+                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
+                    CompareWithBaseline(s, baseline, mode, 32, 48000.0f);
+                })->Unit(benchmark::kMicrosecond);
+            }
+        }
     }
 } gRegistrar;
 }
