@@ -1,0 +1,98 @@
+-- state.lua: run by ardour7-lua (Ardour's headless session interpreter) from state-roundtrip.sh.
+--
+-- save: arg[1] "save", arg[2] session folder (new), arg[3] plug-in path, arg[4] "NAME=VALUE,..."
+--       makes a session with one MIDI track playing the plug-in, sets the named parameters
+--       (normalized values), prints every parameter and saves the session.
+-- load: arg[1] "load", arg[2] session folder
+--       opens the saved session and prints every parameter of the track's plug-in.
+-- Parameter lines read "param <index> <name> <value>"; "STATE_OK" ends a run that worked.
+
+local mode = arg[1]
+local session_dir = arg[2]
+
+local function plugin_insert (track)
+	local i = 0
+	while true do
+		local proc = track:nth_processor (i)
+		if proc:isnil () then return nil end
+		local ins = proc:to_insert ()
+		if not ins:isnil () and ins:type () == ARDOUR.PluginType.VST3 then return proc end
+		i = i + 1
+	end
+end
+
+-- Every input control of the plug-in, by its index among them, with its name.
+local function controls (proc)
+	local plugin = proc:to_insert ():plugin (0)
+	local list = {}
+	local n = 0
+	for j = 0, plugin:parameter_count () - 1 do
+		if plugin:parameter_is_input (j) and plugin:parameter_is_control (j) then
+			list[#list + 1] = { index = n, name = plugin:parameter_label (j) }
+			n = n + 1
+		end
+	end
+	return list
+end
+
+local function print_params (proc)
+	for _, c in ipairs (controls (proc)) do
+		local value = ARDOUR.LuaAPI.get_processor_param (proc, c.index, true)
+		print (string.format ("param %d %s %.6f", c.index, c.name, value))
+	end
+end
+
+local function save ()
+	local plugin_path = arg[3]
+	local settings = arg[4] or ""
+	local s = create_session (session_dir, "state", 48000)
+	if not s then error ("create_session failed") end
+	local info
+	for p in ARDOUR.LuaAPI.list_plugins ():iter () do
+		if p.type == ARDOUR.PluginType.VST3 and string.sub (p.path, 1, string.len (plugin_path)) == plugin_path then
+			info = p
+		end
+	end
+	if not info then error ("plug-in not in the scan cache") end
+	local tl = Session:new_midi_track (
+		ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
+		ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
+		false, info, nil, nil, 1, "synth",
+		ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false)
+	if tl:size () ~= 1 then error ("new_midi_track failed") end
+	local proc = plugin_insert (tl:front ())
+	if not proc then error ("no plug-in on the track") end
+	local byname = {}
+	for _, c in ipairs (controls (proc)) do byname[c.name] = c.index end
+	for item in string.gmatch (settings, "[^,]+") do
+		local name, value = string.match (item, "^([^=]+)=(.+)$")
+		if not (name and byname[name]) then error ("no parameter " .. tostring (name)) end
+		ARDOUR.LuaAPI.set_processor_param (proc, byname[name], tonumber (value))
+	end
+	-- Let the engine run a little so that the changes reach the plug-in.
+	ARDOUR.LuaAPI.usleep (500000)
+	print_params (proc)
+	Session:save_state ("", false, false, false, false, false)
+end
+
+local function load ()
+	local s = load_session (session_dir, "state")
+	if not s then error ("load_session failed") end
+	ARDOUR.LuaAPI.usleep (500000)
+	local proc
+	for route in Session:get_routes ():iter () do
+		local track = route:to_track ()
+		if not track:isnil () and not proc then proc = plugin_insert (track) end
+	end
+	if not proc then error ("no plug-in in the reopened session") end
+	print_params (proc)
+end
+
+local ok, err = pcall (mode == "save" and save or load)
+if ok then
+	print ("STATE_OK")
+	io.stdout:flush ()
+	os.exit (0, false)
+else
+	print ("STATE_FAIL: " .. tostring (err))
+end
