@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -70,6 +72,40 @@ TEST(SolvaneHostTool, AStateSavedByJucesHostingRestoresAFreshInstance)
     for (const char* line : {"\"SYNTH_MODE\" value 1 ", "\"VOLUME_GENERAL\" value 0.25 ",
                              "\"TUNE_GENERAL\" value 0.75 ", "\"KEYBOARD_HOLD\" value 1 "})
         EXPECT_NE(restored.mOutput.find(line), std::string::npos) << line;
+}
+
+TEST(SolvaneHostTool, JucesHostingPlaysInTuneAtTheCommonRatesAfterTheReportedLatency)
+{
+    SolvaneTest::TempDir dir;
+    struct Case
+    {
+        int rate;
+        int block;
+        int key;
+    } cases[] = {{44100, 512, 69}, {48000, 256, 57}, {48000, 1024, 76}, {96000, 480, 69}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, blocks of " + std::to_string(c.block));
+        const std::string wavPath = (dir / ("note" + std::to_string(c.rate) + ".wav")).string();
+        const ToolRun run = RunTool("--rate " + std::to_string(c.rate) + " --block " + std::to_string(c.block) +
+                                    " --tail 0.2 --note 0.1," + std::to_string(c.key) + ",1.0,1.0 " + kBundle + " '" +
+                                    wavPath + "'");
+        ASSERT_EQ(run.mExit, 0) << run.mOutput;
+        EXPECT_NE(run.mOutput.find("latency 32 samples\n"), std::string::npos) << run.mOutput;
+        const SolvaneTest::Wav wav = SolvaneTest::ReadWav(wavPath);
+        ASSERT_EQ(wav.mRate, c.rate);
+        const std::vector<float>& left = wav.mLeft;
+        const auto at = [&](double seconds) { return static_cast<std::size_t>(seconds * c.rate); };
+        ASSERT_EQ(left.size(), at(1.3));
+        // The note starts 0.1 s in; the first sound comes the reported 32 samples later.
+        std::size_t first = 0;
+        while (first < left.size() && left[first] == 0.0f)
+            ++first;
+        EXPECT_EQ(first, at(0.1) + 32);
+        const double hz = SolvaneTest::PreciseFundamental(left, at(0.3), at(1.0), c.rate);
+        const double expected = 440.0 * std::pow(2.0, (c.key - 69) / 12.0);
+        EXPECT_NEAR(1200.0 * std::log2(hz / expected), 0.0, 1.0) << hz << " Hz";
+    }
 }
 #else
 TEST(SolvaneHostTool, NeedsTheJuceHostingTool)

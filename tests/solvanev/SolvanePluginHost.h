@@ -225,6 +225,49 @@ inline double FundamentalByAutocorrelation(const std::vector<float>& s, std::siz
     return 0.0;
 }
 
+// The fundamental to a fraction of a cent: a first estimate, then the autocorrelation peak near
+// as many whole periods as fit in a third of the stretch, refined by a parabola.
+inline double PreciseFundamental(const std::vector<float>& s, std::size_t begin, std::size_t end, double rate)
+{
+    const double rough = FundamentalByAutocorrelation(s, begin, end, rate);
+    if (rough <= 0.0)
+        return 0.0;
+    const double period = rate / rough;
+    const auto periods = static_cast<int>(static_cast<double>(end - begin) / 3.0 / period);
+    if (periods < 1)
+        return rough;
+    const auto correlation = [&](std::size_t lag) {
+        double sum = 0.0;
+        double e1 = 0.0;
+        double e2 = 0.0;
+        for (std::size_t i = begin; i + lag < end; ++i)
+        {
+            sum += static_cast<double>(s[i]) * s[i + lag];
+            e1 += static_cast<double>(s[i]) * s[i];
+            e2 += static_cast<double>(s[i + lag]) * s[i + lag];
+        }
+        return e1 > 0.0 && e2 > 0.0 ? sum / std::sqrt(e1 * e2) : 0.0;
+    };
+    const auto centre = static_cast<std::size_t>(std::lround(periods * period));
+    std::size_t best = centre;
+    double bestValue = -2.0;
+    for (std::size_t lag = centre - 3; lag <= centre + 3; ++lag)
+    {
+        const double r = correlation(lag);
+        if (r > bestValue)
+        {
+            bestValue = r;
+            best = lag;
+        }
+    }
+    const double a = correlation(best - 1);
+    const double b = bestValue;
+    const double c = correlation(best + 1);
+    const double denominator = a - 2.0 * b + c;
+    const double shift = denominator != 0.0 ? 0.5 * (a - c) / denominator : 0.0;
+    return periods * rate / (static_cast<double>(best) + shift);
+}
+
 inline double Rms(const std::vector<float>& s, std::size_t begin, std::size_t end)
 {
     double sum = 0.0;

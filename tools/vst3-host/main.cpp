@@ -210,6 +210,8 @@ int Render(juce::AudioPluginInstance& p, const Options& o)
     p.enableAllBuses();
     p.setNonRealtime(false);
     p.prepareToPlay(o.mRate, o.mBlock);
+    // What the plug-in reported to the host once prepared, for a host's delay compensation.
+    std::printf("latency %d samples\n", p.getLatencySamples());
     const int channels = std::max(p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
     const int outputs = p.getTotalNumOutputChannels();
     if (outputs < 1)

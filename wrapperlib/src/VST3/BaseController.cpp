@@ -578,8 +578,13 @@ void BaseController::HandleControllerMessage(int32_t kind, int32_t first, int32_
             OnPresetLoadedInSlot(static_cast<uint32_t>(second < 0 ? 0 : second));
         break;
     }
+    case PostMessageToMessageQueue::kCheckSampleRate:
+        // Answered once until a rate the engine plays comfortably is set again; the editor shows
+        // the warning itself when it exists.
+        DisarmSampleRateWarning();
+        break;
     default:
-        // The sample-rate check and the default presets come with the preset layer.
+        // The default presets come with the preset layer.
         break;
     }
 }

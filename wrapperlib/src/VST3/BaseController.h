@@ -30,6 +30,7 @@ class BaseControllerMessageListener;
 class BaseParameter;
 class HostRunLoopDriver;
 class InternalParam;
+class PlugInHandler;
 class PlugInsManager;
 class PlugInsMixer;
 class PresetManager;
@@ -52,6 +53,27 @@ class BaseController : public Steinberg::Vst::SingleComponentEffect,
 public:
     static constexpr uint32_t kSlotCount = 3;
     static constexpr int32_t kOwnInstrumentKind = 6;
+    // What the engine takes: host rates outside this range, and host blocks above the mixer's
+    // limit, are refused when processing is set up.
+    static constexpr double kMinSampleRate = 8000.0;
+    static constexpr double kMaxSampleRate = 384000.0;
+    static constexpr int32_t kMaxBlockSize = 4096;
+    // Above this rate the editor warns once, until a rate at or below it is set again.
+    static constexpr double kWarnAboveSampleRate = 96000.0;
+
+    enum FadeState : int32_t
+    {
+        kFadePlaying = 0,
+        kFadeFadingOut = 1,
+        kFadeSilent = 2,
+    };
+    enum SwapState : int32_t
+    {
+        kSwapIdle = 0,
+        kSwapRequested = 1,
+        kSwapTaken = 2,
+        kSwapUnloading = 3,
+    };
 
     // One engine slot's parameter model.
     struct SlotData
@@ -64,6 +86,16 @@ public:
         Preferences mPreferences;
         bool mNeedsFullRefresh = false;
         bool mBusy = false;
+
+        // Live swap of the slot's engine. The two words change only by atomic exchange; the
+        // instrument ids are handed over by the order of those exchanges (the loader writes
+        // mNextInstrument before it requests a swap, the audio thread moves the ids before it
+        // marks the swap taken).
+        std::atomic<int32_t> mFadeState{kFadePlaying};
+        std::atomic<int32_t> mSwapState{kSwapIdle};
+        int32_t mPreviousInstrument = 0;
+        int32_t mCurrentInstrument = 0;
+        int32_t mNextInstrument = 0;
     };
 
     BaseController();
@@ -85,6 +117,8 @@ public:
     Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
     Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
     Steinberg::uint32 PLUGIN_API getLatencySamples() override;
+    Steinberg::uint32 PLUGIN_API getTailSamples() override { return 0; }
+    Steinberg::tresult PLUGIN_API canProcessSampleSize(Steinberg::int32 symbolicSampleSize) override;
     Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
                                                      Steinberg::int32 numIns,
                                                      Steinberg::Vst::SpeakerArrangement* outputs,
@@ -144,6 +178,9 @@ public:
     bool GetParamValue(uint32_t paramId, float& value) const override;
     bool GetInternalParamData(uint32_t paramId, ParamValue& value) const override;
     void ServiceEngineSlots() override;
+    // An engine's value for a parameter of the slot, into the parameter when it differs (data
+    // values always); a parameter the slot does not know is logged and dropped.
+    void SendEngineValueToController(PlugInHandler& handler, uint32_t slot, int32_t localId, const ParamValue& value);
     InstrumentParamDescProxy& GetParamDescriptors() noexcept override { return mDescriptors; }
     bool WasProcessCalled() const noexcept override { return mProcessCalled.load(std::memory_order_acquire); }
     int32_t GetReservedParamId(uint32_t index) const noexcept override;
@@ -227,8 +264,12 @@ public:
     // Binds the slots to their engines (slot 0: every slot), each while the audio thread is
     // kept out of it.
     bool BindSlotsToEnginesLocked(uint32_t slot);
-    // Slot 0's unloading of engines waiting to go (the listener's timer 0).
-    virtual void UnloadPendingSlots() {}
+    // Message thread: engines that a swap left behind go back to the engine cache (the
+    // listener's timer 0 calls it until no slot has work pending).
+    virtual void UnloadPendingSlots();
+    // Message thread: takes (true) or gives back the processing lock of a slot; slot 0 stands for
+    // every slot.
+    void LockSlotProcessing(bool lock, uint32_t slot);
 
     const std::string& GetParamXML() const { return mParamXML; }
     const std::string& GetActionsXML() const { return mActionsXML; }
@@ -239,6 +280,14 @@ public:
     int32_t GetHostFamily() const { return mHostFamily; }
     bool IsInitialized() const { return mIsInitialized; }
     const SlotData& GetSlot(uint32_t slot) const { return mSlots.at(slot); }
+    SlotData& GetSlot(uint32_t slot) { return mSlots.at(slot); }
+    PlugInsMixer* GetPlugInsMixer() const { return mPlugInsMixer.get(); }
+    // Whether the host has called process once (never cleared).
+    bool IsProcessStarted() const noexcept { return WasProcessCalled(); }
+    bool IsSampleRateWarningArmed() const noexcept { return mSampleRateWarningArmed.load(); }
+    // The editor's sample-rate warning has been shown: it stays quiet until a rate at or below
+    // the limit is set again.
+    void DisarmSampleRateWarning() noexcept { mSampleRateWarningArmed.store(false); }
     const ReservedIdTables& GetReservedIds() const { return mReservedIds; }
     int32_t GetPanicParamId() const { return mPanicParamId; }
     ProcessDataManager* GetProcessDataManager() const { return mProcessDataManager.get(); }
@@ -272,6 +321,18 @@ protected:
     void CreateAndAddAllParamActions(uint32_t slot);
     bool InitProcessing();
     bool BindSlotsToEngines(uint32_t slot);
+    // The engine host objects, each replacing and destroying its predecessor (mixer first, as it
+    // uses the other two).
+    void ReplaceEngineHost(std::unique_ptr<PlugInsManager> manager, std::unique_ptr<ProcessDataManager> data,
+                           std::unique_ptr<PlugInsMixer> mixer);
+
+    // ---- audio thread ----
+    void ProcessBlock(Steinberg::Vst::ProcessData& data);
+    // Takes the engines that the preset loader prepared into their slots.
+    void TakePendingSlotSwaps(SlotSwitchState& state);
+    // Moves every fading slot's start gain on by the block and ends the fades that reached 0.
+    void AdvanceSlotFades(SlotSwitchState& state, int32_t numSamples);
+    const SlotSwitchState& GetSlotSwitchState() const { return mSlotSwitchState; }
     void CreateUnitsAndProgramList();
     void SubscribeReservedParameters(bool subscribe);
     BaseParameter* FindParameter(uint32_t paramId) const;
@@ -298,7 +359,6 @@ private:
 
     Steinberg::tresult DoInitialize(Steinberg::FUnknown* context);
     Steinberg::tresult DoTerminate();
-    static void Silence(Steinberg::Vst::ProcessData& data);
 
     std::string mParamXML;
     std::string mActionsXML;
@@ -344,6 +404,15 @@ private:
     // Audio thread.
     std::atomic<bool> mProcessCalled{false};
     std::atomic<bool> mActive{false};
-    SlotSwitchState mSlotSwitchState{};
+    SlotSwitchState mSlotSwitchState = MakeSlotSwitchState();
+    // Slot 0's "MultiCore" setting, refreshed whenever slot 0's processing lock is released.
+    std::atomic<bool> mMultiCore{false};
+    std::atomic<bool> mSampleRateWarningArmed{true};
+
+    static SlotSwitchState MakeSlotSwitchState();
+    // Message thread (or while processing is off): the fade rates of the rate.
+    void SetFadeRates(double sampleRate);
+    // Zeroes every output channel of the block and flags it silent.
+    static void Silence(Steinberg::Vst::ProcessData& data);
 };
 }

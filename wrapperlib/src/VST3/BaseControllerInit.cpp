@@ -454,10 +454,13 @@ bool BaseController::InitProcessing()
     addAudioOutput(STR16("Stereo Out"), Vst::SpeakerArr::kStereo);
     addEventInput(STR16("Midi In"), 16);
 
-    mPlugInsManager = std::make_unique<PlugInsManager>();
-    mProcessDataManager = std::make_unique<ProcessDataManager>(std::make_unique<MessageThreadTimer>());
+    {
+        auto manager = std::make_unique<PlugInsManager>();
+        auto data = std::make_unique<ProcessDataManager>(std::make_unique<MessageThreadTimer>());
+        auto mixer = std::make_unique<PlugInsMixer>(*manager, *data);
+        ReplaceEngineHost(std::move(manager), std::move(data), std::move(mixer));
+    }
     mProcessDataManager->SetUp(this);
-    mPlugInsMixer = std::make_unique<PlugInsMixer>(*mPlugInsManager, *mProcessDataManager);
     mPlugInsManager->SetDescriptions(&mDescriptors);
     bool result = true;
     if (!mPlugInsManager->Init(this))
@@ -475,13 +478,18 @@ bool BaseController::InitProcessing()
         CLog::GetInstance()->Log("init", CLog::kError, "mPlugInsManager->LoadPlugInsFactories() failed: ");
         result = false;
     }
+    // The mixer publishes its load through slot 0's "CPU" parameter.
+    mPlugInsMixer->SetCPUParamId(mReservedIds.Get(ReservedIdTables::kReservedInternal, 6, 0));
+    if (mPlugInsManager->GetSlotCount() == 0)
+        CLog::GetInstance()->Log("process", CLog::kError, "invalid processor slot id");
     return result;
 }
 
 bool BaseController::BindSlotsToEngines(uint32_t slot)
 {
-    if (!mPlugInsManager || !mProcessDataManager)
-        return false;
+    // Nothing to bind yet, or no such slot: nothing failed.
+    if (!mPlugInsManager || !mProcessDataManager || slot >= kSlotCount)
+        return true;
     bool result = true;
     const uint32_t first = slot == 0 ? 0 : slot;
     const uint32_t last = slot == 0 ? kSlotCount - 1 : slot;

@@ -1,15 +1,21 @@
 // Processing entry points of the plug-in object and its editor.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
+
 #include "basictools/CLog.h"
 #include "basictools/CTiming.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
+#include <algorithm>
 #include <cfenv>
+#include <cmath>
 #include <cstring>
 #include <xmmintrin.h>
 
@@ -33,18 +39,88 @@ private:
 };
 }
 
+SlotSwitchState BaseController::MakeSlotSwitchState()
+{
+    SlotSwitchState state;
+    // Until the first set-up the fades run at the rates of 44,100 Hz.
+    state.mStep = {static_cast<float>(200.0 / 44100.0), static_cast<float>(0.5 / 44100.0)};
+    return state;
+}
+
+void BaseController::SetFadeRates(double sampleRate)
+{
+    // A fast fade takes 5 ms from full to silent, a slow one 2 s.
+    mSlotSwitchState.mStep = {static_cast<float>(200.0 / sampleRate), static_cast<float>(0.5 / sampleRate)};
+}
+
+tresult PLUGIN_API BaseController::canProcessSampleSize(int32 symbolicSampleSize)
+{
+    return symbolicSampleSize == Vst::kSample32 ? kResultTrue : kResultFalse;
+}
+
 tresult PLUGIN_API BaseController::setupProcessing(Vst::ProcessSetup& setup)
 {
     try
     {
-        VeziVarozedOra::MessageThread::ScopedAccess access;
-        if (SingleComponentEffect::setupProcessing(setup) != kResultOk)
+        CLog::GetInstance()->Log("init", CLog::kNotice, "In : ",
+                                 CLog::SourcePosition(__FILE__, __LINE__,
+                                                      "Velmora::WrapperLib::BaseController::setupProcessing"));
+        // Refused before anything changes: the engine would play out of tune (or not at all) at
+        // such a rate, and the mixer cannot take such blocks.
+        const double rate = setup.sampleRate;
+        if (!std::isfinite(rate) || rate < kMinSampleRate || rate > kMaxSampleRate)
+        {
+            CLog::GetInstance()->Log("init", CLog::kError, "setupProcessing refused: sample rate ", rate,
+                                     " Hz is outside ", kMinSampleRate, " to ", kMaxSampleRate, " Hz");
             return kResultFalse;
-        if (!mPlugInsMixer)
-            return kResultOk;
-        // No block size is promised: hosts may send less than their maximum.
-        mPlugInsMixer->SetupProcessing(static_cast<float>(setup.sampleRate), std::nullopt);
-        return kResultOk;
+        }
+        if (setup.maxSamplesPerBlock <= 0 || setup.maxSamplesPerBlock > kMaxBlockSize)
+        {
+            CLog::GetInstance()->Log("init", CLog::kError, "setupProcessing refused: block size ",
+                                     setup.maxSamplesPerBlock, " is outside 1 to ", kMaxBlockSize, " samples");
+            return kResultFalse;
+        }
+
+        VeziVarozedOra::MessageThread::ScopedAccess access;
+        tresult result = kResultOk;
+        if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
+        {
+            CLog::GetInstance()->Log("init", CLog::kError, "AudioEffect::setupProcessing failed ");
+            result = kResultFalse;
+        }
+        else
+        {
+            processSetup = setup;
+        }
+
+        if (rate <= kWarnAboveSampleRate)
+            mSampleRateWarningArmed.store(true);
+        else if (mSampleRateWarningArmed.load())
+            PostControllerMessage(PostMessageToMessageQueue::kCheckSampleRate, 3, ParamValue::FromFloat(0.0f));
+
+        if (mPlugInsMixer)
+        {
+            // Only the maker's standalone application promises its block size.
+            std::optional<uint32_t> fixedBlock;
+            if (IsStandaloneHost() && setup.maxSamplesPerBlock >= 1 && setup.maxSamplesPerBlock <= 4095)
+                fixedBlock = static_cast<uint32_t>(setup.maxSamplesPerBlock);
+            mPlugInsMixer->SetupProcessing(static_cast<float>(rate), fixedBlock);
+        }
+        else
+        {
+            CLog::GetInstance()->Log("init", CLog::kError, "No plugin mixer at this stage ");
+        }
+
+        if (mProcessDataManager)
+        {
+            ProcessDataQueues& queues = mProcessDataManager->GetQueues();
+            for (uint32_t set = 0; set < ProcessDataQueues::kSetCount; ++set)
+                mProcessDataManager->ResizeSampleBuffers(set, queues.Set(set).mSampleHistory.size(),
+                                                         static_cast<float>(rate));
+        }
+
+        SetFadeRates(rate);
+        return result;
     }
     catch (const std::exception& e)
     {
@@ -59,13 +135,33 @@ tresult PLUGIN_API BaseController::setupProcessing(Vst::ProcessSetup& setup)
 
 tresult PLUGIN_API BaseController::setActive(TBool state)
 {
-    mActive.store(state != 0, std::memory_order_release);
-    if (mPlugInsMixer)
+    try
     {
         VeziVarozedOra::MessageThread::ScopedAccess access;
+        mActive.store(state != 0, std::memory_order_release);
+        if (!mPlugInsMixer)
+            return kResultOk;
         mPlugInsMixer->SetActive(state != 0);
+        if (state == 0 && mPlugInsManager)
+        {
+            // Processing is off: nothing fades or crosses any more, and whatever a swap left
+            // behind goes back to the cache.
+            SlotSwitchState& s = mSlotSwitchState;
+            for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount() && slot < kSlotCount; ++slot)
+            {
+                s.mState[slot] = SlotSwitchState::kNormal;
+                mSlots[slot].mFadeState.exchange(kFadePlaying);
+                s.mDirection[slot] = SlotSwitchState::kNoFade;
+                mSlots[slot].mSwapState.exchange(kSwapUnloading);
+            }
+        }
+        return kResultOk;
     }
-    return SingleComponentEffect::setActive(state);
+    catch (...)
+    {
+        CLog::GetInstance()->LogAssertFailure("internal", "false", __FILE__, __LINE__);
+    }
+    return kResultFalse;
 }
 
 tresult PLUGIN_API BaseController::setProcessing(TBool)
@@ -76,93 +172,187 @@ tresult PLUGIN_API BaseController::setProcessing(TBool)
 tresult PLUGIN_API BaseController::setBusArrangements(Vst::SpeakerArrangement* inputs, int32 numIns,
                                                       Vst::SpeakerArrangement* outputs, int32 numOuts)
 {
-    // One stereo output and nothing else.
-    if (numIns != 0 || numOuts != 1 || outputs == nullptr || outputs[0] != Vst::SpeakerArr::kStereo)
+    // Only stereo is played; the buses keep the arrangements they were made with.
+    if (numIns > 0 && (inputs == nullptr || Vst::SpeakerArr::getChannelCount(inputs[0]) != 2))
         return kResultFalse;
-    (void)inputs;
-    return SingleComponentEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
+    if (numOuts <= 0 || outputs == nullptr || Vst::SpeakerArr::getChannelCount(outputs[0]) != 2)
+        return kResultFalse;
+    return kResultOk;
 }
 
 uint32 PLUGIN_API BaseController::getLatencySamples()
 {
-    if (!mPlugInsManager || mPlugInsManager->GetSlotCount() == 0)
+    if (!mPlugInsManager)
+        return 0;
+    if (mPlugInsManager->GetSlotCount() == 0)
     {
         CLog::GetInstance()->Log("process", CLog::kError, "invalid processor slot id");
         return 0;
     }
     const auto& handler = mPlugInsManager->GetPluginSlots()[0].mHandler;
-    return handler ? static_cast<uint32>(handler->GetLatencySamples()) : 0;
+    return handler ? static_cast<uint32>(std::max<int32_t>(handler->GetLatencySamples(), 0)) : 0;
 }
 
 void BaseController::Silence(Vst::ProcessData& data)
 {
-    if (data.numSamples <= 0)
+    if (data.numOutputs <= 0 || data.outputs == nullptr)
         return;
-    for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
+    const auto frames = static_cast<size_t>(std::max<int32>(data.numSamples, 0));
+    for (int32 bus = 0; bus < data.numOutputs; ++bus)
     {
         Vst::AudioBusBuffers& buffers = data.outputs[bus];
-        for (int32 c = 0; c < buffers.numChannels; ++c)
-            if (buffers.channelBuffers32 != nullptr && buffers.channelBuffers32[c] != nullptr)
-                std::memset(buffers.channelBuffers32[c], 0, sizeof(float) * static_cast<size_t>(data.numSamples));
-        buffers.silenceFlags = (uint64(1) << buffers.numChannels) - 1;
+        const int32 channels = std::max<int32>(buffers.numChannels, 0);
+        // The same pointer is the 32- or the 64-bit list, as the block's sample size says.
+        if (data.symbolicSampleSize == Vst::kSample64)
+        {
+            for (int32 c = 0; c < channels && buffers.channelBuffers64 != nullptr && frames > 0; ++c)
+                if (buffers.channelBuffers64[c] != nullptr)
+                    std::memset(buffers.channelBuffers64[c], 0, sizeof(double) * frames);
+        }
+        else
+        {
+            for (int32 c = 0; c < channels && buffers.channelBuffers32 != nullptr && frames > 0; ++c)
+                if (buffers.channelBuffers32[c] != nullptr)
+                    std::memset(buffers.channelBuffers32[c], 0, sizeof(float) * frames);
+        }
+        buffers.silenceFlags = channels >= 64 ? ~uint64(0) : ((uint64(1) << channels) - 1);
     }
+}
+
+void BaseController::ProcessBlock(Vst::ProcessData& data)
+{
+    if (!mPlugInsMixer || !mPlugInsManager)
+    {
+        Silence(data);
+        return;
+    }
+    SlotSwitchState& s = mSlotSwitchState;
+    s.mMultiCore = mMultiCore.load(std::memory_order_relaxed);
+    if (mPlugInsManager->GetSmoothTransition())
+        TakePendingSlotSwaps(s);
+    else
+        s.mMode = SlotSwitchState::kNoSwitch;
+
+    // A fade asked for from another thread starts here.
+    const uint32_t slots = static_cast<uint32_t>(std::min<std::size_t>(mPlugInsManager->GetSlotCount(), kSlotCount));
+    for (uint32_t slot = 0; slot < slots; ++slot)
+    {
+        const int32_t fade = mSlots[slot].mFadeState.load();
+        if (fade == kFadePlaying)
+        {
+            s.mDirection[slot] = SlotSwitchState::kNoFade;
+        }
+        else if (fade == kFadeFadingOut && s.mDirection[slot] == SlotSwitchState::kNoFade)
+        {
+            s.mGain[slot] = 1.0f;
+            s.mDirection[slot] = SlotSwitchState::kFadeFirstStep;
+        }
+    }
+
+    ScopedFlushDenormals flush;
+    const bool rendered = mPlugInsMixer->Process(data, s);
+    AdvanceSlotFades(s, data.numSamples);
+    if (!rendered)
+    {
+        Silence(data);
+        return;
+    }
+    for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
+        data.outputs[bus].silenceFlags = 0;
 }
 
 tresult PLUGIN_API BaseController::process(Vst::ProcessData& data)
 {
+    mProcessCalled.store(true, std::memory_order_release);
     try
     {
         if (data.symbolicSampleSize != Vst::kSample32)
-            return kResultFalse;
-        mProcessCalled.store(true, std::memory_order_release);
-        if (!mPlugInsMixer)
         {
+            // Refused at set-up: a host that sends such a block anyway hears silence.
             Silence(data);
             return kResultOk;
         }
-        ScopedFlushDenormals flush;
-        if (data.numSamples <= 0)
+        if (data.numSamples > 0 && data.numOutputs > 0)
+        {
+            ProcessBlock(data);
+        }
+        else if (data.inputParameterChanges != nullptr && mPlugInsMixer)
+        {
+            // Automation sent without audio still reaches the engines.
+            ScopedFlushDenormals flush;
             mPlugInsMixer->ProcessParametersOnly(data.inputParameterChanges);
-        else if (!mPlugInsMixer->Process(data, mSlotSwitchState))
-            Silence(data);
+        }
         return kResultOk;
     }
     catch (...)
     {
-        // Nothing on this path throws; a host never sees it if something does.
-        return kResultFalse;
+        Silence(data);
+        try
+        {
+            CLog::GetInstance()->LogAssertFailure("internal", "false", "wrapperlib/src/VST3/BaseController", __LINE__,
+                                                  "Unknown error in BaseController process");
+        }
+        catch (...)
+        {
+            // A log that cannot be written must not reach the host either.
+        }
     }
+    return kResultFalse;
 }
 
 void BaseController::ServiceEngineSlots()
 {
-    if (!mPlugInsManager || !mPlugInsManager->SwapEngineSnapshots())
+    if (IsPresetLoading() || !mPlugInsManager || !mPlugInsManager->SwapEngineSnapshots())
         return;
-    for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount() && slot < kSlotCount; ++slot)
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
-        if (mSlots[slot].mKind == 0 || !mPlugInsManager->GetPluginSlots()[slot].mHandler)
+        if (mSlots[slot].mKind == 0)
+            continue;
+        if (slot >= mPlugInsManager->GetSlotCount())
+        {
+            CLog::GetInstance()->Log("process", CLog::kError, "invalid processor slot id");
+            continue;
+        }
+        PlugInHandler* handler = mPlugInsManager->GetPluginSlots()[slot].mHandler.get();
+        if (handler == nullptr)
             continue;
         const auto& snapshot = mPlugInsManager->GetReadSnapshots()[slot];
-        auto apply = [&](const PlugInsManager::SnapshotEntry& entry) {
-            const uint32_t id = ParamIds::LocalIdToParamId(slot, static_cast<uint32_t>(entry.mLocalId));
-            const ParameterDescriptor& descriptor = mDescriptors.GetDescriptor(id);
-            if (!entry.mValue.IsFloat())
-            {
-                performEdit(3, id, entry.mValue);
-                return;
-            }
-            float value = entry.mValue.GetFloat();
-            if (descriptor.mHasItems)
-                value = mPlugInsManager->GetPluginSlots()[slot].mHandler->ScaleIProcessorValueToParam(descriptor, value);
-            if (GetParamValue(id) != value)
-                performEdit(3, id, ParamValue::FromFloat(value));
-        };
         for (const auto& entry : snapshot.mSaved)
-            apply(entry);
+            SendEngineValueToController(*handler, slot, entry.mLocalId, entry.mValue);
         if (IsSlotStateFlagSet(slot))
             for (const auto& entry : snapshot.mOther)
-                apply(entry);
+                SendEngineValueToController(*handler, slot, entry.mLocalId, entry.mValue);
     }
+}
+
+void BaseController::SendEngineValueToController(PlugInHandler& handler, uint32_t slot, int32_t localId,
+                                                 const ParamValue& value)
+{
+    const auto local = static_cast<uint32_t>(localId);
+    const bool internal = InternalParamIds::IsInternalParam(local);
+    if (mDescriptors.IsParamIndexOutOfRange(slot, ParamIds::GetIndex(local), internal))
+    {
+        CLog::GetInstance()->Log("parameters", CLog::kError, "Can't send engine value to controller: param ", local,
+                                 " doesn't exist in slot ", slot);
+        return;
+    }
+    const uint32_t id = ParamIds::LocalIdToParamId(slot, local);
+    if (!value.IsFloat())
+    {
+        performEdit(ChangeSource::kEngine, id, value);
+        return;
+    }
+    float normalized = value.GetFloat();
+    const ParameterDescriptor& descriptor = mDescriptors.GetDescriptor(id);
+    if (descriptor.mHasItems)
+        normalized = handler.ScaleIProcessorValueToParam(descriptor, normalized);
+    BaseParameter* param = FindParameter(id);
+    const ParamValue* current = param != nullptr ? param->GetValue() : nullptr;
+    if (current == nullptr || !current->IsFloat())
+        return;
+    // Only a change is sent: the engine reports its values whether they moved or not.
+    if (current->GetFloat() != normalized)
+        performEdit(ChangeSource::kEngine, id, ParamValue::FromFloat(normalized));
 }
 
 IPlugView* PLUGIN_API BaseController::createView(FIDString name)

@@ -1,0 +1,442 @@
+// The processor side of the instrument as a host drives it: processing set-up (what is refused
+// and what a refusal leaves in place), bus arrangements, blocks without samples that carry
+// automation, silence whenever nothing was rendered, the reported latency against the measured
+// delay, pitch at the common rates, and a warmed-up block path that neither allocates nor locks.
+#include "SolvanePluginHost.h"
+
+#include "common/AllocationCounter.h"
+#include "engine/LockCounter.h"
+
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace SolvaneTest;
+
+namespace
+{
+double Cents(double measured, double expected)
+{
+    return 1200.0 * std::log2(measured / expected);
+}
+
+double KeyHz(int key)
+{
+    return 440.0 * std::pow(2.0, (key - 69) / 12.0);
+}
+
+ParamID ParamByName(IEditController& controller, const std::string& name)
+{
+    for (int32 i = 0; i < controller.getParameterCount(); ++i)
+    {
+        ParameterInfo info{};
+        controller.getParameterInfo(i, info);
+        std::string title;
+        for (const TChar* c = info.title; *c != 0; ++c)
+            title += static_cast<char>(*c);
+        if (title == name)
+            return info.id;
+    }
+    return kNoParamId;
+}
+
+ProcessSetup Setup(double rate, int32 block, int32 sampleSize = kSample32)
+{
+    return ProcessSetup{kRealtime, sampleSize, block, rate};
+}
+
+// One note at 0.1 s held for 0.8 s, rendered at the rate in blocks of `block`; the left channel.
+std::vector<float> RenderNote(SolvaneInstance& instance, double rate, int key, int block)
+{
+    Vst3TestHost host(*instance.mComponent, *instance.mProcessor, rate);
+    EXPECT_TRUE(host.Ready());
+    if (!host.Ready())
+        return {};
+    const int total = static_cast<int>(rate);
+    const int on = static_cast<int>(rate * 0.1);
+    const int off = static_cast<int>(rate * 0.9);
+    for (int frame = 0; frame < total; frame += block)
+    {
+        const int frames = std::min(block, total - frame);
+        if (on >= frame && on < frame + frames)
+            host.NoteOn(key, on - frame, 0.8f);
+        if (off >= frame && off < frame + frames)
+            host.NoteOff(key, off - frame);
+        EXPECT_EQ(host.Block(frames), kResultOk);
+    }
+    return host.Left();
+}
+}
+
+TEST(SolvaneProcessing, SetUpRefusesRatesAndBlocksTheEngineCannotTake)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double rate;
+        int32 block;
+        int32 sampleSize;
+        tresult expected;
+    } cases[] = {
+        {44100.0, 512, kSample32, kResultOk},   {48000.0, 1, kSample32, kResultOk},
+        {96000.0, 4096, kSample32, kResultOk},  {192000.0, 64, kSample32, kResultOk},
+        {8000.0, 256, kSample32, kResultOk},    {384000.0, 256, kSample32, kResultOk},
+        {7999.0, 256, kSample32, kResultFalse}, {384001.0, 256, kSample32, kResultFalse},
+        {0.0, 256, kSample32, kResultFalse},    {-48000.0, 256, kSample32, kResultFalse},
+        {nan, 256, kSample32, kResultFalse},    {inf, 256, kSample32, kResultFalse},
+        {48000.0, 0, kSample32, kResultFalse},  {48000.0, -1, kSample32, kResultFalse},
+        {48000.0, 4097, kSample32, kResultFalse}, {48000.0, 8192, kSample32, kResultFalse},
+        {48000.0, 512, kSample64, kResultFalse},
+    };
+    for (const Case& c : cases)
+    {
+        ProcessSetup setup = Setup(c.rate, c.block, c.sampleSize);
+        EXPECT_EQ(instance.mProcessor->setupProcessing(setup), c.expected)
+            << c.rate << " Hz, " << c.block << " frames, sample size " << c.sampleSize;
+    }
+    EXPECT_EQ(instance.mProcessor->canProcessSampleSize(kSample32), kResultTrue);
+    EXPECT_EQ(instance.mProcessor->canProcessSampleSize(kSample64), kResultFalse);
+    EXPECT_EQ(instance.mProcessor->getTailSamples(), 0u);
+    EXPECT_EQ(instance.mProcessor->setProcessing(true), kResultOk);
+}
+
+TEST(SolvaneProcessing, ARefusedSetUpLeavesThePreviousRatePlaying)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    // The host sets 48 kHz (inside the test host), then tries rates and blocks that are refused:
+    // the engine must keep playing in tune at 48 kHz.
+    for (ProcessSetup bad : {Setup(0.0, 512), Setup(1.0e6, 512), Setup(22050.0, 8192)})
+    {
+        Vst3TestHost host(*instance.mComponent, *instance.mProcessor, 48000.0);
+        ASSERT_TRUE(host.Ready());
+        instance.mComponent->setActive(false);
+        ASSERT_EQ(instance.mProcessor->setupProcessing(bad), kResultFalse);
+        instance.mComponent->setActive(true);
+        const int on = 2400;
+        for (int frame = 0; frame < 48000; frame += 480)
+        {
+            if (frame == 2400)
+                host.NoteOn(69, on - frame, 0.8f);
+            ASSERT_EQ(host.Block(480), kResultOk);
+        }
+        const double hz = PreciseFundamental(host.Left(), 9600, 40000, 48000.0);
+        EXPECT_NEAR(Cents(hz, 440.0), 0.0, 1.0) << "after refusing " << bad.sampleRate << " Hz / "
+                                                << bad.maxSamplesPerBlock;
+        host.NoteOff(69, 0);
+        host.Block(480);
+    }
+}
+
+TEST(SolvaneProcessing, NotesPlayInTuneAtTheCommonRates)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    struct Case
+    {
+        double rate;
+        int block;
+        int key;
+    } cases[] = {{44100.0, 441, 57}, {44100.0, 64, 69}, {48000.0, 512, 69}, {48000.0, 100, 76},
+                 {96000.0, 1024, 69}, {96000.0, 37, 64}};
+    for (const Case& c : cases)
+    {
+        const std::vector<float> left = RenderNote(instance, c.rate, c.key, c.block);
+        ASSERT_EQ(left.size(), static_cast<std::size_t>(c.rate));
+        const auto from = static_cast<std::size_t>(c.rate * 0.25);
+        const auto to = static_cast<std::size_t>(c.rate * 0.85);
+        ASSERT_GT(Rms(left, from, to), 0.02) << c.rate;
+        const double hz = PreciseFundamental(left, from, to, c.rate);
+        EXPECT_NEAR(Cents(hz, KeyHz(c.key)), 0.0, 1.0)
+            << "key " << c.key << " at " << c.rate << " Hz in blocks of " << c.block << ": " << hz << " Hz";
+    }
+}
+
+TEST(SolvaneProcessing, TheReportedLatencyIsTheDelayOfTheFirstSound)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    const uint32 latency = instance.mProcessor->getLatencySamples();
+    EXPECT_EQ(latency, 32u) << "one engine block";
+    // The note lands at several positions against the engine's 32-frame grid; the first sound
+    // comes exactly the reported latency later every time.
+    for (int on : {4800, 4801, 4817, 4831})
+    {
+        Vst3TestHost host(*instance.mComponent, *instance.mProcessor, 48000.0);
+        ASSERT_TRUE(host.Ready());
+        for (int frame = 0; frame < 9600; frame += 96)
+        {
+            if (on >= frame && on < frame + 96)
+                host.NoteOn(60, on - frame, 1.0f);
+            ASSERT_EQ(host.Block(96), kResultOk);
+        }
+        const std::vector<float>& left = host.Left();
+        std::size_t first = 0;
+        while (first < left.size() && left[first] == 0.0f)
+            ++first;
+        EXPECT_EQ(first, static_cast<std::size_t>(on) + latency) << "note at " << on;
+        host.NoteOff(60, 0);
+        host.Block(96);
+    }
+}
+
+TEST(SolvaneProcessing, BusArrangementsAreStereoOnly)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    using namespace SpeakerArr;
+    struct Case
+    {
+        std::vector<SpeakerArrangement> inputs;
+        std::vector<SpeakerArrangement> outputs;
+        tresult expected;
+    } cases[] = {
+        {{}, {kStereo}, kResultOk},
+        {{kStereo}, {kStereo}, kResultOk},
+        {{}, {kStereo, kMono}, kResultOk}, // only the first bus of each list counts
+        {{kStereo, k51}, {kStereo}, kResultOk},
+        {{}, {kMono}, kResultFalse},
+        {{}, {k51}, kResultFalse},
+        {{}, {}, kResultFalse},
+        {{kMono}, {kStereo}, kResultFalse},
+        {{k51}, {kStereo}, kResultFalse},
+    };
+    for (Case& c : cases)
+    {
+        EXPECT_EQ(instance.mProcessor->setBusArrangements(c.inputs.data(), static_cast<int32>(c.inputs.size()),
+                                                          c.outputs.data(), static_cast<int32>(c.outputs.size())),
+                  c.expected)
+            << c.inputs.size() << " inputs, " << c.outputs.size() << " outputs";
+    }
+    // The bus keeps the arrangement it was made with.
+    SpeakerArrangement mono = kMono;
+    instance.mProcessor->setBusArrangements(nullptr, 0, &mono, 1);
+    SpeakerArrangement arrangement = 0;
+    ASSERT_EQ(instance.mProcessor->getBusArrangement(kOutput, 0, arrangement), kResultOk);
+    EXPECT_EQ(arrangement, kStereo);
+}
+
+TEST(SolvaneProcessing, BlocksWithoutAudioStillCarryAutomationToTheEngine)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    const ParamID volume = ParamByName(*instance.mController, "VOLUME_GENERAL");
+    ASSERT_NE(volume, kNoParamId);
+    Vst3TestHost host(*instance.mComponent, *instance.mProcessor, 48000.0);
+    ASSERT_TRUE(host.Ready());
+
+    const auto play = [&]() {
+        const std::size_t start = host.Left().size();
+        host.NoteOn(69, 0, 0.8f);
+        for (int i = 0; i < 50; ++i)
+            EXPECT_EQ(host.Block(480), kResultOk);
+        host.NoteOff(69, 0);
+        for (int i = 0; i < 100; ++i)
+            EXPECT_EQ(host.Block(480), kResultOk);
+        return Rms(host.Left(), start + 4800, start + 24000);
+    };
+    const double loud = play();
+    ASSERT_GT(loud, 0.02);
+
+    // The volume goes to 0 in a block of no samples, then in a block with samples but no
+    // output bus: either way the next note is silent. The blocks themselves render nothing.
+    struct Case
+    {
+        int32 samples;
+        int32 outputs;
+    } cases[] = {{0, 1}, {480, 0}};
+    for (const Case& c : cases)
+    {
+        for (double value : {0.0, instance.mController->getParamNormalized(volume)})
+        {
+            HostProcessData& data = host.Data();
+            data.numSamples = c.samples;
+            const int32 outputs = data.numOutputs;
+            data.numOutputs = c.outputs;
+            std::fill_n(data.outputs[0].channelBuffers32[0], 480, 7.0f);
+            host.Set(volume, value, 0);
+            EXPECT_EQ(instance.mProcessor->process(data), kResultOk);
+            data.numOutputs = outputs;
+            EXPECT_EQ(data.outputs[0].channelBuffers32[0][0], 7.0f) << "nothing written";
+            ParameterChanges& changes = static_cast<ParameterChanges&>(*data.inputParameterChanges);
+            changes.clearQueue();
+            if (value == 0.0)
+                EXPECT_LT(play(), loud * 0.01) << c.samples << " samples, " << c.outputs << " outputs";
+        }
+        EXPECT_NEAR(play(), loud, loud * 0.05) << "volume restored the same way";
+    }
+}
+
+TEST(SolvaneProcessing, NothingRenderedMeansZerosAndSilenceFlags)
+{
+    TestHostApplication context;
+    // An instance that was never initialised has no engine: its blocks are silent.
+    void* object = nullptr;
+    ASSERT_EQ(SolvaneModule::Get().Factory()->createInstance(SolvaneInstance::kClassId, IComponent::iid, &object),
+              kResultOk);
+    auto* bare = static_cast<IComponent*>(object);
+    IAudioProcessor* bareProcessor = nullptr;
+    ASSERT_EQ(bare->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&bareProcessor)), kResultOk);
+
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    Vst3TestHost host(*instance.mComponent, *instance.mProcessor, 48000.0);
+    ASSERT_TRUE(host.Ready());
+    host.NoteOn(69, 0, 1.0f);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(host.Block(480), kResultOk);
+    ASSERT_GT(Rms(host.Left(), 4800, 9600), 0.02) << "a note is sounding";
+
+    std::vector<float> left(8192);
+    std::vector<float> right(8192);
+    std::vector<double> left64(8192);
+    std::vector<double> right64(8192);
+    float* channels[2] = {left.data(), right.data()};
+    double* channels64[2] = {left64.data(), right64.data()};
+    AudioBusBuffers bus{};
+    bus.numChannels = 2;
+    ProcessData data{};
+    data.numOutputs = 1;
+    data.outputs = &bus;
+    struct Case
+    {
+        const char* what;
+        IAudioProcessor* processor;
+        int32 samples;
+        int32 sampleSize;
+    } cases[] = {
+        {"no engine yet", bareProcessor, 256, kSample32},
+        {"a block longer than the mixer takes", instance.mProcessor, 8192, kSample32},
+        {"64-bit samples", instance.mProcessor, 256, kSample64},
+    };
+    for (const Case& c : cases)
+    {
+        std::fill(left.begin(), left.end(), std::numeric_limits<float>::quiet_NaN());
+        std::fill(right.begin(), right.end(), 5.0f);
+        std::fill(left64.begin(), left64.end(), std::numeric_limits<double>::quiet_NaN());
+        std::fill(right64.begin(), right64.end(), 5.0);
+        bus.silenceFlags = 0;
+        if (c.sampleSize == kSample64)
+            bus.channelBuffers64 = channels64;
+        else
+            bus.channelBuffers32 = channels;
+        data.numSamples = c.samples;
+        data.symbolicSampleSize = c.sampleSize;
+        EXPECT_EQ(c.processor->process(data), kResultOk) << c.what;
+        bool zero = true;
+        for (int32 i = 0; i < c.samples; ++i)
+            zero = zero && (c.sampleSize == kSample64 ? left64[i] == 0.0 && right64[i] == 0.0
+                                                      : left[i] == 0.0f && right[i] == 0.0f);
+        EXPECT_TRUE(zero) << c.what;
+        EXPECT_EQ(bus.silenceFlags, 3u) << c.what;
+    }
+
+    // A rendered block clears flags the host left set.
+    bus.channelBuffers32 = channels;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 256;
+    bus.silenceFlags = 3;
+    ASSERT_EQ(instance.mProcessor->process(data), kResultOk);
+    EXPECT_EQ(bus.silenceFlags, 0u);
+    EXPECT_GT(Rms(left, 0, 256), 0.01);
+
+    bareProcessor->release();
+    bare->release();
+}
+
+TEST(SolvaneProcessing, SwitchingProcessingOffAndOnKeepsPlaying)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    for (int round = 0; round < 3; ++round)
+    {
+        // Each host object switches the instance on, and off again when it goes.
+        const std::vector<float> left = RenderNote(instance, 48000.0, 69, 480);
+        ASSERT_EQ(left.size(), 48000u);
+        EXPECT_GT(Rms(left, 12000, 40000), 0.02) << "round " << round;
+        EXPECT_NEAR(Cents(PreciseFundamental(left, 12000, 40000, 48000.0), 440.0), 0.0, 1.0);
+    }
+}
+
+TEST(SolvaneProcessing, AWarmedUpBlockNeitherAllocatesNorLocks)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    const ParamID volume = ParamByName(*instance.mController, "VOLUME_GENERAL");
+    ASSERT_NE(volume, kNoParamId);
+
+    // The counters see what the instrument's module does: its set-up allocates and locks.
+    {
+        AllocationCounter allocations;
+        LockCounter locks;
+        ProcessSetup setup = Setup(48000.0, 512);
+        ASSERT_EQ(instance.mProcessor->setupProcessing(setup), kResultOk);
+        EXPECT_GT(allocations.Count(), 0u);
+        EXPECT_GT(locks.Count(), 0u);
+    }
+
+    Vst3TestHost host(*instance.mComponent, *instance.mProcessor, 48000.0);
+    ASSERT_TRUE(host.Ready());
+    // Warm-up: notes, automation and a block without samples, as the measured blocks will have.
+    const auto feed = [&](int block) {
+        if (block % 40 == 0)
+            for (int k = 0; k < 8; ++k)
+                host.NoteOn(48 + 3 * k, k * 7, 0.7f);
+        if (block % 40 == 30)
+            for (int k = 0; k < 8; ++k)
+                host.NoteOff(48 + 3 * k, k * 5);
+        host.Set(volume, 0.5 + 0.01 * (block % 10), block % 64);
+    };
+    for (int block = 0; block < 200; ++block)
+    {
+        feed(block);
+        ASSERT_EQ(host.Block(block % 3 == 0 ? 64 : 512), kResultOk);
+    }
+
+    HostProcessData& data = host.Data();
+    auto& changes = static_cast<ParameterChanges&>(*data.inputParameterChanges);
+    auto& events = static_cast<EventList&>(*data.inputEvents);
+    std::size_t allocationCount = 0;
+    std::size_t lockCount = 0;
+    float peak = 0.0f;
+    for (int block = 200; block < 600; ++block)
+    {
+        feed(block);
+        data.numSamples = block % 7 == 0 ? 0 : (block % 3 == 0 ? 64 : 512);
+        tresult result = kResultFalse;
+        {
+            AllocationCounter allocations;
+            LockCounter locks;
+            result = instance.mProcessor->process(data);
+            allocationCount += allocations.Count();
+            lockCount += locks.Count();
+        }
+        ASSERT_EQ(result, kResultOk);
+        for (int32 i = 0; i < data.numSamples; ++i)
+            peak = std::max(peak, std::fabs(data.outputs[0].channelBuffers32[0][i]));
+        changes.clearQueue();
+        events.clear();
+    }
+    EXPECT_EQ(allocationCount, 0u);
+    EXPECT_EQ(lockCount, 0u);
+    EXPECT_GT(peak, 0.05f) << "the measured blocks played";
+}

@@ -1,0 +1,221 @@
+// Live engine swaps of the slots: the audio thread takes the engines the preset loader prepared
+// and fades the replaced ones out; the message thread sends the replaced engines back to the
+// cache. Processing locks around a load.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/CLog.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace Velmora::WrapperLib
+{
+namespace
+{
+// The reserved internal parameter "MultiCore" of slot 0.
+constexpr uint32_t kMultiCoreReservedIndex = 20;
+}
+
+void BaseController::ReplaceEngineHost(std::unique_ptr<PlugInsManager> manager,
+                                       std::unique_ptr<ProcessDataManager> data, std::unique_ptr<PlugInsMixer> mixer)
+{
+    // The mixer renders with the other two, and the exchange's timer reads the manager.
+    mPlugInsMixer.reset();
+    mProcessDataManager.reset();
+    mPlugInsManager.reset();
+    mPlugInsManager = std::move(manager);
+    mProcessDataManager = std::move(data);
+    mPlugInsMixer = std::move(mixer);
+}
+
+void BaseController::TakePendingSlotSwaps(SlotSwitchState& s)
+{
+    const uint32_t slots = static_cast<uint32_t>(std::min<std::size_t>(mPlugInsManager->GetSlotCount(), kSlotCount));
+    for (uint32_t i = 0; i < slots; ++i)
+    {
+        if (mSlots[i].mSwapState.load() != kSwapRequested)
+            continue;
+
+        // An engine replaced earlier and still heard must fall silent first, quickly.
+        for (uint32_t j = 0; j < slots; ++j)
+        {
+            if (s.mState[j] != SlotSwitchState::kCrossing)
+                continue;
+            if (s.mDirection[j] == SlotSwitchState::kFadeFirstStep)
+                return;
+            mSlots[j].mFadeState.exchange(kFadeFadingOut);
+            if (s.mDirection[j] == SlotSwitchState::kNoFade)
+            {
+                s.mGain[j] = 1.0f;
+                s.mDirection[j] = SlotSwitchState::kFadeFirstStep;
+            }
+            else if (s.mDirection[j] == SlotSwitchState::kFadeSecondStep)
+            {
+                s.mDirection[j] = SlotSwitchState::kFadeFirstStep;
+            }
+            return;
+        }
+
+        // Slot 0 swaps every slot at once (a preset of one part or of several), a part slot itself.
+        const uint32_t first = i == 0 ? 0 : i;
+        const uint32_t last = i == 0 ? slots - 1 : i;
+        if (s.mState[i] != SlotSwitchState::kNormal)
+        {
+            for (uint32_t k = first; k <= last; ++k)
+                mSlots[k].mCurrentInstrument = mSlots[k].mNextInstrument;
+        }
+        else
+        {
+            for (uint32_t k = first; k <= last; ++k)
+            {
+                // The audio thread never waits: a slot being unloaded, or held, is taken later.
+                if (mPlugInsManager->GetSecondSlotWaiting(k).load(std::memory_order_acquire) != 0)
+                    continue;
+                std::atomic<int32_t>& lock = mPlugInsManager->GetSecondSlotState(k);
+                bool took = false;
+                if (lock.load(std::memory_order_acquire) != PlugInsManager::kSlotRendering)
+                {
+                    int32_t idle = PlugInsManager::kSlotIdle;
+                    if (!lock.compare_exchange_strong(idle, PlugInsManager::kSlotRendering, std::memory_order_acq_rel))
+                        continue;
+                    took = true;
+                }
+                mPlugInsManager->SwapSlotEngine(k);
+                mSlots[k].mPreviousInstrument = mSlots[k].mCurrentInstrument;
+                mSlots[k].mCurrentInstrument = mSlots[k].mNextInstrument;
+                if (took)
+                    lock.store(PlugInsManager::kSlotIdle, std::memory_order_release);
+            }
+        }
+
+        // A swap between presets that fill all three slots crosses every slot at once.
+        int previous = 0;
+        int current = 0;
+        for (const SlotData& slot : mSlots)
+        {
+            previous += slot.mPreviousInstrument != 0 ? 1 : 0;
+            current += slot.mCurrentInstrument != 0 ? 1 : 0;
+        }
+        s.mMode = previous == 3 || current == 3 ? SlotSwitchState::kModeFadeOnNote : SlotSwitchState::kModeCrossOnNote;
+
+        for (uint32_t k = first; k <= last; ++k)
+        {
+            mSlots[k].mSwapState.exchange(kSwapTaken);
+            s.mState[k] = SlotSwitchState::kSwitching;
+        }
+        if (s.mMode == SlotSwitchState::kModeCrossOnNote && mProcessDataManager)
+        {
+            // The replaced engine of a part slot hears only the ends of the notes held now.
+            const bool anyPart = i != 0 || std::any_of(mSlots.begin() + 1, mSlots.begin() + slots,
+                                                       [](const SlotData& d) { return d.mPreviousInstrument != 0; });
+            if (anyPart)
+            {
+                const uint32_t from = i;
+                for (uint8_t note = 0; note < 128; ++note)
+                    s.mNotes[note] = mProcessDataManager->GetNoteMap(from, note);
+                s.mHeldNotes = mProcessDataManager->GetHeldNoteCount(from);
+            }
+        }
+    }
+}
+
+void BaseController::AdvanceSlotFades(SlotSwitchState& s, int32_t numSamples)
+{
+    const uint32_t slots = static_cast<uint32_t>(std::min<std::size_t>(mPlugInsManager->GetSlotCount(), kSlotCount));
+    for (uint32_t i = 0; i < slots; ++i)
+    {
+        SlotData& slot = mSlots[i];
+        // The mixer starts fades of its own (a replaced engine whose notes have all ended).
+        if (slot.mFadeState.load() != kFadeFadingOut && s.mDirection[i] != SlotSwitchState::kNoFade)
+            slot.mFadeState.exchange(kFadeFadingOut);
+        if (slot.mFadeState.load() != kFadeFadingOut)
+            continue;
+        const float rate = s.mDirection[i] == SlotSwitchState::kFadeFirstStep ? s.mStep[0] : s.mStep[1];
+        s.mGain[i] = std::max(s.mGain[i] - static_cast<float>(numSamples) * rate, 0.0f);
+        if (s.mGain[i] != 0.0f)
+            continue;
+        slot.mFadeState.exchange(kFadeSilent);
+        if (s.mMode == SlotSwitchState::kNoSwitch)
+            continue;
+        // The fade of a swap has ended: the replaced engine can go, unless a new swap waits.
+        if (i == 0)
+        {
+            const bool requested = mSlots[0].mSwapState.load() == kSwapRequested;
+            for (uint32_t j = 0; j < slots; ++j)
+            {
+                s.mState[j] = SlotSwitchState::kNormal;
+                s.mDirection[j] = SlotSwitchState::kNoFade;
+                if (!requested)
+                    mSlots[j].mSwapState.exchange(kSwapUnloading);
+            }
+        }
+        else
+        {
+            s.mState[i] = SlotSwitchState::kNormal;
+            s.mDirection[i] = SlotSwitchState::kNoFade;
+            if (slot.mSwapState.load() != kSwapRequested && mSlots[0].mSwapState.load() != kSwapRequested)
+                slot.mSwapState.exchange(kSwapUnloading);
+        }
+    }
+}
+
+void BaseController::UnloadPendingSlots()
+{
+    if (!mPlugInsManager)
+        return;
+    bool pending = false;
+    const uint32_t slots = static_cast<uint32_t>(std::min<std::size_t>(mPlugInsManager->GetSlotCount(), kSlotCount));
+    for (uint32_t slot = 0; slot < slots; ++slot)
+    {
+        const int32_t state = mSlots[slot].mSwapState.load();
+        if (state == kSwapIdle)
+            continue;
+        if (state != kSwapUnloading)
+        {
+            pending = true;
+            continue;
+        }
+        // Raised before waiting, so that the audio thread skips the slot instead of competing.
+        std::atomic<uint8_t>& waiting = mPlugInsManager->GetSecondSlotWaiting(slot);
+        std::atomic<int32_t>& lock = mPlugInsManager->GetSecondSlotState(slot);
+        waiting.store(1, std::memory_order_release);
+        for (;;)
+        {
+            int32_t idle = PlugInsManager::kSlotIdle;
+            if (lock.compare_exchange_strong(idle, PlugInsManager::kSlotLocked, std::memory_order_acq_rel))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        waiting.store(0, std::memory_order_release);
+        PlugInsManager::Plugin& spare = mPlugInsManager->GetSecondPluginSlots()[slot];
+        if (spare.mHandler)
+            mPlugInsManager->ReturnEngineToCache(std::move(spare));
+        lock.store(PlugInsManager::kSlotIdle, std::memory_order_release);
+        if (slot > 0 && mPlugInsMixer && !mPlugInsMixer->PartSlotInUse(slot))
+            mPlugInsMixer->StopSlotThread(PlugInsMixer::kWorkerRow);
+        mSlots[slot].mSwapState.exchange(kSwapIdle);
+    }
+    if (!pending && mMessageListener)
+        mMessageListener->stopTimer(BaseControllerMessageListener::kUnloadSlotsTimer);
+}
+
+void BaseController::LockSlotProcessing(bool lock, uint32_t slot)
+{
+    if (!lock && slot == 0)
+    {
+        const int32_t id = mReservedIds.Get(ReservedIdTables::kReserved, kMultiCoreReservedIndex, 0);
+        mMultiCore.store(id >= 0 && GetParamValue(static_cast<uint32_t>(id)) > 0.5f, std::memory_order_relaxed);
+    }
+    if (!mPlugInsMixer || !mPlugInsManager)
+        return;
+    mPlugInsMixer->LockSlotProcessing(lock, slot);
+    if (slot == 0)
+        for (uint32_t other = 1; other < mPlugInsManager->GetSlotCount(); ++other)
+            mPlugInsMixer->LockSlotProcessing(lock, other);
+}
+}
