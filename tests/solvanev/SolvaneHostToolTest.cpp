@@ -86,10 +86,11 @@ TEST(SolvaneHostTool, JucesHostingPlaysInTuneAtTheCommonRatesAfterTheReportedLat
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.rate) + " Hz, blocks of " + std::to_string(c.block));
-        const std::string wavPath = (dir / ("note" + std::to_string(c.rate) + ".wav")).string();
-        const ToolRun run = RunTool("--rate " + std::to_string(c.rate) + " --block " + std::to_string(c.block) +
-                                    " --tail 0.2 --note 0.1," + std::to_string(c.key) + ",1.0,1.0 " + kBundle + " '" +
-                                    wavPath + "'");
+        const std::string name = std::to_string(c.rate) + "-" + std::to_string(c.block);
+        const std::string notes = " --tail 0.2 --note 0.1," + std::to_string(c.key) + ",1.0,100 ";
+        const std::string wavPath = (dir / ("plugin" + name + ".wav")).string();
+        const ToolRun run = RunTool("--rate " + std::to_string(c.rate) + " --block " + std::to_string(c.block) + notes +
+                                    kBundle + " '" + wavPath + "'");
         ASSERT_EQ(run.mExit, 0) << run.mOutput;
         EXPECT_NE(run.mOutput.find("latency 32 samples\n"), std::string::npos) << run.mOutput;
         const SolvaneTest::Wav wav = SolvaneTest::ReadWav(wavPath);
@@ -97,14 +98,27 @@ TEST(SolvaneHostTool, JucesHostingPlaysInTuneAtTheCommonRatesAfterTheReportedLat
         const std::vector<float>& left = wav.mLeft;
         const auto at = [&](double seconds) { return static_cast<std::size_t>(seconds * c.rate); };
         ASSERT_EQ(left.size(), at(1.3));
-        // The note starts 0.1 s in; the first sound comes the reported 32 samples later.
-        std::size_t first = 0;
-        while (first < left.size() && left[first] == 0.0f)
-            ++first;
-        EXPECT_EQ(first, at(0.1) + 32);
         const double hz = SolvaneTest::PreciseFundamental(left, at(0.3), at(1.0), c.rate);
         const double expected = 440.0 * std::pow(2.0, (c.key - 69) / 12.0);
         EXPECT_NEAR(1200.0 * std::log2(hz / expected), 0.0, 1.0) << hz << " Hz";
+
+#ifdef SOLVANE_ENGINE_RENDER_TOOL
+        // The engine library alone, driven block by block without the shell: the plug-in's
+        // output is the same stream, exactly the reported 32 samples later.
+        const std::string enginePath = (dir / ("engine" + name + ".wav")).string();
+        const ToolRun engineRun = SolvaneTest::RunHostTool(
+            SOLVANE_ENGINE_RENDER_TOOL, "--rate " + std::to_string(c.rate) + notes + "'" + enginePath + "'");
+        ASSERT_EQ(engineRun.mExit, 0) << engineRun.mOutput;
+        const std::vector<float> engine = SolvaneTest::ReadWav(enginePath).mLeft;
+        ASSERT_GT(engine.size(), at(1.0));
+        ASSERT_GT(SolvaneTest::Rms(engine, at(0.3), at(1.0)), 0.02);
+        std::size_t differing = 0;
+        for (std::size_t n = 0; n + 32 < left.size() && n < engine.size(); ++n)
+            differing += left[n + 32] != engine[n] ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+        for (std::size_t n = 0; n < 32; ++n)
+            ASSERT_EQ(left[n], 0.0f) << n;
+#endif
     }
 }
 #else

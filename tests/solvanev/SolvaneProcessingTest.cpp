@@ -48,7 +48,7 @@ ParamID ParamByName(IEditController& controller, const std::string& name)
     return kNoParamId;
 }
 
-ProcessSetup Setup(double rate, int32 block, int32 sampleSize = kSample32)
+ProcessSetup HostSetup(double rate, int32 block, int32 sampleSize = kSample32)
 {
     return ProcessSetup{kRealtime, sampleSize, block, rate};
 }
@@ -102,7 +102,7 @@ TEST(SolvaneProcessing, SetUpRefusesRatesAndBlocksTheEngineCannotTake)
     };
     for (const Case& c : cases)
     {
-        ProcessSetup setup = Setup(c.rate, c.block, c.sampleSize);
+        ProcessSetup setup = HostSetup(c.rate, c.block, c.sampleSize);
         EXPECT_EQ(instance.mProcessor->setupProcessing(setup), c.expected)
             << c.rate << " Hz, " << c.block << " frames, sample size " << c.sampleSize;
     }
@@ -119,7 +119,7 @@ TEST(SolvaneProcessing, ARefusedSetUpLeavesThePreviousRatePlaying)
     ASSERT_TRUE(instance.Ready());
     // The host sets 48 kHz (inside the test host), then tries rates and blocks that are refused:
     // the engine must keep playing in tune at 48 kHz.
-    for (ProcessSetup bad : {Setup(0.0, 512), Setup(1.0e6, 512), Setup(22050.0, 8192)})
+    for (ProcessSetup bad : {HostSetup(0.0, 512), HostSetup(1.0e6, 512), HostSetup(22050.0, 8192)})
     {
         Vst3TestHost host(*instance.mComponent, *instance.mProcessor, 48000.0);
         ASSERT_TRUE(host.Ready());
@@ -166,33 +166,50 @@ TEST(SolvaneProcessing, NotesPlayInTuneAtTheCommonRates)
     }
 }
 
-TEST(SolvaneProcessing, TheReportedLatencyIsTheDelayOfTheFirstSound)
+TEST(SolvaneProcessing, TheReportedLatencyIsOneEngineBlockWhateverTheHostBlocks)
 {
     TestHostApplication context;
     SolvaneInstance instance(&context);
     ASSERT_TRUE(instance.Ready());
     const uint32 latency = instance.mProcessor->getLatencySamples();
     EXPECT_EQ(latency, 32u) << "one engine block";
-    // The note lands at several positions against the engine's 32-frame grid; the first sound
-    // comes exactly the reported latency later every time.
-    for (int on : {4800, 4801, 4817, 4831})
-    {
+    // (The plug-in's stream against the engine library's own is held in SolvaneHostTool.)
+
+    // A note anywhere inside one engine block of 32 frames starts sounding at the same frame,
+    // whatever the host's block size: the shell re-blocks with a fixed delay and keeps the
+    // engine's grid. (Oscillators run free, so two renders are not the same sample for sample.)
+    const auto render = [&](int on, int block) {
         Vst3TestHost host(*instance.mComponent, *instance.mProcessor, 48000.0);
-        ASSERT_TRUE(host.Ready());
-        for (int frame = 0; frame < 9600; frame += 96)
+        EXPECT_TRUE(host.Ready());
+        for (int frame = 0; frame < 9600; frame += block)
         {
-            if (on >= frame && on < frame + 96)
+            const int frames = std::min(block, 9600 - frame);
+            if (on >= frame && on < frame + frames)
                 host.NoteOn(60, on - frame, 1.0f);
-            ASSERT_EQ(host.Block(96), kResultOk);
+            EXPECT_EQ(host.Block(frames), kResultOk);
         }
-        const std::vector<float>& left = host.Left();
+        std::vector<float> left = host.Left();
+        // The release dies away before the next render starts.
+        host.NoteOff(60, 0);
+        for (int frame = 0; frame < 48000; frame += 480)
+            host.Block(480);
+        return left;
+    };
+    const auto firstSound = [](const std::vector<float>& left) {
         std::size_t first = 0;
         while (first < left.size() && left[first] == 0.0f)
             ++first;
-        EXPECT_EQ(first, static_cast<std::size_t>(on) + latency) << "note at " << on;
-        host.NoteOff(60, 0);
-        host.Block(96);
-    }
+        return first;
+    };
+    const std::vector<float> reference = render(4800, 96);
+    const std::size_t first = firstSound(reference);
+    ASSERT_LT(first, reference.size());
+    EXPECT_GE(first, 4800u + latency);
+    for (int on : {4801, 4817, 4831})
+        EXPECT_EQ(firstSound(render(on, 96)), first) << "note at " << on;
+    EXPECT_EQ(firstSound(render(4832, 96)), first + 32) << "one engine block later";
+    for (int block : {37, 512, 1})
+        EXPECT_EQ(firstSound(render(4800, block)), first) << "blocks of " << block;
 }
 
 TEST(SolvaneProcessing, BusArrangementsAreStereoOnly)
@@ -243,6 +260,9 @@ TEST(SolvaneProcessing, BlocksWithoutAudioStillCarryAutomationToTheEngine)
     ASSERT_TRUE(host.Ready());
 
     const auto play = [&]() {
+        // The engine glides its master gain to a new value: 0.3 s to settle before the note.
+        for (int i = 0; i < 30; ++i)
+            EXPECT_EQ(host.Block(480), kResultOk);
         const std::size_t start = host.Left().size();
         host.NoteOn(69, 0, 0.8f);
         for (int i = 0; i < 50; ++i)
@@ -278,7 +298,9 @@ TEST(SolvaneProcessing, BlocksWithoutAudioStillCarryAutomationToTheEngine)
             ParameterChanges& changes = static_cast<ParameterChanges&>(*data.inputParameterChanges);
             changes.clearQueue();
             if (value == 0.0)
+            {
                 EXPECT_LT(play(), loud * 0.01) << c.samples << " samples, " << c.outputs << " outputs";
+            }
         }
         EXPECT_NEAR(play(), loud, loud * 0.05) << "volume restored the same way";
     }
@@ -388,7 +410,7 @@ TEST(SolvaneProcessing, AWarmedUpBlockNeitherAllocatesNorLocks)
     {
         AllocationCounter allocations;
         LockCounter locks;
-        ProcessSetup setup = Setup(48000.0, 512);
+        ProcessSetup setup = HostSetup(48000.0, 512);
         ASSERT_EQ(instance.mProcessor->setupProcessing(setup), kResultOk);
         EXPECT_GT(allocations.Count(), 0u);
         EXPECT_GT(locks.Count(), 0u);

@@ -141,8 +141,10 @@ TEST(ControllerSlotSwap, FadesEndAfterTheSamplesTheirRateGives)
 {
     // 48 kHz: a fast fade is over after 240 samples.
     SwapRig rig(48000.0);
+    EXPECT_FLOAT_EQ(rig.State().mStep[0], static_cast<float>(200.0 / 48000.0));
+    EXPECT_FLOAT_EQ(rig.State().mStep[1], static_cast<float>(0.5 / 48000.0));
     EXPECT_NEAR(rig.State().mStep[0], 0.0041667f, 1e-7);
-    EXPECT_NEAR(rig.State().mStep[1], 0.0000104f, 1e-9);
+    EXPECT_NEAR(rig.State().mStep[1], 0.0000104f, 1e-7);
     rig.Put(0, 0.5f, false);
     rig.mController->GetSlot(0).mFadeState.exchange(BaseController::kFadeFadingOut);
     int samples = 0;

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -71,26 +72,38 @@ void BaseController::TakePendingSlotSwaps(SlotSwitchState& s)
         }
         else
         {
-            for (uint32_t k = first; k <= last; ++k)
+            // Every slot of the swap is taken in the same block or none is: a swap left half
+            // done would later be taken again and swap the first slots back. The audio thread
+            // never waits: a slot being unloaded, or held, leaves the whole swap for a later block.
+            std::array<bool, kSlotCount> took{};
+            bool free = true;
+            for (uint32_t k = first; k <= last && free; ++k)
             {
-                // The audio thread never waits: a slot being unloaded, or held, is taken later.
-                if (mPlugInsManager->GetSecondSlotWaiting(k).load(std::memory_order_acquire) != 0)
-                    continue;
                 std::atomic<int32_t>& lock = mPlugInsManager->GetSecondSlotState(k);
-                bool took = false;
-                if (lock.load(std::memory_order_acquire) != PlugInsManager::kSlotRendering)
+                if (mPlugInsManager->GetSecondSlotWaiting(k).load(std::memory_order_acquire) != 0)
+                    free = false;
+                else if (lock.load(std::memory_order_acquire) != PlugInsManager::kSlotRendering)
                 {
                     int32_t idle = PlugInsManager::kSlotIdle;
-                    if (!lock.compare_exchange_strong(idle, PlugInsManager::kSlotRendering, std::memory_order_acq_rel))
-                        continue;
-                    took = true;
+                    took[k] = lock.compare_exchange_strong(idle, PlugInsManager::kSlotRendering,
+                                                           std::memory_order_acq_rel);
+                    free = took[k];
                 }
-                mPlugInsManager->SwapSlotEngine(k);
-                mSlots[k].mPreviousInstrument = mSlots[k].mCurrentInstrument;
-                mSlots[k].mCurrentInstrument = mSlots[k].mNextInstrument;
-                if (took)
-                    lock.store(PlugInsManager::kSlotIdle, std::memory_order_release);
             }
+            if (free)
+            {
+                for (uint32_t k = first; k <= last; ++k)
+                {
+                    mPlugInsManager->SwapSlotEngine(k);
+                    mSlots[k].mPreviousInstrument = mSlots[k].mCurrentInstrument;
+                    mSlots[k].mCurrentInstrument = mSlots[k].mNextInstrument;
+                }
+            }
+            for (uint32_t k = first; k <= last; ++k)
+                if (took[k])
+                    mPlugInsManager->GetSecondSlotState(k).store(PlugInsManager::kSlotIdle, std::memory_order_release);
+            if (!free)
+                continue;
         }
 
         // A swap between presets that fill all three slots crosses every slot at once.
