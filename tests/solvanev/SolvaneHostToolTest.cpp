@@ -103,21 +103,24 @@ TEST(SolvaneHostTool, JucesHostingPlaysInTuneAtTheCommonRatesAfterTheReportedLat
         EXPECT_NEAR(1200.0 * std::log2(hz / expected), 0.0, 1.0) << hz << " Hz";
 
 #ifdef SOLVANE_ENGINE_RENDER_TOOL
-        // The engine library alone, driven block by block without the shell: the plug-in's
-        // output is the same stream, exactly the reported 32 samples later.
+        // The engine library alone, driven block by block without the shell, from its own
+        // built-in program (the plug-in starts from its default preset): the plug-in's first
+        // sound comes exactly the reported 32 samples after the engine's own.
         const std::string enginePath = (dir / ("engine" + name + ".wav")).string();
         const ToolRun engineRun = SolvaneTest::RunHostTool(
             SOLVANE_ENGINE_RENDER_TOOL, "--rate " + std::to_string(c.rate) + notes + "'" + enginePath + "'");
         ASSERT_EQ(engineRun.mExit, 0) << engineRun.mOutput;
         const std::vector<float> engine = SolvaneTest::ReadWav(enginePath).mLeft;
-        ASSERT_GT(engine.size(), at(1.0));
         ASSERT_GT(SolvaneTest::Rms(engine, at(0.3), at(1.0)), 0.02);
-        std::size_t differing = 0;
-        for (std::size_t n = 0; n + 32 < left.size() && n < engine.size(); ++n)
-            differing += left[n + 32] != engine[n] ? 1 : 0;
-        EXPECT_EQ(differing, 0u);
-        for (std::size_t n = 0; n < 32; ++n)
-            ASSERT_EQ(left[n], 0.0f) << n;
+        const auto firstSound = [](const std::vector<float>& s) {
+            std::size_t first = 0;
+            while (first < s.size() && s[first] == 0.0f)
+                ++first;
+            return first;
+        };
+        const std::size_t engineFirst = firstSound(engine);
+        EXPECT_GE(engineFirst, at(0.1));
+        EXPECT_EQ(firstSound(left), engineFirst + 32);
 #endif
     }
 }
