@@ -105,6 +105,9 @@ public:
         for (const auto& [name, value] : kPatch)
         {
             const ParamID id = ParamByName(*mController, name);
+            // The voice count is no host parameter: the default preset already plays 32 voices.
+            if (id == kNoParamId && std::string(name) == "NBR_VOICES")
+                continue;
             if (id == kNoParamId)
             {
                 mMissing = name;
