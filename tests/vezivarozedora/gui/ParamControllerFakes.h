@@ -1,0 +1,183 @@
+#pragma once
+
+// Parameter controllers for tests: each stands for one entry of a shared parameter table and
+// writes down every call that changes something, as "<call> <id> <arguments>".
+#include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
+#include "vezivarozedora/src/DeclarativeUI/IParameterControllerGenerator.h"
+#include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace SolvaneTest
+{
+namespace DUI = Velmora::VeziVarozedOra::DeclarativeUI;
+
+struct FakeParam
+{
+    FakeParam(float value = 0.0f, int items = 0, double defaultValue = 0.0, std::string name = {},
+              std::string info = {})
+        : mValue(value), mItems(items), mDefault(defaultValue), mName(std::move(name)), mInfo(std::move(info))
+    {
+    }
+
+    float mValue = 0.0f;
+    int mItems = 0; // 0: continuous
+    double mDefault = 0.0;
+    std::string mName;
+    std::string mInfo;
+    bool mAssignable = true;
+    bool mSecondary = false;
+    bool mSelection = false;
+};
+
+class FakeGenerator;
+
+class FakeController : public DUI::IParameterController
+{
+public:
+    FakeController(FakeGenerator& generator, int32_t id, DUI::IViewControlled* view)
+        : mGenerator(generator), mId(id), mView(view)
+    {
+    }
+    ~FakeController() override;
+
+    float GetNormalizedValue() const override { return Param().mValue; }
+    int GetDiscreteIndex() const override
+    {
+        const FakeParam& p = Param();
+        return p.mItems < 2 ? 0 : static_cast<int>(p.mValue * static_cast<float>(p.mItems - 1) + 0.5f);
+    }
+    int32_t GetParamId() const override { return mId; }
+    int GetDefaultIndex() const override { return 100 + mId; }
+    int GetNbDiscreteValues() const override { return Param().mItems; }
+    double GetDefaultValue() const override { return Param().mDefault; }
+    int GetMidiDefault() const override { return 200 + mId; }
+    const std::string& GetName() const override { return Param().mName; }
+    const std::string& GetDisplayName() const override
+    {
+        mDisplay = "Display " + Param().mName;
+        return mDisplay;
+    }
+    void FormatValue(std::string& text) const override
+    {
+        char buffer[32];
+        std::snprintf(buffer, sizeof(buffer), "%.2f", static_cast<double>(Param().mValue));
+        text = buffer;
+    }
+    const std::string* GetInfoText() const override { return &Param().mInfo; }
+    bool IsMidiAssignable() const override { return Param().mAssignable; }
+    bool IsMidiLearnSecondary() const override { return Param().mSecondary; }
+    bool UsesAssignmentSelection() const override { return Param().mSelection; }
+    void SetMidiAssignable(Velmora::VeziVarozedOra::MidiAssignable* state) override { mState = state; }
+    bool SelectForMidiAssignment(bool flag, bool notify) override;
+    bool SetNormalizedValue(float value, bool notify) override;
+    bool SetValueRecord(const DataBlock& value, bool notify) override;
+
+    FakeGenerator& mGenerator;
+    int32_t mId;
+    DUI::IViewControlled* mView;
+    Velmora::VeziVarozedOra::MidiAssignable* mState = nullptr;
+
+private:
+    const FakeParam& Param() const;
+    mutable std::string mDisplay;
+};
+
+class FakeGenerator : public DUI::IParameterControllerGenerator
+{
+public:
+    DUI::IParameterController* CreateParameterController(int32_t id, DUI::SmartComponent*,
+                                                         DUI::IViewControlled* view) override
+    {
+        Note("create", id, "");
+        ++mLive;
+        if (mParams.count(id) == 0)
+            mParams[id].mName = "P" + std::to_string(id);
+        return new FakeController(*this, id, view);
+    }
+    bool RebindParameterController(DUI::IParameterController* controller, int32_t id) override
+    {
+        if (controller == nullptr)
+            return false;
+        auto* fake = static_cast<FakeController*>(controller);
+        Note("rebind", fake->mId, std::to_string(id));
+        fake->mId = id;
+        if (mParams.count(id) == 0)
+            mParams[id].mName = "P" + std::to_string(id);
+        return true;
+    }
+    Velmora::VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override { return nullptr; }
+
+    void Note(const std::string& call, int32_t id, const std::string& arguments)
+    {
+        mCalls.push_back(call + " " + std::to_string(id) + (arguments.empty() ? "" : " " + arguments));
+    }
+    // The calls noted since the last Take.
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> calls;
+        calls.swap(mCalls);
+        return calls;
+    }
+
+    std::map<int32_t, FakeParam> mParams;
+    std::vector<std::string> mCalls;
+    int mLive = 0;
+};
+
+inline FakeController::~FakeController()
+{
+    --mGenerator.mLive;
+}
+
+inline const FakeParam& FakeController::Param() const
+{
+    return mGenerator.mParams[mId];
+}
+
+inline bool FakeController::SelectForMidiAssignment(bool flag, bool notify)
+{
+    mGenerator.Note("select", mId, std::to_string(flag) + " " + std::to_string(notify));
+    return true;
+}
+
+inline bool FakeController::SetNormalizedValue(float value, bool notify)
+{
+    char buffer[48];
+    std::snprintf(buffer, sizeof(buffer), "%g %d", static_cast<double>(value), notify ? 1 : 0);
+    mGenerator.Note("set", mId, buffer);
+    mGenerator.mParams[mId].mValue = value;
+    return true;
+}
+
+inline bool FakeController::SetValueRecord(const DataBlock& value, bool notify)
+{
+    mGenerator.Note("record", mId, std::to_string(value.mSize) + " " + std::to_string(notify ? 1 : 0));
+    return true;
+}
+
+// A builder whose parameter controllers are the fake ones.
+class FakeBuilder : public DUI::UIBuilder
+{
+public:
+    explicit FakeBuilder(FakeGenerator& generator) : mGenerator(generator) {}
+    DUI::IParameterController* CreateParameterController(int32_t id, DUI::SmartComponent* owner,
+                                                         DUI::IViewControlled* view) override
+    {
+        return mGenerator.CreateParameterController(id, owner, view);
+    }
+    bool RebindParameterController(DUI::IParameterController* controller, int32_t id) override
+    {
+        return mGenerator.RebindParameterController(controller, id);
+    }
+    Velmora::VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override { return nullptr; }
+
+private:
+    FakeGenerator& mGenerator;
+};
+}

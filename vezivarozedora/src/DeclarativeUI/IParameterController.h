@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Velmora::VeziVarozedOra
+{
+class MidiAssignable;
+}
+
+namespace Velmora::VeziVarozedOra::DeclarativeUI
+{
+// One plug-in parameter as a widget sees it. The plug-in shell implements it; a view owns the
+// controllers of its bindings and deletes them with the binding. The controller calls the
+// view's UpdateViewFromModel and NotifyParamValue when its parameter changes. Message thread
+// only.
+class IParameterController
+{
+public:
+    // The bytes of a data parameter's value.
+    struct DataBlock
+    {
+        const uint8_t* mData = nullptr;
+        std::size_t mSize = 0;
+    };
+
+    // Unregisters the controller from its parameter.
+    virtual ~IParameterController() = default;
+
+    virtual float GetNormalizedValue() const = 0;
+    // The position of the current value in the parameter's item list.
+    virtual int GetDiscreteIndex() const = 0;
+    virtual int32_t GetParamId() const = 0;
+    // Passed through from the parameter's description.
+    virtual int GetDefaultIndex() const = 0;
+    // The number of items of the parameter; 0 for a continuous one.
+    virtual int GetNbDiscreteValues() const = 0;
+    // Normalized.
+    virtual double GetDefaultValue() const = 0;
+    virtual int GetMidiDefault() const = 0;
+    // The description's name and the parameter object's own name.
+    virtual const std::string& GetName() const = 0;
+    virtual const std::string& GetDisplayName() const = 0;
+    // The current value as its display text.
+    virtual void FormatValue(std::string& text) const = 0;
+    virtual const std::string* GetInfoText() const = 0;
+
+    // The description flags a MIDI-learn state asks when the controller is attached to it:
+    // whether the control may be assigned at all, the second flag it keeps, and whether the
+    // assignment-selection colours apply.
+    virtual bool IsMidiAssignable() const = 0;
+    virtual bool IsMidiLearnSecondary() const = 0;
+    virtual bool UsesAssignmentSelection() const = 0;
+    // The MIDI-learn state this controller is attached to (not owned; may be null).
+    virtual void SetMidiAssignable(MidiAssignable* state) = 0;
+
+    // Records the parameter as the one last selected for MIDI assignment.
+    virtual bool SelectForMidiAssignment(bool flag, bool notify) = 0;
+    virtual bool SetNormalizedValue(float value, bool notify) = 0;
+    virtual bool SetValueRecord(const DataBlock& value, bool notify) = 0;
+
+protected:
+    IParameterController() = default;
+    IParameterController(const IParameterController&) = default;
+    IParameterController& operator=(const IParameterController&) = default;
+};
+}
