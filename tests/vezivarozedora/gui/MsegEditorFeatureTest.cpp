@@ -316,6 +316,19 @@ TEST(MsegDrawing, CentresFollowTheEditorsPoints)
     f.editor->RemovePoint(2, false);
     EXPECT_EQ(f.editor->mPointCentres, (std::vector<juce::Point<int>>{{0, 112}, {150, 32}, {400, 92}}));
     EXPECT_FALSE(f.editor->PointRemoved(3));
+
+    // A point count from the model (a preset) rebuilds the points; the centres follow, so a
+    // band still reaches every point.
+    f.generator.mParams[108].mValue = 0.75f;
+    f.generator.mParams[109].mValue = 0.5f;
+    f.Set(kCount, 4.0f / 7.0f);
+    ASSERT_EQ(f.editor->mNbPoints, 5);
+    EXPECT_EQ(f.editor->mPointCentres.size(), 5u);
+    EXPECT_EQ(f.editor->mPointCentres[4], juce::Point<int>(300, 82));
+    // Writing the count it already shows changes nothing.
+    f.editor->MovePoint(250, 32, 4, false);
+    f.Set(kCount, 4.0f / 7.0f);
+    EXPECT_EQ(f.editor->mPointCentres[4].x, 250);
 }
 
 TEST(MsegEditorConstruction, MaxPointsIsRequired)

@@ -82,9 +82,7 @@ template <typename T>
 void MsegRegenDrawingFeature<T>::UpdateAfterChildrenLoading()
 {
     T::UpdateAfterChildrenLoading();
-    mPointCentres.clear();
-    for (int i = 0; i < this->mNbPoints; ++i)
-        mPointCentres.push_back(this->GetPointCentre(i));
+    RebuildCentres();
     mDrawingCursorImage = MakeCursorImage(0xE9FE);
     mBandCursorImage = MakeCursorImage(0xE9F1);
     mDrawingCursor = juce::MouseCursor(mDrawingCursorImage, 0, 29, 1.0f);
@@ -122,6 +120,17 @@ void MsegRegenDrawingFeature<T>::UpdateViewFromModel(int32_t paramId)
         return;
     }
     T::UpdateViewFromModel(paramId);
+    // A new point count from the model rebuilds the editor's points without telling listeners.
+    if (mPointCentres.size() != static_cast<std::size_t>(this->mNbPoints))
+        RebuildCentres();
+}
+
+template <typename T>
+void MsegRegenDrawingFeature<T>::RebuildCentres()
+{
+    mPointCentres.clear();
+    for (int i = 0; i < this->mNbPoints; ++i)
+        mPointCentres.push_back(this->GetPointCentre(i));
 }
 
 template <typename T>

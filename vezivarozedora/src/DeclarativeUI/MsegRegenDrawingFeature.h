@@ -82,6 +82,7 @@ public:
 
 private:
     bool IsParam(int index, int32_t paramId) const;
+    void RebuildCentres();
     void Regenerate();
     void ApplyAmount(float amount);
     void PaintColumn(int column, int left, int right);

@@ -103,7 +103,9 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(int32_t paramId)
 {
     if (mLastActivePointParam >= 0 && paramId == IdAt(mLastActivePointParam))
     {
-        RebuildPoints();
+        // Our own count write comes back here while the points are still being written.
+        if (GetNbPoints() != mNbPoints)
+            RebuildPoints();
         return;
     }
     if (mLinkFirstLastParam >= 0 && paramId == IdAt(mLinkFirstLastParam))
