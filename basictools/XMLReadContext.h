@@ -39,4 +39,7 @@ struct XMLReadContext
     // While collecting, readers note here the look attributes a document uses.
     bool mCollectUsedAttributes = false;
     std::set<std::string> mUsedAttributes = {};
+    // The folder relative file names are read from, and the engine slot being read (actions).
+    std::string mBaseFolder = {};
+    int32_t mSlot = 0;
 };

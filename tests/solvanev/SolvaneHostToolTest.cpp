@@ -3,11 +3,13 @@
 #include "HostToolRun.h"
 #include "SolvanePluginHost.h"
 
+#include "common/FileBytes.h"
 #include "common/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include <string>
 #include <vector>
@@ -24,6 +26,30 @@ ToolRun RunTool(const std::string& arguments)
 
 // The tool's instance saves its preferences when it ends: into this process's own bundle.
 const std::string kBundle = "'" + SolvaneTest::PrivateBundle::Get().Path() + "'";
+
+// The amplitude-weighted mean frequency of a stretch (Hann window, DFT bins up to 12 kHz).
+double SpectralCentroid(const std::vector<float>& s, std::size_t begin, std::size_t n, double rate)
+{
+    double weighted = 0.0;
+    double total = 0.0;
+    const auto top = static_cast<std::size_t>(12000.0 * static_cast<double>(n) / rate);
+    for (std::size_t k = 1; k < top; ++k)
+    {
+        double re = 0.0;
+        double im = 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
+            const double phase = 2.0 * std::numbers::pi * static_cast<double>(k * i % n) / static_cast<double>(n);
+            re += w * s[begin + i] * std::cos(phase);
+            im += w * s[begin + i] * std::sin(phase);
+        }
+        const double magnitude = std::sqrt(re * re + im * im);
+        weighted += magnitude * static_cast<double>(k) * rate / static_cast<double>(n);
+        total += magnitude;
+    }
+    return total > 0.0 ? weighted / total : 0.0;
+}
 }
 
 TEST(SolvaneHostTool, JucesHostingListsTheInstrument)
@@ -123,6 +149,37 @@ TEST(SolvaneHostTool, JucesHostingPlaysInTuneAtTheCommonRatesAfterTheReportedLat
         EXPECT_EQ(firstSound(left), engineFirst + 32);
 #endif
     }
+}
+
+TEST(SolvaneHostTool, HostAutomationOfTheCutoffMovesTheSpectrum)
+{
+    // One held note; the host moves the filter cutoff between four plateaus, low, high, low,
+    // higher, each a little over half a second.
+    SolvaneTest::TempDir dir;
+    const std::string events = (dir / "sweep.txt").string();
+    SolvaneTest::WriteBytes(events, "0 set CUTOFF_FILTER 0.3\n"
+                                    "0.05 note 45 2.6 100\n"
+                                    "0.6 set CUTOFF_FILTER 0.7\n"
+                                    "1.2 set CUTOFF_FILTER 0.3\n"
+                                    "1.8 set CUTOFF_FILTER 0.9\n");
+    const std::string wavPath = (dir / "sweep.wav").string();
+    const ToolRun run = RunTool("--rate 48000 --block 256 --tail 0.2 --events '" + events + "' " + kBundle + " '" +
+                                wavPath + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Wav wav = SolvaneTest::ReadWav(wavPath);
+    ASSERT_GE(wav.mLeft.size(), 48000u * 24 / 10);
+    // The last 4096 samples of each plateau, once the filter has settled.
+    const double plateaus[] = {0.6, 1.2, 1.8, 2.4};
+    std::vector<double> centroids;
+    for (double end : plateaus)
+    {
+        const auto stop = static_cast<std::size_t>(end * 48000.0);
+        ASSERT_GT(SolvaneTest::Rms(wav.mLeft, stop - 4096, stop), 0.01) << "the note sounds at " << end;
+        centroids.push_back(SpectralCentroid(wav.mLeft, stop - 4096, 4096, 48000.0));
+    }
+    EXPECT_GT(centroids[1], centroids[0] * 1.5) << centroids[0] << " -> " << centroids[1];
+    EXPECT_NEAR(centroids[2], centroids[0], centroids[0] * 0.1) << "back where it was";
+    EXPECT_GT(centroids[3], centroids[1]) << centroids[1] << " -> " << centroids[3];
 }
 #else
 TEST(SolvaneHostTool, NeedsTheJuceHostingTool)

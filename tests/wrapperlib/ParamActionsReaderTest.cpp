@@ -352,3 +352,21 @@ TEST_F(ActionsReaderTest, ReseterWritingItsOwnSourceEnds)
     EXPECT_EQ(manager.Value(kShape), 1.0f);
     EXPECT_EQ(manager.Value(kMode), 0.5f);
 }
+
+TEST_F(ActionsReaderTest, TheReadingContextCarriesTheBaseFolderAndTheSlotOfEveryRead)
+{
+    const std::string path = Write("b_actions.xml", "<rootnode/>");
+    for (const uint32_t slot : {0u, 2u})
+    {
+        ParamActionsReader reader = Reader(slot);
+        reader.SetBaseFolder("/resources/folder/");
+        reader.ReadFile(path);
+        EXPECT_EQ(reader.GetContext().mBaseFolder, "/resources/folder/");
+        EXPECT_EQ(reader.GetContext().mSlot, static_cast<int32_t>(slot));
+        // A second file starts from a fresh context that still knows both.
+        reader.SetBaseFolder("/other/");
+        reader.ReadFile(path);
+        EXPECT_EQ(reader.GetContext().mBaseFolder, "/other/");
+        EXPECT_EQ(reader.GetContext().mSlot, static_cast<int32_t>(slot));
+    }
+}

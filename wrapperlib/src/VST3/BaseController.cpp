@@ -3,7 +3,11 @@
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
 #include "basictools/pathutils.h"
+#include "wrapperlib/src/Controller/UndoRecorder.h"
+#include "wrapperlib/src/Controller/UndoRecordingGate.h"
+#include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -104,6 +108,12 @@ BaseController::BaseController()
                              static_cast<const void*>(this));
     std::string base = ModuleBaseName(Resources::GetDyLibFullPath());
     LoadInstrumentResources(base);
+    mUndoSystem = std::make_unique<UndoSystem>(&UndoSystem::SteadyClockNanoseconds, [](std::function<void()> fn) {
+        VeziVarozedOra::MessageThread::Post(std::move(fn));
+    });
+    mUndoGate = std::make_unique<UndoRecordingGate>(*mUndoSystem, *this);
+    mUndoRecorder = std::make_unique<UndoRecorder>(*mUndoSystem, *mUndoGate, *this);
+    mUndoRecorder->SetSlotInstrumentKind([this](uint32_t slot) { return slot < kSlotCount ? mSlots[slot].mKind : 0; });
 }
 
 BaseController::~BaseController()
@@ -120,6 +130,9 @@ BaseController::~BaseController()
         mPlugInsMixer.reset();
         mProcessDataManager.reset();
         mPlugInsManager.reset();
+        mUndoSystem->Clear();
+        for (auto& limiter : mPolyLimiters)
+            limiter.reset();
         mPresetManager.reset();
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
         {
@@ -223,7 +236,67 @@ ParamInterface& BaseController::RequireParamInterface(uint32_t paramId)
 {
     if (ParamInterface* param = FindParameter(paramId))
         return *param;
+    CLog* log = CLog::GetInstance();
+    log->Log("internal", CLog::kError, "Param not found (wrong id) \n[LOG] ## inParamId = ", paramId,
+             "\n[LOG] ## InternalParamIds::GetParamIndex(inParamId) = ", InternalParamIds::GetParamIndex(paramId),
+             "\n[LOG] ## mSlots[0].mInternalParameters.size() = ", mSlots[0].mInternalParameters.size(),
+             "\n[LOG] ## parameters.getParameterCount() = ", parameters.getParameterCount());
+    log->Log("internal", CLog::kError, "paraminterface is null \n[LOG] ## inParamId = ", paramId,
+             "\n[LOG] ## InternalParamIds::IsInternalParam(inParamId) = ",
+             InternalParamIds::IsInternalParam(paramId) ? 1 : 0);
     throw std::out_of_range("ParamInterface " + std::to_string(paramId) + " not found");
+}
+
+ParamInterface* BaseController::GetReservedParamInterface(uint32_t role, uint32_t slot)
+{
+    const int32_t id = mReservedIds.Get(ReservedIdTables::kReserved, role, slot);
+    if (id == -1)
+        return nullptr;
+    return &RequireParamInterface(static_cast<uint32_t>(id));
+}
+
+ParamInterface& BaseController::GetReservedVstParamInterface(uint32_t role, uint32_t slot)
+{
+    const int32_t id = mReservedIds.Get(ReservedIdTables::kReservedVst, role, slot);
+    if (id == -1)
+        throw std::out_of_range("ParamInterface for reserved vst " +
+                                std::string(ReservedIdTables::Name(ReservedIdTables::kReservedVst, role)) +
+                                " not found");
+    return RequireParamInterface(static_cast<uint32_t>(id));
+}
+
+ParamInterface& BaseController::GetReservedInternalParamInterface(uint32_t role, uint32_t slot)
+{
+    const int32_t id = mReservedIds.Get(ReservedIdTables::kReservedInternal, role, slot);
+    if (id == -1)
+        throw std::out_of_range("ParamInterface for reserved internal " +
+                                std::string(ReservedIdTables::Name(ReservedIdTables::kReservedInternal, role)) +
+                                " not found");
+    return RequireParamInterface(static_cast<uint32_t>(id));
+}
+
+bool BaseController::HasReservedVstParam(uint32_t role, uint32_t slot) const
+{
+    return mReservedIds.Get(ReservedIdTables::kReservedVst, role, slot) != -1;
+}
+
+bool BaseController::HasReservedInternalParam(uint32_t role, uint32_t slot) const
+{
+    return mReservedIds.Get(ReservedIdTables::kReservedInternal, role, slot) != -1;
+}
+
+bool BaseController::GetParamDisplayInfo(uint32_t paramId, bool& isList, std::size_t& itemCount,
+                                         std::string& name) const
+{
+    if (InternalParamIds::IsInternalParam(paramId))
+        return false;
+    const BaseParameter* param = FindParameter(paramId);
+    if (param == nullptr)
+        return false;
+    isList = param->IsList();
+    itemCount = param->GetItemCount();
+    name = param->GetName();
+    return true;
 }
 
 const ParameterDescriptor& BaseController::GetParamDescriptor(uint32_t paramId) const
@@ -268,10 +341,9 @@ uint32_t BaseController::GetSlotParamId(uint32_t slot, const std::string& name) 
 uint32_t BaseController::TakeListenerSourceId()
 {
     const uint32_t source = mNextListenerSourceId;
-    mNextListenerSourceId += 2;
-    // Sources below 10 belong to the system: an overflow restarts at 11.
-    if (mNextListenerSourceId < ChangeSource::kFirstListener)
-        mNextListenerSourceId = 11;
+    // 10, 12, 14, ...; sources below 10 belong to the system, so the count wraps to 11 or 12.
+    constexpr uint64_t kPeriod = 4'294'967'285u;
+    mNextListenerSourceId = static_cast<uint32_t>((static_cast<uint64_t>(source) - 9u) % kPeriod + 11u);
     return source;
 }
 
@@ -284,74 +356,38 @@ uint32_t BaseController::AddParamListener(uint32_t paramId, IParamListener* list
 
 void BaseController::RemoveParamListener(uint32_t paramId, IParamListener* listener)
 {
-    if (BaseParameter* param = FindParameter(paramId))
-        param->RemoveListener(listener);
-}
-
-void BaseController::BeginEdit(uint32_t source, uint32_t paramId)
-{
-    if (source != ChangeSource::kHost && !InternalParamIds::IsInternalParam(paramId) && ParamIds::GetSlot(paramId) == 0)
-        EditControllerEx1::beginEdit(paramId);
-}
-
-void BaseController::EndEdit(uint32_t source, uint32_t paramId)
-{
-    if (source != ChangeSource::kHost && !InternalParamIds::IsInternalParam(paramId) && ParamIds::GetSlot(paramId) == 0)
-        EditControllerEx1::endEdit(paramId);
-}
-
-bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamValue& value)
-{
-    // Only the message thread (or a thread holding its access) changes parameters: edits from
-    // elsewhere are replayed there.
-    if (!VeziVarozedOra::MessageThread::HasAccess() && mMessageListener)
-    {
-        mMessageListener->postMessage(new PostMessageToMessageQueue(PostMessageToMessageQueue::kPerformEdit,
-                                                                    static_cast<int32_t>(source),
-                                                                    static_cast<int32_t>(paramId), value));
-        return true;
-    }
     BaseParameter* param = FindParameter(paramId);
     if (param == nullptr)
-        return false;
-    const ParamValue* current = param->GetValue();
-    if (current == nullptr || current->IsFloat() != value.IsFloat())
-        return false;
-    if (source == ChangeSource::kHostState || source == ChangeSource::kPreset)
-        param->SetValue(ParamValue(value), source, NotifyPolicy::Never);
-    else if (source == ChangeSource::kShowOnly)
     {
-        param->NotifyListenersWith(value, source);
-        return true;
+        CLog::GetInstance()->LogAssertFailure("internal", "param != nullptr", __FILE__, __LINE__,
+                                              "[LOG] ## inParamId = " + std::to_string(paramId));
+        return;
     }
-    else
-        param->SetValueCopy(value, source);
-    if (value.IsFloat())
-        MirrorValue(paramId, value.GetFloat());
+    param->RemoveListener(listener);
+}
 
-    const bool hostVisible = !InternalParamIds::IsInternalParam(paramId) && ParamIds::GetSlot(paramId) == 0;
-    if (hostVisible && source != ChangeSource::kHost && source != ChangeSource::kHostState && value.IsFloat())
+void BaseController::ChangeRegisteredController(IParamListener* listener, uint32_t oldParamId, uint32_t newParamId)
+{
+    BaseParameter* oldParam = FindParameter(oldParamId);
+    if (oldParam == nullptr)
     {
-        // The host follows as automation; it hands the value back in the next process call.
-        EditControllerEx1::performEdit(paramId, value.GetFloat());
+        CLog::GetInstance()->LogAssertFailure("internal", "oldparam != nullptr", __FILE__, __LINE__,
+                                              "[LOG] ## inOldParamId = " + std::to_string(oldParamId));
+        return;
     }
-    else if (!hostVisible && mProcessDataManager && source != ChangeSource::kEngine)
+    if (!oldParam->RemoveListener(listener))
+        CLog::GetInstance()->LogAssertFailure("ChangeRegisteredController: must be registered previously",
+                                              "was_registered", __FILE__, __LINE__,
+                                              "[LOG] ## inOldParamId = " + std::to_string(oldParamId) +
+                                                  "\n[LOG] ## inNewParamId = " + std::to_string(newParamId));
+    BaseParameter* newParam = FindParameter(newParamId);
+    if (newParam == nullptr)
     {
-        const ParameterDescriptor& descriptor = mDescriptors.GetDescriptor(paramId);
-        if (descriptor.mSendToEngine && mPlugInsManager && mPlugInsManager->GetSlotCount() > 0)
-        {
-            std::array<ProcessDataManager::SlotEngine, kSlotCount> engines{};
-            for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount() && slot < kSlotCount; ++slot)
-            {
-                auto& record = mPlugInsManager->GetPluginSlots()[slot];
-                engines[slot] = {record.mHandler.get(), record.mProcessorId, &mPlugInsManager->GetSlotState(slot)};
-            }
-            mProcessDataManager->PushParamDataFromProcessorNotify(
-                paramId, value.GetData(), value.GetSize(),
-                ProcessDataManager::EngineList(engines.data(), mPlugInsManager->GetSlotCount()));
-        }
+        CLog::GetInstance()->LogAssertFailure("internal", "newparam != nullptr", __FILE__, __LINE__,
+                                              "[LOG] ## inNewParamId = " + std::to_string(newParamId));
+        return;
     }
-    return true;
+    newParam->AddListener(listener);
 }
 
 tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
@@ -515,46 +551,7 @@ bool BaseController::GetInternalParamData(uint32_t paramId, ParamValue& value) c
     return true;
 }
 
-void BaseController::RefreshSlotParameters(uint32_t slot, uint32_t reason)
-{
-    if (slot >= kSlotCount)
-        return;
-    SlotData& data = mSlots[slot];
-    data.mNeedsFullRefresh = false;
-    auto notify = [&](BaseParameter* param) {
-        if (param == nullptr)
-            return;
-        if (reason == 4 && !mDescriptors.GetDescriptor(param->GetId()).HasFlag(ParameterDescriptor::kSavedInPreset))
-            return;
-        param->NotifyListeners(reason);
-    };
-    for (auto& param : data.mInternalParameters)
-        notify(param.get());
-    if (slot == 0)
-    {
-        for (int32_t i = 0; i < parameters.getParameterCount(); ++i)
-            notify(dynamic_cast<VstParam*>(parameters.getParameterByIndex(i)));
-    }
-    for (auto& param : data.mVstParameters)
-        notify(param.get());
-}
-
 // ---- messages ----
-
-void BaseController::PostControllerMessage(int32_t kind, int32_t argument, const ParamValue& value)
-{
-    if (kind == PostMessageToMessageQueue::kPresetLoaded)
-    {
-        HandleControllerMessage(kind, argument, -1, value);
-        return;
-    }
-    if (!mMessageListener)
-        return;
-    if (VeziVarozedOra::MessageThread::HasAccess())
-        HandleControllerMessage(kind, argument, -1, value);
-    else
-        mMessageListener->postMessage(new PostMessageToMessageQueue(kind, argument, -1, value));
-}
 
 void BaseController::HandleControllerMessage(int32_t kind, int32_t first, int32_t second, const ParamValue& value)
 {
@@ -567,15 +564,12 @@ void BaseController::HandleControllerMessage(int32_t kind, int32_t first, int32_
         ApplyLoadedState();
         break;
     case PostMessageToMessageQueue::kPresetLoaded: {
-        const uint32_t reason = static_cast<uint32_t>(first);
+        const uint32_t source = static_cast<uint32_t>(first);
+        const uint32_t loaded = second < 0 ? 0 : static_cast<uint32_t>(second);
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
-        {
-            const bool wanted = second == 0 || second == -1 || static_cast<uint32_t>(second) == slot;
-            if (wanted && mSlots[slot].mKind != 0 && mSlots[slot].mNeedsFullRefresh)
-                RefreshSlotParameters(slot, reason);
-        }
-        if (reason == 4)
-            OnPresetLoadedInSlot(static_cast<uint32_t>(second < 0 ? 0 : second));
+            if (mSlots[slot].mNeedsFullRefresh)
+                NotifySlotParameters(slot, source);
+        OnPresetLoadedInSlot(loaded);
         break;
     }
     case PostMessageToMessageQueue::kCheckSampleRate:

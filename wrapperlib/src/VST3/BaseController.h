@@ -12,8 +12,10 @@
 #include "wrapperlib/src/Params/Preferences.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
+#include "wrapperlib/src/VST3/SlotTransferMap.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
 #include "wrapperlib/src/VelmoraProcessor/SlotSwitchState.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/SlotParamActions.h"
 
 #include <array>
@@ -35,6 +37,9 @@ class PlugInsManager;
 class PlugInsMixer;
 class PresetManager;
 class ProcessDataManager;
+class UndoRecorder;
+class UndoRecordingGate;
+class UndoSystem;
 class VstParam;
 class ZirovBaseView;
 
@@ -96,6 +101,8 @@ public:
         int32_t mPreviousInstrument = 0;
         int32_t mCurrentInstrument = 0;
         int32_t mNextInstrument = 0;
+        // Set while the editor builds the slot's views: edits then mark no preset modified.
+        bool mBuildingView = false;
     };
 
     BaseController();
@@ -154,7 +161,7 @@ public:
     void SetParamLinkedMaster(uint32_t paramId, uint32_t masterId) override;
     bool IsAnySlotFlagged() const override;
     bool IsApplyingState() const override { return mApplyingState != 0; }
-    bool IsApplyingUndoRedo() const override { return false; }
+    bool IsApplyingUndoRedo() const override;
     bool IsPresetLoading() const override { return false; }
     uint32_t GetSlotParamId(uint32_t slot, const std::string& name) const override;
     uint32_t TakeListenerSourceId() override;
@@ -198,10 +205,37 @@ public:
     virtual void PostControllerMessage(int32_t kind, int32_t argument, const ParamValue& value);
     // Runs a message of the listener (message thread).
     void HandleControllerMessage(int32_t kind, int32_t first, int32_t second, const ParamValue& value);
+    // Queues a value for the engine slot that owns the id (any id but a host-visible one of slot
+    // 0, which reaches the engine through the host); a refusal is logged.
+    virtual void SendInternalParamDataToProcessor(uint32_t paramId, const ParamValue& value);
+    // Flags the slot (slot 0: every slot) for a full announcement, then has it made on the
+    // message thread.
+    void NotifyPresetLoadedAsync(int32_t value, uint32_t slot);
+    // Every parameter of the slot announces its value to its listeners, as the source allows.
+    void NotifySlotParameters(uint32_t slot, uint32_t source);
+
+    // ---- parameter look-ups by reserved role ----
+    // Null when the role, the slot or the entry is missing.
+    ParamInterface* GetReservedParamInterface(uint32_t role, uint32_t slot);
+    // Throw std::out_of_range naming the role when it is missing.
+    ParamInterface& GetReservedVstParamInterface(uint32_t role, uint32_t slot);
+    ParamInterface& GetReservedInternalParamInterface(uint32_t role, uint32_t slot);
+    bool HasReservedVstParam(uint32_t role, uint32_t slot) const;
+    bool HasReservedInternalParam(uint32_t role, uint32_t slot) const;
+    // Moves a registered listener from one parameter to another.
+    void ChangeRegisteredController(IParamListener* listener, uint32_t oldParamId, uint32_t newParamId);
+    // A host-visible parameter's list flag, item count and name; false for an internal or
+    // unknown id (outputs untouched).
+    bool GetParamDisplayInfo(uint32_t paramId, bool& isList, std::size_t& itemCount, std::string& name) const;
+    const SlotTransferMap& GetSlotTransferMap() const { return mSlotTransferMap; }
+    SlotTransferMap& GetSlotTransferMap() { return mSlotTransferMap; }
+    UndoSystem& GetUndoSystem() { return *mUndoSystem; }
+    UndoRecorder& GetUndoRecorder() { return *mUndoRecorder; }
+    // What the controller is doing with macros (1: assigning, 3: learning); other values change
+    // nothing in the edit path.
+    void SetModeWord(int32_t mode) { mModeWord = mode; }
     // Fills the four resource paths from the instrument name (the module's file name).
     void LoadInstrumentResources(const std::string& name);
-    // Every parameter of the slot tells its listeners (reason 4: only those saved in presets).
-    void RefreshSlotParameters(uint32_t slot, uint32_t reason);
     virtual void OnInitialized() {}
     virtual void OnPresetLoadedInSlot(uint32_t) {}
     // ---- host state chunk ----
@@ -317,8 +351,16 @@ protected:
     static void StartGuiLayer(BaseController* controller);
     static void StopGuiLayer(BaseController* controller);
 
-    bool CreateAndAddAllParameters(uint32_t slot);
-    void CreateAndAddAllParamActions(uint32_t slot);
+    // Builds the slot's parameters from its description (slots 1-2 are first bound to the
+    // instrument, none = empty); false for a slot beyond the table.
+    bool CreateAndAddAllParameters(uint32_t slot, std::optional<int32_t> instrument = std::nullopt);
+    // Reads the slot's actions file: slot 0's found at construction, a part's from the
+    // instrument name. A fault is logged and thrown on; actions read before it stay.
+    void CreateAndAddAllParamActions(uint32_t slot, const std::string& instrumentName = {});
+    void ResolveReservedParamIds(uint32_t slot);
+    void UpdateSlotTransferMap(uint32_t slot);
+    // Slot 0's part macros of the slot back to their defaults.
+    void ApplyPartDefaults(uint32_t slot);
     bool InitProcessing();
     bool BindSlotsToEngines(uint32_t slot);
     // The engine host objects, each replacing and destroying its predecessor (mixer first, as it
@@ -383,8 +425,20 @@ private:
     bool mIsInitialized = false;
     bool mIsTerminating = false;
 
+    // After a MIDI-channel change from the editor: all sounds off, held keys released.
+    void ResetAfterMidiChannelChange();
+    // Posts an edit to the message thread; true when the caller is elsewhere.
+    bool PostEditIfNotMessageThread(uint32_t source, uint32_t paramId, const ParamValue& value);
+
     InstrumentParamDescProxy mDescriptors;
     ReservedIdTables mReservedIds;
+    SlotTransferMap mSlotTransferMap;
+    PolyLimiterSlots mPolyLimiters;
+    int32_t mModeWord = 0;
+    // The undo history and what feeds it (message thread).
+    std::unique_ptr<UndoSystem> mUndoSystem;
+    std::unique_ptr<UndoRecordingGate> mUndoGate;
+    std::unique_ptr<UndoRecorder> mUndoRecorder;
     // Normalised values the audio thread may read: slot 0's host-visible parameters, then its
     // internal ones.
     std::unique_ptr<std::atomic<float>[]> mAudioValues;

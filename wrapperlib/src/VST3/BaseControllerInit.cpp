@@ -3,13 +3,16 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/CLog.h"
+#include "basictools/CTiming.h"
 #include "basictools/Resources.h"
 #include "basictools/pathutils.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "wrapperlib/src/Controller/HostDetection.h"
 #include "wrapperlib/src/Controller/MessageThreadTimer.h"
+#include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InternalParam.h"
@@ -224,7 +227,7 @@ tresult BaseController::DoInitialize(FUnknown* context)
     mIsTerminating = false;
 
     const int32_t slotActive = mReservedIds.Get(ReservedIdTables::kReserved, 2, 0);
-    if (slotActive >= 0)
+    if (slotActive != -1)
     {
         for (uint32_t n = 1; n <= 2; ++n)
         {
@@ -297,6 +300,9 @@ tresult BaseController::DoTerminate()
     if (mIsInitialized)
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
             SaveParamsToPreferences(slot);
+    mUndoSystem->Clear();
+    for (auto& limiter : mPolyLimiters)
+        limiter.reset();
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
         mSlots[slot].mActions.Clear();
     mPresetManager.reset();
@@ -337,82 +343,161 @@ void BaseController::DestroySlotParameters(uint32_t slot)
         parameters.removeAll();
 }
 
-bool BaseController::CreateAndAddAllParameters(uint32_t slot)
+bool BaseController::CreateAndAddAllParameters(uint32_t slot, std::optional<int32_t> instrument)
 {
     if (slot >= kSlotCount)
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError,
+                                 CLog::SourcePosition(__FILE__, __LINE__,
+                                                      "Velmora::WrapperLib::BaseController::CreateAndAddAllParameters"),
+                                 "Bad slot id ", slot);
         return false;
+    }
+    if (ParamMappingMgr* macros = GetParamMappingMgr())
+        macros->ClearSlotMappings(slot);
+    // Slot 0 keeps the instrument bound at initialisation; a part takes the one it is given.
+    if (slot != 0)
+        mDescriptors.SetInstrumentIndexForSlot(slot, instrument.value_or(-1));
+    const bool hasInstrument = mDescriptors.GetInstrumentIndexForSlot(slot) >= 0;
+
     DestroySlotParameters(slot);
-    if (mDescriptors.GetInstrumentIndexForSlot(slot) < 0)
-    {
-        mReservedIds.Clear(slot);
-        return true;
-    }
-    InstrumentParamDesc& description = mDescriptors.GetInstrumentParamDesc(slot);
     SlotData& data = mSlots[slot];
-
-    const auto& internals = description.GetInternalDescriptors();
-    data.mInternalParameters.reserve(internals.size());
-    for (std::size_t i = 0; i < internals.size(); ++i)
+    std::size_t vstCount = 0;
+    if (hasInstrument)
     {
-        const ParameterDescriptor& d = description.GetDescriptor(ParamIds::MakeLocalId(static_cast<uint32_t>(i), true));
-        const float fallback = d.mDefaultValue.IsFloat() ? d.mDefaultValue.GetFloat() : 0.0f;
-        data.mInternalParameters.push_back(std::make_unique<InternalParam>(
-            ParamIds::MakeParamId(slot, static_cast<uint32_t>(i), true), d.mName, d.mHasItems, d.mItemList, d.mUnit,
-            fallback, d.mDefaultValue));
+        InstrumentParamDesc& description = mDescriptors.GetInstrumentParamDesc(slot);
+        {
+            CTiming timing("Add internal params");
+            const auto& internals = description.GetInternalDescriptors();
+            data.mInternalParameters.reserve(internals.size());
+            for (std::size_t i = 0; i < internals.size(); ++i)
+            {
+                const ParameterDescriptor& d =
+                    description.GetDescriptor(ParamIds::MakeLocalId(static_cast<uint32_t>(i), true));
+                const float fallback = d.mDefaultValue.IsFloat() ? d.mDefaultValue.GetFloat() : 0.0f;
+                data.mInternalParameters.push_back(std::make_unique<InternalParam>(
+                    ParamIds::MakeParamId(slot, static_cast<uint32_t>(i), true), d.mName, d.mHasItems, d.mItemList,
+                    d.mUnit, fallback, d.mDefaultValue));
+            }
+        }
+        CTiming timing("Add vst params");
+        vstCount = description.GetVstParamCount();
+        if (slot != 0)
+            data.mVstParameters.reserve(vstCount);
+        for (std::size_t i = 0; i < vstCount; ++i)
+        {
+            const ParameterDescriptor& d = description.GetDescriptor(static_cast<uint32_t>(i));
+            float fallback = 0.0f;
+            if (d.mDefaultValue.IsFloat())
+                fallback = d.mDefaultValue.GetFloat();
+            else
+                CLog::GetInstance()->Log("internal", CLog::kError, "GetFloat called on a ParamValue containing data.");
+            const uint32_t id = ParamIds::MakeParamId(slot, static_cast<uint32_t>(i), false);
+            auto param = std::make_unique<VstParam>(id, d.mHasItems, d.mName, d.mUnit, fallback, d.mHostFlags,
+                                                    d.mItemList, d.mHostUnitId, d.mMapping);
+            if (slot == 0)
+                parameters.addParameter(param.release());
+            else
+                data.mVstParameters.push_back(std::move(param));
+        }
     }
-
-    const std::size_t vstCount = description.GetVstParamCount();
-    for (std::size_t i = 0; i < vstCount; ++i)
-    {
-        const ParameterDescriptor& d = description.GetDescriptor(static_cast<uint32_t>(i));
-        const float fallback = d.mDefaultValue.IsFloat() ? d.mDefaultValue.GetFloat() : 0.0f;
-        const uint32_t id = ParamIds::MakeParamId(slot, static_cast<uint32_t>(i), false);
-        auto param = std::make_unique<VstParam>(id, d.mHasItems, d.mName, d.mUnit, fallback, d.mHostFlags, d.mItemList,
-                                                d.mHostUnitId, d.mMapping);
-        if (slot == 0)
-            parameters.addParameter(param.release());
-        else
-            data.mVstParameters.push_back(std::move(param));
-    }
-    mReservedIds.Fill(slot, mDescriptors);
+    ApplyPartDefaults(slot);
+    ResolveReservedParamIds(slot);
 
     if (slot == 0)
     {
+        const std::size_t internalCount = data.mInternalParameters.size();
         mAudioVstCount = vstCount;
-        mAudioValueCount = vstCount + internals.size();
+        mAudioValueCount = vstCount + internalCount;
         mAudioValues = std::make_unique<std::atomic<float>[]>(mAudioValueCount);
         for (std::size_t i = 0; i < vstCount; ++i)
             mAudioValues[i].store(GetParamValue(static_cast<uint32_t>(i)));
-        for (std::size_t i = 0; i < internals.size(); ++i)
+        for (std::size_t i = 0; i < internalCount; ++i)
         {
             const ParamValue* value = data.mInternalParameters[i]->GetValue();
             mAudioValues[vstCount + i].store(value != nullptr && value->IsFloat() ? value->GetFloat() : 0.0f);
         }
     }
+    if (hasInstrument)
+        mSlotTransferMap.Update(slot, true, [this](uint32_t s, const std::string& name) -> std::optional<uint32_t> {
+            const uint32_t id = GetSlotParamId(s, name);
+            return id == ParamIds::kNoParam ? std::nullopt : std::optional<uint32_t>(id);
+        });
     return true;
 }
 
-void BaseController::CreateAndAddAllParamActions(uint32_t slot)
+void BaseController::ApplyPartDefaults(uint32_t slot)
+{
+    if (mDescriptors.GetInstrumentIndexForSlot(0) < 0)
+        return;
+    // Slot 0's macros of a part ("Part1...", "Part2...") go back to their defaults when the part
+    // is rebuilt.
+    const std::string prefix = "Part" + std::to_string(slot);
+    const InstrumentParamDesc& description = mDescriptors.GetInstrumentParamDesc(0);
+    auto reset = [&](uint32_t localId) {
+        const ParameterDescriptor& d = description.GetDescriptor(localId);
+        if (!d.HasMappingRole(ParameterDescriptor::kMappable) || !d.HasMappingRole(ParameterDescriptor::kMapAssignable) ||
+            d.mNbMappings != 1 || d.mName.compare(0, prefix.size(), prefix) != 0)
+            return;
+        if (BaseParameter* param = FindParameter(localId))
+            param->SetValue(ParamValue(d.mDefaultValue), ChangeSource::kPreset, NotifyPolicy::Always);
+    };
+    for (std::size_t i = 0; i < description.GetVstParamCount(); ++i)
+        reset(static_cast<uint32_t>(i));
+    for (std::size_t i = 0; i < description.GetInternalDescriptors().size(); ++i)
+        reset(ParamIds::MakeLocalId(static_cast<uint32_t>(i), true));
+}
+
+void BaseController::ResolveReservedParamIds(uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return;
+    if (mDescriptors.GetInstrumentIndexForSlot(slot) < 0)
+    {
+        mReservedIds.Clear(slot);
+        UpdateSlotTransferMap(slot);
+        return;
+    }
+    mReservedIds.Fill(slot, mDescriptors);
+}
+
+void BaseController::UpdateSlotTransferMap(uint32_t slot)
+{
+    const bool hasInstrument = slot < kSlotCount && mDescriptors.GetInstrumentIndexForSlot(slot) >= 0;
+    mSlotTransferMap.Update(slot, hasInstrument, [this](uint32_t s, const std::string& name) -> std::optional<uint32_t> {
+        const uint32_t id = GetSlotParamId(s, name);
+        return id == ParamIds::kNoParam ? std::nullopt : std::optional<uint32_t>(id);
+    });
+}
+
+void BaseController::CreateAndAddAllParamActions(uint32_t slot, const std::string& instrumentName)
 {
     if (slot >= kSlotCount)
     {
-        CLog::GetInstance()->Log("internal", CLog::kError, "Bad slot id ", slot);
+        CLog::GetInstance()->Log("internal", CLog::kError,
+                                 CLog::SourcePosition(__FILE__, __LINE__,
+                                                      "Velmora::WrapperLib::BaseController::CreateAndAddAllParamActions"),
+                                 "Bad slot id ", slot);
         return;
     }
     mSlots[slot].mActions.Clear();
-    const std::string path = slot == 0 ? mActionsXML : std::string();
+    std::string path;
+    if (slot == 0)
+        path = mActionsXML;
+    else if (!instrumentName.empty())
+    {
+        const std::string name = instrumentName + "_actions.xml";
+        std::string folder;
+        if (Resources::GetInstance()->FindFile(name, folder))
+            path = folder + name;
+    }
     if (path.empty())
         return;
-    try
-    {
-        ParamActionsReader reader(slot, this, ParamActionsReader::MakeSlotNameResolver(mDescriptors, slot),
-                                  mSlots[slot].mActions);
-        reader.ReadFile(path);
-    }
-    catch (const std::exception&)
-    {
-        // Logged by the reader; the actions read before the fault stay.
-    }
+    ParamActionsReader reader(slot, this, ParamActionsReader::MakeSlotNameResolver(mDescriptors, slot),
+                              mSlots[slot].mActions);
+    reader.SetPolyLimiters(&mPolyLimiters);
+    reader.SetBaseFolder(Resources::GetInstance()->GetResourcesFolder());
+    reader.ReadFile(path);
 }
 
 void BaseController::CreateUnitsAndProgramList()

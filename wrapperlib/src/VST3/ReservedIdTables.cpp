@@ -132,7 +132,8 @@ std::vector<uint32_t> ReservedIdTables::ExpandedIds(uint32_t slot) const
         for (uint32_t index = 0; index < Count(table); ++index)
         {
             const int32_t first = Get(table, index, slot);
-            if (first < 0)
+            // Internal ids carry bit 31, so only -1 means absent.
+            if (first == -1)
                 continue;
             for (uint32_t k = 0; k < ArrayLength(table, index); ++k)
                 ids.push_back(static_cast<uint32_t>(first) + k);

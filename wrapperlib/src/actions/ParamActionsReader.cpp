@@ -55,6 +55,8 @@ void ParamActionsReader::ReadFile(const std::string& path)
         if (root == nullptr)
             VELMORA_THROW(kMissingRoot);
         mContext = XMLReadContext();
+        mContext.mBaseFolder = mBaseFolder;
+        mContext.mSlot = static_cast<int32_t>(mSlot);
         mOpenFiles.assign(1, path);
         ReadActionsNode(root);
     }

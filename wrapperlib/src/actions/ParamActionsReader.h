@@ -27,6 +27,10 @@ public:
     // Where poly_limiter elements go: the limiter of the slot its slot_id names, unless that
     // slot has one already. Without it, a limiter is checked and dropped.
     void SetPolyLimiters(PolyLimiterSlots* limiters) { mPolyLimiters = limiters; }
+    // The folder the reading context hands the factories (the resources folder).
+    void SetBaseFolder(std::string folder) { mBaseFolder = std::move(folder); }
+    // The context the factories were given: base folder and slot set by ReadFile.
+    const XMLReadContext& GetContext() const { return mContext; }
 
     // An empty path reads nothing; a slot above 2 is logged and reads nothing. Any failure is
     // logged on "description" ("[XML] Error on parse file <path> : <what>") and thrown again;
@@ -53,6 +57,7 @@ private:
     ParamNameResolver mResolver;
     SlotParamActions& mActions;
     PolyLimiterSlots* mPolyLimiters = nullptr; // not owned
+    std::string mBaseFolder;
     XMLReadContext mContext;
     std::vector<std::string> mOpenFiles; // included files being read, to refuse a cycle
 };

@@ -1,0 +1,341 @@
+// The plug-in object's edit path: widget drags reach the host as one gesture and one undo step,
+// internal parameters reach the engine without the host, edits from other threads are replayed
+// on the message thread in order, and what each change source stores, announces and sends on.
+#include "ControllerTestRig.h"
+
+#include "vst3/Vst3TestHost.h"
+#include "wrapperlib/src/Controller/UndoSystem.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/IParamListener.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Velmora::WrapperLib;
+using namespace SolvaneTest;
+
+namespace
+{
+constexpr uint32_t kWidget = 10;
+
+class RecordingListener : public IParamListener
+{
+public:
+    void ParamChangedNotification(uint32_t id, const ParamValue*, uint32_t source) override
+    {
+        mCalls.emplace_back(id, source);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> mCalls;
+};
+
+std::string Kinds(const std::vector<RecordingComponentHandler::Call>& calls)
+{
+    std::string kinds;
+    for (const auto& call : calls)
+        kinds += call.mKind;
+    return kinds;
+}
+
+// The level of one frequency in a stretch, by a single DFT bin (Hann window).
+double LevelAt(const std::vector<float>& s, std::size_t begin, std::size_t end, double hz, double rate)
+{
+    double re = 0.0;
+    double im = 0.0;
+    const double n = static_cast<double>(end - begin);
+    for (std::size_t i = begin; i < end; ++i)
+    {
+        const double t = static_cast<double>(i - begin);
+        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * t / n);
+        re += w * s[i] * std::cos(2.0 * std::numbers::pi * hz * t / rate);
+        im += w * s[i] * std::sin(2.0 * std::numbers::pi * hz * t / rate);
+    }
+    return std::sqrt(re * re + im * im) / n;
+}
+}
+
+TEST(ControllerEditPath, AWidgetDragOnAHostParameterIsOneHostGestureAndOneUndoStep)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
+    const float before = rig.Value(cutoff);
+    const std::vector<float> drag = {0.30f, 0.35f, 0.42f, 0.50f, 0.61f};
+    rig.OnMessageThread([&] {
+        c.BeginEdit(kWidget, cutoff);
+        for (float v : drag)
+            EXPECT_TRUE(c.performEdit(kWidget, cutoff, ParamValue::FromFloat(v)));
+        c.EndEdit(kWidget, cutoff);
+    });
+    const auto calls = rig.Handler().Calls();
+    ASSERT_EQ(Kinds(calls), "bppppp" "e");
+    for (std::size_t i = 0; i < drag.size(); ++i)
+    {
+        EXPECT_EQ(calls[i + 1].mId, cutoff);
+        EXPECT_FLOAT_EQ(static_cast<float>(calls[i + 1].mValue), drag[i]);
+    }
+    for (const auto& call : calls)
+        EXPECT_TRUE(call.mOnMessageThread);
+    EXPECT_FLOAT_EQ(rig.Value(cutoff), 0.61f);
+
+    UndoSystem& undo = c.GetUndoSystem();
+    ASSERT_EQ(undo.GetHistorySize(), 1u);
+    rig.Handler().Clear();
+    rig.OnMessageThread([&] { undo.Undo(); });
+    EXPECT_FLOAT_EQ(rig.Value(cutoff), before);
+    // The undone value reaches the host as an edit of its own.
+    const auto undone = rig.Handler().Calls();
+    ASSERT_EQ(Kinds(undone), "bpe");
+    EXPECT_FLOAT_EQ(static_cast<float>(undone[1].mValue), before);
+}
+
+TEST(ControllerEditPath, InternalParametersReachTheEngineWithoutTheHost)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    Vst3TestHost host(c, c, 48000.0);
+    ASSERT_TRUE(host.Ready());
+    const uint32_t voices = rig.Id("NBR_VOICES");
+    ASSERT_TRUE(InternalParamIds::IsInternalParam(voices));
+
+    // A chord of A3 and E4, held for 0.5 s; the level of each note's fundamental in its second
+    // half.
+    auto playChord = [&] {
+        const std::size_t start = host.Left().size();
+        host.NoteOn(57, 0);
+        host.NoteOn(64, 0);
+        for (int b = 0; b < 50; ++b)
+            EXPECT_EQ(host.Block(480), Steinberg::kResultOk);
+        host.NoteOff(57, 0);
+        host.NoteOff(64, 0);
+        for (int b = 0; b < 100; ++b)
+            host.Block(480);
+        const std::vector<float>& left = host.Left();
+        return std::make_pair(LevelAt(left, start + 12000, start + 24000, 220.0, 48000.0),
+                              LevelAt(left, start + 12000, start + 24000, 329.628, 48000.0));
+    };
+
+    const auto [lowMono, highMono] = playChord();
+    // Eight voices (item "8" of 1-8, 16, 32), set as the editor would.
+    rig.OnMessageThread([&] {
+        c.BeginEdit(kWidget, voices);
+        EXPECT_TRUE(c.performEdit(kWidget, voices, ParamValue::FromFloat(7.0f / 9.0f)));
+        c.EndEdit(kWidget, voices);
+    });
+    const auto [lowPoly, highPoly] = playChord();
+
+    EXPECT_TRUE(rig.Handler().Calls().empty()) << "the host never hears of an internal parameter";
+    // One voice plays one of the two notes; eight play both at comparable levels.
+    EXPECT_LT(std::min(lowMono, highMono), 0.1 * std::max(lowMono, highMono)) << lowMono << " " << highMono;
+    EXPECT_GT(std::min(lowPoly, highPoly), 0.3 * std::max(lowPoly, highPoly)) << lowPoly << " " << highPoly;
+    EXPECT_GT(std::min(lowPoly, highPoly), 1e-4);
+}
+
+TEST(ControllerEditPath, EditsFromOtherThreadsAreReplayedOnTheMessageThreadInOrder)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
+    const uint32_t resonance = rig.Id("RESONANCE_FILTER");
+    constexpr int kEdits = 60;
+    bool allTrue = true;
+    std::thread worker([&] {
+        for (int k = 1; k <= kEdits; ++k)
+            allTrue = c.performEdit(kWidget, k % 2 == 0 ? cutoff : resonance,
+                                    ParamValue::FromFloat(static_cast<float>(k) / 100.0f)) && allTrue;
+        // The failure of an unknown id only shows when it is replayed.
+        allTrue = c.performEdit(kWidget, ParamIds::kNoParam - 1, ParamValue::FromFloat(0.5f)) && allTrue;
+    });
+    worker.join();
+    EXPECT_TRUE(allTrue);
+    rig.Flush();
+
+    const auto calls = rig.Handler().Calls();
+    ASSERT_EQ(calls.size(), static_cast<std::size_t>(kEdits));
+    for (int k = 1; k <= kEdits; ++k)
+    {
+        const auto& call = calls[static_cast<std::size_t>(k - 1)];
+        EXPECT_EQ(call.mKind, 'p');
+        EXPECT_EQ(call.mId, k % 2 == 0 ? cutoff : resonance) << k;
+        EXPECT_FLOAT_EQ(static_cast<float>(call.mValue), static_cast<float>(k) / 100.0f) << k;
+        EXPECT_TRUE(call.mOnMessageThread) << k;
+    }
+    EXPECT_FLOAT_EQ(rig.Value(cutoff), 0.60f);
+    EXPECT_FLOAT_EQ(rig.Value(resonance), 0.59f);
+}
+
+TEST(ControllerEditPath, EachSourceStoresAnnouncesAndSendsOnAsItsRoleSays)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
+    RecordingListener listener;
+    rig.OnMessageThread([&] { c.AddParamListener(cutoff, &listener); });
+
+    struct Case
+    {
+        uint32_t mSource;
+        bool mAnnounced;
+        bool mToHost;
+    } cases[] = {
+        {0, true, false},  {1, false, false}, {2, true, true},   {3, true, false}, {4, false, false},
+        {5, true, false},  {8, true, false},  {9, true, true},   {10, true, true}, {12, true, true},
+    };
+    float value = 0.1f;
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.mSource);
+        value += 0.05f;
+        listener.mCalls.clear();
+        rig.Handler().Clear();
+        bool result = false;
+        rig.OnMessageThread([&] { result = c.performEdit(k.mSource, cutoff, ParamValue::FromFloat(value)); });
+        EXPECT_TRUE(result);
+        EXPECT_FLOAT_EQ(rig.Value(cutoff), value) << "stored";
+        EXPECT_EQ(listener.mCalls.size(), k.mAnnounced ? 1u : 0u);
+        if (k.mAnnounced && !listener.mCalls.empty())
+            EXPECT_EQ(listener.mCalls[0].second, k.mSource);
+        const auto calls = rig.Handler().Calls();
+        EXPECT_EQ(Kinds(calls), k.mToHost ? "p" : "");
+    }
+    rig.OnMessageThread([&] { c.RemoveParamListener(cutoff, &listener); });
+}
+
+TEST(ControllerEditPath, ValuesOfTheWrongKindOrSizeAndUnknownIdsAreRefusedAndChangeNothing)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const uint32_t wave = rig.Id("WAVE_OSC_TABLE_1");
+    const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
+    ASSERT_NE(wave, ParamIds::kNoParam);
+    const std::vector<unsigned char> fits(512, 7);
+    const std::vector<unsigned char> tooLong(513, 9);
+    ParamValue fitting;
+    fitting.SetData(fits.data(), fits.size());
+    ParamValue oversized;
+    oversized.SetData(tooLong.data(), tooLong.size());
+
+    struct Case
+    {
+        const char* mWhat;
+        uint32_t mId;
+        ParamValue mValue;
+        bool mAccepted;
+    } cases[] = {
+        {"a float for a data parameter", wave, ParamValue::FromFloat(0.5f), false},
+        {"a block longer than the parameter's", wave, oversized, false},
+        {"a block for a float parameter", cutoff, fitting, false},
+        {"an unknown id", ParamIds::kNoParam - 1, ParamValue::FromFloat(0.5f), false},
+        {"a fitting block", wave, fitting, true},
+    };
+    ParamValue waveBefore;
+    ASSERT_TRUE(c.GetInternalParamData(wave, waveBefore));
+    const float cutoffBefore = rig.Value(cutoff);
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.mWhat);
+        bool result = !k.mAccepted;
+        rig.OnMessageThread([&] { result = c.performEdit(kWidget, k.mId, k.mValue); });
+        EXPECT_EQ(result, k.mAccepted);
+        ParamValue stored;
+        ASSERT_TRUE(c.GetInternalParamData(wave, stored));
+        EXPECT_TRUE(stored == (k.mAccepted ? fitting : waveBefore));
+        EXPECT_FLOAT_EQ(rig.Value(cutoff), cutoffBefore);
+    }
+    EXPECT_TRUE(rig.Handler().Calls().empty());
+    EXPECT_EQ(c.GetUndoSystem().GetHistorySize(), 1u) << "only the accepted block";
+}
+
+TEST(ControllerEditPath, AMidiChannelChangeFromTheEditorSilencesAndReleasesHeldKeysButNotFromAPreset)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const uint32_t channel = rig.Id("MIDI Channel");
+    const uint32_t allSoundsOff = rig.Id("VST3_CtrlAllSoundsOff");
+    const uint32_t firstKey = rig.Id("KeyboardNote1");
+    ASSERT_NE(channel, ParamIds::kNoParam);
+    ASSERT_NE(firstKey, ParamIds::kNoParam);
+
+    for (const uint32_t source : {4u, kWidget})
+    {
+        SCOPED_TRACE(source);
+        rig.OnMessageThread([&] {
+            for (uint32_t key : {60u, 64u, 127u})
+                c.performEdit(4, firstKey + key, ParamValue::FromFloat(0.8f));
+        });
+        rig.Handler().Clear();
+        rig.OnMessageThread([&] { c.performEdit(source, channel, ParamValue::FromFloat(source == 4 ? 0.2f : 0.3f)); });
+        const auto calls = rig.Handler().Calls();
+        if (source == 4)
+        {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_FLOAT_EQ(rig.Value(firstKey + 60), 0.8f);
+            continue;
+        }
+        // All sounds off pulsed through the host, then every held key let go.
+        ASSERT_EQ(Kinds(calls), "pp");
+        EXPECT_EQ(calls[0].mId, allSoundsOff);
+        EXPECT_EQ(calls[0].mValue, 1.0);
+        EXPECT_EQ(calls[1].mValue, 0.0);
+        for (uint32_t key : {60u, 64u, 127u})
+            EXPECT_FLOAT_EQ(rig.Value(firstKey + key), 0.0f) << key;
+    }
+}
+
+TEST(ControllerEditPath, EditorEditsOfPresetParametersMarkThePresetModifiedOnce)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    CountingPresetManager presets;
+    c.mPresets = &presets;
+    const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
+    const uint32_t bend = rig.Id("VST3_PitchBend");
+    rig.OnMessageThread([&] {
+        c.performEdit(kWidget, cutoff, ParamValue::FromFloat(0.7f));
+        c.performEdit(kWidget, cutoff, ParamValue::FromFloat(0.7f)); // no change
+        c.performEdit(kWidget, bend, ParamValue::FromFloat(0.9f));   // never marks a preset
+        c.performEdit(3, cutoff, ParamValue::FromFloat(0.2f));       // the engine's echo
+        c.performEdit(4, cutoff, ParamValue::FromFloat(0.4f));       // the preset itself
+    });
+    c.mPresets = nullptr;
+    ASSERT_EQ(presets.mModified.size(), 1u);
+    EXPECT_EQ(presets.mModified[0].first, cutoff);
+    EXPECT_EQ(presets.mModified[0].second, 0u);
+}
+
+TEST(ControllerEditPath, HostControllerParametersAreForwardedToThePartsThatTakeThem)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const uint32_t bend = rig.Id("VST3_PitchBend");
+    const uint32_t panic = rig.Id("Panic");
+    rig.OnMessageThread([&] {
+        ASSERT_TRUE(c.CreateAndAddAllParameters(1, 0));
+        // The part's MIDI configuration names its own pitch bend for controller 0.
+        c.GetSlotTransferMap().SetControllerParam(1, 0, rig.Id("VST3_PitchBend", 1));
+        c.UpdateSlotTransferMap(1);
+        c.performEdit(2, bend, ParamValue::FromFloat(0.8f));
+        c.performEdit(2, panic, ParamValue::FromFloat(1.0f));
+    });
+    EXPECT_FLOAT_EQ(rig.Value(rig.Id("VST3_PitchBend", 1)), 0.8f);
+    EXPECT_FLOAT_EQ(rig.Value(rig.Id("Panic", 1)), 1.0f);
+    EXPECT_FLOAT_EQ(rig.Value(rig.Id("VST3_PitchBend", 2)), -1.0f) << "part 2 holds nothing";
+    // Only slot 0's own parameters reach the host.
+    const auto calls = rig.Handler().Calls();
+    ASSERT_EQ(Kinds(calls), "pp");
+    EXPECT_EQ(calls[0].mId, bend);
+    EXPECT_EQ(calls[1].mId, panic);
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+// The plug-in object made in process from the instrument's own resources and engine, as the
+// module makes it, with a host component handler that records what reaches the host. The
+// resources are linked into a private folder, so the instance's data files stay there.
+
+#include "common/TempDir.h"
+#include "vezivarozedora/src/MessageThread.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/Resources.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace SolvaneTest
+{
+// The host's side of edits: every begin, perform and end in arrival order, with the thread that
+// made the call.
+class RecordingComponentHandler : public Steinberg::Vst::IComponentHandler
+{
+public:
+    struct Call
+    {
+        char mKind = 0; // 'b' begin, 'p' perform, 'e' end
+        Steinberg::Vst::ParamID mId = 0;
+        double mValue = 0.0;
+        bool mOnMessageThread = false;
+    };
+
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override { return Add('b', id, 0.0); }
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override
+    {
+        return Add('p', id, value);
+    }
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override { return Add('e', id, 0.0); }
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IComponentHandler)
+        QUERY_INTERFACE(iid, obj, Steinberg::Vst::IComponentHandler::iid, Steinberg::Vst::IComponentHandler)
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1000; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1000; }
+
+    std::vector<Call> Calls()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mCalls;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mCalls.clear();
+    }
+
+private:
+    Steinberg::tresult Add(char kind, Steinberg::Vst::ParamID id, double value)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mCalls.push_back({kind, id, value, Velmora::VeziVarozedOra::MessageThread::IsMessageThread()});
+        return Steinberg::kResultOk;
+    }
+
+    std::mutex mMutex;
+    std::vector<Call> mCalls;
+};
+
+// The preset manager's one operation the edit path calls, counted.
+class CountingPresetManager : public Velmora::VeziVarozedOra::Preset::IPresetManager
+{
+public:
+    void SetPresetModified(uint32_t paramId, uint32_t slot, int32_t) override { mModified.push_back({paramId, slot}); }
+    std::vector<std::pair<uint32_t, uint32_t>> mModified;
+};
+
+// Opens the protected set-up steps that engine preloading calls on part slots.
+class TestController : public Velmora::WrapperLib::BaseController
+{
+public:
+    using BaseController::CreateAndAddAllParamActions;
+    using BaseController::CreateAndAddAllParameters;
+    using BaseController::UpdateSlotTransferMap;
+
+    Velmora::VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override { return mPresets; }
+    Velmora::VeziVarozedOra::Preset::IPresetManager* mPresets = nullptr;
+};
+
+class ControllerRig
+{
+public:
+    // extraFiles: further files (name -> text) written into the resources folder.
+    explicit ControllerRig(const std::vector<std::pair<std::string, std::string>>& extraFiles = {})
+    {
+        namespace fs = std::filesystem;
+        const fs::path resources = mDir / "resources";
+        fs::create_directories(resources);
+        const fs::path source = fs::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "resources";
+        for (const char* name : {"Solvane V3.xml", "Solvane V3_actions.xml"})
+            fs::create_symlink(source / name, resources / name);
+        fs::create_symlink(SOLVANE_PROCESSOR_LIBRARY, resources / "solvanevProcessor.so");
+        for (const auto& [name, text] : extraFiles)
+        {
+            std::FILE* file = std::fopen((resources / name).c_str(), "w");
+            if (file != nullptr)
+            {
+                std::fputs(text.c_str(), file);
+                std::fclose(file);
+            }
+        }
+        Velmora::Resources::GetInstance()->AddNewResourcesPath(resources.string() + "/");
+        mController = new TestController;
+        mController->LoadInstrumentResources("Solvane V3");
+        mInitResult = mController->initialize(nullptr);
+        mController->setComponentHandler(&mHandler);
+    }
+
+    ~ControllerRig()
+    {
+        // Whatever was posted for the instance runs before it goes.
+        Flush();
+        mController->terminate();
+        static_cast<Steinberg::Vst::IEditController*>(mController)->release();
+    }
+
+    ControllerRig(const ControllerRig&) = delete;
+    ControllerRig& operator=(const ControllerRig&) = delete;
+
+    bool Ready() const { return mInitResult == Steinberg::kResultOk; }
+    TestController& Controller() { return *mController; }
+    RecordingComponentHandler& Handler() { return mHandler; }
+    const std::filesystem::path& Folder() const { return mDir.Path(); }
+
+    // Runs fn on the message thread, after every message posted before.
+    void OnMessageThread(const std::function<void()>& fn)
+    {
+        Velmora::VeziVarozedOra::MessageThread::GetInstance()->CallAndWait(fn);
+    }
+    void Flush()
+    {
+        OnMessageThread([] {});
+    }
+
+    uint32_t Id(const std::string& name, uint32_t slot = 0) const { return mController->GetSlotParamId(slot, name); }
+    float Value(uint32_t id) { return mController->GetParamValue(id); }
+
+private:
+    TempDir mDir;
+    RecordingComponentHandler mHandler;
+    TestController* mController = nullptr;
+    Steinberg::tresult mInitResult = Steinberg::kResultFalse;
+};
+}

@@ -1,0 +1,297 @@
+// The edit path of the plug-in object: who may change a parameter from where, what is recorded
+// for undo, what follows an edit, and where the value goes next (the host or the engine).
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/CLog.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "wrapperlib/src/Controller/UndoRecorder.h"
+#include "wrapperlib/src/Controller/UndoSystem.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/InternalParam.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Velmora::WrapperLib
+{
+using namespace Steinberg;
+
+namespace
+{
+// Sources that store without any follow-up: the host state, a preset, and quiet system edits.
+constexpr uint32_t kQuietSource = 8;
+// Edits that always go on to the host or the engine, whatever the description says.
+constexpr uint32_t kForcedSource = 9;
+// Description flag: the value always goes on, whoever edits it.
+constexpr uint32_t kAlwaysTransmitted = 1u << 7;
+constexpr uint32_t kMarksPresetModified = ParameterDescriptor::kSavedInState | ParameterDescriptor::kSavedInPreset |
+                                          ParameterDescriptor::kSavedInPreferencesFile;
+constexpr uint32_t kMidiChannelRole = 5;
+constexpr uint32_t kKeyboardNoteRole = 0;
+constexpr uint32_t kKeyCount = 128;
+
+bool IsHostVisibleOfSlot0(uint32_t paramId)
+{
+    return !InternalParamIds::IsInternalParam(paramId) && ParamIds::GetSlot(paramId) == 0;
+}
+}
+
+bool BaseController::IsApplyingUndoRedo() const
+{
+    return mUndoSystem && mUndoSystem->IsBusy();
+}
+
+bool BaseController::PostEditIfNotMessageThread(uint32_t source, uint32_t paramId, const ParamValue& value)
+{
+    // Without a message manager there is nowhere to post to: the edit is made here.
+    if (VeziVarozedOra::MessageThread::IsMessageThread() || !mMessageListener ||
+        juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return false;
+    mMessageListener->postMessage(new PostMessageToMessageQueue(PostMessageToMessageQueue::kPerformEdit,
+                                                                static_cast<int32_t>(source),
+                                                                static_cast<int32_t>(paramId), value));
+    return true;
+}
+
+void BaseController::BeginEdit(uint32_t source, uint32_t paramId)
+{
+    if (IsHostVisibleOfSlot0(paramId) && source != ChangeSource::kHost)
+        EditControllerEx1::beginEdit(paramId);
+    if (mUndoRecorder && mUndoRecorder->IsUndoableEdit(source, paramId))
+        mUndoSystem->BeginGesture(paramId);
+}
+
+void BaseController::EndEdit(uint32_t source, uint32_t paramId)
+{
+    if (IsHostVisibleOfSlot0(paramId) && source != ChangeSource::kHost)
+        EditControllerEx1::endEdit(paramId);
+    if (mUndoRecorder && mUndoRecorder->IsUndoableEdit(source, paramId))
+        mUndoSystem->EndGesture(paramId);
+}
+
+bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamValue& value)
+{
+    // Only the message thread changes parameters, the undo history and the GUI.
+    if (PostEditIfNotMessageThread(source, paramId, value))
+        return true;
+
+    BaseParameter* param = FindParameter(paramId);
+    if (param == nullptr)
+        return false;
+    const ParameterDescriptor& descriptor = mDescriptors.GetDescriptor(paramId);
+    const ParamValue* current = param->GetValue();
+    if (current == nullptr || current->IsFloat() != value.IsFloat() ||
+        descriptor.mDefaultValue.IsFloat() != value.IsFloat())
+        return false;
+    if (!value.IsFloat() && value.GetSize() > descriptor.mDefaultValue.GetSize() &&
+        !descriptor.HasFlag(ParameterDescriptor::kVariableSize))
+        return false;
+
+    // Before anything is stored, so the step holds the old value; a refused value is never
+    // recorded, or undo would bring back a step that cannot be redone.
+    const bool quiet = source == ChangeSource::kHostState || source == ChangeSource::kPreset || source == kQuietSource;
+    if (!quiet && mUndoRecorder)
+        mUndoRecorder->PushParameterUndo(source, paramId, value, false);
+    uint32_t slot = 0;
+    const bool slotFound = mDescriptors.GetSlotIdFromParamId(paramId, slot);
+
+    // Store.
+    if (source == ChangeSource::kHostState || source == ChangeSource::kPreset)
+        param->SetValue(ParamValue(value), source, NotifyPolicy::Never);
+    else if (source == ChangeSource::kShowOnly)
+    {
+        // Shown by the listeners, never stored nor sent on.
+        param->NotifyListenersWith(value, source);
+        return true;
+    }
+    else
+    {
+        VeziVarozedOra::Preset::IPresetManager* presets = GetPresetManager();
+        if (presets != nullptr && source != ChangeSource::kEngine && source != kQuietSource)
+        {
+            if (mUndoRecorder)
+                mUndoRecorder->PushParameterUndo(source, paramId, value, false);
+            bool buildingView = false;
+            for (const SlotData& data : mSlots)
+                buildingView = buildingView || data.mBuildingView;
+            if ((descriptor.mFlags & kMarksPresetModified) != 0 &&
+                !descriptor.HasFlag(ParameterDescriptor::kDoesNotSetModified) && !IsPresetLoading() &&
+                !buildingView && !(value == *current))
+                presets->SetPresetModified(paramId, slotFound ? slot : 0, descriptor.mSingleId);
+        }
+        param->SetValueCopy(value, source);
+    }
+    if (value.IsFloat())
+        MirrorValue(paramId, value.GetFloat());
+
+    // The host's controller parameters also move the parts' own.
+    ParamMappingMgr* macros = GetParamMappingMgr();
+    if (macros == nullptr || !macros->IsMappingInProgress())
+        for (uint32_t target : mSlotTransferMap.GetTargets(paramId))
+            performEdit(source, target, value);
+
+    if (source >= ChangeSource::kFirstListener &&
+        static_cast<int32_t>(paramId) == mReservedIds.Get(ReservedIdTables::kReservedInternal, kMidiChannelRole, 0))
+        ResetAfterMidiChannelChange();
+
+    if (macros != nullptr && source != ChangeSource::kHostState && source != ChangeSource::kPreset &&
+        source != kQuietSource && source != kForcedSource)
+        macros->OnMappingParamEdited(source, static_cast<int32_t>(paramId), value);
+
+    const bool onward = source == ChangeSource::kSystem || source == kForcedSource ||
+                        source >= ChangeSource::kFirstListener || (descriptor.mFlags & kAlwaysTransmitted) != 0;
+    if (!onward)
+        return true;
+
+    if (!IsHostVisibleOfSlot0(paramId) || !slotFound)
+    {
+        if (slotFound && slot != 0 && source >= ChangeSource::kFirstListener && macros != nullptr)
+        {
+            // A part's macro drives its destinations itself.
+            std::vector<MappableAmount> mappables;
+            macros->GetAllMappablesAndAmountsForMapped(static_cast<int32_t>(paramId), mappables);
+            if (!mappables.empty())
+                return true;
+        }
+        if (mPlugInsManager && slotFound &&
+            (slot >= mPlugInsManager->GetSlotCount() || !mPlugInsManager->GetPluginSlots()[slot].mHandler))
+            return true;
+        SendInternalParamDataToProcessor(paramId, value);
+        return true;
+    }
+
+    // The host follows as automation and hands the value back in the next process call.
+    const float normalized = value.GetFloat();
+    CLog::GetInstance()->Log("parameters", CLog::kInfo, "Controller::performEdit(", param->GetName(), ") ",
+                             normalized);
+    if (EditControllerEx1::performEdit(paramId, normalized) != kResultOk)
+        CLog::GetInstance()->Log("message", CLog::kWarning, "could not send vst param perform edit : id ", paramId,
+                                 " name ", param->GetName(), " value ", normalized);
+    return true;
+}
+
+void BaseController::ResetAfterMidiChannelChange()
+{
+    const uint32_t allSoundsOff = GetSlotParamId(0, "VST3_CtrlAllSoundsOff");
+    if (allSoundsOff == ParamIds::kNoParam)
+        return;
+    performEdit(ChangeSource::kSystem, allSoundsOff, ParamValue::FromFloat(1.0f));
+    performEdit(ChangeSource::kSystem, allSoundsOff, ParamValue::FromFloat(0.0f));
+    const int32_t firstKey = mReservedIds.Get(ReservedIdTables::kReserved, kKeyboardNoteRole, 0);
+    // Internal ids carry bit 31: only -1 means absent.
+    if (firstKey == -1)
+        return;
+    for (uint32_t key = 0; key < kKeyCount; ++key)
+    {
+        const uint32_t id = static_cast<uint32_t>(firstKey) + key;
+        BaseParameter* note = FindParameter(id);
+        const ParamValue* held = note != nullptr ? note->GetValue() : nullptr;
+        if (held == nullptr || (held->IsFloat() && held->GetFloat() == 0.0f))
+            continue;
+        BeginEdit(ChangeSource::kSystem, id);
+        performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(0.0f));
+        EndEdit(ChangeSource::kSystem, id);
+    }
+}
+
+void BaseController::SendInternalParamDataToProcessor(uint32_t paramId, const ParamValue& value)
+{
+    const void* data = value.GetData();
+    const uint64_t size = value.GetSize();
+    auto name = [&] {
+        const BaseParameter* param = FindParameter(paramId);
+        return param != nullptr ? param->GetName() : std::string();
+    };
+    if (!mPlugInsManager || !mProcessDataManager)
+    {
+        CLog::GetInstance()->Log("parameters", CLog::kError, "Processor: could not process internal paramdata (id:",
+                                 paramId, ", name:", name(), ") PluginManager or ProcessDataMgr not initialized");
+        return;
+    }
+    std::array<ProcessDataManager::SlotEngine, kSlotCount> engines{};
+    const uint32_t count = std::min<uint32_t>(mPlugInsManager->GetSlotCount(), kSlotCount);
+    for (uint32_t slot = 0; slot < count; ++slot)
+    {
+        auto& record = mPlugInsManager->GetPluginSlots()[slot];
+        engines[slot] = {record.mHandler.get(), record.mProcessorId, &mPlugInsManager->GetSlotState(slot)};
+    }
+    if (!mProcessDataManager->PushParamDataFromProcessorNotify(paramId, data, size,
+                                                               ProcessDataManager::EngineList(engines.data(), count)))
+        CLog::GetInstance()->Log("parameters", CLog::kError, "Processor: could not process internal paramdata (id:",
+                                 paramId, ", name:", name(), ")");
+}
+
+// ---- messages ----
+
+void BaseController::PostControllerMessage(int32_t kind, int32_t argument, const ParamValue& value)
+{
+    if (kind == PostMessageToMessageQueue::kPresetLoaded)
+    {
+        NotifyPresetLoadedAsync(argument, 0);
+        return;
+    }
+    if (!mMessageListener)
+        return;
+    if (VeziVarozedOra::MessageThread::IsMessageThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        HandleControllerMessage(kind, argument, -1, value);
+    else
+        mMessageListener->postMessage(new PostMessageToMessageQueue(kind, argument, -1, value));
+}
+
+void BaseController::NotifyPresetLoadedAsync(int32_t value, uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return;
+    mSlots[slot].mNeedsFullRefresh = true;
+    if (slot == 0)
+        for (SlotData& data : mSlots)
+            data.mNeedsFullRefresh = true;
+    const ParamValue none;
+    if (VeziVarozedOra::MessageThread::IsMessageThread() || !mMessageListener ||
+        juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        HandleControllerMessage(PostMessageToMessageQueue::kPresetLoaded, value, static_cast<int32_t>(slot), none);
+    else
+        mMessageListener->postMessage(new PostMessageToMessageQueue(PostMessageToMessageQueue::kPresetLoaded, value,
+                                                                    static_cast<int32_t>(slot), none));
+}
+
+void BaseController::NotifySlotParameters(uint32_t slot, uint32_t source)
+{
+    if (slot >= kSlotCount)
+        return;
+    SlotData& data = mSlots[slot];
+    data.mNeedsFullRefresh = false;
+    if (data.mKind == 0 || mDescriptors.GetInstrumentIndexForSlot(slot) < 0)
+        return;
+    auto announce = [&](BaseParameter* param, bool hostVisible) {
+        if (param == nullptr)
+            return;
+        const ParameterDescriptor& descriptor = mDescriptors.GetDescriptor(param->GetId());
+        if (descriptor.HasFlag(ParameterDescriptor::kIgnoreOnLoad))
+            return;
+        if (source == ChangeSource::kPreset && !descriptor.HasFlag(ParameterDescriptor::kSavedInPreset))
+            return;
+        const bool onlyWhenChanged = hostVisible && descriptor.HasFlag(ParameterDescriptor::kOptimizeLoad) &&
+                                     (source == ChangeSource::kPreset || source == ChangeSource::kHostState);
+        if (onlyWhenChanged && !param->IsChanged())
+            return;
+        param->NotifyListeners(source);
+    };
+    for (auto& param : data.mInternalParameters)
+        announce(param.get(), false);
+    if (slot == 0)
+    {
+        for (int32_t i = 0; i < parameters.getParameterCount(); ++i)
+            announce(dynamic_cast<VstParam*>(parameters.getParameterByIndex(i)), true);
+    }
+    for (auto& param : data.mVstParameters)
+        announce(param.get(), true);
+}
+}
