@@ -153,15 +153,16 @@ TEST(SolvaneHostTool, JucesHostingPlaysInTuneAtTheCommonRatesAfterTheReportedLat
 
 TEST(SolvaneHostTool, HostAutomationOfTheCutoffMovesTheSpectrum)
 {
-    // One held note; the host moves the filter cutoff between four plateaus, low, high, low,
-    // higher, each a little over half a second.
+    // One held A2; the host moves the filter cutoff between four plateaus, low, high, low,
+    // higher, each a little over half a second. The low one stays above the note's fundamental
+    // (below about 0.45 the note all but vanishes).
     SolvaneTest::TempDir dir;
     const std::string events = (dir / "sweep.txt").string();
-    SolvaneTest::WriteBytes(events, "0 set CUTOFF_FILTER 0.3\n"
+    SolvaneTest::WriteBytes(events, "0 set CUTOFF_FILTER 0.55\n"
                                     "0.05 note 45 2.6 100\n"
-                                    "0.6 set CUTOFF_FILTER 0.7\n"
-                                    "1.2 set CUTOFF_FILTER 0.3\n"
-                                    "1.8 set CUTOFF_FILTER 0.9\n");
+                                    "0.6 set CUTOFF_FILTER 0.8\n"
+                                    "1.2 set CUTOFF_FILTER 0.55\n"
+                                    "1.8 set CUTOFF_FILTER 0.95\n");
     const std::string wavPath = (dir / "sweep.wav").string();
     const ToolRun run = RunTool("--rate 48000 --block 256 --tail 0.2 --events '" + events + "' " + kBundle + " '" +
                                 wavPath + "'");

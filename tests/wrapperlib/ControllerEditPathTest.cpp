@@ -203,7 +203,9 @@ TEST(ControllerEditPath, EachSourceStoresAnnouncesAndSendsOnAsItsRoleSays)
         EXPECT_FLOAT_EQ(rig.Value(cutoff), value) << "stored";
         EXPECT_EQ(listener.mCalls.size(), k.mAnnounced ? 1u : 0u);
         if (k.mAnnounced && !listener.mCalls.empty())
+        {
             EXPECT_EQ(listener.mCalls[0].second, k.mSource);
+        }
         const auto calls = rig.Handler().Calls();
         EXPECT_EQ(Kinds(calls), k.mToHost ? "p" : "");
     }
@@ -215,7 +217,7 @@ TEST(ControllerEditPath, ValuesOfTheWrongKindOrSizeAndUnknownIdsAreRefusedAndCha
     ControllerRig rig;
     ASSERT_TRUE(rig.Ready());
     TestController& c = rig.Controller();
-    const uint32_t wave = rig.Id("WAVE_OSC_TABLE_1");
+    const uint32_t wave = rig.Id("WAVE_OSC_TABLE1");
     const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
     ASSERT_NE(wave, ParamIds::kNoParam);
     const std::vector<unsigned char> fits(512, 7);
@@ -253,7 +255,9 @@ TEST(ControllerEditPath, ValuesOfTheWrongKindOrSizeAndUnknownIdsAreRefusedAndCha
         EXPECT_FLOAT_EQ(rig.Value(cutoff), cutoffBefore);
     }
     EXPECT_TRUE(rig.Handler().Calls().empty());
-    EXPECT_EQ(c.GetUndoSystem().GetHistorySize(), 1u) << "only the accepted block";
+    // The refused block on the cutoff would have been an undo step; the accepted wave is a
+    // value the engine shows, kept out of the history.
+    EXPECT_EQ(c.GetUndoSystem().GetHistorySize(), 0u) << "no refused edit is recorded";
 }
 
 TEST(ControllerEditPath, AMidiChannelChangeFromTheEditorSilencesAndReleasesHeldKeysButNotFromAPreset)

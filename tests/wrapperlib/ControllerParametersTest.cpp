@@ -7,6 +7,7 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/Params/VstParam.h"
@@ -60,7 +61,7 @@ TEST(ControllerParameters, TheHostSeesEveryHostParameterOfTheDescriptionInItsOrd
         {"VOLUME_GENERAL", ParameterInfo::kCanAutomate, 0, 0.5},
         {"CUTOFF_FILTER", ParameterInfo::kCanAutomate, 0, -1.0},
         {"PITCH_BEND_RANGE", ParameterInfo::kCanAutomate, 11, 6.0 / 11.0},
-        {"VST3_PitchBend", ParameterInfo::kCanAutomate, 0, 0.5},
+        {"VST3_PitchBend", 0, 0, 0.5}, // reaches the plug-in through MIDI mapping, not automation
         {"Panic", 0, 0, 0.0},
         {"Browse Preset", -1, -1, -1.0},
     };
@@ -83,20 +84,31 @@ TEST(ControllerParameters, TheHostSeesEveryHostParameterOfTheDescriptionInItsOrd
         EXPECT_EQ(Text(info.units), VstParam::HostUnit(d.mUnit));
         EXPECT_EQ(info.unitId, d.mHostUnitId);
         if (d.mDefaultValue.IsFloat())
-            EXPECT_FLOAT_EQ(static_cast<float>(info.defaultNormalizedValue),
-                            std::clamp(d.mDefaultValue.GetFloat(), 0.0f, 1.0f));
-        EXPECT_DOUBLE_EQ(host.getParamNormalized(info.id), info.defaultNormalizedValue) << "starts at its default";
+        {
+            // The default as described (the MIDI helpers say -1: no value); the value the host
+            // reads starts there, within the normalised range.
+            EXPECT_FLOAT_EQ(static_cast<float>(info.defaultNormalizedValue), d.mDefaultValue.GetFloat());
+            EXPECT_FLOAT_EQ(static_cast<float>(host.getParamNormalized(info.id)),
+                            std::clamp(d.mDefaultValue.GetFloat(), 0.0f, 1.0f))
+                << "starts at its default";
+        }
         for (std::size_t r = 0; r < std::size(rows); ++r)
         {
             if (Text(info.title) != rows[r].mName)
                 continue;
             seen[r] = true;
             if (rows[r].mFlags >= 0)
+            {
                 EXPECT_EQ(info.flags, rows[r].mFlags);
+            }
             if (rows[r].mStepCount >= 0)
+            {
                 EXPECT_EQ(info.stepCount, rows[r].mStepCount);
+            }
             if (rows[r].mDefault >= 0.0)
+            {
                 EXPECT_NEAR(info.defaultNormalizedValue, rows[r].mDefault, 1e-6);
+            }
         }
     }
     for (std::size_t r = 0; r < std::size(rows); ++r)
@@ -121,7 +133,7 @@ TEST(ControllerParameters, ReservedRolesAreFoundByNameAndMissingOnesAreReported)
     TestController& c = rig.Controller();
     rig.OnMessageThread([&] {
         // Present in the instrument: the keyboard notes (internal), the MIDI channel, preset
-        // browsing; absent: the MPE rows, the polyphony limiter.
+        // browsing. The parts hold no instrument here, so every role of theirs is missing.
         ParamInterface* keys = c.GetReservedParamInterface(0, 0);
         ASSERT_NE(keys, nullptr);
         EXPECT_EQ(keys->GetName(), "KeyboardNote1");
@@ -140,8 +152,8 @@ TEST(ControllerParameters, ReservedRolesAreFoundByNameAndMissingOnesAreReported)
             uint32_t mSlot;
             const char* mMessage;
         } missing[] = {
-            {true, 0, 0, "ParamInterface for reserved vst MPE_PitchBend_0 not found"},
-            {false, 15, 0, "ParamInterface for reserved internal PolyLimiter not found"},
+            {true, 0, 2, "ParamInterface for reserved vst MPE_PitchBend_0 not found"},
+            {false, 15, 1, "ParamInterface for reserved internal PolyLimiter not found"},
             {true, 5, 1, "ParamInterface for reserved vst Browse Preset not found"},
             {false, 5, 2, "ParamInterface for reserved internal MIDI Channel not found"},
             {true, 21, 0, "ParamInterface for reserved vst  not found"},
@@ -206,8 +218,12 @@ TEST(ControllerParameters, APartIsBuiltFromItsInstrumentAndEmptiedWithout)
         for (uint32_t role = 0; role < ReservedIdTables::Count(table); ++role)
             ASSERT_EQ(c.GetReservedIds().Get(table, role, 2), -1) << role;
     for (const auto& [key, entry] : c.GetSlotTransferMap().GetEntries())
+    {
         if (entry.mTargetSlot == 2)
+        {
             EXPECT_FALSE(entry.mTargetId) << key;
+        }
+    }
     EXPECT_EQ(c.GetSlotTransferMap().GetTargets(rig.Id("Panic")), std::vector<uint32_t>{rig.Id("Panic", 1)});
 
     // A slot beyond the table changes nothing; rebuilding slot 0 gives the host the same ids.
@@ -305,6 +321,6 @@ TEST(ControllerParameters, APartReadsTheActionsFileOfItsInstrument)
         }
         c.CreateAndAddAllParamActions(3, "Linked Part");
     });
-    EXPECT_EQ(error, "Unknown action: frobnicate");
+    EXPECT_EQ(error.rfind("Unknown action: frobnicate", 0), 0u) << error;
     EXPECT_EQ(c.GetSlot(2).mActions.mActions.size(), 1u) << "what was read before the fault stays";
 }

@@ -68,7 +68,11 @@ private:
     Steinberg::tresult Add(char kind, Steinberg::Vst::ParamID id, double value)
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        mCalls.push_back({kind, id, value, Velmora::VeziVarozedOra::MessageThread::IsMessageThread()});
+        // The message thread, or a thread holding its lock (the rig's OnMessageThread).
+        auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+        const bool onMessageThread = manager != nullptr && (manager->isThisTheMessageThread() ||
+                                                            manager->currentThreadHasLockedMessageManager());
+        mCalls.push_back({kind, id, value, onMessageThread});
         return Steinberg::kResultOk;
     }
 
@@ -99,16 +103,10 @@ public:
 class ControllerRig
 {
 public:
-    // extraFiles: further files (name -> text) written into the resources folder.
+    // extraFiles: further files (name -> text) written into the resources folder for this rig.
     explicit ControllerRig(const std::vector<std::pair<std::string, std::string>>& extraFiles = {})
     {
-        namespace fs = std::filesystem;
-        const fs::path resources = mDir / "resources";
-        fs::create_directories(resources);
-        const fs::path source = fs::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "resources";
-        for (const char* name : {"Solvane V3.xml", "Solvane V3_actions.xml"})
-            fs::create_symlink(source / name, resources / name);
-        fs::create_symlink(SOLVANE_PROCESSOR_LIBRARY, resources / "solvanevProcessor.so");
+        const std::filesystem::path& resources = Resources();
         for (const auto& [name, text] : extraFiles)
         {
             std::FILE* file = std::fopen((resources / name).c_str(), "w");
@@ -117,8 +115,8 @@ public:
                 std::fputs(text.c_str(), file);
                 std::fclose(file);
             }
+            mExtraFiles.push_back(resources / name);
         }
-        Velmora::Resources::GetInstance()->AddNewResourcesPath(resources.string() + "/");
         mController = new TestController;
         mController->LoadInstrumentResources("Solvane V3");
         mInitResult = mController->initialize(nullptr);
@@ -131,6 +129,11 @@ public:
         Flush();
         mController->terminate();
         static_cast<Steinberg::Vst::IEditController*>(mController)->release();
+        // The next rig starts without this one's files and without what the instance wrote.
+        std::error_code error;
+        for (const auto& path : mExtraFiles)
+            std::filesystem::remove(path, error);
+        std::filesystem::remove_all(Folder() / "tmp", error);
     }
 
     ControllerRig(const ControllerRig&) = delete;
@@ -139,7 +142,8 @@ public:
     bool Ready() const { return mInitResult == Steinberg::kResultOk; }
     TestController& Controller() { return *mController; }
     RecordingComponentHandler& Handler() { return mHandler; }
-    const std::filesystem::path& Folder() const { return mDir.Path(); }
+    // The instance's data folder, the parent of its resources folder.
+    const std::filesystem::path& Folder() const { return Home().Path(); }
 
     // Runs fn on the message thread, after every message posted before.
     void OnMessageThread(const std::function<void()>& fn)
@@ -155,7 +159,31 @@ public:
     float Value(uint32_t id) { return mController->GetParamValue(id); }
 
 private:
-    TempDir mDir;
+    // One resources folder for the process: the description of an instrument is read once per
+    // process and path (later instances take the one already read), so every rig reads it from
+    // the same place.
+    static TempDir& Home()
+    {
+        static TempDir home;
+        return home;
+    }
+    static const std::filesystem::path& Resources()
+    {
+        static const std::filesystem::path resources = [] {
+            namespace fs = std::filesystem;
+            const fs::path folder = Home() / "resources";
+            fs::create_directories(folder);
+            const fs::path source = fs::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "resources";
+            for (const char* name : {"Solvane V3.xml", "Solvane V3_actions.xml"})
+                fs::create_symlink(source / name, folder / name);
+            fs::create_symlink(SOLVANE_PROCESSOR_LIBRARY, folder / "solvanevProcessor.so");
+            Velmora::Resources::GetInstance()->AddNewResourcesPath(folder.string() + "/");
+            return folder;
+        }();
+        return resources;
+    }
+
+    std::vector<std::filesystem::path> mExtraFiles;
     RecordingComponentHandler mHandler;
     TestController* mController = nullptr;
     Steinberg::tresult mInitResult = Steinberg::kResultFalse;

@@ -95,8 +95,12 @@ TEST(SlotTransferMap, APartWithoutInstrumentLosesEveryTarget)
     EXPECT_EQ(map.GetTargets(40), std::vector<uint32_t>{1'000'007});
     EXPECT_TRUE(map.GetTargets(10).empty());
     for (const auto& [key, entry] : map.GetEntries())
+    {
         if (entry.mTargetSlot == 2)
+        {
             EXPECT_FALSE(entry.mTargetId) << key;
+        }
+    }
     EXPECT_EQ(map.GetEntries().size(), 7u) << "the entries stay, only their targets go";
 }
 

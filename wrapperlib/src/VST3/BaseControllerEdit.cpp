@@ -37,6 +37,14 @@ constexpr uint32_t kMidiChannelRole = 5;
 constexpr uint32_t kKeyboardNoteRole = 0;
 constexpr uint32_t kKeyCount = 128;
 
+// The message thread itself, or a thread that holds the message manager's lock (the message
+// thread is then parked and nothing else changes parameters).
+bool HasMessageThreadAccess()
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager == nullptr || manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager();
+}
+
 bool IsHostVisibleOfSlot0(uint32_t paramId)
 {
     return !InternalParamIds::IsInternalParam(paramId) && ParamIds::GetSlot(paramId) == 0;
@@ -51,8 +59,7 @@ bool BaseController::IsApplyingUndoRedo() const
 bool BaseController::PostEditIfNotMessageThread(uint32_t source, uint32_t paramId, const ParamValue& value)
 {
     // Without a message manager there is nowhere to post to: the edit is made here.
-    if (VeziVarozedOra::MessageThread::IsMessageThread() || !mMessageListener ||
-        juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    if (HasMessageThreadAccess() || !mMessageListener)
         return false;
     mMessageListener->postMessage(new PostMessageToMessageQueue(PostMessageToMessageQueue::kPerformEdit,
                                                                 static_cast<int32_t>(source),
@@ -239,7 +246,7 @@ void BaseController::PostControllerMessage(int32_t kind, int32_t argument, const
     }
     if (!mMessageListener)
         return;
-    if (VeziVarozedOra::MessageThread::IsMessageThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    if (HasMessageThreadAccess())
         HandleControllerMessage(kind, argument, -1, value);
     else
         mMessageListener->postMessage(new PostMessageToMessageQueue(kind, argument, -1, value));
@@ -254,8 +261,7 @@ void BaseController::NotifyPresetLoadedAsync(int32_t value, uint32_t slot)
         for (SlotData& data : mSlots)
             data.mNeedsFullRefresh = true;
     const ParamValue none;
-    if (VeziVarozedOra::MessageThread::IsMessageThread() || !mMessageListener ||
-        juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    if (HasMessageThreadAccess() || !mMessageListener)
         HandleControllerMessage(PostMessageToMessageQueue::kPresetLoaded, value, static_cast<int32_t>(slot), none);
     else
         mMessageListener->postMessage(new PostMessageToMessageQueue(PostMessageToMessageQueue::kPresetLoaded, value,
