@@ -69,10 +69,7 @@ private:
     {
         std::lock_guard<std::mutex> lock(mMutex);
         // The message thread, or a thread holding its lock (the rig's OnMessageThread).
-        auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-        const bool onMessageThread = manager != nullptr && (manager->isThisTheMessageThread() ||
-                                                            manager->currentThreadHasLockedMessageManager());
-        mCalls.push_back({kind, id, value, onMessageThread});
+        mCalls.push_back({kind, id, value, Velmora::VeziVarozedOra::MessageThread::HasAccess()});
         return Steinberg::kResultOk;
     }
 

@@ -37,12 +37,11 @@ constexpr uint32_t kMidiChannelRole = 5;
 constexpr uint32_t kKeyboardNoteRole = 0;
 constexpr uint32_t kKeyCount = 128;
 
-// The message thread itself, or a thread that holds the message manager's lock (the message
-// thread is then parked and nothing else changes parameters).
+// The message thread, or a thread holding its lock; without a message manager there is nowhere
+// to post to, and the caller's thread is the one.
 bool HasMessageThreadAccess()
 {
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    return manager == nullptr || manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager();
+    return juce::MessageManager::getInstanceWithoutCreating() == nullptr || VeziVarozedOra::MessageThread::HasAccess();
 }
 
 bool IsHostVisibleOfSlot0(uint32_t paramId)
