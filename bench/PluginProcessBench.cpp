@@ -4,6 +4,7 @@
 // interface, one 32-frame block after another. Each iteration renders one host block of F frames
 // both ways, interleaved so both see the same machine. Counters: shell_us and engine_us per host
 // block, overhead_percent (shell over engine, minus one) and the shell's core_percent.
+#include "BenchPatch.h"
 #include "LoadedProcessor.h"
 
 #include "platform/vst3/EventList.h"
@@ -19,6 +20,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,18 +33,14 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kVoices = 32;
 
-// Both instruments sounding: filters open, sustained envelopes, detuned voices, chorus and delay.
-const std::pair<const char*, float> kPatch[] = {
-    {"CUTOFF_FILTER", 0.8f},      {"RESONANCE_FILTER", 0.2f},     {"VS_FILTER_CUT", 0.8f},
-    {"ATTACK_ENV_VCA", 0.1f},     {"DECAY_ENV_VCA", 0.5f},        {"SUSTAIN_ENV_VCA", 0.7f},
-    {"RELEASE_ENV_VCA", 0.5f},    {"MIXER_OSCA", 0.8f},           {"MIXER_OSCB", 0.6f},
-    {"MIXER_NOISE", 0.1f},        {"VOICE_DETUNE", 0.5f},         {"VOLUME_GENERAL", 0.4f},
-    {"ON_CHORUS", 1.0f},          {"CHORUS_TYPE", 1.0f},          {"DEPTH_CHORUS", 0.5f},
-    {"DRY_WET_CHORUS", 0.4f},     {"ON_DELAY", 1.0f},             {"TIME_LEFT_DELAY", 0.55f},
-    {"TIME_RIGHT_DELAY", 0.6f},   {"FEEDBACK_LEFT_DELAY", 0.4f},  {"FEEDBACK_RIGHT_DELAY", 0.4f},
-    {"DRY_WET_DELAY", 0.3f},      {"MODE_JEUX", 0.25f},           {"SYNTH_MODE", 0.5f},
-    {"NBR_VOICES", 1.0f},
-};
+// The shared patch with both instruments playing; the voice count comes from the default preset
+// (32 voices), as it is no host parameter.
+std::vector<std::pair<const char*, float>> Patch()
+{
+    std::vector<std::pair<const char*, float>> patch(std::begin(kBothInstrumentsPatch), std::end(kBothInstrumentsPatch));
+    patch.emplace_back("SYNTH_MODE", 0.5f);
+    return patch;
+}
 
 IPluginFactory* Factory()
 {
@@ -102,12 +100,9 @@ public:
         mData.numSamples = frames;
         mComponent->setActive(true);
         mProcessor->setProcessing(true);
-        for (const auto& [name, value] : kPatch)
+        for (const auto& [name, value] : Patch())
         {
             const ParamID id = ParamByName(*mController, name);
-            // The voice count is no host parameter: the default preset already plays 32 voices.
-            if (id == kNoParamId && std::string(name) == "NBR_VOICES")
-                continue;
             if (id == kNoParamId)
             {
                 mMissing = name;
@@ -190,7 +185,9 @@ void ShellOverEngine(benchmark::State& state)
     using Velmora::Processor::ParameterPacket;
     using Velmora::Processor::VelmoraMIDIPacket;
     std::vector<ParameterPacket> params;
-    for (const auto& [name, value] : kPatch)
+    auto patch = Patch();
+    patch.emplace_back("NBR_VOICES", 1.0f);
+    for (const auto& [name, value] : patch)
     {
         const int id = engine.IdOf(name);
         if (id < 0)

@@ -8,6 +8,7 @@
 // reported). SOLVANE_BENCH_LIBRARY names another build of the library to measure instead;
 // SOLVANE_BENCH_BASELINE names one to compare with, block for block in one run (compare cases).
 
+#include "BenchPatch.h"
 #include "LoadedProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -24,18 +25,6 @@ namespace
 {
 using namespace Velmora::Processor;
 
-// Both instruments sounding: oscillators, noise and wavetables mixed, filters open, sustained
-// envelopes, detuned voices, chorus of three voices, delay with feedback.
-const std::pair<const char*, float> kPatch[] = {
-    {"CUTOFF_FILTER", 0.8f},      {"RESONANCE_FILTER", 0.2f}, {"VS_FILTER_CUT", 0.8f},
-    {"ATTACK_ENV_VCA", 0.1f},     {"DECAY_ENV_VCA", 0.5f},    {"SUSTAIN_ENV_VCA", 0.7f},
-    {"RELEASE_ENV_VCA", 0.5f},    {"MIXER_OSCA", 0.8f},       {"MIXER_OSCB", 0.6f},
-    {"MIXER_NOISE", 0.1f},        {"VOICE_DETUNE", 0.5f},     {"VOLUME_GENERAL", 0.4f},
-    {"ON_CHORUS", 1.0f},          {"CHORUS_TYPE", 1.0f},      {"DEPTH_CHORUS", 0.5f},
-    {"DRY_WET_CHORUS", 0.4f},     {"ON_DELAY", 1.0f},         {"TIME_LEFT_DELAY", 0.55f},
-    {"TIME_RIGHT_DELAY", 0.6f},   {"FEEDBACK_LEFT_DELAY", 0.4f}, {"FEEDBACK_RIGHT_DELAY", 0.4f},
-    {"DRY_WET_DELAY", 0.3f},      {"MODE_JEUX", 0.25f},
-};
 
 constexpr float kTempo = 120.0f;
 
@@ -80,7 +69,7 @@ struct PlayingEngine
             return error;
         engine.SetState({});
         std::vector<ParameterPacket> params;
-        std::vector<std::pair<const char*, float>> settings(std::begin(kPatch), std::end(kPatch));
+        std::vector<std::pair<const char*, float>> settings(std::begin(kBothInstrumentsPatch), std::end(kBothInstrumentsPatch));
         settings.emplace_back("SYNTH_MODE", 0.5f * static_cast<float>(mode));
         settings.emplace_back("NBR_VOICES", VoicesPosition(voices));
         for (const auto& [name, value] : settings)

@@ -7,6 +7,7 @@
 
 class IFakeHostOwner;
 class AAX_IViewContainer;
+class AAX_ITransport;
 struct AAXMantle_AlgorithmContext;
 
 // The seam between the AAX objects and the host of the loaded plug-in. Parameters are named by
@@ -48,6 +49,18 @@ public:
     virtual const std::string& GetBypassParameterIdText() { return mEmptyText; }
 
 protected:
+    // The host's transport as both plug-in formats take it.
+    struct TransportState
+    {
+        double mTempo = 0.0;
+        int32_t mNumerator = 0;
+        int32_t mDenominator = 0;
+        double mQuarterNotes = 0.0; // from the host's ticks
+        int64_t mSamples = 0;
+        bool mPlaying = false;
+    };
+    static TransportState ReadTransport(AAX_ITransport& transport);
+
     // Opens the plug-in's library, logging the outcome; nullptr with the reason in errorText.
     static void* OpenPluginLibrary(const std::string& path, std::string& errorText);
 

@@ -413,23 +413,13 @@ void CFakeHostVST2::FillTimeInfo(const AAXMantle_AlgorithmContext& context)
     mTimeInfo.sampleRate = context.mSampleRate ? static_cast<double>(*context.mSampleRate) : mSampleRate;
     if (AAX_ITransport* transport = context.mTransport)
     {
-        double tempo = 0.0;
-        int32_t numerator = 0;
-        int32_t denominator = 0;
-        int64_t ticks = 0;
-        int64_t samples = 0;
-        bool playing = false;
-        transport->GetCurrentTempo(&tempo);
-        transport->GetCurrentMeter(&numerator, &denominator);
-        transport->GetCurrentTickPosition(&ticks);
-        transport->GetCurrentNativeSampleLocation(&samples);
-        transport->IsTransportPlaying(&playing);
-        mTimeInfo.tempo = tempo;
-        mTimeInfo.timeSigNumerator = numerator;
-        mTimeInfo.timeSigDenominator = denominator;
-        mTimeInfo.ppqPos = static_cast<double>(ticks) / 960000.0;
-        mTimeInfo.samplePos = static_cast<double>(samples);
-        if (playing)
+        const TransportState now = ReadTransport(*transport);
+        mTimeInfo.tempo = now.mTempo;
+        mTimeInfo.timeSigNumerator = now.mNumerator;
+        mTimeInfo.timeSigDenominator = now.mDenominator;
+        mTimeInfo.ppqPos = now.mQuarterNotes;
+        mTimeInfo.samplePos = static_cast<double>(now.mSamples);
+        if (now.mPlaying)
             mTimeInfo.flags |= kVstTransportPlaying;
     }
 }

@@ -181,21 +181,13 @@ void CFakeHostVST3::Process(AAXMantle_AlgorithmContext& context)
     bool playing = false;
     if (AAX_ITransport* transport = context.mTransport)
     {
-        double tempo = 0.0;
-        int32_t numerator = 0;
-        int32_t denominator = 0;
-        int64_t ticks = 0;
-        int64_t samples = 0;
-        transport->GetCurrentTempo(&tempo);
-        transport->GetCurrentMeter(&numerator, &denominator);
-        transport->GetCurrentTickPosition(&ticks);
-        transport->GetCurrentNativeSampleLocation(&samples);
-        transport->IsTransportPlaying(&playing);
-        pc.tempo = tempo;
-        pc.timeSigNumerator = numerator;
-        pc.timeSigDenominator = denominator;
-        pc.projectTimeMusic = static_cast<double>(ticks) / 960000.0;
-        pc.projectTimeSamples = samples;
+        const TransportState now = ReadTransport(*transport);
+        playing = now.mPlaying;
+        pc.tempo = now.mTempo;
+        pc.timeSigNumerator = now.mNumerator;
+        pc.timeSigDenominator = now.mDenominator;
+        pc.projectTimeMusic = now.mQuarterNotes;
+        pc.projectTimeSamples = now.mSamples;
         if (playing)
             pc.state |= ProcessContext::kPlaying;
     }
