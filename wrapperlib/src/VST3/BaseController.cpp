@@ -1,4 +1,5 @@
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"

@@ -11,6 +11,7 @@
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/Params/Preferences.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
+#include "wrapperlib/src/VST3/NKSHostNotifier.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
 #include "wrapperlib/src/VST3/SlotTransferMap.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
@@ -32,6 +33,7 @@ class BaseControllerMessageListener;
 class BaseParameter;
 class HostRunLoopDriver;
 class InternalParam;
+class NKSColorUpdaterTimer;
 class PlugInHandler;
 class PlugInsManager;
 class PlugInsMixer;
@@ -53,7 +55,8 @@ class BaseController : public Steinberg::Vst::SingleComponentEffect,
                        public IParamManager,
                        public IParamListener,
                        public IParametersModifier,
-                       public IProcessDataController
+                       public IProcessDataController,
+                       public ::WrapperLib::INKSHostNotifierHolder
 {
 public:
     static constexpr uint32_t kSlotCount = 3;
@@ -333,6 +336,12 @@ public:
     ZirovBaseView* GetPlugView() const { return mPlugView; }
     // The view tells the controller it exists (createView) or is gone.
     void SetPlugView(ZirovBaseView* view) { mPlugView = view; }
+    // ---- NKS host integration (only under the VST 2 adapter, which hands its notifier over and
+    // takes it back before the notifier goes) ----
+    void SetNKSHostNotifier(::WrapperLib::NKSHostNotifier* notifier) override { mNKSHostNotifier = notifier; }
+    ::WrapperLib::NKSHostNotifier* GetNKSHostNotifier() const { return mNKSHostNotifier; }
+    // A notifier whose effect has an editor, in a host that answers the NKS capability query.
+    bool RunsInNKSHost() const;
     // Process-wide: instances constructed and not yet destroyed; instances using the GUI layer.
     static int32_t GetInstanceCount();
     static int32_t GetGuiLayerUserCount();
@@ -414,6 +423,8 @@ private:
     VeziVarozedOra::MidiConfigManager mMidiConfig;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     std::unique_ptr<HostRunLoopDriver> mRunLoopDriver;
+    ::WrapperLib::NKSHostNotifier* mNKSHostNotifier = nullptr;
+    std::unique_ptr<NKSColorUpdaterTimer> mNKSColorUpdater;
     std::string mHostName;
     int32_t mHostFamily = 0;
     int32_t mPanicParamId = -1;

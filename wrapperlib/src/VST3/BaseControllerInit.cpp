@@ -1,6 +1,7 @@
 // Initialisation and termination of the plug-in object, parameter creation and the engine host's
 // set-up.
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
 
 #include "basictools/CLog.h"
 #include "basictools/CTiming.h"
@@ -284,6 +285,9 @@ tresult BaseController::DoTerminate()
     SubscribeReservedParameters(false);
     if (BaseParameter* second = FindParameter(2))
         second->RemoveListener(this);
+
+    // The colour refresh announces slot 0's parameters: it stops before they go.
+    mNKSColorUpdater.reset();
 
     // The editor goes before the parameters it shows.
     while (mPlugView != nullptr)

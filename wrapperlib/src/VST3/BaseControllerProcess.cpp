@@ -1,5 +1,6 @@
 // Processing entry points of the plug-in object and its editor.
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
 
 #include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
 
@@ -365,6 +366,11 @@ IPlugView* PLUGIN_API BaseController::createView(FIDString name)
         ViewRect rect(0, 0, ZirovBaseView::kDefaultWidth, ZirovBaseView::kDefaultHeight);
         auto* view = new ZirovBaseView(this, rect);
         mPlugView = view;
+        if (RunsInNKSHost())
+        {
+            mNKSColorUpdater = std::make_unique<NKSColorUpdaterTimer>(*this);
+            mNKSColorUpdater->startTimer(NKSColorUpdaterTimer::kPeriodMilliseconds);
+        }
         return view;
     }
     catch (const std::exception& e)
@@ -376,6 +382,11 @@ IPlugView* PLUGIN_API BaseController::createView(FIDString name)
         CLog::GetInstance()->LogAssertFailure("internal", "false", __FILE__, __LINE__);
     }
     return nullptr;
+}
+
+bool BaseController::RunsInNKSHost() const
+{
+    return mNKSHostNotifier != nullptr && mNKSHostNotifier->IsNKSHost();
 }
 
 void BaseController::editorDestroyed(Vst::EditorView* editor)

@@ -13,7 +13,7 @@ namespace Velmora::WrapperLib
 // opened since (the X display once a window exists). While a driver lives, the host's UI thread
 // (the one that attached it) is the message thread; the last driver gone, the process's own
 // message thread takes over again.
-class HostRunLoopDriver : public Steinberg::Linux::IEventHandler, public Steinberg::Linux::ITimerHandler
+class HostRunLoopDriver final : public Steinberg::Linux::IEventHandler, public Steinberg::Linux::ITimerHandler
 {
 public:
     static constexpr Steinberg::Linux::TimerInterval kTimerMs = 10;
