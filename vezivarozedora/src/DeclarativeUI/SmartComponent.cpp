@@ -359,6 +359,34 @@ void SmartComponent::SetChildRelativeBounds(SmartComponent* child, int x, int y,
     }
 }
 
+bool SmartComponent::GetChildGeometry(const SmartComponent* child, std::array<double, 4>& relative,
+                                      std::array<double, 4>& reference) const
+{
+    for (const SmartChildEntry& entry : mChildren)
+    {
+        if (entry.component.get() != child)
+            continue;
+        relative = entry.relative;
+        reference = entry.reference;
+        return true;
+    }
+    return false;
+}
+
+void SmartComponent::SetChildStoredLength(const SmartComponent* child, bool vertical, int length)
+{
+    const double reference = vertical ? mParentBounds.getHeight() : mParentBounds.getWidth();
+    const double s = GetRenderScale();
+    const std::size_t index = vertical ? 3 : 2;
+    for (SmartChildEntry& entry : mChildren)
+    {
+        if (entry.component.get() != child)
+            continue;
+        entry.relative[index] = reference != 0.0 ? static_cast<double>(static_cast<float>(length / reference)) : 0.0;
+        entry.reference[index] = length / s;
+    }
+}
+
 SmartComponent* SmartComponent::FindSmartParent() const
 {
     for (juce::Component* p = getParentComponent(); p != nullptr; p = p->getParentComponent())

@@ -99,6 +99,13 @@ public:
     int GetNumSmartChildren() const { return static_cast<int>(mChildren.size()); }
     void SetChildRelativeBounds(SmartComponent* child, int x, int y, int w, int h);
     void UpdateRelativeBoundsInParent();
+    // The stored geometry of a smart child: fractions of this widget's reference size and
+    // pixels at scale 1 (x, y, w, h); false when it is not one of ours.
+    bool GetChildGeometry(const SmartComponent* child, std::array<double, 4>& relative,
+                          std::array<double, 4>& reference) const;
+    // Stores a new height (vertical) or width of a smart child, so this widget's own layout
+    // keeps it.
+    void SetChildStoredLength(const SmartComponent* child, bool vertical, int length);
     const std::string& GetLastChildName() const { return mLastChildName; }
     void SetAnchorMode(int mode) { mAnchorMode = mode; }
     int GetAnchorMode() const { return mAnchorMode; }

@@ -60,6 +60,9 @@ public:
     GLRenderContext& GetGLRenderContext() { return *mGLContext; }
     MessagePopup* GetErrorPopup() const { return mErrorPopup; }
     int GetRequestedHeight() const { return mRequestedHeight; }
+    // Set by the builder while it applies a resolution; animated layouts resize at once then.
+    void SetResolutionChanging(bool on) { mResolutionChanging = on; }
+    bool IsResolutionChanging() const { return mResolutionChanging; }
     // Frames drawn through the widgets' OpenGL pass since the context was made.
     int GetRenderedFrames() const { return mRenderedFrames.load(); }
 
@@ -85,6 +88,7 @@ private:
     std::atomic<bool> mRenderedWithOpenGL{false};
     BaseView* mBaseView = nullptr;
     bool mInSizeUpdate = false;
+    bool mResolutionChanging = false;
     int mRequestedHeight = 0;
     MessagePopup* mErrorPopup = nullptr;
     std::unique_ptr<GLRenderContext> mGLContext;
