@@ -175,6 +175,8 @@ TEST(FakeHostVST2Version, TheVersionIsItsBytesFromTheHighestNonZeroOneDown)
     } cases[] = {
         {0x0309, "V3.9"},         {0x01020304, "V1.2.3.4"}, {0, ""},
         {5, "V5"},                {0x01000300, "V1.0.3.0"}, {0xFF0A0000, "V255.10.0.0"},
+        {0x03090133, "V3.9.1.51"}, // what the instrument's VST 2 face reports
+        {0x80000000, "V128.0.0.0"}, {0xFFFFFFFF, "V255.255.255.255"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CFakeHostVST2::VersionText(c.mVersion), c.mText) << std::hex << c.mVersion;
