@@ -81,7 +81,7 @@ private:
 class CountingPresetManager : public Velmora::VeziVarozedOra::Preset::IPresetManager
 {
 public:
-    void SetPresetModified(uint32_t paramId, uint32_t slot, int32_t) override { mModified.push_back({paramId, slot}); }
+    void NotifyPartPresetChanged(uint32_t paramId, uint32_t slot, int32_t) override { mModified.push_back({paramId, slot}); }
     std::vector<std::pair<uint32_t, uint32_t>> mModified;
 };
 

@@ -36,7 +36,7 @@ public:
         bool operator==(const Modified&) const = default;
     };
 
-    void SetPresetModified(uint32_t paramId, uint32_t slot, int32_t singleId) override
+    void NotifyPartPresetChanged(uint32_t paramId, uint32_t slot, int32_t singleId) override
     {
         mModified.push_back({paramId, slot, singleId});
     }

@@ -1,24 +1,208 @@
 #pragma once
 
+#include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
+#include "vezivarozedora/src/Preset/PresetBundle.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
+
 #include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Velmora::VeziVarozedOra::PresetBrowser
+{
+class PresetBrowserController;
+}
 
 namespace Velmora::VeziVarozedOra::Preset
 {
-// The preset manager as the parameter model sees it. The manager itself (loading presets into
-// slots, the current identities, the listeners) comes with the preset layer; so far this is
-// the one operation the parameter actions call.
+class IPresetManagerMessageListener;
+
+// The developer marker files of the program-data folder.
+struct DeveloperModes
+{
+    bool mSoundDesignMode = false;
+    bool mSoundDesignOption = false;
+    bool mValidatorMode = false;
+};
+
+// "sounddesignmode.txt" (its first character "0" turns the option off) or else
+// "validatormode.txt" in the "Velmora" folder of the program-data folder.
+DeveloperModes ReadDeveloperModes();
+DeveloperModes ReadDeveloperModes(const std::string& programDataFolder);
+
+// The text before the last "_" when what follows it reads as a decimal int (leading blanks
+// and a sign allowed, trailing characters ignored); the text unchanged otherwise.
+std::string StripNumericSuffix(const std::string& text);
+
+// The preset manager's plug-in-independent half: the current preset record with its modified
+// flag, the identity of the part or child last loaded or focused, the listeners, and loading,
+// saving, importing, exporting and converting presets through the owned parameter wrapper.
+// The plug-in's manager overrides what needs the controller (slots, undo, preferences).
+// Message thread only, except PostAsyncMessage.
 class IPresetManager
 {
 public:
-    virtual ~IPresetManager() = default;
+    // Observers of the manager, told on the message thread.
+    class IListener
+    {
+    public:
+        virtual ~IListener() = default;
+        virtual void OnPresetManagerChanged() = 0;
+        virtual void OnCurrentPresetChanged() = 0;
+        virtual void OnPresetLoadFinished() {}
+        virtual void OnPresetLoaded(const PresetDataId&, uint32_t, int32_t) {}
+    };
 
-    // Flags the current preset of the parameter's part as modified and tells the manager's
-    // listeners.
-    virtual void SetPresetModified(uint32_t paramId, uint32_t slot, int32_t singleId) = 0;
+    static constexpr int32_t kNoticePresetLoaded = 0;
+    static constexpr int32_t kNoticeCurrentPresetChanged = 1;
+    static constexpr int32_t kNoticeManagerChanged = 2;
+
+    virtual ~IPresetManager();
+
+    virtual bool AcceptsPresetLoad() { return true; }
+    virtual bool IsStoreInstrumentHidden(uint32_t) { return false; }
+    virtual bool IsStoreInstrumentIconless(uint32_t) { return false; }
+    virtual void AddUsageKey(const std::string&, const std::string&, int32_t) {}
+    virtual void AddUsageText(const std::string&, const std::string&, const std::string&, int32_t) {}
+    virtual bool GetSoundDesignOption() { return false; }
+    virtual void SetSoundDesignOption(bool) {}
+    virtual bool IsSoundDesignMode() { return false; }
+    virtual bool IsValidatorMode() { return false; }
+    virtual bool IsRestoringHostState() { return false; }
+    virtual bool IsPresetLoading() { return false; }
+    virtual bool IsBusy() { return false; }
+    virtual void SetPresetLoading(bool, uint32_t) {}
+    virtual void UpdateModeParam(uint32_t) {}
+
+    // Replaces the current preset (part 0, or a single preset), or for a container record puts
+    // its part into the current container; stamps current versions and posts notice 1.
+    virtual void SetCurrentPreset(const PresetData& record, uint32_t part);
+    virtual void SetCurrentPresetLiked(bool liked) { mCurrentPreset.mId.mIsFavorite = liked; }
+    virtual void ClearCurrentPresetComment() { mCurrentPreset.mId.mComment.clear(); }
+    // Flags the current preset as modified and, with listeners, posts notice 0 for the
+    // identity of the part or child.
+    virtual void NotifyPartPresetChanged(uint32_t paramId, uint32_t part, int32_t child);
+    // Applies the record to the part and makes it the current preset. A record without name
+    // or pack is refused. Throws CException without a wrapper.
+    virtual bool Load(PresetData& record, uint32_t part);
+    // Saves the live values of the part under the target's identities; with makeCurrent the
+    // saved record becomes the current preset. False (and nothing changed) when the write
+    // fails.
+    virtual bool SaveCurrentPresetAs(const PresetData& target, uint32_t part, bool makeCurrent);
+    virtual bool ConvertSingleOnSlot1ToMulti();
+    virtual bool TurnMultiToSingle(uint32_t removedPart);
+    virtual void SetSelectedPart(uint32_t part) { mSelectedPart = part; }
+    virtual bool GenerateDefaultMacros(uint32_t, const PresetData&) { return true; }
+    virtual bool LoadMacroMappings(uint32_t, const PresetData&) { return true; }
+    virtual bool RestoreAsHostState(const PresetData&) { return true; }
+    virtual PresetData GetCurrentPresetSnapshot() { return PresetData(); }
+    virtual void ConvertCurrentEditedPresetFromSingleToMulti(bool copyPartOne);
+    void ConvertCurrentEditedPresetFromMultiToSingle();
+    // The live values of every part under the current identities.
+    PresetData SnapshotCurrentPreset();
+    // Hand-over files in the temporary folder, named after the preset; false when the write
+    // (or the read of filePath) fails.
+    bool WritePartPresetToTempFile(std::string& path, uint32_t part);
+    bool WriteCurrentPresetToTempFile(std::string& path);
+    bool WriteFilePartToTempFile(std::string& path, uint32_t part, const std::string& filePath);
+    // Applies the preset's values of one child to child toChild of the selected part.
+    bool LoadPresetIntoChild(const PresetDataId& id, int32_t fromChild, uint32_t toChild);
+    virtual bool GetStoredText(const std::string&, std::string&) { return false; }
+    virtual bool GetStoredValue(const std::string&, float&) { return false; }
+    virtual void SetStoredText(const std::string&, const std::string&, bool) {}
+    virtual void SetStoredValue(const std::string&, float, bool) {}
+    virtual bool IsMidiAssignOn() { return false; }
+    virtual std::string GetParamNameFromDisplayName(const std::string& text) { return text; }
+    virtual void CollectSamplesForExport(PresetData&, std::vector<FileToExport>&, bool) {}
+    std::string GetParamDisplayName(uint32_t paramId);
+    std::string GetParamName(uint32_t paramId);
+    std::vector<uint32_t> GetPresetParamIds(uint32_t slot);
+    std::vector<uint32_t> GetMidiAssignableParamIds(uint32_t slot);
+    // Whether an undo history records changes now; if so, what follows OpenUndoTransaction
+    // up to CloseUndoTransaction is one step of it.
+    virtual bool CanRecordUndo() { return false; }
+    virtual void OpenUndoTransaction(const std::string&) {}
+    virtual void CloseUndoTransaction() {}
+    virtual void BeginPresetUndo(int32_t) {}
+    virtual void PushPresetUndo() {}
+    virtual void DropPresetUndo() {}
+
+    void AddListener(IListener* listener) { mListeners.insert(listener); }
+    void RemoveListener(IListener* listener) { mListeners.erase(listener); }
+    // Delivers the notice at once on the message thread, else posts it there.
+    void PostAsyncMessage(int32_t code);
+    // What a delivered notice does: calls the listeners.
+    void DeliverNotice(int32_t code);
+    // The browser's choice becomes the main identity; for a container id the preset becomes a
+    // container holding it as part 1 (a multi-part preset keeps its parts).
+    void SetCurrentPresetId(const PresetDataId& id, uint32_t containerId);
+    void SetChildPresetName(const PresetDataId& named, uint32_t part, uint32_t child);
+    // The children of the selected part of a container, else the part identities. Throws
+    // std::out_of_range when the selected part has no child list.
+    std::vector<PresetDataId>& GetFocusedPartIds();
+    // The identity being edited: the selected part's of a container, else the main one.
+    PresetDataId& GetEditedId();
+    std::string GetModifiedMark() const { return mModified ? "*" : ""; }
+
+    // Throws std::runtime_error while there is none.
+    PresetBrowser::PresetBrowserController& GetBrowserController();
+    PresetBrowser::PresetBrowserController* FindBrowserController() const { return mBrowserController.get(); }
+    void SetBrowserController(std::unique_ptr<PresetBrowser::PresetBrowserController> browser);
+    // Throws CException when no wrapper is installed.
+    IPresetParamWrapper& RequirePresetParamWrapper();
+    IPresetParamWrapper* GetPresetParamWrapper() const { return mParamWrapper.get(); }
+    void SetPresetParamWrapper(std::unique_ptr<IPresetParamWrapper> wrapper);
+    bool ApplySlotPresetThroughWrapper(int32_t fromChild, int32_t toChild);
+    // Writes the record as a user preset under the instrument's folder (or a playlist preset
+    // over its playlist entry's file) and records it in the browser. False, logged and with
+    // nothing else changed, when the write fails.
+    bool SavePresetFileAndUpdatePresetList(const PresetData& record, uint32_t part, bool keepVersions,
+                                           bool selectCurrent);
+    // Writes imported presets into the library; a pack or preset name already taken gets the
+    // first free numeric suffix.
+    void AddPresetsToDataBase(std::vector<PresetData> presets, bool keepVersions);
+    // A bundle of the presets; the current preset goes with its live values.
+    bool ExportPresets(const std::string& destination, std::vector<PresetData> presets);
+    bool PresetFileExists(const PresetDataId& id);
+    // The folder hand-over files go to ("tmp" under it) and presets are looked up in: the
+    // database's folder, else the presets folder.
+    std::string GetDataFolder() const;
+
+    PresetData& GetCurrentPreset() { return mCurrentPreset; }
+    const PresetData& GetCurrentPreset() const { return mCurrentPreset; }
+    bool IsCurrentPresetModified() const { return mModified; }
+    void SetCurrentPresetModified(bool modified) { mModified = modified; }
+    uint32_t GetSelectedPart() const { return mSelectedPart; }
+    bool IsLoading() const { return mLoading; }
+    // The folder user presets are saved under (followed by the instrument's folder).
+    const std::string& GetRelativeFolder() const { return mRelativeFolder; }
+    void SetRelativeFolder(std::string folder) { mRelativeFolder = std::move(folder); }
+    void SetNotice(const PresetDataId& id, uint32_t part, int32_t child);
 
 protected:
-    IPresetManager() = default;
-    IPresetManager(const IPresetManager&) = default;
-    IPresetManager& operator=(const IPresetManager&) = default;
+    IPresetManager();
+    IPresetManager(const IPresetManager&) = delete;
+    IPresetManager& operator=(const IPresetManager&) = delete;
+
+    std::set<IListener*> mListeners;
+    std::unique_ptr<IPresetManagerMessageListener> mMessageListener;
+    std::string mRelativeFolder = "./";
+    std::unique_ptr<PresetBrowser::PresetBrowserController> mBrowserController;
+    PresetData mCurrentPreset;
+    bool mModified = false;
+    uint32_t mSelectedPart = 0;
+    bool mLoading = false;
+    std::unique_ptr<IPresetParamWrapper> mParamWrapper;
+    bool mDeferBrowserRefresh = false;
+    PresetDataId mNotifiedId;
+    uint32_t mNotifiedPart = 0;
+    int32_t mNotifiedChild = -1;
+    std::string mResourcesFolder;
+
+private:
+    // The temporary file of a record; false when its name cannot be a file name.
+    bool TempFilePath(const PresetData& record, std::string& path) const;
 };
 }

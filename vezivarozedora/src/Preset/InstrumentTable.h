@@ -40,6 +40,12 @@ inline constexpr uint32_t kLibraryInstrumentId = 60;
 inline constexpr uint32_t kNoInstrumentId = 77;
 inline constexpr int32_t kEffectCategory = 5;
 
+// The preset-library host's multi-part containers (its generations 1, 50 and 60).
+constexpr bool IsContainerId(uint32_t id)
+{
+    return id == 1 || id == 50 || id == kLibraryInstrumentId;
+}
+
 // The row of an id; the empty row for ids outside the table.
 const InstrumentInfo& GetInfo(uint32_t id);
 

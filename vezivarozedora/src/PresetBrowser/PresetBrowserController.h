@@ -1,13 +1,20 @@
 #pragma once
 
+#include "vezivarozedora/src/Preset/PresetDataId.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
-// The preset browser's controller, as far as the plug-in's start-up needs it so far: where the
-// preset database lives, which instruments it shows and whether the database file was there
-// before this start. Searching, filtering and the background fill come with the browser.
+class PlaylistController;
+
+// The preset browser's controller, as far as the plug-in's start-up and the preset manager need
+// it so far: where the preset database lives, which instruments it shows, whether the database
+// file was there before this start, and an index of the preset files written through it.
+// Searching, filtering, the result list and the background fill from the database come with
+// the browser; until then the preset queries answer from the files recorded in this session.
 class PresetBrowserController
 {
 public:
@@ -24,9 +31,34 @@ public:
     void SetDatabaseExistedBefore(bool existed) { mDatabaseExistedBefore = existed; }
     bool DidDatabaseExistBefore() const { return mDatabaseExistedBefore; }
 
+    // Records a written preset file; a file recorded before under the same path is replaced.
+    virtual void AddPresetFile(const PresetDataId& id, const std::string& path, bool hidden, bool notify);
+    // The file of the preset with the identity's name, instrument and pack that is not hidden;
+    // with sameOrigin only among factory presets for a factory identity, else among user
+    // presets. Empty when none.
+    virtual std::string FindPresetFilePath(const PresetDataId& id, bool sameOrigin) const;
+    virtual bool PackExists(const std::string& name) const;
+    virtual bool PresetNameExists(const std::string& name) const;
+    // Rebuild the result list from the filters, and refresh it; no result list exists yet.
+    virtual void Refilter(bool) {}
+    virtual void RefreshResults(bool, bool) {}
+
+    // Throws std::runtime_error when the browser has no playlist controller.
+    PlaylistController& GetPlaylistController();
+    void SetPlaylistController(std::unique_ptr<PlaylistController> playlists);
+
 private:
+    struct PresetFile
+    {
+        PresetDataId mId;
+        std::string mPath;
+        bool mHidden = false;
+    };
+
     std::string mDatabasePath;
     std::vector<std::string> mInstrumentNames;
     bool mDatabaseExistedBefore = false;
+    std::vector<PresetFile> mPresetFiles;
+    std::unique_ptr<PlaylistController> mPlaylists;
 };
 }

@@ -99,7 +99,7 @@ bool ParameterUndoableChange::Apply(const ParamValue& value)
     mController.EndEdit(ChangeSource::kSystem, mParamId);
     if (auto* presets = mController.GetPresetManager())
     {
-        presets->SetPresetModified(mParamId, ParamIds::GetSlot(mParamId),
+        presets->NotifyPartPresetChanged(mParamId, ParamIds::GetSlot(mParamId),
                                    mController.GetParamDescriptor(mParamId).mSingleId);
     }
     return true;

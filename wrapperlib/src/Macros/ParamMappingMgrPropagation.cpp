@@ -192,7 +192,7 @@ void ParamMappingMgr::SetMappedParamsFromSourceAt(uint32_t kind, int32_t source,
     {
         mParamManager.BeginEdit(10, static_cast<uint32_t>(destination));
         if (mPresetManager != nullptr)
-            mPresetManager->SetPresetModified(static_cast<uint32_t>(destination), SlotOf(destination),
+            mPresetManager->NotifyPartPresetChanged(static_cast<uint32_t>(destination), SlotOf(destination),
                                               Descriptor(destination).mSingleId);
     }
     Write(9, destination, mappings == 1 ? value : Value(destination));

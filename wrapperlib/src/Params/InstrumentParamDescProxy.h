@@ -58,6 +58,9 @@ public:
 
     static std::string MakeSlotParamName(uint32_t slot, const std::string& name);
 
+    // The descriptions this proxy reads.
+    InstrumentParamDescArray& GetArray() const { return *mArray; }
+
 private:
     // The slot's description, or null for an empty or unknown slot; nothing logged.
     InstrumentParamDesc* Find(uint32_t slot) const;

@@ -1,39 +1,38 @@
 #include "wrapperlib/src/Preset/PresetManager.h"
 
-#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+
+#include <memory>
 
 namespace Velmora::WrapperLib
 {
-PresetManager::PresetManager(BaseController& controller) : mController(controller), mParamWrapper(controller)
+PresetManager::PresetManager(BaseController& controller) : mController(controller)
 {
+    auto wrapper = std::make_unique<PresetParamWrapper>(controller, controller.GetParamDescriptors(), this);
+    mWrapper = wrapper.get();
+    SetPresetParamWrapper(std::move(wrapper));
     mCurrentPreset.mId.mInstrumentId = static_cast<uint32_t>(BaseController::kOwnInstrumentKind);
 }
 
 PresetManager::~PresetManager() = default;
 
-void PresetManager::SetPresetModified(uint32_t, uint32_t, int32_t)
+bool PresetManager::IsRestoringHostState()
 {
-    mModified = true;
+    return mController.IsApplyingState();
 }
 
 bool PresetManager::Load(VeziVarozedOra::PresetData& record, uint32_t slot)
 {
-    if (mController.IsApplyingState())
-        mParamWrapper.SelectForHostState();
-    else
-        mParamWrapper.SelectForPreset();
-    const bool applied = mParamWrapper.ApplyPreset(record, slot);
-    mParamWrapper.SelectNone();
+    const bool applied = IPresetManager::Load(record, slot);
+    mWrapper->SelectNone();
     if (!applied)
         return false;
-    mCurrentPreset = record;
-    mModified = false;
     return mController.BindSlotsToEnginesLocked(slot);
 }
 
-void PresetManager::SetBrowserController(std::unique_ptr<VeziVarozedOra::PresetBrowser::PresetBrowserController> browser)
+void PresetManager::SetPresetsFolder(std::string folder)
 {
-    mBrowser = std::move(browser);
+    SetRelativeFolder(folder);
+    mPresetsFolder = std::move(folder);
 }
 }

@@ -5,22 +5,15 @@
 #include "wrapperlib/src/Preset/PresetParamWrapper.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
-
-namespace Velmora::VeziVarozedOra::PresetBrowser
-{
-class PresetBrowserController;
-}
 
 namespace Velmora::WrapperLib
 {
 class BaseController;
 
 // The plug-in's preset manager, so far what the host state, the default preset and the
-// database preparation need: the current preset record with its modified flag, loading a
-// record into the slots through the parameter wrapper, the presets folder and the browser
-// controller. Message thread only.
+// database preparation need: loading a record into the slots through the parameter wrapper
+// (then binding the slots to their engines) and the presets folder. Message thread only.
 class PresetManager : public VeziVarozedOra::Preset::IPresetManager
 {
 public:
@@ -29,32 +22,22 @@ public:
     PresetManager(const PresetManager&) = delete;
     PresetManager& operator=(const PresetManager&) = delete;
 
-    void SetPresetModified(uint32_t paramId, uint32_t slot, int32_t singleId) override;
+    PresetParamWrapper& GetParamWrapper() { return *mWrapper; }
 
-    bool IsCurrentPresetModified() const { return mModified; }
-    void SetCurrentPresetModified(bool modified) { mModified = modified; }
-    VeziVarozedOra::PresetData& GetCurrentPreset() { return mCurrentPreset; }
-    const VeziVarozedOra::PresetData& GetCurrentPreset() const { return mCurrentPreset; }
-    PresetParamWrapper& GetParamWrapper() { return mParamWrapper; }
-
+    // While the controller restores a host state only the parameters kept in the state are
+    // applied.
+    bool IsRestoringHostState() override;
     // Applies the record to the slot (0: the whole preset) and binds the slots to their
-    // engines; the record becomes the current preset, not modified. While the controller
-    // restores a host state only the parameters kept in the state are applied.
-    bool Load(VeziVarozedOra::PresetData& record, uint32_t slot);
+    // engines; the record becomes the current preset, not modified.
+    bool Load(VeziVarozedOra::PresetData& record, uint32_t slot) override;
 
     const std::string& GetPresetsFolder() const { return mPresetsFolder; }
-    void SetPresetsFolder(std::string folder) { mPresetsFolder = std::move(folder); }
-
-    VeziVarozedOra::PresetBrowser::PresetBrowserController* GetBrowserController() const { return mBrowser.get(); }
-    // Takes the controller, deleting the previous one.
-    void SetBrowserController(std::unique_ptr<VeziVarozedOra::PresetBrowser::PresetBrowserController> browser);
+    // Also the folder user presets are saved under.
+    void SetPresetsFolder(std::string folder);
 
 private:
     BaseController& mController;
-    PresetParamWrapper mParamWrapper;
-    VeziVarozedOra::PresetData mCurrentPreset;
-    bool mModified = false;
+    PresetParamWrapper* mWrapper; // owned by the base
     std::string mPresetsFolder;
-    std::unique_ptr<VeziVarozedOra::PresetBrowser::PresetBrowserController> mBrowser;
 };
 }

@@ -130,7 +130,7 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
             if ((descriptor.mFlags & kMarksPresetModified) != 0 &&
                 !descriptor.HasFlag(ParameterDescriptor::kDoesNotSetModified) && !IsPresetLoading() &&
                 !buildingView && !(value == *current))
-                presets->SetPresetModified(paramId, slotFound ? slot : 0, descriptor.mSingleId);
+                presets->NotifyPartPresetChanged(paramId, slotFound ? slot : 0, descriptor.mSingleId);
         }
         param->SetValueCopy(value, source);
     }

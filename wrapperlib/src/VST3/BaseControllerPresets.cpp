@@ -301,7 +301,7 @@ bool BaseController::PrepareDatabase(std::vector<int32_t>& instrumentIds)
     std::error_code error;
     const bool existed = fs::exists(databasePath, error);
     CreatePresetBrowserController(databasePath, names, WantsSoundStoreController());
-    auto* browser = mPresetManager ? mPresetManager->GetBrowserController() : nullptr;
+    auto* browser = mPresetManager ? mPresetManager->FindBrowserController() : nullptr;
     if (browser == nullptr)
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     browser->SetDatabaseExistedBefore(existed);

@@ -84,7 +84,7 @@ void PresetParametersLock::ParamChangedNotification(uint32_t id, const ParamValu
         if (VeziVarozedOra::Preset::IPresetManager* presets = mController->GetPresetManager())
         {
             const uint32_t slot = ParamIds::GetSlot(id);
-            presets->SetPresetModified(id, slot < ParamIds::kSlotCount ? slot : 0,
+            presets->NotifyPartPresetChanged(id, slot < ParamIds::kSlotCount ? slot : 0,
                                        mController->GetParamDescriptor(id).mSingleId);
         }
         return;
