@@ -164,7 +164,7 @@ std::vector<std::string> FilesUnder(const fs::path& folder)
 
 // A manager saving under a temporary presets folder with a browser whose database lies there.
 // The test holds the message thread's lock, as the controller's callers do.
-class ManagerFixture : public testing::Test
+class PresetManagerBase : public testing::Test
 {
 protected:
     void SetUp() override
@@ -202,7 +202,7 @@ TEST(PresetManagerNames, StripNumericSuffixReadsTheNumberAsStoi)
         EXPECT_EQ(Preset::StripNumericSuffix(text), expected) << text;
 }
 
-TEST_F(ManagerFixture, SaveAsWritesTheLiveValuesAndMakesThemCurrent)
+TEST_F(PresetManagerBase, SaveAsWritesTheLiveValuesAndMakesThemCurrent)
 {
     manager.mCurrentPreset = Named("Old", "Before");
     manager.mUndoOn = true;
@@ -235,7 +235,7 @@ TEST_F(ManagerFixture, SaveAsWritesTheLiveValuesAndMakesThemCurrent)
     EXPECT_EQ(manager.GetCurrentPreset().mId.mName, "Bright");
 }
 
-TEST_F(ManagerFixture, AFailedSaveReportsAndChangesNothing)
+TEST_F(PresetManagerBase, AFailedSaveReportsAndChangesNothing)
 {
     struct Case
     {
@@ -273,7 +273,7 @@ TEST_F(ManagerFixture, AFailedSaveReportsAndChangesNothing)
     }
 }
 
-TEST_F(ManagerFixture, NamesAndPacksCannotLeaveThePresetsFolder)
+TEST_F(PresetManagerBase, NamesAndPacksCannotLeaveThePresetsFolder)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"..", "Bright"}, {"Mine", ".."}, {"../../..", "x"}, {"Mine", "../../../escape"}, {"/etc", "passwd"}};
@@ -298,7 +298,7 @@ TEST_F(ManagerFixture, NamesAndPacksCannotLeaveThePresetsFolder)
     EXPECT_EQ(ReadFile(path).mValues.at("Cutoff"), 0.5f);
 }
 
-TEST_F(ManagerFixture, PlaylistPresetsAreSavedOverTheirEntry)
+TEST_F(PresetManagerBase, PlaylistPresetsAreSavedOverTheirEntry)
 {
     auto playlists = std::make_unique<PlaylistController>();
     const fs::path entry = temp / "playlists" / "Set" / "Entry";
@@ -319,7 +319,7 @@ TEST_F(ManagerFixture, PlaylistPresetsAreSavedOverTheirEntry)
 
 // Imported presets whose pack or name the library already holds take the first free numbered
 // variant.
-TEST_F(ManagerFixture, ImportRenamesTakenPacksAndNames)
+TEST_F(PresetManagerBase, ImportRenamesTakenPacksAndNames)
 {
     struct Case
     {
@@ -382,7 +382,7 @@ TEST_F(ManagerFixture, ImportRenamesTakenPacksAndNames)
     }
 }
 
-TEST_F(ManagerFixture, ImportKeepsVersionsOnRequestAndGoesOnAfterAFailure)
+TEST_F(PresetManagerBase, ImportKeepsVersionsOnRequestAndGoesOnAfterAFailure)
 {
     SolvaneTest::WriteBytes(temp / kInstrumentFolder, "");
     PresetData broken = Named("Bank", "Lead");
@@ -399,7 +399,7 @@ TEST_F(ManagerFixture, ImportKeepsVersionsOnRequestAndGoesOnAfterAFailure)
     EXPECT_EQ(ReadFile(written).mId.mVersion, "2.0");
 }
 
-TEST_F(ManagerFixture, ExportTakesTheLiveValuesOfTheCurrentPreset)
+TEST_F(PresetManagerBase, ExportTakesTheLiveValuesOfTheCurrentPreset)
 {
     manager.mCurrentPreset = Named("Mine", "Live");
     manager.mCurrentPreset.mValues["Cutoff"] = 0.9f; // the file's value, not the live one
@@ -421,7 +421,7 @@ TEST_F(ManagerFixture, ExportTakesTheLiveValuesOfTheCurrentPreset)
     EXPECT_FALSE(manager.ExportPresets((temp / "blocked" / "out.bundle").string(), {stored}));
 }
 
-TEST_F(ManagerFixture, LoadAppliesAndReplacesTheCurrentPreset)
+TEST_F(PresetManagerBase, LoadAppliesAndReplacesTheCurrentPreset)
 {
     SolvaneTest::LogCapture log;
     PresetData unnamed = Named("", "Lead");
@@ -450,7 +450,7 @@ TEST_F(ManagerFixture, LoadAppliesAndReplacesTheCurrentPreset)
     EXPECT_EQ(bare.GetParamName(0), "");
 }
 
-TEST_F(ManagerFixture, PartNoticesNameThePartOrChild)
+TEST_F(PresetManagerBase, PartNoticesNameThePartOrChild)
 {
     PresetData& current = manager.mCurrentPreset;
     current = Named("Multi", "Both", 60);
@@ -520,7 +520,7 @@ TEST(PresetManagerNotices, OffTheMessageThreadTheyArriveLaterOnIt)
     EXPECT_TRUE(onMessageThread);
 }
 
-TEST_F(ManagerFixture, MultiAndSingleConversions)
+TEST_F(PresetManagerBase, MultiAndSingleConversions)
 {
     PresetData& current = manager.mCurrentPreset;
     current = Named("Multi", "Both", 60);
@@ -557,7 +557,7 @@ TEST_F(ManagerFixture, MultiAndSingleConversions)
     EXPECT_EQ(current.mSlotIds[0].mMode, 0);
 }
 
-TEST_F(ManagerFixture, TheBrowserChoiceBecomesTheCurrentIdentity)
+TEST_F(PresetManagerBase, TheBrowserChoiceBecomesTheCurrentIdentity)
 {
     PresetDataId chosen = Named("Bank", "Lead").mId;
     manager.SetCurrentPresetId(chosen, 6);

@@ -87,7 +87,7 @@ std::string Text(const std::vector<unsigned char>& bytes)
 
 // Three slots, each with a description of its own (instrument indices 6, 7, 8); parameters are
 // added to the description and to the fake controller under the same id.
-class WrapperFixture : public testing::Test
+class PresetParamWrapperSlots : public testing::Test
 {
 protected:
     uint32_t Add(uint32_t slot, Kind kind, ParameterDescriptor descriptor)
@@ -307,7 +307,7 @@ TEST(PresetParamWrapper, SnapshotLeavesOutDefaultsResetsAndUnchangedMacroValues)
     }
 }
 
-TEST_F(WrapperFixture, SelectionsChooseParametersAndChangeSource)
+TEST_F(PresetParamWrapperSlots, SelectionsChooseParametersAndChangeSource)
 {
     const uint32_t both = Flag::kSavedInState | Flag::kSavedInPreset;
     const uint32_t volume = Add(0, Kind::Vst, FloatParam("Volume", 0.5f, both | Flag::kMidiAssignable));
@@ -360,7 +360,7 @@ TEST_F(WrapperFixture, SelectionsChooseParametersAndChangeSource)
     EXPECT_EQ(wrapper.GetParamName(ParamIds::MakeParamId(1, 0, false)), "");
 }
 
-TEST_F(WrapperFixture, SnapshotStartsFromTheCurrentPresetWithoutUnselectedValues)
+TEST_F(PresetParamWrapperSlots, SnapshotStartsFromTheCurrentPresetWithoutUnselectedValues)
 {
     Add(0, Kind::Vst, FloatParam("Volume", 0.5f, Flag::kSavedInPreset));
     const uint32_t hold = Add(0, Kind::Internal, FloatParam("Hold", 0.0f, Flag::kSavedInState));
@@ -464,7 +464,7 @@ TEST(PresetParamWrapper, VersionedValuesAreConvertedBeforeTheyAreApplied)
     }
 }
 
-TEST_F(WrapperFixture, PartVersionsAndEmptyParts)
+TEST_F(PresetParamWrapperSlots, PartVersionsAndEmptyParts)
 {
     const ParamItemList old = Items({"a", "b"});
     const ParamItemList now = Items({"b", "a"});
@@ -500,7 +500,7 @@ TEST_F(WrapperFixture, PartVersionsAndEmptyParts)
     EXPECT_EQ(empty.mSlotIds[1].mVersion, "3.1");
 }
 
-TEST_F(WrapperFixture, VersionStampsFollowEachIdentitysInstrument)
+TEST_F(PresetParamWrapperSlots, VersionStampsFollowEachIdentitysInstrument)
 {
     array.EnsureEntry(9).SetVersionText("1.2.3");
     PresetData record;
