@@ -85,9 +85,10 @@ TEST(ControllerParameters, TheHostSeesEveryHostParameterOfTheDescriptionInItsOrd
         EXPECT_EQ(info.unitId, d.mHostUnitId);
         if (d.mDefaultValue.IsFloat())
         {
-            // The default as described (the MIDI helpers say -1: no value); the value the host
-            // reads starts there, within the normalised range.
-            EXPECT_FLOAT_EQ(static_cast<float>(info.defaultNormalizedValue), d.mDefaultValue.GetFloat());
+            // The default as described, within the normalised range the host takes (the MIDI
+            // helpers' -1, no value yet, shows as 0).
+            EXPECT_FLOAT_EQ(static_cast<float>(info.defaultNormalizedValue),
+                            std::clamp(d.mDefaultValue.GetFloat(), 0.0f, 1.0f));
             EXPECT_FLOAT_EQ(static_cast<float>(host.getParamNormalized(info.id)),
                             std::clamp(d.mDefaultValue.GetFloat(), 0.0f, 1.0f))
                 << "starts at its default";

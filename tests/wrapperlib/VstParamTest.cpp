@@ -74,7 +74,7 @@ TEST(VstParam, HostInfoFromTheDescription)
     EXPECT_EQ(continuous.getInfo().stepCount, 0);
     EXPECT_EQ(continuous.getInfo().id, 9u);
     EXPECT_EQ(continuous.getInfo().flags, 17);
-    EXPECT_DOUBLE_EQ(continuous.getInfo().defaultNormalizedValue, 1.7f);
+    EXPECT_DOUBLE_EQ(continuous.getInfo().defaultNormalizedValue, 1.0); // the host sees it within 0..1
     EXPECT_DOUBLE_EQ(continuous.getNormalized(), 1.0); // clamped
     EXPECT_FLOAT_EQ(continuous.GetDefaultValue(), 1.7f);
 

@@ -217,9 +217,11 @@ void MidiConfigManager::MarkCurrentConfigModified(bool skip)
     if (skip)
         return;
     // The first edit of a reserved configuration turns the copy into a new user configuration,
-    // so the reserved one stays as it is.
-    if (!mEditedConfig.IsModified() &&
-        (mCurrentConfigName == kDefaultConfigName || mCurrentConfigName == kEmptyConfigName))
+    // so the reserved one stays as it is. Without any configuration file there is no current
+    // name at all: the edits then get a user configuration too, or they would not be saved
+    // under a name that is selected again at the next start.
+    if (!mEditedConfig.IsModified() && (mCurrentConfigName.empty() || mCurrentConfigName == kDefaultConfigName ||
+                                        mCurrentConfigName == kEmptyConfigName))
     {
         const std::string name = MakeNewUserConfigName();
         mCurrentConfigName = name;

@@ -71,7 +71,9 @@ Steinberg::Vst::ParameterInfo MakeInfo(uint32_t id, const std::string& name, con
     ToString128(name, info.shortTitle);
     ToString128(VstParam::HostUnit(unit), info.units);
     info.stepCount = std::max<int32_t>(static_cast<int32_t>(items.GetItemCount()) - 1, 0);
-    info.defaultNormalizedValue = defaultValue;
+    // A host takes defaults within the normalized range; the MIDI helpers' -1 (no value yet) stays
+    // the parameter model's own default.
+    info.defaultNormalizedValue = std::isnan(defaultValue) ? 0.0 : std::clamp(static_cast<double>(defaultValue), 0.0, 1.0);
     info.unitId = unitId;
     info.flags = hostFlags;
     return info;

@@ -31,6 +31,15 @@ public:
     // engines; the record becomes the current preset, not modified.
     bool Load(VeziVarozedOra::PresetData& record, uint32_t slot) override;
 
+    // The kind of the preset being edited (1, 50 and 60 are made of several parts); with no part
+    // selected, such a preset keeps its per-part parameters out of the host's controller mapping.
+    int32_t GetCurrentKind() const { return mCurrentKind; }
+    void SetCurrentKind(int32_t kind) { mCurrentKind = kind; }
+    bool IsEditingMultiPartWithoutSelection() const
+    {
+        return (mCurrentKind == 1 || mCurrentKind == 50 || mCurrentKind == 60) && GetSelectedPart() == 0;
+    }
+
     const std::string& GetPresetsFolder() const { return mPresetsFolder; }
     // Also the folder user presets are saved under.
     void SetPresetsFolder(std::string folder);
@@ -39,5 +48,6 @@ private:
     BaseController& mController;
     PresetParamWrapper* mWrapper; // owned by the base
     std::string mPresetsFolder;
+    int32_t mCurrentKind = 6;
 };
 }

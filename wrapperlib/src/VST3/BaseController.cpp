@@ -391,26 +391,6 @@ void BaseController::ChangeRegisteredController(IParamListener* listener, uint32
     newParam->AddListener(listener);
 }
 
-tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
-{
-    try
-    {
-        const tresult result = EditControllerEx1::setParamNormalized(id, value);
-        if (result == kResultOk)
-        {
-            MirrorValue(id, static_cast<float>(value));
-            if (auto* param = dynamic_cast<VstParam*>(parameters.getParameter(id)))
-                param->NotifyListeners(ChangeSource::kHost);
-        }
-        return result;
-    }
-    catch (...)
-    {
-        CLog::GetInstance()->Log("parameters", CLog::kError, "setParamNormalized failed for ", id);
-        return kResultFalse;
-    }
-}
-
 int32_t BaseController::SetParamName(uint32_t paramId, const std::string& name)
 {
     BaseParameter* param = FindParameter(paramId);

@@ -11,6 +11,8 @@
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/Params/Preferences.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/VST3/ControllerMidiAssignmentManager.h"
 #include "wrapperlib/src/VST3/NKSHostNotifier.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
 #include "wrapperlib/src/VST3/SlotTransferMap.h"
@@ -56,7 +58,8 @@ class BaseController : public Steinberg::Vst::SingleComponentEffect,
                        public IParamListener,
                        public IParametersModifier,
                        public IProcessDataController,
-                       public ::WrapperLib::INKSHostNotifierHolder
+                       public ::WrapperLib::INKSHostNotifierHolder,
+                       public Steinberg::Vst::IMidiMapping
 {
 public:
     static constexpr uint32_t kSlotCount = 3;
@@ -353,6 +356,61 @@ public:
     bool IsStandaloneHost() const { return mHostName == "Standalone Velmora"; }
     virtual bool IsHostedThroughAax() const { return mHostName == "Velmora AAX Mantle"; }
 
+    // ---- host MIDI mapping and MIDI learn ----
+    // Every controller on every channel maps to a parameter: the description's own controller
+    // parameters, else a hidden helper per channel and controller.
+    Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                              Steinberg::Vst::CtrlNumber controller,
+                                                              Steinberg::Vst::ParamID& id) override;
+    // The parameter assigned to (controller, channel) in the current (false) or the selected
+    // controller's (true) configuration; -1 when none.
+    int32_t GetMidiAssignedParam(int32_t controller, int32_t channel, bool controllerConfig) const;
+    virtual bool AcceptsMidiLearnFor(int32_t controller, int32_t channel);
+    // While learn is on, the selected parameter takes (controller, channel) over.
+    void HandleMidiLearnEvent(int32_t controller, int32_t channel);
+    // The editor's click on a parameter: learn target, removal or learn mode toggled.
+    void SetLastSelectedParameterId(uint32_t id, bool remove, bool toggleLearnMode);
+    void ClearMidiAssignmentSelection() { SetCurrentParamForMidiAssignment(-1); }
+    // The parameter selected for MIDI learn, or -1.
+    int32_t MIDICCAssignmentParamChanged() const;
+    void SetCurrentParamForMidiAssignment(int32_t id);
+    bool SetMIDICCAssigned(int32_t paramId, int32_t controller, int32_t channel, bool keepUnmodified,
+                           bool notifyHost);
+    void SetAssignmentRelative(bool relative, int32_t controller, int32_t channel, bool keepUnmodified);
+    void SetAssignmentRange(float min, float max, int32_t controller, int32_t channel, bool keepUnmodified);
+    void DeleteConfig(const std::string& name) { mMidiConfig.DeleteConfig(name); }
+    bool IsMidiAssignModeOn() const;
+    void SetMidiAssignMode(bool on);
+    int32_t GetMidiAssignParamId() const;
+    int32_t GetMidiAssignmentChangedParamId() const;
+    ControllerMidiAssignmentManager& GetMidiConfig() { return mMidiConfig; }
+    // The configuration changed for a parameter: the record of it to the editor, and the host
+    // asked to read the mapping again.
+    void OnMidiAssignmentChanged(int32_t paramId, int32_t controller, int32_t channel, bool keepUnmodified,
+                                 bool notifyHost);
+    // Slot 0's parameter of that name, its normalized value; -1.0 when it does not exist or holds
+    // data.
+    float GetSlot0ValueByName(std::string_view name) const;
+    // A multi-part preset is edited with no part selected and (controller, channel) drives a slot 0
+    // parameter that such a preset keeps per part.
+    bool IsControllerRefusedByMultiPartPreset(int32_t controller, int32_t channel) const;
+
+    // ---- host parameter changes ----
+    Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override;
+    // The VstParam of a host-visible id of slot 0, 1 or 2, or null.
+    VstParam* GetVstParam(uint32_t id) const;
+    // A program change parameter moved: the preset of that number in the live playlist.
+    bool HandleProgramChange(uint32_t id, float value, int32_t channelFilterItem);
+    // The parameter and normalized value an assembled RPN/NRPN message stands for.
+    bool ApplyRpnMessage(const VeziVarozedOra::MidiRPN::Message& message, uint32_t& id, float& value);
+    // 0: signed values through the parameter's RPN scale and mapping; 1: unsigned over 14 bits.
+    int32_t GetRpnValueMode() const { return mRpnValueMode; }
+    void SetRpnValueMode(int32_t mode) { mRpnValueMode = mode; }
+    const VeziVarozedOra::MidiRPN& GetMidiRPN() const { return mMidiRPN; }
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    REFCOUNT_METHODS(SingleComponentEffect)
+
     OBJ_METHODS(BaseController, SingleComponentEffect)
 
 protected:
@@ -420,7 +478,9 @@ private:
     uint32_t mNextListenerSourceId = 10;
     std::array<SlotData, kSlotCount> mSlots;
     int64_t mCreationTimeNs = 0;
-    VeziVarozedOra::MidiConfigManager mMidiConfig;
+    ControllerMidiAssignmentManager mMidiConfig{*this};
+    VeziVarozedOra::MidiRPN mMidiRPN;
+    int32_t mRpnValueMode = 1;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     std::unique_ptr<HostRunLoopDriver> mRunLoopDriver;
     ::WrapperLib::NKSHostNotifier* mNKSHostNotifier = nullptr;
@@ -438,6 +498,9 @@ private:
 
     // After a MIDI-channel change from the editor: all sounds off, held keys released.
     void ResetAfterMidiChannelChange();
+    // The two kinds of host parameter change.
+    Steinberg::tresult HandleMidiHelperChange(uint32_t id, double value, int32_t channelFilterItem);
+    Steinberg::tresult HandleHostParamChange(uint32_t id, double value, int32_t channelFilterItem);
     // Posts an edit to the message thread; true when the caller is elsewhere.
     bool PostEditIfNotMessageThread(uint32_t source, uint32_t paramId, const ParamValue& value);
 
