@@ -69,11 +69,12 @@ TEST(SolvaneMidiController, AnAssignedControllerMovesItsParameterAudibly)
 TEST(SolvaneMidiController, TheSustainPedalHoldsAReleasedNote)
 {
     SolvaneTest::TempDir dir;
-    const std::string note = "0.1 note 60 0.4 100\n";
+    // The pedal goes up at 1 s in both renders.
+    const std::string note = "0.1 note 60 0.4 100\n1.0 midi 176 64 0\n";
     const std::vector<float> released = Render(dir, "released", note);
     const std::vector<float> held = Render(dir, "held", "0.05 midi 176 64 127\n" + note);
-    ASSERT_EQ(released.size(), held.size());
-    ASSERT_GE(held.size(), At(0.9));
+    ASSERT_EQ(released.size(), At(1.2));
+    ASSERT_EQ(held.size(), released.size());
     const double playing = SolvaneTest::Rms(held, At(0.2), At(0.45));
     ASSERT_GT(playing, 0.02);
     EXPECT_GT(SolvaneTest::Rms(held, At(0.6), At(0.7)), 0.5 * playing);

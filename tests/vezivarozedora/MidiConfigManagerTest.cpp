@@ -117,6 +117,25 @@ TEST(MidiConfigManagerEdits, FirstEditOfAReservedConfigurationMakesANewUserConfi
     EXPECT_FALSE(manager.GetCurrentOrEditedConfig(false).IsModified());
 }
 
+// Without any configuration file the current configuration has no name: a learned controller
+// still gets a user configuration, saved and selected again by the next instance.
+TEST(MidiConfigManagerEdits, AnEditWithoutAnyConfigurationSurvivesSaveAndLoad)
+{
+    SolvaneTest::TempDir temp;
+    const std::string path = (temp / "plugin.prefmidi.xml").string();
+    {
+        MidiConfigManager manager;
+        ASSERT_EQ(manager.GetCurrentConfigName(), "");
+        ASSERT_TRUE(manager.SetMIDICCAssigned(42, 7, 3, false, false));
+        EXPECT_EQ(manager.GetCurrentConfigName(), "User1");
+        ASSERT_TRUE(manager.SaveMIDIConfigs(path));
+    }
+    MidiConfigManager next;
+    ASSERT_TRUE(next.LoadUserMIDIConfigs(path));
+    EXPECT_EQ(next.GetCurrentConfigName(), "User1");
+    EXPECT_EQ(next.LookupAssignment(7, 3, false).paramId, 42);
+}
+
 TEST(MidiConfigManagerEdits, SetCurrentConfigOfAnUnknownNameOnlyRenamesTheCurrentOne)
 {
     SolvaneTest::LogCapture log;
@@ -184,7 +203,7 @@ TEST(MidiConfigManagerEdits, AssignmentResetsTheTakeoverOfItsCellInBothTables)
         EXPECT_FALSE(manager.GetTakeoverCell(table, 8, 0).IsReset());
     }
     // A different current configuration resets every cell; the same name resets nothing.
-    manager.SetCurrentConfig("");
+    manager.SetCurrentConfig(manager.GetCurrentConfigName());
     EXPECT_FALSE(manager.GetTakeoverCell(1, 8, 0).IsReset());
     manager.SetCurrentConfig("Other");
     EXPECT_TRUE(manager.GetTakeoverCell(0, 8, 0).IsReset());
