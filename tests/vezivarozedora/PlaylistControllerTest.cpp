@@ -1,19 +1,19 @@
-#include "vezivarozedora/src/Playlist/PlaylistController.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using Velmora::VeziVarozedOra::Playlist::PlaylistController;
+using Velmora::VeziVarozedOra::PresetBrowser::PlaylistController;
 
 namespace
 {
-PlaylistController::Entry Bank()
+PlaylistController::LiveEntry Bank()
 {
     return {"", true};
 }
-PlaylistController::Entry Preset(std::string path)
+PlaylistController::LiveEntry Preset(std::string path)
 {
     return {std::move(path), false};
 }
@@ -46,7 +46,7 @@ TEST(PlaylistController, ProgramNumbersCountFromTheSelectedBankSkippingBankEntri
     for (const Case& c : cases)
     {
         c.playlist.SetSelectedBankIndex(c.bank);
-        const PlaylistController::Entry* entry = c.playlist.FindEntryByProgramNumber(c.program);
+        const PlaylistController::LiveEntry* entry = c.playlist.FindEntryByProgramNumber(c.program);
         if (c.expected == nullptr)
             EXPECT_EQ(entry, nullptr) << c.bank << "/" << c.program;
         else
@@ -64,7 +64,7 @@ TEST(PlaylistController, LoadingGoesThroughTheLoaderAndReportsItsAnswer)
     EXPECT_FALSE(playlist.LoadPresetByProgramNumber(1)) << "no loader";
     std::vector<std::string> loaded;
     bool accept = true;
-    playlist.SetLoader([&](const PlaylistController::Entry& entry) {
+    playlist.SetLoader([&](const PlaylistController::LiveEntry& entry) {
         loaded.push_back(entry.mPresetPath);
         return accept;
     });
