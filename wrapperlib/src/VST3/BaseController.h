@@ -161,6 +161,8 @@ public:
     void BeginEdit(uint32_t source, uint32_t paramId) override;
     void EndEdit(uint32_t source, uint32_t paramId) override;
     bool performEdit(uint32_t source, uint32_t paramId, const ParamValue& value) override;
+    // The edit controller's own form (id, normalized value) stays callable beside ours.
+    using SingleComponentEffect::performEdit;
     ParamInterface* GetParamInterface(uint32_t paramId) override;
     ParamInterface& RequireParamInterface(uint32_t paramId) override;
     const ParameterDescriptor& GetParamDescriptor(uint32_t paramId) const override;
