@@ -131,6 +131,7 @@ BaseController::~BaseController()
         mPlugInsMixer.reset();
         mProcessDataManager.reset();
         mPlugInsManager.reset();
+        mParamMappingMgr.reset();
         mUndoSystem->Clear();
         for (auto& limiter : mPolyLimiters)
             limiter.reset();

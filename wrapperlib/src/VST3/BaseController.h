@@ -201,7 +201,8 @@ public:
     int32_t GetReservedParamId(uint32_t index) const noexcept override;
     float GetNormalizedValue(uint32_t paramId) const noexcept override;
     VeziVarozedOra::MidiConfigManager* GetMidiAssignmentManager() noexcept override { return &mMidiConfig; }
-    ParamMappingMgr* GetParamMappingMgr() noexcept override { return nullptr; }
+    // Made at initialize, before the first parameters, and gone at terminate once the engines are.
+    ParamMappingMgr* GetParamMappingMgr() noexcept override { return mParamMappingMgr.get(); }
     uint32_t GetMappingEditStates() const noexcept override { return 0; }
     std::size_t GetLinkedParamIds(uint32_t, std::span<int32_t>) const noexcept override { return 0; }
     IOutputMidiQueue* GetOutputMidiQueue() noexcept override { return nullptr; }
@@ -507,6 +508,8 @@ private:
     bool PostEditIfNotMessageThread(uint32_t source, uint32_t paramId, const ParamValue& value);
 
     InstrumentParamDescProxy mDescriptors;
+    // After the descriptions it reads, so it goes first.
+    std::unique_ptr<ParamMappingMgr> mParamMappingMgr;
     ReservedIdTables mReservedIds;
     SlotTransferMap mSlotTransferMap;
     PolyLimiterSlots mPolyLimiters;

@@ -48,6 +48,22 @@ bool IsHostVisibleOfSlot0(uint32_t paramId)
 {
     return !InternalParamIds::IsInternalParam(paramId) && ParamIds::GetSlot(paramId) == 0;
 }
+
+// While macros are being assigned (mode 1), a macro that drives no destination of its own stands
+// for its mapping target: the host sees that target's gesture too.
+bool MacroGestureTarget(ParamMappingMgr* macros, int32_t modeWord, const ParameterDescriptor& descriptor,
+                        uint32_t paramId, uint32_t& target)
+{
+    constexpr int32_t kAssigningMode = 1;
+    if (macros == nullptr || modeWord != kAssigningMode || !descriptor.HasMappingRole(ParameterDescriptor::kMappable))
+        return false;
+    const auto id = static_cast<int32_t>(paramId);
+    int32_t found = -1;
+    if (!macros->GetMappablesOfMapped(id).empty() || !macros->FindMappingFamily(id, found) || found == -1)
+        return false;
+    target = static_cast<uint32_t>(found);
+    return IsHostVisibleOfSlot0(target);
+}
 }
 
 bool BaseController::IsApplyingUndoRedo() const
@@ -70,12 +86,20 @@ void BaseController::BeginEdit(uint32_t source, uint32_t paramId)
 {
     if (IsHostVisibleOfSlot0(paramId) && source != ChangeSource::kHost)
         EditControllerEx1::beginEdit(paramId);
+    uint32_t target = 0;
+    if (FindParameter(paramId) != nullptr &&
+        MacroGestureTarget(GetParamMappingMgr(), mModeWord, mDescriptors.GetDescriptor(paramId), paramId, target))
+        EditControllerEx1::beginEdit(target);
     if (mUndoRecorder && mUndoRecorder->IsUndoableEdit(source, paramId))
         mUndoSystem->BeginGesture(paramId);
 }
 
 void BaseController::EndEdit(uint32_t source, uint32_t paramId)
 {
+    uint32_t target = 0;
+    if (FindParameter(paramId) != nullptr &&
+        MacroGestureTarget(GetParamMappingMgr(), mModeWord, mDescriptors.GetDescriptor(paramId), paramId, target))
+        EditControllerEx1::endEdit(target);
     if (IsHostVisibleOfSlot0(paramId) && source != ChangeSource::kHost)
         EditControllerEx1::endEdit(paramId);
     if (mUndoRecorder && mUndoRecorder->IsUndoableEdit(source, paramId))
@@ -177,6 +201,11 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
     const float normalized = value.GetFloat();
     CLog::GetInstance()->Log("parameters", CLog::kInfo, "Controller::performEdit(", param->GetName(), ") ",
                              normalized);
+    // While a macro is being learnt (mode 3), a lone macro's moves stay in the plug-in.
+    constexpr int32_t kLearningMode = 3;
+    if (macros != nullptr && mModeWord == kLearningMode && descriptor.HasMappingRole(ParameterDescriptor::kMappable) &&
+        descriptor.mNbMappings == 1 && macros->GetMappablesOfMapped(static_cast<int32_t>(paramId)).empty())
+        return true;
     if (EditControllerEx1::performEdit(paramId, normalized) != kResultOk)
         CLog::GetInstance()->Log("message", CLog::kWarning, "could not send vst param perform edit : id ", paramId,
                                  " name ", param->GetName(), " value ", normalized);

@@ -189,6 +189,8 @@ tresult BaseController::DoInitialize(FUnknown* context)
     mDescriptors.SetInstrumentIndexForSlot(0, 0);
     mSlots[0].mKind = kOwnInstrumentKind;
     LoadDefaultPreset("");
+    if (!mParamMappingMgr)
+        mParamMappingMgr = std::make_unique<ParamMappingMgr>(*this, mDescriptors);
 
     if (!CreateAndAddAllParameters(0))
         return kResultFalse;
@@ -285,6 +287,10 @@ tresult BaseController::DoTerminate()
     SubscribeReservedParameters(false);
     if (BaseParameter* second = FindParameter(2))
         second->RemoveListener(this);
+    // The engines that read its tables are gone; it leaves the parameters it follows.
+    if (mParamMappingMgr)
+        mParamMappingMgr->Shutdown();
+    mParamMappingMgr.reset();
 
     // The colour refresh announces slot 0's parameters: it stops before they go.
     mNKSColorUpdater.reset();
@@ -427,7 +433,15 @@ bool BaseController::CreateAndAddAllParameters(uint32_t slot, std::optional<int3
             const uint32_t id = GetSlotParamId(s, name);
             return id == ParamIds::kNoParam ? std::nullopt : std::optional<uint32_t>(id);
         });
-    return true;
+
+    // The macros follow once presets can be loaded: the manager binds itself once, then reads the
+    // slot's mapping tables from its new parameters.
+    VeziVarozedOra::Preset::IPresetManager* presets = GetPresetManager();
+    if (presets == nullptr || !mParamMappingMgr)
+        return true;
+    const bool bound = mParamMappingMgr->Init(presets, kOwnInstrumentKind);
+    mParamMappingMgr->InitializeSlot(slot, hasInstrument ? data.mKind : 0);
+    return bound;
 }
 
 void BaseController::ApplyPartDefaults(uint32_t slot)
