@@ -14,12 +14,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -41,6 +45,10 @@ const char* const kUsage =
     "  --gain G           gain before 16-bit conversion, 0-10 (default 1)\n"
     "  --load-state FILE  restore the instance from a state saved by --save-state before playing\n"
     "  --save-state FILE  save the instance's state (JUCE's form) after playing, or at once\n"
+    "  --realtime         play at the sample rate, the host's message loop running between\n"
+    "                     blocks, as a host playing live does\n"
+    "  --watch-edits      print every gesture and value change the host sees of a parameter,\n"
+    "                     and whether the host itself or the plug-in made it\n"
     "Without OUT.wav nothing is rendered.\n";
 
 struct Options
@@ -56,6 +64,8 @@ struct Options
     bool mList = false;
     std::string mLoadState;
     std::string mSaveState;
+    bool mRealtime = false;
+    bool mWatchEdits = false;
 };
 
 int Fail(const std::string& message)
@@ -126,6 +136,10 @@ bool Parse(int argc, char** argv, Options& o)
             ok = text(o.mLoadState);
         else if (arg == "--save-state")
             ok = text(o.mSaveState);
+        else if (arg == "--realtime")
+            o.mRealtime = true;
+        else if (arg == "--watch-edits")
+            o.mWatchEdits = true;
         else if (!arg.empty() && arg[0] == '-')
             ok = Usage("unknown option " + arg);
         else
@@ -184,6 +198,57 @@ void ListInstance(juce::AudioPluginInstance& p)
     }
 }
 
+// What the host sees of its parameters: gestures and values, told apart by who made them. The
+// plug-in may call from any of its threads, so one line is printed at a time.
+class EditWatcher : public juce::AudioProcessorParameter::Listener
+{
+public:
+    // Made on the host's message thread, where the host makes its own settings.
+    explicit EditWatcher(juce::AudioPluginInstance& p) : mInstance(p), mHostThread(std::this_thread::get_id())
+    {
+        for (juce::AudioProcessorParameter* q : p.getParameters())
+            q->addListener(this);
+    }
+    ~EditWatcher() override
+    {
+        for (juce::AudioProcessorParameter* q : mInstance.getParameters())
+            q->removeListener(this);
+    }
+    EditWatcher(const EditWatcher&) = delete;
+    EditWatcher& operator=(const EditWatcher&) = delete;
+
+    // The host's own setting, made on its message thread.
+    void HostSets(juce::AudioProcessorParameter& q, float value)
+    {
+        mHostSetting = true;
+        q.setValueNotifyingHost(value);
+        mHostSetting = false;
+    }
+
+    void parameterValueChanged(int index, float value) override { Print("value", index, &value); }
+    void parameterGestureChanged(int index, bool starting) override { Print(starting ? "begin" : "end", index, nullptr); }
+
+private:
+    void Print(const char* what, int index, const float* value)
+    {
+        const bool byHost = mHostSetting && std::this_thread::get_id() == mHostThread;
+        const juce::AudioProcessorParameter* q = mInstance.getParameters()[index];
+        const std::string name = q != nullptr ? q->getName(1024).toStdString() : std::string();
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (value != nullptr)
+            std::printf("edit %s %d \"%s\" %.6g by %s\n", what, index, name.c_str(), static_cast<double>(*value),
+                        byHost ? "host" : "plug-in");
+        else
+            std::printf("edit %s %d \"%s\" by %s\n", what, index, name.c_str(), byHost ? "host" : "plug-in");
+        std::fflush(stdout);
+    }
+
+    juce::AudioPluginInstance& mInstance;
+    std::mutex mMutex;
+    const std::thread::id mHostThread;
+    std::atomic<bool> mHostSetting{false};
+};
+
 const juce::PluginDescription* Choose(const juce::OwnedArray<juce::PluginDescription>& types, const std::string& name)
 {
     for (const juce::PluginDescription* d : types)
@@ -206,6 +271,16 @@ int Render(juce::AudioPluginInstance& p, const Options& o)
     for (const TimedEvent& e : events)
         if (e.mKind == TimedEvent::Kind::Parameter && byName.count(e.mName) == 0)
             return Fail("the plug-in has no parameter named \"" + e.mName + "\"");
+
+    std::unique_ptr<EditWatcher> watcher;
+    if (o.mWatchEdits)
+        watcher = std::make_unique<EditWatcher>(p);
+    const auto setValue = [&](juce::AudioProcessorParameter& q, float value) {
+        if (watcher)
+            watcher->HostSets(q, value);
+        else
+            q.setValueNotifyingHost(value);
+    };
 
     p.enableAllBuses();
     p.setNonRealtime(false);
@@ -230,12 +305,13 @@ int Render(juce::AudioPluginInstance& p, const Options& o)
     size_t nextNote = 0;
     size_t nextSetting = 0;
     long long frame = 0;
+    const auto started = std::chrono::steady_clock::now();
     while (frame < total)
     {
         // Settings due now go in before the block; a block ends where the next setting falls, so
         // each lands on its own sample.
         for (; nextSetting < settings.size() && toFrame(settings[nextSetting]->mTime) <= frame; ++nextSetting)
-            byName[settings[nextSetting]->mName]->setValueNotifyingHost(settings[nextSetting]->mValue);
+            setValue(*byName[settings[nextSetting]->mName], settings[nextSetting]->mValue);
         long long end = std::min(total, frame + o.mBlock);
         if (nextSetting < settings.size())
             end = std::min(end, toFrame(settings[nextSetting]->mTime));
@@ -258,8 +334,21 @@ int Render(juce::AudioPluginInstance& p, const Options& o)
             interleaved.push_back(right[i]);
         }
         frame = end;
+        if (o.mRealtime)
+        {
+            // The message loop runs until the wall clock reaches the end of the block.
+            const auto due = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(static_cast<double>(frame) / o.mRate));
+            for (auto now = std::chrono::steady_clock::now(); now < due; now = std::chrono::steady_clock::now())
+            {
+                const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(
+                    static_cast<int>(std::max<long long>(1, remaining)));
+            }
+        }
     }
     p.releaseResources();
+    watcher.reset();
 
     float peak = 0.0f;
     bool finite = true;
