@@ -185,6 +185,8 @@ TEST(SolvaneHostEdits, AnActionsEditOfAnInternalParameterReachesTheEngineWithout
     EXPECT_NE(byHost[0].find("\"WHEEL_FREQ_A\" 1 by host"), std::string::npos) << byHost[0];
     EXPECT_NE(byHost[1].find("\"WHEEL_FREQ_A\" 0 by host"), std::string::npos) << byHost[1];
     EXPECT_TRUE(LinesWith(output, "NBR_VOICES").empty()) << output;
+    // Nor does the action take the host's choice back: its own edit is no hand edit.
+    EXPECT_TRUE(LinesWith(output, "by plug-in").empty()) << output;
 
     // The instrument's own (empty) actions file: the same settings leave the voices as they were.
     const ChordLevels without = PlayTwoChords("'" + SolvaneTest::PrivateBundle::Get().Path() + "'", events, output);
@@ -221,6 +223,7 @@ TEST(SolvaneHostEdits, AnActionsEditOfAHostParameterReachesTheHostAndComesBackTo
     // come second: JUCE tells its listeners of a setting after handing it to the plug-in.)
     EXPECT_EQ(LinesWith(run.mOutput, "\"WHEEL_FREQ_A\" 0 by host").size(), 1u) << run.mOutput;
     EXPECT_EQ(LinesWith(run.mOutput, "\"CUTOFF_FILTER\" 0.95 by plug-in").size(), 1u) << run.mOutput;
+    EXPECT_EQ(LinesWith(run.mOutput, "by plug-in").size(), 1u) << run.mOutput;
 
     // And came back from the host to the engine: the note brightens.
     const SolvaneTest::Wav wav = SolvaneTest::ReadWav(wavPath);

@@ -217,12 +217,13 @@ public:
     EditWatcher(const EditWatcher&) = delete;
     EditWatcher& operator=(const EditWatcher&) = delete;
 
-    // The host's own setting, made on its message thread.
+    // The host's own setting, made on its message thread. The plug-in may answer it at once
+    // with edits of other parameters: those are the plug-in's.
     void HostSets(juce::AudioProcessorParameter& q, float value)
     {
-        mHostSetting = true;
+        mHostSetting = q.getParameterIndex();
         q.setValueNotifyingHost(value);
-        mHostSetting = false;
+        mHostSetting = -1;
     }
 
     void parameterValueChanged(int index, float value) override { Print("value", index, &value); }
@@ -231,7 +232,7 @@ public:
 private:
     void Print(const char* what, int index, const float* value)
     {
-        const bool byHost = mHostSetting && std::this_thread::get_id() == mHostThread;
+        const bool byHost = mHostSetting == index && std::this_thread::get_id() == mHostThread;
         const juce::AudioProcessorParameter* q = mInstance.getParameters()[index];
         const std::string name = q != nullptr ? q->getName(1024).toStdString() : std::string();
         std::lock_guard<std::mutex> lock(mMutex);
@@ -246,7 +247,7 @@ private:
     juce::AudioPluginInstance& mInstance;
     std::mutex mMutex;
     const std::thread::id mHostThread;
-    std::atomic<bool> mHostSetting{false};
+    std::atomic<int> mHostSetting{-1}; // the index the host is setting, or -1
 };
 
 const juce::PluginDescription* Choose(const juce::OwnedArray<juce::PluginDescription>& types, const std::string& name)

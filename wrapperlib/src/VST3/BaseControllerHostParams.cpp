@@ -53,6 +53,9 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID id, Vst::Para
 {
     try
     {
+        // The host's UI thread is not the message thread here: its listeners (actions among them)
+        // run under the message thread's lock, so their own edits are made at once.
+        VeziVarozedOra::MessageThread::ScopedAccess access;
         if (mPresetManager && mBindingSlots)
         {
             CLog::GetInstance()->Log("parameters", CLog::kWarning, "Preset is loading : do not process host event.");
