@@ -225,6 +225,23 @@ TEST(SolvaneVst2, TheChunkRestoresEveryParameter)
     host.Process(512);
     ASSERT_TRUE(WaitFor([&] { return std::fabs(effect->getParameter(effect, count - 1) -
                                                static_cast<float>(((count - 1) * 37) % 101) / 100.0f) < 0.02f; }));
+    // The last value arriving first does not mean the others are in (under load the wrapper's
+    // refresh can reach them in any order): wait until two readings 100 ms apart agree.
+    const auto reading = [&] {
+        std::vector<float> values(static_cast<std::size_t>(count));
+        for (VstInt32 i = 0; i < count; ++i)
+            values[static_cast<std::size_t>(i)] = effect->getParameter(effect, i);
+        return values;
+    };
+    std::vector<float> before = reading();
+    for (int tries = 0; tries < 20; ++tries)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::vector<float> now = reading();
+        if (now == before)
+            break;
+        before = std::move(now);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     std::vector<float> saved(static_cast<std::size_t>(count));
     for (VstInt32 i = 0; i < count; ++i)
