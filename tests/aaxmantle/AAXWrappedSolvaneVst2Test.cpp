@@ -6,6 +6,7 @@
 #include "aaxmantle/src/PluginLocator.h"
 #include "aaxmantle/src/vst2/CFakeHostVST2.h"
 #include "common/LogCapture.h"
+#include "common/WaitFor.h"
 #include "platform/aax/AAX_Registration.h"
 #include "solvanev/SolvanePluginHost.h"
 
@@ -33,18 +34,6 @@ constexpr double kRate = 48000.0;
 std::string Vst2Folder()
 {
     return std::filesystem::path(PrivateBundle::Get().Module()).parent_path().string();
-}
-
-template <typename Predicate>
-bool WaitFor(Predicate done)
-{
-    for (int i = 0; i < 200; ++i)
-    {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
 }
 
 // One AAX instance of a wrapper built for VST 2, hosting the instrument's module.

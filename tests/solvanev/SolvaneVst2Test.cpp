@@ -3,6 +3,7 @@
 // the host chunk.
 #include "SolvanePluginHost.h"
 #include "Vst2TestHost.h"
+#include "common/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,6 @@ using namespace SolvaneTest;
 namespace
 {
 const std::string kVst2Module = PrivateBundle::Get().Module();
-
-// Waits until `done` holds, for at most two seconds (the adapter hands changes over on a timer).
-template <typename Predicate>
-bool WaitFor(Predicate done)
-{
-    for (int i = 0; i < 200; ++i)
-    {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
 }
 
 TEST(SolvaneVst2, EachEntryPointMakesTheEffectAndAHostWithoutVersionGetsNone)

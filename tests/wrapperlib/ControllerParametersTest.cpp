@@ -18,6 +18,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 using namespace Velmora::WrapperLib;
 using namespace SolvaneTest;
@@ -324,4 +325,38 @@ TEST(ControllerParameters, APartReadsTheActionsFileOfItsInstrument)
     });
     EXPECT_EQ(error.rfind("Unknown action: frobnicate", 0), 0u) << error;
     EXPECT_EQ(c.GetSlot(2).mActions.mActions.size(), 1u) << "what was read before the fault stays";
+}
+
+// The named positions that code looks roles up by sit on the names they stand for.
+TEST(ReservedRoles, NamedPositionsSitOnTheirNames)
+{
+    using T = ReservedIdTables;
+    const struct
+    {
+        T::Table mTable;
+        uint32_t mIndex;
+        std::string_view mName;
+    } cases[] = {
+        {T::kReserved, T::General::kKeyboardNote1, "KeyboardNote1"},
+        {T::kReserved, T::General::kSlotActive1, "SlotActive1"},
+        {T::kReserved, T::General::kPresetLoading, "PresetLoading"},
+        {T::kReserved, T::General::kPresetMode, "PresetMode"},
+        {T::kReserved, T::General::kUnnamed6, ""},
+        {T::kReserved, T::General::kMapAssignModeOn, "MapAssignModeOn"},
+        {T::kReserved, T::General::kMultiCore, "MultiCore"},
+        {T::kReserved, T::General::kFirmwareUpdate, "Firmware Update"},
+        {T::kReservedVst, T::Vst::kVSTProgramChange0, "VST_ProgramChange_0"},
+        {T::kReservedVst, T::Vst::kBrowsePreset, "Browse Preset"},
+        {T::kReservedVst, T::Vst::kBrowseFilter, "Browse Filter"},
+        {T::kReservedVst, T::Vst::kMPEGlobalBrightness, "MPE_GlobalBrightness"},
+        {T::kReservedInternal, T::Internal::kMIDIAssign, "MIDI Assign"},
+        {T::kReservedInternal, T::Internal::kCurrentParamIdSelectedForMidiCCAssignment,
+         "CurrentParamIdSelectedForMidiCCAssignment"},
+        {T::kReservedInternal, T::Internal::kParamIdMidiAssignmentChanged, "ParamIdMidiAssignmentChanged"},
+        {T::kReservedInternal, T::Internal::kMIDIChannel, "MIDI Channel"},
+        {T::kReservedInternal, T::Internal::kCPU, "CPU"},
+        {T::kReservedInternal, T::Internal::kHardwareMappingChanged, "HardwareMappingChanged"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(T::Name(c.mTable, c.mIndex), c.mName) << c.mIndex;
 }

@@ -33,8 +33,6 @@ constexpr uint32_t kForcedSource = 9;
 constexpr uint32_t kAlwaysTransmitted = 1u << 7;
 constexpr uint32_t kMarksPresetModified = ParameterDescriptor::kSavedInState | ParameterDescriptor::kSavedInPreset |
                                           ParameterDescriptor::kSavedInPreferencesFile;
-constexpr uint32_t kMidiChannelRole = 5;
-constexpr uint32_t kKeyboardNoteRole = 0;
 constexpr uint32_t kKeyCount = 128;
 
 // The message thread, or a thread holding its lock; without a message manager there is nowhere
@@ -168,7 +166,7 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
             performEdit(source, target, value);
 
     if (source >= ChangeSource::kFirstListener &&
-        static_cast<int32_t>(paramId) == mReservedIds.Get(ReservedIdTables::kReservedInternal, kMidiChannelRole, 0))
+        static_cast<int32_t>(paramId) == mReservedIds.GetInternal(ReservedIdTables::Internal::kMIDIChannel))
         ResetAfterMidiChannelChange();
 
     if (macros != nullptr && source != ChangeSource::kHostState && source != ChangeSource::kPreset &&
@@ -219,7 +217,7 @@ void BaseController::ResetAfterMidiChannelChange()
         return;
     performEdit(ChangeSource::kSystem, allSoundsOff, ParamValue::FromFloat(1.0f));
     performEdit(ChangeSource::kSystem, allSoundsOff, ParamValue::FromFloat(0.0f));
-    const int32_t firstKey = mReservedIds.Get(ReservedIdTables::kReserved, kKeyboardNoteRole, 0);
+    const int32_t firstKey = mReservedIds.GetGeneral(ReservedIdTables::General::kKeyboardNote1);
     // Internal ids carry bit 31: only -1 means absent.
     if (firstKey == -1)
         return;

@@ -22,9 +22,6 @@ using namespace Steinberg;
 
 namespace
 {
-constexpr uint32_t kProgramChangeRole = 3;
-constexpr uint32_t kBrowsePresetRole = 5;
-constexpr uint32_t kBrowseFilterRole = 7;
 constexpr int32_t kBankSelect = 0;
 constexpr int32_t kBankSelectLsb = 32;
 constexpr int32_t kDataEntryMsb = 6;
@@ -68,10 +65,13 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID id, Vst::Para
         if (!(value >= 0.0 && value <= 1.0))
             return kResultFalse;
 
-        const uint32_t channelId = GetSlotParamId(0, "MIDI Channel");
+        // The reserved "MIDI Channel" of slot 0, looked up once when the parameters were made.
+        const int32_t channelId = mReservedIds.GetInternal(ReservedIdTables::Internal::kMIDIChannel);
+        const BaseParameter* channel = channelId != -1 ? FindParameter(static_cast<uint32_t>(channelId)) : nullptr;
+        const ParamValue* channelValue = channel != nullptr ? channel->GetValue() : nullptr;
         const int32_t filter = HostMidiMapping::ChannelFilterItem(
-            GetSlot0ValueByName("MIDI Channel"),
-            channelId != ParamIds::kNoParam ? mDescriptors.GetDescriptor(channelId).GetItemCount() : 0);
+            channelValue != nullptr && channelValue->IsFloat() ? channelValue->GetFloat() : -1.0f,
+            channel != nullptr ? mDescriptors.GetDescriptor(static_cast<uint32_t>(channelId)).GetItemCount() : 0);
         const uint32_t firstHelper = mDescriptors.GetFirstMIDICCHelperVstIndex();
         if (firstHelper != ParamIds::kNoParam && ParamIds::IsInMidiCCHelperRange(firstHelper, id))
             return HandleMidiHelperChange(id, value, filter);
@@ -168,8 +168,8 @@ tresult BaseController::HandleMidiHelperChange(uint32_t id, double value, int32_
     const auto target = static_cast<uint32_t>(assignment.paramId);
     // An endless encoder: its helper goes back to the middle, so its next step is a change again.
     if (helper != nullptr &&
-        (assignment.paramId == mReservedIds.Get(ReservedIdTables::kReservedVst, kBrowsePresetRole, 0) ||
-         assignment.paramId == mReservedIds.Get(ReservedIdTables::kReservedVst, kBrowseFilterRole, 0)))
+        (assignment.paramId == mReservedIds.GetVst(ReservedIdTables::Vst::kBrowsePreset) ||
+         assignment.paramId == mReservedIds.GetVst(ReservedIdTables::Vst::kBrowseFilter)))
         helper->setNormalized(0.5);
 
     const BaseParameter* param = FindParameter(target);
@@ -231,7 +231,7 @@ bool BaseController::HandleProgramChange(uint32_t id, float value, int32_t chann
 {
     if ((mDescriptors.GetDescriptor(id).mHostFlags & ParameterDescriptor::kIsProgramChange) == 0)
         return false;
-    const int32_t first = mReservedIds.Get(ReservedIdTables::kReservedVst, kProgramChangeRole, 0);
+    const int32_t first = mReservedIds.GetVst(ReservedIdTables::Vst::kVSTProgramChange0);
     if (first == -1)
         return false;
     const int32_t channel = static_cast<int32_t>(id) - first;

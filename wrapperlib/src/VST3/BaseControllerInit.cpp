@@ -229,7 +229,7 @@ tresult BaseController::DoInitialize(FUnknown* context)
     mIsInitialized = true;
     mIsTerminating = false;
 
-    const int32_t slotActive = mReservedIds.Get(ReservedIdTables::kReserved, 2, 0);
+    const int32_t slotActive = mReservedIds.GetGeneral(ReservedIdTables::General::kSlotActive1);
     if (slotActive != -1)
     {
         for (uint32_t n = 1; n <= 2; ++n)
@@ -582,7 +582,7 @@ bool BaseController::InitProcessing()
         result = false;
     }
     // The mixer publishes its load through slot 0's "CPU" parameter.
-    mPlugInsMixer->SetCPUParamId(mReservedIds.Get(ReservedIdTables::kReservedInternal, 6, 0));
+    mPlugInsMixer->SetCPUParamId(mReservedIds.GetInternal(ReservedIdTables::Internal::kCPU));
     if (mPlugInsManager->GetSlotCount() == 0)
         CLog::GetInstance()->Log("process", CLog::kError, "invalid processor slot id");
     return result;

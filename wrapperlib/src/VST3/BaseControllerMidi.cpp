@@ -18,11 +18,6 @@ using namespace Steinberg;
 
 namespace
 {
-constexpr uint32_t kMidiAssignRole = 2;
-constexpr uint32_t kSelectedForAssignmentRole = 3;
-constexpr uint32_t kAssignmentChangedRole = 4;
-constexpr uint32_t kMapAssignModeOnRole = 13;
-
 // The 24-byte record written to "ParamIdMidiAssignmentChanged", little-endian.
 constexpr std::size_t kAssignmentRecordSize = 24;
 
@@ -112,12 +107,12 @@ void BaseController::HandleMidiLearnEvent(int32_t controller, int32_t channel)
 
 int32_t BaseController::GetMidiAssignParamId() const
 {
-    return mReservedIds.Get(ReservedIdTables::kReservedInternal, kMidiAssignRole, 0);
+    return mReservedIds.GetInternal(ReservedIdTables::Internal::kMIDIAssign);
 }
 
 int32_t BaseController::GetMidiAssignmentChangedParamId() const
 {
-    return mReservedIds.Get(ReservedIdTables::kReservedInternal, kAssignmentChangedRole, 0);
+    return mReservedIds.GetInternal(ReservedIdTables::Internal::kParamIdMidiAssignmentChanged);
 }
 
 bool BaseController::IsMidiAssignModeOn() const
@@ -137,7 +132,7 @@ void BaseController::SetMidiAssignMode(bool on)
 
 int32_t BaseController::MIDICCAssignmentParamChanged() const
 {
-    const int32_t id = mReservedIds.Get(ReservedIdTables::kReservedInternal, kSelectedForAssignmentRole, 0);
+    const int32_t id = mReservedIds.GetInternal(ReservedIdTables::Internal::kCurrentParamIdSelectedForMidiCCAssignment);
     const BaseParameter* param = id != -1 ? FindParameter(static_cast<uint32_t>(id)) : nullptr;
     const ParamValue* value = param != nullptr ? param->GetValue() : nullptr;
     if (value == nullptr)
@@ -161,7 +156,8 @@ int32_t BaseController::MIDICCAssignmentParamChanged() const
 
 void BaseController::SetCurrentParamForMidiAssignment(int32_t id)
 {
-    const int32_t selected = mReservedIds.Get(ReservedIdTables::kReservedInternal, kSelectedForAssignmentRole, 0);
+    const int32_t selected =
+        mReservedIds.GetInternal(ReservedIdTables::Internal::kCurrentParamIdSelectedForMidiCCAssignment);
     if (selected != -1)
         performEdit(ChangeSource::kSystem, static_cast<uint32_t>(selected),
                     ParamValue::FromFloat(static_cast<float>(id)));
@@ -177,7 +173,7 @@ void BaseController::SetLastSelectedParameterId(uint32_t id, bool remove, bool t
     }
     ParamMappingMgr* macros = GetParamMappingMgr();
     if (macros != nullptr && macros->IsMappingInProgress() &&
-        static_cast<int32_t>(id) == mReservedIds.Get(ReservedIdTables::kReserved, kMapAssignModeOnRole, 0))
+        static_cast<int32_t>(id) == mReservedIds.GetGeneral(ReservedIdTables::General::kMapAssignModeOn))
         return;
 
     const ParameterDescriptor& descriptor = mDescriptors.GetDescriptor(id);

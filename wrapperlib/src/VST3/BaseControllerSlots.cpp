@@ -16,12 +16,6 @@
 
 namespace Velmora::WrapperLib
 {
-namespace
-{
-// The reserved internal parameter "MultiCore" of slot 0.
-constexpr uint32_t kMultiCoreReservedIndex = 20;
-}
-
 void BaseController::ReplaceEngineHost(std::unique_ptr<PlugInsManager> manager,
                                        std::unique_ptr<ProcessDataManager> data, std::unique_ptr<PlugInsMixer> mixer)
 {
@@ -221,7 +215,7 @@ void BaseController::LockSlotProcessing(bool lock, uint32_t slot)
 {
     if (!lock && slot == 0)
     {
-        const int32_t id = mReservedIds.Get(ReservedIdTables::kReserved, kMultiCoreReservedIndex, 0);
+        const int32_t id = mReservedIds.GetGeneral(ReservedIdTables::General::kMultiCore);
         mMultiCore.store(id >= 0 && GetParamValue(static_cast<uint32_t>(id)) > 0.5f, std::memory_order_relaxed);
     }
     if (!mPlugInsMixer || !mPlugInsManager)
