@@ -58,13 +58,16 @@ void PrepareSound(CSynthEngine& engine, int mode)
     }
 }
 
-void RenderEngine(benchmark::State& state, int mode, int voices, float rate, bool wideLadders)
+void RenderEngine(benchmark::State& state, int mode, int voices, float rate, bool wideLadders, bool doubleLadders = false)
 {
     ScopedFlushDenormals ftz;
     const bool savedWide = WideKernels::InUse();
+    const bool savedDouble = CFilter::DoubleLaddersInUse();
+    CFilter::UseDoubleLadders(doubleLadders);
     if (WideKernels::Use(wideLadders) != wideLadders)
     {
         state.SkipWithError("this processor has no AVX2 for the wide ladders");
+        CFilter::UseDoubleLadders(savedDouble);
         return;
     }
     const float savedRate = CSampleRate::Rate();
@@ -104,6 +107,7 @@ void RenderEngine(benchmark::State& state, int mode, int voices, float rate, boo
     state.counters["active"] = active;
     CSampleRate::Set(savedRate);
     WideKernels::Use(savedWide);
+    CFilter::UseDoubleLadders(savedDouble);
 }
 
 struct Registrar
@@ -121,14 +125,17 @@ struct Registrar
                     benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { RenderEngine(s, mode, voices, rate, wide); })
                         ->Unit(benchmark::kMicrosecond);
                 }
+        // And each in the ladders' double-precision build, the reference for the float ones.
         for (int mode : {0, 1, 2})
-            for (bool ladders : {false, true})
-            {
-                const std::string name = "engine/mode:" + std::to_string(mode) + "/voices:32/rate:48000/ladders:" +
-                                         (ladders ? "avx2" : "sse2");
-                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { RenderEngine(s, mode, 32, 48000.0f, ladders); })
-                    ->Unit(benchmark::kMicrosecond);
-            }
+            for (bool doubles : {false, true})
+                for (bool ladders : {false, true})
+                {
+                    const std::string name = "engine/mode:" + std::to_string(mode) + "/voices:32/rate:48000/ladders:" +
+                                             (ladders ? "avx2" : "sse2") + (doubles ? "-double" : "");
+                    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
+                        RenderEngine(s, mode, 32, 48000.0f, ladders, doubles);
+                    })->Unit(benchmark::kMicrosecond);
+                }
     }
 } gRegistrar;
 }

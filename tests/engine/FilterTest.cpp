@@ -6,6 +6,7 @@
 #include "ScopedSampleRate.h"
 #include "SourceBlock.h"
 #include "SpectrumMeasure.h"
+#include "DoubleLaddersRestored.h"
 #include "WideKernelsRestored.h"
 #include "common/AllocationCounter.h"
 #include "common/FlushDenormals.h"
@@ -519,7 +520,7 @@ TEST(Filter, GroupRendersExactlyAsSingleRenders)
 {
     // The same filters rendered one after the other and as a group: every output sample and the
     // state they keep must be equal bit for bit, whichever filters share a loop, with the ladders
-    // two to a register or (where the processor has AVX2) four.
+    // in float (four or, where the processor has AVX2, eight to a register) and in double (two or four).
     struct Side
     {
         std::int32_t variant;
@@ -564,11 +565,18 @@ TEST(Filter, GroupRendersExactlyAsSingleRenders)
           {kFirst, kLadder, 4000.0, 2.2, true, true}}},
         {"sixteen ladders, one not playing", Ladders(16)},
         {"thirteen ladders: eight, then five", Ladders(13)},
+        {"twenty-one ladders: sixteen, then five", Ladders(21)},
+        {"thirty-two ladders", Ladders(32)},
+        {"thirty-seven ladders: thirty-two, then five", Ladders(37)},
     };
     SolvaneTest::ScopedSampleRate scopedRate(48000.0f);
     const SolvaneTest::WideKernelsRestored restore;
-    for (bool wide : {false, true})
+    const SolvaneTest::DoubleLaddersRestored restoreLadders;
+    for (int variant = 0; variant < 4; ++variant)
     {
+        const bool wide = variant % 2 == 1;
+        const bool doubles = variant >= 2;
+        CFilter::UseDoubleLadders(doubles);
         if (WideKernels::Use(wide) != wide)
         {
             std::printf("this processor has no AVX2: the wide ladders are not tested\n");
@@ -628,7 +636,8 @@ TEST(Filter, GroupRendersExactlyAsSingleRenders)
                     const float* expected = single[k]->filter->Output().Samples();
                     const float* actual = grouped[k]->filter->Output().Samples();
                     ASSERT_EQ(std::vector<float>(expected, expected + kBlockFrames), std::vector<float>(actual, actual + kBlockFrames))
-                        << c.name << ", filter " << k << ", block " << b << (wide ? ", wide ladders" : "");
+                        << c.name << ", filter " << k << ", block " << b << (wide ? ", wide ladders" : "")
+                        << (doubles ? ", double ladders" : "");
                     for (int n = 0; n < kBlockFrames; ++n)
                         energy += static_cast<double>(actual[n]) * actual[n];
                 }
@@ -639,7 +648,7 @@ TEST(Filter, GroupRendersExactlyAsSingleRenders)
                 const CFilter::State& g = grouped[k]->filter->GetState();
                 EXPECT_EQ(std::make_tuple(a.mS1, a.mS2, a.mS3, a.mS4, a.mFeedback, a.mLow, a.mBand),
                           std::make_tuple(g.mS1, g.mS2, g.mS3, g.mS4, g.mFeedback, g.mLow, g.mBand))
-                    << c.name << ", filter " << k << (wide ? ", wide ladders" : "");
+                    << c.name << ", filter " << k << (wide ? ", wide ladders" : "") << (doubles ? ", double ladders" : "");
             }
             EXPECT_GT(energy, 1.0) << c.name << ": the filters sound";
         }

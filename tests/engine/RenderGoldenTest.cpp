@@ -3,12 +3,14 @@
 // that keeps the arithmetic must keep these hashes; a change of sound is a new golden, made on
 // purpose with SOLVANE_REGENERATE_GOLDENS=1 (which prints the table instead of checking it).
 //
-// Each row is rendered with the ladders two to a register and, where the processor has AVX2, four
-// (with the engine's other AVX2 kernels).
+// Each row is rendered with the ladders in float, whose hash changed when they left double, and in
+// their double build, which keeps the hash of before; each without and, where the processor has
+// AVX2, with the engine's AVX2 kernels.
 
 #include "EnginePatch.h"
 #include "ScopedSampleRate.h"
 #include "TestEngine.h"
+#include "DoubleLaddersRestored.h"
 #include "WideKernelsRestored.h"
 
 #include "common/FlushDenormals.h"
@@ -21,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 using namespace Velmora::Processor;
 using namespace SolvaneTest;
@@ -124,13 +128,17 @@ struct Golden
 {
     int mMode;
     float mRate;
-    std::uint64_t mHash;
+    std::uint64_t mHash;       // the ladders in float
+    std::uint64_t mDoubleHash; // the ladders' double build, as before they ran in float
 };
 
 constexpr Golden kGoldens[] = {
-    {0, 44100.0f, 0x45dc58e938da57bbull}, {0, 96000.0f, 0x74020b7142fa7fa3ull},
-    {1, 44100.0f, 0x9bb0a7e7d0e09ce3ull}, {1, 96000.0f, 0x2a3e7d17a9c338a7ull},
-    {2, 44100.0f, 0x0e9105fe6f7e6e3full}, {2, 96000.0f, 0x58e9d52fbbbe846bull},
+    {0, 44100.0f, 0xe571a230c924449bull, 0x45dc58e938da57bbull},
+    {0, 96000.0f, 0x30c59ac002ed6d1full, 0x74020b7142fa7fa3ull},
+    {1, 44100.0f, 0x43c1fb34cc331943ull, 0x9bb0a7e7d0e09ce3ull},
+    {1, 96000.0f, 0xef6b65607ca1050bull, 0x2a3e7d17a9c338a7ull},
+    {2, 44100.0f, 0xd9cbf85db49795f7ull, 0x0e9105fe6f7e6e3full},
+    {2, 96000.0f, 0x92169a81d8109337ull, 0x58e9d52fbbbe846bull},
 };
 static_assert(std::size(kGoldens) == 6);
 
@@ -138,37 +146,67 @@ struct HeldGolden
 {
     int mMode;
     std::uint64_t mHash;
+    std::uint64_t mDoubleHash;
 };
 
 constexpr HeldGolden kHeldGoldens[] = {
-    {0, 0xed27ea802f4d8c73ull},
-    {1, 0x07db92cda5bcd76bull},
-    {2, 0x4a31903bd56485efull},
+    {0, 0xa1b107cb048a05bbull, 0xed27ea802f4d8c73ull},
+    {1, 0x367d3a2c35b528ffull, 0x07db92cda5bcd76bull},
+    {2, 0xa36ada346c4fdba7ull, 0x4a31903bd56485efull},
 };
+
+// Each kernel choice of this processor: ladders in float or double, with or without AVX2.
+struct Kernels
+{
+    bool mDouble;
+    bool mWide;
+};
+
+std::vector<Kernels> KernelChoices()
+{
+    const WideKernelsRestored restore;
+    std::vector<Kernels> choices;
+    for (bool doubles : {false, true})
+    {
+        for (bool wide : {false, true})
+        {
+            if (WideKernels::Use(wide) == wide) // else no AVX2 here
+                choices.push_back({doubles, wide});
+        }
+    }
+    return choices;
+}
+
+std::string KernelName(const Kernels& k)
+{
+    return std::string(k.mDouble ? "double" : "float") + " ladders" + (k.mWide ? ", AVX2" : "");
+}
 }
 
 TEST(RenderGolden, EveryModeAndRateRendersTheSameBitsAsBefore)
 {
     FlushDenormals ftz;
     const WideKernelsRestored restore;
+    const DoubleLaddersRestored restoreLadders;
     const bool regenerate = std::getenv("SOLVANE_REGENERATE_GOLDENS") != nullptr;
     for (const Golden& g : kGoldens)
     {
-        for (bool wide : {false, true})
+        std::uint64_t hashes[2] = {};
+        for (const Kernels& k : KernelChoices())
         {
-            if (WideKernels::Use(wide) != wide)
-                continue; // no AVX2 here
+            WideKernels::Use(k.mWide);
+            CFilter::UseDoubleLadders(k.mDouble);
             const std::uint64_t hash = RenderHash(g.mMode, g.mRate);
-            if (regenerate)
+            hashes[k.mDouble ? 1 : 0] = hash;
+            if (!regenerate)
             {
-                if (!wide)
-                    std::printf("    {%d, %.1ff, 0x%016llxull},\n", g.mMode, static_cast<double>(g.mRate),
-                                static_cast<unsigned long long>(hash));
-                continue;
+                EXPECT_EQ(hash, k.mDouble ? g.mDoubleHash : g.mHash) << "mode " << g.mMode << " at " << g.mRate << " Hz, "
+                                                                     << KernelName(k);
             }
-            EXPECT_EQ(hash, g.mHash) << "mode " << g.mMode << " at " << g.mRate << " Hz, ladders "
-                                     << (wide ? "four" : "two") << " to a register";
         }
+        if (regenerate)
+            std::printf("    {%d, %.1ff, 0x%016llxull, 0x%016llxull},\n", g.mMode, static_cast<double>(g.mRate),
+                        static_cast<unsigned long long>(hashes[0]), static_cast<unsigned long long>(hashes[1]));
     }
 }
 
@@ -176,22 +214,25 @@ TEST(RenderGolden, HeldChordInEveryModeRendersTheSameBitsAsBefore)
 {
     FlushDenormals ftz;
     const WideKernelsRestored restore;
+    const DoubleLaddersRestored restoreLadders;
     const bool regenerate = std::getenv("SOLVANE_REGENERATE_GOLDENS") != nullptr;
     for (const HeldGolden& g : kHeldGoldens)
     {
-        for (bool wide : {false, true})
+        std::uint64_t hashes[2] = {};
+        for (const Kernels& k : KernelChoices())
         {
-            if (WideKernels::Use(wide) != wide)
-                continue;
+            WideKernels::Use(k.mWide);
+            CFilter::UseDoubleLadders(k.mDouble);
             const std::uint64_t hash = HeldChordHash(g.mMode);
-            if (regenerate)
+            hashes[k.mDouble ? 1 : 0] = hash;
+            if (!regenerate)
             {
-                if (!wide)
-                    std::printf("    {%d, 0x%016llxull},\n", g.mMode, static_cast<unsigned long long>(hash));
-                continue;
+                EXPECT_EQ(hash, k.mDouble ? g.mDoubleHash : g.mHash) << "held chord, mode " << g.mMode << ", "
+                                                                     << KernelName(k);
             }
-            EXPECT_EQ(hash, g.mHash) << "held chord, mode " << g.mMode << ", ladders " << (wide ? "four" : "two")
-                                     << " to a register";
         }
+        if (regenerate)
+            std::printf("    {%d, 0x%016llxull, 0x%016llxull},\n", g.mMode, static_cast<unsigned long long>(hashes[0]),
+                        static_cast<unsigned long long>(hashes[1]));
     }
 }

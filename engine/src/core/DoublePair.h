@@ -11,6 +11,7 @@ namespace Velmora::Processor
 {
 struct DoublePair
 {
+    using Scalar = double;
     static constexpr int kLanes = 2;
 
     __m128d mV;

@@ -20,6 +20,7 @@ struct DoubleQuad
     typedef double Vector __attribute__((vector_size(32)));
     typedef long long Bits __attribute__((vector_size(32)));
     typedef float Floats __attribute__((vector_size(16)));
+    using Scalar = double;
     static constexpr int kLanes = 4;
 
     Vector mV;

@@ -4,6 +4,7 @@
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/core/DoublePair.h"
 #include "engine/src/core/DoubleQuad.h"
+#include "engine/src/core/FloatLanes.h"
 #include "engine/src/core/OutputSlot.h"
 #include "engine/src/core/TimeCoefficient.h"
 #include "engine/src/core/WideKernels.h"
@@ -13,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 namespace Velmora::Processor
 {
@@ -41,6 +43,7 @@ constexpr double kD2 = 0.5000000260770321 * kV * kV;
 constexpr double kD3 = 0.1666666753590107 * kV * kV * kV;
 constexpr double kD4 = 0.041666668839752674 * kV * kV * kV * kV;
 constexpr double kD5 = 0.008333333767950535 * kV * kV * kV * kV * kV;
+constexpr double kFloatStageFloor = 1e-15;
 
 // 2 / (2 + a + a^2/2 + ... + a^5/120) = 1 - T(a): the ladder keeps this complement, as only
 // differences of T enter the stages. V is the lane type (DoublePair or DoubleQuad); everything
@@ -49,7 +52,16 @@ template <typename V>
 [[gnu::always_inline]] inline V SaturateComplement(V s) noexcept
 {
     const V s2 = s * s;
-    return 2.0 / ((2.0 + kD1 * s) + s2 * ((kD2 + kD3 * s) + s2 * (kD4 + kD5 * s)));
+    if constexpr (std::is_same_v<typename V::Scalar, float>)
+    {
+        // In float, 1 - T lies too close to 1 for the stage differences (T is about s / 40,000
+        // in the signal range): the float ladder keeps -T = N / (-2 - N), N = a + ... + a^5/120,
+        // whose differences are the same and keep their precision.
+        const V n = s * ((kD1 + kD2 * s) + s2 * ((kD3 + kD4 * s) + kD5 * s2));
+        return n / (-2.0 - n);
+    }
+    else
+        return 2.0 / ((2.0 + kD1 * s) + s2 * ((kD2 + kD3 * s) + s2 * (kD4 + kD5 * s)));
 }
 
 // The feedback clipper of one ladder pass, one curve per lane: z inside +-threshold passes; beyond
@@ -150,6 +162,14 @@ struct LadderLanes
     {
         for (int p = 0; p < Groups; ++p)
             s[p] += mGains[p] * (h[p] - drive[p]);
+        if constexpr (std::is_same_v<typename V::Scalar, float>)
+        {
+            // A fading float ladder would reach the denormal range, where its results hang on
+            // the host's FTZ setting: a stage stops at +-1e-15 (in double the saturator's
+            // rounding stops it near 1e-12), so every value of the pass stays a normal float.
+            for (int p = 0; p < Groups; ++p)
+                s[p] = Select(Abs(s[p]) < V::Both(kFloatStageFloor), V::Both(0.0), s[p]);
+        }
         for (int p = 0; p < Groups; ++p)
             next[p] = SaturateComplement(s[p]);
     }
@@ -576,13 +596,18 @@ template <typename V, int Groups>
 
     // The inputs lane by lane and the outputs likewise, so that the loop reads and writes whole
     // registers.
-    alignas(32) double inputs[kBlockFrames][kLanes];
+    using Scalar = typename V::Scalar;
+    alignas(32) Scalar inputs[kBlockFrames][kLanes];
     alignas(32) float outputs[kBlockFrames][kLanes];
     V outputGains[Groups];
     for (int k = 0; k < kLanes; ++k)
     {
         for (int n = 0; n < kBlockFrames; ++n)
-            inputs[n][k] = static_cast<double>(in[k][n]);
+        {
+            // The float ladder's inputs held out of its denormal range likewise.
+            const float v = in[k][n];
+            inputs[n][k] = std::is_same_v<Scalar, float> && std::fabs(v) < static_cast<float>(kFloatStageFloor) ? 0.0f : v;
+        }
     }
     for (int p = 0; p < Groups; ++p)
         outputGains[p] = V::Load(outputGain + kWidth * p);
@@ -667,6 +692,69 @@ template <int Quads>
 [[gnu::target("avx2")]] void CFilter::RenderWideLadders(const LadderJob* jobs, int count) noexcept
 {
     RenderLaddersWith<DoubleQuad, Quads>(jobs, count);
+}
+
+template <int Quads>
+void CFilter::RenderFloatLadders(const LadderJob* jobs, int count) noexcept
+{
+    RenderLaddersWith<FloatQuad, Quads>(jobs, count);
+}
+
+template <int Octets>
+[[gnu::target("avx2")]] void CFilter::RenderWideFloatLadders(const LadderJob* jobs, int count) noexcept
+{
+    RenderLaddersWith<FloatOctet, Octets>(jobs, count);
+}
+
+namespace
+{
+bool gDoubleLadders = false;
+}
+
+bool CFilter::UseDoubleLadders(bool on) noexcept
+{
+    gDoubleLadders = on;
+    return gDoubleLadders;
+}
+
+bool CFilter::DoubleLaddersInUse() noexcept
+{
+    return gDoubleLadders;
+}
+
+void CFilter::RunLadders(const LadderJob* ladders, int count) noexcept
+{
+    // Register groups of one to four at a time: a ladder is bound by the latency of its chain of
+    // stages, so more independent chains cost little more than one, until the registers run out.
+    const bool wide = WideKernels::InUse();
+    if (gDoubleLadders)
+    {
+        const int most = wide ? 16 : 8;
+        const int lanes = wide ? 4 : 2;
+        for (int first = 0; first < count; first += most)
+        {
+            const int left = count - first < most ? count - first : most;
+            if (left > 2 * lanes)
+                wide ? RenderWideLadders<4>(ladders + first, left) : RenderLadders<4>(ladders + first, left);
+            else if (left > lanes)
+                wide ? RenderWideLadders<2>(ladders + first, left) : RenderLadders<2>(ladders + first, left);
+            else
+                wide ? RenderWideLadders<1>(ladders + first, left) : RenderLadders<1>(ladders + first, left);
+        }
+        return;
+    }
+    const int most = wide ? 32 : 16;
+    const int lanes = wide ? 8 : 4;
+    for (int first = 0; first < count; first += most)
+    {
+        const int left = count - first < most ? count - first : most;
+        if (left > 2 * lanes)
+            wide ? RenderWideFloatLadders<4>(ladders + first, left) : RenderFloatLadders<4>(ladders + first, left);
+        else if (left > lanes)
+            wide ? RenderWideFloatLadders<2>(ladders + first, left) : RenderFloatLadders<2>(ladders + first, left);
+        else
+            wide ? RenderWideFloatLadders<1>(ladders + first, left) : RenderFloatLadders<1>(ladders + first, left);
+    }
 }
 
 void CFilter::RenderStateVariable(const float* in, const float* mod, float* out) noexcept
@@ -757,7 +845,7 @@ void CFilter::RunModel(float* scratch, float* out) noexcept
     if (mModel == kLadder)
     {
         const LadderJob job{this, in, mod, out};
-        RenderLadders<1>(&job, 1);
+        RunLadders(&job, 1);
     }
     else
         RenderStateVariable(in, mod, out);
@@ -788,34 +876,7 @@ void CFilter::RenderGroup(CFilter* const* filters, int count, float* scratch) no
                 filters[i]->RunModel(own, out);
         }
     }
-    if (WideKernels::InUse())
-    {
-        // Sixteen, eight or four at a time (four, two or one 256-bit registers).
-        for (int first = 0; first < ladderCount; first += 16)
-        {
-            const int left = ladderCount - first;
-            if (left > 8)
-                RenderWideLadders<4>(ladders + first, left < 16 ? left : 16);
-            else if (left > 4)
-                RenderWideLadders<2>(ladders + first, left);
-            else
-                RenderWideLadders<1>(ladders + first, left);
-        }
-    }
-    else
-    {
-        // Eight or four at a time (four or two register pairs), then what is left.
-        for (int first = 0; first < ladderCount; first += 8)
-        {
-            const int left = ladderCount - first;
-            if (left > 4)
-                RenderLadders<4>(ladders + first, left < 8 ? left : 8);
-            else if (left > 2)
-                RenderLadders<2>(ladders + first, left);
-            else
-                RenderLadders<1>(ladders + first, left);
-        }
-    }
+    RunLadders(ladders, ladderCount);
     for (int k = 0; k < ladderCount; ++k)
         ladders[k].mFilter->FlushState();
 }

@@ -22,6 +22,7 @@
 // decimator turns back into one output sample. Stage values are scaled by 40,000 inside T, so the
 // signal range is +-1 while T stays in its polynomial range. A resonance of 3 or more adds a small
 // constant seed to the input, which lets the filter start self-oscillating with no input at all.
+// The ladder's arithmetic is single precision (twice as many lanes to a register as in double).
 //
 // The state-variable models run two iterations of the classic two-integrator loop per sample
 // (f = 2 sin(pi fc / 2 rate)) and average them; damping falls with the resonance down to 0.
@@ -130,9 +131,14 @@ public:
     // loop (two in each register pair): a ladder is bound by the latency of its chain of stages,
     // so independent ones cost little more than one. A filter may read a later filter's output
     // (it gets the previous block, as when rendered alone), never an earlier one's. At most
-    // kMaxGroup filters; scratch: 2 x kBlockFrames floats per filter. The ladders run four to a
-    // register where the wide kernels are in use (WideKernels), else two; the same bits either way.
+    // kMaxGroup filters; scratch: 2 x kBlockFrames floats per filter. The ladders run eight to a
+    // register where the wide kernels are in use (WideKernels), else four; the same bits either way.
     static void RenderGroup(CFilter* const* filters, int count, float* scratch) noexcept;
+
+    // The ladders run in float. Their earlier double-precision build stays available as a
+    // reference for comparing renders (library-wide, like WideKernels); returns the setting.
+    static bool UseDoubleLadders(bool on) noexcept;
+    static bool DoubleLaddersInUse() noexcept;
 
     double Cutoff() const noexcept { return mBaseCutoff; }
     double Resonance() const noexcept { return mResonance; }
@@ -170,6 +176,13 @@ private:
     // The same with four ladders to a 256-bit register, built for processors with AVX2.
     template <int Quads>
     [[gnu::target("avx2")]] static void RenderWideLadders(const LadderJob* jobs, int count) noexcept;
+    // Float ladders, four to a register, and eight to a 256-bit register built for AVX2.
+    template <int Quads>
+    static void RenderFloatLadders(const LadderJob* jobs, int count) noexcept;
+    template <int Octets>
+    [[gnu::target("avx2")]] static void RenderWideFloatLadders(const LadderJob* jobs, int count) noexcept;
+    // Any number of ladders through the kernels in use.
+    static void RunLadders(const LadderJob* ladders, int count) noexcept;
     // Up to V::kLanes x Groups ladders with V as the register type.
     template <typename V, int Groups>
     static void RenderLaddersWith(const LadderJob* jobs, int count) noexcept;
