@@ -257,7 +257,7 @@ JitterDepth JitterDepthFor(float hz) noexcept
     return {0.0f, 0.0f}; // 1 - 0 y: exactly 1
 }
 
-[[gnu::always_inline]] inline COscAnalog::Jitter StepJitter(float& state, const JitterDepth& depth) noexcept
+[[gnu::always_inline]] inline float StepJitterMap(float& state) noexcept
 {
     float y = (1.0f - state) * state * kJitterFactor;
     if (y < 1e-6f)
@@ -265,6 +265,12 @@ JitterDepth JitterDepthFor(float hz) noexcept
     if (y > 0.999999f)
         y = 0.99999f;
     state = y;
+    return y;
+}
+
+[[gnu::always_inline]] inline COscAnalog::Jitter StepJitter(float& state, const JitterDepth& depth) noexcept
+{
+    const float y = StepJitterMap(state);
     return {1.0f - depth.mWrap * y, 1.0f - depth.mEdge * y};
 }
 }
@@ -526,14 +532,20 @@ void COscAnalog::FillJitter() noexcept
         mEdgeHeight[i] = mEdgeHeight[kBlockFrames + i];
     }
     const JitterDepth depth = JitterDepthFor(mFreqPrev[0]);
+    // The map's chain alone first, then the values from it in a loop without a chain, which the
+    // compiler vectorises: the same steps per value.
     float state = mJitterState;
+    alignas(16) float ys[kBlockFrames / 2];
+    for (int m = 0; m < kBlockFrames / 2; ++m)
+        ys[m] = StepJitterMap(state);
+    mJitterState = state;
     for (int m = 0; m < kBlockFrames / 2; ++m)
     {
-        const Jitter j = StepJitter(state, depth);
-        mWrapJump[kLookAhead + 2 * m] = mWrapJump[kLookAhead + 2 * m + 1] = j.mWrapJump;
-        mEdgeHeight[kLookAhead + 2 * m] = mEdgeHeight[kLookAhead + 2 * m + 1] = j.mEdgeHeight;
+        const float wrap = 1.0f - depth.mWrap * ys[m];
+        const float edge = 1.0f - depth.mEdge * ys[m];
+        mWrapJump[kLookAhead + 2 * m] = mWrapJump[kLookAhead + 2 * m + 1] = wrap;
+        mEdgeHeight[kLookAhead + 2 * m] = mEdgeHeight[kLookAhead + 2 * m + 1] = edge;
     }
-    mJitterState = state;
 }
 
 COscAnalog::Targets COscAnalog::ResolveTargets() noexcept
