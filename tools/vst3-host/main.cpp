@@ -7,6 +7,7 @@
 // the same events files as solvane-render, to a 16-bit stereo WAV. It saves and restores the
 // instance's state as JUCE keeps it in a project.
 
+#include "EditorWindow.h"
 #include "EventList.h"
 #include "ToolText.h"
 #include "WavWriter.h"
@@ -49,6 +50,11 @@ const char* const kUsage =
     "                     blocks, as a host playing live does\n"
     "  --watch-edits      print every gesture and value change the host sees of a parameter,\n"
     "                     and whether the host itself or the plug-in made it\n"
+    "  --editor           open the plug-in's editor in a window of the host's while playing\n"
+    "                     (with --realtime it stays open for the whole play)\n"
+    "  --editor-snapshot FILE  with --editor: once the editor shows a settled picture after\n"
+    "                     playing, write the window's pixels as the X server shows them\n"
+    "                     (.ppm: binary PPM, else PNG)\n"
     "Without OUT.wav nothing is rendered.\n";
 
 struct Options
@@ -66,6 +72,8 @@ struct Options
     std::string mSaveState;
     bool mRealtime = false;
     bool mWatchEdits = false;
+    bool mEditor = false;
+    std::string mEditorSnapshot;
 };
 
 int Fail(const std::string& message)
@@ -140,6 +148,10 @@ bool Parse(int argc, char** argv, Options& o)
             o.mRealtime = true;
         else if (arg == "--watch-edits")
             o.mWatchEdits = true;
+        else if (arg == "--editor")
+            o.mEditor = true;
+        else if (arg == "--editor-snapshot")
+            ok = text(o.mEditorSnapshot);
         else if (!arg.empty() && arg[0] == '-')
             ok = Usage("unknown option " + arg);
         else
@@ -149,6 +161,8 @@ bool Parse(int argc, char** argv, Options& o)
     }
     if (positional.empty() || positional.size() > 2)
         return Usage("give the bundle and, to render, the WAV file");
+    if (!o.mEditorSnapshot.empty() && !o.mEditor)
+        return Usage("--editor-snapshot wants --editor");
     o.mBundle = positional[0];
     if (positional.size() == 2)
         o.mOut = positional[1];
@@ -398,7 +412,29 @@ int Run(const Options& o)
     }
     if (o.mList)
         ListInstance(*instance);
-    const int result = o.mOut.empty() ? 0 : Render(*instance, o);
+    std::unique_ptr<EditorWindow> editor;
+    if (o.mEditor)
+    {
+        std::string editorError;
+        editor = EditorWindow::Open(*instance, editorError);
+        if (!editor)
+            return Fail(editorError);
+        std::printf("editor open %d x %d\n", editor->Width(), editor->Height());
+        std::fflush(stdout);
+    }
+    int result = o.mOut.empty() ? 0 : Render(*instance, o);
+    if (result == 0 && editor && !o.mEditorSnapshot.empty())
+    {
+        // A loaded machine may take long to draw: the limit only ends a run that never settles.
+        std::string snapshotError;
+        if (!editor->WaitForSettledPicture(30.0))
+            result = Fail("the editor showed no settled picture");
+        else if (!editor->WriteSnapshot(o.mEditorSnapshot, snapshotError))
+            result = Fail(snapshotError);
+        else
+            std::printf("editor snapshot %s\n", o.mEditorSnapshot.c_str());
+    }
+    editor.reset();
     if (result == 0 && !o.mSaveState.empty())
     {
         juce::MemoryBlock state;

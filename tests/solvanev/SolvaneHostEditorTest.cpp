@@ -1,0 +1,90 @@
+// The instrument's editor as JUCE's own VST 3 hosting opens it (tools/vst3-host --editor): the
+// view is embedded in the host's X11 window, driven by the host's run loop, and draws its whole
+// area while the instrument plays.
+#include "HostToolRun.h"
+#include "SolvanePluginHost.h"
+
+#include "common/FileBytes.h"
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+namespace
+{
+struct Picture
+{
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<unsigned char> mRgb;
+};
+
+// A binary PPM as the tool writes it; empty on anything else.
+Picture ReadPpm(const std::string& path)
+{
+    const std::string bytes = SolvaneTest::ReadBytes(path);
+    std::istringstream header(bytes);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int top = 0;
+    header >> magic >> width >> height >> top;
+    if (!header || magic != "P6" || top != 255 || width <= 0 || height <= 0)
+        return {};
+    const auto start = static_cast<std::size_t>(header.tellg()) + 1;
+    const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    if (bytes.size() != start + size)
+        return {};
+    Picture picture{width, height, {}};
+    picture.mRgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
+    return picture;
+}
+}
+
+TEST(SolvaneHostEditor, OpensInJucesHostingAndDrawsItsWholeArea)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display (the suites run under xvfb-run)";
+    SolvaneTest::TempDir dir;
+    const std::string snapshot = (dir / "editor.ppm").string();
+    const std::string wav = (dir / "out.wav").string();
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        SOLVANE_VST3_HOST_TOOL, "--realtime --editor --editor-snapshot '" + snapshot +
+                                    "' --note 0.05,57,0.4,100 --tail 0.2 --block 256 '" +
+                                    SolvaneTest::PrivateBundle::Get().Path() + "' '" + wav + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    // JUCE sized its window to the view the plug-in asked for.
+    EXPECT_NE(run.mOutput.find("editor open 800 x 480"), std::string::npos) << run.mOutput;
+    // The instrument played with its editor open.
+    const SolvaneTest::Wav sound = SolvaneTest::ReadWav(wav);
+    ASSERT_GE(sound.mLeft.size(), static_cast<std::size_t>(0.45 * 48000));
+    EXPECT_GT(SolvaneTest::Rms(sound.mLeft, static_cast<std::size_t>(0.1 * 48000), static_cast<std::size_t>(0.4 * 48000)),
+              0.01);
+
+    // What the X server shows of the window (a small virtual screen cuts it at its edge). JUCE's
+    // host paints its window black where no plug-in view draws: the view covers all of it, and
+    // draws more than a plain fill.
+    const Picture picture = ReadPpm(snapshot);
+    ASSERT_GT(picture.mWidth, 0) << "no picture in " << snapshot;
+    EXPECT_GE(picture.mWidth, 600);
+    EXPECT_EQ(picture.mHeight, 480);
+    std::size_t black = 0;
+    std::set<unsigned> colours;
+    for (std::size_t i = 0; i + 2 < picture.mRgb.size(); i += 3)
+    {
+        const unsigned rgb = static_cast<unsigned>(picture.mRgb[i]) << 16 |
+                             static_cast<unsigned>(picture.mRgb[i + 1]) << 8 | picture.mRgb[i + 2];
+        black += rgb == 0 ? 1 : 0;
+        colours.insert(rgb);
+    }
+    const std::size_t pixels = picture.mRgb.size() / 3;
+    EXPECT_LT(black, pixels / 100) << black << " black pixels of " << pixels;
+    EXPECT_GE(colours.size(), 3u);
+}
+#endif

@@ -1,0 +1,240 @@
+#include "EditorWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+struct EditorWindow::Display
+{
+    ::Display* mConnection = nullptr;
+    ~Display()
+    {
+        if (mConnection != nullptr)
+            XCloseDisplay(mConnection);
+    }
+};
+
+namespace
+{
+int LowestBit(unsigned long mask)
+{
+    int shift = 0;
+    while (mask != 0 && (mask & 1ul) == 0)
+    {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// Without a window manager some atoms JUCE's windows ask about do not exist; Xlib's default
+// handler would end the process over such a request. A failed read shows as no picture.
+int IgnoreXError(::Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+bool SamePicture(const juce::Image& a, const juce::Image& b)
+{
+    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
+bool SeveralColours(const juce::Image& image)
+{
+    if (!image.isValid())
+        return false;
+    const juce::Colour first = image.getPixelAt(0, 0);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y) != first)
+                return true;
+    return false;
+}
+}
+
+std::unique_ptr<EditorWindow> EditorWindow::Open(juce::AudioPluginInstance& instance, std::string& error)
+{
+    XSetErrorHandler(IgnoreXError);
+    auto display = std::make_unique<Display>();
+    display->mConnection = XOpenDisplay(nullptr);
+    if (display->mConnection == nullptr)
+    {
+        error = "cannot open the X display";
+        return nullptr;
+    }
+    if (!instance.hasEditor())
+    {
+        error = "the plug-in has no editor";
+        return nullptr;
+    }
+    std::unique_ptr<juce::AudioProcessorEditor> editor(instance.createEditorIfNeeded());
+    if (!editor)
+    {
+        error = "the plug-in made no editor";
+        return nullptr;
+    }
+    editor->setTopLeftPosition(0, 0);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    return std::unique_ptr<EditorWindow>(new EditorWindow(std::move(editor), std::move(display)));
+}
+
+EditorWindow::EditorWindow(std::unique_ptr<juce::AudioProcessorEditor> editor, std::unique_ptr<Display> display)
+    : mEditor(std::move(editor)), mDisplay(std::move(display))
+{
+}
+
+EditorWindow::~EditorWindow()
+{
+    // The editor goes before the instance that made it, as JUCE's hosting wants.
+    mEditor.reset();
+}
+
+int EditorWindow::Width() const
+{
+    return mEditor->getWidth();
+}
+
+int EditorWindow::Height() const
+{
+    return mEditor->getHeight();
+}
+
+juce::Image EditorWindow::Grab() const
+{
+    juce::ComponentPeer* peer = mEditor->getPeer();
+    if (peer == nullptr)
+        return {};
+    ::Display* d = mDisplay->mConnection;
+    const auto window = static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(d, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return {};
+    // Only what lies on the screen can be read.
+    const int width = std::min(attributes.width, WidthOfScreen(attributes.screen) - attributes.x);
+    const int height = std::min(attributes.height, HeightOfScreen(attributes.screen) - attributes.y);
+    if (width <= 0 || height <= 0)
+        return {};
+    XImage* pixels = XGetImage(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                               ZPixmap);
+    if (pixels == nullptr)
+        return {};
+    juce::Image image(juce::Image::RGB, width, height, false);
+    if (attributes.visual->c_class == TrueColor)
+    {
+        const int red = LowestBit(pixels->red_mask);
+        const int green = LowestBit(pixels->green_mask);
+        const int blue = LowestBit(pixels->blue_mask);
+        const auto scaled = [](unsigned long value, unsigned long mask, int shift) {
+            const unsigned long top = mask >> shift;
+            return static_cast<juce::uint8>(top == 0 ? 0 : ((value & mask) >> shift) * 255 / top);
+        };
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const unsigned long p = XGetPixel(pixels, x, y);
+                image.setPixelAt(x, y,
+                                 juce::Colour(scaled(p, pixels->red_mask, red), scaled(p, pixels->green_mask, green),
+                                              scaled(p, pixels->blue_mask, blue)));
+            }
+    }
+    else
+    {
+        // A colour map (a virtual display's default depth of 8): each pixel looked up once.
+        std::map<unsigned long, juce::Colour> known;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const unsigned long p = XGetPixel(pixels, x, y);
+                auto found = known.find(p);
+                if (found == known.end())
+                {
+                    XColor colour{};
+                    colour.pixel = p;
+                    XQueryColor(d, attributes.colormap, &colour);
+                    found = known.emplace(p, juce::Colour(static_cast<juce::uint8>(colour.red >> 8),
+                                                          static_cast<juce::uint8>(colour.green >> 8),
+                                                          static_cast<juce::uint8>(colour.blue >> 8)))
+                                .first;
+                }
+                image.setPixelAt(x, y, found->second);
+            }
+    }
+    XDestroyImage(pixels);
+    return image;
+}
+
+bool EditorWindow::WaitForSettledPicture(double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                                 std::chrono::duration<double>(seconds));
+    juce::Image previous;
+    int sameLooks = 0;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        XSync(mDisplay->mConnection, False);
+        juce::Image picture = Grab();
+        const bool settled = SeveralColours(picture) && SamePicture(picture, previous);
+        sameLooks = settled ? sameLooks + 1 : 0;
+        previous = picture;
+        if (sameLooks >= 3)
+        {
+            mPicture = picture;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EditorWindow::WriteSnapshot(const std::string& path, std::string& error) const
+{
+    if (!mPicture.isValid())
+    {
+        error = "no settled picture of the editor";
+        return false;
+    }
+    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+    // Written beside the target and renamed over it once complete.
+    juce::TemporaryFile temporary(file);
+    bool written = false;
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (!out.failedToOpen())
+        {
+            if (file.hasFileExtension("ppm"))
+            {
+                written = out.writeText("P6\n" + juce::String(mPicture.getWidth()) + " " +
+                                            juce::String(mPicture.getHeight()) + "\n255\n",
+                                        false, false, nullptr);
+                for (int y = 0; y < mPicture.getHeight() && written; ++y)
+                    for (int x = 0; x < mPicture.getWidth() && written; ++x)
+                    {
+                        const juce::Colour c = mPicture.getPixelAt(x, y);
+                        written = out.writeByte(static_cast<char>(c.getRed())) &&
+                                  out.writeByte(static_cast<char>(c.getGreen())) &&
+                                  out.writeByte(static_cast<char>(c.getBlue()));
+                    }
+            }
+            else
+                written = juce::PNGImageFormat().writeImageToStream(mPicture, out);
+            out.flush();
+            written = written && !out.getStatus().failed();
+        }
+    }
+    if (!written || !temporary.overwriteTargetFileWithTemporary())
+    {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
