@@ -402,6 +402,12 @@ void MidiConfigManager::ResetTakeoverCell(int32_t controller, int32_t channel)
     ++mAudioCellResets[static_cast<std::size_t>(index)];
 }
 
+void MidiConfigManager::ResetPickUpState()
+{
+    ResetAllTakeoverCells();
+    PublishAssignments();
+}
+
 void MidiConfigManager::ResetAllTakeoverCells()
 {
     for (TakeoverCell& cell : mMessageTable)

@@ -121,6 +121,9 @@ public:
     // controller + channel * 130; out-of-range numbers are reported and give -1.
     int32_t GetTakeoverCellIndex(int32_t controller, int32_t channel) const;
     void ResetTakeoverCell(int32_t controller, int32_t channel);
+    // Every cell of both takeover tables back to its start state (the audio table's through the
+    // next snapshot, published here).
+    void ResetPickUpState();
     void NotifyAssignmentChanged(int32_t paramId, int32_t controller, int32_t channel, float max);
     void NotifyMidiConfigChanged();
     void NotifyParamSelectedForAssignment(int32_t paramId);

@@ -555,9 +555,8 @@ void BaseController::HandleControllerMessage(int32_t kind, int32_t first, int32_
         break;
     }
     case PostMessageToMessageQueue::kCheckSampleRate:
-        // Answered once until a rate the engine plays comfortably is set again; the editor shows
-        // the warning itself when it exists.
-        DisarmSampleRateWarning();
+        // Answered once until a rate the engine plays comfortably is set again.
+        ShowSampleRateWarning();
         break;
     default:
         // The default presets come with the preset layer.

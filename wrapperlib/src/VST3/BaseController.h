@@ -90,6 +90,8 @@ public:
     struct SlotData
     {
         int32_t mKind = 0; // 0: empty; slot 0 holds this instrument (6) once initialised
+        // The instrument table's name of the slot's instrument; empty for none.
+        std::string mInstrumentName;
         std::vector<std::unique_ptr<InternalParam>> mInternalParameters;
         // Slots 1 and 2 only: slot 0's host-visible parameters live in the parameter container.
         std::vector<std::unique_ptr<VstParam>> mVstParameters;
@@ -246,7 +248,27 @@ public:
     // Fills the four resource paths from the instrument name (the module's file name).
     void LoadInstrumentResources(const std::string& name);
     virtual void OnInitialized() {}
-    virtual void OnPresetLoadedInSlot(uint32_t) {}
+    // A preset (or a part of one) went into the slot: the slot's preferences again, the MIDI
+    // pick-up state reset (slot 0), the part shown and the browser told. Throws
+    // std::runtime_error without a preset browser controller.
+    virtual void OnPresetLoadedInSlot(uint32_t slot);
+
+    // ---- engine preloading and slot activation (message thread) ----
+    // Makes the slot run the instrument (instrument table id, 0 empties the slot): its
+    // description, parameters, parameter actions, engine, MIDI helpers and preferences. Slot 0
+    // only takes a fresh engine in live-swap mode. A caller may hold the slot's processing lock
+    // already; otherwise it is taken around the engine change.
+    void PreloadEngine(uint32_t slot, uint32_t instrumentId);
+    // "SlotActive1" (slot 1) or the parameter after it (slot 2) to 1.0 for an instrument, else
+    // 0.0; false when the instrument has no such parameter or the slot is not a part slot.
+    bool SlotActive(uint32_t slot, uint32_t instrumentId);
+    // The part slot's table of MIDI-controller helper parameters, by name in its own
+    // description, else through the controller slot 0 binds it to and the part instrument's
+    // MIDI configuration.
+    void ResolveMidiHelperParams(uint32_t slot, const std::string& instrumentName);
+    // The editor's warning about rates above 96 kHz: disarmed until the rate comes down again,
+    // and the host asked to read the latency again.
+    void ShowSampleRateWarning();
     // ---- host state chunk ----
     Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;

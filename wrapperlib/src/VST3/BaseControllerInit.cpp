@@ -229,17 +229,9 @@ tresult BaseController::DoInitialize(FUnknown* context)
     mIsInitialized = true;
     mIsTerminating = false;
 
-    const int32_t slotActive = mReservedIds.GetGeneral(ReservedIdTables::General::kSlotActive1);
-    if (slotActive != -1)
-    {
-        for (uint32_t n = 1; n <= 2; ++n)
-        {
-            CLog::GetInstance()->Log("audio_engine", CLog::kNotice, "[Controller] set param SlotActive to ",
-                                     mSlots[n - 1].mKind, " on slot ", n);
-            performEdit(ChangeSource::kSystem, static_cast<uint32_t>(slotActive) + n - 1,
-                        ParamValue::FromFloat(mSlots[n - 1].mKind != 0 ? 1.0f : 0.0f));
-        }
-    }
+    // Each part slot reports its own instrument (none until a preset of several parts loads).
+    for (uint32_t n = 1; n <= 2; ++n)
+        SlotActive(n, static_cast<uint32_t>(mSlots[n].mKind));
 
     const int32_t kind = HostDetection::DetectHostKind();
     mHostFamily = HostDetection::GetHostFamily(kind);

@@ -1,0 +1,313 @@
+// Part slots loaded with an instrument of their own, in process with the real engine: the
+// instrument's description is the product's with a second engine declared for the part
+// instrument "Brisken" (the same engine library under the part's name), so a part slot gets its
+// own engine, parameters, actions and MIDI helpers, and both slots are heard at once.
+#include "ControllerTestRig.h"
+#include "common/ScopedEnv.h"
+#include "engine/SpectrumMeasure.h"
+
+#include "basictools/Resources.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/VST3/ReservedIdTables.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
+#include "platform/vst3/EventList.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace Velmora;
+using namespace Velmora::WrapperLib;
+using namespace SolvaneTest;
+namespace fs = std::filesystem;
+using Steinberg::kResultOk;
+
+namespace
+{
+constexpr uint32_t kPartId = 2; // "Brisken" in the instrument table
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 256;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A stereo host block of 32-bit samples.
+struct HostBlock
+{
+    explicit HostBlock(int32_t frames) : mLeft(static_cast<std::size_t>(frames)), mRight(mLeft.size())
+    {
+        mChannels = {mLeft.data(), mRight.data()};
+        mBus.numChannels = 2;
+        mBus.channelBuffers32 = mChannels.data();
+        mData.numSamples = frames;
+        mData.numOutputs = 1;
+        mData.outputs = &mBus;
+        mData.symbolicSampleSize = Steinberg::Vst::kSample32;
+        mData.processMode = Steinberg::Vst::kRealtime;
+    }
+    void Clear()
+    {
+        std::fill(mLeft.begin(), mLeft.end(), 0.0f);
+        std::fill(mRight.begin(), mRight.end(), 0.0f);
+    }
+    std::vector<float> mLeft;
+    std::vector<float> mRight;
+    std::array<float*, 2> mChannels{};
+    Steinberg::Vst::AudioBusBuffers mBus{};
+    Steinberg::Vst::ProcessData mData{};
+};
+
+// One prefmidi file assigning controller 64 on channel 0 to a parameter index.
+std::string PrefMidi(int paramIndex)
+{
+    return "<rootnode><defaultmidiconfig name=\"Default\"/><midiconfig name=\"Default\">"
+           "<assignment controller=\"64\" channel=\"0\" paramid=\"" +
+           std::to_string(paramIndex) +
+           "\" min=\"0\" max=\"1\" isrelative=\"0\"/></midiconfig><midiconfig name=\"Empty\"/></rootnode>";
+}
+
+// The plug-in object over a resources folder of its own: the product's description with the
+// part engine and the "SlotActive" pair added, the part instrument's description (the product's,
+// bound to the part engine, without the sustain pedal parameter) and its actions, and a
+// program-data folder of its own for the part's MIDI configurations.
+class PartRig
+{
+public:
+    PartRig()
+        : mProgramData("XDG_DATA_HOME", (mHome / "data").string())
+    {
+        const fs::path source = fs::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "resources";
+        const fs::path resources = mHome / "Solvane V3" / "resources";
+        const std::string original = ReadText(source / "Solvane V3.xml");
+        const std::string processor =
+            R"(<processor instance="SolvaneV" libname="solvanevProcessor" libpath="." libpath64="."/>)";
+        std::string main = Replaced(original, processor,
+                                    R"(<processor instance="SolvaneV" libname="solvanevProcessor" libpath="." )"
+                                    R"(libpath64="." is_main="1"/>
+  <processor instance="BriskenEngine" libname="Brisken" libpath="." libpath64="."/>)");
+        main = Replaced(main, "  </internal>",
+                        R"(    <param name="SlotActive1" transmittedtoprocessor="0" defaultvalnorm="0"/>
+    <param name="SlotActive2" transmittedtoprocessor="0" defaultvalnorm="0"/>
+  </internal>)");
+        WriteText(resources / "Solvane V3.xml", main);
+
+        std::string part = Replaced(original, processor,
+                                    R"(<processor instance="BriskenEngine" libname="Brisken" libpath="." )"
+                                    R"(libpath64="."/>)");
+        const std::size_t sustain = part.find("<param name=\"VST3_CtrlSustainOnOff\"");
+        const std::size_t end = part.find("</param>", sustain);
+        if (sustain != std::string::npos && end != std::string::npos)
+            part.erase(sustain, end + 8 - sustain);
+        WriteText(resources / "Brisken.xml", part);
+        WriteText(resources / "Brisken_actions.xml",
+                  R"(<rootnode><param_linked><param name="CUTOFF_FILTER"/><param name="RESONANCE_FILTER"/></param_linked></rootnode>)");
+        fs::create_symlink(source / "Solvane V3_actions.xml", resources / "Solvane V3_actions.xml");
+        fs::create_symlink(SOLVANE_PROCESSOR_LIBRARY, resources / "solvanevProcessor.so");
+        fs::create_symlink(SOLVANE_PROCESSOR_LIBRARY, resources / "Brisken.so");
+        mResources = resources;
+    }
+
+    // Files the part's MIDI configuration is looked for in, written before Start.
+    fs::path DataFolder() const { return mHome / "data" / "Velmora"; }
+
+    bool Start()
+    {
+        // The program-data folder is read when the resources object is made.
+        Resources::DestroyInstance();
+        ProcessorDescriptors::DestroyInstance();
+        Resources::GetInstance()->AddNewResourcesPath(mResources.string() + "/");
+        mController = new TestController;
+        mController->LoadInstrumentResources("Solvane V3");
+        if (mController->initialize(nullptr) != kResultOk)
+            return false;
+        mController->setComponentHandler(&mHandler);
+        return true;
+    }
+
+    ~PartRig()
+    {
+        if (mController == nullptr)
+            return;
+        if (mPlaying)
+        {
+            mController->setProcessing(false);
+            mController->setActive(false);
+        }
+        Run([] {});
+        mController->terminate();
+        static_cast<Steinberg::Vst::IEditController*>(mController)->release();
+    }
+
+    PartRig(const PartRig&) = delete;
+    PartRig& operator=(const PartRig&) = delete;
+
+    TestController& C() { return *mController; }
+    void Run(const std::function<void()>& fn) { VeziVarozedOra::MessageThread::GetInstance()->CallAndWait(fn); }
+    uint32_t Id(const std::string& name, uint32_t slot = 0) const { return mController->GetSlotParamId(slot, name); }
+    float SlotActive(uint32_t slot)
+    {
+        const int32_t first = mController->GetReservedIds().GetGeneral(ReservedIdTables::General::kSlotActive1);
+        return first < 0 ? -1.0f : mController->GetParamValue(static_cast<uint32_t>(first) + slot - 1);
+    }
+    void Preload(uint32_t slot, uint32_t id)
+    {
+        Run([&] { mController->PreloadEngine(slot, id); });
+    }
+    void Set(uint32_t slot, const std::string& name, float value)
+    {
+        const uint32_t id = Id(name, slot);
+        ASSERT_NE(id, ParamIds::kNoParam) << name << " slot " << slot;
+        Run([&] { mController->performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(value)); });
+    }
+
+    void Play()
+    {
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, kBlock, kRate};
+        ASSERT_EQ(mController->setupProcessing(setup), kResultOk);
+        ASSERT_EQ(mController->setActive(true), kResultOk);
+        ASSERT_EQ(mController->setProcessing(true), kResultOk);
+        mPlaying = true;
+        mBlock.mData.inputEvents = &mEvents;
+    }
+
+    // Holds the note for the given time and answers the left channel of its last 8192 samples.
+    std::vector<float> Hold(int pitch, double seconds)
+    {
+        Steinberg::Vst::Event e{};
+        e.type = Steinberg::Vst::Event::kNoteOnEvent;
+        e.noteOn.pitch = static_cast<Steinberg::int16>(pitch);
+        e.noteOn.velocity = 0.9f;
+        e.noteOn.noteId = -1;
+        mEvents.addEvent(e);
+        std::vector<float> out;
+        const auto blocks = static_cast<int>(seconds * kRate / kBlock);
+        for (int b = 0; b < blocks; ++b)
+        {
+            mBlock.Clear();
+            EXPECT_EQ(mController->process(mBlock.mData), kResultOk);
+            mEvents.clear();
+            out.insert(out.end(), mBlock.mLeft.begin(), mBlock.mLeft.end());
+        }
+        e.type = Steinberg::Vst::Event::kNoteOffEvent;
+        mEvents.addEvent(e);
+        for (int b = 0; b < static_cast<int>(kRate / kBlock); ++b)
+        {
+            mBlock.Clear();
+            mController->process(mBlock.mData);
+            mEvents.clear();
+        }
+        return std::vector<float>(out.end() - std::min<std::ptrdiff_t>(8192, static_cast<std::ptrdiff_t>(out.size())),
+                                  out.end());
+    }
+
+private:
+    TempDir mHome;
+    ScopedEnv mProgramData;
+    fs::path mResources;
+    RecordingComponentHandler mHandler;
+    TestController* mController = nullptr;
+    Steinberg::Vst::EventList mEvents{16};
+    HostBlock mBlock{kBlock};
+    bool mPlaying = false;
+};
+
+double Level(const std::vector<float>& x, double frequency)
+{
+    return ToneAmplitude(x, frequency, kRate);
+}
+}
+
+TEST(ControllerPreload, APartSlotGetsItsOwnEngineParametersAndActionsAndBothSlotsSound)
+{
+    PartRig rig;
+    ASSERT_TRUE(rig.Start());
+    TestController& c = rig.C();
+    ASSERT_EQ(c.GetPlugInsManager()->GetSlotCount(), 3u) << "two engines declared: three slots";
+    EXPECT_FLOAT_EQ(rig.SlotActive(1), 0.0f) << "no part at start";
+    EXPECT_FLOAT_EQ(rig.SlotActive(2), 0.0f);
+
+    // A fifth above the played note in the part; 220 Hz from slot 0, 329.6 Hz from slot 1.
+    const double root = 220.0;
+    const double fifth = root * std::pow(2.0, 7.0 / 12.0);
+    rig.Play();
+    const std::vector<float> alone = rig.Hold(57, 0.5);
+
+    rig.Preload(1, kPartId);
+    const BaseController::SlotData& part = c.GetSlot(1);
+    EXPECT_EQ(part.mKind, static_cast<int32_t>(kPartId));
+    EXPECT_EQ(part.mInstrumentName, "Brisken");
+    EXPECT_FLOAT_EQ(rig.SlotActive(1), 1.0f);
+    EXPECT_FLOAT_EQ(rig.SlotActive(2), 0.0f);
+    EXPECT_EQ(part.mActions.mActions.size(), 1u) << "the part's own actions file";
+    ASSERT_NE(rig.Id("COARSE_TUNE_OSC1", 1), ParamIds::kNoParam);
+    EXPECT_EQ(ParamIds::GetSlot(rig.Id("COARSE_TUNE_OSC1", 1)), 1u);
+    const PlugInsManager::Plugin& engine = c.GetPlugInsManager()->GetPluginSlots()[1];
+    ASSERT_NE(engine.mHandler, nullptr);
+    EXPECT_EQ(engine.mProcessorId, 1) << "the part engine, not the main one";
+    // The part's helpers: by name where its description has them.
+    EXPECT_EQ(c.GetSlotTransferMap().GetControllerParam(1, 0), rig.Id("VST3_PitchBend", 1));
+    EXPECT_EQ(c.GetSlotTransferMap().GetTargets(rig.Id("VST3_PitchBend")),
+              std::vector<uint32_t>{rig.Id("VST3_PitchBend", 1)})
+        << "the host's pitch bend reaches the part";
+    EXPECT_EQ(c.GetSlotTransferMap().GetControllerParam(1, 6), rig.Id("VST3_CtrlModWheel", 1));
+    EXPECT_FALSE(c.GetSlotTransferMap().GetControllerParam(1, 2)) << "no sustain parameter, no configuration";
+    // The part's actions act on the part: its link moves its own resonance.
+    rig.Set(1, "CUTOFF_FILTER", 0.31f);
+    EXPECT_FLOAT_EQ(c.GetParamValue(rig.Id("RESONANCE_FILTER", 1)), 0.31f);
+    EXPECT_NE(c.GetParamValue(rig.Id("RESONANCE_FILTER")), 0.31f);
+
+    const float up = 0.5f + 7.0f / 48.0f;
+    rig.Set(1, "COARSE_TUNE_OSC1", up);
+    rig.Set(1, "COARSE_TUNE_OSC2", up);
+    rig.Set(1, "CUTOFF_FILTER", 1.0f);
+    const std::vector<float> both = rig.Hold(57, 0.5);
+
+    const double rootAlone = Level(alone, root);
+    const double fifthAlone = Level(alone, fifth);
+    const double rootBoth = Level(both, root);
+    const double fifthBoth = Level(both, fifth);
+    std::cout << "[ measured ] slot 0 alone: " << root << " Hz " << rootAlone << ", " << fifth << " Hz " << fifthAlone
+              << "; with the part: " << rootBoth << ", " << fifthBoth << "\n";
+    EXPECT_GT(rootAlone, 0.01);
+    EXPECT_LT(fifthAlone, rootAlone * 0.05) << "no fifth from slot 0 alone";
+    EXPECT_GT(rootBoth, rootAlone * 0.5) << "slot 0 still plays its pitch";
+    EXPECT_GT(fifthBoth, rootBoth * 0.3) << "the part plays the fifth";
+
+    // Emptied: no engine, parameters or actions, inactive, silent again.
+    rig.Preload(1, 0);
+    EXPECT_EQ(part.mKind, 0);
+    EXPECT_EQ(part.mInstrumentName, "");
+    EXPECT_FLOAT_EQ(rig.SlotActive(1), 0.0f);
+    EXPECT_TRUE(part.mActions.mActions.empty());
+    EXPECT_EQ(rig.Id("COARSE_TUNE_OSC1", 1), ParamIds::kNoParam);
+    EXPECT_EQ(c.GetPlugInsManager()->GetPluginSlots()[1].mHandler, nullptr);
+    EXPECT_TRUE(c.GetSlotTransferMap().GetTargets(rig.Id("VST3_PitchBend")).empty())
+        << "the host's pitch bend reaches no empty part";
+    const std::vector<float> again = rig.Hold(57, 0.5);
+    EXPECT_LT(Level(again, fifth), Level(again, root) * 0.05);
+}
