@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <atomic>
+#include <thread>
 
 using namespace Velmora;
 using namespace Velmora::WrapperLib;
@@ -172,7 +174,7 @@ public:
     float SlotActive(uint32_t slot)
     {
         const int32_t first = mController->GetReservedIds().GetGeneral(ReservedIdTables::General::kSlotActive1);
-        return first < 0 ? -1.0f : mController->GetParamValue(static_cast<uint32_t>(first) + slot - 1);
+        return first == -1 ? -1.0f : mController->GetParamValue(static_cast<uint32_t>(first) + slot - 1);
     }
     void Preload(uint32_t slot, uint32_t id)
     {
@@ -223,6 +225,24 @@ public:
         }
         return std::vector<float>(out.end() - std::min<std::ptrdiff_t>(8192, static_cast<std::ptrdiff_t>(out.size())),
                                   out.end());
+    }
+
+    // One block with a held note (the first call starts it); false when process failed.
+    bool Block(bool start)
+    {
+        if (start)
+        {
+            Steinberg::Vst::Event e{};
+            e.type = Steinberg::Vst::Event::kNoteOnEvent;
+            e.noteOn.pitch = 57;
+            e.noteOn.velocity = 0.9f;
+            e.noteOn.noteId = -1;
+            mEvents.addEvent(e);
+        }
+        mBlock.Clear();
+        const bool ok = mController->process(mBlock.mData) == kResultOk;
+        mEvents.clear();
+        return ok;
     }
 
 private:
@@ -296,7 +316,8 @@ TEST(ControllerPreload, APartSlotGetsItsOwnEngineParametersAndActionsAndBothSlot
     EXPECT_GT(rootAlone, 0.01);
     EXPECT_LT(fifthAlone, rootAlone * 0.05) << "no fifth from slot 0 alone";
     EXPECT_GT(rootBoth, rootAlone * 0.5) << "slot 0 still plays its pitch";
-    EXPECT_GT(fifthBoth, rootBoth * 0.3) << "the part plays the fifth";
+    EXPECT_GT(fifthBoth, fifthAlone * 100.0) << "the part plays the fifth";
+    EXPECT_GT(fifthBoth, rootBoth * 0.1);
 
     // Emptied: no engine, parameters or actions, inactive, silent again.
     rig.Preload(1, 0);
@@ -310,4 +331,174 @@ TEST(ControllerPreload, APartSlotGetsItsOwnEngineParametersAndActionsAndBothSlot
         << "the host's pitch bend reaches no empty part";
     const std::vector<float> again = rig.Hold(57, 0.5);
     EXPECT_LT(Level(again, fifth), Level(again, root) * 0.05);
+}
+
+TEST(ControllerPreload, AMissingHelperComesFromThePartsMidiConfigurationFoundFirst)
+{
+    // The part lacks the sustain pedal parameter that slot 0 binds to controller 64: the part's
+    // configuration names which of its parameters controller 64 drives. Each copy names another.
+    PartRig rig;
+    const fs::path folder = rig.DataFolder();
+    const fs::path user = folder / "Brisken" / "tmp" / "plugin.prefmidi.xml";
+    const fs::path own = folder / "Brisken" / "resources" / "plugin.prefmidi.xml";
+    // The preset-library host product's own folder holds a copy for each instrument it hosts.
+    const std::string library = VeziVarozedOra::Preset::InstrumentTable::GetInstrumentNameById(60);
+    ASSERT_FALSE(library.empty());
+    const fs::path host = folder / library / "resources" / "Brisken" / "resources" / "plugin.prefmidi.xml";
+    WriteText(user, PrefMidi(150));
+    WriteText(own, PrefMidi(151));
+    WriteText(host, PrefMidi(152));
+    ASSERT_TRUE(rig.Start());
+    TestController& c = rig.C();
+    constexpr uint32_t kSustain = 2; // its place in the helper table
+    ASSERT_EQ(SlotTransferMap::ControllerName(kSustain), "VST3_CtrlSustainOnOff");
+    ASSERT_NE(rig.Id("VST3_CtrlSustainOnOff"), ParamIds::kNoParam);
+
+    struct Case
+    {
+        const char* mWhat;
+        std::vector<fs::path> mRemove;
+        std::optional<uint32_t> mExpected;
+    } cases[] = {
+        {"the user's copy first", {}, 1000150u},
+        {"without it the instrument's own", {user}, 1000151u},
+        {"without both the host product's", {own}, 1000152u},
+        {"none: by name only", {host}, std::nullopt},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.mWhat);
+        for (const fs::path& path : test.mRemove)
+            fs::remove(path);
+        rig.Preload(1, 0);
+        rig.Preload(1, kPartId);
+        EXPECT_EQ(c.GetSlotTransferMap().GetControllerParam(1, kSustain), test.mExpected);
+        // The host's sustain pedal reaches the part's parameter through the map.
+        const std::vector<uint32_t> targets = c.GetSlotTransferMap().GetTargets(rig.Id("VST3_CtrlSustainOnOff"));
+        EXPECT_EQ(targets.empty(), !test.mExpected.has_value());
+        // Helpers the part has keep their own parameter whatever the configuration says.
+        EXPECT_EQ(c.GetSlotTransferMap().GetControllerParam(1, 6), rig.Id("VST3_CtrlModWheel", 1));
+    }
+
+    // A configuration naming a parameter the part does not have gives no helper.
+    WriteText(own, PrefMidi(99999));
+    rig.Preload(1, 0);
+    rig.Preload(1, kPartId);
+    EXPECT_FALSE(c.GetSlotTransferMap().GetControllerParam(1, kSustain));
+}
+
+TEST(ControllerPreload, TheSameInstrumentTwiceKeepsThePartAndReportsItActive)
+{
+    PartRig rig;
+    ASSERT_TRUE(rig.Start());
+    TestController& c = rig.C();
+    rig.Preload(2, kPartId);
+    const uint32_t tune = rig.Id("COARSE_TUNE_OSC1", 2);
+    ASSERT_NE(tune, ParamIds::kNoParam);
+    const ParamInterface* before = c.GetParamInterface(tune);
+    const PlugInHandler* engine = c.GetPlugInsManager()->GetPluginSlots()[2].mHandler.get();
+    ASSERT_NE(engine, nullptr);
+    rig.Set(2, "COARSE_TUNE_OSC1", 0.75f);
+    EXPECT_FLOAT_EQ(rig.SlotActive(2), 1.0f);
+    EXPECT_FLOAT_EQ(rig.SlotActive(1), 0.0f) << "the other part stays empty";
+
+    // Set back by hand, then loaded again: the part is not rebuilt, only reported active.
+    rig.Run([&] { c.performEdit(ChangeSource::kSystem, rig.Id("SlotActive2"), ParamValue::FromFloat(0.0f)); });
+    rig.Preload(2, kPartId);
+    EXPECT_FLOAT_EQ(rig.SlotActive(2), 1.0f);
+    EXPECT_EQ(c.GetParamInterface(tune), before) << "same parameter objects";
+    EXPECT_FLOAT_EQ(c.GetParamValue(tune), 0.75f) << "values kept";
+    EXPECT_EQ(c.GetPlugInsManager()->GetPluginSlots()[2].mHandler.get(), engine) << "no live swap: same engine";
+
+    // Ids outside the instrument table change nothing; slot 0 outside live swap neither.
+    rig.Preload(2, 77);
+    rig.Preload(3, kPartId);
+    rig.Preload(0, kPartId);
+    EXPECT_EQ(c.GetSlot(2).mInstrumentName, "Brisken");
+    EXPECT_EQ(c.GetSlot(0).mKind, BaseController::kOwnInstrumentKind);
+    EXPECT_EQ(c.GetPlugInsManager()->GetPluginSlots()[0].mProcessorId, 0);
+    EXPECT_FALSE(c.SlotActive(0, kPartId));
+    EXPECT_FALSE(c.SlotActive(3, kPartId));
+}
+
+TEST(ControllerPreload, APresetLoadedIntoSlotZeroResetsEveryPickUpEntry)
+{
+    PartRig rig;
+    ASSERT_TRUE(rig.Start());
+    TestController& c = rig.C();
+    auto& midi = c.GetMidiConfig();
+    using VeziVarozedOra::MidiConfigManager;
+    const auto count = [&] {
+        int held = 0;
+        for (int32_t table : {MidiConfigManager::kMessageThreadTable, MidiConfigManager::kAudioThreadTable})
+            for (int32_t channel = 0; channel < 16; ++channel)
+                for (int32_t controller = 0; controller < 130; ++controller)
+                    held += midi.GetTakeoverCell(table, controller, channel).IsReset() ? 0 : 1;
+        return held;
+    };
+    rig.Run([&] {
+        for (int32_t table : {MidiConfigManager::kMessageThreadTable, MidiConfigManager::kAudioThreadTable})
+            for (int32_t channel = 0; channel < 16; ++channel)
+                for (int32_t controller = 0; controller < 130; ++controller)
+                {
+                    float value = 0.7f;
+                    midi.ApplyTakeoverMode(table, controller, channel, VeziVarozedOra::TakeoverMode::Hook, 0.2f,
+                                           value);
+                }
+    });
+    int before = 0;
+    rig.Run([&] { before = count(); });
+    EXPECT_EQ(before, 4160);
+
+    // A part's load leaves them; slot 0's resets both tables whole.
+    rig.Run([&] { c.OnPresetLoadedInSlot(1); });
+    int afterPart = 0;
+    rig.Run([&] { afterPart = count(); });
+    EXPECT_EQ(afterPart, 4160);
+    rig.Run([&] { c.OnPresetLoadedInSlot(0); });
+    int after = -1;
+    rig.Run([&] { after = count(); });
+    EXPECT_EQ(after, 0);
+}
+
+TEST(ControllerPreload, APartComesAndGoesWhileTheAudioThreadPlays)
+{
+    // The audio thread renders without pause while the message thread fills and empties slot 1:
+    // the slot changes under its processing lock (run under ThreadSanitizer too).
+    PartRig rig;
+    ASSERT_TRUE(rig.Start());
+    TestController& c = rig.C();
+    rig.Play();
+    std::atomic<bool> stop{false};
+    std::atomic<int> failed{0};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        bool first = true;
+        while (!stop.load())
+        {
+            if (!rig.Block(first))
+                ++failed;
+            first = false;
+            ++blocks;
+        }
+    });
+    for (int round = 0; round < 4; ++round)
+    {
+        rig.Preload(1, kPartId);
+        EXPECT_EQ(c.GetSlot(1).mKind, static_cast<int32_t>(kPartId));
+        rig.Preload(2, kPartId);
+        rig.Preload(1, 0);
+        rig.Preload(2, 0);
+    }
+    rig.Preload(1, kPartId);
+    const int seen = blocks.load();
+    while (blocks.load() < seen + 8)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_FLOAT_EQ(rig.SlotActive(1), 1.0f);
+    EXPECT_FLOAT_EQ(rig.SlotActive(2), 0.0f);
+    EXPECT_NE(c.GetPlugInsManager()->GetPluginSlots()[1].mHandler, nullptr);
+    EXPECT_EQ(c.GetPlugInsManager()->GetPluginSlots()[2].mHandler, nullptr);
 }

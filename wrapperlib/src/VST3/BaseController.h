@@ -249,8 +249,7 @@ public:
     void LoadInstrumentResources(const std::string& name);
     virtual void OnInitialized() {}
     // A preset (or a part of one) went into the slot: the slot's preferences again, the MIDI
-    // pick-up state reset (slot 0), the part shown and the browser told. Throws
-    // std::runtime_error without a preset browser controller.
+    // pick-up state reset (slot 0) and a part that holds an instrument shown.
     virtual void OnPresetLoadedInSlot(uint32_t slot);
 
     // ---- engine preloading and slot activation (message thread) ----

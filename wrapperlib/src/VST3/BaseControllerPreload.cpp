@@ -23,7 +23,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 
 namespace Velmora::WrapperLib
 {
@@ -340,8 +339,11 @@ void BaseController::OnPresetLoadedInSlot(uint32_t slot)
     }
 
     PresetManager* manager = mPresetManager.get();
-    if (manager == nullptr || manager->FindBrowserController() == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    if (manager == nullptr)
+        return;
+    // Without a GUI document there is no browser to tell; the host's state must still load.
+    if (manager->FindBrowserController() == nullptr)
+        CLog::GetInstance()->Log("preset", CLog::kWarning, "The preset Browser Controller hasn't been created yet");
     if (manager->GetSelectedPart() != 0)
     {
         // Show a part that holds an instrument.
