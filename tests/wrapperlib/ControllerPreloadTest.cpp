@@ -136,6 +136,7 @@ public:
 
     // Files the part's MIDI configuration is looked for in, written before Start.
     fs::path DataFolder() const { return mHome / "data" / "Velmora"; }
+    const fs::path& ResourcesFolder() const { return mResources; }
 
     bool Start()
     {
@@ -501,4 +502,31 @@ TEST(ControllerPreload, APartComesAndGoesWhileTheAudioThreadPlays)
     EXPECT_FLOAT_EQ(rig.SlotActive(2), 0.0f);
     EXPECT_NE(c.GetPlugInsManager()->GetPluginSlots()[1].mHandler, nullptr);
     EXPECT_EQ(c.GetPlugInsManager()->GetPluginSlots()[2].mHandler, nullptr);
+}
+
+TEST(ControllerPreload, ADescriptionThatFailsToParseLeavesThePartEmptyAndInactive)
+{
+    PartRig rig;
+    WriteText(rig.ResourcesFolder() / "Marrowline.xml", "<rootnode version=\"1.0\"><vst><param name=");
+    ASSERT_TRUE(rig.Start());
+    TestController& c = rig.C();
+    ASSERT_EQ(VeziVarozedOra::Preset::InstrumentTable::GetInstrumentNameById(4), "Marrowline");
+    rig.Preload(1, kPartId);
+    ASSERT_FLOAT_EQ(rig.SlotActive(1), 1.0f);
+
+    rig.Preload(1, 4);
+    const BaseController::SlotData& part = c.GetSlot(1);
+    EXPECT_EQ(part.mInstrumentName, "Marrowline") << "the slot keeps the name it was asked for";
+    EXPECT_EQ(part.mKind, 0);
+    EXPECT_EQ(rig.Id("COARSE_TUNE_OSC1", 1), ParamIds::kNoParam) << "nothing of the instrument it held";
+    EXPECT_TRUE(part.mActions.mActions.empty());
+    EXPECT_EQ(c.GetPlugInsManager()->GetPluginSlots()[1].mHandler, nullptr);
+    EXPECT_FLOAT_EQ(rig.SlotActive(1), 0.0f) << "an empty part is not reported in use";
+    EXPECT_EQ(Resources::GetInstance()->GetResourcesFolder(), rig.ResourcesFolder().string() + "/")
+        << "the instrument's own resources folder is current again";
+
+    // The part can still take an instrument afterwards.
+    rig.Preload(1, kPartId);
+    EXPECT_NE(rig.Id("COARSE_TUNE_OSC1", 1), ParamIds::kNoParam);
+    EXPECT_FLOAT_EQ(rig.SlotActive(1), 1.0f);
 }

@@ -158,6 +158,7 @@ void BaseController::PreloadEngine(uint32_t slot, uint32_t instrumentId)
         };
 
         std::optional<int32_t> loadedIndex;
+        bool failed = false;
         if (found)
         {
             const std::string path = folder + name + ".xml";
@@ -167,12 +168,8 @@ void BaseController::PreloadEngine(uint32_t slot, uint32_t instrumentId)
             {
                 CLog::GetInstance()->Log("param", CLog::kError, "The parameter file '", path,
                                          "' has not been parsed correctly");
-                // The slot keeps the name but nothing of the instrument it held.
-                data.mKind = 0;
-                CreateAndAddAllParameters(slot, -1);
-                restoreResources();
-                UpdateSlotTransferMap(slot);
-                return;
+                // The slot keeps the name but nothing of the instrument it held, and says so.
+                failed = true;
             }
             if (result == ContentLoader::kLoaded)
             {
@@ -193,10 +190,10 @@ void BaseController::PreloadEngine(uint32_t slot, uint32_t instrumentId)
             }
         }
 
-        data.mKind = static_cast<int32_t>(instrumentId);
+        data.mKind = failed ? 0 : static_cast<int32_t>(instrumentId);
         CreateAndAddAllParameters(slot, loadedIndex.value_or(-1));
 
-        if (!name.empty())
+        if (!name.empty() && !failed)
         {
             try
             {
@@ -253,6 +250,8 @@ void BaseController::PreloadEngine(uint32_t slot, uint32_t instrumentId)
         // audio thread may play it again.
         if (lock.Taken() && data.mKind != 0)
             BindSlotsToEngines(slot);
+        if (failed)
+            instrumentId = 0;
     }
     SlotActive(slot, instrumentId);
 }
