@@ -192,8 +192,13 @@ bool InstrumentParamDesc::SetDescriptorPlugInsBinding(uint32_t localId, int32_t 
         LogIndexOutOfRange(localId, __LINE__, __PRETTY_FUNCTION__);
         return false;
     }
-    descriptor->mEngineParamIndex = engineIndex;
-    mEngineIndexMap[engineIndex] = localId;
+    // Descriptions are shared by every slot and instance running the instrument, whose audio
+    // threads read the binding: a binding that is already there is left unwritten.
+    if (descriptor->mEngineParamIndex != engineIndex)
+        descriptor->mEngineParamIndex = engineIndex;
+    const auto known = mEngineIndexMap.find(engineIndex);
+    if (known == mEngineIndexMap.end() || known->second != localId)
+        mEngineIndexMap[engineIndex] = localId;
     return true;
 }
 
