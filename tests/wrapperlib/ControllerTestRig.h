@@ -42,7 +42,12 @@ public:
         return Add('p', id, value);
     }
     Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override { return Add('e', id, 0.0); }
-    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mRestarts.push_back(flags);
+        return Steinberg::kResultOk;
+    }
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
     {
         QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IComponentHandler)
@@ -62,6 +67,13 @@ public:
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mCalls.clear();
+        mRestarts.clear();
+    }
+    // The flags of every restartComponent, in arrival order.
+    std::vector<Steinberg::int32> Restarts()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mRestarts;
     }
 
 private:
@@ -75,6 +87,7 @@ private:
 
     std::mutex mMutex;
     std::vector<Call> mCalls;
+    std::vector<Steinberg::int32> mRestarts;
 };
 
 // The preset manager's one operation the edit path calls, counted.

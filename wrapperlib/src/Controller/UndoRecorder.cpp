@@ -114,6 +114,14 @@ void UndoRecorder::PushPresetUndo()
     mUndo.Push(std::move(change));
 }
 
+void UndoRecorder::DropPresetSnapshot()
+{
+    if (mSnapshot == nullptr)
+        return;
+    mUndo.SetEnabled(mSnapshot->mWasEnabled);
+    mSnapshot.reset();
+}
+
 void UndoRecorder::NameSpecialUndoSteps(uint32_t source, uint32_t paramId, const ParamValue& value)
 {
     if (!mKindOfSlot || mKindOfSlot(ParamIds::GetSlot(paramId)) != kSequencerInstrumentKind)

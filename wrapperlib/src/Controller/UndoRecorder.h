@@ -47,6 +47,9 @@ public:
     void TakeParamSnapshot(int part);
     // After the load: records the load as one preset change and switches recording back on.
     void PushPresetUndo();
+    // A snapshot taken for a change that records its own steps: recording comes back as it was
+    // and no preset step is made.
+    void DropPresetSnapshot();
     bool IsSnapshotPending() const { return mSnapshot != nullptr; }
 
     // Names the steps made by an arpeggiator-sequencer's pattern edits.

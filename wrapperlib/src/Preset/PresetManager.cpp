@@ -1,33 +1,410 @@
 #include "wrapperlib/src/Preset/PresetManager.h"
 
+#include "basictools/CLog.h"
+#include "basictools/CTiming.h"
+#include "basictools/Resources.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "wrapperlib/src/Controller/UndoRecorder.h"
+#include "wrapperlib/src/Controller/UndoSystem.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+#include "wrapperlib/src/actions/PresetParametersLock.h"
 
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace Velmora::WrapperLib
 {
+namespace
+{
+using VeziVarozedOra::PresetData;
+using VeziVarozedOra::Preset::InstrumentTable::IsContainerId;
+
+// Roles of the general reserved table, and of the internal one.
+constexpr uint32_t kPresetLoadingRole = 4;
+constexpr uint32_t kPresetModeRole = 5;
+constexpr uint32_t kMapControllerTabRole = 14;
+constexpr uint32_t kMidiAssignInternalRole = 2;
+constexpr int kUnloadTimerPeriodMs = 10;
+
+int64_t NowTicks()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+               .count() /
+           100;
+}
+
+float FloatOf(const ParamValue* value)
+{
+    return value != nullptr && value->IsFloat() ? value->GetFloat() : 0.0f;
+}
+}
+
 PresetManager::PresetManager(BaseController& controller) : mController(controller)
 {
     auto wrapper = std::make_unique<PresetParamWrapper>(controller, controller.GetParamDescriptors(), this);
     mWrapper = wrapper.get();
     SetPresetParamWrapper(std::move(wrapper));
+    const VeziVarozedOra::Preset::DeveloperModes modes = VeziVarozedOra::Preset::ReadDeveloperModes();
+    mSoundDesignModeFlag = modes.mSoundDesignMode;
+    mSoundDesignOptionFlag = modes.mSoundDesignOption;
+    mValidatorModeFlag = modes.mValidatorMode;
     mCurrentPreset.mId.mInstrumentId = static_cast<uint32_t>(BaseController::kOwnInstrumentKind);
+    mStartTicks = NowTicks();
+    mController.GetUndoRecorder().SetPresetTarget(&mUndoTarget);
 }
 
-PresetManager::~PresetManager() = default;
+PresetManager::~PresetManager()
+{
+    mController.GetUndoRecorder().SetPresetTarget(nullptr);
+}
+
+// ---- flags and usage records ----
+
+void PresetManager::AddUsageTable(const std::string& group, const std::string& key,
+                                  std::map<std::string, std::string> table, int32_t flag)
+{
+    mUsageRecords.push_back({group, key, 2, std::move(table), {}, flag});
+}
+
+void PresetManager::AddUsageText(const std::string& group, const std::string& key, const std::string& text,
+                                 int32_t flag)
+{
+    mUsageRecords.push_back({group, key, 1, {}, text, flag});
+}
+
+void PresetManager::AddUsageKey(const std::string& group, const std::string& key, int32_t flag)
+{
+    mUsageRecords.push_back({group, key, 0, {}, {}, flag});
+}
+
+void PresetManager::FinishUsageRecords()
+{
+    const int64_t now = NowTicks();
+    const std::time_t seconds = static_cast<std::time_t>(now / 10000000);
+    char text[64] = {};
+    std::string date;
+    if (std::tm local{}; localtime_r(&seconds, &local) != nullptr && asctime_r(&local, text) != nullptr)
+        date = text;
+    std::erase(date, '\n');
+    AddUsageText("session_data", "Date", date, 1);
+    AddUsageText("session_data", "duration_s", std::to_string((now - mStartTicks) / 10000000), 1);
+}
+
+void PresetManager::SetSoundDesignOption(bool on)
+{
+    mSoundDesignOptionFlag = on;
+    // Written beside the marker and renamed over it; a folder that cannot take it is skipped.
+    const std::filesystem::path folder = std::filesystem::path(Resources::GetInstance()->GetProgramDataFolder()) /
+                                         "Velmora";
+    const std::filesystem::path target = folder / "sounddesignmode.txt";
+    const std::filesystem::path temporary = folder / "sounddesignmode.txt.tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+        return;
+    const bool written = std::fputc(on ? '1' : '0', file) != EOF;
+    const bool closed = std::fclose(file) == 0;
+    std::error_code error;
+    if (written && closed)
+        std::filesystem::rename(temporary, target, error);
+    if (!written || !closed || error)
+        std::filesystem::remove(temporary, error);
+}
+
+// ---- loading flag and reserved parameters ----
 
 bool PresetManager::IsRestoringHostState()
 {
     return mController.IsApplyingState();
 }
 
-bool PresetManager::Load(VeziVarozedOra::PresetData& record, uint32_t slot)
+bool PresetManager::IsPresetLoading()
 {
-    const bool applied = IPresetManager::Load(record, slot);
-    mWrapper->SelectNone();
-    if (!applied)
+    return mController.IsPresetLoading();
+}
+
+void PresetManager::SetPresetLoading(bool loading, uint32_t part)
+{
+    mController.SetPresetLoadingFlag(loading);
+    const bool restoring = IsRestoringHostState();
+    const int32_t id = mController.GetReservedIds().Get(ReservedIdTables::kReserved, kPresetLoadingRole, 0);
+    if (part == 0 && !restoring && id >= 0)
+    {
+        CLog::GetInstance()->Log("audio_engine", CLog::kNotice, "[Controller] set param PresetLoading to ",
+                                 loading ? 1 : 0);
+        mController.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(id),
+                                ParamValue::FromFloat(loading ? 1.0f : 0.0f));
+    }
+    if (loading)
+    {
+        if (!restoring)
+            BeginPresetUndo(0);
+        return;
+    }
+    PushPresetUndo();
+    // A copy: a listener may remove itself.
+    const std::set<IListener*> listeners = mListeners;
+    for (IListener* listener : listeners)
+        listener->OnPresetLoadFinished();
+}
+
+void PresetManager::UpdateModeParam(uint32_t part)
+{
+    if (part >= BaseController::kSlotCount)
+        return;
+    const int32_t id = mController.GetReservedIds().Get(ReservedIdTables::kReserved, kPresetModeRole, part);
+    if (id < 0)
+        return;
+    const VeziVarozedOra::PresetDataId* identity = &mCurrentPreset.mId;
+    if (part >= 1 && part - 1 < mCurrentPreset.mSlotIds.size())
+        identity = &mCurrentPreset.mSlotIds[part - 1];
+    mController.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(id),
+                            ParamValue::FromFloat(identity->mMode == 1 ? 1.0f : 0.0f));
+}
+
+void PresetManager::SetCurrentPreset(const PresetData& record, uint32_t part)
+{
+    IPresetManager::SetCurrentPreset(record, part);
+    const bool container = IsContainerId(mCurrentPreset.mId.mInstrumentId);
+    UpdateModeParam(container && part == 0 && mCurrentPreset.mId.mMode == 0 ? 1 : part);
+}
+
+void PresetManager::SetSelectedPart(uint32_t part)
+{
+    // The part editor and the macro manager's part follow once those exist in this plug-in.
+    mSelectedPart = part;
+}
+
+void PresetManager::ConvertCurrentEditedPresetFromSingleToMulti(bool copyPartOne)
+{
+    IPresetManager::ConvertCurrentEditedPresetFromSingleToMulti(copyPartOne);
+    UpdateModeParam(mSelectedPart);
+}
+
+void PresetManager::SetMapControllerTab(float value)
+{
+    const int32_t id = mController.GetReservedIds().Get(ReservedIdTables::kReserved, kMapControllerTabRole, 0);
+    if (id >= 0)
+        mController.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(id), ParamValue::FromFloat(value));
+}
+
+float PresetManager::GetMapControllerTab()
+{
+    const int32_t id = mController.GetReservedIds().Get(ReservedIdTables::kReserved, kMapControllerTabRole, 0);
+    if (id < 0)
+        return 0.0f;
+    const ParamInterface* param = mController.GetParamInterface(static_cast<uint32_t>(id));
+    return param != nullptr ? FloatOf(param->GetValue()) : -1.0f;
+}
+
+bool PresetManager::IsMidiAssignOn()
+{
+    return FloatOf(mController.GetReservedInternalParamInterface(kMidiAssignInternalRole, 0).GetValue()) > 0.0f;
+}
+
+// ---- undo ----
+
+bool PresetManager::CanRecordUndo()
+{
+    const UndoSystem& undo = mController.GetUndoSystem();
+    return undo.IsEnabled() && !undo.IsBusy();
+}
+
+void PresetManager::OpenUndoTransaction(const std::string& name)
+{
+    mController.GetUndoSystem().BeginTransaction(name, false);
+}
+
+void PresetManager::CloseUndoTransaction()
+{
+    mController.GetUndoSystem().EndTransaction(false);
+}
+
+void PresetManager::BeginPresetUndo(int32_t part)
+{
+    // Without the browser no preset can be replayed: the load then records no step.
+    if (FindBrowserController() != nullptr)
+        mController.GetUndoRecorder().TakeParamSnapshot(part);
+}
+
+void PresetManager::PushPresetUndo()
+{
+    mController.GetUndoRecorder().PushPresetUndo();
+}
+
+void PresetManager::DropPresetUndo()
+{
+    mController.GetUndoRecorder().DropPresetSnapshot();
+}
+
+// ---- loading ----
+
+void PresetManager::WaitWhile(const std::atomic<int32_t>& word, int32_t value)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (word.load() == value && std::chrono::steady_clock::now() - start <= kAudioWaitBound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void PresetManager::HandOverEngines(const PresetData& record, uint32_t part, bool liveSwap)
+{
+    const uint32_t main = record.mId.mInstrumentId;
+    const bool container = IsContainerId(main);
+    BaseController::SlotData& slot = mController.GetSlot(part);
+    if (liveSwap)
+    {
+        mController.UnloadPendingSlots();
+        if (part > 0)
+        {
+            slot.mNextInstrument = static_cast<int32_t>(main);
+        }
+        else
+        {
+            mController.GetSlot(0).mNextInstrument = static_cast<int32_t>(main);
+            for (uint32_t s = 1; s < BaseController::kSlotCount; ++s)
+                mController.GetSlot(s).mNextInstrument =
+                    container ? static_cast<int32_t>(record.GetInstrumentIdOfSlot(s)) : 0;
+        }
+        // The ids above are handed over by this exchange.
+        slot.mSwapState.exchange(BaseController::kSwapRequested);
+        if (BaseControllerMessageListener* listener = mController.GetMessageListener())
+            listener->startTimer(BaseControllerMessageListener::kUnloadSlotsTimer, kUnloadTimerPeriodMs);
+        WaitWhile(slot.mSwapState, BaseController::kSwapRequested);
+        mController.UnloadPendingSlots();
+        return;
+    }
+
+    if (slot.mFadeState.load() == BaseController::kFadePlaying && !IsRestoringHostState())
+        slot.mFadeState.exchange(BaseController::kFadeFadingOut);
+    if (mController.IsProcessStarted())
+        WaitWhile(slot.mFadeState, BaseController::kFadeFadingOut);
+    // The slot is silent now, or the audio thread does not run.
+    const auto shift = [this](uint32_t s, uint32_t instrument) {
+        BaseController::SlotData& data = mController.GetSlot(s);
+        data.mPreviousInstrument = data.mCurrentInstrument;
+        data.mCurrentInstrument = static_cast<int32_t>(instrument);
+    };
+    if (part > 0)
+    {
+        shift(part, main);
+        return;
+    }
+    shift(0, main);
+    for (uint32_t s = 1; s < BaseController::kSlotCount; ++s)
+        shift(s, container ? record.GetInstrumentIdOfSlot(s) : 0);
+}
+
+void PresetManager::PreloadEngines(const PresetData& record, uint32_t part, bool liveSwap)
+{
+    if (!mPreload || !IsContainerId(record.mId.mInstrumentId))
+        return;
+    if (part > 0)
+    {
+        mPreload(part, record.GetInstrumentIdOfSlot(part));
+        return;
+    }
+    if (liveSwap)
+        mPreload(0, static_cast<uint32_t>(BaseController::kOwnInstrumentKind));
+    for (uint32_t s = 1; s < BaseController::kSlotCount && s - 1 < record.mSlotIds.size(); ++s)
+        mPreload(s, record.mSlotIds[s - 1].mInstrumentId);
+}
+
+void PresetManager::KeepLockedParameters(uint32_t part)
+{
+    for (const auto& action : mController.GetSlot(part).mActions.mActions)
+    {
+        const auto* lock = dynamic_cast<const PresetParametersLock*>(action.get());
+        if (lock == nullptr)
+            continue;
+        const ParamInterface* lockParam = mController.GetParamInterface(lock->GetLockId());
+        if (lockParam == nullptr || FloatOf(lockParam->GetValue()) <= 0.5f)
+            continue;
+        for (const auto& [id, value] : lock->GetRememberedValues())
+            mController.performEdit(ChangeSource::kPreset, id, ParamValue::FromFloat(value));
+    }
+}
+
+void PresetManager::RestartHostParamValues()
+{
+    if (Steinberg::Vst::IComponentHandler* handler = mController.getComponentHandler())
+        handler->restartComponent(Steinberg::Vst::kParamValuesChanged);
+}
+
+bool PresetManager::Load(PresetData& record, uint32_t part)
+{
+    CTiming timing("PresetManager::Load");
+    if (part >= BaseController::kSlotCount)
+    {
+        CLog::GetInstance()->Log("preset", CLog::kError, "no engine slot ", part, " to load a preset into");
         return false;
-    return mController.BindSlotsToEnginesLocked(slot);
+    }
+    const PlugInsManager* engines = mController.GetPlugInsManager();
+    const bool liveSwap = engines != nullptr && engines->GetSmoothTransition() && mController.IsProcessStarted();
+    HandOverEngines(record, part, liveSwap);
+
+    BaseController::SlotData& slot = mController.GetSlot(part);
+    bool locked = false;
+    bool released = false;
+    bool applied = false;
+    bool bound = false;
+    try
+    {
+        SetPresetLoading(true, part);
+        mController.LockSlotProcessing(true, part);
+        locked = true;
+        if (!liveSwap)
+            slot.mFadeState.exchange(BaseController::kFadePlaying);
+        PreloadEngines(record, part, liveSwap);
+        applied = IPresetManager::Load(record, part);
+        mWrapper->SelectNone();
+        KeepLockedParameters(part);
+        bound = mController.BindSlotsToEngines(part);
+        mController.LockSlotProcessing(false, part);
+        released = true;
+        mController.NotifyPresetLoadedAsync(static_cast<int32_t>(ChangeSource::kPreset), part);
+    }
+    catch (...)
+    {
+        // Whatever failed, the slots play again and the load ends: the values applied so far
+        // stay and can be undone.
+        mWrapper->SelectNone();
+        if (locked && !released)
+            mController.LockSlotProcessing(false, part);
+        if (!liveSwap)
+            slot.mFadeState.exchange(BaseController::kFadePlaying);
+        if (mController.IsPresetLoading())
+        {
+            try
+            {
+                SetPresetLoading(false, part);
+            }
+            catch (...)
+            {
+                mController.SetPresetLoadingFlag(false);
+                DropPresetUndo();
+            }
+        }
+        throw;
+    }
+
+    // A host state is also restored before the browser exists (the default preset at start).
+    if (IsRestoringHostState())
+        return applied && bound;
+    GetBrowserController();
+    RestartHostParamValues();
+    return applied && bound;
+}
+
+bool PresetManager::RestoreAsHostState(const PresetData& record)
+{
+    PresetData copy = record;
+    return mController.setStateFromPresetData(copy, true);
 }
 
 void PresetManager::SetPresetsFolder(std::string folder)

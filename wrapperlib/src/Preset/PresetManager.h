@@ -3,20 +3,42 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "wrapperlib/src/Preset/PresetParamWrapper.h"
+#include "wrapperlib/src/Preset/PresetUndoTarget.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace Velmora::WrapperLib
 {
 class BaseController;
 
-// The plug-in's preset manager, so far what the host state, the default preset and the
-// database preparation need: loading a record into the slots through the parameter wrapper
-// (then binding the slots to their engines) and the presets folder. Message thread only.
+// The plug-in's preset manager: loads a record into the engine slots (handing the engines over
+// or fading the slot out, applying the values through the edit path with the slots' processing
+// held, binding the engines again and telling the host once), keeps the loading flag and the
+// reserved parameters that mirror the preset state, records a load as one undo step, and keeps
+// the developer flags and the session's usage records. Message thread only.
 class PresetManager : public VeziVarozedOra::Preset::IPresetManager
 {
 public:
+    // How long a load waits for the audio thread to take a swap or finish a fade; a stalled
+    // audio thread must not hang the user interface.
+    static constexpr std::chrono::milliseconds kAudioWaitBound{100};
+
+    struct UsageRecord
+    {
+        std::string mGroup;
+        std::string mKey;
+        int32_t mKind = 0; // 0 no value, 1 text, 2 nested table
+        std::map<std::string, std::string> mTable;
+        std::string mText;
+        int32_t mFlag = 0;
+    };
+
     explicit PresetManager(BaseController& controller);
     ~PresetManager() override;
     PresetManager(const PresetManager&) = delete;
@@ -24,12 +46,58 @@ public:
 
     PresetParamWrapper& GetParamWrapper() { return *mWrapper; }
 
+    bool IsStoreInstrumentHidden(uint32_t id) override { return id == 172 || id == 431; }
+    bool IsStoreInstrumentIconless(uint32_t id) override { return id == 155; }
+    void AddUsageTable(const std::string& group, const std::string& key, std::map<std::string, std::string> table,
+                       int32_t flag);
+    void AddUsageText(const std::string& group, const std::string& key, const std::string& text,
+                      int32_t flag) override;
+    void AddUsageKey(const std::string& group, const std::string& key, int32_t flag) override;
+    const std::vector<UsageRecord>& GetUsageRecords() const { return mUsageRecords; }
+    // The session's date and duration, added when the controller terminates.
+    void FinishUsageRecords();
+
+    bool GetSoundDesignOption() override { return mSoundDesignOptionFlag; }
+    // Also kept in the program data's marker file for the next run.
+    void SetSoundDesignOption(bool on) override;
+    bool IsSoundDesignMode() override { return mSoundDesignModeFlag; }
+    bool IsValidatorMode() override { return mValidatorModeFlag; }
+
     // While the controller restores a host state only the parameters kept in the state are
-    // applied.
+    // applied, and nothing is faded, recorded for undo or announced to the host.
     bool IsRestoringHostState() override;
-    // Applies the record to the slot (0: the whole preset) and binds the slots to their
-    // engines; the record becomes the current preset, not modified.
-    bool Load(VeziVarozedOra::PresetData& record, uint32_t slot) override;
+    bool IsPresetLoading() override;
+    bool IsBusy() override { return IsRestoringHostState() || IsPresetLoading(); }
+    // The controller's flag, the "PresetLoading" parameter, and the undo snapshot before a load
+    // or the one undo step after it.
+    void SetPresetLoading(bool loading, uint32_t part) override;
+    // "PresetMode" of the part's row follows the mode of the part's identity.
+    void UpdateModeParam(uint32_t part) override;
+    void SetCurrentPreset(const VeziVarozedOra::PresetData& record, uint32_t part) override;
+    void SetSelectedPart(uint32_t part) override;
+    void ConvertCurrentEditedPresetFromSingleToMulti(bool copyPartOne) override;
+
+    // Loads the record into the engine slots (part 0: the whole preset, else that part): live
+    // swap or fade, values applied with the slots held, engines bound again, the host told once
+    // (not while a host state is restored). False when the record is refused or an engine was
+    // not bound; the values applied stay.
+    bool Load(VeziVarozedOra::PresetData& record, uint32_t part) override;
+    bool RestoreAsHostState(const VeziVarozedOra::PresetData& record) override;
+    VeziVarozedOra::PresetData GetCurrentPresetSnapshot() override { return SnapshotCurrentPreset(); }
+
+    // The controller's undo history records a preset load as one step.
+    bool CanRecordUndo() override;
+    void OpenUndoTransaction(const std::string& name) override;
+    void CloseUndoTransaction() override;
+    void BeginPresetUndo(int32_t part) override;
+    void PushPresetUndo() override;
+    void DropPresetUndo() override;
+    PresetUndoTarget& GetUndoTarget() { return mUndoTarget; }
+
+    // Reserved parameters set through the edit path; silent when the description lacks them.
+    void SetMapControllerTab(float value);
+    float GetMapControllerTab();
+    bool IsMidiAssignOn() override;
 
     // The kind of the preset being edited (1, 50 and 60 are made of several parts); with no part
     // selected, such a preset keeps its per-part parameters out of the host's controller mapping.
@@ -44,10 +112,29 @@ public:
     // Also the folder user presets are saved under.
     void SetPresetsFolder(std::string folder);
 
+    // The engine preparation of a part before its values are applied (container presets, and
+    // slot 0 in live-swap mode). Until the controller prepares engines itself, nothing is done.
+    using PreloadHook = std::function<void(uint32_t slot, uint32_t instrumentId)>;
+    void SetPreloadHook(PreloadHook hook) { mPreload = std::move(hook); }
+
 private:
+    // Waits (1 ms polls) while the word holds the value, at most kAudioWaitBound.
+    static void WaitWhile(const std::atomic<int32_t>& word, int32_t value);
+    void HandOverEngines(const VeziVarozedOra::PresetData& record, uint32_t part, bool liveSwap);
+    void KeepLockedParameters(uint32_t part);
+    void PreloadEngines(const VeziVarozedOra::PresetData& record, uint32_t part, bool liveSwap);
+    void RestartHostParamValues();
+
     BaseController& mController;
     PresetParamWrapper* mWrapper; // owned by the base
+    PresetUndoTarget mUndoTarget{*this};
     std::string mPresetsFolder;
     int32_t mCurrentKind = 6;
+    int64_t mStartTicks = 0; // 100 ns units of the system clock
+    bool mSoundDesignModeFlag = false;
+    bool mSoundDesignOptionFlag = false;
+    bool mValidatorModeFlag = false;
+    std::vector<UsageRecord> mUsageRecords;
+    PreloadHook mPreload;
 };
 }

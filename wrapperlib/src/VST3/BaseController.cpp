@@ -551,7 +551,21 @@ void BaseController::HandleControllerMessage(int32_t kind, int32_t first, int32_
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
             if (mSlots[slot].mNeedsFullRefresh)
                 NotifySlotParameters(slot, source);
-        OnPresetLoadedInSlot(loaded);
+        // The load ends (its undo step, its listeners) even when the slot's own follow-up fails.
+        const auto finishLoad = [this, loaded] {
+            if (IsPresetLoading() && mPresetManager)
+                mPresetManager->SetPresetLoading(false, loaded);
+        };
+        try
+        {
+            OnPresetLoadedInSlot(loaded);
+        }
+        catch (...)
+        {
+            finishLoad();
+            throw;
+        }
+        finishLoad();
         break;
     }
     case PostMessageToMessageQueue::kCheckSampleRate:

@@ -172,7 +172,9 @@ public:
     bool IsAnySlotFlagged() const override;
     bool IsApplyingState() const override { return mApplyingState != 0; }
     bool IsApplyingUndoRedo() const override;
-    bool IsPresetLoading() const override { return false; }
+    bool IsPresetLoading() const override { return mPresetLoading.load(std::memory_order_acquire); }
+    // Set by the preset manager from the start of a load until its notice has been handled.
+    void SetPresetLoadingFlag(bool loading) { mPresetLoading.store(loading, std::memory_order_release); }
     uint32_t GetSlotParamId(uint32_t slot, const std::string& name) const override;
     uint32_t TakeListenerSourceId() override;
     int32_t SetParamName(uint32_t paramId, const std::string& name) override;
@@ -438,6 +440,9 @@ public:
     OBJ_METHODS(BaseController, SingleComponentEffect)
 
 protected:
+    // The preset loader binds the slots while it holds their processing locks.
+    friend class PresetManager;
+
     // Process-wide list of the instances using the GUI layer (message thread only).
     static void StartGuiLayer(BaseController* controller);
     static void StopGuiLayer(BaseController* controller);
@@ -557,6 +562,7 @@ private:
 
     // Audio thread.
     std::atomic<bool> mProcessCalled{false};
+    std::atomic<bool> mPresetLoading{false};
     std::atomic<bool> mActive{false};
     SlotSwitchState mSlotSwitchState = MakeSlotSwitchState();
     // Slot 0's "MultiCore" setting, refreshed whenever slot 0's processing lock is released.

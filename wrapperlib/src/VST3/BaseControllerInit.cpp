@@ -307,6 +307,8 @@ tresult BaseController::DoTerminate()
         limiter.reset();
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
         mSlots[slot].mActions.Clear();
+    if (mPresetManager)
+        mPresetManager->FinishUsageRecords();
     mPresetManager.reset();
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {

@@ -33,6 +33,9 @@ public:
 
     // The value kept for a lockable parameter; -1 for an id that is not one.
     float GetRememberedValue(uint32_t id) const;
+    uint32_t GetLockId() const { return mLockId; }
+    // Every lockable parameter with the value kept for it.
+    const std::unordered_map<uint32_t, float>& GetRememberedValues() const { return mRemembered; }
 
 private:
     uint32_t mLockId;
