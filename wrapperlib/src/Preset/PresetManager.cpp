@@ -7,12 +7,16 @@
 #include "wrapperlib/src/Controller/UndoRecorder.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
+#include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -31,14 +35,10 @@ constexpr uint32_t kPresetLoadingRole = 4;
 constexpr uint32_t kPresetModeRole = 5;
 constexpr uint32_t kMapControllerTabRole = 14;
 constexpr uint32_t kMidiAssignInternalRole = 2;
+constexpr uint32_t kFilterModeInternalRole = 11;
+constexpr uint32_t kFilterDisplayInternalRole = 12;
+constexpr int64_t kTicksPerSecond = 10000000;
 constexpr int kUnloadTimerPeriodMs = 10;
-
-int64_t NowTicks()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-               .count() /
-           100;
-}
 
 float FloatOf(const ParamValue* value)
 {
@@ -84,37 +84,51 @@ void PresetManager::AddUsageKey(const std::string& group, const std::string& key
     mUsageRecords.push_back({group, key, 0, {}, {}, flag});
 }
 
-void PresetManager::FinishUsageRecords()
+int64_t PresetManager::NowTicks()
 {
-    const int64_t now = NowTicks();
-    const std::time_t seconds = static_cast<std::time_t>(now / 10000000);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+               .count() /
+           100;
+}
+
+void PresetManager::FinishUsageRecords(int64_t now)
+{
+    const std::time_t seconds = static_cast<std::time_t>(now / kTicksPerSecond);
     char text[64] = {};
     std::string date;
     if (std::tm local{}; localtime_r(&seconds, &local) != nullptr && asctime_r(&local, text) != nullptr)
         date = text;
     std::erase(date, '\n');
     AddUsageText("session_data", "Date", date, 1);
-    AddUsageText("session_data", "duration_s", std::to_string((now - mStartTicks) / 10000000), 1);
+    AddUsageText("session_data", "duration_s", std::to_string((now - mStartTicks) / kTicksPerSecond), 1);
 }
 
 void PresetManager::SetSoundDesignOption(bool on)
 {
     mSoundDesignOptionFlag = on;
+    WriteSoundDesignMarker(Resources::GetInstance()->GetProgramDataFolder(), on);
+}
+
+bool PresetManager::WriteSoundDesignMarker(const std::string& programDataFolder, bool on)
+{
     // Written beside the marker and renamed over it; a folder that cannot take it is skipped.
-    const std::filesystem::path folder = std::filesystem::path(Resources::GetInstance()->GetProgramDataFolder()) /
-                                         "Velmora";
+    const std::filesystem::path folder = std::filesystem::path(programDataFolder) / "Velmora";
     const std::filesystem::path target = folder / "sounddesignmode.txt";
     const std::filesystem::path temporary = folder / "sounddesignmode.txt.tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr)
-        return;
+        return false;
     const bool written = std::fputc(on ? '1' : '0', file) != EOF;
     const bool closed = std::fclose(file) == 0;
     std::error_code error;
     if (written && closed)
         std::filesystem::rename(temporary, target, error);
     if (!written || !closed || error)
+    {
         std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
 }
 
 // ---- loading flag and reserved parameters ----
@@ -181,10 +195,59 @@ void PresetManager::SetSelectedPart(uint32_t part)
     mSelectedPart = part;
 }
 
+void PresetManager::NotifyPartPresetChanged(uint32_t paramId, uint32_t part, int32_t child)
+{
+    IPresetManager::NotifyPartPresetChanged(paramId, part, child);
+    if (mCurrentPreset.mId.mInstrumentId != VeziVarozedOra::Preset::InstrumentTable::kLibraryInstrumentId ||
+        mCurrentPreset.mId.mMode != 0 || (paramId & 0x7fffffffu) >= 1000000u)
+        return;
+    const ParameterDescriptor& descriptor = mController.GetParamDescriptor(paramId);
+    if (!descriptor.HasMappingRole(ParameterDescriptor::kMappable) || descriptor.mNbMappings == 4)
+        ConvertSingleOnSlot1ToMulti();
+}
+
+std::string PresetManager::GetParamNameFromDisplayName(const std::string& text)
+{
+    InstrumentParamDescProxy& descriptions = mController.GetParamDescriptors();
+    if (descriptions.GetInstrumentIndexForSlot(0) < 0)
+        return {};
+    const auto& slot0 = descriptions.GetInstrumentParamDesc(0);
+    for (const auto* list : {&slot0.GetVstDescriptors(), &slot0.GetInternalDescriptors()})
+        for (const ParameterDescriptor& descriptor : *list)
+            if (descriptor.mDisplayName == text)
+                return descriptor.mName;
+    return {};
+}
+
+void PresetManager::RemovePart(uint32_t part)
+{
+    if (!mCurrentPreset.mId.mName.empty() && !mCurrentPreset.mId.mPack.empty())
+        mCurrentPreset.RemoveSlot(part);
+}
+
 void PresetManager::ConvertCurrentEditedPresetFromSingleToMulti(bool copyPartOne)
 {
     IPresetManager::ConvertCurrentEditedPresetFromSingleToMulti(copyPartOne);
     UpdateModeParam(mSelectedPart);
+}
+
+void PresetManager::SetHardwareFilterMode(float value)
+{
+    const int32_t id =
+        mController.GetReservedIds().Get(ReservedIdTables::kReservedInternal, kFilterModeInternalRole, 0);
+    if (id >= 0)
+        mController.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(id), ParamValue::FromFloat(value));
+}
+
+void PresetManager::SetHardwareFilterDisplay(float index)
+{
+    const int32_t id =
+        mController.GetReservedIds().Get(ReservedIdTables::kReservedInternal, kFilterDisplayInternalRole, 0);
+    if (id < 0)
+        return;
+    const std::size_t names = mController.GetParamDescriptor(static_cast<uint32_t>(id)).GetItemCount();
+    const float value = names > 1 ? std::trunc(index) / static_cast<float>(names - 1) : 0.0f;
+    mController.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(id), ParamValue::FromFloat(value));
 }
 
 void PresetManager::SetMapControllerTab(float value)

@@ -55,11 +55,17 @@ public:
     void AddUsageKey(const std::string& group, const std::string& key, int32_t flag) override;
     const std::vector<UsageRecord>& GetUsageRecords() const { return mUsageRecords; }
     // The session's date and duration, added when the controller terminates.
-    void FinishUsageRecords();
+    void FinishUsageRecords() { FinishUsageRecords(NowTicks()); }
+    void FinishUsageRecords(int64_t nowTicks);
+    // 100 ns units of the system clock.
+    static int64_t NowTicks();
+    int64_t GetStartTicks() const { return mStartTicks; }
 
     bool GetSoundDesignOption() override { return mSoundDesignOptionFlag; }
     // Also kept in the program data's marker file for the next run.
     void SetSoundDesignOption(bool on) override;
+    // "1" or "0" into the marker file of the program data folder; false when it cannot be written.
+    static bool WriteSoundDesignMarker(const std::string& programDataFolder, bool on);
     bool IsSoundDesignMode() override { return mSoundDesignModeFlag; }
     bool IsValidatorMode() override { return mValidatorModeFlag; }
 
@@ -75,6 +81,13 @@ public:
     void UpdateModeParam(uint32_t part) override;
     void SetCurrentPreset(const VeziVarozedOra::PresetData& record, uint32_t part) override;
     void SetSelectedPart(uint32_t part) override;
+    // Editing a slot-0 parameter that a single preset of the library host's container cannot
+    // keep per part (not mappable, or mapped four ways) makes that preset one of several parts.
+    void NotifyPartPresetChanged(uint32_t paramId, uint32_t part, int32_t child) override;
+    // The first slot-0 parameter shown under that name; empty when none.
+    std::string GetParamNameFromDisplayName(const std::string& text) override;
+    // The part leaves the current preset, when that preset is a named one.
+    void RemovePart(uint32_t part);
     void ConvertCurrentEditedPresetFromSingleToMulti(bool copyPartOne) override;
 
     // Loads the record into the engine slots (part 0: the whole preset, else that part): live
@@ -95,6 +108,9 @@ public:
     PresetUndoTarget& GetUndoTarget() { return mUndoTarget; }
 
     // Reserved parameters set through the edit path; silent when the description lacks them.
+    void SetHardwareFilterMode(float value);
+    // The item of that index among the display's value names.
+    void SetHardwareFilterDisplay(float index);
     void SetMapControllerTab(float value);
     float GetMapControllerTab();
     bool IsMidiAssignOn() override;

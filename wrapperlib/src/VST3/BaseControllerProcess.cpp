@@ -239,6 +239,7 @@ void BaseController::ProcessBlock(Vst::ProcessData& data)
     for (uint32_t slot = 0; slot < slots; ++slot)
     {
         const int32_t fade = mSlots[slot].mFadeState.load();
+        s.mFadeAtStart[slot] = fade;
         if (fade == kFadePlaying)
         {
             s.mDirection[slot] = SlotSwitchState::kNoFade;

@@ -137,16 +137,22 @@ void BaseController::AdvanceSlotFades(SlotSwitchState& s, int32_t numSamples)
     for (uint32_t i = 0; i < slots; ++i)
     {
         SlotData& slot = mSlots[i];
-        // The mixer starts fades of its own (a replaced engine whose notes have all ended).
-        if (slot.mFadeState.load() != kFadeFadingOut && s.mDirection[i] != SlotSwitchState::kNoFade)
-            slot.mFadeState.exchange(kFadeFadingOut);
-        if (slot.mFadeState.load() != kFadeFadingOut)
+        // A fade asked for during this block was not applied to it: it starts with the next one.
+        if (s.mDirection[i] == SlotSwitchState::kNoFade)
+            continue;
+        // The mixer starts fades of its own (a replaced engine whose notes have all ended). Only
+        // the word seen at the block's start is moved on: a loader that has set it meanwhile (a
+        // load that has ended and lets the slot play) keeps its value.
+        int32_t state = s.mFadeAtStart[i];
+        if (state != kFadeFadingOut && !slot.mFadeState.compare_exchange_strong(state, kFadeFadingOut))
             continue;
         const float rate = s.mDirection[i] == SlotSwitchState::kFadeFirstStep ? s.mStep[0] : s.mStep[1];
         s.mGain[i] = std::max(s.mGain[i] - static_cast<float>(numSamples) * rate, 0.0f);
         if (s.mGain[i] != 0.0f)
             continue;
-        slot.mFadeState.exchange(kFadeSilent);
+        int32_t fading = kFadeFadingOut;
+        if (!slot.mFadeState.compare_exchange_strong(fading, kFadeSilent))
+            continue;
         if (s.mMode == SlotSwitchState::kNoSwitch)
             continue;
         // The fade of a swap has ended: the replaced engine can go, unless a new swap waits.

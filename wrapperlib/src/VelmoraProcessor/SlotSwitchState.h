@@ -39,6 +39,9 @@ struct SlotSwitchState
     std::array<int32_t, kSlots> mState{};
     std::array<float, kSlots> mGain{};
     std::array<int32_t, kSlots> mDirection{};
+    // Each slot's fade word as the block began: the loader may change the word during the block,
+    // and such a change is taken at the next block.
+    std::array<int32_t, kSlots> mFadeAtStart{};
     // Per-frame gain decrements for directions 1 and 2.
     std::array<float, 2> mStep{};
     bool mMultiCore = false;
