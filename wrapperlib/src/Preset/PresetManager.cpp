@@ -30,13 +30,12 @@ namespace
 using VeziVarozedOra::PresetData;
 using VeziVarozedOra::Preset::InstrumentTable::IsContainerId;
 
-// Roles of the general reserved table, and of the internal one.
-constexpr uint32_t kPresetLoadingRole = 4;
-constexpr uint32_t kPresetModeRole = 5;
-constexpr uint32_t kMapControllerTabRole = 14;
-constexpr uint32_t kMidiAssignInternalRole = 2;
-constexpr uint32_t kFilterModeInternalRole = 11;
-constexpr uint32_t kFilterDisplayInternalRole = 12;
+constexpr uint32_t kPresetLoadingRole = ReservedIdTables::General::kPresetLoading;
+constexpr uint32_t kPresetModeRole = ReservedIdTables::General::kPresetMode;
+constexpr uint32_t kMapControllerTabRole = ReservedIdTables::General::kMapControllerTab;
+constexpr uint32_t kMidiAssignInternalRole = ReservedIdTables::Internal::kMIDIAssign;
+constexpr uint32_t kFilterModeInternalRole = ReservedIdTables::Internal::kHardwareKeyvaneMk2FilterMode;
+constexpr uint32_t kFilterDisplayInternalRole = ReservedIdTables::Internal::kHardwareKeyvaneMk2FilterDisplay;
 constexpr int64_t kTicksPerSecond = 10000000;
 constexpr int kUnloadTimerPeriodMs = 10;
 
