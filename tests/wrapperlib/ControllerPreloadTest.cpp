@@ -10,6 +10,7 @@
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
@@ -180,6 +181,22 @@ public:
     void Preload(uint32_t slot, uint32_t id)
     {
         Run([&] { mController->PreloadEngine(slot, id); });
+    }
+    // Loads the whole of a preset as the browser would (call once: it creates the browser).
+    bool LoadPreset(VeziVarozedOra::PresetData record)
+    {
+        bool loaded = false;
+        Run([&] {
+            mController->CreatePresetBrowserController((mHome / "db.db3").string(), {"Solvane"}, false);
+            loaded = mController->GetPlugInPresetManager()->Load(record, 0);
+        });
+        return loaded;
+    }
+    VeziVarozedOra::PresetData Snapshot()
+    {
+        VeziVarozedOra::PresetData record;
+        Run([&] { record = mController->GetPlugInPresetManager()->SnapshotCurrentPreset(); });
+        return record;
     }
     void Set(uint32_t slot, const std::string& name, float value)
     {
@@ -529,4 +546,46 @@ TEST(ControllerPreload, ADescriptionThatFailsToParseLeavesThePartEmptyAndInactiv
     rig.Preload(1, kPartId);
     EXPECT_NE(rig.Id("COARSE_TUNE_OSC1", 1), ParamIds::kNoParam);
     EXPECT_FLOAT_EQ(rig.SlotActive(1), 1.0f);
+}
+
+// A two-part preset loaded as a whole prepares its second part's engine before its values go in:
+// the part is reported in use and plays beside slot 0.
+TEST(ControllerPreload, ATwoPartPresetLoadBringsItsSecondPartInAndBothSound)
+{
+    PartRig rig;
+    ASSERT_TRUE(rig.Start());
+    TestController& c = rig.C();
+    ASSERT_EQ(c.GetPlugInsManager()->GetSlotCount(), 3u);
+    rig.Play();
+
+    VeziVarozedOra::PresetData record = rig.Snapshot();
+    record.mId.mName = "Two Parts";
+    record.mId.mPack = "Tests";
+    record.mId.mInstrumentId = VeziVarozedOra::Preset::InstrumentTable::kLibraryInstrumentId;
+    VeziVarozedOra::PresetDataId part;
+    part.mName = "Part";
+    part.mPack = "Tests";
+    part.mInstrumentId = kPartId;
+    record.mSlotIds = {part};
+    // Saved with its part in use, as a two-part preset is (the snapshot was taken without one).
+    if (record.mValues.count("SlotActive1") != 0)
+        record.mValues["SlotActive1"] = 1.0f;
+    ASSERT_TRUE(rig.LoadPreset(record));
+
+    EXPECT_EQ(c.GetSlot(1).mInstrumentName, "Brisken");
+    EXPECT_FLOAT_EQ(rig.SlotActive(1), 1.0f);
+    EXPECT_FLOAT_EQ(rig.SlotActive(2), 0.0f);
+    ASSERT_NE(c.GetPlugInsManager()->GetPluginSlots()[1].mHandler, nullptr);
+
+    const double root = 220.0;
+    const double fifth = root * std::pow(2.0, 7.0 / 12.0);
+    const float up = 0.5f + 7.0f / 48.0f;
+    rig.Set(1, "COARSE_TUNE_OSC1", up);
+    rig.Set(1, "COARSE_TUNE_OSC2", up);
+    rig.Set(1, "CUTOFF_FILTER", 1.0f);
+    const std::vector<float> both = rig.Hold(57, 0.5);
+    std::cout << "[ measured ] two-part load: " << root << " Hz " << Level(both, root) << ", " << fifth << " Hz "
+              << Level(both, fifth) << "\n";
+    EXPECT_GT(Level(both, root), 0.01) << "slot 0 plays";
+    EXPECT_GT(Level(both, fifth), Level(both, root) * 0.1) << "the loaded part plays its fifth";
 }

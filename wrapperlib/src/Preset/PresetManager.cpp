@@ -364,17 +364,17 @@ void PresetManager::HandOverEngines(const PresetData& record, uint32_t part, boo
 
 void PresetManager::PreloadEngines(const PresetData& record, uint32_t part, bool liveSwap)
 {
-    if (!mPreload || !IsContainerId(record.mId.mInstrumentId))
+    if (!IsContainerId(record.mId.mInstrumentId))
         return;
     if (part > 0)
     {
-        mPreload(part, record.GetInstrumentIdOfSlot(part));
+        mController.PreloadEngine(part, record.GetInstrumentIdOfSlot(part));
         return;
     }
     if (liveSwap)
-        mPreload(0, static_cast<uint32_t>(BaseController::kOwnInstrumentKind));
+        mController.PreloadEngine(0, static_cast<uint32_t>(BaseController::kOwnInstrumentKind));
     for (uint32_t s = 1; s < BaseController::kSlotCount && s - 1 < record.mSlotIds.size(); ++s)
-        mPreload(s, record.mSlotIds[s - 1].mInstrumentId);
+        mController.PreloadEngine(s, record.mSlotIds[s - 1].mInstrumentId);
 }
 
 void PresetManager::KeepLockedParameters(uint32_t part)

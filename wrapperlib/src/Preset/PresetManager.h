@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -128,11 +127,6 @@ public:
     // Also the folder user presets are saved under.
     void SetPresetsFolder(std::string folder);
 
-    // The engine preparation of a part before its values are applied (container presets, and
-    // slot 0 in live-swap mode). Until the controller prepares engines itself, nothing is done.
-    using PreloadHook = std::function<void(uint32_t slot, uint32_t instrumentId)>;
-    void SetPreloadHook(PreloadHook hook) { mPreload = std::move(hook); }
-
 private:
     // Waits (1 ms polls) while the word holds the value, at most kAudioWaitBound.
     static void WaitWhile(const std::atomic<int32_t>& word, int32_t value);
@@ -151,6 +145,5 @@ private:
     bool mSoundDesignOptionFlag = false;
     bool mValidatorModeFlag = false;
     std::vector<UsageRecord> mUsageRecords;
-    PreloadHook mPreload;
 };
 }

@@ -143,6 +143,8 @@ void BaseController::PreloadEngine(uint32_t slot, uint32_t instrumentId)
             mPlugInsManager->PutProcessorInstanceInSlot(-1, slot, 0);
         }
 
+        if (mPresetManager)
+            mPresetManager->RemovePart(slot);
         data.mInstrumentName = name;
         data.mActions.Clear();
 
