@@ -1,7 +1,7 @@
 #pragma once
 
 // Measuring rendered signals: tone amplitude by a windowed single-bin DFT, averaged power spectra,
-// band levels and zero-crossing pitch. Plain double loops; test sizes are small.
+// band levels, zero-crossing pitch and spectral centroid. Plain double loops; test sizes are small.
 
 #include <cmath>
 #include <complex>
@@ -142,5 +142,29 @@ inline double Rms(const std::vector<float>& x)
     for (float v : x)
         sum += static_cast<double>(v) * v;
     return x.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(x.size()));
+}
+
+// The amplitude-weighted mean frequency of a stretch (Hann window, DFT bins up to 12 kHz).
+inline double SpectralCentroid(const std::vector<float>& s, std::size_t begin, std::size_t n, double rate)
+{
+    double weighted = 0.0;
+    double total = 0.0;
+    const auto top = static_cast<std::size_t>(12000.0 * static_cast<double>(n) / rate);
+    for (std::size_t k = 1; k < top; ++k)
+    {
+        double re = 0.0;
+        double im = 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
+            const double phase = 2.0 * std::numbers::pi * static_cast<double>(k * i % n) / static_cast<double>(n);
+            re += w * s[begin + i] * std::cos(phase);
+            im += w * s[begin + i] * std::sin(phase);
+        }
+        const double magnitude = std::sqrt(re * re + im * im);
+        weighted += magnitude * static_cast<double>(k) * rate / static_cast<double>(n);
+        total += magnitude;
+    }
+    return total > 0.0 ? weighted / total : 0.0;
 }
 }

@@ -6,6 +6,7 @@
 
 #include "common/FileBytes.h"
 #include "common/TempDir.h"
+#include "engine/SpectrumMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -117,30 +118,6 @@ ChordLevels PlayTwoChords(const std::string& bundle, const std::string& events, 
     return levels;
 }
 
-// The amplitude-weighted mean frequency of a stretch (Hann window, DFT bins up to 12 kHz).
-double SpectralCentroid(const std::vector<float>& s, std::size_t begin, std::size_t n, double rate)
-{
-    double weighted = 0.0;
-    double total = 0.0;
-    const auto top = static_cast<std::size_t>(12000.0 * static_cast<double>(n) / rate);
-    for (std::size_t k = 1; k < top; ++k)
-    {
-        double re = 0.0;
-        double im = 0.0;
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
-            const double phase = 2.0 * std::numbers::pi * static_cast<double>(k * i % n) / static_cast<double>(n);
-            re += w * s[begin + i] * std::cos(phase);
-            im += w * s[begin + i] * std::sin(phase);
-        }
-        const double magnitude = std::sqrt(re * re + im * im);
-        weighted += magnitude * static_cast<double>(k) * rate / static_cast<double>(n);
-        total += magnitude;
-    }
-    return total > 0.0 ? weighted / total : 0.0;
-}
-
 // One voice sounds one of the two notes; several sound both at comparable levels.
 bool OneNote(double low, double high)
 {
@@ -228,8 +205,11 @@ TEST(SolvaneHostEdits, AnActionsEditOfAHostParameterReachesTheHostAndComesBackTo
     // And came back from the host to the engine: the note brightens.
     const SolvaneTest::Wav wav = SolvaneTest::ReadWav(wavPath);
     ASSERT_GE(wav.mLeft.size(), static_cast<std::size_t>(1.6 * 48000));
-    const double before = SpectralCentroid(wav.mLeft, static_cast<std::size_t>(0.8 * 48000) - 4096, 4096, 48000.0);
-    const double after = SpectralCentroid(wav.mLeft, static_cast<std::size_t>(1.6 * 48000) - 4096, 4096, 48000.0);
+    const auto centroidBefore = [&](double seconds) {
+        return SolvaneTest::SpectralCentroid(wav.mLeft, static_cast<std::size_t>(seconds * 48000) - 4096, 4096, 48000.0);
+    };
+    const double before = centroidBefore(0.8);
+    const double after = centroidBefore(1.6);
     EXPECT_GT(SolvaneTest::Rms(wav.mLeft, static_cast<std::size_t>(0.8 * 48000) - 4096, static_cast<std::size_t>(0.8 * 48000)), 0.01);
     EXPECT_GT(after, before * 1.5) << before << " -> " << after;
 }

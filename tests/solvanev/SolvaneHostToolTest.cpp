@@ -5,6 +5,7 @@
 
 #include "common/FileBytes.h"
 #include "common/TempDir.h"
+#include "engine/SpectrumMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -27,29 +28,6 @@ ToolRun RunTool(const std::string& arguments)
 // The tool's instance saves its preferences when it ends: into this process's own bundle.
 const std::string kBundle = "'" + SolvaneTest::PrivateBundle::Get().Path() + "'";
 
-// The amplitude-weighted mean frequency of a stretch (Hann window, DFT bins up to 12 kHz).
-double SpectralCentroid(const std::vector<float>& s, std::size_t begin, std::size_t n, double rate)
-{
-    double weighted = 0.0;
-    double total = 0.0;
-    const auto top = static_cast<std::size_t>(12000.0 * static_cast<double>(n) / rate);
-    for (std::size_t k = 1; k < top; ++k)
-    {
-        double re = 0.0;
-        double im = 0.0;
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
-            const double phase = 2.0 * std::numbers::pi * static_cast<double>(k * i % n) / static_cast<double>(n);
-            re += w * s[begin + i] * std::cos(phase);
-            im += w * s[begin + i] * std::sin(phase);
-        }
-        const double magnitude = std::sqrt(re * re + im * im);
-        weighted += magnitude * static_cast<double>(k) * rate / static_cast<double>(n);
-        total += magnitude;
-    }
-    return total > 0.0 ? weighted / total : 0.0;
-}
 }
 
 TEST(SolvaneHostTool, JucesHostingListsTheInstrument)
@@ -176,7 +154,7 @@ TEST(SolvaneHostTool, HostAutomationOfTheCutoffMovesTheSpectrum)
     {
         const auto stop = static_cast<std::size_t>(end * 48000.0);
         ASSERT_GT(SolvaneTest::Rms(wav.mLeft, stop - 4096, stop), 0.01) << "the note sounds at " << end;
-        centroids.push_back(SpectralCentroid(wav.mLeft, stop - 4096, 4096, 48000.0));
+        centroids.push_back(SolvaneTest::SpectralCentroid(wav.mLeft, stop - 4096, 4096, 48000.0));
     }
     EXPECT_GT(centroids[1], centroids[0] * 1.5) << centroids[0] << " -> " << centroids[1];
     EXPECT_NEAR(centroids[2], centroids[0], centroids[0] * 0.1) << "back where it was";
