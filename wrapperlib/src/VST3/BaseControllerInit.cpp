@@ -275,6 +275,13 @@ tresult BaseController::DoTerminate()
     dataManager.reset();
     auto plugIns = std::move(mPlugInsManager);
     plugIns.reset();
+    // With the engines gone there is nothing left to unload; the listener's timer must not call into
+    // a controller that is being taken down (or destroyed right after).
+    if (mMessageListener)
+    {
+        mMessageListener->stopTimer(BaseControllerMessageListener::kUnloadSlotsTimer);
+        mMessageListener->Detach();
+    }
 
     SubscribeReservedParameters(false);
     if (BaseParameter* second = FindParameter(2))
