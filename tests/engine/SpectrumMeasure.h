@@ -167,4 +167,20 @@ inline double SpectralCentroid(const std::vector<float>& s, std::size_t begin, s
     }
     return total > 0.0 ? weighted / total : 0.0;
 }
+
+// The level of one frequency in a stretch, by a single DFT bin (Hann window).
+inline double LevelAt(const std::vector<float>& s, std::size_t begin, std::size_t end, double hz, double rate)
+{
+    double re = 0.0;
+    double im = 0.0;
+    const double n = static_cast<double>(end - begin);
+    for (std::size_t i = begin; i < end; ++i)
+    {
+        const double t = static_cast<double>(i - begin);
+        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * t / n);
+        re += w * s[i] * std::cos(2.0 * std::numbers::pi * hz * t / rate);
+        im += w * s[i] * std::sin(2.0 * std::numbers::pi * hz * t / rate);
+    }
+    return std::sqrt(re * re + im * im) / n;
+}
 }

@@ -55,22 +55,6 @@ private:
     std::string mPath;
 };
 
-// The level of one frequency in a stretch, by a single DFT bin (Hann window).
-double LevelAt(const std::vector<float>& s, std::size_t begin, std::size_t end, double hz, double rate)
-{
-    double re = 0.0;
-    double im = 0.0;
-    const double n = static_cast<double>(end - begin);
-    for (std::size_t i = begin; i < end; ++i)
-    {
-        const double t = static_cast<double>(i - begin);
-        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * t / n);
-        re += w * s[i] * std::cos(2.0 * std::numbers::pi * hz * t / rate);
-        im += w * s[i] * std::sin(2.0 * std::numbers::pi * hz * t / rate);
-    }
-    return std::sqrt(re * re + im * im) / n;
-}
-
 std::vector<std::string> LinesWith(const std::string& text, const std::string& part)
 {
     std::vector<std::string> lines;
@@ -112,8 +96,8 @@ ChordLevels PlayTwoChords(const std::string& bundle, const std::string& events, 
         EXPECT_GE(wav.mLeft.size(), end);
         if (wav.mLeft.size() < end)
             return levels;
-        levels.mLow[k] = LevelAt(wav.mLeft, begin, end, 220.0, 48000.0);
-        levels.mHigh[k] = LevelAt(wav.mLeft, begin, end, 329.628, 48000.0);
+        levels.mLow[k] = SolvaneTest::LevelAt(wav.mLeft, begin, end, 220.0, 48000.0);
+        levels.mHigh[k] = SolvaneTest::LevelAt(wav.mLeft, begin, end, 329.628, 48000.0);
     }
     return levels;
 }

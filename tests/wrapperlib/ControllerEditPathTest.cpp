@@ -3,6 +3,7 @@
 // on the message thread in order, and what each change source stores, announces and sends on.
 #include "ControllerTestRig.h"
 
+#include "engine/SpectrumMeasure.h"
 #include "vst3/Vst3TestHost.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
@@ -42,21 +43,6 @@ std::string Kinds(const std::vector<RecordingComponentHandler::Call>& calls)
     return kinds;
 }
 
-// The level of one frequency in a stretch, by a single DFT bin (Hann window).
-double LevelAt(const std::vector<float>& s, std::size_t begin, std::size_t end, double hz, double rate)
-{
-    double re = 0.0;
-    double im = 0.0;
-    const double n = static_cast<double>(end - begin);
-    for (std::size_t i = begin; i < end; ++i)
-    {
-        const double t = static_cast<double>(i - begin);
-        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * t / n);
-        re += w * s[i] * std::cos(2.0 * std::numbers::pi * hz * t / rate);
-        im += w * s[i] * std::sin(2.0 * std::numbers::pi * hz * t / rate);
-    }
-    return std::sqrt(re * re + im * im) / n;
-}
 }
 
 TEST(ControllerEditPath, AWidgetDragOnAHostParameterIsOneHostGestureAndOneUndoStep)
@@ -118,8 +104,8 @@ TEST(ControllerEditPath, InternalParametersReachTheEngineWithoutTheHost)
         for (int b = 0; b < 100; ++b)
             host.Block(480);
         const std::vector<float>& left = host.Left();
-        return std::make_pair(LevelAt(left, start + 12000, start + 24000, 220.0, 48000.0),
-                              LevelAt(left, start + 12000, start + 24000, 329.628, 48000.0));
+        return std::make_pair(SolvaneTest::LevelAt(left, start + 12000, start + 24000, 220.0, 48000.0),
+                              SolvaneTest::LevelAt(left, start + 12000, start + 24000, 329.628, 48000.0));
     };
 
     const auto [lowMono, highMono] = playChord();
