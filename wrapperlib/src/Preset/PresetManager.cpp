@@ -30,12 +30,6 @@ namespace
 using VeziVarozedOra::PresetData;
 using VeziVarozedOra::Preset::InstrumentTable::IsContainerId;
 
-constexpr uint32_t kPresetLoadingRole = ReservedIdTables::General::kPresetLoading;
-constexpr uint32_t kPresetModeRole = ReservedIdTables::General::kPresetMode;
-constexpr uint32_t kMapControllerTabRole = ReservedIdTables::General::kMapControllerTab;
-constexpr uint32_t kMidiAssignInternalRole = ReservedIdTables::Internal::kMIDIAssign;
-constexpr uint32_t kFilterModeInternalRole = ReservedIdTables::Internal::kHardwareKeyvaneMk2FilterMode;
-constexpr uint32_t kFilterDisplayInternalRole = ReservedIdTables::Internal::kHardwareKeyvaneMk2FilterDisplay;
 constexpr int64_t kTicksPerSecond = 10000000;
 constexpr int kUnloadTimerPeriodMs = 10;
 
@@ -146,7 +140,7 @@ void PresetManager::SetPresetLoading(bool loading, uint32_t part)
 {
     mController.SetPresetLoadingFlag(loading);
     const bool restoring = IsRestoringHostState();
-    const int32_t id = mController.GetReservedIds().Get(ReservedIdTables::kReserved, kPresetLoadingRole, 0);
+    const int32_t id = mController.GetReservedIds().GetGeneral(ReservedIdTables::General::kPresetLoading, 0);
     if (part == 0 && !restoring && id >= 0)
     {
         CLog::GetInstance()->Log("audio_engine", CLog::kNotice, "[Controller] set param PresetLoading to ",
@@ -171,7 +165,7 @@ void PresetManager::UpdateModeParam(uint32_t part)
 {
     if (part >= BaseController::kSlotCount)
         return;
-    const int32_t id = mController.GetReservedIds().Get(ReservedIdTables::kReserved, kPresetModeRole, part);
+    const int32_t id = mController.GetReservedIds().GetGeneral(ReservedIdTables::General::kPresetMode, part);
     if (id < 0)
         return;
     const VeziVarozedOra::PresetDataId* identity = &mCurrentPreset.mId;
@@ -233,7 +227,7 @@ void PresetManager::ConvertCurrentEditedPresetFromSingleToMulti(bool copyPartOne
 void PresetManager::SetHardwareFilterMode(float value)
 {
     const int32_t id =
-        mController.GetReservedIds().Get(ReservedIdTables::kReservedInternal, kFilterModeInternalRole, 0);
+        mController.GetReservedIds().GetInternal(ReservedIdTables::Internal::kHardwareKeyvaneMk2FilterMode, 0);
     if (id >= 0)
         mController.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(id), ParamValue::FromFloat(value));
 }
@@ -241,7 +235,7 @@ void PresetManager::SetHardwareFilterMode(float value)
 void PresetManager::SetHardwareFilterDisplay(float index)
 {
     const int32_t id =
-        mController.GetReservedIds().Get(ReservedIdTables::kReservedInternal, kFilterDisplayInternalRole, 0);
+        mController.GetReservedIds().GetInternal(ReservedIdTables::Internal::kHardwareKeyvaneMk2FilterDisplay, 0);
     if (id < 0)
         return;
     const std::size_t names = mController.GetParamDescriptor(static_cast<uint32_t>(id)).GetItemCount();
@@ -251,14 +245,14 @@ void PresetManager::SetHardwareFilterDisplay(float index)
 
 void PresetManager::SetMapControllerTab(float value)
 {
-    const int32_t id = mController.GetReservedIds().Get(ReservedIdTables::kReserved, kMapControllerTabRole, 0);
+    const int32_t id = mController.GetReservedIds().GetGeneral(ReservedIdTables::General::kMapControllerTab, 0);
     if (id >= 0)
         mController.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(id), ParamValue::FromFloat(value));
 }
 
 float PresetManager::GetMapControllerTab()
 {
-    const int32_t id = mController.GetReservedIds().Get(ReservedIdTables::kReserved, kMapControllerTabRole, 0);
+    const int32_t id = mController.GetReservedIds().GetGeneral(ReservedIdTables::General::kMapControllerTab, 0);
     if (id < 0)
         return 0.0f;
     const ParamInterface* param = mController.GetParamInterface(static_cast<uint32_t>(id));
@@ -267,7 +261,9 @@ float PresetManager::GetMapControllerTab()
 
 bool PresetManager::IsMidiAssignOn()
 {
-    return FloatOf(mController.GetReservedInternalParamInterface(kMidiAssignInternalRole, 0).GetValue()) > 0.0f;
+    const ParamInterface& assign =
+        mController.GetReservedInternalParamInterface(ReservedIdTables::Internal::kMIDIAssign, 0);
+    return FloatOf(assign.GetValue()) > 0.0f;
 }
 
 // ---- undo ----
