@@ -2,7 +2,12 @@
 // opens it: "init" brings the file to the current schema (a new file gets the tables, an older
 // schema is moved aside and started anew, a damaged file too); "check" reports and never
 // replaces the file (opening it still switches its journal to WAL, as every instance does).
+// "playlist" indexes preset files and makes a live playlist of them, in the order given, which
+// MIDI bank select and program change then play from; "derive" writes a copy of a preset under
+// another name with some values changed.
 
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/DatabaseError.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
@@ -17,6 +22,8 @@
 #include <vector>
 
 using namespace Velmora::VeziVarozedOra::PresetBrowser;
+using Velmora::VeziVarozedOra::PresetData;
+namespace InstrumentTable = Velmora::VeziVarozedOra::Preset::InstrumentTable;
 
 namespace
 {
@@ -67,15 +74,135 @@ size_t Report(Database& database)
 }
 }
 
+// The key of the row of that table whose columns hold the values, made when none does.
+int64_t RowKey(Database& database, const std::string& table, const SqlColumns& keys, const SqlColumns& values = {})
+{
+    if (database.Upsert(table, keys, values) != Database::kOk)
+        throw std::runtime_error("cannot write a row of " + table);
+    std::string select = "SELECT key_id FROM " + table;
+    SqlValues bound;
+    const char* glue = " WHERE ";
+    for (const auto& [column, value] : keys)
+    {
+        select += glue + column + " = ?";
+        glue = " AND ";
+        bound.push_back(value);
+    }
+    std::string key;
+    if (database.ExecuteCollect(select, bound, key) != Database::kOk || key.empty())
+        throw std::runtime_error("cannot find the row just written in " + table);
+    return std::stoll(key);
+}
+
+int MakePlaylist(const std::filesystem::path& root, const std::string& name, const std::vector<std::string>& files)
+{
+    PresetBrowserModel model((root / std::string(PresetDatabaseSchema::kFileName)).string());
+    Database& database = model.GetDatabase();
+    if (!database.IsLoaded())
+    {
+        std::cerr << "presetdb: the SQLite library could not be loaded\n";
+        return 1;
+    }
+    std::vector<int64_t> presets;
+    uint32_t instrument = 0;
+    for (const std::string& file : files)
+    {
+        PresetData record;
+        if (!PresetData::ReadPresetFile(file, record, 0))
+        {
+            std::cerr << "presetdb: " << file << " is no preset file this build reads\n";
+            return 1;
+        }
+        if (instrument == 0)
+            instrument = record.mId.mInstrumentId;
+        const int64_t instrumentKey =
+            RowKey(database, "Instruments",
+                   {{"name", std::string(InstrumentTable::GetInstrumentDisplayName(record.mId.mInstrumentId))}},
+                   {{"version", std::to_string(InstrumentTable::GetInfo(record.mId.mInstrumentId).version)}});
+        const int64_t pack = RowKey(database, "Packs",
+                                    {{"name", record.mId.mPack}, {"factory", int64_t{record.mId.mIsFactory ? 1 : 0}}});
+        const std::string path = std::filesystem::absolute(file).lexically_normal().string();
+        presets.push_back(RowKey(database, "Preset_Id", {{"file_path", path}},
+                                 {{"name", record.mId.mName},
+                                  {"instrument_key", instrumentKey},
+                                  {"sound_designer", int64_t{0}},
+                                  {"pack", pack},
+                                  {"time_last_save", std::to_string(record.mId.mLastSaveTime)}}));
+    }
+    std::string count;
+    database.ExecuteCollect("SELECT COUNT(*) FROM Playlists WHERE instrument_id = ?", {int64_t{instrument}}, count);
+    const int64_t playlist = RowKey(database, "Playlists", {{"name", name}, {"instrument_id", int64_t{instrument}}},
+                                    {{"idx", count.empty() ? int64_t{0} : std::stoll(count)}});
+    if (database.Execute("DELETE FROM Preset_Playlists WHERE playlist_key = ?", {playlist}) != Database::kOk)
+        throw std::runtime_error("cannot empty the playlist " + name);
+    for (std::size_t i = 0; i < presets.size(); ++i)
+        if (database.Execute("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (?, ?, ?)",
+                             {presets[i], playlist, static_cast<int64_t>(i)}) != Database::kOk)
+            throw std::runtime_error("cannot add entry " + std::to_string(i) + " to the playlist " + name);
+    std::cout << "playlist \"" << name << "\" of instrument " << instrument << ": " << presets.size()
+              << " presets\n";
+    return 0;
+}
+
+int Derive(const std::string& source, const std::string& target, const std::string& name,
+           const std::vector<std::string>& settings)
+{
+    PresetData record;
+    if (!PresetData::ReadPresetFile(source, record, 0))
+    {
+        std::cerr << "presetdb: " << source << " is no preset file this build reads\n";
+        return 1;
+    }
+    record.mId.mName = name;
+    record.mId.mIsFactory = false;
+    for (const std::string& setting : settings)
+    {
+        const std::size_t equals = setting.find('=');
+        const std::string parameter = setting.substr(0, equals);
+        // Only values the preset holds: a misspelt name would otherwise be saved unseen.
+        if (equals == std::string::npos || record.mValues.count(parameter) == 0)
+        {
+            std::cerr << "presetdb: " << source << " holds no value \"" << parameter << "\"\n";
+            return 1;
+        }
+        record.mValues[parameter] = std::stof(setting.substr(equals + 1));
+    }
+    if (!PresetData::WritePresetFile(target, record))
+    {
+        std::cerr << "presetdb: cannot write " << target << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << target << "\n";
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    try
+    {
+        if (argc >= 5 && std::strcmp(argv[1], "playlist") == 0)
+            return MakePlaylist(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+        if (argc >= 5 && std::strcmp(argv[1], "derive") == 0)
+            return Derive(argv[2], argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "presetdb: " << error.what() << "\n";
+        return 1;
+    }
     const bool init = argc == 3 && std::strcmp(argv[1], "init") == 0;
     const bool check = argc == 3 && std::strcmp(argv[1], "check") == 0;
     if (!init && !check)
     {
         std::cerr << "usage: presetdb init|check ROOT\n"
-                     "  init   opens or creates ROOT/db.db3 and brings it to the current schema\n"
-                     "  check  reports the integrity, version, journal mode and tables of ROOT/db.db3\n";
+                     "       presetdb playlist ROOT NAME PRESET...\n"
+                     "       presetdb derive SOURCE TARGET NAME [PARAMETER=VALUE...]\n"
+                     "  init      opens or creates ROOT/db.db3 and brings it to the current schema\n"
+                     "  check     reports the integrity, version, journal mode and tables of ROOT/db.db3\n"
+                     "  playlist  indexes the preset files and makes (or refills) the live playlist NAME\n"
+                     "            of their instrument with them, in that order\n"
+                     "  derive    writes SOURCE's preset to TARGET as a user preset named NAME, with the\n"
+                     "            values given (normalized, 0-1) changed\n";
         return 2;
     }
     const std::filesystem::path root = argv[2];

@@ -3,6 +3,7 @@
 #include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
 #include "vezivarozedora/src/Preset/PresetBundle.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
 
 #include <cstdint>
 #include <memory>
@@ -75,6 +76,8 @@ public:
     virtual bool IsBusy() { return false; }
     virtual void SetPresetLoading(bool, uint32_t) {}
     virtual void UpdateModeParam(uint32_t) {}
+    // Lets the plug-in get an engine slot ready before the browser's loader reads a preset for it.
+    virtual void PrepareSlotForLoading(uint32_t) {}
 
     // Replaces the current preset (part 0, or a single preset), or for a container record puts
     // its part into the current container; stamps current versions and posts notice 1.
@@ -180,6 +183,9 @@ public:
     const std::string& GetRelativeFolder() const { return mRelativeFolder; }
     void SetRelativeFolder(std::string folder) { mRelativeFolder = std::move(folder); }
     void SetNotice(const PresetDataId& id, uint32_t part, int32_t child);
+    bool HasMessageListener() const { return mMessageListener != nullptr; }
+    // The browser's loader: reads a preset file for a slot, then loads it through this manager.
+    PresetBrowser::PresetLoader& GetPresetLoader() { return mLoader; }
 
 protected:
     IPresetManager();
@@ -195,6 +201,7 @@ protected:
     uint32_t mSelectedPart = 0;
     bool mLoading = false;
     std::unique_ptr<IPresetParamWrapper> mParamWrapper;
+    PresetBrowser::PresetLoader mLoader{*this};
     bool mDeferBrowserRefresh = false;
     PresetDataId mNotifiedId;
     uint32_t mNotifiedPart = 0;

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+namespace Velmora::VeziVarozedOra::Preset
+{
+class IPresetManager;
+}
+
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 class PlaylistController;
@@ -18,7 +23,9 @@ class PlaylistController;
 class PresetBrowserController
 {
 public:
-    PresetBrowserController(std::string databasePath, std::vector<std::string> instrumentNames);
+    // The preset manager, when given, is what loads the presets chosen here.
+    PresetBrowserController(std::string databasePath, std::vector<std::string> instrumentNames,
+                            Preset::IPresetManager* presetManager = nullptr);
     virtual ~PresetBrowserController();
     PresetBrowserController(const PresetBrowserController&) = delete;
     PresetBrowserController& operator=(const PresetBrowserController&) = delete;
@@ -43,6 +50,24 @@ public:
     virtual void Refilter(bool) {}
     virtual void RefreshResults(bool, bool) {}
 
+    // Loads a preset file into a part (0: the whole preset) through the manager's loader. A
+    // path that names no file is taken relative to the folder of the database. False for part
+    // 0 without a path or without a manager; true once the loader was asked, whatever it said
+    // (its code is logged).
+    virtual bool LoadPresetFromPath(uint32_t part, const std::string& path, int flags);
+    // After the manager loaded a preset into a part: part 0's identity and file become current.
+    virtual void NotifyPresetLoaded(uint32_t part);
+    // The "Recently Played" stamp of a preset; the database rows come with the result list.
+    virtual void SetPresetLastOpened(const std::string& path) { mLastOpenedPath = path; }
+    const std::string& GetLastOpenedPath() const { return mLastOpenedPath; }
+    const PresetDataId& GetCurrentPresetId() const { return mCurrentId; }
+    const std::string& GetCurrentPresetPath() const { return mCurrentPath; }
+    // The instrument the browser shows first: what a loaded preset is fitted to.
+    uint32_t GetInstrumentKey() const { return mInstrumentKey; }
+
+    // Makes the playlist controller: the live playlists of the shown instruments, read from
+    // the database when it exists, each program change loading through LoadPresetFromPath.
+    virtual void CreatePlaylistController();
     // Throws std::runtime_error when the browser has no playlist controller.
     PlaylistController& GetPlaylistController();
     void SetPlaylistController(std::unique_ptr<PlaylistController> playlists);
@@ -57,6 +82,11 @@ private:
 
     std::string mDatabasePath;
     std::vector<std::string> mInstrumentNames;
+    Preset::IPresetManager* mPresetManager = nullptr;
+    uint32_t mInstrumentKey = 0;
+    PresetDataId mCurrentId;
+    std::string mCurrentPath;
+    std::string mLastOpenedPath;
     bool mDatabaseExistedBefore = false;
     std::vector<PresetFile> mPresetFiles;
     std::unique_ptr<PlaylistController> mPlaylists;

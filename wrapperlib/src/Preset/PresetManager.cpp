@@ -224,6 +224,30 @@ void PresetManager::ConvertCurrentEditedPresetFromSingleToMulti(bool copyPartOne
     UpdateModeParam(mSelectedPart);
 }
 
+bool PresetManager::ConvertSingleOnSlot1ToMulti()
+{
+    if (mLoader.HasPendingPreset())
+    {
+        CLog::GetInstance()->Log("preset", CLog::kWarning, "Cannot convert to multi during a preset load");
+        return false;
+    }
+    IPresetManager::ConvertSingleOnSlot1ToMulti();
+    mLoader.ResetPendingPreset();
+    return true;
+}
+
+bool PresetManager::TurnMultiToSingle(uint32_t removedPart)
+{
+    if (mLoader.HasPendingPreset())
+    {
+        CLog::GetInstance()->Log("preset", CLog::kWarning, "Cannot come back to single during a preset load");
+        return false;
+    }
+    IPresetManager::TurnMultiToSingle(removedPart);
+    mLoader.ResetPendingPreset();
+    return true;
+}
+
 void PresetManager::SetHardwareFilterMode(float value)
 {
     const int32_t id =

@@ -88,6 +88,10 @@ public:
     // The part leaves the current preset, when that preset is a named one.
     void RemovePart(uint32_t part);
     void ConvertCurrentEditedPresetFromSingleToMulti(bool copyPartOne) override;
+    // Refused while the browser's loader holds a preset for a coming load; afterwards that
+    // pending preset no longer fits and is dropped.
+    bool ConvertSingleOnSlot1ToMulti() override;
+    bool TurnMultiToSingle(uint32_t removedPart) override;
 
     // Loads the record into the engine slots (part 0: the whole preset, else that part): live
     // swap or fade, values applied with the slots held, engines bound again, the host told once

@@ -9,6 +9,7 @@
 #include "basictools/pathutils.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -343,7 +344,8 @@ void BaseController::OnPresetLoadedInSlot(uint32_t slot)
     if (manager == nullptr)
         return;
     // Without a GUI document there is no browser to tell; the host's state must still load.
-    if (manager->FindBrowserController() == nullptr)
+    auto* browser = manager->FindBrowserController();
+    if (browser == nullptr)
         CLog::GetInstance()->Log("preset", CLog::kWarning, "The preset Browser Controller hasn't been created yet");
     if (manager->GetSelectedPart() != 0)
     {
@@ -358,6 +360,8 @@ void BaseController::OnPresetLoadedInSlot(uint32_t slot)
             part = 2;
         manager->SetSelectedPart(part);
     }
+    if (browser != nullptr)
+        browser->NotifyPresetLoaded(slot);
 }
 
 void BaseController::ShowSampleRateWarning()

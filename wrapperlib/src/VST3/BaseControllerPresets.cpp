@@ -314,7 +314,9 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
     if (!mPresetManager)
         return;
     // The sound store's variant of the browser comes with the store.
-    mPresetManager->SetBrowserController(
-        std::make_unique<VeziVarozedOra::PresetBrowser::PresetBrowserController>(databasePath, names));
+    auto browser =
+        std::make_unique<VeziVarozedOra::PresetBrowser::PresetBrowserController>(databasePath, names, mPresetManager.get());
+    browser->CreatePlaylistController();
+    mPresetManager->SetBrowserController(std::move(browser));
 }
 }
