@@ -153,19 +153,28 @@ int Derive(const std::string& source, const std::string& target, const std::stri
         std::cerr << "presetdb: " << source << " is no preset file this build reads\n";
         return 1;
     }
+    // A preset file's name and pack are those of its place: the loader repairs any other.
     record.mId.mName = name;
+    record.mId.mPack = std::filesystem::absolute(target).parent_path().filename().string();
     record.mId.mIsFactory = false;
     for (const std::string& setting : settings)
     {
         const std::size_t equals = setting.find('=');
-        const std::string parameter = setting.substr(0, equals);
-        // Only values the preset holds: a misspelt name would otherwise be saved unseen.
-        if (equals == std::string::npos || record.mValues.count(parameter) == 0)
+        if (equals == std::string::npos || equals == 0)
         {
-            std::cerr << "presetdb: " << source << " holds no value \"" << parameter << "\"\n";
+            std::cerr << "presetdb: \"" << setting << "\" is not PARAMETER=VALUE\n";
             return 1;
         }
-        record.mValues[parameter] = std::stof(setting.substr(equals + 1));
+        const std::string parameter = setting.substr(0, equals);
+        const float value = std::stof(setting.substr(equals + 1));
+        if (!(value >= 0.0f && value <= 1.0f))
+        {
+            std::cerr << "presetdb: the value of " << parameter << " is outside 0-1\n";
+            return 1;
+        }
+        // A value the preset did not hold is said, so that a misspelt name does not go unseen.
+        std::cout << "set " << parameter << " = " << value << (record.mValues.count(parameter) ? "" : " (new)") << "\n";
+        record.mValues[parameter] = value;
     }
     if (!PresetData::WritePresetFile(target, record))
     {
@@ -201,8 +210,8 @@ int main(int argc, char** argv)
                      "  check     reports the integrity, version, journal mode and tables of ROOT/db.db3\n"
                      "  playlist  indexes the preset files and makes (or refills) the live playlist NAME\n"
                      "            of their instrument with them, in that order\n"
-                     "  derive    writes SOURCE's preset to TARGET as a user preset named NAME, with the\n"
-                     "            values given (normalized, 0-1) changed\n";
+                     "  derive    writes SOURCE's preset to TARGET as a user preset named NAME in the pack\n"
+                     "            of TARGET's folder, with the values given (normalized, 0-1) changed\n";
         return 2;
     }
     const std::filesystem::path root = argv[2];
