@@ -3,6 +3,7 @@
 // instrument "Brisken" (the same engine library under the part's name), so a part slot gets its
 // own engine, parameters, actions and MIDI helpers, and both slots are heard at once.
 #include "ControllerTestRig.h"
+#include "common/LogCapture.h"
 #include "common/ScopedEnv.h"
 #include "engine/SpectrumMeasure.h"
 
@@ -101,7 +102,9 @@ std::string PrefMidi(int paramIndex)
 class PartRig
 {
 public:
-    PartRig()
+    // Without the part engine the product's own description, which declares one engine, is
+    // used as it ships.
+    explicit PartRig(bool partEngine = true)
         : mProgramData("XDG_DATA_HOME", (mHome / "data").string())
     {
         const fs::path source = fs::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "resources";
@@ -117,7 +120,7 @@ public:
                         R"(    <param name="SlotActive1" transmittedtoprocessor="0" defaultvalnorm="0"/>
     <param name="SlotActive2" transmittedtoprocessor="0" defaultvalnorm="0"/>
   </internal>)");
-        WriteText(resources / "Solvane V3.xml", main);
+        WriteText(resources / "Solvane V3.xml", partEngine ? main : original);
 
         std::string part = Replaced(original, processor,
                                     R"(<processor instance="BriskenEngine" libname="Brisken" libpath="." )"
@@ -588,4 +591,33 @@ TEST(ControllerPreload, ATwoPartPresetLoadBringsItsSecondPartInAndBothSound)
               << Level(both, fifth) << "\n";
     EXPECT_GT(Level(both, root), 0.01) << "slot 0 plays";
     EXPECT_GT(Level(both, fifth), Level(both, root) * 0.1) << "the loaded part plays its fifth";
+}
+
+TEST(ControllerPreload, AnInstrumentWithOneEngineSlotPlaysATwoPartPresetsMainPartAlone)
+{
+    PartRig rig(false);
+    ASSERT_TRUE(rig.Start());
+    TestController& c = rig.C();
+    ASSERT_EQ(c.GetPlugInsManager()->GetSlotCount(), 1u);
+    rig.Play();
+    LogCapture log("LogInRelease 1\nprocess error\ndescription error\n");
+
+    VeziVarozedOra::PresetData record = rig.Snapshot();
+    record.mId.mName = "Two Parts";
+    record.mId.mPack = "Tests";
+    record.mId.mInstrumentId = VeziVarozedOra::Preset::InstrumentTable::kLibraryInstrumentId;
+    VeziVarozedOra::PresetDataId part;
+    part.mName = "Part";
+    part.mPack = "Tests";
+    part.mInstrumentId = VeziVarozedOra::Preset::InstrumentTable::kOwnInstrumentId;
+    record.mSlotIds = {part, part};
+    ASSERT_TRUE(rig.LoadPreset(record));
+
+    EXPECT_EQ(c.GetSlot(1).mKind, 0);
+    EXPECT_EQ(c.GetSlot(2).mKind, 0);
+    const std::vector<float> played = rig.Hold(57, 0.5);
+    EXPECT_GT(Level(played, 220.0), 0.05) << "the main part plays";
+    EXPECT_EQ(log.Count("process", CLog::kError, "invalid processor slot id"), 0)
+        << "no slot the engine host lacks is named, least of all on the audio thread";
+    EXPECT_EQ(log.Count("description", CLog::kError, "PreloadEngine: this instrument has no engine slot 1"), 1);
 }

@@ -4,7 +4,8 @@
 // replaces the file (opening it still switches its journal to WAL, as every instance does).
 // "playlist" indexes preset files and makes a live playlist of them, in the order given, which
 // MIDI bank select and program change then play from; "derive" writes a copy of a preset under
-// another name with some values changed.
+// another name with some values changed; "layer" puts two presets together as the two parts of
+// one.
 
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
@@ -185,10 +186,52 @@ int Derive(const std::string& source, const std::string& target, const std::stri
     return 0;
 }
 
+// The two presets as the two parts of one preset of the preset-library host: the first
+// preset's values also stay the whole preset's own, as a single preset of that host has them.
+int Layer(const std::string& target, const std::string& name, const std::string& lower, const std::string& upper)
+{
+    PresetData parts[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string& file = i == 0 ? lower : upper;
+        if (!PresetData::ReadPresetFile(file, parts[i], 0))
+        {
+            std::cerr << "presetdb: " << file << " is no preset file this build reads\n";
+            return 1;
+        }
+    }
+    PresetData record = parts[0];
+    PresetData second = parts[1];
+    if (!record.ConvertPresetToTonariumSlot(1, 1) || !second.ConvertPresetToTonariumSlot(2, 1))
+    {
+        std::cerr << "presetdb: " << lower << " or " << upper << " cannot be a part\n";
+        return 1;
+    }
+    record.mSlotIds.at(1) = second.mSlotIds.at(1);
+    record.mSlotIdLists.at(1) = second.mSlotIdLists.at(1);
+    record.mId.mInstrumentPart2 = second.mId.mInstrumentPart2;
+    record.mId.mInstrumentPart2Variant = second.mId.mInstrumentPart2Variant;
+    record.mValues.insert(second.mValues.begin(), second.mValues.end());
+    record.mStringValues.insert(second.mStringValues.begin(), second.mStringValues.end());
+    record.mValues.insert(parts[0].mValues.begin(), parts[0].mValues.end());
+    record.mId.mName = name;
+    record.mId.mPack = std::filesystem::absolute(target).parent_path().filename().string();
+    record.mId.mIsFactory = false;
+    if (!PresetData::WritePresetFile(target, record))
+    {
+        std::cerr << "presetdb: cannot write " << target << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << target << "\n";
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     try
     {
+        if (argc == 6 && std::strcmp(argv[1], "layer") == 0)
+            return Layer(argv[2], argv[3], argv[4], argv[5]);
         if (argc >= 5 && std::strcmp(argv[1], "playlist") == 0)
             return MakePlaylist(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
         if (argc >= 5 && std::strcmp(argv[1], "derive") == 0)
@@ -206,12 +249,14 @@ int main(int argc, char** argv)
         std::cerr << "usage: presetdb init|check ROOT\n"
                      "       presetdb playlist ROOT NAME PRESET...\n"
                      "       presetdb derive SOURCE TARGET NAME [PARAMETER=VALUE...]\n"
+                     "       presetdb layer TARGET NAME LOWER UPPER\n"
                      "  init      opens or creates ROOT/db.db3 and brings it to the current schema\n"
                      "  check     reports the integrity, version, journal mode and tables of ROOT/db.db3\n"
                      "  playlist  indexes the preset files and makes (or refills) the live playlist NAME\n"
                      "            of their instrument with them, in that order\n"
                      "  derive    writes SOURCE's preset to TARGET as a user preset named NAME in the pack\n"
-                     "            of TARGET's folder, with the values given (normalized, 0-1) changed\n";
+                     "            of TARGET's folder, with the values given (normalized, 0-1) changed\n"
+                     "  layer     writes the presets LOWER and UPPER to TARGET as the two parts of one preset\n";
         return 2;
     }
     const std::filesystem::path root = argv[2];

@@ -111,6 +111,16 @@ void BaseController::PreloadEngine(uint32_t slot, uint32_t instrumentId)
         return;
     }
 
+    // An instrument whose description declares one engine has no part slots: a multi-part
+    // preset plays its main part alone instead of naming slots the engine host never made.
+    if (engineHost && slot >= mPlugInsManager->GetSlotCount())
+    {
+        if (instrumentId != 0)
+            CLog::GetInstance()->Log("description", CLog::kError, "PreloadEngine: this instrument has no engine slot ",
+                                     slot, " for instrument ", instrumentId);
+        return;
+    }
+
     SlotData& data = mSlots[slot];
     const std::string name = InstrumentTable::GetInstrumentNameById(instrumentId);
     if (data.mInstrumentName == name)
