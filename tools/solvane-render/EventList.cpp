@@ -98,10 +98,21 @@ bool EventList::AddLine(const std::string& line, std::string& error)
         e.mName = w[2];
         e.mValue = static_cast<float>(value);
     }
+    else if (what == "program" && mAcceptPrograms)
+    {
+        if (n != 3 || !ParseInt(w[2], 0, 1000000, a))
+        {
+            error = "program wants a program number from 0";
+            return false;
+        }
+        e.mKind = TimedEvent::Kind::Program;
+        e.mProgram = a;
+    }
     else
     {
-        error = "expected on KEY VEL, off KEY, note KEY DUR [VEL], pressure KEY VALUE, midi STATUS D1 D2 or "
-                "set NAME VALUE after the time";
+        error = "expected on KEY VEL, off KEY, note KEY DUR [VEL], pressure KEY VALUE, midi STATUS D1 D2" +
+                std::string(mAcceptPrograms ? ", set NAME VALUE or program N" : " or set NAME VALUE") +
+                " after the time";
         return false;
     }
     mEvents.push_back(e);

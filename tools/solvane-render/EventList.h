@@ -13,6 +13,7 @@
 //   0.2   pressure 60 80     polyphonic key pressure
 //   0.3   midi 0xB0 1 64     any three-byte message (decimal or 0x hex)
 //   1.0   set CUTOFF_FILTER 0.25
+//   2.0   program 3                  the host selects a program (only where AcceptPrograms was called)
 //
 // Blank lines and text after # are ignored. Events keep the order they were given in when their
 // times are equal.
@@ -21,7 +22,8 @@ struct TimedEvent
     enum class Kind
     {
         Midi,
-        Parameter
+        Parameter,
+        Program
     };
 
     double mTime = 0.0;
@@ -31,11 +33,14 @@ struct TimedEvent
     std::uint8_t mData2 = 0;
     std::string mName; // parameter
     float mValue = 0.0f;
+    int mProgram = 0; // program
 };
 
 class EventList
 {
 public:
+    // Lets "program N" lines in: only for a player that selects programs; call before reading.
+    void AcceptPrograms() { mAcceptPrograms = true; }
     // One event line (without the comment); false with the reason when it is not one.
     bool AddLine(const std::string& line, std::string& error);
     // Every line of a file; the error names the line.
@@ -54,4 +59,5 @@ private:
     void AddNoteEvents(double time, int key, double duration, int velocity);
 
     std::vector<TimedEvent> mEvents;
+    bool mAcceptPrograms = false;
 };

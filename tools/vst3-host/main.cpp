@@ -5,10 +5,13 @@
 // An independent host for checking a plug-in module from the outside: it lists what the module
 // describes (classes, buses, parameters) and renders timed notes and parameter changes, read from
 // the same events files as solvane-render, to a 16-bit stereo WAV. It saves and restores the
-// instance's state as JUCE keeps it in a project.
+// instance's state as JUCE keeps it in a project. It plays on its message thread, or, as a live
+// host does, on an audio thread of its own while the message thread makes the settings.
 
+#include "AudioThreadPlayer.h"
 #include "EditorWindow.h"
 #include "EventList.h"
+#include "RestartWatcher.h"
 #include "ToolText.h"
 #include "WavWriter.h"
 
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,8 +40,10 @@ const char* const kUsage =
     "                     instrument, else the first class)\n"
     "  --events FILE      timed events, one a line: \"T on KEY VEL\", \"T off KEY\",\n"
     "                     \"T note KEY DUR [VEL]\", \"T pressure KEY VALUE\",\n"
-    "                     \"T midi STATUS D1 D2\", \"T set NAME VALUE\" (T in seconds, # comments;\n"
-    "                     VALUE is the parameter's normalized value, 0-1)\n"
+    "                     \"T midi STATUS D1 D2\", \"T set NAME VALUE\", \"T program N\"\n"
+    "                     (T in seconds, # comments; VALUE is the parameter's normalized\n"
+    "                     value, 0-1; N one of the plug-in's programs, from 0, selected as\n"
+    "                     a host does, printing \"program N at T\")\n"
     "  --note T,KEY,DUR[,VEL]  a note; may be repeated\n"
     "  --set NAME=VALUE   a parameter at the start, by name (normalized 0-1); may be repeated\n"
     "  --rate HZ          sample rate, 8000-192000 (default 48000)\n"
@@ -48,10 +54,19 @@ const char* const kUsage =
     "  --save-state FILE  save the instance's state (JUCE's form) after playing, or at once\n"
     "  --realtime         play at the sample rate, the host's message loop running between\n"
     "                     blocks, as a host playing live does\n"
+    "  --audio-thread     play at the sample rate on an audio thread of the host's own while\n"
+    "                     the message thread runs the message loop and makes the settings and\n"
+    "                     program changes at their times (those at time 0 before playing);\n"
+    "                     notes stay on their samples\n"
     "  --watch-edits      print every gesture and value change the host sees of a parameter,\n"
-    "                     and whether the host itself or the plug-in made it\n"
+    "                     and whether the host itself or the plug-in made it (\"during\n"
+    "                     program change\" while the host selects a program: either may have)\n"
+    "  --watch-restarts   print each time the plug-in has the host refresh what it shows of\n"
+    "                     the instance (\"host display changed: program=0|1 parameter-info=0|1\n"
+    "                     non-parameter-state=0|1 latency=0|1\"), and \"state restored\" once\n"
+    "                     --load-state has restored the instance\n"
     "  --editor           open the plug-in's editor in a window of the host's while playing\n"
-    "                     (with --realtime it stays open for the whole play)\n"
+    "                     (with --realtime or --audio-thread it stays open for the whole play)\n"
     "  --editor-snapshot FILE  with --editor: once the editor shows a settled picture after\n"
     "                     playing, write the window's pixels as the X server shows them\n"
     "                     (.ppm: binary PPM, else PNG)\n"
@@ -71,7 +86,9 @@ struct Options
     std::string mLoadState;
     std::string mSaveState;
     bool mRealtime = false;
+    bool mAudioThread = false;
     bool mWatchEdits = false;
+    bool mWatchRestarts = false;
     bool mEditor = false;
     std::string mEditorSnapshot;
 };
@@ -91,6 +108,7 @@ bool Usage(const std::string& message)
 bool Parse(int argc, char** argv, Options& o)
 {
     std::vector<std::string> positional;
+    o.mEvents.AcceptPrograms();
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -146,8 +164,12 @@ bool Parse(int argc, char** argv, Options& o)
             ok = text(o.mSaveState);
         else if (arg == "--realtime")
             o.mRealtime = true;
+        else if (arg == "--audio-thread")
+            o.mAudioThread = true;
         else if (arg == "--watch-edits")
             o.mWatchEdits = true;
+        else if (arg == "--watch-restarts")
+            o.mWatchRestarts = true;
         else if (arg == "--editor")
             o.mEditor = true;
         else if (arg == "--editor-snapshot")
@@ -163,6 +185,8 @@ bool Parse(int argc, char** argv, Options& o)
         return Usage("give the bundle and, to render, the WAV file");
     if (!o.mEditorSnapshot.empty() && !o.mEditor)
         return Usage("--editor-snapshot wants --editor");
+    if (o.mAudioThread && o.mRealtime)
+        return Usage("--audio-thread and --realtime are two ways of playing live: give one");
     o.mBundle = positional[0];
     if (positional.size() == 2)
         o.mOut = positional[1];
@@ -240,28 +264,40 @@ public:
         mHostSetting = -1;
     }
 
+    // The host selecting a program: JUCE sets the program parameter, and the plug-in may answer at
+    // once with edits of its own; the two cannot be told apart from here.
+    void HostSelectsProgram(juce::AudioPluginInstance& p, int program)
+    {
+        mHostSetting = kProgramChange;
+        p.setCurrentProgram(program);
+        mHostSetting = -1;
+    }
+
     void parameterValueChanged(int index, float value) override { Print("value", index, &value); }
     void parameterGestureChanged(int index, bool starting) override { Print(starting ? "begin" : "end", index, nullptr); }
 
 private:
     void Print(const char* what, int index, const float* value)
     {
-        const bool byHost = mHostSetting == index && std::this_thread::get_id() == mHostThread;
+        const int setting = std::this_thread::get_id() == mHostThread ? mHostSetting.load() : -1;
+        const char* const who = setting == index           ? "by host"
+                                : setting == kProgramChange ? "during program change"
+                                                            : "by plug-in";
         const juce::AudioProcessorParameter* q = mInstance.getParameters()[index];
         const std::string name = q != nullptr ? q->getName(1024).toStdString() : std::string();
         std::lock_guard<std::mutex> lock(mMutex);
         if (value != nullptr)
-            std::printf("edit %s %d \"%s\" %.6g by %s\n", what, index, name.c_str(), static_cast<double>(*value),
-                        byHost ? "host" : "plug-in");
+            std::printf("edit %s %d \"%s\" %.6g %s\n", what, index, name.c_str(), static_cast<double>(*value), who);
         else
-            std::printf("edit %s %d \"%s\" by %s\n", what, index, name.c_str(), byHost ? "host" : "plug-in");
+            std::printf("edit %s %d \"%s\" %s\n", what, index, name.c_str(), who);
         std::fflush(stdout);
     }
 
     juce::AudioPluginInstance& mInstance;
     std::mutex mMutex;
     const std::thread::id mHostThread;
-    std::atomic<int> mHostSetting{-1}; // the index the host is setting, or -1
+    static constexpr int kProgramChange = -2;
+    std::atomic<int> mHostSetting{-1}; // the index the host is setting, kProgramChange, or -1
 };
 
 const juce::PluginDescription* Choose(const juce::OwnedArray<juce::PluginDescription>& types, const std::string& name)
@@ -277,44 +313,16 @@ const juce::PluginDescription* Choose(const juce::OwnedArray<juce::PluginDescrip
     return types.isEmpty() ? nullptr : types[0];
 }
 
-int Render(juce::AudioPluginInstance& p, const Options& o)
+// Blocks processed on the message thread, each setting on its own sample; with --realtime at the
+// pace of the wall clock, the message loop running between blocks.
+std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Options& o, int channels, int outputs,
+                                       long long total, const std::vector<const TimedEvent*>& notes,
+                                       const std::vector<const TimedEvent*>& settings,
+                                       const std::function<void(const TimedEvent&)>& apply)
 {
-    std::map<std::string, juce::AudioProcessorParameter*> byName;
-    for (juce::AudioProcessorParameter* q : p.getParameters())
-        byName.emplace(Text(q->getName(1024)), q);
-    const std::vector<TimedEvent> events = o.mEvents.Sorted();
-    for (const TimedEvent& e : events)
-        if (e.mKind == TimedEvent::Kind::Parameter && byName.count(e.mName) == 0)
-            return Fail("the plug-in has no parameter named \"" + e.mName + "\"");
-
-    std::unique_ptr<EditWatcher> watcher;
-    if (o.mWatchEdits)
-        watcher = std::make_unique<EditWatcher>(p);
-    const auto setValue = [&](juce::AudioProcessorParameter& q, float value) {
-        if (watcher)
-            watcher->HostSets(q, value);
-        else
-            q.setValueNotifyingHost(value);
-    };
-
-    p.enableAllBuses();
-    p.setNonRealtime(false);
-    p.prepareToPlay(o.mRate, o.mBlock);
-    // What the plug-in reported to the host once prepared, for a host's delay compensation.
-    std::printf("latency %d samples\n", p.getLatencySamples());
-    const int channels = std::max(p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
-    const int outputs = p.getTotalNumOutputChannels();
-    if (outputs < 1)
-        return Fail("the plug-in has no audio output");
+    const auto toFrame = [&](double seconds) { return static_cast<long long>(std::llround(seconds * o.mRate)); };
     juce::AudioBuffer<float> buffer(channels, o.mBlock);
     juce::MidiBuffer midi;
-
-    const auto toFrame = [&](double seconds) { return static_cast<long long>(std::llround(seconds * o.mRate)); };
-    std::vector<const TimedEvent*> notes;
-    std::vector<const TimedEvent*> settings;
-    for (const TimedEvent& e : events)
-        (e.mKind == TimedEvent::Kind::Parameter ? settings : notes).push_back(&e);
-    const long long total = toFrame(o.mEvents.End() + o.mTail);
     std::vector<float> interleaved;
     interleaved.reserve(static_cast<size_t>(total) * 2);
     size_t nextNote = 0;
@@ -326,7 +334,7 @@ int Render(juce::AudioPluginInstance& p, const Options& o)
         // Settings due now go in before the block; a block ends where the next setting falls, so
         // each lands on its own sample.
         for (; nextSetting < settings.size() && toFrame(settings[nextSetting]->mTime) <= frame; ++nextSetting)
-            setValue(*byName[settings[nextSetting]->mName], settings[nextSetting]->mValue);
+            apply(*settings[nextSetting]);
         long long end = std::min(total, frame + o.mBlock);
         if (nextSetting < settings.size())
             end = std::min(end, toFrame(settings[nextSetting]->mTime));
@@ -362,6 +370,66 @@ int Render(juce::AudioPluginInstance& p, const Options& o)
             }
         }
     }
+    return interleaved;
+}
+
+int Render(juce::AudioPluginInstance& p, const Options& o)
+{
+    std::map<std::string, juce::AudioProcessorParameter*> byName;
+    for (juce::AudioProcessorParameter* q : p.getParameters())
+        byName.emplace(Text(q->getName(1024)), q);
+    const std::vector<TimedEvent> events = o.mEvents.Sorted();
+    for (const TimedEvent& e : events)
+        if (e.mKind == TimedEvent::Kind::Parameter && byName.count(e.mName) == 0)
+            return Fail("the plug-in has no parameter named \"" + e.mName + "\"");
+    for (const TimedEvent& e : events)
+        if (e.mKind == TimedEvent::Kind::Program && e.mProgram >= p.getNumPrograms())
+            return Fail(p.getNumPrograms() == 0 ? std::string("the plug-in has no programs to select")
+                                                : "program " + std::to_string(e.mProgram) +
+                                                      " is not one of the plug-in's programs, 0 to " +
+                                                      std::to_string(p.getNumPrograms() - 1));
+
+    std::unique_ptr<EditWatcher> watcher;
+    if (o.mWatchEdits)
+        watcher = std::make_unique<EditWatcher>(p);
+    // A setting as the host's user interface makes it, on the message thread.
+    const auto apply = [&](const TimedEvent& e) {
+        if (e.mKind == TimedEvent::Kind::Program)
+        {
+            // Printed first: what the plug-in answers follows it in the output.
+            std::printf("program %d at %g\n", e.mProgram, e.mTime);
+            std::fflush(stdout);
+            if (watcher)
+                watcher->HostSelectsProgram(p, e.mProgram);
+            else
+                p.setCurrentProgram(e.mProgram);
+        }
+        else if (watcher)
+            watcher->HostSets(*byName[e.mName], e.mValue);
+        else
+            byName[e.mName]->setValueNotifyingHost(e.mValue);
+    };
+
+    p.enableAllBuses();
+    p.setNonRealtime(false);
+    p.prepareToPlay(o.mRate, o.mBlock);
+    // What the plug-in reported to the host once prepared, for a host's delay compensation.
+    std::printf("latency %d samples\n", p.getLatencySamples());
+    const int channels = std::max(p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+    const int outputs = p.getTotalNumOutputChannels();
+    if (outputs < 1)
+        return Fail("the plug-in has no audio output");
+    const auto toFrame = [&](double seconds) { return static_cast<long long>(std::llround(seconds * o.mRate)); };
+    std::vector<const TimedEvent*> notes;
+    std::vector<const TimedEvent*> settings;
+    for (const TimedEvent& e : events)
+        (e.mKind == TimedEvent::Kind::Midi ? notes : settings).push_back(&e);
+    const long long total = toFrame(o.mEvents.End() + o.mTail);
+    std::vector<float> interleaved;
+    if (o.mAudioThread)
+        interleaved = AudioThreadPlayer::Play(p, {o.mRate, o.mBlock, channels, outputs, total}, notes, settings, apply);
+    else
+        interleaved = PlayOnMessageThread(p, o, channels, outputs, total, notes, settings, apply);
     p.releaseResources();
     watcher.reset();
 
@@ -402,6 +470,10 @@ int Run(const Options& o)
         format.createInstanceFromDescription(*chosen, o.mRate, o.mBlock, error);
     if (!instance)
         return Fail("cannot create \"" + Text(chosen->name) + "\": " + Text(error));
+    // Watched from the start: a restart the plug-in asks for while its state is restored counts.
+    std::unique_ptr<RestartWatcher> restarts;
+    if (o.mWatchRestarts)
+        restarts = std::make_unique<RestartWatcher>(*instance);
     if (!o.mLoadState.empty())
     {
         juce::MemoryBlock state;
@@ -409,6 +481,11 @@ int Run(const Options& o)
             state.getSize() == 0)
             return Fail("cannot read the state file " + o.mLoadState);
         instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        if (restarts)
+        {
+            std::printf("state restored\n");
+            std::fflush(stdout);
+        }
     }
     if (o.mList)
         ListInstance(*instance);

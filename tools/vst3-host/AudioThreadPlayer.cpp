@@ -1,0 +1,103 @@
+#include "AudioThreadPlayer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+Clock::duration Seconds(double seconds)
+{
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+long long ToFrame(double seconds, double rate)
+{
+    return static_cast<long long>(std::llround(seconds * rate));
+}
+
+// Processes every block, sleeping until the wall clock reaches each block's end, and tells how far
+// it got. Everything it needs is made before it starts: the loop itself allocates nothing.
+void PlayBlocks(juce::AudioProcessor& p, const AudioThreadPlayer::Layout& l, const std::vector<const TimedEvent*>& midiEvents,
+                Clock::time_point started, std::vector<float>& interleaved, std::atomic<long long>& rendered)
+{
+    const auto toFrame = [&](double seconds) { return ToFrame(seconds, l.mRate); };
+    juce::AudioBuffer<float> buffer(l.mChannels, l.mBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize(midiEvents.size() * 16 + 64);
+    size_t nextEvent = 0;
+    for (long long frame = 0; frame < l.mFrames;)
+    {
+        const long long end = std::min(l.mFrames, frame + l.mBlock);
+        const int frames = static_cast<int>(end - frame);
+        midi.clear();
+        for (; nextEvent < midiEvents.size() && toFrame(midiEvents[nextEvent]->mTime) < end; ++nextEvent)
+        {
+            const TimedEvent& e = *midiEvents[nextEvent];
+            midi.addEvent(juce::MidiMessage(e.mStatus, e.mData1, e.mData2),
+                          static_cast<int>(std::max(0LL, toFrame(e.mTime) - frame)));
+        }
+        buffer.setSize(l.mChannels, frames, false, false, true);
+        buffer.clear();
+        p.processBlock(buffer, midi);
+        const float* left = buffer.getReadPointer(0);
+        const float* right = buffer.getReadPointer(l.mOutputs > 1 ? 1 : 0);
+        float* out = interleaved.data() + 2 * frame;
+        for (int i = 0; i < frames; ++i)
+        {
+            out[2 * i] = left[i];
+            out[2 * i + 1] = right[i];
+        }
+        frame = end;
+        rendered.store(frame, std::memory_order_release);
+        std::this_thread::sleep_until(started + Seconds(static_cast<double>(frame) / l.mRate));
+    }
+}
+}
+
+std::vector<float> AudioThreadPlayer::Play(juce::AudioProcessor& p, const Layout& layout,
+                                           const std::vector<const TimedEvent*>& midi,
+                                           const std::vector<const TimedEvent*>& settings, const Apply& apply)
+{
+    std::vector<float> interleaved(static_cast<size_t>(layout.mFrames) * 2, 0.0f);
+    size_t next = 0;
+    // A host sets up what the project starts with before its transport runs.
+    for (; next < settings.size() && settings[next]->mTime <= 0.0; ++next)
+        apply(*settings[next]);
+
+    std::atomic<long long> rendered{0};
+    const Clock::time_point started = Clock::now();
+    std::thread audio([&] { PlayBlocks(p, layout, midi, started, interleaved, rendered); });
+    // A setting is due once the wall clock has reached its time and the audio thread has played
+    // everything before it: an audio thread that falls behind (a loaded machine) never hears a
+    // setting early.
+    const auto due = [&](const TimedEvent& e) {
+        return started + Seconds(e.mTime) <= Clock::now() &&
+               ToFrame(e.mTime, layout.mRate) <= rendered.load(std::memory_order_acquire);
+    };
+    // The message loop runs in small steps so that each setting is made close to its time; a
+    // plug-in holding this thread only delays the settings, never the audio.
+    juce::MessageManager& messages = *juce::MessageManager::getInstance();
+    while (next < settings.size() || rendered.load(std::memory_order_acquire) < layout.mFrames)
+    {
+        for (; next < settings.size() && due(*settings[next]); ++next)
+            apply(*settings[next]);
+        int step = 2;
+        if (next < settings.size())
+        {
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                started + Seconds(settings[next]->mTime) - Clock::now());
+            step = static_cast<int>(std::clamp<long long>(wait.count(), 1, 2));
+        }
+        messages.runDispatchLoopUntil(step);
+    }
+    audio.join();
+    // What the plug-in posted to the message thread in its last blocks is delivered while the
+    // instance is still prepared.
+    messages.runDispatchLoopUntil(20);
+    return interleaved;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "EventList.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <vector>
+
+// Plays a prepared instance as a live host does: blocks are processed on an audio thread of their
+// own at the pace of the wall clock, while the calling thread (JUCE's message thread) runs the
+// message loop and makes the host's settings at their times, as a host's user interface would.
+// A plug-in that waits on its message thread for its audio thread sees that thread keep going.
+class AudioThreadPlayer
+{
+public:
+    struct Layout
+    {
+        double mRate = 48000.0;
+        int mBlock = 512;
+        int mChannels = 2; // the buffer handed to the plug-in
+        int mOutputs = 2;  // of those, the plug-in's outputs
+        long long mFrames = 0;
+    };
+    using Apply = std::function<void(const TimedEvent&)>;
+
+    // MIDI events (sorted) reach the audio thread on their sample; settings (sorted, parameters and
+    // programs) are made through apply on this thread: those at time 0 before playing starts, the
+    // others once the wall clock reaches them. Returns the first two outputs, interleaved.
+    static std::vector<float> Play(juce::AudioProcessor& p, const Layout& layout,
+                                   const std::vector<const TimedEvent*>& midi,
+                                   const std::vector<const TimedEvent*>& settings, const Apply& apply);
+};
