@@ -128,6 +128,44 @@ template <int N>
     return {reinterpret_cast<typename FloatLanes<N>::Vector>(reinterpret_cast<Bits>(magnitude.mV) | sign)};
 }
 
+// Rows become columns: N registers of N lanes, in place. A handful of shuffles instead of N x N
+// single moves; the values themselves are only moved.
+[[gnu::always_inline]] inline void Transpose(FloatLanes<4>* rows) noexcept
+{
+    using V = FloatLanes<4>::Vector;
+    const V t0 = __builtin_shufflevector(rows[0].mV, rows[1].mV, 0, 4, 1, 5);
+    const V t1 = __builtin_shufflevector(rows[0].mV, rows[1].mV, 2, 6, 3, 7);
+    const V t2 = __builtin_shufflevector(rows[2].mV, rows[3].mV, 0, 4, 1, 5);
+    const V t3 = __builtin_shufflevector(rows[2].mV, rows[3].mV, 2, 6, 3, 7);
+    rows[0].mV = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    rows[1].mV = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    rows[2].mV = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    rows[3].mV = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+[[gnu::always_inline]] inline void Transpose(FloatLanes<8>* rows) noexcept
+{
+    using V = FloatLanes<8>::Vector;
+    V t[8], u[8];
+    for (int k = 0; k < 8; k += 2)
+    {
+        t[k] = __builtin_shufflevector(rows[k].mV, rows[k + 1].mV, 0, 8, 1, 9, 4, 12, 5, 13);
+        t[k + 1] = __builtin_shufflevector(rows[k].mV, rows[k + 1].mV, 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    for (int k = 0; k < 8; k += 4)
+    {
+        u[k] = __builtin_shufflevector(t[k], t[k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[k + 1] = __builtin_shufflevector(t[k], t[k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        u[k + 2] = __builtin_shufflevector(t[k + 1], t[k + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[k + 3] = __builtin_shufflevector(t[k + 1], t[k + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        rows[k].mV = __builtin_shufflevector(u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        rows[k + 4].mV = __builtin_shufflevector(u[k], u[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
 using FloatQuad = FloatLanes<4>;
 using FloatOctet = FloatLanes<8>;
 }

@@ -600,14 +600,32 @@ template <typename V, int Groups>
     alignas(32) Scalar inputs[kBlockFrames][kLanes];
     alignas(32) float outputs[kBlockFrames][kLanes];
     V outputGains[Groups];
-    for (int k = 0; k < kLanes; ++k)
+    if constexpr (std::is_same_v<Scalar, float>)
     {
-        for (int n = 0; n < kBlockFrames; ++n)
+        // The float ladder's inputs held out of its denormal range likewise; a square of kWidth
+        // lanes by kWidth frames at a time turned round in registers.
+        static_assert(kBlockFrames % kWidth == 0);
+        for (int a = 0; a < kLanes; a += kWidth)
         {
-            // The float ladder's inputs held out of its denormal range likewise.
-            const float v = in[k][n];
-            inputs[n][k] = std::is_same_v<Scalar, float> && std::fabs(v) < static_cast<float>(kFloatStageFloor) ? 0.0f : v;
+            for (int f = 0; f < kBlockFrames; f += kWidth)
+            {
+                V square[kWidth];
+                for (int k = 0; k < kWidth; ++k)
+                {
+                    const V v = V::Load(in[a + k] + f);
+                    square[k] = Select(Abs(v) < V::Both(kFloatStageFloor), V::Both(0.0), v);
+                }
+                Transpose(square);
+                for (int k = 0; k < kWidth; ++k)
+                    square[k].StoreFloats(inputs[f + k] + a);
+            }
         }
+    }
+    else
+    {
+        for (int k = 0; k < kLanes; ++k)
+            for (int n = 0; n < kBlockFrames; ++n)
+                inputs[n][k] = in[k][n];
     }
     for (int p = 0; p < Groups; ++p)
         outputGains[p] = V::Load(outputGain + kWidth * p);
@@ -643,12 +661,33 @@ template <typename V, int Groups>
             (flushed * outputGains[p]).StoreFloats(outputs[n] + kWidth * p);
         }
     }
-    for (int k = 0; k < kLanes; ++k)
+    if constexpr (std::is_same_v<Scalar, float>)
     {
-        if (filters[k] == nullptr)
-            continue;
-        for (int n = 0; n < kBlockFrames; ++n)
-            out[k][n] = outputs[n][k];
+        for (int a = 0; a < kLanes; a += kWidth)
+        {
+            for (int f = 0; f < kBlockFrames; f += kWidth)
+            {
+                V square[kWidth];
+                for (int k = 0; k < kWidth; ++k)
+                    square[k] = V::Load(outputs[f + k] + a);
+                Transpose(square);
+                for (int k = 0; k < kWidth; ++k)
+                {
+                    if (filters[a + k] != nullptr)
+                        square[k].StoreFloats(out[a + k] + f);
+                }
+            }
+        }
+    }
+    else
+    {
+        for (int k = 0; k < kLanes; ++k)
+        {
+            if (filters[k] == nullptr)
+                continue;
+            for (int n = 0; n < kBlockFrames; ++n)
+                out[k][n] = outputs[n][k];
+        }
     }
 
     for (int p = 0; p < Groups; ++p)
@@ -722,39 +761,58 @@ bool CFilter::DoubleLaddersInUse() noexcept
     return gDoubleLadders;
 }
 
-void CFilter::RunLadders(const LadderJob* ladders, int count) noexcept
+// The kernels of one precision: the lanes of a register and a kernel per register group count.
+struct CFilter::DoubleKernels
+{
+    static constexpr int kLanes = DoublePair::kLanes;
+    template <int Groups>
+    static void Run(const LadderJob* jobs, int count) noexcept { RenderLadders<Groups>(jobs, count); }
+};
+struct CFilter::WideDoubleKernels
+{
+    static constexpr int kLanes = DoubleQuad::kLanes;
+    template <int Groups>
+    static void Run(const LadderJob* jobs, int count) noexcept { RenderWideLadders<Groups>(jobs, count); }
+};
+struct CFilter::FloatKernels
+{
+    static constexpr int kLanes = FloatQuad::kLanes;
+    template <int Groups>
+    static void Run(const LadderJob* jobs, int count) noexcept { RenderFloatLadders<Groups>(jobs, count); }
+};
+struct CFilter::WideFloatKernels
+{
+    static constexpr int kLanes = FloatOctet::kLanes;
+    template <int Groups>
+    static void Run(const LadderJob* jobs, int count) noexcept { RenderWideFloatLadders<Groups>(jobs, count); }
+};
+
+template <typename Kernels>
+void CFilter::RunLadderKernels(const LadderJob* ladders, int count) noexcept
 {
     // Register groups of one to four at a time: a ladder is bound by the latency of its chain of
     // stages, so more independent chains cost little more than one, until the registers run out.
+    constexpr int kLanes = Kernels::kLanes;
+    constexpr int kMost = 4 * kLanes;
+    for (int first = 0; first < count; first += kMost)
+    {
+        const int left = count - first < kMost ? count - first : kMost;
+        if (left > 2 * kLanes)
+            Kernels::template Run<4>(ladders + first, left);
+        else if (left > kLanes)
+            Kernels::template Run<2>(ladders + first, left);
+        else
+            Kernels::template Run<1>(ladders + first, left);
+    }
+}
+
+void CFilter::RunLadders(const LadderJob* ladders, int count) noexcept
+{
     const bool wide = WideKernels::InUse();
     if (gDoubleLadders)
-    {
-        const int most = wide ? 16 : 8;
-        const int lanes = wide ? 4 : 2;
-        for (int first = 0; first < count; first += most)
-        {
-            const int left = count - first < most ? count - first : most;
-            if (left > 2 * lanes)
-                wide ? RenderWideLadders<4>(ladders + first, left) : RenderLadders<4>(ladders + first, left);
-            else if (left > lanes)
-                wide ? RenderWideLadders<2>(ladders + first, left) : RenderLadders<2>(ladders + first, left);
-            else
-                wide ? RenderWideLadders<1>(ladders + first, left) : RenderLadders<1>(ladders + first, left);
-        }
-        return;
-    }
-    const int most = wide ? 32 : 16;
-    const int lanes = wide ? 8 : 4;
-    for (int first = 0; first < count; first += most)
-    {
-        const int left = count - first < most ? count - first : most;
-        if (left > 2 * lanes)
-            wide ? RenderWideFloatLadders<4>(ladders + first, left) : RenderFloatLadders<4>(ladders + first, left);
-        else if (left > lanes)
-            wide ? RenderWideFloatLadders<2>(ladders + first, left) : RenderFloatLadders<2>(ladders + first, left);
-        else
-            wide ? RenderWideFloatLadders<1>(ladders + first, left) : RenderFloatLadders<1>(ladders + first, left);
-    }
+        wide ? RunLadderKernels<WideDoubleKernels>(ladders, count) : RunLadderKernels<DoubleKernels>(ladders, count);
+    else
+        wide ? RunLadderKernels<WideFloatKernels>(ladders, count) : RunLadderKernels<FloatKernels>(ladders, count);
 }
 
 void CFilter::RenderStateVariable(const float* in, const float* mod, float* out) noexcept

@@ -181,6 +181,14 @@ private:
     static void RenderFloatLadders(const LadderJob* jobs, int count) noexcept;
     template <int Octets>
     [[gnu::target("avx2")]] static void RenderWideFloatLadders(const LadderJob* jobs, int count) noexcept;
+    // The four kernel sets above, each as its register width and its kernel per group count.
+    struct DoubleKernels;
+    struct WideDoubleKernels;
+    struct FloatKernels;
+    struct WideFloatKernels;
+    // Any number of ladders through one kernel set, up to four registers at a time.
+    template <typename Kernels>
+    static void RunLadderKernels(const LadderJob* ladders, int count) noexcept;
     // Any number of ladders through the kernels in use.
     static void RunLadders(const LadderJob* ladders, int count) noexcept;
     // Up to V::kLanes x Groups ladders with V as the register type.
