@@ -15,6 +15,7 @@ namespace
 {
 constexpr int kLength = WaveTable::kWaveLength;
 constexpr float kLengthF = static_cast<float>(kLength);
+static_assert((kLength & (kLength - 1)) == 0, "the neighbour wraps by a mask");
 constexpr std::uint32_t kNoiseMultiplier = 196314165u;
 constexpr std::uint32_t kNoiseIncrement = 907633518u;
 constexpr std::uint32_t kNoiseSeed = 10000000u;
@@ -26,23 +27,38 @@ constexpr float kHalfPi = 1.5707963f;
 
 // cos 2x for x in [0, pi/2], as -sin(2x - pi/2) by the sine's series up to y^21: within 4e-16 of
 // the library's cosine over the range, at a fraction of its cost, and free of calls the loop
-// would have to wait for.
-[[gnu::always_inline]] inline double CosTwice(double x) noexcept
+// would have to wait for. Horner's rule from 1/21!; subtracting a term is adding its negative.
+constexpr double kSineSeries[] = {
+    -1.0 / 121645100408832000.0, // 1/19!
+    1.0 / 355687428096000.0,     // 1/17!
+    -1.0 / 1307674368000.0,      // 1/15!
+    1.0 / 6227020800.0,          // 1/13!
+    -1.0 / 39916800.0,           // 1/11!
+    1.0 / 362880.0,              // 1/9!
+    -1.0 / 5040.0,               // 1/7!
+    1.0 / 120.0,                 // 1/5!
+    -1.0 / 6.0,                  // 1/3!
+    1.0,
+};
+
+// cos 2x of Count values at x = fraction x pi/2, each step for all of them in turn: one value's
+// steps form a chain, different values' do not, so the processor overlaps Count chains.
+template <int Count>
+[[gnu::always_inline]] inline void CosTwice(double* __restrict c, const float* __restrict fraction) noexcept
 {
-    const double y = (x - 0.78539816339744830962) * 2.0;
-    const double y2 = y * y;
-    double p = 1.0 / 51090942171709440000.0; // 1/21!
-    p = p * y2 - 1.0 / 121645100408832000.0;  // 1/19!
-    p = p * y2 + 1.0 / 355687428096000.0;     // 1/17!
-    p = p * y2 - 1.0 / 1307674368000.0;       // 1/15!
-    p = p * y2 + 1.0 / 6227020800.0;          // 1/13!
-    p = p * y2 - 1.0 / 39916800.0;            // 1/11!
-    p = p * y2 + 1.0 / 362880.0;              // 1/9!
-    p = p * y2 - 1.0 / 5040.0;                // 1/7!
-    p = p * y2 + 1.0 / 120.0;                 // 1/5!
-    p = p * y2 - 1.0 / 6.0;                   // 1/3!
-    p = p * y2 + 1.0;
-    return -(p * y);
+    double y[Count], y2[Count], p[Count];
+    for (int i = 0; i < Count; ++i)
+    {
+        const double x = static_cast<double>(fraction[i]) * static_cast<double>(kHalfPi);
+        y[i] = (x - 0.78539816339744830962) * 2.0;
+        y2[i] = y[i] * y[i];
+        p[i] = 1.0 / 51090942171709440000.0; // 1/21!
+    }
+    for (const double term : kSineSeries)
+        for (int i = 0; i < Count; ++i)
+            p[i] = p[i] * y2[i] + term;
+    for (int i = 0; i < Count; ++i)
+        c[i] = -(p[i] * y[i]);
 }
 }
 
@@ -181,6 +197,8 @@ void COscTable::Stop() noexcept
 float COscTable::Advance(float position, float increment) noexcept
 {
     float p = position - increment;
+    if (p >= 0.0f && p < kLengthF) // nearly every step: the rest only when the cycle wraps
+        return p;
     if (p < 0.0f)
         p += kLengthF * (std::trunc(-p / kLengthF) + 1.0f);
     if (!(p >= 0.0f && p < kLengthF))
@@ -268,23 +286,60 @@ namespace
 [[gnu::always_inline]] inline void CosineWeights(float* __restrict out, const float* __restrict fraction,
                                                  const float* __restrict from, const float* __restrict to) noexcept
 {
-    for (int n = 0; n < kBlockFrames; ++n)
+    constexpr int kChains = 16;
+    static_assert(kBlockFrames % kChains == 0);
+    for (int first = 0; first < kBlockFrames; first += kChains)
     {
+        double c[kChains];
+        CosTwice<kChains>(c, fraction + first);
         // sin^2 x = (1 - cos 2x) / 2 and cos^2 x = (1 + cos 2x) / 2.
-        const double c = CosTwice(static_cast<double>(fraction[n]) * static_cast<double>(kHalfPi));
-        out[n] = static_cast<float>(to[n] * (0.5 - 0.5 * c) + from[n] * (0.5 + 0.5 * c));
+        for (int i = 0; i < kChains; ++i)
+        {
+            const int n = first + i;
+            out[n] = static_cast<float>(to[n] * (0.5 - 0.5 * c[i]) + from[n] * (0.5 + 0.5 * c[i]));
+        }
     }
 }
 
-void CosineWeightsAnyCpu(float* out, const float* fraction, const float* from, const float* to) noexcept
+// The cosine-shaped reading of a block's positions: each position's neighbours and fraction, the
+// fraction moved to 0.1 or 0.9 across a sharp edge so that the jump takes one sample, then the
+// weights. Apart from the positions' chain nothing depends on the sample before, so it runs as
+// whole registers (the wide build gathers the neighbours).
+template <bool SharpEdges>
+[[gnu::always_inline]] inline void CosineRead(float* __restrict out, const float* __restrict positions,
+                                              const float* __restrict wave) noexcept
 {
+    alignas(32) float fraction[kBlockFrames];
+    alignas(32) float from[kBlockFrames];
+    alignas(32) float to[kBlockFrames];
+    for (int n = 0; n < kBlockFrames; ++n)
+    {
+        const float p = positions[n];
+        const int i = static_cast<int>(p);
+        float t = p - static_cast<float>(i);
+        const int j = (i + 1) & (kLength - 1); // the last sample's neighbour is the first
+        const float a = wave[i];
+        const float b = wave[j];
+        // Without branches (bitwise, not short-circuit), so the loop compiles as whole registers.
+        const bool jump = SharpEdges & (std::fabs(a - b) > COscTable::kSharpJump) & (t > 0.1f) & (t < 0.9f);
+        const float snapped = t <= 0.5f ? 0.1f : 0.9f;
+        fraction[n] = jump ? snapped : t;
+        from[n] = a;
+        to[n] = b;
+    }
     CosineWeights(out, fraction, from, to);
 }
 
-[[gnu::target("avx2")]] void CosineWeightsWide(float* out, const float* fraction, const float* from,
-                                               const float* to) noexcept
+template <bool SharpEdges>
+void CosineReadAnyCpu(float* out, const float* positions, const float* wave) noexcept
 {
-    CosineWeights(out, fraction, from, to);
+    CosineRead<SharpEdges>(out, positions, wave);
+}
+
+template <bool SharpEdges>
+[[gnu::target("avx2")]] void CosineReadWide(float* out, const float* positions, const float* wave) noexcept
+{
+    CosineRead<SharpEdges>(out, positions, wave);
 }
 }
 
@@ -292,32 +347,21 @@ void CosineWeightsAnyCpu(float* out, const float* fraction, const float* from, c
 // t = 0.1 or 0.9 only, so it takes one sample.
 void COscTable::RenderCosine(float* out, const float* wave, bool sharpEdges) noexcept
 {
-    // Positions first, one after the other; then the weights, which the compiler can run side by
-    // side.
-    alignas(16) float fraction[kBlockFrames];
-    alignas(16) float from[kBlockFrames];
-    alignas(16) float to[kBlockFrames];
-    // The position in a local: kept in the member, it went through memory on every step of its
-    // chain.
+    // Positions first, one after the other (the position in a local: kept in the member, it went
+    // through memory on every step of its chain); then the reading, which runs side by side.
+    alignas(32) float positions[kBlockFrames];
     const float increment = mPhaseIncrement;
     float p = mReadPosition;
     for (int n = 0; n < kBlockFrames; ++n)
     {
         p = Advance(p, increment);
-        const int i = static_cast<int>(p);
-        float t = p - static_cast<float>(i);
-        const int j = i == kLength - 1 ? 0 : i + 1;
-        if (sharpEdges && std::fabs(wave[i] - wave[j]) > kSharpJump && t > 0.1f && t < 0.9f)
-            t = t <= 0.5f ? 0.1f : 0.9f;
-        fraction[n] = t;
-        from[n] = wave[i];
-        to[n] = wave[j];
+        positions[n] = p;
     }
     mReadPosition = p;
     if (WideKernels::InUse())
-        CosineWeightsWide(out, fraction, from, to);
+        sharpEdges ? CosineReadWide<true>(out, positions, wave) : CosineReadWide<false>(out, positions, wave);
     else
-        CosineWeightsAnyCpu(out, fraction, from, to);
+        sharpEdges ? CosineReadAnyCpu<true>(out, positions, wave) : CosineReadAnyCpu<false>(out, positions, wave);
 }
 
 void COscTable::Render() noexcept
