@@ -106,6 +106,18 @@ void CAmplifier::BuildGain(float* gain) noexcept
     }
 }
 
+namespace
+{
+// (input - blocker state) x gain, tiny results flushed. The blocks never overlap (the output is the
+// amplifier's own, the rest are scratch), which lets the compiler run it as whole registers.
+void BlockedOutput(float* __restrict out, const float* __restrict x, const float* __restrict chain,
+                   const float* __restrict gain) noexcept
+{
+    for (int n = 0; n < kBlockFrames; ++n)
+        out[n] = BlockOps::FlushTiny((x[n] - chain[n]) * gain[n], CAmplifier::kFlush);
+}
+}
+
 void CAmplifier::Render(float* scratch) noexcept
 {
     CAmplifier* self = this;
@@ -188,11 +200,8 @@ void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* sc
 
     for (int j = 0; j < jobs; ++j)
     {
-        const float* gain = gains[j];
-        float* out = outs[j];
         // Tiny output samples become 0, so a fading tail never hands denormals downstream.
-        for (int n = 0; n < kBlockFrames; ++n)
-            out[n] = BlockOps::FlushTiny((x[j][n] - chain[j][n]) * gain[n], kFlush);
+        BlockedOutput(outs[j], x[j], chain[j], gains[j]);
         // The blocker's state decays through a silent tail; keep it out of denormal range.
         running[j]->mDcState = BlockOps::FlushTiny(chain[j][kBlockFrames - 1], kFlush);
     }
