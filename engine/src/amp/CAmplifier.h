@@ -50,7 +50,7 @@ public:
     // side: each blocker is a short chain from sample to sample, so independent ones overlap. An
     // amplifier may read a later one's output (it gets the previous block, as when rendered
     // alone), never an earlier one's. At most kMaxGroup; scratch: kBlockFrames floats each.
-    static constexpr int kMaxGroup = 16;
+    static constexpr int kMaxGroup = 32;
     static void RenderGroup(CAmplifier* const* amplifiers, int count, float* scratch) noexcept;
 
     float SmoothedFactor() const noexcept { return mSmoothedFactor; }

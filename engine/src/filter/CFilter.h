@@ -69,7 +69,7 @@ public:
     using ResonanceList = CModulationList<10>;
 
     static constexpr int kRingSize = 11;
-    static constexpr int kMaxGroup = 48; // filters RenderGroup takes at once
+    static constexpr int kMaxGroup = 96; // filters RenderGroup takes at once
     static constexpr double kMinCutoffHz = 6.0;
     static constexpr double kMaxResonance = 4.5;
     static constexpr float kFlush = 1e-37f;

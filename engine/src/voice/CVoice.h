@@ -109,7 +109,7 @@ public:
     // Several voices' blocks, the same as calling Render on each in turn (voices never read each
     // other), with their filters rendered as one group and each of their amplifiers likewise. At
     // most kMaxGroup voices.
-    static constexpr int kMaxGroup = 16;
+    static constexpr int kMaxGroup = 32;
     static void RenderGroup(CVoice* const* voices, int count) noexcept;
     bool IsActive() const noexcept { return mActive != 0; }
 
