@@ -46,17 +46,19 @@ struct FloatLanes
         std::memcpy(&v.mV, lanes, sizeof v.mV);
         return v;
     }
+    // Lane-wise conversions as whole registers (each lane rounded, or widened, as on its own).
     [[gnu::always_inline]] static FloatLanes Load(const double* lanes) noexcept
     {
-        FloatLanes v;
-        for (int i = 0; i < N; ++i)
-            v.mV[i] = static_cast<float>(lanes[i]);
-        return v;
+        typedef double Doubles __attribute__((vector_size(8 * N)));
+        Doubles d;
+        std::memcpy(&d, lanes, sizeof d);
+        return {__builtin_convertvector(d, Vector)};
     }
     [[gnu::always_inline]] void Store(double* lanes) const noexcept
     {
-        for (int i = 0; i < N; ++i)
-            lanes[i] = mV[i];
+        typedef double Doubles __attribute__((vector_size(8 * N)));
+        const Doubles d = __builtin_convertvector(mV, Doubles);
+        std::memcpy(lanes, &d, sizeof d);
     }
     [[gnu::always_inline]] double Lane(int i) const noexcept { return mV[i]; }
     [[gnu::always_inline]] FloatLanes RoundedToFloat() const noexcept { return *this; }
