@@ -568,6 +568,7 @@ TEST(Filter, GroupRendersExactlyAsSingleRenders)
         {"twenty-one ladders: sixteen, then five", Ladders(21)},
         {"thirty-two ladders", Ladders(32)},
         {"thirty-seven ladders: thirty-two, then five", Ladders(37)},
+        {"ninety-six ladders, a whole group of voices: three loops of thirty-two", Ladders(CFilter::kMaxGroup)},
     };
     SolvaneTest::ScopedSampleRate scopedRate(48000.0f);
     const SolvaneTest::WideKernelsRestored restore;
