@@ -4,6 +4,7 @@
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CBlockPool.h"
 #include "engine/src/core/ScopedFlushDenormals.h"
+#include "engine/src/core/WideKernels.h"
 #include "engine/src/env/CEnvelopeLoop.h"
 #include "engine/src/lfo/CLfo.h"
 #include "engine/src/mixer/CMixerVS.h"
@@ -103,7 +104,7 @@ BENCHMARK(Lfo)->ArgName("wave")->Arg(0)->Arg(4);
 
 // One wavetable oscillator by frequency, which picks the reading: 100 Hz cosine interpolation
 // (sharp edges), 200 Hz cosine, 300 Hz every sample, 1000 Hz every fourth; and the noise wave.
-void WavetableOscillator(benchmark::State& state)
+void RenderWavetableOscillator(benchmark::State& state)
 {
     ScopedFlushDenormals ftz;
     auto pool = std::make_unique<CBlockPool>();
@@ -125,7 +126,25 @@ void WavetableOscillator(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void WavetableOscillator(benchmark::State& state)
+{
+    RenderWavetableOscillator(state);
+}
 BENCHMARK(WavetableOscillator)->ArgName("hz")->Arg(100)->Arg(200)->Arg(300)->Arg(1000)->Arg(0);
+
+// The same readings from each build of the weights: avx2 0 is the build for any processor.
+void WavetableOscillatorByBuild(benchmark::State& state)
+{
+    const bool saved = WideKernels::InUse();
+    const bool wide = state.range(1) != 0;
+    if (WideKernels::Use(wide) != wide)
+        state.SkipWithError("this processor has no AVX2");
+    else
+        RenderWavetableOscillator(state);
+    WideKernels::Use(saved);
+}
+BENCHMARK(WavetableOscillatorByBuild)->ArgNames({"hz", "avx2"})->ArgsProduct({{100, 200, 300, 1000}, {0, 1}});
 }
 
 BENCHMARK_MAIN();
