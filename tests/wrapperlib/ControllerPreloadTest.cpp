@@ -201,6 +201,23 @@ public:
         Run([&] { record = mController->GetPlugInPresetManager()->SnapshotCurrentPreset(); });
         return record;
     }
+    // The current values as a preset of the preset-library host whose parts are of those instruments.
+    VeziVarozedOra::PresetData MultiPartSnapshot(const std::vector<uint32_t>& partInstruments)
+    {
+        VeziVarozedOra::PresetData record = Snapshot();
+        record.mId.mName = "Two Parts";
+        record.mId.mPack = "Tests";
+        record.mId.mInstrumentId = VeziVarozedOra::Preset::InstrumentTable::kLibraryInstrumentId;
+        for (const uint32_t instrument : partInstruments)
+        {
+            VeziVarozedOra::PresetDataId part;
+            part.mName = "Part";
+            part.mPack = "Tests";
+            part.mInstrumentId = instrument;
+            record.mSlotIds.push_back(part);
+        }
+        return record;
+    }
     void Set(uint32_t slot, const std::string& name, float value)
     {
         const uint32_t id = Id(name, slot);
@@ -561,15 +578,7 @@ TEST(ControllerPreload, ATwoPartPresetLoadBringsItsSecondPartInAndBothSound)
     ASSERT_EQ(c.GetPlugInsManager()->GetSlotCount(), 3u);
     rig.Play();
 
-    VeziVarozedOra::PresetData record = rig.Snapshot();
-    record.mId.mName = "Two Parts";
-    record.mId.mPack = "Tests";
-    record.mId.mInstrumentId = VeziVarozedOra::Preset::InstrumentTable::kLibraryInstrumentId;
-    VeziVarozedOra::PresetDataId part;
-    part.mName = "Part";
-    part.mPack = "Tests";
-    part.mInstrumentId = kPartId;
-    record.mSlotIds = {part};
+    VeziVarozedOra::PresetData record = rig.MultiPartSnapshot({kPartId});
     // Saved with its part in use, as a two-part preset is (the snapshot was taken without one).
     if (record.mValues.count("SlotActive1") != 0)
         record.mValues["SlotActive1"] = 1.0f;
@@ -602,15 +611,8 @@ TEST(ControllerPreload, AnInstrumentWithOneEngineSlotPlaysATwoPartPresetsMainPar
     rig.Play();
     LogCapture log("LogInRelease 1\nprocess error\ndescription error\n");
 
-    VeziVarozedOra::PresetData record = rig.Snapshot();
-    record.mId.mName = "Two Parts";
-    record.mId.mPack = "Tests";
-    record.mId.mInstrumentId = VeziVarozedOra::Preset::InstrumentTable::kLibraryInstrumentId;
-    VeziVarozedOra::PresetDataId part;
-    part.mName = "Part";
-    part.mPack = "Tests";
-    part.mInstrumentId = VeziVarozedOra::Preset::InstrumentTable::kOwnInstrumentId;
-    record.mSlotIds = {part, part};
+    const uint32_t own = VeziVarozedOra::Preset::InstrumentTable::kOwnInstrumentId;
+    VeziVarozedOra::PresetData record = rig.MultiPartSnapshot({own, own});
     ASSERT_TRUE(rig.LoadPreset(record));
 
     EXPECT_EQ(c.GetSlot(1).mKind, 0);
