@@ -304,7 +304,14 @@ tresult PLUGIN_API BaseController::process(Vst::ProcessData& data)
 
 void BaseController::ServiceEngineSlots()
 {
-    if (IsPresetLoading() || !mPlugInsManager || !mPlugInsManager->SwapEngineSnapshots())
+    if (IsPresetLoading() || !mPlugInsManager)
+        return;
+    // While a live swap is requested the audio thread may exchange the slots' engines at any
+    // block; only this thread requests one, so once none is requested the engines stay put.
+    for (const SlotData& data : mSlots)
+        if (data.mSwapState.load() == kSwapRequested)
+            return;
+    if (!mPlugInsManager->SwapEngineSnapshots())
         return;
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
