@@ -165,13 +165,22 @@ TEST(SolvaneHostThread, ARestoredStateIsToldApartFromWhatFollows)
     const std::string state = (dir / "a.state").string();
     const ToolRun saved = SolvaneTest::RunHostTool(SOLVANE_VST3_HOST_TOOL, "--save-state '" + state + "' " + kBundle);
     ASSERT_EQ(saved.mExit, 0) << saved.mOutput;
-    const ToolRun restored =
-        SolvaneTest::RunHostTool(SOLVANE_VST3_HOST_TOOL, "--watch-restarts --load-state '" + state + "' " + kBundle);
+    const std::string wavPath = (dir / "out.wav").string();
+    const ToolRun restored = SolvaneTest::RunHostTool(
+        SOLVANE_VST3_HOST_TOOL, "--audio-thread --watch-restarts --tail 0.1 --note 0,60,0.1 --load-state '" + state +
+                                    "' " + kBundle + " '" + wavPath + "'");
     ASSERT_EQ(restored.mExit, 0) << restored.mOutput;
     EXPECT_EQ(Count(restored.mOutput, "state restored\n"), 1u) << restored.mOutput;
-    // Without the option the tool says nothing of it.
-    const ToolRun quiet = SolvaneTest::RunHostTool(SOLVANE_VST3_HOST_TOOL, "--load-state '" + state + "' " + kBundle);
+    // Once prepared, the instance reports its latency: JUCE tells its listeners, after the
+    // restore.
+    const std::string latency = "host display changed: program=0 parameter-info=0 non-parameter-state=0 latency=1\n";
+    EXPECT_EQ(Count(restored.mOutput, latency), 1u) << restored.mOutput;
+    EXPECT_LT(restored.mOutput.find("state restored\n"), restored.mOutput.find(latency)) << restored.mOutput;
+    // Without the option the tool says nothing of either.
+    const ToolRun quiet = SolvaneTest::RunHostTool(
+        SOLVANE_VST3_HOST_TOOL, "--tail 0.1 --note 0,60,0.1 --load-state '" + state + "' " + kBundle + " '" + wavPath + "'");
     ASSERT_EQ(quiet.mExit, 0) << quiet.mOutput;
     EXPECT_EQ(quiet.mOutput.find("state restored"), std::string::npos) << quiet.mOutput;
+    EXPECT_EQ(quiet.mOutput.find("host display changed"), std::string::npos) << quiet.mOutput;
 }
 #endif
