@@ -127,9 +127,9 @@ public:
 
     // scratch: 2 x kBlockFrames floats of the voice, the input block then the modulation block.
     void Render(float* scratch) noexcept;
-    // Renders filters as Render would one after the other, with their ladders up to eight in one
-    // loop (two in each register pair): a ladder is bound by the latency of its chain of stages,
-    // so independent ones cost little more than one. A filter may read a later filter's output
+    // Renders filters as Render would one after the other, with their ladders up to four
+    // registers in one loop: a ladder is bound by the latency of its chain of stages, so
+    // independent ones cost little more than one. A filter may read a later filter's output
     // (it gets the previous block, as when rendered alone), never an earlier one's. At most
     // kMaxGroup filters; scratch: 2 x kBlockFrames floats per filter. The ladders run eight to a
     // register where the wide kernels are in use (WideKernels), else four; the same bits either way.
