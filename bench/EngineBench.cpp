@@ -3,7 +3,8 @@
 // Counters: us_per_block (wall time of one block, measured over the whole run), realtime_fraction
 // (that time over the block's duration at the rate), core_percent (the same in per cent of one
 // core), ns_per_voice_sample (the block's time over voices x frames), active (voices playing while
-// measured).
+// measured). The cpu_ counters are the same from this thread's processor time, which a loaded
+// machine leaves nearly unchanged while the wall time grows.
 
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/core/EngineConstants.h"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -58,6 +60,13 @@ void PrepareSound(CSynthEngine& engine, int mode)
     }
 }
 
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void RenderEngine(benchmark::State& state, int mode, int voices, float rate, bool wideLadders, bool doubleLadders = false)
 {
     ScopedFlushDenormals ftz;
@@ -90,6 +99,7 @@ void RenderEngine(benchmark::State& state, int mode, int voices, float rate, boo
         active += engine->Core().Voice(v).IsActive() ? 1 : 0;
 
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadSeconds();
     for (auto _ : state)
     {
         engine->Render(left, right);
@@ -97,6 +107,7 @@ void RenderEngine(benchmark::State& state, int mode, int voices, float rate, boo
         benchmark::DoNotOptimize(right);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const double cpuPerBlock = (ThreadSeconds() - cpuStart) / static_cast<double>(state.iterations());
 
     const double blockSeconds = kBlockFrames / static_cast<double>(rate);
     const double perBlock = elapsed.count() / static_cast<double>(state.iterations());
@@ -104,6 +115,9 @@ void RenderEngine(benchmark::State& state, int mode, int voices, float rate, boo
     state.counters["realtime_fraction"] = perBlock / blockSeconds;
     state.counters["core_percent"] = 100.0 * perBlock / blockSeconds;
     state.counters["ns_per_voice_sample"] = perBlock * 1e9 / (static_cast<double>(voices) * kBlockFrames);
+    state.counters["cpu_us_per_block"] = cpuPerBlock * 1e6;
+    state.counters["cpu_core_percent"] = 100.0 * cpuPerBlock / blockSeconds;
+    state.counters["cpu_ns_per_voice_sample"] = cpuPerBlock * 1e9 / (static_cast<double>(voices) * kBlockFrames);
     state.counters["active"] = active;
     CSampleRate::Set(savedRate);
     WideKernels::Use(savedWide);
