@@ -241,6 +241,12 @@ uint32_t GetInstrumentIdByDisplayName(std::string_view fullName)
     return 0;
 }
 
+uint32_t GetInstrumentIdByAnyName(std::string_view name)
+{
+    const uint32_t id = GetInstrumentIdByName(name);
+    return id != 0 ? id : GetInstrumentIdByDisplayName(name);
+}
+
 bool IsEffect(uint32_t id)
 {
     return IsInTable(id) && kRows[id].category == kEffectCategory;

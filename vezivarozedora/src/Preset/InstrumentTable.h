@@ -62,6 +62,9 @@ uint32_t GetInstrumentIdByName(std::string_view name);
 // The first id whose full product name is the text; 0 when none is.
 uint32_t GetInstrumentIdByDisplayName(std::string_view fullName);
 
+// By short name, else by full product name; 0 when neither names an instrument.
+uint32_t GetInstrumentIdByAnyName(std::string_view name);
+
 bool IsEffect(uint32_t id);
 // The computer keyboard plays the product: its category is neither 0 nor an effect.
 bool IsPlayable(uint32_t id);

@@ -20,12 +20,18 @@ PresetBrowserController::PresetBrowserController(std::string databasePath, std::
     : mDatabasePath(std::move(databasePath)), mInstrumentNames(std::move(instrumentNames)),
       mPresetManager(presetManager)
 {
+    const std::vector<uint32_t> ids = GetInstrumentIds();
+    if (!ids.empty())
+        mInstrumentKey = ids.front();
+}
+
+std::vector<uint32_t> PresetBrowserController::GetInstrumentIds() const
+{
+    std::vector<uint32_t> ids;
     for (const std::string& name : mInstrumentNames)
-        if (const uint32_t id = Preset::InstrumentTable::GetInstrumentIdByName(name); id != 0)
-        {
-            mInstrumentKey = id;
-            break;
-        }
+        if (const uint32_t id = Preset::InstrumentTable::GetInstrumentIdByAnyName(name); id != 0)
+            ids.push_back(id);
+    return ids;
 }
 
 bool PresetBrowserController::LoadPresetFromPath(uint32_t part, const std::string& path, int flags)
@@ -83,12 +89,8 @@ void PresetBrowserController::CreatePlaylistController()
     // A missing database is made by the browser's scan; until then there are no playlists.
     if (!mDatabasePath.empty() && std::filesystem::exists(mDatabasePath, error))
     {
-        std::vector<uint32_t> ids;
-        for (const std::string& name : mInstrumentNames)
-            if (const uint32_t id = Preset::InstrumentTable::GetInstrumentIdByName(name); id != 0)
-                ids.push_back(id);
         std::string reason;
-        if (!playlists->ReadFromDatabase(mDatabasePath, ids, reason))
+        if (!playlists->ReadFromDatabase(mDatabasePath, GetInstrumentIds(), reason))
             CLog::GetInstance()->Log("database", CLog::kError, "The playlists could not be read: ", reason);
     }
     mPlaylists = std::move(playlists);

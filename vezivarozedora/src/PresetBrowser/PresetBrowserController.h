@@ -32,6 +32,8 @@ public:
 
     const std::string& GetDatabasePath() const { return mDatabasePath; }
     const std::vector<std::string>& GetInstrumentNames() const { return mInstrumentNames; }
+    // The ids of the shown instruments, by short or full product name; unknown names left out.
+    std::vector<uint32_t> GetInstrumentIds() const;
 
     // A missing database file is made and filled from the preset files; one that existed is
     // only brought up to date.

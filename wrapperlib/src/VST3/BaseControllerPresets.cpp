@@ -48,8 +48,7 @@ void LogLoadFailure(const std::string& what, const std::string& relativePath, co
 
 uint32_t InstrumentIdOf(const std::string& name)
 {
-    const uint32_t id = VeziVarozedOra::Preset::InstrumentTable::GetInstrumentIdByName(name);
-    return id != 0 ? id : VeziVarozedOra::Preset::InstrumentTable::GetInstrumentIdByDisplayName(name);
+    return VeziVarozedOra::Preset::InstrumentTable::GetInstrumentIdByAnyName(name);
 }
 }
 
