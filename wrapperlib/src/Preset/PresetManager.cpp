@@ -12,7 +12,6 @@
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VST3/BaseController.h"
-#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 
@@ -31,7 +30,6 @@ using VeziVarozedOra::PresetData;
 using VeziVarozedOra::Preset::InstrumentTable::IsContainerId;
 
 constexpr int64_t kTicksPerSecond = 10000000;
-constexpr int kUnloadTimerPeriodMs = 10;
 
 float FloatOf(const ParamValue* value)
 {
@@ -355,8 +353,7 @@ void PresetManager::HandOverEngines(const PresetData& record, uint32_t part, boo
         }
         // The ids above are handed over by this exchange.
         slot.mSwapState.exchange(BaseController::kSwapRequested);
-        if (BaseControllerMessageListener* listener = mController.GetMessageListener())
-            listener->startTimer(BaseControllerMessageListener::kUnloadSlotsTimer, kUnloadTimerPeriodMs);
+        mController.StartUnloadingSlots();
         WaitWhile(slot.mSwapState, BaseController::kSwapRequested);
         mController.UnloadPendingSlots();
         return;

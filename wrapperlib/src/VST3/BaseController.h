@@ -333,6 +333,8 @@ public:
     // Message thread: engines that a swap left behind go back to the engine cache (the
     // listener's timer 0 calls it until no slot has work pending).
     virtual void UnloadPendingSlots();
+    // Message thread: starts that timer once a swap is requested (every 10 ms).
+    void StartUnloadingSlots();
     // Message thread: takes (true) or gives back the processing lock of a slot; slot 0 stands for
     // every slot.
     void LockSlotProcessing(bool lock, uint32_t slot);

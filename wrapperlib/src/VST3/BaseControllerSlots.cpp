@@ -177,6 +177,13 @@ void BaseController::AdvanceSlotFades(SlotSwitchState& s, int32_t numSamples)
     }
 }
 
+void BaseController::StartUnloadingSlots()
+{
+    constexpr int kPeriodMs = 10;
+    if (mMessageListener)
+        mMessageListener->startTimer(BaseControllerMessageListener::kUnloadSlotsTimer, kPeriodMs);
+}
+
 void BaseController::UnloadPendingSlots()
 {
     if (!mPlugInsManager)
