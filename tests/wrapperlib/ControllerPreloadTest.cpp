@@ -3,6 +3,7 @@
 // instrument "Brisken" (the same engine library under the part's name), so a part slot gets its
 // own engine, parameters, actions and MIDI helpers, and both slots are heard at once.
 #include "ControllerTestRig.h"
+#include "StereoHostBlock.h"
 #include "common/LogCapture.h"
 #include "common/ScopedEnv.h"
 #include "engine/SpectrumMeasure.h"
@@ -59,32 +60,6 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
         text.replace(at, from.size(), to);
     return text;
 }
-
-// A stereo host block of 32-bit samples.
-struct HostBlock
-{
-    explicit HostBlock(int32_t frames) : mLeft(static_cast<std::size_t>(frames)), mRight(mLeft.size())
-    {
-        mChannels = {mLeft.data(), mRight.data()};
-        mBus.numChannels = 2;
-        mBus.channelBuffers32 = mChannels.data();
-        mData.numSamples = frames;
-        mData.numOutputs = 1;
-        mData.outputs = &mBus;
-        mData.symbolicSampleSize = Steinberg::Vst::kSample32;
-        mData.processMode = Steinberg::Vst::kRealtime;
-    }
-    void Clear()
-    {
-        std::fill(mLeft.begin(), mLeft.end(), 0.0f);
-        std::fill(mRight.begin(), mRight.end(), 0.0f);
-    }
-    std::vector<float> mLeft;
-    std::vector<float> mRight;
-    std::array<float*, 2> mChannels{};
-    Steinberg::Vst::AudioBusBuffers mBus{};
-    Steinberg::Vst::ProcessData mData{};
-};
 
 // One prefmidi file assigning controller 64 on channel 0 to a parameter index.
 std::string PrefMidi(int paramIndex)
@@ -248,7 +223,7 @@ public:
         const auto blocks = static_cast<int>(seconds * kRate / kBlock);
         for (int b = 0; b < blocks; ++b)
         {
-            mBlock.Clear();
+            mBlock.Refill(0.0f);
             EXPECT_EQ(mController->process(mBlock.mData), kResultOk);
             mEvents.clear();
             out.insert(out.end(), mBlock.mLeft.begin(), mBlock.mLeft.end());
@@ -257,7 +232,7 @@ public:
         mEvents.addEvent(e);
         for (int b = 0; b < static_cast<int>(kRate / kBlock); ++b)
         {
-            mBlock.Clear();
+            mBlock.Refill(0.0f);
             mController->process(mBlock.mData);
             mEvents.clear();
         }
@@ -277,7 +252,7 @@ public:
             e.noteOn.noteId = -1;
             mEvents.addEvent(e);
         }
-        mBlock.Clear();
+        mBlock.Refill(0.0f);
         const bool ok = mController->process(mBlock.mData) == kResultOk;
         mEvents.clear();
         return ok;
@@ -290,7 +265,7 @@ private:
     RecordingComponentHandler mHandler;
     TestController* mController = nullptr;
     Steinberg::Vst::EventList mEvents{16};
-    HostBlock mBlock{kBlock};
+    StereoHostBlock mBlock{kBlock, 0.0f};
     bool mPlaying = false;
 };
 

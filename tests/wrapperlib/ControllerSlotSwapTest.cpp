@@ -105,7 +105,7 @@ public:
     SwapController* mController = nullptr;
     PlugInsManager* mManager = nullptr;
     EventList mEvents{16};
-    MixerHostBlock mBlock{64};
+    StereoHostBlock mBlock{64};
 };
 }
 

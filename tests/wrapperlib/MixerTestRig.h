@@ -7,6 +7,7 @@
 
 #include "ExchangeTestRig.h"
 #include "HalfValuesOwner.h"
+#include "StereoHostBlock.h"
 
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
@@ -72,42 +73,6 @@ public:
     uint32_t mMidiCount = 0;
     Proc::TimeInfo mTime{};
     float mSongPosition = 0.0f;
-};
-
-// A host block of stereo output, prefilled with a value no engine plays.
-struct MixerHostBlock
-{
-    explicit MixerHostBlock(int32_t frames)
-        : mLeft(static_cast<std::size_t>(frames), 99.0f), mRight(static_cast<std::size_t>(frames), 99.0f)
-    {
-        mChannels[0] = mLeft.data();
-        mChannels[1] = mRight.data();
-        mBus.numChannels = 2;
-        mBus.channelBuffers32 = mChannels.data();
-        mData.numSamples = frames;
-        mData.numOutputs = 1;
-        mData.outputs = &mBus;
-        mData.symbolicSampleSize = Steinberg::Vst::kSample32;
-        mData.processMode = Steinberg::Vst::kRealtime;
-    }
-    void Refill(float v = 99.0f)
-    {
-        std::fill(mLeft.begin(), mLeft.end(), v);
-        std::fill(mRight.begin(), mRight.end(), v);
-    }
-    bool AllEqual(float v) const
-    {
-        for (std::size_t i = 0; i < mLeft.size(); ++i)
-            if (mLeft[i] != v || mRight[i] != v)
-                return false;
-        return true;
-    }
-
-    std::vector<float> mLeft;
-    std::vector<float> mRight;
-    std::array<float*, 2> mChannels{};
-    AudioBusBuffers mBus{};
-    ProcessData mData{};
 };
 
 // The engine manager with one or three slots (without loading any library), its exchange and

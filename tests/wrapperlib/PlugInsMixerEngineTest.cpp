@@ -80,7 +80,7 @@ public:
         FlushDenormals flush;
         mSwitch.mMultiCore = multiCore;
         std::vector<float> out;
-        MixerHostBlock block(kBlock);
+        StereoHostBlock block(kBlock);
         for (int b = 0; b < blocks; ++b)
         {
             EXPECT_TRUE(mMixer->Process(block.mData, mSwitch));
@@ -184,7 +184,7 @@ TEST(PlugInsMixerEngine, WorkerUnderLoadWhileSlotsChange)
 
     // Counted, not timed: a loaded machine (sanitizers, parallel tests) only makes it take longer.
     FlushDenormals flush;
-    MixerHostBlock block(kBlock);
+    StereoHostBlock block(kBlock);
     bool finite = true;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int blocks = 0;

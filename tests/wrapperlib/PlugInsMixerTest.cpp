@@ -37,7 +37,7 @@ TEST(PlugInsMixer, RefusesHostPeriodsAboveTheLimit)
     {
         MixerRig rig(1);
         LevelHandler& engine = rig.Put(0, kSlot0);
-        MixerHostBlock block(c.mFrames);
+        StereoHostBlock block(c.mFrames);
         LogCapture log;
         EXPECT_EQ(rig.mMixer->Process(block.mData, rig.mSwitch), c.mRendered) << c.mFrames;
         const std::string message = "PlugInsMixer : the requested buffer period is too high : " + std::to_string(c.mFrames);
@@ -66,7 +66,7 @@ TEST(PlugInsMixer, SlotZeroStatesPickItsRows)
             LevelHandler& first = rig.Put(0, kSlot0);
             LevelHandler& second = rig.Put(0, kSlot0Second, true);
             rig.mSwitch.mState[0] = c.mState;
-            MixerHostBlock block(64);
+            StereoHostBlock block(64);
             EXPECT_TRUE(rig.mMixer->Process(block.mData, rig.mSwitch));
             EXPECT_TRUE(block.AllEqual(c.mExpected)) << "state " << c.mState << ", " << slots << " slots: "
                                                     << block.mLeft[0];
@@ -111,7 +111,7 @@ TEST(PlugInsMixer, PartsAreMixedIntoSlotZero)
         EXPECT_TRUE(rig.mMixer->IsSlotThreadRunning(2)) << c.mName;
         if (c.mLockedSlot >= 0)
             rig.mMixer->LockSlotProcessing(true, static_cast<uint32_t>(c.mLockedSlot));
-        MixerHostBlock block(480);
+        StereoHostBlock block(480);
         for (int b = 0; b < 3; ++b)
         {
             block.Refill();
@@ -170,7 +170,7 @@ TEST(PlugInsMixer, CrossingInputPairs)
         rig.mSwitch.mMode = c.mMode;
         for (uint32_t s = 0; s < 3; ++s)
             rig.mSwitch.mState[s] = c.mStates[s];
-        MixerHostBlock block(64);
+        StereoHostBlock block(64);
         EXPECT_TRUE(rig.mMixer->Process(block.mData, rig.mSwitch));
         const std::string name = "mode " + std::to_string(c.mMode) + " states " + std::to_string(c.mStates[0]) +
                                  std::to_string(c.mStates[1]) + std::to_string(c.mStates[2]);
@@ -226,7 +226,7 @@ TEST(PlugInsMixer, FadesFollowGainAndStep)
         rig.mSwitch.mDirection[0] = c.mDirection;
         rig.mSwitch.mGain[0] = c.mGain;
         rig.mSwitch.mStep = {0.01f, 0.02f};
-        MixerHostBlock block(64);
+        StereoHostBlock block(64);
         ASSERT_TRUE(rig.mMixer->Process(block.mData, rig.mSwitch));
         for (const auto& [frame, factor] : c.mFactors)
         {
@@ -248,7 +248,7 @@ TEST(PlugInsMixer, FadesFollowGainAndStep)
     rig.mSwitch.mDirection[1] = 1;
     rig.mSwitch.mGain[1] = 0.5f;
     rig.mSwitch.mStep = {0.01f, 0.0f};
-    MixerHostBlock block(64);
+    StereoHostBlock block(64);
     ASSERT_TRUE(rig.mMixer->Process(block.mData, rig.mSwitch));
     // Slot 1's first engine (1.0) as it is, its second (2.0) faded.
     EXPECT_NEAR(block.mLeft[0], 1.0f + 2.0f * 0.5f, 1e-6f);
@@ -265,7 +265,7 @@ TEST(PlugInsMixer, MissingSecondEngineEndsTheCrossing)
     rig.mSwitch.mMode = 1;
     rig.mSwitch.mState[1] = 2;
     rig.mSwitch.mGain[1] = 0.7f;
-    MixerHostBlock block(64);
+    StereoHostBlock block(64);
     ASSERT_TRUE(rig.mMixer->Process(block.mData, rig.mSwitch));
     EXPECT_EQ(rig.mSwitch.mDirection[1], 1);
     EXPECT_EQ(rig.mSwitch.mGain[1], 0.0f);
@@ -284,7 +284,7 @@ TEST(PlugInsMixer, FirstNoteMovesTheSwitchOn)
         LevelHandler& incoming = rig.Put(0, kSlot0Second, true);
         rig.mSwitch.mMode = mode;
         rig.mSwitch.mState[0] = 1;
-        MixerHostBlock block(64);
+        StereoHostBlock block(64);
         ASSERT_TRUE(rig.mMixer->Process(block.mData, rig.mSwitch));
         EXPECT_EQ(rig.mSwitch.mDirection[0], 0) << mode;
         EXPECT_FALSE(rig.mSwitch.mPromote);
@@ -334,7 +334,7 @@ TEST(PlugInsMixer, ReleasingEngineHearsOnlyNoteEnds)
         rig.Note(c.mQueueSet, 0x90, 60, 100);
         rig.Note(c.mQueueSet, 0x80, 61, 0);
         rig.Note(c.mQueueSet, 0x90, 63, 0);
-        MixerHostBlock block(64);
+        StereoHostBlock block(64);
         ASSERT_TRUE(rig.mMixer->Process(block.mData, rig.mSwitch));
         ASSERT_EQ(staying->mMidiCount, 3u) << c.mSlot;
         ASSERT_EQ(going.mMidiCount, 2u) << c.mSlot;
@@ -383,7 +383,7 @@ TEST(PlugInsMixer, TransportReachesTheEngines)
         context.tempo = c.mTempo;
         context.projectTimeMusic = c.mMusic;
         context.projectTimeSamples = c.mSamples;
-        MixerHostBlock block(64);
+        StereoHostBlock block(64);
         block.mData.processContext = &context;
         ASSERT_TRUE(rig.mMixer->Process(block.mData, rig.mSwitch));
         EXPECT_EQ(engine.mTime.mTempo, c.mExpectedTempo) << c.mName;
@@ -414,7 +414,7 @@ TEST(PlugInsMixer, ServicePeriodAndLoadReport)
     const int32_t cpuId = static_cast<int32_t>(ExchangeRig::Id(0, 5, true));
     rig.mMixer->SetCPUParamId(cpuId);
     auto& output = rig.mExchange.mManager.GetQueues().Set(0).mParamOutputQueue;
-    MixerHostBlock block(480);
+    StereoHostBlock block(480);
 
     for (int b = 1; b <= 3; ++b)
         ASSERT_TRUE(rig.mMixer->Process(block.mData, rig.mSwitch));
@@ -464,7 +464,7 @@ TEST(PlugInsMixer, HeldSlotIsSkippedWithoutWaiting)
             stop.store(true);
         });
 
-        MixerHostBlock block(64);
+        StereoHostBlock block(64);
         Clock::duration longest{};
         int blocksWhileHeld = 0;
         int heldRenders = 0;
@@ -507,7 +507,7 @@ TEST(PlugInsMixer, LockWaitsForTheBlockInProgressOnly)
     rig.Put(0, kSlot0);
     LevelHandler& part = rig.Put(1, kSlot1);
     part.mHold.store(true);
-    MixerHostBlock block(64);
+    StereoHostBlock block(64);
     auto audio = std::async(std::launch::async, [&] { return rig.mMixer->Process(block.mData, rig.mSwitch); });
     while (rig.mManager->GetSlotState(1).load() != 1)
         std::this_thread::yield();
@@ -592,7 +592,7 @@ TEST(PlugInsMixer, BlocksAllocateNothing)
         rig.mSwitch.mState = c.mStates;
         rig.mSwitch.mDirection = {1, 1, 1};
         rig.mSwitch.mGain = {0.5f, 0.5f, 0.5f};
-        MixerHostBlock block(512);
+        StereoHostBlock block(512);
         for (int b = 0; b < 4; ++b)
             ASSERT_TRUE(rig.mMixer->Process(block.mData, rig.mSwitch));
         std::size_t allocations = 0;
