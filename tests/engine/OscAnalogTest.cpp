@@ -986,6 +986,135 @@ TEST(OscAnalog, SawAndPulseRenderTheSameBitsAsBefore)
     }
 }
 
+// Saw, pulse, modulation and triangle bit for bit at each step table's rate, from a low note to
+// near the top of the range, at the narrowest, a middle and the widest pulse, with the pitch held
+// per block (control rate, and an audio-rate source holding still within each block) and moving
+// frame by frame. The hashes are those of the oscillator before its edge-free frames and step
+// insertion took their shorter paths.
+TEST(OscAnalog, EveryRateWidthAndPitchKindRendersTheSameBitsAsBefore)
+{
+    struct Row
+    {
+        float rate;
+        float hz;
+        std::uint64_t hash;
+    };
+    const Row rows[] = {
+        {44100.0f, 31.0f, 0x9d23d94b7ccc5318ull},   {44100.0f, 440.0f, 0x4d2e0b252948143full},
+        {44100.0f, 3100.0f, 0x5bcd4a27cd51f7bbull}, {44100.0f, 17000.0f, 0xad8e6dc894d53e59ull},
+        {48000.0f, 31.0f, 0xe4c43685394e82b9ull},   {48000.0f, 440.0f, 0x87ad1b091fb393b5ull},
+        {48000.0f, 3100.0f, 0x8bf9e44988e1eeaaull}, {48000.0f, 17000.0f, 0x8fa6246c15da9abbull},
+        {96000.0f, 31.0f, 0xb16a2b04860a607full},   {96000.0f, 440.0f, 0xc327e280217f5687ull},
+        {96000.0f, 3100.0f, 0xa0a74e52a5ed4025ull}, {96000.0f, 17000.0f, 0x075f5dea697f2646ull},
+    };
+    enum Pitch
+    {
+        kControlSweep,     // a control-rate source, a new value each block
+        kAudioBlockSteps,  // an audio-rate source, one value per block
+        kAudioPitchMoving, // an audio-rate vibrato, a new pitch every frame
+    };
+    const bool regenerate = std::getenv("SOLVANE_REGENERATE_GOLDENS") != nullptr;
+    SolvaneTest::FlushDenormals ftz;
+    for (const Row& row : rows)
+    {
+        ScopedSampleRate rate(row.rate);
+        std::uint64_t hash = 1469598103934665603ull;
+        for (float width : {0.02f, 0.37f, 1.0f})
+            for (Pitch pitch : {kControlSweep, kAudioBlockSteps, kAudioPitchMoving})
+            {
+                OscRig rig;
+                ControlSource control;
+                SignalBlock audioBlock{};
+                OutputSlot audio{&audioBlock, kAudioRate, kFormatPlain, -1.0f, 1.0f};
+                rig.A().PitchInputs().Connect(pitch == kControlSweep ? &control.slot : &audio, 100);
+                rig.A().PitchInputs().SetFirstAmount(100, 12.0f);
+                rig.A().SetBaseFrequency(row.hz, true);
+                rig.A().SetWidth(width);
+                for (Channel channel : {Channel::kSawOut, Channel::kPulseOut, Channel::kModOut, Channel::kTriangleOut})
+                    rig.A().AcquireOutput(channel);
+                rig.Start();
+                for (int b = 0; b < 150; ++b)
+                {
+                    const float step = 0.05f * std::sin(0.09f * static_cast<float>(b));
+                    control.Set(step);
+                    for (int n = 0; n < kBlockFrames; ++n)
+                        audioBlock.mData[n] =
+                            pitch == kAudioPitchMoving
+                                ? static_cast<float>(0.1 * std::sin(0.003 * (b * kBlockFrames + n)))
+                                : step;
+                    rig.RenderBlock();
+                    for (Channel channel :
+                         {Channel::kSawOut, Channel::kPulseOut, Channel::kModOut, Channel::kTriangleOut})
+                    {
+                        const float* s = SourceSamples(&rig.A().Output(channel).Slot());
+                        ASSERT_NE(s, nullptr);
+                        for (int n = 0; n < kBlockFrames; ++n)
+                            hash = (hash ^ std::bit_cast<std::uint32_t>(s[n])) * 1099511628211ull;
+                    }
+                }
+            }
+        if (regenerate)
+            std::printf("        {%.1ff, %.1ff, 0x%016llxull},\n", static_cast<double>(row.rate),
+                        static_cast<double>(row.hz), static_cast<unsigned long long>(hash));
+        else
+            EXPECT_EQ(hash, row.hash) << row.hz << " Hz at " << row.rate << " Hz";
+    }
+}
+
+// The jitter chains worked out side by side for a group (as the voices do after each block) give
+// each oscillator the bits of its own chain: a group that is not a whole number of lanes, notes
+// spread over the jitter depths, and a chain moved on after the group was prepared (whose
+// prepared values must then be ignored).
+TEST(OscAnalog, JitterPreparedForAGroupMatchesEachOscillatorsOwnChain)
+{
+    constexpr int kCount = 7;
+    SolvaneTest::FlushDenormals ftz;
+    ScopedSampleRate rate(48000.0f);
+    auto pool = std::make_unique<CBlockPool>();
+    std::unique_ptr<COscAnalog> grouped[kCount], alone[kCount];
+    COscAnalog* group[kCount];
+    for (int i = 0; i < kCount; ++i)
+    {
+        for (auto* set : {&grouped, &alone})
+        {
+            auto& o = (*set)[i];
+            o = std::make_unique<COscAnalog>();
+            o->Init(i / 2, i % 2 + 1, pool.get());
+            o->SetWaveSet(COscAnalog::kWaveSetBalanced, -1.0f);
+            o->SetBaseFrequency(25.0f * static_cast<float>(1 << i) + 3.0f * static_cast<float>(i), true);
+            o->AcquireOutput(Channel::kSawOut);
+            o->AcquireOutput(Channel::kPulseOut);
+            o->SetVoiceState(kVoicePlaying);
+        }
+        group[i] = grouped[i].get();
+    }
+    for (int b = 0; b < 200; ++b)
+    {
+        if (b % 37 == 5)
+        {
+            // Moves the chain after the group was prepared, in both sets alike.
+            grouped[b % kCount]->NextJitter();
+            alone[b % kCount]->NextJitter();
+        }
+        for (int i = 0; i < kCount; ++i)
+        {
+            grouped[i]->Render();
+            alone[i]->Render();
+            for (Channel channel : {Channel::kSawOut, Channel::kPulseOut})
+            {
+                const float* x = SourceSamples(&grouped[i]->Output(channel).Slot());
+                const float* y = SourceSamples(&alone[i]->Output(channel).Slot());
+                ASSERT_NE(x, nullptr);
+                ASSERT_NE(y, nullptr);
+                for (int n = 0; n < kBlockFrames; ++n)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(x[n]), std::bit_cast<std::uint32_t>(y[n]))
+                        << "oscillator " << i << ", block " << b << ", frame " << n;
+            }
+        }
+        COscAnalog::PrepareJitter(group, b % 3 == 0 ? kCount : kCount - 2);
+    }
+}
+
 TEST(OscAnalog, RenderDoesNotAllocate)
 {
     SolvaneTest::FlushDenormals ftz;

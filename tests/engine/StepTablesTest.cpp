@@ -168,3 +168,26 @@ TEST(StepTables, SelectionBySampleRate)
         EXPECT_EQ(s.mPulse, c.pulse);
     }
 }
+
+// The by-phase copy the oscillator reads its taps from: every entry where the table has one, zero
+// past its end, and P a power of two as the oscillator's shift assumes.
+TEST(StepTables, RowsHoldTheValuesGroupedByPhase)
+{
+    for (const TellingRow& row : kRows)
+    {
+        SCOPED_TRACE(row.name);
+        const StepTable& t = *row.table;
+        ASSERT_GE(t.mPhaseShift, 0);
+        ASSERT_EQ(1 << t.mPhaseShift, t.mPhasesPerSample);
+        ASSERT_EQ(t.mRowLength, (t.mLength + t.mPhasesPerSample - 1) / t.mPhasesPerSample);
+        int mismatches = 0;
+        for (int r = 0; r < t.mPhasesPerSample; ++r)
+            for (int q = 0; q < t.mRowLength; ++q)
+            {
+                const int index = r + q * t.mPhasesPerSample;
+                const float expected = index < t.mLength ? t.mValues[index] : 0.0f;
+                mismatches += t.mRows[r * t.mRowLength + q] != expected;
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
+}

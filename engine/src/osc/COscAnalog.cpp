@@ -2,6 +2,7 @@
 
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CSampleRate.h"
+#include "engine/src/core/FloatLanes.h"
 #include "engine/src/osc/SemitoneRatioTable.h"
 
 #include <bit>
@@ -124,6 +125,7 @@ void COscAnalog::Init(int voiceIndex, int oscNumber, CBlockPool* pool) noexcept
 
     mPhaseFraction = static_cast<float>((oscNumber + 3 * voiceIndex) % 32 & 31) / 32.0f;
     mJitterState = static_cast<float>(oscNumber) * 0.01f;
+    mJitterAheadValid = false;
     mStartState = static_cast<double>(oscNumber) * 0.2;
     mDriftLowpass = 0.0f;
     mDriftFactor = 1.0f;
@@ -148,6 +150,7 @@ void COscAnalog::SelectStepTables() noexcept
     mSamplePeriod = CSampleRate::Period();
     mTables = StepTableSelection::For(mSampleRate);
     mPhasesTimesRate = static_cast<double>(mTables.mPhasesPerSample) * static_cast<double>(mSampleRate);
+    mRateHz = -1.0f; // no frequency asked for has these bits: the remembered rate is stale
 }
 
 void COscAnalog::SetVoiceState(int state) noexcept
@@ -275,6 +278,54 @@ JitterDepth JitterDepthFor(float hz) noexcept
 }
 }
 
+void COscAnalog::PrepareJitter(COscAnalog* const* oscillators, int count) noexcept
+{
+    // The map lane by lane: the same three products and two clamps as StepJitterMap, so each lane
+    // holds the bits the oscillator's own chain would give. Up to eight groups of four step
+    // together, so that their chains overlap instead of waiting on each other.
+    using Lanes = FloatLanes<4>;
+    constexpr int kLanes = Lanes::kLanes;
+    constexpr int kGroups = 8;
+    constexpr int kChunk = kLanes * kGroups;
+    constexpr int kSteps = kBlockFrames / 2;
+    const Lanes one = Lanes::Both(1.0);
+    const Lanes factor = Lanes::Both(kJitterFactor);
+    const Lanes low = Lanes::Both(1e-6f);
+    const Lanes lowValue = Lanes::Both(1e-5f);
+    const Lanes high = Lanes::Both(0.999999f);
+    const Lanes highValue = Lanes::Both(0.99999f);
+    for (int first = 0; first < count; first += kChunk)
+    {
+        const int n = count - first < kChunk ? count - first : kChunk;
+        const int groups = (n + kLanes - 1) / kLanes;
+        alignas(16) float start[kChunk] = {};
+        for (int i = 0; i < n; ++i)
+            start[i] = oscillators[first + i]->mJitterState;
+        alignas(16) float ys[kSteps + 1][kChunk];
+        for (int i = 0; i < kChunk; ++i)
+            ys[0][i] = start[i];
+        for (int m = 0; m < kSteps; ++m)
+        {
+            for (int g = 0; g < groups; ++g)
+            {
+                const Lanes s = Lanes::Load(ys[m] + g * kLanes);
+                Lanes y = (one - s) * s * factor;
+                y = Select(y < low, lowValue, y);
+                y = Select(y > high, highValue, y);
+                y.StoreFloats(ys[m + 1] + g * kLanes);
+            }
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            COscAnalog& o = *oscillators[first + i];
+            for (int m = 0; m < kSteps; ++m)
+                o.mJitterAhead[m] = ys[m + 1][i];
+            o.mJitterAheadFrom = start[i];
+            o.mJitterAheadValid = true;
+        }
+    }
+}
+
 COscAnalog::Jitter COscAnalog::NextJitter() noexcept
 {
     return StepJitter(mJitterState, JitterDepthFor(mFreqPrev[0]));
@@ -378,8 +429,10 @@ void COscAnalog::RenderWaves() noexcept
     mTriGain = mLevelOffset + mTriLevel;
 
     // 13.
+    alignas(16) float ph[kBlockFrames];
+    alignas(16) float q[kBlockFrames];
     if (mSawOn || mPulseOn)
-        RenderSawPulse(t);
+        SawPulseBlock(ph, q);
     if (mSyncOn)
         RenderSync(t.mSync);
     if (mSawOn || mPulseOn)
@@ -389,10 +442,11 @@ void COscAnalog::RenderWaves() noexcept
         SaveNextBlockEntries(mSawCorrections, savedSaw);
         SaveNextBlockEntries(mPulseCorrections, savedPulse);
         LookAheadSawPulse();
+        WriteSawPulse(t, ph, q);
         if (mSawOn)
-            MergeCorrections(mSawCorrections, savedSaw, t.mSaw, t.mMod, mSawGain);
+            ShiftCorrections(mSawCorrections, savedSaw);
         if (mPulseOn)
-            MergeCorrections(mPulseCorrections, savedPulse, t.mPulse, t.mMod, mPulseGain);
+            ShiftCorrections(mPulseCorrections, savedPulse);
     }
 
     // 14. The master's wraps of this block reach the main pass of the next one.
@@ -423,12 +477,53 @@ void COscAnalog::GatherInputs() noexcept
 
     mConstantPitch = true;
     BlockOps::Copy(mFreqPrev, mFreqNew);
-    BlockOps::Clear(mFreqNew);
     for (const auto& e : mPitchInputs)
     {
         if (e.mSource != nullptr && e.mSource->mRateKind == kAudioRate)
             mConstantPitch = false;
     }
+    if (mConstantPitch)
+    {
+        // The pitch conversion reads frame 0 alone and fills the block from it.
+        float sum = 0.0f;
+        for (const auto& e : mPitchInputs)
+        {
+            if (const float* s = SourceSamples(e.mSource))
+                sum += e.mAmount * s[0];
+        }
+        mFreqNew[0] = sum;
+    }
+    else
+        GatherPitchFrames();
+    GatherControls();
+}
+
+void COscAnalog::GatherPitchFrames() noexcept
+{
+    // An audio-rate source that holds one value over the block (a pitch wheel at rest) gives every
+    // frame the same sum: frame 0's, computed once.
+    std::uint32_t differs = 0;
+    for (const auto& e : mPitchInputs)
+    {
+        const float* s = SourceSamples(e.mSource);
+        if (s == nullptr || e.mSource->mRateKind != kAudioRate)
+            continue;
+        const std::uint32_t first = std::bit_cast<std::uint32_t>(s[0]);
+        for (int j = 0; j < kBlockFrames; ++j) // from 0: a whole number of vectors
+            differs |= std::bit_cast<std::uint32_t>(s[j]) ^ first;
+    }
+    if (differs == 0)
+    {
+        float sum = 0.0f;
+        for (const auto& e : mPitchInputs)
+        {
+            if (const float* s = SourceSamples(e.mSource))
+                sum += e.mAmount * s[0];
+        }
+        BlockOps::Fill(mFreqNew, sum);
+        return;
+    }
+    BlockOps::Clear(mFreqNew);
     for (const auto& e : mPitchInputs)
     {
         const float* s = SourceSamples(e.mSource);
@@ -446,7 +541,10 @@ void COscAnalog::GatherInputs() noexcept
                 mFreqNew[j] += v;
         }
     }
+}
 
+void COscAnalog::GatherControls() noexcept
+{
     float widthOffset = 0.0f;
     for (const auto& e : mWidthInputs)
         widthOffset += e.mAmount * FirstSample(e.mSource);
@@ -505,7 +603,7 @@ void COscAnalog::ConvertPitch() noexcept
     // of one per frame.
     std::uint32_t differs = 0;
     const std::uint32_t first = std::bit_cast<std::uint32_t>(semitones);
-    for (int j = 1; j < kBlockFrames; ++j)
+    for (int j = 0; j < kBlockFrames; ++j) // from 0: a whole number of vectors
         differs |= std::bit_cast<std::uint32_t>(mFreqNew[j]) ^ first;
     if (differs == 0)
     {
@@ -536,8 +634,18 @@ void COscAnalog::FillJitter() noexcept
     // compiler vectorises: the same steps per value.
     float state = mJitterState;
     alignas(16) float ys[kBlockFrames / 2];
-    for (int m = 0; m < kBlockFrames / 2; ++m)
-        ys[m] = StepJitterMap(state);
+    if (mJitterAheadValid && SameBits(mJitterAheadFrom, state))
+    {
+        for (int m = 0; m < kBlockFrames / 2; ++m)
+            ys[m] = mJitterAhead[m];
+        state = ys[kBlockFrames / 2 - 1];
+    }
+    else
+    {
+        for (int m = 0; m < kBlockFrames / 2; ++m)
+            ys[m] = StepJitterMap(state);
+    }
+    mJitterAheadValid = false;
     mJitterState = state;
     for (int m = 0; m < kBlockFrames / 2; ++m)
     {
@@ -600,10 +708,25 @@ int COscAnalog::PeriodFor(float hz) const noexcept
     return period > kMaxPeriod ? static_cast<int>(kMaxPeriod) : static_cast<int>(period);
 }
 
-COscAnalog::Rate COscAnalog::RateFor(float hz, float width) const noexcept
+COscAnalog::Rate COscAnalog::RateFor(float hz, float width) noexcept
+{
+    // The look-ahead asks for the next block's first rate, which that block's main pass asks for
+    // again: one remembered rate saves the divisions.
+    if (SameBits(hz, mRateHz) && SameBits(width, mRateWidth))
+        return mRate;
+    // Returned from the local, not read back from the member just stored in pieces.
+    const Rate r = ComputeRate(hz, width);
+    mRate = r;
+    mRateHz = hz;
+    mRateWidth = width;
+    return r;
+}
+
+COscAnalog::Rate COscAnalog::ComputeRate(float hz, float width) const noexcept
 {
     Rate r;
     r.mInc = static_cast<double>(hz * mSamplePeriod);
+    r.mPerInc = 1.0 / r.mInc;
     r.mPeriod = PeriodFor(hz);
     r.mWidthUnits = ToIndex(static_cast<double>(width) * r.mPeriod + 0.5);
     r.mThr1 = r.mInc / 2.0 - 0.5;
@@ -620,6 +743,23 @@ void COscAnalog::InsertStep(float* corrections, int frame, int start, float heig
     const float* values = table.mValues;
     const int length = table.mLength;
     const int step = table.mPhasesPerSample;
+    if ((taps == kTaps || taps == kLookAhead) && start >= 0 && start <= length - 1 - (taps - 1) * step &&
+        table.mPhaseShift >= 0)
+    {
+        // Every tap inside the table: read them side by side from the rows, four at a time.
+        using Lanes = FloatLanes<4>;
+        const float* row = table.mRows + (start & (step - 1)) * table.mRowLength + (start >> table.mPhaseShift);
+        const Lanes h = Lanes::Both(height);
+        for (int k = 0; k < kLookAhead; k += 4)
+            (Lanes::Load(dst + k) + h * Lanes::Load(row + k)).StoreFloats(dst + k);
+        if (taps > kLookAhead)
+        {
+            const Lanes one = Lanes::Both(1.0);
+            for (int k = kLookAhead; k < kTaps; k += 4)
+                (Lanes::Load(dst + k) + h * (Lanes::Load(row + k) - one)).StoreFloats(dst + k);
+        }
+        return;
+    }
     int idx = start;
     for (int k = 0; k < taps; ++k, idx += step)
     {
@@ -684,6 +824,18 @@ template <typename Phase>
     phase = static_cast<Phase>(phase + jump);
 }
 
+int COscAnalog::QuietFrames(double phase, bool high, const Rate& r, int most) noexcept
+{
+    // An edge needs phase <= thr1, or phase <= thr2 while high. Each frame subtracts inc; the
+    // frames counted stay at least one increment above the edge level, far more than the rounding
+    // of a few dozen subtractions (phases are small, increments at least about 1e-6).
+    const double level = high && r.mThr2 > r.mThr1 ? r.mThr2 : r.mThr1;
+    const double frames = (phase - level) * r.mPerInc;
+    if (!(frames >= 2.0) || !(phase < 4.0 && phase > -4.0))
+        return 0;
+    return frames > static_cast<double>(most) + 1.0 ? most : static_cast<int>(frames) - 1;
+}
+
 template <bool PitchMoves, bool Synced>
 void COscAnalog::SawPulsePhases(float* ph, float* q) noexcept
 {
@@ -694,6 +846,32 @@ void COscAnalog::SawPulsePhases(float* ph, float* q) noexcept
     bool high = mPulseHigh;
     float rateHz = mFreqPrev[0];
     Rate r = RateFor(rateHz, width);
+    if constexpr (!PitchMoves && !Synced)
+    {
+        // Between edges the phase only falls: those frames run without the edge rules, and each
+        // edge frame gets them as below.
+        int j = 0;
+        while (j < kBlockFrames)
+        {
+            const float level = high ? 0.5f : -0.5f;
+            for (const int end = j + QuietFrames(phase, high, r, kBlockFrames - j); j < end; ++j)
+            {
+                phase -= r.mInc;
+                ph[j] = static_cast<float>(phase);
+                q[j] = level;
+            }
+            if (j == kBlockFrames)
+                break;
+            phase -= r.mInc;
+            ApplyEdges(phase, high, r, 0.0f, j, kTaps, sawCorrections, pulseCorrections);
+            ph[j] = static_cast<float>(phase);
+            q[j] = high ? 0.5f : -0.5f;
+            ++j;
+        }
+        mPhase = phase;
+        mPulseHigh = high;
+        return;
+    }
     for (int j = 0; j < kBlockFrames; ++j)
     {
         if (PitchMoves && !SameBits(mFreqPrev[j], rateHz))
@@ -711,23 +889,15 @@ void COscAnalog::SawPulsePhases(float* ph, float* q) noexcept
     mPulseHigh = high;
 }
 
-void COscAnalog::RenderSawPulse(const Targets& t) noexcept
+void COscAnalog::SawPulseBlock(float* ph, float* q) noexcept
 {
-    const bool saw = mSawOn;
-    const bool pulse = mPulseOn;
-    const float gs = mSawGain;
-    const float gp = mPulseGain;
-
-    // The phase and its edges sample by sample, a chain; then the waves from it, which run side by
-    // side. Each output sample still gets the saw, then the pulse, then the modulation term. The
-    // rate follows the block's frames only where they differ (an audio-rate pitch source).
-    alignas(16) float ph[kBlockFrames];
-    alignas(16) float q[kBlockFrames];
+    // The phase and its edges sample by sample, a chain. The rate follows the block's frames only
+    // where they differ (an audio-rate pitch source).
     std::uint32_t differs = 0;
     if (!mConstantPitch)
     {
         const std::uint32_t first = std::bit_cast<std::uint32_t>(mFreqPrev[0]);
-        for (int j = 1; j < kBlockFrames; ++j)
+        for (int j = 0; j < kBlockFrames; ++j) // from 0: a whole number of vectors
             differs |= std::bit_cast<std::uint32_t>(mFreqPrev[j]) ^ first;
     }
     const bool pitchMoves = differs != 0;
@@ -742,28 +912,83 @@ void COscAnalog::RenderSawPulse(const Targets& t) noexcept
         SawPulsePhases<true, false>(ph, q);
     else
         SawPulsePhases<false, false>(ph, q);
+}
 
-    if (saw)
+void COscAnalog::WriteSawPulse(const Targets& t, const float* ph, const float* q) noexcept
+{
+    using Write = void (COscAnalog::*)(const Targets&, const float*, const float*) noexcept;
+    static constexpr Write kWrites[16] = {
+        &COscAnalog::WriteSawPulseAs<false, false, false, false>, &COscAnalog::WriteSawPulseAs<true, false, false, false>,
+        &COscAnalog::WriteSawPulseAs<false, true, false, false>,  &COscAnalog::WriteSawPulseAs<true, true, false, false>,
+        &COscAnalog::WriteSawPulseAs<false, false, true, false>,  &COscAnalog::WriteSawPulseAs<true, false, true, false>,
+        &COscAnalog::WriteSawPulseAs<false, true, true, false>,   &COscAnalog::WriteSawPulseAs<true, true, true, false>,
+        &COscAnalog::WriteSawPulseAs<false, false, false, true>,  &COscAnalog::WriteSawPulseAs<true, false, false, true>,
+        &COscAnalog::WriteSawPulseAs<false, true, false, true>,   &COscAnalog::WriteSawPulseAs<true, true, false, true>,
+        &COscAnalog::WriteSawPulseAs<false, false, true, true>,   &COscAnalog::WriteSawPulseAs<true, false, true, true>,
+        &COscAnalog::WriteSawPulseAs<false, true, true, true>,    &COscAnalog::WriteSawPulseAs<true, true, true, true>,
+    };
+    const int which = (mSawOn ? 1 : 0) | (mPulseOn ? 2 : 0) | (t.mSaw == t.mPulse ? 4 : 0) | (t.mMod != nullptr ? 8 : 0);
+    (this->*kWrites[which])(t, ph, q);
+}
+
+template <bool Saw, bool Pulse, bool Shared, bool Mod>
+void COscAnalog::WriteSawPulseAs(const Targets& t, const float* ph, const float* q) noexcept
+{
+    // The waves and their corrections in one pass, four frames at a time. Each output sample gets
+    // the same sums in the same order as wave by wave: the saw, the pulse, then the saw's and the
+    // pulse's corrections (the mix holds both waves in one block); the modulation signal its
+    // unipolar terms (the saw's 0..-Gs, the pulse's 0 while high and -Gp while low), then the
+    // corrections.
+    using Lanes = FloatLanes<4>;
+    const Lanes gs = Lanes::Both(mSawGain);
+    const Lanes gp = Lanes::Both(mPulseGain);
+    const Lanes gpHalf = Lanes::Both(mPulseGain * 0.5f);
+    const Lanes half = Lanes::Both(0.5);
+    const Lanes zero = Lanes::Both(0.0);
+    const float* cs = mSawCorrections + kCursor;
+    const float* cp = mPulseCorrections + kCursor;
+    float* sawOut = t.mSaw;
+    float* pulseOut = t.mPulse;
+    float* modOut = t.mMod;
+    for (int j = 0; j < kBlockFrames; j += Lanes::kLanes)
     {
-        for (int j = 0; j < kBlockFrames; ++j)
-            t.mSaw[j] += gs * ph[j];
-    }
-    if (pulse)
-    {
-        for (int j = 0; j < kBlockFrames; ++j)
-            t.mPulse[j] += gp * q[j];
-    }
-    if (t.mMod != nullptr)
-    {
-        // unipolar: the saw term runs 0..-Gs, the pulse term is 0 while high and -Gp while low
-        for (int j = 0; j < kBlockFrames; ++j)
+        const Lanes p = Lanes::Load(ph + j);
+        const Lanes level = Lanes::Load(q + j);
+        const Lanes sawStep = gs * Lanes::Load(cs + j);
+        const Lanes pulseStep = gp * Lanes::Load(cp + j);
+        if constexpr (Shared)
         {
-            float m = 0.0f;
-            if (saw)
-                m += (ph[j] - 0.5f) * gs;
-            if (pulse)
-                m += gp * q[j] - gp * 0.5f;
-            t.mMod[j] += m;
+            Lanes w = Lanes::Load(sawOut + j);
+            if constexpr (Saw)
+                w = w + gs * p;
+            if constexpr (Pulse)
+                w = w + gp * level;
+            if constexpr (Saw)
+                w = w + sawStep;
+            if constexpr (Pulse)
+                w = w + pulseStep;
+            w.StoreFloats(sawOut + j);
+        }
+        else
+        {
+            if constexpr (Saw)
+                (Lanes::Load(sawOut + j) + gs * p + sawStep).StoreFloats(sawOut + j);
+            if constexpr (Pulse)
+                (Lanes::Load(pulseOut + j) + gp * level + pulseStep).StoreFloats(pulseOut + j);
+        }
+        if constexpr (Mod)
+        {
+            Lanes m = zero;
+            if constexpr (Saw)
+                m = m + (p - half) * gs;
+            if constexpr (Pulse)
+                m = m + (gp * level - gpHalf);
+            Lanes out = Lanes::Load(modOut + j) + m;
+            if constexpr (Saw)
+                out = out + sawStep;
+            if constexpr (Pulse)
+                out = out + pulseStep;
+            out.StoreFloats(modOut + j);
         }
     }
 }
@@ -816,6 +1041,8 @@ void COscAnalog::LookAheadSawPulse() noexcept
     bool high = mPulseHigh;
     float rateHz = mFreqNew[0];
     Rate r = RateFor(rateHz, width);
+    if (master == nullptr && NoEdgeAhead(phase, high, r))
+        return;
     for (int s = 0; s < kLookAhead; ++s)
     {
         if (!mConstantPitch && !SameBits(mFreqNew[s], rateHz))
@@ -829,6 +1056,25 @@ void COscAnalog::LookAheadSawPulse() noexcept
     }
 }
 
+bool COscAnalog::NoEdgeAhead(float phase, bool high, const Rate& r) const noexcept
+{
+    // The look-ahead's phase is rounded to float at each of its frames (at most 1.2e-7 each for
+    // phases below 2): a margin of 1e-5 over the eight frames covers that. A pitch that moves
+    // within them takes the frame by frame path.
+    if (!mConstantPitch)
+    {
+        const std::uint32_t first = std::bit_cast<std::uint32_t>(mFreqNew[0]);
+        std::uint32_t differs = 0;
+        for (int s = 1; s < kLookAhead; ++s)
+            differs |= std::bit_cast<std::uint32_t>(mFreqNew[s]) ^ first;
+        if (differs != 0)
+            return false;
+    }
+    const double p = phase;
+    const double level = high && r.mThr2 > r.mThr1 ? r.mThr2 : r.mThr1;
+    return p < 2.0 && p > -2.0 && p - kLookAhead * r.mInc > level + 1e-5;
+}
+
 void COscAnalog::MergeCorrections(float* corrections, const float* saved, float* wave, float* mod,
                                   float gain) noexcept
 {
@@ -839,6 +1085,11 @@ void COscAnalog::MergeCorrections(float* corrections, const float* saved, float*
         if (mod != nullptr)
             mod[j] += c;
     }
+    ShiftCorrections(corrections, saved);
+}
+
+void COscAnalog::ShiftCorrections(float* corrections, const float* saved) noexcept
+{
     // The main pass's taps for the next block's first frames move to the cursor; the look-ahead's
     // taps there are dropped, as the next main pass adds them again.
     for (int i = 0; i < kLookAhead; ++i)
@@ -915,7 +1166,7 @@ void COscAnalog::RenderTriangle(float* out, float* mod) noexcept
 
     // A 50 % square with the pulse's edge rules, band-limited, then integrated.
     auto squareRate = [&](float hz) {
-        Rate r = RateFor(hz, width);
+        Rate r = ComputeRate(hz, width);
         r.mWidthUnits = static_cast<int>((static_cast<double>(r.mPeriod) + 1.0) * 0.5);
         r.mThr2 = (0.5 - static_cast<double>(r.mWidthUnits) / r.mPeriod) + 2.0 * static_cast<double>(width) * r.mInc;
         return r;

@@ -100,6 +100,11 @@ public:
     // Advances the cycle jitter: the factors for the next two frames.
     Jitter NextJitter() noexcept;
 
+    // Works out, for each oscillator given, the jitter chain's values for its next block, several
+    // oscillators side by side; the state itself does not move. A block whose chain starts from
+    // that state takes them instead of running its own chain; any other start ignores them.
+    static void PrepareJitter(COscAnalog* const* oscillators, int count) noexcept;
+
     // Outputs. The first consumer takes a (cleared) block from the pool; the slot stays without a
     // block when the pool is exhausted, and the oscillator then writes to a scratch block.
     OutputSlot* AcquireOutput(int channel) noexcept;
@@ -170,6 +175,7 @@ private:
     struct Rate
     {
         double mInc;
+        double mPerInc; // 1 / mInc, for counting frames to an edge
         int mPeriod;
         int mWidthUnits;
         double mThr1;
@@ -191,6 +197,8 @@ private:
 
     void RenderWaves() noexcept;
     void GatherInputs() noexcept;
+    void GatherPitchFrames() noexcept;
+    void GatherControls() noexcept;
     void PrepareBlock() noexcept;
     void ApplyLevelBalance() noexcept;
     void ConvertPitch() noexcept;
@@ -198,7 +206,8 @@ private:
     Targets ResolveTargets() noexcept;
     void ClearOwnOutputs() noexcept;
 
-    Rate RateFor(float hz, float width) const noexcept;
+    Rate RateFor(float hz, float width) noexcept;
+    Rate ComputeRate(float hz, float width) const noexcept;
     int PeriodFor(float hz) const noexcept;
     void InsertStep(float* corrections, int frame, int start, float height, const StepTable& table,
                     int taps) const noexcept;
@@ -211,12 +220,23 @@ private:
     static void SaveNextBlockEntries(const float* corrections, float* saved) noexcept;
     static void MergeCorrections(float* corrections, const float* saved, float* wave, float* mod, float gain) noexcept;
 
-    void RenderSawPulse(const Targets& t) noexcept;
+    static void ShiftCorrections(float* corrections, const float* saved) noexcept;
+
+    // The saw and pulse phases of the block (ph) and the pulse's naive levels (q), then, once the
+    // look-ahead has added its taps, the waves and their corrections into the targets.
+    void SawPulseBlock(float* ph, float* q) noexcept;
+    void WriteSawPulse(const Targets& t, const float* ph, const float* q) noexcept;
+    template <bool Saw, bool Pulse, bool Shared, bool Mod>
+    void WriteSawPulseAs(const Targets& t, const float* ph, const float* q) noexcept;
     // The phase and its edges through the block, ph and q the saw and pulse values per frame.
     // Built once for each case, so that a block at one pitch and without sync runs none of the
     // per-frame checks for them.
     template <bool PitchMoves, bool Synced>
     void SawPulsePhases(float* ph, float* q) noexcept;
+    // Frames from here, at most most, that certainly pass without an edge (pitch held, no sync).
+    static int QuietFrames(double phase, bool high, const Rate& r, int most) noexcept;
+    // Whether the look-ahead's frames certainly pass without an edge.
+    bool NoEdgeAhead(float phase, bool high, const Rate& r) const noexcept;
     void RenderSync(float* out) noexcept;
     void LookAheadSawPulse() noexcept;
     void RenderSine(float* out) noexcept;
@@ -278,12 +298,19 @@ private:
     float mWrapJump[kJitterSize] = {};
     float mEdgeHeight[kJitterSize] = {};
     float mPhaseFraction = 0.0f;
+    float mJitterAhead[kBlockFrames / 2] = {};
+    float mJitterAheadFrom = 0.0f;
+    bool mJitterAheadValid = false;
 
     // step tables and sample rate
     StepTableSelection mTables{};
     float mSampleRate = 0.0f;
     float mSamplePeriod = 0.0f;
     double mPhasesTimesRate = 0.0;
+    // the last rate computed and what for
+    Rate mRate{};
+    float mRateHz = -1.0f;
+    float mRateWidth = 0.0f;
 
     // corrections
     float mSawCorrections[kCorrectionSize] = {};

@@ -6,6 +6,10 @@ namespace Velmora::Processor
 // Index mCentre (H) is the nominal position of the step and index H + k*P lies k samples later.
 // An oscillator corrects each discontinuity of its naive wave with 16 taps one sample apart.
 //
+// mRows holds the same values grouped by phase, so that those 16 taps are adjacent:
+// mRows[r * mRowLength + q] = mValues[r + q*P] for r < P (0 past the end of mValues). P is a power
+// of two, 1 << mPhaseShift.
+//
 // The four tables are read-only data generated at build time by engine/gen/StepTableGenerator.cpp.
 struct StepTable
 {
@@ -13,6 +17,9 @@ struct StepTable
     int mLength;
     int mCentre;
     int mPhasesPerSample;
+    const float* mRows;
+    int mRowLength;
+    int mPhaseShift;
 };
 
 namespace StepTables

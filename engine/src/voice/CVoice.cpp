@@ -275,6 +275,18 @@ void CVoice::RenderGroup(CVoice* const* voices, int count) noexcept
         if (plays[v] && voices[v]->mCounts.mPanners > 0)
             voices[v]->mPanner.Render();
     }
+    // The analog oscillators' jitter chains for the next block, side by side.
+    COscAnalog* analog[kMaxGroup * kAnalogOscillators];
+    int n = 0;
+    for (int v = 0; v < count; ++v)
+    {
+        for (int k = 0; plays[v] && k < voices[v]->mCounts.mAnalog; ++k)
+        {
+            if (voices[v]->mAnalog[k].InUse())
+                analog[n++] = &voices[v]->mAnalog[k];
+        }
+    }
+    COscAnalog::PrepareJitter(analog, n);
 }
 
 void CVoice::Reset() noexcept
