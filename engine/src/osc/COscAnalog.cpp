@@ -708,13 +708,14 @@ int COscAnalog::PeriodFor(float hz) const noexcept
     return period > kMaxPeriod ? static_cast<int>(kMaxPeriod) : static_cast<int>(period);
 }
 
-COscAnalog::Rate COscAnalog::RateFor(float hz, float width) noexcept
+// Inlined: a rate handed back through memory, stored field by field and read back a register at
+// a time, stalls on the store buffer.
+[[gnu::always_inline]] inline COscAnalog::Rate COscAnalog::RateFor(float hz, float width) noexcept
 {
     // The look-ahead asks for the next block's first rate, which that block's main pass asks for
     // again: one remembered rate saves the divisions.
     if (SameBits(hz, mRateHz) && SameBits(width, mRateWidth))
         return mRate;
-    // Returned from the local, not read back from the member just stored in pieces.
     const Rate r = ComputeRate(hz, width);
     mRate = r;
     mRateHz = hz;
@@ -722,7 +723,7 @@ COscAnalog::Rate COscAnalog::RateFor(float hz, float width) noexcept
     return r;
 }
 
-COscAnalog::Rate COscAnalog::ComputeRate(float hz, float width) const noexcept
+[[gnu::always_inline]] inline COscAnalog::Rate COscAnalog::ComputeRate(float hz, float width) const noexcept
 {
     Rate r;
     r.mInc = static_cast<double>(hz * mSamplePeriod);
