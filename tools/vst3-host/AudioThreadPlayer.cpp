@@ -15,17 +15,12 @@ Clock::duration Seconds(double seconds)
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-long long ToFrame(double seconds, double rate)
-{
-    return static_cast<long long>(std::llround(seconds * rate));
-}
 
 // Processes every block, sleeping until the wall clock reaches each block's end, and tells how far
 // it got. Everything it needs is made before it starts: the loop itself allocates nothing.
 void PlayBlocks(juce::AudioProcessor& p, const AudioThreadPlayer::Layout& l, const std::vector<const TimedEvent*>& midiEvents,
                 Clock::time_point started, std::vector<float>& interleaved, std::atomic<long long>& rendered)
 {
-    const auto toFrame = [&](double seconds) { return ToFrame(seconds, l.mRate); };
     juce::AudioBuffer<float> buffer(l.mChannels, l.mBlock);
     juce::MidiBuffer midi;
     midi.ensureSize(midiEvents.size() * 16 + 64);
@@ -35,12 +30,7 @@ void PlayBlocks(juce::AudioProcessor& p, const AudioThreadPlayer::Layout& l, con
         const long long end = std::min(l.mFrames, frame + l.mBlock);
         const int frames = static_cast<int>(end - frame);
         midi.clear();
-        for (; nextEvent < midiEvents.size() && toFrame(midiEvents[nextEvent]->mTime) < end; ++nextEvent)
-        {
-            const TimedEvent& e = *midiEvents[nextEvent];
-            midi.addEvent(juce::MidiMessage(e.mStatus, e.mData1, e.mData2),
-                          static_cast<int>(std::max(0LL, toFrame(e.mTime) - frame)));
-        }
+        AudioThreadPlayer::AddBlockMidi(midi, midiEvents, nextEvent, frame, end, l.mRate);
         buffer.setSize(l.mChannels, frames, false, false, true);
         buffer.clear();
         p.processBlock(buffer, midi);
@@ -77,7 +67,7 @@ std::vector<float> AudioThreadPlayer::Play(juce::AudioProcessor& p, const Layout
     // setting early.
     const auto due = [&](const TimedEvent& e) {
         return started + Seconds(e.mTime) <= Clock::now() &&
-               ToFrame(e.mTime, layout.mRate) <= rendered.load(std::memory_order_acquire);
+               AudioThreadPlayer::ToFrame(e.mTime, layout.mRate) <= rendered.load(std::memory_order_acquire);
     };
     // The message loop runs in small steps so that each setting is made close to its time; a
     // plug-in holding this thread only delays the settings, never the audio.
@@ -100,4 +90,20 @@ std::vector<float> AudioThreadPlayer::Play(juce::AudioProcessor& p, const Layout
     // instance is still prepared.
     messages.runDispatchLoopUntil(20);
     return interleaved;
+}
+
+long long AudioThreadPlayer::ToFrame(double seconds, double rate)
+{
+    return static_cast<long long>(std::llround(seconds * rate));
+}
+
+void AudioThreadPlayer::AddBlockMidi(juce::MidiBuffer& midi, const std::vector<const TimedEvent*>& events,
+                                     size_t& next, long long frame, long long end, double rate)
+{
+    for (; next < events.size() && ToFrame(events[next]->mTime, rate) < end; ++next)
+    {
+        const TimedEvent& e = *events[next];
+        midi.addEvent(juce::MidiMessage(e.mStatus, e.mData1, e.mData2),
+                      static_cast<int>(std::max(0LL, ToFrame(e.mTime, rate) - frame)));
+    }
 }

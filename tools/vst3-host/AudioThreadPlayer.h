@@ -30,4 +30,11 @@ public:
     static std::vector<float> Play(juce::AudioProcessor& p, const Layout& layout,
                                    const std::vector<const TimedEvent*>& midi,
                                    const std::vector<const TimedEvent*>& settings, const Apply& apply);
+
+    // The frame a time falls on.
+    static long long ToFrame(double seconds, double rate);
+    // Adds the MIDI events from next on that fall before end to a block starting at frame, each on
+    // its own sample, and moves next past them. Both ways of playing fill their blocks with it.
+    static void AddBlockMidi(juce::MidiBuffer& midi, const std::vector<const TimedEvent*>& events, size_t& next,
+                             long long frame, long long end, double rate);
 };

@@ -320,7 +320,7 @@ std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Optio
                                        const std::vector<const TimedEvent*>& settings,
                                        const std::function<void(const TimedEvent&)>& apply)
 {
-    const auto toFrame = [&](double seconds) { return static_cast<long long>(std::llround(seconds * o.mRate)); };
+    const auto toFrame = [&](double seconds) { return AudioThreadPlayer::ToFrame(seconds, o.mRate); };
     juce::AudioBuffer<float> buffer(channels, o.mBlock);
     juce::MidiBuffer midi;
     std::vector<float> interleaved;
@@ -340,12 +340,7 @@ std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Optio
             end = std::min(end, toFrame(settings[nextSetting]->mTime));
         const int frames = static_cast<int>(end - frame);
         midi.clear();
-        for (; nextNote < notes.size() && toFrame(notes[nextNote]->mTime) < end; ++nextNote)
-        {
-            const TimedEvent& e = *notes[nextNote];
-            midi.addEvent(juce::MidiMessage(e.mStatus, e.mData1, e.mData2),
-                          static_cast<int>(std::max(0LL, toFrame(e.mTime) - frame)));
-        }
+        AudioThreadPlayer::AddBlockMidi(midi, notes, nextNote, frame, end, o.mRate);
         buffer.setSize(channels, frames, false, false, true);
         buffer.clear();
         p.processBlock(buffer, midi);
@@ -419,7 +414,7 @@ int Render(juce::AudioPluginInstance& p, const Options& o)
     const int outputs = p.getTotalNumOutputChannels();
     if (outputs < 1)
         return Fail("the plug-in has no audio output");
-    const auto toFrame = [&](double seconds) { return static_cast<long long>(std::llround(seconds * o.mRate)); };
+    const auto toFrame = [&](double seconds) { return AudioThreadPlayer::ToFrame(seconds, o.mRate); };
     std::vector<const TimedEvent*> notes;
     std::vector<const TimedEvent*> settings;
     for (const TimedEvent& e : events)
