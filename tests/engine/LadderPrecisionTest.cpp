@@ -92,6 +92,23 @@ Difference Compare(const std::vector<float>& reference, const std::vector<float>
     return d;
 }
 
+// Prints the difference of the float render from the double one and holds it to the case's
+// bounds: the sample difference, the signal-to-difference ratio, the third-octave bands and the
+// fundamentals.
+void ExpectWithinBounds(const std::vector<float>& reference, const std::vector<float>& single,
+                        const std::vector<double>& fundamentals, double maxAbs, double minSnrDb,
+                        const std::string& where, const char* sounds)
+{
+    const Difference d = Compare(reference, single, 48000.0, fundamentals);
+    std::printf("%s: max |difference| %.3g, SNR %.1f dB, worst band %.4f dB, worst fundamental %.4f dB\n",
+                where.c_str(), d.mMaxAbs, d.mSnrDb, d.mWorstBandDb, d.mWorstFundamentalDb);
+    EXPECT_GT(Rms(reference), 0.01) << where << sounds;
+    EXPECT_LE(d.mMaxAbs, maxAbs) << where;
+    EXPECT_GE(d.mSnrDb, minSnrDb) << where;
+    EXPECT_LE(d.mWorstBandDb, kBandToleranceDb) << where;
+    EXPECT_LE(d.mWorstFundamentalDb, kBandToleranceDb) << where;
+}
+
 // Renders once with the double ladders and once in float, with or without the wide kernels.
 template <typename Render>
 std::vector<float> RenderWith(bool doubleLadders, bool wide, Render render)
@@ -237,15 +254,8 @@ TEST(LadderPrecision, FloatLadderRendersMatchTheDoubleLadderInEveryMode)
             {
                 const std::vector<float> reference = RenderWith(true, wide, render);
                 const std::vector<float> single = RenderWith(false, wide, render);
-                const Difference d = Compare(reference, single, 48000.0, fundamentals);
                 const std::string where = std::string(c.name) + ", mode " + std::to_string(mode) + (wide ? ", AVX2" : "");
-                std::printf("%s: max |difference| %.3g, SNR %.1f dB, worst band %.4f dB, worst fundamental %.4f dB\n",
-                            where.c_str(), d.mMaxAbs, d.mSnrDb, d.mWorstBandDb, d.mWorstFundamentalDb);
-                EXPECT_GT(Rms(reference), 0.01) << where << ": the chord sounds";
-                EXPECT_LE(d.mMaxAbs, c.maxAbs) << where;
-                EXPECT_GE(d.mSnrDb, c.minSnrDb) << where;
-                EXPECT_LE(d.mWorstBandDb, kBandToleranceDb) << where;
-                EXPECT_LE(d.mWorstFundamentalDb, kBandToleranceDb) << where;
+                ExpectWithinBounds(reference, single, fundamentals, c.maxAbs, c.minSnrDb, where, ": the chord sounds");
             }
         }
     }
@@ -286,15 +296,9 @@ TEST(LadderPrecision, FloatLadderAloneMatchesTheDoubleLadder)
         {
             const std::vector<float> reference = RenderWith(true, wide, render);
             const std::vector<float> single = RenderWith(false, wide, render);
-            const Difference d = Compare(reference, single, 48000.0, c.sawHz > 0.0 ? fundamentals : std::vector<double>{});
             const std::string where = std::string(c.name) + (wide ? ", AVX2" : "");
-            std::printf("%s: max |difference| %.3g, SNR %.1f dB, worst band %.4f dB, worst fundamental %.4f dB\n",
-                        where.c_str(), d.mMaxAbs, d.mSnrDb, d.mWorstBandDb, d.mWorstFundamentalDb);
-            EXPECT_GT(Rms(reference), 0.01) << where << ": the ladder sounds";
-            EXPECT_LE(d.mMaxAbs, c.maxAbs) << where;
-            EXPECT_GE(d.mSnrDb, c.minSnrDb) << where;
-            EXPECT_LE(d.mWorstBandDb, kBandToleranceDb) << where;
-            EXPECT_LE(d.mWorstFundamentalDb, kBandToleranceDb) << where;
+            ExpectWithinBounds(reference, single, c.sawHz > 0.0 ? fundamentals : std::vector<double>{}, c.maxAbs,
+                               c.minSnrDb, where, ": the ladder sounds");
             if (c.sawHz == 0.0)
             {
                 // A ringing ladder: the pitch it rings at is the same to 0.05 %.

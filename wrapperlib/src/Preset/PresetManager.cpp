@@ -334,23 +334,20 @@ void PresetManager::WaitWhile(const std::atomic<int32_t>& word, int32_t value)
 
 void PresetManager::HandOverEngines(const PresetData& record, uint32_t part, bool liveSwap)
 {
+    // The instrument each changed slot holds after the load: the part alone, or every slot.
     const uint32_t main = record.mId.mInstrumentId;
     const bool container = IsContainerId(main);
+    const uint32_t first = part;
+    const uint32_t last = part > 0 ? part : BaseController::kSlotCount - 1;
+    const auto instrumentOf = [&](uint32_t s) {
+        return static_cast<int32_t>(s == part ? main : container ? record.GetInstrumentIdOfSlot(s) : 0);
+    };
     BaseController::SlotData& slot = mController.GetSlot(part);
     if (liveSwap)
     {
         mController.UnloadPendingSlots();
-        if (part > 0)
-        {
-            slot.mNextInstrument = static_cast<int32_t>(main);
-        }
-        else
-        {
-            mController.GetSlot(0).mNextInstrument = static_cast<int32_t>(main);
-            for (uint32_t s = 1; s < BaseController::kSlotCount; ++s)
-                mController.GetSlot(s).mNextInstrument =
-                    container ? static_cast<int32_t>(record.GetInstrumentIdOfSlot(s)) : 0;
-        }
+        for (uint32_t s = first; s <= last; ++s)
+            mController.GetSlot(s).mNextInstrument = instrumentOf(s);
         // The ids above are handed over by this exchange.
         slot.mSwapState.exchange(BaseController::kSwapRequested);
         mController.StartUnloadingSlots();
@@ -364,19 +361,12 @@ void PresetManager::HandOverEngines(const PresetData& record, uint32_t part, boo
     if (mController.IsProcessStarted())
         WaitWhile(slot.mFadeState, BaseController::kFadeFadingOut);
     // The slot is silent now, or the audio thread does not run.
-    const auto shift = [this](uint32_t s, uint32_t instrument) {
+    for (uint32_t s = first; s <= last; ++s)
+    {
         BaseController::SlotData& data = mController.GetSlot(s);
         data.mPreviousInstrument = data.mCurrentInstrument;
-        data.mCurrentInstrument = static_cast<int32_t>(instrument);
-    };
-    if (part > 0)
-    {
-        shift(part, main);
-        return;
+        data.mCurrentInstrument = instrumentOf(s);
     }
-    shift(0, main);
-    for (uint32_t s = 1; s < BaseController::kSlotCount; ++s)
-        shift(s, container ? record.GetInstrumentIdOfSlot(s) : 0);
 }
 
 void PresetManager::PreloadEngines(const PresetData& record, uint32_t part, bool liveSwap)
