@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -364,4 +367,93 @@ TEST(Chorus, ClearedLineSoundsLikeASilentOne)
             }
     }
     EXPECT_TRUE(heard);
+}
+
+namespace
+{
+// FNV-1a over the bits of a block.
+void MixBits(std::uint64_t& hash, const float* block, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &block[i], sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+    }
+}
+
+// Three seconds of noise and a swept tone through one chorus, bit for bit, while its settings move:
+// every type, wet, depth and rate changes that glide, a Clear, then a silent tail. The modulators'
+// end states are hashed too.
+std::uint64_t ChorusRenderHash(float hz)
+{
+    ScopedSampleRate rate(hz);
+    CChorus chorus;
+    chorus.Init();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    struct Change
+    {
+        float at; // seconds
+        float type, mix, depth, rate;
+    };
+    const Change changes[] = {{0.0f, 0.9f, 0.4f, 0.5f, 0.6f},  {0.4f, 0.0f, 0.8f, 1.0f, 3.0f},
+                              {0.9f, 0.4f, 0.2f, 0.1f, 0.3f},  {1.4f, 0.9f, 1.0f, 0.8f, 7.5f},
+                              {2.0f, 0.6f, 0.5f, 0.0f, 0.05f}, {2.4f, 1.0f, 0.3f, 1.0f, 1.2f}};
+    std::uint64_t hash = 1469598103934665603ull;
+    const int blocks = static_cast<int>(3.0f * hz) / kBlockFrames;
+    std::size_t next = 0;
+    float left[kBlockFrames], right[kBlockFrames];
+    double phase = 0.0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        const float t = static_cast<float>(b * kBlockFrames) / hz;
+        if (next < std::size(changes) && t >= changes[next].at)
+        {
+            const Change& c = changes[next++];
+            chorus.SetParameters(c.type, c.mix, c.depth, c.rate);
+        }
+        if (b == blocks / 2)
+            chorus.Clear();
+        const bool tail = t > 2.7f;
+        for (int i = 0; i < kBlockFrames; ++i)
+        {
+            phase += (100.0 + 50.0 * t) / hz;
+            const float tone = 0.4f * static_cast<float>(std::sin(6.283185307179586 * phase));
+            left[i] = tail ? 0.0f : tone + noise(random);
+            right[i] = tail ? 0.0f : noise(random) - tone;
+        }
+        chorus.Render(left, right);
+        MixBits(hash, left, kBlockFrames);
+        MixBits(hash, right, kBlockFrames);
+    }
+    for (int m = 0; m < CChorus::kVoices + 1; ++m)
+    {
+        const float state[2] = {chorus.Modulator(m).Position(), chorus.Modulator(m).Value()};
+        MixBits(hash, state, 2);
+    }
+    return hash;
+}
+}
+
+// The chorus gives the same bits as before its render was reorganised for speed, at ordinary rates
+// and at one so high that the longest taps reach back around the whole line.
+TEST(Chorus, RendersTheSameBitsAsBefore)
+{
+    SolvaneTest::FlushDenormals ftz;
+    struct Golden
+    {
+        float rate;
+        std::uint64_t hash;
+    };
+    const Golden goldens[] = {{22050.0f, 0x9bb1fa404244952aull},
+                              {44100.0f, 0x7567c81323c7c916ull},
+                              {48000.0f, 0xfcf59d487cf831d1ull},
+                              {96000.0f, 0x0539b0a68ee4437bull},
+                              {1000000.0f, 0xbc39953e9c8e60f5ull}};
+    for (const Golden& g : goldens)
+    {
+        const std::uint64_t hash = ChorusRenderHash(g.rate);
+        EXPECT_EQ(hash, g.hash) << g.rate << " Hz: 0x" << std::hex << hash;
+    }
 }

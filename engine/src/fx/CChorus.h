@@ -73,6 +73,15 @@ public:
 
 private:
     void UpdateOffsets() noexcept;
+    // The line read as ReadLine does, with the last written sample at last and fresh samples since
+    // the last Clear.
+    double ReadLineAt(float milliseconds, std::int32_t last, std::int32_t fresh) const noexcept;
+    // Adds the taps of samples from .. to - 1 of the block to wet; taps[c][v][s] in ms. The block's
+    // first sample went to start, fresh counted the samples before it. Unchecked reads are for a
+    // line full of fresh samples.
+    template <bool kChecked>
+    void ReadTaps(const float (*taps)[kVoices][kBlockFrames], int voices, std::int32_t start, std::int32_t fresh,
+                  int from, int to, float (*wet)[kBlockFrames]) const noexcept;
 
     float mSampleRate = 44100.0f;
     float mSamplesPerMs = 44.1f;

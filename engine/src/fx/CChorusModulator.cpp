@@ -59,25 +59,61 @@ void CChorusModulator::SetRate(float hz) noexcept
     mRate = std::clamp(hz, kMinimumRate, 0.5f * mSampleRate);
 }
 
-float CChorusModulator::Step() noexcept
+float CChorusModulator::Advance(float& position, float increment) const noexcept
 {
-    mPosition += static_cast<float>(kTableSize) * mRate / mSampleRate;
-    while (mPosition > static_cast<float>(kTableMask))
-        mPosition -= static_cast<float>(kTableSize);
+    position += increment;
+    while (position > static_cast<float>(kTableMask))
+        position -= static_cast<float>(kTableSize);
     // A position just past kTableMask wraps to slightly below zero; truncation keeps the read at
     // entry 0, where the linear read extends the first segment backwards.
-    const int j = std::clamp(static_cast<int>(mPosition), 0, kTableMask);
-    const float f = mPosition - static_cast<float>(j);
-    mValue = mSine[j] + f * (mSine[j + 1] - mSine[j]);
-    return mValue;
+    const int j = std::clamp(static_cast<int>(position), 0, kTableMask);
+    const float f = position - static_cast<float>(j);
+    return mSine[j] + f * (mSine[j + 1] - mSine[j]);
 }
 
-float CChorusModulator::DelayFactor(float depth) const noexcept
+float CChorusModulator::FactorOf(float value, float depth) const noexcept
 {
-    const float a = mValue * depth * kExpHalf + kExpHalf;
+    const float a = value * depth * kExpHalf + kExpHalf;
     const float whole = std::trunc(a);
     const int j = std::clamp(static_cast<int>(whole), 0, kExpSpan);
     const float f = a - whole;
     return mExp[j] + f * (mExp[j + 1] - mExp[j]);
+}
+
+float CChorusModulator::Step() noexcept
+{
+    mValue = Advance(mPosition, Increment());
+    return mValue;
+}
+
+void CChorusModulator::Steps(float* values, int count) noexcept
+{
+    // Position and increment in locals: the stores to values could otherwise alias the members.
+    const float increment = Increment();
+    float position = mPosition;
+    for (int i = 0; i < count; ++i)
+        values[i] = Advance(position, increment);
+    mPosition = position;
+    if (count > 0)
+        mValue = values[count - 1];
+}
+
+void CChorusModulator::StepFactors(const float* depth, float* factors, int count) noexcept
+{
+    const float increment = Increment();
+    float position = mPosition;
+    float value = mValue;
+    for (int i = 0; i < count; ++i)
+    {
+        value = Advance(position, increment);
+        factors[i] = FactorOf(value, depth[i]);
+    }
+    mPosition = position;
+    mValue = value;
+}
+
+float CChorusModulator::DelayFactor(float depth) const noexcept
+{
+    return FactorOf(mValue, depth);
 }
 }

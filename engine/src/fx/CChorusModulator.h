@@ -29,6 +29,10 @@ public:
 
     // Advances one sample and returns the new value (-1 .. 1).
     float Step() noexcept;
+    // count steps at once: values[i] is the value after step i.
+    void Steps(float* values, int count) noexcept;
+    // count steps at once: factors[i] is DelayFactor(depth[i]) after step i.
+    void StepFactors(const float* depth, float* factors, int count) noexcept;
     float Value() const noexcept { return mValue; }
     float Position() const noexcept { return mPosition; }
 
@@ -41,6 +45,11 @@ public:
     static const float* ExpTable() noexcept;
 
 private:
+    // The position after one step of increment, and the value read there.
+    float Advance(float& position, float increment) const noexcept;
+    float Increment() const noexcept { return static_cast<float>(kTableSize) * mRate / mSampleRate; }
+    float FactorOf(float value, float depth) const noexcept;
+
     float mSampleRate = 44100.0f;
     float mPosition = 0.0f; // 0 <= position < kTableSize, in table entries
     float mRate = 0.1f;     // Hz
