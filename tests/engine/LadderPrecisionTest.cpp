@@ -4,8 +4,9 @@
 // under a fast sweep near it; a ringing ladder at most 2e-3 and 70 dB), the long-term spectrum
 // band by band (third octaves) within 0.1 dB, and each note's fundamental at the same level. The
 // cases where precision shows are in: a self-oscillating ladder (alone and in every synth mode)
-// and cutoff sweeps fast enough for per-sample coefficients. Each is rendered with and without
-// the AVX2 kernels.
+// and cutoff sweeps fast enough for per-sample coefficients. The float saturator takes its short
+// series while the stages stay near zero; hot inputs drive it into its full form. Each is rendered
+// with and without the AVX2 kernels.
 
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CBlockPool.h"
@@ -275,8 +276,10 @@ TEST(LadderPrecision, FloatLadderAloneMatchesTheDoubleLadder)
         double sweepSemitones; // audio-rate cutoff modulation: per-sample coefficients
         double sweepHz;
         double sawHz;          // 0: no input, the ladder rings on its seed
-        double maxAbs;
+        double maxAbs;         // per unit of input gain
         double minSnrDb;
+        double inputGain = 1.0;
+        bool swell = false; // the input grows from silence to its gain over the render
     };
     const Case cases[] = {
         {"saw, low cutoff", kFirst, 150.0, 1.0, 0.0, 0.0, 110.0, 2e-6, 115.0},
@@ -285,11 +288,20 @@ TEST(LadderPrecision, FloatLadderAloneMatchesTheDoubleLadder)
         {"saw, fast sweep near self-oscillation", kFirst, 800.0, 3.9, 36.0, 3.0, 55.0, 5e-6, 110.0},
         {"self-oscillating, first variant", kFirst, 1000.0, 4.5, 0.0, 0.0, 0.0, 1e-3, 80.0},
         {"self-oscillating, second variant", kSecond, 2000.0, 4.5, 0.0, 0.0, 0.0, 1e-3, 80.0},
+        // Stages far beyond the signal range, where the saturator curves and runs in full (by its
+        // short series these differ by 40 dB more), and a swell through the change of form.
+        {"hot saw, saturating", kFirst, 1500.0, 2.0, 0.0, 0.0, 110.0, 5e-9, 115.0, 30000.0},
+        {"hot saw, saturating, second variant", kSecond, 3000.0, 1.0, 0.0, 0.0, 220.0, 5e-9, 115.0, 30000.0},
+        {"saw swelling into saturation", kFirst, 1500.0, 3.0, 0.0, 0.0, 110.0, 5e-9, 115.0, 30000.0, true},
     };
     for (const Case& c : cases)
     {
-        const std::function<float(int)> input = c.sawHz > 0.0 ? std::function<float(int)>([&c](int i) { return Saw(i, c.sawHz); })
-                                                              : std::function<float(int)>();
+        const std::function<float(int)> input =
+            c.sawHz > 0.0 ? std::function<float(int)>([&c](int i) {
+                const double rise = c.swell ? std::pow(i / (1.5 * 48000.0), 3.0) : 1.0;
+                return static_cast<float>(c.inputGain * rise) * Saw(i, c.sawHz);
+            })
+                          : std::function<float(int)>();
         const auto render = [&] { return RenderLadder(c.variant, c.cutoff, c.resonance, c.sweepSemitones, c.sweepHz, input); };
         const std::vector<double> fundamentals{c.sawHz > 0.0 ? c.sawHz : c.cutoff};
         for (bool wide : WideChoices())
@@ -297,8 +309,8 @@ TEST(LadderPrecision, FloatLadderAloneMatchesTheDoubleLadder)
             const std::vector<float> reference = RenderWith(true, wide, render);
             const std::vector<float> single = RenderWith(false, wide, render);
             const std::string where = std::string(c.name) + (wide ? ", AVX2" : "");
-            ExpectWithinBounds(reference, single, c.sawHz > 0.0 ? fundamentals : std::vector<double>{}, c.maxAbs,
-                               c.minSnrDb, where, ": the ladder sounds");
+            ExpectWithinBounds(reference, single, c.sawHz > 0.0 ? fundamentals : std::vector<double>{},
+                               c.maxAbs * c.inputGain, c.minSnrDb, where, ": the ladder sounds");
             if (c.sawHz == 0.0)
             {
                 // A ringing ladder: the pitch it rings at is the same to 0.05 %.

@@ -3,7 +3,8 @@
 // that keeps the arithmetic must keep these hashes; a change of sound is a new golden, made on
 // purpose with SOLVANE_REGENERATE_GOLDENS=1 (which prints the table instead of checking it).
 //
-// Each row is rendered with the ladders in float, whose hash changed when they left double, and in
+// Each row is rendered with the ladders in float, whose hash changed when they left double and again
+// when their saturator took its short series near zero (LadderPrecisionTest bounds both), and in
 // their double build, which keeps the hash of before; each without and, where the processor has
 // AVX2, with the engine's AVX2 kernels.
 
@@ -133,12 +134,12 @@ struct Golden
 };
 
 constexpr Golden kGoldens[] = {
-    {0, 44100.0f, 0xe571a230c924449bull, 0x45dc58e938da57bbull},
-    {0, 96000.0f, 0x30c59ac002ed6d1full, 0x74020b7142fa7fa3ull},
-    {1, 44100.0f, 0x43c1fb34cc331943ull, 0x9bb0a7e7d0e09ce3ull},
-    {1, 96000.0f, 0xef6b65607ca1050bull, 0x2a3e7d17a9c338a7ull},
-    {2, 44100.0f, 0xd9cbf85db49795f7ull, 0x0e9105fe6f7e6e3full},
-    {2, 96000.0f, 0x92169a81d8109337ull, 0x58e9d52fbbbe846bull},
+    {0, 44100.0f, 0x0270c1464f185b2full, 0x45dc58e938da57bbull},
+    {0, 96000.0f, 0x152b6b542f133ee7ull, 0x74020b7142fa7fa3ull},
+    {1, 44100.0f, 0xe2212c345ff4e0bfull, 0x9bb0a7e7d0e09ce3ull},
+    {1, 96000.0f, 0x7a1ffcd5b1aca4abull, 0x2a3e7d17a9c338a7ull},
+    {2, 44100.0f, 0xc42d6b886c24db27ull, 0x0e9105fe6f7e6e3full},
+    {2, 96000.0f, 0x6ec8cbafd0dff59full, 0x58e9d52fbbbe846bull},
 };
 static_assert(std::size(kGoldens) == 6);
 
@@ -150,9 +151,9 @@ struct HeldGolden
 };
 
 constexpr HeldGolden kHeldGoldens[] = {
-    {0, 0xa1b107cb048a05bbull, 0xed27ea802f4d8c73ull},
-    {1, 0x367d3a2c35b528ffull, 0x07db92cda5bcd76bull},
-    {2, 0xa36ada346c4fdba7ull, 0x4a31903bd56485efull},
+    {0, 0xd9b15556d254f713ull, 0xed27ea802f4d8c73ull},
+    {1, 0xcf77d7b129fbbe0bull, 0x07db92cda5bcd76bull},
+    {2, 0x49360ce9d01966dfull, 0x4a31903bd56485efull},
 };
 
 // Each kernel choice of this processor: ladders in float or double, with or without AVX2.

@@ -45,6 +45,16 @@ constexpr double kD4 = 0.041666668839752674 * kV * kV * kV * kV;
 constexpr double kD5 = 0.008333333767950535 * kV * kV * kV * kV * kV;
 constexpr double kFloatStageFloor = 1e-15;
 
+// Near zero, -T(s) = N / (-2 - N) is s (kH1 + kH3 s^2) to within an ulp of float: the s^2 term
+// is 1e-12 |s| of the first, the s^5 term 2e-10 (s / 256)^4. It needs no division and a third of
+// the operations, so ladders whose stages stay within kNearRange run on it (see NearZero).
+constexpr double kH1 = -kD1 / 2.0;
+constexpr double kH3 = -kD3 / 2.0 + kD1 * kD2 / 2.0 - kD1 * kD1 * kD1 / 8.0;
+constexpr double kNearRange = 256.0;
+// The compensation polynomials' largest value where per-sample coefficients can take them (the
+// cutoff held to 19 kHz, 30 kHz at 96 kHz).
+constexpr double kMaxPerSampleCompensation = 1.25;
+
 // 2 / (2 + a + a^2/2 + ... + a^5/120) = 1 - T(a): the ladder keeps this complement, as only
 // differences of T enter the stages. V is the lane type (DoublePair or DoubleQuad); everything
 // that takes lanes is inlined, so that the wide variant compiles whole in its own target.
@@ -62,6 +72,19 @@ template <typename V>
     }
     else
         return 2.0 / ((2.0 + kD1 * s) + s2 * ((kD2 + kD3 * s) + s2 * (kD4 + kD5 * s)));
+}
+
+// The float saturator's -T as the ladder keeps it: by its short series near zero, else in full.
+template <bool Near, typename V>
+[[gnu::always_inline]] inline V Saturate(V s) noexcept
+{
+    if constexpr (Near)
+    {
+        static_assert(std::is_same_v<typename V::Scalar, float>);
+        return s * (kH1 + kH3 * (s * s));
+    }
+    else
+        return SaturateComplement(s);
 }
 
 // The feedback clipper of one ladder pass, one curve per lane: z inside +-threshold passes; beyond
@@ -147,7 +170,7 @@ struct FeedbackRing
 // and the feedback, kept apart from the rings so that they can live in registers. The registers'
 // chains are independent; each step is written for all registers in turn, so that the processor
 // sees them side by side and overlaps their latencies.
-template <typename V, int Groups>
+template <typename V, int Groups, bool Near>
 struct LadderLanes
 {
     V mS1[Groups], mS2[Groups], mS3[Groups], mS4[Groups];
@@ -171,7 +194,7 @@ struct LadderLanes
                 s[p] = Select(Abs(s[p]) < V::Both(kFloatStageFloor), V::Both(0.0), s[p]);
         }
         for (int p = 0; p < Groups; ++p)
-            next[p] = SaturateComplement(s[p]);
+            next[p] = Saturate<Near>(s[p]);
     }
 
     // One pass at twice the rate: T(x) - T(s) = h(s) - h(x).
@@ -179,7 +202,7 @@ struct LadderLanes
     {
         V hx[Groups], n1[Groups], n2[Groups], n3[Groups];
         for (int p = 0; p < Groups; ++p)
-            hx[p] = SaturateComplement(u[p] - mFeedbackGains[p] * mFeedback[p]);
+            hx[p] = Saturate<Near>(u[p] - mFeedbackGains[p] * mFeedback[p]);
         Stage(mS1, mH1, hx, n1);
         Stage(mS2, mH2, n1, n2);
         Stage(mS3, mH3, n2, n3);
@@ -510,7 +533,7 @@ void CFilter::BeginLadderBlock(const float* mod) noexcept
     LadderCoefficients(mod[0], false);
 }
 
-template <typename V, int Groups>
+template <typename V, int Groups, bool Near>
 [[gnu::always_inline]] inline void CFilter::RenderLaddersWith(const LadderJob* jobs, int count) noexcept
 {
     constexpr int kWidth = V::kLanes;
@@ -543,7 +566,6 @@ template <typename V, int Groups>
         in[k] = jobs[k].mIn;
         mod[k] = jobs[k].mMod;
         out[k] = jobs[k].mOut;
-        filter->BeginLadderBlock(mod[k]);
         const bool second = filter->mVariant == kVariantSecondInstrument;
         perSample[k] = filter->LadderPerSample();
         anyPerSample = anyPerSample || perSample[k];
@@ -565,7 +587,7 @@ template <typename V, int Groups>
             ring[k][i] = st.mFeedbackRing[st.mFeedbackIndex + i];
     }
 
-    LadderLanes<V, Groups> lanes;
+    LadderLanes<V, Groups, Near> lanes;
     FeedbackRing<V> rings[Groups];
     for (int p = 0; p < Groups; ++p)
     {
@@ -574,10 +596,10 @@ template <typename V, int Groups>
         lanes.mS2[p] = V::Load(s2 + a);
         lanes.mS3[p] = V::Load(s3 + a);
         lanes.mS4[p] = V::Load(s4 + a);
-        lanes.mH1[p] = SaturateComplement(lanes.mS1[p]);
-        lanes.mH2[p] = SaturateComplement(lanes.mS2[p]);
-        lanes.mH3[p] = SaturateComplement(lanes.mS3[p]);
-        lanes.mH4[p] = SaturateComplement(lanes.mS4[p]);
+        lanes.mH1[p] = Saturate<Near>(lanes.mS1[p]);
+        lanes.mH2[p] = Saturate<Near>(lanes.mS2[p]);
+        lanes.mH3[p] = Saturate<Near>(lanes.mS3[p]);
+        lanes.mH4[p] = Saturate<Near>(lanes.mS4[p]);
         lanes.mPrevious[p] = V::Load(previous + a);
         lanes.mFeedback[p] = V::Load(feedback + a);
         lanes.mGains[p] = V::Load(g + a);
@@ -733,16 +755,48 @@ template <int Quads>
     RenderLaddersWith<DoubleQuad, Quads>(jobs, count);
 }
 
-template <int Quads>
+template <int Quads, bool Near>
 void CFilter::RenderFloatLadders(const LadderJob* jobs, int count) noexcept
 {
-    RenderLaddersWith<FloatQuad, Quads>(jobs, count);
+    RenderLaddersWith<FloatQuad, Quads, Near>(jobs, count);
 }
 
-template <int Octets>
+template <int Octets, bool Near>
 [[gnu::target("avx2")]] void CFilter::RenderWideFloatLadders(const LadderJob* jobs, int count) noexcept
 {
-    RenderLaddersWith<FloatOctet, Octets>(jobs, count);
+    RenderLaddersWith<FloatOctet, Octets, Near>(jobs, count);
+}
+
+bool CFilter::NearZero(const LadderJob* jobs, int count) noexcept
+{
+    // A stage moves from its value towards its drive by G T'(s) <= G |kH1| <= 1 of the way, so no
+    // stage leaves the largest of the stages' start values and the drives; a drive is the input
+    // and seed less the fed-back value, clipped to +-1, times its gain.
+    for (int k = 0; k < count; ++k)
+    {
+        const CFilter& filter = *jobs[k].mFilter;
+        const State& st = filter.mState;
+        const bool perSample = filter.LadderPerSample();
+        double feedbackGain = static_cast<double>(filter.mResonanceInUse) * filter.mCompensation;
+        if (perSample)
+        {
+            // Per-sample cutoffs stay low enough for G <= 1 at 44.1 kHz and above.
+            if (!(filter.mSampleRate >= 44100.0))
+                return false;
+            feedbackGain = static_cast<double>(filter.mResonanceInUse) * kMaxPerSampleCompensation;
+        }
+        else if (!(static_cast<double>(filter.mG) * -kH1 <= 1.0) || !(filter.mG >= 0.0f))
+            return false;
+        float peak = 0.0f;
+        for (int n = 0; n < kBlockFrames; ++n)
+            peak = std::max(peak, std::fabs(jobs[k].mIn[n]));
+        const double drive = static_cast<double>(peak) + std::fabs(filter.mSeed * filter.mSeedGain) + std::fabs(feedbackGain);
+        const double stages = std::max({std::fabs(st.mS1), std::fabs(st.mS2), std::fabs(st.mS3), std::fabs(st.mS4)});
+        // NaN anywhere fails the test.
+        if (!(drive < kNearRange && stages < kNearRange))
+            return false;
+    }
+    return true;
 }
 
 namespace
@@ -762,30 +816,47 @@ bool CFilter::DoubleLaddersInUse() noexcept
 }
 
 // The kernels of one precision: the lanes of a register and a kernel per register group count.
+// The double kernels have no short-series form.
 struct CFilter::DoubleKernels
 {
     static constexpr int kLanes = DoublePair::kLanes;
-    template <int Groups>
+    static constexpr bool kHasNear = false;
+    template <int Groups, bool>
     static void Run(const LadderJob* jobs, int count) noexcept { RenderLadders<Groups>(jobs, count); }
 };
 struct CFilter::WideDoubleKernels
 {
     static constexpr int kLanes = DoubleQuad::kLanes;
-    template <int Groups>
+    static constexpr bool kHasNear = false;
+    template <int Groups, bool>
     static void Run(const LadderJob* jobs, int count) noexcept { RenderWideLadders<Groups>(jobs, count); }
 };
 struct CFilter::FloatKernels
 {
     static constexpr int kLanes = FloatQuad::kLanes;
-    template <int Groups>
-    static void Run(const LadderJob* jobs, int count) noexcept { RenderFloatLadders<Groups>(jobs, count); }
+    static constexpr bool kHasNear = true;
+    template <int Groups, bool Near>
+    static void Run(const LadderJob* jobs, int count) noexcept { RenderFloatLadders<Groups, Near>(jobs, count); }
 };
 struct CFilter::WideFloatKernels
 {
     static constexpr int kLanes = FloatOctet::kLanes;
-    template <int Groups>
-    static void Run(const LadderJob* jobs, int count) noexcept { RenderWideFloatLadders<Groups>(jobs, count); }
+    static constexpr bool kHasNear = true;
+    template <int Groups, bool Near>
+    static void Run(const LadderJob* jobs, int count) noexcept { RenderWideFloatLadders<Groups, Near>(jobs, count); }
 };
+
+template <typename Kernels, bool Near>
+void CFilter::RunLadderGroups(const LadderJob* jobs, int count) noexcept
+{
+    constexpr int kLanes = Kernels::kLanes;
+    if (count > 2 * kLanes)
+        Kernels::template Run<4, Near>(jobs, count);
+    else if (count > kLanes)
+        Kernels::template Run<2, Near>(jobs, count);
+    else
+        Kernels::template Run<1, Near>(jobs, count);
+}
 
 template <typename Kernels>
 void CFilter::RunLadderKernels(const LadderJob* ladders, int count) noexcept
@@ -794,15 +865,16 @@ void CFilter::RunLadderKernels(const LadderJob* ladders, int count) noexcept
     // stages, so more independent chains cost little more than one, until the registers run out.
     constexpr int kLanes = Kernels::kLanes;
     constexpr int kMost = 4 * kLanes;
+    for (int k = 0; k < count; ++k)
+        ladders[k].mFilter->BeginLadderBlock(ladders[k].mMod);
     for (int first = 0; first < count; first += kMost)
     {
         const int left = count - first < kMost ? count - first : kMost;
-        if (left > 2 * kLanes)
-            Kernels::template Run<4>(ladders + first, left);
-        else if (left > kLanes)
-            Kernels::template Run<2>(ladders + first, left);
+        const LadderJob* jobs = ladders + first;
+        if (Kernels::kHasNear && NearZero(jobs, left))
+            RunLadderGroups<Kernels, true>(jobs, left);
         else
-            Kernels::template Run<1>(ladders + first, left);
+            RunLadderGroups<Kernels, false>(jobs, left);
     }
 }
 

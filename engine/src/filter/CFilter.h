@@ -23,6 +23,8 @@
 // signal range is +-1 while T stays in its polynomial range. A resonance of 3 or more adds a small
 // constant seed to the input, which lets the filter start self-oscillating with no input at all.
 // The ladder's arithmetic is single precision (twice as many lanes to a register as in double).
+// While every stage stays within +-256 through a block (the signal range is +-1), T is taken by its
+// series to the cube, which agrees with the full form to an ulp of float and needs no division.
 //
 // The state-variable models run two iterations of the classic two-integrator loop per sample
 // (f = 2 sin(pi fc / 2 rate)) and average them; damping falls with the resonance down to 0.
@@ -176,11 +178,15 @@ private:
     // The same with four ladders to a 256-bit register, built for processors with AVX2.
     template <int Quads>
     [[gnu::target("avx2")]] static void RenderWideLadders(const LadderJob* jobs, int count) noexcept;
-    // Float ladders, four to a register, and eight to a 256-bit register built for AVX2.
-    template <int Quads>
+    // Float ladders, four to a register, and eight to a 256-bit register built for AVX2. Near:
+    // the saturator by its short series, for ladders that NearZero admits.
+    template <int Quads, bool Near>
     static void RenderFloatLadders(const LadderJob* jobs, int count) noexcept;
-    template <int Octets>
+    template <int Octets, bool Near>
     [[gnu::target("avx2")]] static void RenderWideFloatLadders(const LadderJob* jobs, int count) noexcept;
+    // Whether every stage of these ladders stays within the short series' range through the block
+    // (after BeginLadderBlock).
+    static bool NearZero(const LadderJob* jobs, int count) noexcept;
     // The four kernel sets above, each as its register width and its kernel per group count.
     struct DoubleKernels;
     struct WideDoubleKernels;
@@ -189,10 +195,13 @@ private:
     // Any number of ladders through one kernel set, up to four registers at a time.
     template <typename Kernels>
     static void RunLadderKernels(const LadderJob* ladders, int count) noexcept;
+    // Up to four registers of ladders through one kernel set, in full or by the short series.
+    template <typename Kernels, bool Near>
+    static void RunLadderGroups(const LadderJob* jobs, int count) noexcept;
     // Any number of ladders through the kernels in use.
     static void RunLadders(const LadderJob* ladders, int count) noexcept;
     // Up to V::kLanes x Groups ladders with V as the register type.
-    template <typename V, int Groups>
+    template <typename V, int Groups, bool Near = false>
     static void RenderLaddersWith(const LadderJob* jobs, int count) noexcept;
     void RenderStateVariable(const float* in, const float* mod, float* out) noexcept;
     // The state-variable models' resonance and damping bound, for the resonance and model set.
