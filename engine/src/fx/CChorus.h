@@ -77,11 +77,12 @@ private:
     // the last Clear.
     double ReadLineAt(float milliseconds, std::int32_t last, std::int32_t fresh) const noexcept;
     // Adds the taps of samples from .. to - 1 of the block to wet; taps[c][v][s] in ms. The block's
-    // first sample went to start, fresh counted the samples before it. Unchecked reads are for a
-    // line full of fresh samples.
-    template <bool kChecked>
+    // first sample went to start, fresh counted the samples before it.
     void ReadTaps(const float (*taps)[kVoices][kBlockFrames], int voices, std::int32_t start, std::int32_t fresh,
                   int from, int to, float (*wet)[kBlockFrames]) const noexcept;
+    // The same for a whole block read from a line full of fresh samples, every tap in reach.
+    void ReadFreshTaps(const float (*taps)[kVoices][kBlockFrames], int voices, std::int32_t start,
+                       float (*wet)[kBlockFrames]) const noexcept;
 
     float mSampleRate = 44100.0f;
     float mSamplesPerMs = 44.1f;

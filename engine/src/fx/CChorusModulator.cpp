@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+
+#include <emmintrin.h>
 
 namespace Velmora::Processor
 {
@@ -59,61 +62,104 @@ void CChorusModulator::SetRate(float hz) noexcept
     mRate = std::clamp(hz, kMinimumRate, 0.5f * mSampleRate);
 }
 
-float CChorusModulator::Advance(float& position, float increment) const noexcept
+float CChorusModulator::Step() noexcept
 {
-    position += increment;
-    while (position > static_cast<float>(kTableMask))
-        position -= static_cast<float>(kTableSize);
+    mPosition += Increment();
+    while (mPosition > static_cast<float>(kTableMask))
+        mPosition -= static_cast<float>(kTableSize);
     // A position just past kTableMask wraps to slightly below zero; truncation keeps the read at
     // entry 0, where the linear read extends the first segment backwards.
-    const int j = std::clamp(static_cast<int>(position), 0, kTableMask);
-    const float f = position - static_cast<float>(j);
-    return mSine[j] + f * (mSine[j + 1] - mSine[j]);
+    const int j = std::clamp(static_cast<int>(mPosition), 0, kTableMask);
+    const float f = mPosition - static_cast<float>(j);
+    mValue = mSine[j] + f * (mSine[j + 1] - mSine[j]);
+    return mValue;
 }
 
-float CChorusModulator::FactorOf(float value, float depth) const noexcept
+float CChorusModulator::DelayFactor(float depth) const noexcept
 {
-    const float a = value * depth * kExpHalf + kExpHalf;
+    const float a = mValue * depth * kExpHalf + kExpHalf;
     const float whole = std::trunc(a);
     const int j = std::clamp(static_cast<int>(whole), 0, kExpSpan);
     const float f = a - whole;
     return mExp[j] + f * (mExp[j + 1] - mExp[j]);
 }
 
-float CChorusModulator::Step() noexcept
+namespace
 {
-    mValue = Advance(mPosition, Increment());
-    return mValue;
+// std::clamp(j, 0, high) in every lane.
+inline __m128i ClampLanes(__m128i j, int high) noexcept
+{
+    const __m128i top = _mm_set1_epi32(high);
+    j = _mm_andnot_si128(_mm_cmplt_epi32(j, _mm_setzero_si128()), j);
+    const __m128i over = _mm_cmpgt_epi32(j, top);
+    return _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, j));
 }
 
-void CChorusModulator::Steps(float* values, int count) noexcept
+// table[j] + f x (table[j + 1] - table[j]) in every lane.
+inline __m128 ReadLanes(const float* table, __m128i j, __m128 f) noexcept
 {
-    // Position and increment in locals: the stores to values could otherwise alias the members.
-    const float increment = Increment();
-    float position = mPosition;
-    for (int i = 0; i < count; ++i)
-        values[i] = Advance(position, increment);
-    mPosition = position;
-    if (count > 0)
-        mValue = values[count - 1];
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), j);
+    const __m128 t0 = _mm_setr_ps(table[at[0]], table[at[1]], table[at[2]], table[at[3]]);
+    const __m128 t1 = _mm_setr_ps(table[at[0] + 1], table[at[1] + 1], table[at[2] + 1], table[at[3] + 1]);
+    return _mm_add_ps(t0, _mm_mul_ps(f, _mm_sub_ps(t1, t0)));
+}
 }
 
-void CChorusModulator::StepFactors(const float* depth, float* factors, int count) noexcept
+void CChorusModulator::StepLanes(CChorusModulator* const* modulators, const bool* advance, const float* depth,
+                                 int count, float* const* values, float* const* factors) noexcept
 {
-    const float increment = Increment();
-    float position = mPosition;
-    float value = mValue;
+    alignas(16) float lanes[3][kLanes];
+    for (int m = 0; m < kLanes; ++m)
+    {
+        lanes[0][m] = modulators[m]->mPosition;
+        lanes[1][m] = modulators[m]->Increment();
+        lanes[2][m] = modulators[m]->mValue;
+    }
+    const float* sine = SineTable();
+    const float* exp = ExpTable();
+    __m128 position = _mm_load_ps(lanes[0]);
+    const __m128 increment = _mm_load_ps(lanes[1]);
+    __m128 value = _mm_load_ps(lanes[2]);
+    const __m128 mask = _mm_set1_ps(static_cast<float>(kTableMask));
+    const __m128 size = _mm_set1_ps(static_cast<float>(kTableSize));
+    const __m128 half = _mm_set1_ps(kExpHalf);
+    // Below this every float truncates exactly through an integer; above it is whole already.
+    const __m128 integral = _mm_set1_ps(8388608.0f);
+    const __m128 sign = _mm_set1_ps(-0.0f);
     for (int i = 0; i < count; ++i)
     {
-        value = Advance(position, increment);
-        factors[i] = FactorOf(value, depth[i]);
-    }
-    mPosition = position;
-    mValue = value;
-}
+        // Step: the same adds, wraps and reads as one modulator's, four to a register.
+        position = _mm_add_ps(position, increment);
+        for (__m128 over = _mm_cmpgt_ps(position, mask); _mm_movemask_ps(over) != 0; over = _mm_cmpgt_ps(position, mask))
+            position = _mm_sub_ps(position, _mm_and_ps(over, size));
+        const __m128i j = ClampLanes(_mm_cvttps_epi32(position), kTableMask);
+        value = ReadLanes(sine, j, _mm_sub_ps(position, _mm_cvtepi32_ps(j)));
 
-float CChorusModulator::DelayFactor(float depth) const noexcept
-{
-    return FactorOf(mValue, depth);
+        // DelayFactor(depth[i]).
+        const __m128 a = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(value, _mm_set1_ps(depth[i])), half), half);
+        const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(sign, a), integral);
+        const __m128 whole = _mm_or_ps(_mm_and_ps(small, _mm_cvtepi32_ps(_mm_cvttps_epi32(a))), _mm_andnot_ps(small, a));
+        const __m128i k = ClampLanes(_mm_cvttps_epi32(whole), kExpSpan);
+        const __m128 factor = ReadLanes(exp, k, _mm_sub_ps(a, whole));
+
+        _mm_store_ps(lanes[2], value);
+        _mm_store_ps(lanes[1], factor);
+        for (int m = 0; m < kLanes; ++m)
+        {
+            values[m][i] = lanes[2][m];
+            factors[m][i] = lanes[1][m];
+        }
+    }
+    _mm_store_ps(lanes[0], position);
+    _mm_store_ps(lanes[2], value);
+    for (int m = 0; m < kLanes; ++m)
+    {
+        if (advance[m])
+        {
+            modulators[m]->mPosition = lanes[0][m];
+            modulators[m]->mValue = lanes[2][m];
+        }
+    }
 }
 }

@@ -29,10 +29,12 @@ public:
 
     // Advances one sample and returns the new value (-1 .. 1).
     float Step() noexcept;
-    // count steps at once: values[i] is the value after step i.
-    void Steps(float* values, int count) noexcept;
-    // count steps at once: factors[i] is DelayFactor(depth[i]) after step i.
-    void StepFactors(const float* depth, float* factors, int count) noexcept;
+    // Four modulators stepped count times side by side, each as Step and DelayFactor would:
+    // values[m][i] and factors[m][i] = DelayFactor(depth[i]) after step i. Only modulators whose
+    // advance flag is set keep their new position and value.
+    static constexpr int kLanes = 4;
+    static void StepLanes(CChorusModulator* const* modulators, const bool* advance, const float* depth, int count,
+                          float* const* values, float* const* factors) noexcept;
     float Value() const noexcept { return mValue; }
     float Position() const noexcept { return mPosition; }
 
@@ -45,10 +47,7 @@ public:
     static const float* ExpTable() noexcept;
 
 private:
-    // The position after one step of increment, and the value read there.
-    float Advance(float& position, float increment) const noexcept;
     float Increment() const noexcept { return static_cast<float>(kTableSize) * mRate / mSampleRate; }
-    float FactorOf(float value, float depth) const noexcept;
 
     float mSampleRate = 44100.0f;
     float mPosition = 0.0f; // 0 <= position < kTableSize, in table entries
