@@ -265,6 +265,58 @@ TEST_F(OscTableTest, CosineReadingMatchesTheClosedForm)
     }
 }
 
+// The read positions are the chain of single float steps, p - increment, bit for bit: checked at
+// the end of every block and, through the cosine reading (its closed form to the last float bit),
+// at every frame. At 32768 Hz the increment is hz / 256 exactly, so the cases can put it half an
+// ulp of the position over a whole number of ulps (a rounding tie, where each step's result
+// depends on the position's last bit), on exactly one ulp, or anywhere, from either build.
+TEST_F(OscTableTest, ReadPositionsAreTheChainOfSingleSteps)
+{
+    SolvaneTest::ScopedSampleRate rate(32768.0f);
+    const SolvaneTest::WideKernelsRestored restored;
+    const float hzs[] = {
+        128.0f + 0x1p-10f, // a tie for positions in [64, 128)
+        128.0f + 0x1p-11f, // a tie in [32, 64)
+        64.0f + 0x1p-13f,  // a tie in [8, 16), with sharp edges
+        0x1p-9f,           // one ulp of [64, 128) per step
+        // Steps whose whole-ulp series would land on 64 exactly where the float step rounds just
+        // below it (blocks 40 and 30).
+        154275.0f / 4096.0f, 206915.0f / 4096.0f,
+        31.7f, 100.0f, 127.3f, 200.0f, 257.9f,
+    };
+    for (bool wide : {false, true})
+    {
+        if (WideKernels::Use(wide) != wide)
+            continue; // no AVX2 here
+        for (float hz : hzs)
+        {
+            SetUp();
+            Play(hz, 2);
+            const Method m = hz < 128.0f ? Method::CosineSharp : Method::Cosine;
+            const float* w = WaveTable::Wave(2);
+            float position = 0.0f;
+            int offByOne = 0;
+            for (int b = 0; b < 400; ++b)
+            {
+                mOsc->Render();
+                const std::vector<float> ref = ReadBlock(m, w, hz, 32768.0f, position);
+                for (int i = 0; i < kBlockFrames; ++i)
+                {
+                    const float got = Out()[i];
+                    if (got == ref[i])
+                        continue;
+                    ++offByOne;
+                    ASSERT_TRUE(got == std::nextafter(ref[i], 2.0f) || got == std::nextafter(ref[i], -2.0f))
+                        << hz << " Hz, wide " << wide << ", frame " << b * kBlockFrames + i;
+                }
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(mOsc->ReadPosition()), std::bit_cast<std::uint32_t>(position))
+                    << hz << " Hz, wide " << wide << ", block " << b;
+            }
+            EXPECT_LE(offByOne, 4) << hz << " Hz, wide " << wide;
+        }
+    }
+}
+
 // The cosine and spline weights come from a build for any processor and one for AVX2: the same
 // bits, for the cosine with and without sharp edges and the spline over every 1st, 2nd and 4th sample.
 TEST_F(OscTableTest, ReadingGivesTheSameBitsFromEitherBuildOfItsWeights)

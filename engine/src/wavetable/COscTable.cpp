@@ -7,7 +7,9 @@
 #include "engine/src/osc/SemitoneRatioTable.h"
 #include "engine/src/wavetable/WaveTable.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Velmora::Processor
 {
@@ -192,9 +194,20 @@ void COscTable::Stop() noexcept
     mVoiceState = kVoiceIdle;
 }
 
+void COscTable::RenderNoise(float* out) noexcept
+{
+    for (int i = 0; i < kBlockFrames; ++i)
+    {
+        mNoise = mNoise * kNoiseMultiplier + kNoiseIncrement;
+        out[i] = static_cast<float>(static_cast<std::int32_t>(mNoise)) * kNoiseScale;
+    }
+}
+
+namespace
+{
 // One step down through the cycle. The position stays in [0, 128): a float sum can land on 128
 // itself, and a frequency that is negative or not a number must not carry it outside the wave.
-float COscTable::Advance(float position, float increment) noexcept
+inline float Advance(float position, float increment) noexcept
 {
     float p = position - increment;
     if (p >= 0.0f && p < kLengthF) // nearly every step: the rest only when the cycle wraps
@@ -215,17 +228,71 @@ float COscTable::Advance(float position, float increment) noexcept
     return p;
 }
 
-void COscTable::RenderNoise(float* out) noexcept
+constexpr std::uint32_t kMantissaBits = 23;
+constexpr std::int32_t kBinadeFloor = std::int32_t{1} << kMantissaBits; // a binade's lowest value in its ulps
+constexpr std::uint32_t kLowestRunBits = 0x21800000u;                   // 2^-60: its ulp and a quarter of it stay normal
+constexpr std::uint32_t kLengthBits = 0x43000000u;                      // 128.0f
+constexpr float kRunsBelow = 2.0f; // larger steps leave a binade within a few: the plain chain is cheaper
+
+// A block's read positions, each Advance of the one before, times scale (1, 1/2 or 1/4: exact);
+// returns the last position. positions holds two blocks.
+//
+// The steps form a chain, one after the other, but within one binade of the float format every
+// step rounds the increment to the same multiple of the position's ulp: there the positions are
+// an exact series in whole ulps (p - k x r), worked out side by side. A run ends one ulp above the
+// binade's floor; the step that leaves the binade, wraps, or starts from a position or increment
+// outside the runs' range goes through Advance, as does every step when the increment sits on a
+// rounding tie (the result then depends on the position's last bit).
+[[gnu::always_inline]] inline float StepPositions(float* __restrict positions, float p, float increment,
+                                                  float scale) noexcept
 {
-    for (int i = 0; i < kBlockFrames; ++i)
+    int n = 0;
+    while (n < kBlockFrames && increment < kRunsBelow)
     {
-        mNoise = mNoise * kNoiseMultiplier + kNoiseIncrement;
-        out[i] = static_cast<float>(static_cast<std::int32_t>(mNoise)) * kNoiseScale;
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(p);
+        if (bits >= kLowestRunBits && bits < kLengthBits) // a normal position in [2^-60, 128), sign clear
+        {
+            const std::uint32_t exponent = bits >> kMantissaBits;
+            // The increment in the position's ulps: a power of two times a float, exact in double.
+            const double ulps = static_cast<double>(increment) *
+                                std::bit_cast<double>(static_cast<std::uint64_t>(1023 + 127 + kMantissaBits - exponent) << 52);
+            if (ulps >= 0.0 && ulps < static_cast<double>(kBinadeFloor))
+            {
+                const double whole = std::floor(ulps);
+                const double rest = ulps - whole;
+                if (rest != 0.5)
+                {
+                    const std::int32_t r = static_cast<std::int32_t>(whole) + (rest > 0.5 ? 1 : 0);
+                    const std::int32_t m = static_cast<std::int32_t>((bits & 0x7fffffu) | 0x800000u);
+                    const float ulp = std::bit_cast<float>((exponent - kMantissaBits) << kMantissaBits);
+                    const float ulpScaled = ulp * scale;
+                    float* __restrict run = positions + n;
+                    int length = 0;
+                    for (int k = 0; k < kBlockFrames; ++k)
+                    {
+                        const std::int32_t v = m - (k + 1) * r;
+                        run[k] = static_cast<float>(v) * ulpScaled;
+                        length += v > kBinadeFloor ? 1 : 0; // falling: the count is the run
+                    }
+                    length = length < kBlockFrames - n ? length : kBlockFrames - n;
+                    p = static_cast<float>(m - length * r) * ulp;
+                    n += length;
+                    if (n == kBlockFrames)
+                        break;
+                }
+            }
+        }
+        p = Advance(p, increment);
+        positions[n++] = p * scale;
     }
+    for (; n < kBlockFrames; ++n)
+    {
+        p = Advance(p, increment);
+        positions[n] = p * scale;
+    }
+    return p;
 }
 
-namespace
-{
 // The quadratic B-spline over every step-th sample at a block's positions (in steps). Inlined into
 // a build for any processor and one for AVX2 (eight floats to a register, the reads gathered).
 [[gnu::always_inline]] inline void SplineWeights(float* __restrict out, const float* __restrict positions,
@@ -248,35 +315,31 @@ namespace
     }
 }
 
-void SplineWeightsAnyCpu(float* out, const float* positions, const float* wave, int step) noexcept
+[[gnu::always_inline]] inline float SplineRead(float* __restrict out, const float* __restrict wave, float p,
+                                               float increment, int step) noexcept
 {
+    alignas(32) float positions[2 * kBlockFrames];
+    p = StepPositions(positions, p, increment, 1.0f / static_cast<float>(step));
     SplineWeights(out, positions, wave, step);
+    return p;
 }
 
-[[gnu::target("avx2")]] void SplineWeightsWide(float* out, const float* positions, const float* wave, int step) noexcept
+float SplineReadAnyCpu(float* out, const float* wave, float p, float increment, int step) noexcept
 {
-    SplineWeights(out, positions, wave, step);
+    return SplineRead(out, wave, p, increment, step);
+}
+
+[[gnu::target("avx2")]] float SplineReadWide(float* out, const float* wave, float p, float increment, int step) noexcept
+{
+    return SplineRead(out, wave, p, increment, step);
 }
 }
 
 // Quadratic B-spline weights over every step-th sample; they sum to 1.
 void COscTable::RenderDecimated(float* out, const float* wave, int step) noexcept
 {
-    // Positions first, one after the other; then the weights, which run side by side.
-    const float scale = 1.0f / static_cast<float>(step);
-    alignas(32) float positions[kBlockFrames];
-    const float increment = mPhaseIncrement;
-    float p = mReadPosition;
-    for (int n = 0; n < kBlockFrames; ++n)
-    {
-        p = Advance(p, increment);
-        positions[n] = p * scale;
-    }
-    mReadPosition = p;
-    if (WideKernels::InUse())
-        SplineWeightsWide(out, positions, wave, step);
-    else
-        SplineWeightsAnyCpu(out, positions, wave, step);
+    mReadPosition = WideKernels::InUse() ? SplineReadWide(out, wave, mReadPosition, mPhaseIncrement, step)
+                                         : SplineReadAnyCpu(out, wave, mReadPosition, mPhaseIncrement, step);
 }
 
 namespace
@@ -306,17 +369,19 @@ namespace
 // weights. Apart from the positions' chain nothing depends on the sample before, so it runs as
 // whole registers (the wide build gathers the neighbours).
 template <bool SharpEdges>
-[[gnu::always_inline]] inline void CosineRead(float* __restrict out, const float* __restrict positions,
-                                              const float* __restrict wave) noexcept
+[[gnu::always_inline]] inline float CosineRead(float* __restrict out, const float* __restrict wave, float p,
+                                               float increment) noexcept
 {
+    alignas(32) float positions[2 * kBlockFrames];
+    p = StepPositions(positions, p, increment, 1.0f);
     alignas(32) float fraction[kBlockFrames];
     alignas(32) float from[kBlockFrames];
     alignas(32) float to[kBlockFrames];
     for (int n = 0; n < kBlockFrames; ++n)
     {
-        const float p = positions[n];
-        const int i = static_cast<int>(p);
-        float t = p - static_cast<float>(i);
+        const float q = positions[n];
+        const int i = static_cast<int>(q);
+        float t = q - static_cast<float>(i);
         const int j = (i + 1) & (kLength - 1); // the last sample's neighbour is the first
         const float a = wave[i];
         const float b = wave[j];
@@ -328,18 +393,19 @@ template <bool SharpEdges>
         to[n] = b;
     }
     CosineWeights(out, fraction, from, to);
+    return p;
 }
 
 template <bool SharpEdges>
-void CosineReadAnyCpu(float* out, const float* positions, const float* wave) noexcept
+float CosineReadAnyCpu(float* out, const float* wave, float p, float increment) noexcept
 {
-    CosineRead<SharpEdges>(out, positions, wave);
+    return CosineRead<SharpEdges>(out, wave, p, increment);
 }
 
 template <bool SharpEdges>
-[[gnu::target("avx2")]] void CosineReadWide(float* out, const float* positions, const float* wave) noexcept
+[[gnu::target("avx2")]] float CosineReadWide(float* out, const float* wave, float p, float increment) noexcept
 {
-    CosineRead<SharpEdges>(out, positions, wave);
+    return CosineRead<SharpEdges>(out, wave, p, increment);
 }
 }
 
@@ -347,21 +413,14 @@ template <bool SharpEdges>
 // t = 0.1 or 0.9 only, so it takes one sample.
 void COscTable::RenderCosine(float* out, const float* wave, bool sharpEdges) noexcept
 {
-    // Positions first, one after the other (the position in a local: kept in the member, it went
-    // through memory on every step of its chain); then the reading, which runs side by side.
-    alignas(32) float positions[kBlockFrames];
+    const float p = mReadPosition;
     const float increment = mPhaseIncrement;
-    float p = mReadPosition;
-    for (int n = 0; n < kBlockFrames; ++n)
-    {
-        p = Advance(p, increment);
-        positions[n] = p;
-    }
-    mReadPosition = p;
     if (WideKernels::InUse())
-        sharpEdges ? CosineReadWide<true>(out, positions, wave) : CosineReadWide<false>(out, positions, wave);
+        mReadPosition = sharpEdges ? CosineReadWide<true>(out, wave, p, increment)
+                                   : CosineReadWide<false>(out, wave, p, increment);
     else
-        sharpEdges ? CosineReadAnyCpu<true>(out, positions, wave) : CosineReadAnyCpu<false>(out, positions, wave);
+        mReadPosition = sharpEdges ? CosineReadAnyCpu<true>(out, wave, p, increment)
+                                   : CosineReadAnyCpu<false>(out, wave, p, increment);
 }
 
 void COscTable::Render() noexcept

@@ -98,8 +98,6 @@ private:
     void RenderNoise(float* out) noexcept;
     void RenderDecimated(float* out, const float* wave, int step) noexcept;
     void RenderCosine(float* out, const float* wave, bool sharpEdges) noexcept;
-    // The read position one step on from position.
-    static float Advance(float position, float increment) noexcept;
 
     CBlockPool* mPool = nullptr;
     int mNumber = 1;
