@@ -787,9 +787,15 @@ bool CFilter::NearZero(const LadderJob* jobs, int count) noexcept
         }
         else if (!(static_cast<double>(filter.mG) * -kH1 <= 1.0) || !(filter.mG >= 0.0f))
             return false;
-        float peak = 0.0f;
+        // The largest magnitude by its bits, which order as the magnitudes do (NaN above all),
+        // so that the scan runs in vectors.
+        std::int32_t peakBits = 0;
         for (int n = 0; n < kBlockFrames; ++n)
-            peak = std::max(peak, std::fabs(jobs[k].mIn[n]));
+        {
+            const std::int32_t bits = std::bit_cast<std::int32_t>(jobs[k].mIn[n]) & 0x7fffffff;
+            peakBits = bits > peakBits ? bits : peakBits;
+        }
+        const float peak = std::bit_cast<float>(peakBits);
         const double drive = static_cast<double>(peak) + std::fabs(filter.mSeed * filter.mSeedGain) + std::fabs(feedbackGain);
         const double stages = std::max({std::fabs(st.mS1), std::fabs(st.mS2), std::fabs(st.mS3), std::fabs(st.mS4)});
         // NaN anywhere fails the test.
@@ -979,7 +985,8 @@ void CFilter::RunModel(float* scratch, float* out) noexcept
     }
     else
         RenderStateVariable(in, mod, out);
-    FlushState();
+    if (mModel != kLadder || gDoubleLadders)
+        FlushState();
 }
 
 void CFilter::Render(float* scratch) noexcept
@@ -1007,7 +1014,12 @@ void CFilter::RenderGroup(CFilter* const* filters, int count, float* scratch) no
         }
     }
     RunLadders(ladders, ladderCount);
-    for (int k = 0; k < ladderCount; ++k)
-        ladders[k].mFilter->FlushState();
+    // The float ladders leave nothing to flush: their stages stop at +-1e-15, and the feedback
+    // they write is 0 or a sum of such values, far above the flush level.
+    if (gDoubleLadders)
+    {
+        for (int k = 0; k < ladderCount; ++k)
+            ladders[k].mFilter->FlushState();
+    }
 }
 }
