@@ -872,7 +872,15 @@ void CFilter::RunLadderKernels(const LadderJob* ladders, int count) noexcept
     constexpr int kLanes = Kernels::kLanes;
     constexpr int kMost = 4 * kLanes;
     for (int k = 0; k < count; ++k)
-        ladders[k].mFilter->BeginLadderBlock(ladders[k].mMod);
+    {
+        CFilter& filter = *ladders[k].mFilter;
+        // The kernels gather every state at once: fetch the rings while the coefficients are
+        // worked out.
+        const State& st = filter.mState;
+        for (std::size_t at = 0; at < sizeof st; at += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(&st) + at);
+        filter.BeginLadderBlock(ladders[k].mMod);
+    }
     for (int first = 0; first < count; first += kMost)
     {
         const int left = count - first < kMost ? count - first : kMost;
