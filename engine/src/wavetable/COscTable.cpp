@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <xmmintrin.h>
 
 namespace Velmora::Processor
 {
@@ -364,27 +365,52 @@ namespace
     }
 }
 
+// Each index's sample and the one after it, read as one pair (index at most 126), four indices at a
+// time: two 64-bit loads and two shuffles for four pairs instead of eight single reads.
+[[gnu::always_inline]] inline void ReadPairs(float* __restrict first, float* __restrict second,
+                                             const float* __restrict wave, const std::int32_t* __restrict index) noexcept
+{
+    for (int n = 0; n < kBlockFrames; n += 4)
+    {
+        __m128 low = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(wave + index[n]));
+        low = _mm_loadh_pi(low, reinterpret_cast<const __m64*>(wave + index[n + 1]));
+        __m128 high = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(wave + index[n + 2]));
+        high = _mm_loadh_pi(high, reinterpret_cast<const __m64*>(wave + index[n + 3]));
+        _mm_store_ps(first + n, _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_store_ps(second + n, _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+}
+
 // The cosine-shaped reading of a block's positions: each position's neighbours and fraction, the
 // fraction moved to 0.1 or 0.9 across a sharp edge so that the jump takes one sample, then the
 // weights. Apart from the positions' chain nothing depends on the sample before, so it runs as
-// whole registers (the wide build gathers the neighbours).
+// whole registers.
 template <bool SharpEdges>
 [[gnu::always_inline]] inline float CosineRead(float* __restrict out, const float* __restrict wave, float p,
                                                float increment) noexcept
 {
     alignas(32) float positions[2 * kBlockFrames];
     p = StepPositions(positions, p, increment, 1.0f);
-    alignas(32) float fraction[kBlockFrames];
+    alignas(32) std::int32_t pair[kBlockFrames];
+    for (int n = 0; n < kBlockFrames; ++n)
+    {
+        const int i = static_cast<int>(positions[n]);
+        pair[n] = i < kLength - 1 ? i : kLength - 2; // the pair stays inside the wave
+    }
     alignas(32) float from[kBlockFrames];
     alignas(32) float to[kBlockFrames];
+    ReadPairs(from, to, wave, pair);
+    alignas(32) float fraction[kBlockFrames];
+    const float first = wave[0];
     for (int n = 0; n < kBlockFrames; ++n)
     {
         const float q = positions[n];
         const int i = static_cast<int>(q);
         float t = q - static_cast<float>(i);
-        const int j = (i + 1) & (kLength - 1); // the last sample's neighbour is the first
-        const float a = wave[i];
-        const float b = wave[j];
+        // The last sample's pair was read one early; its neighbour is the first sample.
+        const bool last = i == kLength - 1;
+        const float a = last ? to[n] : from[n];
+        const float b = last ? first : to[n];
         // Without branches (bitwise, not short-circuit), so the loop compiles as whole registers.
         const bool jump = SharpEdges & (std::fabs(a - b) > COscTable::kSharpJump) & (t > 0.1f) & (t < 0.9f);
         const float snapped = t <= 0.5f ? 0.1f : 0.9f;
