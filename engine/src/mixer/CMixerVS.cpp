@@ -18,6 +18,28 @@ float Clamp01(float v) noexcept
     return std::clamp(v, 0.0f, 1.0f);
 }
 
+// The sum of Count scaled sources, added in their order: each sample as the source-by-source
+// passes would give it, without writing the block back between them.
+template <int Count>
+void Mix(float* __restrict out, const float* const* sources, const float* gains) noexcept
+{
+    const float* __restrict s0 = sources[0];
+    const float* __restrict s1 = sources[1];
+    const float* __restrict s2 = sources[Count > 2 ? 2 : 1];
+    const float* __restrict s3 = sources[Count > 3 ? 3 : 1];
+    const float g0 = gains[0], g1 = gains[1], g2 = gains[Count > 2 ? 2 : 1], g3 = gains[Count > 3 ? 3 : 1];
+    for (int n = 0; n < kBlockFrames; ++n)
+    {
+        float sum = s0[n] * g0;
+        sum = sum + s1[n] * g1;
+        if constexpr (Count > 2)
+            sum = sum + s2[n] * g2;
+        if constexpr (Count > 3)
+            sum = sum + s3[n] * g3;
+        out[n] = sum;
+    }
+}
+
 constexpr LoopRules::Stages kLoopStages{
     {CMixerVS::kSegment1, CMixerVS::kSegment2, CMixerVS::kSegment3},
     {CMixerVS::kBack1, CMixerVS::kBack2, CMixerVS::kBack3},
@@ -330,20 +352,36 @@ void CMixerVS::Render() noexcept
     float* out = mOutput.Samples();
     if (out == nullptr)
         return;
-    // The first source writes the block, the others add to it.
-    bool wrote = false;
+    // The first source writes the block, the others add to it, in one pass.
+    const float* sources[kSources] = {};
+    float gains[kSources] = {};
+    int count = 0;
     for (int i = 0; i < kSources; ++i)
     {
         const float* src = mEnabled[i] ? mSources[i].Samples() : nullptr;
         if (src == nullptr)
             continue;
-        if (wrote)
-            BlockOps::AddScaled(out, src, mGains[i]);
-        else
-            BlockOps::Scale(out, src, mGains[i]);
-        wrote = true;
+        sources[count] = src;
+        gains[count] = mGains[i];
+        ++count;
     }
-    if (!wrote)
+    switch (count)
+    {
+    case 0:
         BlockOps::Clear(out);
+        break;
+    case 1:
+        BlockOps::Scale(out, sources[0], gains[0]);
+        break;
+    case 2:
+        Mix<2>(out, sources, gains);
+        break;
+    case 3:
+        Mix<3>(out, sources, gains);
+        break;
+    default:
+        Mix<4>(out, sources, gains);
+        break;
+    }
 }
 }
