@@ -260,7 +260,7 @@ TEST(Amplifier, GroupRendersExactlyAsSingleRenders)
 {
     // The same amplifiers rendered one after the other and as groups of every size up to the
     // limit: outputs and kept state equal bit for bit, whichever amplifiers share the blocker loop
-    // (eight lanes: so thirteen fill one loop and part of a second). Among them a stopped one,
+    // (four lanes: so thirteen fill three loops and part of a fourth). Among them a stopped one,
     // an inactive one, one without input and one with input gain 0, between playing ones.
     constexpr int kCount = CAmplifier::kMaxGroup;
     enum Kind
@@ -333,6 +333,54 @@ TEST(Amplifier, GroupRendersExactlyAsSingleRenders)
             EXPECT_EQ(single[k]->amp.SmoothedFactor(), grouped[k]->amp.SmoothedFactor()) << count << " amplifiers, amplifier " << k;
         }
         EXPECT_GT(energy, 1.0) << count << " amplifiers: the comparison saw sound";
+    }
+}
+
+// An amplifier fed by a later one of its group hears that one's previous block, as when each
+// renders alone in group order, also when both share the blocker's register lanes.
+TEST(Amplifier, GroupMemberFedByALaterOneHearsItsLastBlock)
+{
+    // Lanes are four wide: 0 and 2 share their lanes with the next amplifier, 3 does not.
+    for (int lead : {0, 2, 3})
+    {
+        std::vector<std::unique_ptr<AmpRig>> single, grouped;
+        std::vector<std::unique_ptr<Source>> gains;
+        for (auto* rigs : {&single, &grouped})
+        {
+            for (int k = 0; k < 6; ++k)
+            {
+                rigs->push_back(std::make_unique<AmpRig>());
+                gains.push_back(std::make_unique<Source>(0.9f - 0.1f * k));
+                rigs->back()->AddGain(*gains.back(), 1, 1.0f);
+            }
+            // lead reads the next amplifier's output.
+            (*rigs)[lead]->amp.Input().mSource = &(*rigs)[lead + 1]->amp.Output().Slot();
+        }
+        std::vector<CAmplifier*> group;
+        for (auto& rig : grouped)
+            group.push_back(&rig->amp);
+        std::vector<float> scratch(group.size() * kBlockFrames);
+        bool heard = false;
+        for (int b = 0; b < 20; ++b)
+        {
+            for (int k = 0; k < 6; ++k)
+            {
+                for (int n = 0; n < kBlockFrames; ++n)
+                    single[k]->input.block.mData[n] = grouped[k]->input.block.mData[n] = Sine(b * kBlockFrames + n + 37 * k);
+            }
+            for (auto& rig : single)
+                rig->amp.Render(rig->scratch);
+            CAmplifier::RenderGroup(group.data(), static_cast<int>(group.size()), scratch.data());
+            for (int k = 0; k < 6; ++k)
+            {
+                const float* expected = single[k]->amp.Output().Samples();
+                const float* actual = grouped[k]->amp.Output().Samples();
+                ASSERT_EQ(std::vector<float>(expected, expected + kBlockFrames), std::vector<float>(actual, actual + kBlockFrames))
+                    << "lead " << lead << ", amplifier " << k << ", block " << b;
+                heard = heard || (k == lead && actual[5] != 0.0f);
+            }
+        }
+        EXPECT_TRUE(heard) << "lead " << lead << ": the fed amplifier sounded";
     }
 }
 

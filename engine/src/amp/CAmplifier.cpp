@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <xmmintrin.h>
+
 namespace Velmora::Processor
 {
 CAmplifier::CAmplifier() noexcept : CVoiceModule(kAudioRate)
@@ -106,18 +108,6 @@ void CAmplifier::BuildGain(float* gain) noexcept
     }
 }
 
-namespace
-{
-// (input - blocker state) x gain, tiny results flushed. The blocks never overlap (the output is the
-// amplifier's own, the rest are scratch), which lets the compiler run it as whole registers.
-void BlockedOutput(float* __restrict out, const float* __restrict x, const float* __restrict chain,
-                   const float* __restrict gain) noexcept
-{
-    for (int n = 0; n < kBlockFrames; ++n)
-        out[n] = BlockOps::FlushTiny((x[n] - chain[n]) * gain[n], CAmplifier::kFlush);
-}
-}
-
 void CAmplifier::Render(float* scratch) noexcept
 {
     CAmplifier* self = this;
@@ -126,18 +116,21 @@ void CAmplifier::Render(float* scratch) noexcept
 
 void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* scratch) noexcept
 {
-    constexpr int kLanes = 8; // blocker chains stepped together
-    static_assert(kMaxGroup % kLanes == 0);
+    constexpr int kLanes = 4; // blocker chains stepped together, one to a register lane
+    static_assert(kMaxGroup % kLanes == 0 && kBlockFrames % kLanes == 0);
     count = count < kMaxGroup ? count : kMaxGroup;
 
-    // The amplifiers that run their blocker: gain block, output, input times its gain, and the
-    // blocker's input term, which its recurrence then overwrites with the state after each sample.
-    CAmplifier* running[kMaxGroup];
-    const float* gains[kMaxGroup];
-    float* outs[kMaxGroup];
-    alignas(16) float x[kMaxGroup][kBlockFrames];
-    alignas(16) float chain[kMaxGroup][kBlockFrames];
-    int jobs = 0;
+    // The amplifiers that run their blocker, with their gain block, input and output. Every gain
+    // is built before any output is written.
+    struct Job
+    {
+        CAmplifier* mAmplifier;
+        const float* mGain;
+        const float* mInput;
+        float* mOutput;
+    };
+    Job jobs[kMaxGroup + kLanes];
+    int jobCount = 0;
     for (int i = 0; i < count; ++i)
     {
         CAmplifier& a = *amplifiers[i];
@@ -157,53 +150,71 @@ void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* sc
         float* gain = scratch + i * kBlockFrames;
         a.BuildGain(gain);
         const float* in = a.mInput.Samples();
-        const float inputGain = a.mInput.mGain;
-        if (in == nullptr || inputGain == 0.0f)
+        if (in == nullptr || a.mInput.mGain == 0.0f)
         {
             BlockOps::Clear(out);
             continue;
         }
-        // Coefficients in locals: a store to a block could alias a float member and force a reload.
-        const float complement = a.mDcComplement;
-        for (int n = 0; n < kBlockFrames; ++n)
-        {
-            x[jobs][n] = in[n] * inputGain;
-            chain[jobs][n] = x[jobs][n] * complement;
-        }
-        running[jobs] = &a;
-        gains[jobs] = gain;
-        outs[jobs] = out;
-        ++jobs;
+        jobs[jobCount++] = Job{&a, gain, in, out};
     }
 
-    // state = state x c + x (1 - c), eight chains to a loop; lanes past the last amplifier idle.
-    for (int first = 0; first < jobs; first += kLanes)
+    // Lanes past the last amplifier run on silence and write nothing.
+    alignas(16) static const float kSilence[kBlockFrames] = {};
+    alignas(16) float sink[kBlockFrames];
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 flush = _mm_set1_ps(kFlush);
+    for (int first = 0; first < jobCount; first += kLanes)
     {
-        float state[kLanes], coefficient[kLanes];
+        alignas(16) float state[kLanes], coefficient[kLanes], inputGain[kLanes], complement[kLanes];
+        const float* in[kLanes];
+        const float* gain[kLanes];
+        float* out[kLanes];
         for (int l = 0; l < kLanes; ++l)
         {
-            const int j = first + l;
-            state[l] = j < jobs ? running[j]->mDcState : 0.0f;
-            coefficient[l] = j < jobs ? running[j]->mDcCoefficient : 0.0f;
-            if (j >= jobs)
-                BlockOps::Clear(chain[j]);
+            const bool real = first + l < jobCount;
+            const CAmplifier* a = real ? jobs[first + l].mAmplifier : nullptr;
+            state[l] = real ? a->mDcState : 0.0f;
+            coefficient[l] = real ? a->mDcCoefficient : 0.0f;
+            inputGain[l] = real ? a->mInput.mGain : 0.0f;
+            complement[l] = real ? a->mDcComplement : 0.0f;
+            in[l] = real ? jobs[first + l].mInput : kSilence;
+            gain[l] = real ? jobs[first + l].mGain : kSilence;
+            out[l] = real ? jobs[first + l].mOutput : sink;
         }
-        for (int n = 0; n < kBlockFrames; ++n)
+        __m128 s = _mm_load_ps(state);
+        const __m128 c = _mm_load_ps(coefficient);
+        for (int n = 0; n < kBlockFrames; n += kLanes)
         {
+            // Four samples of each amplifier's input x gain (a row each), read before any of
+            // this step's outputs is written: a later amplifier's output still holds its last block.
+            __m128 x[kLanes];
+            __m128 chain[kLanes];
             for (int l = 0; l < kLanes; ++l)
             {
-                state[l] = state[l] * coefficient[l] + chain[first + l][n];
-                chain[first + l][n] = state[l];
+                x[l] = _mm_mul_ps(_mm_loadu_ps(in[l] + n), _mm_set1_ps(inputGain[l]));
+                chain[l] = _mm_mul_ps(x[l], _mm_set1_ps(complement[l]));
+            }
+            // state = state x c + x (1 - c): rows turned into columns (one sample of every
+            // amplifier), four steps, and back into rows.
+            _MM_TRANSPOSE4_PS(chain[0], chain[1], chain[2], chain[3]);
+            for (int k = 0; k < kLanes; ++k)
+            {
+                s = _mm_add_ps(_mm_mul_ps(s, c), chain[k]);
+                chain[k] = s;
+            }
+            _MM_TRANSPOSE4_PS(chain[0], chain[1], chain[2], chain[3]);
+            // (x - state) x gain, tiny results flushed so a fading tail hands no denormals on.
+            for (int l = 0; l < kLanes; ++l)
+            {
+                const __m128 y = _mm_mul_ps(_mm_sub_ps(x[l], chain[l]), _mm_loadu_ps(gain[l] + n));
+                const __m128 tiny = _mm_cmplt_ps(_mm_andnot_ps(sign, y), flush);
+                _mm_storeu_ps(out[l] + n, _mm_andnot_ps(tiny, y));
             }
         }
-    }
-
-    for (int j = 0; j < jobs; ++j)
-    {
-        // Tiny output samples become 0, so a fading tail never hands denormals downstream.
-        BlockedOutput(outs[j], x[j], chain[j], gains[j]);
+        _mm_store_ps(state, s);
         // The blocker's state decays through a silent tail; keep it out of denormal range.
-        running[j]->mDcState = BlockOps::FlushTiny(chain[j][kBlockFrames - 1], kFlush);
+        for (int l = 0; l < kLanes && first + l < jobCount; ++l)
+            jobs[first + l].mAmplifier->mDcState = BlockOps::FlushTiny(state[l], kFlush);
     }
 }
 }
