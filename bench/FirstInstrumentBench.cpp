@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -101,33 +102,42 @@ void EnvelopeADSR(benchmark::State& state)
 }
 BENCHMARK(EnvelopeADSR);
 
-// The amplifier with an envelope (block-rate) and a velocity (control-rate) gain source.
+// The amplifier with an envelope (block-rate) and a velocity (control-rate) gain source; alone
+// (Arg 1) or as 32 amplifiers rendered as one group, as a voice group renders them (Arg 32).
+// Items are amplifier blocks.
 void Amplifier(benchmark::State& state)
 {
     ScopedFlushDenormals ftz;
+    const int count = static_cast<int>(state.range(0));
     auto pool = std::make_unique<CBlockPool>();
-    auto amp = std::make_unique<CAmplifier>();
+    auto amps = std::make_unique<CAmplifier[]>(static_cast<std::size_t>(count));
     Signal input(kAudioRate, 0.8f);
     Signal env(kBlockRate, 1.0f);
     Signal velocity(kControlRate, 1.0f);
     velocity.mBlock.mData[0] = 0.7f;
-    amp->Init(pool.get());
-    amp->AcquireOutput();
-    amp->SetRunState(kVoicePlaying);
-    amp->Input().mSource = &input.mSlot;
-    amp->ConnectModulation(&env.mSlot, 62);
-    amp->SetModulationAmount(62, 1.0f);
-    amp->ConnectModulation(&velocity.mSlot, 216);
-    amp->SetModulationAmount(216, 1.0f);
-    alignas(16) float scratch[kBlockFrames] = {};
+    std::vector<CAmplifier*> group;
+    for (int k = 0; k < count; ++k)
+    {
+        CAmplifier* amp = &amps[static_cast<std::size_t>(k)];
+        amp->Init(pool.get());
+        amp->AcquireOutput();
+        amp->SetRunState(kVoicePlaying);
+        amp->Input().mSource = &input.mSlot;
+        amp->ConnectModulation(&env.mSlot, 62);
+        amp->SetModulationAmount(62, 1.0f);
+        amp->ConnectModulation(&velocity.mSlot, 216);
+        amp->SetModulationAmount(216, 1.0f);
+        group.push_back(amp);
+    }
+    std::vector<float> scratch(static_cast<std::size_t>(count) * kBlockFrames);
     for (auto _ : state)
     {
-        amp->Render(scratch);
-        benchmark::DoNotOptimize(amp->Output().Samples()[kBlockFrames - 1]);
+        CAmplifier::RenderGroup(group.data(), count, scratch.data());
+        benchmark::DoNotOptimize(group.back()->Output().Samples()[kBlockFrames - 1]);
     }
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(Amplifier);
+BENCHMARK(Amplifier)->Arg(1)->Arg(32);
 
 // White only (range 0) or white and pink (range 1).
 void Noise(benchmark::State& state)
