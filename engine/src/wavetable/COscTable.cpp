@@ -233,7 +233,9 @@ constexpr std::uint32_t kMantissaBits = 23;
 constexpr std::int32_t kBinadeFloor = std::int32_t{1} << kMantissaBits; // a binade's lowest value in its ulps
 constexpr std::uint32_t kLowestRunBits = 0x21800000u;                   // 2^-60: its ulp and a quarter of it stay normal
 constexpr std::uint32_t kLengthBits = 0x43000000u;                      // 128.0f
-constexpr float kRunsBelow = 2.0f; // larger steps leave a binade within a few: the plain chain is cheaper
+// With larger steps (the spline readings at 44.1 and 48 kHz) the runs are short and their set-up,
+// with a branch on every run's end, cost more in a full engine than the chain they replace.
+constexpr float kRunsBelow = 0.75f;
 
 // A block's read positions, each Advance of the one before, times scale (1, 1/2 or 1/4: exact);
 // returns the last position. positions holds two blocks.
