@@ -288,8 +288,10 @@ TEST(LadderPrecision, FloatLadderAloneMatchesTheDoubleLadder)
         {"saw, fast sweep near self-oscillation", kFirst, 800.0, 3.9, 36.0, 3.0, 55.0, 5e-6, 110.0},
         {"self-oscillating, first variant", kFirst, 1000.0, 4.5, 0.0, 0.0, 0.0, 1e-3, 80.0},
         {"self-oscillating, second variant", kSecond, 2000.0, 4.5, 0.0, 0.0, 0.0, 1e-3, 80.0},
-        // Stages far beyond the signal range, where the saturator curves and runs in full (by its
-        // short series these differ by 40 dB more), and a swell through the change of form.
+        // Stages beyond the signal range: by the series to the cube, then far beyond, where the
+        // saturator curves and runs in full (by its short series these differ by 40 dB more), and
+        // a swell through every change of form.
+        {"warm saw, stages beyond +-16", kFirst, 1500.0, 2.0, 0.0, 0.0, 110.0, 5e-8, 115.0, 100.0},
         {"hot saw, saturating", kFirst, 1500.0, 2.0, 0.0, 0.0, 110.0, 5e-9, 115.0, 30000.0},
         {"hot saw, saturating, second variant", kSecond, 3000.0, 1.0, 0.0, 0.0, 220.0, 5e-9, 115.0, 30000.0},
         {"saw swelling into saturation", kFirst, 1500.0, 3.0, 0.0, 0.0, 110.0, 5e-9, 115.0, 30000.0, true},

@@ -4,7 +4,7 @@
 // purpose with SOLVANE_REGENERATE_GOLDENS=1 (which prints the table instead of checking it).
 //
 // Each row is rendered with the ladders in float, whose hash changed when they left double and again
-// when their saturator took its short series near zero (LadderPrecisionTest bounds both), and in
+// when their saturator took its short series near zero (LadderPrecisionTest bounds every form), and in
 // their double build, which keeps the hash of before; each without and, where the processor has
 // AVX2, with the engine's AVX2 kernels.
 
@@ -134,12 +134,12 @@ struct Golden
 };
 
 constexpr Golden kGoldens[] = {
-    {0, 44100.0f, 0x0270c1464f185b2full, 0x45dc58e938da57bbull},
-    {0, 96000.0f, 0x152b6b542f133ee7ull, 0x74020b7142fa7fa3ull},
-    {1, 44100.0f, 0xe2212c345ff4e0bfull, 0x9bb0a7e7d0e09ce3ull},
-    {1, 96000.0f, 0x7a1ffcd5b1aca4abull, 0x2a3e7d17a9c338a7ull},
-    {2, 44100.0f, 0xc42d6b886c24db27ull, 0x0e9105fe6f7e6e3full},
-    {2, 96000.0f, 0x6ec8cbafd0dff59full, 0x58e9d52fbbbe846bull},
+    {0, 44100.0f, 0x39301b74db9d9463ull, 0x45dc58e938da57bbull},
+    {0, 96000.0f, 0x12e6e98df292031bull, 0x74020b7142fa7fa3ull},
+    {1, 44100.0f, 0x4a97fe9173a54c9bull, 0x9bb0a7e7d0e09ce3ull},
+    {1, 96000.0f, 0xbaa85daac0f231fbull, 0x2a3e7d17a9c338a7ull},
+    {2, 44100.0f, 0xfeef2a6bc9665ccbull, 0x0e9105fe6f7e6e3full},
+    {2, 96000.0f, 0x636107a4e97fa4abull, 0x58e9d52fbbbe846bull},
 };
 static_assert(std::size(kGoldens) == 6);
 
@@ -151,9 +151,9 @@ struct HeldGolden
 };
 
 constexpr HeldGolden kHeldGoldens[] = {
-    {0, 0xd9b15556d254f713ull, 0xed27ea802f4d8c73ull},
-    {1, 0xcf77d7b129fbbe0bull, 0x07db92cda5bcd76bull},
-    {2, 0x49360ce9d01966dfull, 0x4a31903bd56485efull},
+    {0, 0x26418dfa34db787bull, 0xed27ea802f4d8c73ull},
+    {1, 0x661f7325c0e8943bull, 0x07db92cda5bcd76bull},
+    {2, 0x57b670b789e48d57ull, 0x4a31903bd56485efull},
 };
 
 // Each kernel choice of this processor: ladders in float or double, with or without AVX2.

@@ -47,10 +47,13 @@ constexpr double kFloatStageFloor = 1e-15;
 
 // Near zero, -T(s) = N / (-2 - N) is s (kH1 + kH3 s^2) to within an ulp of float: the s^2 term
 // is 1e-12 |s| of the first, the s^5 term 2e-10 (s / 256)^4. It needs no division and a third of
-// the operations, so ladders whose stages stay within kNearRange run on it (see NearZero).
+// the operations, so ladders whose stages stay within kCubicRange run on it; within kLinearRange
+// the cube is under half an ulp as well (5e-8 of the first term at 16) and kH1 s is enough.
+// SaturatorFormFor picks the form.
 constexpr double kH1 = -kD1 / 2.0;
 constexpr double kH3 = -kD3 / 2.0 + kD1 * kD2 / 2.0 - kD1 * kD1 * kD1 / 8.0;
-constexpr double kNearRange = 256.0;
+constexpr double kCubicRange = 256.0;
+constexpr double kLinearRange = 16.0;
 // The compensation polynomials' largest value where per-sample coefficients can take them (the
 // cutoff held to 19 kHz, 30 kHz at 96 kHz).
 constexpr double kMaxPerSampleCompensation = 1.25;
@@ -74,15 +77,15 @@ template <typename V>
         return 2.0 / ((2.0 + kD1 * s) + s2 * ((kD2 + kD3 * s) + s2 * (kD4 + kD5 * s)));
 }
 
-// The float saturator's -T as the ladder keeps it: by its short series near zero, else in full.
-template <bool Near, typename V>
+// The saturator as the ladder keeps it: by its short series near zero (float only), else in full.
+template <int Form, typename V>
 [[gnu::always_inline]] inline V Saturate(V s) noexcept
 {
-    if constexpr (Near)
-    {
-        static_assert(std::is_same_v<typename V::Scalar, float>);
+    static_assert(Form == CFilter::kFullSaturator || std::is_same_v<typename V::Scalar, float>);
+    if constexpr (Form == CFilter::kLinearSaturator)
+        return s * V::Both(kH1);
+    else if constexpr (Form == CFilter::kCubicSaturator)
         return s * (kH1 + kH3 * (s * s));
-    }
     else
         return SaturateComplement(s);
 }
@@ -170,7 +173,7 @@ struct FeedbackRing
 // and the feedback, kept apart from the rings so that they can live in registers. The registers'
 // chains are independent; each step is written for all registers in turn, so that the processor
 // sees them side by side and overlaps their latencies.
-template <typename V, int Groups, bool Near>
+template <typename V, int Groups, int Form>
 struct LadderLanes
 {
     V mS1[Groups], mS2[Groups], mS3[Groups], mS4[Groups];
@@ -194,15 +197,52 @@ struct LadderLanes
                 s[p] = Select(Abs(s[p]) < V::Both(kFloatStageFloor), V::Both(0.0), s[p]);
         }
         for (int p = 0; p < Groups; ++p)
-            next[p] = Saturate<Near>(s[p]);
+            next[p] = Saturate<Form>(s[p]);
+    }
+
+    // The linear form: h(s) - h(x) = kH1 (s - x), with kH1 in the gains (see LinearGains). The
+    // difference of the values themselves is exact where they are close, and no h is kept.
+    [[gnu::always_inline]] void LinearStage(V* s, const V* drive) noexcept
+    {
+        for (int p = 0; p < Groups; ++p)
+            s[p] += mGains[p] * (s[p] - drive[p]);
+        for (int p = 0; p < Groups; ++p)
+            s[p] = Select(Abs(s[p]) < V::Both(kFloatStageFloor), V::Both(0.0), s[p]);
+    }
+
+    // G kH1 in the gains, for the linear form.
+    [[gnu::always_inline]] void LinearGains() noexcept
+    {
+        if constexpr (Form == CFilter::kLinearSaturator)
+        {
+            for (int p = 0; p < Groups; ++p)
+                mGains[p] = mGains[p] * V::Both(kH1);
+        }
     }
 
     // One pass at twice the rate: T(x) - T(s) = h(s) - h(x).
     [[gnu::always_inline]] void Pass(const V* u, const ClipperLanes<V>* clip, FeedbackRing<V>* rings) noexcept
     {
+        if constexpr (Form == CFilter::kLinearSaturator)
+        {
+            V x[Groups];
+            for (int p = 0; p < Groups; ++p)
+                x[p] = u[p] - mFeedbackGains[p] * mFeedback[p];
+            LinearStage(mS1, x);
+            LinearStage(mS2, mS1);
+            LinearStage(mS3, mS2);
+            LinearStage(mS4, mS3);
+            for (int p = 0; p < Groups; ++p)
+            {
+                mFeedback[p] = clip[p](0.5 * (mS4[p] + mPrevious[p]));
+                mPrevious[p] = mS4[p];
+                rings[p].Write(mFeedback[p]);
+            }
+            return;
+        }
         V hx[Groups], n1[Groups], n2[Groups], n3[Groups];
         for (int p = 0; p < Groups; ++p)
-            hx[p] = Saturate<Near>(u[p] - mFeedbackGains[p] * mFeedback[p]);
+            hx[p] = Saturate<Form>(u[p] - mFeedbackGains[p] * mFeedback[p]);
         Stage(mS1, mH1, hx, n1);
         Stage(mS2, mH2, n1, n2);
         Stage(mS3, mH3, n2, n3);
@@ -533,7 +573,7 @@ void CFilter::BeginLadderBlock(const float* mod) noexcept
     LadderCoefficients(mod[0], false);
 }
 
-template <typename V, int Groups, bool Near>
+template <typename V, int Groups, int Form>
 [[gnu::always_inline]] inline void CFilter::RenderLaddersWith(const LadderJob* jobs, int count) noexcept
 {
     constexpr int kWidth = V::kLanes;
@@ -587,7 +627,7 @@ template <typename V, int Groups, bool Near>
             ring[k][i] = st.mFeedbackRing[st.mFeedbackIndex + i];
     }
 
-    LadderLanes<V, Groups, Near> lanes;
+    LadderLanes<V, Groups, Form> lanes;
     FeedbackRing<V> rings[Groups];
     for (int p = 0; p < Groups; ++p)
     {
@@ -596,10 +636,10 @@ template <typename V, int Groups, bool Near>
         lanes.mS2[p] = V::Load(s2 + a);
         lanes.mS3[p] = V::Load(s3 + a);
         lanes.mS4[p] = V::Load(s4 + a);
-        lanes.mH1[p] = Saturate<Near>(lanes.mS1[p]);
-        lanes.mH2[p] = Saturate<Near>(lanes.mS2[p]);
-        lanes.mH3[p] = Saturate<Near>(lanes.mS3[p]);
-        lanes.mH4[p] = Saturate<Near>(lanes.mS4[p]);
+        lanes.mH1[p] = Saturate<Form>(lanes.mS1[p]);
+        lanes.mH2[p] = Saturate<Form>(lanes.mS2[p]);
+        lanes.mH3[p] = Saturate<Form>(lanes.mS3[p]);
+        lanes.mH4[p] = Saturate<Form>(lanes.mS4[p]);
         lanes.mPrevious[p] = V::Load(previous + a);
         lanes.mFeedback[p] = V::Load(feedback + a);
         lanes.mGains[p] = V::Load(g + a);
@@ -615,6 +655,8 @@ template <typename V, int Groups, bool Near>
             rings[p].mValues[i] = rings[p].mValues[i + kRingSize] = V::Load(column);
         }
     }
+
+    lanes.LinearGains();
 
     // The inputs lane by lane and the outputs likewise, so that the loop reads and writes whole
     // registers.
@@ -669,6 +711,7 @@ template <typename V, int Groups, bool Near>
                 lanes.mGains[p] = V::Load(g + kWidth * p);
                 lanes.mFeedbackGains[p] = V::Load(feedbackGain + kWidth * p);
             }
+            lanes.LinearGains();
         }
         V x[Groups], y[Groups];
         for (int p = 0; p < Groups; ++p)
@@ -755,23 +798,24 @@ template <int Quads>
     RenderLaddersWith<DoubleQuad, Quads>(jobs, count);
 }
 
-template <int Quads, bool Near>
+template <int Quads, int Form>
 void CFilter::RenderFloatLadders(const LadderJob* jobs, int count) noexcept
 {
-    RenderLaddersWith<FloatQuad, Quads, Near>(jobs, count);
+    RenderLaddersWith<FloatQuad, Quads, Form>(jobs, count);
 }
 
-template <int Octets, bool Near>
+template <int Octets, int Form>
 [[gnu::target("avx2")]] void CFilter::RenderWideFloatLadders(const LadderJob* jobs, int count) noexcept
 {
-    RenderLaddersWith<FloatOctet, Octets, Near>(jobs, count);
+    RenderLaddersWith<FloatOctet, Octets, Form>(jobs, count);
 }
 
-bool CFilter::NearZero(const LadderJob* jobs, int count) noexcept
+int CFilter::SaturatorFormFor(const LadderJob* jobs, int count) noexcept
 {
     // A stage moves from its value towards its drive by G T'(s) <= G |kH1| <= 1 of the way, so no
     // stage leaves the largest of the stages' start values and the drives; a drive is the input
     // and seed less the fed-back value, clipped to +-1, times its gain.
+    double reach = 0.0;
     for (int k = 0; k < count; ++k)
     {
         const CFilter& filter = *jobs[k].mFilter;
@@ -782,11 +826,11 @@ bool CFilter::NearZero(const LadderJob* jobs, int count) noexcept
         {
             // Per-sample cutoffs stay low enough for G <= 1 at 44.1 kHz and above.
             if (!(filter.mSampleRate >= 44100.0))
-                return false;
+                return kFullSaturator;
             feedbackGain = static_cast<double>(filter.mResonanceInUse) * kMaxPerSampleCompensation;
         }
         else if (!(static_cast<double>(filter.mG) * -kH1 <= 1.0) || !(filter.mG >= 0.0f))
-            return false;
+            return kFullSaturator;
         // The largest magnitude by its bits, which order as the magnitudes do (NaN above all),
         // so that the scan runs in vectors.
         std::int32_t peakBits = 0;
@@ -799,10 +843,11 @@ bool CFilter::NearZero(const LadderJob* jobs, int count) noexcept
         const double drive = static_cast<double>(peak) + std::fabs(filter.mSeed * filter.mSeedGain) + std::fabs(feedbackGain);
         const double stages = std::max({std::fabs(st.mS1), std::fabs(st.mS2), std::fabs(st.mS3), std::fabs(st.mS4)});
         // NaN anywhere fails the test.
-        if (!(drive < kNearRange && stages < kNearRange))
-            return false;
+        if (!(drive < kCubicRange && stages < kCubicRange))
+            return kFullSaturator;
+        reach = std::max({reach, drive, stages});
     }
-    return true;
+    return reach < kLinearRange ? kLinearSaturator : kCubicSaturator;
 }
 
 namespace
@@ -826,42 +871,42 @@ bool CFilter::DoubleLaddersInUse() noexcept
 struct CFilter::DoubleKernels
 {
     static constexpr int kLanes = DoublePair::kLanes;
-    static constexpr bool kHasNear = false;
-    template <int Groups, bool>
+    static constexpr bool kHasSeries = false;
+    template <int Groups, int>
     static void Run(const LadderJob* jobs, int count) noexcept { RenderLadders<Groups>(jobs, count); }
 };
 struct CFilter::WideDoubleKernels
 {
     static constexpr int kLanes = DoubleQuad::kLanes;
-    static constexpr bool kHasNear = false;
-    template <int Groups, bool>
+    static constexpr bool kHasSeries = false;
+    template <int Groups, int>
     static void Run(const LadderJob* jobs, int count) noexcept { RenderWideLadders<Groups>(jobs, count); }
 };
 struct CFilter::FloatKernels
 {
     static constexpr int kLanes = FloatQuad::kLanes;
-    static constexpr bool kHasNear = true;
-    template <int Groups, bool Near>
-    static void Run(const LadderJob* jobs, int count) noexcept { RenderFloatLadders<Groups, Near>(jobs, count); }
+    static constexpr bool kHasSeries = true;
+    template <int Groups, int Form>
+    static void Run(const LadderJob* jobs, int count) noexcept { RenderFloatLadders<Groups, Form>(jobs, count); }
 };
 struct CFilter::WideFloatKernels
 {
     static constexpr int kLanes = FloatOctet::kLanes;
-    static constexpr bool kHasNear = true;
-    template <int Groups, bool Near>
-    static void Run(const LadderJob* jobs, int count) noexcept { RenderWideFloatLadders<Groups, Near>(jobs, count); }
+    static constexpr bool kHasSeries = true;
+    template <int Groups, int Form>
+    static void Run(const LadderJob* jobs, int count) noexcept { RenderWideFloatLadders<Groups, Form>(jobs, count); }
 };
 
-template <typename Kernels, bool Near>
+template <typename Kernels, int Form>
 void CFilter::RunLadderGroups(const LadderJob* jobs, int count) noexcept
 {
     constexpr int kLanes = Kernels::kLanes;
     if (count > 2 * kLanes)
-        Kernels::template Run<4, Near>(jobs, count);
+        Kernels::template Run<4, Form>(jobs, count);
     else if (count > kLanes)
-        Kernels::template Run<2, Near>(jobs, count);
+        Kernels::template Run<2, Form>(jobs, count);
     else
-        Kernels::template Run<1, Near>(jobs, count);
+        Kernels::template Run<1, Form>(jobs, count);
 }
 
 template <typename Kernels>
@@ -885,10 +930,12 @@ void CFilter::RunLadderKernels(const LadderJob* ladders, int count) noexcept
     {
         const int left = count - first < kMost ? count - first : kMost;
         const LadderJob* jobs = ladders + first;
-        if (Kernels::kHasNear && NearZero(jobs, left))
-            RunLadderGroups<Kernels, true>(jobs, left);
-        else
-            RunLadderGroups<Kernels, false>(jobs, left);
+        switch (Kernels::kHasSeries ? SaturatorFormFor(jobs, left) : kFullSaturator)
+        {
+        case kLinearSaturator: RunLadderGroups<Kernels, kLinearSaturator>(jobs, left); break;
+        case kCubicSaturator: RunLadderGroups<Kernels, kCubicSaturator>(jobs, left); break;
+        default: RunLadderGroups<Kernels, kFullSaturator>(jobs, left); break;
+        }
     }
 }
 

@@ -24,7 +24,8 @@
 // constant seed to the input, which lets the filter start self-oscillating with no input at all.
 // The ladder's arithmetic is single precision (twice as many lanes to a register as in double).
 // While every stage stays within +-256 through a block (the signal range is +-1), T is taken by its
-// series to the cube, which agrees with the full form to an ulp of float and needs no division.
+// series to the cube, within +-16 by its first term: each agrees with the full form to an ulp of
+// float and needs no division.
 //
 // The state-variable models run two iterations of the classic two-integrator loop per sample
 // (f = 2 sin(pi fc / 2 rate)) and average them; damping falls with the resonance down to 0.
@@ -142,6 +143,12 @@ public:
     static bool UseDoubleLadders(bool on) noexcept;
     static bool DoubleLaddersInUse() noexcept;
 
+    // The forms of the float ladder's saturator: in full, by its series to the cube, or by its
+    // first term alone.
+    static constexpr int kFullSaturator = 0;
+    static constexpr int kCubicSaturator = 1;
+    static constexpr int kLinearSaturator = 2;
+
     double Cutoff() const noexcept { return mBaseCutoff; }
     double Resonance() const noexcept { return mResonance; }
     std::int32_t GetModel() const noexcept { return mModel; }
@@ -178,15 +185,15 @@ private:
     // The same with four ladders to a 256-bit register, built for processors with AVX2.
     template <int Quads>
     [[gnu::target("avx2")]] static void RenderWideLadders(const LadderJob* jobs, int count) noexcept;
-    // Float ladders, four to a register, and eight to a 256-bit register built for AVX2. Near:
-    // the saturator by its short series, for ladders that NearZero admits.
-    template <int Quads, bool Near>
+    // Float ladders, four to a register, and eight to a 256-bit register built for AVX2, with the
+    // saturator in the form SaturatorFormFor allows.
+    template <int Quads, int Form>
     static void RenderFloatLadders(const LadderJob* jobs, int count) noexcept;
-    template <int Octets, bool Near>
+    template <int Octets, int Form>
     [[gnu::target("avx2")]] static void RenderWideFloatLadders(const LadderJob* jobs, int count) noexcept;
-    // Whether every stage of these ladders stays within the short series' range through the block
-    // (after BeginLadderBlock).
-    static bool NearZero(const LadderJob* jobs, int count) noexcept;
+    // The shortest form of the float saturator that holds for every stage of these ladders through
+    // the block (after BeginLadderBlock).
+    static int SaturatorFormFor(const LadderJob* jobs, int count) noexcept;
     // The four kernel sets above, each as its register width and its kernel per group count.
     struct DoubleKernels;
     struct WideDoubleKernels;
@@ -196,12 +203,12 @@ private:
     template <typename Kernels>
     static void RunLadderKernels(const LadderJob* ladders, int count) noexcept;
     // Up to four registers of ladders through one kernel set, in full or by the short series.
-    template <typename Kernels, bool Near>
+    template <typename Kernels, int Form>
     static void RunLadderGroups(const LadderJob* jobs, int count) noexcept;
     // Any number of ladders through the kernels in use.
     static void RunLadders(const LadderJob* ladders, int count) noexcept;
     // Up to V::kLanes x Groups ladders with V as the register type.
-    template <typename V, int Groups, bool Near = false>
+    template <typename V, int Groups, int Form = kFullSaturator>
     static void RenderLaddersWith(const LadderJob* jobs, int count) noexcept;
     void RenderStateVariable(const float* in, const float* mod, float* out) noexcept;
     // The state-variable models' resonance and damping bound, for the resonance and model set.
