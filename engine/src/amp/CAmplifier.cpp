@@ -129,8 +129,11 @@ void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* sc
         const float* mInput;
         float* mOutput;
     };
-    Job jobs[kMaxGroup + kLanes];
+    Job jobs[kMaxGroup];
     int jobCount = 0;
+    // The amplifiers lie far apart (one per voice): ask for all of them before the first is read.
+    for (int i = 0; i < count; ++i)
+        __builtin_prefetch(amplifiers[i]);
     for (int i = 0; i < count; ++i)
     {
         CAmplifier& a = *amplifiers[i];
@@ -165,7 +168,8 @@ void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* sc
     const __m128 flush = _mm_set1_ps(kFlush);
     for (int first = 0; first < jobCount; first += kLanes)
     {
-        alignas(16) float state[kLanes], coefficient[kLanes], inputGain[kLanes], complement[kLanes];
+        alignas(16) float state[kLanes], coefficient[kLanes];
+        __m128 inputGain[kLanes], complement[kLanes];
         const float* in[kLanes];
         const float* gain[kLanes];
         float* out[kLanes];
@@ -175,8 +179,8 @@ void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* sc
             const CAmplifier* a = real ? jobs[first + l].mAmplifier : nullptr;
             state[l] = real ? a->mDcState : 0.0f;
             coefficient[l] = real ? a->mDcCoefficient : 0.0f;
-            inputGain[l] = real ? a->mInput.mGain : 0.0f;
-            complement[l] = real ? a->mDcComplement : 0.0f;
+            inputGain[l] = _mm_set1_ps(real ? a->mInput.mGain : 0.0f);
+            complement[l] = _mm_set1_ps(real ? a->mDcComplement : 0.0f);
             in[l] = real ? jobs[first + l].mInput : kSilence;
             gain[l] = real ? jobs[first + l].mGain : kSilence;
             out[l] = real ? jobs[first + l].mOutput : sink;
@@ -191,8 +195,8 @@ void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* sc
             __m128 chain[kLanes];
             for (int l = 0; l < kLanes; ++l)
             {
-                x[l] = _mm_mul_ps(_mm_loadu_ps(in[l] + n), _mm_set1_ps(inputGain[l]));
-                chain[l] = _mm_mul_ps(x[l], _mm_set1_ps(complement[l]));
+                x[l] = _mm_mul_ps(_mm_loadu_ps(in[l] + n), inputGain[l]);
+                chain[l] = _mm_mul_ps(x[l], complement[l]);
             }
             // state = state x c + x (1 - c): rows turned into columns (one sample of every
             // amplifier), four steps, and back into rows.
