@@ -1061,6 +1061,71 @@ TEST(OscAnalog, EveryRateWidthAndPitchKindRendersTheSameBitsAsBefore)
     }
 }
 
+// Held pitches across the range (where whole runs of frames pass without an edge), with phase
+// restarts that leave the phase at arbitrary fractions, both pulse states at the start and the
+// narrowest to the widest pulse, bit for bit against the hashes of the oscillator whose phase fell
+// frame by frame.
+TEST(OscAnalog, HeldPitchesFromAnyStartPhaseRenderTheSameBitsAsBefore)
+{
+    struct Row
+    {
+        float rate;
+        std::uint64_t hash;
+    };
+    const Row rows[] = {
+        {44100.0f, 0xa2e6b362cb30aaadull},
+        {48000.0f, 0x2665aa8a03812940ull},
+        {96000.0f, 0xa618aa7f6d8704aaull},
+    };
+    const bool regenerate = std::getenv("SOLVANE_REGENERATE_GOLDENS") != nullptr;
+    SolvaneTest::FlushDenormals ftz;
+    for (const Row& row : rows)
+    {
+        ScopedSampleRate rate(row.rate);
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int voice = 0; voice < 3; ++voice)
+            for (float width : {0.02f, 0.5f, 1.0f})
+                for (float hz = 20.0f; hz < 19000.0f; hz *= 1.37f)
+                {
+                    OscRig rig(voice);
+                    ControlSource key;
+                    rig.A().PitchInputs().Connect(&key.slot, 100);
+                    rig.A().PitchInputs().SetFirstAmount(100, 12.0f);
+                    key.Set(0.0f);
+                    rig.A().SetBaseFrequency(hz, true);
+                    rig.A().SetWidth(width);
+                    for (Channel channel : {Channel::kSawOut, Channel::kPulseOut, Channel::kModOut})
+                        rig.A().AcquireOutput(channel);
+                    rig.Start();
+                    for (int b = 0; b < 60; ++b)
+                    {
+                        if (b == 25)
+                        {
+                            // A restart puts the phase near the top of its range, off the grid a
+                            // falling phase keeps.
+                            rig.A().ResetPhase();
+                            rig.A().SetVoiceState(kVoicePlaying);
+                        }
+                        rig.RenderBlock();
+                        for (Channel channel : {Channel::kSawOut, Channel::kPulseOut, Channel::kModOut})
+                        {
+                            const float* s = SourceSamples(&rig.A().Output(channel).Slot());
+                            ASSERT_NE(s, nullptr);
+                            for (int n = 0; n < kBlockFrames; ++n)
+                                hash = (hash ^ std::bit_cast<std::uint32_t>(s[n])) * 1099511628211ull;
+                        }
+                    }
+                    const double phase = rig.A().AudioPhase();
+                    hash = (hash ^ std::bit_cast<std::uint64_t>(phase)) * 1099511628211ull;
+                }
+        if (regenerate)
+            std::printf("        {%.1ff, 0x%016llxull},\n", static_cast<double>(row.rate),
+                        static_cast<unsigned long long>(hash));
+        else
+            EXPECT_EQ(hash, row.hash) << row.rate << " Hz";
+    }
+}
+
 // The jitter chains worked out side by side for a group (as the voices do after each block) give
 // each oscillator the bits of its own chain: a group that is not a whole number of lanes, notes
 // spread over the jitter depths, and a chain moved on after the group was prepared (whose

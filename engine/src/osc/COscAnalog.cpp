@@ -716,7 +716,21 @@ int COscAnalog::PeriodFor(float hz) const noexcept
     // again: one remembered rate saves the divisions.
     if (SameBits(hz, mRateHz) && SameBits(width, mRateWidth))
         return mRate;
-    const Rate r = ComputeRate(hz, width);
+    // The drift moves the pitch a little every block, the period in whole table units far more
+    // rarely: the width's share of the period follows from those two alone, so it is divided out
+    // again only when one of them changes.
+    Rate r;
+    r.mInc = static_cast<double>(hz * mSamplePeriod);
+    r.mPeriod = PeriodFor(hz);
+    if (r.mPeriod == mRate.mPeriod && SameBits(width, mRateWidth))
+        r.mWidthUnits = mRate.mWidthUnits;
+    else
+    {
+        r.mWidthUnits = ToIndex(static_cast<double>(width) * r.mPeriod + 0.5);
+        mWidthShare = static_cast<double>(r.mWidthUnits) / r.mPeriod;
+    }
+    r.mThr1 = r.mInc / 2.0 - 0.5;
+    r.mThr2 = (0.5 - mWidthShare) + 2.0 * static_cast<double>(width) * r.mInc;
     mRate = r;
     mRateHz = hz;
     mRateWidth = width;
@@ -727,7 +741,6 @@ int COscAnalog::PeriodFor(float hz) const noexcept
 {
     Rate r;
     r.mInc = static_cast<double>(hz * mSamplePeriod);
-    r.mPerInc = 1.0 / r.mInc;
     r.mPeriod = PeriodFor(hz);
     r.mWidthUnits = ToIndex(static_cast<double>(width) * r.mPeriod + 0.5);
     r.mThr1 = r.mInc / 2.0 - 0.5;
@@ -831,7 +844,7 @@ int COscAnalog::QuietFrames(double phase, bool high, const Rate& r, int most) no
     // frames counted stay at least one increment above the edge level, far more than the rounding
     // of a few dozen subtractions (phases are small, increments at least about 1e-6).
     const double level = high && r.mThr2 > r.mThr1 ? r.mThr2 : r.mThr1;
-    const double frames = (phase - level) * r.mPerInc;
+    const double frames = (phase - level) / r.mInc;
     if (!(frames >= 2.0) || !(phase < 4.0 && phase > -4.0))
         return 0;
     return frames > static_cast<double>(most) + 1.0 ? most : static_cast<int>(frames) - 1;

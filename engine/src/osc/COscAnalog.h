@@ -175,7 +175,6 @@ private:
     struct Rate
     {
         double mInc;
-        double mPerInc; // 1 / mInc, for counting frames to an edge
         int mPeriod;
         int mWidthUnits;
         double mThr1;
@@ -311,6 +310,7 @@ private:
     Rate mRate{};
     float mRateHz = -1.0f;
     float mRateWidth = 0.0f;
+    double mWidthShare = 0.0; // mRate's width units / period
 
     // corrections
     float mSawCorrections[kCorrectionSize] = {};
