@@ -1126,6 +1126,54 @@ TEST(OscAnalog, HeldPitchesFromAnyStartPhaseRenderTheSameBitsAsBefore)
     }
 }
 
+// The pulse's state moves on whether or not the pulse is computed, so that it starts right when a
+// consumer connects: an oscillator computing the saw alone keeps the pulse state, the phase and
+// the saw's bits of one computing both, block for block.
+TEST(OscAnalog, SawAloneTracksThePulseStateAsWithThePulse)
+{
+    SolvaneTest::FlushDenormals ftz;
+    ScopedSampleRate rate(48000.0f);
+    for (float width : {0.02f, 0.3f, 0.75f, 1.0f})
+        for (float hz : {41.0f, 330.0f, 1975.0f, 7040.0f})
+        {
+            OscRig sawOnly(1), both(1);
+            ControlSource key;
+            key.Set(0.0f);
+            for (OscRig* rig : {&sawOnly, &both})
+            {
+                rig->A().SetWaveSet(COscAnalog::kWaveSetPlain, -1.0f);
+                rig->A().PitchInputs().Connect(&key.slot, 100);
+                rig->A().PitchInputs().SetFirstAmount(100, 12.0f);
+                rig->A().SetBaseFrequency(hz, true);
+                rig->A().SetWidth(width);
+                rig->A().AcquireOutput(Channel::kSawOut);
+                rig->Start();
+            }
+            both.A().AcquireOutput(Channel::kPulseOut);
+            int flips = 0;
+            bool last = both.A().PulseHigh();
+            for (int b = 0; b < 200; ++b)
+            {
+                sawOnly.RenderBlock();
+                both.RenderBlock();
+                ASSERT_EQ(sawOnly.A().PulseHigh(), both.A().PulseHigh()) << hz << " Hz, width " << width << ", block " << b;
+                ASSERT_EQ(sawOnly.A().AudioPhase(), both.A().AudioPhase()) << hz << " Hz, block " << b;
+                const float* x = SourceSamples(&sawOnly.A().Output(Channel::kSawOut).Slot());
+                const float* y = SourceSamples(&both.A().Output(Channel::kSawOut).Slot());
+                for (int n = 0; n < kBlockFrames; ++n)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(x[n]), std::bit_cast<std::uint32_t>(y[n]))
+                        << hz << " Hz, block " << b << ", frame " << n;
+                flips += both.A().PulseHigh() != last ? 1 : 0;
+                last = both.A().PulseHigh();
+            }
+            // The state did move at block ends (low notes need not: their cycle spans many blocks).
+            if (hz > 300.0f && width < 1.0f)
+            {
+                EXPECT_GT(flips, 0) << hz << " Hz, width " << width;
+            }
+        }
+}
+
 // The jitter chains worked out side by side for a group (as the voices do after each block) give
 // each oscillator the bits of its own chain: a group that is not a whole number of lanes, notes
 // spread over the jitter depths, and a chain moved on after the group was prepared (whose

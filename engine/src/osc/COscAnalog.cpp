@@ -2,11 +2,13 @@
 
 #include "engine/src/core/BlockOps.h"
 #include "engine/src/core/CSampleRate.h"
+#include "engine/src/core/DoublePair.h"
 #include "engine/src/core/FloatLanes.h"
 #include "engine/src/osc/SemitoneRatioTable.h"
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace Velmora::Processor
 {
@@ -106,13 +108,16 @@ void COscAnalog::Init(int voiceIndex, int oscNumber, CBlockPool* pool) noexcept
     mMixSquare = mMixSaw = mMixTriangle = 0;
     BlockOps::Clear(mFreqNew);
     BlockOps::Clear(mFreqPrev);
+    mFreqNewUniform = mFreqPrevUniform = true;
     BlockOps::Clear(mSyncCopy);
     BlockOps::Clear(mScratch);
     BlockOps::Clear(mSquare);
     for (int i = 0; i < kCorrectionSize; ++i)
         mSawCorrections[i] = mPulseCorrections[i] = mSquareCorrections[i] = 0.0f;
-    for (int i = 0; i < kJitterSize; ++i)
-        mWrapJump[i] = mEdgeHeight[i] = 0.0f;
+    // Heights of exactly 0 until the first block's values (1 - 1 x 1).
+    for (float& y : mJitterYs)
+        y = 1.0f;
+    mWrapDepth[0] = mWrapDepth[1] = mEdgeDepth[0] = mEdgeDepth[1] = 1.0f;
     mConstantPitch = false;
     mLevelProduct = mLevelOffset = 0.0f;
     mIntegrator = mLeak = mTriGainSmoothed = 0.0f;
@@ -475,23 +480,34 @@ void COscAnalog::GatherInputs() noexcept
     if (mWaveSetCode == kWaveSetBalanced)
         ApplyLevelBalance();
 
-    mConstantPitch = true;
     BlockOps::Copy(mFreqPrev, mFreqNew);
+    mFreqPrevUniform = mFreqNewUniform;
+    // One pass over the inputs: whether any is audio rate, whether those hold one value over the
+    // block (a pitch wheel at rest), and frame 0's sum, which is then the whole block's.
+    mConstantPitch = true;
+    std::uint32_t differs = 0;
+    float sum = 0.0f;
     for (const auto& e : mPitchInputs)
     {
+        const float* s = SourceSamples(e.mSource);
         if (e.mSource != nullptr && e.mSource->mRateKind == kAudioRate)
+        {
             mConstantPitch = false;
+            if (s != nullptr)
+            {
+                const std::uint32_t first = std::bit_cast<std::uint32_t>(s[0]);
+                for (int j = 0; j < kBlockFrames; ++j) // from 0: a whole number of vectors
+                    differs |= std::bit_cast<std::uint32_t>(s[j]) ^ first;
+            }
+        }
+        if (s != nullptr)
+            sum += e.mAmount * s[0];
     }
-    if (mConstantPitch)
+    if (differs == 0)
     {
         // The pitch conversion reads frame 0 alone and fills the block from it.
-        float sum = 0.0f;
-        for (const auto& e : mPitchInputs)
-        {
-            if (const float* s = SourceSamples(e.mSource))
-                sum += e.mAmount * s[0];
-        }
         mFreqNew[0] = sum;
+        mFreqNewUniform = true;
     }
     else
         GatherPitchFrames();
@@ -500,29 +516,7 @@ void COscAnalog::GatherInputs() noexcept
 
 void COscAnalog::GatherPitchFrames() noexcept
 {
-    // An audio-rate source that holds one value over the block (a pitch wheel at rest) gives every
-    // frame the same sum: frame 0's, computed once.
-    std::uint32_t differs = 0;
-    for (const auto& e : mPitchInputs)
-    {
-        const float* s = SourceSamples(e.mSource);
-        if (s == nullptr || e.mSource->mRateKind != kAudioRate)
-            continue;
-        const std::uint32_t first = std::bit_cast<std::uint32_t>(s[0]);
-        for (int j = 0; j < kBlockFrames; ++j) // from 0: a whole number of vectors
-            differs |= std::bit_cast<std::uint32_t>(s[j]) ^ first;
-    }
-    if (differs == 0)
-    {
-        float sum = 0.0f;
-        for (const auto& e : mPitchInputs)
-        {
-            if (const float* s = SourceSamples(e.mSource))
-                sum += e.mAmount * s[0];
-        }
-        BlockOps::Fill(mFreqNew, sum);
-        return;
-    }
+    mFreqNewUniform = false;
     BlockOps::Clear(mFreqNew);
     for (const auto& e : mPitchInputs)
     {
@@ -576,6 +570,7 @@ void COscAnalog::PrepareBlock() noexcept
 {
     BlockOps::Clear(mFreqNew);
     BlockOps::Clear(mFreqPrev);
+    mFreqNewUniform = mFreqPrevUniform = true;
     for (float& c : mSawCorrections)
         c = 0.0f;
     mLevelProduct = mLevelOffset = 0.0f;
@@ -595,19 +590,24 @@ void COscAnalog::ConvertPitch() noexcept
         // read it frame by frame (an audio-rate pitch source connected in between).
         const float f = ClampFrequency(SemitoneRatioTable::Ratio(mFreqNew[0]) * base * drift);
         BlockOps::Fill(mFreqNew, f);
+        mFreqNewUniform = true;
         return;
     }
     float semitones = mFreqNew[0];
     float hz = ClampFrequency(SemitoneRatioTable::Ratio(semitones) * base * drift);
     // An audio-rate source that holds still over the block: one check of the whole block instead
-    // of one per frame.
+    // of one per frame, none when the gathering already found it so.
     std::uint32_t differs = 0;
-    const std::uint32_t first = std::bit_cast<std::uint32_t>(semitones);
-    for (int j = 0; j < kBlockFrames; ++j) // from 0: a whole number of vectors
-        differs |= std::bit_cast<std::uint32_t>(mFreqNew[j]) ^ first;
+    if (!mFreqNewUniform)
+    {
+        const std::uint32_t first = std::bit_cast<std::uint32_t>(semitones);
+        for (int j = 0; j < kBlockFrames; ++j) // from 0: a whole number of vectors
+            differs |= std::bit_cast<std::uint32_t>(mFreqNew[j]) ^ first;
+    }
     if (differs == 0)
     {
         BlockOps::Fill(mFreqNew, hz);
+        mFreqNewUniform = true;
         return;
     }
     mFreqNew[0] = hz;
@@ -624,36 +624,31 @@ void COscAnalog::ConvertPitch() noexcept
 
 void COscAnalog::FillJitter() noexcept
 {
-    for (int i = 0; i < kLookAhead; ++i)
-    {
-        mWrapJump[i] = mWrapJump[kBlockFrames + i];
-        mEdgeHeight[i] = mEdgeHeight[kBlockFrames + i];
-    }
+    // The last block's look-ahead values become this block's first frames.
+    constexpr int kCarried = kLookAhead / 2;
+    constexpr int kSteps = kBlockFrames / 2;
+    for (int i = 0; i < kCarried; ++i)
+        mJitterYs[i] = mJitterYs[kSteps + i];
+    mWrapDepth[0] = mWrapDepth[1];
+    mEdgeDepth[0] = mEdgeDepth[1];
     const JitterDepth depth = JitterDepthFor(mFreqPrev[0]);
-    // The map's chain alone first, then the values from it in a loop without a chain, which the
-    // compiler vectorises: the same steps per value.
+    mWrapDepth[1] = depth.mWrap;
+    mEdgeDepth[1] = depth.mEdge;
+    float* ys = mJitterYs + kCarried;
     float state = mJitterState;
-    alignas(16) float ys[kBlockFrames / 2];
     if (mJitterAheadValid && SameBits(mJitterAheadFrom, state))
     {
-        for (int m = 0; m < kBlockFrames / 2; ++m)
+        for (int m = 0; m < kSteps; ++m)
             ys[m] = mJitterAhead[m];
-        state = ys[kBlockFrames / 2 - 1];
+        state = ys[kSteps - 1];
     }
     else
     {
-        for (int m = 0; m < kBlockFrames / 2; ++m)
+        for (int m = 0; m < kSteps; ++m)
             ys[m] = StepJitterMap(state);
     }
     mJitterAheadValid = false;
     mJitterState = state;
-    for (int m = 0; m < kBlockFrames / 2; ++m)
-    {
-        const float wrap = 1.0f - depth.mWrap * ys[m];
-        const float edge = 1.0f - depth.mEdge * ys[m];
-        mWrapJump[kLookAhead + 2 * m] = mWrapJump[kLookAhead + 2 * m + 1] = wrap;
-        mEdgeHeight[kLookAhead + 2 * m] = mEdgeHeight[kLookAhead + 2 * m + 1] = edge;
-    }
 }
 
 COscAnalog::Targets COscAnalog::ResolveTargets() noexcept
@@ -796,18 +791,17 @@ template <typename Phase>
                             float* sawCorrections, float* pulseCorrections) const noexcept
 {
     const int offset = mTables.mHalfLength - 8 * mTables.mPhasesPerSample;
-    const float wrapJump = mWrapJump[frame];
-    const float edgeHeight = mEdgeHeight[frame];
     if (sync == 0.0f)
     {
         if (phase <= r.mThr1)
         {
+            const float wrapJump = WrapJump(frame);
             // o: how far (in table units) the wrap lies before this frame, less than half a sample
             const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) - r.mPeriod + offset;
             if (sawCorrections != nullptr)
                 InsertStep(sawCorrections, frame, start, wrapJump, *mTables.mSaw, taps);
             if (pulseCorrections != nullptr)
-                InsertStep(pulseCorrections, frame, start, edgeHeight, *mTables.mPulse, taps);
+                InsertStep(pulseCorrections, frame, start, EdgeHeight(frame), *mTables.mPulse, taps);
             high = true;
             phase = static_cast<Phase>(phase + wrapJump);
         }
@@ -815,7 +809,7 @@ template <typename Phase>
         {
             const int start = ToIndex((0.5 - phase) * r.mPeriod + 0.5) + offset - r.mWidthUnits;
             if (pulseCorrections != nullptr)
-                InsertStep(pulseCorrections, frame, start, -edgeHeight, *mTables.mPulse, taps);
+                InsertStep(pulseCorrections, frame, start, -EdgeHeight(frame), *mTables.mPulse, taps);
             high = false;
         }
         return;
@@ -833,18 +827,17 @@ template <typename Phase>
     {
         high = true;
         if (pulseCorrections != nullptr)
-            InsertStep(pulseCorrections, frame, start, edgeHeight, *mTables.mPulse, taps);
+            InsertStep(pulseCorrections, frame, start, EdgeHeight(frame), *mTables.mPulse, taps);
     }
     phase = static_cast<Phase>(phase + jump);
 }
 
-int COscAnalog::QuietFrames(double phase, bool high, const Rate& r, int most) noexcept
+int COscAnalog::QuietFrames(double phase, double level, double perInc, int most) noexcept
 {
-    // An edge needs phase <= thr1, or phase <= thr2 while high. Each frame subtracts inc; the
-    // frames counted stay at least one increment above the edge level, far more than the rounding
-    // of a few dozen subtractions (phases are small, increments at least about 1e-6).
-    const double level = high && r.mThr2 > r.mThr1 ? r.mThr2 : r.mThr1;
-    const double frames = (phase - level) / r.mInc;
+    // Each frame subtracts inc; the frames counted stay at least one increment above the edge
+    // level, far more than the rounding of a few dozen subtractions (phases are small, increments
+    // at least about 1e-6).
+    const double frames = (phase - level) * perInc;
     if (!(frames >= 2.0) || !(phase < 4.0 && phase > -4.0))
         return 0;
     return frames > static_cast<double>(most) + 1.0 ? most : static_cast<int>(frames) - 1;
@@ -863,17 +856,37 @@ void COscAnalog::SawPulsePhases(float* ph, float* q) noexcept
     if constexpr (!PitchMoves && !Synced)
     {
         // Between edges the phase only falls: those frames run without the edge rules, and each
-        // edge frame gets them as below.
+        // edge frame gets them as below. An edge needs phase <= thr1, or phase <= thr2 while high;
+        // without a pulse to correct, the pulse's fall only moves its state, which is settled
+        // after the run (the phase falls, so its last frame decides), and the run goes on to the
+        // wrap. The levels written are then never read.
+        const bool pulseEdges = pulseCorrections != nullptr;
+        const double perInc = 1.0 / r.mInc;
         int j = 0;
         while (j < kBlockFrames)
         {
+            // Two frames to a step, each pair rounded to float and stored at once.
             const float level = high ? 0.5f : -0.5f;
-            for (const int end = j + QuietFrames(phase, high, r, kBlockFrames - j); j < end; ++j)
+            const float levels[2] = {level, level};
+            const double edge = pulseEdges && high && r.mThr2 > r.mThr1 ? r.mThr2 : r.mThr1;
+            const int from = j;
+            const int end = j + QuietFrames(phase, edge, perInc, kBlockFrames - j);
+            for (; j + 1 < end; j += 2)
+            {
+                const double first = phase - r.mInc;
+                phase = first - r.mInc;
+                DoublePair::Of(first, phase).StoreFloats(ph + j);
+                std::memcpy(q + j, levels, sizeof levels);
+            }
+            if (j < end)
             {
                 phase -= r.mInc;
                 ph[j] = static_cast<float>(phase);
                 q[j] = level;
+                ++j;
             }
+            if (!pulseEdges && j > from && high && phase <= r.mThr2)
+                high = false;
             if (j == kBlockFrames)
                 break;
             phase -= r.mInc;
@@ -908,7 +921,7 @@ void COscAnalog::SawPulseBlock(float* ph, float* q) noexcept
     // The phase and its edges sample by sample, a chain. The rate follows the block's frames only
     // where they differ (an audio-rate pitch source).
     std::uint32_t differs = 0;
-    if (!mConstantPitch)
+    if (!mConstantPitch && !mFreqPrevUniform)
     {
         const std::uint32_t first = std::bit_cast<std::uint32_t>(mFreqPrev[0]);
         for (int j = 0; j < kBlockFrames; ++j) // from 0: a whole number of vectors
@@ -1036,7 +1049,7 @@ void COscAnalog::RenderSync(float* out) noexcept
             if (phase <= r.mThr1)
             {
                 value = static_cast<float>(ToIndex((0.5 - phase) * r.mPeriod + 0.5) - r.mPeriod + offset);
-                phase += mWrapJump[j];
+                phase += WrapJump(j);
             }
         }
         out[j] = value;
@@ -1075,7 +1088,7 @@ bool COscAnalog::NoEdgeAhead(float phase, bool high, const Rate& r) const noexce
     // The look-ahead's phase is rounded to float at each of its frames (at most 1.2e-7 each for
     // phases below 2): a margin of 1e-5 over the eight frames covers that. A pitch that moves
     // within them takes the frame by frame path.
-    if (!mConstantPitch)
+    if (!mConstantPitch && !mFreqNewUniform)
     {
         const std::uint32_t first = std::bit_cast<std::uint32_t>(mFreqNew[0]);
         std::uint32_t differs = 0;
@@ -1160,7 +1173,7 @@ void COscAnalog::RenderTriangleParabola(float* out, float* mod) noexcept
         phase -= inc;
         if (phase <= thr1)
         {
-            phase += mWrapJump[j];
+            phase += WrapJump(j);
             high = true;
         }
         else if (phase <= 0.0)

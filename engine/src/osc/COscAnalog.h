@@ -216,6 +216,15 @@ private:
     template <typename Phase>
     void ApplyEdges(Phase& phase, bool& high, const Rate& r, float sync, int frame, int taps, float* sawCorrections,
                     float* pulseCorrections) const noexcept;
+    // The wrap's jump and the edges' height at a frame of the main pass (0-31) or look-ahead (32-39).
+    float WrapJump(int frame) const noexcept
+    {
+        return 1.0f - mWrapDepth[frame >= kLookAhead ? 1 : 0] * mJitterYs[frame >> 1];
+    }
+    float EdgeHeight(int frame) const noexcept
+    {
+        return 1.0f - mEdgeDepth[frame >= kLookAhead ? 1 : 0] * mJitterYs[frame >> 1];
+    }
     static void SaveNextBlockEntries(const float* corrections, float* saved) noexcept;
     static void MergeCorrections(float* corrections, const float* saved, float* wave, float* mod, float gain) noexcept;
 
@@ -232,8 +241,9 @@ private:
     // per-frame checks for them.
     template <bool PitchMoves, bool Synced>
     void SawPulsePhases(float* ph, float* q) noexcept;
-    // Frames from here, at most most, that certainly pass without an edge (pitch held, no sync).
-    static int QuietFrames(double phase, bool high, const Rate& r, int most) noexcept;
+    // Frames from here, at most most, that certainly stay above the edge level (pitch held, no
+    // sync); perInc is 1 / inc.
+    static int QuietFrames(double phase, double level, double perInc, int most) noexcept;
     // Whether the look-ahead's frames certainly pass without an edge.
     bool NoEdgeAhead(float phase, bool high, const Rate& r) const noexcept;
     void RenderSync(float* out) noexcept;
@@ -269,6 +279,9 @@ private:
     float mFreqNew[kBlockFrames] = {};
     float mFreqPrev[kBlockFrames] = {};
     bool mConstantPitch = false;
+    // Known to hold one value in every frame (false: not known, look).
+    bool mFreqNewUniform = true;
+    bool mFreqPrevUniform = true;
     float mBaseFrequency = 0.0f;
     float mDriftLowpass = 0.0f;
     std::int32_t mDriftGenerator = 0;
@@ -294,8 +307,13 @@ private:
     // jitter
     float mJitterState = 0.0f;
     double mStartState = 0.0;
-    float mWrapJump[kJitterSize] = {};
-    float mEdgeHeight[kJitterSize] = {};
+    // The chain's values, one per two frames: entry f / 2 for frame f of the main pass and the
+    // look-ahead (the first four from the block before). Frames before kLookAhead take that
+    // block's depths (index 0), the rest this block's (index 1). Wrap and edge heights are
+    // worked out from them only at the frames that have an edge.
+    float mJitterYs[kJitterSize / 2] = {};
+    float mWrapDepth[2] = {};
+    float mEdgeDepth[2] = {};
     float mPhaseFraction = 0.0f;
     float mJitterAhead[kBlockFrames / 2] = {};
     float mJitterAheadFrom = 0.0f;
