@@ -1068,7 +1068,8 @@ void COscAnalog::LookAheadSawPulse() noexcept
     bool high = mPulseHigh;
     float rateHz = mFreqNew[0];
     Rate r = RateFor(rateHz, width);
-    if (master == nullptr && NoEdgeAhead(phase, high, r))
+    // Without a pulse to correct, its fall changes nothing here: only a wrap needs the frames.
+    if (master == nullptr && NoEdgeAhead(phase, high && mPulseOn, r))
         return;
     for (int s = 0; s < kLookAhead; ++s)
     {
