@@ -103,8 +103,9 @@ void EnvelopeADSR(benchmark::State& state)
 BENCHMARK(EnvelopeADSR);
 
 // The amplifier with an envelope (block-rate) and a velocity (control-rate) gain source; alone
-// (Arg 1) or as 32 amplifiers rendered as one group, as a voice group renders them (Arg 32).
-// Items are amplifier blocks.
+// or as 32 amplifiers rendered as one group, as a voice group renders them (first argument). With
+// the second argument 1 the velocity moves every block, so the gain factor always glides, as in a
+// note's first blocks. Items are amplifier blocks.
 void Amplifier(benchmark::State& state)
 {
     ScopedFlushDenormals ftz;
@@ -130,14 +131,17 @@ void Amplifier(benchmark::State& state)
         group.push_back(amp);
     }
     std::vector<float> scratch(static_cast<std::size_t>(count) * kBlockFrames);
+    const bool gliding = state.range(1) != 0;
     for (auto _ : state)
     {
+        if (gliding)
+            velocity.mBlock.mData[0] = velocity.mBlock.mData[0] == 0.7f ? 0.3f : 0.7f;
         CAmplifier::RenderGroup(group.data(), count, scratch.data());
         benchmark::DoNotOptimize(group.back()->Output().Samples()[kBlockFrames - 1]);
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(Amplifier)->Arg(1)->Arg(32);
+BENCHMARK(Amplifier)->Args({1, 0})->Args({32, 0})->Args({1, 1})->Args({32, 1});
 
 // White only (range 0) or white and pink (range 1).
 void Noise(benchmark::State& state)

@@ -36,7 +36,7 @@ void CAmplifier::UpdateRates() noexcept
     mDcComplement = 1.0f - mDcCoefficient;
 }
 
-void CAmplifier::BuildGain(float* gain) noexcept
+bool CAmplifier::BuildGain(float* gain, Glide& glide) noexcept
 {
     float sum = 0.0f;        // ranged sources
     float product = 1.0f;    // control-rate sources
@@ -84,27 +84,62 @@ void CAmplifier::BuildGain(float* gain) noexcept
         float target = 1.0f + sum;
         if (haveControl)
             target *= product;
-        const float smoothing = mSmoothing;
-        float level = mSmoothedFactor;
-        if (std::bit_cast<std::uint32_t>(level - (level - target) * smoothing) == std::bit_cast<std::uint32_t>(level))
+        const float level = mSmoothedFactor;
+        if (std::bit_cast<std::uint32_t>(level - (level - target) * mSmoothing) != std::bit_cast<std::uint32_t>(level))
         {
-            // Settled: every step of the block gives this same level.
-            for (int n = 0; n < kBlockFrames; ++n)
-                gain[n] = wroteBlock ? gain[n] * level : level;
+            glide = Glide{target, wroteBlock};
+            return true;
         }
-        else
-        {
-            for (int n = 0; n < kBlockFrames; ++n)
-            {
-                level -= (level - target) * smoothing;
-                gain[n] = wroteBlock ? gain[n] * level : level;
-            }
-        }
+        // Settled: every step of the block gives this same level.
+        for (int n = 0; n < kBlockFrames; ++n)
+            gain[n] = wroteBlock ? gain[n] * level : level;
         mSmoothedFactor = BlockOps::FlushTiny(level, kFlush);
     }
     else if (!wroteBlock)
     {
         BlockOps::Fill(gain, 1.0f);
+    }
+    return false;
+}
+
+void CAmplifier::GlideFactors(CAmplifier* const* amplifiers, const Glide* glides, float* const* gains, int count) noexcept
+{
+    // level -= (level - target) x smoothing, each amplifier's chain in a lane of its own.
+    constexpr int kLanes = 4;
+    for (int first = 0; first < count; first += kLanes)
+    {
+        alignas(16) float level[kLanes], target[kLanes], smoothing[kLanes];
+        for (int l = 0; l < kLanes; ++l)
+        {
+            const bool real = first + l < count;
+            level[l] = real ? amplifiers[first + l]->mSmoothedFactor : 0.0f;
+            target[l] = real ? glides[first + l].mTarget : 0.0f;
+            smoothing[l] = real ? amplifiers[first + l]->mSmoothing : 0.0f;
+        }
+        __m128 v = _mm_load_ps(level);
+        const __m128 t = _mm_load_ps(target);
+        const __m128 c = _mm_load_ps(smoothing);
+        alignas(16) float levels[kBlockFrames][kLanes];
+        for (int n = 0; n < kBlockFrames; ++n)
+        {
+            v = _mm_sub_ps(v, _mm_mul_ps(_mm_sub_ps(v, t), c));
+            _mm_store_ps(levels[n], v);
+        }
+        for (int l = 0; l < kLanes && first + l < count; ++l)
+        {
+            float* gain = gains[first + l];
+            if (glides[first + l].mWroteBlock)
+            {
+                for (int n = 0; n < kBlockFrames; ++n)
+                    gain[n] = gain[n] * levels[n][l];
+            }
+            else
+            {
+                for (int n = 0; n < kBlockFrames; ++n)
+                    gain[n] = levels[n][l];
+            }
+            amplifiers[first + l]->mSmoothedFactor = BlockOps::FlushTiny(levels[kBlockFrames - 1][l], kFlush);
+        }
     }
 }
 
@@ -131,6 +166,11 @@ void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* sc
     };
     Job jobs[kMaxGroup];
     int jobCount = 0;
+    // Amplifiers whose gain factor still glides: their glides run side by side once all are known.
+    CAmplifier* gliders[kMaxGroup] = {};
+    Glide glides[kMaxGroup];
+    float* glidingGains[kMaxGroup] = {};
+    int gliding = 0;
     // The amplifiers lie far apart (one per voice): ask for all of them before the first is read.
     for (int i = 0; i < count; ++i)
         __builtin_prefetch(amplifiers[i]);
@@ -151,7 +191,11 @@ void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* sc
             continue;
 
         float* gain = scratch + i * kBlockFrames;
-        a.BuildGain(gain);
+        if (a.BuildGain(gain, glides[gliding]))
+        {
+            gliders[gliding] = &a;
+            glidingGains[gliding++] = gain;
+        }
         const float* in = a.mInput.Samples();
         if (in == nullptr || a.mInput.mGain == 0.0f)
         {
@@ -160,6 +204,8 @@ void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* sc
         }
         jobs[jobCount++] = Job{&a, gain, in, out};
     }
+
+    GlideFactors(gliders, glides, glidingGains, gliding);
 
     // Lanes past the last amplifier run on silence and write nothing.
     alignas(16) static const float kSilence[kBlockFrames] = {};

@@ -58,7 +58,15 @@ public:
     float DcCoefficient() const noexcept { return mDcCoefficient; }
 
 private:
-    void BuildGain(float* gain) noexcept;
+    // A gain factor still on its way to its target.
+    struct Glide
+    {
+        float mTarget = 0.0f;
+        bool mWroteBlock = false;
+    };
+    // The gain block; true when the factor still glides, which GlideFactors then applies.
+    bool BuildGain(float* gain, Glide& glide) noexcept;
+    static void GlideFactors(CAmplifier* const* amplifiers, const Glide* glides, float* const* gains, int count) noexcept;
 
     AudioInput mInput;
     GainList mGains;
