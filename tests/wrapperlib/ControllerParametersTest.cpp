@@ -246,6 +246,8 @@ TEST(ControllerParameters, APartIsBuiltFromItsInstrumentAndEmptiedWithout)
 
 TEST(ControllerParameters, ListenersGetRegistrationNumbersFromTenInStepsOfTwo)
 {
+    // The logger is replaced before the rig's threads start and outlives them: its timers log.
+    LogCapture log;
     ControllerRig rig;
     ASSERT_TRUE(rig.Ready());
     TestController& c = rig.Controller();
@@ -267,8 +269,9 @@ TEST(ControllerParameters, ListenersGetRegistrationNumbersFromTenInStepsOfTwo)
     });
     EXPECT_EQ(a.mIds, std::vector<uint32_t>{resonance}) << "moved to the resonance";
     EXPECT_EQ(b.mIds, std::vector<uint32_t>{cutoff});
+    EXPECT_EQ(log.Count("internal", CLog::kError, "param != nullptr"), 0);
+    EXPECT_EQ(log.Count("ChangeRegisteredController: must be registered previously", CLog::kError, "was_registered"), 0);
 
-    LogCapture log;
     rig.OnMessageThread([&] {
         c.RemoveParamListener(ParamIds::kNoParam - 5, &b);
         c.ChangeRegisteredController(&b, resonance, cutoff);

@@ -579,12 +579,13 @@ TEST(ControllerPreload, ATwoPartPresetLoadBringsItsSecondPartInAndBothSound)
 
 TEST(ControllerPreload, AnInstrumentWithOneEngineSlotPlaysATwoPartPresetsMainPartAlone)
 {
+    // The logger is replaced before the rig's threads start and outlives them: its timers log.
+    LogCapture log("LogInRelease 1\nprocess error\ndescription error\n");
     PartRig rig(false);
     ASSERT_TRUE(rig.Start());
     TestController& c = rig.C();
     ASSERT_EQ(c.GetPlugInsManager()->GetSlotCount(), 1u);
     rig.Play();
-    LogCapture log("LogInRelease 1\nprocess error\ndescription error\n");
 
     const uint32_t own = VeziVarozedOra::Preset::InstrumentTable::kOwnInstrumentId;
     VeziVarozedOra::PresetData record = rig.MultiPartSnapshot({own, own});
