@@ -183,19 +183,24 @@ struct LadderLanes
     V mGains[Groups], mFeedbackGains[Groups], mSeeds[Groups];
     ClipperLanes<V> mClipFirst[Groups], mClipSecond[Groups];
 
+    // A fading float ladder would reach the denormal range, where its results hang on the host's
+    // FTZ setting: a stage stops at +-1e-15 (in double the saturator's rounding stops it near
+    // 1e-12), so every value of the pass stays a normal float.
+    [[gnu::always_inline]] static void Floor(V* s) noexcept
+    {
+        if constexpr (std::is_same_v<typename V::Scalar, float>)
+        {
+            for (int p = 0; p < Groups; ++p)
+                s[p] = Select(Abs(s[p]) < V::Both(kFloatStageFloor), V::Both(0.0), s[p]);
+        }
+    }
+
     // A stage of every register: s += G (h(s) - h(drive)), then h of the new s.
     [[gnu::always_inline]] void Stage(V* s, const V* h, const V* drive, V* next) noexcept
     {
         for (int p = 0; p < Groups; ++p)
             s[p] += mGains[p] * (h[p] - drive[p]);
-        if constexpr (std::is_same_v<typename V::Scalar, float>)
-        {
-            // A fading float ladder would reach the denormal range, where its results hang on
-            // the host's FTZ setting: a stage stops at +-1e-15 (in double the saturator's
-            // rounding stops it near 1e-12), so every value of the pass stays a normal float.
-            for (int p = 0; p < Groups; ++p)
-                s[p] = Select(Abs(s[p]) < V::Both(kFloatStageFloor), V::Both(0.0), s[p]);
-        }
+        Floor(s);
         for (int p = 0; p < Groups; ++p)
             next[p] = Saturate<Form>(s[p]);
     }
@@ -206,8 +211,7 @@ struct LadderLanes
     {
         for (int p = 0; p < Groups; ++p)
             s[p] += mGains[p] * (s[p] - drive[p]);
-        for (int p = 0; p < Groups; ++p)
-            s[p] = Select(Abs(s[p]) < V::Both(kFloatStageFloor), V::Both(0.0), s[p]);
+        Floor(s);
     }
 
     // G kH1 in the gains, for the linear form.

@@ -202,7 +202,7 @@ private:
     // Any number of ladders through one kernel set, up to four registers at a time.
     template <typename Kernels>
     static void RunLadderKernels(const LadderJob* ladders, int count) noexcept;
-    // Up to four registers of ladders through one kernel set, in full or by the short series.
+    // Up to four registers of ladders through one kernel set, with the saturator in the given form.
     template <typename Kernels, int Form>
     static void RunLadderGroups(const LadderJob* jobs, int count) noexcept;
     // Any number of ladders through the kernels in use.
