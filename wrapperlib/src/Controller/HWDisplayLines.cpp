@@ -1,5 +1,7 @@
 #include "wrapperlib/src/Controller/HWDisplayLines.h"
 
+#include <utility>
+
 namespace Velmora::WrapperLib
 {
 namespace
@@ -21,9 +23,18 @@ std::string HWDisplayLines::FormatCentred(const std::string& text, std::size_t w
 std::string HWDisplayLines::Format(bool browsing) const
 {
     std::string upper = mUpperText.size() > kBrowsingWidth ? mUpperText.substr(0, kBrowsingWidth) : mUpperText;
-    upper = browsing ? "<" + FormatCentred(upper, kBrowsingWidth) + ">" : FormatCentred(upper, kLineWidth);
+    if (browsing)
+    {
+        // Appended rather than prefixed: GCC 12 warns falsely on a literal + string at -O3.
+        std::string framed(1, '<');
+        framed.append(FormatCentred(upper, kBrowsingWidth)).push_back('>');
+        upper = std::move(framed);
+    }
+    else
+        upper = FormatCentred(upper, kLineWidth);
 
-    std::string lower = (mStarred ? "*" : "") + mLowerText;
+    std::string lower = mStarred ? std::string(1, '*') : std::string();
+    lower.append(mLowerText);
     if (lower.size() > kLineWidth)
         lower.resize(kLineWidth);
     return upper + "\n" + FormatCentred(lower, kLineWidth);

@@ -133,7 +133,7 @@ tresult PLUGIN_API BaseController::getState(IBStream* state)
         if (snapshot.mId.mName.empty() || snapshot.mId.mPack.empty())
             snapshot.mId.mName = snapshot.mId.mPack = "STATE";
         const bool modified = mPresetManager && mPresetManager->IsCurrentPresetModified();
-        snapshot.mStringValues[kStateModifiedKey] = modified ? "1" : "0";
+        snapshot.mStringValues[kStateModifiedKey].assign(1, modified ? '1' : '0');
         if (!WriteStateToStream(*state, snapshot))
             return kResultFalse;
         if (CLog::GetInstance()->IsEnabled(kChannel, CLog::kDebug))
