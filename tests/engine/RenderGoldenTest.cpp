@@ -70,12 +70,22 @@ void MixBits(std::uint64_t& hash, const float* block)
 // FNV-1a over the bits of both channels of every block: 0.6 s with twenty notes coming and
 // going (a new one every 30 ms, each held 0.2 s, keys spread over the range) and the pitch wheel
 // moving during the second half.
-std::uint64_t RenderHash(int mode, float rate)
+// With velocity set, every voice's amplifiers take each new note's velocity as a gain factor
+// and glide to it, which the plain patch never asks of them.
+std::uint64_t RenderHash(int mode, float rate, bool velocity = false)
 {
     ScopedSampleRate restore(44100.0f);
     TestEngine engine;
     engine->SetSampleRate(rate);
     ApplyEnginePatch(*engine, GoldenPatch(), mode);
+    if (velocity)
+    {
+        // Matrix line 4 (velocity) into the second amplifier and, in mode 2, the first.
+        constexpr int kVelocityLine = 3;
+        constexpr std::int32_t kAmplifierBits = (1 << 12) | (1 << 23);
+        for (int v = 0; v < kVoiceCount; ++v)
+            engine->Setter().ApplyMatrixLine(v, kVelocityLine, kAmplifierBits, 0.8f, true);
+    }
     std::uint64_t hash = kHashStart;
     const int blocks = static_cast<int>(0.6f * rate) / kBlockFrames;
     const int noteEvery = static_cast<int>(0.03f * rate) / kBlockFrames;
@@ -143,6 +153,12 @@ constexpr Golden kGoldens[] = {
 };
 static_assert(std::size(kGoldens) == 6);
 
+// The same performance with velocity on the amplifiers (the matrix has no effect in mode 0).
+constexpr Golden kVelocityGoldens[] = {
+    {1, 44100.0f, 0x336d3438e97372bfull, 0xeb735e6dfdec3b77ull},
+    {2, 44100.0f, 0x30dd9b35f111c2b3ull, 0x3e2275435d2c57b7ull},
+};
+
 struct HeldGolden
 {
     int mMode;
@@ -203,6 +219,38 @@ TEST(RenderGolden, EveryModeAndRateRendersTheSameBitsAsBefore)
             {
                 EXPECT_EQ(hash, k.mDouble ? g.mDoubleHash : g.mHash) << "mode " << g.mMode << " at " << g.mRate << " Hz, "
                                                                      << KernelName(k);
+            }
+        }
+        if (regenerate)
+            std::printf("    {%d, %.1ff, 0x%016llxull, 0x%016llxull},\n", g.mMode, static_cast<double>(g.mRate),
+                        static_cast<unsigned long long>(hashes[0]), static_cast<unsigned long long>(hashes[1]));
+    }
+}
+
+TEST(RenderGolden, VelocityGlidingOnTheAmplifiersRendersTheSameBitsAsBefore)
+{
+    FlushDenormals ftz;
+    const WideKernelsRestored restore;
+    const DoubleLaddersRestored restoreLadders;
+    const bool regenerate = std::getenv("SOLVANE_REGENERATE_GOLDENS") != nullptr;
+    for (const Golden& g : kVelocityGoldens)
+    {
+        std::uint64_t hashes[2] = {};
+        const std::vector<Kernels> choices = KernelChoices();
+        for (const Kernels& k : choices)
+        {
+            WideKernels::Use(k.mWide);
+            CFilter::UseDoubleLadders(k.mDouble);
+            const std::uint64_t hash = RenderHash(g.mMode, g.mRate, true);
+            hashes[k.mDouble ? 1 : 0] = hash;
+            if (!regenerate)
+            {
+                EXPECT_EQ(hash, k.mDouble ? g.mDoubleHash : g.mHash) << "velocity, mode " << g.mMode << ", " << KernelName(k);
+            }
+            // The velocity must change the sound, or the glide it starts is never heard.
+            if (&k == &choices.front())
+            {
+                EXPECT_NE(hash, RenderHash(g.mMode, g.mRate)) << "mode " << g.mMode;
             }
         }
         if (regenerate)
