@@ -3,10 +3,14 @@
 // the host chunk.
 #include "SolvanePluginHost.h"
 #include "Vst2TestHost.h"
+#include "common/ScopedEnv.h"
 #include "common/WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -36,6 +40,52 @@ TEST(SolvaneVst2, EachEntryPointMakesTheEffectAndAHostWithoutVersionGetsNone)
     const auto calls = oldHost.Calls();
     ASSERT_EQ(calls.size(), 1u) << "nothing is made after the version answer";
     EXPECT_EQ(calls[0].opcode, audioMasterVersion);
+}
+
+// A host application that counts the references the plug-in holds on it.
+class CountingHostApplication : public TestHostApplication
+{
+public:
+    Steinberg::uint32 PLUGIN_API addRef() override { return ++mRefs; }
+    Steinberg::uint32 PLUGIN_API release() override { return --mRefs; }
+    std::atomic<int> mRefs{0};
+};
+
+TEST(SolvaneVst2, AModuleAwayFromItsBundleRefusesToStartAndLetsItsHostGo)
+{
+    // The module alone in a folder finds no description, so it cannot start; nor may it find the
+    // data folder of an install on this machine.
+    TempDir dir;
+    const ScopedEnv data("XDG_DATA_HOME", (dir.Path() / "data").string());
+    const std::string lone = (dir.Path() / "Solvane V3.so").string();
+    PrivateBundle::LinkModule(kVst2Module, lone);
+
+    // VST 2: no effect. The adapter it was refused to is deleted at once; had the instrument kept
+    // it as its host, its last release would reach the deleted adapter (AddressSanitizer sees it).
+    {
+        Vst2TestHost host(lone);
+        ASSERT_NE(host.Symbol("VSTPluginMain"), nullptr) << host.Error();
+        EXPECT_EQ(host.Open(), nullptr);
+    }
+
+    // VST 3: initialize fails and returns every reference to the host, without a terminate.
+    void* handle = ::dlopen(lone.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    auto entry = reinterpret_cast<bool (*)(void*)>(::dlsym(handle, "ModuleEntry"));
+    auto getFactory = reinterpret_cast<Steinberg::IPluginFactory* (*)()>(::dlsym(handle, "GetPluginFactory"));
+    ASSERT_TRUE(entry != nullptr && getFactory != nullptr && entry(handle));
+    Steinberg::IPluginFactory* factory = getFactory();
+    ASSERT_NE(factory, nullptr);
+    void* object = nullptr;
+    ASSERT_EQ(factory->createInstance(SolvaneInstance::kClassId, Steinberg::Vst::IComponent::iid, &object),
+              Steinberg::kResultOk);
+    auto* component = static_cast<Steinberg::Vst::IComponent*>(object);
+    CountingHostApplication application;
+    EXPECT_NE(component->initialize(&application), Steinberg::kResultOk);
+    EXPECT_EQ(application.mRefs.load(), 0) << "the refused instance still holds its host";
+    component->release();
+    EXPECT_EQ(application.mRefs.load(), 0);
+    factory->release();
 }
 
 TEST(SolvaneVst2, TheEffectRecordAndTheRequestsDescribeTheInstrument)

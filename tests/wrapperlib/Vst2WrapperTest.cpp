@@ -81,6 +81,9 @@ public:
         const tresult result = AdapterSynth::initialize(context);
         if (result != kResultOk)
             return result;
+        // Refuses after taking the host context, and keeps it until terminated.
+        if (sRefuse)
+            return kResultFalse;
         parameters.addParameter(STR16("Transpose"), STR16("semitones"), 0, 0.5, ParameterInfo::kCanAutomate, kTransposeId);
         parameters.addParameter(STR16("A title of thirty-three characters"), nullptr, 0, 0.5, 0, kLongTitleId, kRootUnitId,
                                 STR16("Short33"));
@@ -102,7 +105,15 @@ public:
         return mLatency;
     }
 
+    tresult PLUGIN_API terminate() SMTG_OVERRIDE
+    {
+        ++sTerminations;
+        return AdapterSynth::terminate();
+    }
+
     static bool sGiveView;
+    static bool sRefuse;
+    static int sTerminations;
     static Vst2Synth* sLast;
     int mViewsMade = 0;
     bool mGiveView = sGiveView;
@@ -110,6 +121,8 @@ public:
     uint32 mLatency = 32;
 };
 bool Vst2Synth::sGiveView = true;
+bool Vst2Synth::sRefuse = false;
+int Vst2Synth::sTerminations = 0;
 Vst2Synth* Vst2Synth::sLast = nullptr;
 
 FUnknown* CreateVst2Synth(void*)
@@ -326,6 +339,23 @@ TEST_F(Vst2WrapperTest, AClassThatCannotBeMadeGivesNoEffect)
               nullptr);
     EXPECT_EQ(Vst2Wrapper::create(nullptr, SolvaneTest::TestSynth::cid.toTUID(), Vst2Wrapper::kUniqueId, &FakeHost::Callback),
               nullptr);
+}
+
+TEST_F(Vst2WrapperTest, AClassThatRefusesToStartIsTerminatedBeforeTheAdapterGoes)
+{
+    // The refusing class holds the adapter as its host context until terminated; released after
+    // the adapter is deleted, it would release the adapter again (AddressSanitizer sees that).
+    Vst2Synth::sRefuse = true;
+    Vst2Synth::sTerminations = 0;
+    EXPECT_EQ(Open(), nullptr);
+    Vst2Synth::sRefuse = false;
+    EXPECT_EQ(Vst2Synth::sTerminations, 1);
+
+    // A class that starts is terminated once, when its effect closes.
+    Vst2Synth::sTerminations = 0;
+    ASSERT_NE(Open(), nullptr);
+    Close();
+    EXPECT_EQ(Vst2Synth::sTerminations, 1);
 }
 
 TEST_F(Vst2WrapperTest, NksHostsProbeTheEditorAndShortenSemitones)

@@ -497,7 +497,8 @@ private:
     // member, so it outlives every JUCE object of the controller.
     VeziVarozedOra::MessageThread::Ref mMessageThread;
 
-    Steinberg::tresult DoInitialize(Steinberg::FUnknown* context);
+    // tookHost: set once the host context is held, so that a failure after it lets the host go.
+    Steinberg::tresult DoInitialize(Steinberg::FUnknown* context, bool& tookHost);
     Steinberg::tresult DoTerminate();
 
     std::string mParamXML;

@@ -96,8 +96,10 @@ void BaseController::StopGuiLayer(BaseController* controller)
 {
     auto& users = GuiLayerUsers();
     const auto it = std::find(users.begin(), users.end(), controller);
-    if (it != users.end())
-        users.erase(it);
+    // A controller terminated twice (or never started) has nothing to stop.
+    if (it == users.end())
+        return;
+    users.erase(it);
     if (users.capacity() > 8 && users.size() < users.capacity() / 2)
         users.shrink_to_fit();
     if (!users.empty())
@@ -111,10 +113,12 @@ void BaseController::StopGuiLayer(BaseController* controller)
 
 tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 {
+    bool tookHost = false;
     try
     {
         VeziVarozedOra::MessageThread::ScopedAccess access;
-        return DoInitialize(context);
+        if (DoInitialize(context, tookHost) == kResultOk)
+            return kResultOk;
     }
     catch (const std::exception& e)
     {
@@ -124,10 +128,17 @@ tresult PLUGIN_API BaseController::initialize(FUnknown* context)
     {
         CLog::GetInstance()->LogAssertFailure("internal", "false", __FILE__, __LINE__);
     }
+    // A refused start keeps nothing of the host: hosts need not call terminate after it, and the
+    // host context (a VST 2 or AAX adapter, say) may be gone before this object is released.
+    if (tookHost)
+    {
+        CLog::GetInstance()->Log("init", CLog::kError, "initialisation failed: the instance lets the host go");
+        terminate();
+    }
     return kResultFalse;
 }
 
-tresult BaseController::DoInitialize(FUnknown* context)
+tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
 {
     if (mIsInitialized && !IsWrapperHostName(mHostName))
         return kResultOk;
@@ -144,6 +155,7 @@ tresult BaseController::DoInitialize(FUnknown* context)
         return kResultFalse;
     if (SingleComponentEffect::initialize(context) != kResultOk)
         return kResultFalse;
+    tookHost = true;
 
     // A host with a run loop drives the message thread from its UI thread.
     if (context != nullptr && !mRunLoopDriver)

@@ -112,7 +112,12 @@ bool BaseWrapper::init()
     }
 
     if (mComponent->initialize(static_cast<IHostApplication*>(this)) != kResultOk)
+    {
+        // As VST 3 hosts do: a refused plug-in is still terminated, so that it holds no reference
+        // to this adapter, which its owner deletes before the plug-in's last release.
+        mComponent->terminate();
         return false;
+    }
     mComponentInitialized = true;
 
     // Processor and controller are one object: no second initialisation, no connection.
