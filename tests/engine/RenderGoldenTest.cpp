@@ -200,40 +200,18 @@ std::string KernelName(const Kernels& k)
 }
 }
 
-TEST(RenderGolden, EveryModeAndRateRendersTheSameBitsAsBefore)
+namespace
+{
+// Renders each row of the performance with every kernel choice and checks its hashes (or, when
+// regenerating, prints the rows).
+template <std::size_t N>
+void CheckPerformance(const Golden (&goldens)[N], bool velocity)
 {
     FlushDenormals ftz;
     const WideKernelsRestored restore;
     const DoubleLaddersRestored restoreLadders;
     const bool regenerate = std::getenv("SOLVANE_REGENERATE_GOLDENS") != nullptr;
-    for (const Golden& g : kGoldens)
-    {
-        std::uint64_t hashes[2] = {};
-        for (const Kernels& k : KernelChoices())
-        {
-            WideKernels::Use(k.mWide);
-            CFilter::UseDoubleLadders(k.mDouble);
-            const std::uint64_t hash = RenderHash(g.mMode, g.mRate);
-            hashes[k.mDouble ? 1 : 0] = hash;
-            if (!regenerate)
-            {
-                EXPECT_EQ(hash, k.mDouble ? g.mDoubleHash : g.mHash) << "mode " << g.mMode << " at " << g.mRate << " Hz, "
-                                                                     << KernelName(k);
-            }
-        }
-        if (regenerate)
-            std::printf("    {%d, %.1ff, 0x%016llxull, 0x%016llxull},\n", g.mMode, static_cast<double>(g.mRate),
-                        static_cast<unsigned long long>(hashes[0]), static_cast<unsigned long long>(hashes[1]));
-    }
-}
-
-TEST(RenderGolden, VelocityGlidingOnTheAmplifiersRendersTheSameBitsAsBefore)
-{
-    FlushDenormals ftz;
-    const WideKernelsRestored restore;
-    const DoubleLaddersRestored restoreLadders;
-    const bool regenerate = std::getenv("SOLVANE_REGENERATE_GOLDENS") != nullptr;
-    for (const Golden& g : kVelocityGoldens)
+    for (const Golden& g : goldens)
     {
         std::uint64_t hashes[2] = {};
         const std::vector<Kernels> choices = KernelChoices();
@@ -241,14 +219,15 @@ TEST(RenderGolden, VelocityGlidingOnTheAmplifiersRendersTheSameBitsAsBefore)
         {
             WideKernels::Use(k.mWide);
             CFilter::UseDoubleLadders(k.mDouble);
-            const std::uint64_t hash = RenderHash(g.mMode, g.mRate, true);
+            const std::uint64_t hash = RenderHash(g.mMode, g.mRate, velocity);
             hashes[k.mDouble ? 1 : 0] = hash;
             if (!regenerate)
             {
-                EXPECT_EQ(hash, k.mDouble ? g.mDoubleHash : g.mHash) << "velocity, mode " << g.mMode << ", " << KernelName(k);
+                EXPECT_EQ(hash, k.mDouble ? g.mDoubleHash : g.mHash)
+                    << (velocity ? "velocity, " : "") << "mode " << g.mMode << " at " << g.mRate << " Hz, " << KernelName(k);
             }
             // The velocity must change the sound, or the glide it starts is never heard.
-            if (&k == &choices.front())
+            if (velocity && &k == &choices.front())
             {
                 EXPECT_NE(hash, RenderHash(g.mMode, g.mRate)) << "mode " << g.mMode;
             }
@@ -257,6 +236,17 @@ TEST(RenderGolden, VelocityGlidingOnTheAmplifiersRendersTheSameBitsAsBefore)
             std::printf("    {%d, %.1ff, 0x%016llxull, 0x%016llxull},\n", g.mMode, static_cast<double>(g.mRate),
                         static_cast<unsigned long long>(hashes[0]), static_cast<unsigned long long>(hashes[1]));
     }
+}
+}
+
+TEST(RenderGolden, EveryModeAndRateRendersTheSameBitsAsBefore)
+{
+    CheckPerformance(kGoldens, false);
+}
+
+TEST(RenderGolden, VelocityGlidingOnTheAmplifiersRendersTheSameBitsAsBefore)
+{
+    CheckPerformance(kVelocityGoldens, true);
 }
 
 TEST(RenderGolden, HeldChordInEveryModeRendersTheSameBitsAsBefore)
