@@ -87,7 +87,8 @@ bool CAmplifier::BuildGain(float* gain, Glide& glide) noexcept
         const float level = mSmoothedFactor;
         if (std::bit_cast<std::uint32_t>(level - (level - target) * mSmoothing) != std::bit_cast<std::uint32_t>(level))
         {
-            glide = Glide{target, wroteBlock};
+            glide.mTarget = target;
+            glide.mWroteBlock = wroteBlock;
             return true;
         }
         // Settled: every step of the block gives this same level.
@@ -102,7 +103,7 @@ bool CAmplifier::BuildGain(float* gain, Glide& glide) noexcept
     return false;
 }
 
-void CAmplifier::GlideFactors(CAmplifier* const* amplifiers, const Glide* glides, float* const* gains, int count) noexcept
+void CAmplifier::GlideFactors(const Glide* glides, int count) noexcept
 {
     // level -= (level - target) x smoothing, each amplifier's chain in a lane of its own.
     constexpr int kLanes = 4;
@@ -112,9 +113,9 @@ void CAmplifier::GlideFactors(CAmplifier* const* amplifiers, const Glide* glides
         for (int l = 0; l < kLanes; ++l)
         {
             const bool real = first + l < count;
-            level[l] = real ? amplifiers[first + l]->mSmoothedFactor : 0.0f;
+            level[l] = real ? glides[first + l].mAmplifier->mSmoothedFactor : 0.0f;
             target[l] = real ? glides[first + l].mTarget : 0.0f;
-            smoothing[l] = real ? amplifiers[first + l]->mSmoothing : 0.0f;
+            smoothing[l] = real ? glides[first + l].mAmplifier->mSmoothing : 0.0f;
         }
         __m128 v = _mm_load_ps(level);
         const __m128 t = _mm_load_ps(target);
@@ -127,8 +128,9 @@ void CAmplifier::GlideFactors(CAmplifier* const* amplifiers, const Glide* glides
         }
         for (int l = 0; l < kLanes && first + l < count; ++l)
         {
-            float* gain = gains[first + l];
-            if (glides[first + l].mWroteBlock)
+            const Glide& glide = glides[first + l];
+            float* gain = glide.mGain;
+            if (glide.mWroteBlock)
             {
                 for (int n = 0; n < kBlockFrames; ++n)
                     gain[n] = gain[n] * levels[n][l];
@@ -138,7 +140,7 @@ void CAmplifier::GlideFactors(CAmplifier* const* amplifiers, const Glide* glides
                 for (int n = 0; n < kBlockFrames; ++n)
                     gain[n] = levels[n][l];
             }
-            amplifiers[first + l]->mSmoothedFactor = BlockOps::FlushTiny(levels[kBlockFrames - 1][l], kFlush);
+            glide.mAmplifier->mSmoothedFactor = BlockOps::FlushTiny(levels[kBlockFrames - 1][l], kFlush);
         }
     }
 }
@@ -167,9 +169,7 @@ void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* sc
     Job jobs[kMaxGroup];
     int jobCount = 0;
     // Amplifiers whose gain factor still glides: their glides run side by side once all are known.
-    CAmplifier* gliders[kMaxGroup] = {};
     Glide glides[kMaxGroup];
-    float* glidingGains[kMaxGroup] = {};
     int gliding = 0;
     // The amplifiers lie far apart (one per voice): ask for all of them before the first is read.
     for (int i = 0; i < count; ++i)
@@ -193,8 +193,8 @@ void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* sc
         float* gain = scratch + i * kBlockFrames;
         if (a.BuildGain(gain, glides[gliding]))
         {
-            gliders[gliding] = &a;
-            glidingGains[gliding++] = gain;
+            glides[gliding].mAmplifier = &a;
+            glides[gliding++].mGain = gain;
         }
         const float* in = a.mInput.Samples();
         if (in == nullptr || a.mInput.mGain == 0.0f)
@@ -205,7 +205,7 @@ void CAmplifier::RenderGroup(CAmplifier* const* amplifiers, int count, float* sc
         jobs[jobCount++] = Job{&a, gain, in, out};
     }
 
-    GlideFactors(gliders, glides, glidingGains, gliding);
+    GlideFactors(glides, gliding);
 
     // Lanes past the last amplifier run on silence and write nothing.
     alignas(16) static const float kSilence[kBlockFrames] = {};

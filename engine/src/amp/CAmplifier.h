@@ -58,15 +58,18 @@ public:
     float DcCoefficient() const noexcept { return mDcCoefficient; }
 
 private:
-    // A gain factor still on its way to its target.
+    // An amplifier whose gain factor is still on its way to its target, and its gain block.
     struct Glide
     {
+        CAmplifier* mAmplifier = nullptr;
+        float* mGain = nullptr;
         float mTarget = 0.0f;
-        bool mWroteBlock = false;
+        bool mWroteBlock = false; // the block holds the sources' product, which the factor scales
     };
-    // The gain block; true when the factor still glides, which GlideFactors then applies.
+    // The gain block; true when the factor still glides (glide's target and block flag set), which
+    // GlideFactors then applies.
     bool BuildGain(float* gain, Glide& glide) noexcept;
-    static void GlideFactors(CAmplifier* const* amplifiers, const Glide* glides, float* const* gains, int count) noexcept;
+    static void GlideFactors(const Glide* glides, int count) noexcept;
 
     AudioInput mInput;
     GainList mGains;

@@ -640,10 +640,13 @@ template <typename V, int Groups, int Form>
         lanes.mS2[p] = V::Load(s2 + a);
         lanes.mS3[p] = V::Load(s3 + a);
         lanes.mS4[p] = V::Load(s4 + a);
-        lanes.mH1[p] = Saturate<Form>(lanes.mS1[p]);
-        lanes.mH2[p] = Saturate<Form>(lanes.mS2[p]);
-        lanes.mH3[p] = Saturate<Form>(lanes.mS3[p]);
-        lanes.mH4[p] = Saturate<Form>(lanes.mS4[p]);
+        if constexpr (Form != kLinearSaturator) // the linear form keeps no saturator values
+        {
+            lanes.mH1[p] = Saturate<Form>(lanes.mS1[p]);
+            lanes.mH2[p] = Saturate<Form>(lanes.mS2[p]);
+            lanes.mH3[p] = Saturate<Form>(lanes.mS3[p]);
+            lanes.mH4[p] = Saturate<Form>(lanes.mS4[p]);
+        }
         lanes.mPrevious[p] = V::Load(previous + a);
         lanes.mFeedback[p] = V::Load(feedback + a);
         lanes.mGains[p] = V::Load(g + a);
@@ -997,6 +1000,10 @@ void CFilter::RenderStateVariable(const float* in, const float* mod, float* out)
 
 void CFilter::FlushState() noexcept
 {
+    // The float ladders leave nothing to flush: their stages stop at +-1e-15, and the feedback
+    // they write is 0 or a sum of such values, far above the flush level.
+    if (mModel == kLadder && !gDoubleLadders)
+        return;
     // Fed back from block to block: kept out of denormal range through a silent tail.
     State& st = mState;
     for (double* v : {&st.mS1, &st.mS2, &st.mS3, &st.mS4, &st.mPreviousS4, &st.mFeedback, &st.mLow, &st.mBand, &st.mHigh})
@@ -1044,8 +1051,7 @@ void CFilter::RunModel(float* scratch, float* out) noexcept
     }
     else
         RenderStateVariable(in, mod, out);
-    if (mModel != kLadder || gDoubleLadders)
-        FlushState();
+    FlushState();
 }
 
 void CFilter::Render(float* scratch) noexcept
@@ -1073,12 +1079,7 @@ void CFilter::RenderGroup(CFilter* const* filters, int count, float* scratch) no
         }
     }
     RunLadders(ladders, ladderCount);
-    // The float ladders leave nothing to flush: their stages stop at +-1e-15, and the feedback
-    // they write is 0 or a sum of such values, far above the flush level.
-    if (gDoubleLadders)
-    {
-        for (int k = 0; k < ladderCount; ++k)
-            ladders[k].mFilter->FlushState();
-    }
+    for (int k = 0; k < ladderCount; ++k)
+        ladders[k].mFilter->FlushState();
 }
 }

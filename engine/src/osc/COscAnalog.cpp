@@ -703,6 +703,18 @@ int COscAnalog::PeriodFor(float hz) const noexcept
     return period > kMaxPeriod ? static_cast<int>(kMaxPeriod) : static_cast<int>(period);
 }
 
+[[gnu::always_inline]] inline COscAnalog::Rate COscAnalog::RateWith(float hz, float width, int period, int widthUnits,
+                                                                    double widthShare) const noexcept
+{
+    Rate r;
+    r.mInc = static_cast<double>(hz * mSamplePeriod);
+    r.mPeriod = period;
+    r.mWidthUnits = widthUnits;
+    r.mThr1 = r.mInc / 2.0 - 0.5;
+    r.mThr2 = (0.5 - widthShare) + 2.0 * static_cast<double>(width) * r.mInc;
+    return r;
+}
+
 // Inlined: a rate handed back through memory, stored field by field and read back a register at
 // a time, stalls on the store buffer.
 [[gnu::always_inline]] inline COscAnalog::Rate COscAnalog::RateFor(float hz, float width) noexcept
@@ -714,32 +726,17 @@ int COscAnalog::PeriodFor(float hz) const noexcept
     // The drift moves the pitch a little every block, the period in whole table units far more
     // rarely: the width's share of the period follows from those two alone, so it is divided out
     // again only when one of them changes.
-    Rate r;
-    r.mInc = static_cast<double>(hz * mSamplePeriod);
-    r.mPeriod = PeriodFor(hz);
-    if (r.mPeriod == mRate.mPeriod && SameBits(width, mRateWidth))
-        r.mWidthUnits = mRate.mWidthUnits;
-    else
+    const int period = PeriodFor(hz);
+    int widthUnits = mRate.mWidthUnits;
+    if (period != mRate.mPeriod || !SameBits(width, mRateWidth))
     {
-        r.mWidthUnits = ToIndex(static_cast<double>(width) * r.mPeriod + 0.5);
-        mWidthShare = static_cast<double>(r.mWidthUnits) / r.mPeriod;
+        widthUnits = ToIndex(static_cast<double>(width) * period + 0.5);
+        mWidthShare = static_cast<double>(widthUnits) / period;
     }
-    r.mThr1 = r.mInc / 2.0 - 0.5;
-    r.mThr2 = (0.5 - mWidthShare) + 2.0 * static_cast<double>(width) * r.mInc;
+    const Rate r = RateWith(hz, width, period, widthUnits, mWidthShare);
     mRate = r;
     mRateHz = hz;
     mRateWidth = width;
-    return r;
-}
-
-[[gnu::always_inline]] inline COscAnalog::Rate COscAnalog::ComputeRate(float hz, float width) const noexcept
-{
-    Rate r;
-    r.mInc = static_cast<double>(hz * mSamplePeriod);
-    r.mPeriod = PeriodFor(hz);
-    r.mWidthUnits = ToIndex(static_cast<double>(width) * r.mPeriod + 0.5);
-    r.mThr1 = r.mInc / 2.0 - 0.5;
-    r.mThr2 = (0.5 - static_cast<double>(r.mWidthUnits) / r.mPeriod) + 2.0 * static_cast<double>(width) * r.mInc;
     return r;
 }
 
@@ -1194,10 +1191,9 @@ void COscAnalog::RenderTriangle(float* out, float* mod) noexcept
 
     // A 50 % square with the pulse's edge rules, band-limited, then integrated.
     auto squareRate = [&](float hz) {
-        Rate r = ComputeRate(hz, width);
-        r.mWidthUnits = static_cast<int>((static_cast<double>(r.mPeriod) + 1.0) * 0.5);
-        r.mThr2 = (0.5 - static_cast<double>(r.mWidthUnits) / r.mPeriod) + 2.0 * static_cast<double>(width) * r.mInc;
-        return r;
+        const int period = PeriodFor(hz);
+        const int widthUnits = static_cast<int>((static_cast<double>(period) + 1.0) * 0.5);
+        return RateWith(hz, width, period, widthUnits, static_cast<double>(widthUnits) / period);
     };
 
     mTriGainSmoothed = mTriGainSmoothed - (mTriGainSmoothed - mTriGain) * kTriangleGainSmoothing;

@@ -206,7 +206,9 @@ private:
     void ClearOwnOutputs() noexcept;
 
     Rate RateFor(float hz, float width) noexcept;
-    Rate ComputeRate(float hz, float width) const noexcept;
+    // The rate at hz for a pulse of width whose edge lies widthUnits into a period of period
+    // units; widthShare is widthUnits / period.
+    Rate RateWith(float hz, float width, int period, int widthUnits, double widthShare) const noexcept;
     int PeriodFor(float hz) const noexcept;
     void InsertStep(float* corrections, int frame, int start, float height, const StepTable& table,
                     int taps) const noexcept;
