@@ -1,18 +1,22 @@
-// The MIDI controller definitions reader on arbitrary files: every problem ends in a false or an
-// exception, never a crash. Whatever it accepts is sent for a few values, and every message must
-// stay valid MIDI: SysEx framed by F0 and F7 with only 7-bit bytes between, control changes with
-// 7-bit data.
+// The MIDI controller definitions reader on arbitrary files, as the output manager drives it:
+// every problem ends in an exception with a reason, never a crash. Whatever it accepts is sent
+// for a few values, and every message must stay valid MIDI: SysEx framed by F0 and F7 with only
+// 7-bit bytes between, control changes with 7-bit data.
 #include "FuzzFolder.h"
 
 #include "wrapperlib/src/Midi/HardwareMessages.h"
-#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Midi/MidiControllerDefinitionReader.h"
+
+#include "basictools/xml_tools.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -29,6 +33,12 @@ int32_t Resolve(const std::string& name)
         return static_cast<int32_t>(0x80000005u);
     if (name == "PITCH_BEND_RANGE")
         return 4;
+    if (name == "SYNTH_MODE")
+        return 21;
+    if (name == "SAW_OSC1")
+        return 22;
+    if (name == "SYNCHRO_LFO")
+        return 23;
     return -1;
 }
 
@@ -85,31 +95,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = folder + "/controllers.prefmidi.xml";
     SolvaneFuzz::WriteInput(path, data, size);
 
+    auto doc = std::make_unique<xml_tools::Document>();
+    std::string buffer;
+    const xml_tools::Node* root = nullptr;
     try
     {
-        OutputMidiManager::ParseControllerNames(path);
+        if (xml_tools::LoadFile(path, *doc, buffer))
+            root = doc->first_node(xml_tools::kRootNodeName);
     }
     catch (const std::exception&)
     {
-        // A definition without a name is refused with a reason.
+        return 0; // not XML
     }
-
-    OutputMidiManager manager;
-    bool loaded = false;
-    try
-    {
-        loaded = manager.ParseControllerXmlFile(path, Resolve);
-    }
-    catch (const std::exception&)
-    {
-        // Refused with a reason; nothing read may survive.
-        if (!manager.GetDefinitions().empty())
-            std::abort();
+    if (!root || !root->first_node("controller"))
         return 0;
+
+    // Two list parameters of three values, to hold item lists against.
+    const MidiControllerDefinitionReader reader(path, Resolve, [](int32_t id) { return id == 20 || id == 21 ? 3 : -1; });
+    std::vector<MidiControllerDefinition> definitions;
+    try
+    {
+        MidiControllerDefinitionReader::ReadDefaultName(root);
+        reader.ReadControllers(root, definitions);
     }
-    if (!loaded && !manager.GetDefinitions().empty())
-        std::abort();
-    for (const MidiControllerDefinition& definition : manager.GetDefinitions())
+    catch (const std::exception&)
+    {
+        return 0; // refused with a reason
+    }
+    for (const MidiControllerDefinition& definition : definitions)
     {
         if (definition.inputNames.size() != definition.outputNames.size())
             std::abort();
