@@ -111,7 +111,7 @@ TEST_F(MidiControllerDefinitions, ReadsDevicesOptionsActionsAndFlags)
             <action type="set_value" version="1" param="CUTOFF" itemid="21" transmitfromcc="1"/>
             <action type="rpn" param="INTERNAL" itemid="4660" onvalue="0x7F"/>
             <action type="send_current_values" init="1"/>
-            <actions type="set_led" version="2" param="ignored" onvalue="9">
+            <actions type="set_led" version="2" onvalue="9">
                 <param param="MODE" onvalue="010" onlyfromcc="1">
                     <item itemid="3"/><item all_items_off="1"/><item itemid="5"/>
                 </param>
@@ -408,7 +408,7 @@ TEST_F(MidiControllerDefinitions, LoadingSelectsTheRememberedOrTheDefaultOnTheMe
     MessageThread::Ref messageThread;
     OutputMidiManager manager(&mController);
 
-    // Off the message thread nothing is selected.
+    // Without access to the message thread nothing is selected.
     ASSERT_TRUE(manager.ParseControllerXmlFile(path, Resolve));
     EXPECT_EQ(manager.GetCurrentName(), "");
     EXPECT_TRUE(mController.mTexts.empty());

@@ -5,6 +5,8 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/MessageThread.h"
 
+#include <juce_events/juce_events.h>
+
 #include <exception>
 #include <memory>
 
@@ -165,7 +167,9 @@ MidiControllerDefinition* OutputMidiManager::FindDefinition(const std::string& n
 
 void OutputMidiManager::SelectControllerByName(const std::string& name)
 {
-    if (!VeziVarozedOra::MessageThread::IsMessageThread())
+    // The message thread, or a thread holding its lock; without a message manager the caller's
+    // thread is the one.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && !VeziVarozedOra::MessageThread::HasAccess())
         return;
     SetCurrentController(FindController(name));
 }

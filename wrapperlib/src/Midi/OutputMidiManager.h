@@ -54,7 +54,8 @@ public:
     // The definition of that name to add actions to; null when there is none.
     MidiControllerDefinition* FindDefinition(const std::string& name);
 
-    // Makes the named definition current; acts only on the message thread. Opening its device
+    // Makes the named definition current; acts only with access to the message thread (on it,
+    // or holding its lock). Opening its device
     // is not part of this yet: the selection records the name (also in the controller's text
     // store) and the definition's MIDI forwarding.
     virtual void SelectControllerByName(const std::string& name);
