@@ -88,3 +88,22 @@ bool IsInsideFolder(const std::string& path, const std::string& folder)
     return !relative.empty() && *relative.begin() != "..";
 }
 }
+
+namespace pathutils
+{
+std::string ToUtf8Path(const std::string& path, bool mustExist)
+{
+    std::error_code error;
+    std::filesystem::path resolved =
+        mustExist ? std::filesystem::canonical(path, error) : std::filesystem::weakly_canonical(path, error);
+    std::string text = error ? path : resolved.string();
+    for (char& c : text)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+    if (text.size() >= 3 && text[1] == ':' && text[2] == '/' && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+}

@@ -37,3 +37,11 @@ namespace pathutils
 // path or folder that cannot be resolved is never inside.
 bool IsInsideFolder(const std::string& path, const std::string& folder);
 }
+
+namespace pathutils
+{
+// The one form in which preset file paths are stored in the preset database and compared with
+// it: canonical against the current folder (mustExist) or weakly canonical, the path unchanged
+// when the file system cannot resolve it; "/" as separator and an upper-case drive letter.
+std::string ToUtf8Path(const std::string& path, bool mustExist);
+}

@@ -260,6 +260,33 @@ TEST(ResourcesPaths, PathUtilities)
     }
 }
 
+// The stored form of preset paths: one file gives one text however it was named.
+TEST(ResourcesPaths, StoredPathForm)
+{
+    SolvaneTest::TempDir temp;
+    fs::create_directories(temp / "real" / "bank");
+    std::ofstream(temp / "real" / "bank" / "preset") << "x";
+    fs::create_directory_symlink(temp / "real", temp / "link");
+    const std::string canonical = fs::canonical(temp / "real" / "bank" / "preset").string();
+    struct Case
+    {
+        std::string path;
+        bool mustExist;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {(temp / "real" / "bank" / "preset").string(), true, canonical},
+        {(temp / "link" / "bank" / ".." / "bank" / "." / "preset").string(), true, canonical},
+        {(temp / "link" / "bank" / "missing").string(), false,
+         fs::canonical(temp / "real" / "bank").string() + "/missing"},
+        {(temp / "link" / "missing").string(), true, (temp / "link" / "missing").string()},
+        {"c:\\Presets\\bank\\file", true, "C:/Presets/bank/file"},
+        {"c:", true, "c:"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pathutils::ToUtf8Path(c.path, c.mustExist), c.expected) << c.path;
+}
+
 TEST(ResourcesPaths, OwnFilesAreThisProgram)
 {
     const std::string self = fs::canonical("/proc/self/exe").string();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -72,7 +73,7 @@ TEST(InstrumentTable, RowsAreCompleteAndConsistent)
         EXPECT_TRUE(fullNames.insert(Table::GetInstrumentNameById(id)).second) << id;
         EXPECT_EQ(Table::GetInstrumentIdByDisplayName(Table::GetInstrumentNameById(id)), id);
     }
-    EXPECT_EQ(Table::GetEffectIds().size(), 29u);
+    EXPECT_EQ(Table::GetEffectIds().size(), 25u);
 }
 
 TEST(InstrumentTable, EffectAndPlayableTests)
@@ -126,8 +127,8 @@ TEST(InstrumentVariations, TableShapes)
 {
     const auto& rows = Variations::GetVariations();
     EXPECT_EQ(rows.size(), 21u);
-    EXPECT_EQ(Variations::GetSuccessors().size(), 4u);
-    EXPECT_EQ(Variations::GetSuccessors().at(1), Table::kLibraryInstrumentId);
+    EXPECT_EQ(Variations::GetSuccessors(),
+              (std::map<uint32_t, uint32_t>{{1, Table::kLibraryInstrumentId}, {7, 58}, {16, 28}, {17, 59}, {18, 38}}));
     EXPECT_EQ(Variations::GetLibraryFxSelectors().size(), 29u);
 
     int effects = 0;
@@ -156,9 +157,15 @@ TEST(InstrumentVariations, TableShapes)
     EXPECT_EQ(Variations::Find(26)->variationNames.size(), 3u);
     for (const uint32_t without : {7u, 9u, 27u, 60u, 76u})
         EXPECT_EQ(Variations::Find(without), nullptr) << without;
-    // Successors and selector rows name real products of the table.
+    // Successors and selector rows name real products of the table; a generation is replaced by
+    // one of its own kind, and a current generation is not itself superseded.
     for (const auto& [old, current] : Variations::GetSuccessors())
-        EXPECT_EQ(Table::GetInstrumentDisplayName(old), Table::GetInstrumentDisplayName(current));
+    {
+        EXPECT_FALSE(Table::GetInstrumentDisplayName(old).empty()) << old;
+        EXPECT_EQ(Table::GetInfo(old).category, Table::GetInfo(current).category) << old;
+        EXPECT_FALSE(Table::IsEffect(old)) << old;
+        EXPECT_EQ(Variations::GetSuccessors().count(current), 0u) << current;
+    }
     for (const auto& [name, selector] : Variations::GetLibraryFxSelectors())
     {
         const uint32_t id = Table::GetInstrumentIdByName(name);

@@ -7,8 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <future>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Velmora::VeziVarozedOra::PresetBrowser;
 using SolvaneTest::LogCapture;
@@ -110,9 +118,11 @@ TEST(PresetBrowserModel, CreatingOnACompleteFileChangesNothing)
         PresetBrowserModel model(path);
         EXPECT_EQ(model.GetOpenedVersion(), 0);
     }
-    // The four tables created without "IF NOT EXISTS" fail and are logged; nothing else.
+    // The four tables created without "IF NOT EXISTS" fail and are logged as failures; nothing else.
     EXPECT_EQ(log.Count("database", CLog::kError, "query failed"), 4);
     EXPECT_EQ(log.Count("database", CLog::kError, "already exists"), 4);
+    EXPECT_EQ(log.Count("database", CLog::kNotice, "-> fail"), 4);
+    EXPECT_EQ(log.Count("database", CLog::kNotice, "-> success"), 22);
     RawSqlite raw(path);
     EXPECT_EQ(raw.One("PRAGMA user_version"), "35");
     EXPECT_EQ(raw.Query("SELECT name, factory FROM Packs"), (std::vector<std::string>{"Factory Bank", "1"}));
@@ -180,4 +190,104 @@ TEST(PresetBrowserModel, StatusRowsAndTheUpdateExchange)
     EXPECT_GE(timestamp, before);
     EXPECT_EQ(model.GetStatus("DBUpdate", value, timestamp), 0);
     EXPECT_EQ(value, "0");
+}
+
+namespace
+{
+// Runs the check as an unprivileged user when the tests run as root (for whom no file is
+// write protected); the result is the check's exit code.
+int RunWithoutPrivileges(const std::function<int()>& check)
+{
+    if (::geteuid() != 0)
+        return check();
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+// A file of the given version holding one bank, in the rollback journal mode that lets another
+// connection lock it against readers.
+void MakeFile(const std::string& path, int version)
+{
+    RawSqlite raw(path);
+    ASSERT_EQ(raw.Exec("CREATE TABLE Packs (key_id INTEGER PRIMARY KEY, name TEXT NOT NULL, factory INTEGER "
+                       "DEFAULT 0); INSERT INTO Packs (name) VALUES ('Mine'); PRAGMA user_version = " +
+                       std::to_string(version)),
+              0);
+}
+}
+
+// Another instance holds the file while this one opens it, and lets go later: the version that
+// could not be read is not taken for a new file, nothing is created or rewritten, and the
+// opening gives up after one busy wait instead of one per statement.
+TEST(PresetBrowserModel, AFileHeldByAnotherConnectionIsLeftAlone)
+{
+    for (const int version : {36, 35, 34})
+    {
+        SCOPED_TRACE(version);
+        TempDir temp;
+        const std::string path = (temp / "db.db3").string();
+        MakeFile(path, version);
+        RawSqlite holder(path);
+        ASSERT_EQ(holder.Exec("BEGIN EXCLUSIVE"), 0);
+
+        LogCapture log;
+        Database::Options options;
+        options.busyTimeoutMs = 100;
+        const auto start = std::chrono::steady_clock::now();
+        auto opened = std::async(std::launch::async, [&] {
+            PresetBrowserModel model(path, options);
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            EXPECT_FALSE(model.GetOpenedVersion().has_value());
+            EXPECT_FALSE(model.IsWritable());
+            EXPECT_TRUE(model.GetDatabase().WasLockedWhenOpened());
+            EXPECT_EQ(model.GetDatabase().GetIntegrity(), Database::Integrity::NotChecked);
+            return elapsed;
+        });
+        // The holder lets go while the old opening was still busy creating tables.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_EQ(holder.Exec("COMMIT"), 0);
+        const auto elapsed = opened.get();
+        EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
+        EXPECT_EQ(log.Count("database", CLog::kError, "cannot be read: the file is left as it is"), 1);
+
+        RawSqlite raw(path);
+        EXPECT_EQ(raw.One("PRAGMA user_version"), std::to_string(version));
+        EXPECT_EQ(raw.One("SELECT name FROM Packs"), "Mine");
+        EXPECT_EQ(raw.One("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), "1");
+        EXPECT_FALSE(HasAsideFile(temp.Path()));
+    }
+}
+
+// A write-protected file is reported and left as it is, whatever its version.
+TEST(PresetBrowserModel, AWriteProtectedFileIsReportedAndLeftAlone)
+{
+    for (const int version : {0, 34, 35})
+    {
+        SCOPED_TRACE(version);
+        TempDir temp;
+        fs::permissions(temp.Path(), fs::perms::all, fs::perm_options::add);
+        const std::string path = (temp / "db.db3").string();
+        MakeFile(path, version);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+        const int result = RunWithoutPrivileges([&] {
+            PresetBrowserModel model(path);
+            const bool reported = model.GetDatabase().IsReadOnly() && !model.IsWritable() &&
+                                  model.GetOpenedVersion() == version;
+            return reported ? 0 : 1;
+        });
+        EXPECT_EQ(result, 0);
+        RawSqlite raw(path);
+        EXPECT_EQ(raw.One("PRAGMA user_version"), std::to_string(version));
+        EXPECT_EQ(raw.One("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), "1");
+        EXPECT_FALSE(HasAsideFile(temp.Path()));
+    }
 }

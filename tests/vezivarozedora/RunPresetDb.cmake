@@ -73,3 +73,49 @@ if(NOT aside)
 endif()
 expect_shell("PRAGMA integrity_check" "ok")
 expect_shell("PRAGMA user_version" "35")
+
+# A write-protected file: init says so, fails and leaves it as it is. Root writes any file, so
+# the tool then runs as an unprivileged user on a copy in a folder everyone may enter.
+string(RANDOM LENGTH 8 suffix)
+set(ro "/tmp/presetdb-ro-${suffix}")
+file(REMOVE_RECURSE "${ro}")
+file(MAKE_DIRECTORY "${ro}")
+file(CHMOD "${ro}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE GROUP_EXECUTE
+     WORLD_READ WORLD_WRITE WORLD_EXECUTE)
+execute_process(COMMAND "${SHELL}" "${ro}/db.db3" "PRAGMA journal_mode=DELETE; CREATE TABLE Packs (name TEXT); PRAGMA user_version = 35;"
+                OUTPUT_QUIET RESULT_VARIABLE result)
+file(CHMOD "${ro}/db.db3" FILE_PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(unprivileged "")
+if(uid STREQUAL "0")
+  set(unprivileged setpriv --reuid=65534 --regid=65534 --clear-groups)
+endif()
+execute_process(COMMAND ${unprivileged} "${TOOL}" init "${ro}" OUTPUT_VARIABLE out ERROR_VARIABLE err
+                RESULT_VARIABLE result)
+execute_process(COMMAND "${SHELL}" "${ro}/db.db3" "SELECT COUNT(*) FROM sqlite_master" OUTPUT_VARIABLE tables
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+file(REMOVE_RECURSE "${ro}")
+if(NOT result EQUAL 1 OR NOT err MATCHES "write protected")
+  message(FATAL_ERROR "init of a write-protected file: exit ${result}\n${out}\n${err}")
+endif()
+if(NOT tables STREQUAL "1")
+  message(FATAL_ERROR "init changed a write-protected file: ${tables} tables")
+endif()
+
+# A playlist: the instrument's row is keyed by its id and the preset rows hold canonical paths,
+# whatever way the files were named.
+file(REMOVE_RECURSE "${WORK}/presets")
+set(bank "${WORK}/presets/Solvane V3/User/Live")
+file(MAKE_DIRECTORY "${bank}")
+file(COPY_FILE "${FIXTURES}/record-v9" "${bank}/Low")
+file(COPY_FILE "${FIXTURES}/record-v9" "${bank}/High")
+file(REMOVE "${WORK}/link")
+file(CREATE_LINK "${WORK}/presets" "${WORK}/link" SYMBOLIC)
+run_tool(0 playlist "${WORK}/presets" Gig "${bank}/../Live/Low" "${WORK}/link/./Solvane V3/User/Live/High")
+set(db "${WORK}/presets/db.db3")
+file(REAL_PATH "${bank}" real_bank)
+expect_shell("SELECT file_path FROM Preset_Id ORDER BY key_id" "${real_bank}/Low\n${real_bank}/High")
+expect_shell("SELECT COUNT(*) FROM Instruments" "1")
+expect_shell("SELECT COUNT(*) FROM Preset_Id JOIN Instruments ON Instruments.key_id = Preset_Id.instrument_key" "2")
+expect_shell("SELECT DISTINCT Instruments.key_id = Playlists.instrument_id FROM Instruments, Playlists" "1")
+expect_shell("SELECT COUNT(*) FROM Instruments WHERE category_id IS NOT NULL AND name <> ''" "1")

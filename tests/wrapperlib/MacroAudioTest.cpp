@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -234,4 +236,86 @@ TEST(MacroAudio, MessageThreadEditsWhileAudioThreadReads)
     audio.join();
     EXPECT_TRUE(finite.load());
     EXPECT_GE(blocks.load(), 200);
+}
+
+namespace
+{
+// Tables of a fan-out chain: the source drives the two macros of the first layer, every macro
+// of a layer drives both of the next, each through an amount column of amount +1 and the
+// identity curve, from bases of 0.
+std::shared_ptr<MappingSnapshot::Tables> FanOutTables(int32_t source, int layers, int32_t amount)
+{
+    auto tables = std::make_shared<MappingSnapshot::Tables>();
+    const auto node = [](int layer, int k) { return int32_t(100 + 10 * layer + k); };
+    tables->sources.push_back({source, 0, 2});
+    tables->targets.insert(tables->targets.end(), {node(0, 0), node(0, 1)});
+    for (int layer = 0; layer < layers; ++layer)
+    {
+        for (int k = 0; k < 2; ++k)
+        {
+            const int32_t id = node(layer, k);
+            MappingSnapshot::Destination row;
+            row.id = id;
+            row.mappable = layer + 1 < layers;
+            row.firstColumn = uint32_t(tables->columns.size());
+            for (const int32_t feeder : layer == 0 ? std::vector<int32_t>{source}
+                                                   : std::vector<int32_t>{node(layer - 1, 0), node(layer - 1, 1)})
+                tables->columns.push_back({feeder, amount, kNoMappingParam, 0, 0});
+            row.columnCount = uint32_t(tables->columns.size()) - row.firstColumn;
+            tables->destinations.push_back(row);
+            if (row.mappable)
+            {
+                tables->sources.push_back({id, uint32_t(tables->targets.size()), 2});
+                tables->targets.insert(tables->targets.end(), {node(layer + 1, 0), node(layer + 1, 1)});
+            }
+            tables->captured.push_back({id, 0.0f});
+        }
+    }
+    tables->captured.push_back({amount, 1.0f});
+    std::sort(tables->sources.begin(), tables->sources.end(),
+              [](const auto& a, const auto& b) { return a.id < b.id; });
+    std::sort(tables->captured.begin(), tables->captured.end(),
+              [](const auto& a, const auto& b) { return a.paramId < b.paramId; });
+    return tables;
+}
+}
+
+// Every destination of a fan-out is computed once, after both macros that feed it, so a chain of
+// n layers costs 2n computations (not 2^(n+1)) and each value holds both contributions.
+TEST(MacroAudio, FanOutChainsComputeEachDestinationOnceAfterItsFeeders)
+{
+    constexpr int kLayers = 12;
+    const int32_t source = 1;
+    MappingSnapshot snapshot(FanOutTables(source, kLayers, 900), {});
+    MappingAudioList<MappingParamUpdate> updates(64);
+    MappingAudioList<MappingBaseValue> bases(64);
+    const float value = 0.0001f;
+    snapshot.ApplyMacroToDestinations(source, value, MappingValueArrays{}, updates, bases);
+
+    EXPECT_FALSE(updates.Overflowed());
+    ASSERT_EQ(updates.Size(), std::size_t(2 * kLayers));
+    float expected = value;
+    for (int layer = 0; layer < kLayers; ++layer)
+    {
+        for (int k = 0; k < 2; ++k)
+        {
+            const int32_t id = 100 + 10 * layer + k;
+            const auto count = std::count_if(updates.begin(), updates.end(),
+                                             [&](const MappingParamUpdate& u) { return u.paramId == id; });
+            EXPECT_EQ(count, 1) << id;
+            const auto found = std::find_if(updates.begin(), updates.end(),
+                                            [&](const MappingParamUpdate& u) { return u.paramId == id; });
+            if (found != updates.end())
+            {
+                EXPECT_EQ(found->value, expected) << id;
+            }
+        }
+        expected = expected + expected;
+    }
+
+    // A single destination computed on its own follows the same rule.
+    updates.Clear();
+    bases.Clear();
+    snapshot.ComputeDestinationValue(source, value, MappingValueArrays{}, 100, updates, bases);
+    EXPECT_EQ(updates.Size(), std::size_t(2 * kLayers - 1));
 }

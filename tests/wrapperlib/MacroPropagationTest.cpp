@@ -212,3 +212,79 @@ TEST(MacroPropagation, ControllerEntryPointsDispatchByRole)
     manager.OnMappingParamEdited(10, column.amount, ParamValue::FromFloat(1.0f));
     EXPECT_FLOAT_EQ(rig.Value(destination), 0.6f);
 }
+
+// A preset brings its selector values with it: those naming no parameter of their slot, and a
+// stored loop, are cleared when the slot's preset is applied; sound ones stay.
+TEST(MacroPropagation, StoredSelectorsAreCheckedWhenAPresetIsApplied)
+{
+    LogCapture log;
+    MacroRig rig(3, 3, 4, 3);
+    rig.Start();
+    const auto store = [&](int32_t selector, int32_t stored) {
+        ParamValue value;
+        value.SetData(&stored, sizeof(stored));
+        rig.Params().performEdit(ChangeSource::kPreset, static_cast<uint32_t>(selector), value);
+    };
+    struct Case
+    {
+        const char* what;
+        int32_t selector;
+        int32_t stored;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a destination of the slot", rig.mColumns[0][0].selector, rig.mDestinations[1], true},
+        {"no selection", rig.mColumns[0][1].selector, -1, true},
+        {"an index past the slot's parameters", rig.mColumns[0][2].selector, 5000, false},
+        {"an index that spills into the next slot", rig.mColumns[1][0].selector, 1000000 + rig.mDestinations[0],
+         false},
+        {"the largest id", rig.mColumns[1][1].selector, 0x7FFFFFFF, false},
+        {"an internal parameter that does not exist", rig.mColumns[1][2].selector, int32_t(0x80000FFFu), false},
+    };
+    for (const Case& c : cases)
+        store(c.selector, c.stored);
+    // The hardware control drives macro 3, which (as stored) drives it back.
+    store(rig.mHardwareSelector, rig.mMacros[2]);
+    store(rig.mColumns[2][0].selector, rig.mHardware);
+
+    rig.Manager().OnSlotChanged(0);
+    for (const Case& c : cases)
+        EXPECT_EQ(rig.Selector(c.selector), c.kept ? c.stored : -1) << c.what;
+    EXPECT_EQ(log.Count("common", CLog::kError, "Mapped Param Id not found"), 4);
+    // One side of the loop goes; what is left leads nowhere back.
+    EXPECT_NE(rig.Selector(rig.mHardwareSelector) == -1, rig.Selector(rig.mColumns[2][0].selector) == -1);
+    EXPECT_EQ(log.Count("parameters", CLog::kError, "leads back to its source"), 1);
+    // The sound mapping still works.
+    rig.Set(rig.mColumns[0][0].amount, 1.0f);
+    rig.Set(rig.mDestinations[1], 0.25f);
+    rig.Manager().ApplyMacroChange(rig.mMacros[0], 0.5f);
+    EXPECT_FLOAT_EQ(rig.Value(rig.mDestinations[1]), 0.75f);
+}
+
+// Picking another macro to edit is an edit of the preset's macros when the user does it, and
+// nothing when the system writes it.
+TEST(MacroListener, MacroEditedByTheUserIsReportedAsAnEdit)
+{
+    struct Reporting : FakePresetManager
+    {
+        void ReportEdit(const std::string& category, const std::string& action, int32_t count) override
+        {
+            mReports.push_back(category + "/" + action + "/" + std::to_string(count));
+        }
+        std::vector<std::string> mReports;
+    };
+    Reporting presets;
+    MacroRig rig;
+    ASSERT_TRUE(rig.Manager().Init(&presets, 6, rig.Folder().string()));
+    rig.Manager().InitializeSlot(0, 6);
+    rig.Set(rig.mAssignTarget, 1.0f);
+
+    for (const uint32_t kind : {2u, 8u, 9u})
+        rig.Params().performEdit(kind, static_cast<uint32_t>(rig.mMacroEdited), ParamValue::FromFloat(0.6f));
+    EXPECT_TRUE(presets.mReports.empty());
+    EXPECT_EQ(rig.Value(rig.mAssignTarget), 1.0f);
+
+    rig.Params().performEdit(10, static_cast<uint32_t>(rig.mMacroEdited), ParamValue::FromFloat(0.1f));
+    EXPECT_EQ(presets.mReports, std::vector<std::string>{"Macro/Edit/1"});
+    EXPECT_EQ(rig.Value(rig.mAssignTarget), -1.0f);
+}

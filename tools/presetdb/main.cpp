@@ -7,6 +7,7 @@
 // another name with some values changed; "layer" puts two presets together as the two parts of
 // one.
 
+#include "basictools/pathutils.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
@@ -19,6 +20,8 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,11 @@ int MakePlaylist(const std::filesystem::path& root, const std::string& name, con
         std::cerr << "presetdb: the SQLite library could not be loaded\n";
         return 1;
     }
+    if (!model.IsWritable())
+    {
+        std::cerr << "presetdb: " << database.GetPath() << " is locked or write protected\n";
+        return 1;
+    }
     std::vector<int64_t> presets;
     uint32_t instrument = 0;
     for (const std::string& file : files)
@@ -114,18 +122,27 @@ int MakePlaylist(const std::filesystem::path& root, const std::string& name, con
             std::cerr << "presetdb: " << file << " is no preset file this build reads\n";
             return 1;
         }
+        const uint32_t id = record.mId.mInstrumentId;
+        if (id == 0 || id >= InstrumentTable::kInstrumentCount)
+        {
+            std::cerr << "presetdb: " << file << " names no instrument of the table (" << id << ")\n";
+            return 1;
+        }
         if (instrument == 0)
-            instrument = record.mId.mInstrumentId;
-        const int64_t instrumentKey =
-            RowKey(database, "Instruments",
-                   {{"name", std::string(InstrumentTable::GetInstrumentDisplayName(record.mId.mInstrumentId))}},
-                   {{"version", std::to_string(InstrumentTable::GetInfo(record.mId.mInstrumentId).version)}});
+            instrument = id;
+        // The instrument's row is keyed by its id, as the browser writes it.
+        const auto& info = InstrumentTable::GetInfo(id);
+        if (database.Execute("INSERT OR REPLACE INTO Instruments (key_id, name, version, category_id) "
+                             "VALUES (?, ?, ?, ?)",
+                             {int64_t{id}, std::string(info.name), std::to_string(info.version),
+                              int64_t{info.category}}) != Database::kOk)
+            throw std::runtime_error("cannot write the instrument row of " + std::to_string(id));
         const int64_t pack = RowKey(database, "Packs",
                                     {{"name", record.mId.mPack}, {"factory", int64_t{record.mId.mIsFactory ? 1 : 0}}});
-        const std::string path = std::filesystem::absolute(file).lexically_normal().string();
+        const std::string path = pathutils::ToUtf8Path(std::filesystem::absolute(file).string(), true);
         presets.push_back(RowKey(database, "Preset_Id", {{"file_path", path}},
                                  {{"name", record.mId.mName},
-                                  {"instrument_key", instrumentKey},
+                                  {"instrument_key", int64_t{id}},
                                   {"sound_designer", int64_t{0}},
                                   {"pack", pack},
                                   {"time_last_save", std::to_string(record.mId.mLastSaveTime)}}));
@@ -277,12 +294,22 @@ int main(int argc, char** argv)
                 std::cerr << "presetdb: the SQLite library could not be loaded\n";
                 return 1;
             }
+            if (database.WasLockedWhenOpened())
+            {
+                std::cerr << "presetdb: " << path << " is locked by another connection; nothing was changed\n";
+                return 1;
+            }
+            const std::optional<int> found = model.GetOpenedVersion();
             std::cout << "integrity:    " << IntegrityText(database.GetIntegrity()) << "\n"
-                      << "found version " << model.GetOpenedVersion() << "\n";
+                      << "found version " << (found ? std::to_string(*found) : std::string("unknown")) << "\n";
             if (!database.GetMovedAsidePath().empty())
                 std::cout << "moved aside:  " << database.GetMovedAsidePath() << "\n";
             const size_t missing = Report(database);
-            return missing == 0 && model.ReadVersion() >= PresetDatabaseSchema::kVersion ? 0 : 1;
+            if (database.IsReadOnly())
+                std::cerr << "presetdb: " << path << " is write protected; nothing was changed\n";
+            const std::optional<int> version = model.ReadVersion();
+            return model.IsWritable() && missing == 0 && version && *version >= PresetDatabaseSchema::kVersion ? 0
+                                                                                                                 : 1;
         }
 
         if (!std::filesystem::exists(path))

@@ -9,8 +9,8 @@ namespace
 // Categories: 1 synthesizers, 2 keyboard instruments, 3 organs, 4 preset-library hosts,
 // 5 effects, 6 samplers and drum instruments. Presets of older builds name the pianos 16 and
 // 28, the electric pianos 9, 17 and 23 and the organs 11, 14, 18 and 38 by id, and the type
-// normalisation of presets treats every category-5 id as an effect. Rows that share a name are generations of one
-// product; the successor map of the variations table ties them together.
+// normalisation of presets treats every category-5 id as an effect. The successor map of the
+// variations table ties superseded generations (16, 17, 18 and others) to their current rows.
 constexpr std::array<InstrumentInfo, kInstrumentCount> kRows{{
     /*  0 */ {.name = "", .version = 0, .category = 0, .nameSuffix = "",
               .identifier = "", .webName = ""},
@@ -84,9 +84,9 @@ constexpr std::array<InstrumentInfo, kInstrumentCount> kRows{{
               .identifier = "shimmerfold", .webName = "shimmerfold"},
     /* 35 */ {.name = "Tessaflange", .version = 1, .category = 5, .nameSuffix = "",
               .identifier = "tessaflange", .webName = "tessaflange"},
-    /* 36 */ {.name = "Quillcomp", .version = 1, .category = 5, .nameSuffix = "",
-              .identifier = "quillcomp", .webName = "quillcomp"},
-    /* 37 */ {.name = "Vantaform", .version = 1, .category = 5, .nameSuffix = "",
+    /* 36 */ {.name = "Quillstep", .version = 1, .category = 1, .nameSuffix = "",
+              .identifier = "quillstep", .webName = "quillstep"},
+    /* 37 */ {.name = "Vantaform", .version = 1, .category = 1, .nameSuffix = "",
               .identifier = "vantaform", .webName = "vantaform"},
     /* 38 */ {.name = "Rustwheel", .version = 1, .category = 3, .nameSuffix = "",
               .identifier = "rustwheel", .webName = "rustwheel"},
@@ -130,20 +130,20 @@ constexpr std::array<InstrumentInfo, kInstrumentCount> kRows{{
               .identifier = "kallomerev2", .webName = "kallomere-v"},
     /* 58 */ {.name = "Lenvaro", .version = 1, .category = 1, .nameSuffix = "",
               .identifier = "lenvaro", .webName = "lenvaro"},
-    /* 59 */ {.name = "Morvelle", .version = 1, .category = 1, .nameSuffix = "",
+    /* 59 */ {.name = "Morvelle", .version = 1, .category = 2, .nameSuffix = "",
               .identifier = "morvelle", .webName = ""},
     /* 60 */ {.name = "Tonarium", .version = 5, .category = 4, .nameSuffix = " V",
               .identifier = "tonarium5", .webName = "tonarium"},
     /* 61 */ {.name = "Gleamverb", .version = 2, .category = 5, .nameSuffix = " ",
               .identifier = "gleamverb2", .webName = "gleamverb-2"},
-    /* 62 */ {.name = "Nettlefuzz", .version = 1, .category = 5, .nameSuffix = "",
-              .identifier = "nettlefuzz", .webName = "nettlefuzz"},
+    /* 62 */ {.name = "Nettlebeat", .version = 1, .category = 6, .nameSuffix = "",
+              .identifier = "nettlebeat", .webName = "nettlebeat"},
     /* 63 */ {.name = "Oakenroom", .version = 1, .category = 5, .nameSuffix = "",
               .identifier = "oakenroom", .webName = "oakenroom"},
     /* 64 */ {.name = "Pebblepitch", .version = 1, .category = 5, .nameSuffix = "",
               .identifier = "pebblepitch", .webName = "pebblepitch"},
-    /* 65 */ {.name = "Rookfreeze", .version = 1, .category = 5, .nameSuffix = "",
-              .identifier = "rookfreeze", .webName = ""},
+    /* 65 */ {.name = "Rookharp", .version = 1, .category = 2, .nameSuffix = "",
+              .identifier = "rookharp", .webName = ""},
     /* 66 */ {.name = "Tindrel", .version = 1, .category = 1, .nameSuffix = "",
               .identifier = "tindrel", .webName = "tindrel"},
     /* 67 */ {.name = "Ulmaroy", .version = 1, .category = 2, .nameSuffix = "",
@@ -188,7 +188,7 @@ static_assert(kRows[kLibraryInstrumentId].name == "Tonarium" && kRows[kLibraryIn
               kRows[kLibraryInstrumentId].category == 4 && kRows[kLibraryInstrumentId].nameSuffix == " V");
 static_assert(kRows[1].name == "Tonarium" && kRows[1].version == 4 && kRows[1].category == 4 &&
               kRows[1].nameSuffix == " ");
-static_assert(CountEffects() == 29);
+static_assert(CountEffects() == 25);
 
 // Products whose full name never carries the version.
 constexpr bool HidesVersion(uint32_t id)

@@ -14,13 +14,15 @@ namespace
 // Single precision 1/12: one step of the twelve effect choices.
 constexpr float kFxSelectorStep = 0.083333336f;
 
+// The same pairs serve the preset manager and the sound design tool: ids keep one meaning.
 constexpr std::pair<uint32_t, uint32_t> kSuccessors[] = {
     {1, InstrumentTable::kLibraryInstrumentId}, // the library host product
-    {2, 74},                                    // Brisken
-    {12, 75},                                   // Mirevox
-    {30, 61},                                   // Gleamverb
+    {7, 58},
+    {16, 28}, // pianos
+    {17, 59}, // electric pianos
+    {18, 38}, // organs
 };
-static_assert(std::size(kSuccessors) == 4);
+static_assert(std::size(kSuccessors) == 5);
 
 constexpr std::pair<std::string_view, LibraryFxSelector> kLibraryFx[] = {
     {"Solvane", {5, 7}},    {"Brisken", {2, 7}},   {"Calvory", {5, 4}},   {"Marrowline", {3, 7}},

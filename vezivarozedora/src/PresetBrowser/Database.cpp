@@ -152,6 +152,7 @@ struct Database::Api
     int (*column_type)(sqlite3_stmt*, int) = nullptr;
     const unsigned char* (*column_text)(sqlite3_stmt*, int) = nullptr;
     const char* (*column_name)(sqlite3_stmt*, int) = nullptr;
+    int (*db_readonly)(sqlite3*, const char*) = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -357,6 +358,7 @@ bool Database::LoadLibrary(const std::vector<std::string>& candidates)
     bind(api.column_type, "sqlite3_column_type", true);
     bind(api.column_text, "sqlite3_column_text", true);
     bind(api.column_name, "sqlite3_column_name", true);
+    bind(api.db_readonly, "sqlite3_db_readonly", true);
     if (!complete)
     {
         log->Log(kChannel, CLog::kError, "Failed to load sqlite functions");
@@ -402,16 +404,30 @@ void Database::openDatabase(const std::string& path, int busyTimeoutMs)
     SetBusyTimeout(busyTimeoutMs);
     // A failing query leaves the mode alone; statements report by code and never throw.
     std::string mode;
-    if (Execute("PRAGMA journal_mode", CollectSingleValue, &mode) == kOk && mode != "wal" && mode != "WAL")
-        Execute("PRAGMA journal_mode=WAL");
+    const int queried = Execute("PRAGMA journal_mode", CollectSingleValue, &mode);
+    int switched = kOk;
+    if (queried == kOk && mode != "wal" && mode != "WAL")
+        switched = Execute("PRAGMA journal_mode=WAL");
+    mLockedWhenOpened = IsLockedCode(queried) || IsLockedCode(switched);
     Execute("PRAGMA cache_size=-10000");
+    mReadOnly = mApi->db_readonly(mDb, "main") == 1;
+    if (mLockedWhenOpened)
+        CLog::GetInstance()->Log(kChannel, CLog::kError, path, " is locked by another connection");
+    if (mReadOnly)
+        CLog::GetInstance()->Log(kChannel, CLog::kError, path, " can only be read: it is write protected");
 }
 
 void Database::CheckIntegrity(bool replaceDamaged)
 {
+    CLog* log = CLog::GetInstance();
+    // A held file would keep the check waiting on the busy timeout and could not be replaced.
+    if (mLockedWhenOpened)
+    {
+        log->Log(kChannel, CLog::kWarning, "integrity check of ", mPath, " skipped: the file is locked");
+        return;
+    }
     std::string answer;
     const int code = Execute("PRAGMA integrity_check", CollectSingleValue, &answer);
-    CLog* log = CLog::GetInstance();
     if (code == kOk && answer == "ok")
     {
         mIntegrity = Integrity::Ok;
@@ -427,7 +443,8 @@ void Database::CheckIntegrity(bool replaceDamaged)
     }
     mIntegrity = Integrity::Damaged;
     log->Log(kChannel, CLog::kError, "integrity check of ", mPath, " failed (code ", code, "): ", answer);
-    if (replaceDamaged)
+    // A write-protected file stays as its owner protected it.
+    if (replaceDamaged && !mReadOnly)
         ReCreateDatabase();
 }
 
@@ -804,9 +821,11 @@ Database::Transaction::~Transaction()
         mDatabase.Execute("ROLLBACK");
 }
 
-void Database::Transaction::Commit()
+int Database::Transaction::Commit()
 {
-    mDatabase.Execute("COMMIT");
-    mCommitted = true;
+    // A commit that failed leaves the transaction open: the destructor rolls it back.
+    const int code = mDatabase.Execute("COMMIT");
+    mCommitted = code == kOk;
+    return code;
 }
 }

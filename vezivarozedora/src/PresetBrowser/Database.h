@@ -50,6 +50,8 @@ public:
     static constexpr int kOk = 0;
     static constexpr int kError = 1;
     static constexpr int kBusy = 5;
+    static constexpr int kLocked = 6;
+    static constexpr int kReadOnly = 8;
     static constexpr int kCorrupt = 11;
     static constexpr int kNotADatabase = 26;
     static constexpr int kNotLoaded = 57005;
@@ -114,6 +116,8 @@ public:
     static std::string MakeLikePattern(const std::string& text);
     // A plain identifier: a letter or "_", then letters, digits and "_".
     static bool IsIdentifier(const std::string& name);
+    // Another connection holds the file (busy or locked, extended codes included).
+    static bool IsLockedCode(int code) { return (code & 0xff) == kBusy || (code & 0xff) == kLocked; }
 
     void SetBusyTimeout(int milliseconds);
     int GetBusyTimeout() const { return mBusyTimeoutMs; }
@@ -122,6 +126,11 @@ public:
     bool IsLoaded() const { return mLoaded; }
     const std::string& GetPath() const { return mPath; }
     Integrity GetIntegrity() const { return mIntegrity; }
+    // The file was held by another connection when it was opened: nothing more was asked of
+    // it (no integrity check), so that the owner can give up without a long wait.
+    bool WasLockedWhenOpened() const { return mLockedWhenOpened; }
+    // The library opened the file for reading only (the file or its folder is write protected).
+    bool IsReadOnly() const { return mReadOnly; }
     // Where the last ReCreateDatabase put the old file; empty when none was moved.
     const std::string& GetMovedAsidePath() const { return mMovedAsidePath; }
 
@@ -136,7 +145,7 @@ public:
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
-        void Commit();
+        int Commit();
 
     private:
         Database& mDatabase;
@@ -170,6 +179,8 @@ private:
     int mBusyTimeoutMs = kDefaultBusyTimeoutMs;
     bool mLoaded = false;
     Integrity mIntegrity = Integrity::NotChecked;
+    bool mLockedWhenOpened = false;
+    bool mReadOnly = false;
     dev_t mOpenedDevice = 0;
     ino_t mOpenedInode = 0;
     std::string mMovedAsidePath;

@@ -41,9 +41,27 @@ int ReadStatusRow(void* context, int columnCount, char** values, char** /*names*
 PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, Database::Options options)
     : mDatabase(databasePath, std::move(options)), mDatabasePath(databasePath)
 {
-    mOpenedVersion = ReadVersion();
-    const int version = mOpenedVersion;
-    if (version == 0)
+    if (!mDatabase.IsLoaded())
+        return;
+    CLog* log = CLog::GetInstance();
+    // A held file is not asked again: every statement would wait out the busy timeout, and a
+    // version that cannot be read must never be taken for a new file.
+    if (!mDatabase.WasLockedWhenOpened())
+        mOpenedVersion = ReadVersion();
+    if (!mOpenedVersion)
+    {
+        log->Log(kChannel, CLog::kError, "the schema version of ", mDatabasePath,
+                 " cannot be read: the file is left as it is");
+        return;
+    }
+    if (mDatabase.IsReadOnly())
+    {
+        log->Log(kChannel, CLog::kError, mDatabasePath, " is write protected: the file is left as it is");
+        return;
+    }
+    mWritable = true;
+    const int version = *mOpenedVersion;
+    if (version <= 0)
     {
         mDatabase.SetBusyTimeout(Database::kDefaultBusyTimeoutMs);
         CreateTables();
@@ -61,18 +79,19 @@ PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, Database
     EnsureTables();
 }
 
-int PresetBrowserModel::ReadVersion()
+std::optional<int> PresetBrowserModel::ReadVersion()
 {
     std::string text;
-    mDatabase.ExecuteCollect("PRAGMA user_version", text);
+    if (mDatabase.ExecuteCollect("PRAGMA user_version", text) != Database::kOk)
+        return std::nullopt;
     int version = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
-    if (error != std::errc() || end != text.data() + text.size())
-        return 0;
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
     return version;
 }
 
-void PresetBrowserModel::CreateTables()
+bool PresetBrowserModel::CreateTables()
 {
     CLog* log = CLog::GetInstance();
     Database::Transaction transaction(mDatabase);
@@ -81,11 +100,15 @@ void PresetBrowserModel::CreateTables()
         for (const PresetDatabaseSchema::Table& table : PresetDatabaseSchema::GetTables())
         {
             log->Log(kChannel, CLog::kNotice, "Creating table ", table.name, " : ");
-            mDatabase.Execute(std::string(table.create));
-            log->Log(kChannel, CLog::kNotice, "-> success");
+            const int code = mDatabase.Execute(std::string(table.create));
+            if (code == Database::kOk)
+                log->Log(kChannel, CLog::kNotice, "-> success");
+            else
+                log->Log(kChannel, CLog::kNotice, "-> fail (code ", code, ")");
         }
-        mDatabase.Execute("PRAGMA user_version = " + std::to_string(PresetDatabaseSchema::kVersion));
-        transaction.Commit();
+        const int written =
+            mDatabase.Execute("PRAGMA user_version = " + std::to_string(PresetDatabaseSchema::kVersion));
+        return written == Database::kOk && transaction.Commit() == Database::kOk;
     }
     catch (const std::runtime_error&)
     {
@@ -97,8 +120,10 @@ void PresetBrowserModel::CreateTables()
 void PresetBrowserModel::EnsureTables()
 {
     uint64_t count = 0;
-    mDatabase.Execute("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'", CollectCount, &count);
-    if (count == 0)
+    // A count that failed says nothing about the file.
+    if (mDatabase.Execute("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'", CollectCount, &count) ==
+            Database::kOk &&
+        count == 0)
         CreateTables();
 }
 

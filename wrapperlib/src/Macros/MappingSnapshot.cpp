@@ -68,15 +68,15 @@ void MappingSnapshot::GetBaseValues(MappingAudioList<MappingBaseValue>& out) con
         out.Push(pair);
 }
 
-float MappingSnapshot::ValueOf(int32_t id, const MappingValueArrays& arrays, const Chain& chain) const noexcept
+float MappingSnapshot::ValueOf(int32_t id, const MappingValueArrays& arrays, const Walk& walk) const noexcept
 {
     if (id == kNoMappingParam)
         return 0.0f;
-    for (int i = chain.depth - 1; i >= 0; --i)
-    {
-        if (chain.ids[i] == id)
-            return chain.values[i];
-    }
+    if (id == walk.source)
+        return walk.sourceValue;
+    const int index = Find(walk, id);
+    if (index >= 0 && walk.computed[index])
+        return walk.values[index];
     float value = 0.0f;
     if (arrays.Read(id, value))
         return value;
@@ -85,58 +85,102 @@ float MappingSnapshot::ValueOf(int32_t id, const MappingValueArrays& arrays, con
     return 0.0f;
 }
 
+int MappingSnapshot::Find(const Walk& walk, int32_t id) const noexcept
+{
+    for (int i = 0; i < walk.count; ++i)
+    {
+        if (walk.nodes[i] == id)
+            return i;
+    }
+    return -1;
+}
+
 void MappingSnapshot::ApplyMacroToDestinations(int32_t source, float value, const MappingValueArrays& arrays,
                                                MappingAudioList<MappingParamUpdate>& updates,
                                                MappingAudioList<MappingBaseValue>& bases) const noexcept
 {
-    Chain chain;
-    Apply(source, value, arrays, updates, bases, chain);
+    const Source* row = mTables->FindSource(source);
+    if (row == nullptr)
+        return;
+    Walk walk;
+    walk.source = source;
+    walk.sourceValue = value;
+    Run(walk, mTables->targets.data() + row->firstTarget, row->targetCount, arrays, updates, bases);
 }
 
 void MappingSnapshot::ComputeDestinationValue(int32_t source, float value, const MappingValueArrays& arrays,
                                               int32_t destination, MappingAudioList<MappingParamUpdate>& updates,
                                               MappingAudioList<MappingBaseValue>& bases) const noexcept
 {
-    Chain chain;
-    chain.ids[0] = source;
-    chain.values[0] = value;
-    chain.depth = 1;
-    Compute(destination, arrays, updates, bases, chain);
+    Walk walk;
+    walk.source = source;
+    walk.sourceValue = value;
+    Run(walk, &destination, 1, arrays, updates, bases);
 }
 
-void MappingSnapshot::Apply(int32_t source, float value, const MappingValueArrays& arrays,
-                            MappingAudioList<MappingParamUpdate>& updates, MappingAudioList<MappingBaseValue>& bases,
-                            Chain& chain) const noexcept
+void MappingSnapshot::Run(Walk& walk, const int32_t* targets, uint32_t targetCount, const MappingValueArrays& arrays,
+                          MappingAudioList<MappingParamUpdate>& updates,
+                          MappingAudioList<MappingBaseValue>& bases) const noexcept
 {
-    const Source* row = mTables->FindSource(source);
-    if (row == nullptr || chain.depth >= kMaxChainDepth)
-        return;
-    // A source already on the chain would feed itself: stop there.
-    for (int i = 0; i < chain.depth; ++i)
+    Discover(walk, targets, targetCount);
+    // Reversed post-order: every destination after the chained destinations that feed it.
+    for (int i = walk.orderCount - 1; i >= 0; --i)
+        Compute(walk, walk.order[i], arrays, updates, bases);
+}
+
+void MappingSnapshot::Discover(Walk& walk, const int32_t* targets, uint32_t targetCount) const noexcept
+{
+    // Depth first over the chained destinations, without recursion; a destination reached again
+    // (by another path, or by a loop back to one on the way) is not visited twice, so fan-outs
+    // cost what they reach, not the number of paths through them.
+    struct Frame
     {
-        if (chain.ids[i] == source)
-            return;
+        int node; // index in walk.nodes, -1 for the source
+        const int32_t* targets;
+        uint32_t left; // targets still to visit, taken from the last
+    };
+    Frame stack[kMaxChainDepth + 1];
+    int depth = 0;
+    stack[depth++] = {-1, targets, targetCount};
+    while (depth > 0)
+    {
+        Frame& top = stack[depth - 1];
+        if (top.left == 0)
+        {
+            if (top.node >= 0)
+                walk.order[walk.orderCount++] = top.node;
+            --depth;
+            continue;
+        }
+        const int32_t destination = top.targets[--top.left];
+        if (destination == kNoMappingParam || destination == walk.source || Find(walk, destination) >= 0 ||
+            walk.count >= kMaxDestinations)
+            continue;
+        const int index = walk.count++;
+        walk.nodes[index] = destination;
+        walk.parents[index] = top.node >= 0 ? walk.nodes[top.node] : walk.source;
+        walk.values[index] = 0.0f;
+        walk.computed[index] = false;
+        const Destination* row = mTables->FindDestination(destination);
+        const Source* next = row != nullptr && row->mappable ? mTables->FindSource(destination) : nullptr;
+        if (next != nullptr && next->targetCount > 0 && depth <= kMaxChainDepth - 1)
+            stack[depth++] = {index, mTables->targets.data() + next->firstTarget, next->targetCount};
+        else
+            walk.order[walk.orderCount++] = index;
     }
-    chain.ids[chain.depth] = source;
-    chain.values[chain.depth] = value;
-    ++chain.depth;
-    for (uint32_t i = 0; i < row->targetCount; ++i)
-        Compute(mTables->targets[row->firstTarget + i], arrays, updates, bases, chain);
-    --chain.depth;
 }
 
-void MappingSnapshot::Compute(int32_t destination, const MappingValueArrays& arrays,
-                              MappingAudioList<MappingParamUpdate>& updates, MappingAudioList<MappingBaseValue>& bases,
-                              Chain& chain) const noexcept
+void MappingSnapshot::Compute(Walk& walk, int index, const MappingValueArrays& arrays,
+                              MappingAudioList<MappingParamUpdate>& updates,
+                              MappingAudioList<MappingBaseValue>& bases) const noexcept
 {
-    if (destination == kNoMappingParam || chain.depth == 0)
-        return;
-    const int32_t source = chain.ids[chain.depth - 1];
-    const float value = chain.values[chain.depth - 1];
+    const int32_t destination = walk.nodes[index];
+    const int32_t source = walk.parents[index];
+    const float value = ValueOf(source, arrays, walk);
     const Destination* row = mTables->FindDestination(destination);
     const Column* columns = row != nullptr ? mTables->columns.data() + row->firstColumn : nullptr;
     const uint32_t columnCount = row != nullptr ? row->columnCount : 0;
-    const auto valueOf = [&](int32_t id) { return ValueOf(id, arrays, chain); };
+    const auto valueOf = [&](int32_t id) { return ValueOf(id, arrays, walk); };
 
     const Column* first = nullptr;
     for (uint32_t c = 0; c < columnCount && first == nullptr; ++c)
@@ -176,6 +220,8 @@ void MappingSnapshot::Compute(int32_t destination, const MappingValueArrays& arr
                                           column.pointCount, valueOf);
     }
     const float result = MappingCurve::ClampUnit(base + sum);
+    walk.values[index] = result;
+    walk.computed[index] = true;
 
     updates.Push({destination, result});
     for (uint32_t c = 0; c < columnCount; ++c)
@@ -183,7 +229,5 @@ void MappingSnapshot::Compute(int32_t destination, const MappingValueArrays& arr
         if (columns[c].source != kNoMappingParam && columns[c].amountParam == kNoMappingParam)
             updates.Push({columns[c].source, base});
     }
-    if (row != nullptr && row->mappable)
-        Apply(destination, result, arrays, updates, bases, chain);
 }
 }

@@ -23,6 +23,8 @@ class MappingSnapshot
 public:
     // Chained destinations (a destination that is itself a source) are followed this deep.
     static constexpr int kMaxChainDepth = 16;
+    // One propagation computes at most this many destinations, each once.
+    static constexpr int kMaxDestinations = 256;
 
     struct Column
     {
@@ -86,19 +88,29 @@ public:
                                  MappingAudioList<MappingBaseValue>& bases) const noexcept;
 
 private:
-    // The sources being propagated in the current chain, with their values.
-    struct Chain
+    // One propagation: the destinations reached from its source, each once, with the parameter
+    // through which each was first reached and, once computed, its new value. Lives on the
+    // audio thread's stack.
+    struct Walk
     {
-        int32_t ids[kMaxChainDepth + 1];
-        float values[kMaxChainDepth + 1];
-        int depth = 0;
+        int32_t source = kNoMappingParam;
+        float sourceValue = 0.0f;
+        int32_t nodes[kMaxDestinations];
+        int32_t parents[kMaxDestinations];
+        float values[kMaxDestinations];
+        bool computed[kMaxDestinations];
+        int count = 0;
+        int order[kMaxDestinations]; // indexes of nodes, each after everything it feeds
+        int orderCount = 0;
     };
 
-    void Apply(int32_t source, float value, const MappingValueArrays& arrays, MappingAudioList<MappingParamUpdate>& updates,
-               MappingAudioList<MappingBaseValue>& bases, Chain& chain) const noexcept;
-    void Compute(int32_t destination, const MappingValueArrays& arrays, MappingAudioList<MappingParamUpdate>& updates,
-                 MappingAudioList<MappingBaseValue>& bases, Chain& chain) const noexcept;
-    float ValueOf(int32_t id, const MappingValueArrays& arrays, const Chain& chain) const noexcept;
+    void Run(Walk& walk, const int32_t* targets, uint32_t targetCount, const MappingValueArrays& arrays,
+             MappingAudioList<MappingParamUpdate>& updates, MappingAudioList<MappingBaseValue>& bases) const noexcept;
+    void Discover(Walk& walk, const int32_t* targets, uint32_t targetCount) const noexcept;
+    int Find(const Walk& walk, int32_t id) const noexcept;
+    void Compute(Walk& walk, int index, const MappingValueArrays& arrays, MappingAudioList<MappingParamUpdate>& updates,
+                 MappingAudioList<MappingBaseValue>& bases) const noexcept;
+    float ValueOf(int32_t id, const MappingValueArrays& arrays, const Walk& walk) const noexcept;
 
     std::shared_ptr<const Tables> mTables;
     std::vector<MappingBaseValue> mBaseValues;

@@ -598,6 +598,47 @@ bool ParamMappingMgr::SetSelectorDestination(int32_t selector, int32_t slot, int
     return true;
 }
 
+void ParamMappingMgr::CheckStoredSelectors(uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return;
+    EditScope scope(*this);
+    for (const auto& [name, family] : mSlots[slot].families)
+    {
+        const MappingFamily* record = FindFamily(name);
+        const int32_t destSlot = record != nullptr ? record->destSlot : kDestSlotCurrent;
+        for (std::size_t j = 0; j < family.selectorParams.size(); ++j)
+        {
+            const int32_t selector = family.selectorParams[j];
+            const int32_t stored = SelectorValue(selector);
+            if (stored == kNoMappingParam)
+                continue;
+            // A local id lies in its destination slot; a global one names its own.
+            uint32_t target = slot;
+            if (destSlot == kDestSlotAny)
+                target = SlotOf(stored);
+            else if (destSlot >= 0)
+                target = static_cast<uint32_t>(destSlot);
+            const int32_t destination =
+                destSlot == kDestSlotAny
+                    ? stored
+                    : static_cast<int32_t>(static_cast<uint32_t>(stored) + target * ParamIds::kSlotStride);
+            const bool exists = target < kSlotCount && SlotOf(destination) == target &&
+                                mParamManager.GetParamInterface(static_cast<uint32_t>(destination)) != nullptr;
+            const int32_t source = j < family.selectorSources.size() ? family.selectorSources[j] : kNoMappingParam;
+            if (!exists)
+                CLog::GetInstance()->Log("common", CLog::kError, "Mapped Param Id not found ",
+                                         static_cast<uint32_t>(destination));
+            else if (WouldFormCycle(source, destination))
+                CLog::GetInstance()->Log(kChannel, CLog::kError, "Stored mapping of ", static_cast<uint32_t>(source),
+                                         " to ", static_cast<uint32_t>(destination), " leads back to its source");
+            else
+                continue;
+            SetSelectorDestination(selector, kDestSlotAny, kNoMappingParam);
+        }
+    }
+}
+
 int32_t ParamMappingMgr::GetSelectorDestination(int32_t selector, int32_t slot) const
 {
     const int32_t stored = SelectorValue(selector);
@@ -642,7 +683,12 @@ void ParamMappingMgr::OnParamChanged(int32_t paramId, const ParamValue& value, u
         return;
     }
     if (paramId == ReservedId(kMacroEdited) && sourceKind >= 10)
+    {
+        // The user picked another macro to edit: an edit of the preset's macros.
+        if (mPresetManager != nullptr)
+            mPresetManager->ReportEdit("Macro", "Edit", 1);
         SetEditedMacro(-1);
+    }
     if (paramId == ReservedId(kMidiAssign) && v > 0.0f)
     {
         SetMappingInProgress(false);

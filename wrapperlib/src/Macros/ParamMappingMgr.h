@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ public:
 
     static constexpr std::size_t kSlotCount = 3;
     static constexpr int32_t kOwnInstrumentId = 6;
-    // Message-thread chains (a destination that is itself a source) are followed this deep.
+    // Chains of single mappings (a destination that is itself a source) are followed this deep.
     static constexpr int kMaxChainDepth = 16;
 
     ParamMappingMgr(IParamManager& paramManager, InstrumentParamDescProxy& paramDescriptors);
@@ -87,7 +88,12 @@ public:
 
     void ParamChangedNotification(uint32_t id, const ParamValue* value, uint32_t source) override;
     void OnParamChanged(int32_t paramId, const ParamValue& value, uint32_t sourceKind);
-    void OnSlotChanged(uint32_t) {}
+    // After a preset was applied to the slot: the selector values it brought are checked (see
+    // CheckStoredSelectors).
+    void OnSlotChanged(uint32_t slot) { CheckStoredSelectors(slot); }
+    // Clears, with an error log, every selector of the slot whose stored value names no parameter
+    // of its destination slot or closes a loop of mappings: preset data is outside input.
+    void CheckStoredSelectors(uint32_t slot);
 
     // ---- selectors ----
 
@@ -231,8 +237,15 @@ private:
     bool WouldFormCycle(int32_t source, int32_t destination) const;
     void SyncDirectSources(const std::vector<MappableAmount>& list, int32_t destination, float base, float result);
     void SyncMappingMirrors(const std::vector<MappableAmount>& list, int32_t destination, float base, float result);
-    void ApplyMacroValueAt(uint32_t kind, int32_t destination, float base, int depth);
-    void SetMappedParamsFromSourceAt(uint32_t kind, int32_t source, float value, int depth);
+    // Whether a destination's new value moves its own destinations too.
+    bool Chains(int32_t id) const;
+    // The roots and every chained destination they reach, each once, each after the chained
+    // parameters that feed it; excluded (the parameter being moved) is never among them.
+    std::vector<int32_t> ChainOrder(const std::vector<int32_t>& roots, int32_t excluded) const;
+    // Recomputes the destination from base, then what it chains to from their stored bases.
+    void ApplyChained(uint32_t kind, int32_t destination, float base, int32_t excluded);
+    void ApplyMacroValueOnce(uint32_t kind, int32_t destination, float base);
+    void SetMappedParamsFromSourceAt(uint32_t kind, int32_t source, float value, std::set<int32_t>& visited);
     void AppendGeneratedFamilies();
     void OnHardwareButton(uint32_t button, float value);
     void DisplayName(int32_t id, std::string& name, std::string& prefix, int depth) const;

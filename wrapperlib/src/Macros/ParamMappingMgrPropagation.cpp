@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace Velmora::WrapperLib
 {
@@ -56,10 +57,68 @@ float ParamMappingMgr::ComputeMappingContribution(const MappableAmount& column, 
 void ParamMappingMgr::ApplyMacroValue(uint32_t kind, int32_t destination, float base)
 {
     EditScope scope(*this);
-    ApplyMacroValueAt(kind, destination, base, 0);
+    ApplyChained(kind, destination, base, kNoMappingParam);
 }
 
-void ParamMappingMgr::ApplyMacroValueAt(uint32_t kind, int32_t destination, float base, int depth)
+bool ParamMappingMgr::Chains(int32_t id) const
+{
+    // Part-slot macros pass their move on to their own destinations; main-slot macros do not.
+    return NbMapping(id) > 1 && InPartSlot(id);
+}
+
+std::vector<int32_t> ParamMappingMgr::ChainOrder(const std::vector<int32_t>& roots, int32_t excluded) const
+{
+    // Depth first with a visited set: each parameter is reached once however many paths lead to
+    // it, and a path back to one already reached (a stored loop) ends there. The reversed
+    // post-order puts every destination after all the chained parameters that feed it, and keeps
+    // roots and mappings in their order where nothing ties them.
+    std::set<int32_t> seen;
+    if (excluded != kNoMappingParam)
+        seen.insert(excluded);
+    std::vector<int32_t> postOrder;
+    struct Frame
+    {
+        int32_t node;
+        int32_t next; // mappings left to visit, counted down
+    };
+    std::vector<Frame> stack;
+    for (auto root = roots.rbegin(); root != roots.rend(); ++root)
+    {
+        if (*root == kNoMappingParam || !seen.insert(*root).second)
+            continue;
+        stack.push_back({*root, Chains(*root) ? NbMapping(*root) : 0});
+        while (!stack.empty())
+        {
+            if (stack.back().next > 0)
+            {
+                const int32_t node = stack.back().node;
+                const int32_t mapping = --stack.back().next;
+                int32_t child = kNoMappingParam;
+                if (GetMappingDestination(node, child, mapping) && child != kNoMappingParam &&
+                    seen.insert(child).second)
+                    stack.push_back({child, Chains(child) ? NbMapping(child) : 0});
+                continue;
+            }
+            postOrder.push_back(stack.back().node);
+            stack.pop_back();
+        }
+    }
+    std::reverse(postOrder.begin(), postOrder.end());
+    return postOrder;
+}
+
+void ParamMappingMgr::ApplyChained(uint32_t kind, int32_t destination, float base, int32_t excluded)
+{
+    for (const int32_t node : ChainOrder({destination}, excluded))
+    {
+        if (node == destination)
+            ApplyMacroValueOnce(kind, node, base);
+        else
+            ApplyMacroValueOnce(2, node, FindOrAddBaseValue(node, Value(node)));
+    }
+}
+
+void ParamMappingMgr::ApplyMacroValueOnce(uint32_t kind, int32_t destination, float base)
 {
     if (destination == kNoMappingParam)
         return;
@@ -75,25 +134,6 @@ void ParamMappingMgr::ApplyMacroValueAt(uint32_t kind, int32_t destination, floa
     SyncMappingMirrors(columns, destination, base, result);
     if (kind == 0 || kind >= 10)
         Write(9, destination, result);
-
-    // Part-slot macros pass their move on to their own destinations.
-    const int32_t mappings = NbMapping(destination);
-    if (mappings > 1 && InPartSlot(destination))
-    {
-        if (depth >= kMaxChainDepth)
-        {
-            CLog::GetInstance()->Log(kChannel, CLog::kError, "Mapping chain through ",
-                                     static_cast<uint32_t>(destination), " is deeper than ", kMaxChainDepth,
-                                     ": stopped");
-            return;
-        }
-        for (int32_t i = 0; i < mappings; ++i)
-        {
-            int32_t next = kNoMappingParam;
-            if (GetMappingDestination(destination, next, i))
-                ApplyMacroValueAt(2, next, FindOrAddBaseValue(next, Value(next)), depth + 1);
-        }
-    }
 }
 
 void ParamMappingMgr::SyncDirectSources(const std::vector<MappableAmount>& list, int32_t destination, float base,
@@ -137,22 +177,35 @@ void ParamMappingMgr::ApplyMacroChange(int32_t macro, float value)
         return;
     EditScope scope(*this);
     Write(8, macro, value);
+    std::vector<int32_t> destinations;
     for (int32_t i = 0; i < mappings; ++i)
     {
         int32_t destination = kNoMappingParam;
         if (GetMappingDestination(macro, destination, i))
-            ApplyMacroValueAt(2, destination, FindOrAddBaseValue(destination, Value(destination)), 0);
+            destinations.push_back(destination);
     }
+    for (const int32_t node : ChainOrder(destinations, macro))
+        ApplyMacroValueOnce(2, node, FindOrAddBaseValue(node, Value(node)));
 }
 
 void ParamMappingMgr::SetMappedParamsFromSource(uint32_t kind, int32_t source, float value)
 {
     EditScope scope(*this);
-    SetMappedParamsFromSourceAt(kind, source, value, 0);
+    std::set<int32_t> visited;
+    SetMappedParamsFromSourceAt(kind, source, value, visited);
 }
 
-void ParamMappingMgr::SetMappedParamsFromSourceAt(uint32_t kind, int32_t source, float value, int depth)
+void ParamMappingMgr::SetMappedParamsFromSourceAt(uint32_t kind, int32_t source, float value,
+                                                  std::set<int32_t>& visited)
 {
+    // Single mappings form a chain; a stored loop ends where it comes back, and a chain is
+    // followed no deeper than the stack allows.
+    if (!visited.insert(source).second || visited.size() > std::size_t(kMaxChainDepth))
+    {
+        CLog::GetInstance()->Log(kChannel, CLog::kError, "Mapping chain through ", static_cast<uint32_t>(source),
+                                 " leads back to it or is deeper than ", kMaxChainDepth, ": stopped");
+        return;
+    }
     const bool none = GetMappablesOfMapped(source).empty();
     int32_t destination = kNoMappingParam;
     if (!GetMappingDestination(source, destination, 0))
@@ -165,25 +218,17 @@ void ParamMappingMgr::SetMappedParamsFromSourceAt(uint32_t kind, int32_t source,
             applyKind = kind != 0 ? 10 : 2;
         else
             SetBaseValue(source, value);
-        ApplyMacroValueAt(applyKind, destination, value, depth);
+        ApplyChained(applyKind, destination, value, source);
         ApplyParamLinks(destination);
         return;
     }
     const int32_t mappings = NbMapping(destination);
     if (mappings == 1)
-    {
-        if (depth >= kMaxChainDepth)
-        {
-            CLog::GetInstance()->Log(kChannel, CLog::kError, "Mapping chain through ", static_cast<uint32_t>(source),
-                                     " is deeper than ", kMaxChainDepth, ": stopped");
-            return;
-        }
-        SetMappedParamsFromSourceAt(kind, destination, value, depth + 1);
-    }
+        SetMappedParamsFromSourceAt(kind, destination, value, visited);
     else
     {
         SetBaseValue(destination, value);
-        ApplyMacroValueAt(8, destination, value, depth);
+        ApplyChained(8, destination, value, source);
         ApplyMacroChange(destination, Value(destination));
     }
     if (low && kind != 5)
@@ -285,13 +330,13 @@ void ParamMappingMgr::UpdateMappingForParam(uint32_t kind, int32_t mappingParam)
         {
             Write(8, column.baseValueParam, minimum);
             Write(8, column.amountParam, amount);
-            ApplyMacroValueAt(kind, destination, minimum, 0);
+            ApplyChained(kind, destination, minimum, kNoMappingParam);
             return;
         }
         if (isMax && mappingParam == column.maxValueParam)
             Write(8, column.amountParam, amount);
     }
-    ApplyMacroValueAt(kind, destination, FindOrAddBaseValue(destination, Value(destination)), 0);
+    ApplyChained(kind, destination, FindOrAddBaseValue(destination, Value(destination)), kNoMappingParam);
 }
 
 void ParamMappingMgr::ApplyParamLinks(int32_t param)

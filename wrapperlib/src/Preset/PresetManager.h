@@ -53,6 +53,19 @@ public:
                       int32_t flag) override;
     void AddUsageKey(const std::string& group, const std::string& key, int32_t flag) override;
     const std::vector<UsageRecord>& GetUsageRecords() const { return mUsageRecords; }
+
+    struct EditRecord
+    {
+        std::string mCategory;
+        std::string mAction;
+        int32_t mCount = 0;
+        bool operator==(const EditRecord&) const = default;
+    };
+    void ReportEdit(const std::string& category, const std::string& action, int32_t count) override
+    {
+        mEdits.push_back({category, action, count});
+    }
+    const std::vector<EditRecord>& GetEdits() const { return mEdits; }
     // The session's date and duration, added when the controller terminates.
     void FinishUsageRecords() { FinishUsageRecords(NowTicks()); }
     void FinishUsageRecords(int64_t nowTicks);
@@ -149,5 +162,6 @@ private:
     bool mSoundDesignOptionFlag = false;
     bool mValidatorModeFlag = false;
     std::vector<UsageRecord> mUsageRecords;
+    std::vector<EditRecord> mEdits;
 };
 }
