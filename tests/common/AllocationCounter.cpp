@@ -1,4 +1,5 @@
 #include "common/AllocationCounter.h"
+#include "common/FreeCounter.h"
 
 #include <cstdlib>
 #include <new>
@@ -6,6 +7,14 @@
 namespace
 {
 thread_local std::size_t tAllocations = 0;
+thread_local std::size_t tFrees = 0;
+
+void CountedFree(void* p) noexcept
+{
+    if (p != nullptr)
+        ++tFrees;
+    std::free(p);
+}
 
 void* CountedAlloc(std::size_t size)
 {
@@ -40,18 +49,19 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 }
 void* operator new(std::size_t size, std::align_val_t a) { return CountedAlignedAlloc(size, a); }
 void* operator new[](std::size_t size, std::align_val_t a) { return CountedAlignedAlloc(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete(void* p, std::align_val_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { CountedFree(p); }
 
 namespace SolvaneTest
 {
 std::size_t ThreadAllocationTotal() { return tAllocations; }
+std::size_t ThreadFreeTotal() { return tFrees; }
 
 AllocationCounter::AllocationCounter() : mStart(tAllocations) {}
 AllocationCounter::~AllocationCounter() = default;

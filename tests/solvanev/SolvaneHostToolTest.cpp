@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <iostream>
 #include <numbers>
 
 #include <string>
@@ -159,6 +161,51 @@ TEST(SolvaneHostTool, HostAutomationOfTheCutoffMovesTheSpectrum)
     EXPECT_GT(centroids[1], centroids[0] * 1.5) << centroids[0] << " -> " << centroids[1];
     EXPECT_NEAR(centroids[2], centroids[0], centroids[0] * 0.1) << "back where it was";
     EXPECT_GT(centroids[3], centroids[1]) << centroids[1] << " -> " << centroids[3];
+}
+// A host that sets up blocks of 16,384 frames hears the demo phrase as one of 512-frame blocks
+// hears it: the shell renders long blocks in runs of at most 4,096 frames.
+TEST(SolvaneHostTool, JucesHostingPlaysThePhraseAlikeWithShortAndLongBlocks)
+{
+    SolvaneTest::TempDir dir;
+    const std::string phrase =
+        "'" + (std::filesystem::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "tools" / "vst3-host" /
+               "demo-phrase.txt")
+                  .string() +
+        "'";
+    std::vector<SolvaneTest::Wav> wavs;
+    for (int block : {512, 16384})
+    {
+        const std::string wavPath = (dir / ("block" + std::to_string(block) + ".wav")).string();
+        const ToolRun run = RunTool("--rate 48000 --block " + std::to_string(block) + " --events " + phrase + " " +
+                                    kBundle + " '" + wavPath + "'");
+        ASSERT_EQ(run.mExit, 0) << run.mOutput;
+        EXPECT_NE(run.mOutput.find("block " + std::to_string(block) + ","), std::string::npos) << run.mOutput;
+        wavs.push_back(SolvaneTest::ReadWav(wavPath));
+    }
+    const SolvaneTest::Wav& shortBlocks = wavs[0];
+    const SolvaneTest::Wav& longBlocks = wavs[1];
+    ASSERT_EQ(longBlocks.mLeft.size(), shortBlocks.mLeft.size());
+    ASSERT_GT(shortBlocks.mLeft.size(), 48000u);
+    const double level = SolvaneTest::Rms(shortBlocks.mLeft, 0, shortBlocks.mLeft.size());
+    ASSERT_GT(level, 0.02) << "the phrase is heard";
+    for (const auto channel : {&SolvaneTest::Wav::mLeft, &SolvaneTest::Wav::mRight})
+    {
+        const std::vector<float>& a = shortBlocks.*channel;
+        const std::vector<float>& b = longBlocks.*channel;
+        double sum = 0.0;
+        double worst = 0.0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+        {
+            const double d = static_cast<double>(a[i]) - b[i];
+            sum += d * d;
+            worst = std::max(worst, std::fabs(d));
+        }
+        const double difference = std::sqrt(sum / static_cast<double>(a.size()));
+        std::cout << "[ measured ] 512 against 16384 frames: difference RMS " << difference << " (signal " << level
+                  << "), largest " << worst << "\n";
+        EXPECT_LT(difference, level * 1e-4);
+        EXPECT_LE(worst, 2.0 / 32768.0) << "at most a step of the 16-bit file";
+    }
 }
 #else
 TEST(SolvaneHostTool, NeedsTheJuceHostingTool)

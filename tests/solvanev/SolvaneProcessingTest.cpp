@@ -97,7 +97,7 @@ TEST(SolvaneProcessing, SetUpRefusesRatesAndBlocksTheEngineCannotTake)
         {0.0, 256, kSample32, kResultFalse},    {-48000.0, 256, kSample32, kResultFalse},
         {nan, 256, kSample32, kResultFalse},    {inf, 256, kSample32, kResultFalse},
         {48000.0, 0, kSample32, kResultFalse},  {48000.0, -1, kSample32, kResultFalse},
-        {48000.0, 4097, kSample32, kResultFalse}, {48000.0, 8192, kSample32, kResultFalse},
+        {48000.0, 4097, kSample32, kResultOk},  {48000.0, 16384, kSample32, kResultOk},
         {48000.0, 512, kSample64, kResultFalse},
     };
     for (const Case& c : cases)
@@ -119,7 +119,7 @@ TEST(SolvaneProcessing, ARefusedSetUpLeavesThePreviousRatePlaying)
     ASSERT_TRUE(instance.Ready());
     // The host sets 48 kHz (inside the test host), then tries rates and blocks that are refused:
     // the engine must keep playing in tune at 48 kHz.
-    for (ProcessSetup bad : {HostSetup(0.0, 512), HostSetup(1.0e6, 512), HostSetup(22050.0, 8192)})
+    for (ProcessSetup bad : {HostSetup(0.0, 512), HostSetup(1.0e6, 512), HostSetup(22050.0, 0)})
     {
         Vst3TestHost host(*instance.mComponent, *instance.mProcessor, 48000.0);
         ASSERT_TRUE(host.Ready());
@@ -345,7 +345,6 @@ TEST(SolvaneProcessing, NothingRenderedMeansZerosAndSilenceFlags)
         int32 sampleSize;
     } cases[] = {
         {"no engine yet", bareProcessor, 256, kSample32},
-        {"a block longer than the mixer takes", instance.mProcessor, 8192, kSample32},
         {"64-bit samples", instance.mProcessor, 256, kSample64},
     };
     for (const Case& c : cases)
@@ -461,4 +460,132 @@ TEST(SolvaneProcessing, AWarmedUpBlockNeitherAllocatesNorLocks)
     EXPECT_EQ(allocationCount, 0u);
     EXPECT_EQ(lockCount, 0u);
     EXPECT_GT(peak, 0.05f) << "the measured blocks played";
+}
+
+// A host that sets up long blocks hears what a host of short blocks hears: the shell renders a
+// long block in runs of 4,096 frames, each with its own notes and parameter points.
+TEST(SolvaneProcessing, LongHostBlocksPlayWhatShortOnesPlay)
+{
+    constexpr double kRate = 48000.0;
+    constexpr int kTotal = 3 * 16384;
+    struct Note
+    {
+        int mFrame;
+        int mKey;
+        bool mOn;
+    };
+    // Notes on either side of the 4,096-frame cuts and inside the runs.
+    const Note notes[] = {{1000, 57, true},   {4095, 64, true},  {4096, 60, true},  {9000, 57, false},
+                          {12287, 67, true},  {16383, 64, false}, {16384, 69, true}, {20480, 60, false},
+                          {30001, 72, true},  {36863, 67, false}, {40000, 69, false}, {41000, 72, false}};
+    // Volume steps: the old value on the frame before, the new one on the frame, as hosts write a
+    // jump; one pair straddles nothing, each lies inside one 512-frame block.
+    struct Step
+    {
+        int mFrame;
+        double mFrom;
+        double mTo;
+    };
+    const Step steps[] = {{3000, 0.6, 0.3}, {8191, 0.3, 0.7}, {24577, 0.7, 0.5}, {33001, 0.5, 0.8}};
+
+    const auto render = [&](int block) {
+        TestHostApplication context;
+        SolvaneInstance instance(&context);
+        EXPECT_TRUE(instance.Ready());
+        const ParamID volume = ParamByName(*instance.mController, "VOLUME_GENERAL");
+        EXPECT_NE(volume, kNoParamId);
+        Vst3TestHost host(*instance.mComponent, *instance.mProcessor, kRate, block);
+        EXPECT_TRUE(host.Ready()) << "maximum block " << block;
+        if (!host.Ready())
+            return std::vector<float>{};
+        host.Set(volume, 0.6, 0);
+        for (int frame = 0; frame < kTotal; frame += block)
+        {
+            const int frames = std::min(block, kTotal - frame);
+            for (const Note& n : notes)
+                if (n.mFrame >= frame && n.mFrame < frame + frames)
+                {
+                    if (n.mOn)
+                        host.NoteOn(n.mKey, n.mFrame - frame, 0.8f);
+                    else
+                        host.NoteOff(n.mKey, n.mFrame - frame);
+                }
+            for (const Step& st : steps)
+                if (st.mFrame >= frame && st.mFrame < frame + frames)
+                {
+                    host.Set(volume, st.mFrom, st.mFrame - 1 - frame);
+                    host.Set(volume, st.mTo, st.mFrame - frame);
+                }
+            EXPECT_EQ(host.Block(frames), kResultOk);
+        }
+        std::vector<float> both = host.Left();
+        both.insert(both.end(), host.Right().begin(), host.Right().end());
+        return both;
+    };
+
+    const std::vector<float> reference = render(512);
+    ASSERT_EQ(reference.size(), 2u * kTotal);
+    ASSERT_GT(Rms(reference, 2000, 40000), 0.01) << "the phrase is heard";
+    for (int block : {4096, 8192, 16384})
+    {
+        const std::vector<float> output = render(block);
+        ASSERT_EQ(output.size(), reference.size()) << "maximum block " << block;
+        std::size_t differing = 0;
+        double worst = 0.0;
+        for (std::size_t i = 0; i < output.size(); ++i)
+        {
+            const double d = std::fabs(static_cast<double>(output[i]) - reference[i]);
+            differing += d != 0.0 ? 1 : 0;
+            worst = std::max(worst, d);
+        }
+        EXPECT_EQ(differing, 0u) << "maximum block " << block << ", largest difference " << worst;
+    }
+}
+
+// A warmed-up long block is cut into runs without allocating or locking.
+TEST(SolvaneProcessing, ALongBlockNeitherAllocatesNorLocks)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    const ParamID volume = ParamByName(*instance.mController, "VOLUME_GENERAL");
+    ASSERT_NE(volume, kNoParamId);
+    constexpr int kBlock = 16384;
+    Vst3TestHost host(*instance.mComponent, *instance.mProcessor, 48000.0, kBlock);
+    ASSERT_TRUE(host.Ready());
+    HostProcessData& data = host.Data();
+    auto& changes = static_cast<ParameterChanges&>(*data.inputParameterChanges);
+    auto& events = static_cast<EventList&>(*data.inputEvents);
+    std::size_t allocationCount = 0;
+    std::size_t lockCount = 0;
+    float peak = 0.0f;
+    for (int block = 0; block < 12; ++block)
+    {
+        for (int k = 0; k < 4; ++k)
+            host.NoteOn(48 + 5 * k, 3000 * k + block, 0.7f);
+        for (int k = 0; k < 4; ++k)
+            host.NoteOff(48 + 5 * k, 12000 + 900 * k);
+        host.Set(volume, 0.4 + 0.02 * block, 100);
+        host.Set(volume, 0.6, 9000 + block);
+        data.numSamples = block % 3 == 0 ? kBlock : 5000 + block;
+        tresult result = kResultFalse;
+        {
+            AllocationCounter allocations;
+            LockCounter locks;
+            result = instance.mProcessor->process(data);
+            if (block >= 4)
+            {
+                allocationCount += allocations.Count();
+                lockCount += locks.Count();
+            }
+        }
+        ASSERT_EQ(result, kResultOk);
+        for (int32 i = 0; i < data.numSamples; ++i)
+            peak = std::max(peak, std::fabs(data.outputs[0].channelBuffers32[0][i]));
+        changes.clearQueue();
+        events.clear();
+    }
+    EXPECT_EQ(allocationCount, 0u);
+    EXPECT_EQ(lockCount, 0u);
+    EXPECT_GT(peak, 0.05f) << "the long blocks played";
 }

@@ -20,12 +20,13 @@ class Vst3TestHost
 public:
     static constexpr int kMaxBlock = 1024;
 
-    Vst3TestHost(Steinberg::Vst::IComponent& component, Steinberg::Vst::IAudioProcessor& processor, double rate)
+    Vst3TestHost(Steinberg::Vst::IComponent& component, Steinberg::Vst::IAudioProcessor& processor, double rate,
+                 int maxBlock = kMaxBlock)
         : mComponent(component), mProcessor(processor), mChanges(8, 8), mEvents(64)
     {
-        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, kMaxBlock, rate};
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, maxBlock, rate};
         mSetupResult = mProcessor.setupProcessing(setup);
-        mPrepared = mData.prepare(mComponent, kMaxBlock, Steinberg::Vst::kSample32);
+        mPrepared = mData.prepare(mComponent, maxBlock, Steinberg::Vst::kSample32);
         mContext.sampleRate = rate;
         mData.processContext = &mContext;
         mData.inputParameterChanges = &mChanges;

@@ -79,7 +79,8 @@ class PartRig
 public:
     // Without the part engine the product's own description, which declares one engine, is
     // used as it ships.
-    explicit PartRig(bool partEngine = true)
+    // With limiters, slot 0's actions file and the part's each declare a polyphony limiter.
+    explicit PartRig(bool partEngine = true, bool limiters = false)
         : mProgramData("XDG_DATA_HOME", (mHome / "data").string())
     {
         const fs::path source = fs::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "resources";
@@ -105,9 +106,19 @@ public:
         if (sustain != std::string::npos && end != std::string::npos)
             part.erase(sustain, end + 8 - sustain);
         WriteText(resources / "Brisken.xml", part);
+        const std::string partLimiter =
+            limiters ? R"(<poly_limiter slot_id="1"><instrument name="Brisken" max_voices="32" budget="250"/></poly_limiter>)"
+                     : "";
         WriteText(resources / "Brisken_actions.xml",
-                  R"(<rootnode><param_linked><param name="CUTOFF_FILTER"/><param name="RESONANCE_FILTER"/></param_linked></rootnode>)");
-        fs::create_symlink(source / "Solvane V3_actions.xml", resources / "Solvane V3_actions.xml");
+                  R"(<rootnode><param_linked><param name="CUTOFF_FILTER"/><param name="RESONANCE_FILTER"/></param_linked>)" +
+                      partLimiter + "</rootnode>");
+        if (limiters)
+            WriteText(resources / "Solvane V3_actions.xml",
+                      Replaced(ReadText(source / "Solvane V3_actions.xml"), "</rootnode>",
+                               R"(<poly_limiter><instrument name="Solvane" max_voices="64" budget="500"/></poly_limiter>
+</rootnode>)"));
+        else
+            fs::create_symlink(source / "Solvane V3_actions.xml", resources / "Solvane V3_actions.xml");
         fs::create_symlink(SOLVANE_PROCESSOR_LIBRARY, resources / "solvanevProcessor.so");
         fs::create_symlink(SOLVANE_PROCESSOR_LIBRARY, resources / "Brisken.so");
         mResources = resources;
@@ -598,4 +609,34 @@ TEST(ControllerPreload, AnInstrumentWithOneEngineSlotPlaysATwoPartPresetsMainPar
     EXPECT_EQ(log.Count("process", CLog::kError, "invalid processor slot id"), 0)
         << "no slot the engine host lacks is named, least of all on the audio thread";
     EXPECT_EQ(log.Count("description", CLog::kError, "PreloadEngine: this instrument has no engine slot 1"), 1);
+}
+
+// A polyphony limiter declared in an actions file acts on its slot: slot 0's takes slot 0's
+// instrument when the slot is bound and again whenever processing is set up, a part's when the
+// part's engine is activated. Neither instrument has a polyphony parameter, so the limit goes to
+// the slot's "PolyLimiter" parameter (voices / 512) and the budget to "PolyBudget" (/ 1000).
+TEST(ControllerPreload, DeclaredPolyLimitersActOnTheirSlots)
+{
+    PartRig rig(true, true);
+    ASSERT_TRUE(rig.Start());
+    TestController& c = rig.C();
+    const uint32_t limit0 = rig.Id("PolyLimiter");
+    const uint32_t budget0 = rig.Id("PolyBudget");
+    ASSERT_NE(limit0, ParamIds::kNoParam);
+    ASSERT_NE(budget0, ParamIds::kNoParam);
+    EXPECT_FLOAT_EQ(c.GetParamValue(limit0), 64.0f / 512.0f);
+    EXPECT_FLOAT_EQ(c.GetParamValue(budget0), 0.5f);
+
+    rig.Set(0, "PolyLimiter", 0.0f);
+    rig.Play();
+    EXPECT_FLOAT_EQ(c.GetParamValue(limit0), 64.0f / 512.0f) << "set again when processing is set up";
+
+    rig.Preload(1, kPartId);
+    const uint32_t partLimit = rig.Id("PolyLimiter", 1);
+    const uint32_t partBudget = rig.Id("PolyBudget", 1);
+    ASSERT_NE(partLimit, ParamIds::kNoParam);
+    ASSERT_NE(partBudget, ParamIds::kNoParam);
+    EXPECT_FLOAT_EQ(c.GetParamValue(partLimit), 32.0f / 512.0f);
+    EXPECT_FLOAT_EQ(c.GetParamValue(partBudget), 0.25f);
+    EXPECT_FLOAT_EQ(c.GetParamValue(limit0), 64.0f / 512.0f) << "slot 0 keeps its own limit";
 }

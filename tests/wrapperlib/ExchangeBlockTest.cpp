@@ -308,6 +308,8 @@ TEST_F(ExchangeBlock, OutputBusOfThreeChannelsTakesNoPointers)
     ASSERT_TRUE(SetUp(0));
     EXPECT_EQ(mRecord.mOutputsNb, 3);
     EXPECT_EQ(mRecord.mOutputs, nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << "the audio thread logs nothing";
+    rig.mManager.ReportAudioThreadEvents();
     EXPECT_EQ(log.Count("process", CLog::kInfo, "nb of channels not supported: 3"), 1);
 
     host.mOutBus.numChannels = 2;
@@ -325,7 +327,10 @@ TEST_F(ExchangeBlock, SlotIndexBeyondTheSetsTouchesNothing)
     EXPECT_FALSE(rig.mManager.SetUpVelmoraProcessData(host.mData, mRecord, 7, rig.Engines(), nullptr, true, mGate));
     EXPECT_EQ(mRecord.mParams, nullptr);
     EXPECT_FALSE(rig.mManager.TearDownVelmoraProcessData(mRecord, host.mData, 7, rig.Engines(), true));
-    EXPECT_EQ(log.Count("process", CLog::kError, "the audio thread ID is wrong"), 2);
+    EXPECT_TRUE(log.Lines().empty()) << "the audio thread logs nothing";
+    rig.mManager.ReportAudioThreadEvents();
+    EXPECT_EQ(log.Count("process", CLog::kError, "the audio thread ID is wrong"), 1);
+    EXPECT_EQ(log.Count("process", CLog::kError, "(2 times on the audio thread since the last report)"), 1);
 }
 
 TEST_F(ExchangeBlock, ABlockAllocatesAndLocksNothing)

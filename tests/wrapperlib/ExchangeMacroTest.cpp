@@ -24,7 +24,10 @@ using namespace std::chrono_literals;
 class ExchangeMacro : public ::testing::Test
 {
 protected:
-    ExchangeMacro() : macros(1, 3, 4, 3), controller(macros.Proxy())
+    ExchangeMacro() : ExchangeMacro(3, 4) {}
+    // A macro of that many mapping columns over that many destinations.
+    ExchangeMacro(int columns, int destinations)
+        : macros(1, columns, destinations, 3), controller(macros.Proxy()), factory(destinations + 12)
     {
         InstrumentParamDesc& description = macros.Description();
         int32_t engineIndex = 0;
@@ -82,7 +85,7 @@ protected:
 
     MacroRig macros;
     ExchangeController controller;
-    NamedParamsFactory factory{16};
+    NamedParamsFactory factory;
     std::unique_ptr<PlugInHandler> handler;
     std::atomic<int32_t> state{0};
     std::array<ProcessDataManager::SlotEngine, 1> engines{};
@@ -183,10 +186,66 @@ TEST_F(ExchangeMacro, TargetsThatDoNotFitTheListAreRefusedTogether)
     ASSERT_EQ(packets.size(), 16382u);
     EXPECT_EQ(packets[16380].mId, mMacroEngineIndex);
     EXPECT_EQ(packets[16381].mSampleOffset, 2);
+    EXPECT_TRUE(log.Lines().empty()) << "the audio thread logs nothing: " << (log.Lines().empty() ? "" : log.Lines()[0]);
+    manager.ReportAudioThreadEvents();
     EXPECT_EQ(log.Count("process", CLog::kError,
                         "too many param messages in input, overflow, mappable param Macro1 ignored"),
               1);
     EXPECT_FLOAT_EQ(manager.GetMirrorValue(Dest(0)), 0.5f) << "a refused target keeps its mirror";
+}
+
+// More points in one block than the expansion keeps (128), and more targets than it moves (100):
+// what is dropped is reported by the timer, once per block in which a cap bit, and never from
+// the audio thread.
+class ExchangeWideMacro : public ExchangeMacro
+{
+protected:
+    ExchangeWideMacro() : ExchangeMacro(102, 102) {}
+};
+
+TEST_F(ExchangeWideMacro, CapsThatBiteAreReportedOncePerBlock)
+{
+    for (int column = 0; column < 102; ++column)
+        macros.Map(0, column, static_cast<int32_t>(Dest(column)), 0.75f);
+    Begin();
+    ParameterChanges many(4, 256);
+    host.mData.inputParameterChanges = &many;
+    host.mData.numSamples = 256;
+    const auto point = [&](int32_t offset, double value) {
+        Steinberg::int32 index = 0;
+        IParamValueQueue* queue = many.addParameterData(static_cast<uint32_t>(mMacro), index);
+        ASSERT_NE(queue, nullptr);
+        queue->addPoint(offset, value, index);
+    };
+    const struct
+    {
+        int mPoints;
+        int mBlocks;
+        bool mPointsCapped;
+    } cases[] = {{2, 1, false}, {2, 3, false}, {130, 1, true}, {128, 2, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.mPoints << " points, " << c.mBlocks << " blocks");
+        LogCapture log;
+        for (int b = 0; b < c.mBlocks; ++b)
+        {
+            many.clearQueue();
+            for (int p = 0; p < c.mPoints; ++p)
+                point(p, 0.1 + 0.005 * p);
+            const auto packets = Block();
+            // The macro's own points all reach the engine; its targets at most 100 of them.
+            EXPECT_GE(packets.size(), static_cast<std::size_t>(c.mPoints));
+        }
+        EXPECT_TRUE(log.Lines().empty()) << "the audio thread logs nothing: " << (log.Lines().empty() ? "" : log.Lines()[0]);
+        manager.ReportAudioThreadEvents();
+        const std::string times = c.mBlocks > 1 ? " (" + std::to_string(c.mBlocks) + " times" : "";
+        EXPECT_EQ(log.Count("process", CLog::kWarning, "macro parameter Macro1: more than 100 targets, the others were not moved" + times), 1);
+        EXPECT_EQ(log.Count("process", CLog::kWarning, "macro parameter Macro1: more than 128 points in one block"),
+                  c.mPointsCapped ? 1 : 0);
+        EXPECT_EQ(log.Lines().size(), c.mPointsCapped ? 2u : 1u);
+        manager.ReportAudioThreadEvents();
+        EXPECT_EQ(log.Lines().size(), c.mPointsCapped ? 2u : 1u) << "each report tells only what is new";
+    }
 }
 
 TEST_F(ExchangeMacro, ASingleMappingSourceCarriesItsDestinationsMirror)

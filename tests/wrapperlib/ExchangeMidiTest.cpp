@@ -105,6 +105,95 @@ TEST_F(ExchangeMidi, SlotZeroPlaysEverythingAndCountsHeldNotes)
     EXPECT_EQ(rig.mManager.GetHeldNoteCount(0), 1u);
 }
 
+// A host pitch outside 0-127 names no key: it is dropped, not folded onto another note.
+TEST_F(ExchangeMidi, HostPitchesOutsideTheMidiRangeAreDropped)
+{
+    const struct
+    {
+        Event::EventTypes type;
+        int16_t pitch;
+        bool routed;
+    } cases[] = {
+        {Event::kNoteOnEvent, 0, true},        {Event::kNoteOnEvent, 127, true},
+        {Event::kNoteOnEvent, 128, false},     {Event::kNoteOnEvent, 188, false},
+        {Event::kNoteOnEvent, -1, false},      {Event::kNoteOnEvent, -68, false},
+        {Event::kNoteOffEvent, 127, true},     {Event::kNoteOffEvent, 160, false},
+        {Event::kNoteOffEvent, -128, false},   {Event::kPolyPressureEvent, 64, true},
+        {Event::kPolyPressureEvent, 192, false}, {Event::kPolyPressureEvent, -2, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " pitch " << c.pitch);
+        Event e{};
+        e.type = static_cast<uint16_t>(c.type);
+        e.sampleOffset = 5;
+        switch (c.type)
+        {
+        case Event::kNoteOnEvent:
+            e.noteOn.pitch = c.pitch;
+            e.noteOn.velocity = 0.5f;
+            break;
+        case Event::kNoteOffEvent:
+            e.noteOff.pitch = c.pitch;
+            break;
+        default:
+            e.polyPressure.pitch = c.pitch;
+            e.polyPressure.pressure = 0.5f;
+            break;
+        }
+        Proc::VelmoraMIDIPacket packet{};
+        EXPECT_EQ(ProcessDataManager::SteinbergToVelmoraMIDIPacket(e, packet), c.routed);
+        if (c.routed)
+        {
+            EXPECT_EQ(packet.mData1, c.pitch);
+        }
+
+        // Through a whole block: slot 0 plays the event or nothing at all.
+        host.Clear();
+        host.mEvents.addEvent(e);
+        ASSERT_TRUE(SetUp(0));
+        const auto midi = Midi();
+        ASSERT_EQ(midi.size(), c.routed ? 1u : 0u);
+        if (c.routed)
+        {
+            EXPECT_EQ(midi[0].mData1, c.pitch);
+        }
+    }
+    EXPECT_EQ(rig.mManager.GetNoteMap(0, 60), 255) << "no wrapped pitch (188 or -68) left a note on 60";
+    EXPECT_EQ(rig.mManager.GetNoteMap(0, 0), 0) << "pitch 0 plays";
+}
+
+// Everything a block meets on the audio thread, routine or wrong, leaves the log alone there; the
+// problems are logged by the message thread's timer, once per kind.
+TEST_F(ExchangeMidi, TheAudioThreadLogsNothing)
+{
+    LogCapture log("LogInRelease 1\nprocess debug\nmidi debug\nparameters debug\nparam debug\nmessage debug\n");
+    host.NoteOn(0, 60, 0.8f, 1);
+    host.NoteOff(0, 60, 9);
+    Event pressure{};
+    pressure.type = Event::kPolyPressureEvent;
+    pressure.polyPressure.pitch = 61;
+    pressure.polyPressure.pressure = 0.5f;
+    host.mEvents.addEvent(pressure);
+    uint8_t controller[3] = {0xB0, 7, 100};
+    Event data{};
+    data.type = Event::kDataEvent;
+    data.data.size = 3;
+    data.data.bytes = controller;
+    host.mEvents.addEvent(data);
+    Event other{};
+    other.type = Event::kNoteExpressionValueEvent;
+    host.mEvents.addEvent(other);
+    host.Point(ExchangeRig::Id(0, 1), 3, 0.25);
+    host.Point(999999, 4, 0.5); // no such parameter
+    ASSERT_FALSE(SetUp(0));
+    ASSERT_FALSE(SetUp(1));
+    EXPECT_TRUE(log.Lines().empty()) << "first line: " << (log.Lines().empty() ? "" : log.Lines()[0]);
+    rig.mManager.ReportAudioThreadEvents();
+    EXPECT_EQ(log.Count("process", CLog::kError, "error paramid unknown (2 times"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
 TEST_F(ExchangeMidi, HostDataEventsAreNotRouted)
 {
     const struct
@@ -167,6 +256,8 @@ TEST_F(ExchangeMidi, TooManyHostEventsFillTheListAndAreReportedOnce)
     EXPECT_EQ(Midi()[3].mData1, 3) << "the keyboard notes come first";
     EXPECT_EQ(Midi()[4].mData1, 0);
     EXPECT_EQ(Midi()[1023].mData1, (1019 % 128));
+    EXPECT_TRUE(log.Lines().empty()) << "the audio thread logs nothing";
+    rig.mManager.ReportAudioThreadEvents();
     EXPECT_EQ(log.Count("process", CLog::kError, "too many midi messages in input, overflow"), 1);
 }
 

@@ -289,6 +289,8 @@ TEST_F(ExchangeTearDown, FeedbackStreamsFillTheirFifosWithWhatFits)
     float* two[2] = {pointer, pointer};
     mRecord.mFeedbacks = two;
     ASSERT_TRUE(TearDown(0));
+    EXPECT_TRUE(log.Lines().empty()) << "the audio thread logs nothing";
+    rig.mManager.ReportAudioThreadEvents();
     EXPECT_EQ(log.Count("param", CLog::kError, "Too many feedback streams in the engine"), 1);
     EXPECT_EQ(history.Read(out.data(), out.size()), 0u);
 }

@@ -1,6 +1,8 @@
 #include "FakeEngineLibrary.h"
 #include "HalfValuesOwner.h"
 
+#include "common/AllocationCounter.h"
+#include "common/FreeCounter.h"
 #include "common/LogCapture.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
@@ -178,4 +180,90 @@ TEST_F(BindingTest, SlotOutOfRange)
     EXPECT_FALSE(manager.InitBindingParamId(3000000, 3, localId, d.GetDescriptor(localId), d));
     EXPECT_EQ(log.Count("parameters", CLog::kError, "InitBindingParamId: slot id out of range: 3"), 1);
     EXPECT_EQ(d.GetDescriptor(localId).mEngineParamIndex, -1);
+}
+
+namespace
+{
+// An owner whose internal parameters hold 256-byte blocks.
+struct BlockOwner : SolvaneTest::HalfValuesOwner
+{
+    void GetInternalParamData(uint32_t, uint64_t& size, const void*& data, bool& changed) override
+    {
+        changed = false;
+        size = mBlock.size();
+        data = mBlock.data();
+    }
+    void GetInternalParamData(uint32_t, uint64_t& size, const void*& data) override
+    {
+        size = mBlock.size();
+        data = mBlock.data();
+    }
+    std::vector<unsigned char> mBlock = std::vector<unsigned char>(256, 7);
+};
+}
+
+// The read-back of an engine data value on the audio thread writes into the room the entry was
+// given on the message thread, whatever size the engine answers: nothing is allocated or freed,
+// also after the lists were swapped.
+TEST(BindingReadBack, DataValuesAreWrittenInPlace)
+{
+    const struct
+    {
+        const char* mName;
+        int32_t mReturned;
+    } cases[] = {{"same size", 256}, {"less than half", 100}, {"inline size", 10}, {"empty", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        ProcessorDescriptors::DestroyInstance();
+        SolvaneTest::FakeEngineLibrary engine;
+        ASSERT_TRUE(engine.Ready());
+        engine.Settings().mDataSize[2] = 256;
+        engine.Settings().mDataReturned[2] = c.mReturned;
+        ProcessorDescriptors::GetInstance()->AddDescriptor(SOLVANE_FAKE_ENGINE, "Fake", true);
+        InstrumentParamDescArray array;
+        InstrumentParamDesc& d = array.EnsureEntry(0);
+        ParameterDescriptor block;
+        block.mName = "Block";
+        block.mEngineParamName = "P2";
+        block.mEngineListener = true;
+        block.mProcessorIndex = 0;
+        block.mDefaultValue.SetData(nullptr, 256);
+        d.AddDescriptor(InstrumentParamDesc::Kind::Internal, block, 0);
+        InstrumentParamDescProxy proxy{&array};
+        proxy.SetInstrumentIndexForSlot(0, 0);
+        BlockOwner owner;
+        PlugInsManager manager;
+        manager.SetDescriptions(&proxy);
+        ASSERT_TRUE(manager.Init(&owner) && manager.LoadPlugInsFactories());
+        manager.InitBindingParamIdForSlot(0, 1);
+        ASSERT_EQ(manager.GetWriteSnapshots()[0].mSaved.size(), 1u);
+
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE(round);
+            bool captured = false;
+            std::size_t allocations = 0;
+            std::size_t frees = 0;
+            {
+                SolvaneTest::AllocationCounter counter;
+                const std::size_t freesBefore = SolvaneTest::ThreadFreeTotal();
+                captured = manager.CaptureSlotEngineState(0);
+                allocations = counter.Count();
+                frees = SolvaneTest::ThreadFreeTotal() - freesBefore;
+            }
+            ASSERT_TRUE(captured);
+            EXPECT_EQ(allocations, 0u);
+            EXPECT_EQ(frees, 0u);
+            const PlugInsManager::SnapshotEntry& entry = manager.GetWriteSnapshots()[0].mSaved[0];
+            EXPECT_GE(entry.mValue.GetSize(), 256u) << "the room stays for a longer answer";
+            const ParamValue value = entry.Value();
+            ASSERT_EQ(value.GetSize(), static_cast<uint64_t>(c.mReturned));
+            const auto* bytes = static_cast<const unsigned char*>(value.GetData());
+            EXPECT_EQ(std::count(bytes, bytes + c.mReturned, 3), c.mReturned) << "the engine's bytes";
+            // The lists change places: the next capture writes into what was the read list.
+            ASSERT_TRUE(manager.SwapEngineSnapshots());
+        }
+        ProcessorDescriptors::DestroyInstance();
+    }
 }

@@ -25,6 +25,8 @@ constexpr float kSlot1 = 100.0f;
 constexpr float kSlot2 = 1000.0f;
 }
 
+// The mixer renders at most 4,096 frames at once (the shell cuts longer host blocks into runs):
+// a longer block is silence, reported by the message thread's timer, never from the audio thread.
 TEST(PlugInsMixer, RefusesHostPeriodsAboveTheLimit)
 {
     struct Case
@@ -38,8 +40,10 @@ TEST(PlugInsMixer, RefusesHostPeriodsAboveTheLimit)
         MixerRig rig(1);
         LevelHandler& engine = rig.Put(0, kSlot0);
         StereoHostBlock block(c.mFrames);
-        LogCapture log;
+        LogCapture log("LogInRelease 1\nprocess debug\n");
         EXPECT_EQ(rig.mMixer->Process(block.mData, rig.mSwitch), c.mRendered) << c.mFrames;
+        EXPECT_TRUE(log.Lines().empty()) << "the audio thread logs nothing";
+        rig.mExchange.mManager.ReportAudioThreadEvents();
         const std::string message = "PlugInsMixer : the requested buffer period is too high : " + std::to_string(c.mFrames);
         EXPECT_EQ(log.Count("process", CLog::kError, message), c.mRendered ? 0 : 1) << c.mFrames;
         EXPECT_EQ(engine.Blocks(), c.mRendered ? 1 : 0);

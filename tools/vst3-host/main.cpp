@@ -47,7 +47,7 @@ const char* const kUsage =
     "  --note T,KEY,DUR[,VEL]  a note; may be repeated\n"
     "  --set NAME=VALUE   a parameter at the start, by name (normalized 0-1); may be repeated\n"
     "  --rate HZ          sample rate, 8000-192000 (default 48000)\n"
-    "  --block N          host block size in frames, 1-8192 (default 512)\n"
+    "  --block N          host block size in frames, 1-65536 (default 512)\n"
     "  --tail S           seconds rendered after the last event, 0-60 (default 1)\n"
     "  --gain G           gain before 16-bit conversion, 0-10 (default 1)\n"
     "  --load-state FILE  restore the instance from a state saved by --save-state before playing\n"
@@ -149,7 +149,7 @@ bool Parse(int argc, char** argv, Options& o)
         else if (arg == "--block")
         {
             double block = 0.0;
-            ok = number(1.0, 8192.0, block);
+            ok = number(1.0, 65536.0, block);
             o.mBlock = static_cast<int>(block);
             if (ok && block != o.mBlock)
                 ok = Usage("--block wants a whole number of frames");

@@ -156,10 +156,17 @@ public:
             mChanges[mChangeCount++] = ParameterPacket{static_cast<std::int32_t>(id), 0, value};
         return true;
     }
-    bool GetParameterData(std::uint32_t id, void*, std::int32_t* size) override
+    bool GetParameterData(std::uint32_t id, void* data, std::int32_t* size) override
     {
         Record(FakeEngineCall::GetParameterData, static_cast<std::int32_t>(id), 0.0f, size != nullptr ? *size : -1);
-        return false;
+        if (!ValidId(id) || mSettings.mDataSize[id] == 0 || data == nullptr || size == nullptr)
+            return false;
+        const std::int32_t returned = mSettings.mDataReturned[id];
+        if (returned < 0 || returned > *size)
+            return false;
+        std::memset(data, static_cast<int>(id + 1), static_cast<std::size_t>(returned));
+        *size = returned;
+        return true;
     }
     bool SetParameterData(std::uint32_t id, const void*, std::int32_t* size) override
     {
@@ -173,6 +180,11 @@ public:
         const int named = static_cast<int>(index) == mSettings.mDuplicateNameAt ? 0 : static_cast<int>(index);
         std::snprintf(info->mName, sizeof(info->mName), mWhich == 0 ? "P%d" : "Q%d", named);
         info->mValuesNb = mSettings.mValuesNb[index];
+        if (mSettings.mDataSize[index] > 0)
+        {
+            info->mKind = 0;
+            info->mDataSize = mSettings.mDataSize[index];
+        }
         return true;
     }
     bool GetParameterInfo(std::uint32_t index, std::uint32_t* id, ParameterInfo* info) override

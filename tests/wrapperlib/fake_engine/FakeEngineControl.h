@@ -73,6 +73,10 @@ struct FakeEngineSettings
     std::int32_t mDuplicateIdAt = -1;   // this index reports id 0
     std::int32_t mValuesNb[kMaxParameters] = {};
     float mInitialValues[kMaxParameters] = {};
+    // A parameter with a data size above 0 is a data parameter of that much room (ParameterInfo's
+    // mDataSize); GetParameterData answers mDataReturned[index] bytes of (index + 1) when they fit.
+    std::uint64_t mDataSize[kMaxParameters] = {};
+    std::int32_t mDataReturned[kMaxParameters] = {};
 };
 
 struct FakeEngineControl

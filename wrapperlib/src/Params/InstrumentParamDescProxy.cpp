@@ -1,5 +1,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 
+#include <optional>
+
 #include "basictools/CLog.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -182,8 +184,10 @@ bool InstrumentParamDescProxy::GetParamIdFromEngineIndex(uint32_t slot, int32_t 
 
 uint32_t InstrumentParamDescProxy::GetFirstMIDICCHelperVstIndex() const
 {
+    // No helpers is an answer, not an error: the audio thread asks every block.
     const InstrumentParamDesc* desc = Find(0);
-    return desc != nullptr ? desc->GetFirstMIDICCHelperVstIndex() : ParamIds::kNoParam;
+    const std::optional<uint32_t> first = desc != nullptr ? desc->FindFirstMIDICCHelperVstIndex() : std::nullopt;
+    return first ? *first : ParamIds::kNoParam;
 }
 
 bool InstrumentParamDescProxy::IsInMidiCCHelperRange(uint32_t firstHelper, uint32_t id)

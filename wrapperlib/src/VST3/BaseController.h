@@ -64,8 +64,8 @@ class BaseController : public Steinberg::Vst::SingleComponentEffect,
 public:
     static constexpr uint32_t kSlotCount = 3;
     static constexpr int32_t kOwnInstrumentKind = 6;
-    // What the engine takes: host rates outside this range, and host blocks above the mixer's
-    // limit, are refused when processing is set up.
+    // What the engine takes: host rates outside this range are refused when processing is set
+    // up. Host blocks above kMaxBlockSize (the mixer's limit) are rendered in runs of that size.
     static constexpr double kMinSampleRate = 8000.0;
     static constexpr double kMaxSampleRate = 384000.0;
     static constexpr int32_t kMaxBlockSize = 4096;

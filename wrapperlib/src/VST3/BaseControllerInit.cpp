@@ -28,6 +28,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/actions/ParamActionsReader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -615,6 +616,20 @@ bool BaseController::BindSlotsToEngines(uint32_t slot)
             continue;
         result = mPlugInsManager->InitBindingParamIdForSlot(s, mApplyingState != 0 ? 0 : 1) && result;
         mProcessDataManager->SetUpSlot(s);
+        // The slot's polyphony limiter, when it declares one, takes the slot's instrument. One that
+        // names a host-visible polyphony parameter limits nothing; the slot plays.
+        if (mPolyLimiters[s] != nullptr)
+        {
+            try
+            {
+                mPolyLimiters[s]->SetInstrument(static_cast<uint32_t>(std::max<int32_t>(mSlots[s].mKind, 0)));
+            }
+            catch (const std::exception& e)
+            {
+                CLog::GetInstance()->Log("parameters", CLog::kError, "PolyLimiter of slot ", s, " not applied: ",
+                                         e.what());
+            }
+        }
     }
     return result;
 }

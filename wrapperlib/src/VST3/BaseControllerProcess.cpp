@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/VelmoraProcessor/HostBlockRuns.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
@@ -67,7 +68,7 @@ tresult PLUGIN_API BaseController::setupProcessing(Vst::ProcessSetup& setup)
                                  CLog::SourcePosition(__FILE__, __LINE__,
                                                       "Velmora::WrapperLib::BaseController::setupProcessing"));
         // Refused before anything changes: the engine would play out of tune (or not at all) at
-        // such a rate, and the mixer cannot take such blocks.
+        // such a rate. Any positive block size is fine: long blocks are rendered in runs.
         const double rate = setup.sampleRate;
         if (!std::isfinite(rate) || rate < kMinSampleRate || rate > kMaxSampleRate)
         {
@@ -75,10 +76,10 @@ tresult PLUGIN_API BaseController::setupProcessing(Vst::ProcessSetup& setup)
                                      " Hz is outside ", kMinSampleRate, " to ", kMaxSampleRate, " Hz");
             return kResultFalse;
         }
-        if (setup.maxSamplesPerBlock <= 0 || setup.maxSamplesPerBlock > kMaxBlockSize)
+        if (setup.maxSamplesPerBlock <= 0)
         {
             CLog::GetInstance()->Log("init", CLog::kError, "setupProcessing refused: block size ",
-                                     setup.maxSamplesPerBlock, " is outside 1 to ", kMaxBlockSize, " samples");
+                                     setup.maxSamplesPerBlock, " is not a positive number of samples");
             return kResultFalse;
         }
 
@@ -120,6 +121,18 @@ tresult PLUGIN_API BaseController::setupProcessing(Vst::ProcessSetup& setup)
                                                          static_cast<float>(rate));
         }
 
+        // Slot 0's polyphony limit follows the instrument whenever processing is set up.
+        if (mPolyLimiters[0] != nullptr)
+        {
+            try
+            {
+                mPolyLimiters[0]->SetInstrument(static_cast<uint32_t>(std::max<int32_t>(mSlots[0].mKind, 0)));
+            }
+            catch (const std::exception& e)
+            {
+                CLog::GetInstance()->Log("parameters", CLog::kError, "PolyLimiter of slot 0 not applied: ", e.what());
+            }
+        }
         SetFadeRates(rate);
         return result;
     }
@@ -276,7 +289,20 @@ tresult PLUGIN_API BaseController::process(Vst::ProcessData& data)
         }
         if (data.numSamples > 0 && data.numOutputs > 0)
         {
-            ProcessBlock(data);
+            if (data.numSamples <= kMaxBlockSize || !mPlugInsMixer || !HostBlockRuns::Fits(data))
+            {
+                ProcessBlock(data);
+            }
+            else
+            {
+                // A long host block is rendered in runs the mixer takes, one after the other.
+                HostBlockRuns& runs = mPlugInsMixer->GetHostBlockRuns();
+                for (int32_t run = 0; run < HostBlockRuns::RunCount(data.numSamples); ++run)
+                {
+                    ProcessBlock(runs.MakeRun(data, run, processSetup.sampleRate));
+                    runs.FoldSilenceFlags(data, run);
+                }
+            }
         }
         else if (data.inputParameterChanges != nullptr && mPlugInsMixer)
         {
@@ -327,10 +353,10 @@ void BaseController::ServiceEngineSlots()
             continue;
         const auto& snapshot = mPlugInsManager->GetReadSnapshots()[slot];
         for (const auto& entry : snapshot.mSaved)
-            SendEngineValueToController(*handler, slot, entry.mLocalId, entry.mValue);
+            SendEngineValueToController(*handler, slot, entry.mLocalId, entry.Value());
         if (IsSlotStateFlagSet(slot))
             for (const auto& entry : snapshot.mOther)
-                SendEngineValueToController(*handler, slot, entry.mLocalId, entry.mValue);
+                SendEngineValueToController(*handler, slot, entry.mLocalId, entry.Value());
     }
 }
 

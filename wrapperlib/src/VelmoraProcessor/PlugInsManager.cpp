@@ -697,8 +697,14 @@ bool PlugInsManager::InitBindingParamIdForSlot(uint32_t slot, uint32_t flagBit)
                     mOwner->GetInternalParamData(paramId, size, data);
                 if (capture)
                 {
-                    SnapshotEntry entry{static_cast<int32_t>(localId), d.mEngineParamIndex, ParamValue()};
-                    entry.mValue.SetData(data, size);
+                    // Room for the engine's whole block: the read-back only writes in place.
+                    uint64_t room = size;
+                    if (const Processor::ParameterInfo* info = handler.FindParameterInfo(engineIndex))
+                        room = std::max(room, std::min<uint64_t>(info->mDataSize, kMaxReadBackBytes));
+                    SnapshotEntry entry{static_cast<int32_t>(localId), d.mEngineParamIndex, ParamValue(), size};
+                    entry.mValue.SetData(nullptr, room);
+                    if (data != nullptr && size > 0)
+                        std::memcpy(entry.mValue.GetData(), data, static_cast<std::size_t>(size));
                     (d.mFlags & kSavedAnywhere ? snapshot.mSaved : snapshot.mOther).push_back(std::move(entry));
                 }
                 if (send && d.mEngineParamIndex >= 0)
@@ -729,7 +735,7 @@ bool PlugInsManager::InitBindingParamIdForSlot(uint32_t slot, uint32_t flagBit)
             }
             if (capture)
             {
-                SnapshotEntry entry{static_cast<int32_t>(localId), d.mEngineParamIndex, ParamValue::FromFloat(value)};
+                SnapshotEntry entry{static_cast<int32_t>(localId), d.mEngineParamIndex, ParamValue::FromFloat(value), 0};
                 (!internal || (d.mFlags & kSavedAnywhere) ? snapshot.mSaved : snapshot.mOther).push_back(std::move(entry));
             }
             if (send && d.mEngineParamIndex >= 0 && (!optimise || changed || mSmoothTransition))
@@ -752,10 +758,11 @@ bool PlugInsManager::InitBindingParamIdForSlot(uint32_t slot, uint32_t flagBit)
         read.mProcessorId = written.mProcessorId;
         read.mSaved.clear();
         read.mOther.clear();
+        // The read list becomes the next write list: its entries keep the same room.
         for (const SnapshotEntry& e : written.mSaved)
-            read.mSaved.push_back(SnapshotEntry{e.mLocalId, e.mEngineIndex, e.mValue});
+            read.mSaved.push_back(e);
         for (const SnapshotEntry& e : written.mOther)
-            read.mOther.push_back(SnapshotEntry{e.mLocalId, e.mEngineIndex, e.mValue});
+            read.mOther.push_back(e);
         UnlockAllSnapshots();
     }
     if (presetLoading)
@@ -802,6 +809,15 @@ void PlugInsManager::WarmUp(PlugInHandler& handler)
     }
 }
 
+ParamValue PlugInsManager::SnapshotEntry::Value() const
+{
+    if (mValue.IsFloat())
+        return mValue;
+    ParamValue value;
+    value.SetData(mValue.GetData(), std::min(mDataSize, mValue.GetSize()));
+    return value;
+}
+
 bool PlugInsManager::CaptureSlotEngineState(uint32_t slot)
 {
     if (slot >= mPluginSlots.size() || mPluginSlots[slot].mHandler == nullptr)
@@ -823,11 +839,11 @@ bool PlugInsManager::CaptureSlotEngineState(uint32_t slot)
                 continue;
             }
             // Into the entry's own room: the audio thread never allocates.
-            auto room = static_cast<int32_t>(entry.mValue.GetCapacity());
+            auto room = static_cast<int32_t>(entry.mValue.GetSize());
             void* bytes = entry.mValue.GetData();
             if (bytes != nullptr && handler.GetParameterData(index, bytes, &room) && room >= 0 &&
-                static_cast<uint64_t>(room) <= entry.mValue.GetCapacity())
-                entry.mValue.SetData(bytes, static_cast<uint64_t>(room));
+                static_cast<uint64_t>(room) <= entry.mValue.GetSize())
+                entry.mDataSize = static_cast<uint64_t>(room);
         }
     };
     read(snapshot.mSaved);

@@ -36,6 +36,9 @@ public:
     static constexpr uint32_t kMaxSlots = 3;
     // Engines made ahead of use in one InitEngineCache at most, whatever the limits say.
     static constexpr uint32_t kMaxPreCreated = 16;
+    // Room kept for one engine data value read back on the audio thread, whatever size the
+    // engine reports.
+    static constexpr uint64_t kMaxReadBackBytes = 1u << 20;
 
     enum SlotState : int32_t
     {
@@ -60,12 +63,17 @@ public:
         std::optional<uint32_t> mAppliedHostBlockSize;
     };
 
-    // One engine value read back for a parameter that listens to its engine.
+    // One engine value read back for a parameter that listens to its engine. A data value's
+    // block is the room the engine writes into on the audio thread (never resized there); the
+    // value read is its first mDataSize bytes.
     struct SnapshotEntry
     {
         int32_t mLocalId = 0;     // bit 31 set for internal parameters
         int32_t mEngineIndex = -1;
         ParamValue mValue;
+        uint64_t mDataSize = 0;
+        // The value read: the float, or the bytes in use.
+        ParamValue Value() const;
     };
     struct SlotSnapshot
     {

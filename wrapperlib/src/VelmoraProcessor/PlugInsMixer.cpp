@@ -3,6 +3,7 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Controller/IProcessDataController.h"
+#include "wrapperlib/src/VelmoraProcessor/HostBlockRuns.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 
@@ -125,6 +126,7 @@ PlugInsMixer::PlugInsMixer(PlugInsManager& manager, ProcessDataManager& data)
       mData(data),
       mSilence(new float[kMaxHostFrames]()),
       mProbes(PerfLogger::CreateMeasureGroup(ProbeNames())),
+      mHostBlockRuns(std::make_unique<HostBlockRuns>()),
       mWorker([this] { RenderRow(kWorkerRow); })
 {
     for (Stereo& buffer : mPartBuffers)
@@ -337,7 +339,7 @@ bool PlugInsMixer::TryLock(uint32_t slot, bool second, uint32_t r) noexcept
         return false;
     row.mHandler = nullptr;
     if (slot >= mManager.GetSlotCount())
-        CLog::GetInstance()->Log("process", CLog::kError, "invalid processor slot id");
+        mData.GetAudioEvents().Record(AudioThreadEvents::kInvalidSlot);
     else
         row.mHandler = (second ? mManager.GetSecondPluginSlots() : mManager.GetPluginSlots())[slot].mHandler.get();
     row.mSlot = slot;
@@ -395,8 +397,8 @@ bool PlugInsMixer::Process(ProcessData& host, SlotSwitchState& s) noexcept
 
     if (frames > kMaxHostFrames)
     {
-        CLog::GetInstance()->Log("process", CLog::kError, "PlugInsMixer : the requested buffer period is too high : ",
-                                 frames);
+        // The shell cuts longer host blocks into runs; a caller that does not is heard as silence.
+        mData.GetAudioEvents().Record(AudioThreadEvents::kBlockTooLong, frames);
         SilenceHost(host, frames);
         return false;
     }

@@ -17,6 +17,7 @@
 
 namespace Velmora::WrapperLib
 {
+class HostBlockRuns;
 class PlugInHandler;
 class PlugInsManager;
 
@@ -114,6 +115,8 @@ public:
     // Blocks whose third row was handed to the worker, and those of them the worker rendered.
     uint64_t GetWorkerClaimCount() const noexcept { return mWorker.GetClaimCount(); }
     uint64_t GetWorkerJobCount() const noexcept { return mWorker.GetWorkerJobCount(); }
+    // Audio thread: the views the shell cuts host blocks above kMaxHostFrames into.
+    HostBlockRuns& GetHostBlockRuns() noexcept { return *mHostBlockRuns; }
 
 private:
     struct Row
@@ -179,6 +182,7 @@ private:
     std::array<bool, 3> mServiceDue{};
 
     std::atomic<bool> mActive{false};
+    std::unique_ptr<HostBlockRuns> mHostBlockRuns;
     SlotWorker mWorker;
 };
 }

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace Velmora::WrapperLib
 {
@@ -209,6 +210,15 @@ const ParameterDescriptor* ProcessDataManager::Describe(uint32_t paramId) const 
 {
     if (mController == nullptr)
         return nullptr;
+    // Checked here, quietly: the description's own look-up logs an id out of range, and this
+    // runs on the audio thread.
+    const InstrumentParamDescProxy& descriptions = mController->GetParamDescriptors();
+    const uint32_t slot = ParamIds::GetSlot(paramId);
+    const uint32_t index = ParamIds::GetIndex(paramId);
+    const std::size_t count = InternalParamIds::IsInternalParam(paramId) ? descriptions.GetInternalParamCount(slot)
+                                                                 : descriptions.GetVstParamCount(slot);
+    if (slot >= ParamIds::kSlotCount || index >= count)
+        return nullptr;
     const ParameterDescriptor& descriptor = mController->GetParamDescriptors().GetDescriptor(paramId);
     return descriptor.mName.empty() ? nullptr : &descriptor;
 }
@@ -341,12 +351,21 @@ bool ProcessDataManager::PushParamDataFromProcessorNotify(uint32_t paramId, cons
     return true;
 }
 
+void ProcessDataManager::ReportAudioThreadEvents()
+{
+    mAudioEvents.ReportRecorded([this](uint32_t paramId) {
+        const ParameterDescriptor* descriptor = Describe(paramId);
+        return descriptor != nullptr ? descriptor->mName : std::to_string(paramId);
+    });
+}
+
 void ProcessDataManager::timerCallback()
 {
     const bool setUp = IsSetUp();
     if (!setUp)
         VELMORA_LOG("message", CLog::kError, "you need to call setup first");
     VELMORA_LOG("message", CLog::kDebug, "run ProcessDataManager::timerCallback");
+    ReportAudioThreadEvents();
     if (mController == nullptr)
         return;
     CollectRetiredMirrorTables();

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/Macros/MappingAudioList.h"
 #include "wrapperlib/src/Macros/MappingValueArrays.h"
 #include "wrapperlib/src/Macros/ParamMappingRecords.h"
+#include "wrapperlib/src/VelmoraProcessor/AudioThreadEvents.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataQueues.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
 
@@ -94,6 +95,8 @@ public:
     void SetUpSlot(uint32_t slot);
     bool PushParamDataFromProcessorNotify(uint32_t paramId, const void* bytes, uint64_t size, EngineList engines);
     virtual void timerCallback();
+    // Logs what the audio thread recorded since the last call (the timer calls it every tick).
+    void ReportAudioThreadEvents();
 
     // ---- audio thread ----
     bool SetUpVelmoraProcessData(Steinberg::Vst::ProcessData& host, Processor::VelmoraProcessData& record,
@@ -141,14 +144,12 @@ public:
     void SetSendMidiToHost(bool on) noexcept { mSendMidiToHost = on; }
 
     ProcessDataQueues& GetQueues() noexcept { return *mQueues; }
+    // Problems met on the audio thread, logged by the timer: the audio side never logs.
+    AudioThreadEvents& GetAudioEvents() noexcept { return mAudioEvents; }
     uint8_t GetNoteMap(uint32_t set, uint8_t note) const noexcept { return mNoteMaps[set][note]; }
     uint32_t GetHeldNoteCount(uint32_t set) const noexcept { return mHeldNotes[set]; }
 
 private:
-    static constexpr const char* kWrongThreadMessage =
-        "This function be called from the audio thread, OR the audio thread ID is wrong which means another "
-        "functions has been called from the wrong thread";
-
     // SetUpParams without adopting the mirrors, for a caller that has just adopted them.
     bool GatherParams(Steinberg::Vst::IParameterChanges* changes, Processor::VelmoraProcessData& record, uint32_t slot,
                       EngineList engines) noexcept;
@@ -159,8 +160,10 @@ private:
     PlugInHandler* HandlerOf(uint32_t slot, EngineList engines) const noexcept;
     bool AppendMidi(Processor::VelmoraProcessData& record, const Processor::VelmoraMIDIPacket& packet) noexcept;
     void ExpandMacro(Processor::VelmoraProcessData& record, EngineList engines, uint32_t slot, uint32_t handledId,
-                     const ParameterDescriptor& descriptor, uint32_t pairCount) noexcept;
+                     uint32_t pairCount) noexcept;
     void CollectMacroTargets(uint32_t slot, uint32_t source, float value) noexcept;
+    // Records a cap that bit, once per block and kind.
+    void RecordCapOnce(AudioThreadEvents::Kind kind, uint32_t paramId) noexcept;
     void MirrorSingleMappingDestination(uint32_t paramId, const ParameterDescriptor& descriptor, float value) noexcept;
     void DrainSlot(uint32_t slot);
     void SendKeyboardEcho(Processor::VelmoraProcessData& record, uint32_t slot) noexcept;
@@ -183,6 +186,7 @@ private:
 
     std::atomic<bool> mSetUp{false};
     IProcessDataController* mController = nullptr;
+    AudioThreadEvents mAudioEvents;
     std::unique_ptr<ProcessDataQueues> mQueues;
     std::array<std::atomic<uint8_t>, kSlotCount> mOutputOverflow{};
 
@@ -197,6 +201,7 @@ private:
     // The manager's base values are copied here whole, so this list has more room than the others.
     MappingAudioList<MappingBaseValue> mMacroBases{kMaxMacroBaseValues};
     std::vector<MappingParamUpdate> mMacroTargets;
+    uint32_t mCapsRecorded = 0; // kinds recorded in this block's parameter pass, one bit each
 
     // A slot's value mirrors. SetUpSlot builds a new table on the message thread and hands it
     // over whole; the audio thread adopts it before its next set-up and hands the old one back

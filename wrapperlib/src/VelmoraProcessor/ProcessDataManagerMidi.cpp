@@ -1,6 +1,5 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
-#include "basictools/CLog.h"
 #include "wrapperlib/src/Controller/IProcessDataController.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -16,6 +15,12 @@ using namespace Steinberg::Vst;
 
 namespace
 {
+// A pitch outside the MIDI range names no key: it is dropped, never folded onto another one.
+bool IsMidiPitch(int16 pitch)
+{
+    return pitch >= 0 && pitch <= 127;
+}
+
 uint8_t Scale127(float v)
 {
     const int value = static_cast<int>(v * 127.0f);
@@ -74,7 +79,7 @@ void ProcessDataManager::SetUpMidi(ProcessData& host, VelmoraProcessData& record
     const int32 room = static_cast<int32>(ProcessDataQueues::kMidiInputListSize - record.mMidiCount);
     if (n > room)
     {
-        VELMORA_LOG("process", CLog::kError, "too many midi messages in input, overflow, some message are ignored");
+        mAudioEvents.Record(AudioThreadEvents::kMidiOverflow);
         n = room;
     }
     int32_t selected = 0;
@@ -89,14 +94,13 @@ void ProcessDataManager::SetUpMidi(ProcessData& host, VelmoraProcessData& record
         Event event{};
         if (events->getEvent(i, event) != kResultOk)
         {
-            VELMORA_LOG("process", CLog::kError, "error when reading event");
+            mAudioEvents.Record(AudioThreadEvents::kUnreadableEvent);
             continue;
         }
         VelmoraMIDIPacket packet{};
         if (!SteinbergToVelmoraMIDIPacket(event, packet))
             continue;
         const int32_t channel = packet.mStatus & 0x0F;
-        VELMORA_LOG("midi", CLog::kInfo, "Note on channel ", channel, " - selected channel = ", selected);
         if (selected != 0 && selected != channel + 1)
             continue;
         if (midiGate == kGateHold)
@@ -120,46 +124,33 @@ bool ProcessDataManager::SteinbergToVelmoraMIDIPacket(const Event& event, Velmor
     switch (event.type)
     {
     case Event::kNoteOnEvent:
+        if (!IsMidiPitch(event.noteOn.pitch))
+            return false;
         packet.mStatus = static_cast<uint8_t>(0x90 | (event.noteOn.channel & 0x0F));
-        packet.mData1 = static_cast<uint8_t>(event.noteOn.pitch & 0x7F);
+        packet.mData1 = static_cast<uint8_t>(event.noteOn.pitch);
         packet.mData2 = Scale127(event.noteOn.velocity);
         packet.mLength = 3;
-        VELMORA_LOG("midi", CLog::kNotice, " send note ON ", int(packet.mData1), " vel ", int(packet.mData2));
         return true;
     case Event::kNoteOffEvent:
+        if (!IsMidiPitch(event.noteOff.pitch))
+            return false;
         packet.mStatus = static_cast<uint8_t>(0x80 | (event.noteOff.channel & 0x0F));
-        packet.mData1 = static_cast<uint8_t>(event.noteOff.pitch & 0x7F);
+        packet.mData1 = static_cast<uint8_t>(event.noteOff.pitch);
         packet.mData2 = Scale127(event.noteOff.velocity);
         packet.mLength = 3;
-        VELMORA_LOG("midi", CLog::kNotice, " send note OFF");
         return true;
     case Event::kPolyPressureEvent:
+        if (!IsMidiPitch(event.polyPressure.pitch))
+            return false;
         packet.mStatus = static_cast<uint8_t>(0xA0 | (event.polyPressure.channel & 0x0F));
-        packet.mData1 = static_cast<uint8_t>(event.polyPressure.pitch & 0x7F);
+        packet.mData1 = static_cast<uint8_t>(event.polyPressure.pitch);
         packet.mData2 = Scale127(event.polyPressure.pressure);
         packet.mLength = 3;
         return true;
-    case Event::kDataEvent:
-    {
-        const uint8_t first = event.data.size > 0 && event.data.bytes != nullptr ? event.data.bytes[0] : 0;
-        if (event.data.type == DataEvent::kMidiSysEx || (first & 0xF0) == 0xF0)
-            VELMORA_LOG("midi", CLog::kNotice, "Receive Sysex Data : ignored");
-        else if ((first & 0xF0) == 0xA0)
-            VELMORA_LOG("midi", CLog::kNotice, "Receive Polyphonic aftertouch event : ignored");
-        else if ((first & 0xF0) == 0xB0)
-            VELMORA_LOG("midi", CLog::kNotice, "Receive CC event : ignored");
-        else if ((first & 0xF0) == 0xC0)
-            VELMORA_LOG("midi", CLog::kNotice, "Receive Program change event : already processed in processor");
-        else if ((first & 0xF0) == 0xD0)
-            VELMORA_LOG("midi", CLog::kNotice, "Receive Channel Aftertouch event : ignored");
-        else if ((first & 0xF0) == 0xE0)
-            VELMORA_LOG("midi", CLog::kNotice, "Receive Pitchbend event : ignored");
-        else
-            VELMORA_LOG("midi", CLog::kNotice, "send data event not implemented");
-        return false;
-    }
     default:
-        VELMORA_LOG("midi", CLog::kInfo, "This case is not handled here, steinberg event type is ", event.type);
+        // Data events (controllers, program changes, pitch bend and the like reach the plug-in as
+        // parameter changes; system exclusive data is not played) and other event types are not
+        // routed. Nothing is logged: this runs on the audio thread.
         return false;
     }
 }
@@ -170,10 +161,7 @@ ProcessDataManager::PartKeySettings ProcessDataManager::ReadPartKeySettings(uint
     if ((slot != 1 && slot != 2) || mController == nullptr)
         return part;
     if (mController->GetParamDescriptors().GetInstrumentIndexForSlot(slot) < 0 && !mController->GetSmoothTransition())
-    {
-        VELMORA_LOG("parameters", CLog::kDebug, "No instrument on slot ", slot, ", can't process midi events.");
-        return part;
-    }
+        return part; // no instrument on the slot: it plays no MIDI
     const uint32_t first = slot == 1 ? kSlot1LowNote : kSlot2LowNote;
     GetReservedParamIndex(part.mLow, first, false);
     GetReservedParamIndex(part.mHigh, first + 1, false);

@@ -1,6 +1,5 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
-#include "basictools/CLog.h"
 #include "vezivarozedora/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Controller/IProcessDataController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -29,12 +28,12 @@ bool ProcessDataManager::SetUpVelmoraProcessData(ProcessData& host, VelmoraProce
                                                  uint32_t& midiGate) noexcept
 {
     if (!IsSetUp())
-        VELMORA_LOG("message", CLog::kError, "you need to call setup first");
+        mAudioEvents.Record(AudioThreadEvents::kNotSetUp);
     ClearListCounts(record);
     if (slot > 3)
     {
         // Only queue sets 0-3 exist: such a row gets no lists and no values.
-        VELMORA_LOG("process", CLog::kError, kWrongThreadMessage);
+        mAudioEvents.Record(AudioThreadEvents::kWrongQueueSet);
         return false;
     }
     AdoptMirrorTables();
@@ -75,13 +74,13 @@ void ProcessDataManager::SetUpAudio(ProcessData& host, VelmoraProcessData& recor
 
     if (host.numOutputs <= 0 || host.outputs == nullptr)
     {
-        VELMORA_LOG("process", CLog::kInfo, "no output bus ...");
+        mAudioEvents.Record(AudioThreadEvents::kNoOutputBus);
     }
     else
     {
         if (record.mInputsNb > 2)
         {
-            VELMORA_LOG("process", CLog::kInfo, "nb of channels not supported: ", record.mInputsNb);
+            mAudioEvents.Record(AudioThreadEvents::kChannelsNotSupported, record.mInputsNb);
         }
         else if (record.mInputsNb > 0)
         {
@@ -108,7 +107,7 @@ void ProcessDataManager::SetUpAudio(ProcessData& host, VelmoraProcessData& recor
         }
         else
         {
-            VELMORA_LOG("process", CLog::kInfo, "nb of channels not supported: ", outputs);
+            mAudioEvents.Record(AudioThreadEvents::kChannelsNotSupported, outputs);
         }
 
         const Processor::ProcessorInfo* info = handler != nullptr ? handler->GetProcessorInfo() : nullptr;
@@ -117,7 +116,7 @@ void ProcessDataManager::SetUpAudio(ProcessData& host, VelmoraProcessData& recor
         {
             if (record.mAuxInputsNb > 2)
             {
-                VELMORA_LOG("process", CLog::kInfo, "nb of aux channels not supported: ", record.mAuxInputsNb);
+                mAudioEvents.Record(AudioThreadEvents::kAuxChannelsNotSupported, record.mAuxInputsNb);
             }
             else
             {
@@ -182,6 +181,7 @@ bool ProcessDataManager::GatherParams(IParameterChanges* changes, VelmoraProcess
 
     if (changes == nullptr || mController == nullptr)
         return true;
+    mCapsRecorded = 0;
     const int32 count = changes->getParameterCount();
     ParamMappingMgr* mapping = mController->GetParamMappingMgr();
     const bool mappingActive = mapping != nullptr && (mController->GetMappingEditStates() & 0x7u) == 0;
@@ -221,7 +221,7 @@ bool ProcessDataManager::GatherParams(IParameterChanges* changes, VelmoraProcess
         const ParameterDescriptor* descriptor = Describe(handled);
         if (descriptor == nullptr)
         {
-            VELMORA_LOG("process", CLog::kError, "error paramid unknown");
+            mAudioEvents.Record(AudioThreadEvents::kUnknownParam);
             result = false;
             continue;
         }
@@ -231,13 +231,12 @@ bool ProcessDataManager::GatherParams(IParameterChanges* changes, VelmoraProcess
             if (slot < engines.size())
                 processor = engines[slot].mProcessorId;
             else
-                VELMORA_LOG("process", CLog::kError, "invalid processor slot id");
+                mAudioEvents.Record(AudioThreadEvents::kInvalidSlot);
             if (descriptor->mProcessorIndex != processor)
                 continue;
             if (descriptor->mSendToEngine && descriptor->mEngineParamIndex < 0)
             {
-                VELMORA_LOG("process", CLog::kError, "can't forward parameter ", descriptor->mName,
-                            " as it was not connected to a processor param");
+                mAudioEvents.Record(AudioThreadEvents::kUnboundParam, handled);
                 result = false;
                 continue;
             }
@@ -250,12 +249,23 @@ bool ProcessDataManager::GatherParams(IParameterChanges* changes, VelmoraProcess
         mPairs.clear();
         std::size_t linkCount = 0;
         if (mappingActive)
-            linkCount = std::min<std::size_t>(mController->GetLinkedParamIds(handled, mLinks), mLinks.size());
+        {
+            linkCount = mController->GetLinkedParamIds(handled, mLinks);
+            if (linkCount > mLinks.size())
+            {
+                RecordCapOnce(AudioThreadEvents::kLinksCapped, handled);
+                linkCount = mLinks.size();
+            }
+        }
         const bool collect =
             mapping != nullptr && (descriptor->HasMappingRole(ParameterDescriptor::kMappable) || linkCount > 0);
         auto record_pair = [&](float value, int32_t offset) {
-            if (collect && mPairs.size() < mPairs.capacity())
+            if (!collect)
+                return;
+            if (mPairs.size() < mPairs.capacity())
                 mPairs.push_back(ValuePoint{value, offset});
+            else
+                RecordCapOnce(AudioThreadEvents::kMacroPointsCapped, handled);
         };
         const bool trigger = static_cast<int32_t>(handled) == mAllSoundsOffId.load(std::memory_order_relaxed) ||
                              static_cast<int32_t>(handled) == mAllNotesOffId.load(std::memory_order_relaxed);
@@ -267,7 +277,7 @@ bool ProcessDataManager::GatherParams(IParameterChanges* changes, VelmoraProcess
             Steinberg::Vst::ParamValue pointValue = 0.0;
             if (queue->getPoint(p, offset, pointValue) != kResultOk)
             {
-                VELMORA_LOG("process", CLog::kError, "error when reading event");
+                mAudioEvents.Record(AudioThreadEvents::kUnreadablePoint);
                 continue;
             }
             float value = static_cast<float>(pointValue);
@@ -307,7 +317,7 @@ bool ProcessDataManager::GatherParams(IParameterChanges* changes, VelmoraProcess
             (descriptor->HasMappingRole(ParameterDescriptor::kMapAssignable) ||
              descriptor->HasMappingRole(ParameterDescriptor::kIsMappingParam) || isCC) &&
             !mPairs.empty())
-            ExpandMacro(record, engines, slot, handled, *descriptor, static_cast<uint32_t>(mPairs.size()));
+            ExpandMacro(record, engines, slot, handled, static_cast<uint32_t>(mPairs.size()));
     }
     return result;
 }
@@ -325,6 +335,8 @@ void ProcessDataManager::CollectMacroTargets(uint32_t slot, uint32_t source, flo
         return;
     tables->GetBaseValues(mMacroBases);
     tables->ApplyMacroToDestinations(static_cast<int32_t>(source), value, MirrorArrays(), mMacroUpdates, mMacroBases);
+    if (mMacroUpdates.Overflowed())
+        RecordCapOnce(AudioThreadEvents::kMacroTargetsCapped, source);
     for (const MappingParamUpdate& update : mMacroUpdates)
     {
         const uint32_t target = static_cast<uint32_t>(update.paramId);
@@ -342,12 +354,22 @@ void ProcessDataManager::CollectMacroTargets(uint32_t slot, uint32_t source, flo
             continue;
         if (mMacroTargets.size() < mMacroTargets.capacity())
             mMacroTargets.push_back(update);
+        else
+            RecordCapOnce(AudioThreadEvents::kMacroTargetsCapped, source);
     }
 }
 
+void ProcessDataManager::RecordCapOnce(AudioThreadEvents::Kind kind, uint32_t paramId) noexcept
+{
+    const uint32_t bit = 1u << (kind - AudioThreadEvents::kMacroPointsCapped);
+    if ((mCapsRecorded & bit) != 0)
+        return;
+    mCapsRecorded |= bit;
+    mAudioEvents.Record(kind, paramId);
+}
+
 void ProcessDataManager::ExpandMacro(VelmoraProcessData& record, EngineList engines, uint32_t slot,
-                                     uint32_t handledId, const ParameterDescriptor& descriptor,
-                                     uint32_t pairCount) noexcept
+                                     uint32_t handledId, uint32_t pairCount) noexcept
 {
     CollectMacroTargets(slot, handledId, mPairs[0].mValue);
     const auto targetCount = static_cast<uint32_t>(mMacroTargets.size());
@@ -355,8 +377,7 @@ void ProcessDataManager::ExpandMacro(VelmoraProcessData& record, EngineList engi
         return;
     if (ProcessDataQueues::kParamListSize - record.mParamCount < pairCount * targetCount)
     {
-        VELMORA_LOG("process", CLog::kError, "too many param messages in input, overflow, mappable param ",
-                    descriptor.mName, " ignored");
+        mAudioEvents.Record(AudioThreadEvents::kMacroOverflow, handledId);
         return;
     }
     const uint32_t base = record.mParamCount;
@@ -439,8 +460,7 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(VelmoraProcessData
         }
         if (record.mParamCount >= ProcessDataQueues::kParamListSize)
         {
-            VELMORA_LOG("process", CLog::kError, "too many param messages in input, overflow, param ",
-                        descriptor->mName, " ignored");
+            mAudioEvents.Record(AudioThreadEvents::kParamOverflow, paramId);
             return false;
         }
         const uint32_t slot = ParamIds::GetSlot(paramId);
@@ -448,7 +468,7 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(VelmoraProcessData
         ParameterPacket packet{};
         if (slot >= kSlotCount || handler == nullptr || !handler->CreateParameterPacket(*descriptor, value, packet))
         {
-            VELMORA_LOG("parameters", CLog::kError, "Failed to CreateParameterPacket for param : ", descriptor->mName);
+            mAudioEvents.Record(AudioThreadEvents::kPacketFailed, paramId);
             return false;
         }
         packet.mSampleOffset = offset;

@@ -1,6 +1,5 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
-#include "basictools/CLog.h"
 #include "vezivarozedora/src/Drawing/SampleHistoryBuffer.h"
 #include "wrapperlib/src/Controller/IProcessDataController.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
@@ -24,12 +23,11 @@ namespace
 constexpr uint32_t kMaxOutputDataPerBlock = 256;
 
 bool EngineParamToParamId(const InstrumentParamDescProxy& descriptions, uint32_t slot, int32_t engineIndex,
-                          uint32_t& paramId) noexcept
+                          uint32_t& paramId, AudioThreadEvents& events) noexcept
 {
     if (descriptions.GetParamIdFromEngineIndex(slot, engineIndex, paramId))
         return true;
-    VELMORA_LOG("parameters", CLog::kError, "Audio Engine parameter not found on processor (ProcessorParamId =",
-                engineIndex, ")");
+    events.Record(AudioThreadEvents::kEngineParamNotFound, engineIndex);
     return false;
 }
 }
@@ -52,7 +50,7 @@ bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, 
 {
     if (slot > 3)
     {
-        VELMORA_LOG("process", CLog::kError, kWrongThreadMessage);
+        mAudioEvents.Record(AudioThreadEvents::kWrongQueueSet);
         return false;
     }
     ProcessDataQueues::QueueSet& set = mQueues->Set(slot);
@@ -63,14 +61,14 @@ bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, 
         uint32_t count = record.mOutDataCount;
         if (count > kMaxOutputDataPerBlock)
         {
-            VELMORA_LOG("process", CLog::kError, "overflow too many output messages");
+            mAudioEvents.Record(AudioThreadEvents::kOutputDataOverflow);
             count = kMaxOutputDataPerBlock;
         }
         for (uint32_t i = 0; i < count && set.mMessageOutputQueue.HasRoom(); ++i)
         {
             const DataPacket& change = record.mOutData[i];
             uint32_t paramId = 0;
-            if (!EngineParamToParamId(*descriptions, slot, change.mId, paramId))
+            if (!EngineParamToParamId(*descriptions, slot, change.mId, paramId, mAudioEvents))
                 continue;
             OutputMessage message{static_cast<int32_t>(paramId), 1, change.mSize, nullptr};
             message.mData = set.mMessageOutputQueue.AllocateFromPool(change.mSize);
@@ -100,12 +98,12 @@ bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, 
     {
         PlugInHandler* handler = HandlerOf(slot, engines);
         if (handler == nullptr)
-            VELMORA_LOG("process", CLog::kError, "invalid processor slot id");
+            mAudioEvents.Record(AudioThreadEvents::kInvalidSlot);
         for (uint32_t i = 0; i < record.mOutParamCount; ++i)
         {
             const ParameterPacket& change = record.mOutParams[i];
             uint32_t paramId = 0;
-            if (!EngineParamToParamId(*descriptions, slot, change.mId, paramId))
+            if (!EngineParamToParamId(*descriptions, slot, change.mId, paramId, mAudioEvents))
                 continue;
             const ParameterDescriptor& descriptor = descriptions->GetDescriptor(paramId);
             const float value = handler != nullptr ? handler->ScaleIProcessorValueToParam(descriptor, change.mValue)
@@ -134,7 +132,7 @@ bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, 
         const auto k = static_cast<std::size_t>(record.mFeedbacksNb);
         if (set.mSampleHistory.size() < k)
         {
-            VELMORA_LOG("param", CLog::kError, "Too many feedback streams in the engine");
+            mAudioEvents.Record(AudioThreadEvents::kFeedbackStreams);
         }
         else
         {
