@@ -216,7 +216,9 @@ TEST_F(BaseWrapperTest, ChunksThatDoNotFitAreRefusedAndChangeNothing)
     {
         mSynth->mStateCalls.clear();
         mWrapper->addParameterChange(kCutoffId, 0.25, 0);
-        EXPECT_EQ(mWrapper->setChunk(cs.chunk.data(), static_cast<int32>(cs.chunk.size()), false), 0) << cs.name;
+        EXPECT_EQ(mWrapper->setChunk(cs.chunk.data(), static_cast<int32>(cs.chunk.size()), false),
+                  BaseWrapper::kChunkRefused)
+            << cs.name;
         EXPECT_TRUE(mSynth->mStateCalls.empty()) << cs.name;
         EXPECT_FALSE(mWrapper->lastChunkError().empty()) << cs.name;
         // The change queued before the refused chunk still arrives.
@@ -235,6 +237,40 @@ TEST_F(BaseWrapperTest, ChunksThatDoNotFitAreRefusedAndChangeNothing)
     mWrapper->doProcess(8);
     EXPECT_DOUBLE_EQ(mSynth->getParamNormalized(kCutoffId), 0.5);
     EXPECT_TRUE(mSynth->mChanges.empty());
+}
+
+TEST_F(BaseWrapperTest, AStateThePluginCannotReadIsReportedRefused)
+{
+    const std::vector<char> good = Chunk();
+    ASSERT_EQ(good.size(), 48u);
+    // The layout fits; the gain the component and the controller would read does not.
+    const double outOfRange = 2.0;
+    std::vector<char> bad = good;
+    std::memcpy(bad.data() + 16, &outOfRange, 8);
+    std::memcpy(bad.data() + 32, &outOfRange, 8);
+    std::vector<char> componentOnly = good;
+    std::memcpy(componentOnly.data() + 16, &outOfRange, 8);
+
+    const struct
+    {
+        const char* name;
+        const std::vector<char>& chunk;
+        int32 answer;
+        double gain;
+    } cases[] = {
+        {"both states unreadable", bad, BaseWrapper::kChunkRefused, 0.25},
+        // The controller's part is read, but the chunk as a whole was not taken.
+        {"the component's state unreadable", componentOnly, BaseWrapper::kChunkRefused, 0.5},
+        {"readable", good, 0, 0.5},
+    };
+    for (const auto& cs : cases)
+    {
+        mSynth->setParamNormalized(SolvaneTest::TestSynth::kGainId, 0.25);
+        std::vector<char> copy = cs.chunk;
+        EXPECT_EQ(mWrapper->setChunk(copy.data(), static_cast<int32>(copy.size()), false), cs.answer) << cs.name;
+        EXPECT_EQ(mWrapper->lastChunkError().empty(), cs.answer == 0) << cs.name;
+        EXPECT_DOUBLE_EQ(mSynth->getParamNormalized(SolvaneTest::TestSynth::kGainId), cs.gain) << cs.name;
+    }
 }
 
 TEST_F(BaseWrapperTest, MidiMessagesBecomeEventsAndParameterChanges)

@@ -1,8 +1,10 @@
 // The widget base: smart children and their placement after a resize, visibility with
 // listeners that may refuse, the generic signals and slots by name, mouse events from JUCE's
 // main mouse source, and the listener relation ending from either side.
+#include "vezivarozedora/src/DeclarativeUI/DropComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 
 #include "ResourceTree.h"
 #include "WidgetTestSupport.h"
@@ -17,6 +19,7 @@
 
 #include <boost/any.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -286,6 +289,43 @@ TEST_F(SmartComponentTest, UnknownNamesGoToTheProvider)
     EXPECT_FALSE(widget->GetSignal("ParamChanged", record));
     EXPECT_TRUE(widget->GetSignal("MouseHover", record));
     EXPECT_EQ(provider.asked, (std::vector<std::string>{"SetParamValue", "ParamChanged"}));
+}
+
+TEST_F(SmartComponentTest, ASignalAskedForAgainKeepsItsObjectAndConnections)
+{
+    // The hook asked again for a name it already made (an action asking it directly): the
+    // registry, the connections made before and those made after all reach the one signal the
+    // widget emits on.
+    const struct
+    {
+        const char* mSignal;
+        std::function<std::unique_ptr<SmartComponent>()> mMake;
+        std::function<void(SmartComponent&)> mEmit;
+        const char* mLine;
+    } cases[] = {
+        {"TextChanged", [] { return Widget("W"); }, [](SmartComponent& w) { w.SetText("x"); }, "TextChanged(x)"},
+        {"VisibilityChanged", [] { return Widget("W"); }, [](SmartComponent& w) { w.Open(""); },
+         "VisibilityChanged(1)"},
+        {"IsVisible", [] { return Widget("W"); }, [](SmartComponent& w) { w.Open(""); }, "IsVisible"},
+        {"MouseIsOverGroup", [] { return std::make_unique<SmartComponentMouseGroup>("G"); },
+         [](SmartComponent& w) { w.InitAfterAllGUILoaded(); }, "MouseIsOverGroup(0)"},
+        {"ItemDragIsOverGroup", [] { return std::make_unique<DropComponentMouseGroup>("D"); },
+         [](SmartComponent& w) { w.InitAfterAllGUILoaded(); }, "ItemDragIsOverGroup(0)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mSignal);
+        std::unique_ptr<SmartComponent> widget = c.mMake();
+        SignalLog before;
+        before.Watch(*widget, c.mSignal);
+        EXPECT_TRUE(widget->RegisterSignals(c.mSignal));
+        EXPECT_TRUE(widget->RegisterSignals(c.mSignal));
+        SignalLog after;
+        after.Watch(*widget, c.mSignal);
+        c.mEmit(*widget);
+        EXPECT_EQ(before.lines, std::vector<std::string>{c.mLine});
+        EXPECT_EQ(after.lines, std::vector<std::string>{c.mLine});
+    }
 }
 
 TEST_F(SmartComponentTest, MouseEventsReachSignalsListenersAndTheEventLog)

@@ -13,20 +13,17 @@ bool DropComponentMouseGroup::RegisterSignals(const std::string& name)
     using namespace MouseGroupKeywords;
     if (name == kItemDragEnterVoid)
     {
-        mItemDragEnterVoid = std::make_unique<SignalOf<e_void_void>>();
-        RegisterSignal(name, mItemDragEnterVoid.get());
+        ProvideSignal(name, mItemDragEnterVoid);
         return true;
     }
     if (name == kItemDragExitVoid)
     {
-        mItemDragExitVoid = std::make_unique<SignalOf<e_void_void>>();
-        RegisterSignal(name, mItemDragExitVoid.get());
+        ProvideSignal(name, mItemDragExitVoid);
         return true;
     }
     if (name == kItemDragIsOverGroup)
     {
-        mItemDragIsOverGroup = std::make_unique<SignalOf<e_void_int>>();
-        RegisterSignal(name, mItemDragIsOverGroup.get());
+        ProvideSignal(name, mItemDragIsOverGroup);
         return true;
     }
     return SmartComponent::RegisterSignals(name);

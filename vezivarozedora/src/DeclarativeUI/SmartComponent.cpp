@@ -102,16 +102,13 @@ bool SmartComponent::RegisterSignals(const std::string& name)
         switch (kGenericSignals[i].kind)
         {
         case e_void_void:
-            mVoidSignals[index] = std::make_unique<SignalOf<e_void_void>>();
-            RegisterSignal(name, mVoidSignals[index].get());
+            ProvideSignal(name, mVoidSignals[index]);
             break;
         case e_void_int:
-            mIntSignals[index] = std::make_unique<SignalOf<e_void_int>>();
-            RegisterSignal(name, mIntSignals[index].get());
+            ProvideSignal(name, mIntSignals[index]);
             break;
         default:
-            mStringSignals[index] = std::make_unique<SignalOf<e_void_string>>();
-            RegisterSignal(name, mStringSignals[index].get());
+            ProvideSignal(name, mStringSignals[index]);
             break;
         }
         return true;

@@ -281,6 +281,16 @@ public:
     };
 
 protected:
+    // A signal the widget owns, made and registered on the first request for its name only: a
+    // second request keeps that object, which the registry and its connections point at.
+    template <typename Signal>
+    void ProvideSignal(const std::string& name, std::unique_ptr<Signal>& signal)
+    {
+        if (signal)
+            return;
+        signal = std::make_unique<Signal>();
+        RegisterSignal(name, signal.get());
+    }
     void EmitVoid(GenericSignal signal);
     void EmitInt(GenericSignal signal, int value);
     void EmitString(GenericSignal signal, const std::string& value);

@@ -16,20 +16,17 @@ bool SmartComponentMouseGroup::RegisterSignals(const std::string& name)
     using namespace MouseGroupKeywords;
     if (name == kMouseEnterVoid)
     {
-        mMouseEnterVoid = std::make_unique<SignalOf<e_void_void>>();
-        RegisterSignal(name, mMouseEnterVoid.get());
+        ProvideSignal(name, mMouseEnterVoid);
         return true;
     }
     if (name == kMouseExitVoid)
     {
-        mMouseExitVoid = std::make_unique<SignalOf<e_void_void>>();
-        RegisterSignal(name, mMouseExitVoid.get());
+        ProvideSignal(name, mMouseExitVoid);
         return true;
     }
     if (name == kMouseIsOverGroup)
     {
-        mMouseIsOverGroup = std::make_unique<SignalOf<e_void_int>>();
-        RegisterSignal(name, mMouseIsOverGroup.get());
+        ProvideSignal(name, mMouseIsOverGroup);
         return true;
     }
     return SmartComponent::RegisterSignals(name);

@@ -395,7 +395,7 @@ int32 BaseWrapper::setChunk(const void* data, int32 byteSize, bool isPreset)
         return 0;
     const auto parts = Vst2ChunkLayout::Parse(data, byteSize, &mLastChunkError);
     if (!parts)
-        return 0;
+        return kChunkRefused;
     mLastChunkError.clear();
 
     // Queued changes are older than the state.
@@ -404,7 +404,9 @@ int32 BaseWrapper::setChunk(const void* data, int32 byteSize, bool isPreset)
 
     IPtr<ReadOnlyStateStream> componentStream = owned(new ReadOnlyStateStream(parts->mComponent, parts->mComponentSize));
     IPtr<ReadOnlyStateStream> controllerStream = owned(new ReadOnlyStateStream(parts->mController, parts->mControllerSize));
-    mComponent->setState(componentStream);
+    // A part without a state of its own (not implemented) refuses nothing.
+    const auto took = [](tresult result) { return result == kResultOk || result == kNotImplemented; };
+    bool taken = took(mComponent->setState(componentStream));
     if (mController)
     {
         if (!isPreset)
@@ -414,7 +416,12 @@ int32 BaseWrapper::setChunk(const void* data, int32 byteSize, bool isPreset)
         }
         componentStream->seek(0, IBStream::kIBSeekSet, nullptr);
         mController->setComponentState(componentStream);
-        mController->setState(controllerStream);
+        taken = took(mController->setState(controllerStream)) && taken;
+    }
+    if (!taken)
+    {
+        mLastChunkError = "the plug-in refused the state";
+        return kChunkRefused;
     }
     return 0;
 }

@@ -79,8 +79,10 @@ public:
     void initMidiCtrlerAssignment();
 
     // The host chunk. get answers the size and points `data` at the adapter's buffer (kept until
-    // the next get or clearChunk); set answers 0, and a chunk whose sizes do not fit its data is
-    // refused without changing anything.
+    // the next get or clearChunk). set answers 0 when the plug-in took the state, and
+    // kChunkRefused when it did not: a chunk whose sizes do not fit its data is refused without
+    // changing anything, a state the plug-in cannot read leaves it as it was.
+    static constexpr Steinberg::int32 kChunkRefused = -1;
     Steinberg::int32 getChunk(void** data, bool isPreset);
     Steinberg::int32 setChunk(const void* data, Steinberg::int32 byteSize, bool isPreset);
     void clearChunk() { mChunk.clear(); mChunk.shrink_to_fit(); }
