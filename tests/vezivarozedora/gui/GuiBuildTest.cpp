@@ -263,6 +263,38 @@ TEST(GuiBuild, LargeGeneratedDocument)
     EXPECT_EQ(f.builder.GetComponent("p7_l48")->getParentComponent(), panel);
 }
 
+// The document gui-doc-check shows, painted: each element's fill where the document puts it.
+// The picture is left in the working folder as GuiBuildThreeElements.png.
+TEST(GuiBuild, ThreeElementsPaintWhereTheDocumentSays)
+{
+    BuildFixture f;
+    const char* text =
+        "<rootnode><components x=\"0\" y=\"0\" w=\"320\" h=\"200\" bg-color=\"0xFF1A2230\">"
+        "<label title=\"header\" x=\"10\" y=\"10\" w=\"300\" h=\"40\" bg-color=\"0xFF3070C0\" text=\"Solvane V\" "
+        "text-color=\"0xFFFFFFFF\"/>"
+        "<smartcomponent title=\"panel\" x=\"10\" y=\"PYE+10\" w=\"PW-20\" h=\"90\" bg-color=\"0xFF40A060\"/>"
+        "<label title=\"footer\" x=\"10\" y=\"PYE+10\" w=\"140\" h=\"30\" bg-color=\"0xFFC05030\"/>"
+        "</components></rootnode>";
+    ASSERT_TRUE(f.Build(text)) << f.builder.GetErrorText();
+    const juce::Image image = f.root.createComponentSnapshot(f.root.getLocalBounds(), true, 1.0f);
+    juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile("GuiBuildThreeElements.png");
+    out.deleteFile();
+    {
+        juce::FileOutputStream stream(out);
+        juce::PNGImageFormat().writeImageToStream(image, stream);
+    }
+    struct Probe
+    {
+        int x, y;
+        uint32_t argb;
+    };
+    const Probe probes[] = {{4, 4, 0xFF1A2230u},    {15, 45, 0xFF3070C0u},  {300, 14, 0xFF3070C0u},
+                            {20, 70, 0xFF40A060u},  {305, 145, 0xFF40A060u}, {12, 185, 0xFFC05030u},
+                            {145, 165, 0xFFC05030u}, {200, 180, 0xFF1A2230u}, {315, 195, 0xFF1A2230u}};
+    for (const Probe& p : probes)
+        EXPECT_EQ(image.getPixelAt(p.x, p.y).getARGB(), p.argb) << p.x << "," << p.y;
+}
+
 TEST(WidgetTable, NamesHashApartAndMatchExactly)
 {
     EXPECT_EQ(WidgetFactory::HashName(""), 5381u);
