@@ -137,6 +137,8 @@ int main(int argc, char** argv)
     if (!ParseArguments(argc, argv, options))
         return Usage();
 
+    // The logger takes std::cout over for its file; the report goes to the console.
+    std::ostream report(std::cout.rdbuf());
     LogLines lines;
     StartLog(lines);
     juce::ScopedJuceInitialiser_GUI gui;
@@ -162,7 +164,7 @@ int main(int argc, char** argv)
         }
     }
     if (!options.mResolution.empty())
-        std::cout << "resolution " << options.mResolution << ": not applied (resolutions are not read yet)\n";
+        report << "resolution " << options.mResolution << ": not applied (resolutions are not read yet)\n";
 
     bool built = false;
     std::string error;
@@ -175,14 +177,14 @@ int main(int argc, char** argv)
         error = builder.GetErrorText();
         components = builder.mContext.mComponents.size();
 
-        std::cout << "result: " << (built ? "built" : "failed") << "\n";
-        std::cout << "last error: " << (error.empty() ? "(none)" : error) << "\n";
+        report << "result: " << (built ? "built" : "failed") << "\n";
+        report << "last error: " << (error.empty() ? "(none)" : error) << "\n";
         std::string parseLine = "(none)";
         for (const std::string& line : lines.Lines())
             if (const std::size_t at = line.find("[XML] Parse file OK."); at != std::string::npos)
                 parseLine = line.substr(at);
-        std::cout << "parse line: " << parseLine << "\n";
-        std::cout << "components: " << components << " (root " << root.getWidth() << "x" << root.getHeight() << ")\n";
+        report << "parse line: " << parseLine << "\n";
+        report << "components: " << components << " (root " << root.getWidth() << "x" << root.getHeight() << ")\n";
         if (!options.mPng.empty())
         {
             if (!WritePng(root, options.mPng))
@@ -190,7 +192,7 @@ int main(int argc, char** argv)
                 std::cerr << "gui-doc-check: cannot write " << options.mPng << "\n";
                 return 1;
             }
-            std::cout << "snapshot: " << options.mPng << "\n";
+            report << "snapshot: " << options.mPng << "\n";
         }
     }
     CLog::GetInstance()->RemoveListener(&lines);
