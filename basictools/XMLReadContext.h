@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -10,6 +11,18 @@ namespace rapidxml
 {
 template <class Ch>
 class xml_node;
+}
+
+// What the GUI builder keeps by name; only pointers here, the builder owns or knows them.
+namespace Velmora::VeziVarozedOra
+{
+class ParamTooltipManager;
+namespace DeclarativeUI
+{
+class SmartComponent;
+class ISmartComponentListener;
+class UIBuilder;
+}
 }
 
 // What XML attribute readers need of the reading context that the GUI builder and the
@@ -42,4 +55,21 @@ struct XMLReadContext
     // The folder relative file names are read from, and the engine slot being read (actions).
     std::string mBaseFolder = {};
     int32_t mSlot = 0;
+
+    // The GUI build. Every built component and action by name (not owned: components belong
+    // to their parents, actions to the builder), the builder itself, and the resources folder
+    // at the builder's construction.
+    std::map<std::string, Velmora::VeziVarozedOra::DeclarativeUI::SmartComponent*> mComponents = {};
+    std::map<std::string, Velmora::VeziVarozedOra::DeclarativeUI::ISmartComponentListener*> mActions = {};
+    Velmora::VeziVarozedOra::DeclarativeUI::UIBuilder* mBuilder = nullptr;
+    Velmora::VeziVarozedOra::DeclarativeUI::SmartComponent* mRootComponent = nullptr;
+    Velmora::VeziVarozedOra::ParamTooltipManager* mParamTooltipManager = nullptr;
+    std::string mResourcesFolder = {};
+    // Element names met while building, when recording them.
+    bool mRecordUsedComponents = false;
+    std::set<std::string> mUsedElementNames = {};
+    // (component name, parameter name, in/out internal flag) -> parameter id, or -1 when the
+    // name is unknown. Under strict an unknown name is an error.
+    std::function<int32_t(const std::string&, const std::string&, bool&)> mParamLookup = {};
+    bool mStrict = false;
 };

@@ -161,11 +161,19 @@ inline bool FakeController::SetValueRecord(const DataBlock& value, bool notify)
     return true;
 }
 
-// A builder whose parameter controllers are the fake ones.
+// A builder whose parameter controllers are the fake ones and whose parameter names are those
+// of mParamNames (others are unknown: -1, as the shell's builder answers).
 class FakeBuilder : public DUI::UIBuilder
 {
 public:
     explicit FakeBuilder(FakeGenerator& generator) : mGenerator(generator) {}
+    int32_t ParseIntAttribute(const std::string&, const std::string& name, bool&) override
+    {
+        const auto found = mParamNames.find(name);
+        return found != mParamNames.end() ? found->second : -1;
+    }
+    std::map<std::string, int32_t> mParamNames;
+
     DUI::IParameterController* CreateParameterController(int32_t id, DUI::SmartComponent* owner,
                                                          DUI::IViewControlled* view) override
     {
@@ -177,7 +185,7 @@ public:
     }
     Velmora::VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override { return nullptr; }
 
-private:
+protected:
     FakeGenerator& mGenerator;
 };
 }

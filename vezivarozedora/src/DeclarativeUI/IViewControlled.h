@@ -100,6 +100,9 @@ public:
     void SetMacroController(std::unique_ptr<IParameterController> controller) { mMacroController = std::move(controller); }
     IParameterController* GetMacroController() const { return mMacroController.get(); }
     void SetTooltipName(const std::string& name) { mTooltipName = name; }
+    // Whether the parameter tooltip of this view opens as a popup ("param-tooltip-popup").
+    void SetTooltipPopup(bool on) { mTooltipPopup = on; }
+    bool GetTooltipPopup() const { return mTooltipPopup; }
 
 protected:
     SignalOf<e_void_double>* GetValueChangedSignal() const { return mValueChanged.get(); }
@@ -122,6 +125,7 @@ private:
     std::vector<ParamBinding> mBindings;
     std::unique_ptr<IParameterController> mMacroController;
     std::string mTooltipName;
+    bool mTooltipPopup = false;
     IParameterControllerGenerator* mGenerator; // not owned
     SmartComponent* mOwner;                    // not owned
 };

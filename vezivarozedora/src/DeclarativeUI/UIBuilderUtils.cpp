@@ -3,8 +3,14 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
+#include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
+#include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstddef>
 #include <limits>
@@ -183,5 +189,37 @@ std::optional<std::string> FindConflictingConstant(const std::string& name, cons
 std::optional<std::string> FindConflictingConstant(const std::string& name, const NumericConstants& constants)
 {
     return FindConflict(name, constants);
+}
+
+const std::string& GetConstStringAlias(const XMLReadContext& context, const std::string& name)
+{
+    const auto found = context.mTextConstants.find(name);
+    if (found == context.mTextConstants.end())
+        VELMORA_THROW("String constant is missing : " + name);
+    return found->second;
+}
+
+bool IsNumericString(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    const unsigned char first = static_cast<unsigned char>(text.front());
+    if (!std::isdigit(first) && first != '-' && first != '+')
+        return false;
+    // strtoll skips leading blanks, which the first-character check has ruled out.
+    char* end = nullptr;
+    errno = 0;
+    (void)std::strtoll(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == '\0' && errno != ERANGE;
+}
+
+void RegisterParamTooltip(SmartComponent* widget, IViewControlled* view, ParamTooltipManager* manager,
+                          const ParametersAttributes& record)
+{
+    if (manager == nullptr || !record.mShowParamTooltip)
+        return;
+    if (view != nullptr && (record.mTooltipPopup == 0 || record.mTooltipPopup == 1))
+        view->SetTooltipPopup(record.mTooltipPopup == 1);
+    manager->Register(widget, view);
 }
 }

@@ -16,8 +16,17 @@
 // documents' macro language (for, if, with, array/replace/group). Readers and expander keep no
 // state: all their effects are on the read context's constant maps. Every failure is a
 // CException; nothing is logged on failure.
+namespace Velmora::VeziVarozedOra
+{
+class ParamTooltipManager;
+}
+
 namespace Velmora::VeziVarozedOra::DeclarativeUI
 {
+class IViewControlled;
+class SmartComponent;
+struct ParametersAttributes;
+
 namespace UIBuilderUtils
 {
 using Node = rapidxml::xml_node<char>;
@@ -47,6 +56,24 @@ const Attribute* FindAttribute(std::string_view name, const Node* node, const No
 // found neither way throws "Style <text> not existing".
 const Node* FindPredefinedStyle(const Attribute* styleAttribute, const std::map<std::string, const Node*>& styles,
                                 const TextConstants& constants);
+
+// The same lookup under the name other code calls it by.
+inline const Node* GetPredefinedStyle(const Attribute* styleAttribute, const std::map<std::string, const Node*>& styles,
+                                      const TextConstants& constants)
+{
+    return FindPredefinedStyle(styleAttribute, styles, constants);
+}
+
+// The value of a string constant; a missing one throws "String constant is missing : <name>".
+const std::string& GetConstStringAlias(const XMLReadContext& context, const std::string& name);
+
+// Whether the whole text is a decimal integer with an optional leading sign (no blanks).
+bool IsNumericString(const std::string& text);
+
+// Enters a bound widget in the parameter tooltip manager (once) and sets its popup flag when
+// the element gave one; nothing without a manager or when the element turned tooltips off.
+void RegisterParamTooltip(SmartComponent* widget, IViewControlled* view, ParamTooltipManager* manager,
+                          const ParametersAttributes& record);
 
 // A whole-value constant name becomes its text; otherwise every name is replaced in key order,
 // and a result that is itself a name becomes that constant's text.

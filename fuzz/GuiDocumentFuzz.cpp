@@ -1,0 +1,37 @@
+// The UI builder on arbitrary GUI documents: sections, the component tree, macro elements
+// around components, parameter attributes and every attribute the generic widgets read. A
+// failed build is expected; a crash, a hang or an exception out of BuildUI is not.
+#include "FuzzFolder.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+using namespace Velmora::VeziVarozedOra::DeclarativeUI;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static juce::ScopedJuceInitialiser_GUI gui;
+    const std::string& folder = SolvaneFuzz::FuzzFolder("gui-document");
+    SolvaneFuzz::EmptyFolder(folder);
+    const std::string path = folder + "/Fuzz_gui.xml";
+    SolvaneFuzz::WriteInput(path, data, size);
+
+    SmartComponent root(UIBuilder::kRootComponentName);
+    UIBuilder builder;
+    builder.SetRootComponent(&root);
+    // Strict names and the used-components file, as in development mode.
+    builder.SetOptions(UIBuilder::kOptionStrict | UIBuilder::kOptionRecordUsedComponents);
+    builder.mContext.mTextConstants["PARAM_IDX"] = "";
+    (void)builder.BuildUI(path, "", false);
+    // Whatever was built must stay consistent with what the builder keeps by name.
+    for (const auto& [name, component] : builder.mContext.mComponents)
+        if (component != nullptr && component != &root && component->getParentComponent() == nullptr)
+            std::abort();
+    return 0;
+}

@@ -1,0 +1,496 @@
+// Building a view from a GUI document: the document's errors, the component tree with its
+// macro elements and finishing passes, the used-components file, the widget table, and
+// widgets bound to parameters through the builder's parameter names.
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+
+#include "GeneratedGuiDocument.h"
+#include "ParamControllerFakes.h"
+#include "basictools/CLog.h"
+#include "basictools/XMLDocument.h"
+#include "common/FileBytes.h"
+#include "common/LogCapture.h"
+#include "common/TempDir.h"
+#include "vezivarozedora/UIBuilderTestSupport.h"
+#include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
+#include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
+#include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
+#include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/widgets/ParamTooltipManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Velmora::VeziVarozedOra;
+using namespace Velmora::VeziVarozedOra::DeclarativeUI;
+using SolvaneTest::FakeGenerator;
+using SolvaneTest::MessageOf;
+
+namespace
+{
+// The error text of a build, without the "(file:line)" of the throw that ended it.
+std::string WithoutSource(std::string text)
+{
+    const std::size_t open = text.rfind('(');
+    if (!text.empty() && text.back() == ')' && open != std::string::npos && text.find(':', open) != std::string::npos)
+        text.erase(open);
+    return text;
+}
+
+std::string Document(const std::string& components)
+{
+    return "<rootnode><components x=\"0\" y=\"0\" w=\"300\" h=\"200\">" + components + "</components></rootnode>";
+}
+
+std::string Label(const std::string& title, const std::string& extra = "")
+{
+    return "<label title=\"" + title + "\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"" + extra + "/>";
+}
+
+// What the build hooks of a widget were told, in order, across all widgets.
+std::vector<std::string>& HookCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+class RecordingWidget : public SmartComponent
+{
+public:
+    using SmartComponent::SmartComponent;
+    void UpdateAfterChildrenLoading() override { HookCalls().push_back("children " + getName().toStdString()); }
+    void InitAfterAllGUILoaded() override { HookCalls().push_back("loaded " + getName().toStdString()); }
+    void InitAsynchronouslyAtTheEnd() override { HookCalls().push_back("end " + getName().toStdString()); }
+};
+
+// A knob-like widget bound the way the factories bind theirs: attributes read first, built on
+// the first id, then the list bound and the tooltip registered.
+class BoundWidget : public SmartComponent, public IViewControlled
+{
+public:
+    BoundWidget(const std::string& name, IParameterControllerGenerator* generator, int32_t id)
+        : SmartComponent(name), IViewControlled(generator, id, this)
+    {
+    }
+    void UpdateViewFromModel(int32_t) override {}
+};
+
+// The fake builder with two elements of its own, as the shell's builder adds its own.
+class TestBuilder : public SolvaneTest::FakeBuilder
+{
+public:
+    explicit TestBuilder(FakeGenerator& generator) : FakeBuilder(generator)
+    {
+        mContext.mParamTooltipManager = &mTooltips;
+    }
+
+    ParamTooltipManager mTooltips;
+
+protected:
+    std::unique_ptr<SmartComponent> CreateCustomComponent(Node* element, const std::string& name) override
+    {
+        const std::string kind = element->name();
+        if (kind == "recorder")
+            return std::make_unique<RecordingWidget>(name);
+        if (kind != "bound")
+            return nullptr;
+        const ParametersAttributes record = ParametersAttributes::ReadParameterAttributes(element, name, mContext);
+        auto widget = std::make_unique<BoundWidget>(name, this, record.mId);
+        ParametersAttributes::BindViewControlled(element, name, mContext, record, *widget, true);
+        UIBuilderUtils::RegisterParamTooltip(widget.get(), widget.get(), mContext.mParamTooltipManager, record);
+        return widget;
+    }
+};
+
+struct BuildFixture
+{
+    BuildFixture() : builder(generator) { builder.SetRootComponent(&root); }
+
+    // Writes the document (unless null) and builds it; the root's smart children by name.
+    bool Build(const char* text, const std::string& slot = "")
+    {
+        path = (temp / "Test_gui.xml").string();
+        if (text != nullptr)
+            SolvaneTest::WriteBytes(path, text);
+        return builder.BuildUI(path, slot, false);
+    }
+    std::vector<std::string> RootChildren() const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < root.GetNumSmartChildren(); ++i)
+            names.push_back(root.GetChild(i)->getName().toStdString());
+        return names;
+    }
+
+    SolvaneTest::TempDir temp;
+    FakeGenerator generator;
+    SmartComponent root{"View Component"};
+    TestBuilder builder;
+    std::string path;
+};
+}
+
+// Every way a document fails, with the error it leaves, next to one that builds.
+TEST(GuiBuild, DocumentsAndTheirErrors)
+{
+    struct Case
+    {
+        const char* name;
+        std::string document; // empty: no file
+        std::string slot;
+        std::string error;    // after "[XML] Error on parse file <path> : ", or the whole text when it begins with "!"
+        std::vector<std::string> children;
+    };
+    const std::string deep = "<label title=\"a\" x=\"0\" y=\"0\" w=\"50\" h=\"50\"><label title=\"b\" x=\"0\" y=\"0\" "
+                             "w=\"20\" h=\"20\"><nothing title=\"x\"/></label></label>";
+    const std::vector<Case> cases = {
+        {"only components builds", Document(Label("a") + Label("b") + Label("c")), "", "", {"a", "b", "c"}},
+        {"no components", "<rootnode><constantsx/></rootnode>", "", "Node (components) required not defined ", {}},
+        {"no rootnode", "<other/>", "", "Node (rootnode) required not defined ", {}},
+        {"duplicate name", Document(Label("a") + Label("a")), "", "Component a already found.", {"a"}},
+        {"named like the root", Document(Label("View Component")), "", "Component View Component already found.", {}},
+        {"unknown element at depth 2", Document(deep), "", "[XML]         (2) Node not existing nothing title = x",
+         {"a"}},
+        {"unknown element at depth 0", Document("<nothing title=\"x\"/>"), "", "[XML] (0) Node not existing nothing title = x",
+         {}},
+        {"names are case-sensitive", Document("<Button title=\"b\"/>"), "", "[XML] (0) Node not existing Button title = b",
+         {}},
+        {"no title", Document("<label x=\"0\"/>"), "",
+         "label: Attribute (title) required not defined. Parent: View Component", {}},
+        {"common attributes fail", Document("<label title=\"a\" y=\"0\" w=\"10\" h=\"10\"/>"), "",
+         "a: Attribute (x) required not defined", {}},
+        {"missing file", "", "", "!missing", {}},
+        {"slot name leaving its folder", Document(Label("a")), "../up", "![XML] Invalid slot name ../up", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        const bool built = f.Build(c.document.empty() ? nullptr : c.document.c_str(), c.slot);
+        EXPECT_EQ(built, c.error.empty());
+        if (c.error == "!missing")
+            EXPECT_EQ(f.builder.GetErrorText(), "[XML] File not existing " + f.path);
+        else if (!c.error.empty() && c.error[0] == '!')
+            EXPECT_EQ(f.builder.GetErrorText(), c.error.substr(1));
+        else if (!c.error.empty())
+            EXPECT_EQ(WithoutSource(f.builder.GetErrorText()), "[XML] Error on parse file " + f.path + " : " + c.error);
+        else
+            EXPECT_EQ(f.builder.GetErrorText(), "");
+        // What the build left attached: the components built before the error, never the one
+        // that failed.
+        EXPECT_EQ(f.RootChildren(), c.children);
+        EXPECT_EQ(static_cast<int>(f.root.getNumChildComponents()), f.root.GetNumSmartChildren());
+    }
+}
+
+TEST(GuiBuild, TreeWithMacrosNestedSectionsAndParentParts)
+{
+    BuildFixture f;
+    const std::string text = Document(
+        "<for src=\"K\" from=\"1\" to=\"3\">"
+        "  <label title=\"L_K\" x=\"K*20\" y=\"5\" w=\"10\" h=\"10\"/>"
+        "</for>"
+        "<components>" + Label("nested") + "</components>"
+        "<params/><graphics/><signals/>"
+        "<smartcomponent title=\"box\" x=\"100\" y=\"0\" w=\"100\" h=\"100\">"
+        "  <label title=\"inner\" x=\"PW-10\" y=\"0\" w=\"10\" h=\"10\"/>"
+        "</smartcomponent>");
+    ASSERT_TRUE(f.Build(text.c_str())) << f.builder.GetErrorText();
+    EXPECT_EQ(f.RootChildren(), (std::vector<std::string>{"L_1", "L_2", "L_3", "nested", "box"}));
+    // Loop variables are numbers in expressions; PW is the parent's width.
+    EXPECT_EQ(f.builder.GetComponent("L_3")->getX(), 60);
+    EXPECT_EQ(f.builder.GetComponent("inner")->getX(), 90);
+    EXPECT_EQ(f.builder.GetComponent("inner")->getParentComponent(), f.builder.GetComponent("box"));
+    EXPECT_EQ(f.builder.GetComponent("View Component"), &f.root);
+    EXPECT_EQ(f.builder.mContext.mComponents.size(), 7u);
+    // One timing entry per element name, summed over its elements.
+    EXPECT_EQ(f.builder.mComponentBuildTimes.count("label"), 1u);
+    EXPECT_EQ(f.builder.mComponentBuildTimes.count("smartcomponent"), 1u);
+    EXPECT_EQ(f.builder.mComponentBuildTimes.size(), 2u);
+}
+
+TEST(GuiBuild, FinishingPassesAndBuildReport)
+{
+    SolvaneTest::LogCapture log("LogInRelease 1\ntiming info\n");
+    BuildFixture f;
+    HookCalls().clear();
+    const std::string text = Document("<recorder title=\"b\" x=\"0\" y=\"0\" w=\"50\" h=\"50\">"
+                                      "  <recorder title=\"c\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/>"
+                                      "</recorder>"
+                                      "<recorder title=\"a\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/>");
+    ASSERT_TRUE(f.Build(text.c_str())) << f.builder.GetErrorText();
+    // Children are told before their parent; the passes then go in name order.
+    EXPECT_EQ(HookCalls(), (std::vector<std::string>{"children c", "children b", "children a", "loaded a", "loaded b",
+                                                     "loaded c", "end a", "end b", "end c"}));
+    EXPECT_EQ(log.Count("timing", CLog::kNotice, "[XML] Parse file OK. (4 Components)"), 1);
+    EXPECT_EQ(log.Count("timing", CLog::kInfo, "[recorder] BuildUI Loading time : "), 1);
+    EXPECT_EQ(log.Count("timing", CLog::kInfo, "[COMPONENTS+ACTIONS] BuildUI Loading time : "), 1);
+}
+
+TEST(GuiBuild, UsedComponentsFileAlsoAfterAFailure)
+{
+    BuildFixture f;
+    f.builder.SetOptions(UIBuilder::kOptionStrict | UIBuilder::kOptionRecordUsedComponents);
+    const std::string text = Document(Label("a") + "<smartcomponent title=\"s\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>" +
+                                      "<graphics/><mystery title=\"m\"/>" + Label("never"));
+    EXPECT_FALSE(f.Build(text.c_str()));
+    EXPECT_EQ(SolvaneTest::ReadBytes(f.temp / "usedcomponents_Test_gui.csv"), "graphics,label,mystery,smartcomponent,");
+}
+
+// The benchmark's document: every component made and placed; the time goes to the test report.
+TEST(GuiBuild, LargeGeneratedDocument)
+{
+    BuildFixture f;
+    const std::string text = SolvaneTest::GeneratedGuiDocument();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(f.Build(text.c_str())) << f.builder.GetErrorText();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    testing::Test::RecordProperty("build_ms", static_cast<int>(elapsed.count()));
+    EXPECT_EQ(f.builder.mContext.mComponents.size(), static_cast<std::size_t>(SolvaneTest::kGeneratedComponents + 1));
+    const SmartComponent* panel = f.builder.GetComponent("panel7");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getBounds(), juce::Rectangle<int>(250, 200, 250, 200));
+    // Written and looped labels alike stack under their previous sibling.
+    EXPECT_EQ(f.builder.GetComponent("p7_l23")->getBounds(), juce::Rectangle<int>(2, 93, 246, 3));
+    EXPECT_EQ(f.builder.GetComponent("p7_l48")->getBounds(), juce::Rectangle<int>(2, 193, 246, 3));
+    EXPECT_EQ(f.builder.GetComponent("p7_l48")->getParentComponent(), panel);
+}
+
+// The document gui-doc-check shows, painted: each element's fill where the document puts it.
+// The picture is left in the working folder as GuiBuildThreeElements.png.
+TEST(GuiBuild, ThreeElementsPaintWhereTheDocumentSays)
+{
+    BuildFixture f;
+    const char* text =
+        "<rootnode><components x=\"0\" y=\"0\" w=\"320\" h=\"200\" bg-color=\"0xFF1A2230\">"
+        "<label title=\"header\" x=\"10\" y=\"10\" w=\"300\" h=\"40\" bg-color=\"0xFF3070C0\" text=\"Solvane V\" "
+        "text-color=\"0xFFFFFFFF\"/>"
+        "<smartcomponent title=\"panel\" x=\"10\" y=\"PYE+10\" w=\"PW-20\" h=\"90\" bg-color=\"0xFF40A060\"/>"
+        "<label title=\"footer\" x=\"10\" y=\"PYE+10\" w=\"140\" h=\"30\" bg-color=\"0xFFC05030\"/>"
+        "</components></rootnode>";
+    ASSERT_TRUE(f.Build(text)) << f.builder.GetErrorText();
+    const juce::Image image = f.root.createComponentSnapshot(f.root.getLocalBounds(), true, 1.0f);
+    juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile("GuiBuildThreeElements.png");
+    out.deleteFile();
+    {
+        juce::FileOutputStream stream(out);
+        juce::PNGImageFormat().writeImageToStream(image, stream);
+    }
+    struct Probe
+    {
+        int x, y;
+        uint32_t argb;
+    };
+    const Probe probes[] = {{4, 4, 0xFF1A2230u},    {15, 45, 0xFF3070C0u},  {300, 14, 0xFF3070C0u},
+                            {20, 70, 0xFF40A060u},  {305, 145, 0xFF40A060u}, {12, 185, 0xFFC05030u},
+                            {145, 165, 0xFFC05030u}, {200, 180, 0xFF1A2230u}, {315, 195, 0xFF1A2230u}};
+    for (const Probe& p : probes)
+        EXPECT_EQ(image.getPixelAt(p.x, p.y).getARGB(), p.argb) << p.x << "," << p.y;
+}
+
+TEST(WidgetTable, NamesHashApartAndMatchExactly)
+{
+    EXPECT_EQ(WidgetFactory::HashName(""), 5381u);
+    EXPECT_EQ(WidgetFactory::HashName("button"), 6953367461249u);
+    EXPECT_EQ(WidgetFactory::HashName("label"), 210719225253u);
+    // Bytes above 127 count as negative.
+    EXPECT_EQ(WidgetFactory::HashName("\xC3\xA9"), 5857809u);
+
+    const std::vector<std::string> names = WidgetFactory::Get().GetNames();
+    std::set<uint64_t> hashes;
+    for (const std::string& name : names)
+    {
+        hashes.insert(WidgetFactory::HashName(name));
+        EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
+    }
+    EXPECT_EQ(hashes.size(), names.size());
+    EXPECT_EQ(names, (std::vector<std::string>{"dropcomponentmousegroup", "flex-horizontal", "flex-vertical", "label",
+                                               "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
+                                               "tuto_title"}));
+    EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
+}
+
+// "param", "multi-param" and "multiple_params" resolved by the builder's names and bound to
+// fake controllers by a built widget.
+TEST(GuiBuild, ParametersBindThroughTheBuilder)
+{
+    BuildFixture f;
+    f.builder.mParamNames = {{"Cutoff", 7}, {"Osc 1", 11}, {"Osc 2", 12}, {"Osc 3", 13}, {"Reso", 8}, {"Macro", 99}};
+    f.builder.mContext.mTextConstants["PARAM_IDX"] = "";
+    const std::string text = Document(
+        "<bound title=\"k1\" param=\"Cutoff\" x=\"0\" y=\"0\" w=\"9\" h=\"9\" macro-param-id=\"Macro\"/>"
+        "<bound title=\"k2\" multi-param=\"Osc PARAM_IDX\" param-idx-min=\"1\" param-idx-max=\"3\" x=\"0\" y=\"0\" "
+        "w=\"9\" h=\"9\" param-tooltip-popup=\"1\"/>"
+        "<bound title=\"k3\" x=\"0\" y=\"0\" w=\"9\" h=\"9\" param-tooltip=\"0\">"
+        "  <params><multiple_params param=\"Reso\" title=\"Resonance\"/></params><multiple_params param=\"Cutoff\"/>"
+        "</bound>");
+    ASSERT_TRUE(f.Build(text.c_str())) << f.builder.GetErrorText();
+    const auto ids = [&](const char* name) {
+        std::vector<int32_t> list;
+        for (const ParamBinding& binding : dynamic_cast<BoundWidget&>(*f.builder.GetComponent(name)).GetBindings())
+            list.push_back(binding.mParamId);
+        return list;
+    };
+    EXPECT_EQ(ids("k1"), (std::vector<int32_t>{7}));
+    EXPECT_EQ(ids("k2"), (std::vector<int32_t>{11, 12, 13}));
+    EXPECT_EQ(ids("k3"), (std::vector<int32_t>{8, 7}));
+    auto& k1 = dynamic_cast<BoundWidget&>(*f.builder.GetComponent("k1"));
+    ASSERT_NE(k1.GetMacroController(), nullptr);
+    EXPECT_EQ(k1.GetMacroController()->GetParamId(), 99);
+    // An edit of the widget reaches the fake parameter.
+    k1.SetNormalizedValueOnAll(0.25f, true);
+    EXPECT_FLOAT_EQ(f.generator.mParams[7].mValue, 0.25f);
+    EXPECT_TRUE(f.builder.mTooltips.IsRegistered(&k1));
+    EXPECT_TRUE(f.builder.mTooltips.IsRegistered(f.builder.GetComponent("k2")));
+    EXPECT_TRUE(dynamic_cast<BoundWidget&>(*f.builder.GetComponent("k2")).GetTooltipPopup());
+    EXPECT_FALSE(f.builder.mTooltips.IsRegistered(f.builder.GetComponent("k3")));
+}
+
+TEST(ParameterAttributes, NamesStrictAndNot)
+{
+    FakeGenerator generator;
+    SolvaneTest::FakeBuilder builder(generator);
+    builder.mParamNames = {{"Cutoff", 7}};
+    struct Case
+    {
+        const char* param;
+        bool strict;
+        int32_t id;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Cutoff", false, 7, nullptr},   {"Cutoff", true, 7, nullptr},
+        {"Nope", false, -1, nullptr},    {"Nope", true, 0, "Param id not found Nope"},
+        {"42", false, 42, nullptr},      {"42", true, 0, "Param id not found 42"},
+        {"CUT", false, 7, nullptr}, // a string constant names it
+    };
+    builder.mContext.mTextConstants["CUT"] = "Cutoff";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.param) + (c.strict ? " strict" : ""));
+        builder.SetOptions(c.strict ? UIBuilder::kOptionStrict : 0);
+        XMLDocument document("<knob param=\"" + std::string(c.param) + "\"/>");
+        if (c.error != nullptr)
+            EXPECT_EQ(MessageOf([&] {
+                          ParametersAttributes::ReadParameterAttributes(document.GetRootNode(), "k", builder.mContext);
+                      }),
+                      c.error);
+        else
+            EXPECT_EQ(ParametersAttributes::ReadParameterAttributes(document.GetRootNode(), "k", builder.mContext).mId,
+                      c.id);
+    }
+}
+
+TEST(ParameterAttributes, ListsAndTheirErrors)
+{
+    FakeGenerator generator;
+    SolvaneTest::FakeBuilder builder(generator);
+    builder.mParamNames = {{"Osc 1", 11}, {"Osc 2", 12}, {"Osc 3", 13}};
+    XMLReadContext& context = builder.mContext;
+    const auto read = [&](const std::string& xml) {
+        XMLDocument document(xml);
+        return ParametersAttributes::ReadParameterAttributes(document.GetRootNode(), "k", context);
+    };
+
+    EXPECT_EQ(MessageOf([&] { read("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"1\" param-idx-max=\"3\"/>"); }),
+              "PARAM_IDX need to be defined as string when using multi-param");
+    context.mTextConstants["PARAM_IDX"] = "";
+    const ParametersAttributes three = read("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"1\" param-idx-max=\"3\"/>");
+    EXPECT_EQ(three.mIds, (std::vector<int32_t>{11, 12, 13}));
+    EXPECT_EQ(three.mNames, (std::vector<std::string>{"Osc 1", "Osc 2", "Osc 3"}));
+    EXPECT_EQ(three.mId, 11);
+    EXPECT_EQ(context.mNumericConstants["PARAM_MAX"], 3.0);
+    EXPECT_EQ(context.mTextConstants["PARAM_IDX"], "3");
+    EXPECT_TRUE(read("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"3\" param-idx-max=\"1\"/>").mIds.empty());
+    EXPECT_EQ(MessageOf([&] { read("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"1\"/>"); }),
+              "Attribute (param-idx-max) required not defined");
+
+    const ParametersAttributes list =
+        read("<knob><multiple_params param=\"5\" title=\"Five\"/><for src=\"Q\" from=\"6\" to=\"6\">"
+             "<multiple_params param=\"Q\"/></for></knob>");
+    EXPECT_EQ(list.mIds, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(list.mNames, (std::vector<std::string>{"Five"}));
+    EXPECT_EQ(list.mId, 5);
+    EXPECT_EQ(MessageOf([&] { read("<knob><multiple_params title=\"x\"/></knob>"); }),
+              "Attribute (param) required not defined");
+    // A huge range is refused instead of filling memory.
+    EXPECT_NE(MessageOf([&] { read("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"0\" param-idx-max=\"2000000000\"/>"); })
+                  .find("Too many parameters"),
+              std::string::npos);
+}
+
+TEST(ParameterAttributes, RebindingKeepsTheActiveParameter)
+{
+    FakeGenerator generator;
+    SolvaneTest::FakeBuilder builder(generator);
+    BoundWidget widget("k", &builder, 12);
+    ParametersAttributes record;
+    record.mIds = {11, 12, 13};
+    XMLDocument plain("<knob/>");
+    ParametersAttributes::BindViewControlled(plain.GetRootNode(), "k", builder.mContext, record, widget, true);
+    EXPECT_EQ(widget.GetActiveParamIndex(), 1);
+    record.mIds = {-1, 20};
+    EXPECT_EQ(MessageOf([&] {
+                  ParametersAttributes::BindViewControlled(plain.GetRootNode(), "k", builder.mContext, record, widget,
+                                                           true);
+              }).rfind("Default Parameter (", 0),
+              0u);
+}
+
+TEST(AttributeReaders, ConstantsNumbersAndSlots)
+{
+    XMLReadContext context;
+    context.mTextConstants = {{"COL", "red"}};
+    EXPECT_EQ(UIBuilderUtils::GetConstStringAlias(context, "COL"), "red");
+    EXPECT_EQ(MessageOf([&] { UIBuilderUtils::GetConstStringAlias(context, "ROW"); }), "String constant is missing : ROW");
+
+    struct Numeric
+    {
+        const char* text;
+        bool numeric;
+    };
+    const Numeric numbers[] = {{"42", true}, {"-7", true},  {"+3", true},  {"0", true},   {"", false},
+                               {"-", false}, {"4a", false}, {" 4", false}, {"4 ", false}, {"1.5", false}};
+    for (const Numeric& n : numbers)
+        EXPECT_EQ(UIBuilderUtils::IsNumericString(n.text), n.numeric) << '"' << n.text << '"';
+
+    FakeGenerator generator;
+    SolvaneTest::FakeBuilder builder(generator);
+    SmartComponent widget("both");
+    builder.mContext.mComponents["both"] = &widget;
+    struct SlotAction : ISmartComponentListener, Slots
+    {
+        SlotAction() : ISmartComponentListener("a") {}
+        void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override {}
+    } withSlots, sameName;
+    struct PlainAction : ISmartComponentListener
+    {
+        PlainAction() : ISmartComponentListener("p") {}
+        void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override {}
+    } plain;
+    builder.mContext.mActions = {{"both", &sameName}, {"action", &withSlots}, {"plain", &plain}};
+    EXPECT_EQ(builder.GetSlotsOf("both"), static_cast<Slots*>(&widget));
+    EXPECT_EQ(builder.GetSlotsOf("action"), static_cast<Slots*>(&withSlots));
+    EXPECT_EQ(MessageOf([&] { builder.GetSlotsOf("plain"); }), "Action 'plain' can't receive signals.");
+    EXPECT_EQ(MessageOf([&] { builder.GetSlotsOf("none"); }), "'none' not found in components and actions.");
+    EXPECT_EQ(builder.GetAction("plain"), &plain);
+    EXPECT_EQ(builder.GetComponent("none"), nullptr);
+
+    XMLDocument element("<act target=\"both\" other=\"gone\"/>");
+    const auto* target = element.GetRootNode()->first_attribute("target");
+    EXPECT_EQ(builder.GetComponentFromAttribute(target, "target", "act", true), &widget);
+    EXPECT_EQ(builder.GetComponentFromAttribute(nullptr, "target", "act", false), nullptr);
+    EXPECT_EQ(MessageOf([&] { builder.GetComponentFromAttribute(nullptr, "target", "act", true); }),
+              "act: Attribute (target) required not defined");
+    EXPECT_EQ(MessageOf([&] {
+                  builder.GetComponentFromAttribute(element.GetRootNode()->first_attribute("other"), "other", "act", true);
+              }),
+              "Widget (gone) not found on node act");
+}

@@ -1,0 +1,200 @@
+// Builds a GUI document the way the editor does, under a root component that is never put on
+// screen, and prints the result, the last error and the build's "Parse file OK" line. With
+// --description, parameter names are those of that instrument description; without it they
+// must be numbers. With --png, the built view is painted into a PNG file.
+#include "basictools/CLog.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace Velmora;
+using namespace Velmora::VeziVarozedOra;
+using namespace Velmora::WrapperLib;
+
+namespace
+{
+struct Options
+{
+    std::string mDocument;
+    std::string mDescription;
+    std::string mResolution;
+    std::string mPng;
+};
+
+int Usage()
+{
+    std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--res R] [--png OUT.png]\n"
+                 "Builds a GUI document headlessly and prints whether it built.\n";
+    return 2;
+}
+
+bool ParseArguments(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--description" && hasValue)
+            options.mDescription = argv[++i];
+        else if (argument == "--res" && hasValue)
+            options.mResolution = argv[++i];
+        else if (argument == "--png" && hasValue)
+            options.mPng = argv[++i];
+        else if (!argument.empty() && argument[0] != '-' && options.mDocument.empty())
+            options.mDocument = argument;
+        else
+            return false;
+    }
+    return !options.mDocument.empty();
+}
+
+// Keeps the builder's log lines of the channels the tool shows.
+class LogLines : public CLog::Output
+{
+public:
+    void Append(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLines.push_back(line);
+    }
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mLines;
+    }
+
+private:
+    std::mutex mMutex;
+    std::vector<std::string> mLines;
+};
+
+// Parameter names of the loaded description (slot 0); numbers without one.
+class CheckBuilder : public DeclarativeUI::UIBuilder
+{
+public:
+    explicit CheckBuilder(const InstrumentParamDesc* description) : mDescription(description) {}
+
+    int32_t ParseIntAttribute(const std::string& componentName, const std::string& paramName, bool& internal) override
+    {
+        if (mDescription == nullptr)
+            return UIBuilder::ParseIntAttribute(componentName, paramName, internal);
+        uint32_t localId = 0;
+        if (!mDescription->FindParamIdByName(paramName, localId))
+            return -1;
+        internal = (localId & 0x80000000u) != 0;
+        return static_cast<int32_t>(localId);
+    }
+
+private:
+    const InstrumentParamDesc* mDescription;
+};
+
+bool WritePng(juce::Component& root, const std::string& path)
+{
+    if (root.getWidth() <= 0 || root.getHeight() <= 0)
+        return false;
+    const juce::Image image = root.createComponentSnapshot(root.getLocalBounds(), true, 1.0f);
+    const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path.c_str())));
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat png;
+    return out.openedOk() && png.writeImageToStream(image, out);
+}
+
+// Log lines of the channels shown, written to a private configuration.
+void StartLog(LogLines& lines)
+{
+    char folder[] = "/tmp/gui-doc-check-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return;
+    const std::string conf = std::string(folder) + "/log.conf";
+    std::ofstream(conf) << "LogInRelease 1\ntiming notice\ngui error\n";
+    CLog::GetInstance()->InitLog(conf, std::string(folder) + "/log.txt");
+    CLog::GetInstance()->SetListener(&lines);
+    std::error_code ignored;
+    std::filesystem::remove(conf, ignored);
+}
+}
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseArguments(argc, argv, options))
+        return Usage();
+
+    // The logger takes std::cout over for its file; the report goes to the console.
+    std::ostream report(std::cout.rdbuf());
+    LogLines lines;
+    StartLog(lines);
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    const InstrumentParamDesc* description = nullptr;
+    std::unique_ptr<ContentLoader> loader;
+    if (!options.mDescription.empty())
+    {
+        try
+        {
+            loader = std::make_unique<ContentLoader>(0, std::vector<std::string>{});
+            if (loader->Load(options.mDescription, "") != ContentLoader::kLoaded)
+            {
+                std::cerr << "gui-doc-check: description: " << loader->GetReadError() << "\n";
+                return 1;
+            }
+            description = InstrumentParamDescArray::GetInstance()->GetEntry(0);
+        }
+        catch (const std::exception& error)
+        {
+            std::cerr << "gui-doc-check: description: " << error.what() << "\n";
+            return 1;
+        }
+    }
+    if (!options.mResolution.empty())
+        report << "resolution " << options.mResolution << ": not applied (resolutions are not read yet)\n";
+
+    bool built = false;
+    std::string error;
+    std::size_t components = 0;
+    {
+        DeclarativeUI::SmartComponent root(DeclarativeUI::UIBuilder::kRootComponentName);
+        CheckBuilder builder(description);
+        builder.SetRootComponent(&root);
+        built = builder.BuildUI(options.mDocument, "", true);
+        error = builder.GetErrorText();
+        components = builder.mContext.mComponents.size();
+
+        report << "result: " << (built ? "built" : "failed") << "\n";
+        report << "last error: " << (error.empty() ? "(none)" : error) << "\n";
+        std::string parseLine = "(none)";
+        for (const std::string& line : lines.Lines())
+            if (const std::size_t at = line.find("[XML] Parse file OK."); at != std::string::npos)
+                parseLine = line.substr(at);
+        report << "parse line: " << parseLine << "\n";
+        report << "components: " << components << " (root " << root.getWidth() << "x" << root.getHeight() << ")\n";
+        if (!options.mPng.empty())
+        {
+            if (!WritePng(root, options.mPng))
+            {
+                std::cerr << "gui-doc-check: cannot write " << options.mPng << "\n";
+                return 1;
+            }
+            report << "snapshot: " << options.mPng << "\n";
+        }
+    }
+    CLog::GetInstance()->RemoveListener(&lines);
+    return built ? 0 : 1;
+}

@@ -1,0 +1,80 @@
+#include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+
+#include "basictools/CException.h"
+#include "vezivarozedora/src/DeclarativeUI/DropComponentMouseGroup.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
+#include "vezivarozedora/src/widgets/Flex.h"
+
+#include <algorithm>
+
+namespace Velmora::VeziVarozedOra::DeclarativeUI
+{
+namespace
+{
+template <typename Widget>
+std::unique_ptr<SmartComponent> FromName(const WidgetRequest& request)
+{
+    return std::make_unique<Widget>(request.mComponentName);
+}
+
+std::unique_ptr<SmartComponent> MakeFlex(const WidgetRequest& request)
+{
+    return Flex::Create(request.mElement, request.mComponentName, request.mContext);
+}
+
+struct RowSpec
+{
+    const char* mName;
+    WidgetFactory::Creator mCreator;
+};
+
+// Sorted by name; names of one row share its creator.
+constexpr RowSpec kRows[] = {
+    {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
+    {.mName = "flex-horizontal", .mCreator = &MakeFlex},
+    {.mName = "flex-vertical", .mCreator = &MakeFlex},
+    {.mName = "label", .mCreator = &FromName<SmartComponent>},
+    {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},
+    {.mName = "smartcomponentmousegroup", .mCreator = &FromName<SmartComponentMouseGroup>},
+    {.mName = "smartcomponentover", .mCreator = &FromName<SmartComponentOver>},
+    {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
+};
+}
+
+const WidgetFactory& WidgetFactory::Get()
+{
+    static const WidgetFactory factory;
+    return factory;
+}
+
+WidgetFactory::WidgetFactory()
+{
+    for (const RowSpec& row : kRows)
+        Register(row.mName, row.mCreator);
+}
+
+void WidgetFactory::Register(std::string_view name, Creator creator)
+{
+    const auto [at, added] = mRows.try_emplace(HashName(name), Row{std::string(name), creator});
+    if (!added)
+        VELMORA_THROW("Widget names " + at->second.mName + " and " + std::string(name) + " share one hash");
+}
+
+WidgetFactory::Creator WidgetFactory::Find(uint64_t hash) const
+{
+    const auto found = mRows.find(hash);
+    return found != mRows.end() ? found->second.mCreator : nullptr;
+}
+
+std::vector<std::string> WidgetFactory::GetNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(mRows.size());
+    for (const auto& [hash, row] : mRows)
+        names.push_back(row.mName);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "basictools/XMLReadContext.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <rapidxml.hpp>
+
+namespace Velmora::VeziVarozedOra::DeclarativeUI
+{
+class SmartComponent;
+class UIBuilder;
+
+// What a widget's creator gets: its element, the element and component names, the read
+// context, the builder (parameter controllers, presets, MIDI), and the children flag, which a
+// creator clears when the widget reads its own children (or must have none).
+struct WidgetRequest
+{
+    rapidxml::xml_node<char>* mElement;
+    const std::string& mElementName;
+    const std::string& mComponentName;
+    XMLReadContext& mContext;
+    UIBuilder& mBuilder;
+    bool& mChildren;
+};
+
+// The table of element names the builder makes widgets from: one row per name, found by the
+// 64-bit hash of the name, so matching is exact and case-sensitive. Two names of one hash are
+// refused when the table is made. Widget families add their rows to the table in
+// WidgetFactory.cpp. A name not in the table is the builder's business (slider and custom
+// hooks).
+class WidgetFactory
+{
+public:
+    // A configured widget, not yet attached; none is never returned (a creator throws instead).
+    using Creator = std::unique_ptr<SmartComponent> (*)(const WidgetRequest&);
+
+    // h = 5381, then h = h * 33 + b for each byte taken as a signed 8-bit value, modulo 2^64.
+    static constexpr uint64_t HashName(std::string_view name)
+    {
+        uint64_t hash = 5381;
+        for (const char c : name)
+            hash = hash * 33u + static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(c)));
+        return hash;
+    }
+
+    // The table with every row; made on first use.
+    static const WidgetFactory& Get();
+
+    // The creator of the row whose name has this hash; null without one.
+    Creator Find(uint64_t hash) const;
+    // Every registered name, sorted.
+    std::vector<std::string> GetNames() const;
+
+private:
+    WidgetFactory();
+    // Throws CException when a row of the same hash exists.
+    void Register(std::string_view name, Creator creator);
+
+    struct Row
+    {
+        std::string mName;
+        Creator mCreator = nullptr;
+    };
+    std::unordered_map<uint64_t, Row> mRows;
+};
+}
