@@ -59,6 +59,8 @@ TEST(SolvaneHostEditor, OpensInJucesHostingAndDrawsItsWholeArea)
                                     "' --note 0.05,57,0.4,100 --tail 0.2 --block 256 '" +
                                     SolvaneTest::PrivateBundle::Get().Path() + "' '" + wav + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    // The tool notes every X error of the process in its output; opening the editor made none.
+    EXPECT_EQ(run.mOutput.find("X error"), std::string::npos) << run.mOutput;
     // JUCE sized its window to the view the plug-in asked for.
     EXPECT_NE(run.mOutput.find("editor open 800 x 480"), std::string::npos) << run.mOutput;
     // The instrument played with its editor open.

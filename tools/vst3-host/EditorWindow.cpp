@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 
 struct EditorWindow::Display
@@ -30,10 +31,14 @@ int LowestBit(unsigned long mask)
     return shift;
 }
 
-// Without a window manager some atoms JUCE's windows ask about do not exist; Xlib's default
-// handler would end the process over such a request. A failed read shows as no picture.
-int IgnoreXError(::Display*, XErrorEvent*)
+// As hosts do, an X error of any connection in the process is noted, not fatal; it shows in the
+// output, where checks look for it. A failed read of the picture shows as no picture.
+int ReportXError(::Display* display, XErrorEvent* event)
 {
+    char text[160] = {};
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d, resource 0x%lx)\n", text, static_cast<int>(event->request_code),
+                 event->resourceid);
     return 0;
 }
 
@@ -63,7 +68,7 @@ bool SeveralColours(const juce::Image& image)
 
 std::unique_ptr<EditorWindow> EditorWindow::Open(juce::AudioPluginInstance& instance, std::string& error)
 {
-    XSetErrorHandler(IgnoreXError);
+    XSetErrorHandler(ReportXError);
     auto display = std::make_unique<Display>();
     display->mConnection = XOpenDisplay(nullptr);
     if (display->mConnection == nullptr)

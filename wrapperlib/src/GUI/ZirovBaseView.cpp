@@ -2,6 +2,7 @@
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/MessageThread.h"
+#include "vezivarozedora/src/X11WindowAtoms.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/HostRunLoopDriver.h"
 
@@ -83,6 +84,9 @@ tresult PLUGIN_API ZirovBaseView::attached(void* parent, FIDString type)
     try
     {
         VeziVarozedOra::MessageThread::ScopedAccess access;
+        // A request naming atom 0 would be the host's X error, fatal under Xlib's default handler.
+        if (!VeziVarozedOra::X11WindowAtoms::PrepareJuceDisplay())
+            return kResultFalse;
         const std::string detail = "Version 3.9.1.1843\n" + std::to_string(owner->getParameterCount()) +
                                    " parameters" +
                                    (owner->GetHostName().empty() ? std::string() : "\nHost: " + owner->GetHostName());
