@@ -1,16 +1,23 @@
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
+#include "common/ScopedEnv.h"
+#include "common/TempDir.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 using Velmora::VeziVarozedOra::PresetData;
 using Velmora::VeziVarozedOra::PresetDataId;
@@ -131,6 +138,102 @@ TEST(PresetArchive, ClassVersion0)
     const PresetData u = SolvaneTest::ReadArchiveText(user);
     EXPECT_EQ(u.mId.mMode, 0);
     EXPECT_EQ(u.mId.mPack, "User");
+}
+
+namespace
+{
+// The version-0 fixture with its string values replaced by these (name, text) pairs.
+std::string Version0WithTexts(const std::vector<std::pair<std::string, std::string>>& texts)
+{
+    std::string archive = Fixture("record-v0");
+    const std::string old = "3 0 0 0 5 LEVEL 3 0.5 4 MODE 4 warm 5 SHORT 6 12bars";
+    const std::size_t at = archive.find(old);
+    EXPECT_NE(at, std::string::npos);
+    std::string values = std::to_string(texts.size()) + " 0 0 0";
+    for (const auto& [name, text] : texts)
+        values += " " + std::to_string(name.size()) + " " + name + " " + std::to_string(text.size()) + " " + text;
+    return archive.replace(at, old.size(), values);
+}
+
+// The process's numbers read with a decimal comma for the scope, where such a locale can be
+// had (made from the system's locale sources when none is installed).
+class CommaLocale
+{
+public:
+    CommaLocale()
+    {
+        mOld = std::setlocale(LC_NUMERIC, nullptr);
+        if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        {
+            const std::string command = "localedef -i de_DE -f UTF-8 '" + (mFolder / "de_DE.UTF-8").string() +
+                                        "' >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0)
+                return;
+            mPath.emplace("LOCPATH", mFolder.Path().string());
+            if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+                return;
+        }
+        mActive = *std::localeconv()->decimal_point == ',';
+    }
+    ~CommaLocale() { std::setlocale(LC_NUMERIC, mOld.c_str()); }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+
+    bool Active() const { return mActive; }
+
+private:
+    std::string mOld;
+    SolvaneTest::TempDir mFolder;
+    std::optional<SolvaneTest::ScopedEnv> mPath;
+    bool mActive = false;
+};
+}
+
+TEST(PresetArchive, Version0TextsBecomeFiniteNumbersReadTheSameInEveryLocale)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        std::optional<float> number; // none: the text stays a text
+    };
+    const Case cases[] = {
+        {"DOT", "0.75", 0.75f},        {"EXP", "2.5e-1", 0.25f},      {"BLANKS", " +1.5", 1.5f},
+        {"PREFIX", "12bars", 12.0f},   {"NEG", "-3", -3.0f},          {"COMMA", "0,5", 0.0f},
+        {"NAN", "nan", std::nullopt},  {"NNAN", "-nan", std::nullopt}, {"INF", "inf", std::nullopt},
+        {"NINF", "-infinity", std::nullopt}, {"HUGE", "1e40", std::nullopt}, {"WORD", "warm", std::nullopt},
+        {"HEX", "0x10", 0.0f},         {"SIGNONLY", "-", std::nullopt}, {"LETTERS", "x10", std::nullopt},
+    };
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const Case& c : cases)
+        texts.emplace_back(c.name, c.text);
+    const std::string archive = Version0WithTexts(texts);
+
+    const auto check = [&](const PresetData& r) {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            if (c.number)
+            {
+                ASSERT_EQ(r.mValues.count(c.name), 1u);
+                EXPECT_EQ(r.mValues.at(c.name), *c.number);
+                EXPECT_EQ(r.mStringValues.count(c.name), 0u);
+            }
+            else
+            {
+                EXPECT_EQ(r.mValues.count(c.name), 0u);
+                ASSERT_EQ(r.mStringValues.count(c.name), 1u);
+                EXPECT_EQ(r.mStringValues.at(c.name), c.text);
+            }
+        }
+    };
+    check(SolvaneTest::ReadArchiveText(archive));
+
+    // A host running with a decimal comma reads the same file the same way.
+    CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    check(SolvaneTest::ReadArchiveText(archive));
 }
 
 TEST(PresetArchive, ClassVersion2)

@@ -3,6 +3,7 @@
 // program changes, MIDI learn and its persistence in the host state.
 #include "ControllerTestRig.h"
 #include "common/FakeStateStream.h"
+#include "common/LogCapture.h"
 
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
@@ -177,6 +178,48 @@ TEST(ControllerMidi, HostValuesOutsideTheNormalizedRangeAreAnsweredAndChangeNoth
     EXPECT_EQ(c.getParamNormalized(0x7FFFFFF0u), 0.0);
     EXPECT_EQ(c.GetVstParam(rig.Id("NBR_VOICES")), nullptr);
     EXPECT_NE(c.GetVstParam(volume), nullptr);
+}
+
+TEST(ControllerMidi, HostValuesAreRefusedWhileAPresetLoadsAndLoggedAtDebugLevel)
+{
+    // The logger is replaced before the rig's threads start and outlives them.
+    LogCapture log("LogInRelease 1\nparameters debug\nmidi debug\n");
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const uint32_t volume = rig.Id("VOLUME_GENERAL");
+    const uint32_t helper = Helper(c, 0, 21);
+    rig.OnMessageThread([&] { c.GetMidiConfig().SetMIDICCAssigned(static_cast<int32_t>(volume), 21, 0, false, false); });
+    PresetManager& presets = *c.GetPlugInPresetManager();
+    const float before = rig.Value(volume);
+    const std::string refused = "Preset is loading : do not process host event.";
+
+    // While the preset manager applies a preset, neither automation nor a mapped controller
+    // gets through.
+    rig.OnMessageThread([&] { presets.SetPresetLoading(true, 0); });
+    for (uint32_t id : {volume, helper})
+    {
+        Steinberg::tresult result = kResultOk;
+        rig.OnMessageThread([&] { result = c.setParamNormalized(id, 0.75); });
+        EXPECT_EQ(result, kResultFalse) << id;
+        EXPECT_FLOAT_EQ(rig.Value(volume), before) << id;
+    }
+    EXPECT_EQ(log.Count("parameters", CLog::kWarning, refused), 2);
+    rig.OnMessageThread([&] { presets.SetPresetLoading(false, 0); });
+
+    Steinberg::tresult result = kResultFalse;
+    rig.OnMessageThread([&] { result = c.setParamNormalized(volume, 0.75); });
+    EXPECT_EQ(result, kResultOk);
+    EXPECT_FLOAT_EQ(rig.Value(volume), 0.75f);
+    EXPECT_EQ(log.Count("parameters", CLog::kWarning, refused), 2);
+
+    // One line per host value, at debug level only; the controller path's lines likewise.
+    rig.OnMessageThread([&] { c.setParamNormalized(helper, Cc(20)); });
+    const std::string line = "Controller::setParamNormalized(cc:" + std::to_string(volume) + ") ";
+    EXPECT_EQ(log.Count("parameters", CLog::kDebug, line), 1);
+    EXPECT_EQ(log.Count("parameters", CLog::kInfo, "Controller::setParamNormalized("), 0);
+    EXPECT_EQ(log.Count("midi", CLog::kDebug, "MidiAssignment Parameter: midi cc 21 chan 0"), 1);
+    EXPECT_EQ(log.Count("midi", CLog::kInfo, "MidiAssignment Parameter"), 0);
 }
 
 TEST(ControllerMidi, HostAutomationStoresOnceAndResetsTheAssignedHelper)

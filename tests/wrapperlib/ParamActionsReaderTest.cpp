@@ -232,6 +232,27 @@ TEST_F(ActionsReaderTest, FailuresAreLoggedAndRaisedKeepingEarlierActions)
     EXPECT_EQ(log.Count("description", CLog::kError, "[XML] Error on parse file " + path + " : Unknown action: frobnicate"), 1);
 }
 
+TEST_F(ActionsReaderTest, ASamplesManagerIsSkippedWithAWarningAndTheFileGoesOn)
+{
+    LogCapture log;
+    Write("samples.xml", R"(<rootnode><samplesmanager/></rootnode>)");
+    const std::string path = Write("s_actions.xml", R"(<rootnode>
+        <param_linked><param name="Cutoff"/><param name="CutoffMirror"/></param_linked>
+        <samplesmanager><indexer name="Samples" folder="x"/></samplesmanager>
+        <xmlfile_actions filename="samples.xml"/>
+        <param_linked><param name="Switch1"/><param name="Switch2"/></param_linked></rootnode>)");
+    EXPECT_EQ(ReadError(path), "<no error>");
+    ASSERT_EQ(actions.mActions.size(), 2u);
+    EXPECT_TRUE(Is<ParamLinked>(0));
+    EXPECT_TRUE(Is<ParamLinked>(1));
+    EXPECT_EQ(log.Count("description", CLog::kWarning, "[XML] samplesmanager is not supported yet"), 2);
+    EXPECT_EQ(log.Count("description", CLog::kError, "[XML] Error on parse file"), 0);
+
+    // The actions after it work.
+    manager.Change(kSwitch1, 1.0f, 10);
+    EXPECT_EQ(manager.Value(kSwitch2), 1.0f);
+}
+
 TEST_F(ActionsReaderTest, FileErrors)
 {
     struct FileCase

@@ -1,9 +1,9 @@
 #include "basictools/math/mapping/PotardMappingUtils.h"
 
+#include "basictools/ReadFloat.h"
 #include "basictools/ThrowLogged.h"
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 
 namespace Velmora::MappingTools
@@ -80,36 +80,6 @@ float ScaleToEndAtOne(float steepness)
                   PolynomialMappingName() + "," + InvPolynomialMappingName() + "," +
                   ExponentialMappingName() + "," + BipolarExpMappingName() + "," +
                   BipolarPolynomialMappingName());
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Reads a float like the standard string-to-float conversion (leading blanks skipped, the
-// longest valid prefix taken, the rest ignored), but independent of the process locale:
-// a host running with a decimal comma must not change how mapping texts read.
-bool ReadFloat(const std::string& text, float& value)
-{
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin != end && IsBlank(*begin))
-        ++begin;
-    bool negative = false;
-    if (begin != end && (*begin == '+' || *begin == '-'))
-    {
-        negative = *begin == '-';
-        ++begin;
-        if (begin != end && (*begin == '+' || *begin == '-'))
-            return false;
-    }
-    float parsed = 0.0f;
-    const auto result = std::from_chars(begin, end, parsed, std::chars_format::general);
-    if (result.ec != std::errc())
-        return false;
-    value = negative ? -parsed : parsed;
-    return true;
 }
 }
 

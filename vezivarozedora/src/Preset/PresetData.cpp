@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/Preset/PresetData.h"
 
 #include "basictools/CLog.h"
+#include "basictools/ReadFloat.h"
 #include "basictools/Resources.h"
 #include "basictools/SafeFile.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
@@ -823,15 +824,16 @@ void PresetData::serialize(Archive& archive, unsigned version)
     {
         for (auto it = mStringValues.begin(); it != mStringValues.end();)
         {
-            try
+            // Read the same in every host locale; a text that gives no finite number ("nan",
+            // "inf", nothing parsed, beyond the float range) stays a text.
+            float value = 0.0f;
+            if (ReadFloat(it->second, value) && std::isfinite(value))
             {
-                mValues[it->first] = std::stof(it->second);
+                mValues[it->first] = value;
                 it = mStringValues.erase(it);
             }
-            catch (const std::logic_error&) // nothing parsed, or beyond the float range
-            {
+            else
                 ++it;
-            }
         }
     }
 }

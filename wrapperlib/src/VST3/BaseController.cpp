@@ -4,6 +4,7 @@
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
 #include "basictools/pathutils.h"
+#include "wrapperlib/src/Controller/PersistentParamSaver.h"
 #include "wrapperlib/src/Controller/UndoRecorder.h"
 #include "wrapperlib/src/Controller/UndoRecordingGate.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
@@ -128,6 +129,8 @@ BaseController::~BaseController()
     {
         // Whatever terminate did not take down goes before the logger does.
         VeziVarozedOra::MessageThread::ScopedAccess access;
+        // Its ticks read the parameters that go below.
+        mPreferencesSaver.reset();
         mPlugInsMixer.reset();
         mProcessDataManager.reset();
         mPlugInsManager.reset();

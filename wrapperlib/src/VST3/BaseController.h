@@ -36,6 +36,7 @@ class BaseParameter;
 class HostRunLoopDriver;
 class InternalParam;
 class NKSColorUpdaterTimer;
+class PersistentParamSaver;
 class PlugInHandler;
 class PlugInsManager;
 class PlugInsMixer;
@@ -500,6 +501,10 @@ private:
     // tookHost: set once the host context is held, so that a failure after it lets the host go.
     Steinberg::tresult DoInitialize(Steinberg::FUnknown* context, bool& tookHost);
     Steinberg::tresult DoTerminate();
+    // An edited parameter kept in the preferences is written a moment later, with whatever else
+    // was edited meanwhile; values that came from the preferences are not written back.
+    void SchedulePreferencesSave(uint32_t slot, uint32_t paramId);
+    bool SavePreferencesOf(uint32_t slot, const std::vector<uint32_t>& paramIds);
 
     std::string mParamXML;
     std::string mActionsXML;
@@ -562,6 +567,9 @@ private:
     bool mInitialPresetApplied = false;
     int32_t mSetStateCount = 0;
     std::vector<int32_t> mBrowserInstrumentIds;
+    // After the slots and parameters its ticks read, so it stops first.
+    std::unique_ptr<PersistentParamSaver> mPreferencesSaver;
+    bool mApplyingPreferences = false;
 
     // Audio thread.
     std::atomic<bool> mProcessCalled{false};

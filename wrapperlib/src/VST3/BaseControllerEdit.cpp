@@ -130,6 +130,7 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
     uint32_t slot = 0;
     const bool slotFound = mDescriptors.GetSlotIdFromParamId(paramId, slot);
 
+    const bool changed = !(value == *current);
     // Store.
     if (source == ChangeSource::kHostState || source == ChangeSource::kPreset)
         param->SetValue(ParamValue(value), source, NotifyPolicy::Never);
@@ -151,7 +152,7 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
                 buildingView = buildingView || data.mBuildingView;
             if ((descriptor.mFlags & kMarksPresetModified) != 0 &&
                 !descriptor.HasFlag(ParameterDescriptor::kDoesNotSetModified) && !IsPresetLoading() &&
-                !buildingView && !(value == *current))
+                !buildingView && changed)
                 presets->NotifyPartPresetChanged(paramId, slotFound ? slot : 0, descriptor.mSingleId);
         }
         param->SetValueCopy(value, source);
@@ -177,6 +178,9 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
                         source >= ChangeSource::kFirstListener || (descriptor.mFlags & kAlwaysTransmitted) != 0;
     if (!onward)
         return true;
+
+    if (slotFound && descriptor.HasFlag(ParameterDescriptor::kSavedInPreferencesFile) && changed)
+        SchedulePreferencesSave(slot, paramId);
 
     if (!IsHostVisibleOfSlot0(paramId) || !slotFound)
     {

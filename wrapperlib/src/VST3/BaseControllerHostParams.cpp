@@ -53,12 +53,14 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID id, Vst::Para
         // The host's UI thread is not the message thread here: its listeners (actions among them)
         // run under the message thread's lock, so their own edits are made at once.
         VeziVarozedOra::MessageThread::ScopedAccess access;
-        if (mPresetManager && mBindingSlots)
+        // Values the host sends while a preset is being applied would land half-way through it.
+        if (mPresetManager && mPresetManager->IsPresetLoading())
         {
             CLog::GetInstance()->Log("parameters", CLog::kWarning, "Preset is loading : do not process host event.");
             return kResultFalse;
         }
-        CLog::GetInstance()->Log("parameters", CLog::kInfo, "Controller::setParamNormalized(cc:", id, ") ", value);
+        // One line per automation point: only when asked for.
+        CLog::GetInstance()->Log("parameters", CLog::kDebug, "Controller::setParamNormalized(cc:", id, ") ", value);
         // -1 is what a helper is reset to; it changes nothing. NaN is refused with the rest.
         if (value == -1.0)
             return kResultOk;
@@ -101,7 +103,7 @@ tresult BaseController::HandleMidiHelperChange(uint32_t id, double value, int32_
         helper->setNormalized(value);
         MirrorValue(id, static_cast<float>(value));
     }
-    CLog::GetInstance()->Log("midi", CLog::kInfo, "BaseController::setParamNormalized[", __LINE__,
+    CLog::GetInstance()->Log("midi", CLog::kDebug, "BaseController::setParamNormalized[", __LINE__,
                              "] MidiAssignment Parameter: midi cc ", controller, " chan ", channel, " val ",
                              static_cast<float>(value));
 
@@ -162,7 +164,7 @@ tresult BaseController::HandleMidiHelperChange(uint32_t id, double value, int32_
     const VeziVarozedOra::MidiAssignment assignment = mMidiConfig.LookupAssignment(controller, channel, true);
     if (!assignment.IsAssigned())
     {
-        CLog::GetInstance()->Log("midi", CLog::kInfo, " Param midi ", id, " not assigned");
+        CLog::GetInstance()->Log("midi", CLog::kDebug, " Param midi ", id, " not assigned");
         return kResultOk;
     }
     const auto target = static_cast<uint32_t>(assignment.paramId);
@@ -207,7 +209,7 @@ tresult BaseController::HandleHostParamChange(uint32_t id, double value, int32_t
     {
         const int32_t controller = ref->key % VeziVarozedOra::MidiAssignmentConfig::kNbControllersPerChannel;
         const int32_t channel = ref->key / VeziVarozedOra::MidiAssignmentConfig::kNbControllersPerChannel;
-        CLog::GetInstance()->Log("midi", CLog::kInfo, "BaseController::setParamNormalized[", __LINE__,
+        CLog::GetInstance()->Log("midi", CLog::kDebug, "BaseController::setParamNormalized[", __LINE__,
                                  "] Unassigned param id ", id, " cc ", controller, " chan ", channel);
         performEdit(ChangeSource::kHost, firstHelper + static_cast<uint32_t>(ref->key), ParamValue::FromFloat(-1.0f));
     }

@@ -11,6 +11,7 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "wrapperlib/src/Controller/HostDetection.h"
 #include "wrapperlib/src/Controller/MessageThreadTimer.h"
+#include "wrapperlib/src/Controller/PersistentParamSaver.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -147,13 +148,16 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
                              CLog::SourcePosition(__FILE__, __LINE__, "Velmora::WrapperLib::BaseController::initialize"));
     CLog::GetInstance()->Log("description", CLog::kNotice, "VST3 64 bits");
 
+    // A second call under a wrapper's name is refused while the first host is held: before
+    // anything is touched, or the GUI layer would count this instance twice.
+    if (hostContext != nullptr)
+        return kResultFalse;
+
     StartGuiLayer(this);
     if (mMessageListener)
         mMessageListener->Detach();
     mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
 
-    if (hostContext != nullptr)
-        return kResultFalse;
     if (SingleComponentEffect::initialize(context) != kResultOk)
         return kResultFalse;
     tookHost = true;
@@ -322,6 +326,7 @@ tresult BaseController::DoTerminate()
     if (mIsInitialized)
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
             SaveParamsToPreferences(slot);
+    mPreferencesSaver.reset();
     mUndoSystem->Clear();
     for (auto& limiter : mPolyLimiters)
         limiter.reset();
@@ -360,6 +365,10 @@ void BaseController::ClearUnitsAndProgramLists()
 
 void BaseController::DestroySlotParameters(uint32_t slot)
 {
+    // Edits not saved yet name parameters that go now (a part's instrument changes: it was
+    // saved just before).
+    if (mPreferencesSaver)
+        mPreferencesSaver->Take(slot);
     SlotData& data = mSlots[slot];
     data.mInternalParameters.clear();
     data.mVstParameters.clear();

@@ -8,6 +8,8 @@
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/Controller/MessageThreadTimer.h"
+#include "wrapperlib/src/Controller/PersistentParamSaver.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -148,6 +150,8 @@ bool BaseController::ApplyPreferencesToParameters(uint32_t slot)
         mDescriptors.GetInstrumentIndexForSlot(slot) < 0)
         return true;
     const Preferences& preferences = mSlots[slot].mPreferences;
+    // What the file holds need not be written back to it.
+    const juce::ScopedValueSetter<bool> applying(mApplyingPreferences, true);
     InstrumentParamDesc& description = mDescriptors.GetInstrumentParamDesc(slot);
     // Before initialize ends no audio runs: slot 0's engine takes the value at once.
     PlugInHandler* engine = nullptr;
@@ -202,6 +206,27 @@ bool BaseController::ApplyPreferencesToParameters(uint32_t slot)
     return true;
 }
 
+namespace
+{
+// One parameter's current value into the preferences under its name. onlyChanged: a float equal
+// to its default leaves whatever was stored before.
+void StoreInPreferences(Preferences& preferences, const BaseParameter* param, const ParameterDescriptor& descriptor,
+                        bool onlyChanged)
+{
+    const ParamValue* value = param != nullptr ? param->GetValue() : nullptr;
+    if (descriptor.mDefaultValue.IsFloat())
+    {
+        if (value == nullptr || !value->IsFloat())
+            return;
+        if (onlyChanged && value->GetFloat() == descriptor.mDefaultValue.GetFloat())
+            return;
+        preferences.SetParamValue(descriptor.mName, value->GetFloat());
+    }
+    else if (value != nullptr)
+        preferences.SetDataValue(descriptor.mName, value->GetData(), static_cast<std::size_t>(value->GetSize()));
+}
+}
+
 bool BaseController::SaveParamsToPreferences(uint32_t slot, std::optional<uint32_t> paramId)
 {
     if (slot >= kSlotCount || (slot != 0 && mSlots[slot].mKind == 0))
@@ -209,31 +234,42 @@ bool BaseController::SaveParamsToPreferences(uint32_t slot, std::optional<uint32
     if (mDescriptors.GetInstrumentIndexForSlot(slot) < 0)
         return true;
     Preferences& preferences = mSlots[slot].mPreferences;
-    const auto store = [&](uint32_t id, const ParameterDescriptor& descriptor, bool onlyChanged) {
-        const BaseParameter* param = FindParameter(id);
-        const ParamValue* value = param != nullptr ? param->GetValue() : nullptr;
-        if (descriptor.mDefaultValue.IsFloat())
-        {
-            if (value == nullptr || !value->IsFloat())
-                return;
-            if (onlyChanged && value->GetFloat() == descriptor.mDefaultValue.GetFloat())
-                return;
-            preferences.SetParamValue(descriptor.mName, value->GetFloat());
-        }
-        else if (value != nullptr)
-            preferences.SetDataValue(descriptor.mName, value->GetData(), static_cast<std::size_t>(value->GetSize()));
-    };
     if (paramId)
     {
-        store(*paramId, mDescriptors.GetDescriptor(*paramId), false);
+        StoreInPreferences(preferences, FindParameter(*paramId), mDescriptors.GetDescriptor(*paramId), false);
+        return preferences.Save();
     }
-    else
-    {
-        for (const auto& [localId, descriptor] :
-             mDescriptors.GetInstrumentParamDesc(slot).GetPreferencesDescriptors())
-            store(ParamIds::LocalIdToParamId(slot, localId), *descriptor,
-                  descriptor->HasFlag(ParameterDescriptor::kOptimizeSave));
-    }
+    // Edits still waiting for the timer are stored as single edits are, before the whole list.
+    if (mPreferencesSaver)
+        for (uint32_t id : mPreferencesSaver->Take(slot))
+            StoreInPreferences(preferences, FindParameter(id), mDescriptors.GetDescriptor(id), false);
+    for (const auto& [localId, descriptor] : mDescriptors.GetInstrumentParamDesc(slot).GetPreferencesDescriptors())
+        StoreInPreferences(preferences, FindParameter(ParamIds::LocalIdToParamId(slot, localId)), *descriptor,
+                           descriptor->HasFlag(ParameterDescriptor::kOptimizeSave));
+    return preferences.Save();
+}
+
+void BaseController::SchedulePreferencesSave(uint32_t slot, uint32_t paramId)
+{
+    // terminate saves every slot itself.
+    if (mApplyingPreferences || mIsTerminating || slot >= kSlotCount)
+        return;
+    if (!mPreferencesSaver)
+        mPreferencesSaver = std::make_unique<PersistentParamSaver>(
+            std::make_unique<MessageThreadTimer>(),
+            [this](uint32_t s, const std::vector<uint32_t>& ids) { SavePreferencesOf(s, ids); });
+    mPreferencesSaver->Schedule(slot, paramId);
+}
+
+bool BaseController::SavePreferencesOf(uint32_t slot, const std::vector<uint32_t>& paramIds)
+{
+    if (slot >= kSlotCount || (slot != 0 && mSlots[slot].mKind == 0) ||
+        mDescriptors.GetInstrumentIndexForSlot(slot) < 0)
+        return true;
+    Preferences& preferences = mSlots[slot].mPreferences;
+    for (uint32_t id : paramIds)
+        if (const BaseParameter* param = FindParameter(id))
+            StoreInPreferences(preferences, param, mDescriptors.GetDescriptor(id), false);
     return preferences.Save();
 }
 

@@ -21,6 +21,7 @@ namespace UIBuilderUtils = VeziVarozedOra::DeclarativeUI::UIBuilderUtils;
 constexpr const char* kIncludeElement = "xmlfile_actions";
 constexpr const char* kPolyLimiterElement = "poly_limiter";
 constexpr const char* kEngineCacheElement = "engine_cache";
+constexpr const char* kSamplesManagerElement = "samplesmanager";
 constexpr const char* kMissingRoot = "Node (rootnode) required not defined ";
 }
 
@@ -102,6 +103,13 @@ void ParamActionsReader::ReadAction(xml_tools::Node* element)
     if (name == kEngineCacheElement)
     {
         mActions.mEngineCache = EngineCache::Create({element, name, mResolver, mController, mContext});
+        return;
+    }
+    if (name == kSamplesManagerElement)
+    {
+        // Known, but the samples manager is not built yet: the rest of the file still counts.
+        CLog::GetInstance()->Log("description", CLog::kWarning, "[XML] ", name,
+                                 " is not supported yet: the element is skipped");
         return;
     }
     const ParamActionFactory::Row* row = ParamActionFactory::Find(name);

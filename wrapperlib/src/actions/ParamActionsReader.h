@@ -40,8 +40,8 @@ public:
     // Expands the element's children and hands each to ReadAction.
     void ReadActionsNode(xml_tools::Node* element);
     // One element: an action of the factory table, a polyphony limiter, the engine cache or an
-    // included file; anything else throws
-    // "Unknown action: <name>".
+    // included file; a samples manager is logged as not supported yet and skipped; anything
+    // else throws "Unknown action: <name>".
     void ReadAction(xml_tools::Node* element);
 
     // Names of the slot's description -> their ids in that slot (0xFFFFFFFF when absent).

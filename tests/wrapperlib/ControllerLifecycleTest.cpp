@@ -1,0 +1,115 @@
+// The plug-in object's start and end as hosts and wrappers drive them: a repeated initialize,
+// and parameters kept in the preferences reaching their file while the instance still runs.
+#include "ControllerTestRig.h"
+
+#include "common/FileBytes.h"
+#include "common/WaitFor.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Velmora::WrapperLib;
+using namespace SolvaneTest;
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+
+namespace
+{
+// A host context that answers only its application name.
+class NamedHost : public Steinberg::Vst::IHostApplication
+{
+public:
+    explicit NamedHost(std::u16string name) : mName(std::move(name)) {}
+    virtual ~NamedHost() = default;
+
+    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override
+    {
+        std::size_t i = 0;
+        for (; i < mName.size() && i < 127; ++i)
+            name[i] = static_cast<Steinberg::Vst::TChar>(mName[i]);
+        name[i] = 0;
+        return kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID, Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IHostApplication)
+        QUERY_INTERFACE(iid, obj, Steinberg::Vst::IHostApplication::iid, Steinberg::Vst::IHostApplication)
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1000; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1000; }
+
+private:
+    std::u16string mName;
+};
+}
+
+TEST(ControllerLifecycle, ASecondInitializeChangesNothingWhateverTheHostName)
+{
+    // The rig sets the resources up and keeps one instance of its own in the GUI layer.
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    const int32_t users = BaseController::GetGuiLayerUserCount();
+    struct Case
+    {
+        const char16_t* host;
+        Steinberg::tresult again;
+    };
+    // A wrapper's name makes the call run again, and refuse: the host is held already.
+    const Case cases[] = {{u"VST2 Wrapper", kResultFalse}, {u"VST3-AU Wrapper", kResultFalse}, {u"Some DAW", kResultOk}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(std::string(k.host, k.host + std::char_traits<char16_t>::length(k.host)));
+        NamedHost host(k.host);
+        auto* c = new TestController;
+        c->LoadInstrumentResources("Solvane V3");
+        ASSERT_EQ(c->initialize(&host), kResultOk);
+        EXPECT_EQ(BaseController::GetGuiLayerUserCount(), users + 1);
+        EXPECT_EQ(c->initialize(&host), k.again);
+        EXPECT_EQ(BaseController::GetGuiLayerUserCount(), users + 1);
+        // The instance still works and ends cleanly, leaving no user behind.
+        const uint32_t volume = c->GetSlotParamId(0, "VOLUME_GENERAL");
+        rig.OnMessageThread([&] { EXPECT_EQ(c->setParamNormalized(volume, 0.375), kResultOk); });
+        EXPECT_FLOAT_EQ(c->GetParamValue(volume), 0.375f);
+        rig.OnMessageThread([&] { c->terminate(); });
+        EXPECT_EQ(BaseController::GetGuiLayerUserCount(), users);
+        static_cast<Steinberg::Vst::IEditController*>(c)->release();
+    }
+}
+
+TEST(ControllerLifecycle, AnEditedPersistentParameterReachesThePreferencesWhileTheInstanceRuns)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    // "MIDI Channel" is kept in the preferences; 17 items, item k at k / 16.
+    const uint32_t channel = rig.Id("MIDI Channel");
+    ASSERT_NE(channel, ParamIds::kNoParam);
+    const std::filesystem::path file = rig.Folder() / "tmp" / "plugin.pref.xml";
+    const auto stored = [&](const std::string& value) {
+        return ReadBytes(file).find("<param name=\"MIDI Channel\" value=\"" + value + "\"/>") != std::string::npos;
+    };
+    ASSERT_FALSE(stored("0.250000"));
+
+    // A drag from the editor; the host is never asked to end the instance.
+    const uint32_t widget = c.TakeListenerSourceId();
+    rig.OnMessageThread([&] {
+        for (int item = 1; item <= 4; ++item)
+            c.performEdit(widget, channel, ParamValue::FromFloat(static_cast<float>(item) / 16.0f));
+    });
+    EXPECT_TRUE(WaitFor([&] { return stored("0.250000"); })) << ReadBytes(file);
+
+    // A change the system makes (undo, an action) is kept the same way.
+    rig.OnMessageThread([&] { c.performEdit(ChangeSource::kSystem, channel, ParamValue::FromFloat(0.5f)); });
+    EXPECT_TRUE(WaitFor([&] { return stored("0.500000"); })) << ReadBytes(file);
+}
