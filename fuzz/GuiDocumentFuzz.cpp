@@ -16,7 +16,10 @@ using namespace Velmora::VeziVarozedOra::DeclarativeUI;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static juce::ScopedJuceInitialiser_GUI gui;
+    // Never shut down: at exit JUCE's shutdown list may already be gone before a static
+    // initialiser's destructor walks it.
+    static const auto* gui = new juce::ScopedJuceInitialiser_GUI;
+    (void)gui;
     const std::string& folder = SolvaneFuzz::FuzzFolder("gui-document");
     SolvaneFuzz::EmptyFolder(folder);
     const std::string path = folder + "/Fuzz_gui.xml";
