@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto byteSize = static_cast<int32>(size > INT32_MAX ? INT32_MAX : size);
     const bool fits = WrapperLib::Vst2ChunkLayout::Parse(data, byteSize).has_value();
     wrapper.setChunk(data, byteSize, size % 2 == 1);
-    if (fits != wrapper.lastChunkError().empty())
+    // A chunk outside the layout is always refused; one inside it may still hold a state the
+    // plug-in refuses.
+    if (!fits && wrapper.lastChunkError().empty())
         std::abort();
     wrapper.onTimer();
     wrapper.doProcess(16);
