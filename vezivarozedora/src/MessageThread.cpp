@@ -123,8 +123,21 @@ void MessageThread::Post(std::function<void()> fn)
 MessageThread::ScopedAccess::ScopedAccess()
 {
     if (!IsMessageThread() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        mLock = std::make_unique<juce::MessageManagerLock>();
+    {
+        mLock = std::make_unique<juce::MessageManager::Lock>();
+        mLock->enter();
+    }
 }
 
-MessageThread::ScopedAccess::~ScopedAccess() = default;
+MessageThread::ScopedAccess::~ScopedAccess()
+{
+    if (mLock == nullptr)
+        return;
+    mLock->exit();
+    // The message thread hands the lock over by setting a flag and then signalling the lock's
+    // event; this thread can see the flag and finish its work before that signal returns. The
+    // lock therefore dies on the message thread, after the message that granted it is done.
+    std::shared_ptr<juce::MessageManager::Lock> keep(mLock.release());
+    juce::MessageManager::callAsync([keep] {});
+}
 }

@@ -43,7 +43,7 @@ public:
         ScopedAccess& operator=(const ScopedAccess&) = delete;
 
     private:
-        std::unique_ptr<juce::MessageManagerLock> mLock;
+        std::unique_ptr<juce::MessageManager::Lock> mLock;
     };
 
     // Runs fn on the message thread and waits for it (at once when called there).
