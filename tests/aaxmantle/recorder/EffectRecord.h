@@ -34,15 +34,7 @@ struct EffectRecord
     int mSetupMaxBlock = 0;
     char mHostName[128] = {};
     double mOutputChange = -1.0; // written to parameter 0 by every block when >= 0
-    // The effect's own edits of parameter 0, as its editor makes them (RecordingEffectStartEditing):
-    // on the host's run loop when the host context offers one, else on a thread of the effect's
-    // own. Counted through std::atomic_ref: the test reads them while edits run.
-    int mHostRunLoop = 0;
-    int mEditsDone = 0;
-    int mEditsOffHostThread = 0; // made on another thread than the one that initialised the effect
 };
 
 using RecordFunction = EffectRecord* (*)();
-using StartEditingFunction = void (*)(int count);
-using StopEditingFunction = void (*)();
 }

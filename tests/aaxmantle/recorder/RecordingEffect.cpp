@@ -6,16 +6,12 @@
 #include "platform/vst3/SingleComponentEffect.h"
 
 #include "base/source/fstring.h"
-#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "pluginterfaces/vst/vsttypes.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 // Built again under other vendor names, as the plug-in the AAX wrapper hosts.
 #ifndef SOLVANE_TEST_VENDOR
@@ -36,74 +32,6 @@ void LogProcessing(char c)
         r.mProcessingLog[r.mProcessingLogLength++] = c;
 }
 
-class RecordingEffect;
-
-// The effect's own edits, made where a plug-in makes its editor's: on the host's run loop when
-// the host offers one, else on a UI thread of the effect's own.
-struct Editing : public Linux::ITimerHandler
-{
-    void Edit()
-    {
-        if (std::this_thread::get_id() != mHostThread)
-            std::atomic_ref<int>(gRecord.mEditsOffHostThread).fetch_add(1);
-        const double value = static_cast<double>(mMade % 10) / 10.0;
-        ++mMade;
-        Edit(value);
-        std::atomic_ref<int>(gRecord.mEditsDone).fetch_add(1);
-    }
-    void Edit(double value);
-
-    void PLUGIN_API onTimer() SMTG_OVERRIDE
-    {
-        if (mMade < mWanted)
-            Edit();
-        if (mMade >= mWanted && mRunLoop)
-            mRunLoop->unregisterTimer(this);
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) SMTG_OVERRIDE
-    {
-        QUERY_INTERFACE(iid, obj, FUnknown::iid, Linux::ITimerHandler)
-        QUERY_INTERFACE(iid, obj, Linux::ITimerHandler::iid, Linux::ITimerHandler)
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return 1000; }
-    uint32 PLUGIN_API release() SMTG_OVERRIDE { return 1000; }
-
-    void Start(int count)
-    {
-        Stop();
-        mMade = 0;
-        mWanted = count;
-        if (mRunLoop)
-        {
-            mRunLoop->registerTimer(this, 1);
-            return;
-        }
-        mThread = std::thread([this] {
-            while (mMade < mWanted)
-            {
-                Edit();
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
-    }
-    void Stop()
-    {
-        if (mThread.joinable())
-            mThread.join();
-        if (mRunLoop)
-            mRunLoop->unregisterTimer(this);
-    }
-
-    RecordingEffect* mEffect = nullptr;
-    IPtr<Linux::IRunLoop> mRunLoop;
-    std::thread::id mHostThread;
-    std::thread mThread;
-    int mMade = 0;
-    int mWanted = 0;
-} gEditing;
-
 class RecordingEffect : public SingleComponentEffect
 {
 public:
@@ -116,11 +44,6 @@ public:
         const tresult result = SingleComponentEffect::initialize(context);
         if (result != kResultOk)
             return result;
-        FUnknownPtr<Linux::IRunLoop> runLoop(context);
-        gRecord.mHostRunLoop = runLoop ? 1 : 0;
-        gEditing.mRunLoop = runLoop.getInterface();
-        gEditing.mHostThread = std::this_thread::get_id();
-        gEditing.mEffect = this;
         FUnknownPtr<IHostApplication> app(context);
         String128 name{};
         if (app && app->getName(name) == kResultOk)
@@ -144,12 +67,6 @@ public:
     tresult PLUGIN_API terminate() SMTG_OVERRIDE
     {
         ++gRecord.mTerminateCalls;
-        if (gEditing.mEffect == this)
-        {
-            gEditing.Stop();
-            gEditing.mRunLoop = nullptr;
-            gEditing.mEffect = nullptr;
-        }
         return SingleComponentEffect::terminate();
     }
 
@@ -225,16 +142,6 @@ public:
     }
 };
 
-void Editing::Edit(double value)
-{
-    if (!mEffect)
-        return;
-    mEffect->beginEdit(0);
-    mEffect->setParamNormalized(0, value);
-    mEffect->performEdit(0, value);
-    mEffect->endEdit(0);
-}
-
 const FUID RecordingEffect::cid(0x5A1A0001, 0x5A1A0002, 0x5A1A0003, 0x5A1A0004);
 const FUID kOtherCid(0x5A1A0011, 0x5A1A0012, 0x5A1A0013, 0x5A1A0014);
 
@@ -263,15 +170,4 @@ SOLVANE_VST3_MODULE_EXPORTS(MakeFactory)
 extern "C" SMTG_EXPORT_SYMBOL SolvaneTest::EffectRecord* RecordingEffectRecord()
 {
     return &gRecord;
-}
-
-// Starts the effect's own edits of parameter 0 (count of them), and waits for them to stop.
-extern "C" SMTG_EXPORT_SYMBOL void RecordingEffectStartEditing(int count)
-{
-    gEditing.Start(count);
-}
-
-extern "C" SMTG_EXPORT_SYMBOL void RecordingEffectStopEditing()
-{
-    gEditing.Stop();
 }
