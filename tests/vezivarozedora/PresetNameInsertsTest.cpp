@@ -114,24 +114,24 @@ TEST(PresetNameInserts, PacksAndSubtypesAreUniqueByBothColumns)
               (std::vector<std::string>{"Deep", bass, "integer", "Deep", lead, "integer", "Loose", "", "text"}));
 }
 
-TEST(PresetNameInserts, FortyThousandNamesInOneCallAllLand)
+TEST(PresetNameInserts, ManyNamesInOneCallAllLand)
 {
     InsertRig rig;
     std::set<std::string> tags;
     std::set<PresetBrowserController::PackEntry> packs;
     std::set<PresetBrowserController::SubtypeEntry> subtypes;
     for (int i = 0; i < 40000; ++i)
-    {
         tags.insert("tag " + std::to_string(i));
+    // Two values a row: more than the 250,000 bound values Debian's library takes in one statement.
+    for (int i = 0; i < 125001; ++i)
         packs.insert({"pack " + std::to_string(i), i % 2 == 0});
-    }
     for (int i = 0; i < 3000; ++i)
         subtypes.insert({"sub " + std::to_string(i), ""});
     rig.controller.InsertTags(tags);
     rig.controller.InsertPacks(packs);
     rig.controller.InsertSubtypesV2(subtypes);
     EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Tags"), "40000");
-    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Packs"), "40000");
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Packs"), "125001");
     EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Subtypes_V2"), "3000");
     // The batches keep the input's order: keys rise with the names.
     EXPECT_EQ(rig.Query("SELECT name FROM Tags ORDER BY key_id"), std::vector<std::string>(tags.begin(), tags.end()));
