@@ -81,17 +81,24 @@ protected:
 
     static void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
+    // Each event is waited for until JUCE has seen it, so a slow machine only takes longer.
     void MoveTo(juce::Point<int> screen)
     {
         XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
-        XFlush(mDisplay);
-        Pump(30);
+        XSync(mDisplay, False);
+        const juce::MouseInputSource mouse = juce::Desktop::getInstance().getMainMouseSource();
+        for (int i = 0; i < 200 && mouse.getScreenPosition().roundToInt() != screen; ++i)
+            Pump(10);
+        Pump(10);
     }
     void Button(bool down)
     {
         XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime);
-        XFlush(mDisplay);
-        Pump(30);
+        XSync(mDisplay, False);
+        const juce::MouseInputSource mouse = juce::Desktop::getInstance().getMainMouseSource();
+        for (int i = 0; i < 200 && mouse.isDragging() != down; ++i)
+            Pump(10);
+        Pump(10);
     }
     // Press at a point of the component, move by dy in steps of 10 pixels, release.
     void VerticalDrag(juce::Component& component, juce::Point<int> at, int dy)
