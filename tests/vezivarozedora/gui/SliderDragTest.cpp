@@ -3,6 +3,7 @@
 #include "SliderTestSupport.h"
 
 #include "common/LogCapture.h"
+#include "vezivarozedora/src/Midi/MidiConfigManager.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
 
 #include <gtest/gtest.h>
@@ -252,4 +253,29 @@ TEST(SliderDrag, ADisabledSliderEditsNothing)
     rig.Release({20.0f, 50.0f});
     EXPECT_TRUE(rig.mGenerator.Take().empty());
     EXPECT_FLOAT_EQ(rig.Value(), 0.5f);
+}
+
+TEST(SliderDrag, WhileTheMidiLearnOverlayShowsTheValueStays)
+{
+    MidiConfigManager manager;
+    manager.SetCurrentConfig("Default");
+    SliderRig rig(FakeParam(0.5f, 0, 0.0));
+    MidiAssignable::Init(*rig.mSlider, &manager, rig.mSlider.get());
+    rig.mSlider->GetBindings()[0].mMidiLearn.SetDisplayModes(true, false, false);
+    rig.mGenerator.Take();
+
+    rig.Press({20.0f, 100.0f});
+    rig.DragTo({20.0f, 50.0f});
+    rig.Release({20.0f, 50.0f});
+    rig.mSlider->mouseDoubleClick(rig.Event({20.0f, 50.0f}, {}, false, 2));
+    EXPECT_FLOAT_EQ(rig.Value(), 0.5f);
+    // The touch still selects the parameter for learning; nothing is set.
+    EXPECT_EQ(rig.mGenerator.Take(), (std::vector<std::string>{"begin 7", "touch 7 0 0", "end 7"}));
+    EXPECT_EQ(rig.mSlider->GetDragParamIdx(), -1);
+
+    rig.mSlider->GetBindings()[0].mMidiLearn.SetDisplayModes(false, false, false);
+    rig.Press({20.0f, 100.0f});
+    rig.DragTo({20.0f, 50.0f});
+    rig.Release({20.0f, 50.0f});
+    EXPECT_FLOAT_EQ(rig.Value(), 0.7f);
 }
