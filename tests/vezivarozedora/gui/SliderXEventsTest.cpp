@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -53,6 +56,14 @@ protected:
         for (int i = 0; i < 50 && !IsMapped(); ++i)
             Pump(20);
         Pump(100);
+    }
+    void SetUp() override
+    {
+        // The pointer is the server's only one: another test's window on a shared server may
+        // take it mid-drag.
+        const char* own = std::getenv("SOLVANE_TEST_OWN_X");
+        if (own == nullptr || std::string(own) != "1")
+            GTEST_SKIP() << "the pointer needs a server of its own: SliderWindowOwnX.AllCases runs these on one";
     }
     ~SliderWindow() override
     {
