@@ -2,8 +2,6 @@
 #include "vezivarozedora/src/sounddesign/PresetFileValidator.h"
 #include "vezivarozedora/src/sounddesign/ResultKinds.h"
 
-#include "vezivarozedora/src/Preset/IPresetManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,15 +83,12 @@ Checked Check(PresetData& preset, std::vector<std::string> packs = {kPack})
     return checked;
 }
 
-// Stands in for the plug-in's manager: every preset it is asked about misses a sample.
-class MissingSampleManager : public Preset::IPresetManager
+// Stands in for the preset manager's sample check: every preset it is asked about misses a
+// sample.
+void MissingSample(PresetValidator& errors, const PresetData& preset, int32_t index)
 {
-public:
-    void CheckPresetSamples(PresetValidator& errors, const PresetData& preset, int32_t index) override
-    {
-        errors.AddResult(ResultKinds::kMissingSample, preset.mId.mName, preset, index);
-    }
-};
+    errors.AddResult(ResultKinds::kMissingSample, preset.mId.mName, preset, index);
+}
 }
 
 TEST(SoundDesignGuideline, CleanPresetHasNoFinding)
@@ -358,8 +353,7 @@ TEST(SoundDesignGuideline, ChangedFlagAndBuiltInPackSets)
 
 TEST(SoundDesignGuideline, ValidationStepsAfterTheGuideline)
 {
-    MissingSampleManager manager;
-    PresetFileValidator validator(kTypes, kCharacteristics, nullptr, &manager, TestNames());
+    PresetFileValidator validator(kTypes, kCharacteristics, nullptr, MissingSample, TestNames());
     for (const auto& [instrument, samples] : {std::pair{71u, true}, std::pair{15u, true}, std::pair{6u, false}})
     {
         PresetData preset = CleanPreset();

@@ -210,7 +210,7 @@ TEST(SoundDesignResultStore, ValidatingFiles)
     std::istringstream list("[SoundDesigners]\n\n");
     std::string error;
     ASSERT_TRUE(names.Read(list, error));
-    PresetFileValidator validator(noTypes, noTypes, nullptr, nullptr, names);
+    PresetFileValidator validator(noTypes, noTypes, nullptr, {}, names);
     int n = 0;
     for (const Case& c : cases)
     {

@@ -109,7 +109,7 @@ TEST(SoundDesignSpellCheck, MessageLayout)
     // The validation prefixes the preset's name.
     const TypeTable none;
     AcceptedNames names;
-    PresetFileValidator validator(none, none, checker.get(), nullptr, names);
+    PresetFileValidator validator(none, none, checker.get(), {}, names);
     PresetData preset;
     preset.mId.mName = "Warm Pad";
     preset.mId.mInstrumentId = 6;

@@ -16,11 +16,6 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 class PresetBrowserController;
 }
 
-namespace Velmora::VeziVarozedOra::SoundDesignManager
-{
-class PresetValidator;
-}
-
 namespace Velmora::VeziVarozedOra::Preset
 {
 class IPresetManagerMessageListener;
@@ -82,9 +77,6 @@ public:
     virtual bool IsRestoringHostState() { return false; }
     virtual bool IsPresetLoading() { return false; }
     virtual bool IsBusy() { return false; }
-    // The sound design tool's check of the sample files a preset uses: each missing one is
-    // recorded in the list. The plug-in's manager knows the instruments' samples.
-    virtual void CheckPresetSamples(SoundDesignManager::PresetValidator&, const PresetData&, int32_t) {}
     virtual void SetPresetLoading(bool, uint32_t) {}
     virtual void UpdateModeParam(uint32_t) {}
     // Lets the plug-in get an engine slot ready before the browser's loader reads a preset for it.

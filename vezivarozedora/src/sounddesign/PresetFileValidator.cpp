@@ -1,6 +1,5 @@
 #include "vezivarozedora/src/sounddesign/PresetFileValidator.h"
 
-#include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/sounddesign/ResultKinds.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace Velmora::VeziVarozedOra::SoundDesignManager
 {
@@ -43,12 +43,11 @@ std::string ReadFailure(const std::string& path)
 }
 
 PresetFileValidator::PresetFileValidator(const TypeTable& types, const TypeTable& characteristics,
-                                         SpellChecker* spellChecker, Preset::IPresetManager* presetManager,
-                                         AcceptedNames& accepted)
+                                         SpellChecker* spellChecker, SampleCheck sampleCheck, AcceptedNames& accepted)
     : mTypes(types)
     , mCharacteristics(characteristics)
     , mSpellChecker(spellChecker)
-    , mPresetManager(presetManager)
+    , mSampleCheck(std::move(sampleCheck))
     , mAccepted(accepted)
 {
 }
@@ -83,9 +82,9 @@ void PresetFileValidator::ValidateRecord(PresetData& record, const std::string& 
     bool changed = false;
     CheckPresetGuideline(errors, warnings, record, mTypes, mCharacteristics, {pack}, index, changed, mAccepted);
     const uint32_t instrument = record.mId.mInstrumentId;
-    if (mPresetManager != nullptr &&
+    if (mSampleCheck &&
         std::find(kSampleInstruments.begin(), kSampleInstruments.end(), instrument) != kSampleInstruments.end())
-        mPresetManager->CheckPresetSamples(errors, record, index);
+        mSampleCheck(errors, record, index);
     CheckSpelling(record, index, warnings);
 }
 

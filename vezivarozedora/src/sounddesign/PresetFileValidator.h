@@ -6,27 +6,27 @@
 #include "vezivarozedora/src/sounddesign/SpellChecker.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
-
-namespace Velmora::VeziVarozedOra::Preset
-{
-class IPresetManager;
-}
 
 namespace Velmora::VeziVarozedOra::SoundDesignManager
 {
 // The validation of one preset file, as a validation run does it for each preset of a pack:
 // archive version, the record itself, the guideline, the sample files (through the preset
-// manager, when there is one) and the spelling of the comment (when there is a checker).
+// manager's sample check, when one is given) and the spelling of the comment (when there is
+// a checker).
 class PresetFileValidator
 {
 public:
     static constexpr int32_t kNewestReleasedVersion = 7;
 
+    // The preset manager's check of the sample files a preset uses: it records each missing
+    // one (kind 22) in the errors list it is given.
+    using SampleCheck = std::function<void(PresetValidator& errors, const PresetData& preset, int32_t index)>;
+
     PresetFileValidator(const TypeTable& types, const TypeTable& characteristics, SpellChecker* spellChecker,
-                        Preset::IPresetManager* presetManager = nullptr,
-                        AcceptedNames& accepted = AcceptedNames::Instance());
+                        SampleCheck sampleCheck = {}, AcceptedNames& accepted = AcceptedNames::Instance());
 
     // Validates the preset file at path, number index of the run. The pack is the one being
     // validated; without one the preset's own pack is taken. False when the record could
@@ -46,7 +46,7 @@ private:
     const TypeTable& mTypes;
     const TypeTable& mCharacteristics;
     SpellChecker* mSpellChecker;
-    Preset::IPresetManager* mPresetManager;
+    SampleCheck mSampleCheck;
     AcceptedNames& mAccepted;
 };
 }
