@@ -8,15 +8,13 @@
 #include "vezivarozedora/src/sounddesign/PresetValidator.h"
 #include "vezivarozedora/src/sounddesign/SpellChecker.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,14 +24,17 @@ namespace
 using namespace Velmora::VeziVarozedOra;
 using namespace Velmora::VeziVarozedOra::SoundDesignManager;
 
-// The version is read from a file: one scratch file per fuzzing process, removed at exit.
-const std::string& ScratchFile()
+// The version is read from a file: an in-memory file of this process, which leaves nothing
+// behind however the fuzzer ends.
+int ScratchFile()
 {
-    static const std::string path = [] {
-        std::atexit([] { std::remove(ScratchFile().c_str()); });
-        return (std::filesystem::temp_directory_path() / ("sd-fuzz-" + std::to_string(getpid()))).string();
-    }();
-    return path;
+    static const int fd = memfd_create("sd-fuzz", 0);
+    return fd;
+}
+
+std::string ScratchPath()
+{
+    return "/proc/self/fd/" + std::to_string(ScratchFile());
 }
 
 void SplitEveryToken(const std::string& text)
@@ -53,13 +54,12 @@ void SplitEveryToken(const std::string& text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    {
-        std::ofstream file(ScratchFile(), std::ios::binary | std::ios::trunc);
-        file << bytes;
-    }
+    if (ScratchFile() < 0 || ftruncate(ScratchFile(), 0) != 0 ||
+        pwrite(ScratchFile(), data, size, 0) != static_cast<ssize_t>(size))
+        std::abort();
     PresetValidator errors("/presets");
     PresetValidator warnings("/presets");
-    const std::optional<int32_t> version = errors.ReadArchiveVersion(ScratchFile(), 0);
+    const std::optional<int32_t> version = errors.ReadArchiveVersion(ScratchPath(), 0);
     if (version && *version < 0)
         std::abort();
     SplitEveryToken(bytes);
