@@ -70,7 +70,13 @@ std::vector<std::string> SpellChecker::Suggest(const std::string& word)
 {
     if (!IsValidUtf8(word))
         return {};
-    return mHunspell->suggest(word);
+    if (const auto kept = mSuggestions.find(word); kept != mSuggestions.end())
+        return kept->second;
+    std::vector<std::string> suggestions = mHunspell->suggest(word);
+    if (mSuggestions.size() >= kMaxKeptSuggestions)
+        mSuggestions.clear();
+    mSuggestions.emplace(word, suggestions);
+    return suggestions;
 }
 
 void SplitSpellWords(const std::string& token, std::vector<std::string>& words)

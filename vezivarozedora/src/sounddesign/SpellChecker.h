@@ -3,6 +3,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Hunspell;
@@ -11,6 +12,8 @@ namespace Velmora::VeziVarozedOra::SoundDesignManager
 {
 // The English spell checker of preset texts: Hunspell over the dictionary's affix file and
 // word list, with the maker's own terms added from a second word list. One thread at a time.
+// Suggestions cost tens of milliseconds a word and the presets of a pack repeat their unknown
+// words, so they are kept per word.
 class SpellChecker
 {
 public:
@@ -37,7 +40,10 @@ public:
 private:
     explicit SpellChecker(std::unique_ptr<Hunspell> hunspell);
 
+    static constexpr std::size_t kMaxKeptSuggestions = 4096;
+
     std::unique_ptr<Hunspell> mHunspell;
+    std::unordered_map<std::string, std::vector<std::string>> mSuggestions;
 };
 
 // Checks every word of the text, token by token (tokens are separated by white space).
