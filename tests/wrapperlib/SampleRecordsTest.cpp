@@ -314,6 +314,21 @@ TEST(SampleRecords, AddPathLimits)
     EXPECT_FALSE(indexer.SetPath(0, std::string(260, 'a'), -1));
 }
 
+// A stored count that claims an empty node: adding a path fills that node without counting
+// past the slots, so the indexer still reads back once written (found by fuzzing).
+TEST(SampleRecords, AddPathNeverCountsPastTheSlots)
+{
+    FilePathIndexer indexer = FilePathIndexer::FromString(IndexerBytes(1, 1, 1, {""}));
+    ASSERT_EQ(indexer.GetId(), 1);
+    int32_t index = -1;
+    EXPECT_TRUE(indexer.AddPath("/a", index, -1));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(indexer.GetCount(), 1);
+    const FilePathIndexer back = FilePathIndexer::FromString(indexer.SaveToString());
+    EXPECT_EQ(back.GetId(), 1);
+    EXPECT_EQ(back.GetNodes()[0].GetText(), "/a");
+}
+
 TEST(SampleRecords, NormalizePathLexically)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -188,7 +188,10 @@ bool FilePathIndexer::AddPath(const std::string& text, int32_t& index, int32_t p
         return false;
     StoreText(mNodes[static_cast<std::size_t>(empty)], normalized, parent);
     index = empty;
-    ++mCount;
+    // A stored count may disagree with the texts (a node left empty); it never passes the
+    // slots, so the indexer still reads back once written.
+    if (mCount < static_cast<int32_t>(mNodes.size()))
+        ++mCount;
     return true;
 }
 
