@@ -40,6 +40,9 @@ public:
     virtual void UpdateViewFromModel(int32_t paramId) = 0;
     // A parameter's new value, as its controller reports it.
     virtual void NotifyParamValue(int32_t paramId, double value);
+    // A value announced for display only (or -1 after a MIDI assignment changed); widgets may
+    // animate towards it.
+    virtual void AnimateToValue(int32_t /*paramId*/, float /*value*/) {}
 
     virtual int GetParamMidiDefault(int32_t paramId);
     virtual std::string GetParamName(int32_t paramId);
