@@ -4,25 +4,28 @@
 #include "ControllerTestRig.h"
 #include "FakeParamManager.h"
 #include "common/LogCapture.h"
+#include "common/ScopedEnv.h"
 #include "common/TempDir.h"
 
 #include "basictools/CException.h"
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/MidiAssignable.h"
+#include "vezivarozedora/src/MessageThread.h"
 #include "wrapperlib/src/GUI/ZirovGuiParamController.h"
 #include "wrapperlib/src/GUI/ZirovUIBuilder.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
-#include "vezivarozedora/src/MessageThread.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -549,4 +552,58 @@ TEST(ZirovGuiParamController, MacroAssignModeDrivesTheHighlightAndTakesClicks)
         manager.Change(10, 0.2f, ChangeSource::kHost);
         EXPECT_EQ(manager.Performs().size(), 1u) << "only values from MIDI are mirrored";
     });
+}
+
+TEST(ZirovUIBuilder, ListsTheSlotsParametersOnTheDesktop)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    TempDir home;
+    std::filesystem::create_directories(home.Path() / "Desktop");
+    ScopedEnv homeVariable("HOME", home.Path().string());
+    ScopedEnv configVariable("XDG_CONFIG_HOME", std::nullopt);
+    const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
+    const uint32_t voices = rig.Id("NBR_VOICES");
+    const std::filesystem::path listing = home.Path() / "Desktop" / "param.txt";
+
+    auto read = [&] {
+        std::ifstream file(listing);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    auto pad = [](std::string text) {
+        text.resize(std::max<std::size_t>(text.size(), 20), ' ');
+        return text;
+    };
+
+    rig.OnMessageThread([&] {
+        c.performEdit(ChangeSource::kSystem, cutoff, ParamValue::FromFloat(0.25f));
+        auto builder = MakeBuilder(c);
+        ASSERT_TRUE(builder->DumpParameters(false));
+        const std::string text = read();
+        EXPECT_NE(text.find("Param: " + pad("CUTOFF_FILTER") + " - Id:" + pad(std::to_string(cutoff)) + " - Val: " +
+                            pad("0.25") + "\n"),
+                  std::string::npos);
+        EXPECT_NE(text.find("Param: " + pad("NBR_VOICES") + " - Id:" + pad(std::to_string(voices))), std::string::npos)
+            << "internal parameters follow with bit 31 in their ids";
+        EXPECT_GT(count(text, "\n ---- "), 0u) << "the items of list parameters";
+        EXPECT_EQ(count(text, "MIDI CC helper "), 0u);
+        EXPECT_FALSE(std::filesystem::exists(listing.string() + ".tmp"));
+
+        ASSERT_TRUE(builder->DumpParameters(true));
+        EXPECT_EQ(count(read(), "MIDI CC helper "), static_cast<std::size_t>(ParamIds::kMidiCCHelperCount));
+    });
+
+    // No desktop to write to: refused, and no file anywhere.
+    ScopedEnv missingHome("HOME", (home.Path() / "gone").string());
+    rig.OnMessageThread([&] { EXPECT_FALSE(MakeBuilder(c)->DumpParameters(false)); });
+    EXPECT_FALSE(std::filesystem::exists(home.Path() / "gone"));
 }
