@@ -42,6 +42,9 @@ public:
     virtual void SetSecondaryViewValue(int32_t paramId, float value);
     // A parameter's new value, as its controller reports it.
     virtual void NotifyParamValue(int32_t paramId, double value);
+    // A value announced for display only (or -1 after a MIDI assignment changed); widgets may
+    // animate towards it.
+    virtual void AnimateToValue(int32_t /*paramId*/, float /*value*/) {}
 
     virtual int GetParamMidiDefault(int32_t paramId);
     virtual std::string GetParamName(int32_t paramId);

@@ -52,6 +52,18 @@ public:
     bool GetThirdQuery() const { return mThirdQuery; }
     bool GetFirstSelection() const { return mFirstSelection; }
     bool GetOutline() const { return mOutline; }
+    bool GetSecondSelection() const { return mSecondSelection; }
+    bool GetMode1() const { return mMode1; }
+    bool GetMode2() const { return mMode2; }
+    bool GetMode3() const { return mMode3; }
+    // The widget the state tints; null before Init.
+    juce::Component* GetParent() const { return mParent; }
+    // A new assignment reported for the parameter (-1, -1: none).
+    void SetAssignment(int32_t controller, int32_t channel)
+    {
+        mAssignedController = controller;
+        mAssignedChannel = channel;
+    }
 
 private:
     // Disabled, hidden inside a parent that is not showing, or no mode set.

@@ -75,6 +75,29 @@ public:
     // The preset manager, or null before it exists.
     virtual VeziVarozedOra::Preset::IPresetManager* GetPresetManager() = 0;
 
+    // ---- what the editor's parameter controllers use besides the above; the defaults stand for
+    // a manager without editor, MIDI learn or reserved parameters ----
+
+    // Moves a listener from one parameter to another, keeping its change source. False when
+    // either parameter is unknown.
+    virtual bool ReplaceParamListener(IParamListener* listener, uint32_t oldParamId, uint32_t newParamId);
+    // Forwarded to the open editor view around the editor's own edits; cookie is the widget's.
+    virtual void EditorBeginEdit(uint32_t /*paramId*/, uint64_t /*cookie*/) {}
+    virtual void EditorEndEdit(uint32_t /*paramId*/, uint64_t /*cookie*/) {}
+    virtual void EditorPerformEdit(uint32_t /*paramId*/, uint64_t /*cookie*/) {}
+    // The editor's click on a parameter: MIDI learn target, removal or learn mode toggled.
+    virtual void SetLastSelectedParameterId(uint32_t /*paramId*/, bool /*remove*/, bool /*toggleLearnMode*/) {}
+    // MIDI learn ("MIDI Assign" above 0).
+    virtual bool IsMidiAssignModeOn() const { return false; }
+    // The parameter selected for MIDI learn, or -1.
+    virtual int32_t MIDICCAssignmentParamChanged() const { return -1; }
+    virtual void ClearMidiAssignmentSelection() {}
+    // The id of a reserved parameter (table and index of ReservedIdTables) in a slot, or -1.
+    virtual int32_t GetReservedTableId(uint32_t /*table*/, uint32_t /*index*/, uint32_t /*slot*/) const { return -1; }
+    // The computer keyboard's note: "KeyboardNote1" + note to 100/127 (on) or 0 (off) as one
+    // gesture of the system; nothing when the note is already off, unless forced.
+    void PlayKeyboardNote(int32_t note, bool on, bool force);
+
 protected:
     IParamManager() = default;
     IParamManager(const IParamManager&) = default;

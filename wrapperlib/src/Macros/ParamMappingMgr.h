@@ -129,6 +129,8 @@ public:
             destination = static_cast<uint32_t>(found);
         return ok;
     }
+    // Mapped, and its first destination has more than one value step (an item list).
+    bool IsMappedToListParam(int32_t source) const;
     bool GetMacroNumber(int32_t id, int32_t& number) const;
     // Throws std::out_of_range for a kind other than 0, 1 and 2.
     int32_t GetCurrentMappingPage(int32_t kind) const;

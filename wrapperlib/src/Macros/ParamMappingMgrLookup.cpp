@@ -265,6 +265,14 @@ bool ParamMappingMgr::IsMappedToNonMappable(int32_t source) const
     return !IsMappable(destination);
 }
 
+bool ParamMappingMgr::IsMappedToListParam(int32_t source) const
+{
+    int32_t destination = kNoMappingParam;
+    if (!GetMappingDestination(source, destination, 0) || destination == kNoMappingParam)
+        return false;
+    return Descriptor(destination).GetItemCount() > 1;
+}
+
 bool ParamMappingMgr::GetMacroNumber(int32_t id, int32_t& number) const
 {
     // Bounded: a chain that loops back ends here instead of spinning.

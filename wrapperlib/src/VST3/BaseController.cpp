@@ -395,6 +395,14 @@ void BaseController::ChangeRegisteredController(IParamListener* listener, uint32
     newParam->AddListener(listener);
 }
 
+bool BaseController::ReplaceParamListener(IParamListener* listener, uint32_t oldParamId, uint32_t newParamId)
+{
+    if (FindParameter(oldParamId) == nullptr || FindParameter(newParamId) == nullptr)
+        return false;
+    ChangeRegisteredController(listener, oldParamId, newParamId);
+    return true;
+}
+
 int32_t BaseController::SetParamName(uint32_t paramId, const std::string& name)
 {
     BaseParameter* param = FindParameter(paramId);

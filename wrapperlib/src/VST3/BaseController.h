@@ -183,6 +183,11 @@ public:
     void SetParamMapping(uint32_t paramId, const MappingTools::MappingDescriptor& mapping) override;
     void SetParamUnit(uint32_t paramId, const std::string& unit) override;
     VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override;
+    bool ReplaceParamListener(IParamListener* listener, uint32_t oldParamId, uint32_t newParamId) override;
+    int32_t GetReservedTableId(uint32_t table, uint32_t index, uint32_t slot) const override
+    {
+        return mReservedIds.Get(static_cast<ReservedIdTables::Table>(table), index, slot);
+    }
 
     // ---- IParamListener: the controller's reaction to its reserved parameters ----
     void ParamChangedNotification(uint32_t id, const ParamValue* value, uint32_t source) override;
@@ -398,17 +403,17 @@ public:
     // While learn is on, the selected parameter takes (controller, channel) over.
     void HandleMidiLearnEvent(int32_t controller, int32_t channel);
     // The editor's click on a parameter: learn target, removal or learn mode toggled.
-    void SetLastSelectedParameterId(uint32_t id, bool remove, bool toggleLearnMode);
-    void ClearMidiAssignmentSelection() { SetCurrentParamForMidiAssignment(-1); }
+    void SetLastSelectedParameterId(uint32_t id, bool remove, bool toggleLearnMode) override;
+    void ClearMidiAssignmentSelection() override { SetCurrentParamForMidiAssignment(-1); }
     // The parameter selected for MIDI learn, or -1.
-    int32_t MIDICCAssignmentParamChanged() const;
+    int32_t MIDICCAssignmentParamChanged() const override;
     void SetCurrentParamForMidiAssignment(int32_t id);
     bool SetMIDICCAssigned(int32_t paramId, int32_t controller, int32_t channel, bool keepUnmodified,
                            bool notifyHost);
     void SetAssignmentRelative(bool relative, int32_t controller, int32_t channel, bool keepUnmodified);
     void SetAssignmentRange(float min, float max, int32_t controller, int32_t channel, bool keepUnmodified);
     void DeleteConfig(const std::string& name) { mMidiConfig.DeleteConfig(name); }
-    bool IsMidiAssignModeOn() const;
+    bool IsMidiAssignModeOn() const override;
     void SetMidiAssignMode(bool on);
     int32_t GetMidiAssignParamId() const;
     int32_t GetMidiAssignmentChangedParamId() const;
