@@ -81,8 +81,8 @@ public:
     bool SelectForMidiAssignment(bool flag, bool notify) override;
     bool SetNormalizedValue(float value, bool notify) override;
     bool SetValueRecord(const DataBlock& value, bool notify) override;
-    void BeginEdit() override;
-    void EndEdit() override;
+    bool BeginEdit() override;
+    bool EndEdit() override;
     bool IsDiscrete() const override { return Param().mItems > 0; }
     const Velmora::MappingTools::MappingDescriptor& GetValueMapping() const override { return Param().mMapping; }
     bool CanResetToDefault() const override { return Param().mCanReset; }
@@ -172,14 +172,16 @@ inline bool FakeController::SetValueRecord(const DataBlock& value, bool notify)
     return true;
 }
 
-inline void FakeController::BeginEdit()
+inline bool FakeController::BeginEdit()
 {
     mGenerator.Note("begin", mId, "");
+    return true;
 }
 
-inline void FakeController::EndEdit()
+inline bool FakeController::EndEdit()
 {
     mGenerator.Note("end", mId, "");
+    return true;
 }
 
 inline void FakeController::SelectParameter(bool rightButton, bool second)

@@ -61,13 +61,9 @@ public:
     virtual bool SelectForMidiAssignment(bool flag, bool notify) = 0;
     virtual bool SetNormalizedValue(float value, bool notify) = 0;
     virtual bool SetValueRecord(const DataBlock& value, bool notify) = 0;
-    // Open and close an edit gesture around SetNormalizedValue / SetValueRecord calls.
-    virtual bool BeginEdit() { return true; }
-    virtual bool EndEdit() { return true; }
-
-    // The host edit gesture around a run of value changes (a drag).
-    virtual void BeginEdit() = 0;
-    virtual void EndEdit() = 0;
+    // The host edit gesture around a run of SetNormalizedValue / SetValueRecord calls (a drag).
+    virtual bool BeginEdit() = 0;
+    virtual bool EndEdit() = 0;
     // Whether the parameter takes steps rather than a continuous value.
     virtual bool IsDiscrete() const = 0;
     // How the normalized value maps to the plain value shown to the user.

@@ -69,9 +69,14 @@ public:
     bool SetValueRecord(const DataBlock& value, bool endOfGesture) override { return SetValueData(value, endOfGesture); }
     bool BeginEdit() override;
     bool EndEdit() override;
+    bool IsDiscrete() const override { return IsList(); }
+    const MappingTools::MappingDescriptor& GetValueMapping() const override { return GetMapping(); }
+    bool CanResetToDefault() const override { return IsResetable(); }
+    // A touch on the widget is a click for the assignment modes.
+    void SelectParameter(bool rightButton, bool second) override { Select(rightButton, second); }
 
     // ---- the rest of what the parameter offers a widget ----
-    DataBlock GetValueData() const;
+    DataBlock GetValueData() const override;
     // The value's bytes up to the first zero byte.
     std::string GetValueString() const;
     bool HasName() const;
