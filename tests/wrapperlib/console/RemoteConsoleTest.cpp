@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,11 +219,12 @@ TEST_F(ConsoleRig, TerminatedWhileACommandWaitsForTheMessageThread)
     // Warm: one command through.
     ASSERT_EQ(client.Request("term", "help help", 5000), kHelpHelp);
 
-    auto answer = std::async(std::launch::async, [&] { return client.Request("term", "help help", 5000); });
+    std::future<std::optional<std::string>> answer;
     bool sawWaiting = false;
     const auto start = std::chrono::steady_clock::now();
     // The message thread is held here, so the command can only wait; the instance goes meanwhile.
     mRig.OnMessageThread([&] {
+        answer = std::async(std::launch::async, [&] { return client.Request("term", "help help", 5000); });
         sawWaiting = WaitFor([&] { return console.GetWaitingCommandCount() == 1; });
         mRig.Controller().terminate();
     });

@@ -298,7 +298,8 @@ void UnixSocketServer::Run()
         fds.push_back({mListenFd, POLLIN, 0});
         for (const auto& session : polled)
         {
-            const short events = static_cast<short>(POLLIN | (session->HasOutgoing() ? POLLOUT : 0));
+            // A client that does not read its answers is not read from either.
+            const short events = session->HasOutgoing() ? POLLOUT : POLLIN;
             fds.push_back({session->GetFd(), events, 0});
         }
         if (poll(fds.data(), fds.size(), kPollMilliseconds) <= 0)
