@@ -17,11 +17,19 @@ socket="$folder/Solvane V3.control"
 
 "$host" --audio-thread --note 0,60,1 --tail 20 "$bundle" "$work/out.wav" >"$work/host.log" 2>&1 &
 host_pid=$!
-for _ in $(seq 1 600); do
-  [ -S "$socket" ] && break
-  sleep 0.1
+# The host makes a first instance to read the module's classes and lets it go before it makes
+# the one it plays: the socket counts once the same one has stayed for two seconds.
+stable=""
+for _ in $(seq 1 300); do
+  first="$(stat -c %i "$socket" 2>/dev/null)"
+  sleep 2
+  second="$(stat -c %i "$socket" 2>/dev/null)"
+  if [ -n "$first" ] && [ "$first" = "$second" ]; then
+    stable=1
+    break
+  fi
 done
-if [ ! -S "$socket" ]; then
+if [ -z "$stable" ]; then
   kill "$host_pid" 2>/dev/null
   cat "$work/host.log" >&2
   echo "FAIL: no console socket at $socket" >&2
