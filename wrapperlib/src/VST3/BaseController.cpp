@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
+#include "wrapperlib/src/console/RemoteConsole.h"
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
@@ -129,6 +130,8 @@ BaseController::~BaseController()
     {
         // Whatever terminate did not take down goes before the logger does.
         VeziVarozedOra::MessageThread::ScopedAccess access;
+        // Its commands use everything below.
+        mRemoteConsole.reset();
         // Its ticks read the parameters that go below.
         mPreferencesSaver.reset();
         mPlugInsMixer.reset();

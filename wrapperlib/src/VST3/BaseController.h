@@ -42,6 +42,7 @@ class PlugInsManager;
 class PlugInsMixer;
 class PresetManager;
 class ProcessDataManager;
+class RemoteConsole;
 class UndoRecorder;
 class UndoRecordingGate;
 class UndoSystem;
@@ -367,6 +368,8 @@ public:
     ProcessDataManager* GetProcessDataManager() const { return mProcessDataManager.get(); }
     PlugInsManager* GetPlugInsManager() const { return mPlugInsManager.get(); }
     BaseControllerMessageListener* GetMessageListener() const { return mMessageListener.get(); }
+    // From initialize to terminate, in every host; null when it could not be made.
+    RemoteConsole* GetRemoteConsole() const { return mRemoteConsole.get(); }
     // Whether the host's run loop drives the message thread for this instance.
     bool IsDrivenByHostRunLoop() const { return mRunLoopDriver != nullptr; }
     // The open editor view, or null.
@@ -524,6 +527,8 @@ private:
     VeziVarozedOra::MidiRPN mMidiRPN;
     int32_t mRpnValueMode = 1;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
+    // Its commands run on the message thread against this controller.
+    std::unique_ptr<RemoteConsole> mRemoteConsole;
     std::unique_ptr<HostRunLoopDriver> mRunLoopDriver;
     ::WrapperLib::NKSHostNotifier* mNKSHostNotifier = nullptr;
     std::unique_ptr<NKSColorUpdaterTimer> mNKSColorUpdater;

@@ -2,6 +2,7 @@
 // set-up.
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
+#include "wrapperlib/src/console/RemoteConsole.h"
 
 #include "basictools/CLog.h"
 #include "basictools/CTiming.h"
@@ -256,6 +257,17 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
     if (kind == 14 && mProcessDataManager)
         mProcessDataManager->SetSendMidiToHost(false);
 
+    // The remote console in every host; one of an earlier start goes first.
+    mRemoteConsole.reset();
+    try
+    {
+        mRemoteConsole = std::make_unique<RemoteConsole>(this, RemoteConsole::kServerName);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->Log("external", CLog::kError, "Remote console not created: ", e.what());
+    }
+
     CLog::GetInstance()->Log("init", CLog::kDebug, "Out : ",
                              CLog::SourcePosition(__FILE__, __LINE__, "Velmora::WrapperLib::BaseController::initialize"));
     return kResultOk;
@@ -284,6 +296,8 @@ tresult BaseController::DoTerminate()
     CLog::GetInstance()->Log("exit", CLog::kDebug, "In : ",
                              CLog::SourcePosition(__FILE__, __LINE__, "Velmora::WrapperLib::BaseController::terminate"));
     mIsTerminating = true;
+    // Commands touch everything below: the console goes first, dropping those still waiting.
+    mRemoteConsole.reset();
 
     // The mixer first (its worker is joined), then the exchange (its timer stops), then the engines.
     auto mixer = std::move(mPlugInsMixer);
