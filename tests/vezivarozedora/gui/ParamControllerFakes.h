@@ -33,6 +33,7 @@ struct FakeParam
     bool mAssignable = true;
     bool mSecondary = false;
     bool mSelection = false;
+    std::vector<std::string> mValueNames;
 };
 
 class FakeGenerator;
@@ -70,6 +71,7 @@ public:
         text = buffer;
     }
     const std::string* GetInfoText() const override { return &Param().mInfo; }
+    std::vector<std::string> GetTextArray() const override { return Param().mValueNames; }
     bool IsMidiAssignable() const override { return Param().mAssignable; }
     bool IsMidiLearnSecondary() const override { return Param().mSecondary; }
     bool UsesAssignmentSelection() const override { return Param().mSelection; }
