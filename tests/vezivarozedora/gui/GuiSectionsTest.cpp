@@ -302,6 +302,13 @@ TEST(GuiSections, SharedComponentsAndStyleFiles)
         << f.builder.GetErrorText();
     EXPECT_EQ(f.builder.GetComponent("a")->getBounds(), juce::Rectangle<int>(1, 2, 3, 4));
     EXPECT_EQ(f.builder.GetComponent("b")->getBounds(), juce::Rectangle<int>(9, 9, 9, 9));
+
+    // A tooltip bubble and then the message area clash; the other order is accepted.
+    Fixture clash;
+    EXPECT_FALSE(clash.Build(Doc("<sharedcomponents><text_tooltip/><messagemanager/></sharedcomponents>")));
+    EXPECT_EQ(clash.Error(), "Can't have both \"text_tooltip\" and \"messagemanager\".");
+    Fixture accepted;
+    EXPECT_TRUE(accepted.Build(Doc("<sharedcomponents><messagemanager/><text_tooltip/></sharedcomponents>")));
 }
 
 // A sub-document with its own constants, styles, components and actions, used twice.
@@ -466,9 +473,16 @@ std::string ResolutionsDoc(const std::string& resolutions)
 const std::string kThreeSizes = "<r name=\"50%\" w=\"600\" h=\"400\"/><r name=\"75%\" w=\"900\" h=\"600\"/>"
                                 "<r name=\"100%\" w=\"1200\" h=\"800\"/>";
 
+// Counts the changes; tries to change the size again from inside, which the builder ignores.
 struct Listener : IResolutionListener
 {
-    void OnResolutionChanged() override { ++mCalls; }
+    explicit Listener(UIBuilder& builder) : mBuilder(builder) {}
+    void OnResolutionChanged() override
+    {
+        ++mCalls;
+        mBuilder.SetResolution("50%");
+    }
+    UIBuilder& mBuilder;
     int mCalls = 0;
 };
 }
@@ -510,7 +524,7 @@ TEST(GuiSections, SetResolutionScalesTheRootAndPicksTheImageFolder)
     ASSERT_TRUE(f.Build(ResolutionsDoc(kThreeSizes))) << f.builder.GetErrorText();
     // The list's last folder is the one declared with the parameter.
     EXPECT_EQ(VelmoraImageManager::GetInstance()->GetSizeFolder(), "100%");
-    Listener listener;
+    Listener listener(f.builder);
     f.builder.AddResolutionListener(&listener);
     f.generator.Take();
 
@@ -521,6 +535,7 @@ TEST(GuiSections, SetResolutionScalesTheRootAndPicksTheImageFolder)
     EXPECT_EQ(f.root.getHeight(), 600);
     EXPECT_EQ(VelmoraImageManager::GetInstance()->GetSizeFolder(), "75%");
     EXPECT_EQ(listener.mCalls, 1);
+    EXPECT_EQ(f.builder.mContext.mCurrentResolution, "75%");
 
     // The first folder drawn at least as large as the resolution on the display.
     struct FolderCase

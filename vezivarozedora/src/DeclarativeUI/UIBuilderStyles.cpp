@@ -90,6 +90,7 @@ bool UIBuilder::BuildSharedComponentsNode(Node* element)
     CTiming timing("Velmora::VeziVarozedOra::DeclarativeUI::UIBuilder::BuildSharedComponentsNode");
     if (element == nullptr)
         return true;
+    bool textTooltip = false;
     for (Node* child = element->first_node(); child != nullptr; child = child->next_sibling())
     {
         if (child->type() != rapidxml::node_element)
@@ -97,6 +98,10 @@ bool UIBuilder::BuildSharedComponentsNode(Node* element)
         const std::string name = xml_tools::NameOf(child);
         if (mContext.mRecordUsedComponents)
             mContext.mUsedElementNames.insert(name);
+        // The message area brings a tooltip manager of its own; a bubble's before it is refused.
+        textTooltip = textTooltip || name == "text_tooltip";
+        if (name == "messagemanager" && textTooltip)
+            VELMORA_THROW("Can't have both \"text_tooltip\" and \"messagemanager\".");
         if (name == "predef-xml-file")
             LoadPredefinedStylesFile(child);
         else if (name == "predefined-style")
