@@ -268,16 +268,25 @@ TEST(AAXWrappedSolvane, MalformedChunksAreRefusedAndTheSoundKept)
         return data;
     };
     const uint32_t room = static_cast<uint32_t>(before.size()) - 8;
+    // Lengths that fit, states that are no states.
+    std::vector<uint8_t> garbage = before;
+    for (size_t i = 4; i < garbage.size(); ++i)
+        if (i < 4 + n1 || i >= 8 + n1)
+            garbage[i] = static_cast<uint8_t>((i * 131 + 7) & 0xFF);
     const struct
     {
         const char* mWhat;
         std::vector<uint8_t> mData;
+        AAX_Result mResult;
     } cases[] = {
-        {"shorter than the two lengths", std::vector<uint8_t>(7, 0)},
-        {"component past the end", withLengths(static_cast<uint32_t>(before.size()), n1)},
-        {"component length near 2^32", withLengths(0xFFFFFFFFu, n1)},
-        {"controller past the end", withLengths(n1, room - n1 + 1)},
-        {"controller length wraps the sum", withLengths(n1, 0xFFFFFFFFu - n1)},
+        {"shorter than the two lengths", std::vector<uint8_t>(7, 0), AAX_ERROR_INCORRECT_CHUNK_SIZE},
+        {"component past the end", withLengths(static_cast<uint32_t>(before.size()), n1),
+         AAX_ERROR_INCORRECT_CHUNK_SIZE},
+        {"component length near 2^32", withLengths(0xFFFFFFFFu, n1), AAX_ERROR_INCORRECT_CHUNK_SIZE},
+        {"controller past the end", withLengths(n1, room - n1 + 1), AAX_ERROR_INCORRECT_CHUNK_SIZE},
+        {"controller length wraps the sum", withLengths(n1, 0xFFFFFFFFu - n1), AAX_ERROR_INCORRECT_CHUNK_SIZE},
+        // The plug-in refuses it, and the host hears so.
+        {"states that are no states", garbage, AAX_ERROR_INVALID_ARGUMENT},
     };
     for (const auto& c : cases)
     {
@@ -285,7 +294,7 @@ TEST(AAXWrappedSolvane, MalformedChunksAreRefusedAndTheSoundKept)
         auto* header = reinterpret_cast<AAX_SPlugInChunk*>(chunk.data());
         header->fSize = static_cast<int32_t>(c.mData.size());
         std::memcpy(header->fData, c.mData.data(), c.mData.size());
-        EXPECT_EQ(host.RestoreChunk(kProductChunk, chunk), AAX_ERROR_INCORRECT_CHUNK_SIZE) << c.mWhat;
+        EXPECT_EQ(host.RestoreChunk(kProductChunk, chunk), c.mResult) << c.mWhat;
         EXPECT_EQ(wrapped.State(), before) << c.mWhat << ": the state is kept";
     }
     host.mMidiIn.Add(0x90, 69, 100, 0);

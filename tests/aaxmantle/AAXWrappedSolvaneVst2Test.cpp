@@ -314,15 +314,17 @@ TEST(AAXWrappedSolvaneVst2, MalformedChunksAreRefusedAndThePluginKeepsItsState)
         {"negative size", other, -1, AAX_ERROR_INCORRECT_CHUNK_SIZE},
         {"empty", other, 0, AAX_ERROR_INCORRECT_CHUNK_SIZE},
         {"one short of the extra bytes", other, 59, AAX_ERROR_INCORRECT_CHUNK_SIZE},
-        // The wrapper hands the rest over; the plug-in refuses what it cannot read.
+        // Nothing to hand over.
         {"only the extra bytes", empty, 60, AAX_SUCCESS},
-        {"half a header", halfHeader, declaredFor(halfHeader), AAX_SUCCESS},
-        {"one byte short", truncated, declaredFor(truncated), AAX_SUCCESS},
-        {"component past the end", pastTheEnd, declaredFor(pastTheEnd), AAX_SUCCESS},
-        {"controller past the end", controllerPastTheEnd, declaredFor(controllerPastTheEnd), AAX_SUCCESS},
-        {"negative component size", negative, declaredFor(negative), AAX_SUCCESS},
-        {"sizes that wrap", wrapping, declaredFor(wrapping), AAX_SUCCESS},
-        {"states that are no states", garbage, declaredFor(garbage), AAX_SUCCESS},
+        // The wrapper hands the rest over; the plug-in refuses what it cannot read, and says so.
+        {"half a header", halfHeader, declaredFor(halfHeader), AAX_ERROR_INVALID_ARGUMENT},
+        {"one byte short", truncated, declaredFor(truncated), AAX_ERROR_INVALID_ARGUMENT},
+        {"component past the end", pastTheEnd, declaredFor(pastTheEnd), AAX_ERROR_INVALID_ARGUMENT},
+        {"controller past the end", controllerPastTheEnd, declaredFor(controllerPastTheEnd),
+         AAX_ERROR_INVALID_ARGUMENT},
+        {"negative component size", negative, declaredFor(negative), AAX_ERROR_INVALID_ARGUMENT},
+        {"sizes that wrap", wrapping, declaredFor(wrapping), AAX_ERROR_INVALID_ARGUMENT},
+        {"states that are no states", garbage, declaredFor(garbage), AAX_ERROR_INVALID_ARGUMENT},
     };
     for (const auto& c : cases)
     {

@@ -303,6 +303,27 @@ TEST_F(FakeHostVST2Test, TheStateChunkIsThePluginsChunkWithSixtyBytesMoreDeclare
     EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + 100, mRecord->mChunk));
 }
 
+TEST_F(FakeHostVST2Test, AStateThePluginRefusesIsReportedAndKept)
+{
+    Load();
+    SetPluginChunk(100, 3);
+    const std::vector<uint8_t> saved = SaveState();
+    SetPluginChunk(40, 90);
+    const std::vector<unsigned char> before(mRecord->mChunk, mRecord->mChunk + 40);
+    mRecord->mRefuseChunks = true;
+    LogCapture log;
+    EXPECT_EQ(mHost->SetState(static_cast<uint32_t>(saved.size()), saved.data()), AAX_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(mRecord->mSetChunkCalls, 1);
+    EXPECT_EQ(log.Count("fakehost", CLog::kError, "the plug-in refused its state"), 1);
+    EXPECT_EQ(mRecord->mChunkSize, 40);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), mRecord->mChunk));
+
+    mRecord->mRefuseChunks = false;
+    EXPECT_EQ(mHost->SetState(static_cast<uint32_t>(saved.size()), saved.data()), AAX_SUCCESS);
+    EXPECT_EQ(mRecord->mChunkSize, 100);
+}
+
+// The chunk keeps no length of the plug-in's state: it fits only with its 60 extra bytes.
 TEST_F(FakeHostVST2Test, AStateGrownBeyondTheHostsBufferIsRefused)
 {
     Load();

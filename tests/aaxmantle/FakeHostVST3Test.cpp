@@ -222,17 +222,69 @@ TEST_F(FakeHostVST3Test, SavesTheStateInTheChunkLayout)
     EXPECT_TRUE(std::all_of(data.begin() + 40, data.end(), [](uint8_t b) { return b == 0xAB; }));
 }
 
-TEST_F(FakeHostVST3Test, AStateThatGrewNeverOverflowsTheHostBuffer)
+TEST_F(FakeHostVST3Test, AStateThatGrewIsWrittenWhenItsBytesFitTheHostBuffer)
+{
+    // The host sized its buffer for a smaller state than the one there is now. The 8 + N1 + N2 =
+    // 40 bytes written go in when the buffer holds them (the chunk then declares the buffer's
+    // size); a buffer shorter than them is left alone.
+    const struct
+    {
+        const char* what;
+        int32_t room;
+        AAX_Result result;
+    } cases[] = {
+        {"one byte less than declared", 16 + 16 + 60 - 1, AAX_SUCCESS},
+        {"exactly the written bytes", 40, AAX_SUCCESS},
+        {"one byte short of them", 39, AAX_ERROR_INCORRECT_CHUNK_SIZE},
+    };
+    auto host = Started();
+    const std::vector<uint8_t> saved = Saved(*host);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> data(static_cast<size_t>(c.room), 0xCD);
+        int32_t size = c.room;
+        EXPECT_EQ(host->GetState(size, data.data()), c.result);
+        EXPECT_EQ(size, c.room) << "never more than the buffer";
+        if (c.result != AAX_SUCCESS)
+        {
+            EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](uint8_t b) { return b == 0xCD; }));
+            continue;
+        }
+        EXPECT_TRUE(std::equal(data.begin(), data.begin() + 40, saved.begin()));
+        EXPECT_TRUE(std::all_of(data.begin() + 40, data.end(), [](uint8_t b) { return b == 0xCD; }));
+        // What was written reads back as the state.
+        const std::vector<uint8_t> other = Chunk(Doubles(0.75, 0.125), Doubles(0.75, 0.125));
+        ASSERT_EQ(host->SetState(static_cast<uint32_t>(other.size()), other.data()), AAX_SUCCESS);
+        ASSERT_EQ(host->SetState(static_cast<uint32_t>(size), data.data()), AAX_SUCCESS);
+        EXPECT_EQ(Saved(*host), saved);
+    }
+}
+
+TEST_F(FakeHostVST3Test, AStateThePluginRefusesIsReportedAndKept)
 {
     auto host = Started();
-    int32_t size = 0;
-    ASSERT_EQ(host->GetState(size, nullptr), AAX_SUCCESS);
-    // The host allocated for a smaller state than the one there is now.
-    std::vector<uint8_t> data(static_cast<size_t>(size), 0xCD);
-    int32_t room = size - 1;
-    EXPECT_EQ(host->GetState(room, data.data()), AAX_ERROR_INCORRECT_CHUNK_SIZE);
-    EXPECT_EQ(room, size - 1);
-    EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](uint8_t b) { return b == 0xCD; }));
+    const std::vector<uint8_t> good = Chunk(Doubles(0.125, 0.75), Doubles(0.125, 0.75));
+    ASSERT_EQ(host->SetState(static_cast<uint32_t>(good.size()), good.data()), AAX_SUCCESS);
+    const std::vector<uint8_t> before = Saved(*host);
+    // Well-formed chunks whose states the plug-in cannot read.
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> data;
+    } cases[] = {
+        {"gain out of range", Chunk(Doubles(2.0, 0.5), Doubles(2.0, 0.5))},
+        {"states too short", Chunk(std::vector<uint8_t>(8, 0), std::vector<uint8_t>(8, 0))},
+        {"empty states", Chunk({}, {})},
+    };
+    for (const auto& c : cases)
+    {
+        SolvaneTest::LogCapture log;
+        EXPECT_EQ(host->SetState(static_cast<uint32_t>(c.data.size()), c.data.data()), AAX_ERROR_INVALID_ARGUMENT)
+            << c.what;
+        EXPECT_EQ(log.Count("fakehost", CLog::kError, "the plug-in refused its state"), 1) << c.what;
+        EXPECT_EQ(Saved(*host), before) << c.what;
+    }
 }
 
 TEST_F(FakeHostVST3Test, RestoresAChunkAndDropsChangesQueuedBeforeIt)
@@ -377,8 +429,19 @@ TEST_F(FakeHostVST3Test, MutatedChunksNeverCrash)
                 whole = 8 + n1 + n2 <= size;
             }
         }
+        // The plug-in reads two doubles in 0..1 from each block; it refuses anything else.
+        const auto readable = [&](uint64_t at, uint64_t n) {
+            if (n < 16)
+                return false;
+            double v[2];
+            std::memcpy(v, data.data() + at, 16);
+            return v[0] >= 0.0 && v[0] <= 1.0 && v[1] >= 0.0 && v[1] <= 1.0;
+        };
+        const AAX_Result expected = !whole                                           ? AAX_ERROR_INCORRECT_CHUNK_SIZE
+                                    : readable(4, n1) && readable(8 + n1, n2) ? AAX_SUCCESS
+                                                                                      : AAX_ERROR_INVALID_ARGUMENT;
         const AAX_Result result = host->SetState(size, data.data());
-        EXPECT_EQ(result, whole ? AAX_SUCCESS : AAX_ERROR_INCORRECT_CHUNK_SIZE) << "round " << round;
+        EXPECT_EQ(result, expected) << "round " << round;
         (result == AAX_SUCCESS ? accepted : refused) += 1;
         const float gain = Value(*host, 0);
         EXPECT_TRUE(gain >= 0.0f && gain <= 1.0f);

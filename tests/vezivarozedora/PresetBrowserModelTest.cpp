@@ -10,6 +10,7 @@
 #include <functional>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <future>
@@ -290,4 +291,142 @@ TEST(PresetBrowserModel, AWriteProtectedFileIsReportedAndLeftAlone)
         EXPECT_EQ(raw.One("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), "1");
         EXPECT_FALSE(HasAsideFile(temp.Path()));
     }
+}
+
+namespace
+{
+// What Debian's sqlite3 shell answers for the file; RawSqlite's answer where the shell is not
+// installed.
+std::string ShellOne(const std::string& path, const std::string& sql)
+{
+    if (::access("/usr/bin/sqlite3", X_OK) != 0)
+        return RawSqlite(path).One(sql);
+    const std::string command = "/usr/bin/sqlite3 '" + path + "' \"" + sql + "\"";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return "<no shell>";
+    std::string out;
+    char buffer[256];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    ::pclose(pipe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+}
+
+// A table that cannot be created (here an index already holds its name) rolls the whole
+// creation back and leaves the version unset; once the obstacle is gone the next open
+// completes the file instead of trusting a version sealed over a missing table.
+TEST(PresetBrowserModel, AFailedCreationLeavesTheVersionForTheNextOpen)
+{
+    TempDir temp;
+    const std::string path = (temp / "db.db3").string();
+    {
+        RawSqlite raw(path);
+        ASSERT_EQ(raw.Exec(std::string(PresetDatabaseSchema::GetTables()[0].create) +
+                           "; CREATE INDEX Tags ON Status (value)"),
+                  0);
+    }
+    {
+        LogCapture log("LogInRelease 1\ndatabase notice\n");
+        PresetBrowserModel model(path);
+        EXPECT_EQ(model.GetOpenedVersion(), 0);
+        EXPECT_EQ(log.Count("database", CLog::kError, "creating table Tags failed"), 1);
+        EXPECT_EQ(log.Count("database", CLog::kNotice, "[execute] COMMIT"), 0);
+    }
+    EXPECT_EQ(ShellOne(path, "PRAGMA user_version"), "0");
+    EXPECT_EQ(ShellOne(path, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), "1");
+
+    ASSERT_EQ(RawSqlite(path).Exec("DROP INDEX Tags"), 0);
+    {
+        PresetBrowserModel model(path);
+        EXPECT_EQ(model.GetOpenedVersion(), 0);
+    }
+    EXPECT_EQ(ShellOne(path, "PRAGMA user_version"), "35");
+    EXPECT_EQ(ShellOne(path, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), "26");
+    EXPECT_EQ(ShellOne(path, "PRAGMA integrity_check"), "ok");
+}
+
+TEST(PresetBrowserModel, InstrumentsAreRegisteredByName)
+{
+    TempDir temp;
+    const std::string path = (temp / "db.db3").string();
+    LogCapture log("LogInRelease 1\ndatabase notice\n");
+    PresetBrowserModel model(path, {"Solvane", "Nonesuch", "Calvory V2"});
+    EXPECT_EQ(log.Count("database", CLog::kNotice, "No valid instrument id found for instrument: Nonesuch"), 1);
+    EXPECT_EQ(log.Count("database", CLog::kNotice, "Adding Instruments : "), 1);
+    EXPECT_EQ(model.GetInstrumentKeys(), (std::vector<std::string>{"6", "3"}));
+    EXPECT_EQ(RawSqlite(path).Query("SELECT key_id, name, version, category_id FROM Instruments ORDER BY key_id"),
+              (std::vector<std::string>{"3", "Calvory V2", "2", "1", "6", "Solvane", "3", "1"}));
+
+    // Without remembering, the keys stay; with, they are replaced. An empty list logs nothing.
+    model.AddInstruments({"Brisken"}, false);
+    EXPECT_EQ(model.GetInstrumentKeys(), (std::vector<std::string>{"6", "3"}));
+    model.AddInstruments({}, true);
+    EXPECT_TRUE(model.GetInstrumentKeys().empty());
+    EXPECT_EQ(log.Count("database", CLog::kNotice, "Adding Instruments : "), 2);
+    EXPECT_EQ(RawSqlite(path).One("SELECT name FROM Instruments WHERE key_id = 2"), "Brisken");
+}
+
+TEST(PresetBrowserModel, RowsAndTheCurrentPreset)
+{
+    TempDir temp;
+    PresetBrowserModel model((temp / "db.db3").string());
+    EXPECT_EQ(model.GetCurrentRow(), -1);
+    EXPECT_EQ(model.GetCurrentPresetIndex(), -1);
+    EXPECT_EQ(model.GetCurrentPartEntry(), -1);
+    EXPECT_GE(model.GetRows().capacity(), PresetBrowserModel::kReservedRows);
+
+    for (const auto& [name, instrument] : std::vector<std::pair<std::string, uint32_t>>{
+             {"Glass", 6}, {"Outside", 77}, {"Far outside", 200}, {"Piano", 9}})
+    {
+        PresetRow row;
+        row.mId.mName = name;
+        row.mId.mInstrumentId = instrument;
+        model.GetRows().push_back(row);
+    }
+    struct Case
+    {
+        int32_t index;
+        std::string instrument;
+        std::string preset;
+        int32_t currentAfter;
+    };
+    const Case cases[] = {{0, "Solvane", "Glass", 0}, {-1, "", "", 0},        {4, "", "", 0},
+                          {1, "", "Outside", 1},      {2, "", "Far outside", 2}, {3, "Pianthe", "Piano", 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        const auto [instrument, preset] = model.SelectRow(c.index);
+        EXPECT_EQ(instrument, c.instrument);
+        EXPECT_EQ(preset, c.preset);
+        EXPECT_EQ(model.GetCurrentRow(), c.currentAfter);
+    }
+
+    model.SetPartEntries({{"/a.preset"}, {"/b.preset"}});
+    Velmora::VeziVarozedOra::PresetDataId id;
+    id.mName = "B";
+    id.mInstrumentId = 6;
+    model.SetCurrentPreset(id, "", 5); // no path: nothing changes
+    EXPECT_EQ(model.GetCurrentRow(), 3);
+    EXPECT_EQ(model.GetCurrentPreset().mName, "");
+    Velmora::VeziVarozedOra::PresetDataId none = id;
+    none.mInstrumentId = 0;
+    model.SetCurrentPreset(none, "/b.preset", 5); // no instrument: nothing changes
+    EXPECT_EQ(model.GetCurrentPresetPath(), "");
+
+    model.SetCurrentPreset(id, "/b.preset", 5);
+    EXPECT_EQ(model.GetCurrentPreset().mName, "B");
+    EXPECT_EQ(model.GetCurrentPresetPath(), "/b.preset");
+    EXPECT_EQ(model.GetCurrentPresetIndex(), 5);
+    EXPECT_EQ(model.GetCurrentRow(), -1);
+    EXPECT_EQ(model.GetCurrentPartEntry(), 1);
+
+    model.SelectRow(0);
+    model.ClearRows();
+    EXPECT_TRUE(model.GetRows().empty());
+    EXPECT_EQ(model.GetCurrentRow(), -1);
+    EXPECT_EQ(model.SelectRow(0), (std::pair<std::string, std::string>{}));
 }

@@ -5,6 +5,7 @@
 #include "basictools/Resources.h"
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
+#include "common/ScopedEnv.h"
 #include "common/TempDir.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
@@ -232,25 +233,47 @@ TEST_F(ActionsReaderTest, FailuresAreLoggedAndRaisedKeepingEarlierActions)
     EXPECT_EQ(log.Count("description", CLog::kError, "[XML] Error on parse file " + path + " : Unknown action: frobnicate"), 1);
 }
 
-TEST_F(ActionsReaderTest, ASamplesManagerIsSkippedWithAWarningAndTheFileGoesOn)
+TEST_F(ActionsReaderTest, ASamplesManagerIsMadeForTheSlot)
 {
-    LogCapture log;
-    Write("samples.xml", R"(<rootnode><samplesmanager/></rootnode>)");
+    const TempDir data;
+    const ScopedEnv programData("XDG_DATA_HOME", data.Path().string());
+    constexpr uint32_t kIndexer = ParamIds::MakeParamId(0, 8, true);
+    constexpr uint32_t kSample = ParamIds::MakeParamId(0, 9, true);
+    constexpr uint32_t kPath = ParamIds::MakeParamId(0, 10, true);
+    manager.AddData(kIndexer, "Indexer", 300);
+    manager.AddData(kSample, "Sample", 290);
+    manager.AddData(kPath, "Path", 260);
+    FakePresetManager presets;
+    manager.mPresetManager = &presets;
     const std::string path = Write("s_actions.xml", R"(<rootnode>
         <param_linked><param name="Cutoff"/><param name="CutoffMirror"/></param_linked>
-        <samplesmanager><indexer name="Samples" folder="x"/></samplesmanager>
-        <xmlfile_actions filename="samples.xml"/>
+        <samplesmanager><indexer param="Indexer"/><sample param="Sample" processor_param="Path"/></samplesmanager>
         <param_linked><param name="Switch1"/><param name="Switch2"/></param_linked></rootnode>)");
-    EXPECT_EQ(ReadError(path), "<no error>");
+
+    // Without the slot's instrument id no manager may be made.
+    EXPECT_EQ(ReadError(path),
+              "[SamplesManager] You need to add the current instrumentId to VeziVarozedOra::UsesSamples");
+    EXPECT_EQ(actions.mSamplesManager, nullptr);
+
+    actions.Clear();
+    ParamActionsReader reader = Reader();
+    reader.SetInstrumentId(0);
+    EXPECT_EQ(ErrorOf([&] { reader.ReadFile(path); }), "<no error>");
     ASSERT_EQ(actions.mActions.size(), 2u);
-    EXPECT_TRUE(Is<ParamLinked>(0));
-    EXPECT_TRUE(Is<ParamLinked>(1));
-    EXPECT_EQ(log.Count("description", CLog::kWarning, "[XML] samplesmanager is not supported yet"), 2);
-    EXPECT_EQ(log.Count("description", CLog::kError, "[XML] Error on parse file"), 0);
+    ASSERT_NE(actions.mSamplesManager, nullptr);
+    EXPECT_EQ(actions.mSamplesManager->GetSampleParamIds(), std::vector<uint32_t>{kSample});
+
+    // Clearing the slot's actions destroys the manager; reading them again makes a new one.
+    actions.Clear();
+    EXPECT_EQ(actions.mSamplesManager, nullptr);
+    reader.ReadFile(path);
+    ASSERT_NE(actions.mSamplesManager, nullptr);
 
     // The actions after it work.
     manager.Change(kSwitch1, 1.0f, 10);
     EXPECT_EQ(manager.Value(kSwitch2), 1.0f);
+    // The manager leaves the preset manager before that goes.
+    actions.Clear();
 }
 
 TEST_F(ActionsReaderTest, FileErrors)

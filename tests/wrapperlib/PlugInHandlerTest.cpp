@@ -4,6 +4,7 @@
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
+#include "wrapperlib/src/VelmoraProcessor/AudioThreadEvents.h"
 #include "wrapperlib/src/VelmoraProcessor/MultiPlugInHandler.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 
@@ -346,6 +347,47 @@ TEST(PlugInHandler, RefusesBlocksWithoutOutputs)
         EXPECT_FALSE(handler.Process(&record));
         EXPECT_EQ(log.Count("external", CLog::kError, c.mMessage), 1);
         EXPECT_EQ(engine.Count(FakeEngineCall::ProcessBlock), 0u);
+    }
+}
+
+// On the audio thread the same refusals are recorded for the message thread, never logged there.
+TEST(PlugInHandler, RefusalsOnTheAudioThreadAreRecordedNotLogged)
+{
+    struct Case
+    {
+        const char* mName;
+        AudioThreadEvents::Kind mKind;
+        int64_t mDetail;
+        const char* mReported;
+    };
+    for (const Case& c : {Case{"wrong block size", AudioThreadEvents::kHostBlockMismatch, 32,
+                               "Standalone error: process called with a buffer size of 32, other than the one set up"},
+                          Case{"no output list", AudioThreadEvents::kNoOutputs, 0, "Ctor failed or no output channel"},
+                          Case{"empty channel", AudioThreadEvents::kOutputChannelEmpty, 1,
+                               "Output channel 1 empty (should have been allocated)"}})
+    {
+        SCOPED_TRACE(c.mName);
+        LogCapture log;
+        FakeEngineLibrary engine;
+        PlugInHandler handler("Fake", engine.Factory());
+        ASSERT_TRUE(handler.Initialize(nullptr, false));
+        AudioThreadEvents events;
+        handler.SetAudioEvents(&events);
+        HostBlock block(32);
+        VelmoraProcessData& record = block.Record();
+        if (c.mKind == AudioThreadEvents::kHostBlockMismatch)
+            ASSERT_TRUE(handler.SetHostBlockSize(64u));
+        else if (c.mKind == AudioThreadEvents::kNoOutputs)
+            record.mOutputs = nullptr;
+        else
+            block.mOutputPointers[1] = nullptr;
+        const size_t before = log.Lines().size();
+        EXPECT_FALSE(handler.Process(&record));
+        EXPECT_EQ(log.Lines().size(), before);
+        EXPECT_EQ(events.Pending(c.mKind), 1u);
+        events.ReportRecorded([](uint32_t) { return std::string(); });
+        const AudioThreadEvents::Row& row = AudioThreadEvents::RowOf(c.mKind);
+        EXPECT_EQ(log.Count(row.mChannel, row.mLevel, c.mReported), 1) << c.mDetail;
     }
 }
 

@@ -376,6 +376,8 @@ AAX_Result CFakeHostVST2::GetState(int32_t& ioSize, void* data)
     }
     const int32_t declared = static_cast<int32_t>(bytes) + static_cast<int32_t>(kChunkExtra);
     // The state may have grown since the host asked for the size: never write past its buffer.
+    // The chunk has no length of its own (SetState counts the extra bytes off its declared size),
+    // so a state only fits with them.
     if (data && declared > room)
     {
         VELMORA_LOG("fakehost", CLog::kError, "GetState: state of ", declared, " bytes no longer fits the chunk of ",
@@ -402,7 +404,12 @@ AAX_Result CFakeHostVST2::SetState(uint32_t size, const void* data)
         return AAX_SUCCESS;
     // The plug-in gets a copy of its own: the host's chunk stays untouched.
     std::vector<char> copy(static_cast<const char*>(data), static_cast<const char*>(data) + bytes);
-    Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes), copy.data());
+    // A negative answer is a refusal: the plug-in kept its state.
+    if (Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes), copy.data()) < 0)
+    {
+        VELMORA_LOG("fakehost", CLog::kError, "SetState: the plug-in refused its state, state kept");
+        return AAX_ERROR_INVALID_ARGUMENT;
+    }
     return AAX_SUCCESS;
 }
 

@@ -376,17 +376,25 @@ AAX_Result CFakeHostVST3::GetState(int32_t& ioSize, void* data)
         VELMORA_LOG("fakehost", CLog::kError, "GetState: state too large for a chunk");
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     }
-    // The state may have grown since the host asked for the size: never write past its buffer.
-    if (data && declared > static_cast<uint64_t>(room < 0 ? 0 : room))
-    {
-        VELMORA_LOG("fakehost", CLog::kError, "GetState: state of ", declared, " bytes no longer fits the chunk of ",
-                    room, " bytes");
-        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-    }
+    uint64_t size = declared;
     if (data)
+    {
+        // The state may have grown since the host asked for the size. The bytes written go into
+        // the buffer the host gave when they fit there, never past it; the chunk then declares
+        // the buffer's size (readers need only the written bytes).
+        const uint64_t given = static_cast<uint64_t>(room < 0 ? 0 : room);
+        const uint64_t written = AAXStateChunk::WrittenSize(componentBytes.size(), controllerBytes.size());
+        if (written > given)
+        {
+            VELMORA_LOG("fakehost", CLog::kError, "GetState: state of ", written, " bytes no longer fits the chunk of ",
+                        room, " bytes");
+            return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+        }
         AAXStateChunk::Write(data, componentBytes.data(), static_cast<uint32_t>(componentBytes.size()),
                              controllerBytes.data(), static_cast<uint32_t>(controllerBytes.size()));
-    ioSize = static_cast<int32_t>(declared);
+        size = std::min(declared, given);
+    }
+    ioSize = static_cast<int32_t>(size);
     VELMORA_LOG("fakehost", CLog::kDebug, "GetState ", "\n[LOG] ## controller_size = ", controllerBytes.size(),
                 "\n[LOG] ## component_size = ", componentBytes.size());
     return AAX_SUCCESS;
@@ -422,8 +430,13 @@ AAX_Result CFakeHostVST3::SetState(uint32_t size, const void* data)
     const tresult controllerResult = controller->setState(&controllerStream);
     VELMORA_LOG("fakehost", CLog::kDebug, "SetState ", "\n[LOG] ## component_size = ", blocks.mComponentSize,
                 "\n[LOG] ## controller_size = ", blocks.mControllerSize);
-    if (componentResult != kResultOk || controllerResult != kResultOk)
-        VELMORA_LOG("fakehost", CLog::kWarning, "SetState: the plug-in refused its state");
+    // A part without a state of its own (not implemented) refuses nothing.
+    const auto refused = [](tresult result) { return result != kResultOk && result != kNotImplemented; };
+    if (refused(componentResult) || refused(controllerResult))
+    {
+        VELMORA_LOG("fakehost", CLog::kError, "SetState: the plug-in refused its state");
+        return AAX_ERROR_INVALID_ARGUMENT;
+    }
     return AAX_SUCCESS;
 }
 

@@ -97,6 +97,8 @@ VstIntPtr Dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
         ++gRecord.mSetChunkCalls;
         gRecord.mSetChunkSize = static_cast<int>(value);
         gRecord.mSetChunkIndex = index;
+        if (gRecord.mRefuseChunks)
+            return -1;
         if (ptr && value >= 0 && value <= Vst2Record::kMaxChunk)
         {
             std::memcpy(gRecord.mChunk, ptr, static_cast<size_t>(value));

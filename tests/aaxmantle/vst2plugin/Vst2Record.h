@@ -66,6 +66,7 @@ struct Vst2Record
     bool mHasRect = true;
     float mParams[4] = {0.1f, 0.2f, 0.3f, 0.4f};
     float mOutputLevel = 0.25f; // written to every output sample, times the channel number + 1
+    bool mRefuseChunks = false; // effSetChunk answers -1 and keeps the state
 };
 
 using Vst2RecordFunction = Vst2Record* (*)();

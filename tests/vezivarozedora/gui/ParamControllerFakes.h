@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -34,6 +35,9 @@ struct FakeParam
     bool mSecondary = false;
     bool mSelection = false;
     std::vector<std::string> mValueNames;
+    bool mCanReset = true;
+    Velmora::MappingTools::MappingDescriptor mMapping;
+    std::vector<uint8_t> mData;
 };
 
 class FakeGenerator;
@@ -79,6 +83,13 @@ public:
     bool SelectForMidiAssignment(bool flag, bool notify) override;
     bool SetNormalizedValue(float value, bool notify) override;
     bool SetValueRecord(const DataBlock& value, bool notify) override;
+    void BeginEdit() override;
+    void EndEdit() override;
+    bool IsDiscrete() const override { return Param().mItems > 0; }
+    const Velmora::MappingTools::MappingDescriptor& GetValueMapping() const override { return Param().mMapping; }
+    bool CanResetToDefault() const override { return Param().mCanReset; }
+    DataBlock GetValueData() const override { return {Param().mData.data(), Param().mData.size()}; }
+    void SelectParameter(bool rightButton, bool second) override;
 
     FakeGenerator& mGenerator;
     int32_t mId;
@@ -161,6 +172,21 @@ inline bool FakeController::SetValueRecord(const DataBlock& value, bool notify)
 {
     mGenerator.Note("record", mId, std::to_string(value.mSize) + " " + std::to_string(notify ? 1 : 0));
     return true;
+}
+
+inline void FakeController::BeginEdit()
+{
+    mGenerator.Note("begin", mId, "");
+}
+
+inline void FakeController::EndEdit()
+{
+    mGenerator.Note("end", mId, "");
+}
+
+inline void FakeController::SelectParameter(bool rightButton, bool second)
+{
+    mGenerator.Note("touch", mId, std::to_string(rightButton) + " " + std::to_string(second));
 }
 
 // A builder whose parameter controllers are the fake ones and whose parameter names are those

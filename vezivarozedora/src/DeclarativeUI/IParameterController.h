@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/math/mapping/MappingDescriptor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -62,6 +64,20 @@ public:
     virtual bool SelectForMidiAssignment(bool flag, bool notify) = 0;
     virtual bool SetNormalizedValue(float value, bool notify) = 0;
     virtual bool SetValueRecord(const DataBlock& value, bool notify) = 0;
+
+    // The host edit gesture around a run of value changes (a drag).
+    virtual void BeginEdit() = 0;
+    virtual void EndEdit() = 0;
+    // Whether the parameter takes steps rather than a continuous value.
+    virtual bool IsDiscrete() const = 0;
+    // How the normalized value maps to the plain value shown to the user.
+    virtual const MappingTools::MappingDescriptor& GetValueMapping() const = 0;
+    // False for parameters a double click must not reset.
+    virtual bool CanResetToDefault() const = 0;
+    // The current bytes of a data parameter; an empty block for a parameter without data.
+    virtual DataBlock GetValueData() const = 0;
+    // Tells the parameter manager that the user touched this parameter.
+    virtual void SelectParameter(bool rightButton, bool second) = 0;
 
 protected:
     IParameterController() = default;

@@ -105,6 +105,10 @@ void IViewControlled::NotifyParamValue(int32_t, double)
 {
 }
 
+void IViewControlled::SetSecondaryViewValue(int32_t, float)
+{
+}
+
 int IViewControlled::GetParamMidiDefault(int32_t paramId)
 {
     return GetController(paramId)->GetMidiDefault();

@@ -38,6 +38,8 @@ public:
 
     // The widget redraws for a changed parameter.
     virtual void UpdateViewFromModel(int32_t paramId) = 0;
+    // A second value to show beside the parameter's own (-1: none). Views without one ignore it.
+    virtual void SetSecondaryViewValue(int32_t paramId, float value);
     // A parameter's new value, as its controller reports it.
     virtual void NotifyParamValue(int32_t paramId, double value);
 

@@ -38,6 +38,8 @@ public:
     // Draws the outline when asked for and leaves the tint as the graphics colour; false when
     // nothing is to be drawn. The caller fills its own shape.
     bool PaintMidiLearnOverlay(juce::Graphics& g) const;
+    // Whether PaintMidiLearnOverlay would draw now: widgets then leave the value alone.
+    bool IsOverlayShown() const { return mManager != nullptr && !OverlayHidden(); }
 
     // Set by the MIDI-learn machinery; all modes off means no overlay.
     void SetDisplayModes(bool mode1, bool mode2, bool mode3);

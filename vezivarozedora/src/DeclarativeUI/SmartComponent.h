@@ -192,6 +192,7 @@ public:
     const std::string& GetUrl() const { return mUrl; }
     void SetClickOnPress(bool on) { mClickOnPress = on; }
     void SetDebugFlags(uint32_t flags) { mDebugFlags = flags; }
+    uint32_t GetDebugFlags() const { return mDebugFlags; }
 
     // Extra drawables of the widget (lines, pictures, faces), painted over its own.
     void AddDrawable(std::unique_ptr<IDrawable> drawable);

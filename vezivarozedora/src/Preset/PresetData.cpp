@@ -499,6 +499,32 @@ bool PresetData::ComputePartVariantIndex(uint32_t part)
     return true;
 }
 
+bool PresetData::CheckVariation(uint32_t part) const
+{
+    if (part > 2)
+        return false;
+    const uint32_t instrument = part == 0 ? mId.mInstrumentId : part == 1 ? mId.mInstrumentPart1 : mId.mInstrumentPart2;
+    const Preset::InstrumentVariation* row = instrument != 0 ? Preset::InstrumentVariations::Find(instrument) : nullptr;
+    if (row == nullptr)
+        return true;
+    const bool libraryMulti = mId.mMode == 1 && (mId.mInstrumentId == 1 || mId.mInstrumentId == 60) &&
+                              mId.mInstrumentPart1 != 0 && mId.mInstrumentPart2 != 0;
+    const std::optional<float> value = FindValue(PartPrefix(part) + row->parameterName);
+    if (!value)
+        return instrument == 26 && !libraryMulti;
+    if (std::isnan(*value))
+        return false;
+    // GetVariationIndex limits the product in floating point before it becomes an integer.
+    const auto computed = static_cast<int32_t>(Preset::InstrumentVariations::GetVariationIndex(instrument, value));
+    const auto count = static_cast<int32_t>(row->variationNames.size());
+    const int32_t stored = part == 0 ? mId.mVariantIndex : part == 1 ? mId.mInstrumentPart1Variant : mId.mInstrumentPart2Variant;
+    if (stored != computed || stored == -1 || stored >= count)
+        return false;
+    if (part > 0 && libraryMulti)
+        return part <= mSlotIds.size() && mSlotIds[part - 1].mVariantIndex == computed;
+    return true;
+}
+
 bool PresetData::ComputeVariantIndex()
 {
     mId.mVariantIndex = 0;

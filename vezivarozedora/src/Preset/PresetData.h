@@ -80,6 +80,12 @@ public:
     // Derives the variant of the record (0) or of part 1 or 2 from the value that selects it.
     bool ComputePartVariantIndex(uint32_t part);
 
+    // Whether the stored variant of the record (0) or of part 1 or 2 agrees with the value
+    // that selects it. Without a variation row: consistent. Without the value: consistent only
+    // for instrument 26 outside a library multi-part preset. A value that is NaN selects no
+    // variant and is never consistent; others are limited to the row in floating point.
+    bool CheckVariation(uint32_t part) const;
+
     // Sets the main identity's variant from the value that selects it (0 first); false when
     // the instrument has a variant row and the record lacks its value.
     bool ComputeVariantIndex();

@@ -4,17 +4,83 @@
 #include "basictools/CTiming.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/InstrumentVariations.h"
+#include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
+namespace
+{
+// The smallest limit on bound values any build of the library has; batches stay below it.
+constexpr size_t kMaxBoundValues = 999;
+
+// Runs "INSERT OR IGNORE INTO <into> VALUES (?, ...), ..." over the values, columns values per
+// row, in as few statements as the limit allows; the rows keep their order.
+void InsertRows(Database& database, const std::string& into, size_t columns, const SqlValues& values)
+{
+    if (columns == 0 || values.empty())
+        return;
+    std::string row = "(?";
+    for (size_t c = 1; c < columns; ++c)
+        row += ", ?";
+    row += ")";
+    const size_t rowCount = values.size() / columns;
+    const size_t rowsPerStatement = kMaxBoundValues / columns;
+    for (size_t first = 0; first < rowCount; first += rowsPerStatement)
+    {
+        const size_t count = std::min(rowsPerStatement, rowCount - first);
+        std::string sql = "INSERT OR IGNORE INTO " + into + " VALUES ";
+        sql.reserve(sql.size() + count * (row.size() + 2));
+        for (size_t r = 0; r < count; ++r)
+        {
+            if (r != 0)
+                sql += ", ";
+            sql += row;
+        }
+        const auto begin = values.begin() + static_cast<std::ptrdiff_t>(first * columns);
+        database.Execute(sql, SqlValues(begin, begin + static_cast<std::ptrdiff_t>(count * columns)));
+    }
+}
+
+template <class Names>
+void InsertNames(Database& database, const std::string& table, const Names& names)
+{
+    SqlValues values;
+    values.reserve(names.size());
+    for (const std::string& name : names)
+        values.emplace_back(name);
+    InsertRows(database, table + " (name)", 1, values);
+}
+
+// Preset keys are handled as numbers only; anything else names no preset.
+std::optional<int64_t> ParseKey(const std::string& text)
+{
+    int64_t key = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), key);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return key;
+}
+
+int KeyOrZero(const std::string& text)
+{
+    const std::optional<int64_t> key = ParseKey(text);
+    return key && *key >= 0 && *key <= INT32_MAX ? static_cast<int>(*key) : 0;
+}
+}
+
 PresetBrowserController::PresetBrowserController(std::string databasePath, std::vector<std::string> instrumentNames,
                                                  Preset::IPresetManager* presetManager)
     : mDatabasePath(std::move(databasePath)), mInstrumentNames(std::move(instrumentNames)),
@@ -144,5 +210,253 @@ PlaylistController& PresetBrowserController::GetPlaylistController()
 void PresetBrowserController::SetPlaylistController(std::unique_ptr<PlaylistController> playlists)
 {
     mPlaylists = std::move(playlists);
+}
+
+PresetBrowserModel& PresetBrowserController::GetModel()
+{
+    if (!mModel)
+        mModel = std::make_unique<PresetBrowserModel>(mDatabasePath, mInstrumentNames);
+    return *mModel;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names the presets refer to
+
+void PresetBrowserController::InsertInstruments(const std::set<uint32_t>& instrumentIds)
+{
+    if (instrumentIds.empty())
+        return;
+    Database& database = GetModel().GetDatabase();
+    SqlValues values;
+    values.reserve(instrumentIds.size() * 4);
+    for (const uint32_t id : instrumentIds)
+    {
+        const bool known = id < Preset::InstrumentTable::kInstrumentCount;
+        const Preset::InstrumentInfo& info = Preset::InstrumentTable::GetInfo(id);
+        values.emplace_back(int64_t{id});
+        values.emplace_back(known ? std::string(info.name) : std::string());
+        values.emplace_back(std::to_string(known ? info.version : 0));
+        values.emplace_back(int64_t{known ? info.category : 0});
+    }
+    InsertRows(database, "Instruments (key_id, name, version, category_id)", 4, values);
+
+    for (const uint32_t id : instrumentIds)
+    {
+        if (const Preset::InstrumentVariation* row = Preset::InstrumentVariations::Find(id))
+        {
+            for (size_t i = 0; i < row->variationNames.size(); ++i)
+                RegisterVariation(static_cast<int32_t>(i), id, true);
+        }
+        else
+        {
+            RegisterVariation(0, id, true);
+        }
+    }
+    DeleteUnusedRows("Variations", "key_id", "Instruments", {}, "instrument_id");
+}
+
+void PresetBrowserController::InsertTypesV2(const std::set<std::string>& types)
+{
+    if (!types.empty())
+        InsertNames(GetModel().GetDatabase(), "Types_V2", types);
+}
+
+void PresetBrowserController::InsertTypes(const std::set<std::string>& legacyTypes)
+{
+    if (!legacyTypes.empty())
+        InsertNames(GetModel().GetDatabase(), "Types", legacyTypes);
+}
+
+void PresetBrowserController::InsertSubtypesV2(const std::set<SubtypeEntry>& subtypes)
+{
+    if (subtypes.empty())
+        return;
+    SqlValues values;
+    values.reserve(subtypes.size() * 2);
+    for (const auto& [subtype, type] : subtypes)
+    {
+        values.emplace_back(subtype);
+        values.emplace_back(GetTypeKey(type));
+    }
+    InsertRows(GetModel().GetDatabase(), "Subtypes_V2 (name, type_key)", 2, values);
+}
+
+void PresetBrowserController::InsertSoundDesigners(const std::set<std::string>& designers)
+{
+    if (!designers.empty())
+        InsertNames(GetModel().GetDatabase(), "Sound_Designers", designers);
+}
+
+void PresetBrowserController::InsertPacks(const std::set<PackEntry>& packs)
+{
+    if (packs.empty())
+        return;
+    SqlValues values;
+    values.reserve(packs.size() * 2);
+    for (const auto& [pack, factory] : packs)
+    {
+        values.emplace_back(pack);
+        values.emplace_back(int64_t{factory ? 1 : 0});
+    }
+    InsertRows(GetModel().GetDatabase(), "Packs (name, factory)", 2, values);
+}
+
+void PresetBrowserController::InsertCharacteristics(const CharacteristicsMap& characteristics)
+{
+    const bool any = std::any_of(characteristics.begin(), characteristics.end(),
+                                 [](const auto& entry) { return !entry.second.empty(); });
+    if (!any)
+        return;
+    Database& database = GetModel().GetDatabase();
+    SqlValues values;
+    for (const auto& [type, names] : characteristics)
+    {
+        if (names.empty())
+            continue;
+        std::string key = GetCharacteristicTypeKey(type);
+        if (key.empty())
+        {
+            database.Execute("INSERT OR IGNORE INTO Characteristics_Types (name) VALUES (?)", {type});
+            key = GetCharacteristicTypeKey(type);
+        }
+        for (const std::string& name : names)
+        {
+            values.emplace_back(name);
+            values.emplace_back(key);
+        }
+    }
+    InsertRows(database, "Characteristics (name, type_key)", 2, values);
+}
+
+void PresetBrowserController::InsertTags(const std::set<std::string>& tags)
+{
+    if (!tags.empty())
+        InsertNames(GetModel().GetDatabase(), "Tags", tags);
+}
+
+void PresetBrowserController::InsertTags(const std::vector<std::string>& tags)
+{
+    if (!tags.empty())
+        InsertNames(GetModel().GetDatabase(), "Tags", tags);
+}
+
+std::string PresetBrowserController::GetTypeKey(const std::string& type)
+{
+    std::string key;
+    if (!type.empty())
+        GetModel().GetDatabase().ExecuteCollect("SELECT key_id FROM Types_V2 WHERE name = ?", {type}, key);
+    return key;
+}
+
+std::string PresetBrowserController::GetCharacteristicTypeKey(const std::string& type)
+{
+    std::string key;
+    if (!type.empty())
+        GetModel().GetDatabase().ExecuteCollect("SELECT key_id FROM Characteristics_Types WHERE name = ?", {type},
+                                                key);
+    return key;
+}
+
+int PresetBrowserController::InsertType(const std::string& type)
+{
+    GetModel().GetDatabase().Execute("INSERT OR IGNORE INTO Types_V2 (name) VALUES (?)", {type});
+    return KeyOrZero(GetTypeKey(type));
+}
+
+int PresetBrowserController::InsertSubtype(const std::string& subtype, const std::string& type)
+{
+    if (type.empty())
+        return 0;
+    Database& database = GetModel().GetDatabase();
+    const std::string typeKey = GetTypeKey(type);
+    database.Execute("INSERT OR IGNORE INTO Subtypes_V2 (name, type_key) VALUES (?, ?)", {subtype, typeKey});
+    std::string key;
+    database.ExecuteCollect("SELECT key_id FROM Subtypes_V2 WHERE name = ? AND type_key = ?", {subtype, typeKey}, key);
+    return KeyOrZero(key);
+}
+
+int PresetBrowserController::RegisterVariation(int32_t variationIndex, uint32_t instrumentId, bool write)
+{
+    std::string name;
+    if (const Preset::InstrumentVariation* row = Preset::InstrumentVariations::Find(instrumentId))
+    {
+        if (variationIndex < 0 || static_cast<size_t>(variationIndex) >= row->variationNames.size())
+            return 1;
+        name = row->variationNames[static_cast<size_t>(variationIndex)];
+    }
+    else
+    {
+        variationIndex = 0;
+        if (instrumentId < Preset::InstrumentTable::kInstrumentCount)
+            name = std::string(Preset::InstrumentTable::GetInstrumentDisplayName(instrumentId));
+    }
+    Database& database = GetModel().GetDatabase();
+    std::vector<std::string> found;
+    database.Execute("SELECT key_id, name FROM Variations WHERE variation_idx = ? AND instrument_id = ?",
+                     {int64_t{variationIndex}, int64_t{instrumentId}}, CollectValues, &found);
+    const std::string key = found.empty() ? std::string() : found[0];
+    if (write)
+    {
+        if (key.empty())
+            database.Execute("INSERT OR IGNORE INTO Variations (name, variation_idx, instrument_id) VALUES (?, ?, ?)",
+                             {name, int64_t{variationIndex}, int64_t{instrumentId}});
+        else if (found.size() < 2 || found[1] != name)
+            database.Execute("UPDATE Variations SET name = ? WHERE key_id = ?", {name, ParseKey(key).value_or(0)});
+    }
+    return KeyOrZero(key);
+}
+
+void PresetBrowserController::DeleteUnusedRows(const std::string& table, const std::string& referenceKey,
+                                               const std::string& referenceTable, const std::string& extraCondition,
+                                               const std::string& column)
+{
+    if (!Database::IsIdentifier(table) || !Database::IsIdentifier(referenceKey) ||
+        !Database::IsIdentifier(referenceTable) || !Database::IsIdentifier(column))
+    {
+        CLog::GetInstance()->Log("database", CLog::kError, "DeleteUnusedRows: refused table or column names");
+        return;
+    }
+    std::string sql = "DELETE FROM " + table + " WHERE " + column + " NOT IN (SELECT " + referenceKey + " FROM " +
+                      referenceTable + ")";
+    if (!extraCondition.empty())
+        sql += " AND (" + extraCondition + ")";
+    GetModel().GetDatabase().Execute(sql, SqlValues{});
+}
+
+void PresetBrowserController::linkPresetToCharacteristics(const CharacteristicsMap& characteristics,
+                                                          const std::vector<std::string>& presetKeys, size_t count)
+{
+    Database& database = GetModel().GetDatabase();
+    for (size_t i = 0; i < std::min(count, presetKeys.size()); ++i)
+    {
+        const std::optional<int64_t> key = ParseKey(presetKeys[i]);
+        if (!key)
+            continue;
+        database.Execute("DELETE FROM Preset_Characteristics WHERE preset_key = ?", {*key});
+        for (const auto& entry : characteristics)
+        {
+            for (const std::string& name : entry.second)
+                database.Execute("INSERT OR IGNORE INTO Preset_Characteristics (preset_key, characteristic_key) "
+                                 "SELECT ?, key_id FROM Characteristics WHERE name = ?",
+                                 {*key, name});
+        }
+    }
+}
+
+void PresetBrowserController::LinkPresetToTags(const std::vector<std::string>& tags,
+                                               const std::vector<std::string>& presetKeys, size_t count)
+{
+    Database& database = GetModel().GetDatabase();
+    for (size_t i = 0; i < std::min(count, presetKeys.size()); ++i)
+    {
+        const std::optional<int64_t> key = ParseKey(presetKeys[i]);
+        if (!key)
+            continue;
+        database.Execute("DELETE FROM Preset_Tags WHERE preset_key = ?", {*key});
+        for (const std::string& tag : tags)
+            database.Execute("INSERT OR IGNORE INTO Preset_Tags (preset_key, tag_key) SELECT ?, key_id FROM Tags "
+                             "WHERE name = ?",
+                             {*key, tag});
+    }
 }
 }

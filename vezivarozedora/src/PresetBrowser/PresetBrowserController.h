@@ -2,8 +2,12 @@
 
 #include "vezivarozedora/src/Preset/PresetDataId.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Velmora::VeziVarozedOra::Preset
@@ -14,6 +18,7 @@ class IPresetManager;
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 class PlaylistController;
+class PresetBrowserModel;
 
 // The preset browser's controller, as far as the plug-in's start-up and the preset manager need
 // it so far: where the preset database lives, which instruments it shows, whether the database
@@ -67,6 +72,51 @@ public:
     // The instrument the browser shows first: what a loaded preset is fitted to.
     uint32_t GetInstrumentKey() const { return mInstrumentKey; }
 
+    // The preset database, opened (and brought to the current schema) on first use; throws
+    // DatabaseError when the file cannot be opened or created.
+    PresetBrowserModel& GetModel();
+
+    // ---- Names the presets refer to ----
+    // Each registers its names with "INSERT OR IGNORE" (existing rows stay as they are), in as
+    // few statements as the library's limit on bound values allows; an empty input executes
+    // nothing. They begin no transaction: that is the caller's choice.
+    using SubtypeEntry = std::pair<std::string, std::string>; // (subtype, type)
+    using PackEntry = std::pair<std::string, bool>;           // (pack, factory)
+    using CharacteristicsMap = std::map<std::string, std::vector<std::string>>;
+    // Also registers their variations and drops the variations of unknown instruments.
+    void InsertInstruments(const std::set<uint32_t>& instrumentIds);
+    void InsertTypesV2(const std::set<std::string>& types);
+    void InsertTypes(const std::set<std::string>& legacyTypes);
+    // Needs the types first: each row carries its type's key.
+    void InsertSubtypesV2(const std::set<SubtypeEntry>& subtypes);
+    void InsertSoundDesigners(const std::set<std::string>& designers);
+    void InsertPacks(const std::set<PackEntry>& packs);
+    // Creates the missing characteristic types; a characteristic that exists keeps its type.
+    void InsertCharacteristics(const CharacteristicsMap& characteristics);
+    void InsertTags(const std::set<std::string>& tags);
+    void InsertTags(const std::vector<std::string>& tags);
+
+    // The key_id of the named row as decimal text; empty for an empty name or no row.
+    std::string GetTypeKey(const std::string& type);
+    std::string GetCharacteristicTypeKey(const std::string& type);
+    // Inserts the type unless present; its key, 0 when it has none.
+    int InsertType(const std::string& type);
+    // Inserts the subtype under the type unless present; its key. 0 for an empty type.
+    int InsertSubtype(const std::string& subtype, const std::string& type);
+    // Variation index of an instrument: 1 for an index outside its variation names; else the
+    // key_id of its Variations row (0 when none), which with write gets the current name.
+    int RegisterVariation(int32_t variationIndex, uint32_t instrumentId, bool write);
+    // Deletes the rows of the table whose column is not among the reference table's key column.
+    // The names are identifiers of the schema; the extra condition is fixed SQL of the caller.
+    void DeleteUnusedRows(const std::string& table, const std::string& referenceKey,
+                          const std::string& referenceTable, const std::string& extraCondition = {},
+                          const std::string& column = "key_id");
+    // Replace the characteristic or tag links of the first count presets (decimal keys).
+    void linkPresetToCharacteristics(const CharacteristicsMap& characteristics,
+                                     const std::vector<std::string>& presetKeys, size_t count);
+    void LinkPresetToTags(const std::vector<std::string>& tags, const std::vector<std::string>& presetKeys,
+                          size_t count);
+
     // Makes the playlist controller: the live playlists of the shown instruments, read from
     // the database when it exists, each program change loading through LoadPresetFromPath.
     virtual void CreatePlaylistController();
@@ -92,5 +142,6 @@ private:
     bool mDatabaseExistedBefore = false;
     std::vector<PresetFile> mPresetFiles;
     std::unique_ptr<PlaylistController> mPlaylists;
+    std::unique_ptr<PresetBrowserModel> mModel;
 };
 }

@@ -1,6 +1,8 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 
+#include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/PresetDatabaseSchema.h"
 
 #include <charconv>
@@ -39,10 +41,33 @@ int ReadStatusRow(void* context, int columnCount, char** values, char** /*names*
 }
 
 PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, Database::Options options)
-    : mDatabase(databasePath, std::move(options)), mDatabasePath(databasePath)
+    : PresetBrowserModel(databasePath, {}, std::move(options))
+{
+}
+
+PresetBrowserModel::PresetBrowserModel(const std::string& databasePath,
+                                       const std::vector<std::string>& instrumentNames, Database::Options options)
+    : mDatabase(databasePath, std::move(options)), mDatabasePath(databasePath), mRandomEngine(std::random_device{}())
+{
+    if (PrepareSchema())
+    {
+        AddInstruments(instrumentNames, true);
+    }
+    else
+    {
+        // The file is not written, but the queries still need the keys of the instruments.
+        for (const std::string& name : instrumentNames)
+            if (const uint32_t id = FindInstrumentId(name); id != 0)
+                mInstrumentKeys.push_back(std::to_string(id));
+    }
+    mRows.reserve(kReservedRows);
+    mPartEntries.reserve(kReservedPartEntries);
+}
+
+bool PresetBrowserModel::PrepareSchema()
 {
     if (!mDatabase.IsLoaded())
-        return;
+        return false;
     CLog* log = CLog::GetInstance();
     // A held file is not asked again: every statement would wait out the busy timeout, and a
     // version that cannot be read must never be taken for a new file.
@@ -52,12 +77,12 @@ PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, Database
     {
         log->Log(kChannel, CLog::kError, "the schema version of ", mDatabasePath,
                  " cannot be read: the file is left as it is");
-        return;
+        return false;
     }
     if (mDatabase.IsReadOnly())
     {
         log->Log(kChannel, CLog::kError, mDatabasePath, " is write protected: the file is left as it is");
-        return;
+        return false;
     }
     mWritable = true;
     const int version = *mOpenedVersion;
@@ -77,6 +102,7 @@ PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, Database
         }
     }
     EnsureTables();
+    return true;
 }
 
 std::optional<int> PresetBrowserModel::ReadVersion()
@@ -91,6 +117,14 @@ std::optional<int> PresetBrowserModel::ReadVersion()
     return version;
 }
 
+bool PresetBrowserModel::TableExists(std::string_view name)
+{
+    uint64_t count = 0;
+    const int code = mDatabase.Execute("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
+                                       {std::string(name)}, CollectCount, &count);
+    return code == Database::kOk && count != 0;
+}
+
 bool PresetBrowserModel::CreateTables()
 {
     CLog* log = CLog::GetInstance();
@@ -100,11 +134,23 @@ bool PresetBrowserModel::CreateTables()
         for (const PresetDatabaseSchema::Table& table : PresetDatabaseSchema::GetTables())
         {
             log->Log(kChannel, CLog::kNotice, "Creating table ", table.name, " : ");
+            // Tables created without "IF NOT EXISTS" fail on a file that has them; that is
+            // harmless. Any other failure must not be sealed by the version: the file would
+            // stay incomplete for good.
+            const bool existed = TableExists(table.name);
             const int code = mDatabase.Execute(std::string(table.create));
             if (code == Database::kOk)
+            {
                 log->Log(kChannel, CLog::kNotice, "-> success");
-            else
-                log->Log(kChannel, CLog::kNotice, "-> fail (code ", code, ")");
+                continue;
+            }
+            log->Log(kChannel, CLog::kNotice, "-> fail (code ", code, ")");
+            if (!existed)
+            {
+                log->Log(kChannel, CLog::kError, "creating table ", table.name, " failed (code ", code,
+                         "): the tables are rolled back and the version is left unset");
+                return false;
+            }
         }
         const int written =
             mDatabase.Execute("PRAGMA user_version = " + std::to_string(PresetDatabaseSchema::kVersion));
@@ -158,5 +204,97 @@ int PresetBrowserModel::ExchangeDBUpdateStatus(std::string& value, uint64_t& tim
     transaction.Commit();
     mDatabase.Checkpoint(Database::kCheckpointFull);
     return written;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Result rows and the current preset
+
+void PresetBrowserModel::ClearRows()
+{
+    mRows.clear();
+    mCurrentRow = -1;
+}
+
+std::pair<std::string, std::string> PresetBrowserModel::SelectRow(int32_t row)
+{
+    if (row < 0 || static_cast<size_t>(row) >= mRows.size())
+        return {};
+    mCurrentRow = row;
+    const PresetDataId& id = mRows[static_cast<size_t>(row)].mId;
+    std::string instrument;
+    if (id.mInstrumentId < Preset::InstrumentTable::kInstrumentCount)
+        instrument = std::string(Preset::InstrumentTable::GetInstrumentDisplayName(id.mInstrumentId));
+    return {instrument, id.mName};
+}
+
+void PresetBrowserModel::SetCurrentPreset(const PresetDataId& id, const std::string& path, int32_t index)
+{
+    if (id.mInstrumentId == 0 || path.empty())
+        return;
+    mCurrentPreset = id;
+    mCurrentPresetPath = path;
+    mCurrentPresetIndex = index;
+    mCurrentRow = -1;
+    UpdateCurrentPartEntry();
+}
+
+void PresetBrowserModel::SetPartEntries(std::vector<PartEntry> entries)
+{
+    mPartEntries = std::move(entries);
+    UpdateCurrentPartEntry();
+}
+
+void PresetBrowserModel::UpdateCurrentPartEntry()
+{
+    mCurrentPartEntry = -1;
+    if (mCurrentPresetPath.empty())
+        return;
+    for (size_t i = 0; i < mPartEntries.size(); ++i)
+    {
+        if (mPartEntries[i].mPath == mCurrentPresetPath)
+        {
+            mCurrentPartEntry = static_cast<int32_t>(i);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instruments
+
+uint32_t PresetBrowserModel::FindInstrumentId(const std::string& name)
+{
+    return Preset::InstrumentTable::GetInstrumentIdByAnyName(name);
+}
+
+void PresetBrowserModel::AddInstruments(const std::vector<std::string>& names, bool remember)
+{
+    if (remember)
+        mInstrumentKeys.clear();
+    if (names.empty())
+        return;
+    CLog* log = CLog::GetInstance();
+    log->Log(kChannel, CLog::kNotice, "Adding Instruments : ");
+    for (const std::string& name : names)
+    {
+        const uint32_t id = FindInstrumentId(name);
+        if (id == 0)
+        {
+            log->Log(kChannel, CLog::kNotice, "No valid instrument id found for instrument: " + name);
+            continue;
+        }
+        if (name.empty())
+            VELMORA_THROW("ERROR: Instrument name is not defined");
+        const Preset::InstrumentInfo& info = Preset::InstrumentTable::GetInfo(id);
+        const int32_t version = id < Preset::InstrumentTable::kInstrumentCount ? info.version : 0;
+        if (version == 0)
+            VELMORA_THROW("ERROR: Instrument major version will never be 0");
+        const int32_t category = id < Preset::InstrumentTable::kInstrumentCount ? info.category : 0;
+        mDatabase.Execute("INSERT OR REPLACE INTO Instruments (key_id, name, version, category_id) VALUES (?, ?, ?, ?)",
+                          {int64_t{id}, name, std::to_string(version), int64_t{category}});
+        if (remember)
+            mInstrumentKeys.push_back(std::to_string(id));
+    }
+    log->Log(kChannel, CLog::kNotice, "-> success");
 }
 }

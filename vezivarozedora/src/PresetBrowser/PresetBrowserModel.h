@@ -1,10 +1,16 @@
 #pragma once
 
+#include "vezivarozedora/src/Preset/PresetDataId.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
+#include "vezivarozedora/src/PresetBrowser/PresetRow.h"
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
@@ -13,19 +19,31 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 // by a new one (its presets come back with the next scan), a newer one is used as it is. A file
 // whose version cannot be read (held by another connection) or that is write protected is left
 // exactly as it is, and IsWritable() says so.
-// Holds the database side only so far; the result rows and the current preset come with the
-// browser controller.
+// Also keeps the browser's working state: the result rows, the current row and preset, the
+// registered instruments and the random engine of shuffled results.
 class PresetBrowserModel
 {
 public:
     static constexpr const char* kDBUpdateStatus = "DBUpdate";
     static constexpr const char* kUpdateCounterStatus = "UpdateCounter";
+    static constexpr size_t kReservedRows = 10000;
+    static constexpr size_t kReservedPartEntries = 3;
 
-    // Throws DatabaseError when the file cannot be opened or created.
+    struct PartEntry
+    {
+        std::string mPath;
+    };
+
+    // Throws DatabaseError when the file cannot be opened or created; AddInstruments'
+    // CException when an instrument row of the table cannot be registered.
     explicit PresetBrowserModel(const std::string& databasePath, Database::Options options = {});
+    PresetBrowserModel(const std::string& databasePath, const std::vector<std::string>& instrumentNames,
+                       Database::Options options = {});
 
-    // True when every creation ran and the version was written; the creation statements of
-    // tables that exist already fail and are logged without making it false.
+    // True when every creation ran and the version was written. The creation statements of
+    // tables that exist already fail and are logged without making it false; any other
+    // failure rolls everything back and leaves the version unset, so the next open completes
+    // the file.
     bool CreateTables();
     void EnsureTables();
 
@@ -46,9 +64,56 @@ public:
     Database& GetDatabase() { return mDatabase; }
     const std::string& GetDatabasePath() const { return mDatabasePath; }
 
+    // ---- Result rows and the current preset ----
+    std::vector<PresetRow>& GetRows() { return mRows; }
+    const std::vector<PresetRow>& GetRows() const { return mRows; }
+    void ClearRows();
+    // Makes the row current and gives its instrument name (empty outside the instrument table)
+    // and preset name; two empty texts, the current row kept, for an index outside the rows.
+    std::pair<std::string, std::string> SelectRow(int32_t row);
+    int32_t GetCurrentRow() const { return mCurrentRow; }
+    // Only a preset with an instrument and a path becomes current; it leaves no row selected.
+    void SetCurrentPreset(const PresetDataId& id, const std::string& path, int32_t index);
+    const PresetDataId& GetCurrentPreset() const { return mCurrentPreset; }
+    const std::string& GetCurrentPresetPath() const { return mCurrentPresetPath; }
+    int32_t GetCurrentPresetIndex() const { return mCurrentPresetIndex; }
+
+    std::vector<PartEntry>& GetPartEntries() { return mPartEntries; }
+    void SetPartEntries(std::vector<PartEntry> entries);
+    // The part entry holding the current preset's path, -1 when none.
+    int32_t GetCurrentPartEntry() const { return mCurrentPartEntry; }
+
+    // ---- Instruments ----
+    // Registers the named instruments in Instruments (unknown names are logged and skipped);
+    // with remember, the model's instrument keys become their decimal ids. Throws CException
+    // for a table row without a name or a major version; rows written before stay.
+    void AddInstruments(const std::vector<std::string>& names, bool remember);
+    const std::vector<std::string>& GetInstrumentKeys() const { return mInstrumentKeys; }
+
+    // Seeded once per model; the result query shuffles rows with it.
+    std::mt19937& GetRandomEngine() { return mRandomEngine; }
+
 private:
+    // Brings the file to the current schema; false when it is left as it is (not loaded, held
+    // by another connection, write protected).
+    bool PrepareSchema();
+    // The ids of the names, found as AddInstruments finds them; 0 for unknown names.
+    static uint32_t FindInstrumentId(const std::string& name);
+    void UpdateCurrentPartEntry();
+    // True when the table exists in the file; false when it does not or the question failed.
+    bool TableExists(std::string_view name);
+
+    PresetDataId mCurrentPreset;
+    int32_t mCurrentPresetIndex = -1;
+    int32_t mCurrentRow = -1;
+    std::vector<PresetRow> mRows;
+    std::vector<std::string> mInstrumentKeys;
+    std::string mCurrentPresetPath;
     Database mDatabase;
     std::string mDatabasePath;
+    std::mt19937 mRandomEngine;
+    std::vector<PartEntry> mPartEntries;
+    int32_t mCurrentPartEntry = -1;
     std::optional<int> mOpenedVersion;
     bool mWritable = false;
 };

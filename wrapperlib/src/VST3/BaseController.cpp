@@ -138,12 +138,12 @@ BaseController::~BaseController()
         mUndoSystem->Clear();
         for (auto& limiter : mPolyLimiters)
             limiter.reset();
+        // Actions leave the preset manager's listeners, so they go first.
+        for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+            mSlots[slot].mActions.Clear();
         mPresetManager.reset();
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
-        {
-            mSlots[slot].mActions.Clear();
             DestroySlotParameters(slot);
-        }
         if (mMessageListener)
             mMessageListener->Detach();
         mMessageListener.reset();

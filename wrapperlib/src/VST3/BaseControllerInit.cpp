@@ -537,6 +537,7 @@ void BaseController::CreateAndAddAllParamActions(uint32_t slot, const std::strin
     ParamActionsReader reader(slot, this, ParamActionsReader::MakeSlotNameResolver(mDescriptors, slot),
                               mSlots[slot].mActions);
     reader.SetPolyLimiters(&mPolyLimiters);
+    reader.SetInstrumentId(mSlots[slot].mKind);
     reader.SetBaseFolder(Resources::GetInstance()->GetResourcesFolder());
     reader.ReadFile(path);
 }

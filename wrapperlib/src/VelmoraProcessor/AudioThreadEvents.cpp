@@ -53,6 +53,12 @@ constexpr Row kRows[] = {
      ": more than 100 targets, the others were not moved"},
     {AudioThreadEvents::kLinksCapped, "process", kWarning, "parameter ", Detail::kParamName,
      ": more than 100 linked parameters, the others were not moved"},
+    {AudioThreadEvents::kHostBlockMismatch, "process", kError,
+     "Standalone error: process called with a buffer size of ", Detail::kNumber,
+     ", other than the one set up"},
+    {AudioThreadEvents::kNoOutputs, "external", kError, "Ctor failed or no output channel", Detail::kNone, ""},
+    {AudioThreadEvents::kOutputChannelEmpty, "external", kError, "Output channel ", Detail::kNumber,
+     " empty (should have been allocated)"},
 };
 static_assert(std::size(kRows) == AudioThreadEvents::kCount);
 

@@ -38,6 +38,9 @@ public:
         kMacroPointsCapped,
         kMacroTargetsCapped,
         kLinksCapped,
+        kHostBlockMismatch,
+        kNoOutputs,
+        kOutputChannelEmpty,
         kCount
     };
 

@@ -1,5 +1,7 @@
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 
+#include "wrapperlib/src/VelmoraProcessor/AudioThreadEvents.h"
+
 #include "basictools/CLog.h"
 
 #include <algorithm>
@@ -255,6 +257,11 @@ bool PlugInHandler::ProcessGenerations3To5(IProcessor* p, Rebufferizer& r, Velmo
     const std::optional<std::uint32_t> fixed = r.GetFixedHostBlockSize();
     if (fixed && (data->mFrames < 0 || static_cast<std::uint32_t>(data->mFrames) != *fixed))
     {
+        if (mAudioEvents != nullptr)
+        {
+            mAudioEvents->Record(AudioThreadEvents::kHostBlockMismatch, data->mFrames);
+            return false;
+        }
         CLog::GetInstance()->Log("process", CLog::kError,
                                  "Standalone error: called setUpProcessing with a buffer size of ", *fixed,
                                  ", but called process with a buffer size of ", data->mFrames, ".");
@@ -263,6 +270,11 @@ bool PlugInHandler::ProcessGenerations3To5(IProcessor* p, Rebufferizer& r, Velmo
     IProcessorHandler* report = p->mHandler != nullptr ? p->mHandler : this;
     if (data->mOutputs == nullptr)
     {
+        if (mAudioEvents != nullptr)
+        {
+            mAudioEvents->Record(AudioThreadEvents::kNoOutputs);
+            return false;
+        }
         report->LogMessage("Ctor failed or no output channel", kSeverityError);
         return false;
     }
@@ -270,6 +282,11 @@ bool PlugInHandler::ProcessGenerations3To5(IProcessor* p, Rebufferizer& r, Velmo
     {
         if (data->mOutputs[i] == nullptr)
         {
+            if (mAudioEvents != nullptr)
+            {
+                mAudioEvents->Record(AudioThreadEvents::kOutputChannelEmpty, i);
+                return false;
+            }
             char text[128];
             std::snprintf(text, sizeof(text), "Output channel %d empty (%d should have been allocated)", i,
                           data->mOutputsNb);

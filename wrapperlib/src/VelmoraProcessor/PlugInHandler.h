@@ -13,6 +13,8 @@
 
 namespace Velmora::WrapperLib
 {
+class AudioThreadEvents;
+
 // One engine processor as the rest of the main library sees it: the handler the processor talks
 // back to, its parameters by name and index, its description, value scaling between plug-in
 // parameters and engine values, and the run of each host block down the path of the processor's
@@ -42,6 +44,9 @@ public:
     // generation as generation 1. The context is unused (callers pass null).
     virtual bool Initialize(void* context, bool legacyInfo);
     virtual bool Process(Processor::VelmoraProcessData* data);
+    // Where Process records what it refuses when it runs on the audio thread (the mixer's table);
+    // without one it logs, as off the audio path.
+    void SetAudioEvents(AudioThreadEvents* events) noexcept { mAudioEvents = events; }
     virtual bool ProcessSecondary(Processor::VelmoraProcessData* data);
     virtual bool SetUpProcessing(const float* sampleRate);
     // A host block size of 4,096 or more is refused and clears the fixed size.
@@ -111,5 +116,6 @@ protected:
     std::string mLibraryPath;
     // The generation the first processor is driven at (after legacy info), 0 before Initialize.
     int mGeneration = 0;
+    AudioThreadEvents* mAudioEvents = nullptr;
 };
 }

@@ -831,6 +831,7 @@ void PlugInsMixer::RenderRow(uint32_t r) noexcept
         return;
     const int probe = (row.mSecond ? kProbeSlot0Second : kProbeSlot0) + static_cast<int>(row.mSlot);
     mProbes->StartTimer(probe);
+    row.mHandler->SetAudioEvents(&mData.GetAudioEvents());
     row.mHandler->Process(&row.mRecord);
     mProbes->StopTimer(probe);
 }

@@ -107,9 +107,8 @@ void ParamActionsReader::ReadAction(xml_tools::Node* element)
     }
     if (name == kSamplesManagerElement)
     {
-        // Known, but the samples manager is not built yet: the rest of the file still counts.
-        CLog::GetInstance()->Log("description", CLog::kWarning, "[XML] ", name,
-                                 " is not supported yet: the element is skipped");
+        mActions.mSamplesManager =
+            SamplesManager::Create({element, name, mResolver, mController, mContext}, mInstrumentId);
         return;
     }
     const ParamActionFactory::Row* row = ParamActionFactory::Find(name);

@@ -29,6 +29,8 @@ public:
     void SetPolyLimiters(PolyLimiterSlots* limiters) { mPolyLimiters = limiters; }
     // The folder the reading context hands the factories (the resources folder).
     void SetBaseFolder(std::string folder) { mBaseFolder = std::move(folder); }
+    // The instrument id of the slot, which decides whether a samples manager may be made.
+    void SetInstrumentId(int32_t instrumentId) { mInstrumentId = instrumentId; }
     // The context the factories were given: base folder and slot set by ReadFile.
     const XMLReadContext& GetContext() const { return mContext; }
 
@@ -39,9 +41,8 @@ public:
 
     // Expands the element's children and hands each to ReadAction.
     void ReadActionsNode(xml_tools::Node* element);
-    // One element: an action of the factory table, a polyphony limiter, the engine cache or an
-    // included file; a samples manager is logged as not supported yet and skipped; anything
-    // else throws "Unknown action: <name>".
+    // One element: an action of the factory table, a polyphony limiter, the engine cache, the
+    // slot's samples manager or an included file; anything else throws "Unknown action: <name>".
     void ReadAction(xml_tools::Node* element);
 
     // Names of the slot's description -> their ids in that slot (0xFFFFFFFF when absent).
@@ -58,6 +59,7 @@ private:
     SlotParamActions& mActions;
     PolyLimiterSlots* mPolyLimiters = nullptr; // not owned
     std::string mBaseFolder;
+    int32_t mInstrumentId = -1; // none told: a samples manager is refused
     XMLReadContext mContext;
     std::vector<std::string> mOpenFiles; // included files being read, to refuse a cycle
 };

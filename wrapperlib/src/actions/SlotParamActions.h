@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/IParamAction.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
 
 #include <memory>
 #include <vector>
@@ -15,10 +16,13 @@ struct SlotParamActions
     std::vector<std::unique_ptr<IParamAction>> mActions;
     // The slot's engine cache settings; a later engine_cache element replaces an earlier one.
     std::unique_ptr<EngineCache> mEngineCache;
+    // The slot's samples manager; a later samplesmanager element replaces an earlier one.
+    std::unique_ptr<SamplesManager> mSamplesManager;
 
     // Destroys every action; done before a slot's actions are read again.
     void Clear()
     {
+        mSamplesManager.reset();
         mActions.clear();
         mEngineCache.reset();
     }
