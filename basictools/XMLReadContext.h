@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace rapidxml
 {
@@ -72,4 +73,21 @@ struct XMLReadContext
     // name is unknown. Under strict an unknown name is an error.
     std::function<int32_t(const std::string&, const std::string&, bool&)> mParamLookup = {};
     bool mStrict = false;
+
+    // One size of the editor, from the "resolutions" section: its name (such as "90%"), the
+    // size folder of its images, and the root's width and height.
+    struct Resolution
+    {
+        std::string mName;
+        std::string mSizeFolder;
+        int mWidth = 0;
+        int mHeight = 0;
+    };
+    std::vector<Resolution> mResolutions = {};
+    std::string mCurrentResolution = {};
+    // The current resolution's number over the last one's; 1 until a resolution is applied.
+    float mScale = 1.0f;
+    // The parameter holding the chosen size ("__SIZE__"), -1 without one; its current value text.
+    int32_t mResolutionParamId = -1;
+    std::string mSizeText = {};
 };

@@ -1,4 +1,5 @@
-// The UI builder on arbitrary GUI documents: sections, the component tree, macro elements
+// The UI builder on arbitrary GUI documents: sections (constants, styles, shared components,
+// resolutions applied afterwards, actions and connections), the component tree, macro elements
 // around components, parameter attributes and every attribute the generic widgets read. A
 // failed build is expected; a crash, a hang or an exception out of BuildUI is not.
 #include "FuzzFolder.h"
@@ -32,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     builder.SetOptions(UIBuilder::kOptionStrict | UIBuilder::kOptionRecordUsedComponents);
     builder.mContext.mTextConstants["PARAM_IDX"] = "";
     (void)builder.BuildUI(path, "", false);
+    // Every listed size, then one that is not.
+    const auto resolutions = builder.mContext.mResolutions;
+    for (const auto& resolution : resolutions)
+        builder.SetResolution(resolution.mName);
+    builder.SetResolution("1%");
     // Whatever was built must stay consistent with what the builder keeps by name.
     for (const auto& [name, component] : builder.mContext.mComponents)
         if (component != nullptr && component != &root && component->getParentComponent() == nullptr)

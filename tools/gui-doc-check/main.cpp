@@ -1,10 +1,12 @@
 // Builds a GUI document the way the editor does, under a root component that is never put on
 // screen, and prints the result, the last error and the build's "Parse file OK" line. With
 // --description, parameter names are those of that instrument description; without it they
-// must be numbers. With --png, the built view is painted into a PNG file.
+// must be numbers. With --res, that resolution of the document is applied after the build
+// (root size, scale, image size folder). With --png, the built view is painted into a PNG file.
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/VelmoraImageManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
@@ -163,8 +165,6 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!options.mResolution.empty())
-        report << "resolution " << options.mResolution << ": not applied (resolutions are not read yet)\n";
 
     bool built = false;
     std::string error;
@@ -176,6 +176,24 @@ int main(int argc, char** argv)
         built = builder.BuildUI(options.mDocument, "", true);
         error = builder.GetErrorText();
         components = builder.mContext.mComponents.size();
+        if (built && !options.mResolution.empty())
+        {
+            bool listed = false;
+            for (const auto& resolution : builder.mContext.mResolutions)
+                listed = listed || resolution.mName == options.mResolution;
+            if (listed)
+            {
+                builder.SetResolution(options.mResolution);
+                report << "resolution " << builder.mContext.mCurrentResolution << ": scale "
+                       << builder.mContext.mScale << ", image folder "
+                       << VelmoraImageManager::GetInstance()->GetSizeFolder() << "\n";
+            }
+            else
+            {
+                std::cerr << "gui-doc-check: resolution " << options.mResolution << " is not listed by the document\n";
+                built = false;
+            }
+        }
 
         report << "result: " << (built ? "built" : "failed") << "\n";
         report << "last error: " << (error.empty() ? "(none)" : error) << "\n";

@@ -34,6 +34,7 @@ struct FakeParam
     bool mAssignable = true;
     bool mSecondary = false;
     bool mSelection = false;
+    std::vector<std::string> mValueNames;
     bool mCanReset = true;
     Velmora::MappingTools::MappingDescriptor mMapping;
     std::vector<uint8_t> mData;
@@ -74,6 +75,7 @@ public:
         text = buffer;
     }
     const std::string* GetInfoText() const override { return &Param().mInfo; }
+    std::vector<std::string> GetTextArray() const override { return Param().mValueNames; }
     bool IsMidiAssignable() const override { return Param().mAssignable; }
     bool IsMidiLearnSecondary() const override { return Param().mSecondary; }
     bool UsesAssignmentSelection() const override { return Param().mSelection; }

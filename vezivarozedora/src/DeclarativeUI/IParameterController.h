@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -47,6 +48,8 @@ public:
     // The current value as its display text.
     virtual void FormatValue(std::string& text) const = 0;
     virtual const std::string* GetInfoText() const = 0;
+    // The value names in index order; none for a parameter without names.
+    virtual std::vector<std::string> GetTextArray() const { return {}; }
 
     // The description flags a MIDI-learn state asks when the controller is attached to it:
     // whether the control may be assigned at all, the second flag it keeps, and whether the

@@ -212,6 +212,9 @@ public:
     // Answered for views that must not be painted in software while OpenGL draws them.
     virtual bool CanPaintWithSoftwareRenderer() { return true; }
     void SetDebugHighlight(bool on) { mDebugHighlight = on; }
+    // True while the debug window's listener is attached.
+    void SetDebugListened(bool on) { mDebugListened = on; }
+    bool IsDebugListened() const { return mDebugListened; }
     void SetDebugOutline(bool on) { mDebugOutline = on; }
     void SetOverrideImage(const juce::Image& image) { mOverrideImage = image; }
     const juce::Image& GetOverrideImage() const { return mOverrideImage; }
@@ -317,6 +320,7 @@ private:
 
     bool mDebugHighlight = false;
     bool mDebugOutline = false;
+    bool mDebugListened = false;
     FlexItemRecord mFlexItem;
     std::array<float, 4> mExcludedRegion{};
     std::array<int, 4> mDeclaredBounds{};

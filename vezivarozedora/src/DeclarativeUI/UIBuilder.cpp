@@ -64,7 +64,14 @@ UIBuilder::UIBuilder() : UIBuilder(nullptr, nullptr, nullptr, 0)
 {
 }
 
-UIBuilder::~UIBuilder() = default;
+UIBuilder::~UIBuilder()
+{
+    // Later actions may watch earlier ones; they go first.
+    mContext.mActions.clear();
+    while (!mOwnedActions.empty())
+        mOwnedActions.pop_back();
+    mResolutionController.reset();
+}
 
 void UIBuilder::SetRootComponent(SmartComponent* root)
 {
@@ -96,6 +103,7 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& slotName, bo
     mGuiXmlPath = path;
     mSlotName = slotName;
     mErrorText.clear();
+    mSubDocumentCount = 0;
     CLog* log = CLog::GetInstance();
 
     // The slot name becomes part of folder names.
@@ -136,6 +144,9 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& slotName, bo
         log->LogWithSource("gui", CLog::kError, __FILE__, __LINE__, kBuildUIFunction, mErrorText);
         result = false;
     }
+    // The styles point into documents that end with the build, also one that failed.
+    mContext.mPredefinedStyles.clear();
+    mDocuments.clear();
     RecordUsedComponents();
     return result;
 }
@@ -380,48 +391,6 @@ std::unique_ptr<SmartComponent> UIBuilder::CreateCustomComponent(Node*, const st
     return nullptr;
 }
 
-namespace
-{
-bool SkipSection(const UIBuilder::Node* element)
-{
-    if (element != nullptr)
-        CLog::GetInstance()->Log("gui", CLog::kWarning, "[XML] Section ", xml_tools::NameOf(element),
-                                 " is not read by this builder");
-    return true;
-}
-}
-
-bool UIBuilder::BuildConstantsAndMacrosNode(Node* element, bool)
-{
-    return SkipSection(element);
-}
-
-bool UIBuilder::BuildResolutionsNode(Node* element)
-{
-    return SkipSection(element);
-}
-
-bool UIBuilder::BuildPredefinedStylesNode(Node* element)
-{
-    return SkipSection(element);
-}
-
-bool UIBuilder::BuildSharedComponentsNode(Node* element)
-{
-    return SkipSection(element);
-}
-
-bool UIBuilder::BuildActionsNode(Node* element)
-{
-    return SkipSection(element);
-}
-
-void UIBuilder::BuildXMLFileComponentNode(SmartComponent* parent, int, Node*)
-{
-    VELMORA_THROW("xmlfile_component is not supported by this builder (parent " + parent->getName().toStdString() +
-                  ")");
-}
-
 // ---- Lookups ----
 
 SmartComponent* UIBuilder::GetComponent(const std::string& name) const
@@ -488,6 +457,7 @@ void UIBuilder::OpenDebugWindow()
 
 void UIBuilder::CloseDebugWindow()
 {
+    SetDebugListener(nullptr);
     mDebugWindow.reset();
 }
 

@@ -6,9 +6,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <rapidxml.hpp>
 
@@ -20,9 +22,19 @@ class IMidiAssignmentManager;
 namespace Velmora::VeziVarozedOra::DeclarativeUI
 {
 class BaseView;
+class IParameterController;
 class ISmartComponentListener;
+class Signals;
 class Slots;
 class SmartComponent;
+
+// Told after every resolution change that SetResolution applies.
+class IResolutionListener
+{
+public:
+    virtual ~IResolutionListener() = default;
+    virtual void OnResolutionChanged() = 0;
+};
 
 // The builder of one editor view from its GUI document: BuildUI reads the document's sections
 // in a fixed order, makes every element of "components" into a widget through the widget
@@ -110,6 +122,60 @@ public:
     void CloseDebugWindow();
     juce::DocumentWindow* GetDebugWindow() const { return mDebugWindow.get(); }
 
+    // A developer mode is on when "<program data>/Velmora/<mode>mode.txt" opens for reading.
+    static bool ReadModeFile(const std::string& mode);
+    // Moves the debug listener (debug flags follow it) or the builder-wide listener onto every
+    // component registered now; the same listener again changes nothing.
+    void SetDebugListener(ISmartComponentListener* listener);
+    ISmartComponentListener* GetDebugListener() const { return mDebugListener; }
+    void SetGlobalComponentListener(ISmartComponentListener* listener);
+    ISmartComponentListener* GetGlobalComponentListener() const { return mGlobalListener; }
+    // The "AboutPanel" and "searchbar" components; a missing one is logged.
+    void OpenAboutBox();
+    void FocusSearchBar();
+
+    // ---- Resolutions ----
+    // Applies a listed resolution: the parameter, the image size folder, the root's size and
+    // scale, then the listeners. An unlisted name is logged and gives the last size.
+    virtual void SetResolution(const std::string& name);
+    virtual void UpdateRootCompSize();
+    virtual void UpdateImageSizeFolder();
+    bool SelectNextResolution();
+    bool SelectPreviousResolution();
+    // The first size when the editor opens: the stored one if it fits the work area, else the
+    // largest that fits.
+    void SelectResolutionForScreen(int availableWidth, int availableHeight, float displayScale);
+    void AddResolutionListener(IResolutionListener* listener) { mResolutionListeners.push_back(listener); }
+    void RemoveResolutionListener(IResolutionListener* listener) { mResolutionListeners.remove(listener); }
+    // The display scale UpdateImageSizeFolder uses; by default that of the display that shows
+    // the root, none when no display contains it.
+    virtual bool GetRootDisplayScale(double& scale) const;
+
+    // ---- Actions and connections ----
+    // The action factory: the registered row of the element name, else CreateCustomAction.
+    std::unique_ptr<ISmartComponentListener> CreateAction(Node* element, const std::string& elementName,
+                                                          const std::string& actionName);
+    bool Connect(Node* element);
+    bool MultiConnect(Node* element);
+    // The signals or slots a name stands for: the component of that name, else the action's;
+    // none when neither has them.
+    Signals* FindSignalSource(const std::string& name) const;
+    Slots* FindSlotTarget(const std::string& name) const;
+    static bool IsMainViewOnlySource(const std::string& name);
+    // Owned by the builder; none when no "tuto_action" made one.
+    ISmartComponentListener* GetTutorialAction() const { return mTutorialAction; }
+
+    // ---- Styles and sub-documents ----
+    void AddPredefinedStyle(Node* element);
+    void BuildPredefinedStylesArray(Node* element);
+    void LoadPredefinedStylesFile(Node* element);
+    void RemovePredefinedStyle(Node* element);
+    // Another document's "constants" and "resolutions".
+    void LoadConstantsFile(Node* element);
+    // The value of a "param" driven constant.
+    double GetDoubleConstantFromParam(Node* element, const std::string& name);
+    std::string GetStringConstantFromParam(Node* element, const std::string& name);
+
     // Without a plug-in shell there is no parameter to control: no controller, no rebinding.
     IParameterController* CreateParameterController(int32_t paramId, SmartComponent* owner,
                                                     IViewControlled* view) override;
@@ -151,15 +217,18 @@ protected:
                               const std::string& componentName);
     virtual std::unique_ptr<SmartComponent> CreateCustomComponent(Node* element, const std::string& componentName);
 
-    // The sections around the components. This builder does not read them yet: a present
-    // section is logged as skipped and counts as built.
+    // The sections around the components.
     virtual bool BuildConstantsAndMacrosNode(Node* element, bool withPredefined);
     virtual bool BuildResolutionsNode(Node* element);
     virtual bool BuildPredefinedStylesNode(Node* element);
     virtual bool BuildSharedComponentsNode(Node* element);
     virtual bool BuildActionsNode(Node* element);
-    // An "xmlfile_component" element; refused here.
+    // An "xmlfile_component" element: a sub-document built at that place.
     virtual void BuildXMLFileComponentNode(SmartComponent* parent, int depth, Node* element);
+    // Shared components and actions the base builder does not know: accepted and ignored /
+    // none.
+    virtual bool BuildCustomSharedComponent(Node* element);
+    virtual std::unique_ptr<ISmartComponentListener> CreateCustomAction(Node* element, const std::string& actionName);
 
     // PW, PH, PXB, PXE, PYB, PYE and FILL back to 0.
     void ResetParentConstants();
@@ -173,6 +242,44 @@ private:
     // The child selected by the parameter; null when the index lies beyond the children.
     const Node* SelectParamConstantNode(const std::string& name, Node* constantNode);
 
+    void BuildActionChild(Node* child);
+    // Connects signalName of source to slotName of target through SignalConnector.
+    static bool ConnectNamed(Signals* source, const std::string& signalName, Slots* target,
+                             const std::string& slotName);
+    // The cached controller of the resolution parameter; none without one.
+    IParameterController* GetResolutionController();
+    // The index of the current resolution, -1 when unlisted.
+    int FindCurrentResolution() const;
+    // Moves a listener across every registered component; the debug flags go with it when asked.
+    void MoveListener(ISmartComponentListener*& current, ISmartComponentListener* listener, bool debugFlags);
+
+    // A document kept alive with its text while its elements are in use.
+    struct OwnedDocument
+    {
+        rapidxml::xml_document<char> mDocument;
+        std::string mText;
+    };
+    OwnedDocument& NewDocument();
+    // Documents that include one another (or themselves) would recurse without end: the
+    // nesting of sub-documents is bounded.
+    static constexpr int kMaxSubDocumentDepth = 32;
+    // And their number per build, against documents that include one another many times over.
+    static constexpr int kMaxSubDocuments = 4096;
+    int mSubDocumentCount = 0;
+    int mSubDocumentDepth = 0;
+    // Counts one level of sub-document while it is read; throws beyond the bound.
+    class SubDocumentScope
+    {
+    public:
+        SubDocumentScope(UIBuilder& builder, const std::string& path);
+        ~SubDocumentScope() { --mBuilder.mSubDocumentDepth; }
+        SubDocumentScope(const SubDocumentScope&) = delete;
+        SubDocumentScope& operator=(const SubDocumentScope&) = delete;
+
+    private:
+        UIBuilder& mBuilder;
+    };
+
     std::string mErrorText;
     std::string mGuiXmlPath;
     std::string mSlotName;
@@ -183,5 +290,18 @@ private:
     SmartComponent* mRootComponent = nullptr;
     float mDisplayScale = 1.0f;
     std::unique_ptr<juce::DocumentWindow> mDebugWindow;
+    ISmartComponentListener* mDebugListener = nullptr;
+    ISmartComponentListener* mGlobalListener = nullptr;
+
+    std::unique_ptr<IParameterController> mResolutionController;
+    std::list<IResolutionListener*> mResolutionListeners;
+    bool mSettingResolution = false;
+    bool mSizeFolderSwitching = true;
+
+    // Actions by creation order; deleted in reverse at destruction.
+    std::vector<std::unique_ptr<ISmartComponentListener>> mOwnedActions;
+    ISmartComponentListener* mTutorialAction = nullptr;
+    // Sub-documents of "predef-xml-file" and the clones of styles, "for" and "array" elements.
+    std::vector<std::unique_ptr<OwnedDocument>> mDocuments;
 };
 }

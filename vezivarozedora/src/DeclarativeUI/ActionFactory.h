@@ -1,0 +1,60 @@
+#pragma once
+
+#include "basictools/XMLReadContext.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <rapidxml.hpp>
+
+namespace Velmora::VeziVarozedOra::DeclarativeUI
+{
+class ISmartComponentListener;
+class UIBuilder;
+
+// What an action's creator gets: its element, the element and action names, the read context
+// and the builder (parameter controllers, the preset manager, component lookups).
+struct ActionRequest
+{
+    rapidxml::xml_node<char>* mElement;
+    const std::string& mElementName;
+    const std::string& mActionName;
+    XMLReadContext& mContext;
+    UIBuilder& mBuilder;
+};
+
+// The table of element names of the "actions" section the builder makes actions from: one row
+// per name, found by the same 64-bit name hash as the widget factory, so matching is exact and
+// case-sensitive. Action families add their rows to the table in ActionFactory.cpp. A name not
+// in the table goes to the builder's CreateCustomAction.
+class ActionFactory
+{
+public:
+    // The action, or none when the creator declines (a creator may also throw).
+    using Creator = std::unique_ptr<ISmartComponentListener> (*)(const ActionRequest&);
+
+    // The table with every row; made on first use.
+    static const ActionFactory& Get();
+
+    // The creator of the row whose name has this hash; null without one.
+    Creator Find(uint64_t hash) const;
+    // Every registered name, sorted.
+    std::vector<std::string> GetNames() const;
+
+private:
+    ActionFactory();
+    // Throws CException when a row of the same hash exists.
+    void Register(std::string_view name, Creator creator);
+
+    struct Row
+    {
+        std::string mName;
+        Creator mCreator = nullptr;
+    };
+    std::unordered_map<uint64_t, Row> mRows;
+};
+}
