@@ -33,6 +33,8 @@ struct FakeParam
     bool mAssignable = true;
     bool mSecondary = false;
     bool mSelection = false;
+    // MIDI learn takes every press on a widget of this parameter.
+    bool mLearnTakesPress = false;
 };
 
 class FakeGenerator;
@@ -77,6 +79,9 @@ public:
     bool SelectForMidiAssignment(bool flag, bool notify) override;
     bool SetNormalizedValue(float value, bool notify) override;
     bool SetValueRecord(const DataBlock& value, bool notify) override;
+    bool BeginEdit() override;
+    bool EndEdit() override;
+    bool NotifyMouseDown(bool rightButton, bool flag) override;
 
     FakeGenerator& mGenerator;
     int32_t mId;
@@ -159,6 +164,24 @@ inline bool FakeController::SetValueRecord(const DataBlock& value, bool notify)
 {
     mGenerator.Note("record", mId, std::to_string(value.mSize) + " " + std::to_string(notify ? 1 : 0));
     return true;
+}
+
+inline bool FakeController::BeginEdit()
+{
+    mGenerator.Note("begin", mId, "");
+    return true;
+}
+
+inline bool FakeController::EndEdit()
+{
+    mGenerator.Note("end", mId, "");
+    return true;
+}
+
+inline bool FakeController::NotifyMouseDown(bool rightButton, bool)
+{
+    mGenerator.Note("press", mId, rightButton ? "right" : "left");
+    return Param().mLearnTakesPress;
 }
 
 // A builder whose parameter controllers are the fake ones and whose parameter names are those

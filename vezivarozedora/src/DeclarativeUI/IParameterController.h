@@ -60,6 +60,15 @@ public:
     virtual bool SetNormalizedValue(float value, bool notify) = 0;
     virtual bool SetValueRecord(const DataBlock& value, bool notify) = 0;
 
+    // An edit gesture around value writes, so the host and the undo history see one edit;
+    // true when the gesture was opened or closed. A controller without gestures answers false.
+    virtual bool BeginEdit() { return false; }
+    virtual bool EndEdit() { return false; }
+    // A press on the widget of this parameter (right button or not): selection for MIDI learn,
+    // last touched parameter. True when MIDI learn takes the press and the widget must not
+    // react; a controller without MIDI learn never takes it.
+    virtual bool NotifyMouseDown(bool /*rightButton*/, bool /*flag*/) { return false; }
+
 protected:
     IParameterController() = default;
     IParameterController(const IParameterController&) = default;
