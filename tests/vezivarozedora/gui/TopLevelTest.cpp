@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -208,4 +209,52 @@ TEST(Window, TitleBarAndCloseButton)
     const juce::Point<int> centre = window->GetCloseButton()->getBounds().getCentre() + window->getPosition();
     w.Click(centre.toFloat());
     EXPECT_FALSE(window->isVisible());
+}
+
+// The picture a musician sees: buttons on and off, and a darkening window open over them. The
+// on colours, the darkened surroundings and the title bar are probed where the document puts
+// them; the picture is kept in the build's screenshots folder.
+TEST(Window, OpenOverDarkenedButtonsPicture)
+{
+    BuiltWidgets w;
+    ASSERT_TRUE(w.Build(
+        "<smartcomponent title=\"P\" x=\"0\" y=\"0\" w=\"400\" h=\"300\" bg-color=\"FF1A2230\">"
+        "<button title=\"A\" x=\"10\" y=\"10\" w=\"120\" h=\"30\" bg-color=\"FF404858\" bg-active-color=\"FF2E8B57\" "
+        "text=\"Off\" text-active=\"On\" text-color=\"FFFFFFFF\"/>"
+        "<button title=\"B\" x=\"140\" y=\"10\" w=\"120\" h=\"30\" bg-color=\"FF404858\" bg-active-color=\"FF2E8B57\" "
+        "text=\"Off\" text-active=\"On\" text-color=\"FFFFFFFF\"/>"
+        "<window title=\"W\" window-title=\"Settings\" x=\"0\" y=\"0\" w=\"240\" h=\"140\" bg-color=\"FF2A3242\" "
+        "title-height=\"30\" title-bg-color=\"FF3A4A66\" title-text-color=\"FFFFFFFF\" "
+        "title-separator-color=\"FF7080A0\" text-color=\"FFFFFFFF\" darkening-parent=\"1\">"
+        "<label title=\"T\" x=\"20\" y=\"60\" w=\"200\" h=\"30\" text=\"Darkened behind\" text-color=\"FFE0E0E0\"/>"
+        "</window></smartcomponent>"))
+        << w.mBuilder.GetErrorText();
+    auto* window = w.Get<VWindow>("W");
+    w.Get<Button>("B")->SetToggleState(true);
+    window->Open("");
+    EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(80, 80, 240, 140));
+    const juce::Image picture = w.mRoot.createComponentSnapshot(w.mRoot.getLocalBounds(), true, 1.0f);
+    const std::filesystem::path folder = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    juce::File file(juce::String((folder / "window-over-buttons.png").string()));
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(picture, out);
+
+    const auto shown = [&](int x, int y) { return picture.getPixelAt(x, y); };
+    const juce::Colour dark(0x80000000u);
+    // Off and on fills, both under the darkening panel (blending rounds by a step).
+    const auto near = [](juce::Colour a, juce::Colour b) {
+        return std::abs(a.getRed() - b.getRed()) <= 2 && std::abs(a.getGreen() - b.getGreen()) <= 2 &&
+               std::abs(a.getBlue() - b.getBlue()) <= 2;
+    };
+    EXPECT_TRUE(near(shown(15, 35), juce::Colour(0xFF404858u).overlaidWith(dark))) << shown(15, 35).toDisplayString(true);
+    EXPECT_TRUE(near(shown(145, 35), juce::Colour(0xFF2E8B57u).overlaidWith(dark)))
+        << shown(145, 35).toDisplayString(true);
+    // The window itself is not darkened: its body and title bar.
+    EXPECT_EQ(shown(85, 200), juce::Colour(0xFF2A3242u));
+    EXPECT_EQ(shown(85, 85), juce::Colour(0xFF3A4A66u));
+    // The separator under the title bar, 16 pixels in from each side.
+    EXPECT_EQ(shown(80 + 20, 80 + 30), juce::Colour(0xFF7080A0u));
+    EXPECT_EQ(shown(80 + 8, 80 + 30), juce::Colour(0xFF2A3242u));
 }
