@@ -280,8 +280,18 @@ TEST(Button, StatePicturesAndTheAlphaHitTest)
     button->SetForcedHover(true);
     EXPECT_EQ(button->GetStateImageKey(), "img-hover-on");
     EXPECT_EQ(button->GetStateImage().getPixelAt(1, 1), juce::Colours::green);
+    // Disabled without a picture of its own: the state's picture, tinted, and no overlay.
     button->setEnabled(false);
-    EXPECT_EQ(button->GetStateImageKey(), "img-disable");
+    EXPECT_EQ(button->GetStateImageKey(), "img-hover-on");
+    {
+        juce::Image painted(juce::Image::ARGB, 10, 10, true);
+        juce::Graphics g(painted);
+        button->PaintBackground(g);
+        button->PaintDisabledOverlay(g);
+        // Red, darkened by the grey of the disable colour drawn over it at its opacity.
+        const juce::Colour pixel = painted.getPixelAt(1, 1);
+        EXPECT_GT(pixel.getGreen(), pixel.getRed()) << pixel.toDisplayString(true);
+    }
     // Alpha hit test off: the whole rectangle.
     button->SetAlphaHitTest(false);
     EXPECT_TRUE(button->hitTest(8, 5));

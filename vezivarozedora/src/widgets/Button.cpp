@@ -583,7 +583,8 @@ void Button::UpdateTextFont()
 
 std::string Button::GetStateImageKey() const
 {
-    if (!isEnabled())
+    // Disabled without its own picture: the state's picture, tinted when painted.
+    if (!isEnabled() && !GetStateImagePath(kImageDisabled).empty())
         return kImageDisabled;
     const bool hovered = IsHovered();
     if (mState)
