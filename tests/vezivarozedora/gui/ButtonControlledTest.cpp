@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ TEST(ButtonControlled, OnAndOffValuesFromTheAttributes)
         {"", 0, 1.0f, 0.0f, nullptr},
         {"state-on-discrete-value=\"2\"", 4, 2.0f / 3.0f, 0.0f, nullptr},
         {"state-on-discrete-value=\"-1\"", 4, -1.0f / 3.0f, 0.0f, nullptr},
+        // Far below the int range: the lowest int, still accepted.
+        {"state-on-discrete-value=\"0-99999999999\"", 4, static_cast<float>(INT_MIN) / 3.0f, 0.0f, nullptr},
         {"state-on-discrete-value=\"0\" state-off-discrete-value=\"3\"", 4, 0.0f, 1.0f, nullptr},
         {"state-on-discrete-value=\"0\"", 1, 0.0f, 0.0f, nullptr},
         {"state-on-value=\"0.25\" state-off-value=\"0.75\"", 0, 0.25f, 0.75f, nullptr},

@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -93,7 +94,11 @@ void ButtonControlled::SetButtonControlledAttributes(const Node* node, XMLReadCo
         if (count <= 0)
             fail(std::string("can't use ") + name + " with non-discrete parameter" + (on ? "." : " ") +
                  GetController(-1)->GetName());
-        const int index = static_cast<int>(number(a));
+        // Truncated; a value beyond the int range (or no number) must not reach the cast.
+        const double raw = number(a);
+        const int index = std::isnan(raw) ? 0
+                                          : static_cast<int>(std::clamp(raw, static_cast<double>(INT_MIN),
+                                                                        static_cast<double>(INT_MAX)));
         if (index >= count)
             fail(std::string("using ") + name + "=\"" + std::to_string(index) + "\" but param has " +
                  std::to_string(count) + " discrete values.");
