@@ -5,7 +5,9 @@
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/ViewComp.h"
+#include "vezivarozedora/src/widgets/BaseViewOpenGLAdapter.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "vezivarozedora/src/widgets/VCachedComponentImage.h"
 
 #include "WidgetTestSupport.h"
 #include "vezivarozedora/src/VColour.h"
@@ -91,6 +93,40 @@ TEST(GLRenderContext, FrameImageGrowsWithTheRootAndNeverShrinks)
     context.RenderFrame();
     EXPECT_TRUE(context.mFrameImage.isNull());
     EXPECT_EQ(context.mFramePixels, nullptr);
+}
+
+// Without a context the widget paints like any other; once the context is announced (here by
+// the adapter, on the first pass that reaches it, once) every repaint is a dirty rectangle and
+// a new size makes the whole widget dirty.
+TEST(OpenGLRendered, DirtyRegionsOnceTheContextIsAnnounced)
+{
+    BaseViewOpenGLAdapter adapter("Adapter");
+    adapter.setBounds(0, 0, 300, 200);
+    auto* widget = new OpenGLRenderedSmartComponent("Panel");
+    widget->setBounds(10, 10, 100, 50);
+    adapter.addAndMakeVisible(widget);
+    adapter.AddSmartChild(widget);
+    EXPECT_TRUE(widget->WantsOpenGLOverlay());
+    EXPECT_EQ(widget->GetCachedImage(), nullptr);
+
+    adapter.PaintOpenGLOverlay();
+    EXPECT_TRUE(adapter.IsContextCreated());
+    const VCachedComponentImage* image = widget->GetCachedImage();
+    ASSERT_NE(image, nullptr);
+    adapter.PaintOpenGLOverlay();
+    EXPECT_EQ(widget->GetCachedImage(), image);
+
+    widget->repaint(5, 6, 7, 8);
+    ASSERT_FALSE(image->mDirty.empty());
+    EXPECT_EQ(image->mDirty.back(), juce::Rectangle<int>(5, 6, 7, 8));
+    widget->setSize(120, 60);
+    EXPECT_EQ(image->mDirty, (std::vector<juce::Rectangle<int>>{{0, 0, 120, 60}}));
+    widget->setSize(0, 60);
+    EXPECT_TRUE(image->mDirty.empty());
+
+    // The context goes: the image goes with it.
+    widget->OpenGLContextClosing();
+    EXPECT_EQ(widget->GetCachedImage(), nullptr);
 }
 
 namespace

@@ -32,6 +32,7 @@ public:
     // while nothing changes).
     int GetTextureUploadCount() const { return mTextureUploads.load(); }
     bool HasCachedImage() const { return mCachedImage != nullptr; }
+    const VCachedComponentImage* GetCachedImage() const { return mCachedImage; }
 
 private:
     void InstallCachedImage();
