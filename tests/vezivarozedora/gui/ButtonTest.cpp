@@ -296,3 +296,45 @@ TEST(Button, StatePicturesAndTheAlphaHitTest)
     button->SetAlphaHitTest(false);
     EXPECT_TRUE(button->hitTest(8, 5));
 }
+
+// Hover colours through the window, and the attributes a live button publishes by name.
+TEST(Button, HoverColoursAndItsAttributeTable)
+{
+    BuiltWidgets w;
+    ASSERT_TRUE(w.Build("<button title=\"H\" x=\"10\" y=\"10\" w=\"80\" h=\"30\" bg-color=\"FF303030\" text=\"Hi\" "
+                        "text-color=\"FFFFFFFF\" text-color-hover=\"FFFFCC00\" border=\"1\" border-color=\"FF808080\" "
+                        "border-hover-color=\"FF00FF00\" text-color-active=\"FF00CCFF\"/>"
+                        "<icon-button title=\"I\" x=\"10\" y=\"60\" w=\"100\" h=\"30\" icon-text=\"x\" icon-fontsize=\"20\"/>"))
+        << w.mBuilder.GetErrorText();
+    w.ShowWindow();
+    ASSERT_NE(w.mDisplay, nullptr);
+    Button* button = w.Get<Button>("H");
+    w.Mouse({200, 200});
+    EXPECT_EQ(button->GetTextColour().getARGB(), 0xFFFFFFFFu);
+    w.Mouse({50, 25});
+    EXPECT_EQ(button->GetTextColour().getARGB(), 0xFFFFCC00u);
+    EXPECT_EQ(button->GetBorderColour().getARGB(), 0xFF00FF00u);
+    w.Mouse({200, 200});
+    EXPECT_EQ(button->GetTextColour().getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(button->GetBorderColour().getARGB(), 0xFF808080u);
+    // On: the on colour, hovered or not.
+    button->SetToggleState(true);
+    EXPECT_EQ(button->GetTextColour().getARGB(), 0xFF00CCFFu);
+    w.Mouse({50, 25});
+    EXPECT_EQ(button->GetTextColour().getARGB(), 0xFF00CCFFu);
+
+    const AttributeTable& table = button->RegisterAttributes();
+    EXPECT_EQ(table.GetName(), "button");
+    EXPECT_FALSE(table.GetAttribute("monostable").getter(*button).AsBool());
+    EXPECT_EQ(table.GetAttribute("text-color-active").getter(*button).AsColour().getARGB(), 0xFF00CCFFu);
+    table.GetAttribute("text-active").setter(*button, AttributeValue(std::string("Active")));
+    EXPECT_EQ(button->GetText(), "Active");
+    // Icon numbers in pixels, stored as fractions of the width.
+    Button* icon = w.Get<Button>("I");
+    EXPECT_FLOAT_EQ(table.GetAttribute("icon-fontsize").getter(*icon).AsFloat(), 20.0f);
+    table.GetAttribute("icon-fontsize").setter(*icon, AttributeValue(30.0));
+    EXPECT_FLOAT_EQ(icon->GetIcon().mIconSize, 0.3f);
+    EXPECT_FLOAT_EQ(icon->GetIcon().mIconFont.getHeight(), 30.0f);
+    EXPECT_FLOAT_EQ(table.GetAttribute("icon-margin-before").getter(*icon).AsFloat(), -1.0f);
+    EXPECT_THROW(table.GetAttribute("nothing"), std::out_of_range);
+}
