@@ -3,12 +3,15 @@
 // --description, parameter names are those of that instrument description; without it they
 // must be numbers. With --res, that resolution of the document is applied after the build
 // (root size, scale, image size folder). With --png, the built view is painted into a PNG file.
+#include "ToolParameterController.h"
 #include "basictools/CLog.h"
+#include "basictools/Resources.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,12 +40,15 @@ struct Options
     std::string mDescription;
     std::string mResolution;
     std::string mPng;
+    std::string mResources;
 };
 
 int Usage()
 {
-    std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--res R] [--png OUT.png]\n"
-                 "Builds a GUI document headlessly and prints whether it built.\n";
+    std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--res R] [--png OUT.png] "
+                 "[--resources FOLDER]\n"
+                 "Builds a GUI document headlessly and prints whether it built. --resources adds a folder\n"
+                 "(with its fonts/ and images) to the resource search list.\n";
     return 2;
 }
 
@@ -57,6 +64,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.mResolution = argv[++i];
         else if (argument == "--png" && hasValue)
             options.mPng = argv[++i];
+        else if (argument == "--resources" && hasValue)
+            options.mResources = argv[++i];
         else if (!argument.empty() && argument[0] != '-' && options.mDocument.empty())
             options.mDocument = argument;
         else
@@ -85,11 +94,39 @@ private:
     std::vector<std::string> mLines;
 };
 
-// Parameter names of the loaded description (slot 0); numbers without one.
+// Parameter names of the loaded description (slot 0); numbers without one. Bound widgets get
+// parameters whose values live in the tool.
 class CheckBuilder : public DeclarativeUI::UIBuilder
 {
 public:
     explicit CheckBuilder(const InstrumentParamDesc* description) : mDescription(description) {}
+
+    DeclarativeUI::IParameterController* CreateParameterController(int32_t paramId, DeclarativeUI::SmartComponent*,
+                                                                    DeclarativeUI::IViewControlled*) override
+    {
+        const auto [entry, added] = mParameters.try_emplace(paramId);
+        ToolParameterController::Parameter& parameter = entry->second;
+        if (added)
+        {
+            parameter.mName = std::to_string(paramId);
+            if (mDescription != nullptr && paramId != -1)
+                try
+                {
+                    const ParameterDescriptor& descriptor = mDescription->GetDescriptor(static_cast<uint32_t>(paramId));
+                    parameter.mName = descriptor.mName;
+                    parameter.mItems = static_cast<int>(descriptor.GetItemCount());
+                    if (descriptor.mDefaultValue.IsFloat())
+                        parameter.mValue = descriptor.mDefaultValue.GetFloat();
+                    parameter.mDefault = parameter.mValue;
+                }
+                catch (const std::exception&)
+                {
+                    // Not in the description: a plain parameter at 0.
+                }
+        }
+        return new ToolParameterController(parameter, paramId);
+    }
+    bool RebindParameterController(DeclarativeUI::IParameterController*, int32_t) override { return false; }
 
     int32_t ParseIntAttribute(const std::string& componentName, const std::string& paramName, bool& internal) override
     {
@@ -104,6 +141,8 @@ public:
 
 private:
     const InstrumentParamDesc* mDescription;
+    // Node-based: the controllers keep references to the entries.
+    std::map<int32_t, ToolParameterController::Parameter> mParameters;
 };
 
 bool WritePng(juce::Component& root, const std::string& path)
@@ -144,6 +183,8 @@ int main(int argc, char** argv)
     LogLines lines;
     StartLog(lines);
     juce::ScopedJuceInitialiser_GUI gui;
+    if (!options.mResources.empty())
+        Resources::GetInstance()->AddNewResourcesPath(options.mResources);
 
     const InstrumentParamDesc* description = nullptr;
     std::unique_ptr<ContentLoader> loader;

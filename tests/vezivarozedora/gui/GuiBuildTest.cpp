@@ -311,9 +311,11 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
         EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     }
     EXPECT_EQ(hashes.size(), names.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"dropcomponentmousegroup", "flex-horizontal", "flex-vertical", "label",
+    EXPECT_EQ(names, (std::vector<std::string>{"button", "buttoncontrolled", "circularbutton",
+                                               "dropcomponentmousegroup", "flex-horizontal", "flex-vertical",
+                                               "icon-button", "icon-buttoncontrolled", "label", "opengl-smartcomponent",
                                                "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
-                                               "tuto_title"}));
+                                               "toplevel", "tuto_title", "window"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 }
 

@@ -38,6 +38,8 @@ struct FakeParam
     bool mCanReset = true;
     Velmora::MappingTools::MappingDescriptor mMapping;
     std::vector<uint8_t> mData;
+    // MIDI learn takes every press on a widget of this parameter.
+    bool mLearnTakesPress = false;
 };
 
 class FakeGenerator;
@@ -90,6 +92,7 @@ public:
     bool CanResetToDefault() const override { return Param().mCanReset; }
     DataBlock GetValueData() const override { return {Param().mData.data(), Param().mData.size()}; }
     void SelectParameter(bool rightButton, bool second) override;
+    bool NotifyMouseDown(bool rightButton, bool flag) override;
 
     FakeGenerator& mGenerator;
     int32_t mId;
@@ -189,6 +192,12 @@ inline bool FakeController::EndEdit()
 inline void FakeController::SelectParameter(bool rightButton, bool second)
 {
     mGenerator.Note("touch", mId, std::to_string(rightButton) + " " + std::to_string(second));
+}
+
+inline bool FakeController::NotifyMouseDown(bool rightButton, bool)
+{
+    mGenerator.Note("press", mId, rightButton ? "right" : "left");
+    return Param().mLearnTakesPress;
 }
 
 // A builder whose parameter controllers are the fake ones and whose parameter names are those

@@ -16,7 +16,15 @@ void GLRenderContext::PushClip(juce::Rectangle<int> area)
 {
     const juce::Rectangle<int> scaled = (area.toFloat() * mEffectiveScale).getSmallestIntegerContainer();
     mOriginStack.push_back(scaled);
-    mClipStack.push_back(mClipStack.empty() ? scaled : mClipStack.back().getIntersection(scaled));
+    // Rectangles that do not overlap leave nothing to draw: the empty box at the origin.
+    juce::Rectangle<int> clip = scaled;
+    if (!mClipStack.empty())
+    {
+        clip = mClipStack.back().getIntersection(scaled);
+        if (clip.isEmpty())
+            clip = {};
+    }
+    mClipStack.push_back(clip);
     if (mContext != nullptr)
     {
         glEnable(GL_SCISSOR_TEST);
@@ -33,11 +41,15 @@ void GLRenderContext::PopClip()
     if (mContext == nullptr)
         return;
     if (!mClipStack.empty() && !mOriginStack.empty())
+    {
+        glEnable(GL_SCISSOR_TEST);
         ApplyClip(mClipStack.back(), mOriginStack.back());
+    }
     else if (mRoot != nullptr)
     {
         const juce::Rectangle<int> root =
             (mRoot->getLocalBounds().toFloat() * mEffectiveScale).getSmallestIntegerContainer();
+        glEnable(GL_SCISSOR_TEST);
         ApplyClip(root, root);
     }
 }

@@ -31,6 +31,12 @@ public:
     virtual void PushClip(juce::Rectangle<int> area);
     virtual void PopClip();
     juce::Rectangle<int> GetClip() const { return mClipStack.empty() ? juce::Rectangle<int>() : mClipStack.back(); }
+    // The viewport of the innermost clip: its rectangle before the intersection.
+    juce::Rectangle<int> GetViewport() const
+    {
+        return mOriginStack.empty() ? juce::Rectangle<int>() : mOriginStack.back();
+    }
+    std::size_t GetClipDepth() const { return mClipStack.size(); }
     bool HasClip() const { return !mClipStack.empty(); }
     // 0 switches programs off, 1 to 5 compile on first use and switch to that program, 6 and
     // above change nothing.

@@ -78,6 +78,15 @@ public:
     // Tells the parameter manager that the user touched this parameter.
     virtual void SelectParameter(bool rightButton, bool second) = 0;
 
+    // A press on the widget of this parameter (right button or not): selection for MIDI learn,
+    // last touched parameter. True when MIDI learn takes the press and the widget must not
+    // react; a controller without MIDI learn never takes it.
+    virtual bool NotifyMouseDown(bool rightButton, bool flag)
+    {
+        SelectParameter(rightButton, flag);
+        return false;
+    }
+
 protected:
     IParameterController() = default;
     IParameterController(const IParameterController&) = default;

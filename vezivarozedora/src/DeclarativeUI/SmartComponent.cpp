@@ -266,6 +266,11 @@ void SmartComponent::ForEachListener(Call&& call)
             call(listener);
 }
 
+void SmartComponent::NotifyStateChanged()
+{
+    ForEachListener([this](ISmartComponentListener* l) { l->onSmartComponentStateChanged(this); });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Children
 

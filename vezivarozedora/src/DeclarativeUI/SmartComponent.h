@@ -41,6 +41,10 @@ public:
     };
     // Debug flag bits.
     static constexpr uint32_t kGuiDebugMode = 1u;
+    // Set by the debug tools while Alt- or Shift-clicks select widgets: such a release does
+    // not act on buttons.
+    static constexpr uint32_t kAltClickSelection = 2u;
+    static constexpr uint32_t kShiftClickSelection = 4u;
 
     explicit SmartComponent(const std::string& name);
     ~SmartComponent() override;
@@ -84,6 +88,8 @@ public:
     void SetSignalSlotProvider(IRegisterSignalSlotListener* provider) { mProvider = provider; }
 
     static void AddListener(SmartComponent* widget, ISmartComponentListener* listener);
+    // Tells every listener that the widget's state (a button's toggle state) changed.
+    void NotifyStateChanged();
     static void RemoveListener(SmartComponent* widget, ISmartComponentListener* listener);
     bool HasListener(ISmartComponentListener* listener) const { return mListeners.count(listener) != 0; }
 
@@ -163,6 +169,7 @@ public:
     std::string DescribeBounds(int x, int y) const;
     virtual juce::Colour& GetHoverColour() { return mHoverColour; }
     juce::Colour GetForegroundColour() const { return mForegroundColour; }
+    void SetForegroundColour(juce::Colour colour) { mForegroundColour = colour; }
     virtual bool IsHovered() const;
     void SetForcedHover(bool on) { mForcedHover = on; }
 
@@ -173,6 +180,7 @@ public:
     virtual bool GetShouldSaveBounds() const { return mShouldSaveBounds; }
     virtual void SetShouldSaveBounds(bool on) { mShouldSaveBounds = on; }
     bool IsAlphaHitTestOff() const { return mAlphaHitTestOff; }
+    void SetAlphaHitTest(bool on) { mAlphaHitTestOff = !on; }
     float GetAlphaHitTestThreshold() const { return mAlphaHitTestThreshold; }
     bool IsEllipsized() const { return mEllipsize; }
     bool HasBackgroundImageCorners() const { return mBackgroundImageCorners; }
@@ -180,6 +188,7 @@ public:
     std::array<int, 3> GetTooltipOffsets() const { return {mTooltipOffsetXLeft, mTooltipOffsetX, mTooltipOffsetY}; }
     juce::Point<int> GetPopupPosition() const { return mPopupPosition; }
     juce::Colour GetDisabledOverlayColour() const { return mDisabledOverlayColour; }
+    void SetDisabledOverlayColour(juce::Colour colour) { mDisabledOverlayColour = colour; }
     juce::Colour GetDisabledBackgroundColour() const { return mDisabledBackgroundColour; }
     juce::Colour GetOpenGLOverlayColour() const { return mOpenGLOverlayColour; }
     bool HasBackgroundGradient() const { return mBackgroundGradient; }
@@ -191,6 +200,7 @@ public:
     virtual void SetUrl(const std::string& url);
     const std::string& GetUrl() const { return mUrl; }
     void SetClickOnPress(bool on) { mClickOnPress = on; }
+    bool GetClickOnPress() const { return mClickOnPress; }
     void SetDebugFlags(uint32_t flags) { mDebugFlags = flags; }
     uint32_t GetDebugFlags() const { return mDebugFlags; }
 

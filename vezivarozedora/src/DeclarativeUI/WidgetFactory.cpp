@@ -5,7 +5,13 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
+#include "vezivarozedora/src/widgets/Button.h"
+#include "vezivarozedora/src/widgets/ButtonControlled.h"
+#include "vezivarozedora/src/widgets/CircularButton.h"
 #include "vezivarozedora/src/widgets/Flex.h"
+#include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "vezivarozedora/src/widgets/VTopLevelComponent.h"
+#include "vezivarozedora/src/widgets/VWindow.h"
 
 #include <algorithm>
 
@@ -24,6 +30,21 @@ std::unique_ptr<SmartComponent> MakeFlex(const WidgetRequest& request)
     return Flex::Create(request.mElement, request.mComponentName, request.mContext);
 }
 
+std::unique_ptr<SmartComponent> MakeButton(const WidgetRequest& request)
+{
+    return Button::Create(request.mElement, request.mComponentName, request.mContext);
+}
+
+std::unique_ptr<SmartComponent> MakeTopLevel(const WidgetRequest& request)
+{
+    return VTopLevelComponent::Create(request.mElement, request.mComponentName, request.mContext);
+}
+
+std::unique_ptr<SmartComponent> MakeWindow(const WidgetRequest& request)
+{
+    return VWindow::Create(request.mElement, request.mComponentName, request.mContext);
+}
+
 struct RowSpec
 {
     const char* mName;
@@ -32,14 +53,22 @@ struct RowSpec
 
 // Sorted by name; names of one row share its creator.
 constexpr RowSpec kRows[] = {
+    {.mName = "button", .mCreator = &MakeButton},
+    {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
+    {.mName = "circularbutton", .mCreator = &CircularButton::Create},
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
     {.mName = "flex-horizontal", .mCreator = &MakeFlex},
     {.mName = "flex-vertical", .mCreator = &MakeFlex},
+    {.mName = "icon-button", .mCreator = &MakeButton},
+    {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
+    {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
     {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},
     {.mName = "smartcomponentmousegroup", .mCreator = &FromName<SmartComponentMouseGroup>},
     {.mName = "smartcomponentover", .mCreator = &FromName<SmartComponentOver>},
+    {.mName = "toplevel", .mCreator = &MakeTopLevel},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
+    {.mName = "window", .mCreator = &MakeWindow},
 };
 }
 

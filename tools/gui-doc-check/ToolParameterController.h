@@ -1,0 +1,55 @@
+#pragma once
+
+#include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// A parameter of the document check: its value lives in the tool (the description's default
+// when a description was given, else 0), with the description's item count and name. Writes
+// change that value and nothing else.
+class ToolParameterController : public Velmora::VeziVarozedOra::DeclarativeUI::IParameterController
+{
+public:
+    struct Parameter
+    {
+        float mValue = 0.0f;
+        int mItems = 0;
+        double mDefault = 0.0;
+        std::string mName;
+    };
+
+    ToolParameterController(Parameter& parameter, int32_t id) : mParameter(parameter), mId(id) {}
+
+    float GetNormalizedValue() const override { return mParameter.mValue; }
+    int GetDiscreteIndex() const override;
+    int32_t GetParamId() const override { return mId; }
+    int GetDefaultIndex() const override { return 0; }
+    int GetNbDiscreteValues() const override { return mParameter.mItems; }
+    double GetDefaultValue() const override { return mParameter.mDefault; }
+    int GetMidiDefault() const override { return 0; }
+    const std::string& GetName() const override { return mParameter.mName; }
+    const std::string& GetDisplayName() const override { return mParameter.mName; }
+    void FormatValue(std::string& text) const override;
+    const std::string* GetInfoText() const override { return nullptr; }
+    bool IsMidiAssignable() const override { return false; }
+    bool IsMidiLearnSecondary() const override { return false; }
+    bool UsesAssignmentSelection() const override { return false; }
+    void SetMidiAssignable(Velmora::VeziVarozedOra::MidiAssignable*) override {}
+    bool SelectForMidiAssignment(bool, bool) override { return false; }
+    bool SetNormalizedValue(float value, bool notify) override;
+    bool SetValueRecord(const DataBlock&, bool) override { return false; }
+    bool BeginEdit() override { return true; }
+    bool EndEdit() override { return true; }
+    bool IsDiscrete() const override { return mParameter.mItems > 0; }
+    const Velmora::MappingTools::MappingDescriptor& GetValueMapping() const override { return mMapping; }
+    bool CanResetToDefault() const override { return true; }
+    DataBlock GetValueData() const override { return {}; }
+    void SelectParameter(bool, bool) override {}
+
+private:
+    Parameter& mParameter;
+    int32_t mId;
+    Velmora::MappingTools::MappingDescriptor mMapping;
+};
