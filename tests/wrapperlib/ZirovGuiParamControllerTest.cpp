@@ -144,6 +144,8 @@ TEST(ZirovGuiParamController, FormatsValuesByItemsAndUnits)
             std::string text = "stale";
             EXPECT_NO_THROW(controller.FormatValue(text)) << test.label;
             EXPECT_EQ(text, test.expected) << test.label;
+            // The names a GUI document's resolution list is held against.
+            EXPECT_EQ(controller.GetTextArray(), test.items) << test.label;
         }
     });
     // Unmended, the conversion's exception would have reached the painting widget.

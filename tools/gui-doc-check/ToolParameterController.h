@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 // A parameter of the document check: its value lives in the tool (the description's default
 // when a description was given, else 0), with the description's item count and name. Writes
@@ -18,6 +19,7 @@ public:
         int mItems = 0;
         double mDefault = 0.0;
         std::string mName;
+        std::vector<std::string> mValueNames;
     };
 
     ToolParameterController(Parameter& parameter, int32_t id) : mParameter(parameter), mId(id) {}
@@ -40,6 +42,7 @@ public:
     bool SelectForMidiAssignment(bool, bool) override { return false; }
     bool SetNormalizedValue(float value, bool notify) override;
     bool SetValueRecord(const DataBlock&, bool) override { return false; }
+    std::vector<std::string> GetTextArray() const override { return mParameter.mValueNames; }
     bool BeginEdit() override { return true; }
     bool EndEdit() override { return true; }
     bool IsDiscrete() const override { return mParameter.mItems > 0; }

@@ -115,6 +115,7 @@ public:
                     const ParameterDescriptor& descriptor = mDescription->GetDescriptor(static_cast<uint32_t>(paramId));
                     parameter.mName = descriptor.mName;
                     parameter.mItems = static_cast<int>(descriptor.GetItemCount());
+                    parameter.mValueNames = descriptor.GetItemList().GetItemTexts();
                     if (descriptor.mDefaultValue.IsFloat())
                         parameter.mValue = descriptor.mDefaultValue.GetFloat();
                     parameter.mDefault = parameter.mValue;
@@ -124,6 +125,10 @@ public:
                     // Not in the description: a plain parameter at 0.
                 }
         }
+        // Without a description the resolution parameter has no value names to hold the
+        // document's list against: it stays unbound, as in a builder without the plug-in shell.
+        if (mDescription == nullptr && paramId == mContext.mResolutionParamId)
+            return nullptr;
         return new ToolParameterController(parameter, paramId);
     }
     bool RebindParameterController(DeclarativeUI::IParameterController*, int32_t) override { return false; }

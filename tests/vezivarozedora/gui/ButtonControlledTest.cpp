@@ -118,6 +118,10 @@ TEST(ButtonControlled, FollowsItsParameter)
         << w.mBuilder.GetErrorText();
     auto* button = w.Get<ButtonControlled>("B");
     auto* inverted = w.Get<ButtonControlled>("I");
+    // The button's attributes under its own name.
+    const AttributeTable& table = button->RegisterAttributes();
+    EXPECT_EQ(table.GetName(), "buttoncontrolled");
+    EXPECT_FALSE(table.GetAttribute("monostable").getter(*button).AsBool());
     SignalSlotRecord record;
     ASSERT_TRUE(button->GetSignal("ParameterValueChanged", record));
     ASSERT_EQ(record.mType, e_void_double);

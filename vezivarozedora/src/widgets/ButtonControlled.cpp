@@ -76,6 +76,12 @@ void ButtonControlled::ApplyToggleAndIconAttributes(ButtonControlled& button, co
     Utils::RegisterParamTooltip(&button, &button, request.mContext.mParamTooltipManager, parameters);
 }
 
+const AttributeTable& ButtonControlled::RegisterAttributes() const
+{
+    static const AttributeTable table(Button::RegisterAttributes(), "buttoncontrolled");
+    return table;
+}
+
 void ButtonControlled::SetButtonControlledAttributes(const Node* node, XMLReadContext& context)
 {
     const std::string tag = xml_tools::NameOf(node);

@@ -41,6 +41,8 @@ public:
     void EmitValue();
 
     void SetToggleState(bool on) override;
+    // The button's attributes, under this class's name.
+    const AttributeTable& RegisterAttributes() const override;
     void UpdateViewFromModel(int32_t paramId) override;
     void UpdateAfterChildrenLoading() override;
     void PaintBackground(juce::Graphics& g) override;

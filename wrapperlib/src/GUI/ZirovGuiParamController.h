@@ -70,6 +70,7 @@ public:
     bool BeginEdit() override;
     bool EndEdit() override;
     bool IsDiscrete() const override { return IsList(); }
+    std::vector<std::string> GetTextArray() const override { return GetValueNames(); }
     const MappingTools::MappingDescriptor& GetValueMapping() const override { return GetMapping(); }
     bool CanResetToDefault() const override { return IsResetable(); }
     // A touch on the widget is a click for the assignment modes.
