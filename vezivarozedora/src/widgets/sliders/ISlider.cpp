@@ -29,9 +29,10 @@ using DeclarativeUI::e_void_double_double;
 using DeclarativeUI::e_void_int;
 using DeclarativeUI::e_void_string;
 
-// The longest leading decimal number of a text, 0 when it does not begin with one. Read
-// without the C locale's help, so a decimal-comma locale reads "0.5" as 0.5 too.
-double LeadingNumber(const std::string& text)
+// The leading decimal number of a text, 0 when it does not begin with one. Read without the C
+// locale's help, so a decimal-comma locale reads "0.5" as 0.5 too.
+template <typename T>
+T Leading(const std::string& text)
 {
     const char* begin = text.data();
     const char* end = begin + text.size();
@@ -39,23 +40,19 @@ double LeadingNumber(const std::string& text)
         ++begin;
     if (begin != end && *begin == '+')
         ++begin;
-    double value = 0.0;
+    T value{};
     const auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() ? value : 0.0;
+    return result.ec == std::errc() ? value : T{};
 }
 
-// The leading decimal integer of a text, 0 when it does not begin with one.
+double LeadingNumber(const std::string& text)
+{
+    return Leading<double>(text);
+}
+
 int LeadingInteger(const std::string& text)
 {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin != end && std::isspace(static_cast<unsigned char>(*begin)))
-        ++begin;
-    if (begin != end && *begin == '+')
-        ++begin;
-    int value = 0;
-    const auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() ? value : 0;
+    return Leading<int>(text);
 }
 }
 
