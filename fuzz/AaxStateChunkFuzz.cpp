@@ -1,6 +1,6 @@
 // The AAX wrapper's state chunk on arbitrary bytes, with the small test instrument module loaded
 // as the wrapper loads a plug-in: a chunk is refused as too short for its blocks or its two
-// blocks reach the component and controller. The state saved afterwards must be a chunk the
+// blocks reach the component and controller (which may refuse them). The state saved afterwards must be a chunk the
 // wrapper takes back.
 #include "aaxmantle/src/IFakeHostOwner.h"
 #include "aaxmantle/src/vst3/AAXStateChunk.h"
@@ -52,8 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool fits = AAXStateChunk::Parse(data, size, blocks, error);
     if (!fits && error.empty())
         std::abort();
+    // A chunk that does not hold its blocks is refused as such; one that does reaches the
+    // plug-in, which may still refuse the states inside.
     const AAX_Result result = host.SetState(static_cast<uint32_t>(size), data);
-    if ((result == AAX_SUCCESS) != fits)
+    if (!fits && result != AAX_ERROR_INCORRECT_CHUNK_SIZE)
+        std::abort();
+    if (fits && result != AAX_SUCCESS && result != AAX_ERROR_INVALID_ARGUMENT)
         std::abort();
 
     int32_t declared = 0;
