@@ -397,6 +397,35 @@ TEST(SolvaneProcessing, SwitchingProcessingOffAndOnKeepsPlaying)
     }
 }
 
+// Host blocks processed with the allocations and locks they make counted, and their peak on the
+// first output channel; the block's input changes and events are cleared after each.
+struct MeasuredBlocks
+{
+    std::size_t mAllocations = 0;
+    std::size_t mLocks = 0;
+    float mPeak = 0.0f;
+
+    tresult Process(IAudioProcessor& processor, HostProcessData& data, bool counted = true)
+    {
+        tresult result = kResultFalse;
+        {
+            AllocationCounter allocations;
+            LockCounter locks;
+            result = processor.process(data);
+            if (counted)
+            {
+                mAllocations += allocations.Count();
+                mLocks += locks.Count();
+            }
+        }
+        for (int32 i = 0; i < data.numSamples; ++i)
+            mPeak = std::max(mPeak, std::fabs(data.outputs[0].channelBuffers32[0][i]));
+        static_cast<ParameterChanges&>(*data.inputParameterChanges).clearQueue();
+        static_cast<EventList&>(*data.inputEvents).clear();
+        return result;
+    }
+};
+
 TEST(SolvaneProcessing, AWarmedUpBlockNeitherAllocatesNorLocks)
 {
     TestHostApplication context;
@@ -434,32 +463,16 @@ TEST(SolvaneProcessing, AWarmedUpBlockNeitherAllocatesNorLocks)
     }
 
     HostProcessData& data = host.Data();
-    auto& changes = static_cast<ParameterChanges&>(*data.inputParameterChanges);
-    auto& events = static_cast<EventList&>(*data.inputEvents);
-    std::size_t allocationCount = 0;
-    std::size_t lockCount = 0;
-    float peak = 0.0f;
+    MeasuredBlocks measured;
     for (int block = 200; block < 600; ++block)
     {
         feed(block);
         data.numSamples = block % 7 == 0 ? 0 : (block % 3 == 0 ? 64 : 512);
-        tresult result = kResultFalse;
-        {
-            AllocationCounter allocations;
-            LockCounter locks;
-            result = instance.mProcessor->process(data);
-            allocationCount += allocations.Count();
-            lockCount += locks.Count();
-        }
-        ASSERT_EQ(result, kResultOk);
-        for (int32 i = 0; i < data.numSamples; ++i)
-            peak = std::max(peak, std::fabs(data.outputs[0].channelBuffers32[0][i]));
-        changes.clearQueue();
-        events.clear();
+        ASSERT_EQ(measured.Process(*instance.mProcessor, data), kResultOk);
     }
-    EXPECT_EQ(allocationCount, 0u);
-    EXPECT_EQ(lockCount, 0u);
-    EXPECT_GT(peak, 0.05f) << "the measured blocks played";
+    EXPECT_EQ(measured.mAllocations, 0u);
+    EXPECT_EQ(measured.mLocks, 0u);
+    EXPECT_GT(measured.mPeak, 0.05f) << "the measured blocks played";
 }
 
 // A host that sets up long blocks hears what a host of short blocks hears: the shell renders a
@@ -554,11 +567,7 @@ TEST(SolvaneProcessing, ALongBlockNeitherAllocatesNorLocks)
     Vst3TestHost host(*instance.mComponent, *instance.mProcessor, 48000.0, kBlock);
     ASSERT_TRUE(host.Ready());
     HostProcessData& data = host.Data();
-    auto& changes = static_cast<ParameterChanges&>(*data.inputParameterChanges);
-    auto& events = static_cast<EventList&>(*data.inputEvents);
-    std::size_t allocationCount = 0;
-    std::size_t lockCount = 0;
-    float peak = 0.0f;
+    MeasuredBlocks measured;
     for (int block = 0; block < 12; ++block)
     {
         for (int k = 0; k < 4; ++k)
@@ -568,24 +577,10 @@ TEST(SolvaneProcessing, ALongBlockNeitherAllocatesNorLocks)
         host.Set(volume, 0.4 + 0.02 * block, 100);
         host.Set(volume, 0.6, 9000 + block);
         data.numSamples = block % 3 == 0 ? kBlock : 5000 + block;
-        tresult result = kResultFalse;
-        {
-            AllocationCounter allocations;
-            LockCounter locks;
-            result = instance.mProcessor->process(data);
-            if (block >= 4)
-            {
-                allocationCount += allocations.Count();
-                lockCount += locks.Count();
-            }
-        }
-        ASSERT_EQ(result, kResultOk);
-        for (int32 i = 0; i < data.numSamples; ++i)
-            peak = std::max(peak, std::fabs(data.outputs[0].channelBuffers32[0][i]));
-        changes.clearQueue();
-        events.clear();
+        // The first blocks warm up.
+        ASSERT_EQ(measured.Process(*instance.mProcessor, data, block >= 4), kResultOk);
     }
-    EXPECT_EQ(allocationCount, 0u);
-    EXPECT_EQ(lockCount, 0u);
-    EXPECT_GT(peak, 0.05f) << "the long blocks played";
+    EXPECT_EQ(measured.mAllocations, 0u);
+    EXPECT_EQ(measured.mLocks, 0u);
+    EXPECT_GT(measured.mPeak, 0.05f) << "the long blocks played";
 }

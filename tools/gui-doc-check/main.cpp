@@ -5,6 +5,7 @@
 // (root size, scale, image size folder). With --png, the built view is painted into a PNG file.
 #include "ToolParameterController.h"
 #include "basictools/CLog.h"
+#include "basictools/LogCollector.h"
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
@@ -23,7 +24,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -73,26 +73,6 @@ bool ParseArguments(int argc, char** argv, Options& options)
     }
     return !options.mDocument.empty();
 }
-
-// Keeps the builder's log lines of the channels the tool shows.
-class LogLines : public CLog::Output
-{
-public:
-    void Append(const std::string& line) override
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mLines.push_back(line);
-    }
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mLines;
-    }
-
-private:
-    std::mutex mMutex;
-    std::vector<std::string> mLines;
-};
 
 // Parameter names of the loaded description (slot 0); numbers without one. Bound widgets get
 // parameters whose values live in the tool.
@@ -163,7 +143,7 @@ bool WritePng(juce::Component& root, const std::string& path)
 }
 
 // Log lines of the channels shown, written to a private configuration.
-void StartLog(LogLines& lines)
+void StartLog(LogCollector& lines)
 {
     char folder[] = "/tmp/gui-doc-check-XXXXXX";
     if (mkdtemp(folder) == nullptr)
@@ -185,7 +165,7 @@ int main(int argc, char** argv)
 
     // The logger takes std::cout over for its file; the report goes to the console.
     std::ostream report(std::cout.rdbuf());
-    LogLines lines;
+    LogCollector lines;
     StartLog(lines);
     juce::ScopedJuceInitialiser_GUI gui;
     if (!options.mResources.empty())
