@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/XMLReadContext.h"
+#include "vezivarozedora/src/DeclarativeUI/NameHashTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,20 +42,13 @@ public:
     static const ActionFactory& Get();
 
     // The creator of the row whose name has this hash; null without one.
-    Creator Find(uint64_t hash) const;
+    Creator Find(uint64_t hash) const { return mTable.Find(hash); }
     // Every registered name, sorted.
-    std::vector<std::string> GetNames() const;
+    std::vector<std::string> GetNames() const { return mTable.GetNames(); }
 
 private:
     ActionFactory();
-    // Throws CException when a row of the same hash exists.
-    void Register(std::string_view name, Creator creator);
 
-    struct Row
-    {
-        std::string mName;
-        Creator mCreator = nullptr;
-    };
-    std::unordered_map<uint64_t, Row> mRows;
+    NameHashTable<Creator> mTable{"Action"};
 };
 }

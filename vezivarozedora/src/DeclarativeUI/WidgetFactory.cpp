@@ -13,7 +13,6 @@
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 #include "vezivarozedora/src/widgets/VWindow.h"
 
-#include <algorithm>
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
 {
@@ -81,29 +80,6 @@ const WidgetFactory& WidgetFactory::Get()
 WidgetFactory::WidgetFactory()
 {
     for (const RowSpec& row : kRows)
-        Register(row.mName, row.mCreator);
-}
-
-void WidgetFactory::Register(std::string_view name, Creator creator)
-{
-    const auto [at, added] = mRows.try_emplace(HashName(name), Row{std::string(name), creator});
-    if (!added)
-        VELMORA_THROW("Widget names " + at->second.mName + " and " + std::string(name) + " share one hash");
-}
-
-WidgetFactory::Creator WidgetFactory::Find(uint64_t hash) const
-{
-    const auto found = mRows.find(hash);
-    return found != mRows.end() ? found->second.mCreator : nullptr;
-}
-
-std::vector<std::string> WidgetFactory::GetNames() const
-{
-    std::vector<std::string> names;
-    names.reserve(mRows.size());
-    for (const auto& [hash, row] : mRows)
-        names.push_back(row.mName);
-    std::sort(names.begin(), names.end());
-    return names;
+        mTable.Register(row.mName, row.mCreator);
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/XMLReadContext.h"
+#include "vezivarozedora/src/DeclarativeUI/NameHashTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,33 +41,20 @@ public:
     // A configured widget, not yet attached; none is never returned (a creator throws instead).
     using Creator = std::unique_ptr<SmartComponent> (*)(const WidgetRequest&);
 
-    // h = 5381, then h = h * 33 + b for each byte taken as a signed 8-bit value, modulo 2^64.
-    static constexpr uint64_t HashName(std::string_view name)
-    {
-        uint64_t hash = 5381;
-        for (const char c : name)
-            hash = hash * 33u + static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(c)));
-        return hash;
-    }
+    // The hash rows are found by (see NameHashTable::Hash).
+    static constexpr uint64_t HashName(std::string_view name) { return NameHashTable<Creator>::Hash(name); }
 
     // The table with every row; made on first use.
     static const WidgetFactory& Get();
 
     // The creator of the row whose name has this hash; null without one.
-    Creator Find(uint64_t hash) const;
+    Creator Find(uint64_t hash) const { return mTable.Find(hash); }
     // Every registered name, sorted.
-    std::vector<std::string> GetNames() const;
+    std::vector<std::string> GetNames() const { return mTable.GetNames(); }
 
 private:
     WidgetFactory();
-    // Throws CException when a row of the same hash exists.
-    void Register(std::string_view name, Creator creator);
 
-    struct Row
-    {
-        std::string mName;
-        Creator mCreator = nullptr;
-    };
-    std::unordered_map<uint64_t, Row> mRows;
+    NameHashTable<Creator> mTable{"Widget"};
 };
 }
