@@ -200,7 +200,8 @@ TEST(OpenGLRendered, UploadsItsTextureOnlyAfterAChange)
     caption->repaint();
     ASSERT_TRUE(PumpUntil([&] { return panel->GetTextureUploadCount() > uploads; }, 10000));
     const int after = view->GetRenderedFrames();
-    PumpUntil([&] { return view->GetRenderedFrames() >= after + 20; }, 20000);
+    ASSERT_TRUE(PumpUntil([&] { return view->GetRenderedFrames() >= after + 20; }, 20000))
+        << "20 frames after the change did not come";
     EXPECT_EQ(panel->GetTextureUploadCount(), uploads + 1);
 
     // The context goes: the cached image with it; software painting again.

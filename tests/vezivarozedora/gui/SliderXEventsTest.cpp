@@ -45,8 +45,13 @@ public:
 class SliderWindow : public testing::Test
 {
 protected:
-    SliderWindow()
+    void SetUp() override
     {
+        // The pointer is the server's only one: another test's window on a shared server may
+        // take it mid-drag.
+        const char* own = std::getenv("SOLVANE_TEST_OWN_X");
+        if (own == nullptr || std::string(own) != "1")
+            GTEST_SKIP() << "the pointer needs a server of its own: SliderWindowOwnX.AllCases runs these on one";
         VColour::DestroyInstance();
         mWindow.setBounds(60, 60, 300, 320);
         mWindow.SetBackgroundColour(juce::Colour(0xFF202020u));
@@ -56,14 +61,6 @@ protected:
         for (int i = 0; i < 50 && !IsMapped(); ++i)
             Pump(20);
         Pump(100);
-    }
-    void SetUp() override
-    {
-        // The pointer is the server's only one: another test's window on a shared server may
-        // take it mid-drag.
-        const char* own = std::getenv("SOLVANE_TEST_OWN_X");
-        if (own == nullptr || std::string(own) != "1")
-            GTEST_SKIP() << "the pointer needs a server of its own: SliderWindowOwnX.AllCases runs these on one";
     }
     ~SliderWindow() override
     {

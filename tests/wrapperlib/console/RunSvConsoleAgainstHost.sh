@@ -20,7 +20,8 @@ host_pid=$!
 # The host makes a first instance to read the module's classes and lets it go before it makes
 # the one it plays: the socket counts once the same one has stayed for two seconds.
 stable=""
-for _ in $(seq 1 300); do
+for _ in $(seq 1 50); do
+  kill -0 "$host_pid" 2>/dev/null || break
   first="$(stat -c %i "$socket" 2>/dev/null)"
   sleep 2
   second="$(stat -c %i "$socket" 2>/dev/null)"

@@ -50,10 +50,7 @@ static_assert(std::size(kGenericSignals) == SmartComponent::kGenericSignalCount)
 
 int Truncate(double value)
 {
-    // A geometry expression such as 0/0 is NaN: no place to clamp it to, so it is 0.
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+    return UIBuilderUtils::TruncateToInt(value);
 }
 
 std::string Upper(std::string text)

@@ -242,7 +242,6 @@ private:
     // The child selected by the parameter; null when the index lies beyond the children.
     const Node* SelectParamConstantNode(const std::string& name, Node* constantNode);
 
-    void BuildActionChild(Node* child);
     // Connects signalName of source to slotName of target through SignalConnector.
     static bool ConnectNamed(Signals* source, const std::string& signalName, Slots* target,
                              const std::string& slotName);

@@ -2,6 +2,9 @@
 
 #include "basictools/XMLReadContext.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -35,6 +38,15 @@ using TextConstants = XMLReadContext::TextConstants;
 using NumericConstants = XMLReadContext::NumericConstants;
 // Receives each ordinary element the expansion produces; whatever it throws passes through.
 using NodeCallback = std::function<void(Node*)>;
+
+// A geometry or index value as an int: truncated, clamped to the int range, and 0 for NaN (an
+// expression such as 0/0 has no place to clamp to).
+inline int TruncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
 
 // Expansion options, a bit set.
 enum ExpandOption : uint32_t

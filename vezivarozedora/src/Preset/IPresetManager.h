@@ -68,7 +68,7 @@ public:
     virtual void AddUsageKey(const std::string&, const std::string&, int32_t) {}
     virtual void AddUsageText(const std::string&, const std::string&, const std::string&, int32_t) {}
     // An edit the user made of one kind of the preset's content (category "Macro", action
-    // "Edit"), counted in the preset manager's list of edits.
+    // "Edit"), counted by the preset manager.
     virtual void ReportEdit(const std::string&, const std::string&, int32_t) {}
     virtual bool GetSoundDesignOption() { return false; }
     virtual void SetSoundDesignOption(bool) {}

@@ -2,6 +2,7 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/StringToInt.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/MidiAssignable.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
@@ -102,9 +103,7 @@ void ButtonControlled::SetButtonControlledAttributes(const Node* node, XMLReadCo
                  GetController(-1)->GetName());
         // Truncated; a value beyond the int range (or no number) must not reach the cast.
         const double raw = number(a);
-        const int index = std::isnan(raw) ? 0
-                                          : static_cast<int>(std::clamp(raw, static_cast<double>(INT_MIN),
-                                                                        static_cast<double>(INT_MAX)));
+        const int index = UIBuilderUtils::TruncateToInt(raw);
         if (index >= count)
             fail(std::string("using ") + name + "=\"" + std::to_string(index) + "\" but param has " +
                  std::to_string(count) + " discrete values.");
@@ -118,19 +117,7 @@ void ButtonControlled::SetButtonControlledAttributes(const Node* node, XMLReadCo
     }
     if (const Attribute* a = find("automatic-reset-ms"))
     {
-        const std::string text = xml_tools::AttributeValue(a);
-        try
-        {
-            mResetTimer.SetDuration(std::stoi(text));
-        }
-        catch (const std::invalid_argument&)
-        {
-            throw std::invalid_argument("invalid stoi argument");
-        }
-        catch (const std::out_of_range&)
-        {
-            throw std::out_of_range("stoi argument out of range");
-        }
+        mResetTimer.SetDuration(StringToInt(xml_tools::AttributeValue(a)));
         if (context.mRecordUsedComponents)
             context.mUsedElementNames.insert(tag + "_automatic-reset-ms");
     }

@@ -19,7 +19,7 @@ namespace
 {
 int Truncate(double value)
 {
-    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+    return UIBuilderUtils::TruncateToInt(value);
 }
 
 int Round(double value)

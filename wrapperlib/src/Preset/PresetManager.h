@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Velmora::WrapperLib
@@ -54,18 +55,16 @@ public:
     void AddUsageKey(const std::string& group, const std::string& key, int32_t flag) override;
     const std::vector<UsageRecord>& GetUsageRecords() const { return mUsageRecords; }
 
-    struct EditRecord
-    {
-        std::string mCategory;
-        std::string mAction;
-        int32_t mCount = 0;
-        bool operator==(const EditRecord&) const = default;
-    };
+    // Counted per category and action: a long session of edits keeps one number each.
     void ReportEdit(const std::string& category, const std::string& action, int32_t count) override
     {
-        mEdits.push_back({category, action, count});
+        mEditCounts[{category, action}] += count;
     }
-    const std::vector<EditRecord>& GetEdits() const { return mEdits; }
+    int64_t GetEditCount(const std::string& category, const std::string& action) const
+    {
+        const auto found = mEditCounts.find({category, action});
+        return found != mEditCounts.end() ? found->second : 0;
+    }
     // The session's date and duration, added when the controller terminates.
     void FinishUsageRecords() { FinishUsageRecords(NowTicks()); }
     void FinishUsageRecords(int64_t nowTicks);
@@ -162,6 +161,6 @@ private:
     bool mSoundDesignOptionFlag = false;
     bool mValidatorModeFlag = false;
     std::vector<UsageRecord> mUsageRecords;
-    std::vector<EditRecord> mEdits;
+    std::map<std::pair<std::string, std::string>, int64_t> mEditCounts;
 };
 }
