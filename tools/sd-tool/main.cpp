@@ -1,6 +1,7 @@
 // sd-tool validate [--pack NAME] [--resources DIR] [--no-spell] FILE...
-// Validates preset files against the preset guideline as the sound design manager does and
-// prints every finding: its list (error or warning), kind, description and message. Exit
+// Validates preset files against the preset guideline and the rules of their instrument as the
+// sound design manager does (the rules' automatic corrections stay in memory) and prints every
+// finding: its list (error or warning), kind, description and message. Exit
 // code 0 when no file has a finding, 1 when one has, 2 for a usage error.
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/PresetBrowser/PresetTypes.h"

@@ -86,6 +86,8 @@ void PresetFileValidator::ValidateRecord(PresetData& record, const std::string& 
         std::find(kSampleInstruments.begin(), kSampleInstruments.end(), instrument) != kSampleInstruments.end())
         mSampleCheck(errors, record, index);
     CheckSpelling(record, index, warnings);
+    // Last: the findings before keep the preset as read, those after a correction carry it.
+    errors.RunInstrumentRules(warnings, record, index, changed);
 }
 
 bool PresetFileValidator::CheckSpelling(const PresetData& record, int32_t index, PresetValidator& warnings)

@@ -14,8 +14,8 @@ namespace Velmora::VeziVarozedOra::SoundDesignManager
 {
 // The validation of one preset file, as a validation run does it for each preset of a pack:
 // archive version, the record itself, the guideline, the sample files (through the preset
-// manager's sample check, when one is given) and the spelling of the comment (when there is
-// a checker).
+// manager's sample check, when one is given), the spelling of the comment (when there is a
+// checker) and the rules of the preset's instrument.
 class PresetFileValidator
 {
 public:
