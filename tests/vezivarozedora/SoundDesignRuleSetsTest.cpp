@@ -181,7 +181,10 @@ TEST(SoundDesignRuleSets, Solvane)
          .warnings = {"LFO not connected", "Mod Wheel activated 0.500000"},
          .after = {{"MATRIX_LINE_1", 64.0f}, {"MATRIX_AMOUNT1", 0.0f}},
          .changed = true},
-        {.name = "first mode", .instrument = Ids::kSolvane, .values = {{"SYNTH_MODE", 0.0f}}, .after = {{"SYNTH_MODE", 0.0f}}},
+        {.name = "first mode",
+         .instrument = Ids::kSolvane,
+         .values = {{"SYNTH_MODE", 0.0f}},
+         .after = {{"SYNTH_MODE", 0.0f}}},
         {.name = "line set",
          .instrument = Ids::kSolvane,
          .values = {{"SYNTH_MODE", 1.0f}, {"MATRIX_LINE_1", 12.0f}},
@@ -213,7 +216,8 @@ TEST(SoundDesignRuleSets, SolvaneExactMessageAndLaterFindingsCarryTheCorrection)
     preset.mId.mName = "Glass Lead";
     preset.mId.mInstrumentId = 6;
     preset.mId.mType = "Lead";
-    preset.mValues = {{"SYNTH_MODE", 1.0f}, {"MATRIX_LINE_1", 0.0f}, {"MATRIX_AMOUNT1", 0.25f}, {"VST3_CtrlModWheel", 0.5f}};
+    preset.mValues = {
+        {"SYNTH_MODE", 1.0f}, {"MATRIX_LINE_1", 0.0f}, {"MATRIX_AMOUNT1", 0.25f}, {"VST3_CtrlModWheel", 0.5f}};
     PresetValidator errors("/presets");
     PresetValidator warnings("/presets");
     bool changed = false;
@@ -236,30 +240,36 @@ TEST(SoundDesignRuleSets, SolvaneExactMessageAndLaterFindingsCarryTheCorrection)
 TEST(SoundDesignRuleSets, Tarnwell)
 {
     RunRows({
-        {.name = "wheel", .instrument = Ids::kTarnwell, .values = {{"VST3_CtrlModWheel", 1.0f}}, .warnings = {"Mod Wheel activated 1.000000"}},
+        {.name = "wheel",
+         .instrument = Ids::kTarnwell,
+         .values = {{"VST3_CtrlModWheel", 1.0f}},
+         .warnings = {"Mod Wheel activated 1.000000"}},
         {.name = "no wheel", .instrument = Ids::kTarnwell, .after = {{"VST3_CtrlModWheel", 0.0f}}},
-        {.name = "template", .instrument = Ids::kTarnwell, .values = {{"VST3_CtrlModWheel", 1.0f}}, .setup = TypeIs("Template")},
+        {.name = "template",
+         .instrument = Ids::kTarnwell,
+         .values = {{"VST3_CtrlModWheel", 1.0f}},
+         .setup = TypeIs("Template")},
     });
 }
 
 TEST(SoundDesignRuleSets, Dravella)
 {
-    const Values allOn = {{"FX 1", 0.0f},           {"FX 2", 0.25f},         {"FX 3", 0.5f},
-                          {"FX 4", 0.75f},          {"FX 5", 1.0f},          {"Flanger On/Off", 1.0f},
-                          {"Phaser On/Off", 1.0f},  {"Chorus On/Off", 1.0f}, {"Delay On/Off", 1.0f},
-                          {"Overdrive On/Off", 1.0f}};
+    const Values allOn = {
+        {"FX 1", 0.0f},         {"FX 2", 0.25f},           {"FX 3", 0.5f},          {"FX 4", 0.75f},
+        {"FX 5", 1.0f},         {"Flanger On/Off", 1.0f},  {"Phaser On/Off", 1.0f}, {"Chorus On/Off", 1.0f},
+        {"Delay On/Off", 1.0f}, {"Overdrive On/Off", 1.0f}};
     Values onlyFifth = allOn;
     for (const char* name : {"Flanger On/Off", "Phaser On/Off", "Chorus On/Off", "Delay On/Off"})
         onlyFifth[name] = 0.0f;
-    Values unknownThird = {{"FX 1", 0.0f}, {"FX 2", 0.25f}, {"FX 3", 0.3f}, {"FX 4", 0.5f}, {"FX 5", 0.75f},
-                           {"Flanger On/Off", 1.0f}, {"Phaser On/Off", 1.0f}};
+    Values unknownThird = {{"FX 1", 0.0f},  {"FX 2", 0.25f},          {"FX 3", 0.3f},         {"FX 4", 0.5f},
+                           {"FX 5", 0.75f}, {"Flanger On/Off", 1.0f}, {"Phaser On/Off", 1.0f}};
     Values unknownThirdAndFifth = unknownThird;
     unknownThirdAndFifth["FX 5"] = 0.3f;
-    const Values sameInFourAndFive = {{"FX 1", 0.0f}, {"FX 2", 0.25f}, {"FX 3", 0.75f}, {"FX 4", 0.5f}, {"FX 5", 0.5f},
-                                      {"Chorus On/Off", 1.0f}};
+    const Values sameInFourAndFive = {{"FX 1", 0.0f}, {"FX 2", 0.25f}, {"FX 3", 0.75f},
+                                      {"FX 4", 0.5f}, {"FX 5", 0.5f},  {"Chorus On/Off", 1.0f}};
     // The flanger is on but sits in no slot: after the reorder it is, and the active list grows.
-    const Values flangerOutside = {{"FX 1", 0.25f}, {"FX 2", 0.5f},           {"FX 3", 0.75f},
-                                   {"FX 4", 0.75f}, {"FX 5", 1.0f},           {"Flanger On/Off", 1.0f},
+    const Values flangerOutside = {{"FX 1", 0.25f},           {"FX 2", 0.5f}, {"FX 3", 0.75f},
+                                   {"FX 4", 0.75f},           {"FX 5", 1.0f}, {"Flanger On/Off", 1.0f},
                                    {"Overdrive On/Off", 1.0f}};
     const std::string noKnob5 = "FX 5 active will not be accessible on Tonarium - please reorder your fx";
     const std::string tag = Tag(Ids::kDravella) + "P";
@@ -304,8 +314,8 @@ TEST(SoundDesignRuleSets, Dravella)
 TEST(SoundDesignRuleSets, DravellaActiveEffectsInSlotOrder)
 {
     PresetData preset;
-    preset.mValues = {{"FX 1", 0.75f}, {"FX 2", 0.25f}, {"FX 3", 0.6f}, {"FX 4", 0.75f}, {"FX 5", 0.0f},
-                      {"Delay On/Off", 1.0f}, {"Phaser On/Off", -1.0f}};
+    preset.mValues = {{"FX 1", 0.75f}, {"FX 2", 0.25f},        {"FX 3", 0.6f},          {"FX 4", 0.75f},
+                      {"FX 5", 0.0f},  {"Delay On/Off", 1.0f}, {"Phaser On/Off", -1.0f}};
     // Not 0 counts as on here; IsSlotActive wants a value above 0.
     EXPECT_EQ(DravellaFxSlots::GetActiveEffects(preset),
               (std::vector<std::string>{"Delay On/Off", "Phaser On/Off", "Delay On/Off"}));
@@ -338,7 +348,11 @@ TEST(SoundDesignRuleSets, Lissara)
          .instrument = Ids::kLissara,
          .values = {{"Horn", 0.1f}, {"Violin", 0.0f}},
          .warnings = {upper},
-         .after = {{"Upper Volume", 0.5f}, {"Horn", 0.0f}, {"Violin", 0.0f}, {"Viola", 0.0f}, {"Trumpet", 0.0f},
+         .after = {{"Upper Volume", 0.5f},
+                   {"Horn", 0.0f},
+                   {"Violin", 0.0f},
+                   {"Viola", 0.0f},
+                   {"Trumpet", 0.0f},
                    {"Humana", 0.0f}},
          .changed = true},
         {.name = "both sections",
@@ -384,7 +398,9 @@ TEST(SoundDesignRuleSets, Pellora)
          .after = {{slot(1, "_INPUT"), 0.8f}, {slot(8, "_INPUT"), 0.8f}}},
         {.name = "output one step off is not the cutoff",
          .instrument = Ids::kPellora,
-         .values = {{slot(1, "_INPUT"), 0.53333336f}, {slot(1, "_OUTPUT"), std::nextafter(0.31428573f, 1.0f)}, {"TRAPPE_MODUL", 1.0f}},
+         .values = {{slot(1, "_INPUT"), 0.53333336f},
+                    {slot(1, "_OUTPUT"), std::nextafter(0.31428573f, 1.0f)},
+                    {"TRAPPE_MODUL", 1.0f}},
          .warnings = {lfo}},
         {.name = "template", .instrument = Ids::kPellora, .setup = TypeIs("Template")},
     });
@@ -477,10 +493,12 @@ TEST(SoundDesignRuleSets, Vexholm)
     const float lfo1 = VexholmLfoSource(1);
     const float freq = 0.14893617f;
     const float vca2 = 0.21276595f;
-    const Values complete = {{slot(1, "_src"), env1}, {slot(1, "_dest"), freq}, {slot(2, "_src"), env2},
-                             {slot(2, "_dest"), vca2}, {slot(3, "_src"), lfo1}, {slot(3, "_dest"), freq}};
-    const Values noFilterEnvelope = {{slot(1, "_src"), env1},       {slot(1, "_dest"), vca2},
-                                     {slot(2, "_src"), lfo1},       {slot(2, "_dest"), freq},
+    const Values complete = {{slot(1, "_src"), env1},  {slot(1, "_dest"), freq}, {slot(2, "_src"), env2},
+                             {slot(2, "_dest"), vca2}, {slot(3, "_src"), lfo1},  {slot(3, "_dest"), freq}};
+    const Values noFilterEnvelope = {{slot(1, "_src"), env1},
+                                     {slot(1, "_dest"), vca2},
+                                     {slot(2, "_src"), lfo1},
+                                     {slot(2, "_dest"), freq},
                                      {"Voice1_Lag_In", env2}};
     Values allTaken = noFilterEnvelope;
     allTaken["Voice1_Track1_Input"] = VexholmEnvelopeSource(3);
@@ -548,7 +566,8 @@ TEST(SoundDesignRuleSets, Glasmere)
             }
         };
     };
-    const std::string tooMany = "More than 8 Voices defined, cannot access all voices level in Tonarium (8 faders available)";
+    const std::string tooMany =
+        "More than 8 Voices defined, cannot access all voices level in Tonarium (8 faders available)";
     const std::string gap = "There is an empty slot on the 4 first slot";
     RunRows({
         {.name = "only the last empty: 9 voices",
@@ -566,7 +585,9 @@ TEST(SoundDesignRuleSets, Glasmere)
          .instrument = Ids::kGlasmere,
          .warnings = {tooMany},
          .setup = parts({"A", "B", "C", "D", "Empty", "F", "G", "H", "I", "J"})},
-        {.name = "not ten parts", .instrument = Ids::kGlasmere, .setup = parts({"A", "B", "C", "D", "E", "F", "G", "H", "I"})},
+        {.name = "not ten parts",
+         .instrument = Ids::kGlasmere,
+         .setup = parts({"A", "B", "C", "D", "E", "F", "G", "H", "I"})},
         {.name = "name only similar",
          .instrument = Ids::kGlasmere,
          .warnings = {tooMany},
@@ -574,7 +595,9 @@ TEST(SoundDesignRuleSets, Glasmere)
     });
     // The voices warning alone writes only its own line, never the gap line.
     SolvaneTest::LogCapture log;
-    RuleCase row{.name = "log", .instrument = Ids::kGlasmere, .setup = parts({"A", "B", "C", "D", "E", "F", "G", "H", "I", "Empty"})};
+    RuleCase row{.name = "log",
+                 .instrument = Ids::kGlasmere,
+                 .setup = parts({"A", "B", "C", "D", "E", "F", "G", "H", "I", "Empty"})};
     PresetData preset = MakePreset(row);
     PresetValidator errors("/presets");
     PresetValidator warnings("/presets");
@@ -586,16 +609,25 @@ TEST(SoundDesignRuleSets, Glasmere)
 
 TEST(SoundDesignRuleSets, Ferrowind)
 {
-    const std::string macro = "Default Macro. Probably no real effect => please make sure the macros are well connected "
-                              "and update the name to what the macro do";
+    const std::string macro =
+        "Default Macro. Probably no real effect => please make sure the macros are well connected "
+        "and update the name to what the macro do";
     RunRows({
-        {.name = "macro 3 default", .instrument = Ids::kFerrowind, .warnings = {macro}, .setup = TextValues({{"Macro 3 Name", "Carr Env RM"}})},
-        {.name = "macro 4 default", .instrument = Ids::kFerrowind, .warnings = {macro}, .setup = TextValues({{"Macro 4 Name", "Mods Env RM"}})},
+        {.name = "macro 3 default",
+         .instrument = Ids::kFerrowind,
+         .warnings = {macro},
+         .setup = TextValues({{"Macro 3 Name", "Carr Env RM"}})},
+        {.name = "macro 4 default",
+         .instrument = Ids::kFerrowind,
+         .warnings = {macro},
+         .setup = TextValues({{"Macro 4 Name", "Mods Env RM"}})},
         {.name = "text cut at NUL",
          .instrument = Ids::kFerrowind,
          .warnings = {macro},
          .setup = TextValues({{"Macro 3 Name", std::string("Carr Env RM\0old", 15)}})},
-        {.name = "renamed", .instrument = Ids::kFerrowind, .setup = TextValues({{"Macro 3 Name", "Carr Env RM "}, {"Macro 4 Name", "Mods"}})},
+        {.name = "renamed",
+         .instrument = Ids::kFerrowind,
+         .setup = TextValues({{"Macro 3 Name", "Carr Env RM "}, {"Macro 4 Name", "Mods"}})},
         {.name = "no texts", .instrument = Ids::kFerrowind},
     });
 }
@@ -651,8 +683,14 @@ TEST(SoundDesignRuleSets, Ambrel)
     const std::string noPan = "No Stereo Pan defined as FW (needed for macro Movement";
     RunRows({
         {.name = "pedal 2 pans", .instrument = Ids::kAmbrel, .values = {{"Tremlox_Pedal2_ModuleType", 0.6f}}},
-        {.name = "no pan", .instrument = Ids::kAmbrel, .values = {{"Tremlox_Pedal1_ModuleType", 0.5f}}, .warnings = {noPan}},
-        {.name = "one step above 0.6", .instrument = Ids::kAmbrel, .values = {{"Tremlox_Pedal4_ModuleType", std::nextafter(0.6f, 1.0f)}}, .warnings = {noPan}},
+        {.name = "no pan",
+         .instrument = Ids::kAmbrel,
+         .values = {{"Tremlox_Pedal1_ModuleType", 0.5f}},
+         .warnings = {noPan}},
+        {.name = "one step above 0.6",
+         .instrument = Ids::kAmbrel,
+         .values = {{"Tremlox_Pedal4_ModuleType", std::nextafter(0.6f, 1.0f)}},
+         .warnings = {noPan}},
     });
 }
 
@@ -664,11 +702,11 @@ TEST(SoundDesignRuleSets, TonariumMacros)
          .warnings = {"Macro 1 has an empty name but has defined assigned paramaters",
                       "Macro 2 has a defined name but no assigned paramaters"},
          .setup = TextValues({{"__Macro1_Name", ""},
-                         {"Macro1_Mapped2", "Cutoff"},
-                         {"__Macro2_Name", "Drive"},
-                         {"__Macro3_Name", "Cut"},
-                         {"Macro3_Mapped4", ""},
-                         {"Macro4_Mapped5", "beyond the four mappings"}})},
+                              {"Macro1_Mapped2", "Cutoff"},
+                              {"__Macro2_Name", "Drive"},
+                              {"__Macro3_Name", "Cut"},
+                              {"Macro3_Mapped4", ""},
+                              {"Macro4_Mapped5", "beyond the four mappings"}})},
         {.name = "name cut at NUL is empty",
          .instrument = Ids::kTonarium,
          .warnings = {"Macro 4 has an empty name but has defined assigned paramaters"},
@@ -686,23 +724,36 @@ TEST(SoundDesignRuleSets, Chromalux)
             preset.mId.mVersion = version;
         };
     };
-    const Values clean = {{"Modulations_Env1_MW_Amount", 0.3f}, {"Modulations_A_Macro 1_Amount", 0.5f},
-                          {"Modulations_A_Macro 2_Amount", 0.5f}, {"Modulations_B_Macro 3_Amount_Fine", 0.5f},
-                          {"Modulations_C_Macro 4_Amount", 0.5f}, {"FX1_ModuleType", 0.2f},
+    const Values clean = {{"Modulations_Env1_MW_Amount", 0.3f},
+                          {"Modulations_A_Macro 1_Amount", 0.5f},
+                          {"Modulations_A_Macro 2_Amount", 0.5f},
+                          {"Modulations_B_Macro 3_Amount_Fine", 0.5f},
+                          {"Modulations_C_Macro 4_Amount", 0.5f},
+                          {"FX1_ModuleType", 0.2f},
                           {"FX2_ModuleType", 0.4f}};
     // Source menus: from 1.2 on trunc(value x 26), before trunc(value x 25).
-    const Values sources = {{"Modulations_Lfo_SideChain", 18.5f / 26.0f}, {"Combinate1_Source", 12.5f / 26.0f},
-                            {"Combinate2_Source", 13.5f / 26.0f},         {"Modulations_A_SideChain", 14.5f / 26.0f},
-                            {"Modulations_B_SideChain", 15.5f / 26.0f},   {"FX1_ModuleType", 0.2f},
+    const Values sources = {{"Modulations_Lfo_SideChain", 18.5f / 26.0f},
+                            {"Combinate1_Source", 12.5f / 26.0f},
+                            {"Combinate2_Source", 13.5f / 26.0f},
+                            {"Modulations_A_SideChain", 14.5f / 26.0f},
+                            {"Modulations_B_SideChain", 15.5f / 26.0f},
+                            {"FX1_ModuleType", 0.2f},
                             {"FX2_ModuleType", 0.4f}};
-    const Values outOfRange = {{"Modulations_A_SideChain", kHuge}, {"Modulations_B_SideChain", kNaN},
-                               {"Modulations_C_SideChain", -kInf}, {"Combinate_Source", kInf},
-                               {"Modulations_Env_MW_Amount", 1.0f}, {"FX1_ModuleType", 1.0f},
+    const Values outOfRange = {{"Modulations_A_SideChain", kHuge},
+                               {"Modulations_B_SideChain", kNaN},
+                               {"Modulations_C_SideChain", -kInf},
+                               {"Combinate_Source", kInf},
+                               {"Modulations_Env_MW_Amount", 1.0f},
+                               {"FX1_ModuleType", 1.0f},
                                {"FX2_ModuleType", 1.0f}};
-    const Values nearMisses = {{"Modulations_MW_Amount", 1.0f},         {"Modulations_X_SideChain2", 18.5f / 26.0f},
-                               {"Modulations_X_Macro 5_Amount", 1.0f},  {"xModulations_X_Macro 1_Amount", 1.0f},
-                               {"Modulations__MW_Amount", 1.0f},        {"Modulations_X_Macro 4_Amount_2", 1.0f},
-                               {"FX1_ModuleType", 1.0f},                {"FX2_ModuleType", 0.0f}};
+    const Values nearMisses = {{"Modulations_MW_Amount", 1.0f},
+                               {"Modulations_X_SideChain2", 18.5f / 26.0f},
+                               {"Modulations_X_Macro 5_Amount", 1.0f},
+                               {"xModulations_X_Macro 1_Amount", 1.0f},
+                               {"Modulations__MW_Amount", 1.0f},
+                               {"Modulations_X_Macro 4_Amount_2", 1.0f},
+                               {"FX1_ModuleType", 1.0f},
+                               {"FX2_ModuleType", 0.0f}};
     const std::string unassigned = ": Macro";
     RunRows({
         {.name = "clean", .instrument = Ids::kChromalux, .values = clean, .setup = withVersion("")},
@@ -711,7 +762,10 @@ TEST(SoundDesignRuleSets, Chromalux)
          .warnings = {": Invalid number (2-8) of highlighted parameters. Current: 0", ": Modwheel is not assigned",
                       ": Macro1 is not assigned", ": Macro2 is not assigned", ": Macro3 is not assigned",
                       ": Macro4 is not assigned", ": Invalid FX configuration"}},
-        {.name = "sources with the 26-entry menu", .instrument = Ids::kChromalux, .values = sources, .setup = withVersion("1.2.0")},
+        {.name = "sources with the 26-entry menu",
+         .instrument = Ids::kChromalux,
+         .values = sources,
+         .setup = withVersion("1.2.0")},
         {.name = "sources with the 25-entry menu",
          .instrument = Ids::kChromalux,
          .values = sources,
@@ -750,9 +804,16 @@ TEST(SoundDesignRuleSets, Chromalux)
          .instrument = Ids::kChromalux,
          .values = clean,
          .warnings = {": Invalid number (2-8) of highlighted parameters. Current: 9"},
-         .setup = TextValues({{"Highlight_1", ""}, {"Highlight_2", ""}, {"Highlight_3", ""}, {"Highlight_4", ""},
-                         {"Highlight_5", ""}, {"Highlight_6", ""}, {"Highlight_7", ""}, {"Highlight_8", ""},
-                         {"Highlight_9", ""}, {"Highlight", ""}})},
+         .setup = TextValues({{"Highlight_1", ""},
+                              {"Highlight_2", ""},
+                              {"Highlight_3", ""},
+                              {"Highlight_4", ""},
+                              {"Highlight_5", ""},
+                              {"Highlight_6", ""},
+                              {"Highlight_7", ""},
+                              {"Highlight_8", ""},
+                              {"Highlight_9", ""},
+                              {"Highlight", ""}})},
     });
 
     // The missing version is also reported to the guideline log, at error level.
@@ -794,8 +855,9 @@ TEST(SoundDesignRuleSets, Strandel)
     const TextListMap dark = {{"Styles", {"Dark"}}};
     const float fromSource9 = 0.5f + (9 << 7) / 16384.0f;
     const float fromSource10 = 0.5f + (10 << 7) / 16384.0f;
-    const std::string osc = " is not at 0.25 or 0.75 (Which are actually 0 and 1). Osc should be fully or not routed to "
-                            "filters. (Value : ";
+    const std::string osc =
+        " is not at 0.25 or 0.75 (Which are actually 0 and 1). Osc should be fully or not routed to "
+        "filters. (Value : ";
     RunRows({
         {.name = "cutoffs at the edges pass",
          .instrument = Ids::kStrandel,
@@ -816,18 +878,28 @@ TEST(SoundDesignRuleSets, Strandel)
          .instrument = Ids::kStrandel,
          .values = {{"ModWheel_Dest", 0.0f}, {"Matrix_ConnectionMap_63", fromSource9}},
          .setup = styles(dark)},
-        {.name = "wheel elsewhere", .instrument = Ids::kStrandel, .values = {{"ModWheel_Dest", 0.5f}}, .setup = styles(dark)},
+        {.name = "wheel elsewhere",
+         .instrument = Ids::kStrandel,
+         .values = {{"ModWheel_Dest", 0.5f}},
+         .setup = styles(dark)},
         {.name = "morph sources X and Z unused",
          .instrument = Ids::kStrandel,
-         .values = {{"MorphCtrl_Dest", 0.0f}, {"Matrix_ConnectionMap_0", fromSource10}, {"Matrix_ConnectionMap_64", fromSource9},
-                    {"Matrix_ConnectionMap_1", kHuge}, {"Matrix_ConnectionMap_2", kInf}},
+         .values = {{"MorphCtrl_Dest", 0.0f},
+                    {"Matrix_ConnectionMap_0", fromSource10},
+                    {"Matrix_ConnectionMap_64", fromSource9},
+                    {"Matrix_ConnectionMap_1", kHuge},
+                    {"Matrix_ConnectionMap_2", kInf}},
          .warnings = {"Tessary destination is Matrix but modulation source X is unused",
                       "Tessary destination is Matrix but modulation source Z is unused"},
          .setup = styles(dark)},
         {.name = "oscillator routing",
          .instrument = Ids::kStrandel,
-         .values = {{"Mixer_Vco1_ToSteiner_A", 0.25f}, {"Mixer_Vco1_ToLadder_A", 0.1f}, {"Mixer_Vco2_ToSteiner_A", 0.5f},
-                    {"Mixer_Vco2_ToLadder_A", 0.745f}, {"Mixer_Noise_ToLadder_B", 0.26f}, {"Mixer_Noise_ToSteiner_B", 0.0f}},
+         .values = {{"Mixer_Vco1_ToSteiner_A", 0.25f},
+                    {"Mixer_Vco1_ToLadder_A", 0.1f},
+                    {"Mixer_Vco2_ToSteiner_A", 0.5f},
+                    {"Mixer_Vco2_ToLadder_A", 0.745f},
+                    {"Mixer_Noise_ToLadder_B", 0.26f},
+                    {"Mixer_Noise_ToSteiner_B", 0.0f}},
          .warnings = {"Mixer_Vco2_ToSteiner_A" + osc + "0.500000)", "Mixer_Noise_ToLadder_B" + osc + "0.260000)",
                       "VCO1, VCO2 And Noise should be fully routed to at least one filter (Mixer_Vco1_ToSteiner_A = "
                       "0.250000, Mixer_Vco1_ToLadder_A = 0.100000)"},
@@ -849,8 +921,13 @@ TEST(SoundDesignRuleSets, Strandel)
 
 TEST(SoundDesignRuleSets, Wendrax)
 {
-    const Values good = {{"ModMatrixAmount_Src8_Dest5", 0.7f}, {"ModMatrixDest5", 0.3f}, {"FX1_ModuleType", 0.2f},
-                         {"FX2_ModuleType", 0.2f}, {"FX1_Bypass", 1.0f}, {"FX2_Bypass", 1.0f}, {"UnisonOn", 1.0f}};
+    const Values good = {{"ModMatrixAmount_Src8_Dest5", 0.7f},
+                         {"ModMatrixDest5", 0.3f},
+                         {"FX1_ModuleType", 0.2f},
+                         {"FX2_ModuleType", 0.2f},
+                         {"FX1_Bypass", 1.0f},
+                         {"FX2_Bypass", 1.0f},
+                         {"UnisonOn", 1.0f}};
     const auto voices = [good](float unison, float poly, float unisonOn = 1.0f) {
         Values values = good;
         values["UnisonNb"] = unison;
@@ -870,8 +947,13 @@ TEST(SoundDesignRuleSets, Wendrax)
          .instrument = Ids::kWendrax,
          .errors = {": Modwheel is not assigned", ": No FX is selected on slot 1", ": FX 1 is bypassed",
                     ": No FX is selected on slot 2", ": FX 2 is bypassed"}},
-        {.name = "Default preset", .instrument = Ids::kWendrax, .setup = [](PresetData& p) { p.mId.mName = "Default"; }},
-        {.name = "wheel amount at its centre", .instrument = Ids::kWendrax, .values = wheelAtCentre, .errors = {": Modwheel is not assigned"}},
+        {.name = "Default preset",
+         .instrument = Ids::kWendrax,
+         .setup = [](PresetData& p) { p.mId.mName = "Default"; }},
+        {.name = "wheel amount at its centre",
+         .instrument = Ids::kWendrax,
+         .values = wheelAtCentre,
+         .errors = {": Modwheel is not assigned"}},
         {.name = "wheel on destination 10", .instrument = Ids::kWendrax, .values = wheelLast},
         {.name = "unison 8, poly 8", .instrument = Ids::kWendrax, .values = voices(0.875f, 0.75f)},
         {.name = "unison 8, poly 4",
@@ -880,7 +962,10 @@ TEST(SoundDesignRuleSets, Wendrax)
          .warnings = {"Uni = 8 and poly = 4. You should consider changing the poly to 32"}},
         {.name = "poly 9 skips the voice checks", .instrument = Ids::kWendrax, .values = voices(0.875f, 0.85f)},
         {.name = "poly 10 skips the voice checks", .instrument = Ids::kWendrax, .values = voices(1.0f, 1.0f)},
-        {.name = "4 and 4 without unison", .instrument = Ids::kWendrax, .values = voices(0.375f, 0.35f, 0.5f), .warnings = {equal4}},
+        {.name = "4 and 4 without unison",
+         .instrument = Ids::kWendrax,
+         .values = voices(0.375f, 0.35f, 0.5f),
+         .warnings = {equal4}},
         {.name = "4 and 4 with unison", .instrument = Ids::kWendrax, .values = voices(0.375f, 0.35f, 0.6f)},
         {.name = "huge unison, hugely negative poly",
          .instrument = Ids::kWendrax,

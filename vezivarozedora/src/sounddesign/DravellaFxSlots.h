@@ -23,10 +23,10 @@ public:
     };
     static constexpr int32_t kSlotCount = 5;
     static constexpr std::array<Effect, 5> kEffects{{{"Flanger On/Off", 0.0f},
-                                                    {"Phaser On/Off", 0.25f},
-                                                    {"Chorus On/Off", 0.5f},
-                                                    {"Delay On/Off", 0.75f},
-                                                    {"Overdrive On/Off", 1.0f}}};
+                                                     {"Phaser On/Off", 0.25f},
+                                                     {"Chorus On/Off", 0.5f},
+                                                     {"Delay On/Off", 0.75f},
+                                                     {"Overdrive On/Off", 1.0f}}};
 
     static std::string SlotParameter(int32_t slot);
     // The first effect whose selector is the slot's value; null when none is.

@@ -64,13 +64,13 @@ std::string Numbered(std::string_view head, int32_t n, std::string_view tail = {
 // ---- Strandel ----
 
 const std::array<std::string_view, 20> kStrandelStyles = {
-    "Acid",     "Aggressive", "Ambient", "Bizarre", "Bright", "Complex", "Dark",  "Digital", "Ensemble", "Evolving",
-    "FM",       "Funky",      "Hard",    "Long",    "Noise",  "Quiet",   "Short", "Simple",  "Soft",     "Soundtrack"};
+    "Acid", "Aggressive", "Ambient", "Bizarre", "Bright", "Complex", "Dark",  "Digital", "Ensemble", "Evolving",
+    "FM",   "Funky",      "Hard",    "Long",    "Noise",  "Quiet",   "Short", "Simple",  "Soft",     "Soundtrack"};
 
 constexpr std::array<std::string_view, 12> kStrandelRouting = {
-    "Mixer_Vco1_ToSteiner_A",  "Mixer_Vco1_ToLadder_A", "Mixer_Vco2_ToSteiner_A", "Mixer_Vco2_ToLadder_A",
-    "Mixer_Noise_ToSteiner_A", "Mixer_Noise_ToLadder_A", "Mixer_Vco1_ToSteiner_B", "Mixer_Vco1_ToLadder_B",
-    "Mixer_Vco2_ToSteiner_B",  "Mixer_Vco2_ToLadder_B", "Mixer_Noise_ToSteiner_B", "Mixer_Noise_ToLadder_B"};
+    "Mixer_Vco1_ToSteiner_A",  "Mixer_Vco1_ToLadder_A",  "Mixer_Vco2_ToSteiner_A",  "Mixer_Vco2_ToLadder_A",
+    "Mixer_Noise_ToSteiner_A", "Mixer_Noise_ToLadder_A", "Mixer_Vco1_ToSteiner_B",  "Mixer_Vco1_ToLadder_B",
+    "Mixer_Vco2_ToSteiner_B",  "Mixer_Vco2_ToLadder_B",  "Mixer_Noise_ToSteiner_B", "Mixer_Noise_ToLadder_B"};
 
 constexpr int32_t kStrandelConnections = 64;
 constexpr int32_t kStrandelWheelSource = 9;
@@ -101,8 +101,7 @@ bool HasPrefixAndSuffix(std::string_view key, std::string_view prefix, std::stri
 // "^Modulations_.*?_SideChain" or "^Combinate.*?_Source", matched against the whole key.
 bool IsSourceSelectorKey(std::string_view key)
 {
-    return HasPrefixAndSuffix(key, kModulationsPrefix, "_SideChain") ||
-           HasPrefixAndSuffix(key, "Combinate", "_Source");
+    return HasPrefixAndSuffix(key, kModulationsPrefix, "_SideChain") || HasPrefixAndSuffix(key, "Combinate", "_Source");
 }
 
 // "^Modulations_.*?_Macro ([1-4])_Amount.*": the digit of the first such part.
@@ -116,8 +115,7 @@ std::optional<int32_t> MacroAmountKeyMacro(std::string_view key)
          at = key.find(head, at + 1))
     {
         const std::size_t digit = at + head.size();
-        if (digit < key.size() && key[digit] >= '1' && key[digit] <= '4' &&
-            key.substr(digit + 1, tail.size()) == tail)
+        if (digit < key.size() && key[digit] >= '1' && key[digit] <= '4' && key.substr(digit + 1, tail.size()) == tail)
             return key[digit] - '0';
     }
     return std::nullopt;
@@ -271,8 +269,9 @@ void CheckLissaraRules(PresetValidator& warnings, PresetData& preset, int32_t in
         changed = true;
     }
     constexpr std::array<std::string_view, 5> kUpper = {"Violin", "Viola", "Trumpet", "Humana", "Horn"};
-    const bool upperOn = std::any_of(kUpper.begin(), kUpper.end(),
-                                     [&preset](std::string_view name) { return preset.GetValue(std::string(name)) > 0.0f; });
+    const bool upperOn = std::any_of(kUpper.begin(), kUpper.end(), [&preset](std::string_view name) {
+        return preset.GetValue(std::string(name)) > 0.0f;
+    });
     if (upperOn && preset.GetValue("Upper Volume") == 0.0f)
     {
         warnings.AddRuleWarning(preset,
@@ -327,7 +326,9 @@ void CheckQuenbyRules(PresetValidator& errors, PresetValidator& warnings, Preset
 {
     if (!IsInstrument(preset, Ids::kQuenby) || IsTemplate(preset))
         return;
-    const auto source = [&preset](int32_t i) -> float& { return preset.GetValue(Numbered("Modulation ", i, " Source")); };
+    const auto source = [&preset](int32_t i) -> float& {
+        return preset.GetValue(Numbered("Modulation ", i, " Source"));
+    };
     const auto anySourceIs = [&source](float value) {
         for (int32_t i = 1; i <= 8; ++i)
         {
@@ -336,11 +337,10 @@ void CheckQuenbyRules(PresetValidator& errors, PresetValidator& warnings, Preset
         }
         return false;
     };
-    const bool connected =
-        preset.GetValue("VCF Modulation Source") != 0.0f ||
-        (preset.GetValue("VCO1 Modulation Source") != 0.0f && preset.GetValue("VCO1 Mix") != 0.5f) ||
-        (preset.GetValue("VCO2 Modulation Source") != 0.0f && preset.GetValue("VCO2 Mix") != 0.5f) ||
-        anySourceIs(Values::kQuenbyLfoSource) || anySourceIs(1.0f);
+    const bool connected = preset.GetValue("VCF Modulation Source") != 0.0f ||
+                           (preset.GetValue("VCO1 Modulation Source") != 0.0f && preset.GetValue("VCO1 Mix") != 0.5f) ||
+                           (preset.GetValue("VCO2 Modulation Source") != 0.0f && preset.GetValue("VCO2 Mix") != 0.5f) ||
+                           anySourceIs(Values::kQuenbyLfoSource) || anySourceIs(1.0f);
     if (connected)
         return;
     warnings.AddRuleWarning(preset, "LFO not connected on modulation matrix / filter / vco1 / vco2", index);
@@ -392,7 +392,8 @@ void CheckOrvanthRules(PresetValidator& warnings, PresetData& preset, int32_t in
     if (preset.GetValue("ON_CHORUS") == 0.0f && preset.GetValue("TYPE_CHORUS") == 0.0f &&
         preset.GetValue("DEPTH_CHORUS") == 0.0f)
         warnings.AddRuleWarning(
-            preset, "Chorus Off / Tremolo Off / Depth = 0. Set the depth to a value > 0 to improve efficiency into Tonarium",
+            preset,
+            "Chorus Off / Tremolo Off / Depth = 0. Set the depth to a value > 0 to improve efficiency into Tonarium",
             index);
     CheckModWheel(warnings, preset, index);
 }
@@ -517,14 +518,16 @@ void CheckGlasmereRules(PresetValidator& warnings, PresetData& preset, int32_t i
     }
     if (voices > 8)
         warnings.AddRuleWarning(
-            preset, "More than 8 Voices defined, cannot access all voices level in Tonarium (8 faders available)", index);
+            preset, "More than 8 Voices defined, cannot access all voices level in Tonarium (8 faders available)",
+            index);
 }
 
 void CheckFerrowindRules(PresetValidator& warnings, const PresetData& preset, int32_t index)
 {
     if (!IsInstrument(preset, Ids::kFerrowind))
         return;
-    if (GetPresetText(preset, "Macro 3 Name") == "Carr Env RM" || GetPresetText(preset, "Macro 4 Name") == "Mods Env RM")
+    if (GetPresetText(preset, "Macro 3 Name") == "Carr Env RM" ||
+        GetPresetText(preset, "Macro 4 Name") == "Mods Env RM")
         warnings.AddRuleWarning(preset,
                                 "Default Macro. Probably no real effect => please make sure the macros are well "
                                 "connected and update the name to what the macro do",
@@ -551,7 +554,8 @@ void CheckEbonineRules(PresetValidator& warnings, PresetData& preset, int32_t in
         const bool neutral = preset.GetValue(name(" Gain")) == 0.5f || preset.GetValue(name(" Active")) == 0.0f;
         if (!neutral || preset.GetValue(name(" Q")) == Values::kEbonineBandQ)
             continue;
-        warnings.AddRuleWarning(preset, Numbered("Bad Equalizer Band ", band, " Q default value -> set to 0.1f"), index);
+        warnings.AddRuleWarning(preset, Numbered("Bad Equalizer Band ", band, " Q default value -> set to 0.1f"),
+                                index);
         preset.GetValue(name(" Q")) = Values::kEbonineBandQ;
         changed = true;
     }
@@ -570,8 +574,8 @@ void CheckTonariumMacros(PresetValidator& warnings, const PresetData& preset, in
         for (int32_t j = 1; j <= 4 && !mapped; ++j)
             mapped = preset.mStringValues.contains(Numbered("Macro", macro, "_Mapped" + std::to_string(j)));
         if (!named && mapped)
-            warnings.AddRuleWarning(preset, Numbered("Macro ", macro, " has an empty name but has defined assigned paramaters"),
-                                    index);
+            warnings.AddRuleWarning(
+                preset, Numbered("Macro ", macro, " has an empty name but has defined assigned paramaters"), index);
         else if (named && !mapped)
             warnings.AddRuleWarning(preset, Numbered("Macro ", macro, " has a defined name but no assigned paramaters"),
                                     index);
@@ -604,8 +608,9 @@ void CheckChromaluxRules(PresetValidator& errors, PresetValidator& warnings, con
                 if (result == VersionRead::kNotANumber)
                 {
                     // The sources cannot be told apart without the version: nothing further is judged.
-                    errors.AddRuleFailure(preset, "ERROR : Invalid Chromalux version in the preset (" +
-                                                      preset.mId.mVersion.substr(0, 3) + ")",
+                    errors.AddRuleFailure(preset,
+                                          "ERROR : Invalid Chromalux version in the preset (" +
+                                              preset.mId.mVersion.substr(0, 3) + ")",
                                           index);
                     return;
                 }
@@ -673,7 +678,8 @@ void CheckStrandelRules(PresetValidator& errors, PresetValidator& warnings, cons
         {
             if (!HasMatrixConnectionFromSource(preset, source))
                 warnings.AddRuleWarning(
-                    preset, std::string("Tessary destination is Matrix but modulation source ") + axis + " is unused", index);
+                    preset, std::string("Tessary destination is Matrix but modulation source ") + axis + " is unused",
+                    index);
         }
     }
 
@@ -684,8 +690,9 @@ void CheckStrandelRules(PresetValidator& errors, PresetValidator& warnings, cons
         routing[i] = preset.FindValue(name);
         if (routing[i] && *routing[i] > 0.25f && *routing[i] < 0.745f)
             warnings.AddRuleWarning(preset,
-                                    name + " is not at 0.25 or 0.75 (Which are actually 0 and 1). Osc should be fully "
-                                           "or not routed to filters. (Value : " +
+                                    name +
+                                        " is not at 0.25 or 0.75 (Which are actually 0 and 1). Osc should be fully "
+                                        "or not routed to filters. (Value : " +
                                         Fixed(*routing[i]) + ")",
                                     index);
     }

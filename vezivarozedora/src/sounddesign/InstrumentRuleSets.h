@@ -107,9 +107,7 @@ void CheckGlasmereRules(PresetValidator& warnings, PresetData& preset, int32_t i
 void CheckFerrowindRules(PresetValidator& warnings, const PresetData& preset, int32_t index);
 void CheckEbonineRules(PresetValidator& warnings, PresetData& preset, int32_t index, bool& changed);
 void CheckTonariumMacros(PresetValidator& warnings, const PresetData& preset, int32_t index);
-void CheckChromaluxRules(PresetValidator& errors, PresetValidator& warnings, const PresetData& preset,
-                         int32_t index);
-void CheckStrandelRules(PresetValidator& errors, PresetValidator& warnings, const PresetData& preset,
-                        int32_t index);
+void CheckChromaluxRules(PresetValidator& errors, PresetValidator& warnings, const PresetData& preset, int32_t index);
+void CheckStrandelRules(PresetValidator& errors, PresetValidator& warnings, const PresetData& preset, int32_t index);
 void CheckWendraxRules(PresetValidator& errors, PresetValidator& warnings, PresetData& preset, int32_t index);
 }
