@@ -34,6 +34,7 @@ expect_in("${out}" "identity-v10 : PresetDataId version 10 is too high. Can't re
 expect_in("${out}" "rules-solvane-lfo: 0 errors, 2 warnings\n")
 expect_in("${out}" "  warning 10 [Guideline] [Solvane] Glass Lead - LFO not connected.\n")
 expect_in("${out}" "  warning 10 [Guideline] [Solvane] Glass Lead - Mod Wheel activated 0.500000.\n")
+expect_in("${out}" "  corrected MATRIX_LINE_1: 0.000000 -> 64.000000\n")
 expect_in("${out}" "rules-huge-values: 0 errors, 1 warnings\n  warning 10 [Guideline] [Fennoway] Huge Pad - Uni = 8 and poly = 1. You should consider changing the poly to 8.\n")
 expect_in("${out}" "rules-huge-selectors: 0 errors, 4 warnings\n")
 expect_in("${out}" "  warning 10 [Guideline] [Quenor] Huge Keys - : Macro4 is not assigned.\n")

@@ -1055,3 +1055,44 @@ TEST(SoundDesignRuleSets, RunLastInTheValidationOfARecord)
     EXPECT_FALSE(quenbyErrors.GetResults().contains(ResultKinds::kGuideline));
 }
 }
+
+namespace
+{
+// A correction is made after the finding that asks for it: that finding keeps the value as
+// read, the next finding of the same preset carries the corrected one.
+TEST(SoundDesignRuleSets, CorrectionsReachOnlyLaterFindings)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t instrument;
+        Values values;
+        std::string parameter; // corrected by the first finding's rule
+        float before;
+        float after;
+    };
+    const std::vector<Case> cases = {
+        {"Pellora slot", Ids::kPellora, {{"MODULATION05_INPUT", 0.80000007f}}, "MODULATION05_INPUT", 0.80000007f,
+         0.53333336f},
+        {"Orvanth sustain", Ids::kOrvanth, {}, "SUSTAIN_TIME", 0.0f, 1.0f},
+        {"Lissara bass", Ids::kLissara, {{"Cello", 1.0f}, {"Viola", 1.0f}}, "Bass Volume", 0.0f, 0.5f},
+        {"Ebonine low shelf", Ids::kEbonine, {}, "Equalizer Low Shelf Active", 0.0f, 1.0f},
+        {"Vexholm envelope", Ids::kVexholm, {}, "Voice1_ModSlot1_src", 0.0f, VexholmEnvelopeSource(1)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PresetData preset = MakePreset({.instrument = c.instrument, .values = c.values});
+        PresetValidator errors("/presets");
+        PresetValidator warnings("/presets");
+        bool changed = false;
+        errors.RunInstrumentRules(warnings, preset, 0, changed);
+        const auto found = warnings.GetResults().find(ResultKinds::kGuideline);
+        ASSERT_NE(found, warnings.GetResults().end());
+        ASSERT_GE(found->second.size(), 2u);
+        EXPECT_EQ(found->second[0].preset.mValues.at(c.parameter), c.before);
+        EXPECT_EQ(found->second[1].preset.mValues.at(c.parameter), c.after);
+        EXPECT_EQ(preset.mValues.at(c.parameter), c.after);
+    }
+}
+}
