@@ -170,6 +170,8 @@ TEST(SampleExport, CollectChoosesFilesAndRewritesRecordsToTheBundleLayout)
         // Ignored extensions and folders (anywhere in the relative path).
         {"Kick/kick1.bak", false, false, false, "", ""},
         {"Kick/kick1.bak", false, true, false, "", ""},
+        {"Kick/kick1.bak", false, true, true, "/machine/Samples/Kick/kick1.bak", "User/Oscs/Pack A/kick1.bak"},
+        {"Kick/kick1.bak", false, false, true, "", ""},
         {"My tmpfiles/x.wav", false, false, false, "", ""},
         {"Kick/tmp/x.wav", false, true, true, "/machine/Samples/Kick/tmp/x.wav", "User/Oscs/Pack A/x.wav"},
         // Whatever a record names, only audio files go out.
