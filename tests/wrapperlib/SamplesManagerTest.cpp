@@ -202,6 +202,18 @@ TEST_F(SamplesManagerTest, ReadsListsAndExtensions)
     EXPECT_EQ(samplesManager->GetExportSubfolders(), std::vector<std::string>{"Drums"});
     EXPECT_TRUE(samplesManager->IsFullInAppExport());
     EXPECT_EQ(samplesManager->GetSampleParamIds(), std::vector<uint32_t>{kSample});
+
+    // The same, by parameter name, for bundles.
+    const SampleExportInfo info = samplesManager->GetSampleExportInfo();
+    EXPECT_EQ(info.mIndexerParamNames, std::vector<std::string>{"Indexer"});
+    EXPECT_EQ(info.mSampleParamNames, std::vector<std::string>{"Sample"});
+    EXPECT_EQ(info.mProcessorParamNames, std::vector<std::string>{"Path"});
+    EXPECT_EQ(info.mIgnoredExtensions, (std::vector<std::string>{".txt", "", ".bak"}));
+    EXPECT_EQ(info.mIgnoredFolders, std::vector<std::string>{"tmp"});
+    EXPECT_EQ(info.mExportSubfolders, std::vector<std::string>{"Drums"});
+    EXPECT_EQ(info.mAcceptedExtensions, (std::vector<std::string>{".wav", ".aif"}));
+    EXPECT_EQ(info.mSamplesFolder, samplesManager->GetSamplesFolder());
+    EXPECT_TRUE(info.mFullInAppExport);
 }
 
 TEST_F(SamplesManagerTest, AFileUnderTheSamplesFolderIsStoredRelativeToNode0)

@@ -555,6 +555,14 @@ bool IPresetManager::ExportPresets(const std::string& destination, std::vector<P
     });
 }
 
+bool IPresetManager::ImportBundle(const std::string& bundlePath, std::vector<PresetData>& records)
+{
+    return Import(
+        bundlePath, records,
+        [this](PresetData& preset, std::vector<FileToImport>& files) { ImportSamplesFromArchive(preset, files); },
+        GetSamplesImportFolder());
+}
+
 // ---- files ----
 
 std::string IPresetManager::GetDataFolder() const

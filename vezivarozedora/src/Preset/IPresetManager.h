@@ -122,6 +122,14 @@ public:
     virtual bool IsMidiAssignOn() { return false; }
     virtual std::string GetParamNameFromDisplayName(const std::string& text) { return text; }
     virtual void CollectSamplesForExport(PresetData&, std::vector<FileToExport>&, bool) {}
+    // Relinks an imported preset's sample records to the bundle's files and turns the files'
+    // paths into their targets under the samples folder.
+    virtual void ImportSamplesFromArchive(PresetData&, std::vector<FileToImport>&) {}
+    // The folder imported sample files may be written under; "" admits none.
+    virtual std::string GetSamplesImportFolder() const { return {}; }
+    // Reads a bundle's presets after the records in the list, writing their sample files under
+    // GetSamplesImportFolder through ImportSamplesFromArchive. False when anything was refused.
+    bool ImportBundle(const std::string& bundlePath, std::vector<PresetData>& records);
     std::string GetParamDisplayName(uint32_t paramId);
     std::string GetParamName(uint32_t paramId);
     std::vector<uint32_t> GetPresetParamIds(uint32_t slot);

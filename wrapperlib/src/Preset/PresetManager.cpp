@@ -1,5 +1,7 @@
 #include "wrapperlib/src/Preset/PresetManager.h"
 
+#include "platform/KnownFolders.h"
+
 #include "basictools/CLog.h"
 #include "basictools/CTiming.h"
 #include "basictools/Resources.h"
@@ -57,6 +59,24 @@ PresetManager::~PresetManager()
 }
 
 // ---- flags and usage records ----
+
+void PresetManager::CollectSamplesForExport(VeziVarozedOra::PresetData& preset,
+                                            std::vector<VeziVarozedOra::FileToExport>& files, bool inAppExport)
+{
+    mController.CollectSamplesForExport(preset, files, inAppExport);
+}
+
+void PresetManager::ImportSamplesFromArchive(VeziVarozedOra::PresetData& preset,
+                                             std::vector<VeziVarozedOra::FileToImport>& files)
+{
+    mController.ImportSamplesFromArchive(preset, files);
+}
+
+std::string PresetManager::GetSamplesImportFolder() const
+{
+    const std::string programData = Platform::KnownFolders::ProgramData();
+    return programData.empty() ? std::string() : programData + "/Velmora/Samples";
+}
 
 void PresetManager::AddUsageTable(const std::string& group, const std::string& key,
                                   std::map<std::string, std::string> table, int32_t flag)

@@ -139,6 +139,14 @@ public:
         return (mCurrentKind == 1 || mCurrentKind == 50 || mCurrentKind == 60) && GetSelectedPart() == 0;
     }
 
+    // Bundles carry the samples of their presets: the controller knows which parameters hold them.
+    void CollectSamplesForExport(VeziVarozedOra::PresetData& preset, std::vector<VeziVarozedOra::FileToExport>& files,
+                                 bool inAppExport) override;
+    void ImportSamplesFromArchive(VeziVarozedOra::PresetData& preset,
+                                  std::vector<VeziVarozedOra::FileToImport>& files) override;
+    // The program-data samples folder that holds every instrument's samples folder.
+    std::string GetSamplesImportFolder() const override;
+
     const std::string& GetPresetsFolder() const { return mPresetsFolder; }
     // Also the folder user presets are saved under.
     void SetPresetsFolder(std::string folder);

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/Params/Preferences.h"
+#include "vezivarozedora/src/Preset/PresetBundle.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/Midi/MidiRPN.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignmentManager.h"
@@ -19,6 +20,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
 #include "wrapperlib/src/VelmoraProcessor/SlotSwitchState.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
+#include "wrapperlib/src/actions/SampleExportInfo.h"
 #include "wrapperlib/src/actions/SlotParamActions.h"
 
 #include <array>
@@ -333,6 +335,15 @@ public:
     virtual bool WantsSoundStoreController() const { return false; }
     const std::vector<int32_t>& GetBrowserInstrumentIds() const { return mBrowserInstrumentIds; }
     PresetManager* GetPlugInPresetManager() const { return mPresetManager.get(); }
+
+    // ---- samples in preset bundles ----
+    // The export record for presets of that instrument: this instrument's (6) from slot 0's
+    // samples manager, another's from a slot running it, else from the samplesmanager element
+    // of its parameter actions file. False when nothing is to be exported or imported.
+    bool GetSampleExportInfo(uint32_t instrumentId, SampleExportInfo& info);
+    void CollectSamplesForExport(VeziVarozedOra::PresetData& preset, std::vector<VeziVarozedOra::FileToExport>& files,
+                                 bool inAppExport);
+    void ImportSamplesFromArchive(VeziVarozedOra::PresetData& preset, std::vector<VeziVarozedOra::FileToImport>& files);
 
     // Binds the slots to their engines (slot 0: every slot), each while the audio thread is
     // kept out of it.

@@ -9,12 +9,15 @@
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/actions/ParamActionSupport.h"
+#include "wrapperlib/src/actions/SampleExportHelper.h"
 #include "wrapperlib/src/actions/SamplePaths.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 namespace Velmora::WrapperLib
 {
@@ -104,6 +107,93 @@ private:
     bool& mFlag;
     bool mSaved;
 };
+
+constexpr const char* kFactoryBank = "Factory";
+constexpr const char* kUserBank = "User";
+// Numbered names tried before a file is given up.
+constexpr int kMaxNumberedNames = 10000;
+
+std::string KeyPrefixed(const std::string& prefix, const std::string& name)
+{
+    return prefix + name;
+}
+
+// The record's path text as a path; a text that is no UTF-8 gives an empty path.
+fs::path RecordPath(const ISamplesManager::AudioSample& sample)
+{
+    try
+    {
+        return SamplePaths::FromUtf8(sample.GetPathText());
+    }
+    catch (const std::exception&)
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError, "Sample record path is not UTF-8: skipped");
+        return {};
+    }
+}
+
+std::string NormalizedText(const fs::path& path)
+{
+    return SamplePaths::ToGenericUtf8(SamplePaths::NormalizePathLexically(path));
+}
+
+// A relative path of ordinary names that stays where it is put: no root, no "." or "..".
+bool IsConfinedRelative(const fs::path& path)
+{
+    if (path.empty() || path.has_root_name() || path.has_root_directory())
+        return false;
+    for (const fs::path& part : path)
+    {
+        const std::string text = part.string();
+        if (text.empty() || text == "." || text == "..")
+            return false;
+    }
+    return true;
+}
+
+// The target, with the links of its existing part resolved, lies inside the folder.
+bool ResolvesInside(const fs::path& folder, const fs::path& target)
+{
+    std::error_code error;
+    const fs::path base = fs::weakly_canonical(folder, error);
+    if (error)
+        return false;
+    const fs::path resolved = fs::weakly_canonical(target, error);
+    if (error)
+        return false;
+    auto b = base.begin();
+    auto r = resolved.begin();
+    for (; b != base.end(); ++b, ++r)
+    {
+        if (r == resolved.end() || *r != *b)
+            return false;
+    }
+    return r != resolved.end();
+}
+
+bool SameContent(const fs::path& path, const std::string& content)
+{
+    std::istringstream stream(content);
+    return SamplePaths::IsRegularFile(path) && HasSameContent(path, stream, content.size());
+}
+
+std::string BankOf(const VeziVarozedOra::PresetData& preset)
+{
+    return preset.mId.mIsFactory ? kFactoryBank : kUserBank;
+}
+
+std::string SubfolderAt(const SampleExportInfo& info, std::size_t position)
+{
+    return position < info.mExportSubfolders.size() ? info.mExportSubfolders[position] : std::string();
+}
+
+void StoreRecord(VeziVarozedOra::PresetData& preset, const std::string& key, ISamplesManager::AudioSample sample,
+                 const fs::path& path)
+{
+    sample.SetPath(SamplePaths::ToGenericUtf8(path));
+    sample.mIndexerId = 0;
+    preset.mStringValues[key] = sample.SaveToString();
+}
 }
 
 bool SamplesManager::UsesSamples(int32_t instrumentId)
@@ -135,7 +225,9 @@ SamplesManager::Settings SamplesManager::GetAllParametersAndExtensions(xml_tools
                 const auto param = xml_tools::OptionalAttribute(child, "param");
                 if (!param)
                     VELMORA_THROW("[SAMPLES MANAGER] missing param id for indexer " + name);
-                settings.mIndexerParamIds.push_back(ResolveName(resolver, *param));
+                settings.mIndexerParamNames.push_back(std::string(*param));
+                if (resolver)
+                    settings.mIndexerParamIds.push_back(ResolveName(resolver, *param));
             }
             else if (name == kSampleElement)
             {
@@ -147,8 +239,13 @@ SamplesManager::Settings SamplesManager::GetAllParametersAndExtensions(xml_tools
                 const std::string subfolder = xml_tools::OptionalAttribute(child, "export-subfolder")
                                                   ? SampleAttribute(child, "export-subfolder", context)
                                                   : std::string();
-                settings.mSampleParamIds.push_back(ResolveName(resolver, param));
-                settings.mProcessorParamIds.push_back(ResolveName(resolver, processor));
+                settings.mSampleParamNames.push_back(param);
+                settings.mProcessorParamNames.push_back(processor);
+                if (resolver)
+                {
+                    settings.mSampleParamIds.push_back(ResolveName(resolver, param));
+                    settings.mProcessorParamIds.push_back(ResolveName(resolver, processor));
+                }
                 settings.mExportSubfolders.push_back(subfolder);
             }
             else
@@ -660,5 +757,284 @@ void SamplesManager::OnPresetLoaded()
         }
         NotifySampleChanged(id, code, path);
     }
+}
+}
+
+namespace Velmora::WrapperLib
+{
+// ---- bundles ----
+
+SampleExportInfo SamplesManager::GetSampleExportInfo() const
+{
+    auto names = [this](const std::vector<uint32_t>& ids) {
+        std::vector<std::string> list;
+        for (const uint32_t id : ids)
+        {
+            const ParamInterface* param = mController->GetParamInterface(id);
+            list.push_back(param != nullptr ? param->GetName() : std::string());
+        }
+        return list;
+    };
+    SampleExportInfo info;
+    info.mIndexerParamNames = names(mIndexerParamIds);
+    info.mSampleParamNames = names(mSampleParamIds);
+    info.mProcessorParamNames = names(mProcessorParamIds);
+    info.mIgnoredExtensions = mIgnoredExtensions;
+    info.mIgnoredFolders = mIgnoredFolders;
+    info.mExportSubfolders = mExportSubfolders;
+    info.mSamplesFolder = mSamplesFolder;
+    info.mFullInAppExport = mFullInAppExport;
+    info.mAcceptedExtensions = mExtensions;
+    return info;
+}
+
+fs::path SamplesManager::NumberedPath(const fs::path& path, int n)
+{
+    const std::string name = path.stem().string() + "_" + std::to_string(n) + path.extension().string();
+    return path.has_parent_path() ? path.parent_path() / name : fs::path(name);
+}
+
+void SamplesManager::CollectSamplesForExport(VeziVarozedOra::PresetData& preset, std::vector<SampleExportEntry>& entries,
+                                             const SampleExportInfo& info, const std::string& keyPrefix,
+                                             bool inAppExport)
+{
+    const bool exportAll = inAppExport && info.mFullInAppExport;
+    for (std::size_t i = 0; i < info.mSampleParamNames.size(); ++i)
+    {
+        const std::string key = KeyPrefixed(keyPrefix, info.mSampleParamNames[i]);
+        const auto value = preset.mStringValues.find(key);
+        if (value == preset.mStringValues.end())
+            continue;
+        const AudioSample sample = AudioSample::FromString(value->second);
+        const fs::path path = RecordPath(sample);
+        if (path.empty())
+            continue;
+        const fs::path extension = path.extension();
+        if (!exportAll && std::any_of(info.mIgnoredExtensions.begin(), info.mIgnoredExtensions.end(),
+                                      [&extension](const std::string& ignored) { return extension == fs::path(ignored); }))
+            continue;
+        // A record may name any file: only audio files of the instrument leave the machine.
+        if (std::none_of(info.mAcceptedExtensions.begin(), info.mAcceptedExtensions.end(),
+                         [&extension](const std::string& accepted) { return extension == fs::path(accepted); }))
+        {
+            CLog::GetInstance()->Log("internal", CLog::kWarning, "Sample not exported, not an audio file: ",
+                                     SamplePaths::ToGenericUtf8(path));
+            continue;
+        }
+        const fs::path fileName = path.filename();
+        if (!IsConfinedRelative(fileName))
+            continue;
+        SampleExportEntry entry;
+        if (path.is_absolute())
+            entry.mSource = path;
+        else
+        {
+            const std::string text = SamplePaths::ToGenericUtf8(path);
+            if (!exportAll && std::any_of(info.mIgnoredFolders.begin(), info.mIgnoredFolders.end(),
+                                          [&text](const std::string& folder) {
+                                              return text.find(folder) != std::string::npos;
+                                          }))
+                continue;
+            entry.mSource = fs::path(info.mSamplesFolder) / path;
+            entry.mSamplesFolder = info.mSamplesFolder;
+        }
+        entry.mDestination = fs::path(BankOf(preset)) / SubfolderAt(info, i) / preset.mId.mPack / fileName;
+        AudioSample rewritten = sample;
+        rewritten.mNodeIndex = 0;
+        StoreRecord(preset, key, rewritten, entry.mDestination);
+        entries.push_back(std::move(entry));
+    }
+}
+
+void SamplesManager::ImportSamplesFromArchive(VeziVarozedOra::PresetData& preset,
+                                              std::vector<VeziVarozedOra::FileToImport>& files,
+                                              const SampleExportInfo& info, const std::string& keyPrefix)
+{
+    CLog* log = CLog::GetInstance();
+    const fs::path samplesFolder = info.mSamplesFolder;
+    if (samplesFolder.empty())
+    {
+        // Nowhere to put them: none may land relative to some other folder.
+        if (!files.empty())
+            log->Log("internal", CLog::kError, "No samples folder: the bundle's sample files are not imported.");
+        files.clear();
+        return;
+    }
+    std::vector<bool> drop(files.size(), false);
+    std::vector<bool> placed(files.size(), false);
+    // A file goes where target says, when that stays inside the samples folder.
+    auto place = [&](std::size_t index, const fs::path& target) {
+        if (!ResolvesInside(samplesFolder, target))
+        {
+            log->Log("internal", CLog::kError, "Sample file ", files[index].mPath,
+                     " would leave the samples folder: not imported.");
+            drop[index] = true;
+            return false;
+        }
+        files[index].mPath = SamplePaths::ToGenericUtf8(target);
+        placed[index] = true;
+        return true;
+    };
+    // The first free or identical numbered name of target; 0 when none is left.
+    auto numbered = [&](const fs::path& target, const std::string& content, bool& identical) {
+        for (int n = 1; n <= kMaxNumberedNames; ++n)
+        {
+            const fs::path candidate = NumberedPath(target, n);
+            if (!SamplePaths::Exists(candidate))
+            {
+                identical = false;
+                return n;
+            }
+            if (SameContent(candidate, content))
+            {
+                identical = true;
+                return n;
+            }
+        }
+        return 0;
+    };
+
+    for (std::size_t i = 0; i < info.mSampleParamNames.size(); ++i)
+    {
+        const std::string key = KeyPrefixed(keyPrefix, info.mSampleParamNames[i]);
+        const auto value = preset.mStringValues.find(key);
+        if (value == preset.mStringValues.end())
+            continue;
+        AudioSample sample = AudioSample::FromString(value->second);
+        const fs::path recordPath = RecordPath(sample);
+        const std::string wanted = recordPath.empty() ? std::string() : NormalizedText(recordPath);
+        if (wanted.empty())
+            continue;
+        std::size_t index = files.size();
+        for (std::size_t f = 0; f < files.size(); ++f)
+        {
+            if (drop[f] || placed[f])
+                continue;
+            try
+            {
+                if (NormalizedText(SamplePaths::FromUtf8(files[f].mPath)) == wanted)
+                {
+                    index = f;
+                    break;
+                }
+            }
+            catch (const std::exception&)
+            {
+            }
+        }
+        if (index == files.size())
+        {
+            log->Log("internal", CLog::kError, "Couldn't find sample file ", wanted, " in imported archive.", __FILE__,
+                     __LINE__);
+            continue;
+        }
+        VeziVarozedOra::FileToImport& file = files[index];
+        fs::path filePath = SamplePaths::FromUtf8(file.mPath);
+        if (!IsConfinedRelative(filePath))
+        {
+            log->Log("internal", CLog::kError, "Sample file ", file.mPath, " is not a plain relative path: not imported.");
+            drop[index] = true;
+            continue;
+        }
+        fs::path target = samplesFolder / filePath;
+        if (!SamplePaths::Exists(target))
+        {
+            const fs::path expected = fs::path(BankOf(preset)) / SubfolderAt(info, i) / preset.mId.mPack / filePath.filename();
+            if (expected == filePath)
+            {
+                place(index, target);
+                continue;
+            }
+            if (!IsConfinedRelative(SamplePaths::NormalizePathLexically(expected)) ||
+                !IsConfinedRelative(expected.relative_path()))
+            {
+                log->Log("internal", CLog::kError, "Sample folder of preset ", preset.mId.mPack,
+                         " would leave the samples folder: not imported.");
+                drop[index] = true;
+                continue;
+            }
+            target = samplesFolder / expected;
+            if (!ResolvesInside(samplesFolder, target))
+            {
+                place(index, target);
+                continue;
+            }
+            StoreRecord(preset, key, sample, expected);
+            sample = AudioSample::FromString(preset.mStringValues[key]);
+            if (!SamplePaths::Exists(target))
+            {
+                place(index, target);
+                continue;
+            }
+            filePath = expected;
+            file.mPath = SamplePaths::ToGenericUtf8(expected);
+        }
+        if (SameContent(target, file.mContent))
+        {
+            drop[index] = true;
+            continue;
+        }
+        bool identical = false;
+        const int n = numbered(target, file.mContent, identical);
+        if (n == 0)
+        {
+            log->Log("internal", CLog::kError, "No free name for sample file ", file.mPath, ": not imported.");
+            drop[index] = true;
+            continue;
+        }
+        const fs::path renamed = NumberedPath(filePath, n);
+        StoreRecord(preset, key, sample, renamed);
+        if (identical)
+            drop[index] = true;
+        else
+            place(index, samplesFolder / renamed);
+    }
+
+    // Files no record names still land inside the samples folder and beside, never over, a
+    // different file.
+    for (std::size_t f = 0; f < files.size(); ++f)
+    {
+        if (drop[f] || placed[f])
+            continue;
+        fs::path filePath;
+        try
+        {
+            filePath = SamplePaths::FromUtf8(files[f].mPath);
+        }
+        catch (const std::exception&)
+        {
+        }
+        if (!IsConfinedRelative(filePath))
+        {
+            log->Log("internal", CLog::kError, "Sample file ", files[f].mPath, " is not a plain relative path: not imported.");
+            drop[f] = true;
+            continue;
+        }
+        const fs::path target = samplesFolder / filePath;
+        if (!SamplePaths::Exists(target))
+        {
+            place(f, target);
+            continue;
+        }
+        if (SameContent(target, files[f].mContent))
+        {
+            drop[f] = true;
+            continue;
+        }
+        bool identical = false;
+        const int n = numbered(target, files[f].mContent, identical);
+        if (n == 0 || identical)
+            drop[f] = true;
+        else
+            place(f, NumberedPath(target, n));
+    }
+
+    std::vector<VeziVarozedOra::FileToImport> kept;
+    for (std::size_t f = 0; f < files.size(); ++f)
+    {
+        if (!drop[f])
+            kept.push_back(std::move(files[f]));
+    }
+    files = std::move(kept);
 }
 }

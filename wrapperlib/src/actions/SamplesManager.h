@@ -5,8 +5,11 @@
 #include "wrapperlib/src/actions/FilePathIndexer.h"
 #include "wrapperlib/src/actions/IParamAction.h"
 #include "wrapperlib/src/actions/ISamplesManager.h"
+#include "wrapperlib/src/actions/SampleExportEntry.h"
+#include "wrapperlib/src/actions/SampleExportInfo.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,15 +40,37 @@ public:
         std::vector<std::string> mIgnoredFolders;
         std::vector<std::string> mExportSubfolders; // parallel to mSampleParamIds, may be shorter
         bool mFullInAppExport = false;
+        // The names as written (sample attributes after constant substitution).
+        std::vector<std::string> mIndexerParamNames;
+        std::vector<std::string> mSampleParamNames;
+        std::vector<std::string> mProcessorParamNames;
     };
 
     // The instrument ids that may have a samples manager (0 is accepted too).
     static bool UsesSamples(int32_t instrumentId);
 
     // Reads the element's children (macro-expanded) and attributes; configuration errors throw
-    // CException.
+    // CException. Without a resolver only the names are kept and no id is looked up.
     static Settings GetAllParametersAndExtensions(xml_tools::Node* element, const ParamNameResolver& resolver,
                                                   XMLReadContext& context);
+    // ---- bundles ----
+    // This manager's export record: its parameters by name, lists, folder and flag.
+    SampleExportInfo GetSampleExportInfo() const;
+    // Appends the preset's sample files to entries and rewrites its sample records to their
+    // place in the bundle ("Factory" or "User", export subfolder, preset folder, file name).
+    // Only files of an accepted extension go out.
+    static void CollectSamplesForExport(VeziVarozedOra::PresetData& preset, std::vector<SampleExportEntry>& entries,
+                                        const SampleExportInfo& info, const std::string& keyPrefix, bool inAppExport);
+    // Points the preset's sample records at the bundle's files once they are written under the
+    // samples folder: each file's path becomes its absolute target there, or the file leaves
+    // the list when an identical one is in place. A name taken by a different file gets "_1",
+    // "_2"... Paths that would leave the samples folder are refused and their files dropped.
+    static void ImportSamplesFromArchive(VeziVarozedOra::PresetData& preset,
+                                         std::vector<VeziVarozedOra::FileToImport>& files, const SampleExportInfo& info,
+                                         const std::string& keyPrefix);
+    // "dir/name.ext" -> "dir/name_<n>.ext"; without extension "_<n>" goes at the end.
+    static std::filesystem::path NumberedPath(const std::filesystem::path& path, int n);
+
     // A manager for the slot the element belongs to; throws CException on configuration errors.
     static std::unique_ptr<SamplesManager> Create(const ParamActionArgs& args, int32_t instrumentId);
 

@@ -1,0 +1,75 @@
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/CLog.h"
+#include "basictools/Resources.h"
+#include "basictools/xml_tools.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "wrapperlib/src/actions/SampleExportHelper.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
+
+#include <exception>
+
+namespace Velmora::WrapperLib
+{
+bool BaseController::GetSampleExportInfo(uint32_t instrumentId, SampleExportInfo& info)
+{
+    if (instrumentId == static_cast<uint32_t>(kOwnInstrumentKind))
+    {
+        const auto& manager = mSlots[0].mActions.mSamplesManager;
+        if (!manager)
+            return false;
+        info = manager->GetSampleExportInfo();
+        return true;
+    }
+    for (const SlotData& slot : mSlots)
+    {
+        if (slot.mKind == static_cast<int32_t>(instrumentId) && slot.mActions.mSamplesManager)
+        {
+            info = slot.mActions.mSamplesManager->GetSampleExportInfo();
+            return true;
+        }
+    }
+    namespace InstrumentTable = VeziVarozedOra::Preset::InstrumentTable;
+    const std::string name = std::string(InstrumentTable::GetInstrumentDisplayName(instrumentId)) + "_actions.xml";
+    std::string folder;
+    if (!Resources::GetInstance()->FindFile(name, folder))
+        return false;
+    try
+    {
+        xml_tools::Document document;
+        std::string buffer;
+        xml_tools::Node* root = xml_tools::GetRootNode(folder + name, document, buffer);
+        xml_tools::Node* element = root != nullptr ? root->first_node("samplesmanager") : nullptr;
+        if (element == nullptr)
+            return false;
+        info = SampleExportHelper::GetSampleExportInfo(element, static_cast<int32_t>(instrumentId));
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        VELMORA_LOG("internal", CLog::kError, "No sample export for ", folder + name, ": ", error.what());
+        return false;
+    }
+}
+
+void BaseController::CollectSamplesForExport(VeziVarozedOra::PresetData& preset,
+                                             std::vector<VeziVarozedOra::FileToExport>& files, bool inAppExport)
+{
+    SampleExportInfo info;
+    if (!GetSampleExportInfo(preset.mId.mInstrumentId, info))
+        return;
+    std::vector<SampleExportEntry> entries;
+    SamplesManager::CollectSamplesForExport(preset, entries, info, "", inAppExport);
+    for (const SampleExportEntry& entry : entries)
+        files.push_back({entry.mSource.string(), entry.mDestination.generic_string()});
+}
+
+void BaseController::ImportSamplesFromArchive(VeziVarozedOra::PresetData& preset,
+                                              std::vector<VeziVarozedOra::FileToImport>& files)
+{
+    SampleExportInfo info;
+    if (!GetSampleExportInfo(preset.mId.mInstrumentId, info))
+        return;
+    SamplesManager::ImportSamplesFromArchive(preset, files, info, "");
+}
+}
