@@ -58,6 +58,7 @@ public:
     // Read by the audio callback without a lock.
     IFakeHost* GetFakeHost() const { return mFakeHost.get(); }
     bool IsChunkLoading() const { return mChunkLoading.load(std::memory_order_acquire); }
+    // Main thread.
     bool GetForwardChanges(const std::string& identifier) const { return mEditedByPlugin.count(identifier) == 0; }
 
     // The number of live instances, which share the process-wide logger.
