@@ -27,7 +27,7 @@ public:
     void TouchParameter(const std::string&) override {}
     void ReleaseParameter(const std::string&) override {}
     void SetParameterNormalizedValue(const std::string&, double) override {}
-    void SetForwardChanges(bool) override {}
+    void SetForwardChanges(const std::string&, bool) override {}
     void RefreshParameters() override {}
 };
 

@@ -273,7 +273,7 @@ AAX_Result AAXMantle_Parameters::UpdateParameterNormalizedValue(AAX_CParamID ide
             const bool isMasterBypass = std::strcmp(identifier, kMasterBypassID) == 0;
             if (!isMasterBypass)
             {
-                if (mForwardChanges)
+                if (GetForwardChanges(identifier))
                 {
                     const int32_t index = IndexOf(identifier);
                     std::string name;
@@ -306,6 +306,14 @@ AAX_Result AAXMantle_Parameters::UpdateParameterNormalizedValue(AAX_CParamID ide
         }
         return AAX_CEffectParameters::UpdateParameterNormalizedValue(identifier, value, source);
     });
+}
+
+void AAXMantle_Parameters::SetForwardChanges(const std::string& identifier, bool forward)
+{
+    if (forward)
+        mEditedByPlugin.erase(identifier);
+    else
+        mEditedByPlugin.insert(identifier);
 }
 
 void AAXMantle_Parameters::RefreshParameters()

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 
 class IFakeHost;
@@ -51,13 +52,14 @@ public:
     void TouchParameter(const std::string& identifier) override;
     void ReleaseParameter(const std::string& identifier) override;
     void SetParameterNormalizedValue(const std::string& identifier, double value) override;
-    void SetForwardChanges(bool forward) override { mForwardChanges = forward; }
+    void SetForwardChanges(const std::string& identifier, bool forward) override;
     void RefreshParameters() override;
 
     // Read by the audio callback without a lock.
     IFakeHost* GetFakeHost() const { return mFakeHost.get(); }
     bool IsChunkLoading() const { return mChunkLoading.load(std::memory_order_acquire); }
-    bool GetForwardChanges() const { return mForwardChanges; }
+    // Main thread.
+    bool GetForwardChanges(const std::string& identifier) const { return mEditedByPlugin.count(identifier) == 0; }
 
     // The number of live instances, which share the process-wide logger.
     static int32_t LiveInstances();
@@ -72,5 +74,7 @@ private:
     std::unique_ptr<IFakeHost> mFakeHost;
     // Set while SetChunk runs; the audio callback then writes silence.
     std::atomic<bool> mChunkLoading{false};
-    std::atomic<bool> mForwardChanges{true};
+    // Parameters the plug-in's editor is editing (main thread only): host changes of them are not
+    // sent back. Per parameter, so that automation of the others goes on meanwhile.
+    std::set<std::string> mEditedByPlugin;
 };

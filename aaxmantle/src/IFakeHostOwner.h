@@ -16,7 +16,8 @@ public:
     virtual void TouchParameter(const std::string& identifier) = 0;
     virtual void ReleaseParameter(const std::string& identifier) = 0;
     virtual void SetParameterNormalizedValue(const std::string& identifier, double value) = 0;
-    // Whether host changes are passed on to the plug-in; cleared while the plug-in edits a value.
-    virtual void SetForwardChanges(bool forward) = 0;
+    // Whether host changes of a parameter are passed on to the plug-in; cleared while the
+    // plug-in edits that parameter.
+    virtual void SetForwardChanges(const std::string& identifier, bool forward) = 0;
     virtual void RefreshParameters() = 0;
 };

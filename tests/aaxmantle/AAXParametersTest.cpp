@@ -114,23 +114,25 @@ TEST(AAXParameters, HostUpdatesReachThePluginOnlyWhenNewAndNotWhileItsEditorEdit
     struct Case
     {
         const char* mWhat;
-        bool mForward;
+        const char* mEdited; // the parameter the plug-in's editor is editing meanwhile, if any
         const char* mId;
         double mValue;
         AAX_Result mResult;
         bool mReachesPlugin;
     };
     const Case cases[] = {
-        {"a new value", true, "0", 0.5, AAX_SUCCESS, true},
-        {"the value the plug-in holds, within 1e-6", true, "0", 0.2500005, AAX_SUCCESS, false},
-        {"during an edit in the plug-in's editor", false, "0", 0.5, AAX_SUCCESS, false},
-        {"an identifier no parameter has", true, "99", 0.5, AAX_ERROR_INVALID_PARAMETER_ID, false},
-        {"an identifier that is not a number", true, "0x", 0.5, AAX_ERROR_INVALID_PARAMETER_ID, false},
+        {"a new value", nullptr, "0", 0.5, AAX_SUCCESS, true},
+        {"the value the plug-in holds, within 1e-6", nullptr, "0", 0.2500005, AAX_SUCCESS, false},
+        {"during an edit of it in the plug-in's editor", "0", "0", 0.5, AAX_SUCCESS, false},
+        {"during an edit of another parameter", "1", "0", 0.5, AAX_SUCCESS, true},
+        {"an identifier no parameter has", nullptr, "99", 0.5, AAX_ERROR_INVALID_PARAMETER_ID, false},
+        {"an identifier that is not a number", nullptr, "0x", 0.5, AAX_ERROR_INVALID_PARAMETER_ID, false},
     };
     for (const Case& k : cases)
     {
         Scripted s(EightParameters);
-        s.Parameters().SetForwardChanges(k.mForward);
+        if (k.mEdited)
+            s.Parameters().SetForwardChanges(k.mEdited, false);
         const int32_t changesBefore = s.Changes();
         EXPECT_EQ(s.Host().Automate(k.mId, k.mValue), k.mResult) << k.mWhat;
         EXPECT_EQ(s.mHost->Called(Call("controller", 0, k.mValue)), k.mReachesPlugin) << k.mWhat;
@@ -150,10 +152,10 @@ TEST(AAXParameters, AnEditInThePluginsEditorGoesToTheHostAndIsNotEchoedBack)
     IFakeHostOwner& owner = s.Parameters();
     // What the VST 3 host side does for beginEdit, performEdit and endEdit.
     owner.TouchParameter("3");
-    owner.SetForwardChanges(false);
+    owner.SetForwardChanges("3", false);
     owner.SetParameterNormalizedValue("3", 0.625);
     owner.ReleaseParameter("3");
-    owner.SetForwardChanges(true);
+    owner.SetForwardChanges("3", true);
 
     EXPECT_EQ(s.Host().mRequests, (std::vector<std::string>{"touch 3", "set 3 0.625000", "release 3"}));
     EXPECT_DOUBLE_EQ(s.Host().Value("3"), 0.625);

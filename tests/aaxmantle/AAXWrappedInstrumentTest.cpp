@@ -15,10 +15,15 @@
 
 #include <dlfcn.h>
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace SolvaneTest;
 
@@ -142,6 +147,7 @@ public:
             mRecord = record();
         if (mRecord)
             *mRecord = DumpRecord{};
+        mEdit = reinterpret_cast<DumpEditFunction>(dlsym(mHandle, "BlockDumpEdit"));
     }
     ~DumperRecord()
     {
@@ -150,6 +156,8 @@ public:
     }
     DumpRecord* operator->() const { return mRecord; }
     explicit operator bool() const { return mRecord != nullptr; }
+    // An edit in the instrument's editor: beginEdit, performEdit, endEdit.
+    DumpEditFunction mEdit = nullptr;
 
 private:
     void* mHandle = nullptr;
@@ -277,6 +285,76 @@ TEST_F(AAXWrappedDumper, MidiReachesTheBlockAndMappedValuesReachTheControllerOnT
     for (int32_t i = setsBefore; i < std::min(mRecord->mControllerSetCount, 64); ++i)
         modWheel |= mRecord->mControllerSetIds[i] == 1 && mRecord->mControllerSetValues[i] == 1.0;
     EXPECT_TRUE(modWheel);
+}
+
+// The AAX main thread automates some parameters (and wakes the wrapper's timer) while the
+// instrument's editor edits others from a thread of its own and the audio thread renders.
+TEST_F(AAXWrappedDumper, HostAutomationAndEditorEditsFromTheirOwnThreadsBothReachTheBlockLatestLast)
+{
+    HostInstance& host = mWrapped.Host();
+    ASSERT_NE(mRecord.mEdit, nullptr);
+    constexpr int kSteps = 300;
+    const std::array<int32_t, 2> automated = {0, 2}; // gain and volume
+    const std::array<int32_t, 2> edited = {3, 7};    // pressure and breath
+    const auto step = [](int i) { return static_cast<double>(i) / kSteps; };
+    host.Render(64);
+
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        while (!stop.load(std::memory_order_acquire))
+            host.Render(64);
+    });
+    std::thread editor([&] {
+        for (int i = 1; i <= kSteps; ++i)
+            for (int32_t id : edited)
+                mRecord.mEdit(static_cast<uint32_t>(id), step(i));
+    });
+    for (int i = 1; i <= kSteps; ++i)
+    {
+        for (int32_t id : automated)
+            EXPECT_EQ(host.Automate(std::to_string(id).c_str(), step(i)), AAX_SUCCESS);
+        if (i % 8 == 0)
+            host.mParameters->TimerWakeup();
+    }
+    editor.join();
+    host.mParameters->TimerWakeup();
+    stop.store(true, std::memory_order_release);
+    audio.join();
+    host.Render(64);
+
+    for (const auto& ids : {automated, edited})
+        for (int32_t id : ids)
+        {
+            // Each writer's values in its order, its last one last, none lost to the other writer.
+            EXPECT_GT(mRecord->mTotalPoints[id], 0) << id;
+            EXPECT_EQ(mRecord->mDecreases[id], 0) << id;
+            EXPECT_EQ(mRecord->mLastValue[id], 1.0) << id;
+            EXPECT_DOUBLE_EQ(host.Value(std::to_string(id).c_str()), 1.0) << id;
+        }
+    // The AAX host heard every edit as a whole gesture, in the editor's order.
+    for (int32_t id : edited)
+    {
+        const std::string name = std::to_string(id);
+        std::vector<std::string> heard;
+        for (const std::string& request : host.mRequests)
+        {
+            std::istringstream words(request);
+            std::string kind;
+            std::string id;
+            std::string value;
+            words >> kind >> id >> value;
+            if (id == name)
+                heard.push_back(value.empty() ? kind : kind + " " + value);
+        }
+        std::vector<std::string> expected;
+        for (int i = 1; i <= kSteps; ++i)
+        {
+            expected.push_back("touch");
+            expected.push_back("set " + std::to_string(step(i)));
+            expected.push_back("release");
+        }
+        EXPECT_EQ(heard, expected) << id;
+    }
 }
 
 TEST_F(AAXWrappedDumper, BlocksWhileTheStateIsRestoredAreSilentAndNeverReachThePlugin)

@@ -34,7 +34,10 @@ public:
     {
         mCalls.push_back("set " + id + " " + std::to_string(value));
     }
-    void SetForwardChanges(bool forward) override { mCalls.push_back(forward ? "forward" : "hold"); }
+    void SetForwardChanges(const std::string& id, bool forward) override
+    {
+        mCalls.push_back((forward ? "forward " : "hold ") + id);
+    }
     void RefreshParameters() override { mCalls.push_back("refresh"); }
 
     std::vector<std::string> mCalls;

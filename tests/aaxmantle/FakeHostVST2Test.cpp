@@ -44,7 +44,7 @@ public:
     void TouchParameter(const std::string&) override {}
     void ReleaseParameter(const std::string&) override {}
     void SetParameterNormalizedValue(const std::string& id, double value) override { mValues.emplace_back(id, value); }
-    void SetForwardChanges(bool) override {}
+    void SetForwardChanges(const std::string&, bool) override {}
     void RefreshParameters() override {}
 
     double mRate = 48000.0;
@@ -594,6 +594,40 @@ TEST_F(FakeHostVST2Test, TheHostAnswersThePluginsRequests)
     mHost->CloseGUI();
     EXPECT_EQ(host(effect, audioMasterSizeWindow, 500, 500, nullptr, 0.0f), 1);
     EXPECT_EQ(container.mSizes.size(), 1u);
+}
+
+TEST_F(FakeHostVST2Test, AutomationFromThePluginsOtherThreadsReachesTheAAXSideAtItsTimer)
+{
+    Load();
+    audioMasterCallback host = mRecord->mHost;
+    AEffect* effect = mRecord->mEffect;
+    // From the plug-in's own message thread (its editor): the AAX side hears of it on its main
+    // thread, in order.
+    std::thread editor([&] {
+        host(effect, audioMasterAutomate, 1, 0, nullptr, 0.5f);
+        host(effect, audioMasterAutomate, 2, 0, nullptr, 0.75f);
+    });
+    editor.join();
+    EXPECT_TRUE(mOwner.mValues.empty());
+    // From inside a block: nothing allocated there, heard of at the timer too.
+    Render(256);
+    mRecord->mAutomateInBlock = 3;
+    mRecord->mAutomateValue = 0.125f;
+    {
+        AllocationCounter counter;
+        mHost->Process(mBlock.mContext);
+        EXPECT_EQ(counter.Count(), 0u);
+    }
+    mRecord->mAutomateInBlock = -1;
+    EXPECT_TRUE(mOwner.mValues.empty());
+
+    mHost->TimerWakeup();
+    const std::vector<std::pair<std::string, double>> expected = {{"1", 0.5}, {"2", 0.75}, {"3", 0.125}};
+    EXPECT_EQ(mOwner.mValues, expected);
+    // On the main thread, with nothing waiting, at once.
+    host(effect, audioMasterAutomate, 0, 0, nullptr, 0.25f);
+    ASSERT_EQ(mOwner.mValues.size(), 4u);
+    EXPECT_EQ(mOwner.mValues.back(), (std::pair<std::string, double>{"0", 0.25}));
 }
 
 TEST_F(FakeHostVST2Test, TheEditorOpensInTheContainerAndTakesItsSizeOnce)

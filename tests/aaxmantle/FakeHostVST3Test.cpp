@@ -29,7 +29,7 @@ public:
     void TouchParameter(const std::string&) override {}
     void ReleaseParameter(const std::string&) override {}
     void SetParameterNormalizedValue(const std::string& id, double value) override { mValues.emplace_back(id, value); }
-    void SetForwardChanges(bool) override {}
+    void SetForwardChanges(const std::string&, bool) override {}
     void RefreshParameters() override {}
 
     int mLatency = -1;

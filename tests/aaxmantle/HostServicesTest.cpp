@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -197,13 +198,67 @@ TEST(HostServices, AnEditInThePlugInReachesTheAAXParameterAndTheNextBlock)
     DumpingHost host;
     ASSERT_TRUE(host.Ready());
     ASSERT_EQ(host.mEdit(2, 0.25), kResultOk);
-    const std::vector<std::string> expected = {"touch 2", "hold", "set 2 0.250000", "release 2", "forward"};
+    const std::vector<std::string> expected = {"touch 2", "hold 2", "set 2 0.250000", "release 2", "forward 2"};
     EXPECT_EQ(host.mOwner.mCalls, expected);
     const BlockDump& block = host.Block();
     ASSERT_EQ(block.mPointCount, 1);
     EXPECT_EQ(block.mPoints[0].mId, 2u);
     EXPECT_EQ(block.mPoints[0].mOffset, 0);
     EXPECT_EQ(block.mPoints[0].mValue, 0.25);
+}
+
+TEST(HostServices, CallsFromThePluginsOwnThreadReachTheAAXSideAtTheTimerInOrder)
+{
+    DumpingHost host;
+    ASSERT_TRUE(host.Ready());
+    std::thread editor([&] {
+        host.mEdit(2, 0.25);
+        host.mRestart(kParamTitlesChanged);
+        host.mEdit(4, 0.5);
+    });
+    editor.join();
+    // Nothing reached the AAX side from the plug-in's thread; the block has the edits already.
+    EXPECT_TRUE(host.mOwner.mCalls.empty());
+    const BlockDump& block = host.Block();
+    ASSERT_EQ(block.mPointCount, 2);
+    EXPECT_EQ(block.mPoints[0].mId, 2u);
+    EXPECT_EQ(block.mPoints[1].mId, 4u);
+    EXPECT_EQ(block.mPoints[1].mValue, 0.5);
+
+    host.mHost->TimerWakeup();
+    const std::vector<std::string> expected = {"touch 2", "hold 2",    "set 2 0.250000", "release 2", "forward 2",
+                                               "refresh", "touch 4",   "hold 4",         "set 4 0.500000",
+                                               "release 4", "forward 4"};
+    EXPECT_EQ(host.mOwner.mCalls, expected);
+    host.mOwner.mCalls.clear();
+    host.mHost->TimerWakeup();
+    EXPECT_TRUE(host.mOwner.mCalls.empty()) << "each call is made once";
+
+    // Asked from inside a block: heard of at the timer too.
+    host.mRecord->mRestartDuringBlock = kParamTitlesChanged | kParamValuesChanged;
+    host.Block();
+    EXPECT_TRUE(host.mOwner.mCalls.empty());
+    host.mHost->TimerWakeup();
+    ASSERT_FALSE(host.mOwner.mCalls.empty());
+    EXPECT_EQ(host.mOwner.mCalls[0], "set 0 0.500000") << "the values, then the titles";
+    EXPECT_EQ(host.mOwner.mCalls.back(), "refresh");
+}
+
+TEST(HostServices, AnEditWinsOverHostAutomationOfTheSameParameterInTheSameBlock)
+{
+    DumpingHost host;
+    ASSERT_TRUE(host.Ready());
+    for (const bool hostFirst : {true, false})
+    {
+        if (hostFirst)
+            host.mHost->AddInputChangeForProcessing(0, 0.2);
+        host.mEdit(0, 0.7);
+        if (!hostFirst)
+            host.mHost->AddInputChangeForProcessing(0, 0.2);
+        const BlockDump& block = host.Block();
+        ASSERT_EQ(block.mPointCount, 1) << hostFirst;
+        EXPECT_EQ(block.mPoints[0].mValue, 0.7) << hostFirst;
+    }
 }
 
 TEST(HostServices, ARestoredStateDropsQueuedChangesButKeepsTheBlocksMidi)

@@ -35,7 +35,7 @@ public:
     void TouchParameter(const std::string&) override {}
     void ReleaseParameter(const std::string&) override {}
     void SetParameterNormalizedValue(const std::string& id, double value) override { mValues[id] = value; }
-    void SetForwardChanges(bool) override {}
+    void SetForwardChanges(const std::string&, bool) override {}
     void RefreshParameters() override { ++mRefreshes; }
 
     double mRate = 96000.0;

@@ -105,6 +105,7 @@ void CFakeHostVST2::Init()
     VELMORA_LOG("bundle", CLog::kInfo, "HOST> Create effect done");
     mEffect->user = this;
     Dispatch(effOpen);
+    mAutomatedInBlock.setMaxParameters(std::max(mEffect->numParams, 1));
     Dispatch(effMainsChanged, 0, 1);
     if (CLog::GetInstance()->IsEnabled("bundle", CLog::kDebug))
     {
@@ -214,6 +215,7 @@ void CFakeHostVST2::Quit()
     if (!mEffect)
         return;
     VELMORA_LOG("fakehost", CLog::kInfo, "CFakeHostVST2::Quit");
+    mOwnerCalls.Clear();
     if (mContainer)
         CloseGUI();
     Dispatch(effMainsChanged, 0, 0);
@@ -341,6 +343,14 @@ int32_t CFakeHostVST2::TimerWakeup()
 {
     if (!mEffect)
         return 0;
+    Steinberg::Vst::ParamID id = 0;
+    Steinberg::Vst::ParamValue value = 0.0;
+    Steinberg::int32 offset = 0;
+    while (mOwner && mAutomatedInBlock.getNextChange(id, value, offset))
+        mOwnerCalls.Call([owner = mOwner, identifier = std::to_string(id), value] {
+            owner->SetParameterNormalizedValue(identifier, value);
+        });
+    mOwnerCalls.Apply();
     Dispatch(effEditIdle);
     if (mEditorJustOpened && mContainer)
     {
@@ -620,7 +630,14 @@ VstIntPtr CFakeHostVST2::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr value
         if (!onAudioThread)
             VELMORA_LOG("fakehost", CLog::kDebug, "Plugin asked us to automate parameter ", index, " ", opt);
         if (mOwner && mEffect && index >= 0 && index < mEffect->numParams)
-            mOwner->SetParameterNormalizedValue(std::to_string(index), static_cast<double>(opt));
+        {
+            if (onAudioThread)
+                mAutomatedInBlock.addChange(static_cast<Steinberg::Vst::ParamID>(index), opt, 0);
+            else
+                mOwnerCalls.Call([owner = mOwner, identifier = std::to_string(index), value = static_cast<double>(opt)] {
+                    owner->SetParameterNormalizedValue(identifier, value);
+                });
+        }
         return 0;
     case audioMasterGetTime:
         return reinterpret_cast<VstIntPtr>(&mTimeInfo);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "aaxmantle/src/COwnerCallQueue.h"
 #include "aaxmantle/src/IFakeHost.h"
 #include "platform/vst2/Vst2Abi.h"
+#include "platform/vst3/ParameterChangeTransfer.h"
 
 #include <array>
 #include <atomic>
@@ -109,4 +111,9 @@ private:
     // is posted only from that thread, while the block runs.
     std::atomic<std::thread::id> mProcessingThread{};
     AAX_IMIDINode* mMidiOut = nullptr;
+    // The plug-in's automation reaches the AAX side on its main thread: from the plug-in's other
+    // threads through the queue, from inside a block through a lock-free ring (the block's
+    // thread its one writer), both taken at the timer wake-up.
+    COwnerCallQueue mOwnerCalls;
+    Steinberg::Vst::ParameterChangeTransfer mAutomatedInBlock;
 };

@@ -330,7 +330,8 @@ int32_t CFakeHostVST3::TimerWakeup()
         return 0;
     mHandleMidi.FlushToController(mVst3Loader->GetController());
     // No window timer of our own (its ticks would call the controller off the main thread): the
-    // editor bridge's periodic call also hands the processor's output changes to the controller.
+    // editor bridge's periodic call also hands the processor's output changes to the controller
+    // and makes the plug-in's calls to the AAX side that its own threads left waiting.
     mVst3Loader->onTimer();
     return 0;
 }

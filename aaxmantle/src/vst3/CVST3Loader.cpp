@@ -123,7 +123,8 @@ void CVST3Loader::Initialize()
 void CVST3Loader::DescribeParameters()
 {
     const int32 count = std::max(mController->getParameterCount(), 0);
-    mToProcessor.setMaxParameters(2 * count);
+    mHostToProcessor.setMaxParameters(2 * count);
+    mEditToProcessor.setMaxParameters(2 * count);
     mToController.setMaxParameters(2 * count);
     mInputChanges.setMaxParameters(count);
     mOutputChanges.setMaxParameters(count);
@@ -278,7 +279,8 @@ bool CVST3Loader::BeginBlock()
     // and is kept.
     if (mDiscardChanges.exchange(false, std::memory_order_acq_rel))
     {
-        mToProcessor.removeChanges();
+        mHostToProcessor.removeChanges();
+        mEditToProcessor.removeChanges();
         mInputChanges.clearQueue();
     }
     return true;
@@ -380,7 +382,8 @@ void CVST3Loader::ProcessBlock(int32_t frames, bool playing)
     mWasPlaying = playing;
     mData.inputEvents = mInputEvents.get();
     mData.outputEvents = mOutputEvents.get();
-    mToProcessor.transferChangesTo(mInputChanges);
+    mHostToProcessor.transferChangesTo(mInputChanges);
+    mEditToProcessor.transferChangesTo(mInputChanges);
     mData.inputParameterChanges = &mInputChanges;
     mData.outputParameterChanges = &mOutputChanges;
     mOutputChanges.clearQueue();
@@ -395,6 +398,11 @@ void CVST3Loader::onTimer()
 {
     if (mIoChangePending.exchange(false))
         RebuildBuses();
+    if (mValuesChangedPending.exchange(false) && mFakeHost && mOwner)
+        mOwnerCalls.Call([this] { PublishParameterValues(); });
+    if (mTitlesChangedPending.exchange(false) && mOwner)
+        mOwnerCalls.Call([owner = mOwner] { owner->RefreshParameters(); });
+    mOwnerCalls.Apply();
     ParamID id = 0;
     ParamValue value = 0.0;
     int32 offset = 0;
@@ -404,7 +412,7 @@ void CVST3Loader::onTimer()
 
 bool CVST3Loader::PushToProcessor(int32_t id, double value, int32_t sampleOffset)
 {
-    return mToProcessor.addChange(static_cast<ParamID>(id), value, sampleOffset);
+    return mHostToProcessor.addChange(static_cast<ParamID>(id), value, sampleOffset);
 }
 
 tresult PLUGIN_API CVST3Loader::getName(String128 name)
@@ -439,28 +447,31 @@ tresult PLUGIN_API CVST3Loader::createInstance(TUID cid, TUID iid, void** obj)
 tresult PLUGIN_API CVST3Loader::beginEdit(ParamID id)
 {
     if (mOwner)
-    {
-        mOwner->TouchParameter(std::to_string(static_cast<int32_t>(id)));
-        mOwner->SetForwardChanges(false);
-    }
+        mOwnerCalls.Call([owner = mOwner, identifier = std::to_string(static_cast<int32_t>(id))] {
+            owner->TouchParameter(identifier);
+            owner->SetForwardChanges(identifier, false);
+        });
     return kResultOk;
 }
 
 tresult PLUGIN_API CVST3Loader::performEdit(ParamID id, ParamValue value)
 {
     if (mOwner)
-        mOwner->SetParameterNormalizedValue(std::to_string(static_cast<int32_t>(id)), value);
-    mToProcessor.addChange(id, value, 0);
+        mOwnerCalls.Call([owner = mOwner, identifier = std::to_string(static_cast<int32_t>(id)), value] {
+            owner->SetParameterNormalizedValue(identifier, value);
+        });
+    std::lock_guard<std::mutex> lock(mEditLock);
+    mEditToProcessor.addChange(id, value, 0);
     return kResultOk;
 }
 
 tresult PLUGIN_API CVST3Loader::endEdit(ParamID id)
 {
     if (mOwner)
-    {
-        mOwner->ReleaseParameter(std::to_string(static_cast<int32_t>(id)));
-        mOwner->SetForwardChanges(true);
-    }
+        mOwnerCalls.Call([owner = mOwner, identifier = std::to_string(static_cast<int32_t>(id))] {
+            owner->ReleaseParameter(identifier);
+            owner->SetForwardChanges(identifier, true);
+        });
     return kResultOk;
 }
 
@@ -477,23 +488,23 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
             RebuildBuses();
         result = kResultOk;
     }
+    // Asked from inside a block, the AAX side hears of new values and titles at the next timer;
+    // the queue would lock there.
+    const bool inBlock = mBlockThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
     if (flags & kParamValuesChanged)
     {
-        if (mFakeHost && mOwner)
-            for (int32_t i = 0; i < mFakeHost->GetParameterCount(); ++i)
-            {
-                std::string name;
-                float value = 0.0f;
-                bool automatable = false;
-                mFakeHost->GetParameterInfo(i, name, value, automatable);
-                mOwner->SetParameterNormalizedValue(std::to_string(i), value);
-            }
+        if (inBlock)
+            mValuesChangedPending.store(true);
+        else if (mFakeHost && mOwner)
+            mOwnerCalls.Call([this] { PublishParameterValues(); });
         result = kResultOk;
     }
     if (flags & kParamTitlesChanged)
     {
-        if (mOwner)
-            mOwner->RefreshParameters();
+        if (inBlock)
+            mTitlesChangedPending.store(true);
+        else if (mOwner)
+            mOwnerCalls.Call([owner = mOwner] { owner->RefreshParameters(); });
         result = kResultOk;
     }
     if (flags & kLatencyChanged)
@@ -507,6 +518,18 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
         result = kResultOk;
     }
     return result;
+}
+
+void CVST3Loader::PublishParameterValues()
+{
+    for (int32_t i = 0; i < mFakeHost->GetParameterCount(); ++i)
+    {
+        std::string name;
+        float value = 0.0f;
+        bool automatable = false;
+        mFakeHost->GetParameterInfo(i, name, value, automatable);
+        mOwner->SetParameterNormalizedValue(std::to_string(i), value);
+    }
 }
 
 void CVST3Loader::RebuildBuses()
@@ -542,6 +565,7 @@ tresult PLUGIN_API CVST3Loader::queryInterface(const TUID iid, void** obj)
 
 CVST3Loader::~CVST3Loader()
 {
+    mOwnerCalls.Clear();
     if (mProcessor && mProcessing)
         mProcessor->setProcessing(false);
     if (mComponent && mActive)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "aaxmantle/src/COwnerCallQueue.h"
 #include "platform/vst3/EventList.h"
 #include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/ParameterChangeTransfer.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,7 +61,8 @@ public:
     void ReportLatency();
     void ProcessBlock(int32_t frames, bool playing);
     void EndBlock();
-    // Main thread: hands the processor's output changes to the controller.
+    // Main thread: makes the plug-in's calls to the AAX side that wait, and hands the processor's
+    // output changes to the controller.
     void onTimer();
 
     Steinberg::Vst::IAudioProcessor* GetProcessor() const { return mProcessor; }
@@ -82,13 +85,15 @@ public:
     // The block's input events (null while the plug-in has no event input) and changes.
     Steinberg::Vst::EventList* GetInputEvents() const { return mInputEvents.get(); }
     Steinberg::Vst::ParameterChanges& GetInputChanges() { return mInputChanges; }
+    // The host's automation for the next block (AAX main thread only).
     bool PushToProcessor(int32_t id, double value, int32_t sampleOffset);
     void DiscardPendingChanges() { mDiscardChanges.store(true, std::memory_order_release); }
 
     // IHostApplication
     Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
     Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID cid, Steinberg::TUID iid, void** obj) override;
-    // IComponentHandler
+    // IComponentHandler: from the plug-in's editor, on whichever of its threads. The edit reaches
+    // the next block at once; the AAX side hears of it on its main thread, in gesture order.
     Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
     Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
     Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override;
@@ -110,6 +115,7 @@ private:
     void SetupBuses();
     void BuildMidiControllerMap();
     void RebuildBuses();
+    void PublishParameterValues();
 
     IFakeHostOwner* mOwner;
     IFakeHost* mFakeHost;
@@ -130,6 +136,8 @@ private:
     // 0 idle, 1 a block runs (audio thread), 2 the main thread rebuilds the buses.
     std::atomic<int> mBlockState{0};
     std::atomic<bool> mIoChangePending{false};
+    std::atomic<bool> mValuesChangedPending{false};
+    std::atomic<bool> mTitlesChangedPending{false};
     std::atomic<std::thread::id> mBlockThread{};
 
     Steinberg::Vst::HostProcessData mData;
@@ -138,7 +146,13 @@ private:
     Steinberg::Vst::ParameterChanges mOutputChanges;
     std::unique_ptr<Steinberg::Vst::EventList> mInputEvents;
     std::unique_ptr<Steinberg::Vst::EventList> mOutputEvents;
-    Steinberg::Vst::ParameterChangeTransfer mToProcessor;
+    // One ring per writer: the host's automation, and the plug-in's own edits (whose callers take
+    // mEditLock, as the plug-in may edit from more than one thread). A block takes the host's
+    // first, so an edit at the same offset wins.
+    Steinberg::Vst::ParameterChangeTransfer mHostToProcessor;
+    Steinberg::Vst::ParameterChangeTransfer mEditToProcessor;
+    std::mutex mEditLock;
+    COwnerCallQueue mOwnerCalls;
     Steinberg::Vst::ParameterChangeTransfer mToController;
 
     uint32_t mMainInputs = 0;

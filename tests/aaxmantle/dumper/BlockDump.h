@@ -80,6 +80,8 @@ struct DumpRecord
     // process, as some plug-ins do.
     int32_t mRelayoutDuringBlock = -1;
     int32_t mRelayoutDuringBlockResult = 0;
+    // When not 0, the next block asks its host to restart with these flags from inside process.
+    int32_t mRestartDuringBlock = 0;
 
     int32_t mBlocks = 0;
     int32_t mMaxNumSamples = 0; // the longest block so far

@@ -198,6 +198,11 @@ public:
             r.mRelayoutDuringBlockResult = Relayout(r.mRelayoutDuringBlock);
             r.mRelayoutDuringBlock = -1;
         }
+        if (r.mRestartDuringBlock != 0)
+        {
+            Restart(r.mRestartDuringBlock);
+            r.mRestartDuringBlock = 0;
+        }
         d = SolvaneTest::BlockDump{};
         d.mNumSamples = data.numSamples;
         d.mContextState = data.processContext ? data.processContext->state : 0;

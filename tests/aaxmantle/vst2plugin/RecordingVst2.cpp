@@ -143,6 +143,8 @@ void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
 {
     if (gRecord.mPartCount < Vst2Record::kMaxParts)
         gRecord.mParts[gRecord.mPartCount++] = frames;
+    if (gRecord.mAutomateInBlock >= 0)
+        gRecord.mHost(effect, audioMasterAutomate, gRecord.mAutomateInBlock, 0, nullptr, gRecord.mAutomateValue);
     for (int l = 0; l < gPendingCount; ++l)
     {
         const VstEvents* list = gPending[l];

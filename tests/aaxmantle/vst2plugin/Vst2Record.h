@@ -67,6 +67,9 @@ struct Vst2Record
     float mParams[4] = {0.1f, 0.2f, 0.3f, 0.4f};
     float mOutputLevel = 0.25f; // written to every output sample, times the channel number + 1
     bool mRefuseChunks = false; // effSetChunk answers -1 and keeps the state
+    // With an index of 0-3, each block asks its host to automate that parameter to the value.
+    int mAutomateInBlock = -1;
+    float mAutomateValue = 0.0f;
 };
 
 using Vst2RecordFunction = Vst2Record* (*)();
