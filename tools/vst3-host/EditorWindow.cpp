@@ -184,6 +184,7 @@ bool EditorWindow::WaitForSettledPicture(double seconds)
                                                                  std::chrono::duration<double>(seconds));
     juce::Image previous;
     int sameLooks = 0;
+    auto changed = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < deadline)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
@@ -191,8 +192,12 @@ bool EditorWindow::WaitForSettledPicture(double seconds)
         juce::Image picture = Grab();
         const bool settled = SeveralColours(picture) && SamePicture(picture, previous);
         sameLooks = settled ? sameLooks + 1 : 0;
+        if (!settled)
+            changed = std::chrono::steady_clock::now();
         previous = picture;
-        if (sameLooks >= 3)
+        // On a loaded machine a half-drawn window can stay unchanged for a few looks: settled
+        // means the same picture for five looks and a whole second.
+        if (sameLooks >= 5 && std::chrono::steady_clock::now() - changed >= std::chrono::seconds(1))
         {
             mPicture = picture;
             return true;
