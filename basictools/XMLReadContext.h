@@ -18,6 +18,7 @@ class xml_node;
 namespace Velmora::VeziVarozedOra
 {
 class ParamTooltipManager;
+class TextTooltipManager;
 namespace DeclarativeUI
 {
 class SmartComponent;
@@ -65,6 +66,9 @@ struct XMLReadContext
     Velmora::VeziVarozedOra::DeclarativeUI::UIBuilder* mBuilder = nullptr;
     Velmora::VeziVarozedOra::DeclarativeUI::SmartComponent* mRootComponent = nullptr;
     Velmora::VeziVarozedOra::ParamTooltipManager* mParamTooltipManager = nullptr;
+    Velmora::VeziVarozedOra::TextTooltipManager* mTextTooltipManager = nullptr;
+    // The message area of the shared components, none without one.
+    Velmora::VeziVarozedOra::DeclarativeUI::SmartComponent* mMessageArea = nullptr;
     std::string mResourcesFolder = {};
     // Element names met while building, when recording them.
     bool mRecordUsedComponents = false;

@@ -33,6 +33,12 @@ public:
     virtual juce::Font GetPopupMenuItemFont();
     virtual juce::Font GetSymbolFont();
     virtual void SetPopupMenuFont(const juce::Font& font);
+    // The text font at the largest editor size, and the one the current size uses (the builder
+    // scales the base font when the editor's size changes).
+    static constexpr float kBaseFontHeight = 14.0f;
+    juce::Font GetBaseFont() const { return juce::Font(kBaseFontHeight); }
+    const juce::Font& GetCurrentFont() const { return mCurrentFont; }
+    void SetCurrentFont(const juce::Font& font) { mCurrentFont = font; }
     // A glow, then the path stroked (mitred, flat ends) or filled in the colour.
     virtual void StrokePathWithGlow(juce::Graphics& g, const juce::Path& path, float strokeThickness, float glowWidth,
                                     juce::Colour colour);
@@ -94,6 +100,7 @@ private:
     bool mUseJuceToggle = true;
     std::map<std::string, float> mConstants;
     juce::Font mPopupMenuFont;
+    juce::Font mCurrentFont{kBaseFontHeight};
     juce::DrawableText mCloseImages[3];
 };
 }

@@ -11,6 +11,7 @@
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
 #include "vezivarozedora/UIBuilderTestSupport.h"
+#include "vezivarozedora/src/DeclarativeUI/ActionFactory.h"
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
@@ -311,12 +312,18 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
         EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     }
     EXPECT_EQ(hashes.size(), names.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"button", "buttoncontrolled", "circularbutton",
+    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "button", "buttoncontrolled", "circularbutton",
                                                "dropcomponentmousegroup", "flex-horizontal", "flex-vertical",
                                                "icon-button", "icon-buttoncontrolled", "label", "opengl-smartcomponent",
                                                "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
                                                "toplevel", "tuto_title", "window"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
+
+    // The actions' table answers the same way.
+    EXPECT_EQ(ActionFactory::Get().GetNames(),
+              (std::vector<std::string>{"discrete_constant_converter", "discrete_signal_converter"}));
+    EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
+    EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);
 }
 
 // "param", "multi-param" and "multiple_params" resolved by the builder's names and bound to

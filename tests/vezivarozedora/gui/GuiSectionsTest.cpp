@@ -5,6 +5,7 @@
 
 #include "ParamControllerFakes.h"
 #include "common/FileBytes.h"
+#include "common/LogCapture.h"
 #include "common/TempDir.h"
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalConnector.h"
@@ -12,7 +13,13 @@
 #include "vezivarozedora/src/DeclarativeUI/Signals.h"
 #include "vezivarozedora/src/DeclarativeUI/Slots.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/VLookAndFeel.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/actions/TabbedGroup.h"
+#include "vezivarozedora/src/widgets/AboutPanel.h"
+#include "vezivarozedora/src/widgets/Button.h"
+#include "vezivarozedora/src/widgets/TextTooltipManager.h"
 
 #include <gtest/gtest.h>
 
@@ -45,19 +52,27 @@ std::string Label(const std::string& title, const std::string& extra = "")
     return "<label title=\"" + title + "\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"" + extra + "/>";
 }
 
-// A widget with a string signal "Text" besides the slots every component has ("SetSkin").
+// A widget with a string signal "Text", an index signal "Index" and a void signal "Ping"
+// besides the slots every component has ("SetSkin").
 class Emitter : public SmartComponent
 {
 public:
     using SmartComponent::SmartComponent;
     bool RegisterSignals(const std::string& name) override
     {
-        if (name != "Text")
+        if (name == "Text")
+            RegisterSignal(name, &mText);
+        else if (name == "Index")
+            RegisterSignal(name, &mIndex);
+        else if (name == "Ping")
+            RegisterSignal(name, &mPing);
+        else
             return SmartComponent::RegisterSignals(name);
-        RegisterSignal(name, &mText);
         return true;
     }
     SignalOf<e_void_string> mText;
+    SignalOf<e_void_int> mIndex;
+    SignalOf<e_void_void> mPing;
 };
 
 // A widget whose slot "Bump" counts its calls and passes the next number on through its signal
@@ -95,7 +110,13 @@ public:
     {
         RegisterSignal("Text", &mText);
         if (withSlot)
+        {
             RegisterSlot<e_void_string>("SetSkin", [this](const std::string& text) { mReceived.push_back(text); });
+            RegisterSlot<e_void_int>("Number", [this](int number) { mReceived.push_back(std::to_string(number)); });
+            RegisterSlot<e_void_int_int>("Pair", [this](int a, int b) {
+                mReceived.push_back(std::to_string(a) + "," + std::to_string(b));
+            });
+        }
     }
     void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override {}
     SignalOf<e_void_string> mText;
@@ -107,6 +128,7 @@ class SectionsBuilder : public SolvaneTest::FakeBuilder
 public:
     explicit SectionsBuilder(FakeGenerator& generator) : FakeBuilder(generator) {}
     std::optional<double> mDisplayScale = 1.0;
+    bool mWithMessageArea = false;
 
     bool GetRootDisplayScale(double& scale) const override
     {
@@ -124,6 +146,11 @@ protected:
         if (std::string(element->name()) == "counter")
             return std::make_unique<Counter>(name);
         return nullptr;
+    }
+    // A plain component stands in for the message area widget, which the library lacks.
+    std::unique_ptr<SmartComponent> CreateMessageArea(Node*) override
+    {
+        return mWithMessageArea ? std::make_unique<SmartComponent>(kMessageAreaName) : nullptr;
     }
     std::unique_ptr<ISmartComponentListener> CreateCustomAction(Node* element, const std::string& name) override
     {
@@ -250,6 +277,62 @@ TEST(GuiSections, ConstantsAndTheirErrors)
     }
 }
 
+namespace
+{
+class ListPresetManager : public Preset::IPresetManager
+{
+};
+}
+
+// The instrument and variation counts of a multi-instrument product: main view only.
+TEST(GuiSections, InstrumentAndVariationCounts)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<std::vector<std::string>> list;
+        int slot;
+        std::string error;
+        std::optional<double> instruments;
+        std::optional<double> variations;
+    };
+    // Instrument 0 and 999 have one variation each, 16 two and 26 three; 16 listed twice
+    // counts once among the variations.
+    const std::vector<Case> cases = {
+        {"a list", std::vector<std::string>{"16", "16", "26", "999"}, 0, "", 5, 7},
+        {"an empty list", std::vector<std::string>{}, 0, "", 1, 1},
+        {"no list", std::nullopt, 0, "", std::nullopt, std::nullopt},
+        {"a slot view", std::vector<std::string>{"16"}, 1, "", std::nullopt, std::nullopt},
+        {"not an id", std::vector<std::string>{"16", "x"}, 0, "Instrument list entry is not an instrument id: x",
+         std::nullopt, std::nullopt},
+        {"a negative id", std::vector<std::string>{"-2"}, 0, "Instrument list entry is not an instrument id: -2",
+         std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SolvaneTest::TempDir temp;
+        const std::string path = (temp / "Test_gui.xml").string();
+        SolvaneTest::WriteBytes(path, Doc(""));
+        ListPresetManager manager;
+        manager.SetInstrumentList(c.list);
+        SmartComponent root("View Component");
+        UIBuilder builder(&manager, nullptr, &root, c.slot);
+        EXPECT_EQ(builder.BuildUI(path, "", false), c.error.empty());
+        EXPECT_EQ(WithoutSource(builder.GetErrorText()),
+                  c.error.empty() ? "" : "[XML] Error on parse file " + path + " : " + c.error);
+        const auto& numbers = builder.mContext.mNumericConstants;
+        const auto value = [&](const char* name) -> std::optional<double> {
+            const auto found = numbers.find(name);
+            return found != numbers.end() ? std::optional<double>(found->second) : std::nullopt;
+        };
+        if (!c.error.empty())
+            continue;
+        EXPECT_EQ(value("INSTRUMENTS_NB"), c.instruments);
+        EXPECT_EQ(value("VARIATIONS_NB"), c.variations);
+    }
+}
+
 TEST(GuiSections, ColourSkinSizeAndConstantsFiles)
 {
     Fixture f;
@@ -340,6 +423,73 @@ TEST(GuiSections, SharedComponentsAndStyleFiles)
     EXPECT_EQ(clash.Error(), "Can't have both \"text_tooltip\" and \"messagemanager\".");
     Fixture accepted;
     EXPECT_TRUE(accepted.Build(Doc("<sharedcomponents><messagemanager/><text_tooltip/></sharedcomponents>")));
+}
+
+// The message area of "messagemanager": kept by name, placed under its parent once the
+// components are built, with the tooltip managers over it; widgets with a tooltip text are
+// registered as they are attached.
+TEST(GuiSections, MessageAreaAndTextTooltips)
+{
+    struct Case
+    {
+        const char* name;
+        std::string shared;
+        std::string error;
+        std::string parent; // of the message area after the build
+    };
+    const std::vector<Case> cases = {
+        {"under its parent", "<messagemanager parent=\"panel\"/>", "", "panel"},
+        {"under the root without a parent", "<messagemanager/>", "", "View Component"},
+        {"an unknown parent", "<messagemanager parent=\"nope\"/>", "Couldn't find component nope (parent of messagemanager)",
+         ""},
+        {"itself as parent", "<messagemanager parent=\"Message Manager\"/>",
+         "Couldn't find component Message Manager (parent of messagemanager)", ""},
+        {"a component of the same name", "<messagemanager/>", "Component Message Manager already found.", "View Component"},
+        {"two message areas", "<messagemanager/><messagemanager parent=\"panel\"/>",
+         "Can't have both \"text_tooltip\" and \"messagemanager\".", "View Component"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.builder.mWithMessageArea = true;
+        std::string components = "<label title=\"panel\" x=\"0\" y=\"0\" w=\"100\" h=\"50\">" +
+                                 Label("tipped", " tooltip=\"Hello\"") + Label("plain") + "</label>";
+        if (c.error.find("already") != std::string::npos)
+            components += Label("Message Manager");
+        const bool built = f.Build(Doc("<sharedcomponents>" + c.shared + "</sharedcomponents>", components));
+        EXPECT_EQ(built, c.error.empty());
+        EXPECT_EQ(f.Error(), c.error);
+        SmartComponent* area = f.builder.mContext.mMessageArea;
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(f.builder.GetComponent(UIBuilder::kMessageAreaName), area);
+        auto* parent = area->getParentComponent();
+        EXPECT_EQ(parent != nullptr ? parent->getName().toStdString() : "", c.parent);
+        TextTooltipManager* tooltips = f.builder.mContext.mTextTooltipManager;
+        ASSERT_NE(tooltips, nullptr);
+        EXPECT_NE(f.builder.mContext.mParamTooltipManager, nullptr);
+        EXPECT_EQ(tooltips->GetDisplay(), area);
+        if (!built)
+            continue;
+        EXPECT_TRUE(tooltips->IsRegistered(f.builder.GetComponent("tipped")));
+        EXPECT_FALSE(tooltips->IsRegistered(f.builder.GetComponent("plain")));
+        EXPECT_EQ(tooltips->GetRegisteredCount(), 1u);
+    }
+
+    // Without a message area widget the element is skipped with a warning, as are the other
+    // shared widgets the library lacks; the document still builds and nothing is registered.
+    SolvaneTest::LogCapture log;
+    Fixture f;
+    EXPECT_TRUE(f.Build(Doc("<sharedcomponents><messagemanager parent=\"nope\"/><color_selector/>"
+                            "<multi_sample_memory title=\"m\" memory-index=\"0\"/><text_tooltip/></sharedcomponents>",
+                            Label("tipped", " tooltip=\"Hello\""))))
+        << f.builder.GetErrorText();
+    EXPECT_EQ(f.builder.mContext.mMessageArea, nullptr);
+    EXPECT_EQ(f.builder.mContext.mTextTooltipManager, nullptr);
+    EXPECT_EQ(f.builder.GetComponent(UIBuilder::kMessageAreaName), nullptr);
+    for (const char* name : {"messagemanager", "color_selector", "multi_sample_memory", "text_tooltip"})
+        EXPECT_EQ(log.Count("gui", CLog::kWarning, std::string("Shared component ") + name + " is not available"), 1)
+            << name;
 }
 
 // A sub-document with its own constants, styles, components and actions, used twice.
@@ -445,6 +595,19 @@ TEST(GuiSections, ActionsAndConnections)
          "<multi_connect title=\"m\" signal=\"Text\" slot=\"SetSkin\" self_connection=\"0\"><src name=\"A\"/><src name=\"B\"/>"
          "<dest name=\"A\"/><dest name=\"B\"/></multi_connect>",
          0, "", {{"A", 1}, {"B", 1}}},
+        // A main-view-only source ends the element in a slot view, also after other pairs.
+        {"multi_connect from Tutorial in a slot view",
+         "<multi_connect title=\"m\" signal=\"Text\" slot=\"SetSkin\"><src name=\"A\"/><src name=\"Tutorial\"/>"
+         "<src name=\"B\"/><dest name=\"Nope\"/></multi_connect>",
+         1, "[multi_connect] Component dest (Nope) not found on component or listener", {}},
+        {"multi_connect from Tutorial first in a slot view",
+         "<multi_connect title=\"m\" signal=\"Text\" slot=\"SetSkin\"><src name=\"Tutorial\"/><src name=\"A\"/>"
+         "<dest name=\"B\"/></multi_connect>",
+         1, "", {{"A", 0}}},
+        {"multi_connect from Tutorial in the main view",
+         "<multi_connect title=\"m\" signal=\"Text\" slot=\"SetSkin\"><src name=\"Tutorial\"/><dest name=\"B\"/>"
+         "</multi_connect>",
+         0, "[multi_connect] Connector src (Tutorial) not found on component or listener", {}},
         {"multi_connect with another child",
          "<multi_connect title=\"m\" signal=\"Text\" slot=\"SetSkin\"><src name=\"A\"/><to name=\"B\"/></multi_connect>", 0,
          "[multi_connect] Unknown node to, or missing name attribute", {}},
@@ -491,6 +654,217 @@ TEST(GuiSections, ConnectionsCarryTheSignal)
     static_cast<Emitter*>(f.builder.GetComponent("A"))->mText("Night");
     EXPECT_EQ(static_cast<TestAction*>(f.builder.GetAction("t1"))->mReceived, std::vector<std::string>{"Night"});
     EXPECT_EQ(static_cast<TestAction*>(f.builder.GetAction("t2"))->mReceived, std::vector<std::string>{"Night"});
+}
+
+// Each converter element with what its target receives after the emitter's signals, or the
+// error that ends the build.
+TEST(GuiSections, DiscreteConverters)
+{
+    struct Case
+    {
+        const char* name;
+        std::string actions;
+        std::string error;
+        std::function<void(Emitter&)> trigger;
+        std::vector<std::string> received; // by the action t
+    };
+    const auto converter = [](const std::string& kind, const std::string& attributes, const std::string& rows) {
+        return "<test_action title=\"t\"/><" + kind + " title=\"conv\" " + attributes + ">" + rows + "</" + kind + ">";
+    };
+    const std::string abc = "<child string=\"a\"/><child string=\"b\"/><child string=\"c\"/>";
+    const std::string toT = " dest=\"t\" slot=\"SetSkin\"";
+    const std::string fromIndex = " src=\"A\" signal=\"Index\"";
+    const auto index = [](std::vector<int> indexes) {
+        return [indexes](Emitter& e) {
+            for (const int i : indexes)
+                e.mIndex(i);
+        };
+    };
+    const auto none = [](Emitter&) {};
+    const std::string prefix = "[discrete_<signal/param>_converter] ";
+    const std::vector<Case> cases = {
+        {"a row per index, outside the rows nothing",
+         converter("discrete_signal_converter", "type=\"string\"" + fromIndex + toT, abc), "", index({1, 3, -1, 0}),
+         {"b", "a"}},
+        {"text without rows is the number",
+         converter("discrete_signal_converter", "type=\"string\"" + fromIndex + toT, ""), "", index({12, -3}),
+         {"12", "-3"}},
+        {"colour rows as AARRGGBB", converter("discrete_signal_converter", "type=\"color\"" + fromIndex + " dest=\"t\" slot=\"SetSkin\"",
+                                               "<child color=\"FF102030\"/><child color=\"80ff0000\"/>"),
+         "", index({0, 1}), {"FF102030", "80FF0000"}},
+        {"an ignored row keeps its place; a void source converts every row",
+         converter("discrete_signal_converter", "type=\"string\" src=\"A\" signal=\"Ping\"" + toT,
+                   "<child string=\"a\"/><child ignore=\"1\"/><child string=\"c\"/>"),
+         "", [](Emitter& e) { e.mPing(); }, {"a", "c"}},
+        {"int rows are expressions",
+         converter("discrete_signal_converter", "type=\"int\"" + fromIndex + " dest=\"t\" slot=\"Number\"",
+                   "<child int=\"2*3\"/><child int=\"-4\"/>"),
+         "", index({1, 0}), {"-4", "6"}},
+        {"int pairs", converter("discrete_signal_converter", "type=\"int_int\"" + fromIndex + " dest=\"t\" slot=\"Pair\"",
+                                "<child int1=\"1\" int2=\"2\"/>"),
+         "", index({0}), {"1,2"}},
+        {"a constant reaches its target once, while the GUI is built",
+         converter("discrete_constant_converter", "type=\"string\" constant=\"2\"" + toT, abc), "", none, {"c"}},
+        {"a constant equal to the number of rows sends nothing",
+         converter("discrete_constant_converter", "type=\"string\" constant=\"3\"" + toT, abc), "", none, {}},
+        // Wired back into its own input, the converter does not call itself without end.
+        {"output wired into the converter's own input",
+         converter("discrete_signal_converter", "type=\"int\"" + fromIndex + " dest=\"t\" slot=\"Number\"",
+                   "<child int=\"0\"/>") +
+             "<connect title=\"loop\" src=\"conv\" signal=\"IntChanged\" dest=\"conv\" slot=\"Convert\"/>",
+         "", index({0}), {"0"}},
+        {"negative constant", converter("discrete_constant_converter", "type=\"string\" constant=\"-1\"", abc),
+         "conv: attribute constant must be positive.", none, {}},
+        {"constant beyond the rows", converter("discrete_constant_converter", "type=\"string\" constant=\"4\"", abc),
+         // The reader puts its (here empty) context before the text.
+         ": attribute constant too big: 4 (max 3)", none, {}},
+        {"dest without slot", converter("discrete_signal_converter", "type=\"string\" dest=\"t\"", abc),
+         "[discrete converter] can't have attribute dest without attribute slot.", none, {}},
+        {"signal without src", converter("discrete_signal_converter", "type=\"string\" signal=\"Index\"", abc),
+         "[discrete converter] can't have attribute src without attribute signal.", none, {}},
+        {"unknown type", converter("discrete_signal_converter", "type=\"float\"", abc), prefix + "Unknown type float", none,
+         {}},
+        {"no type", converter("discrete_signal_converter", "", abc), "Attribute (type) required not defined", none, {}},
+        {"other child", converter("discrete_signal_converter", "type=\"string\"", "<row string=\"a\"/>"),
+         prefix + "Unknown node row", none, {}},
+        {"ignored row with a value",
+         converter("discrete_signal_converter", "type=\"string\"", "<child ignore=\"1\" string=\"a\"/>"),
+         prefix + "ignored child can't have a value.conv", none, {}},
+        {"row without its value", converter("discrete_signal_converter", "type=\"string\"", "<child int=\"1\"/>"),
+         "Attribute (string) required not defined", none, {}},
+        {"unknown source", converter("discrete_signal_converter", "type=\"string\" src=\"Z\" signal=\"Index\"", abc),
+         "Connector src (Z) not found on component or listener", none, {}},
+        {"unknown signal", converter("discrete_signal_converter", "type=\"string\" src=\"A\" signal=\"Nope\"", abc),
+         "this signal is not registered: Nope", none, {}},
+        {"a text signal is no index", converter("discrete_signal_converter", "type=\"string\" src=\"A\" signal=\"Text\"", abc),
+         "Cannot connect signal Text from component  (A) to discrete converter (conv)", none, {}},
+        {"unknown destination", converter("discrete_signal_converter", "type=\"string\" dest=\"Z\" slot=\"SetSkin\"", abc),
+         "Connector dest (Z) not found on component or listener", none, {}},
+        {"output of another signature",
+         converter("discrete_signal_converter", "type=\"int\" dest=\"t\" slot=\"SetSkin\"", "<child int=\"1\"/>"),
+         "Cannot connect discrete converter (conv) to slot SetSkin for component (t)", none, {}},
+        // The parameter-bound converter is not in the library: its element is unknown.
+        {"parameter converter", converter("discrete_param_converter", "type=\"int\" param=\"Mode\"", ""),
+         "Actions - Node not existing discrete_param_converter title = conv", none, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const bool built = f.Build("<rootnode><components x=\"0\" y=\"0\" w=\"300\" h=\"200\"><emitter title=\"A\" "
+                                   "x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></components><actions>" +
+                                   c.actions + "</actions></rootnode>");
+        EXPECT_EQ(built, c.error.empty());
+        EXPECT_EQ(f.Error(), c.error);
+        if (!built)
+            continue;
+        EXPECT_NE(f.builder.GetAction("conv"), nullptr);
+        c.trigger(*static_cast<Emitter*>(f.builder.GetComponent("A")));
+        EXPECT_EQ(static_cast<TestAction*>(f.builder.GetAction("t"))->mReceived, c.received);
+    }
+}
+
+// The pages a tabbed group gets from its controllers and the first page its "default" child
+// selects: which page components are shown and which buttons are on, or the error.
+TEST(GuiSections, TabbedGroupControllers)
+{
+    struct Case
+    {
+        const char* name;
+        std::string children; // of the group element
+        bool setActiveOnShow;
+        std::string error;
+        std::string shown;   // page components shown, of p0 p1 p2 off
+        std::string buttons; // buttons on, of b0 b1 b2
+        int previous;
+    };
+    const std::string three = "<controller control=\"b0\" component=\"p0\"/><controller control=\"b1\" component=\"p1\"/>"
+                              "<controller control=\"b2\" component=\"p2\"/>";
+    // Labels no page names keep the visibility they were built with.
+    const std::vector<Case> cases = {
+        {"three pages start on the first", three, true, "", "p0 off", "b0", -1},
+        {"default by index", three + "<default idx=\"2\"/>", true, "", "p2 off", "b2", 0},
+        {"default by index, not when shown", three + "<default idx=\"2\"/>", false, "", "p0 off", "b0", -1},
+        {"default by component", three + "<default component=\"p1\"/>", true, "", "p1 off", "b1", 0},
+        {"default without a page", three + "<default/>", true, "Idx -1 not valid for tabbed button group tg", "p0 off",
+         "b0", -1},
+        {"default index beyond the pages", three + "<default idx=\"99999999999\"/>", true,
+         "Idx 2147483647 not valid for tabbed button group tg", "p0 off", "b0", -1},
+        // A component of two pages stays shown between them; the last page holding it wins.
+        {"a component of two pages",
+         "<controller control=\"b0\" component=\"p0\" component=\"p2\"/><controller control=\"b1\" component=\"p1\" "
+         "component=\"p2\"/><default component=\"p2\"/>",
+         true, "", "p1 p2 off", "b1", 0},
+        {"controllers from a loop",
+         "<for src=\"I\" from=\"0\" to=\"2\"><controller control=\"bI\" component=\"pI\"/></for><default idx=\"1\"/>", true,
+         "", "p1 off", "b1", 0},
+        {"a page without a button",
+         "<controller component=\"p0\"/><controller control=\"b1\" component=\"p1\"/><default idx=\"1\"/>", true, "",
+         "p1 p2 off", "b1", -1},
+        {"one page with an off component, off",
+         "<controller control=\"b0\" component=\"p0\" component_off=\"off\"/><default component=\"off\"/>", true, "",
+         "p1 p2 off", "", -1},
+        {"one page with an off component, on",
+         "<controller control=\"b0\" component=\"p0\" component_off=\"off\"/><default component=\"p0\"/>", true, "",
+         "p0 p1 p2", "b0", -1},
+        {"one page: no index is out of range",
+         "<controller control=\"b0\" component=\"p0\" component_off=\"off\"/><default idx=\"5\"/>", true, "", "p0 p1 p2",
+         "b0", -1},
+        {"a page after the off component",
+         "<controller control=\"b0\" component=\"p0\" component_off=\"off\"/><controller control=\"b1\" component=\"p1\"/>",
+         true, "Cannot add another connection when using a tabbed group controlled by one toggle for component tg",
+         "p0 p1 p2 off", "b0", -1},
+        {"a control that is no button", "<controller control=\"p0\" component=\"p1\"/>", true,
+         "Controller (p0) on group tg should be a toggle button", "p0 p1 p2 off", "", -1},
+        {"an unknown component", "<controller control=\"b0\" component=\"zz\"/>", true,
+         "Widget (zz) not found on node controller", "p0 p1 p2 off", "", -1},
+    };
+    std::string widgets;
+    for (const char* name : {"b0", "b1", "b2"})
+        widgets += "<button title=\"" + std::string(name) + "\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/>";
+    for (const char* name : {"p0", "p1", "p2", "off"})
+        widgets += Label(name);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        ASSERT_TRUE(f.Build(Doc("", widgets))) << f.builder.GetErrorText();
+        std::string text = "<tabbed_group title=\"tg\">" + c.children + "</tabbed_group>";
+        rapidxml::xml_document<char> document;
+        document.parse<0>(text.data());
+        TabbedGroup group("tg");
+        group.SetSetActiveOnShow(c.setActiveOnShow);
+        std::string error;
+        try
+        {
+            f.builder.BuildTabbedGroupControllers(&group, document.first_node(), "tg");
+        }
+        catch (const std::exception& e)
+        {
+            error = WithoutSource(e.what());
+        }
+        EXPECT_EQ(error, c.error);
+        std::string shown;
+        for (const char* name : {"p0", "p1", "p2", "off"})
+            if (f.builder.GetComponent(name)->isVisible())
+                shown += (shown.empty() ? "" : " ") + std::string(name);
+        std::string buttons;
+        for (const char* name : {"b0", "b1", "b2"})
+            if (static_cast<Button*>(f.builder.GetComponent(name))->GetToggleState())
+                buttons += (buttons.empty() ? "" : " ") + std::string(name);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(group.GetPreviousPage(), c.previous);
+    }
+
+    // Any other action is left alone.
+    Fixture f;
+    ASSERT_TRUE(f.Build(Doc("", widgets)));
+    std::string text = "<x title=\"x\"><controller control=\"p0\"/></x>";
+    rapidxml::xml_document<char> document;
+    document.parse<0>(text.data());
+    TestAction other("x", true);
+    EXPECT_NO_THROW(f.builder.BuildTabbedGroupControllers(&other, document.first_node(), "x"));
 }
 
 namespace
@@ -567,6 +941,9 @@ TEST(GuiSections, SetResolutionScalesTheRootAndPicksTheImageFolder)
     EXPECT_EQ(VelmoraImageManager::GetInstance()->GetSizeFolder(), "75%");
     EXPECT_EQ(listener.mCalls, 1);
     EXPECT_EQ(f.builder.mContext.mCurrentResolution, "75%");
+    // The look-and-feel's text font follows the size.
+    const float base = VLookAndFeel::GetInstance()->GetBaseFont().getHeight();
+    EXPECT_FLOAT_EQ(VLookAndFeel::GetInstance()->GetCurrentFont().getHeight(), base * 0.75f);
 
     // The first folder drawn at least as large as the resolution on the display.
     struct FolderCase
@@ -641,9 +1018,12 @@ TEST(GuiSections, SlotViewsKeepTheirScale)
     Fixture f(1);
     ASSERT_TRUE(f.Build(ResolutionsDoc(kThreeSizes))) << f.builder.GetErrorText();
     f.root.setSize(300, 200);
+    VLookAndFeel* look = VLookAndFeel::GetInstance();
+    look->SetCurrentFont(look->GetBaseFont());
     f.builder.SetResolution("50%");
     EXPECT_FLOAT_EQ(f.builder.mContext.mScale, 1.0f);
     EXPECT_EQ(f.root.getWidth(), 300);
+    EXPECT_FLOAT_EQ(look->GetCurrentFont().getHeight(), look->GetBaseFont().getHeight());
 }
 
 TEST(GuiSections, ModeFileInTheProgramDataFolder)
@@ -695,6 +1075,38 @@ TEST(GuiSections, DebugAndGlobalListeners)
 }
 
 // Documents that include themselves end with an error instead of recursing without end.
+// The about panel opens; a component of that name of another kind, or none, is reported. The
+// search bar cannot be focused yet: a component of that name is left alone, none is reported.
+TEST(GuiSections, AboutBoxAndSearchBar)
+{
+    const std::string about = "No component called AboutPanel";
+    const std::string search = "No component called searchbar";
+    {
+        SolvaneTest::LogCapture log;
+        Fixture f;
+        ASSERT_TRUE(f.Build(Doc("", "<aboutpanel title=\"AboutPanel\" x=\"0\" y=\"0\" w=\"50\" h=\"50\"/>" +
+                                        Label("searchbar"))))
+            << f.builder.GetErrorText();
+        auto* panel = dynamic_cast<AboutPanel*>(f.builder.GetComponent("AboutPanel"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetFlags(), 27);
+        panel->setVisible(false);
+        f.builder.OpenAboutBox();
+        EXPECT_TRUE(panel->isVisible());
+        f.builder.FocusSearchBar();
+        EXPECT_EQ(log.Count("gui", CLog::kError, about), 0);
+        EXPECT_EQ(log.Count("gui", CLog::kError, search), 0);
+    }
+    SolvaneTest::LogCapture log;
+    Fixture f;
+    ASSERT_TRUE(f.Build(Doc("", Label("AboutPanel"))));
+    f.builder.OpenAboutBox();
+    f.builder.FocusSearchBar();
+    EXPECT_EQ(log.Count("gui", CLog::kError, about), 1);
+    EXPECT_EQ(log.Count("gui", CLog::kError, search), 1);
+    EXPECT_EQ(log.Count("gui", CLog::kError, "UIBuilder::FocusSearchBar ] " + search), 1);
+}
+
 TEST(GuiSections, SelfIncludingDocumentsStop)
 {
     struct Case

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 
 #include <array>
@@ -16,9 +17,18 @@ struct RowSpec
     ActionFactory::Creator mCreator;
 };
 
+std::unique_ptr<ISmartComponentListener> CreateDiscreteConverter(const ActionRequest& request)
+{
+    return request.mBuilder.CreateDiscreteConverter(request.mElement, request.mActionName, false);
+}
+
 // Sorted by name; names of one row share its creator. The layout, animation, routing and
-// tutorial actions add their rows here as they are written.
-constexpr std::array<RowSpec, 0> kRows{};
+// tutorial actions add their rows here as they are written; "discrete_param_converter" comes
+// with the parameter-bound converter.
+constexpr std::array<RowSpec, 2> kRows{{
+    {"discrete_constant_converter", &CreateDiscreteConverter},
+    {"discrete_signal_converter", &CreateDiscreteConverter},
+}};
 }
 
 const ActionFactory& ActionFactory::Get()

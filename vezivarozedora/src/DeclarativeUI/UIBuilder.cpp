@@ -15,6 +15,8 @@
 #include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
 #include "vezivarozedora/src/VLookAndFeel.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/widgets/ParamTooltipManager.h"
+#include "vezivarozedora/src/widgets/TextTooltipManager.h"
 
 #include <array>
 #include <cstdio>
@@ -71,6 +73,7 @@ UIBuilder::~UIBuilder()
     while (!mOwnedActions.empty())
         mOwnedActions.pop_back();
     mResolutionController.reset();
+    ReleaseSharedComponents();
 }
 
 void UIBuilder::SetRootComponent(SmartComponent* root)
@@ -215,6 +218,18 @@ bool UIBuilder::BuildDocument(const std::string& path)
 
 void UIBuilder::FinishBuild()
 {
+    if (mMessageArea != nullptr)
+    {
+        if (!mMessageAreaParent.empty())
+        {
+            const auto found = mContext.mComponents.find(mMessageAreaParent);
+            // The area cannot hold itself.
+            if (found == mContext.mComponents.end() || found->second == nullptr || found->second == mMessageArea.get())
+                VELMORA_THROW("Couldn't find component " + mMessageAreaParent + " (parent of messagemanager)");
+            found->second->addAndMakeVisible(mMessageArea.get());
+        }
+        mMessageArea->UpdateAfterChildrenLoading();
+    }
     {
         CTiming timing("InitAfterAllGUILoaded");
         for (const auto& [name, component] : mContext.mComponents)
@@ -357,6 +372,8 @@ SmartComponent* UIBuilder::AttachComponent(SmartComponent* parent, std::unique_p
         widget->InheritOpenGLRenderer();
         ResetParentConstants();
         SmartComponent::GetSmartComponentAttribute(element, *widget, mContext);
+        if (mContext.mTextTooltipManager != nullptr && !widget->GetTooltip().empty())
+            mContext.mTextTooltipManager->Register(widget);
     }
     catch (...)
     {

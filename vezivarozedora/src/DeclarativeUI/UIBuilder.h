@@ -17,6 +17,8 @@
 namespace Velmora::VeziVarozedOra
 {
 class IMidiAssignmentManager;
+class ParamTooltipManager;
+class TextTooltipManager;
 }
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -53,6 +55,8 @@ public:
     static constexpr int kOptionRecordUsedComponents = 1 << 2;
     // The name the root component is kept under.
     static constexpr const char* kRootComponentName = "View Component";
+    // The name the message area is kept under.
+    static constexpr const char* kMessageAreaName = "Message Manager";
 
     // Without a MIDI assignment manager nothing is checked. Throws CException when the
     // manager's assignment tables are not 16 channels of 130 controllers.
@@ -157,6 +161,15 @@ public:
                                                           const std::string& actionName);
     bool Connect(Node* element);
     bool MultiConnect(Node* element);
+    // A discrete converter of the element ("discrete_signal_converter",
+    // "discrete_constant_converter") with its optional input ("src"/"signal") and output
+    // ("dest"/"slot") wired. The parameter-bound converter is not part of this library yet:
+    // with parameterFlag the answer is none.
+    std::unique_ptr<ISmartComponentListener> CreateDiscreteConverter(Node* element, const std::string& actionName,
+                                                                     bool parameterFlag);
+    // The pages of a tabbed group from the element's "controller" children, then the first
+    // page its "default" child names. Nothing for an action that is no tabbed group.
+    void BuildTabbedGroupControllers(ISmartComponentListener* action, Node* element, const std::string& actionName);
     // The signals or slots a name stands for: the component of that name, else the action's;
     // none when neither has them.
     Signals* FindSignalSource(const std::string& name) const;
@@ -228,6 +241,9 @@ protected:
     // Shared components and actions the base builder does not know: accepted and ignored /
     // none.
     virtual bool BuildCustomSharedComponent(Node* element);
+    // The message area of a "messagemanager" element. The message area widget is not part of
+    // this library yet: none here, and the element is skipped with a warning.
+    virtual std::unique_ptr<SmartComponent> CreateMessageArea(Node* element);
     virtual std::unique_ptr<ISmartComponentListener> CreateCustomAction(Node* element, const std::string& actionName);
 
     // PW, PH, PXB, PXE, PYB, PYE and FILL back to 0.
@@ -235,6 +251,10 @@ protected:
 
 private:
     bool BuildDocument(const std::string& path);
+    // A "messagemanager" element: false when there is no message area to make.
+    bool BuildMessageArea(Node* element);
+    // Deletes the message area and the tooltip managers made by the shared components.
+    void ReleaseSharedComponents();
     void RegisterResourceFolders(const std::string& path);
     void ReportBuildTimes() const;
     void FinishBuild();
@@ -296,6 +316,13 @@ private:
     std::list<IResolutionListener*> mResolutionListeners;
     bool mSettingResolution = false;
     bool mSizeFolderSwitching = true;
+
+    // The shared components: the message area (kept out of the component tree until the
+    // components are built when it names a parent) and the tooltip managers over it.
+    std::unique_ptr<SmartComponent> mMessageArea;
+    std::string mMessageAreaParent;
+    std::unique_ptr<ParamTooltipManager> mParamTooltipManager;
+    std::unique_ptr<TextTooltipManager> mTextTooltipManager;
 
     // Actions by creation order; deleted in reverse at destruction.
     std::vector<std::unique_ptr<ISmartComponentListener>> mOwnedActions;

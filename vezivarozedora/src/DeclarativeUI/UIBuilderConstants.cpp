@@ -14,11 +14,14 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/ViewComp.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/InstrumentVariations.h"
 #include "vezivarozedora/src/VColour.h"
+#include "vezivarozedora/src/VLookAndFeel.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
 {
@@ -70,6 +73,27 @@ bool UIBuilder::BuildConstantsAndMacrosNode(Node* element, bool withPredefined)
     if (withPredefined)
     {
         ResetParentConstants();
+        if (mContext.mSlot == 0 && mPresetManager != nullptr && mPresetManager->GetInstrumentList())
+        {
+            const std::vector<std::string>& list = *mPresetManager->GetInstrumentList();
+            // Instrument 0 stands for the product itself; an id listed twice counts once.
+            std::set<uint32_t> ids = {0};
+            for (const std::string& entry : list)
+            {
+                if (!UIBuilderUtils::IsNumericString(entry) || entry[0] == '-' ||
+                    std::stoull(entry) > UINT32_MAX)
+                    VELMORA_THROW("Instrument list entry is not an instrument id: " + entry);
+                ids.insert(static_cast<uint32_t>(std::stoull(entry)));
+            }
+            double variations = 0;
+            for (const uint32_t id : ids)
+            {
+                const Preset::InstrumentVariation* row = Preset::InstrumentVariations::Find(id);
+                variations += row != nullptr && !row->variationNames.empty() ? row->variationNames.size() : 1;
+            }
+            numeric.try_emplace("INSTRUMENTS_NB", static_cast<double>(list.size() + 1));
+            numeric.try_emplace("VARIATIONS_NB", variations);
+        }
         numeric.try_emplace("__HOSTED__", mContext.mHosted ? 1.0 : 0.0);
         numeric.try_emplace("SOUND_DESIGN_MODE",
                             mPresetManager != nullptr && mPresetManager->IsSoundDesignMode() ? 1.0 : 0.0);
@@ -322,6 +346,9 @@ void UIBuilder::UpdateRootCompSize()
     if (GLRenderContext* render = mRootComponent->GetRenderContext())
         render->mRenderScale = mContext.mScale;
     mRootComponent->SetSize(resolution.mWidth, resolution.mHeight);
+    VLookAndFeel* look = VLookAndFeel::GetInstance();
+    const juce::Font base = look->GetBaseFont();
+    look->SetCurrentFont(base.withHeight(base.getHeight() * mContext.mScale));
 }
 
 bool UIBuilder::GetRootDisplayScale(double& scale) const

@@ -6,6 +6,7 @@
 #include "platform/KnownFolders.h"
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/widgets/AboutPanel.h"
 
 #include <fstream>
 
@@ -55,16 +56,18 @@ void UIBuilder::SetGlobalComponentListener(ISmartComponentListener* listener)
     MoveListener(mGlobalListener, listener, false);
 }
 
-// The about panel and the preset browser's search bar are widgets of their own; until they are
-// registered here, a missing one is all these can report.
 void UIBuilder::OpenAboutBox()
 {
-    if (GetComponent("AboutPanel") == nullptr)
+    if (auto* panel = dynamic_cast<AboutPanel*>(GetComponent("AboutPanel")))
+        panel->Open("");
+    else
         CLog::GetInstance()->LogWithSource("gui", CLog::kError, __FILE__, __LINE__,
                                            "Velmora::VeziVarozedOra::DeclarativeUI::UIBuilder::OpenAboutBox",
                                            "No component called AboutPanel");
 }
 
+// The preset browser's search bar is not part of this library yet: a component of that name is
+// left alone, a missing one is reported.
 void UIBuilder::FocusSearchBar()
 {
     if (GetComponent("searchbar") == nullptr)

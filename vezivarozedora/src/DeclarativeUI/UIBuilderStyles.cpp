@@ -9,6 +9,8 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/widgets/ParamTooltipManager.h"
+#include "vezivarozedora/src/widgets/TextTooltipManager.h"
 
 #include <algorithm>
 #include <array>
@@ -88,6 +90,8 @@ UIBuilder::OwnedDocument& UIBuilder::NewDocument()
 bool UIBuilder::BuildSharedComponentsNode(Node* element)
 {
     CTiming timing("Velmora::VeziVarozedOra::DeclarativeUI::UIBuilder::BuildSharedComponentsNode");
+    // Those of an earlier section go first.
+    ReleaseSharedComponents();
     if (element == nullptr)
         return true;
     bool textTooltip = false;
@@ -100,13 +104,15 @@ bool UIBuilder::BuildSharedComponentsNode(Node* element)
             mContext.mUsedElementNames.insert(name);
         // The message area brings a tooltip manager of its own; a bubble's before it is refused.
         textTooltip = textTooltip || name == "text_tooltip";
-        if (name == "messagemanager" && textTooltip)
+        if (name == "messagemanager" && (textTooltip || mTextTooltipManager != nullptr))
             VELMORA_THROW("Can't have both \"text_tooltip\" and \"messagemanager\".");
         if (name == "predef-xml-file")
             LoadPredefinedStylesFile(child);
         else if (name == "predefined-style")
             AddPredefinedStyle(child);
         else if (name == "dialog_midi_assign")
+            continue;
+        else if (name == "messagemanager" && BuildMessageArea(child))
             continue;
         else if (name == "text_tooltip" || name == "messagemanager" || name == "color_selector" ||
                  name == "multi_sample_memory")
@@ -122,6 +128,52 @@ bool UIBuilder::BuildSharedComponentsNode(Node* element)
 
 bool UIBuilder::BuildCustomSharedComponent(Node*)
 {
+    return true;
+}
+
+std::unique_ptr<SmartComponent> UIBuilder::CreateMessageArea(Node*)
+{
+    return nullptr;
+}
+
+void UIBuilder::ReleaseSharedComponents()
+{
+    // The context may hold managers the builder was handed instead of its own.
+    if (mParamTooltipManager != nullptr && mContext.mParamTooltipManager == mParamTooltipManager.get())
+        mContext.mParamTooltipManager = nullptr;
+    mParamTooltipManager.reset();
+    if (mTextTooltipManager != nullptr && mContext.mTextTooltipManager == mTextTooltipManager.get())
+        mContext.mTextTooltipManager = nullptr;
+    mTextTooltipManager.reset();
+    if (mMessageArea != nullptr)
+    {
+        mContext.mComponents.erase(kMessageAreaName);
+        mContext.mMessageArea = nullptr;
+        mMessageArea.reset();
+    }
+    mMessageAreaParent.clear();
+}
+
+bool UIBuilder::BuildMessageArea(Node* element)
+{
+    std::unique_ptr<SmartComponent> area = CreateMessageArea(element);
+    if (area == nullptr)
+        return false;
+    if (mContext.mComponents.count(kMessageAreaName) != 0)
+        VELMORA_THROW("Component " + std::string(kMessageAreaName) + " already found.");
+    if (mRootComponent != nullptr)
+        area->SetRenderContext(mRootComponent->GetRenderContext());
+    if (const auto* parent = element->first_attribute("parent"))
+        mMessageAreaParent = xml_tools::AttributeValue(parent);
+    else if (mRootComponent != nullptr)
+        mRootComponent->addAndMakeVisible(area.get());
+    mMessageArea = std::move(area);
+    mContext.mMessageArea = mMessageArea.get();
+    mContext.mComponents[kMessageAreaName] = mMessageArea.get();
+    mParamTooltipManager = std::make_unique<ParamTooltipManager>();
+    mTextTooltipManager = std::make_unique<TextTooltipManager>(mMessageArea.get());
+    mContext.mParamTooltipManager = mParamTooltipManager.get();
+    mContext.mTextTooltipManager = mTextTooltipManager.get();
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -193,6 +194,9 @@ public:
     // The folder user presets are saved under (followed by the instrument's folder).
     const std::string& GetRelativeFolder() const { return mRelativeFolder; }
     void SetRelativeFolder(std::string folder) { mRelativeFolder = std::move(folder); }
+    // The instruments of a multi-instrument product as decimal ids; none for a single one.
+    const std::optional<std::vector<std::string>>& GetInstrumentList() const { return mInstrumentList; }
+    void SetInstrumentList(std::optional<std::vector<std::string>> list) { mInstrumentList = std::move(list); }
     void SetNotice(const PresetDataId& id, uint32_t part, int32_t child);
     bool HasMessageListener() const { return mMessageListener != nullptr; }
     // The browser's loader: reads a preset file for a slot, then loads it through this manager.
@@ -206,6 +210,7 @@ protected:
     std::set<IListener*> mListeners;
     std::unique_ptr<IPresetManagerMessageListener> mMessageListener;
     std::string mRelativeFolder = "./";
+    std::optional<std::vector<std::string>> mInstrumentList;
     std::unique_ptr<PresetBrowser::PresetBrowserController> mBrowserController;
     PresetData mCurrentPreset;
     bool mModified = false;

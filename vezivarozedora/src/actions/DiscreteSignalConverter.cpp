@@ -1,0 +1,202 @@
+#include "vezivarozedora/src/actions/DiscreteSignalConverter.h"
+
+#include "basictools/CException.h"
+#include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/SignalConnector.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
+#include "vezivarozedora/src/VColour.h"
+
+#include <climits>
+#include <utility>
+
+namespace Velmora::VeziVarozedOra
+{
+namespace
+{
+using namespace DeclarativeUI;
+
+// The three converters share one message prefix, written as it stands.
+constexpr const char* kPrefix = "[discrete_<signal/param>_converter] ";
+constexpr const char* kConvertSlot = "Convert";
+constexpr const char* kConvertVoidSlot = "ConvertVoid";
+
+int RequiredInt(const char* name, const rapidxml::xml_node<char>* child, const XMLReadContext& context)
+{
+    return UIBuilderUtils::GetRequiredAttribute<int>(name, child, nullptr, context.mNumericConstants, "", INT_MAX);
+}
+}
+
+DiscreteSignalConverter::DiscreteSignalConverter(const std::string& actionName, DiscreteType type,
+                                                 std::vector<Value> values)
+    : ISmartComponentListener(actionName), mType(type), mValues(std::move(values))
+{
+    RegisterSignal("IntIntChanged", &mIntIntChanged);
+    RegisterSignal("StringIntChanged", &mStringIntChanged);
+    RegisterSignal("StringChanged", &mStringChanged);
+    RegisterSignal("ColorChanged", &mColorChanged);
+    RegisterSignal("IntChanged", &mIntChanged);
+    RegisterSlot<e_void_int>(kConvertSlot, [this](int index) { Convert(index); });
+    RegisterSlot<e_void_void>(kConvertVoidSlot, [this] {
+        for (std::size_t i = 0; i < mValues.size(); ++i)
+            Convert(static_cast<int>(i));
+    });
+    // A row outside the table is left alone.
+    const auto row = [this](int index) -> Value* {
+        return index >= 0 && static_cast<std::size_t>(index) < mValues.size() ? &mValues[static_cast<std::size_t>(index)]
+                                                                               : nullptr;
+    };
+    if (mType == kString)
+        RegisterSlot<e_void_string_int>("ChangeChildValue", [row](const std::string& text, int index) {
+            if (Value* value = row(index))
+                value->mText = text;
+        });
+    else if (mType == kColor)
+        RegisterSlot<e_void_string_int>("ChangeChildValue", [row](const std::string& colour, int index) {
+            if (Value* value = row(index))
+                value->mColour = colour;
+        });
+    else if (mType == kInt)
+        RegisterSlot<e_void_int_int>("ChangeChildValue", [row](int number, int index) {
+            if (Value* value = row(index))
+                value->mInt1 = number;
+        });
+}
+
+DiscreteSignalConverter::~DiscreteSignalConverter() = default;
+
+void DiscreteSignalConverter::GetTypeAndChildrenInfo(const rapidxml::xml_node<char>* element,
+                                                     const std::string& actionName, const XMLReadContext& context,
+                                                     DiscreteType& type, std::vector<Value>& values)
+{
+    const std::string typeText = xml_tools::RequiredAttributeValue(element, "type");
+    static const std::pair<const char*, DiscreteType> kTypes[] = {
+        {"string", kString}, {"color", kColor}, {"int", kInt}, {"string_int", kStringInt}, {"int_int", kIntInt}};
+    bool known = false;
+    for (const auto& [name, value] : kTypes)
+        if (typeText == name)
+        {
+            type = value;
+            known = true;
+        }
+    if (!known)
+        VELMORA_THROW(kPrefix + std::string("Unknown type ") + typeText);
+
+    values.clear();
+    for (const auto* child = element->first_node(); child != nullptr; child = child->next_sibling())
+    {
+        if (child->type() != rapidxml::node_element)
+            continue;
+        const std::string name = xml_tools::NameOf(child);
+        if (name != "child")
+            VELMORA_THROW(kPrefix + std::string("Unknown node ") + name);
+        Value value;
+        if (const auto* ignore = child->first_attribute("ignore"))
+            value.mIgnored = xml_tools::GetBoolAttribute(xml_tools::AttributeValue(ignore), name, "ignore");
+        if (value.mIgnored)
+        {
+            if (child->first_attribute("string") != nullptr || child->first_attribute("int") != nullptr ||
+                child->first_attribute("color") != nullptr)
+                VELMORA_THROW(kPrefix + std::string("ignored child can't have a value.") + actionName);
+            values.push_back(value);
+            continue;
+        }
+        const auto text = [&] {
+            return UIBuilderUtils::GetRequiredAttribute("string", child, nullptr, context.mTextConstants, "");
+        };
+        switch (type)
+        {
+        case kString:
+            value.mText = text();
+            break;
+        case kColor:
+            value.mColour =
+                VColour::GetColourAttribute("color", child, nullptr, context, "").toString().toUpperCase().toStdString();
+            break;
+        case kInt:
+            value.mInt1 = RequiredInt("int", child, context);
+            break;
+        case kStringInt:
+            value.mText = text();
+            value.mInt1 = RequiredInt("int", child, context);
+            break;
+        case kIntInt:
+            value.mInt1 = RequiredInt("int1", child, context);
+            value.mInt2 = RequiredInt("int2", child, context);
+            break;
+        }
+        values.push_back(value);
+    }
+}
+
+const char* DiscreteSignalConverter::GetSignalName(int type)
+{
+    switch (type)
+    {
+    case kString:
+        return "StringChanged";
+    case kColor:
+        return "ColorChanged";
+    case kInt:
+        return "IntChanged";
+    case kStringInt:
+        return "StringIntChanged";
+    case kIntInt:
+        return "IntIntChanged";
+    default:
+        VELMORA_THROW(kPrefix + std::string("Unknown type "));
+    }
+}
+
+bool DiscreteSignalConverter::ConnectInput(Signals* source, const std::string& signalName)
+{
+    SignalSlotRecord record;
+    if (source == nullptr || !source->GetSignal(signalName, record))
+        VELMORA_THROW("this signal is not registered: " + signalName);
+    const char* slot = record.mType == e_void_void ? kConvertVoidSlot : kConvertSlot;
+    return SignalConnector(source, this).Connect(signalName, slot);
+}
+
+bool DiscreteSignalConverter::ConnectOutput(Slots* target, const std::string& slotName)
+{
+    return SignalConnector(this, target).Connect(GetSignalName(mType), slotName);
+}
+
+void DiscreteSignalConverter::Convert(int index)
+{
+    // A document may wire the output back into the input; the inner call would never end.
+    if (mConverting)
+        return;
+    mConverting = true;
+    struct Reset
+    {
+        bool& mFlag;
+        ~Reset() { mFlag = false; }
+    } reset{mConverting};
+    // A text converter without a table shows the number itself.
+    if (mValues.empty() && mType == kString)
+        mStringChanged(std::to_string(index));
+    if (index < 0 || static_cast<std::size_t>(index) >= mValues.size())
+        return;
+    const Value& value = mValues[static_cast<std::size_t>(index)];
+    if (value.mIgnored)
+        return;
+    switch (mType)
+    {
+    case kString:
+        mStringChanged(value.mText);
+        break;
+    case kColor:
+        mColorChanged(value.mColour);
+        break;
+    case kInt:
+        mIntChanged(value.mInt1);
+        break;
+    case kStringInt:
+        mStringIntChanged(value.mText, value.mInt1);
+        break;
+    case kIntInt:
+        mIntIntChanged(value.mInt1, value.mInt2);
+        break;
+    }
+}
+}
