@@ -311,10 +311,12 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
         EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     }
     EXPECT_EQ(hashes.size(), names.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"button", "buttoncontrolled", "circularbutton",
-                                               "dropcomponentmousegroup", "flex-horizontal", "flex-vertical",
-                                               "icon-button", "icon-buttoncontrolled", "label", "opengl-smartcomponent",
-                                               "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
+    EXPECT_EQ(names, (std::vector<std::string>{"button", "buttoncontrolled", "circularbutton", "double_fader",
+                                               "double_knob", "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
+                                               "flex-horizontal", "flex-vertical", "icon-button",
+                                               "icon-buttoncontrolled", "keyboard", "knob", "label", "led",
+                                               "opengl-smartcomponent", "ribbon", "smartcomponent",
+                                               "smartcomponentmousegroup", "smartcomponentover", "soft-keyboard",
                                                "toplevel", "tuto_title", "window"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 }
