@@ -9,11 +9,14 @@
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/CircularButton.h"
 #include "vezivarozedora/src/widgets/DoubleSlider.h"
+#include "vezivarozedora/src/widgets/DravellaWaveDrawer.h"
 #include "vezivarozedora/src/widgets/Flex.h"
+#include "vezivarozedora/src/widgets/Keyboard.h"
 #include "vezivarozedora/src/widgets/Led.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
 #include "vezivarozedora/src/widgets/Ribbon.h"
 #include "vezivarozedora/src/widgets/Slider.h"
+#include "vezivarozedora/src/widgets/SoftKeyboard.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 #include "vezivarozedora/src/widgets/VWindow.h"
 
@@ -61,12 +64,14 @@ constexpr RowSpec kRows[] = {
     {.mName = "circularbutton", .mCreator = &CircularButton::Create},
     {.mName = "double_fader", .mCreator = &DoubleSlider::Create},
     {.mName = "double_knob", .mCreator = &DoubleSlider::Create},
+    {.mName = "dravella-wavedrawer", .mCreator = &DravellaWaveDrawer::Create},
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
     {.mName = "fader", .mCreator = &Slider::Create},
     {.mName = "flex-horizontal", .mCreator = &MakeFlex},
     {.mName = "flex-vertical", .mCreator = &MakeFlex},
     {.mName = "icon-button", .mCreator = &MakeButton},
     {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
+    {.mName = "keyboard", .mCreator = &Keyboard::Create},
     {.mName = "knob", .mCreator = &Slider::Create},
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "led", .mCreator = &Led::Create},
@@ -75,6 +80,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},
     {.mName = "smartcomponentmousegroup", .mCreator = &FromName<SmartComponentMouseGroup>},
     {.mName = "smartcomponentover", .mCreator = &FromName<SmartComponentOver>},
+    {.mName = "soft-keyboard", .mCreator = &SoftKeyboard::Create},
     {.mName = "toplevel", .mCreator = &MakeTopLevel},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
     {.mName = "window", .mCreator = &MakeWindow},
