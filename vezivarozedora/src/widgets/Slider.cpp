@@ -82,8 +82,10 @@ void Tint(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area
                 image.getHeight(), true);
 }
 
-void DrawStretched(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area)
+// The image at an opacity of its own, whatever colour was set before.
+void DrawStretched(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, float opacity = 1.0f)
 {
+    g.setOpacity(opacity);
     g.drawImage(image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, image.getWidth(),
                 image.getHeight(), false);
 }
@@ -874,9 +876,8 @@ void Slider::PaintThumb(juce::Graphics& g, float p)
             ghostArea.setPosition(Trunc(static_cast<float>(getWidth() - thumb.getWidth()) * ghost), 0);
         else
             ghostArea.setPosition(thumb.getX(), Trunc(static_cast<float>(getHeight() - thumb.getHeight()) * (1.0f - ghost)));
-        // The colour's alpha is the image's opacity.
-        g.setColour(GetBackgroundColour().withAlpha(juce::uint8(128)));
-        DrawStretched(g, image, ghostArea);
+        g.setColour(GetBackgroundColour());
+        DrawStretched(g, image, ghostArea, 128.0f / 255.0f);
     }
     if (isEnabled() && isMouseOver(true) && IsApplied(GetHoverColour()))
         Tint(g, image, thumb, GetHoverColour());
@@ -895,8 +896,8 @@ void Slider::PaintFrame(juce::Graphics& g, float p)
             const juce::Image ghost = CurrentImage(mGhostFrame);
             if (ghost.isValid())
             {
-                g.setColour(GetBackgroundColour().withAlpha(juce::uint8(128)));
-                DrawStretched(g, ghost, all);
+                g.setColour(GetBackgroundColour());
+                DrawStretched(g, ghost, all, 128.0f / 255.0f);
             }
         }
         if (isEnabled() && isMouseOver(true) && IsApplied(GetHoverColour()))

@@ -262,8 +262,11 @@ void SoftKeyboard::PaintBackground(juce::Graphics& g)
     int firstStart = 0;
     bool first = true;
     const auto draw = [&g](const juce::Image& image, int x, int w, int h) {
-        if (image.isValid() && g.clipRegionIntersects({x, 0, w, h}))
-            g.drawImage(image, x, 0, w, h, 0, 0, image.getWidth(), image.getHeight());
+        if (!image.isValid() || !g.clipRegionIntersects({x, 0, w, h}))
+            return;
+        // The dimming colour must not fade the keys drawn after it.
+        g.setOpacity(1.0f);
+        g.drawImage(image, x, 0, w, h, 0, 0, image.getWidth(), image.getHeight());
     };
     for (int i = 0; i < mSettings.mNbKeys; ++i)
     {
