@@ -1,12 +1,15 @@
 // sd-tool validate [--pack NAME] [--resources DIR] [--no-spell] FILE...
-// Validates preset files against the preset guideline as the sound design manager does and
-// prints every finding: its list (error or warning), kind, description and message. Exit
-// code 0 when no file has a finding, 1 when one has, 2 for a usage error.
+// Validates preset files against the preset guideline and the rules of their instrument as the
+// sound design manager does and prints every finding: its list (error or warning), kind,
+// description and message, then the values the rules corrected (in memory only; files are not
+// written). Exit code 0 when no file has a finding, 1 when one has, 2 for a usage error.
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
 #include "vezivarozedora/src/sounddesign/PresetFileValidator.h"
 #include "vezivarozedora/src/sounddesign/ResultKinds.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -44,6 +47,24 @@ std::string Printable(const std::string& text)
         }
     }
     return out;
+}
+
+// The values the instrument rules corrected: what the file holds against the checked record.
+// A parameter the file lacks shows only when set to something else than 0: the checks add
+// every missing parameter they read with 0.
+void PrintCorrections(const std::string& path, const PresetData& validated)
+{
+    PresetData asRead;
+    if (!PresetData::ReadPresetFile(path, asRead, PresetData::kNormalize))
+        return;
+    for (const auto& [name, value] : validated.mValues)
+    {
+        const std::optional<float> before = asRead.FindValue(name);
+        const float old = before.value_or(0.0f);
+        if (std::bit_cast<uint32_t>(old) != std::bit_cast<uint32_t>(value))
+            std::cout << "  corrected " << Printable(name) << ": " << (before ? std::to_string(old) : "(none)")
+                      << " -> " << std::to_string(value) << "\n";
+    }
 }
 
 std::size_t Print(const char* list, const PresetValidator& validator)
@@ -97,10 +118,13 @@ int main(int argc, char** argv)
         // Paths of findings are not printed: no presets folder is needed.
         PresetValidator errors("");
         PresetValidator warnings("");
-        validator.Validate(files[i], pack, static_cast<int32_t>(i), errors, warnings);
+        PresetData validated;
+        const bool read = validator.Validate(files[i], pack, static_cast<int32_t>(i), errors, warnings, &validated);
         std::cout << files[i] << ": " << errors.Count() << " errors, " << warnings.Count() << " warnings\n";
         total += Print("error", errors);
         total += Print("warning", warnings);
+        if (read)
+            PrintCorrections(files[i], validated);
     }
     return total == 0 ? 0 : 1;
 }

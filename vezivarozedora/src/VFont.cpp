@@ -1,4 +1,5 @@
 #include "vezivarozedora/src/VFont.h"
+#include "vezivarozedora/src/JuceText.h"
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
@@ -54,7 +55,7 @@ juce::Font VFont::GetFont(const std::string& name)
         return cached->second;
 
     juce::Font font;
-    const juce::String typefaceName = juce::String::fromUTF8(name.c_str());
+    const juce::String typefaceName = FromUtf8(name);
     if (!mSystemTypefaces.contains(typefaceName))
     {
         CLog::GetInstance()->Log(kChannel, CLog::kInfo, "Font ", name, " not available on the system");

@@ -1,4 +1,5 @@
 #include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/JuceText.h"
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
@@ -418,7 +419,7 @@ void VelmoraImageManager::CheckPathCase(const std::string& path)
                 exact = true;
                 break;
             }
-            if (match.empty() && juce::String::fromUTF8(entry.c_str()).equalsIgnoreCase(juce::String::fromUTF8(name.c_str())))
+            if (match.empty() && FromUtf8(entry).equalsIgnoreCase(FromUtf8(name)))
                 match = entry;
         }
         if (exact)

@@ -7,6 +7,7 @@
 #include "common/FileBytes.h"
 #include "common/TempDir.h"
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
+#include "vezivarozedora/src/DeclarativeUI/SignalConnector.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalType.h"
 #include "vezivarozedora/src/DeclarativeUI/Signals.h"
 #include "vezivarozedora/src/DeclarativeUI/Slots.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -58,6 +60,33 @@ public:
     SignalOf<e_void_string> mText;
 };
 
+// A widget whose slot "Bump" counts its calls and passes the next number on through its signal
+// "Count": connected in a ring, each call makes another.
+class Counter : public SmartComponent
+{
+public:
+    using SmartComponent::SmartComponent;
+    bool RegisterSignals(const std::string& name) override
+    {
+        if (name != "Count")
+            return SmartComponent::RegisterSignals(name);
+        RegisterSignal(name, &mCount);
+        return true;
+    }
+    bool RegisterSlots(const std::string& name) override
+    {
+        if (name != "Bump")
+            return SmartComponent::RegisterSlots(name);
+        RegisterSlot<e_void_int>(name, [this](int value) {
+            ++mCalls;
+            mCount(value + 1);
+        });
+        return true;
+    }
+    SignalOf<e_void_int> mCount;
+    long mCalls = 0;
+};
+
 // An action with the same signal, and the slot "Receive" only when asked to have it.
 class TestAction : public ISmartComponentListener, public Signals, public Slots
 {
@@ -92,6 +121,8 @@ protected:
     {
         if (std::string(element->name()) == "emitter")
             return std::make_unique<Emitter>(name);
+        if (std::string(element->name()) == "counter")
+            return std::make_unique<Counter>(name);
         return nullptr;
     }
     std::unique_ptr<ISmartComponentListener> CreateCustomAction(Node* element, const std::string& name) override
@@ -701,4 +732,84 @@ TEST(GuiSections, SelfIncludingDocumentsStop)
                     error.rfind("More than 4096 sub-documents in one build: " + self, 0) == 0)
             << error;
     }
+}
+
+// Connections that call each other in a ring, or fan out at every step, end instead of
+// exhausting the stack or running for ever.
+TEST(GuiSections, ConnectionCyclesEnd)
+{
+    struct Case
+    {
+        const char* name;
+        std::string connections;
+        long maxCalls;
+    };
+    const auto connect = [](const std::string& title, const std::string& src, const std::string& dest) {
+        return "<connect title=\"" + title + "\" src=\"" + src + "\" signal=\"Count\" dest=\"" + dest +
+               "\" slot=\"Bump\"/>";
+    };
+    const std::vector<Case> cases = {
+        // A calls B calls A...: stopped at the nesting limit.
+        {"ring", connect("ab", "A", "B") + connect("ba", "B", "A"), 32},
+        // Every call makes two: without a bound 2^n calls.
+        {"fan-out", connect("ab", "A", "B") + connect("ac", "A", "C") + connect("ba", "B", "A") +
+                        connect("ca", "C", "A"),
+         200000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::string components;
+        for (const char* n : {"A", "B", "C"})
+            components += std::string("<counter title=\"") + n + "\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/>";
+        std::string text = Doc("", components);
+        text.insert(text.rfind("</rootnode>"), "<actions>" + c.connections + "</actions>");
+        ASSERT_TRUE(f.Build(text)) << f.builder.GetErrorText();
+        auto* a = static_cast<Counter*>(f.builder.GetComponent("A"));
+        auto* b = static_cast<Counter*>(f.builder.GetComponent("B"));
+        auto* cc = static_cast<Counter*>(f.builder.GetComponent("C"));
+        a->mCount(0);
+        const long calls = a->mCalls + b->mCalls + cc->mCalls;
+        EXPECT_GE(calls, 32);
+        EXPECT_LE(calls, c.maxCalls);
+        // A later, unrelated emission is not refused because of the last one.
+        const long before = b->mCalls;
+        cc->mCount.disconnect_all_slots();
+        a->mCount.disconnect_all_slots();
+        b->mCount.disconnect_all_slots();
+        ASSERT_TRUE(SignalConnector(a, b).Connect("Count", "Bump"));
+        a->mCount(0);
+        EXPECT_EQ(b->mCalls, before + 1);
+    }
+}
+
+// Documents the GUI document fuzzer once crashed on (geometry past the int range, connections
+// that resize each other without end) build or fail, with the fuzzer's options.
+TEST(GuiSections, DocumentsThatOnceCrashed)
+{
+    const std::filesystem::path folder = std::filesystem::path(SOLVANE_FIXTURES_DIR) / "gui" / "fuzz";
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++count;
+        SmartComponent root(UIBuilder::kRootComponentName);
+        UIBuilder builder;
+        builder.SetRootComponent(&root);
+        builder.SetOptions(UIBuilder::kOptionStrict);
+        builder.mContext.mTextConstants["PARAM_IDX"] = "";
+        (void)builder.BuildUI(entry.path().string(), "", false);
+        for (const auto& resolution : builder.mContext.mResolutions)
+            builder.SetResolution(resolution.mName);
+        for (const auto& [name, component] : builder.mContext.mComponents)
+        {
+            if (component == nullptr || component == &root)
+                continue;
+            const juce::Rectangle<int> bounds = component->getBounds();
+            EXPECT_LE(std::abs(static_cast<long long>(bounds.getX())) + bounds.getWidth(), 2LL * 16777216) << name;
+            EXPECT_LE(std::abs(static_cast<long long>(bounds.getY())) + bounds.getHeight(), 2LL * 16777216) << name;
+        }
+    }
+    EXPECT_GE(count, 5u);
 }

@@ -1,4 +1,5 @@
 #include "vezivarozedora/src/DeclarativeUI/BaseView.h"
+#include "vezivarozedora/src/JuceText.h"
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
@@ -58,7 +59,7 @@ void BaseView::PaintBorder(juce::Graphics& g)
     if (message.empty() || left >= g.getClipBounds().getRight())
         return;
     juce::GlyphArrangement glyphs;
-    glyphs.addJustifiedText(g.getCurrentFont(), juce::String::fromUTF8(message.c_str()), static_cast<float>(left),
+    glyphs.addJustifiedText(g.getCurrentFont(), FromUtf8(message), static_cast<float>(left),
                             static_cast<float>(h / 4 + h / 8), static_cast<float>(w / 2 - (2 * w) / 16),
                             juce::Justification::left);
     glyphs.draw(g);

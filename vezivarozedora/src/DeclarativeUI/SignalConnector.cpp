@@ -9,6 +9,8 @@
 #include "basictools/CLog.h"
 
 #include <array>
+#include <functional>
+#include <string>
 #include <utility>
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -16,6 +18,49 @@ namespace Velmora::VeziVarozedOra::DeclarativeUI
 namespace
 {
 using Typed = SignalConnector::Typed;
+
+// Connections a document makes may form cycles (a width change setting a height that changes the
+// width again) or fan out at every step. Calls through them nested deeper than this, or more of
+// them than this inside one outermost call, are dropped: a faulty document must not exhaust the
+// stack or hang the editor.
+constexpr int kMaxNestedCalls = 32;
+constexpr long kMaxCallsPerCascade = 100000;
+thread_local int tNestedCalls = 0;
+thread_local long tCascadeCalls = 0;
+thread_local bool tCascadeReported = false;
+
+template <typename Signature>
+struct Guarded;
+template <typename... Args>
+struct Guarded<void(Args...)>
+{
+    static std::function<void(Args...)> Wrap(std::function<void(Args...)> inner, std::string signalName)
+    {
+        return [inner = std::move(inner), signalName = std::move(signalName)](Args... args) {
+            if (tNestedCalls == 0)
+            {
+                tCascadeCalls = 0;
+                tCascadeReported = false;
+            }
+            if (tNestedCalls >= kMaxNestedCalls || tCascadeCalls >= kMaxCallsPerCascade)
+            {
+                if (!tCascadeReported)
+                    CLog::GetInstance()->Log("description", CLog::kError,
+                                             "[SignalConnector] connections call each other without end, dropped at ",
+                                             signalName);
+                tCascadeReported = true;
+                return;
+            }
+            ++tCascadeCalls;
+            struct Depth
+            {
+                Depth() { ++tNestedCalls; }
+                ~Depth() { --tNestedCalls; }
+            } depth;
+            inner(args...);
+        };
+    }
+};
 
 template <size_t... K>
 constexpr std::array<Typed, sizeof...(K)> ConnectTable(std::index_sequence<K...>)
@@ -117,7 +162,8 @@ bool SignalConnector::Connect(Signals* source, Slots* destination, const SignalS
         return false;
     }
 
-    typename SignalOf<K>::slot_type connected(callable);
+    typename SignalOf<K>::slot_type connected(
+        Guarded<typename SignalSignature<K>::Type>::Wrap(callable, signal.mName));
     connected.track_foreign(destination->GetLifetime());
     table.insert_or_assign(key, target->connect(connected));
     return true;

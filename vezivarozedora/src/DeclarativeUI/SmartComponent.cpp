@@ -1,4 +1,5 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/JuceText.h"
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
@@ -50,7 +51,7 @@ static_assert(std::size(kGenericSignals) == SmartComponent::kGenericSignalCount)
 
 int Truncate(double value)
 {
-    return UIBuilderUtils::TruncateToInt(value);
+    return UIBuilderUtils::TruncateToCoordinate(value);
 }
 
 std::string Upper(std::string text)
@@ -62,7 +63,7 @@ std::string Upper(std::string text)
 }
 
 SmartComponent::SmartComponent(const std::string& name)
-    : juce::Component(juce::String::fromUTF8(name.c_str())), VDrawable(name),
+    : juce::Component(FromUtf8(name)), VDrawable(name),
       mHoverColour(VColour::GetInstance()->GetColour("sc-hover"))
 {
     setRepaintsOnMouseActivity(false);
@@ -646,7 +647,7 @@ void SmartComponent::FitHeightToText(const std::string& text, int extra)
 
 void SmartComponent::FitWidthToText()
 {
-    const juce::String shown = " " + juce::String::fromUTF8(GetText().c_str()) + " ";
+    const juce::String shown = " " + FromUtf8(GetText()) + " ";
     SetWidth(static_cast<int>(std::ceil(GetCurrentFont().getStringWidthFloat(shown))));
     if (SmartComponent* parent = FindSmartParent())
         parent->SetChildRelativeBounds(this, getX(), getY(), getWidth(), getHeight());
@@ -1140,7 +1141,7 @@ void SmartComponent::mouseDown(const juce::MouseEvent& e)
     if (!mUrl.empty())
     {
         // Only web pages: the document must not make the system open files or run handlers.
-        const juce::URL url(juce::String::fromUTF8(mUrl.c_str()));
+        const juce::URL url(FromUtf8(mUrl));
         const juce::String scheme = url.getScheme().toLowerCase();
         if (url.toString(true).isNotEmpty() && (scheme == "http" || scheme == "https"))
             url.launchInDefaultBrowser();
@@ -1169,7 +1170,7 @@ void SmartComponent::mouseMove(const juce::MouseEvent& e)
     if (isEnabled())
         ForEachListener([&](ISmartComponentListener* l) { l->onSmartComponentMouseMove(this, e); });
     if ((mDebugFlags & kGuiDebugMode) != 0)
-        getTopLevelComponent()->setName(juce::String::fromUTF8(DescribeBounds(e.x, e.y).c_str()));
+        getTopLevelComponent()->setName(FromUtf8(DescribeBounds(e.x, e.y)));
 }
 
 void SmartComponent::mouseDrag(const juce::MouseEvent& e)
@@ -1342,7 +1343,7 @@ const AttributeTable& SmartComponent::RegisterAttributes() const
                                 return;
                             const std::string name = v.AsString();
                             w.SetName(name);
-                            w.setName(juce::String::fromUTF8(name.c_str()));
+                            w.setName(FromUtf8(name));
                         },
                         {}, NotCopied});
         intEntry("x", 0, [](const SmartComponent& w) { return w.getX(); },
@@ -1578,7 +1579,7 @@ void SmartComponent::GetSmartComponentAttribute(const Node* node, SmartComponent
         ih = -1;
         VelmoraImageManager& images = *VelmoraImageManager::GetInstance();
         const std::string resolved = widget.GetStateImagePath("bg-image");
-        if (juce::File(juce::String::fromUTF8(path.c_str())).getFileExtension() == ".svg")
+        if (juce::File(FromUtf8(path)).getFileExtension() == ".svg")
         {
             if (juce::Drawable* drawable = images.GetDrawable(resolved))
             {
@@ -1734,7 +1735,7 @@ void SmartComponent::GetSmartComponentAttribute(const Node* node, SmartComponent
     if (const Attribute* a = find("excluded-region"))
     {
         juce::StringArray parts;
-        parts.addTokens(juce::String::fromUTF8(substituted(a).c_str()), ",", "");
+        parts.addTokens(FromUtf8(substituted(a)), ",", "");
         if (parts.size() != 4)
             VELMORA_THROW("Excluded region must explicit x, y, w & h coordinates for component " + name);
         const auto part = [&](int i) { return parts[i].trim().toStdString(); };
@@ -1847,7 +1848,7 @@ void SmartComponent::GetSmartComponentAttribute(const Node* node, SmartComponent
     {
         const std::string value = substituted(a);
         juce::StringArray parts;
-        parts.addTokens(juce::String::fromUTF8(value.c_str()), ",", "");
+        parts.addTokens(FromUtf8(value), ",", "");
         if (parts.size() != 2)
             VELMORA_THROW("Poupup position must be defined as a string \"x,y\" for component " + name);
         const auto integer = [](const juce::String& part) {

@@ -48,6 +48,16 @@ inline int TruncateToInt(double value)
     return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
+// Pixel geometry is kept far inside the int range: a position plus a size, or a size scaled for
+// the display, must still fit an int (a document may give any number).
+inline constexpr double kMaxCoordinate = 16777216.0;
+
+// A geometry value as an int: as TruncateToInt, clamped to +-kMaxCoordinate.
+inline int TruncateToCoordinate(double value)
+{
+    return TruncateToInt(std::clamp(value, -kMaxCoordinate, kMaxCoordinate));
+}
+
 // Expansion options, a bit set.
 enum ExpandOption : uint32_t
 {

@@ -1,4 +1,5 @@
 #include "vezivarozedora/src/graphics/VDrawable.h"
+#include "vezivarozedora/src/JuceText.h"
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
@@ -122,7 +123,8 @@ int TruncateToInt(float value)
     if (!std::isfinite(value))
         return 0;
     const float nudged = value + (value >= 0.0f ? 1e-3f : -1e-3f);
-    return static_cast<int>(std::clamp(nudged, static_cast<float>(INT_MIN), static_cast<float>(INT_MAX) - 128.0f));
+    const auto limit = static_cast<float>(Utils::kMaxCoordinate);
+    return static_cast<int>(std::clamp(nudged, -limit, limit));
 }
 
 AttributeInfo IntEntry(const std::string& name, int defaultValue, AttributeInfo::Getter get, AttributeInfo::Setter set,
@@ -410,7 +412,7 @@ std::array<float, 4> ParseGradientDirection(const std::string& text, const std::
     if (text == "right")
         return {0.0f, 0.0f, 1.0f, 0.0f};
     juce::StringArray parts;
-    parts.addTokens(juce::String::fromUTF8(text.c_str()), ",", "");
+    parts.addTokens(FromUtf8(text), ",", "");
     if (parts.size() != 4)
         VELMORA_THROW("[VDrawable] GradientDirection must explicit x0, y0, x1 & y1 coordinates for component " + name);
     std::array<float, 4> points{};

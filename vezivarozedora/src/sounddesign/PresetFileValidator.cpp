@@ -53,7 +53,7 @@ PresetFileValidator::PresetFileValidator(const TypeTable& types, const TypeTable
 }
 
 bool PresetFileValidator::Validate(const std::string& path, const std::optional<std::string>& pack, int32_t index,
-                                   PresetValidator& errors, PresetValidator& warnings)
+                                   PresetValidator& errors, PresetValidator& warnings, PresetData* validated)
 {
     const std::optional<int32_t> version = errors.ReadArchiveVersion(path, index);
 
@@ -73,6 +73,8 @@ bool PresetFileValidator::Validate(const std::string& path, const std::optional<
         return false;
     }
     ValidateRecord(record, pack.value_or(record.mId.mPack), index, errors, warnings);
+    if (validated != nullptr)
+        *validated = std::move(record);
     return true;
 }
 
@@ -86,6 +88,8 @@ void PresetFileValidator::ValidateRecord(PresetData& record, const std::string& 
         std::find(kSampleInstruments.begin(), kSampleInstruments.end(), instrument) != kSampleInstruments.end())
         mSampleCheck(errors, record, index);
     CheckSpelling(record, index, warnings);
+    // Last: the findings before keep the preset as read, those after a correction carry it.
+    errors.RunInstrumentRules(warnings, record, index, changed);
 }
 
 bool PresetFileValidator::CheckSpelling(const PresetData& record, int32_t index, PresetValidator& warnings)

@@ -14,8 +14,8 @@ namespace Velmora::VeziVarozedOra::SoundDesignManager
 {
 // The validation of one preset file, as a validation run does it for each preset of a pack:
 // archive version, the record itself, the guideline, the sample files (through the preset
-// manager's sample check, when one is given) and the spelling of the comment (when there is
-// a checker).
+// manager's sample check, when one is given), the spelling of the comment (when there is a
+// checker) and the rules of the preset's instrument.
 class PresetFileValidator
 {
 public:
@@ -30,9 +30,10 @@ public:
 
     // Validates the preset file at path, number index of the run. The pack is the one being
     // validated; without one the preset's own pack is taken. False when the record could
-    // not be read (a kind 33 finding then says why).
+    // not be read (a kind 33 finding then says why). With validated, the record as the checks
+    // left it (trimmed comment, the rules' corrections) is copied there.
     bool Validate(const std::string& path, const std::optional<std::string>& pack, int32_t index,
-                  PresetValidator& errors, PresetValidator& warnings);
+                  PresetValidator& errors, PresetValidator& warnings, PresetData* validated = nullptr);
 
     // The guideline and the checks that follow it, on a record already read.
     void ValidateRecord(PresetData& record, const std::string& pack, int32_t index, PresetValidator& errors,

@@ -3,6 +3,7 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
+#include "vezivarozedora/src/sounddesign/InstrumentRuleSets.h"
 #include "vezivarozedora/src/sounddesign/ResultKinds.h"
 
 #include <boost/archive/basic_archive.hpp>
@@ -141,6 +142,40 @@ void PresetValidator::AddRuleFailure(const PresetData& preset, const std::string
 {
     const std::string tag(Table::GetInstrumentDisplayName(preset.mId.mInstrumentId));
     AddRuleResult(preset, "[" + tag + "] " + preset.mId.mName + " (failed). " + message + ".", index);
+}
+
+void PresetValidator::RunInstrumentRules(PresetValidator& warnings, PresetData& preset, int32_t index, bool& changed)
+{
+    PresetValidator& errors = *this;
+    const uint32_t instrument = preset.mId.mInstrumentId;
+    const bool isTemplate = preset.mId.mType == "Template";
+    CheckDravellaRules(errors, warnings, preset, index, changed);
+    CheckLissaraRules(warnings, preset, index, changed);
+    CheckPelloraRules(warnings, preset, index, changed);
+    if (instrument == RuleInstruments::kTarnwell && !isTemplate)
+        CheckModWheel(warnings, preset, index);
+    CheckQuenbyRules(errors, warnings, preset, index, changed);
+    CheckSolvaneRules(warnings, preset, index, changed);
+    CheckOrvanthRules(warnings, preset, index, changed);
+    CheckDuskellRules(warnings, preset, index);
+    CheckVexholmRules(errors, warnings, preset, index, changed);
+    CheckGlasmereRules(warnings, preset, index);
+    CheckFerrowindRules(warnings, preset, index);
+    CheckEbonineRules(warnings, preset, index, changed);
+    if (instrument == RuleInstruments::kAmbrel)
+    {
+        // The macro Movement needs a stereo-pan module on one of the pedals.
+        bool stereoPan = false;
+        for (int32_t pedal = 4; pedal >= 1 && !stereoPan; --pedal)
+            stereoPan = preset.GetValue("Tremlox_Pedal" + std::to_string(pedal) + "_ModuleType") ==
+                        RuleValues::kAmbrelStereoPan;
+        if (!stereoPan)
+            warnings.AddRuleWarning(preset, "No Stereo Pan defined as FW (needed for macro Movement", index);
+    }
+    CheckTonariumMacros(warnings, preset, index);
+    CheckChromaluxRules(errors, warnings, preset, index);
+    CheckStrandelRules(errors, warnings, preset, index);
+    CheckWendraxRules(errors, warnings, preset, index);
 }
 
 std::optional<int32_t> PresetValidator::ReadArchiveVersion(const std::string& path, int32_t index)

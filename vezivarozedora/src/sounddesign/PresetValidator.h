@@ -31,6 +31,10 @@ public:
     void AddRuleWarning(const PresetData& preset, const std::string& message, int32_t index);
     void AddRuleFailure(const PresetData& preset, const std::string& message, int32_t index);
 
+    // Called on the errors list: every instrument's rule set on the preset (at most one acts,
+    // the one of the preset's instrument). Corrections change the preset and set changed.
+    void RunInstrumentRules(PresetValidator& warnings, PresetData& preset, int32_t index, bool& changed);
+
     // The class version of the preset record archived in the file, read from the archive's
     // first line only. Records kind 24 when the file cannot be opened and kind 28 when the
     // line is not a preset archive header; the version is then unknown, as it is when the

@@ -19,7 +19,7 @@ namespace
 {
 int Truncate(double value)
 {
-    return UIBuilderUtils::TruncateToInt(value);
+    return UIBuilderUtils::TruncateToCoordinate(value);
 }
 
 int Round(double value)
