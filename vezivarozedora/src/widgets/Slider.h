@@ -106,6 +106,7 @@ public:
     std::string GetParamValueText(int32_t paramId) override;
 
     // ---- SmartComponent and JUCE ----
+    using DeclarativeUI::IViewControlled::RegisterSignals;
     bool RegisterSignals(const std::string& name) override;
     void UpdateAfterChildrenLoading() override;
     void LayoutChildren() override;
