@@ -2,6 +2,7 @@
 // pointer placed back after an unbounded drag, and the uncontrolled slider's drag and bar.
 #include "DrawableTestSupport.h"
 #include "ParamControllerFakes.h"
+#include "SliderWindowFixture.h"
 
 #include "basictools/FormatFloat.h"
 #include "vezivarozedora/src/VColour.h"
@@ -13,15 +14,13 @@
 #include <cstdlib>
 #include <string>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 #include <memory>
 #include <string>
 
 using namespace Velmora::VeziVarozedOra;
 using SolvaneTest::FakeGenerator;
 using SolvaneTest::FakeParam;
+using SolvaneTest::SliderWindow;
 
 namespace
 {
@@ -41,101 +40,6 @@ public:
     int mSetCalls = 0;
 };
 
-// A 300 x 320 window at (60, 60) of the screen.
-class SliderWindow : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        // The pointer is the server's only one: another test's window on a shared server may
-        // take it mid-drag.
-        const char* own = std::getenv("SOLVANE_TEST_OWN_X");
-        if (own == nullptr || std::string(own) != "1")
-            GTEST_SKIP() << "the pointer needs a server of its own: SliderWindowOwnX.AllCases runs these on one";
-        VColour::DestroyInstance();
-        mWindow.setBounds(60, 60, 300, 320);
-        mWindow.SetBackgroundColour(juce::Colour(0xFF202020u));
-        mWindow.addToDesktop(0);
-        mWindow.setVisible(true);
-        // The window is mapped asynchronously; the pointer reaches it only then.
-        for (int i = 0; i < 50 && !IsMapped(); ++i)
-            Pump(20);
-        Pump(100);
-    }
-    ~SliderWindow() override
-    {
-        if (mDisplay != nullptr)
-        {
-            XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
-            XTestFakeMotionEvent(mDisplay, -1, 5, 5, CurrentTime);
-            XFlush(mDisplay);
-            Pump(50);
-            XCloseDisplay(mDisplay);
-        }
-        mWindow.removeFromDesktop();
-        VColour::DestroyInstance();
-    }
-
-    bool IsMapped()
-    {
-        juce::ComponentPeer* peer = mWindow.getPeer();
-        if (peer == nullptr || mDisplay == nullptr)
-            return false;
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(mDisplay, static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle())),
-                             &attributes);
-        return attributes.map_state == IsViewable;
-    }
-
-    static void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
-
-    // Each event is waited for until JUCE has seen it, so a slow machine only takes longer.
-    void MoveTo(juce::Point<int> screen)
-    {
-        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
-        XSync(mDisplay, False);
-        const juce::MouseInputSource mouse = juce::Desktop::getInstance().getMainMouseSource();
-        for (int i = 0; i < 200 && mouse.getScreenPosition().roundToInt() != screen; ++i)
-            Pump(10);
-        Pump(10);
-    }
-    void Button(bool down)
-    {
-        XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime);
-        XSync(mDisplay, False);
-        const juce::MouseInputSource mouse = juce::Desktop::getInstance().getMainMouseSource();
-        for (int i = 0; i < 200 && mouse.isDragging() != down; ++i)
-            Pump(10);
-        Pump(10);
-    }
-    // Press at a point of the component, move by dy in steps of 10 pixels, release.
-    void VerticalDrag(juce::Component& component, juce::Point<int> at, int dy)
-    {
-        juce::Point<int> screen = component.localPointToGlobal(at);
-        MoveTo(screen);
-        Button(true);
-        const int step = dy < 0 ? -10 : 10;
-        for (int moved = 0; moved != dy; moved += step)
-            MoveTo(screen.translated(0, moved + step));
-        Button(false);
-        Pump(50);
-    }
-    juce::Point<int> Pointer()
-    {
-        Window root = 0;
-        Window child = 0;
-        int rootX = 0;
-        int rootY = 0;
-        int x = 0;
-        int y = 0;
-        unsigned int mask = 0;
-        XQueryPointer(mDisplay, DefaultRootWindow(mDisplay), &root, &child, &rootX, &rootY, &x, &y, &mask);
-        return {rootX, rootY};
-    }
-
-    Display* mDisplay = XOpenDisplay(nullptr);
-    DeclarativeUI::SmartComponent mWindow{"Window"};
-};
 }
 
 TEST_F(SliderWindow, AfterAnUnboundedDragThePointerGoesWhereTheSettingSays)

@@ -9,8 +9,15 @@
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/CircularButton.h"
+#include "vezivarozedora/src/widgets/DoubleSlider.h"
+#include "vezivarozedora/src/widgets/DravellaWaveDrawer.h"
 #include "vezivarozedora/src/widgets/Flex.h"
+#include "vezivarozedora/src/widgets/Keyboard.h"
+#include "vezivarozedora/src/widgets/Led.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "vezivarozedora/src/widgets/Ribbon.h"
+#include "vezivarozedora/src/widgets/Slider.h"
+#include "vezivarozedora/src/widgets/SoftKeyboard.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 #include "vezivarozedora/src/widgets/VWindow.h"
 
@@ -57,16 +64,25 @@ constexpr RowSpec kRows[] = {
     {.mName = "button", .mCreator = &MakeButton},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "circularbutton", .mCreator = &CircularButton::Create},
+    {.mName = "double_fader", .mCreator = &DoubleSlider::Create},
+    {.mName = "double_knob", .mCreator = &DoubleSlider::Create},
+    {.mName = "dravella-wavedrawer", .mCreator = &DravellaWaveDrawer::Create},
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
+    {.mName = "fader", .mCreator = &Slider::Create},
     {.mName = "flex-horizontal", .mCreator = &MakeFlex},
     {.mName = "flex-vertical", .mCreator = &MakeFlex},
     {.mName = "icon-button", .mCreator = &MakeButton},
     {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
+    {.mName = "keyboard", .mCreator = &Keyboard::Create},
+    {.mName = "knob", .mCreator = &Slider::Create},
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
+    {.mName = "led", .mCreator = &Led::Create},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
+    {.mName = "ribbon", .mCreator = &Ribbon::Create},
     {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},
     {.mName = "smartcomponentmousegroup", .mCreator = &FromName<SmartComponentMouseGroup>},
     {.mName = "smartcomponentover", .mCreator = &FromName<SmartComponentOver>},
+    {.mName = "soft-keyboard", .mCreator = &SoftKeyboard::Create},
     {.mName = "toplevel", .mCreator = &MakeTopLevel},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
     {.mName = "window", .mCreator = &MakeWindow},

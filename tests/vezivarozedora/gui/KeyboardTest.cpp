@@ -1,0 +1,412 @@
+// The music keyboards: velocity from the press height, the bitmap keyboard's key folder read
+// through the builder, and both keyboards played in a real window by XTest pointer events;
+// the wave drawer set from the pointer's height the same way.
+#include "ButtonWidgetTestSupport.h"
+#include "DrawableTestSupport.h"
+#include "ParamControllerFakes.h"
+#include "ResourceTree.h"
+#include "SliderWindowFixture.h"
+
+#include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/widgets/DravellaWaveDrawer.h"
+#include "vezivarozedora/src/widgets/Keyboard.h"
+#include "vezivarozedora/src/widgets/KeyboardKey.h"
+#include "vezivarozedora/src/widgets/SoftKeyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Velmora::VeziVarozedOra;
+using SolvaneTest::FakeController;
+using SolvaneTest::FakeGenerator;
+using SolvaneTest::FakeParam;
+
+namespace
+{
+constexpr int32_t kFirstParam = 100;
+
+class NotifyingController : public FakeController
+{
+public:
+    using FakeController::FakeController;
+    bool SetNormalizedValue(float value, bool notify) override
+    {
+        FakeController::SetNormalizedValue(value, notify);
+        if (mView != nullptr)
+            mView->UpdateViewFromModel(mId);
+        return true;
+    }
+};
+
+class NotifyingGenerator : public FakeGenerator
+{
+public:
+    SolvaneTest::DUI::IParameterController* CreateParameterController(int32_t id, SolvaneTest::DUI::SmartComponent*,
+                                                                      SolvaneTest::DUI::IViewControlled* view) override
+    {
+        Note("create", id, "");
+        ++mLive;
+        if (mParams.count(id) == 0)
+            mParams[id].mName = "P" + std::to_string(id);
+        return new NotifyingController(*this, id, view);
+    }
+};
+
+// Five keys from note 60 side by side without overlap: white ones 20 px, black ones 12 px,
+// all 100 px high.
+void WriteKeyFolder(const SolvaneTest::ResourceTree& tree, const std::string& folder)
+{
+    tree.Write(folder + "/info.txt", "keys\n");
+    int x = 0;
+    for (int note = 60; note < 65; ++note)
+    {
+        const bool black = IKeyboard::IsBlackNote(note);
+        const int w = black ? 12 : 20;
+        const std::string bounds = "_bounds_" + std::to_string(x) + "_" + std::to_string(x + w) + ".png";
+        tree.WriteImage(folder + "/key_up_" + std::to_string(note) + bounds, w, 100,
+                        juce::Colour(black ? 0xFF101010u : 0xFFF0F0F0u));
+        tree.WriteImage(folder + "/key_down_" + std::to_string(note) + bounds, w, 100, juce::Colour(0xFF3080F0u));
+        x += w;
+    }
+}
+
+std::vector<std::string> Sets(FakeGenerator& generator)
+{
+    std::vector<std::string> sets;
+    for (const std::string& call : generator.Take())
+        if (call.rfind("set ", 0) == 0)
+            sets.push_back(call);
+    return sets;
+}
+
+class SliderWindowKeyboard : public SolvaneTest::SliderWindow
+{
+protected:
+    void SetUp() override
+    {
+        SliderWindow::SetUp();
+        VelmoraImageManager::DestroyInstance();
+    }
+    ~SliderWindowKeyboard() override { VelmoraImageManager::DestroyInstance(); }
+
+    // Moves with the button held and waits for the component's own drag event (asking where
+    // the pointer is would hide the motion event from JUCE's message loop).
+    void DragTo(juce::Component& component, juce::Point<int> local)
+    {
+        struct Watcher : juce::MouseListener
+        {
+            void mouseDrag(const juce::MouseEvent& e) override { mLast = e.getScreenPosition(); }
+            juce::Point<int> mLast{-100000, -100000};
+        } watcher;
+        const juce::Point<int> screen = component.localPointToGlobal(local);
+        component.addMouseListener(&watcher, true);
+        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
+        XSync(mDisplay, False);
+        for (int i = 0; i < 400 && watcher.mLast != screen; ++i)
+            Pump(5);
+        component.removeMouseListener(&watcher);
+    }
+    void PressAt(juce::Component& component, juce::Point<int> local)
+    {
+        MoveTo(component.localPointToGlobal(local));
+        Button(true);
+    }
+
+    SolvaneTest::ResourceTree mTree;
+};
+}
+
+TEST(KeyboardVelocity, FromTheTopToTheBottomOfTheKey)
+{
+    struct Plain : IKeyboard
+    {
+    } plain;
+    const struct
+    {
+        int y;
+        int height;
+        int velocity;
+    } cases[] = {{0, 100, 1}, {-20, 100, 1}, {1, 127, 1}, {50, 100, 63}, {99, 100, 125}, {100, 100, 127}, {300, 100, 127},
+                 {0, 0, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(plain.ComputeVelocity(false, false, c.y, c.height), c.velocity) << c.y << "/" << c.height;
+
+    Keyboard keyboard("K", {}, nullptr, kFirstParam);
+    // A bitmap keyboard's black key reaches 127 halfway down; the same rule for all keys does not.
+    EXPECT_EQ(keyboard.ComputeVelocity(true, false, 50, 100), 127);
+    EXPECT_EQ(keyboard.ComputeVelocity(true, true, 50, 100), 63);
+    EXPECT_EQ(keyboard.ComputeVelocity(true, false, 0, 100), 1);
+
+    for (const auto& [note, black] :
+         {std::pair{60, false}, std::pair{61, true}, std::pair{63, true}, std::pair{64, false}, std::pair{66, true},
+          std::pair{70, true}, std::pair{71, false}, std::pair{-1, false}, std::pair{-11, false}})
+        EXPECT_EQ(IKeyboard::IsBlackNote(note), black) << note;
+}
+
+TEST(KeyboardFolder, KeysFromTheFolderAndItsErrors)
+{
+    const struct
+    {
+        const char* extraFile;
+        int nbKeys;
+        const char* error; // null: builds
+    } cases[] = {
+        {nullptr, 5, nullptr},
+        {"readme.txt", 5, nullptr},
+        {"key_up_61.png", 5, nullptr},
+        // Notes outside the range are ignored.
+        {"key_up_70_bounds_0_10.png", 5, nullptr},
+        {"key_mid_61_bounds_0_10.png", 5, "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND "},
+        {"note_up_61_bounds_0_10.png", 5, "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND "},
+        {nullptr, 6, "Nb keys in xml (6) is different of nb resources files (5)"},
+    };
+    for (const auto& c : cases)
+    {
+        SolvaneTest::BuiltWidgets w;
+        WriteKeyFolder(w.mTree, "keys");
+        if (c.extraFile != nullptr)
+            w.mTree.WriteImage(std::string("keys/") + c.extraFile, 4, 4, juce::Colours::red);
+        w.mBuilder.mParamNames = {{"Note60", kFirstParam}};
+        const bool built = w.Build("<keyboard title=\"K\" x=\"10\" y=\"10\" w=\"84\" h=\"100\" param=\"Note60\" "
+                                   "img-path=\"keys\" midi-first=\"60\" nb-keys=\"" +
+                                   std::to_string(c.nbKeys) + "\"/>");
+        const std::string label = std::string(c.extraFile != nullptr ? c.extraFile : "-") + " " + std::to_string(c.nbKeys);
+        if (c.error == nullptr)
+        {
+            ASSERT_TRUE(built) << label << ": " << w.mBuilder.GetErrorText();
+            auto* keyboard = w.Get<Keyboard>("K");
+            ASSERT_NE(keyboard, nullptr);
+            ASSERT_EQ(keyboard->GetKeys().size(), 5u) << label;
+            // The keys are children, bound to consecutive parameters in note order.
+            KeyboardKey* d = keyboard->GetKey(62);
+            ASSERT_NE(d, nullptr) << label;
+            EXPECT_EQ(d->GetParamIdFromIdx(0), kFirstParam + 2);
+            EXPECT_EQ(d->getBounds(), juce::Rectangle<int>(32, 0, 20, 100)) << label;
+            EXPECT_EQ(d->getParentComponent(), keyboard);
+        }
+        else
+        {
+            EXPECT_FALSE(built) << label;
+            EXPECT_NE(w.mBuilder.GetErrorText().find(c.error), std::string::npos) << label << ": " << w.mBuilder.GetErrorText();
+        }
+    }
+}
+
+TEST_F(SliderWindowKeyboard, BitmapKeyboardPlaysAndGlides)
+{
+    ASSERT_NE(mDisplay, nullptr);
+    ASSERT_TRUE(IsMapped());
+    WriteKeyFolder(mTree, "keys");
+    NotifyingGenerator generator;
+    Keyboard::Settings settings;
+    settings.mImagePath = "keys";
+    settings.mMidiFirst = 60;
+    settings.mNbKeys = 5;
+    Keyboard keyboard("K", settings, &generator, kFirstParam);
+    keyboard.LoadKeyImages();
+    keyboard.setBounds(20, 20, 84, 100);
+    mWindow.addAndMakeVisible(keyboard);
+    keyboard.InitAsynchronouslyAtTheEnd();
+    generator.Take();
+    Pump(50);
+
+    const struct
+    {
+        juce::Point<int> at;
+        int32_t param;
+        int velocity;
+    } presses[] = {
+        {{10, 0}, kFirstParam, 1},      // top of white C
+        {{10, 99}, kFirstParam, 125},   // its bottom row
+        {{26, 50}, kFirstParam + 1, 127}, // halfway down black C#
+        {{26, 0}, kFirstParam + 1, 1},
+    };
+    for (const auto& p : presses)
+    {
+        PressAt(keyboard, p.at);
+        EXPECT_NEAR(generator.mParams[p.param].mValue, static_cast<float>(p.velocity) / 127.0f, 1e-6f) << p.at.toString();
+        EXPECT_TRUE(keyboard.GetKey(60 + p.param - kFirstParam)->GetToggleState()) << "shown pressed";
+        Button(false);
+        Pump(30);
+        EXPECT_FLOAT_EQ(generator.mParams[p.param].mValue, 0.0f);
+        EXPECT_TRUE(keyboard.GetSoundingNotes().empty());
+    }
+    generator.Take();
+
+    // A glissando C -> D -> E releases each note it leaves; back onto the sounding key sends nothing.
+    PressAt(keyboard, {10, 50});
+    DragTo(keyboard, {40, 50});
+    DragTo(keyboard, {45, 50});
+    DragTo(keyboard, {70, 50});
+    Button(false);
+    Pump(30);
+    const std::vector<std::string> sets = Sets(generator);
+    // Half-way down a white key: velocity 63.
+    EXPECT_EQ(sets, (std::vector<std::string>{"set 100 0.496063 1", "set 100 0 1", "set 102 0.496063 1", "set 102 0 1",
+                                              "set 104 0.496063 1", "set 104 0 1"}));
+    mWindow.removeChildComponent(&keyboard);
+}
+
+TEST_F(SliderWindowKeyboard, SoftKeyboardPlaysShowsAndDims)
+{
+    ASSERT_NE(mDisplay, nullptr);
+    ASSERT_TRUE(IsMapped());
+    mTree.WriteImage("soft/white_off.png", 20, 100, juce::Colour(0xFFF0F0F0u));
+    mTree.WriteImage("soft/white_on.png", 20, 100, juce::Colour(0xFF3080F0u));
+    mTree.WriteImage("soft/black_off.png", 12, 60, juce::Colour(0xFF101010u));
+    mTree.WriteImage("soft/black_on.png", 12, 60, juce::Colour(0xFF2050A0u));
+    NotifyingGenerator generator;
+    SoftKeyboard::Settings settings;
+    settings.mNbKeys = 12;
+    settings.mNbKeysHandled = 12;
+    settings.mFirstMidiNote = 60;
+    settings.mFirstActiveMidiNote = 60;
+    SoftKeyboard keyboard("Soft", settings, &generator, kFirstParam);
+    const char* states[][2] = {{"WhiteReleased", "soft/white_off.png"}, {"WhitePressed", "soft/white_on.png"},
+                               {"BlackReleased", "soft/black_off.png"}, {"BlackPressed", "soft/black_on.png"}};
+    for (const auto& [state, path] : states)
+        ASSERT_TRUE(keyboard.LoadStateImage(state, mTree.Root() + path, true));
+    keyboard.setBounds(20, 20, 140, 100);
+    mWindow.addAndMakeVisible(keyboard);
+    keyboard.UpdateAfterChildrenLoading();
+    generator.Take();
+    Pump(50);
+    // Seven white keys of 20 px; C# from 20 - 7 over 12 px, 60 px high.
+    EXPECT_EQ(keyboard.GetBlackKeyHeight(), 60);
+    EXPECT_EQ(keyboard.GetExtents()[1].mStart, 13);
+    EXPECT_EQ(keyboard.GetExtents()[1].mEnd, 25);
+    EXPECT_EQ(keyboard.KeyAt(19, 30), 1);
+    EXPECT_EQ(keyboard.KeyAt(19, 80), 0);
+
+    const struct
+    {
+        juce::Point<int> at;
+        int position;
+        int velocity;
+    } presses[] = {{{5, 0}, 0, 1}, {{5, 99}, 0, 125}, {{19, 60}, 1, 127}, {{19, 0}, 1, 1}, {{130, 99}, 11, 125}};
+    for (const auto& p : presses)
+    {
+        PressAt(keyboard, p.at);
+        EXPECT_NEAR(generator.mParams[kFirstParam + p.position].mValue, static_cast<float>(p.velocity) / 127.0f, 1e-6f)
+            << p.at.toString();
+        EXPECT_TRUE(keyboard.IsPressed(p.position));
+        Pump(30);
+        const juce::Image shown = keyboard.createComponentSnapshot(keyboard.getLocalBounds(), true, 1.0f);
+        const juce::Colour expected(IKeyboard::IsBlackNote(60 + p.position) ? 0xFF2050A0u : 0xFF3080F0u);
+        EXPECT_EQ(shown.getPixelAt(p.at.x, std::min(p.at.y, 50)), expected) << "drawn pressed " << p.at.toString();
+        Button(false);
+        Pump(30);
+        EXPECT_FLOAT_EQ(generator.mParams[kFirstParam + p.position].mValue, 0.0f);
+        EXPECT_FALSE(keyboard.IsPressed(p.position));
+    }
+    generator.Take();
+
+    PressAt(keyboard, {5, 80});
+    DragTo(keyboard, {30, 80});
+    DragTo(keyboard, {50, 80});
+    Button(false);
+    Pump(30);
+    // 80 % down: velocity 101.
+    EXPECT_EQ(Sets(generator), (std::vector<std::string>{"set 100 0.795276 1", "set 100 0 1", "set 102 0.795276 1",
+                                                          "set 102 0 1", "set 104 0.795276 1", "set 104 0 1"}));
+
+    // A note from outside lights its key.
+    keyboard.GetController(kFirstParam + 4)->SetNormalizedValue(0.5f, true);
+    EXPECT_TRUE(keyboard.IsPressed(4));
+    keyboard.GetController(kFirstParam + 4)->SetNormalizedValue(0.0f, true);
+
+    // Keys below the first active note neither play nor stay bright.
+    SoftKeyboard::Settings dimmed = settings;
+    dimmed.mFirstActiveMidiNote = 64;
+    SoftKeyboard low("Low", dimmed, &generator, kFirstParam);
+    for (const auto& [state, path] : states)
+        ASSERT_TRUE(low.LoadStateImage(state, mTree.Root() + path, true));
+    low.setBounds(20, 150, 140, 100);
+    mWindow.addAndMakeVisible(low);
+    low.UpdateAfterChildrenLoading();
+    generator.Take();
+    Pump(50);
+    PressAt(low, {5, 80});
+    Button(false);
+    PressAt(low, {50, 80});
+    Button(false);
+    Pump(30);
+    EXPECT_EQ(Sets(generator), (std::vector<std::string>{"set 104 0.795276 1", "set 104 0 1"}));
+    const juce::Image image = low.createComponentSnapshot(low.getLocalBounds(), true, 1.0f);
+    SolvaneTest::SaveScreenshot(image, "SoftKeyboardDimmed.png");
+    // D (below E) is dimmed by half; E is not.
+    EXPECT_NEAR(image.getPixelAt(30, 80).getRed(), 0xF0 * 127 / 255, 2);
+    EXPECT_EQ(image.getPixelAt(50, 80), juce::Colour(0xFFF0F0F0u));
+    mWindow.removeChildComponent(&low);
+    mWindow.removeChildComponent(&keyboard);
+}
+
+TEST_F(SliderWindowKeyboard, WaveDrawerSetsTheNearestSliderFromTheHeight)
+{
+    ASSERT_NE(mDisplay, nullptr);
+    ASSERT_TRUE(IsMapped());
+    for (int k = 1; k <= 8; ++k)
+        mTree.WriteImage("wave/" + std::to_string(k) + ".png", 10, 20, juce::Colour(0xFF40C0A0u));
+    NotifyingGenerator generator;
+    std::vector<int32_t> ids;
+    for (int k = 0; k < 8; ++k)
+    {
+        ids.push_back(kFirstParam + k);
+        generator.mParams[kFirstParam + k] = FakeParam(0.5f, 0, 0.25);
+    }
+    DravellaWaveDrawer drawer("Wave", &generator, ids, 8, mTree.Root() + "wave/slider.png");
+    drawer.setBounds(0, 10, 400, 200);
+    mWindow.addAndMakeVisible(drawer);
+    drawer.UpdateAfterChildrenLoading();
+    // 400 x 0.98 x 7 / 8 = 343; at value 0 the slider leans right to 1.015 x 343.
+    EXPECT_EQ(drawer.GetBaseX(kFirstParam + 7), 343);
+    generator.mParams[kFirstParam + 7].mValue = 0.0f;
+    drawer.UpdateViewFromModel(kFirstParam + 7);
+    EXPECT_EQ(drawer.GetSlider(kFirstParam + 7)->getPosition(), juce::Point<int>(348, 180));
+    generator.mParams[kFirstParam + 7].mValue = 1.0f;
+    drawer.UpdateViewFromModel(kFirstParam + 7);
+    EXPECT_EQ(drawer.GetSlider(kFirstParam + 7)->getPosition(), juce::Point<int>(343, 0));
+    generator.Take();
+    Pump(50);
+
+    // Slider 4 (base x 147) at a quarter of the height: value 0.75; dragged over slider 5 (196) lower down.
+    PressAt(drawer, {150, 50});
+    EXPECT_NEAR(generator.mParams[kFirstParam + 3].mValue, 0.75f, 1e-6f);
+    DragTo(drawer, {198, 150});
+    EXPECT_NEAR(generator.mParams[kFirstParam + 4].mValue, 0.25f, 1e-6f);
+    Button(false);
+    Pump(30);
+    const std::vector<std::string> calls = generator.Take();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("begin", 0) == 0; }), 8);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("end", 0) == 0; }), 8);
+    EXPECT_NEAR(generator.mParams[kFirstParam + 3].mValue, 0.75f, 1e-6f) << "the first slider keeps its value";
+
+    // Ctrl at the press holds the slider while the drag crosses others.
+    {
+        SolvaneTest::HeldKey ctrl(mDisplay, XK_Control_L);
+        PressAt(drawer, {150, 100});
+        DragTo(drawer, {250, 20});
+        Button(false);
+    }
+    Pump(30);
+    EXPECT_NEAR(generator.mParams[kFirstParam + 3].mValue, 0.9f, 1e-6f);
+    EXPECT_NEAR(generator.mParams[kFirstParam + 5].mValue, 0.5f, 1e-6f);
+
+    // Counts that differ: every slider at half height, and the mouse does nothing.
+    DravellaWaveDrawer fixed("Fixed", &generator, {kFirstParam}, 8, mTree.Root() + "wave/slider.png");
+    fixed.setBounds(0, 10, 400, 200);
+    mWindow.addAndMakeVisible(fixed);
+    fixed.UpdateAfterChildrenLoading();
+    EXPECT_TRUE(fixed.IsFixed());
+    EXPECT_EQ(fixed.GetSlider(7)->getY(), 90);
+    generator.Take();
+    PressAt(fixed, {150, 50});
+    Button(false);
+    EXPECT_TRUE(Sets(generator).empty());
+    mWindow.removeChildComponent(&fixed);
+    mWindow.removeChildComponent(&drawer);
+}
