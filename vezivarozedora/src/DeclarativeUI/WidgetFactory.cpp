@@ -8,10 +8,14 @@
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/CircularButton.h"
+#include "vezivarozedora/src/widgets/FileNavigator.h"
 #include "vezivarozedora/src/widgets/Flex.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "vezivarozedora/src/widgets/ResizableCornerComponent.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 #include "vezivarozedora/src/widgets/VWindow.h"
+#include "vezivarozedora/src/widgets/WebBrowser.h"
+#include "vezivarozedora/src/widgets/ZoomableComponent.h"
 
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -56,18 +60,22 @@ constexpr RowSpec kRows[] = {
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "circularbutton", .mCreator = &CircularButton::Create},
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
+    {.mName = "file_navigator", .mCreator = &FileNavigator::Create},
     {.mName = "flex-horizontal", .mCreator = &MakeFlex},
     {.mName = "flex-vertical", .mCreator = &MakeFlex},
     {.mName = "icon-button", .mCreator = &MakeButton},
     {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
+    {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
     {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},
     {.mName = "smartcomponentmousegroup", .mCreator = &FromName<SmartComponentMouseGroup>},
     {.mName = "smartcomponentover", .mCreator = &FromName<SmartComponentOver>},
     {.mName = "toplevel", .mCreator = &MakeTopLevel},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
+    {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &MakeWindow},
+    {.mName = "zoomablecomponent", .mCreator = &ZoomableComponent::Create},
 };
 }
 
