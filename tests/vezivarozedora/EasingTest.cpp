@@ -128,7 +128,8 @@ TEST(Easing, EveryNameFollowsItsFormula)
         for (size_t k = 0; k < points.size(); ++k)
             EXPECT_NEAR(ApplyEasing(points[k], type), rows[i].expected[k], 4e-6f) << rows[i].name << " at " << points[k];
     }
-    // Exact in single precision: 9.075 * 0.25 - 9.9 * 0.5 + 3.4.
-    EXPECT_EQ(ApplyEasing(0.5f, ParseEasingType("BounceEaseOut")), 0.71875f);
+    // 9.075 * 0.25 - 9.9 * 0.5 + 3.4 = 0.71875; with the single-precision constants and steps
+    // the curve gives 0.71875024, four units in the last place above.
+    EXPECT_NEAR(ApplyEasing(0.5f, ParseEasingType("BounceEaseOut")), 0.71875f, 3e-7f);
     EXPECT_EQ(ParseEasingType("outcubic"), Linear);
 }

@@ -3,11 +3,9 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/widgets/VelmoraWebBrowserComponent.h"
 
-#include <cerrno>
+#include <cstdlib>
 
 #include <dlfcn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -18,24 +16,14 @@ namespace
 constexpr const char* kChannel = "gui";
 
 #if SOLVANE_WITH_WEB_BROWSER
-// JUCE opens these by these names in the process that runs the engine.
+// JUCE opens these by these names when it makes a browser, and shows nothing, silently, when
+// they are missing; the widget asks first. They stay loaded: the toolkit cannot be unloaded.
 bool EngineLibrariesLoad()
 {
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0)
-    {
-        // Loaded in a child only: the host never gets the toolkit's libraries.
-        const bool ok = dlopen("libgtk-3.so", RTLD_LAZY | RTLD_LOCAL) != nullptr &&
-                        dlopen("libwebkit2gtk-4.0.so", RTLD_LAZY | RTLD_LOCAL) != nullptr;
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR)
+    for (const char* name : {"libgtk-3.so", "libwebkit2gtk-4.0.so"})
+        if (dlopen(name, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE) == nullptr)
             return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
 }
 #endif
 }
@@ -67,6 +55,10 @@ std::unique_ptr<SmartComponent> WebBrowser::Create(const WidgetRequest& request)
 bool WebBrowser::IsEngineAvailable()
 {
 #if SOLVANE_WITH_WEB_BROWSER
+    // SOLVANE_WEB_BROWSER=0 turns the engine off, for hosts that must not fork a browser.
+    const char* setting = std::getenv("SOLVANE_WEB_BROWSER");
+    if (setting != nullptr && std::string(setting) == "0")
+        return false;
     static const bool available = EngineLibrariesLoad();
     return available;
 #else
@@ -89,7 +81,7 @@ void WebBrowser::ReportMissingEngine()
         return;
     mMissingEngineReported = true;
     VELMORA_LOG(kChannel, CLog::kError, "[WebBrowser] ", getName().toStdString(),
-                " : no web browser engine (WebKitGTK) here, not showing ", GetUrl());
+                " : no web browser engine (WebKitGTK) here, pages are not shown");
     // An empty panel rather than a page that never comes.
     SetText("");
     repaint();

@@ -24,8 +24,9 @@ public:
     // The factory of "webbrowser".
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
 
-    // Whether pages can be shown here: built with the engine, and JUCE's engine libraries load
-    // (tried once per process, in a child process, as JUCE itself runs the engine).
+    // Whether pages can be shown here: built with the engine, not turned off by the environment
+    // variable SOLVANE_WEB_BROWSER=0, and the toolkit and engine libraries JUCE opens load
+    // (tried once per process).
     static bool IsEngineAvailable();
 
     void visibilityChanged() override;
