@@ -254,8 +254,9 @@ TEST(FileNavigator, WhereTheNextDialogStarts)
     EXPECT_EQ(n.mNavigator->GetLastFolder(), FileAt(last));
     // An update for -1, stored text that is not an absolute path, and an empty text change nothing.
     n.mNavigator->UpdateViewFromModel(-1);
+    // "~" alone (found by fuzzing) is a path to JUCE, but never one that was stored.
     const std::vector<std::vector<uint8_t>> ignored = {
-        {'r', 'e', 'l', 0}, {0xFF, 0xFE, '/', 0}, std::vector<uint8_t>(256, 0), {}};
+        {'r', 'e', 'l', 0}, {'/', 0xFF, 0xFE, 0}, {'C', ':', '/', 'D', 0}, {'~'}, std::vector<uint8_t>(256, 0), {}};
     for (const auto& bytes : ignored)
     {
         n.Param().mData = bytes;

@@ -312,10 +312,11 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
     }
     EXPECT_EQ(hashes.size(), names.size());
     EXPECT_EQ(names, (std::vector<std::string>{"button", "buttoncontrolled", "circularbutton",
-                                               "dropcomponentmousegroup", "flex-horizontal", "flex-vertical",
-                                               "icon-button", "icon-buttoncontrolled", "label", "opengl-smartcomponent",
-                                               "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
-                                               "toplevel", "tuto_title", "window"}));
+                                               "dropcomponentmousegroup", "file_navigator", "flex-horizontal",
+                                               "flex-vertical", "icon-button", "icon-buttoncontrolled", "label",
+                                               "opengl-smartcomponent", "resizablecornercomponent", "smartcomponent",
+                                               "smartcomponentmousegroup", "smartcomponentover", "toplevel",
+                                               "tuto_title", "webbrowser", "window", "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 }
 

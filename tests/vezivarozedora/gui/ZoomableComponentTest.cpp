@@ -193,16 +193,23 @@ TEST(ZoomableComponent, ScrollSlotsAndTheScrollingSignal)
     BuiltWidgets::Slot<DeclarativeUI::e_void_void>(*z, "ScrollToTopLeft")();
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(0, 0));
 
-    // Every move says 1; 500 ms after the last one, a single 0.
+    // Every move says 1; 500 ms after the last one (not before), a single 0.
+    const juce::int64 lastMove = juce::Time::currentTimeMillis();
     std::vector<std::string> lines = log.Take();
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines)
         EXPECT_EQ(line, "IsScrolling(1)");
-    Pump(300);
-    EXPECT_TRUE(log.Take().empty());
-    Pump(500);
-    EXPECT_EQ(log.Take(), std::vector<std::string>{"IsScrolling(0)"});
+    std::vector<std::string> after;
+    while (after.empty() && juce::Time::currentTimeMillis() - lastMove < 5000)
+    {
+        Pump(20);
+        after = log.Take();
+    }
+    EXPECT_GE(juce::Time::currentTimeMillis() - lastMove, 480);
+    EXPECT_EQ(after, std::vector<std::string>{"IsScrolling(0)"});
     EXPECT_FALSE(z->IsScrolling());
+    Pump(600);
+    EXPECT_TRUE(log.Take().empty());
 }
 
 TEST(ZoomableComponent, SteppingNearTheEdgesUntilTheNextDrag)

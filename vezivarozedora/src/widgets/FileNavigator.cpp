@@ -249,19 +249,28 @@ void FileNavigator::UpdateViewFromModel(int32_t paramId)
     if (paramId == -1)
         return;
     const IParameterController::DataBlock data = GetController(paramId)->GetValueData();
-    if (data.mData == nullptr || data.mSize == 0)
+    if (data.mData == nullptr || data.mSize == 0 || data.mData[0] == 0)
         return;
-    const auto* begin = reinterpret_cast<const char*>(data.mData);
-    const std::string text(begin, std::find(begin, begin + data.mSize, '\0'));
-    if (text.empty())
-        return;
-    if (!IsUsablePath(text))
+    const std::optional<std::string> folder = ReadStoredFolder(data.mData, data.mSize);
+    if (!folder)
     {
         VELMORA_LOG(kChannel, CLog::kWarning, "[FileNavigator] ", getName().toStdString(),
                     " : ignoring stored folder that is not an absolute UTF-8 path");
         return;
     }
-    mLastFolder = FileOf(text);
+    mLastFolder = FileOf(*folder);
+}
+
+std::optional<std::string> FileNavigator::ReadStoredFolder(const uint8_t* data, std::size_t size)
+{
+    if (data == nullptr)
+        return std::nullopt;
+    const auto* begin = reinterpret_cast<const char*>(data);
+    std::string text(begin, std::find(begin, begin + size, '\0'));
+    // What we store is always a full path; JUCE would also take "~" as one.
+    if (text.empty() || text.front() != '/' || !IsUsablePath(text))
+        return std::nullopt;
+    return text;
 }
 
 void FileNavigator::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent&)

@@ -72,6 +72,9 @@ public:
     // The pattern a dialog gets: "*" for an empty or blank one.
     juce::String GetEffectivePattern() const;
 
+    // The folder a stored parameter value holds: its bytes up to the first zero, when they are
+    // an absolute UTF-8 path; nothing otherwise (the value comes from the host's state).
+    static std::optional<std::string> ReadStoredFolder(const uint8_t* data, std::size_t size);
     // A path as it is handed out: UTF-8 with every backslash made "/".
     static std::string ConvertPath(const juce::File& file);
 
