@@ -3,6 +3,8 @@
 // minimum and stop at the bottom of the screens.
 #include "vezivarozedora/src/widgets/ResizableCornerComponent.h"
 
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
+
 #include "ButtonWidgetTestSupport.h"
 #include "XTestPointer.h"
 
@@ -184,4 +186,16 @@ TEST_F(ResizableCornerWindow, StopsAtTheBottomOfTheScreens)
         DragCorner(0, 15);
         EXPECT_EQ(mPanel->getHeight(), c.expected) << c.attributes;
     }
+}
+
+TEST_F(ResizableCornerWindow, TheMinimumIsInLayoutPixels)
+{
+    ASSERT_TRUE(Show(Panel("min-width=\"300\" min-height=\"200\""))) << mWidgets->mBuilder.GetErrorText();
+    // At render scale 2 the minimum is 600 x 400.
+    DeclarativeUI::GLRenderContext context;
+    context.mRenderScale = 2.0f;
+    mCorner->SetRenderContext(&context);
+    DragCorner(-20, -20);
+    EXPECT_EQ(PanelSize(), juce::Point<int>(600, 400));
+    mCorner->SetRenderContext(nullptr);
 }
