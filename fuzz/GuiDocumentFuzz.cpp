@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // initialiser's destructor walks it.
     static const auto* gui = new juce::ScopedJuceInitialiser_GUI;
     (void)gui;
+    // A "webbrowser" element must not start a browser engine for every input.
+    static const int noBrowser = setenv("SOLVANE_WEB_BROWSER", "0", 1);
+    (void)noBrowser;
     const std::string& folder = SolvaneFuzz::FuzzFolder("gui-document");
     SolvaneFuzz::EmptyFolder(folder);
     const std::string path = folder + "/Fuzz_gui.xml";

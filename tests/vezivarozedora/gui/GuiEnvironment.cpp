@@ -142,5 +142,11 @@ private:
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
 {
     return "leak:_dri.so\n"
-           "leak:XGetVisualInfo\n";
+           "leak:XGetVisualInfo\n"
+           // What the web view's toolkit keeps for the process (loaded once, never unloaded).
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libwebkit2gtk-4.0.so\n";
 }

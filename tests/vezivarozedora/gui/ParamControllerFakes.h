@@ -174,6 +174,7 @@ inline bool FakeController::SetNormalizedValue(float value, bool notify)
 inline bool FakeController::SetValueRecord(const DataBlock& value, bool notify)
 {
     mGenerator.Note("record", mId, std::to_string(value.mSize) + " " + std::to_string(notify ? 1 : 0));
+    mGenerator.mParams[mId].mData.assign(value.mData, value.mData + value.mSize);
     return true;
 }
 

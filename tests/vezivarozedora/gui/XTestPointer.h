@@ -1,0 +1,129 @@
+#pragma once
+
+// The X server's own pointer and keyboard driven through XTest, each event waited for until
+// JUCE has seen it, so a slow machine only takes longer. For windows on a server of their own
+// (SOLVANE_TEST_OWN_X=1): on a shared one, other tests' windows take the pointer.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// Xlib's event names would hide JUCE's classes of the same name.
+#undef KeyPress
+#undef KeyRelease
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace SolvaneTest
+{
+class XTestPointer
+{
+public:
+    XTestPointer() : mDisplay(XOpenDisplay(nullptr)) {}
+    ~XTestPointer()
+    {
+        if (mDisplay == nullptr)
+            return;
+        XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+        for (const KeySym key : {XK_Control_L, XK_Shift_L})
+            XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, key), False, CurrentTime);
+        XTestFakeMotionEvent(mDisplay, -1, 5, 5, CurrentTime);
+        XFlush(mDisplay);
+        Pump(50);
+        XCloseDisplay(mDisplay);
+    }
+    XTestPointer(const XTestPointer&) = delete;
+    XTestPointer& operator=(const XTestPointer&) = delete;
+
+    static bool HasOwnServer()
+    {
+        const char* own = std::getenv("SOLVANE_TEST_OWN_X");
+        return own != nullptr && std::string(own) == "1";
+    }
+    static void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+    Display* GetDisplay() const { return mDisplay; }
+
+    // Shows the component as a window and waits until the server has mapped it.
+    bool ShowWindow(juce::Component& window)
+    {
+        window.addToDesktop(0);
+        window.setVisible(true);
+        for (int i = 0; i < 50 && !IsMapped(window); ++i)
+            Pump(20);
+        Pump(100);
+        return IsMapped(window);
+    }
+    bool IsMapped(juce::Component& window) const
+    {
+        juce::ComponentPeer* peer = window.getPeer();
+        if (peer == nullptr || mDisplay == nullptr)
+            return false;
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(mDisplay, static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle())),
+                             &attributes);
+        return attributes.map_state == IsViewable;
+    }
+
+    void MoveTo(juce::Point<int> screen)
+    {
+        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
+        XSync(mDisplay, False);
+        const juce::MouseInputSource mouse = juce::Desktop::getInstance().getMainMouseSource();
+        for (int i = 0; i < 200 && mouse.getScreenPosition().roundToInt() != screen; ++i)
+            Pump(10);
+        Pump(10);
+    }
+    void Button(bool down)
+    {
+        XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime);
+        XSync(mDisplay, False);
+        const juce::MouseInputSource mouse = juce::Desktop::getInstance().getMainMouseSource();
+        for (int i = 0; i < 200 && mouse.isDragging() != down; ++i)
+            Pump(10);
+        Pump(10);
+    }
+    // XK_Control_L, XK_Shift_L.
+    void Key(KeySym key, bool down)
+    {
+        XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, key), down ? True : False, CurrentTime);
+        XSync(mDisplay, False);
+        Pump(30);
+    }
+    // Press at a screen point, move by (dx, dy) in steps of at most 10 pixels, release.
+    void Drag(juce::Point<int> from, int dx, int dy)
+    {
+        MoveTo(from);
+        Button(true);
+        const int steps = std::max(1, (std::max(std::abs(dx), std::abs(dy)) + 9) / 10);
+        for (int i = 1; i <= steps; ++i)
+            MoveTo(from.translated(dx * i / steps, dy * i / steps));
+        Button(false);
+        Pump(50);
+    }
+    void Click(juce::Point<int> at)
+    {
+        MoveTo(at);
+        Button(true);
+        Button(false);
+    }
+    juce::Point<int> Pointer() const
+    {
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int x = 0;
+        int y = 0;
+        unsigned int mask = 0;
+        XQueryPointer(mDisplay, DefaultRootWindow(mDisplay), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        return {rootX, rootY};
+    }
+
+private:
+    Display* mDisplay;
+};
+}
