@@ -84,7 +84,7 @@ public:
     }
     std::string GetValueText(int32_t paramId) override { return mValueTexts[paramId]; }
     void ShowMessageText(const std::string& text) override { mMessages.push_back(text); }
-    VeziVarozedOra::Accessibility::TextToSpeechManager* GetSpeechOutput() override { return nullptr; }
+    Velmora::VeziVarozedOra::Accessibility::TextToSpeechManager* GetSpeechOutput() override { return nullptr; }
 
     ParameterDescriptor& Add(int32_t id, const std::string& name)
     {
@@ -121,8 +121,8 @@ protected:
     ParameterDescriptor& Plain(int32_t id, const std::string& name, const std::string& unit = "")
     {
         ParameterDescriptor& descriptor = mController.Add(id, name);
-        descriptor.mMapping = MappingTools::MappingDescriptor(
-            MappingTools::PotardMappingVariant(MappingTools::LinearPotardMapping()), 0.0f, 1.0f, 2, 2, false);
+        descriptor.mMapping = Velmora::MappingTools::MappingDescriptor(
+            Velmora::MappingTools::PotardMappingVariant(Velmora::MappingTools::LinearPotardMapping()), 0.0f, 1.0f, 2, 2, false);
         descriptor.mUnit = unit;
         return descriptor;
     }
@@ -245,6 +245,7 @@ TEST_F(HWDisplay, WhatIsNotShown)
     EXPECT_EQ(mDisplay.GetDisplayText(), "Unassigned");
 
     // Without "Hardware Display" the texts are built but never sent.
+    mController.mDescriptors[9].mMappingRoles = 0;
     mController.mDisplayId = -1;
     mDisplay.ShowParameterValue(9, 0.5f);
     for (ManualTimer* timer : mTimers)

@@ -6,6 +6,7 @@
 #include "common/WaitFor.h"
 #include "engine/LockCounter.h"
 
+#include "vezivarozedora/src/MessageThread.h"
 #include "wrapperlib/src/Midi/HardwareMessages.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
@@ -24,6 +25,7 @@ namespace
 {
 using namespace Velmora::WrapperLib;
 using SolvaneTest::LogCapture;
+using Velmora::VeziVarozedOra::MessageThread;
 
 constexpr int64_t kMs = 1'000'000;
 
@@ -160,6 +162,8 @@ protected:
         const auto path = mTemp / "controllers.prefmidi.xml";
         SolvaneTest::WriteBytes(path, kDefinitions);
         mManager.SetClock([this] { return mNow.load(); });
+        // Selections are made with the message thread's access.
+        MessageThread::ScopedAccess access;
         ASSERT_TRUE(mManager.ParseControllerXmlFile(path.string(), Resolve));
         mManager.ListenToControllerParameters();
     }
@@ -179,6 +183,7 @@ protected:
     }
     std::string Init() { return Expected(mManager.FindController("Pad").initActions.at(0), 1.0f); }
 
+    MessageThread::Ref mMessageThread;
     SolvaneTest::TempDir mTemp;
     Controller mController;
     Devices mDevices;
@@ -231,6 +236,12 @@ TEST_F(OutputMidi, ChangesFromTheHardwareAreHeldOffFiftyMilliseconds)
 
 TEST_F(OutputMidi, SelectionOfDefinitionsAndDevices)
 {
+    MessageThread::ScopedAccess access;
+    // Only the message thread selects.
+    std::thread other([this] { mManager.SelectControllerByName("Keys"); });
+    other.join();
+    EXPECT_EQ(mManager.GetCurrentName(), "Pad");
+
     // Not open: refused, no device, but remembered.
     EXPECT_FALSE(mManager.SetCurrentController(mManager.FindController("Silent"), mDevices.mNames, "", ""));
     EXPECT_EQ(mController.mTexts[OutputMidiManager::kControllerKey], "Silent");
@@ -239,7 +250,8 @@ TEST_F(OutputMidi, SelectionOfDefinitionsAndDevices)
 
     // A name without a definition: the built-in empty one, no device, nothing sent.
     mManager.SelectControllerByName("Nobody");
-    EXPECT_EQ(mManager.GetCurrentName(), "Nobody");
+    EXPECT_EQ(mManager.GetCurrentName(), "") << "the built-in definition has no name";
+    EXPECT_EQ(mController.mTexts[OutputMidiManager::kControllerKey], "");
     EXPECT_FALSE(mManager.HasOpenDevice());
     mController.At(7).Set(0.0f, ChangeSource::kSystem);
     EXPECT_EQ(Sent(), Init()) << "only the init action of the first selection";
@@ -275,6 +287,7 @@ TEST_F(OutputMidi, SelectionOfDefinitionsAndDevices)
 
 TEST_F(OutputMidi, AHostOutputIsTheDeviceOfEveryDefinition)
 {
+    MessageThread::ScopedAccess access;
     mDevices.mNames.clear();
     mDevices.mFallback = 0;
     mManager.SelectControllerByName("Keys");

@@ -321,16 +321,20 @@ const juce::PluginDescription* Choose(const juce::OwnedArray<juce::PluginDescrip
     return types.isEmpty() ? nullptr : types[0];
 }
 
-// What the plug-in sent in the block that starts at frame. JUCE hands a SysEx message on
-// without its F0 and F7 and puts them around it again, so its data is the plug-in's message.
+// What the plug-in sent in the block that starts at frame. JUCE puts an F0 and an F7 around a
+// SysEx message it gets and ends it at the first F7: a plug-in that sends the whole message
+// (F0 to F7) is printed from the second byte on.
 void PrintMidiOut(const juce::MidiBuffer& midi, long long frame)
 {
     for (const juce::MidiMessageMetadata metadata : midi)
     {
-        const juce::MidiMessage message = metadata.getMessage();
-        const bool sysEx = message.isSysEx();
-        const juce::uint8* bytes = sysEx ? message.getSysExData() : message.getRawData();
-        const int size = sysEx ? message.getSysExDataSize() : message.getRawDataSize();
+        const juce::uint8* bytes = metadata.data;
+        int size = metadata.numBytes;
+        if (size > 2 && bytes[0] == 0xF0 && bytes[1] == 0xF0)
+        {
+            ++bytes;
+            --size;
+        }
         std::printf("midi out %lld:", frame + metadata.samplePosition);
         for (int i = 0; i < size; ++i)
             std::printf(" %02x", bytes[i]);

@@ -11,12 +11,14 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/VST3/ControllerHardwareDisplay.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 namespace Velmora::WrapperLib
@@ -143,6 +145,17 @@ bool BaseController::HandleMidiOutputParamChange(uint32_t id, const ParamValue* 
             text.SetData(name.data(), std::min<uint64_t>(name.size(), size));
             performEdit(ChangeSource::kSystem, static_cast<uint32_t>(nameId), text);
         }
+        return true;
+    }
+    if (signedId == mReservedIds.GetInternal(ReservedIdTables::Internal::kMidiControllerName))
+    {
+        // A restored state names the hardware controller it was made with.
+        if (source != ChangeSource::kHostState || value->IsFloat() || value->GetData() == nullptr)
+            return true;
+        const auto* bytes = static_cast<const char*>(value->GetData());
+        const std::string name(bytes, strnlen(bytes, static_cast<std::size_t>(value->GetSize())));
+        if (!name.empty() && name != mOutputMidiManager->GetCurrentName())
+            mOutputMidiManager->SelectControllerByName(name);
         return true;
     }
     if (signedId == mReservedIds.GetVst(ReservedIdTables::Vst::kSendValuesToMIDIController))
