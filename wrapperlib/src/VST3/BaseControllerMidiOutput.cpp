@@ -140,9 +140,13 @@ bool BaseController::HandleMidiOutputParamChange(uint32_t id, const ParamValue* 
         const int32_t nameId = mReservedIds.GetInternal(ReservedIdTables::Internal::kMidiControllerName);
         if (nameId != -1)
         {
-            const uint64_t size = mDescriptors.GetDescriptor(static_cast<uint32_t>(nameId)).mDefaultValue.GetSize();
+            // The whole field, zero-padded, as a restored state holds it.
+            const auto size = static_cast<std::size_t>(
+                mDescriptors.GetDescriptor(static_cast<uint32_t>(nameId)).mDefaultValue.GetSize());
+            std::string field(size, '\0');
+            field.replace(0, std::min(name.size(), size), name, 0, std::min(name.size(), size));
             ParamValue text;
-            text.SetData(name.data(), std::min<uint64_t>(name.size(), size));
+            text.SetData(field.data(), field.size());
             performEdit(ChangeSource::kSystem, static_cast<uint32_t>(nameId), text);
         }
         return true;
