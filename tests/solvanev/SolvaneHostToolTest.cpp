@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <iostream>
 #include <numbers>
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -78,6 +81,60 @@ TEST(SolvaneHostTool, AStateSavedByJucesHostingRestoresAFreshInstance)
     for (const char* line : {"\"SYNTH_MODE\" value 1 ", "\"VOLUME_GENERAL\" value 0.25 ",
                              "\"TUNE_GENERAL\" value 0.75 ", "\"KEYBOARD_HOLD\" value 1 "})
         EXPECT_NE(restored.mOutput.find(line), std::string::npos) << line;
+}
+
+TEST(SolvaneHostTool, MidiOutShowsWhatTheHardwareControllerIsSent)
+{
+    // The controller chosen last time is remembered with the preferences; the tool's instance
+    // writes them back when it ends, so the file goes again afterwards.
+    const std::string preferences = SolvaneTest::PrivateBundle::Get().PreferencesFile();
+    SolvaneTest::WriteBytes(preferences, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>"
+                                         "<guiStr name=\"MidiController\" value=\"Lumenrack Control 16\"/></rootnode>\n");
+    SolvaneTest::TempDir dir;
+    const std::string events = (dir / "events.txt").string();
+    SolvaneTest::WriteBytes(events, "0.2 set CUTOFF_FILTER 0.25\n");
+    const ToolRun run = RunTool("--midi-out --realtime --rate 48000 --block 256 --tail 0.3 --events '" + events + "' " +
+                                kBundle + " '" + (dir / "out.wav").string() + "'");
+    std::filesystem::remove(preferences);
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+
+    // Encoder 21's ring (set_value, protocol 2): "f0 00 7f 7f 7f 42 02 00 KIND 15 VALUE f7".
+    struct Ring
+    {
+        long long sample;
+        int value;
+    };
+    std::vector<Ring> rings;
+    std::vector<long long> samples;
+    std::istringstream lines(run.mOutput);
+    for (std::string line; std::getline(lines, line);)
+    {
+        long long sample = 0;
+        int n = 0;
+        if (std::sscanf(line.c_str(), "midi out %lld:%n", &sample, &n) != 1)
+            continue;
+        samples.push_back(sample);
+        unsigned kind = 0;
+        unsigned value = 0;
+        if (std::sscanf(line.c_str() + n, " f0 00 7f 7f 7f 42 02 00 %x 15 %x f7", &kind, &value) == 2)
+            rings.push_back({sample, static_cast<int>(value)});
+    }
+    ASSERT_FALSE(samples.empty()) << run.mOutput;
+    EXPECT_TRUE(std::is_sorted(samples.begin(), samples.end()));
+    // Once the device opens every value goes out (the cutoff at its default, half way), 1 ms apart.
+    ASSERT_GE(rings.size(), 2u) << run.mOutput;
+    EXPECT_LT(rings.front().sample, 9600);
+    EXPECT_NEAR(rings.front().value, 64, 1);
+    std::vector<long long> start;
+    for (long long sample : samples)
+        if (sample < 9600 && (start.empty() || start.back() != sample))
+            start.push_back(sample);
+    ASSERT_GE(start.size(), 3u) << run.mOutput;
+    for (std::size_t i = 1; i < start.size(); ++i)
+        EXPECT_EQ(start[i] - start[i - 1], 48) << "one action a millisecond, at " << start[i];
+    // The host's move at 0.2 s, on a sample after it.
+    EXPECT_GE(rings.back().sample, 9600);
+    EXPECT_NEAR(rings.back().value, 32, 1);
 }
 
 TEST(SolvaneHostTool, JucesHostingPlaysInTuneAtTheCommonRatesAfterTheReportedLatency)

@@ -107,6 +107,10 @@ TEST(SolvanePlugin, AnInstanceHasAStereoOutputMidiInputAndTheDescriptionsParamet
     EXPECT_EQ(Text(bus.name), "Stereo Out");
     ASSERT_EQ(instance.mComponent->getBusInfo(kEvent, kInput, 0, bus), kResultOk);
     EXPECT_EQ(Text(bus.name), "Midi In");
+    // The hardware controller's messages go out to the host.
+    ASSERT_EQ(instance.mComponent->getBusCount(kEvent, kOutput), 1);
+    ASSERT_EQ(instance.mComponent->getBusInfo(kEvent, kOutput, 0, bus), kResultOk);
+    EXPECT_EQ(Text(bus.name), "Midi Out");
     // One component object is also the controller and the processor.
     FUnknownPtr<FUnknown> fromComponent(instance.mComponent);
     FUnknownPtr<FUnknown> fromController(instance.mController);

@@ -116,7 +116,7 @@ TEST(SolvaneVst2, TheEffectRecordAndTheRequestsDescribeTheInstrument)
         {"vendor version 3.9.1.1843", effGetVendorVersion, 0x03090133},
         {"identify", effIdentify, 0x4E764566},
         {"MIDI input channels", effGetNumMidiInputChannels, 16},
-        {"MIDI output channels", effGetNumMidiOutputChannels, 0},
+        {"MIDI output channels (the hardware controller's)", effGetNumMidiOutputChannels, 16},
         {"no product string", effGetProductString, 0},
         {"MIDI programs changed", effHasMidiProgramsChanged, 0},
         {"begin set program", effBeginSetProgram, 0},
@@ -187,7 +187,7 @@ TEST(SolvaneVst2, CapabilitiesAreAnsweredByTheTable)
         const char* text;
         VstIntPtr answer;
     } cases[] = {
-        {"sendVstEvents", -1},       {"sendVstMidiEvent", -1}, {"receiveVstEvents", -1},
+        {"sendVstEvents", -1},       {"sendVstMidiEvent", 1}, {"receiveVstEvents", -1},
         {"receiveVstMidiEvent", 1},  {"RECEIVEVSTMIDIEVENT", 1}, {"receiveVstTimeInfo", 1},
         {"offline", 1},              {"midiProgramNames", 1}, {"bypass", -1},
         {"NKSCallbacks", 1},         {"nkscallbacks", 0},      {"plugAsChannelInsert", 0},

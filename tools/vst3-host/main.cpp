@@ -65,6 +65,9 @@ const char* const kUsage =
     "                     the instance (\"host display changed: program=0|1 parameter-info=0|1\n"
     "                     non-parameter-state=0|1 latency=0|1\"), and \"state restored\" once\n"
     "                     --load-state has restored the instance\n"
+    "  --midi-out         print each MIDI message the plug-in sends to the host, one a line:\n"
+    "                     \"midi out SAMPLE: BYTES\" (hex; a SysEx message whole, F0 to F7); not\n"
+    "                     with --audio-thread\n"
     "  --editor           open the plug-in's editor in a window of the host's while playing\n"
     "                     (with --realtime or --audio-thread it stays open for the whole play)\n"
     "  --editor-snapshot FILE  with --editor: once the editor shows a settled picture after\n"
@@ -90,6 +93,7 @@ struct Options
     bool mWatchEdits = false;
     bool mWatchRestarts = false;
     bool mEditor = false;
+    bool mMidiOut = false;
     std::string mEditorSnapshot;
 };
 
@@ -172,6 +176,8 @@ bool Parse(int argc, char** argv, Options& o)
             o.mWatchRestarts = true;
         else if (arg == "--editor")
             o.mEditor = true;
+        else if (arg == "--midi-out")
+            o.mMidiOut = true;
         else if (arg == "--editor-snapshot")
             ok = text(o.mEditorSnapshot);
         else if (!arg.empty() && arg[0] == '-')
@@ -187,6 +193,8 @@ bool Parse(int argc, char** argv, Options& o)
         return Usage("--editor-snapshot wants --editor");
     if (o.mAudioThread && o.mRealtime)
         return Usage("--audio-thread and --realtime are two ways of playing live: give one");
+    if (o.mAudioThread && o.mMidiOut)
+        return Usage("--midi-out prints from the message thread: play with --realtime or offline");
     o.mBundle = positional[0];
     if (positional.size() == 2)
         o.mOut = positional[1];
@@ -313,6 +321,28 @@ const juce::PluginDescription* Choose(const juce::OwnedArray<juce::PluginDescrip
     return types.isEmpty() ? nullptr : types[0];
 }
 
+// What the plug-in sent in the block that starts at frame. JUCE puts an F0 and an F7 around a
+// SysEx message it gets and ends it at the first F7: a plug-in that sends the whole message
+// (F0 to F7) is printed from the second byte on.
+void PrintMidiOut(const juce::MidiBuffer& midi, long long frame)
+{
+    for (const juce::MidiMessageMetadata metadata : midi)
+    {
+        const juce::uint8* bytes = metadata.data;
+        int size = metadata.numBytes;
+        if (size > 2 && bytes[0] == 0xF0 && bytes[1] == 0xF0)
+        {
+            ++bytes;
+            --size;
+        }
+        std::printf("midi out %lld:", frame + metadata.samplePosition);
+        for (int i = 0; i < size; ++i)
+            std::printf(" %02x", bytes[i]);
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
 // Blocks processed on the message thread, each setting on its own sample; with --realtime at the
 // pace of the wall clock, the message loop running between blocks.
 std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Options& o, int channels, int outputs,
@@ -344,6 +374,8 @@ std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Optio
         buffer.setSize(channels, frames, false, false, true);
         buffer.clear();
         p.processBlock(buffer, midi);
+        if (o.mMidiOut)
+            PrintMidiOut(midi, frame);
         const float* left = buffer.getReadPointer(0);
         const float* right = buffer.getReadPointer(outputs > 1 ? 1 : 0);
         for (int i = 0; i < frames; ++i)

@@ -4,6 +4,39 @@
 
 namespace Velmora::VeziVarozedOra
 {
+MidiRPN::Message MidiRPN::Receive(int32_t channel, int32_t controller, uint8_t byte)
+{
+    if (controller != 6 && controller != 38 && (controller < 98 || controller > 101))
+        return {};
+    if (channel != mChannel)
+    {
+        mDataMSB = mDataLSB = kNotReceived;
+        mChannel = channel;
+    }
+    switch (controller)
+    {
+    case 6:
+        mDataMSB = byte;
+        return DecodeReceived();
+    case 38:
+        mDataLSB = byte;
+        return DecodeReceived();
+    case 99:
+    case 101:
+        mParamMSB = byte;
+        break;
+    case 98:
+    case 100:
+        mParamLSB = byte;
+        break;
+    default:
+        break;
+    }
+    mIsNrpn = controller == 99 || controller == 98;
+    mDataMSB = mDataLSB = kNotReceived;
+    return {};
+}
+
 MidiRPN::Message MidiRPN::DecodeReceived()
 {
     Message message;
@@ -17,8 +50,7 @@ MidiRPN::Message MidiRPN::DecodeReceived()
     message.mValue = static_cast<uint16_t>((mDataMSB & 0x7F) * 128 + (mDataLSB & 0x7F));
     message.mComplete = true;
     CLog::GetInstance()->Log("midi", CLog::kNotice, "<== MSB : ", static_cast<int>(mDataMSB),
-                             " LSB : ", static_cast<int>(mDataLSB), " Param : ", message.mParameterNumber,
-                             message.mIsNrpn ? " NRPN" : " RPN", " chan ", mChannel);
+                             " LSB : ", static_cast<int>(mDataLSB), " / Data Received : ", message.mValue);
     mParamMSB = mParamLSB = mDataMSB = mDataLSB = kNotReceived;
     mIsNrpn = false;
     return message;

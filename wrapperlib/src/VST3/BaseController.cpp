@@ -11,6 +11,11 @@
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Controller/MessageThreadTimer.h"
+#include "wrapperlib/src/Midi/HostMidiOutput.h"
+#include "wrapperlib/src/Midi/OutputHWDisplay.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/VST3/ControllerHardwareDisplay.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -109,6 +114,7 @@ BaseController::BaseController()
     CLog::GetInstance()->Log("init", CLog::kDebug, "In : ",
                              CLog::SourcePosition(__FILE__, __LINE__, "Velmora::WrapperLib::BaseController::BaseController"),
                              static_cast<const void*>(this));
+    mHostMidiOutput = std::make_shared<HostMidiOutput>();
     std::string base = ModuleBaseName(Resources::GetDyLibFullPath());
     LoadInstrumentResources(base);
     mUndoSystem = std::make_unique<UndoSystem>(&UndoSystem::SteadyClockNanoseconds, [](std::function<void()> fn) {
@@ -132,6 +138,11 @@ BaseController::~BaseController()
         VeziVarozedOra::MessageThread::ScopedAccess access;
         // Its commands use everything below.
         mRemoteConsole.reset();
+        // The hardware output follows parameters that go below; its sender thread stops here.
+        mMidiOutputReportTimer.reset();
+        mHWDisplay.reset();
+        mHWDisplayLink.reset();
+        mOutputMidiManager.reset();
         // Its ticks read the parameters that go below.
         mPreferencesSaver.reset();
         mPlugInsMixer.reset();
@@ -447,10 +458,11 @@ void BaseController::SetParamUnit(uint32_t paramId, const std::string& unit)
     }
 }
 
-void BaseController::ParamChangedNotification(uint32_t, const ParamValue*, uint32_t)
+void BaseController::ParamChangedNotification(uint32_t id, const ParamValue* value, uint32_t source)
 {
-    // The reactions to reserved parameters (hardware display, slot switches) come with the
-    // subsystems they drive.
+    // The reactions to other reserved parameters (slot switches) come with the subsystems they
+    // drive.
+    HandleMidiOutputParamChange(id, value, source);
 }
 
 // ---- value queries ----

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Controller/IParametersModifier.h"
 #include "wrapperlib/src/Controller/IProcessDataController.h"
+#include "wrapperlib/src/Midi/IMidiOutputController.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamValue.h"
@@ -26,6 +27,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +37,12 @@ namespace Velmora::WrapperLib
 {
 class BaseControllerMessageListener;
 class BaseParameter;
+class ControllerHardwareDisplay;
+class HostMidiOutput;
 class HostRunLoopDriver;
+class MessageThreadTimer;
+class OutputHWDisplay;
+class OutputMidiManager;
 class InternalParam;
 class NKSColorUpdaterTimer;
 class PersistentParamSaver;
@@ -62,6 +69,7 @@ class BaseController : public Steinberg::Vst::SingleComponentEffect,
                        public IParamListener,
                        public IParametersModifier,
                        public IProcessDataController,
+                       public IMidiOutputController,
                        public ::WrapperLib::INKSHostNotifierHolder,
                        public Steinberg::Vst::IMidiMapping
 {
@@ -218,7 +226,7 @@ public:
     ParamMappingMgr* GetParamMappingMgr() noexcept override { return mParamMappingMgr.get(); }
     uint32_t GetMappingEditStates() const noexcept override { return 0; }
     std::size_t GetLinkedParamIds(uint32_t, std::span<int32_t>) const noexcept override { return 0; }
-    IOutputMidiQueue* GetOutputMidiQueue() noexcept override { return nullptr; }
+    IOutputMidiQueue* GetOutputMidiQueue() noexcept override;
     bool GetSmoothTransition() const noexcept override { return false; }
 
     // ---- controller services ----
@@ -456,6 +464,16 @@ public:
     void SetRpnValueMode(int32_t mode) { mRpnValueMode = mode; }
     const VeziVarozedOra::MidiRPN& GetMidiRPN() const { return mMidiRPN; }
 
+    // ---- hardware controller output ----
+    // The controller's key-to-text store (IMidiOutputController).
+    bool GetTextValue(const std::string& key, std::string& text) override;
+    void SetTextValue(const std::string& key, const std::string& text) override;
+    // From initialize to terminate; null before.
+    OutputMidiManager* GetOutputMidiManager() const { return mOutputMidiManager.get(); }
+    OutputHWDisplay* GetHWDisplay() const { return mHWDisplay.get(); }
+    // The host's MIDI output, the only device the controller definitions reach here.
+    HostMidiOutput& GetHostMidiOutput() const { return *mHostMidiOutput; }
+
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     REFCOUNT_METHODS(SingleComponentEffect)
 
@@ -498,6 +516,17 @@ protected:
     BaseParameter* FindParameter(uint32_t paramId) const;
     void MirrorValue(uint32_t paramId, float value);
     void DestroySlotParameters(uint32_t slot);
+    // The controller definitions read, followed and one of them selected (initialize), and left
+    // again (terminate).
+    void StartMidiOutput(const std::vector<std::string>& controllerNames);
+    void StopMidiOutput();
+    // The reserved parameters of the hardware controller: "MIDI Controller", "MidiControllerName"
+    // and "SendValuesToMIDIController". False for other ids.
+    bool HandleMidiOutputParamChange(uint32_t id, const ParamValue* value, uint32_t source);
+    // A hardware control moved the parameter: shown on the display when the definition asks.
+    void ShowHardwareChange(uint32_t id, const ParamValue& value);
+    // Audio thread: host changes of parameters the hardware controller mirrors go to its queue.
+    void QueueMirroredHostChanges(Steinberg::Vst::ProcessData& data) noexcept;
 
 private:
     // The process-wide instance count: the first instance reads log.conf, the last destroys the
@@ -537,6 +566,13 @@ private:
     ControllerMidiAssignmentManager mMidiConfig{*this};
     VeziVarozedOra::MidiRPN mMidiRPN;
     int32_t mRpnValueMode = 1;
+    std::map<std::string, std::string> mTextValues;
+    std::shared_ptr<HostMidiOutput> mHostMidiOutput;
+    std::unique_ptr<OutputMidiManager> mOutputMidiManager;
+    std::unique_ptr<ControllerHardwareDisplay> mHWDisplayLink;
+    std::unique_ptr<OutputHWDisplay> mHWDisplay;
+    // Reports the refusals of the audio thread's queues on the message thread.
+    std::unique_ptr<MessageThreadTimer> mMidiOutputReportTimer;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     // Its commands run on the message thread against this controller.
     std::unique_ptr<RemoteConsole> mRemoteConsole;

@@ -115,32 +115,16 @@ tresult BaseController::HandleMidiHelperChange(uint32_t id, double value, int32_
     case kRpnLsb:
     case kDataEntryMsb:
     case kDataEntryLsb: {
-        const uint8_t byte = ToByte(value);
-        if (mMidiRPN.mChannel != channel)
+        const VeziVarozedOra::MidiRPN::Message message = mMidiRPN.Receive(channel, controller, ToByte(value));
+        if (message.mComplete)
         {
-            mMidiRPN.mDataMSB = VeziVarozedOra::MidiRPN::kNotReceived;
-            mMidiRPN.mDataLSB = VeziVarozedOra::MidiRPN::kNotReceived;
-            mMidiRPN.mChannel = channel;
+            uint32_t target = 0;
+            float normalized = 0.0f;
+            if (!ApplyRpnMessage(message, target, normalized))
+                return kResultFalse;
+            performEdit(ChangeSource::kMidi, target, ParamValue::FromFloat(normalized));
+            return kResultOk;
         }
-        if (controller == kDataEntryMsb || controller == kDataEntryLsb)
-        {
-            (controller == kDataEntryMsb ? mMidiRPN.mDataMSB : mMidiRPN.mDataLSB) = byte;
-            const VeziVarozedOra::MidiRPN::Message message = mMidiRPN.DecodeReceived();
-            if (message.mComplete)
-            {
-                uint32_t target = 0;
-                float normalized = 0.0f;
-                if (!ApplyRpnMessage(message, target, normalized))
-                    return kResultFalse;
-                performEdit(ChangeSource::kMidi, target, ParamValue::FromFloat(normalized));
-                return kResultOk;
-            }
-            break;
-        }
-        (controller == kNrpnMsb || controller == kRpnMsb ? mMidiRPN.mParamMSB : mMidiRPN.mParamLSB) = byte;
-        mMidiRPN.mIsNrpn = controller == kNrpnMsb || controller == kNrpnLsb;
-        mMidiRPN.mDataMSB = VeziVarozedOra::MidiRPN::kNotReceived;
-        mMidiRPN.mDataLSB = VeziVarozedOra::MidiRPN::kNotReceived;
         break;
     }
     case kBankSelect: {

@@ -24,6 +24,10 @@
 #include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/HostRunLoopDriver.h"
+#include "wrapperlib/src/Midi/HostMidiOutput.h"
+#include "wrapperlib/src/Midi/OutputHWDisplay.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/VST3/ControllerHardwareDisplay.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
@@ -199,11 +203,27 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
             mHostName = Utf8(name);
     }
 
+    // The controller definitions' names are the items of "MIDI Controller".
+    std::vector<std::string> controllerNames;
+    if (!mMidiControllersXML.empty())
     {
-        ContentLoader loader(0, {});
+        try
+        {
+            controllerNames = OutputMidiManager::ParseControllerNames(mMidiControllersXML);
+        }
+        catch (const std::exception& error)
+        {
+            CLog::GetInstance()->Log("midi", CLog::kError, "MIDI controller names not read: ", error.what());
+        }
+    }
+    {
+        ContentLoader loader(0, controllerNames);
         if (mParamXML.empty() || loader.Load(mParamXML, mHostName) == ContentLoader::kFailed)
             return kResultFalse;
     }
+    // Before the engine host, which takes its queue.
+    if (!mOutputMidiManager)
+        mOutputMidiManager = std::make_unique<OutputMidiManager>(this, mHostMidiOutput.get());
     mDescriptors.SetInstrumentIndexForSlot(0, 0);
     mSlots[0].mKind = kOwnInstrumentKind;
     LoadDefaultPreset("");
@@ -242,6 +262,12 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
         if (std::filesystem::exists(path))
             mMidiConfig.LoadUserMIDIConfigs(path);
     }
+    if (!mHWDisplay)
+    {
+        mHWDisplayLink = std::make_unique<ControllerHardwareDisplay>(*this);
+        mHWDisplay = std::make_unique<OutputHWDisplay>(*mHWDisplayLink);
+    }
+    StartMidiOutput(controllerNames);
 
     OnInitialized();
     mIsInitialized = true;
@@ -314,6 +340,7 @@ tresult BaseController::DoTerminate()
         mMessageListener->Detach();
     }
 
+    StopMidiOutput();
     SubscribeReservedParameters(false);
     if (BaseParameter* second = FindParameter(2))
         second->RemoveListener(this);
@@ -594,6 +621,8 @@ bool BaseController::InitProcessing()
     removeAllBusses();
     addAudioOutput(STR16("Stereo Out"), Vst::SpeakerArr::kStereo);
     addEventInput(STR16("Midi In"), 16);
+    // The hardware controller's messages go out through the host.
+    addEventOutput(STR16("Midi Out"), 16);
 
     {
         auto manager = std::make_unique<PlugInsManager>();

@@ -1,5 +1,8 @@
 // Processing entry points of the plug-in object and its editor.
 #include "wrapperlib/src/VST3/BaseController.h"
+
+#include "wrapperlib/src/Midi/HostMidiOutput.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
 
 #include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
@@ -287,6 +290,7 @@ tresult PLUGIN_API BaseController::process(Vst::ProcessData& data)
             Silence(data);
             return kResultOk;
         }
+        QueueMirroredHostChanges(data);
         if (data.numSamples > 0 && data.numOutputs > 0)
         {
             if (data.numSamples <= kMaxBlockSize || !mPlugInsMixer || !HostBlockRuns::Fits(data))
@@ -310,6 +314,8 @@ tresult PLUGIN_API BaseController::process(Vst::ProcessData& data)
             ScopedFlushDenormals flush;
             mPlugInsMixer->ProcessParametersOnly(data.inputParameterChanges);
         }
+        // The hardware controller's messages since the last block.
+        mHostMidiOutput->ProcessOutput(data.outputEvents, data.numSamples, processSetup.sampleRate);
         return kResultOk;
     }
     catch (...)

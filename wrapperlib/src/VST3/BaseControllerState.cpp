@@ -1,6 +1,8 @@
 // The host's state chunk: the current preset record as a text archive, written by getState and
 // read back by setState, then applied on the message thread.
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
@@ -272,6 +274,10 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool setModified
         ~ApplyingState() { mFlag = 0; }
     } applying(mApplyingState);
     const bool result = mPresetManager->Load(record, 0);
+    // Restored without notifying its listeners: the hardware controller it names is selected here.
+    const int32_t controllerName = mReservedIds.GetInternal(ReservedIdTables::Internal::kMidiControllerName);
+    if (ParamInterface* param = controllerName == -1 ? nullptr : GetParamInterface(static_cast<uint32_t>(controllerName)))
+        HandleMidiOutputParamChange(static_cast<uint32_t>(controllerName), param->GetValue(), ChangeSource::kHostState);
     const auto modified = record.mStringValues.find(kStateModifiedKey);
     if (setModified && mIsInitialized && modified != record.mStringValues.end() && modified->second == "1")
         mPresetManager->SetCurrentPresetModified(true);

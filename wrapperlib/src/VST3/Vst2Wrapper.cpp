@@ -1231,6 +1231,18 @@ void Vst2Wrapper::processOutputEvents()
                 midi->noteOffVelocity = static_cast<char>(velocity);
             }
         }
+        else if (e->type == Event::kLegacyMIDICCOutEvent && e->midiCCOut.controlNumber <= 127)
+        {
+            // The hardware controller's control changes.
+            auto* midi = reinterpret_cast<VstMidiEvent*>(&slot);
+            midi->type = kVstMidiType;
+            midi->byteSize = sizeof(VstMidiEvent);
+            midi->deltaFrames = e->sampleOffset;
+            midi->flags = realtime;
+            midi->midiData[0] = static_cast<char>(0xB0 + (e->midiCCOut.channel & 0x0F));
+            midi->midiData[1] = static_cast<char>(e->midiCCOut.controlNumber & 0x7F);
+            midi->midiData[2] = static_cast<char>(e->midiCCOut.value & 0x7F);
+        }
         else if (e->type == Event::kDataEvent && e->data.type == DataEvent::kMidiSysEx)
         {
             slot.type = kVstSysExType;
