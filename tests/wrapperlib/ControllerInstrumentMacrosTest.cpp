@@ -6,6 +6,8 @@
 #include "common/LogCapture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 
@@ -131,4 +133,40 @@ TEST(ControllerInstrumentMacros, MappingsSurviveTheHostStateIntoANewInstance)
     Drag(other, other.Id("__Macro3"), 0.0f);
     EXPECT_LT(other.Value(attack), attackThere);
     EXPECT_LT(other.Value(cutoff), cutoffThere);
+}
+
+TEST(ControllerInstrumentMacros, ARestoredInstanceHoldsExactlyTheStateItWasGiven)
+{
+    ControllerRig rig({}, true);
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    Drag(rig, rig.Id("__Macro1"), 0.8f);
+    FakeStream saved;
+    rig.OnMessageThread([&] { ASSERT_EQ(c.getState(&saved), Steinberg::kResultOk); });
+
+    ControllerRig other({}, true);
+    ASSERT_TRUE(other.Ready());
+    TestController& d = other.Controller();
+    FakeStream stream(saved.mBytes);
+    other.OnMessageThread([&] { EXPECT_EQ(d.setState(&stream), Steinberg::kResultOk); });
+    other.Flush();
+    // Re-applying the mappings after the load rewrites their mirrors: not a bit may move.
+    InstrumentParamDesc& description = c.GetParamDescriptors().GetInstrumentParamDesc(0);
+    std::string moved;
+    const auto compare = [&](bool internal, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const uint32_t id = ParamIds::MakeParamId(0, static_cast<uint32_t>(i), internal);
+            const ParamValue* a = c.GetParamInterface(id)->GetValue();
+            const ParamValue* b = d.GetParamInterface(id)->GetValue();
+            if (!(*a == *b))
+                moved += description.GetDescriptor(ParamIds::MakeLocalId(static_cast<uint32_t>(i), internal)).mName +
+                         (a->IsFloat() ? " " + std::to_string(a->GetFloat()) + " -> " + std::to_string(b->GetFloat())
+                                       : std::string(" (data)")) +
+                         "\n";
+        }
+    };
+    compare(false, description.GetVstDescriptors().size());
+    compare(true, description.GetInternalDescriptors().size());
+    EXPECT_EQ(moved, "");
 }

@@ -334,6 +334,8 @@ private:
                            std::size_t selectorIndex, int32_t destSlot, int32_t& destination,
                            std::vector<MappingRow>& rows);
     void ReapplyRows(uint32_t sourceKind, const std::vector<MappingRow>& rows);
+    // The destination's value from a base and its columns' contributions, clamped.
+    float ResultFromBase(int32_t destination, float base) const;
     void RefreshDisplayNamesAt(int32_t source, std::set<int32_t>& visited);
     std::size_t MacroCount() const;
     void WriteText(uint32_t kind, int32_t id, const std::string& text);

@@ -63,8 +63,13 @@ void ParamMappingMgr::WriteText(uint32_t kind, int32_t id, const std::string& te
 {
     if (id == kNoMappingParam)
         return;
+    // The parameter's whole block, zero padded: a name reads the same after a state round trip.
+    const ParamValue& fallback = Descriptor(id).mDefaultValue;
+    std::string block = text;
+    if (!fallback.IsFloat() && block.size() < static_cast<std::size_t>(fallback.GetSize()))
+        block.resize(static_cast<std::size_t>(fallback.GetSize()), '\0');
     ParamValue value;
-    value.SetData(text.data(), text.size());
+    value.SetData(block.data(), block.size());
     mParamManager.performEdit(kind, static_cast<uint32_t>(id), value);
 }
 

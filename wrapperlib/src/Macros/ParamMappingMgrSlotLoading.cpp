@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Macros/IMappingSelectorView.h"
+#include "wrapperlib/src/Macros/MappingCurve.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -233,6 +234,16 @@ void ParamMappingMgr::LoadCurrentSlot(uint32_t sourceKind, bool reloadMappings, 
         mWorkingSlot = remembered;
 }
 
+float ParamMappingMgr::ResultFromBase(int32_t destination, float base) const
+{
+    std::vector<MappableAmount> columns;
+    GetAllMappablesAndAmountsForMapped(destination, columns);
+    float sum = 0.0f;
+    for (const MappableAmount& column : columns)
+        sum += ComputeMappingContribution(column, destination);
+    return MappingCurve::ClampUnit(base + sum);
+}
+
 void ParamMappingMgr::ReapplyRows(uint32_t sourceKind, const std::vector<MappingRow>& rows)
 {
     std::set<int32_t> sources;
@@ -257,7 +268,16 @@ void ParamMappingMgr::ReapplyRows(uint32_t sourceKind, const std::vector<Mapping
                 const float lo = Value(record.minValueParam);
                 const float hi = Value(record.maxValueParam);
                 if (lo >= 0.0f && lo <= 1.0f && hi >= 0.0f && hi <= 1.0f)
-                    RebaseDestination(sourceKind, row.destination, value);
+                {
+                    // A base stored with the mapping that still gives the destination's value is
+                    // kept as it is: deriving it again would move its low bits, and a restored
+                    // state would no longer be the one saved.
+                    const float stored = Value(record.baseValueParam);
+                    if (record.baseValueParam != kNoMappingParam && ResultFromBase(row.destination, stored) == value)
+                        ApplyMacroValue(sourceKind, row.destination, stored);
+                    else
+                        RebaseDestination(sourceKind, row.destination, value);
+                }
                 else
                     ApplyMacroValue(sourceKind, row.destination, base);
             }
