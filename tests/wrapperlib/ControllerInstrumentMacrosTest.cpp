@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -169,4 +170,45 @@ TEST(ControllerInstrumentMacros, ARestoredInstanceHoldsExactlyTheStateItWasGiven
     compare(false, description.GetVstDescriptors().size());
     compare(true, description.GetInternalDescriptors().size());
     EXPECT_EQ(moved, "");
+}
+
+TEST(ControllerInstrumentMacros, EveryParameterMovedByTheHostComesBackFromTheState)
+{
+    ControllerRig rig({}, true);
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const Steinberg::int32 count = c.getParameterCount();
+    std::vector<std::pair<Steinberg::Vst::ParamID, double>> saved;
+    rig.OnMessageThread([&] {
+        for (Steinberg::int32 i = 0; i < count; ++i)
+        {
+            Steinberg::Vst::ParameterInfo info{};
+            ASSERT_EQ(c.getParameterInfo(i, info), Steinberg::kResultOk);
+            if ((info.flags & Steinberg::Vst::ParameterInfo::kCanAutomate) == 0)
+                continue;
+            double value = std::fmod(0.37 + 0.113 * i, 1.0);
+            if (info.stepCount > 0)
+                value = std::round(value * info.stepCount) / info.stepCount;
+            c.setParamNormalized(info.id, value);
+        }
+        for (Steinberg::int32 i = 0; i < count; ++i)
+        {
+            Steinberg::Vst::ParameterInfo info{};
+            c.getParameterInfo(i, info);
+            if ((info.flags & Steinberg::Vst::ParameterInfo::kCanAutomate) != 0)
+                saved.emplace_back(info.id, c.getParamNormalized(info.id));
+        }
+    });
+    FakeStream state;
+    rig.OnMessageThread([&] { ASSERT_EQ(c.getState(&state), Steinberg::kResultOk); });
+    rig.OnMessageThread([&] {
+        for (const auto& [id, value] : saved)
+            c.setParamNormalized(id, 1.0 - value);
+    });
+    FakeStream stream(state.mBytes);
+    rig.OnMessageThread([&] { EXPECT_EQ(c.setState(&stream), Steinberg::kResultOk); });
+    rig.Flush();
+    for (const auto& [id, value] : saved)
+        EXPECT_NEAR(c.getParamNormalized(id), value, 1e-6)
+            << c.GetParamDescriptors().GetDescriptor(id).mName;
 }

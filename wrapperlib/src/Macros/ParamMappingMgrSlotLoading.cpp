@@ -265,21 +265,14 @@ void ParamMappingMgr::ReapplyRows(uint32_t sourceKind, const std::vector<Mapping
             const float base = FindOrAddBaseValue(row.destination, value);
             if (found && record.minValueParam != kNoMappingParam && record.maxValueParam != kNoMappingParam)
             {
-                const float lo = Value(record.minValueParam);
-                const float hi = Value(record.maxValueParam);
-                if (lo >= 0.0f && lo <= 1.0f && hi >= 0.0f && hi <= 1.0f)
-                {
-                    // A base stored with the mapping that still gives the destination's value is
-                    // kept as it is: deriving it again would move its low bits, and a restored
-                    // state would no longer be the one saved.
-                    const float stored = Value(record.baseValueParam);
-                    if (record.baseValueParam != kNoMappingParam && ResultFromBase(row.destination, stored) == value)
-                        ApplyMacroValue(sourceKind, row.destination, stored);
-                    else
-                        RebaseDestination(sourceKind, row.destination, value);
-                }
+                // The loaded value stays: a base stored with the mapping that still gives it is kept
+                // as it is (deriving it again would move its low bits), otherwise the base is
+                // derived from the value. A base left from before the load never moves it.
+                const float stored = Value(record.baseValueParam);
+                if (record.baseValueParam != kNoMappingParam && ResultFromBase(row.destination, stored) == value)
+                    ApplyMacroValue(sourceKind, row.destination, stored);
                 else
-                    ApplyMacroValue(sourceKind, row.destination, base);
+                    RebaseDestination(sourceKind, row.destination, value);
             }
             else if (NbMapping(row.destination) > 1)
             {
