@@ -323,7 +323,7 @@ private:
     void DisplayName(int32_t id, std::string& name, std::string& prefix, int depth) const;
     void Listen(int32_t id);
     void Unlisten(int32_t id);
-    // Slot loading's pieces.
+    // The steps of slot loading.
     struct MappingRow
     {
         int32_t source;
