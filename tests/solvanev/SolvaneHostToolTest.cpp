@@ -264,6 +264,49 @@ TEST(SolvaneHostTool, JucesHostingPlaysThePhraseAlikeWithShortAndLongBlocks)
         EXPECT_LE(worst, 2.0 / 32768.0) << "at most a step of the 16-bit file";
     }
 }
+
+// The value the tool lists for a parameter, or -1 when it lists none of that name.
+double ListedValue(const std::string& listing, const std::string& name)
+{
+    const std::string key = "\"" + name + "\" value ";
+    const std::size_t at = listing.find(key);
+    return at == std::string::npos ? -1.0 : std::stod(listing.substr(at + key.size()));
+}
+
+TEST(SolvaneHostTool, AMacroSetByTheHostMovesItsDestinationsAndTheStateKeepsItsMappings)
+{
+    SolvaneTest::TempDir dir;
+    const ToolRun fresh = RunTool("--list " + kBundle);
+    ASSERT_EQ(fresh.mExit, 0) << fresh.mOutput;
+    // The four macros, named after their default macros; Brightness sweeps cutoff 0.2-0.9 and
+    // resonance 0.1-0.6, placed where the defaults (0.5) stand.
+    for (const char* name : {"Brightness", "Timbre", "Time", "Movement"})
+        EXPECT_GE(ListedValue(fresh.mOutput, name), 0.0) << name;
+    EXPECT_DOUBLE_EQ(ListedValue(fresh.mOutput, "CUTOFF_FILTER"), 0.5);
+
+    struct Step
+    {
+        const char* macro;
+        double cutoff, resonance;
+    } steps[] = {{"1", 0.9, 0.6}, {"0", 0.2, 0.1}};
+    std::string state;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.macro);
+        const std::string saved = (dir / (std::string("macro") + step.macro + ".state")).string();
+        const std::string load = state.empty() ? std::string() : "--load-state '" + state + "' ";
+        const ToolRun set = RunTool(load + "--set Brightness=" + step.macro + " --tail 0.1 --save-state '" + saved +
+                                    "' " + kBundle + " '" + (dir / "a.wav").string() + "'");
+        ASSERT_EQ(set.mExit, 0) << set.mOutput;
+        // A second process: the state alone brings the macro, its mappings and what they moved.
+        const ToolRun restored = RunTool("--list --load-state '" + saved + "' " + kBundle);
+        ASSERT_EQ(restored.mExit, 0) << restored.mOutput;
+        EXPECT_NEAR(ListedValue(restored.mOutput, "Brightness"), std::stod(step.macro), 1e-6);
+        EXPECT_NEAR(ListedValue(restored.mOutput, "CUTOFF_FILTER"), step.cutoff, 1e-5);
+        EXPECT_NEAR(ListedValue(restored.mOutput, "RESONANCE_FILTER"), step.resonance, 1e-5);
+        state = saved;
+    }
+}
 #else
 TEST(SolvaneHostTool, NeedsTheJuceHostingTool)
 {

@@ -143,6 +143,15 @@ TEST(SolvaneState, ASavedStateRestoresEveryParameterIntoAFreshInstance)
         ASSERT_EQ(saved.mController->setParamNormalized(info.id, value), kResultOk);
         changed.emplace_back(info.id, Title(info.title));
     }
+    // The macros are titled after their macros ("Brightness", ...); the state keeps them under
+    // their parameter names.
+    const auto stateName = [](const std::string& title) {
+        const char* const macros[] = {"Brightness", "Timbre", "Time", "Movement"};
+        for (int m = 0; m < 4; ++m)
+            if (title == macros[m])
+                return "__Macro" + std::to_string(m + 1);
+        return title;
+    };
     const std::string chunk = GetState(saved);
     ASSERT_FALSE(chunk.empty());
     // An internal parameter too: the voice count, which only the state and presets reach (item
@@ -160,7 +169,8 @@ TEST(SolvaneState, ASavedStateRestoresEveryParameterIntoAFreshInstance)
     ASSERT_GT(changed.size(), 150u);
     for (const auto& [id, title] : changed)
     {
-        EXPECT_NE(state.find(" " + std::to_string(title.size()) + " " + title + " "), std::string::npos) << title;
+        const std::string name = stateName(title);
+        EXPECT_NE(state.find(" " + std::to_string(name.size()) + " " + name + " "), std::string::npos) << title;
         EXPECT_FLOAT_EQ(static_cast<float>(fresh.mController->getParamNormalized(id)),
                         static_cast<float>(saved.mController->getParamNormalized(id)))
             << title;

@@ -106,15 +106,22 @@ public:
     using BaseController::CreateAndAddAllParameters;
     using BaseController::UpdateSlotTransferMap;
 
-    Velmora::VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override { return mPresets; }
+    Velmora::VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override
+    {
+        return mOwnPresets ? BaseController::GetPresetManager() : mPresets;
+    }
     Velmora::VeziVarozedOra::Preset::IPresetManager* mPresets = nullptr;
+    // The plug-in's own preset manager, as the module has it (the macros are then bound).
+    bool mOwnPresets = false;
 };
 
 class ControllerRig
 {
 public:
     // extraFiles: further files (name -> text) written into the resources folder for this rig.
-    explicit ControllerRig(const std::vector<std::pair<std::string, std::string>>& extraFiles = {})
+    // ownPresets: the instance uses its own preset manager (see TestController).
+    explicit ControllerRig(const std::vector<std::pair<std::string, std::string>>& extraFiles = {},
+                           bool ownPresets = false)
     {
         const std::filesystem::path& resources = Resources();
         for (const auto& [name, text] : extraFiles)
@@ -128,6 +135,7 @@ public:
             mExtraFiles.push_back(resources / name);
         }
         mController = new TestController;
+        mController->mOwnPresets = ownPresets;
         mController->LoadInstrumentResources("Solvane V3");
         mInitResult = mController->initialize(nullptr);
         mController->setComponentHandler(&mHandler);
@@ -184,7 +192,7 @@ private:
             const fs::path folder = Home() / "resources";
             fs::create_directories(folder);
             const fs::path source = fs::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "resources";
-            for (const char* name : {"Solvane V3.xml", "Solvane V3_actions.xml"})
+            for (const char* name : {"Solvane V3.xml", "Solvane V3_actions.xml", "mapping.pref.xml"})
                 fs::create_symlink(source / name, folder / name);
             fs::create_symlink(SOLVANE_PROCESSOR_LIBRARY, folder / "solvanevProcessor.so");
             Velmora::Resources::GetInstance()->AddNewResourcesPath(folder.string() + "/");

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -33,7 +34,8 @@ public:
         std::vector<int32_t> x, y;
     };
 
-    MacroRig(int macros = 2, int columns = 3, int destinations = 4, uint64_t points = 3)
+    // names: each macro also gets a name parameter ("MacroN_Name").
+    MacroRig(int macros = 2, int columns = 3, int destinations = 4, uint64_t points = 3, bool names = false)
     {
         mDescription = &mDescriptions.EnsureEntry(1);
         mProxy.SetInstrumentIndexForSlot(0, 1);
@@ -48,6 +50,14 @@ public:
             macro.mMappingParamName = "Macro" + std::to_string(m) + "_Mapped1";
             macro.mNbMappings = columns;
             mMacros.push_back(Add(std::move(macro), false));
+        }
+        for (int m = 1; names && m <= macros; ++m)
+        {
+            ParameterDescriptor name;
+            name.mName = "Macro" + std::to_string(m) + "_Name";
+            name.mDefaultValue.SetData(nullptr, 32);
+            name.mMappingRoles = ParameterDescriptor::kIsMacroName;
+            mNameParams.push_back(Add(std::move(name), true));
         }
         ParameterDescriptor hardware = Float("HW1", 0.0f);
         hardware.mMappingRoles = ParameterDescriptor::kMappable;
@@ -115,10 +125,29 @@ public:
     }
 
     // Init and slot 0's tables, as the controller does.
-    void Start()
+    void Start(Velmora::VeziVarozedOra::Preset::IPresetManager* presets = nullptr)
     {
-        mManager->Init(nullptr, 6, mFolder.Path().string());
+        mManager->Init(presets, 6, mFolder.Path().string());
         mManager->InitializeSlot(0, 6);
+    }
+
+    // The text a data parameter holds, up to its first zero byte.
+    std::string Text(int32_t id)
+    {
+        const ParamValue* value = mParams.Param(static_cast<uint32_t>(id)).GetValue();
+        const char* bytes = static_cast<const char*>(value->GetData());
+        if (bytes == nullptr)
+            return {};
+        const std::size_t size = static_cast<std::size_t>(value->GetSize());
+        return std::string(bytes, std::find(bytes, bytes + size, '\0'));
+    }
+
+    // What a preset brings: the selector's stored value, written as the preset applies it.
+    void Store(int32_t selector, int32_t stored)
+    {
+        ParamValue value;
+        value.SetData(&stored, sizeof(stored));
+        mParams.Param(static_cast<uint32_t>(selector)).SetValue(std::move(value), ChangeSource::kPreset, NotifyPolicy::Never);
     }
 
     ParamMappingMgr& Manager() { return *mManager; }
@@ -173,6 +202,7 @@ public:
 
     std::vector<int32_t> mDestinations;
     std::vector<int32_t> mMacros;
+    std::vector<int32_t> mNameParams;
     std::vector<std::vector<Column>> mColumns;
     int32_t mToggle = -1;
     int32_t mHardware = -1;

@@ -3,6 +3,7 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/MessageThread.h"
 #include "vezivarozedora/src/X11WindowAtoms.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/HostRunLoopDriver.h"
 
@@ -90,6 +91,23 @@ tresult PLUGIN_API ZirovBaseView::attached(void* parent, FIDString type)
         const std::string detail = "Version 3.9.1.1843\n" + std::to_string(owner->getParameterCount()) +
                                    " parameters" +
                                    (owner->GetHostName().empty() ? std::string() : "\nHost: " + owner->GetHostName());
+        // While the view is built the macros refresh their labels and ignore part-tab changes.
+        struct Reapplying
+        {
+            ParamMappingMgr* mMacros;
+            explicit Reapplying(ParamMappingMgr* macros) : mMacros(macros)
+            {
+                if (mMacros != nullptr)
+                    mMacros->SetReapplyMode(true);
+            }
+            ~Reapplying()
+            {
+                if (mMacros != nullptr)
+                    mMacros->SetReapplyMode(false);
+            }
+            Reapplying(const Reapplying&) = delete;
+            Reapplying& operator=(const Reapplying&) = delete;
+        } reapplying(owner->GetParamMappingMgr());
         mContent = std::make_unique<Content>(owner->GetInstrumentName(), detail);
         mContent->setSize(getRect().getWidth(), getRect().getHeight());
         mContent->setVisible(true);

@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/MidiAssignable.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
+#include "wrapperlib/src/Macros/MappingParamIdFloat.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -537,7 +538,7 @@ void ZirovGuiParamController::UpdateHighlight(uint32_t id, const ParamValue& val
         bool on = false;
         if (mapMode != -1 && ValueOf(mapMode) > 0.0f)
         {
-            const int64_t editedMacro = IdFromFloat(ValueOf(ReservedGeneralId(General::kCurrentMapAssignTargetParamId)));
+            const int64_t editedMacro = MappingParamIdFloat::Decode(ValueOf(ReservedGeneralId(General::kCurrentMapAssignTargetParamId)));
             const bool blocked = mMacros != nullptr && mMacros->IsMappedToNonMappable(self) && editedMacro != self;
             on = inFamily && selected == family && !blocked;
         }
@@ -585,7 +586,7 @@ void ZirovGuiParamController::UpdateHighlight(uint32_t id, const ParamValue& val
     else if (static_cast<int32_t>(id) == ReservedGeneralId(General::kCurrentMapAssignTargetParamId))
     {
         if (showsMacroTarget)
-            SetSelection(kCurrentTarget, IdFromFloat(number) == self);
+            SetSelection(kCurrentTarget, MappingParamIdFloat::Decode(number) == self);
     }
     else if (static_cast<int32_t>(id) == ReservedGeneralId(General::kMapAssignModeOn))
     {

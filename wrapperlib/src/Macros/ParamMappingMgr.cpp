@@ -6,6 +6,8 @@
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
+#include "wrapperlib/src/Macros/IMappingSelectorView.h"
+#include "wrapperlib/src/Macros/MappingParamIdFloat.h"
 #include "wrapperlib/src/Macros/ParamMappingConfigFile.h"
 #include "wrapperlib/src/Macros/ParamNameRangeMatcher.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
@@ -52,7 +54,14 @@ ParamMappingMgr::EditScope::~EditScope()
 }
 
 ParamMappingMgr::ParamMappingMgr(IParamManager& paramManager, InstrumentParamDescProxy& paramDescriptors)
-    : mParamManager(paramManager), mParamDescriptors(paramDescriptors)
+    : ParamMappingMgr(paramManager, nullptr, paramDescriptors)
+{
+}
+
+ParamMappingMgr::ParamMappingMgr(IParamManager& paramManager,
+                                 const VeziVarozedOra::MidiConfigManager* midiAssignments,
+                                 InstrumentParamDescProxy& paramDescriptors)
+    : mParamManager(paramManager), mMidiAssignments(midiAssignments), mParamDescriptors(paramDescriptors)
 {
     mBaseValues.reserve(100);
     for (std::size_t slot = 0; slot < kSlotCount; ++slot)
@@ -350,6 +359,7 @@ void ParamMappingMgr::InitMappableParameters(uint32_t slot)
         source.nbMapping = descriptor.mNbMappings;
         source.mappedSlot = slot == 0 ? descriptor.mMappedSlot : static_cast<int32_t>(slot);
         mappings.sources[id] = std::move(source);
+        mappings.paramWidgets.try_emplace(id);
     });
     if (mappings.sources.empty())
         CLog::GetInstance()->Log(kChannel, CLog::kError,
@@ -478,6 +488,9 @@ bool ParamMappingMgr::ClearSlotMappings(uint32_t slot)
         std::erase_if(mBaseValues, [id](const MappingBaseValue& pair) { return pair.paramId == id; });
         mBasesDirty = true;
     };
+    for (auto& [param, views] : mappings.paramWidgets)
+        for (IMappingSelectorView* view : views)
+            view->SetLabel({});
     for (int32_t id : mappings.listenedParams)
     {
         if (std::find(mSubscribed.begin(), mSubscribed.end(), id) == mSubscribed.end())
@@ -677,9 +690,13 @@ void ParamMappingMgr::OnParamChanged(int32_t paramId, const ParamValue& value, u
         {
             Write(2, ReservedId(kMidiAssign), 0.0f);
             Write(2, ReservedId(kMidiCCSelection), -1.0f);
-            mSelectedSource = -1;
+            SelectMappingSource(-1);
         }
         mMappingInProgress = v > 0.0f;
+        for (const HardwareMappingEntry& row : ListHardwareMappings())
+            ForEachView(mCurrentSlot, row.param, [this](IMappingSelectorView& view) {
+                view.EmitSignal("SetParamDefined", mMappingInProgress ? 1 : view.IsParamDefined() ? 1 : 0);
+            });
         return;
     }
     if (paramId == ReservedId(kMacroEdited) && sourceKind >= 10)
@@ -705,6 +722,7 @@ void ParamMappingMgr::OnParamChanged(int32_t paramId, const ParamValue& value, u
             return;
         mCurrentSlot = mWorkingSlot = slot;
         mTablesDirty = true;
+        LoadCurrentSlot(2, false, false);
         SetMappingInProgress(false);
         return;
     }
@@ -752,6 +770,12 @@ void ParamMappingMgr::SetMappingInProgress(bool on)
 
 void ParamMappingMgr::SetEditedMacro(int32_t index)
 {
-    Write(2, ReservedId(kCurrentMapAssignTarget), index == -1 ? -1.0f : static_cast<float>(index));
+    Write(2, ReservedId(kCurrentMapAssignTarget), MappingParamIdFloat::Encode(index));
+}
+
+int32_t ParamMappingMgr::GetEditedTarget() const
+{
+    const int32_t target = ReservedId(kCurrentMapAssignTarget);
+    return target == kNoMappingParam ? kNoMappingParam : MappingParamIdFloat::Decode(Value(target));
 }
 }

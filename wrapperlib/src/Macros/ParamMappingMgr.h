@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 
 namespace Velmora::VeziVarozedOra
 {
+class MidiConfigManager;
 class PresetData;
 namespace Preset
 {
@@ -23,7 +26,9 @@ class IPresetManager;
 
 namespace Velmora::WrapperLib
 {
+class IMappingSelectorView;
 class IParamManager;
+class IUndoSystem;
 class InstrumentParamDescProxy;
 class ParameterDescriptor;
 
@@ -53,6 +58,10 @@ public:
     static constexpr int kMaxChainDepth = 16;
 
     ParamMappingMgr(IParamManager& paramManager, InstrumentParamDescProxy& paramDescriptors);
+    // midiAssignments: the controller's MIDI assignments (which parameters a controller drives),
+    // read for the selectors' hardware indicators; may be null.
+    ParamMappingMgr(IParamManager& paramManager, const VeziVarozedOra::MidiConfigManager* midiAssignments,
+                    InstrumentParamDescProxy& paramDescriptors);
     ~ParamMappingMgr() override;
     ParamMappingMgr(const ParamMappingMgr&) = delete;
     ParamMappingMgr& operator=(const ParamMappingMgr&) = delete;
@@ -83,6 +92,17 @@ public:
     // its descriptions. False for a slot above 2 or a failed count check.
     bool InitializeSlot(uint32_t slot, int32_t instrumentId);
     bool ClearSlotMappings(uint32_t slot);
+    // Brings the working slot's selectors in line with the mapping families and re-applies every
+    // mapping: after a preset load (no flags), when the editor is built (both flags: the
+    // mappings read again from the mapping file, the instrument's default macros applied), or
+    // for one macro (macroOverride: its default macro, in the given slot). sourceKind is the
+    // edit kind the re-applied values are written with (2 from every caller).
+    void LoadCurrentSlot(uint32_t sourceKind, bool reloadMappings, bool applyDefaultMacros, uint32_t slot = 0,
+                         std::optional<int32_t> macroOverride = std::nullopt);
+    // On around a rebuild of the editor view: labels and macro names are refreshed, part tab
+    // changes and macro-name changes are ignored meanwhile.
+    void SetReapplyMode(bool on);
+    bool IsReapplyMode() const { return mReapplyMode; }
 
     // ---- listener ----
 
@@ -168,6 +188,55 @@ public:
     void SetBaseValue(int32_t id, float value);
     const std::vector<MappingBaseValue>& GetMessageThreadBaseValues() const { return mBaseValues; }
 
+    // ---- edits ----
+
+    // Assigns (or, with -1, clears) column `mapping` of the source; -1 for a single-mapping
+    // source. Undoable through the undo system when one is set.
+    void AssignMapping(int32_t source, int32_t destination, int32_t mapping);
+    // A neutral column: full amount, mirrors at rest, the identity curve.
+    void ResetMappingParams(const MappableAmount& column);
+    // Turns the column's minimum and maximum into amount and curve, keeping its destination
+    // where it stands (macroIndex -1: the selected macro).
+    void ApplyMappingRange(int32_t macroIndex, int32_t column);
+    // Puts a middle point (x, y) on the curve; false when the curve already passes through it.
+    // Throws std::out_of_range for a curve of fewer than two points.
+    bool SetEnvelopeMidPoint(const MappingEnvelopeParams& curve, float x, float y);
+    // The end of a map-assign gesture on a parameter: mapped onto the edited macro.
+    void CompleteMapping(int32_t param);
+    int32_t SelectMappingSource(int32_t param);
+    int32_t GetSelectedSource() const { return mSelectedSource; }
+    // The parameter selector's choice by names; follow: how many single-mapping hops of the
+    // destination are followed to what it drives. False when the destination is not found.
+    bool AssignMappingByNames(const std::string& sourceName, const std::string& destinationName, int32_t mapping,
+                              int32_t follow);
+    // The default macros of a multi-part preset: parts 0 (both), 1 or 2; all macros, or one.
+    bool GenerateDefaultMacros(int32_t parts, std::optional<int32_t> index = std::nullopt);
+    int32_t FindPartMacroTarget(int32_t macroIndex);
+    void SelectMacro(int32_t macroIndex);
+    void RefreshDisplayNames(int32_t source);
+    void RefreshMappingLabels(int32_t source, int32_t destination, int32_t mapping);
+    void RefreshMappedIndicator(IMappingSelectorView& widget, const ParameterDescriptor& macro);
+    void RefreshHardwareAssignIndicators();
+    void OnMacroNameChanged(int32_t param);
+    // The default macros' formulas: empty gives fallback; "$_CUR_" and other variables are
+    // evaluated; -1 (logged) for a bad formula. Never throws.
+    static float EvaluateMappingFormula(const std::string& text, float fallback,
+                                        const std::map<std::string, double>& variables);
+    void NotifyMacroAssigned(int32_t paramId, bool assigned);
+    // The default macro name of macro d (from 0): "Brightness", "Timbre", "Time", "Movement",
+    // then "Macro " + (d + 1).
+    static std::string DefaultMacroName(int32_t index);
+
+    // Recorded through it when set (the controller's history); may be null.
+    void SetUndoSystem(IUndoSystem* undo) { mUndoSystem = undo; }
+    // The parameter the edited macro targets, exact (the reserved float parameter carries it
+    // encoded, see MappingParamIdFloat).
+    int32_t GetEditedTarget() const;
+
+    // The editor's selectors register under the parameter they show.
+    void RegisterSelectorView(uint32_t slot, int32_t param, IMappingSelectorView* view);
+    void UnregisterSelectorView(IMappingSelectorView* view);
+
     // ---- audio side ----
 
     // Rebuilds the audio tables from the current mappings and parameter values and publishes
@@ -195,6 +264,7 @@ public:
     bool MappingsChanged() const { return mMappingsChanged; }
     void ClearMappingsChanged() { mMappingsChanged = false; }
     void SetMappingInProgress(bool on);
+    // Index or parameter id; written exactly (see MappingParamIdFloat).
     void SetEditedMacro(int32_t index);
 
     const std::vector<MappingFamily>& GetFamilies() const { return mFamilies; }
@@ -253,9 +323,29 @@ private:
     void DisplayName(int32_t id, std::string& name, std::string& prefix, int depth) const;
     void Listen(int32_t id);
     void Unlisten(int32_t id);
+    // The steps of slot loading.
+    struct MappingRow
+    {
+        int32_t source;
+        int32_t destination;
+        int32_t mapping;
+    };
+    void ApplyDefaultMacro(uint32_t workingSlot, const std::string& familyName, const MappingFamily& record,
+                           std::size_t selectorIndex, int32_t destSlot, int32_t& destination,
+                           std::vector<MappingRow>& rows);
+    void ReapplyRows(uint32_t sourceKind, const std::vector<MappingRow>& rows);
+    // The destination's value from a base and its columns' contributions, clamped.
+    float ResultFromBase(int32_t destination, float base) const;
+    void RefreshDisplayNamesAt(int32_t source, std::set<int32_t>& visited);
+    std::size_t MacroCount() const;
+    void WriteText(uint32_t kind, int32_t id, const std::string& text);
+    std::string ValueText(int32_t id) const;
+    void ForEachView(uint32_t slot, int32_t param, const std::function<void(IMappingSelectorView&)>& visit);
 
     IParamManager& mParamManager;
     VeziVarozedOra::Preset::IPresetManager* mPresetManager = nullptr;
+    const VeziVarozedOra::MidiConfigManager* mMidiAssignments = nullptr;
+    IUndoSystem* mUndoSystem = nullptr;
     InstrumentParamDescProxy& mParamDescriptors;
     bool mBound = false;
     std::vector<MappingFamily> mFamilies;

@@ -363,10 +363,17 @@ void ParamMappingMgr::ApplyParamLinks(int32_t param)
 
 void ParamMappingMgr::OnMappingParamEdited(uint32_t kind, int32_t paramId, const ParamValue& value)
 {
-    if (kind == 1 || kind == 4 || kind == 8 || kind == 9 || !value.IsFloat())
+    if (kind == 1 || kind == 4 || kind == 8 || kind == 9)
+        return;
+    const ParameterDescriptor& descriptor = Descriptor(paramId);
+    if (descriptor.HasMappingRole(ParameterDescriptor::kIsMacroName))
+    {
+        OnMacroNameChanged(paramId);
+        return;
+    }
+    if (!value.IsFloat())
         return;
     EditScope scope(*this);
-    const ParameterDescriptor& descriptor = Descriptor(paramId);
     const float v = value.GetFloat();
     if (descriptor.HasMappingRole(ParameterDescriptor::kMappable))
     {

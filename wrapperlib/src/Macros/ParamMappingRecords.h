@@ -13,6 +13,8 @@
 // parameters that store each mapping. Parameter ids are signed 32-bit global ids, -1 for none.
 namespace Velmora::WrapperLib
 {
+class IMappingSelectorView;
+
 inline constexpr int32_t kNoMappingParam = -1;
 inline constexpr int32_t kDestSlotCurrent = -1;
 inline constexpr int32_t kDestSlotAny = -2;
@@ -87,6 +89,8 @@ struct SlotMappings
     std::vector<int32_t> macroNameParams;
     std::vector<std::string> macroNames;
     std::map<int32_t, MappableSource> sources; // ordered by id: a stable walk order
+    // The selectors showing each parameter, registered by the selectors themselves; not owned.
+    std::map<int32_t, std::vector<IMappingSelectorView*>> paramWidgets;
     std::set<int32_t> listenedParams;
 };
 

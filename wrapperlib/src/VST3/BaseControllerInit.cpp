@@ -228,7 +228,10 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
     mSlots[0].mKind = kOwnInstrumentKind;
     LoadDefaultPreset("");
     if (!mParamMappingMgr)
-        mParamMappingMgr = std::make_unique<ParamMappingMgr>(*this, mDescriptors);
+    {
+        mParamMappingMgr = std::make_unique<ParamMappingMgr>(*this, &mMidiConfig, mDescriptors);
+        mParamMappingMgr->SetUndoSystem(mUndoSystem.get());
+    }
 
     if (!CreateAndAddAllParameters(0))
         return kResultFalse;
@@ -505,6 +508,10 @@ bool BaseController::CreateAndAddAllParameters(uint32_t slot, std::optional<int3
         return true;
     const bool bound = mParamMappingMgr->Init(presets, kOwnInstrumentKind);
     mParamMappingMgr->InitializeSlot(slot, hasInstrument ? data.mKind : 0);
+    // The main part starts with the instrument's default macros unless its preset brings its own.
+    if (slot == 0 && hasInstrument)
+        mParamMappingMgr->LoadCurrentSlot(ChangeSource::kSystem, false,
+                                          !ParamMappingMgr::PresetHasMacroMappings(presets->GetCurrentPreset(), 0));
     return bound;
 }
 

@@ -338,7 +338,18 @@ void BaseController::ResolveMidiHelperParams(uint32_t slot, const std::string& i
 void BaseController::OnPresetLoadedInSlot(uint32_t slot)
 {
     if (ParamMappingMgr* macros = GetParamMappingMgr())
+    {
         macros->OnSlotChanged(slot);
+        // The macros follow the preset: its selectors are checked and every mapping applied again;
+        // a main preset without macro mappings gets the instrument's default macros.
+        if (slot == macros->GetWorkingSlot())
+        {
+            VeziVarozedOra::Preset::IPresetManager* presets = GetPresetManager();
+            const bool defaults = slot == 0 && presets != nullptr &&
+                                  !ParamMappingMgr::PresetHasMacroMappings(presets->GetCurrentPreset(), 0);
+            macros->LoadCurrentSlot(ChangeSource::kSystem, false, defaults);
+        }
+    }
     if (slot == 0)
     {
         // A controller picks its parameter up afresh after a whole preset changed under it.
