@@ -38,6 +38,9 @@ struct FakeParam
     bool mCanReset = true;
     Velmora::MappingTools::MappingDescriptor mMapping;
     std::vector<uint8_t> mData;
+    // A data parameter of mDataSize bytes (mData is its current value).
+    bool mDataParam = false;
+    uint32_t mDataSize = 0;
     // MIDI learn takes every press on a widget of this parameter.
     bool mLearnTakesPress = false;
 };
@@ -91,6 +94,8 @@ public:
     const Velmora::MappingTools::MappingDescriptor& GetValueMapping() const override { return Param().mMapping; }
     bool CanResetToDefault() const override { return Param().mCanReset; }
     DataBlock GetValueData() const override { return {Param().mData.data(), Param().mData.size()}; }
+    bool HasDataValue() const override { return Param().mDataParam; }
+    uint32_t GetDataSize() const override { return Param().mDataSize; }
     void SelectParameter(bool rightButton, bool second) override;
     bool NotifyMouseDown(bool rightButton, bool flag) override;
 
@@ -174,6 +179,8 @@ inline bool FakeController::SetNormalizedValue(float value, bool notify)
 inline bool FakeController::SetValueRecord(const DataBlock& value, bool notify)
 {
     mGenerator.Note("record", mId, std::to_string(value.mSize) + " " + std::to_string(notify ? 1 : 0));
+    if (Param().mDataParam && value.mData != nullptr)
+        mGenerator.mParams[mId].mData.assign(value.mData, value.mData + value.mSize);
     return true;
 }
 

@@ -268,6 +268,11 @@ void SmartComponent::NotifyStateChanged()
     ForEachListener([this](ISmartComponentListener* l) { l->onSmartComponentStateChanged(this); });
 }
 
+void SmartComponent::NotifyListeners(const std::function<void(ISmartComponentListener*)>& call)
+{
+    ForEachListener(call);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Children
 

@@ -8,8 +8,13 @@
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/CircularButton.h"
+#include "vezivarozedora/src/widgets/Combobox.h"
+#include "vezivarozedora/src/widgets/ComboboxCustom.h"
 #include "vezivarozedora/src/widgets/Flex.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "vezivarozedora/src/widgets/ParamTextDisplay.h"
+#include "vezivarozedora/src/widgets/SCList.h"
+#include "vezivarozedora/src/widgets/TextBox.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 #include "vezivarozedora/src/widgets/VWindow.h"
 
@@ -55,6 +60,9 @@ constexpr RowSpec kRows[] = {
     {.mName = "button", .mCreator = &MakeButton},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "circularbutton", .mCreator = &CircularButton::Create},
+    {.mName = "combobox", .mCreator = &Combobox::Create},
+    {.mName = "combobox-custom", .mCreator = &ComboboxCustom::Create},
+    {.mName = "data_message_textbox", .mCreator = &TextBox::Create},
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
     {.mName = "flex-horizontal", .mCreator = &MakeFlex},
     {.mName = "flex-vertical", .mCreator = &MakeFlex},
@@ -62,9 +70,12 @@ constexpr RowSpec kRows[] = {
     {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
+    {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
+    {.mName = "sclist", .mCreator = &SCList::Create},
     {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},
     {.mName = "smartcomponentmousegroup", .mCreator = &FromName<SmartComponentMouseGroup>},
     {.mName = "smartcomponentover", .mCreator = &FromName<SmartComponentOver>},
+    {.mName = "textbox", .mCreator = &TextBox::Create},
     {.mName = "toplevel", .mCreator = &MakeTopLevel},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
     {.mName = "window", .mCreator = &MakeWindow},
