@@ -43,8 +43,8 @@ std::string Document(const std::string& attributes, int items = 3, int panelWidt
                         "\" h=\"60\">";
     for (int k = 1; k <= items; ++k)
         panel += "<button title=\"P_Item" + std::to_string(k) + "\" x=\"0\" y=\"" + std::to_string(20 * (k - 1)) +
-                 "\" w=\"80\" h=\"20\"/>";
-    panel += "<button title=\"P_Close\" x=\"80\" y=\"0\" w=\"20\" h=\"20\"/></smartcomponent>";
+                 "\" w=\"80\" h=\"20\" bg-color=\"FF303030\"/>";
+    panel += "<button title=\"P_Close\" x=\"80\" y=\"0\" w=\"20\" h=\"20\" bg-color=\"FF603030\"/></smartcomponent>";
     return "<smartcomponent title=\"Box\" x=\"0\" y=\"0\" w=\"300\" h=\"200\">" + panel +
            "<combobox-custom title=\"CC\" x=\"150\" y=\"100\" w=\"80\" h=\"20\" param=\"Mode\" custom-comp=\"P\" " +
            attributes + "/></smartcomponent>";
@@ -57,6 +57,7 @@ struct CustomFixture
         w.mBuilder.mParamNames = {{"Mode", kParam}};
         FakeParam param(0.0f, 3, 0.0, "Mode");
         param.mValueNames = {"A", "B", "C"};
+        param.mEchoToView = true;
         w.mGenerator.mParams[kParam] = param;
     }
     ComboboxCustom* Get() { return w.Get<ComboboxCustom>("CC"); }

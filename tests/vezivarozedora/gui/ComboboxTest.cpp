@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ struct ComboFixture
         w.mBuilder.mParamNames = {{"Wave", kParam}};
         FakeParam param(value, static_cast<int>(names.size()), 0.0, "Wave");
         param.mValueNames = std::move(names);
+        param.mEchoToView = true;
         w.mGenerator.mParams[kParam] = param;
     }
     bool Build(const std::string& attributes, const std::string& children = {})
@@ -305,8 +307,8 @@ TEST(Combobox, PopupMenuAndChoice)
     // The sub-menu's entry: display position 3, value D.
     combo->ApplyMenuResult(4);
     EXPECT_EQ(f.w.mGenerator.Take(), (std::vector<std::string>{"begin 7", "set 7 1 1", "end 7"}));
-    combo->UpdateViewFromModel(-1);
     EXPECT_EQ(combo->GetDisplayValue(), 3u);
+    EXPECT_EQ(combo->GetText(), "D");
     EXPECT_EQ(log.Take(), (std::vector<std::string>{"ClickOnItem(3)", "ClickOnItemString(D)"}));
     // Dismissed: nothing.
     combo->ApplyMenuResult(0);
@@ -358,9 +360,9 @@ TEST(Combobox, GlyphAndMenuInAWindow)
 {
     Velmora::Resources::GetInstance()->AddNewResourcesPath(SOLVANE_RESOURCES_DIR);
     ComboFixture f({"Sawtooth", "Square", "Triangle", "Noise"}, 1.0f / 3.0f);
-    ASSERT_TRUE(f.Build("bg-color=\"FF2A2F38\" text-color=\"FFDCE2EC\" text-justify=\"left\" text-x=\"8\" "
+    ASSERT_TRUE(f.Build("bg-color=\"FF2A2F38\" text-color=\"FFDCE2EC\" text-justify=\"l\" text-x=\"8\" "
                         "font=\"Inter-Regular.ttf\" fontsize=\"11\" display-drop-down=\"1\" drop-down-size=\"16\" "
-                        "drop-down-color=\"FFF0A23C\"",
+                        "drop-down-color=\"FFF0A23C\" display-order=\"0_1_2\"",
                         "<submenu title=\"More\" display-order=\"3\"/>"))
         << f.w.mBuilder.GetErrorText();
     Combobox* combo = f.Get();
@@ -385,29 +387,46 @@ TEST(Combobox, GlyphAndMenuInAWindow)
     f.w.ShowWindow();
     for (int i = 0; i < 20; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    // Inside the menu's modal loop: capture the menu window, then close it.
-    int menuWindows = 0;
-    juce::Image captured;
-    juce::Timer::callAfterDelay(400, [&] {
+    // A click tells the controller and opens the menu; no button is held on the X server, so
+    // JUCE closes it again at once, choosing nothing.
+    f.w.mGenerator.Take();
+    f.w.Click({60.0f, 22.0f});
+    EXPECT_EQ(f.w.mGenerator.Take(), (std::vector<std::string>{"press 7 left"}));
+
+    // JUCE closes menus of an application without the input focus: take it first.
+    f.w.mRoot.toFront(true);
+    for (int i = 0; i < 100 && !juce::Process::isForegroundProcess(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_TRUE(juce::Process::isForegroundProcess());
+    // Opened by its slot: inside the menu's modal loop, capture the menu's window, then close it.
+    struct Seen
+    {
+        int windows = 0;
+        bool dismissed = false;
+        juce::Image image;
+    };
+    auto seen = std::make_shared<Seen>();
+    const juce::Component* root = &f.w.mRoot;
+    juce::Timer::callAfterDelay(300, [seen, root] {
         juce::Desktop& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
         {
             juce::Component* window = desktop.getComponent(i);
-            if (window != nullptr && window != &f.w.mRoot && window->isShowing())
+            if (window != nullptr && window != root && window->isVisible() && window->getWidth() > 0)
             {
-                ++menuWindows;
-                captured = window->createComponentSnapshot(window->getLocalBounds());
+                ++seen->windows;
+                seen->image = window->createComponentSnapshot(window->getLocalBounds());
             }
         }
-        juce::PopupMenu::dismissAllActiveMenus();
+        seen->dismissed = juce::PopupMenu::dismissAllActiveMenus();
     });
-    f.w.mGenerator.Take();
-    f.w.Click({60.0f, 22.0f});
-    EXPECT_EQ(menuWindows, 1);
+    BuiltWidgets::Slot<e_void_void>(*combo, "OpenDropDown")();
+    EXPECT_TRUE(seen->dismissed);
+    EXPECT_EQ(seen->windows, 1);
+    const juce::Image captured = seen->image;
     ASSERT_TRUE(captured.isValid());
-    // Header and five rows at least.
-    EXPECT_GT(captured.getHeight(), 5 * 18);
+    // Header, three entries and the sub-menu's title.
+    EXPECT_GT(captured.getHeight(), 4 * 16);
+    EXPECT_TRUE(f.w.mGenerator.Take().empty());
     SolvaneTest::SaveScreenshot(captured, "combobox-menu.png");
-    // Dismissed: the click touched the parameter and wrote nothing.
-    EXPECT_EQ(f.w.mGenerator.Take(), (std::vector<std::string>{"press 7 left"}));
 }

@@ -43,6 +43,8 @@ struct FakeParam
     uint32_t mDataSize = 0;
     // MIDI learn takes every press on a widget of this parameter.
     bool mLearnTakesPress = false;
+    // A notified edit is reported back to the editing view, as the shell's controller does.
+    bool mEchoToView = false;
 };
 
 class FakeGenerator;
@@ -173,6 +175,8 @@ inline bool FakeController::SetNormalizedValue(float value, bool notify)
     std::snprintf(buffer, sizeof(buffer), "%g %d", static_cast<double>(value), notify ? 1 : 0);
     mGenerator.Note("set", mId, buffer);
     mGenerator.mParams[mId].mValue = value;
+    if (notify && Param().mEchoToView && mView != nullptr)
+        mView->UpdateViewFromModel(mId);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ std::string Rows(int count, const std::string& attributes = "active-color=\"FF33
         const std::string row = "L_Item_" + std::to_string(i);
         text += "<smartcomponent title=\"" + row + "\" x=\"0\" y=\"" + std::to_string(20 * (i - 1)) +
                 "\" w=\"200\" h=\"20\" bg-color=\"FF202020\"><button title=\"" + row +
-                "_Clean\" x=\"170\" y=\"0\" w=\"30\" h=\"20\"/></smartcomponent>";
+                "_Clean\" x=\"170\" y=\"0\" w=\"30\" h=\"20\" bg-color=\"FF404040\"/></smartcomponent>";
     }
     return text + "</sclist>";
 }
@@ -38,17 +39,21 @@ struct ListFixture
     {
         EXPECT_TRUE(w.Build(Rows(count, attributes))) << w.mBuilder.GetErrorText();
         list = w.Get<SCList>("L");
-        log.Watch(*list, "SCList_LastActive", "active");
-        log.Watch(*list, "SCList_CleanItem", "clean");
+        w.ShowWindow();
+        Watch("SCList_LastActive", "active");
+        Watch("SCList_CleanItem", "clean");
         list->SetKeyQuery([this](int code) { return code == held; });
     }
     // A click on row i (from 0) with modifier keys.
     void Click(int row, juce::ModifierKeys mods = {})
     {
         const juce::Point<float> at(60.0f, 20.0f * static_cast<float>(row) + 10.0f);
+        // JUCE takes the keyboard part of a mouse event's modifiers from the keys it saw held.
+        juce::ModifierKeys::currentModifiers = mods;
         w.Mouse(at, mods);
         w.Mouse(at, mods.withFlags(juce::ModifierKeys::leftButtonModifier));
         w.Mouse(at, mods);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     }
     void Press(int code)
     {
@@ -56,6 +61,19 @@ struct ListFixture
         pressed = list->keyPressed(juce::KeyPress(code));
         held = 0;
     }
+    // The list's name is always "L": the lines keep the index.
+    void Watch(const std::string& name, const std::string& label)
+    {
+        SignalSlotRecord record;
+        ASSERT_TRUE(list->GetSignal(name, record));
+        ASSERT_EQ(record.mType, e_void_string_int);
+        connections.emplace_back(boost::any_cast<SignalOf<e_void_string_int>*>(record.mHandle)->connect(
+            0, [this, label](const std::string& list, int index) {
+                EXPECT_EQ(list, "L");
+                lines.push_back(label + "(" + std::to_string(index) + ")");
+            }));
+    }
+    std::vector<std::string> Take() { return std::exchange(lines, {}); }
     std::set<int> Selected() const
     {
         return std::set<int>(list->GetSelection().begin(), list->GetSelection().end());
@@ -63,7 +81,8 @@ struct ListFixture
 
     BuiltWidgets w;
     SCList* list = nullptr;
-    SolvaneTest::SignalLog log;
+    std::vector<std::string> lines;
+    std::vector<boost::signals2::scoped_connection> connections;
     int held = 0;
     bool pressed = false;
 };
@@ -184,7 +203,7 @@ TEST(SCList, SelectionByClicksAndKeys)
             RunStep(f, step);
             EXPECT_EQ(f.Selected(), step.selected);
             EXPECT_EQ(f.list->GetLastActive(), step.lastActive);
-            EXPECT_EQ(f.log.Take(), step.signals);
+            EXPECT_EQ(f.Take(), step.signals);
         }
     }
 }

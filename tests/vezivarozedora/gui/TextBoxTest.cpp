@@ -51,9 +51,11 @@ void Pump(int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
 }
 
+// The editor posts Return and Escape to its listeners: the loop delivers them.
 void Key(juce::TextEditor& editor, const juce::KeyPress& key)
 {
     editor.keyPressed(key);
+    Pump(30);
 }
 
 void Type(juce::TextEditor& editor, const std::string& text)

@@ -137,7 +137,12 @@ void Combobox::SetComboboxAttributes(Node* node, UIBuilder&, XMLReadContext& con
     if (find("default-text") != nullptr)
         mDefaultText = text("default-text");
     if (const Attribute* a = find("text-displayed"))
+    {
         mTextDisplayed = boolean(a);
+        // The constructor already wrote the value's text: a box that shows none starts empty.
+        if (!mTextDisplayed)
+            VDrawable::SetText(std::string());
+    }
     if (const Attribute* a = find("uses-icon"))
     {
         mUsesIcon = boolean(a);
@@ -640,8 +645,10 @@ void Combobox::PaintBackground(juce::Graphics& g)
         }
         g.setColour(mDropDownColour.getARGB() != kNoColour ? mDropDownColour : GetTextColour());
         g.setFont(font);
-        g.drawText(juce::String::fromUTF8(mDropDownText.c_str()),
-                   juce::Rectangle<float>(static_cast<float>(x), 0.0f, glyph, static_cast<float>(getHeight())),
+        // The box is g wide, but a glyph a little wider than its point size must not be cut away.
+        const juce::String text = juce::String::fromUTF8(mDropDownText.c_str());
+        const float width = std::max(glyph, font.getStringWidthFloat(text));
+        g.drawText(text, juce::Rectangle<float>(static_cast<float>(x), 0.0f, width, static_cast<float>(getHeight())),
                    juce::Justification::centredLeft, false);
     }
     std::vector<ParamBinding>& bindings = GetBindings();

@@ -397,9 +397,6 @@ void ComboboxCustom::onSmartComponentClicked(SmartComponent* widget, const juce:
     if (i < 0)
         return;
     SelectValueIndex(i);
-    // The controller does not report our own edit back: follow it here, so the refreshed
-    // buttons show the new choice.
-    UpdateViewFromModel(-1);
     if (mCloseOnDoubleClick)
         RefreshItemButtons();
     else

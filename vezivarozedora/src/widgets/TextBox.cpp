@@ -186,6 +186,7 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
       mMaxLength(attributes.mMaxLength)
 {
     SetBackgroundColour(juce::Colour(0xFF000000u));
+    mEnabledBackgroundColour = GetBackgroundColour();
     SetTextColour(juce::Colour(0xFFFFFFFFu));
     mBorderColour = juce::Colour(0xFFFFFFFFu);
     juce::Desktop::getInstance().addGlobalMouseListener(&mGlobalMouseHandler);
@@ -511,6 +512,8 @@ void TextBox::UpdateAfterChildrenLoading()
     mNormalBorderColour = mBorderColour;
     mBorder = true;
     mEnabledBackgroundColour = GetBackgroundColour();
+    // The editor shows the value; the drawable draws it only while the editor is hidden.
+    mTextDisplay = !mEditor.isVisible();
     enablementChanged();
 }
 
@@ -584,7 +587,9 @@ void TextBox::focusOfChildComponentChanged(FocusChangeType)
 
 void TextBox::enablementChanged()
 {
-    SetBackgroundColour(mEditable && isEnabled() ? mEnabledBackgroundColour : GetDisabledBackgroundColour());
+    const juce::Colour disabled = GetDisabledBackgroundColour().getARGB() != kNoColour ? GetDisabledBackgroundColour()
+                                                                                       : GetDisabledOverlayColour();
+    SetBackgroundColour(mEditable && isEnabled() ? mEnabledBackgroundColour : disabled);
     SmartComponent::enablementChanged();
 }
 
@@ -625,10 +630,6 @@ void TextBox::textEditorFocusLost(juce::TextEditor&)
     juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
     if (focused != this && focused != &mEditor)
         mEditing = false;
-    // JUCE moves the focus on a press before the global listeners hear of it, so a press
-    // elsewhere may end the editing before GlobalMouseHandler sees it: it still validates.
-    if (juce::Desktop::getInstance().getMainMouseSource().isDragging() && !isMouseOver(true))
-        mEndedByOutsideClick = true;
     CommitEditorText();
     if (mEndedByOutsideClick)
     {
@@ -641,7 +642,9 @@ void TextBox::GlobalMouseHandler::mouseDown(const juce::MouseEvent& e)
 {
     const juce::Point<int> screen = e.getScreenPosition();
     const bool over = mBox.isShowing() && mBox.getScreenBounds().contains(screen);
-    if (!over && mBox.EditorHasFocus())
+    // JUCE moves the focus on a press before the global listeners hear of it (and tells the
+    // editor later): a box still editing counts as focused.
+    if (!over && (mBox.EditorHasFocus() || mBox.mEditing))
     {
         mBox.mEndedByOutsideClick = true;
         mBox.SetEditing(false);
