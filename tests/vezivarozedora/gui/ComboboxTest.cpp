@@ -206,6 +206,10 @@ TEST(Combobox, TextShownForTheValue)
         EXPECT_EQ(combo->GetDisplayValue(), c.displayPosition < 0 ? Combobox::kNone
                                                                   : static_cast<unsigned>(c.displayPosition));
     }
+    // The attributes shape the text shown from the start, before any change of the value.
+    ComboFixture renamed({"Sawtooth", "Square", "Noise"}, 0.5f);
+    ASSERT_TRUE(renamed.Build("renamed-elements=\"Square,Pulse\""));
+    EXPECT_EQ(renamed.Get()->GetText(), "Pulse");
     // An item text set at run time replaces the name in the widget and in the menu.
     ComboFixture f({"Sawtooth", "Square", "Noise"}, 0.5f);
     ASSERT_TRUE(f.Build(""));

@@ -311,11 +311,12 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
         EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     }
     EXPECT_EQ(hashes.size(), names.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"button", "buttoncontrolled", "circularbutton",
-                                               "dropcomponentmousegroup", "flex-horizontal", "flex-vertical",
-                                               "icon-button", "icon-buttoncontrolled", "label", "opengl-smartcomponent",
-                                               "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
-                                               "toplevel", "tuto_title", "window"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"button", "buttoncontrolled", "circularbutton", "combobox",
+                                               "combobox-custom", "data_message_textbox", "dropcomponentmousegroup",
+                                               "flex-horizontal", "flex-vertical", "icon-button",
+                                               "icon-buttoncontrolled", "label", "opengl-smartcomponent", "paramtext",
+                                               "sclist", "smartcomponent", "smartcomponentmousegroup",
+                                               "smartcomponentover", "textbox", "toplevel", "tuto_title", "window"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 }
 

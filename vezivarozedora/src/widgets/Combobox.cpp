@@ -207,6 +207,8 @@ void Combobox::SetComboboxAttributes(Node* node, UIBuilder&, XMLReadContext& con
         mUpdateSelectedText = boolean(a);
     if (const Attribute* a = find("force-notify-param"))
         mForceNotify = boolean(a);
+    // The text was made before the renames, the limit and the default text were known.
+    UpdateViewFromModel(-1);
     Utils::RegisterParamTooltip(this, this, context.mParamTooltipManager, parameters);
 }
 
