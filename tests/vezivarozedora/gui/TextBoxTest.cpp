@@ -325,3 +325,28 @@ TEST(TextBox, EditingInAWindow)
     EXPECT_EQ(readOnly->GetText(), "fixed");
     SolvaneTest::SaveScreenshot(w.mRoot.createComponentSnapshot(w.mRoot.getLocalBounds()), "textbox-window.png");
 }
+
+// Malformed UTF-8 in names and texts (a document the fuzzer found made JUCE write past its
+// buffer while naming a label): replaced, never copied as it is.
+TEST(TextBox, MalformedUtf8InNamesAndTexts)
+{
+    BuiltWidgets w;
+    const std::string bad = "a\xC3\x28z\xE2\x82";
+    ASSERT_TRUE(w.Build("<label title=\"L" + bad + "\" x=\"0\" y=\"0\" w=\"50\" h=\"20\" text=\"" + bad + "\"/>" +
+                        Box("")))
+        << w.mBuilder.GetErrorText();
+    auto* box = w.Get<TextBox>("T");
+    box->SetText(bad);
+    EXPECT_EQ(box->GetEditor().getText(), juce::String(juce::CharPointer_UTF8("a\xEF\xBF\xBD(z\xEF\xBF\xBD")));
+    SmartComponent* label = w.mRoot.GetChild(0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getName(), juce::String(juce::CharPointer_UTF8("La\xEF\xBF\xBD(z\xEF\xBF\xBD")));
+    (void)label->createComponentSnapshot(label->getLocalBounds());
+
+    // The fuzzer's document itself.
+    const juce::File fixture(juce::String(SOLVANE_FIXTURES_DIR) + "/gui/InvalidUtf8Name_gui.xml");
+    ASSERT_TRUE(fixture.existsAsFile());
+    BuiltWidgets again;
+    again.mTree.Write("Fuzz_gui.xml", fixture.loadFileAsString().toStdString());
+    (void)again.mBuilder.BuildUI(again.mTree.Root() + "Fuzz_gui.xml", "", false);
+}

@@ -1,4 +1,5 @@
 #include "vezivarozedora/src/widgets/Button.h"
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
@@ -541,7 +542,7 @@ void Button::UpdateTextFont()
         return;
     }
     const float textWidth =
-        std::ceil(mIcon.mIconFont.getStringWidthFloat(juce::String::fromUTF8(mIcon.mIconText.c_str())));
+        std::ceil(mIcon.mIconFont.getStringWidthFloat(Utf8ToJuce(mIcon.mIconText)));
     const float t = textWidth / w;
     if (GetText().empty())
     {
@@ -665,7 +666,7 @@ void Button::DrawIcon(juce::Graphics& g)
     const float w = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight());
     const juce::Rectangle<float> box(w * mIcon.mIconX, h * mIcon.mIconY, w * mIcon.mIconW, h * mIcon.mIconH);
-    const juce::String text = juce::String::fromUTF8(mIcon.mIconText.c_str());
+    const juce::String text = Utf8ToJuce(mIcon.mIconText);
     juce::Graphics::ScopedSaveState save(g);
     if (mIcon.mRotation > 0.0f)
         g.addTransform(juce::AffineTransform::rotation(mIcon.mRotation, box.getCentreX(), box.getCentreY()));

@@ -1,5 +1,7 @@
 #include "vezivarozedora/src/widgets/Combobox.h"
 
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
@@ -517,7 +519,7 @@ juce::PopupMenu Combobox::BuildPopupMenu(std::vector<std::unique_ptr<ComboboxIco
 
     juce::PopupMenu menu;
     if (mHeader)
-        menu.addSectionHeader(juce::String::fromUTF8(header.c_str()));
+        menu.addSectionHeader(Utf8ToJuce(header));
     const auto valueAt = [this](unsigned position) {
         return position < mDisplayToParam.size() ? mDisplayToParam[position] : -1;
     };
@@ -543,14 +545,14 @@ juce::PopupMenu Combobox::BuildPopupMenu(std::vector<std::unique_ptr<ComboboxIco
             item->setSize(getWidth(), height);
             item->SetParentSize(getWidth(), height);
             menu.addCustomItem(static_cast<int>(i) + 1, *item, getWidth(), height, true, nullptr,
-                               juce::String::fromUTF8(text.c_str()));
+                               Utf8ToJuce(text));
             items.push_back(std::move(item));
         }
         else
         {
             // Disabled flags belong to value indices, whatever the order shown.
             const bool enabled = current || !IsItemDisabled(v);
-            menu.addItem(static_cast<int>(i) + 1, juce::String::fromUTF8(text.c_str()), enabled,
+            menu.addItem(static_cast<int>(i) + 1, Utf8ToJuce(text), enabled,
                          current && unchanged);
         }
     }
@@ -561,10 +563,10 @@ juce::PopupMenu Combobox::BuildPopupMenu(std::vector<std::unique_ptr<ComboboxIco
         {
             const int v = valueAt(static_cast<unsigned>(p));
             const bool ticked = static_cast<unsigned>(p) == mDisplayValue;
-            child.addItem(p + 1, juce::String::fromUTF8(GetMenuText(v).c_str()), ticked || !IsItemDisabled(v),
+            child.addItem(p + 1, Utf8ToJuce(GetMenuText(v)), ticked || !IsItemDisabled(v),
                           ticked);
         }
-        menu.addSubMenu(juce::String::fromUTF8(sub.mTitle.c_str()), child, sub.mEnabled);
+        menu.addSubMenu(Utf8ToJuce(sub.mTitle), child, sub.mEnabled);
     }
     menu.setLookAndFeel(&getLookAndFeel());
     return menu;
@@ -648,7 +650,7 @@ void Combobox::PaintBackground(juce::Graphics& g)
         g.setColour(mDropDownColour.getARGB() != kNoColour ? mDropDownColour : GetTextColour());
         g.setFont(font);
         // The box is g wide, but a glyph a little wider than its point size must not be cut away.
-        const juce::String text = juce::String::fromUTF8(mDropDownText.c_str());
+        const juce::String text = Utf8ToJuce(mDropDownText);
         const float width = std::max(glyph, font.getStringWidthFloat(text));
         g.drawText(text, juce::Rectangle<float>(static_cast<float>(x), 0.0f, width, static_cast<float>(getHeight())),
                    juce::Justification::centredLeft, false);

@@ -107,6 +107,9 @@ public:
     const AttributeTable& RegisterAttributes() const override;
     bool RegisterSignals(const std::string& name) override;
     bool RegisterSlots(const std::string& name) override;
+    // The parameter side's hooks, which the widget's own registries call.
+    using IViewControlled::RegisterSignals;
+    using IViewControlled::RegisterSlots;
     void UpdateAfterChildrenLoading() override;
     void PaintBackground(juce::Graphics& g) override;
     void UpdateViewFromModel(int32_t paramId) override;

@@ -1,5 +1,7 @@
 #include "vezivarozedora/src/widgets/TextBox.h"
 
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/xml_tools.h"
@@ -28,7 +30,7 @@ constexpr const char* kDataTypeNames[] = {"string", "filename", "limited-string"
 
 juce::String ToJuce(const std::string& text)
 {
-    return juce::String::fromUTF8(text.c_str(), static_cast<int>(text.size()));
+    return Utf8ToJuce(text);
 }
 
 // JUCE's length and character restriction as if typed into an empty editor.
@@ -174,7 +176,7 @@ std::unique_ptr<SmartComponent> TextBox::Create(const WidgetRequest& request)
 TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
     : SmartComponent(name),
       mDataType(attributes.mDataType),
-      mEditor(juce::String::fromUTF8((name + " TextEditor").c_str())),
+      mEditor(Utf8ToJuce(name + " TextEditor")),
       mEditable(attributes.mEditable),
       mShowScrollbar(attributes.mShowScrollbar),
       mImmediateTextUpdate(attributes.mImmediateTextUpdate),

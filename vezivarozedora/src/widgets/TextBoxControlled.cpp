@@ -1,5 +1,7 @@
 #include "vezivarozedora/src/widgets/TextBoxControlled.h"
 
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+
 #include "basictools/CLog.h"
 
 #include <algorithm>
@@ -57,7 +59,7 @@ void TextBoxControlled::UpdateViewFromModel(int32_t)
     VDrawable::SetText(text);
     if (IsEllipsizing())
         SetFullText(text);
-    GetEditor().setText(juce::String::fromUTF8(text.c_str()), false);
+    GetEditor().setText(Utf8ToJuce(text), false);
     ApplyHideEditorRule();
     repaint();
 }
