@@ -4,7 +4,7 @@
 // must be numbers. With --res, that resolution of the document is applied after the build
 // (root size, scale, image size folder). With --png, the built view is painted into a PNG file.
 #include "ToolParameterController.h"
-#include "vezivarozedora/src/JuceText.h"
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 #include "basictools/CLog.h"
 #include "basictools/LogCollector.h"
 #include "basictools/Resources.h"
@@ -136,7 +136,7 @@ bool WritePng(juce::Component& root, const std::string& path)
     if (root.getWidth() <= 0 || root.getHeight() <= 0)
         return false;
     const juce::Image image = root.createComponentSnapshot(root.getLocalBounds(), true, 1.0f);
-    const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(FromUtf8(path)));
+    const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(Utf8ToJuce(path)));
     file.deleteFile();
     juce::FileOutputStream out(file);
     juce::PNGImageFormat png;

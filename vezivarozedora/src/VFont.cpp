@@ -1,5 +1,5 @@
 #include "vezivarozedora/src/VFont.h"
-#include "vezivarozedora/src/JuceText.h"
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
@@ -55,7 +55,7 @@ juce::Font VFont::GetFont(const std::string& name)
         return cached->second;
 
     juce::Font font;
-    const juce::String typefaceName = FromUtf8(name);
+    const juce::String typefaceName = Utf8ToJuce(name);
     if (!mSystemTypefaces.contains(typefaceName))
     {
         CLog::GetInstance()->Log(kChannel, CLog::kInfo, "Font ", name, " not available on the system");

@@ -1,5 +1,5 @@
 #include "vezivarozedora/src/VelmoraImageManager.h"
-#include "vezivarozedora/src/JuceText.h"
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
@@ -419,7 +419,7 @@ void VelmoraImageManager::CheckPathCase(const std::string& path)
                 exact = true;
                 break;
             }
-            if (match.empty() && FromUtf8(entry).equalsIgnoreCase(FromUtf8(name)))
+            if (match.empty() && Utf8ToJuce(entry).equalsIgnoreCase(Utf8ToJuce(name)))
                 match = entry;
         }
         if (exact)

@@ -312,14 +312,15 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
         EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     }
     EXPECT_EQ(hashes.size(), names.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "button", "buttoncontrolled", "circularbutton",
-                                               "double_fader", "double_knob", "dravella-wavedrawer",
-                                               "dropcomponentmousegroup", "fader", "file_navigator", "flex-horizontal",
-                                               "flex-vertical", "icon-button", "icon-buttoncontrolled", "keyboard",
-                                               "knob", "label", "led", "opengl-smartcomponent",
-                                               "resizablecornercomponent", "ribbon", "smartcomponent",
-                                               "smartcomponentmousegroup", "smartcomponentover", "soft-keyboard",
-                                               "toplevel", "tuto_title", "webbrowser", "window", "zoomablecomponent"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "button", "buttoncontrolled", "circularbutton", "combobox",
+                                               "combobox-custom", "data_message_textbox", "double_fader", "double_knob",
+                                               "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
+                                               "file_navigator", "flex-horizontal", "flex-vertical", "icon-button",
+                                               "icon-buttoncontrolled", "keyboard", "knob", "label", "led",
+                                               "opengl-smartcomponent", "paramtext", "resizablecornercomponent",
+                                               "ribbon", "sclist", "smartcomponent", "smartcomponentmousegroup",
+                                               "smartcomponentover", "soft-keyboard", "textbox", "toplevel",
+                                               "tuto_title", "webbrowser", "window", "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.

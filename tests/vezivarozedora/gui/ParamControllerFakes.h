@@ -38,8 +38,13 @@ struct FakeParam
     bool mCanReset = true;
     Velmora::MappingTools::MappingDescriptor mMapping;
     std::vector<uint8_t> mData;
+    // A data parameter of mDataSize bytes (mData is its current value).
+    bool mDataParam = false;
+    uint32_t mDataSize = 0;
     // MIDI learn takes every press on a widget of this parameter.
     bool mLearnTakesPress = false;
+    // A notified edit is reported back to the editing view, as the shell's controller does.
+    bool mEchoToView = false;
 };
 
 class FakeGenerator;
@@ -91,6 +96,8 @@ public:
     const Velmora::MappingTools::MappingDescriptor& GetValueMapping() const override { return Param().mMapping; }
     bool CanResetToDefault() const override { return Param().mCanReset; }
     DataBlock GetValueData() const override { return {Param().mData.data(), Param().mData.size()}; }
+    bool HasDataValue() const override { return Param().mDataParam; }
+    uint32_t GetDataSize() const override { return Param().mDataSize; }
     void SelectParameter(bool rightButton, bool second) override;
     bool NotifyMouseDown(bool rightButton, bool flag) override;
 
@@ -168,13 +175,16 @@ inline bool FakeController::SetNormalizedValue(float value, bool notify)
     std::snprintf(buffer, sizeof(buffer), "%g %d", static_cast<double>(value), notify ? 1 : 0);
     mGenerator.Note("set", mId, buffer);
     mGenerator.mParams[mId].mValue = value;
+    if (notify && Param().mEchoToView && mView != nullptr)
+        mView->UpdateViewFromModel(mId);
     return true;
 }
 
 inline bool FakeController::SetValueRecord(const DataBlock& value, bool notify)
 {
     mGenerator.Note("record", mId, std::to_string(value.mSize) + " " + std::to_string(notify ? 1 : 0));
-    mGenerator.mParams[mId].mData.assign(value.mData, value.mData + value.mSize);
+    if (value.mData != nullptr)
+        mGenerator.mParams[mId].mData.assign(value.mData, value.mData + value.mSize);
     return true;
 }
 

@@ -1,5 +1,5 @@
 #include "vezivarozedora/src/DeclarativeUI/BaseView.h"
-#include "vezivarozedora/src/JuceText.h"
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
@@ -59,7 +59,7 @@ void BaseView::PaintBorder(juce::Graphics& g)
     if (message.empty() || left >= g.getClipBounds().getRight())
         return;
     juce::GlyphArrangement glyphs;
-    glyphs.addJustifiedText(g.getCurrentFont(), FromUtf8(message), static_cast<float>(left),
+    glyphs.addJustifiedText(g.getCurrentFont(), Utf8ToJuce(message), static_cast<float>(left),
                             static_cast<float>(h / 4 + h / 8), static_cast<float>(w / 2 - (2 * w) / 16),
                             juce::Justification::left);
     glyphs.draw(g);

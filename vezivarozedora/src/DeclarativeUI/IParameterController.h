@@ -78,6 +78,24 @@ public:
     // Tells the parameter manager that the user touched this parameter.
     virtual void SelectParameter(bool rightButton, bool second) = 0;
 
+    // Whether the controller stands for a parameter at all (its description has a name).
+    virtual bool IsValid() const { return !GetName().empty(); }
+    // A data (or text) parameter rather than a number.
+    virtual bool HasDataValue() const { return false; }
+    // The size in bytes of a data parameter's value; 0 for a number.
+    virtual uint32_t GetDataSize() const { return 0; }
+    // The data value up to its first zero byte; empty for a number.
+    virtual std::string GetValueString() const
+    {
+        const DataBlock data = GetValueData();
+        if (data.mData == nullptr)
+            return {};
+        std::size_t length = 0;
+        while (length < data.mSize && data.mData[length] != 0)
+            ++length;
+        return std::string(reinterpret_cast<const char*>(data.mData), length);
+    }
+
     // A press on the widget of this parameter (right button or not): selection for MIDI learn,
     // last touched parameter. True when MIDI learn takes the press and the widget must not
     // react; a controller without MIDI learn never takes it.

@@ -1,5 +1,5 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
-#include "vezivarozedora/src/JuceText.h"
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
@@ -63,7 +63,7 @@ std::string Upper(std::string text)
 }
 
 SmartComponent::SmartComponent(const std::string& name)
-    : juce::Component(FromUtf8(name)), VDrawable(name),
+    : juce::Component(Utf8ToJuce(name)), VDrawable(name),
       mHoverColour(VColour::GetInstance()->GetColour("sc-hover"))
 {
     setRepaintsOnMouseActivity(false);
@@ -267,6 +267,11 @@ void SmartComponent::ForEachListener(Call&& call)
 void SmartComponent::NotifyStateChanged()
 {
     ForEachListener([this](ISmartComponentListener* l) { l->onSmartComponentStateChanged(this); });
+}
+
+void SmartComponent::NotifyListeners(const std::function<void(ISmartComponentListener*)>& call)
+{
+    ForEachListener(call);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -647,7 +652,7 @@ void SmartComponent::FitHeightToText(const std::string& text, int extra)
 
 void SmartComponent::FitWidthToText()
 {
-    const juce::String shown = " " + FromUtf8(GetText()) + " ";
+    const juce::String shown = " " + Utf8ToJuce(GetText()) + " ";
     SetWidth(static_cast<int>(std::ceil(GetCurrentFont().getStringWidthFloat(shown))));
     if (SmartComponent* parent = FindSmartParent())
         parent->SetChildRelativeBounds(this, getX(), getY(), getWidth(), getHeight());
@@ -1141,7 +1146,7 @@ void SmartComponent::mouseDown(const juce::MouseEvent& e)
     if (!mUrl.empty())
     {
         // Only web pages: the document must not make the system open files or run handlers.
-        const juce::URL url(FromUtf8(mUrl));
+        const juce::URL url(Utf8ToJuce(mUrl));
         const juce::String scheme = url.getScheme().toLowerCase();
         if (url.toString(true).isNotEmpty() && (scheme == "http" || scheme == "https"))
             url.launchInDefaultBrowser();
@@ -1170,7 +1175,7 @@ void SmartComponent::mouseMove(const juce::MouseEvent& e)
     if (isEnabled())
         ForEachListener([&](ISmartComponentListener* l) { l->onSmartComponentMouseMove(this, e); });
     if ((mDebugFlags & kGuiDebugMode) != 0)
-        getTopLevelComponent()->setName(FromUtf8(DescribeBounds(e.x, e.y)));
+        getTopLevelComponent()->setName(Utf8ToJuce(DescribeBounds(e.x, e.y)));
 }
 
 void SmartComponent::mouseDrag(const juce::MouseEvent& e)
@@ -1343,7 +1348,7 @@ const AttributeTable& SmartComponent::RegisterAttributes() const
                                 return;
                             const std::string name = v.AsString();
                             w.SetName(name);
-                            w.setName(FromUtf8(name));
+                            w.setName(Utf8ToJuce(name));
                         },
                         {}, NotCopied});
         intEntry("x", 0, [](const SmartComponent& w) { return w.getX(); },
@@ -1579,7 +1584,7 @@ void SmartComponent::GetSmartComponentAttribute(const Node* node, SmartComponent
         ih = -1;
         VelmoraImageManager& images = *VelmoraImageManager::GetInstance();
         const std::string resolved = widget.GetStateImagePath("bg-image");
-        if (juce::File(FromUtf8(path)).getFileExtension() == ".svg")
+        if (juce::File(Utf8ToJuce(path)).getFileExtension() == ".svg")
         {
             if (juce::Drawable* drawable = images.GetDrawable(resolved))
             {
@@ -1735,7 +1740,7 @@ void SmartComponent::GetSmartComponentAttribute(const Node* node, SmartComponent
     if (const Attribute* a = find("excluded-region"))
     {
         juce::StringArray parts;
-        parts.addTokens(FromUtf8(substituted(a)), ",", "");
+        parts.addTokens(Utf8ToJuce(substituted(a)), ",", "");
         if (parts.size() != 4)
             VELMORA_THROW("Excluded region must explicit x, y, w & h coordinates for component " + name);
         const auto part = [&](int i) { return parts[i].trim().toStdString(); };
@@ -1848,7 +1853,7 @@ void SmartComponent::GetSmartComponentAttribute(const Node* node, SmartComponent
     {
         const std::string value = substituted(a);
         juce::StringArray parts;
-        parts.addTokens(FromUtf8(value), ",", "");
+        parts.addTokens(Utf8ToJuce(value), ",", "");
         if (parts.size() != 2)
             VELMORA_THROW("Poupup position must be defined as a string \"x,y\" for component " + name);
         const auto integer = [](const juce::String& part) {

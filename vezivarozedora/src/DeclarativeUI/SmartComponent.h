@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <climits>
 #include <utility>
 #include <memory>
@@ -90,6 +91,8 @@ public:
     static void AddListener(SmartComponent* widget, ISmartComponentListener* listener);
     // Tells every listener that the widget's state (a button's toggle state) changed.
     void NotifyStateChanged();
+    // Calls each attached listener, as the widget's own notifications do.
+    void NotifyListeners(const std::function<void(ISmartComponentListener*)>& call);
     static void RemoveListener(SmartComponent* widget, ISmartComponentListener* listener);
     bool HasListener(ISmartComponentListener* listener) const { return mListeners.count(listener) != 0; }
 
@@ -185,6 +188,7 @@ public:
     bool IsEllipsized() const { return mEllipsize; }
     bool HasBackgroundImageCorners() const { return mBackgroundImageCorners; }
     const std::string& GetTooltip() const { return mTooltip; }
+    void SetTooltip(const std::string& text) { mTooltip = text; }
     std::array<int, 3> GetTooltipOffsets() const { return {mTooltipOffsetXLeft, mTooltipOffsetX, mTooltipOffsetY}; }
     juce::Point<int> GetPopupPosition() const { return mPopupPosition; }
     juce::Colour GetDisabledOverlayColour() const { return mDisabledOverlayColour; }

@@ -9,6 +9,8 @@
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/CircularButton.h"
+#include "vezivarozedora/src/widgets/Combobox.h"
+#include "vezivarozedora/src/widgets/ComboboxCustom.h"
 #include "vezivarozedora/src/widgets/DoubleSlider.h"
 #include "vezivarozedora/src/widgets/DravellaWaveDrawer.h"
 #include "vezivarozedora/src/widgets/FileNavigator.h"
@@ -16,10 +18,13 @@
 #include "vezivarozedora/src/widgets/Keyboard.h"
 #include "vezivarozedora/src/widgets/Led.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "vezivarozedora/src/widgets/ParamTextDisplay.h"
 #include "vezivarozedora/src/widgets/ResizableCornerComponent.h"
 #include "vezivarozedora/src/widgets/Ribbon.h"
+#include "vezivarozedora/src/widgets/SCList.h"
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
+#include "vezivarozedora/src/widgets/TextBox.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 #include "vezivarozedora/src/widgets/VWindow.h"
 #include "vezivarozedora/src/widgets/WebBrowser.h"
@@ -68,6 +73,9 @@ constexpr RowSpec kRows[] = {
     {.mName = "button", .mCreator = &MakeButton},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "circularbutton", .mCreator = &CircularButton::Create},
+    {.mName = "combobox", .mCreator = &Combobox::Create},
+    {.mName = "combobox-custom", .mCreator = &ComboboxCustom::Create},
+    {.mName = "data_message_textbox", .mCreator = &TextBox::Create},
     {.mName = "double_fader", .mCreator = &DoubleSlider::Create},
     {.mName = "double_knob", .mCreator = &DoubleSlider::Create},
     {.mName = "dravella-wavedrawer", .mCreator = &DravellaWaveDrawer::Create},
@@ -83,12 +91,15 @@ constexpr RowSpec kRows[] = {
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "led", .mCreator = &Led::Create},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
+    {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
     {.mName = "ribbon", .mCreator = &Ribbon::Create},
+    {.mName = "sclist", .mCreator = &SCList::Create},
     {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},
     {.mName = "smartcomponentmousegroup", .mCreator = &FromName<SmartComponentMouseGroup>},
     {.mName = "smartcomponentover", .mCreator = &FromName<SmartComponentOver>},
     {.mName = "soft-keyboard", .mCreator = &SoftKeyboard::Create},
+    {.mName = "textbox", .mCreator = &TextBox::Create},
     {.mName = "toplevel", .mCreator = &MakeTopLevel},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},

@@ -1,5 +1,5 @@
 #include "vezivarozedora/src/graphics/VDrawable.h"
-#include "vezivarozedora/src/JuceText.h"
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
@@ -412,7 +412,7 @@ std::array<float, 4> ParseGradientDirection(const std::string& text, const std::
     if (text == "right")
         return {0.0f, 0.0f, 1.0f, 0.0f};
     juce::StringArray parts;
-    parts.addTokens(FromUtf8(text), ",", "");
+    parts.addTokens(Utf8ToJuce(text), ",", "");
     if (parts.size() != 4)
         VELMORA_THROW("[VDrawable] GradientDirection must explicit x0, y0, x1 & y1 coordinates for component " + name);
     std::array<float, 4> points{};
@@ -1195,7 +1195,7 @@ juce::String ToJuce(const std::string& text, bool uppercase)
     if (uppercase)
         for (char& c : copy)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return juce::String::fromUTF8(copy.c_str(), static_cast<int>(copy.size()));
+    return Utf8ToJuce(copy);
 }
 
 // The number of distinct line tops of a layout.

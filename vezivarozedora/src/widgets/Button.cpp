@@ -1,5 +1,5 @@
 #include "vezivarozedora/src/widgets/Button.h"
-#include "vezivarozedora/src/JuceText.h"
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
@@ -542,7 +542,7 @@ void Button::UpdateTextFont()
         return;
     }
     const float textWidth =
-        std::ceil(mIcon.mIconFont.getStringWidthFloat(FromUtf8(mIcon.mIconText)));
+        std::ceil(mIcon.mIconFont.getStringWidthFloat(Utf8ToJuce(mIcon.mIconText)));
     const float t = textWidth / w;
     if (GetText().empty())
     {
@@ -666,7 +666,7 @@ void Button::DrawIcon(juce::Graphics& g)
     const float w = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight());
     const juce::Rectangle<float> box(w * mIcon.mIconX, h * mIcon.mIconY, w * mIcon.mIconW, h * mIcon.mIconH);
-    const juce::String text = FromUtf8(mIcon.mIconText);
+    const juce::String text = Utf8ToJuce(mIcon.mIconText);
     juce::Graphics::ScopedSaveState save(g);
     if (mIcon.mRotation > 0.0f)
         g.addTransform(juce::AffineTransform::rotation(mIcon.mRotation, box.getCentreX(), box.getCentreY()));

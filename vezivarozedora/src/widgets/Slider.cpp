@@ -7,7 +7,7 @@
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/MidiAssignable.h"
-#include "vezivarozedora/src/JuceText.h"
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
@@ -1004,7 +1004,7 @@ void Slider::PaintValueText(juce::Graphics& g)
     const std::string text = mDiscreteCount >= 1 ? GetText() : GetParamValueText(-1);
     g.setColour(GetTextColour());
     g.setFont(GetCurrentFont());
-    g.drawText(FromUtf8(text), getLocalBounds(), juce::Justification(GetJustification()), true);
+    g.drawText(Utf8ToJuce(text), getLocalBounds(), juce::Justification(GetJustification()), true);
     PaintLearnFill(g, getLocalBounds());
     if (!isEnabled() && IsApplied(GetDisabledOverlayColour()))
     {
@@ -1035,7 +1035,7 @@ void Slider::PaintMovingIcon(juce::Graphics& g, float p)
     }
     g.setColour(GetTextColour());
     g.setFont(GetCurrentFont());
-    g.drawText(FromUtf8(GetText()),
+    g.drawText(Utf8ToJuce(GetText()),
                juce::Rectangle<int>(0, vy - Trunc(fh * 0.5f), std::min(W, H), Trunc(fh)),
                juce::Justification(GetJustification()), false);
 }

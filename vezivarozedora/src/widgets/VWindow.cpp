@@ -1,5 +1,5 @@
 #include "vezivarozedora/src/widgets/VWindow.h"
-#include "vezivarozedora/src/JuceText.h"
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
@@ -147,7 +147,7 @@ void VWindow::PaintBackground(juce::Graphics& g)
     }
     g.setColour(mTitleTextColour);
     g.setFont(GetCurrentFont());
-    const juce::String title = FromUtf8(mTitle);
+    const juce::String title = Utf8ToJuce(mTitle);
     if (mTitleTextX < 0.0f)
         g.drawText(title, juce::Rectangle<int>(0, 0, w, bar), juce::Justification::centred, true);
     else

@@ -79,8 +79,10 @@ public:
     // ---- the rest of what the parameter offers a widget ----
     DataBlock GetValueData() const override;
     // The value's bytes up to the first zero byte.
-    std::string GetValueString() const;
+    std::string GetValueString() const override;
     bool HasName() const;
+    bool IsValid() const override { return HasName(); }
+    bool HasDataValue() const override { return IsDataParam(); }
     bool IsList() const;
     bool IsResetable() const;
     int32_t GetEngineParamIndex() const;
@@ -94,7 +96,7 @@ public:
     bool SetsPresetModified() const;
     bool IsBypass() const;
     bool IsDataParam() const;
-    uint32_t GetDataSize() const;
+    uint32_t GetDataSize() const override;
     bool IsAudioSamplePath() const;
     bool IsAudioSampleObject() const;
     // A click on the widget: true when an assignment mode (MIDI learn, macro assignment) takes it.
