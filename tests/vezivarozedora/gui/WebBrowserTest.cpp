@@ -92,6 +92,11 @@ TEST(WebBrowserWindow, ShowsALocalPageAndReloadsItAtEveryShowing)
         GTEST_SKIP() << "the screen is read back: WidgetWindowsOwnX.AllCases runs this on a server of its own";
     if (!WebBrowser::IsEngineAvailable())
         GTEST_SKIP() << "no WebKitGTK here: the panel without engine is tested above";
+#if defined(__SANITIZE_THREAD__)
+    // The browser runs in a process forked from this one, whose threads ThreadSanitizer cannot
+    // follow; the address-sanitized suite shows the page.
+    GTEST_SKIP() << "the browser's forked process cannot run under ThreadSanitizer";
+#endif
     // Mesa's software rendering under Xvfb: the engine draws without compositing.
     setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     XTestPointer window;
