@@ -37,18 +37,6 @@ void TrimTrailingSpaces(std::string& text)
         text.pop_back();
 }
 
-// The folder's real path and the target's, resolving links of the part that exists.
-bool ResolvesInside(const fs::path& folder, const fs::path& target)
-{
-    std::error_code error;
-    const fs::path base = fs::weakly_canonical(folder, error);
-    if (error)
-        return false;
-    const fs::path resolved = fs::weakly_canonical(target, error);
-    if (error)
-        return false;
-    return Preset::PresetPath::IsInside(base.string(), resolved.string());
-}
 
 bool IsSafeComponent(const std::string& name)
 {
@@ -241,11 +229,11 @@ bool Import(const std::string& bundlePath, std::vector<PresetData>& records, con
                 bool written = !extraFilesFolder.empty() &&
                                Preset::PresetPath::IsInside(fs::path(extraFilesFolder).lexically_normal().string(),
                                                             target.lexically_normal().string()) &&
-                               ResolvesInside(extraFilesFolder, target);
+                               Preset::PresetPath::ResolvesInside(extraFilesFolder, target);
                 if (written)
                 {
                     fs::create_directories(target.parent_path(), error);
-                    written = ResolvesInside(extraFilesFolder, target) &&
+                    written = Preset::PresetPath::ResolvesInside(extraFilesFolder, target) &&
                               SafeFile::Write(target.string(), file.mContent, reason);
                 }
                 if (!written)
@@ -284,7 +272,8 @@ bool ImportIntoPresetsFolder(const std::string& bundlePath, const std::string& p
             (fs::path(presetsFolder) / Preset::InstrumentTable::GetInstrumentNameById(record.mId.mInstrumentId)).string();
         const std::string path = record.mId.GetFullPath(instrumentFolder);
         std::error_code error;
-        const bool inside = Preset::PresetPath::IsInside(presetsFolder, path) && ResolvesInside(presetsFolder, path);
+        const bool inside = Preset::PresetPath::IsInside(presetsFolder, path) &&
+                            Preset::PresetPath::ResolvesInside(presetsFolder, path);
         if (!inside || fs::exists(fs::symlink_status(path, error)) || !taken.insert(path).second)
         {
             VELMORA_LOG(kChannel, CLog::kError, "Couldn't import preset ", record.mId.ToDebugString(), " to ", path,

@@ -87,4 +87,16 @@ bool IsInside(std::string_view folder, std::string_view path)
     }
     return true;
 }
+
+bool ResolvesInside(const std::filesystem::path& folder, const std::filesystem::path& target)
+{
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::weakly_canonical(folder, error);
+    if (error)
+        return false;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
+    if (error)
+        return false;
+    return IsInside(base.string(), resolved.string());
+}
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,4 +20,9 @@ void AppendComponent(std::string& path, std::string_view component);
 // True when path lies strictly inside folder once both are made lexical ("." and ".."
 // resolved, "\" read as "/", repeated separators merged). No file access.
 bool IsInside(std::string_view folder, std::string_view path);
+
+// True when target, with the links of the part of it that exists resolved, lies strictly
+// inside folder's real path (IsInside on both canonical paths); false when either cannot be
+// resolved.
+bool ResolvesInside(const std::filesystem::path& folder, const std::filesystem::path& target);
 }

@@ -165,9 +165,10 @@ void FileNavigator::StoreFolder(const juce::File& folder)
     GetController(id)->SetValueRecord({block.data(), block.size()}, true);
 }
 
-bool FileNavigator::OpenFileBrowser(bool notify)
+bool FileNavigator::OpenSingleBrowser(const std::string& title, int flags, bool wantsFolder,
+                                     DeclarativeUI::SignalOf<DeclarativeUI::e_void_string>& changed, bool notify)
 {
-    const auto results = Show(mFileTitle, kFileFlags);
+    const auto results = Show(title, flags);
     if (!results)
         return false;
     const juce::File chosen = results->isEmpty() ? juce::File() : results->getFirst();
@@ -176,37 +177,25 @@ bool FileNavigator::OpenFileBrowser(bool notify)
         StoreFolder(chosen.getParentDirectory());
     if (path.empty())
         mCurrentPath.clear();
-    if (path.empty() || !chosen.existsAsFile())
+    if (path.empty() || !(wantsFolder ? chosen.isDirectory() : chosen.existsAsFile()))
         return false;
     mCurrentPath = chosen.getFullPathName().toWideCharPointer();
     if (notify)
     {
-        (*mFileChanged)(path);
+        changed(path);
         (*mFileChangedVoid)();
     }
     return true;
 }
 
+bool FileNavigator::OpenFileBrowser(bool notify)
+{
+    return OpenSingleBrowser(mFileTitle, kFileFlags, false, *mFileChanged, notify);
+}
+
 bool FileNavigator::OpenFolderBrowser(bool notify)
 {
-    const auto results = Show(mFolderTitle, kFolderFlags);
-    if (!results)
-        return false;
-    const juce::File chosen = results->isEmpty() ? juce::File() : results->getFirst();
-    const std::string path = chosen == juce::File() ? std::string() : ConvertPath(chosen);
-    if (!path.empty())
-        StoreFolder(chosen.getParentDirectory());
-    if (path.empty())
-        mCurrentPath.clear();
-    if (path.empty() || !chosen.isDirectory())
-        return false;
-    mCurrentPath = chosen.getFullPathName().toWideCharPointer();
-    if (notify)
-    {
-        (*mFolderChanged)(path);
-        (*mFileChangedVoid)();
-    }
-    return true;
+    return OpenSingleBrowser(mFolderTitle, kFolderFlags, true, *mFolderChanged, notify);
 }
 
 bool FileNavigator::OpenMultiFileBrowser(bool notify)

@@ -80,6 +80,9 @@ public:
 
 private:
     std::optional<juce::Array<juce::File>> Show(const std::string& title, int flags);
+    // One file or one folder chosen: stored, kept and announced on changed.
+    bool OpenSingleBrowser(const std::string& title, int flags, bool wantsFolder,
+                           DeclarativeUI::SignalOf<DeclarativeUI::e_void_string>& changed, bool notify);
     // The folder into the bound parameter, when one is bound.
     void StoreFolder(const juce::File& folder);
 

@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Macros/IMappingSelectorView.h"
+#include "wrapperlib/src/Macros/MappingColumns.h"
 #include "wrapperlib/src/Macros/MappingParamIdFloat.h"
 #include "wrapperlib/src/Macros/ParamMappingConfigFile.h"
 #include "wrapperlib/src/Macros/ParamNameRangeMatcher.h"
@@ -22,6 +23,7 @@ namespace Velmora::WrapperLib
 {
 namespace
 {
+using MappingColumns::SlotOf;
 constexpr const char* kChannel = "parameters";
 constexpr const char* kMapAssignModeOn = "MapAssignModeOn";
 constexpr const char* kMapControllerTab = "MapControllerTab";
@@ -32,10 +34,6 @@ constexpr const char* kMidiAssign = "MIDI Assign";
 constexpr const char* kMidiCCSelection = "CurrentParamIdSelectedForMidiCCAssignment";
 constexpr const char* kMidiControllerName = "MidiControllerName";
 
-uint32_t SlotOf(int32_t id)
-{
-    return ParamIds::GetSlot(static_cast<uint32_t>(id));
-}
 }
 
 ParamMappingMgr::EditScope::~EditScope()

@@ -4,6 +4,7 @@
 
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
+#include "wrapperlib/src/Macros/MappingColumns.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -17,11 +18,7 @@ namespace Velmora::WrapperLib
 {
 namespace
 {
-uint32_t SlotOf(int32_t id)
-{
-    return ParamIds::GetSlot(static_cast<uint32_t>(id));
-}
-
+using MappingColumns::SlotOf;
 std::string SlotPrefix(uint32_t slot)
 {
     return slot == 0 ? std::string() : "_Slot" + std::to_string(slot) + "_";

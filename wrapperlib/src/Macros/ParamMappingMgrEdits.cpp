@@ -11,6 +11,7 @@
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Controller/IUndoSystem.h"
 #include "wrapperlib/src/Macros/IMappingSelectorView.h"
+#include "wrapperlib/src/Macros/MappingColumns.h"
 #include "wrapperlib/src/Macros/MappingCurve.h"
 #include "wrapperlib/src/Macros/MappingParamIdFloat.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
@@ -26,17 +27,9 @@ namespace Velmora::WrapperLib
 {
 namespace
 {
+using MappingColumns::SlotOf;
+using MappingColumns::Column;
 constexpr const char* kChannel = "parameters";
-
-uint32_t SlotOf(int32_t id)
-{
-    return ParamIds::GetSlot(static_cast<uint32_t>(id));
-}
-
-int32_t Column(const std::vector<int32_t>& list, std::size_t j)
-{
-    return j < list.size() ? list[j] : kNoMappingParam;
-}
 
 std::string MacroFamilyName(int32_t index)
 {

@@ -3,6 +3,7 @@
 
 #include "basictools/CLog.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
+#include "wrapperlib/src/Macros/MappingColumns.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -14,17 +15,9 @@ namespace Velmora::WrapperLib
 {
 namespace
 {
+using MappingColumns::SlotOf;
+using MappingColumns::Column;
 constexpr const char* kChannel = "parameters";
-
-uint32_t SlotOf(int32_t id)
-{
-    return ParamIds::GetSlot(static_cast<uint32_t>(id));
-}
-
-int32_t Column(const std::vector<int32_t>& list, std::size_t j)
-{
-    return j < list.size() ? list[j] : kNoMappingParam;
-}
 
 int32_t Offset(int32_t stored, uint32_t slot)
 {

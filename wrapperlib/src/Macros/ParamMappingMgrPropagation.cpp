@@ -5,6 +5,7 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
+#include "wrapperlib/src/Macros/MappingColumns.h"
 #include "wrapperlib/src/Macros/MappingCurve.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -19,12 +20,8 @@ namespace Velmora::WrapperLib
 {
 namespace
 {
+using MappingColumns::SlotOf;
 constexpr const char* kChannel = "parameters";
-
-uint32_t SlotOf(int32_t id)
-{
-    return ParamIds::GetSlot(static_cast<uint32_t>(id));
-}
 
 bool InPartSlot(int32_t id)
 {

@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Macros/IMappingSelectorView.h"
+#include "wrapperlib/src/Macros/MappingColumns.h"
 #include "wrapperlib/src/Macros/MappingCurve.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -21,12 +22,8 @@ namespace Velmora::WrapperLib
 {
 namespace
 {
+using MappingColumns::Column;
 constexpr const char* kChannel = "parameters";
-
-int32_t Column(const std::vector<int32_t>& list, std::size_t j)
-{
-    return j < list.size() ? list[j] : kNoMappingParam;
-}
 
 int32_t PointOf(const std::vector<int32_t>& points, std::size_t index)
 {

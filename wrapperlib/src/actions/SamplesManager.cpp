@@ -4,6 +4,7 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/PresetPath.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -149,26 +150,6 @@ bool IsConfinedRelative(const fs::path& path)
             return false;
     }
     return true;
-}
-
-// The target, with the links of its existing part resolved, lies inside the folder.
-bool ResolvesInside(const fs::path& folder, const fs::path& target)
-{
-    std::error_code error;
-    const fs::path base = fs::weakly_canonical(folder, error);
-    if (error)
-        return false;
-    const fs::path resolved = fs::weakly_canonical(target, error);
-    if (error)
-        return false;
-    auto b = base.begin();
-    auto r = resolved.begin();
-    for (; b != base.end(); ++b, ++r)
-    {
-        if (r == resolved.end() || *r != *b)
-            return false;
-    }
-    return r != resolved.end();
 }
 
 bool SameContent(const fs::path& path, const std::string& content)
@@ -864,7 +845,7 @@ void SamplesManager::ImportSamplesFromArchive(VeziVarozedOra::PresetData& preset
     std::vector<bool> placed(files.size(), false);
     // A file goes where target says, when that stays inside the samples folder.
     auto place = [&](std::size_t index, const fs::path& target) {
-        if (!ResolvesInside(samplesFolder, target))
+        if (!VeziVarozedOra::Preset::PresetPath::ResolvesInside(samplesFolder, target))
         {
             log->Log("internal", CLog::kError, "Sample file ", files[index].mPath,
                      " would leave the samples folder: not imported.");
@@ -954,7 +935,7 @@ void SamplesManager::ImportSamplesFromArchive(VeziVarozedOra::PresetData& preset
                 continue;
             }
             target = samplesFolder / expected;
-            if (!ResolvesInside(samplesFolder, target))
+            if (!VeziVarozedOra::Preset::PresetPath::ResolvesInside(samplesFolder, target))
             {
                 place(index, target);
                 continue;
