@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/CircularButton.h"
 
+#include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ using SolvaneTest::FakeParam;
 
 namespace
 {
+using SolvaneTest::WithoutSource;
+
 // The reset timer's steps, fired by hand: the interval each step asked for.
 class HandClock : public ButtonTimerReset::Clock
 {
@@ -37,14 +40,6 @@ public:
 };
 
 // The text without the "(file:line)" a CException appends.
-std::string WithoutSource(std::string text)
-{
-    const std::size_t open = text.rfind('(');
-    if (!text.empty() && text.back() == ')' && open != std::string::npos && text.find(':', open) != std::string::npos)
-        text.erase(open);
-    return text;
-}
-
 constexpr int kParam = 5;
 }
 

@@ -2,6 +2,7 @@
 // they drive, the icon layout, clicks through a window, the alpha hit test.
 #include "vezivarozedora/src/widgets/Button.h"
 
+#include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
 #include "basictools/XMLDocument.h"
 #include "vezivarozedora/UIBuilderTestSupport.h"
@@ -20,18 +21,12 @@ using SolvaneTest::MessageOf;
 
 namespace
 {
+using SolvaneTest::WithoutSource;
+
 constexpr const char* kAllToggleSignals[] = {"ToggleStateChanged", "ToggleStateChangedInverted", "ToggleOn",
                                              "ToggleOff",          "ToggleStatus",               "ToggleStatusInverted"};
 
 // The text without the "(file:line)" a CException appends.
-std::string WithoutSource(std::string text)
-{
-    const std::size_t open = text.rfind('(');
-    if (!text.empty() && text.back() == ')' && open != std::string::npos && text.find(':', open) != std::string::npos)
-        text.erase(open);
-    return text;
-}
-
 ButtonToggleAttribute ReadToggle(const std::string& element, XMLReadContext& context)
 {
     XMLDocument document(element);

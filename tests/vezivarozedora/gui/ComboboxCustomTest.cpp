@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ComboboxCustom.h"
 
+#include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,21 +19,13 @@ using SolvaneTest::FakeParam;
 
 namespace
 {
-constexpr int kParam = 4;
+using SolvaneTest::WithoutSource;
 
-std::string WithoutSource(std::string text)
-{
-    const std::size_t open = text.rfind('(');
-    if (!text.empty() && text.back() == ')' && open != std::string::npos && text.find(':', open) != std::string::npos)
-        text.erase(open);
-    return text;
-}
+constexpr int kParam = 4;
 
 std::string BuildError(BuiltWidgets& w)
 {
-    const std::string text = w.mBuilder.GetErrorText();
-    const std::size_t colon = text.find(" : ");
-    return WithoutSource(colon != std::string::npos ? text.substr(colon + 3) : text);
+    return SolvaneTest::AfterDocumentName(w.mBuilder.GetErrorText());
 }
 
 // A panel P of 100 x 60 with item buttons 1..items (and a close button), in a container 300 x

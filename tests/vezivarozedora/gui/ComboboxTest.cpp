@@ -3,6 +3,7 @@
 // entries, sub-menus) and what a choice writes, and a menu opened in a window and captured.
 #include "vezivarozedora/src/widgets/Combobox.h"
 
+#include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
 #include "DrawableTestSupport.h"
 #include "XTestPointer.h"
@@ -26,20 +27,10 @@ namespace
 {
 constexpr int kParam = 7;
 
-std::string WithoutSource(std::string text)
-{
-    const std::size_t open = text.rfind('(');
-    if (!text.empty() && text.back() == ')' && open != std::string::npos && text.find(':', open) != std::string::npos)
-        text.erase(open);
-    return text;
-}
-
 // The builder's error after the document's name.
 std::string BuildError(BuiltWidgets& w)
 {
-    const std::string text = w.mBuilder.GetErrorText();
-    const std::size_t colon = text.find(" : ");
-    return WithoutSource(colon != std::string::npos ? text.substr(colon + 3) : text);
+    return SolvaneTest::AfterDocumentName(w.mBuilder.GetErrorText());
 }
 
 // A combo box "C" on a parameter with these value names and value.

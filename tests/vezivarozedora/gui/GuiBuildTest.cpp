@@ -3,6 +3,7 @@
 // widgets bound to parameters through the builder's parameter names.
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 
+#include "BuilderErrorText.h"
 #include "GeneratedGuiDocument.h"
 #include "ParamControllerFakes.h"
 #include "basictools/CLog.h"
@@ -36,15 +37,9 @@ using SolvaneTest::MessageOf;
 
 namespace
 {
-// The error text of a build, without the "(file:line)" of the throw that ended it.
-std::string WithoutSource(std::string text)
-{
-    const std::size_t open = text.rfind('(');
-    if (!text.empty() && text.back() == ')' && open != std::string::npos && text.find(':', open) != std::string::npos)
-        text.erase(open);
-    return text;
-}
+using SolvaneTest::WithoutSource;
 
+// The error text of a build, without the "(file:line)" of the throw that ended it.
 std::string Document(const std::string& components)
 {
     return "<rootnode><components x=\"0\" y=\"0\" w=\"300\" h=\"200\">" + components + "</components></rootnode>";

@@ -3,6 +3,7 @@
 // and the builder-wide listeners and mode files.
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 
+#include "BuilderErrorText.h"
 #include "ParamControllerFakes.h"
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
@@ -39,13 +40,7 @@ using SolvaneTest::FakeGenerator;
 
 namespace
 {
-std::string WithoutSource(std::string text)
-{
-    const std::size_t open = text.rfind('(');
-    if (!text.empty() && text.back() == ')' && open != std::string::npos && text.find(':', open) != std::string::npos)
-        text.erase(open);
-    return text;
-}
+using SolvaneTest::WithoutSource;
 
 std::string Label(const std::string& title, const std::string& extra = "")
 {

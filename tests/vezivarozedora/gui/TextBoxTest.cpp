@@ -5,6 +5,7 @@
 #include "vezivarozedora/src/widgets/TextBox.h"
 #include "vezivarozedora/src/widgets/TextBoxControlled.h"
 
+#include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
 #include "DrawableTestSupport.h"
 #include "common/LogCapture.h"
@@ -25,19 +26,9 @@ namespace
 {
 constexpr int kParam = 9;
 
-std::string WithoutSource(std::string text)
-{
-    const std::size_t open = text.rfind('(');
-    if (!text.empty() && text.back() == ')' && open != std::string::npos && text.find(':', open) != std::string::npos)
-        text.erase(open);
-    return text;
-}
-
 std::string BuildError(BuiltWidgets& w)
 {
-    const std::string text = w.mBuilder.GetErrorText();
-    const std::size_t colon = text.find(" : ");
-    return WithoutSource(colon != std::string::npos ? text.substr(colon + 3) : text);
+    return SolvaneTest::AfterDocumentName(w.mBuilder.GetErrorText());
 }
 
 std::string Box(const std::string& attributes, const char* element = "textbox")
