@@ -20,7 +20,10 @@
 #undef KeyPress
 #undef KeyRelease
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace SolvaneTest
 {
@@ -100,11 +103,26 @@ public:
         return boost::any_cast<Velmora::VeziVarozedOra::DeclarativeUI::SlotOf<K>>(record.mHandle);
     }
 
+    // The test's own connection to the X server; a busy server (many suites at once on a loaded
+    // machine) has refused one now and then, so it is asked again for up to five seconds.
+    static Display* OpenDisplay()
+    {
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            if (Display* display = XOpenDisplay(nullptr))
+                return display;
+            if (std::getenv("DISPLAY") == nullptr)
+                return nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return nullptr;
+    }
+
     ResourceTree mTree;
     FakeGenerator mGenerator;
     Velmora::VeziVarozedOra::DeclarativeUI::SmartComponent mRoot{"View Component"};
     FakeBuilder mBuilder;
-    Display* mDisplay = XOpenDisplay(nullptr);
+    Display* mDisplay = OpenDisplay();
     juce::int64 mTime = juce::Time::currentTimeMillis();
 };
 }
