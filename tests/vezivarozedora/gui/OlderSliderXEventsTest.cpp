@@ -18,7 +18,6 @@
 #include <vector>
 
 using namespace Velmora::VeziVarozedOra;
-using SolvaneTest::FakeController;
 using SolvaneTest::FakeGenerator;
 using SolvaneTest::FakeParam;
 
@@ -27,31 +26,9 @@ namespace
 constexpr int32_t kParam = 7;
 
 // Tells the view of every change, as the plug-in's parameters do.
-class NotifyingController : public FakeController
+struct NotifyingGenerator : FakeGenerator
 {
-public:
-    using FakeController::FakeController;
-    bool SetNormalizedValue(float value, bool notify) override
-    {
-        FakeController::SetNormalizedValue(value, notify);
-        if (mView != nullptr)
-            mView->UpdateViewFromModel(mId);
-        return true;
-    }
-};
-
-class NotifyingGenerator : public FakeGenerator
-{
-public:
-    SolvaneTest::DUI::IParameterController* CreateParameterController(int32_t id, SolvaneTest::DUI::SmartComponent*,
-                                                         SolvaneTest::DUI::IViewControlled* view) override
-    {
-        Note("create", id, "");
-        ++mLive;
-        if (mParams.count(id) == 0)
-            mParams[id].mName = "P" + std::to_string(id);
-        return new NotifyingController(*this, id, view);
-    }
+    NotifyingGenerator() { mEchoEveryChange = true; }
 };
 
 class PaintCountingSlider : public Slider

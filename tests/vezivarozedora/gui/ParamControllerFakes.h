@@ -114,6 +114,10 @@ private:
 class FakeGenerator : public DUI::IParameterControllerGenerator
 {
 public:
+    // Every value set is reported back to the view, whatever its flags, as the plug-in's
+    // parameters do.
+    bool mEchoEveryChange = false;
+
     DUI::IParameterController* CreateParameterController(int32_t id, DUI::SmartComponent*,
                                                          DUI::IViewControlled* view) override
     {
@@ -175,7 +179,7 @@ inline bool FakeController::SetNormalizedValue(float value, bool notify)
     std::snprintf(buffer, sizeof(buffer), "%g %d", static_cast<double>(value), notify ? 1 : 0);
     mGenerator.Note("set", mId, buffer);
     mGenerator.mParams[mId].mValue = value;
-    if (notify && Param().mEchoToView && mView != nullptr)
+    if (mView != nullptr && ((notify && Param().mEchoToView) || mGenerator.mEchoEveryChange))
         mView->UpdateViewFromModel(mId);
     return true;
 }

@@ -17,6 +17,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+// After gtest and JUCE: it brings Xlib, whose macros would break their headers.
+#include "XTestPointer.h"
 // Xlib's event names would hide JUCE's classes of the same name.
 #undef KeyPress
 #undef KeyRelease
@@ -31,91 +34,31 @@ protected:
     {
         // The pointer is the server's only one: another test's window on a shared server may
         // take it mid-drag.
-        const char* own = std::getenv("SOLVANE_TEST_OWN_X");
-        if (own == nullptr || std::string(own) != "1")
+        if (!XTestPointer::HasOwnServer())
             GTEST_SKIP() << "the pointer needs a server of its own: SliderWindowOwnX.AllCases runs these on one";
         Velmora::VeziVarozedOra::VColour::DestroyInstance();
         mWindow.setBounds(60, 60, 300, 320);
         mWindow.SetBackgroundColour(juce::Colour(0xFF202020u));
-        mWindow.addToDesktop(0);
-        mWindow.setVisible(true);
-        // The window is mapped asynchronously; the pointer reaches it only then.
-        for (int i = 0; i < 50 && !IsMapped(); ++i)
-            Pump(20);
-        Pump(100);
+        mPointer.ShowWindow(mWindow);
     }
     ~SliderWindow() override
     {
-        if (mDisplay != nullptr)
-        {
-            XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
-            XTestFakeMotionEvent(mDisplay, -1, 5, 5, CurrentTime);
-            XFlush(mDisplay);
-            Pump(50);
-            XCloseDisplay(mDisplay);
-        }
         mWindow.removeFromDesktop();
         Velmora::VeziVarozedOra::VColour::DestroyInstance();
     }
-
-    bool IsMapped()
-    {
-        juce::ComponentPeer* peer = mWindow.getPeer();
-        if (peer == nullptr || mDisplay == nullptr)
-            return false;
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(mDisplay, static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle())),
-                             &attributes);
-        return attributes.map_state == IsViewable;
-    }
-
-    static void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
-
-    // Each event is waited for until JUCE has seen it, so a slow machine only takes longer.
-    void MoveTo(juce::Point<int> screen)
-    {
-        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
-        XSync(mDisplay, False);
-        const juce::MouseInputSource mouse = juce::Desktop::getInstance().getMainMouseSource();
-        for (int i = 0; i < 200 && mouse.getScreenPosition().roundToInt() != screen; ++i)
-            Pump(10);
-        Pump(10);
-    }
-    void Button(bool down, unsigned int button = 1)
-    {
-        XTestFakeButtonEvent(mDisplay, button, down ? True : False, CurrentTime);
-        XSync(mDisplay, False);
-        const juce::MouseInputSource mouse = juce::Desktop::getInstance().getMainMouseSource();
-        for (int i = 0; i < 200 && mouse.isDragging() != down; ++i)
-            Pump(10);
-        Pump(10);
-    }
+    bool IsMapped() { return mPointer.IsMapped(mWindow); }
+    static void Pump(int ms) { XTestPointer::Pump(ms); }
+    void MoveTo(juce::Point<int> screen) { mPointer.MoveTo(screen); }
+    void Button(bool down, unsigned int button = 1) { mPointer.Button(down, button); }
     // Press at a point of the component, move by dy in steps of 10 pixels, release.
     void VerticalDrag(juce::Component& component, juce::Point<int> at, int dy)
     {
-        juce::Point<int> screen = component.localPointToGlobal(at);
-        MoveTo(screen);
-        Button(true);
-        const int step = dy < 0 ? -10 : 10;
-        for (int moved = 0; moved != dy; moved += step)
-            MoveTo(screen.translated(0, moved + step));
-        Button(false);
-        Pump(50);
+        mPointer.Drag(component.localPointToGlobal(at), 0, dy);
     }
-    juce::Point<int> Pointer()
-    {
-        Window root = 0;
-        Window child = 0;
-        int rootX = 0;
-        int rootY = 0;
-        int x = 0;
-        int y = 0;
-        unsigned int mask = 0;
-        XQueryPointer(mDisplay, DefaultRootWindow(mDisplay), &root, &child, &rootX, &rootY, &x, &y, &mask);
-        return {rootX, rootY};
-    }
+    juce::Point<int> Pointer() const { return mPointer.Pointer(); }
 
-    Display* mDisplay = XOpenDisplay(nullptr);
+    XTestPointer mPointer;
+    Display* const mDisplay = mPointer.GetDisplay();
     Velmora::VeziVarozedOra::DeclarativeUI::SmartComponent mWindow{"Window"};
 };
 

@@ -77,9 +77,9 @@ public:
             Pump(10);
         Pump(10);
     }
-    void Button(bool down)
+    void Button(bool down, unsigned int button = 1)
     {
-        XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime);
+        XTestFakeButtonEvent(mDisplay, button, down ? True : False, CurrentTime);
         XSync(mDisplay, False);
         const juce::MouseInputSource mouse = juce::Desktop::getInstance().getMainMouseSource();
         for (int i = 0; i < 200 && mouse.isDragging() != down; ++i)

@@ -122,9 +122,7 @@ int TruncateToInt(float value)
 {
     if (!std::isfinite(value))
         return 0;
-    const float nudged = value + (value >= 0.0f ? 1e-3f : -1e-3f);
-    const auto limit = static_cast<float>(Utils::kMaxCoordinate);
-    return static_cast<int>(std::clamp(nudged, -limit, limit));
+    return Utils::TruncateToCoordinate(value + (value >= 0.0f ? 1e-3f : -1e-3f));
 }
 
 AttributeInfo IntEntry(const std::string& name, int defaultValue, AttributeInfo::Getter get, AttributeInfo::Setter set,

@@ -1,4 +1,5 @@
 #include "vezivarozedora/src/widgets/FileNavigator.h"
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 
 #include "basictools/CLog.h"
 #include "basictools/xml_tools.h"
@@ -126,7 +127,7 @@ juce::String FileNavigator::GetEffectivePattern() const
     const bool blank = std::all_of(mPattern.begin(), mPattern.end(), [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
     });
-    return blank ? juce::String("*") : juce::String::fromUTF8(mPattern.c_str());
+    return blank ? juce::String("*") : Utf8ToJuce(mPattern);
 }
 
 std::string FileNavigator::ConvertPath(const juce::File& file)
@@ -139,7 +140,7 @@ std::string FileNavigator::ConvertPath(const juce::File& file)
 std::optional<juce::Array<juce::File>> FileNavigator::Show(const std::string& title, int flags)
 {
     DialogRequest request;
-    request.mTitle = juce::String::fromUTF8(title.c_str());
+    request.mTitle = Utf8ToJuce(title);
     request.mStart = mUseDefaultPath ? mDefaultFolder : mLastFolder;
     request.mPattern = GetEffectivePattern();
     request.mFlags = flags;

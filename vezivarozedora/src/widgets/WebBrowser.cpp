@@ -1,4 +1,5 @@
 #include "vezivarozedora/src/widgets/WebBrowser.h"
+#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/widgets/VelmoraWebBrowserComponent.h"
@@ -92,7 +93,7 @@ void WebBrowser::Navigate()
 #if SOLVANE_WITH_WEB_BROWSER
     if (mBrowser == nullptr)
         return;
-    mBrowser->goToURL(juce::String::fromUTF8(GetUrl().c_str()));
+    mBrowser->goToURL(Utf8ToJuce(GetUrl()));
     mBrowser->repaint();
 #endif
 }

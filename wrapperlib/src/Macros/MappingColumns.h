@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Small look-ups the mapping manager's files share.
@@ -20,5 +21,11 @@ inline uint32_t SlotOf(int32_t id)
 inline int32_t Column(const std::vector<int32_t>& list, std::size_t j)
 {
     return j < list.size() ? list[j] : kNoMappingParam;
+}
+
+// The mapping family of macro index (0 = the first macro).
+inline std::string MacroFamilyName(int32_t index)
+{
+    return "Macro" + std::to_string(index + 1) + "_Mapped";
 }
 }

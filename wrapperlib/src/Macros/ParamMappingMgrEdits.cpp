@@ -27,19 +27,11 @@ namespace Velmora::WrapperLib
 {
 namespace
 {
+using MappingColumns::MacroFamilyName;
 using MappingColumns::SlotOf;
 using MappingColumns::Column;
 constexpr const char* kChannel = "parameters";
 
-std::string MacroFamilyName(int32_t index)
-{
-    return "Macro" + std::to_string(index + 1) + "_Mapped";
-}
-
-int32_t PointOf(const std::vector<int32_t>& points, std::size_t index)
-{
-    return index < points.size() ? points[index] : kNoMappingParam;
-}
 }
 
 // ---- small helpers ----
@@ -168,10 +160,10 @@ void ParamMappingMgr::ResetMappingParams(const MappableAmount& column)
     Write(8, column.minValueParam, 0.0f);
     Write(8, column.maxValueParam, 1.0f);
     const MappingEnvelopeParams& curve = column.envelope;
-    Write(8, PointOf(curve.xParams, 0), 0.0f);
-    Write(8, PointOf(curve.yParams, 0), 0.0f);
-    Write(8, PointOf(curve.xParams, 1), 1.0f);
-    Write(8, PointOf(curve.yParams, 1), 1.0f);
+    Write(8, Column(curve.xParams, 0), 0.0f);
+    Write(8, Column(curve.yParams, 0), 0.0f);
+    Write(8, Column(curve.xParams, 1), 1.0f);
+    Write(8, Column(curve.yParams, 1), 1.0f);
     if (!curve.xParams.empty())
         Write(8, curve.stepParam, 1.0f / static_cast<float>(curve.xParams.size()));
 }
@@ -460,7 +452,7 @@ void ParamMappingMgr::ApplyMappingRange(int32_t macroIndex, int32_t a)
         const MappingEnvelopeParams& shape = family.envelopes[i];
         const std::size_t points = std::min(shape.xParams.size(), shape.yParams.size());
         const std::size_t segments = MappingCurve::SegmentCount(points, Value(shape.stepParam));
-        Write(8, PointOf(shape.yParams, segments), Value(d));
+        Write(8, Column(shape.yParams, segments), Value(d));
     }
 }
 

@@ -15,6 +15,7 @@ namespace Velmora::WrapperLib
 {
 namespace
 {
+using MappingColumns::MacroFamilyName;
 using MappingColumns::SlotOf;
 using MappingColumns::Column;
 constexpr const char* kChannel = "parameters";
@@ -24,10 +25,6 @@ int32_t Offset(int32_t stored, uint32_t slot)
     return static_cast<int32_t>(static_cast<uint32_t>(stored) + slot * ParamIds::kSlotStride);
 }
 
-std::string MacroFamilyName(int32_t index)
-{
-    return "Macro" + std::to_string(index + 1) + "_Mapped";
-}
 }
 
 bool ParamMappingMgr::ResolveColumn(int32_t id, const MappableSource& entry, int32_t mapping,

@@ -25,11 +25,6 @@ namespace
 using MappingColumns::Column;
 constexpr const char* kChannel = "parameters";
 
-int32_t PointOf(const std::vector<int32_t>& points, std::size_t index)
-{
-    return index < points.size() ? points[index] : kNoMappingParam;
-}
-
 int32_t Offset(int32_t stored, int32_t slot)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(stored) + static_cast<uint32_t>(slot) * ParamIds::kSlotStride);
@@ -386,10 +381,10 @@ void ParamMappingMgr::ApplyDefaultMacro(uint32_t working, const std::string& fam
     const std::size_t points = curve.xParams.size();
     if (points > 0)
         Write(8, curve.stepParam, 1.0f / static_cast<float>(points));
-    Write(8, PointOf(curve.xParams, 0), 0.0f);
-    Write(8, PointOf(curve.yParams, 0), formula(envelope.envYMin, 0.0f));
-    Write(8, PointOf(curve.xParams, 1), 1.0f);
-    Write(8, PointOf(curve.yParams, 1), formula(envelope.envYMax, 1.0f));
+    Write(8, Column(curve.xParams, 0), 0.0f);
+    Write(8, Column(curve.yParams, 0), formula(envelope.envYMin, 0.0f));
+    Write(8, Column(curve.xParams, 1), 1.0f);
+    Write(8, Column(curve.yParams, 1), formula(envelope.envYMax, 1.0f));
     if (!envelope.envYMid.empty())
     {
         if (curve.xParams.size() >= 2 && curve.yParams.size() >= 2)
@@ -403,8 +398,8 @@ void ParamMappingMgr::ApplyDefaultMacro(uint32_t working, const std::string& fam
         steps.push_back(steps.back());
         for (std::size_t j = 0; j <= n; ++j)
         {
-            Write(8, PointOf(curve.xParams, j), static_cast<float>(j) / static_cast<float>(n));
-            Write(8, PointOf(curve.yParams, j), formula(steps[j], 0.0f));
+            Write(8, Column(curve.xParams, j), static_cast<float>(j) / static_cast<float>(n));
+            Write(8, Column(curve.yParams, j), formula(steps[j], 0.0f));
         }
         if (points > 0)
             Write(8, curve.stepParam, static_cast<float>(n) / static_cast<float>(points));

@@ -186,7 +186,8 @@ void BaseController::QueueMirroredHostChanges(Vst::ProcessData& data) noexcept
     OutputMidiManager* manager = mOutputMidiManager.get();
     if (manager == nullptr || data.inputParameterChanges == nullptr)
         return;
-    bool queued = false;
+    // The block's tear-down wakes the sender once whatever was queued; a block without audio
+    // leaves it to the sender's own poll.
     const int32 count = data.inputParameterChanges->getParameterCount();
     for (int32 c = 0; c < count; ++c)
     {
@@ -199,9 +200,7 @@ void BaseController::QueueMirroredHostChanges(Vst::ProcessData& data) noexcept
             continue;
         const Processor::ParameterPacket packet{static_cast<int32_t>(queue->getParameterId()), offset,
                                                 static_cast<float>(value)};
-        queued = manager->AddParameterPacketOnAudioMidiOutputQueue(packet) || queued;
+        manager->AddParameterPacketOnAudioMidiOutputQueue(packet);
     }
-    if (queued)
-        manager->WakeSender();
 }
 }
