@@ -554,6 +554,18 @@ TEST(ControllerPreload, ADescriptionThatFailsToParseLeavesThePartEmptyAndInactiv
     EXPECT_FLOAT_EQ(rig.SlotActive(1), 1.0f);
 }
 
+// The controllers file is optional equipment: a damaged one must not stop the instrument loading.
+TEST(ControllerPreload, ADamagedControllersFileLeavesMidiOutputOffAndTheInstrumentStarts)
+{
+    PartRig rig;
+    WriteText(rig.ResourcesFolder() / "controllers" / "controllers.prefmidi.xml", "<rootnode><controller name=");
+    ASSERT_TRUE(rig.Start());
+    const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
+    ASSERT_NE(cutoff, ParamIds::kNoParam);
+    rig.Run([&] { rig.C().setParamNormalized(cutoff, 0.25); });
+    EXPECT_DOUBLE_EQ(rig.C().getParamNormalized(cutoff), 0.25);
+}
+
 // A two-part preset loaded as a whole prepares its second part's engine before its values go in:
 // the part is reported in use and plays beside slot 0.
 TEST(ControllerPreload, ATwoPartPresetLoadBringsItsSecondPartInAndBothSound)

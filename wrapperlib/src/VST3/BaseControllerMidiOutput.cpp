@@ -60,14 +60,15 @@ void BaseController::StartMidiOutput(const std::vector<std::string>& controllerN
         const uint32_t id = GetSlotParamId(0, name);
         return id == ParamIds::kNoParam ? -1 : static_cast<int32_t>(id);
     };
-    mMidiConfig.LoadControllerMIDIConfigs(path, resolver);
+    // A damaged controllers file leaves MIDI output off; the instrument still starts.
     try
     {
+        mMidiConfig.LoadControllerMIDIConfigs(path, resolver);
         mOutputMidiManager->ParseControllerXmlFile(path, resolver);
     }
-    catch (const std::exception&)
+    catch (const std::exception& error)
     {
-        // Logged by the manager, which is left without definitions.
+        CLog::GetInstance()->Log("midi", CLog::kError, "MIDI output not started: ", error.what());
         return;
     }
     const VeziVarozedOra::MidiConfig& config = mMidiConfig.GetCurrentOrEditedConfig(true);
