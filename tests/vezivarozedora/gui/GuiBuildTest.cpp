@@ -310,11 +310,11 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
     EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "button", "buttoncontrolled", "circularbutton", "combobox",
                                                "combobox-custom", "data_message_textbox", "double_fader", "double_knob",
                                                "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
-                                               "file_navigator", "flex-horizontal", "flex-vertical", "icon-button",
+                                               "file_navigator", "flex-horizontal", "flex-vertical", "graduation", "icon-button",
                                                "icon-buttoncontrolled", "keyboard", "knob", "label", "led",
                                                "opengl-smartcomponent", "paramtext", "resizablecornercomponent",
                                                "ribbon", "sclist", "smartcomponent", "smartcomponentmousegroup",
-                                               "smartcomponentover", "soft-keyboard", "textbox", "toplevel",
+                                               "smartcomponentover", "soft-keyboard", "syncedtimeruler", "textbox", "timeruler", "toplevel",
                                                "tuto_title", "webbrowser", "window", "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 

@@ -15,6 +15,7 @@
 #include "vezivarozedora/src/widgets/DravellaWaveDrawer.h"
 #include "vezivarozedora/src/widgets/FileNavigator.h"
 #include "vezivarozedora/src/widgets/Flex.h"
+#include "vezivarozedora/src/widgets/GraduationComponent.h"
 #include "vezivarozedora/src/widgets/Keyboard.h"
 #include "vezivarozedora/src/widgets/Led.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
@@ -24,7 +25,9 @@
 #include "vezivarozedora/src/widgets/SCList.h"
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
+#include "vezivarozedora/src/widgets/SyncedTimeRuler.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
+#include "vezivarozedora/src/widgets/TimeRuler.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 #include "vezivarozedora/src/widgets/VWindow.h"
 #include "vezivarozedora/src/widgets/WebBrowser.h"
@@ -84,6 +87,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "file_navigator", .mCreator = &FileNavigator::Create},
     {.mName = "flex-horizontal", .mCreator = &MakeFlex},
     {.mName = "flex-vertical", .mCreator = &MakeFlex},
+    {.mName = "graduation", .mCreator = &GraduationComponent::Create},
     {.mName = "icon-button", .mCreator = &MakeButton},
     {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "keyboard", .mCreator = &Keyboard::Create},
@@ -99,7 +103,9 @@ constexpr RowSpec kRows[] = {
     {.mName = "smartcomponentmousegroup", .mCreator = &FromName<SmartComponentMouseGroup>},
     {.mName = "smartcomponentover", .mCreator = &FromName<SmartComponentOver>},
     {.mName = "soft-keyboard", .mCreator = &SoftKeyboard::Create},
+    {.mName = "syncedtimeruler", .mCreator = &SyncedTimeRuler::Create},
     {.mName = "textbox", .mCreator = &TextBox::Create},
+    {.mName = "timeruler", .mCreator = &TimeRuler::Create},
     {.mName = "toplevel", .mCreator = &MakeTopLevel},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
