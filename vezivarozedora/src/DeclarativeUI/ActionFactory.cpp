@@ -4,6 +4,9 @@
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/actions/Animation.h"
+#include "vezivarozedora/src/actions/ComponentFlasher.h"
+#include "vezivarozedora/src/actions/FunctionGenerator.h"
 
 #include <array>
 
@@ -25,9 +28,12 @@ std::unique_ptr<ISmartComponentListener> CreateDiscreteConverter(const ActionReq
 // Sorted by name; names of one row share its creator. The layout, animation, routing and
 // tutorial actions add their rows here as they are written; "discrete_param_converter" comes
 // with the parameter-bound converter.
-constexpr std::array<RowSpec, 2> kRows{{
+constexpr std::array<RowSpec, 5> kRows{{
+    {"animation", &Animation::Create},
+    {"component-flasher", &ComponentFlasher::Create},
     {"discrete_constant_converter", &CreateDiscreteConverter},
     {"discrete_signal_converter", &CreateDiscreteConverter},
+    {"function-generator", &FunctionGenerator::Create},
 }};
 }
 
