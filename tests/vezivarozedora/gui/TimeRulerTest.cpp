@@ -409,12 +409,22 @@ protected:
         if (!SolvaneTest::XTestPointer::HasOwnServer())
             GTEST_SKIP() << "the pointer needs a server of its own: WidgetWindowsOwnX.AllCases runs these on one";
         mWidgets = std::make_unique<BuiltWidgets>();
-        // Low in the root, so drags upwards stay on the screen.
-        ASSERT_TRUE(mWidgets->Build(R"(<smartcomponent title="Window" x="0" y="150" w="400" h="60">)"
-                                    R"(<timeruler title="R" x="0" y="0" w="400" h="40" max_time="10" ruler_height="20" )"
-                                    R"(bg-color="FF202020" fg-color="FFE0E0E0"/></smartcomponent>)"))
+        // Low in the root, so drags upwards stay on the screen. A second ruler of another width
+        // follows the first through the document's connection, as a view under it would.
+        mWidgets->mTree.Write(
+            "Rulers_gui.xml",
+            R"(<rootnode><components x="0" y="0" w="400" h="300">)"
+            R"(<smartcomponent title="Follower Window" x="0" y="20" w="300" h="40">)"
+            R"(<timeruler title="F" x="0" y="0" w="300" h="40" max_time="10" ruler_height="20"/></smartcomponent>)"
+            R"(<smartcomponent title="Window" x="0" y="150" w="400" h="60">)"
+            R"(<timeruler title="R" x="0" y="0" w="400" h="40" max_time="10" ruler_height="20" )"
+            R"(bg-color="FF202020" fg-color="FFE0E0E0"/></smartcomponent></components>)"
+            R"(<actions><connect title="follow" src="R" signal="ZoomChanged" dest="F" slot="NewZoom"/></actions>)"
+            R"(</rootnode>)");
+        ASSERT_TRUE(mWidgets->mBuilder.BuildUI(mWidgets->mTree.Root() + "Rulers_gui.xml", "", false))
             << mWidgets->mBuilder.GetErrorText();
         mRuler = mWidgets->Get<TimeRuler>("R");
+        mFollower = mWidgets->Get<TimeRuler>("F");
         mZoom = std::make_unique<ZoomRecorder>(*mRuler);
         ASSERT_TRUE(mPointer.ShowWindow(mWidgets->mRoot));
     }
@@ -429,8 +439,18 @@ protected:
     SolvaneTest::XTestPointer mPointer;
     std::unique_ptr<BuiltWidgets> mWidgets;
     TimeRuler* mRuler = nullptr;
+    TimeRuler* mFollower = nullptr;
     std::unique_ptr<ZoomRecorder> mZoom;
 };
+
+// The follower shows the leader's visible range (to a pixel of its own width).
+void ExpectSameRange(const TimeRuler& leader, const TimeRuler& follower)
+{
+    const auto start = [](const TimeRuler& r) { return -r.getX() / static_cast<double>(r.getWidth()); };
+    const auto visible = [](const TimeRuler& r) { return r.GetBaseWidth() / static_cast<double>(r.getWidth()); };
+    EXPECT_NEAR(start(follower), start(leader), 1.0 / follower.getWidth() + 1e-6);
+    EXPECT_NEAR(visible(follower), visible(leader), 1.0 / follower.GetBaseWidth());
+}
 }
 
 TEST_F(TimeRulerWindow, VerticalDragsZoomAroundThePressAndSidewaysDragsScroll)
@@ -454,6 +474,7 @@ TEST_F(TimeRulerWindow, VerticalDragsZoomAroundThePressAndSidewaysDragsScroll)
     EXPECT_NEAR(FractionAt(100), pressed, 1.0 / mRuler->getWidth());
     EXPECT_NEAR(mZoom->mPairs.back().first, 1.0 / mRuler->GetZoom(), 1e-6);
     EXPECT_NEAR(mZoom->mPairs.back().second, -mRuler->getX() / static_cast<double>(mRuler->getWidth()), 1e-9);
+    ExpectSameRange(*mRuler, *mFollower);
 
     // Dragging up zooms out again, never below 1.
     mPointer.Pump(450);
@@ -469,9 +490,11 @@ TEST_F(TimeRulerWindow, VerticalDragsZoomAroundThePressAndSidewaysDragsScroll)
     const int before = mRuler->getX();
     mPointer.Drag(Screen(200, 10), -30, 0);
     EXPECT_EQ(mRuler->getX(), std::max(before - 30, 400 - mRuler->getWidth()));
+    ExpectSameRange(*mRuler, *mFollower);
     mPointer.Pump(450);
     mPointer.Drag(Screen(390, 10), -380, 0);
     EXPECT_EQ(mRuler->getX(), 400 - mRuler->getWidth());
+    ExpectSameRange(*mRuler, *mFollower);
     mPointer.Pump(450);
     mPointer.Drag(Screen(10, 10), 380, 0);
     EXPECT_EQ(mRuler->getX(), 0);
