@@ -4,6 +4,8 @@
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/actions/MultiComponentListener.h"
+#include "vezivarozedora/src/actions/SignalDispatcher.h"
 
 #include <array>
 
@@ -22,12 +24,24 @@ std::unique_ptr<ISmartComponentListener> CreateDiscreteConverter(const ActionReq
     return request.mBuilder.CreateDiscreteConverter(request.mElement, request.mActionName, false);
 }
 
+std::unique_ptr<ISmartComponentListener> CreateSignalDispatcher(const ActionRequest& request)
+{
+    return SignalDispatcher::Create(request.mElement, request.mActionName, request.mContext);
+}
+
+std::unique_ptr<ISmartComponentListener> CreateMultiComponentListener(const ActionRequest& request)
+{
+    return MultiComponentListener::Create(request.mElement, request.mActionName, request.mContext);
+}
+
 // Sorted by name; names of one row share its creator. The layout, animation, routing and
-// tutorial actions add their rows here as they are written; "discrete_param_converter" comes
-// with the parameter-bound converter.
-constexpr std::array<RowSpec, 2> kRows{{
+// tutorial actions add their rows here as they are written.
+constexpr std::array<RowSpec, 5> kRows{{
     {"discrete_constant_converter", &CreateDiscreteConverter},
+    {"discrete_param_converter", &CreateDiscreteConverter},
     {"discrete_signal_converter", &CreateDiscreteConverter},
+    {"multicomponentlistener", &CreateMultiComponentListener},
+    {"signal_dispatcher", &CreateSignalDispatcher},
 }};
 }
 
