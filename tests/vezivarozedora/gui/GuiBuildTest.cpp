@@ -320,7 +320,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
 
     // The actions' table answers the same way.
     EXPECT_EQ(ActionFactory::Get().GetNames(),
-              (std::vector<std::string>{"discrete_constant_converter", "discrete_signal_converter"}));
+              (std::vector<std::string>{"discrete_constant_converter", "discrete_param_converter",
+                                        "discrete_signal_converter", "multicomponentlistener", "signal_dispatcher"}));
     EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
     EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);
 }
