@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+// Last: Xlib defines macros (Bool) the other headers use as names.
+#include "XTestPointer.h"
+
 using namespace Velmora::VeziVarozedOra;
 using namespace Velmora::VeziVarozedOra::DeclarativeUI;
 
@@ -762,4 +765,69 @@ TEST(ActionKeywords, TablesAndLetterCase)
                                     std::string("signal_Dispatcher")})
         EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("multicomponentlistener")), nullptr);
+}
+
+namespace
+{
+// A document under a window on a server of its own, clicked through the server's pointer.
+class RoutingWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!SolvaneTest::XTestPointer::HasOwnServer())
+            GTEST_SKIP() << "the pointer needs a server of its own: WidgetWindowsOwnX.AllCases runs these on one";
+    }
+    juce::Image Snapshot(const std::string& name)
+    {
+        juce::Image image = f.root.createComponentSnapshot(f.root.getLocalBounds());
+        const juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name);
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(image, out);
+        return image;
+    }
+
+    SolvaneTest::XTestPointer pointer;
+    Fixture f;
+};
+}
+
+// A click on the button sets the mode through its controller (the edit a host hears), and the
+// converter names the new mode on the label.
+TEST_F(RoutingWindow, AButtonClickSetsTheModeAndTheLabelNamesIt)
+{
+    const std::string path = (f.temp / "Window_gui.xml").string();
+    SolvaneTest::WriteBytes(
+        path, "<rootnode><components x=\"0\" y=\"0\" w=\"240\" h=\"120\">"
+              "<label title=\"ModeLabel\" x=\"10\" y=\"10\" w=\"220\" h=\"40\" text-color=\"FFFFFFFF\" "
+              "bg-color=\"FF203040\"/>"
+              "<button title=\"Next\" x=\"10\" y=\"60\" w=\"100\" h=\"50\" bg-color=\"FF806020\" text=\"Set Sine\" text-active=\"Set Sine\" text-color=\"FFFFFFFF\"/>"
+              "</components><actions>"
+              "<discrete_param_converter title=\"conv\" type=\"string\" param=\"Mode\" dest=\"ModeLabel\" slot=\"SetText\"/>"
+              "<connect title=\"c\" src=\"Next\" signal=\"ToggleOn\" dest=\"conv\" slot=\"SetParamValue_3\"/>"
+              "</actions></rootnode>");
+    f.root.setBounds(0, 0, 240, 120);
+    f.root.SetParentSize(240, 120);
+    ASSERT_TRUE(f.builder.BuildUI(path, "", false)) << f.Error();
+    SmartComponent* label = f.builder.GetComponent("ModeLabel");
+    SmartComponent* button = f.builder.GetComponent("Next");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(button, nullptr);
+    // Mode is at 0.5 of four values when the GUI has loaded.
+    EXPECT_EQ(label->GetText(), "Noise");
+    ASSERT_TRUE(pointer.ShowWindow(f.root));
+    Snapshot("RoutingWindowBefore.png");
+    f.generator.Take();
+
+    pointer.Click(button->localPointToGlobal(button->getLocalBounds().getCentre()));
+    SolvaneTest::XTestPointer::Pump(100);
+    Calls sets;
+    for (const std::string& call : f.generator.Take())
+        if (call.rfind("set ", 0) == 0)
+            sets.push_back(call);
+    EXPECT_EQ(sets, (Calls{"set 9 1 1"}));
+    EXPECT_EQ(label->GetText(), "Sine");
+    Snapshot("RoutingWindowAfter.png");
+    f.root.removeFromDesktop();
 }
