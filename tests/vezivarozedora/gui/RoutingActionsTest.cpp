@@ -398,6 +398,26 @@ TEST(SignalDispatcher, SlotNamesAndDocumentWiring)
     }
 }
 
+// A widget target deleted before the dispatcher is skipped; the others are still called
+// (AddressSanitizer would report a call into the deleted widget).
+TEST(SignalDispatcher, SkipsATargetWidgetDeletedBeforeIt)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Build(Dispatcher("slot_transfered=\"TransfertStringToChildren\"",
+                                   Target("p1", "SetText") + Target("r1", "Str"))))
+        << f.Error();
+    SmartComponent* panel = f.builder.GetComponent("p1");
+    EXPECT_TRUE(CallSlot<e_void_string_int>(f.SlotsOf("d"), "TransfertStringToChildren", std::string("Lead"), 0));
+    EXPECT_EQ(panel->GetText(), "Lead");
+    auto* parent = dynamic_cast<SmartComponent*>(panel->getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    f.builder.mContext.mComponents.erase("p1");
+    parent->RemoveSmartChild(panel);
+    EXPECT_TRUE(CallSlot<e_void_string_int>(f.SlotsOf("d"), "TransfertStringToChildren", std::string("Pad"), 0));
+    EXPECT_TRUE(CallSlot<e_void_string_int>(f.SlotsOf("d"), "TransfertStringToChildren", std::string("Pad"), 1));
+    EXPECT_EQ(f.Take(), (Calls{"r1.Str(Pad)"}));
+}
+
 // Every build check (A-F and the target checks), with its exact text.
 TEST(SignalDispatcher, BuildChecksRefuseTheDocument)
 {

@@ -201,6 +201,7 @@ void SignalDispatcher::BindTargets(SignalType kind, const char* text)
                           " for component " + target.mComponent);
         target.mKind = record.mType;
         target.mCallable = record.mHandle;
+        target.mAlive = target.mRegistry->GetLifetime();
         if (record.mType != kind)
             VELMORA_THROW("The SignalDispatcher " + GetName() + " should connect to a slot " + text + " for component " +
                           target.mComponent);
@@ -218,7 +219,7 @@ void SignalDispatcher::BindTargets(SignalType kind, const char* text)
 template <SignalType Kind, typename... Args>
 void SignalDispatcher::Call(const DispatchTarget& target, Args&&... args)
 {
-    if (target.mKind != Kind)
+    if (target.mKind != Kind || (target.mRegistry != nullptr && target.mAlive.expired()))
         return;
     if (const auto* callable = boost::any_cast<SlotOf<Kind>>(&target.mCallable); callable != nullptr && *callable)
         (*callable)(std::forward<Args>(args)...);

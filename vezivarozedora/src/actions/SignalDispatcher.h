@@ -21,8 +21,8 @@ namespace Velmora::VeziVarozedOra
 // an index added, with the index mapped through "arguments", without the arguments, or as the
 // AND / OR of several inputs. "slot_transfered" picks the mode, which fixes the slots it offers
 // and the signature every target slot must have; any inconsistency is a CException at build
-// time. It calls copies of the targets' slots, so its targets live at least as long as it does
-// (the builder owns both). Message thread only.
+// time. It calls copies of the targets' slots; a target deleted before it is skipped from then
+// on. Message thread only.
 class SignalDispatcher : public DeclarativeUI::ISmartComponentListener, public DeclarativeUI::Slots
 {
 public:
@@ -34,6 +34,7 @@ public:
         std::string mSlot;
         DeclarativeUI::SignalType mKind = DeclarativeUI::e_void_void;
         boost::any mCallable; // SlotOf<mKind>
+        std::weak_ptr<void> mAlive; // the registry's lifetime: a deleted target is never called
     };
 
     // More generated slots than this is refused at build time.
