@@ -321,7 +321,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
     // The actions' table answers the same way.
     EXPECT_EQ(ActionFactory::Get().GetNames(),
               (std::vector<std::string>{"animation", "component-flasher", "discrete_constant_converter",
-                                        "discrete_signal_converter", "function-generator"}));
+                                        "discrete_param_converter", "discrete_signal_converter", "function-generator",
+                                        "multicomponentlistener", "signal_dispatcher"}));
     EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
     EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);
 }

@@ -738,9 +738,9 @@ TEST(GuiSections, DiscreteConverters)
         {"output of another signature",
          converter("discrete_signal_converter", "type=\"int\" dest=\"t\" slot=\"SetSkin\"", "<child int=\"1\"/>"),
          "Cannot connect discrete converter (conv) to slot SetSkin for component (t)", none, {}},
-        // The parameter-bound converter is not in the library: its element is unknown.
-        {"parameter converter", converter("discrete_param_converter", "type=\"int\" param=\"Mode\"", ""),
-         "Actions - Node not existing discrete_param_converter title = conv", none, {}},
+        // Mode is at 0.5 of three values: index 1, sent once the GUI is loaded.
+        {"parameter converter", converter("discrete_param_converter", "type=\"int\" param=\"Mode\"" + std::string(" dest=\"t\" slot=\"Number\""), ""),
+         "", none, {"1"}},
     };
     for (const Case& c : cases)
     {

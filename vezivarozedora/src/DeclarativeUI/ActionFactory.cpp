@@ -7,8 +7,9 @@
 #include "vezivarozedora/src/actions/Animation.h"
 #include "vezivarozedora/src/actions/ComponentFlasher.h"
 #include "vezivarozedora/src/actions/FunctionGenerator.h"
+#include "vezivarozedora/src/actions/MultiComponentListener.h"
+#include "vezivarozedora/src/actions/SignalDispatcher.h"
 
-#include <array>
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
 {
@@ -25,16 +26,28 @@ std::unique_ptr<ISmartComponentListener> CreateDiscreteConverter(const ActionReq
     return request.mBuilder.CreateDiscreteConverter(request.mElement, request.mActionName, false);
 }
 
+std::unique_ptr<ISmartComponentListener> CreateSignalDispatcher(const ActionRequest& request)
+{
+    return SignalDispatcher::Create(request.mElement, request.mActionName, request.mContext);
+}
+
+std::unique_ptr<ISmartComponentListener> CreateMultiComponentListener(const ActionRequest& request)
+{
+    return MultiComponentListener::Create(request.mElement, request.mActionName, request.mContext);
+}
+
 // Sorted by name; names of one row share its creator. The layout, animation, routing and
-// tutorial actions add their rows here as they are written; "discrete_param_converter" comes
-// with the parameter-bound converter.
-constexpr std::array<RowSpec, 5> kRows{{
+// tutorial actions add their rows here as they are written.
+constexpr RowSpec kRows[] = {
     {"animation", &Animation::Create},
     {"component-flasher", &ComponentFlasher::Create},
     {"discrete_constant_converter", &CreateDiscreteConverter},
+    {"discrete_param_converter", &CreateDiscreteConverter},
     {"discrete_signal_converter", &CreateDiscreteConverter},
     {"function-generator", &FunctionGenerator::Create},
-}};
+    {"multicomponentlistener", &CreateMultiComponentListener},
+    {"signal_dispatcher", &CreateSignalDispatcher},
+};
 }
 
 const ActionFactory& ActionFactory::Get()

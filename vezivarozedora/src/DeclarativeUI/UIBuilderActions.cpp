@@ -13,6 +13,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/actions/DiscreteConstantConverter.h"
+#include "vezivarozedora/src/actions/DiscreteParamConverter.h"
 #include "vezivarozedora/src/actions/DiscreteSignalConverter.h"
 #include "vezivarozedora/src/actions/TabbedGroup.h"
 #include "vezivarozedora/src/widgets/Button.h"
@@ -244,6 +245,8 @@ std::unique_ptr<ISmartComponentListener> UIBuilder::CreateDiscreteConverter(Node
     std::unique_ptr<DiscreteSignalConverter> converter;
     if (xml_tools::IsNamed(element, "discrete_constant_converter"))
         converter = DiscreteConstantConverter::Create(element, actionName, mContext);
+    else if (xml_tools::IsNamed(element, "discrete_param_converter"))
+        converter = DiscreteParamConverter::Create(element, actionName, mContext, this);
     else
     {
         DiscreteSignalConverter::DiscreteType type = DiscreteSignalConverter::kString;

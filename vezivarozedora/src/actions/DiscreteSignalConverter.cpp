@@ -1,10 +1,12 @@
 #include "vezivarozedora/src/actions/DiscreteSignalConverter.h"
 
 #include "basictools/CException.h"
+#include "basictools/CLog.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalConnector.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/VColour.h"
+#include "vezivarozedora/src/actions/ActionKeywords.h"
 
 #include <climits>
 #include <utility>
@@ -17,8 +19,7 @@ using namespace DeclarativeUI;
 
 // The three converters share one message prefix, written as it stands.
 constexpr const char* kPrefix = "[discrete_<signal/param>_converter] ";
-constexpr const char* kConvertSlot = "Convert";
-constexpr const char* kConvertVoidSlot = "ConvertVoid";
+namespace K = DiscreteSignalConverterKeywords;
 
 int RequiredInt(const char* name, const rapidxml::xml_node<char>* child, const XMLReadContext& context)
 {
@@ -30,33 +31,37 @@ DiscreteSignalConverter::DiscreteSignalConverter(const std::string& actionName, 
                                                  std::vector<Value> values)
     : ISmartComponentListener(actionName), mType(type), mValues(std::move(values))
 {
-    RegisterSignal("IntIntChanged", &mIntIntChanged);
-    RegisterSignal("StringIntChanged", &mStringIntChanged);
-    RegisterSignal("StringChanged", &mStringChanged);
-    RegisterSignal("ColorChanged", &mColorChanged);
-    RegisterSignal("IntChanged", &mIntChanged);
-    RegisterSlot<e_void_int>(kConvertSlot, [this](int index) { Convert(index); });
-    RegisterSlot<e_void_void>(kConvertVoidSlot, [this] {
+    RegisterSignal(K::kIntIntChanged, &mIntIntChanged);
+    RegisterSignal(K::kStringIntChanged, &mStringIntChanged);
+    RegisterSignal(K::kStringChanged, &mStringChanged);
+    RegisterSignal(K::kColorChanged, &mColorChanged);
+    RegisterSignal(K::kIntChanged, &mIntChanged);
+    RegisterSlot<e_void_int>(K::kConvert, [this](int index) { Convert(index); });
+    RegisterSlot<e_void_void>(K::kConvertVoid, [this] {
         for (std::size_t i = 0; i < mValues.size(); ++i)
             Convert(static_cast<int>(i));
     });
-    // A row outside the table is left alone.
+    // A row outside the table is left alone, and the document's fault logged.
     const auto row = [this](int index) -> Value* {
-        return index >= 0 && static_cast<std::size_t>(index) < mValues.size() ? &mValues[static_cast<std::size_t>(index)]
-                                                                               : nullptr;
+        if (index >= 0 && static_cast<std::size_t>(index) < mValues.size())
+            return &mValues[static_cast<std::size_t>(index)];
+        CLog::GetInstance()->Log("gui", CLog::kError, "ChangeChildValue: index ", std::to_string(index),
+                                 " out of range for discrete converter ", GetName(), " (",
+                                 std::to_string(mValues.size()), " rows)");
+        return nullptr;
     };
     if (mType == kString)
-        RegisterSlot<e_void_string_int>("ChangeChildValue", [row](const std::string& text, int index) {
+        RegisterSlot<e_void_string_int>(K::kChangeChildValue, [row](const std::string& text, int index) {
             if (Value* value = row(index))
                 value->mText = text;
         });
     else if (mType == kColor)
-        RegisterSlot<e_void_string_int>("ChangeChildValue", [row](const std::string& colour, int index) {
+        RegisterSlot<e_void_string_int>(K::kChangeChildValue, [row](const std::string& colour, int index) {
             if (Value* value = row(index))
                 value->mColour = colour;
         });
     else if (mType == kInt)
-        RegisterSlot<e_void_int_int>("ChangeChildValue", [row](int number, int index) {
+        RegisterSlot<e_void_int_int>(K::kChangeChildValue, [row](int number, int index) {
             if (Value* value = row(index))
                 value->mInt1 = number;
         });
@@ -68,9 +73,13 @@ void DiscreteSignalConverter::GetTypeAndChildrenInfo(const rapidxml::xml_node<ch
                                                      const std::string& actionName, const XMLReadContext& context,
                                                      DiscreteType& type, std::vector<Value>& values)
 {
-    const std::string typeText = xml_tools::RequiredAttributeValue(element, "type");
+    const std::string typeText = xml_tools::RequiredAttributeValue(element, K::kType);
     static const std::pair<const char*, DiscreteType> kTypes[] = {
-        {"string", kString}, {"color", kColor}, {"int", kInt}, {"string_int", kStringInt}, {"int_int", kIntInt}};
+        {K::kString.c_str(), kString},
+        {K::kColor.c_str(), kColor},
+        {K::kInt.c_str(), kInt},
+        {K::kStringInt.c_str(), kStringInt},
+        {K::kIntInt.c_str(), kIntInt}};
     bool known = false;
     for (const auto& [name, value] : kTypes)
         if (typeText == name)
@@ -87,11 +96,11 @@ void DiscreteSignalConverter::GetTypeAndChildrenInfo(const rapidxml::xml_node<ch
         if (child->type() != rapidxml::node_element)
             continue;
         const std::string name = xml_tools::NameOf(child);
-        if (name != "child")
+        if (name != K::kChild)
             VELMORA_THROW(kPrefix + std::string("Unknown node ") + name);
         Value value;
-        if (const auto* ignore = child->first_attribute("ignore"))
-            value.mIgnored = xml_tools::GetBoolAttribute(xml_tools::AttributeValue(ignore), name, "ignore");
+        if (const auto* ignore = child->first_attribute(K::kIgnore.c_str()))
+            value.mIgnored = xml_tools::GetBoolAttribute(xml_tools::AttributeValue(ignore), name, K::kIgnore);
         if (value.mIgnored)
         {
             if (child->first_attribute("string") != nullptr || child->first_attribute("int") != nullptr ||
@@ -133,15 +142,15 @@ const char* DiscreteSignalConverter::GetSignalName(int type)
     switch (type)
     {
     case kString:
-        return "StringChanged";
+        return K::kStringChanged.c_str();
     case kColor:
-        return "ColorChanged";
+        return K::kColorChanged.c_str();
     case kInt:
-        return "IntChanged";
+        return K::kIntChanged.c_str();
     case kStringInt:
-        return "StringIntChanged";
+        return K::kStringIntChanged.c_str();
     case kIntInt:
-        return "IntIntChanged";
+        return K::kIntIntChanged.c_str();
     default:
         VELMORA_THROW(kPrefix + std::string("Unknown type "));
     }
@@ -152,7 +161,7 @@ bool DiscreteSignalConverter::ConnectInput(Signals* source, const std::string& s
     SignalSlotRecord record;
     if (source == nullptr || !source->GetSignal(signalName, record))
         VELMORA_THROW("this signal is not registered: " + signalName);
-    const char* slot = record.mType == e_void_void ? kConvertVoidSlot : kConvertSlot;
+    const std::string& slot = record.mType == e_void_void ? K::kConvertVoid : K::kConvert;
     return SignalConnector(source, this).Connect(signalName, slot);
 }
 

@@ -62,6 +62,12 @@ public:
 
     void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
 
+protected:
+    // The parameter-bound converter fills an empty table from its parameter.
+    std::vector<Value>& GetMutableValues() { return mValues; }
+    // A pair built from two rows (the parameter pair of the parameter-bound converter).
+    void EmitIntInt(int first, int second) { mIntIntChanged(first, second); }
+
 private:
     DiscreteType mType;
     std::vector<Value> mValues;

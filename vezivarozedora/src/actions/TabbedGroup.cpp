@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/actions/ActionKeywords.h"
 #include "vezivarozedora/src/widgets/Button.h"
 
 #include <algorithm>
@@ -13,10 +14,10 @@ using DeclarativeUI::SmartComponent;
 
 TabbedGroup::TabbedGroup(const std::string& name) : ISmartComponentListener(name)
 {
-    RegisterSignal("SwitchVisible", &mSwitchVisible);
-    RegisterSignal("SwitchVisibleByClick", &mSwitchVisibleByClick);
-    RegisterSignal("ChangeFinished", &mChangeFinished);
-    RegisterSignal("ChangeFinishedForComponent", &mChangeFinishedForComponent);
+    RegisterSignal(TabbedGroupKeywords::kSwitchVisible, &mSwitchVisible);
+    RegisterSignal(TabbedGroupKeywords::kSwitchVisibleByClick, &mSwitchVisibleByClick);
+    RegisterSignal(TabbedGroupKeywords::kChangeFinished, &mChangeFinished);
+    RegisterSignal(TabbedGroupKeywords::kChangeFinishedForComponent, &mChangeFinishedForComponent);
 }
 
 // The listener base lets go of every component it still watches.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 // Keywords of the widget units: XML attribute names, signal and slot names and other texts
@@ -297,5 +298,19 @@ static const std::string kRoleEditedpoint = "edited_point";
 namespace VoiceModulatorKeywords
 {
 static const std::string kActiveColor = "active-color";
+}
+// DynaList: its XML words, the display modes by index and its slots ("signals" is also a child
+// element name the builder's component reader knows).
+namespace DynaListKeywords
+{
+static const std::string kTemplateComp = "template-comp";
+static const std::string kPadding = "padding";
+static const std::string kInitialNbElem = "initial-nb-elem";
+static const std::string kDisplay = "display";
+static const std::array<std::string, 2> kDisplayModes = {"vertical", "grid"};
+static const std::string kResize = "Resize";
+static const std::string kEmplaceBack = "EmplaceBack";
+static const std::string kDeleteBack = "DeleteBack";
+static const std::string kSignals = "signals";
 }
 }
