@@ -1,7 +1,7 @@
 # cmake -DTOOL=<sv_gui_assets> -DTHEME=<theme.json> -DTABLE=<resolutions.txt>
-#       -DCOMMITTED=<resources/gui_xml/sv-gui-size-generated.xml> -DWORK=<dir> -P RunGuiAssets.cmake
+#       -DDESCRIPTION=<resources/Solvane V3.xml> -DWORK=<dir> -P RunGuiAssets.cmake
 # The generator twice gives the same bytes, with the images at the sizes of the theme; the
-# description's committed "GUI Size" file is what the table gives; a bad theme is refused.
+# description's "GUI Size" is what the table gives; a bad theme or table is refused.
 function(run out)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
                           "${TOOL}" --theme "${ARGN}" --resolutions "${TABLE}" --out "${out}"
@@ -66,10 +66,12 @@ foreach(entry "100%;1" "200%;2")
   png_size("${base}/mtx/cellOff.png" ${cs} ${cs})
 endforeach()
 
-file(SHA256 "${WORK}/a/gui_xml/sv-gui-size-generated.xml" generated)
-file(SHA256 "${COMMITTED}" committed)
-if(NOT generated STREQUAL committed)
-  message(FATAL_ERROR "${COMMITTED} is stale: copy build/<preset>/resources/gui_xml/sv-gui-size-generated.xml over it")
+file(READ "${WORK}/a/gui_xml/sv-gui-size-generated.part" part)
+file(READ "${DESCRIPTION}" description)
+string(FIND "${description}" "<!-- generated: begin -->\n${part}    <!-- generated: end -->" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${DESCRIPTION} does not hold the \"GUI Size\" the size table gives: put "
+                      "build/<preset>/resources/gui_xml/sv-gui-size-generated.part between its generated markers")
 endif()
 
 # A pure red colour (kept for the unknown-colour fault) and a bad table are refused.

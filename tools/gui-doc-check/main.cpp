@@ -451,7 +451,7 @@ void LintElement(LintState& state, const juce::XmlElement& element, const std::s
             LintFile(state, value, where);
             continue;
         }
-        if (attribute == "font")
+        if (attribute == "font" || attribute.ends_with("-font"))
         {
             std::string path;
             if (!FindResource("fonts/" + value, path))
