@@ -4,13 +4,16 @@
 // must be numbers. With --res, that resolution of the document is applied after the build
 // (root size, scale, image size folder); "--res all" builds the document once per resolution and
 // checks each (built, no error line, root of the listed size). With --png, the built view is
-// painted into a PNG file (with "--res all", one file per resolution: OUT-60%.png, ...).
+// painted into a PNG file (with "--res all", one file per resolution: OUT-60%.png, ...) and
+// checked as vst3-host checks the editor's window: not one colour, no pure red area, not the
+// error screen.
 // --set NAME=N starts a parameter at item N (or at value N when it has no items). --unbound
 // FILE checks the bindings: every parameter the description file declares is bound to a widget
 // of a fitting kind or listed in FILE (one name per line, then "#" and the reason; "Stem*" for
 // every declared name that begins so), not both. --lint reads the document and its sub-documents
 // as text: constant and loop names in brackets, every text in an Inter font, every file named
 // found on the resource search list with the case written.
+#include "EditorPictureCheck.h"
 #include "ToolParameterController.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 #include "basictools/CLog.h"
@@ -31,18 +34,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -191,11 +193,12 @@ private:
     std::map<int32_t, ToolParameterController::Parameter> mParameters;
 };
 
-bool WritePng(juce::Component& root, const std::string& path)
+bool WritePng(juce::Component& root, const std::string& path, std::vector<std::string>& pictureProblems)
 {
     if (root.getWidth() <= 0 || root.getHeight() <= 0)
         return false;
     const juce::Image image = root.createComponentSnapshot(root.getLocalBounds(), true, 1.0f);
+    pictureProblems = EditorPictureCheck::Problems(image);
     const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(Utf8ToJuce(path)));
     file.deleteFile();
     juce::FileOutputStream out(file);
@@ -662,12 +665,17 @@ int main(int argc, char** argv)
         }
         if (!png.empty())
         {
-            if (!WritePng(root, png))
+            std::vector<std::string> pictureProblems;
+            if (!WritePng(root, png, pictureProblems))
             {
                 std::cerr << "gui-doc-check: cannot write " << png << "\n";
                 return 1;
             }
             report << "snapshot: " << png << "\n";
+            for (const std::string& problem : pictureProblems)
+                report << "picture: " << problem << "\n";
+            report << "picture problems: " << pictureProblems.size() << "\n";
+            built = built && pictureProblems.empty();
         }
         allBuilt = allBuilt && built;
         if (bindings.empty())
