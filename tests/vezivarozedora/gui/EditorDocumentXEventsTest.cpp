@@ -190,7 +190,7 @@ TEST_F(SliderWindowEditorDocument, PagesSwitchAndEachPageEditsItsParameters)
     } pages[] = {
         {0, "Filter_CUTOFF_FILTER", "CUTOFF_FILTER"},
         {1, "Wave1_WIDTH_OSC_TABLE1", "WIDTH_OSC_TABLE1"},
-        {2, "Matrix_MATRIX_AMOUNT3", "MATRIX_AMOUNT3"},
+        {2, "VsLfo1_VS_LFO1_RATE", "VS_LFO1_RATE"},
         {3, "Delay_FEEDBACK_LEFT_DELAY", "FEEDBACK_LEFT_DELAY"},
     };
     for (const auto& c : pages)
@@ -220,14 +220,23 @@ TEST_F(SliderWindowEditorDocument, PagesSwitchAndEachPageEditsItsParameters)
     EXPECT_EQ(shownPages(), "4");
     EXPECT_NEAR(mGenerator.mParams[startPage].mValue, 1.0f, 1e-6f);
 
-    // The routing of both instruments shows in the S5 + VS mode only, with a note otherwise.
+    // The routing of both instruments shows in the S5 + VS mode only, the matrix in the modes
+    // with the VS instrument; a note stands in for each otherwise.
     Click(Get("Tab_1"));
     EXPECT_FALSE(Get("Routing").isVisible());
     EXPECT_TRUE(Get("RoutingInactive").isVisible());
+    EXPECT_FALSE(Get("Matrix").isVisible());
+    EXPECT_TRUE(Get("MatrixInactive").isVisible());
     Click(Get("SynthMode_2"));
     EXPECT_TRUE(Get("Routing").isVisible());
     EXPECT_FALSE(Get("RoutingInactive").isVisible());
+    EXPECT_TRUE(Get("Matrix").isVisible());
+    EXPECT_FALSE(Get("MatrixInactive").isVisible());
     EXPECT_NEAR(mGenerator.mParams[mBuilder.Id("SYNTH_MODE")].mValue, 1.0f, 1e-6f);
+    // The mode button that is on takes no click: the mode stays.
+    Click(Get("SynthMode_2"));
+    EXPECT_NEAR(mGenerator.mParams[mBuilder.Id("SYNTH_MODE")].mValue, 1.0f, 1e-6f);
+    EXPECT_TRUE(Get("Routing").isVisible());
 
     // "MIDI Assign" turns MIDI learn on and off.
     SetIds();
