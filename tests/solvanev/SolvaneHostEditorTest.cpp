@@ -55,12 +55,14 @@ TEST(SolvaneHostEditor, OpensInJucesHostingAndDrawsItsWholeArea)
     const std::string snapshot = (dir / "editor.ppm").string();
     const std::string wav = (dir / "out.wav").string();
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        SOLVANE_VST3_HOST_TOOL, "--realtime --editor --editor-snapshot '" + snapshot +
+        SOLVANE_VST3_HOST_TOOL, "--realtime --editor --editor-check --editor-snapshot '" + snapshot +
                                     "' --note 0.05,57,0.4,100 --tail 0.2 --block 256 '" +
                                     SolvaneTest::PrivateBundle::Get().Path() + "' '" + wav + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     // The tool notes every X error of the process in its output; opening the editor made none.
     EXPECT_EQ(run.mOutput.find("X error"), std::string::npos) << run.mOutput;
+    // The host's own look at the picture: drawn, no unknown colour, not the error screen.
+    EXPECT_NE(run.mOutput.find("editor picture: no fault"), std::string::npos) << run.mOutput;
     // JUCE sized its window to the view the plug-in asked for.
     EXPECT_NE(run.mOutput.find("editor open 800 x 480"), std::string::npos) << run.mOutput;
     // The instrument played with its editor open.

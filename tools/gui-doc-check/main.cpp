@@ -2,7 +2,18 @@
 // screen, and prints the result, the last error and the build's "Parse file OK" line. With
 // --description, parameter names are those of that instrument description; without it they
 // must be numbers. With --res, that resolution of the document is applied after the build
-// (root size, scale, image size folder). With --png, the built view is painted into a PNG file.
+// (root size, scale, image size folder); "--res all" builds the document once per resolution and
+// checks each (built, no error line, root of the listed size). With --png, the built view is
+// painted into a PNG file (with "--res all", one file per resolution: OUT-60%.png, ...) and
+// checked as vst3-host checks the editor's window: not one colour, no pure red area, not the
+// error screen.
+// --set NAME=N starts a parameter at item N (or at value N when it has no items). --unbound
+// FILE checks the bindings: every parameter the description file declares is bound to a widget
+// of a fitting kind or listed in FILE (one name per line, then "#" and the reason; "Stem*" for
+// every declared name that begins so), not both. --lint reads the document and its sub-documents
+// as text: constant and loop names in brackets, every text in an Inter font, every file named
+// found on the resource search list with the case written.
+#include "EditorPictureCheck.h"
 #include "ToolParameterController.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 #include "basictools/CLog.h"
@@ -11,13 +22,19 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/widgets/ButtonControlled.h"
+#include "vezivarozedora/src/widgets/Combobox.h"
+#include "vezivarozedora/src/widgets/Slider.h"
+#include "vezivarozedora/src/widgets/SoftKeyboard.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
+#include "wrapperlib/src/VelmoraProcessor/ParametersParsingHelper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -25,6 +42,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -42,12 +61,15 @@ struct Options
     std::string mResolution;
     std::string mPng;
     std::string mResources;
+    std::string mUnbound;
+    bool mLint = false;
+    std::map<std::string, double> mStartValues;
 };
 
 int Usage()
 {
-    std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--res R] [--png OUT.png] "
-                 "[--resources FOLDER]\n"
+    std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--res R|all] [--png OUT.png] "
+                 "[--resources FOLDER] [--set NAME=N]... [--unbound LIST.txt] [--lint]\n"
                  "Builds a GUI document headlessly and prints whether it built. --resources adds a folder\n"
                  "(with its fonts/ and images) to the resource search list.\n";
     return 2;
@@ -67,6 +89,25 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.mPng = argv[++i];
         else if (argument == "--resources" && hasValue)
             options.mResources = argv[++i];
+        else if (argument == "--lint")
+            options.mLint = true;
+        else if (argument == "--unbound" && hasValue)
+            options.mUnbound = argv[++i];
+        else if (argument == "--set" && hasValue)
+        {
+            const std::string setting = argv[++i];
+            const std::size_t equals = setting.rfind('=');
+            if (equals == std::string::npos || equals == 0)
+                return false;
+            try
+            {
+                options.mStartValues[setting.substr(0, equals)] = std::stod(setting.substr(equals + 1));
+            }
+            catch (const std::exception&)
+            {
+                return false;
+            }
+        }
         else if (!argument.empty() && argument[0] != '-' && options.mDocument.empty())
             options.mDocument = argument;
         else
@@ -80,11 +121,24 @@ bool ParseArguments(int argc, char** argv, Options& options)
 class CheckBuilder : public DeclarativeUI::UIBuilder
 {
 public:
-    explicit CheckBuilder(const InstrumentParamDesc* description) : mDescription(description) {}
-
-    DeclarativeUI::IParameterController* CreateParameterController(int32_t paramId, DeclarativeUI::SmartComponent*,
-                                                                    DeclarativeUI::IViewControlled*) override
+    struct Binding
     {
+        int32_t mId = -1;
+        std::string mComponent;
+        DeclarativeUI::IViewControlled* mView = nullptr;
+    };
+
+    CheckBuilder(const InstrumentParamDesc* description, const std::map<std::string, double>& startValues)
+        : mDescription(description), mStartValues(startValues)
+    {
+    }
+
+    DeclarativeUI::IParameterController* CreateParameterController(int32_t paramId,
+                                                                    DeclarativeUI::SmartComponent* component,
+                                                                    DeclarativeUI::IViewControlled* view) override
+    {
+        if (view != nullptr)
+            mBindings.push_back({paramId, component != nullptr ? component->getName().toStdString() : "", view});
         const auto [entry, added] = mParameters.try_emplace(paramId);
         ToolParameterController::Parameter& parameter = entry->second;
         if (added)
@@ -100,6 +154,10 @@ public:
                     if (descriptor.mDefaultValue.IsFloat())
                         parameter.mValue = descriptor.mDefaultValue.GetFloat();
                     parameter.mDefault = parameter.mValue;
+                    if (const auto start = mStartValues.find(parameter.mName); start != mStartValues.end())
+                        parameter.mValue = parameter.mItems > 1
+                                               ? static_cast<float>(start->second / (parameter.mItems - 1))
+                                               : static_cast<float>(start->second);
                 }
                 catch (const std::exception&)
                 {
@@ -125,22 +183,338 @@ public:
         return static_cast<int32_t>(localId);
     }
 
+    const std::vector<Binding>& Bindings() const { return mBindings; }
+
 private:
     const InstrumentParamDesc* mDescription;
+    const std::map<std::string, double>& mStartValues;
+    std::vector<Binding> mBindings;
     // Node-based: the controllers keep references to the entries.
     std::map<int32_t, ToolParameterController::Parameter> mParameters;
 };
 
-bool WritePng(juce::Component& root, const std::string& path)
+bool WritePng(juce::Component& root, const std::string& path, std::vector<std::string>& pictureProblems)
 {
     if (root.getWidth() <= 0 || root.getHeight() <= 0)
         return false;
     const juce::Image image = root.createComponentSnapshot(root.getLocalBounds(), true, 1.0f);
+    pictureProblems = EditorPictureCheck::Problems(image);
     const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(Utf8ToJuce(path)));
     file.deleteFile();
     juce::FileOutputStream out(file);
     juce::PNGImageFormat png;
     return out.openedOk() && png.writeImageToStream(image, out);
+}
+
+// A loader that keeps the names of the parameters the file itself declares (blocks expanded,
+// included files read), apart from the ones the loader adds on its own.
+class DeclaringLoader : public ContentLoader
+{
+public:
+    DeclaringLoader() : ContentLoader(0, {}) {}
+
+    std::unique_ptr<ParametersParsingHelper> CreateParametersParsingHelper(InstrumentParamDesc& description,
+                                                                           bool vstMode, bool midiHelpersWanted,
+                                                                           bool internalMidiAssignmentAllowed,
+                                                                           bool midiAssignableByDefault) override
+    {
+        return std::make_unique<Helper>(mDeclared, description, vstMode, midiHelpersWanted,
+                                        internalMidiAssignmentAllowed, midiAssignableByDefault);
+    }
+    const std::set<std::string>& Declared() const { return mDeclared; }
+
+private:
+    class Helper : public ParametersParsingHelper
+    {
+    public:
+        Helper(std::set<std::string>& declared, InstrumentParamDesc& description, bool vstMode, bool midiHelpers,
+               bool internalAssignment, bool assignableByDefault)
+            : ParametersParsingHelper(description, vstMode, midiHelpers, internalAssignment, assignableByDefault),
+              mDeclared(declared)
+        {
+        }
+        void OnParamRead(ParameterDescriptor& descriptor, const xml_tools::Node* param) override
+        {
+            ParametersParsingHelper::OnParamRead(descriptor, param);
+            mDeclared.insert(descriptor.mName);
+        }
+
+    private:
+        std::set<std::string>& mDeclared;
+    };
+    std::set<std::string> mDeclared;
+};
+
+// The kind of widget a parameter may drive: lists need items, a toggle or step button a list or
+// a trigger at 0, a continuous slider no two-state switch, the keyboard continuous velocities.
+std::string KindProblem(const DeclarativeUI::IViewControlled* view, const ParameterDescriptor& descriptor)
+{
+    const std::size_t items = descriptor.GetItemCount();
+    if (dynamic_cast<const SoftKeyboard*>(view) != nullptr)
+        return items > 0 ? "the keyboard needs continuous note parameters" : "";
+    if (dynamic_cast<const Combobox*>(view) != nullptr)
+        return items < 2 ? "a combo box needs a parameter with items" : "";
+    if (dynamic_cast<const ButtonControlled*>(view) != nullptr)
+    {
+        const bool trigger = items == 0 && descriptor.mDefaultValue.IsFloat() && descriptor.mDefaultValue.GetFloat() == 0.0f;
+        return items < 2 && !trigger ? "a button needs a parameter with items, or a trigger at 0" : "";
+    }
+    if (dynamic_cast<const Slider*>(view) != nullptr)
+        return items == 2 ? "a slider on a two-state switch: use a toggle" : "";
+    return "";
+}
+
+std::vector<std::string> CheckBindings(const InstrumentParamDesc& description, const std::set<std::string>& declared,
+                                       const std::vector<CheckBuilder::Binding>& bindings, const std::string& listPath)
+{
+    std::vector<std::string> problems;
+
+    std::set<std::string> bound;
+    for (const CheckBuilder::Binding& binding : bindings)
+    {
+        if (binding.mId == -1)
+        {
+            problems.push_back(binding.mComponent + ": bound to no parameter");
+            continue;
+        }
+        const uint32_t id = static_cast<uint32_t>(binding.mId);
+        const ParameterDescriptor* descriptor = nullptr;
+        try
+        {
+            descriptor = &description.GetDescriptor(id);
+        }
+        catch (const std::exception&)
+        {
+        }
+        if (descriptor == nullptr)
+        {
+            problems.push_back(binding.mComponent + ": unknown parameter id " + std::to_string(binding.mId));
+            continue;
+        }
+        bound.insert(descriptor->mName);
+        if (const std::string kind = KindProblem(binding.mView, *descriptor); !kind.empty())
+            problems.push_back(binding.mComponent + " (" + descriptor->mName + "): " + kind);
+    }
+
+    std::ifstream list(listPath);
+    if (!list)
+    {
+        problems.push_back("cannot read " + listPath);
+        return problems;
+    }
+    std::set<std::string> unbound;
+    std::string line;
+    int number = 0;
+    while (std::getline(list, line))
+    {
+        ++number;
+        const std::string where = listPath + ":" + std::to_string(number) + ": ";
+        const std::size_t hash = line.find('#');
+        std::string name = line.substr(0, hash);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+            name.pop_back();
+        if (name.empty())
+            continue; // a comment line
+        if (hash == std::string::npos || line.find_first_not_of(" \t", hash + 1) == std::string::npos)
+            problems.push_back(where + name + " has no reason");
+        // "Stem*" stands for every declared parameter it begins.
+        const bool prefix = name.back() == '*';
+        const std::string stem = prefix ? name.substr(0, name.size() - 1) : name;
+        std::vector<std::string> matched;
+        for (const std::string& candidate : declared)
+            if (prefix ? candidate.rfind(stem, 0) == 0 : candidate == name)
+                matched.push_back(candidate);
+        if (matched.empty())
+            problems.push_back(where + name + " is not a parameter the description declares");
+        for (const std::string& candidate : matched)
+        {
+            if (bound.count(candidate) != 0)
+                problems.push_back(where + candidate + " is listed as unbound but a widget binds it");
+            if (!unbound.insert(candidate).second)
+                problems.push_back(where + candidate + " is listed twice");
+        }
+    }
+    for (const std::string& name : declared)
+        if (bound.count(name) == 0 && unbound.count(name) == 0)
+            problems.push_back(name + ": neither bound nor listed as unbound");
+    return problems;
+}
+
+// ---- The lint: what the builder accepts but the editor's documents keep to ----
+
+struct LintState
+{
+    std::vector<std::string> mProblems;
+    std::map<std::string, const juce::XmlElement*> mStyles; // predefined styles by title
+    std::vector<std::unique_ptr<juce::XmlElement>> mDocuments;
+    std::set<std::string> mRead;
+    std::vector<std::string> mSizeFolders;
+    std::string mSkin;
+};
+
+bool IsBracketName(const std::string& name)
+{
+    if (name.size() < 3 || name.front() != '[' || name.back() != ']')
+        return false;
+    for (std::size_t i = 1; i + 1 < name.size(); ++i)
+        if (!((name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= '0' && name[i] <= '9') || name[i] == '_'))
+            return false;
+    return true;
+}
+
+// Found on the search list as written: the file system here is case-sensitive, as the
+// editor's image look-up is.
+bool FindResource(const std::string& name, std::string& path)
+{
+    for (const std::string& folder : Resources::GetInstance()->GetSearchPaths())
+    {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error))
+        {
+            path = candidate.string();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+void LintFile(LintState& state, const std::string& name, const std::string& where);
+
+// The attribute of an element or of its style chain ("Child:Parent" titles inherit).
+juce::String StyledAttribute(const LintState& state, const juce::XmlElement& element, const char* attribute)
+{
+    if (element.hasAttribute(attribute))
+        return element.getStringAttribute(attribute);
+    std::string style = element.getStringAttribute("predefined-style").toStdString();
+    for (int depth = 0; !style.empty() && depth < 16; ++depth)
+    {
+        const auto found = state.mStyles.find(style);
+        if (found == state.mStyles.end())
+            return {};
+        if (found->second->hasAttribute(attribute))
+            return found->second->getStringAttribute(attribute);
+        style = found->second->getStringAttribute("inherits").toStdString();
+    }
+    return {};
+}
+
+void LintElement(LintState& state, const juce::XmlElement& element, const std::string& file)
+{
+    const std::string tag = element.getTagName().toStdString();
+    const std::string title = element.getStringAttribute("title").toStdString();
+    const std::string where = file + ": " + tag + (title.empty() ? "" : " \"" + title + "\"");
+    if (tag == "double" || tag == "string" || tag == "color")
+    {
+        const std::string name = element.getStringAttribute("name").toStdString();
+        if (!IsBracketName(name) && name != VelmoraImageManager::kSkinMacro && name != VelmoraImageManager::kSizeMacro)
+            state.mProblems.push_back(where + ": constant \"" + name + "\" is not in the [NAME] form");
+        if (name == VelmoraImageManager::kSkinMacro)
+            state.mSkin = element.getStringAttribute("value").toStdString();
+    }
+    if (tag == "for" || tag == "with")
+        for (int k = 0; k < element.getNumAttributes(); ++k)
+            if (element.getAttributeName(k).startsWith("src") &&
+                !IsBracketName(element.getAttributeValue(k).toStdString()))
+                state.mProblems.push_back(where + ": loop name \"" + element.getAttributeValue(k).toStdString() +
+                                          "\" is not in the [NAME] form");
+    if (tag == "predefined-style")
+    {
+        // "Child:Parent" inherits; the chain is looked up through "inherits" here.
+        const juce::String full = element.getStringAttribute("title");
+        const std::string own = full.upToFirstOccurrenceOf(":", false, false).toStdString();
+        state.mStyles[own] = &element;
+        if (full.contains(":"))
+            const_cast<juce::XmlElement&>(element).setAttribute("inherits", full.fromFirstOccurrenceOf(":", false, false));
+    }
+    // Texts pin an Inter face: the default face depends on the machine.
+    if (element.hasAttribute("text") && tag != "predefined-style" && tag != "submenu")
+    {
+        const juce::String font = StyledAttribute(state, element, "font");
+        if (!font.startsWith("Inter-") || !font.endsWith(".ttf"))
+            state.mProblems.push_back(where + ": text without an Inter font (font=\"" + font.toStdString() + "\")");
+    }
+    for (int k = 0; k < element.getNumAttributes(); ++k)
+    {
+        const std::string value = element.getAttributeValue(k).toStdString();
+        const std::string attribute = element.getAttributeName(k).toStdString();
+        const bool named = value.size() > 4 && (value.ends_with(".png") || value.ends_with(".jpg") ||
+                                                value.ends_with(".ttf") || value.ends_with(".xml"));
+        if (!named)
+            continue;
+        if (value.ends_with(".xml") && (tag == "xmlfile" || tag == "xmlfile_component" || tag == "predef-xml-file"))
+        {
+            LintFile(state, value, where);
+            continue;
+        }
+        if (attribute == "font" || attribute.ends_with("-font"))
+        {
+            std::string path;
+            if (!FindResource("fonts/" + value, path))
+                state.mProblems.push_back(where + ": font file fonts/" + value + " not found");
+            continue;
+        }
+        // Every size folder the resolutions name must hold the image.
+        const std::string skinned = Replace(value, VelmoraImageManager::kSkinMacro, state.mSkin);
+        std::vector<std::string> sizes = state.mSizeFolders;
+        if (skinned.find(VelmoraImageManager::kSizeMacro) == std::string::npos)
+            sizes = {""};
+        for (const std::string& size : sizes)
+        {
+            const std::string file = Replace(skinned, VelmoraImageManager::kSizeMacro, size);
+            std::string path;
+            if (!FindResource(file, path))
+                state.mProblems.push_back(where + ": " + attribute + " file " + file + " not found");
+        }
+    }
+    for (const juce::XmlElement* child : element.getChildIterator())
+        LintElement(state, *child, file);
+}
+
+void LintFile(LintState& state, const std::string& name, const std::string& where)
+{
+    std::string path = name;
+    if (!std::filesystem::is_regular_file(path) && !FindResource(name, path))
+    {
+        state.mProblems.push_back(where + ": document " + name + " not found");
+        return;
+    }
+    if (!state.mRead.insert(std::filesystem::weakly_canonical(path).string()).second)
+        return;
+    juce::XmlDocument reader(juce::File(Utf8ToJuce(std::filesystem::absolute(path).string())));
+    std::unique_ptr<juce::XmlElement> root = reader.getDocumentElement();
+    if (root == nullptr)
+    {
+        state.mProblems.push_back(name + ": not well-formed: " + reader.getLastParseError().toStdString());
+        return;
+    }
+    // The size folders first: image names below depend on them.
+    if (const juce::XmlElement* resolutions = root->getChildByName("resolutions"))
+        for (const juce::XmlElement* row : resolutions->getChildWithTagNameIterator("resolution"))
+        {
+            const std::string folder = row->getStringAttribute("path", row->getStringAttribute("name")).toStdString();
+            if (std::find(state.mSizeFolders.begin(), state.mSizeFolders.end(), folder) == state.mSizeFolders.end())
+                state.mSizeFolders.push_back(folder);
+        }
+    const std::string file = std::filesystem::path(path).filename().string();
+    LintElement(state, *root, file);
+    state.mDocuments.push_back(std::move(root));
+}
+
+std::vector<std::string> Lint(const std::string& document)
+{
+    LintState state;
+    // As the builder does: the document's own folder is searched too.
+    Resources::GetInstance()->AddNewResourcesPath(std::filesystem::absolute(document).parent_path().string());
+    LintFile(state, document, "command line");
+    return state.mProblems;
 }
 
 // Log lines of the channels shown, written to a private configuration.
@@ -150,7 +524,7 @@ void StartLog(LogCollector& lines)
     if (mkdtemp(folder) == nullptr)
         return;
     const std::string conf = std::string(folder) + "/log.conf";
-    std::ofstream(conf) << "LogInRelease 1\ntiming notice\ngui error\n";
+    std::ofstream(conf) << "LogInRelease 1\ntiming notice\ngui error\ndescription error\n";
     CLog::GetInstance()->InitLog(conf, std::string(folder) + "/log.txt");
     CLog::GetInstance()->SetListener(&lines);
     std::error_code ignored;
@@ -173,12 +547,13 @@ int main(int argc, char** argv)
         Resources::GetInstance()->AddNewResourcesPath(options.mResources);
 
     const InstrumentParamDesc* description = nullptr;
-    std::unique_ptr<ContentLoader> loader;
+    std::unique_ptr<DeclaringLoader> loader;
     if (!options.mDescription.empty())
     {
         try
         {
-            loader = std::make_unique<ContentLoader>(0, std::vector<std::string>{});
+
+            loader = std::make_unique<DeclaringLoader>();
             if (loader->Load(options.mDescription, "") != ContentLoader::kLoaded)
             {
                 std::cerr << "gui-doc-check: description: " << loader->GetReadError() << "\n";
@@ -193,53 +568,134 @@ int main(int argc, char** argv)
         }
     }
 
-    bool built = false;
-    std::string error;
-    std::size_t components = 0;
+    if (options.mLint)
     {
+        const std::vector<std::string> problems = Lint(options.mDocument);
+        for (const std::string& problem : problems)
+            report << "lint: " << problem << "\n";
+        report << "lint problems: " << problems.size() << "\n";
+        if (!problems.empty())
+            return 1;
+    }
+    std::vector<std::string> resolutions{options.mResolution};
+    if (options.mResolution == "all")
+    {
+        // The list as the document gives it, from a first build.
         DeclarativeUI::SmartComponent root(DeclarativeUI::UIBuilder::kRootComponentName);
-        CheckBuilder builder(description);
+        CheckBuilder builder(description, options.mStartValues);
+        builder.SetRootComponent(&root);
+        builder.BuildUI(options.mDocument, "", true);
+        resolutions.clear();
+        for (const auto& resolution : builder.mContext.mResolutions)
+            resolutions.push_back(resolution.mName);
+        if (resolutions.empty())
+        {
+            std::cerr << "gui-doc-check: the document lists no resolution\n";
+            return 1;
+        }
+    }
+    bool allBuilt = true;
+    std::vector<CheckBuilder::Binding> bindings;
+    for (const std::string& resolution : resolutions)
+    {
+        std::string png = options.mPng;
+        if (options.mResolution == "all" && !png.empty())
+            png = std::filesystem::path(png).replace_extension("").string() + "-" + resolution + ".png";
+        const std::size_t firstLine = lines.Lines().size();
+        bool built = false;
+        std::string error;
+        std::size_t components = 0;
+        DeclarativeUI::SmartComponent root(DeclarativeUI::UIBuilder::kRootComponentName);
+        CheckBuilder builder(description, options.mStartValues);
         builder.SetRootComponent(&root);
         built = builder.BuildUI(options.mDocument, "", true);
         error = builder.GetErrorText();
         components = builder.mContext.mComponents.size();
-        if (built && !options.mResolution.empty())
+        if (built && !resolution.empty())
         {
-            bool listed = false;
-            for (const auto& resolution : builder.mContext.mResolutions)
-                listed = listed || resolution.mName == options.mResolution;
-            if (listed)
+            const XMLReadContext::Resolution* listed = nullptr;
+            for (const auto& entry : builder.mContext.mResolutions)
+                if (entry.mName == resolution)
+                    listed = &entry;
+            if (listed != nullptr)
             {
-                builder.SetResolution(options.mResolution);
+                builder.SetResolution(resolution);
                 report << "resolution " << builder.mContext.mCurrentResolution << ": scale "
                        << builder.mContext.mScale << ", image folder "
                        << VelmoraImageManager::GetInstance()->GetSizeFolder() << "\n";
+                if (root.getWidth() != listed->mWidth || root.getHeight() != listed->mHeight)
+                {
+                    std::cerr << "gui-doc-check: resolution " << resolution << " gives a root of " << root.getWidth()
+                              << "x" << root.getHeight() << ", not " << listed->mWidth << "x" << listed->mHeight
+                              << "\n";
+                    built = false;
+                }
             }
             else
             {
-                std::cerr << "gui-doc-check: resolution " << options.mResolution << " is not listed by the document\n";
+                std::cerr << "gui-doc-check: resolution " << resolution << " is not listed by the document\n";
                 built = false;
             }
         }
 
-        report << "result: " << (built ? "built" : "failed") << "\n";
-        report << "last error: " << (error.empty() ? "(none)" : error) << "\n";
+        // Error lines of the build, of any channel.
+        const std::vector<std::string> all = lines.Lines();
+        std::size_t errorLines = 0;
         std::string parseLine = "(none)";
-        for (const std::string& line : lines.Lines())
+        for (std::size_t i = firstLine; i < all.size(); ++i)
+        {
+            const std::string& line = all[i];
             if (const std::size_t at = line.find("[XML] Parse file OK."); at != std::string::npos)
                 parseLine = line.substr(at);
+            else if (line.find("| error ") != std::string::npos || line.find("| fatal ") != std::string::npos ||
+                     line.find("| except ") != std::string::npos)
+            {
+                ++errorLines;
+                report << "error line: " << line << "\n";
+            }
+        }
+        report << "result: " << (built ? "built" : "failed") << "\n";
+        report << "last error: " << (error.empty() ? "(none)" : error) << "\n";
         report << "parse line: " << parseLine << "\n";
         report << "components: " << components << " (root " << root.getWidth() << "x" << root.getHeight() << ")\n";
-        if (!options.mPng.empty())
+        if (options.mResolution == "all")
         {
-            if (!WritePng(root, options.mPng))
+            report << "error lines: " << errorLines << "\n";
+            built = built && errorLines == 0;
+        }
+        if (!png.empty())
+        {
+            std::vector<std::string> pictureProblems;
+            if (!WritePng(root, png, pictureProblems))
             {
-                std::cerr << "gui-doc-check: cannot write " << options.mPng << "\n";
+                std::cerr << "gui-doc-check: cannot write " << png << "\n";
                 return 1;
             }
-            report << "snapshot: " << options.mPng << "\n";
+            report << "snapshot: " << png << "\n";
+            for (const std::string& problem : pictureProblems)
+                report << "picture: " << problem << "\n";
+            report << "picture problems: " << pictureProblems.size() << "\n";
+            built = built && pictureProblems.empty();
+        }
+        allBuilt = allBuilt && built;
+        if (bindings.empty())
+            bindings = builder.Bindings();
+        if (!options.mUnbound.empty() && built)
+        {
+            if (description == nullptr)
+            {
+                std::cerr << "gui-doc-check: --unbound needs --description\n";
+                return 1;
+            }
+            const std::vector<std::string> problems =
+                CheckBindings(*description, loader->Declared(), builder.Bindings(), options.mUnbound);
+            for (const std::string& problem : problems)
+                report << "binding: " << problem << "\n";
+            report << "binding problems: " << problems.size() << "\n";
+            allBuilt = allBuilt && problems.empty();
+            options.mUnbound.clear(); // the bindings are the same at every size
         }
     }
     CLog::GetInstance()->RemoveListener(&lines);
-    return built ? 0 : 1;
+    return allBuilt ? 0 : 1;
 }

@@ -25,6 +25,8 @@ public:
     bool WaitForSettledPicture(double seconds);
     // The last settled picture: binary PPM for a ".ppm" name, else PNG.
     bool WriteSnapshot(const std::string& path, std::string& error) const;
+    // The settled picture of the last wait (invalid before one).
+    const juce::Image& Picture() const { return mPicture; }
 
 private:
     struct Display;

@@ -9,6 +9,7 @@
 // host does, on an audio thread of its own while the message thread makes the settings.
 
 #include "AudioThreadPlayer.h"
+#include "EditorPictureCheck.h"
 #include "EditorWindow.h"
 #include "EventList.h"
 #include "RestartWatcher.h"
@@ -73,6 +74,9 @@ const char* const kUsage =
     "  --editor-snapshot FILE  with --editor: once the editor shows a settled picture after\n"
     "                     playing, write the window's pixels as the X server shows them\n"
     "                     (.ppm: binary PPM, else PNG)\n"
+    "  --editor-check     with --editor-snapshot: fail when the picture is one colour all over,\n"
+    "                     holds an area of pure red (an unknown colour) or shows the GUI build's\n"
+    "                     error screen; each fault is printed as \"editor picture: ...\"\n"
     "Without OUT.wav nothing is rendered.\n";
 
 struct Options
@@ -95,6 +99,7 @@ struct Options
     bool mEditor = false;
     bool mMidiOut = false;
     std::string mEditorSnapshot;
+    bool mEditorCheck = false;
 };
 
 int Fail(const std::string& message)
@@ -180,6 +185,8 @@ bool Parse(int argc, char** argv, Options& o)
             o.mMidiOut = true;
         else if (arg == "--editor-snapshot")
             ok = text(o.mEditorSnapshot);
+        else if (arg == "--editor-check")
+            o.mEditorCheck = true;
         else if (!arg.empty() && arg[0] == '-')
             ok = Usage("unknown option " + arg);
         else
@@ -191,6 +198,8 @@ bool Parse(int argc, char** argv, Options& o)
         return Usage("give the bundle and, to render, the WAV file");
     if (!o.mEditorSnapshot.empty() && !o.mEditor)
         return Usage("--editor-snapshot wants --editor");
+    if (o.mEditorCheck && o.mEditorSnapshot.empty())
+        return Usage("--editor-check wants --editor-snapshot");
     if (o.mAudioThread && o.mRealtime)
         return Usage("--audio-thread and --realtime are two ways of playing live: give one");
     if (o.mAudioThread && o.mMidiOut)
@@ -536,7 +545,19 @@ int Run(const Options& o)
         else if (!editor->WriteSnapshot(o.mEditorSnapshot, snapshotError))
             result = Fail(snapshotError);
         else
+        {
             std::printf("editor snapshot %s\n", o.mEditorSnapshot.c_str());
+            if (o.mEditorCheck)
+            {
+                const std::vector<std::string> problems = EditorPictureCheck::Problems(editor->Picture());
+                for (const std::string& problem : problems)
+                    std::printf("editor picture: %s\n", problem.c_str());
+                if (!problems.empty())
+                    result = Fail("the editor picture has " + std::to_string(problems.size()) + " fault(s)");
+                else
+                    std::printf("editor picture: no fault\n");
+            }
+        }
     }
     editor.reset();
     if (result == 0 && !o.mSaveState.empty())

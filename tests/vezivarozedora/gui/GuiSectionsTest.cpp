@@ -918,6 +918,32 @@ TEST(GuiSections, ResolutionListAgainstTheParameter)
     }
 }
 
+// The shell gives internal parameters ids with bit 31 set, which read negative: such a size
+// parameter is still held against the list and still sets the image folder.
+TEST(GuiSections, AnInternalSizeParameterIsHeldAgainstTheList)
+{
+    constexpr int32_t kInternalSize = static_cast<int32_t>(0x80000007u);
+    for (const bool matching : {true, false})
+    {
+        SCOPED_TRACE(matching ? "matching" : "one too few");
+        Fixture f;
+        f.generator.mParams[kInternalSize] = f.generator.mParams[7];
+        f.builder.mParamNames["Size"] = kInternalSize;
+        VelmoraImageManager::GetInstance()->SetSizeFolder("none");
+        const std::string list = matching ? kThreeSizes : "<r name=\"50%\" w=\"1\" h=\"1\"/>";
+        EXPECT_EQ(f.Build(ResolutionsDoc(list)), matching);
+        EXPECT_EQ(f.builder.mContext.mResolutionParamId, kInternalSize);
+        if (matching)
+        {
+            EXPECT_EQ(VelmoraImageManager::GetInstance()->GetSizeFolder(), "100%");
+            EXPECT_EQ(f.builder.mContext.mSizeText, "1.00");
+        }
+        else
+            EXPECT_EQ(f.Error(), "The resolutions node doesn't match the size parameter: The number of resolutions is "
+                                 "not the same.");
+    }
+}
+
 TEST(GuiSections, SetResolutionScalesTheRootAndPicksTheImageFolder)
 {
     Fixture f;

@@ -1,0 +1,249 @@
+// The instrument's own editor document (resources/Solvane V3_gui.xml with its pages and the
+// generated images of the build) in a real window at its smallest size: the page buttons,
+// a drag on a value of each page and the MIDI learn button, all as pointer events of the X
+// server (XTest). Parameters are fakes that tell their views of every change, as the
+// plug-in's do; the names the document binds get ids of their own here.
+#include "ParamControllerFakes.h"
+#include "SliderWindowFixture.h"
+
+#include "basictools/Resources.h"
+#include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/widgets/ButtonControlled.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Velmora::VeziVarozedOra;
+using SolvaneTest::FakeGenerator;
+using SolvaneTest::FakeParam;
+
+namespace
+{
+// The discrete parameters the document binds, with their item counts as the description
+// declares them; every other name is continuous.
+const std::map<std::string, int> kItemCounts = {
+    {"StartPage", 5},          {"SYNTH_MODE", 3},          {"GUI Size", 5},           {"SOURCE_AUDIO1", 3},
+    {"SOURCE_AUDIO2", 3},      {"SOURCE_AUDIO3", 2},       {"SOURCE_AUDIO4", 2},      {"VS_FILTER_TYPE", 4},
+    {"VS_LFO1_WAVE", 5},       {"VS_LFO2_WAVE", 5},        {"CHORUS_TYPE", 3},        {"PORTAMENTO_ON", 3},
+    {"MIXER_ENV_LOOP_MODE", 7}, {"MIXER_ENV_LOOP_REPEAT", 8}, {"VS_ENV1_LOOP_MODE", 7}, {"VS_ENV1_LOOP_REPEAT", 8},
+    {"VS_ENV2_LOOP_MODE", 7},  {"VS_ENV2_LOOP_REPEAT", 8},  {"NBR_VOICES", 10},        {"MODE_JEUX", 5},
+    {"PITCH_BEND_RANGE", 12},  {"LEGACY_SUSTAIN", 2},       {"MIDI Assign", 2},
+};
+constexpr int32_t kFirstKey = 100; // KeyboardNote1..128 on consecutive ids
+constexpr int32_t kFirstOther = 1000;
+
+class EditorBuilder : public SolvaneTest::FakeBuilder
+{
+public:
+    explicit EditorBuilder(FakeGenerator& generator) : FakeBuilder(generator) {}
+    int32_t ParseIntAttribute(const std::string& component, const std::string& name, bool& internal) override
+    {
+        if (mParamNames.count(name) == 0)
+        {
+            int32_t id = mNextId++;
+            if (name.rfind("KeyboardNote", 0) == 0)
+                id = kFirstKey + std::stoi(name.substr(12)) - 1;
+            const auto items = kItemCounts.find(name);
+            FakeParam param(0.0f, items != kItemCounts.end() ? items->second : 0, 0.0, name);
+            if (name == "GUI Size")
+            {
+                param.mValueNames = {"60%", "70%", "80%", "90%", "100%"};
+                param.mValue = 1.0f;
+            }
+            else
+                for (int k = 0; k < param.mItems; ++k)
+                    param.mValueNames.push_back(name + " " + std::to_string(k));
+            mGenerator.mParams[id] = param;
+            mParamNames[name] = id;
+        }
+        return FakeBuilder::ParseIntAttribute(component, name, internal);
+    }
+    int32_t Id(const std::string& name) const { return mParamNames.at(name); }
+
+    DeclarativeUI::IParameterController* CreateParameterController(int32_t id, DeclarativeUI::SmartComponent* owner,
+                                                                   DeclarativeUI::IViewControlled* view) override
+    {
+        if (view != nullptr)
+            mViews[id].push_back(view);
+        return FakeBuilder::CreateParameterController(id, owner, view);
+    }
+    // Every widget bound to a parameter hears of its changes, as the plug-in tells them.
+    std::map<int32_t, std::vector<DeclarativeUI::IViewControlled*>> mViews;
+
+private:
+    int32_t mNextId = kFirstOther;
+};
+
+class SliderWindowEditorDocument : public SolvaneTest::SliderWindow
+{
+protected:
+    void SetUp() override
+    {
+        SliderWindow::SetUp();
+        if (IsSkipped())
+            return;
+        VelmoraImageManager::DestroyInstance();
+        Velmora::Resources::DestroyInstance();
+        Velmora::Resources::GetInstance()->AddNewResourcesPath(SOLVANE_RESOURCES_DIR);
+        mGenerator.mEchoEveryChange = true;
+        mWindow.setBounds(40, 40, 1500, 975);
+        mRoot.setBounds(0, 0, 1500, 975);
+        mWindow.addAndMakeVisible(mRoot);
+        mBuilder.SetRootComponent(&mRoot);
+    }
+    void TearDown() override
+    {
+        mWindow.removeChildComponent(&mRoot);
+        VelmoraImageManager::DestroyInstance();
+        Velmora::Resources::DestroyInstance();
+    }
+    static std::string Document()
+    {
+        return (std::filesystem::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "resources" /
+                "Solvane V3_gui.xml")
+            .string();
+    }
+    juce::Component& Get(const std::string& name)
+    {
+        DeclarativeUI::SmartComponent* component = mBuilder.GetComponent(name);
+        EXPECT_NE(component, nullptr) << name;
+        return component != nullptr ? *component : mRoot;
+    }
+    void Click(juce::Component& component)
+    {
+        MoveTo(component.localPointToGlobal(component.getLocalBounds().getCentre()));
+        Button(true);
+        Pump(30);
+        Button(false);
+        Pump(60);
+        Propagate();
+    }
+    void Drag(juce::Component& component, int dy)
+    {
+        VerticalDrag(component, component.getLocalBounds().getCentre(), dy);
+        Pump(50);
+        Propagate();
+    }
+    // The edits since the last gesture reach every widget of their parameter.
+    void Propagate()
+    {
+        for (const std::string& call : mGenerator.Take())
+        {
+            mCalls.push_back(call);
+            if (call.rfind("set ", 0) != 0)
+                continue;
+            const int32_t id = std::stoi(call.substr(4));
+            for (DeclarativeUI::IViewControlled* view : mBuilder.mViews[id])
+                view->UpdateViewFromModel(id);
+        }
+        Pump(20);
+    }
+    // Ids of the parameters the gestures set since the last call, in order.
+    std::vector<int32_t> SetIds()
+    {
+        std::vector<int32_t> ids;
+        for (const std::string& call : mCalls)
+            if (call.rfind("set ", 0) == 0)
+                ids.push_back(std::stoi(call.substr(4)));
+        mCalls.clear();
+        return ids;
+    }
+    std::vector<std::string> mCalls;
+
+    FakeGenerator mGenerator;
+    EditorBuilder mBuilder{mGenerator};
+    DeclarativeUI::SmartComponent mRoot{DeclarativeUI::UIBuilder::kRootComponentName};
+};
+}
+
+TEST_F(SliderWindowEditorDocument, PagesSwitchAndEachPageEditsItsParameters)
+{
+    ASSERT_NE(mDisplay, nullptr);
+    ASSERT_TRUE(mBuilder.BuildUI(Document(), "", true)) << mBuilder.GetErrorText();
+    mBuilder.SetResolution("60%");
+    ASSERT_EQ(mRoot.getWidth(), 900);
+    ASSERT_EQ(mRoot.getHeight(), 585);
+    ASSERT_TRUE(IsMapped());
+    Pump(100);
+    mGenerator.Take();
+    SetIds();
+
+    const auto shownPages = [this] {
+        std::string shown;
+        for (int p = 0; p < 5; ++p)
+            if (Get("Page_" + std::to_string(p)).isVisible())
+                shown += std::to_string(p);
+        return shown;
+    };
+    EXPECT_EQ(shownPages(), "0");
+
+    // One value per page, dragged up by 60 pixels of the screen: it moves, under its own id.
+    const struct
+    {
+        int page;
+        const char* value;
+        const char* parameter;
+    } pages[] = {
+        {0, "Filter_CUTOFF_FILTER", "CUTOFF_FILTER"},
+        {1, "Wave1_WIDTH_OSC_TABLE1", "WIDTH_OSC_TABLE1"},
+        {2, "VsLfo1_VS_LFO1_RATE", "VS_LFO1_RATE"},
+        {3, "Delay_FEEDBACK_LEFT_DELAY", "FEEDBACK_LEFT_DELAY"},
+    };
+    for (const auto& c : pages)
+    {
+        SCOPED_TRACE(c.value);
+        Click(Get("Tab_" + std::to_string(c.page)));
+        EXPECT_EQ(shownPages(), std::to_string(c.page));
+        EXPECT_EQ(static_cast<ButtonControlled&>(Get("Tab_" + std::to_string(c.page))).GetToggleState(), true);
+        SetIds();
+
+        const int32_t id = mBuilder.Id(c.parameter);
+        const float before = mGenerator.mParams[id].mValue;
+        juce::Component& value = Get(c.value);
+        ASSERT_TRUE(value.isShowing());
+        Drag(value, -60);
+        EXPECT_GT(mGenerator.mParams[id].mValue, before);
+        const std::vector<int32_t> ids = SetIds();
+        ASSERT_FALSE(ids.empty());
+        for (const int32_t set : ids)
+            EXPECT_EQ(set, id);
+    }
+
+    // The page number itself is a parameter: a host's change shows the page too.
+    const int32_t startPage = mBuilder.Id("StartPage");
+    EXPECT_NEAR(mGenerator.mParams[startPage].mValue, 0.75f, 1e-6f);
+    Click(Get("Tab_4"));
+    EXPECT_EQ(shownPages(), "4");
+    EXPECT_NEAR(mGenerator.mParams[startPage].mValue, 1.0f, 1e-6f);
+
+    // The routing of both instruments shows in the S5 + VS mode only, the matrix in the modes
+    // with the VS instrument; a note stands in for each otherwise.
+    Click(Get("Tab_1"));
+    EXPECT_FALSE(Get("Routing").isVisible());
+    EXPECT_TRUE(Get("RoutingInactive").isVisible());
+    EXPECT_FALSE(Get("Matrix").isVisible());
+    EXPECT_TRUE(Get("MatrixInactive").isVisible());
+    Click(Get("SynthMode_2"));
+    EXPECT_TRUE(Get("Routing").isVisible());
+    EXPECT_FALSE(Get("RoutingInactive").isVisible());
+    EXPECT_TRUE(Get("Matrix").isVisible());
+    EXPECT_FALSE(Get("MatrixInactive").isVisible());
+    EXPECT_NEAR(mGenerator.mParams[mBuilder.Id("SYNTH_MODE")].mValue, 1.0f, 1e-6f);
+    // The mode button that is on takes no click: the mode stays.
+    Click(Get("SynthMode_2"));
+    EXPECT_NEAR(mGenerator.mParams[mBuilder.Id("SYNTH_MODE")].mValue, 1.0f, 1e-6f);
+    EXPECT_TRUE(Get("Routing").isVisible());
+
+    // "MIDI Assign" turns MIDI learn on and off.
+    SetIds();
+    const int32_t learn = mBuilder.Id("MIDI Assign");
+    Click(Get("MIDI Assign"));
+    EXPECT_FLOAT_EQ(mGenerator.mParams[learn].mValue, 1.0f);
+    Click(Get("MIDI Assign"));
+    EXPECT_FLOAT_EQ(mGenerator.mParams[learn].mValue, 0.0f);
+    EXPECT_EQ(SetIds(), (std::vector<int32_t>{learn, learn}));
+}
