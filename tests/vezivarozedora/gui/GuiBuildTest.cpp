@@ -320,7 +320,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
 
     // The actions' table answers the same way.
     EXPECT_EQ(ActionFactory::Get().GetNames(),
-              (std::vector<std::string>{"discrete_constant_converter", "discrete_signal_converter"}));
+              (std::vector<std::string>{"discrete_constant_converter", "discrete_signal_converter",
+                                        "resizable_tabbed_group", "tabbed_group"}));
     EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
     EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);
 }

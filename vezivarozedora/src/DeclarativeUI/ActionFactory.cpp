@@ -22,12 +22,19 @@ std::unique_ptr<ISmartComponentListener> CreateDiscreteConverter(const ActionReq
     return request.mBuilder.CreateDiscreteConverter(request.mElement, request.mActionName, false);
 }
 
+std::unique_ptr<ISmartComponentListener> CreateTabbedGroup(const ActionRequest& request)
+{
+    return request.mBuilder.CreateTabbedGroup(request.mElement, request.mElementName, request.mActionName);
+}
+
 // Sorted by name; names of one row share its creator. The layout, animation, routing and
 // tutorial actions add their rows here as they are written; "discrete_param_converter" comes
 // with the parameter-bound converter.
-constexpr std::array<RowSpec, 2> kRows{{
+constexpr std::array<RowSpec, 4> kRows{{
     {"discrete_constant_converter", &CreateDiscreteConverter},
     {"discrete_signal_converter", &CreateDiscreteConverter},
+    {"resizable_tabbed_group", &CreateTabbedGroup},
+    {"tabbed_group", &CreateTabbedGroup},
 }};
 }
 
