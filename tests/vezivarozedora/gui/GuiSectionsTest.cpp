@@ -832,7 +832,7 @@ TEST(GuiSections, TabbedGroupControllers)
         std::string error;
         try
         {
-            f.builder.BuildTabbedGroupControllers(&group, document.first_node(), "tg");
+            f.builder.ReadTabbedGroupPages(&group, document.first_node(), "tg");
         }
         catch (const std::exception& e)
         {
@@ -859,7 +859,7 @@ TEST(GuiSections, TabbedGroupControllers)
     rapidxml::xml_document<char> document;
     document.parse<0>(text.data());
     TestAction other("x", true);
-    EXPECT_NO_THROW(f.builder.BuildTabbedGroupControllers(&other, document.first_node(), "x"));
+    EXPECT_NO_THROW(f.builder.ReadTabbedGroupPages(&other, document.first_node(), "x"));
 }
 
 namespace

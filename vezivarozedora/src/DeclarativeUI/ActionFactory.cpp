@@ -36,6 +36,11 @@ std::unique_ptr<ISmartComponentListener> CreateMultiComponentListener(const Acti
     return MultiComponentListener::Create(request.mElement, request.mActionName, request.mContext);
 }
 
+std::unique_ptr<ISmartComponentListener> CreateTabbedGroup(const ActionRequest& request)
+{
+    return request.mBuilder.CreateTabbedGroup(request.mElement, request.mElementName, request.mActionName);
+}
+
 // Sorted by name; names of one row share its creator. The layout, animation, routing and
 // tutorial actions add their rows here as they are written.
 constexpr RowSpec kRows[] = {
@@ -46,7 +51,9 @@ constexpr RowSpec kRows[] = {
     {"discrete_signal_converter", &CreateDiscreteConverter},
     {"function-generator", &FunctionGenerator::Create},
     {"multicomponentlistener", &CreateMultiComponentListener},
+    {"resizable_tabbed_group", &CreateTabbedGroup},
     {"signal_dispatcher", &CreateSignalDispatcher},
+    {"tabbed_group", &CreateTabbedGroup},
 };
 }
 

@@ -17,6 +17,7 @@
 namespace Velmora::VeziVarozedOra
 {
 class IMidiAssignmentManager;
+class TabbedGroup;
 class ParamTooltipManager;
 class TextTooltipManager;
 }
@@ -167,9 +168,16 @@ public:
     // with parameterFlag the answer is none.
     std::unique_ptr<ISmartComponentListener> CreateDiscreteConverter(Node* element, const std::string& actionName,
                                                                      bool parameterFlag);
+    // "tabbed_group" and "resizable_tabbed_group": the parameter-bound class when the first
+    // "default" child names a "param", then the group's attributes and its pages.
+    std::unique_ptr<ISmartComponentListener> CreateTabbedGroup(Node* element, const std::string& elementName,
+                                                               const std::string& actionName);
     // The pages of a tabbed group from the element's "controller" children, then the first
-    // page its "default" child names. Nothing for an action that is no tabbed group.
-    void BuildTabbedGroupControllers(ISmartComponentListener* action, Node* element, const std::string& actionName);
+    // page its "default" child names, then the parameter check under the strict option.
+    // Nothing for an action that is no tabbed group.
+    void ReadTabbedGroupPages(ISmartComponentListener* action, Node* element, const std::string& actionName);
+    // One "controller": its optional "control" button, its "component"s and "component_off".
+    void ReadTabbedGroupController(TabbedGroup& group, Node* controller, const std::string& actionName);
     // The signals or slots a name stands for: the component of that name, else the action's;
     // none when neither has them.
     Signals* FindSignalSource(const std::string& name) const;

@@ -15,7 +15,11 @@
 #include "vezivarozedora/src/actions/DiscreteConstantConverter.h"
 #include "vezivarozedora/src/actions/DiscreteParamConverter.h"
 #include "vezivarozedora/src/actions/DiscreteSignalConverter.h"
+#include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
+#include "vezivarozedora/src/actions/ResizableTabbedGroup.h"
+#include "vezivarozedora/src/actions/ResizableTabbedGroupControlled.h"
 #include "vezivarozedora/src/actions/TabbedGroup.h"
+#include "vezivarozedora/src/actions/TabbedGroupControlled.h"
 #include "vezivarozedora/src/widgets/Button.h"
 
 #include <algorithm>
@@ -290,8 +294,60 @@ std::unique_ptr<ISmartComponentListener> UIBuilder::CreateDiscreteConverter(Node
     return converter;
 }
 
-void UIBuilder::BuildTabbedGroupControllers(ISmartComponentListener* action, Node* element,
-                                            const std::string& actionName)
+std::unique_ptr<ISmartComponentListener> UIBuilder::CreateTabbedGroup(Node* element, const std::string& elementName,
+                                                                    const std::string& actionName)
+{
+    const bool resizable = elementName == "resizable_tabbed_group";
+    Node* defaultNode = element->first_node("default");
+    std::unique_ptr<TabbedGroup> group;
+    ResizableTabbedGroupBase* resize = nullptr;
+    if (defaultNode != nullptr && defaultNode->first_attribute("param") != nullptr)
+    {
+        const ParametersAttributes parameters =
+            ParametersAttributes::ReadParameterAttributes(defaultNode, actionName, mContext);
+        if (resizable)
+        {
+            auto controlled = std::make_unique<ResizableTabbedGroupControlled>(actionName, this, parameters);
+            resize = controlled.get();
+            group = std::move(controlled);
+        }
+        else
+            group = std::make_unique<TabbedGroupControlled>(actionName, this, parameters);
+    }
+    else if (resizable)
+    {
+        auto plain = std::make_unique<ResizableTabbedGroup>(actionName);
+        resize = plain.get();
+        group = std::move(plain);
+    }
+    else
+        group = std::make_unique<TabbedGroup>(actionName);
+    group->GetTabbedGroupAttributes(element, xml_tools::NameOf(element));
+    // The controlled resizable group reads them too, or its base could never be set.
+    if (resize != nullptr)
+        resize->GetResizeAttributes(element, mContext);
+    ReadTabbedGroupPages(group.get(), element, actionName);
+    return group;
+}
+
+void UIBuilder::ReadTabbedGroupController(TabbedGroup& group, Node* controller, const std::string& actionName)
+{
+    const std::string name = xml_tools::NameOf(controller);
+    SmartComponent* control = GetComponentFromAttribute(controller->first_attribute("control"), "control", name, false);
+    auto* button = dynamic_cast<Button*>(control);
+    if (control != nullptr && button == nullptr)
+        VELMORA_THROW("Controller (" + control->getName().toStdString() + ") on group " + actionName +
+                      " should be a toggle button");
+    std::vector<SmartComponent*> components;
+    for (const auto* attribute = controller->first_attribute("component"); attribute != nullptr;
+         attribute = attribute->next_attribute("component"))
+        components.push_back(GetComponentFromAttribute(attribute, "component", name, false));
+    SmartComponent* off =
+        GetComponentFromAttribute(controller->first_attribute("component_off"), "component_off", name, false);
+    group.AddPage(button, std::move(components), off);
+}
+
+void UIBuilder::ReadTabbedGroupPages(ISmartComponentListener* action, Node* element, const std::string& actionName)
 {
     auto* group = dynamic_cast<TabbedGroup*>(action);
     if (group == nullptr || element == nullptr)
@@ -299,23 +355,7 @@ void UIBuilder::BuildTabbedGroupControllers(ISmartComponentListener* action, Nod
     Node* defaultNode = element->first_node("default");
     UIBuilderUtils::ExpandArrayNodes(
         element, mContext, "controller",
-        [&](Node* controller) {
-            const std::string name = xml_tools::NameOf(controller);
-            SmartComponent* control =
-                GetComponentFromAttribute(controller->first_attribute("control"), "control", name, false);
-            auto* button = dynamic_cast<Button*>(control);
-            if (control != nullptr && button == nullptr)
-                VELMORA_THROW("Controller (" + control->getName().toStdString() + ") on group " + actionName +
-                              " should be a toggle button");
-            std::vector<SmartComponent*> components;
-            for (const auto* attribute = controller->first_attribute("component"); attribute != nullptr;
-                 attribute = attribute->next_attribute("component"))
-                components.push_back(GetComponentFromAttribute(attribute, "component", name, false));
-            SmartComponent* off =
-                GetComponentFromAttribute(controller->first_attribute("component_off"), "component_off", name, false);
-            group->AddController(button, std::move(components), off);
-        },
-        0);
+        [&](Node* controller) { ReadTabbedGroupController(*group, controller, actionName); }, 0);
 
     if (defaultNode != nullptr)
     {
@@ -336,12 +376,7 @@ void UIBuilder::BuildTabbedGroupControllers(ISmartComponentListener* action, Nod
         else if (const auto* idx = defaultNode->first_attribute("idx"))
         {
             if (group->IsSetActiveOnShow())
-            {
-                // A leading decimal number, as far as it goes, held to the int range.
-                const std::string text = xml_tools::AttributeValue(idx);
-                const long long value = std::strtoll(text.c_str(), nullptr, 10);
-                group->SelectPage(static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)), false);
-            }
+                group->SelectPage(TabbedGroup::ReadIndex(xml_tools::AttributeValue(idx)), false);
         }
         else if (group->IsSetActiveOnShow())
             group->SelectPage(-1, false);
