@@ -61,8 +61,11 @@ TEST(SolvaneHostEditor, OpensInJucesHostingAndDrawsItsWholeArea)
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     // The tool notes every X error of the process in its output; opening the editor made none.
     EXPECT_EQ(run.mOutput.find("X error"), std::string::npos) << run.mOutput;
-    // JUCE sized its window to the view the plug-in asked for.
-    EXPECT_NE(run.mOutput.find("editor open 800 x 480"), std::string::npos) << run.mOutput;
+    // JUCE sized its window to the view the plug-in asked for: one of the editor's sizes.
+    bool listedSize = false;
+    for (const char* size : {"900 x 585", "1050 x 683", "1200 x 780", "1350 x 878", "1500 x 975"})
+        listedSize = listedSize || run.mOutput.find("editor open " + std::string(size) + "\n") != std::string::npos;
+    EXPECT_TRUE(listedSize) << run.mOutput;
     // The instrument played with its editor open.
     const SolvaneTest::Wav sound = SolvaneTest::ReadWav(wav);
     ASSERT_GE(sound.mLeft.size(), static_cast<std::size_t>(0.45 * 48000));

@@ -414,6 +414,20 @@ public:
     // part's slot) follows.
     virtual void SetGuiVisible(bool visible);
     bool IsGuiVisible(uint32_t slot) const { return slot < kSlotCount && mGuiVisible[slot].load(); }
+    // ---- slot views of part slots 1 and 2 ----
+    // Builds the instrument's GUI document into the main GUI's "Slot n View" and lends its toolbar
+    // and settings pieces to the main GUI; true when it built and its toolbars fitted.
+    virtual bool OpenInstrumentView(uint32_t slot, const std::string& instrumentName, bool keepImages);
+    // Gives the lent pieces back and drops the slot's builder and view.
+    virtual void CloseInstrumentView(uint32_t slot);
+    // After a part was loaded: the slot's view rebuilt when its instrument changed (slot 1-3).
+    void BuildGui(uint32_t slot);
+    const std::string& GetSlotViewName(uint32_t slot) const { return mSlotViewNames.at(slot); }
+    // Where a slot's own top toolbar sits in its container: right-aligned, a quarter of its height
+    // from the edge, centred vertically.
+    // {x, y, width, height}.
+    static std::array<int, 4> SpecificToolbarBounds(int containerWidth, int containerHeight, int toolbarWidth,
+                                                    int toolbarHeight);
     // The version mismatch message for a resources version.
     static std::string VersionMismatchMessage(const std::string& resourcesVersion);
     // The open editor view, or null.
@@ -589,7 +603,9 @@ private:
     std::unique_ptr<ZirovViewComp> mRootView;
     std::array<std::unique_ptr<ZirovUIBuilder>, kSlotCount> mUIBuilders;
     std::array<std::atomic<bool>, kSlotCount> mGuiVisible{};
+    std::array<std::string, kSlotCount> mSlotViewNames;
     bool mCreatingEditor = false;
+    bool LendSlotToolbars(uint32_t slot, ZirovUIBuilder& builder);
     bool mRebuildingGui = false;
     // The editor settings of the reserved parameters, from source 2.
     void HandleEditorSettingChange(uint32_t id, const ParamValue* value, uint32_t source);
