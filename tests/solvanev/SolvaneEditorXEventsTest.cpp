@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,20 @@ void WriteEvents(const std::string& path, const std::string& text)
     std::ofstream(path) << text;
 }
 
+// How bright a stretch sounds: the level of the sample-to-sample steps over the level itself
+// (rises with the energy above the fundamental, whatever the loudness).
+double Brightness(const std::string& wav, double from, double to)
+{
+    const SolvaneTest::Wav sound = SolvaneTest::ReadWav(wav);
+    const auto begin = static_cast<std::size_t>(from * 48000);
+    const auto end = std::min(sound.mLeft.size(), static_cast<std::size_t>(to * 48000));
+    std::vector<float> steps;
+    for (std::size_t i = begin + 1; i < end; ++i)
+        steps.push_back(sound.mLeft[i] - sound.mLeft[i - 1]);
+    const double level = SolvaneTest::Rms(sound.mLeft, begin, end);
+    return level > 0.0 ? SolvaneTest::Rms(steps, 0, steps.size()) / level : 0.0;
+}
+
 double Rms(const std::string& wav, double from, double to)
 {
     const SolvaneTest::Wav sound = SolvaneTest::ReadWav(wav);
@@ -132,11 +147,12 @@ TEST(SolvaneEditorXEvents, DragOnCutoffIsOneGestureForTheHostAndIsHeard)
     }
     EXPECT_GT(last, first + 0.3f) << "dragged up by 220 of the bar's 288 pixels";
 
-    // Heard: the same until the drag, brighter and louder after it.
+    // Heard: the same until the drag, far brighter after it (the filter opened).
     const SolvaneTest::ToolRun reference = Host(bundle, notes, still);
     ASSERT_EQ(reference.mExit, 0) << reference.mOutput;
     EXPECT_NEAR(Rms(dragged, 0.2, 0.5), Rms(still, 0.2, 0.5), 1e-4);
-    EXPECT_GT(Rms(dragged, 1.2, 1.8), 1.2 * Rms(still, 1.2, 1.8));
+    EXPECT_NEAR(Brightness(dragged, 0.2, 0.5), Brightness(still, 0.2, 0.5), 1e-4);
+    EXPECT_GT(Brightness(dragged, 1.2, 1.8), 3.0 * Brightness(still, 1.2, 1.8));
 }
 
 TEST(SolvaneEditorXEvents, MidiAssignLearnsAFreeControllerThatANewInstanceKeeps)

@@ -78,7 +78,7 @@ TEST(SolvaneHostEditor, OpensInJucesHostingAndDrawsItsWholeArea)
     const Picture picture = ReadPpm(snapshot);
     ASSERT_GT(picture.mWidth, 0) << "no picture in " << snapshot;
     EXPECT_GE(picture.mWidth, 600);
-    EXPECT_EQ(picture.mHeight, 480);
+    EXPECT_GE(picture.mHeight, 480);
     std::size_t black = 0;
     std::set<unsigned> colours;
     for (std::size_t i = 0; i + 2 < picture.mRgb.size(); i += 3)

@@ -17,11 +17,14 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Velmora::WrapperLib;
 using SolvaneTest::ControllerRig;
 using Steinberg::ViewRect;
 namespace DUI = Velmora::VeziVarozedOra::DeclarativeUI;
+using Files = std::vector<std::pair<std::string, std::string>>;
 
 namespace
 {
@@ -69,7 +72,7 @@ float GuiSizeFor(int item)
 
 TEST(EditorView, SizeQueriesFollowTheRoot)
 {
-    ControllerRig rig({{"Solvane V3_gui.xml", kDocument}});
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kDocument}});
     ASSERT_TRUE(rig.Ready());
     OpenEditor editor(rig);
     ASSERT_NE(editor.mView, nullptr);
@@ -83,7 +86,15 @@ TEST(EditorView, SizeQueriesFollowTheRoot)
         EXPECT_TRUE(view.IsGuiLoaded());
         EXPECT_EQ(root->getName(), juce::String("ZIROV_VIEW_COMP"));
 
-        // The stored "GUI Size" (80%, the description's default) is the size the editor opens at.
+        // Without a stored size the editor opens at the largest size that fits its display, or at
+        // the document's own when no display holds the root; then at the size "GUI Size" says.
+        bool listed = false;
+        for (const auto& [w, h] : {std::pair{90, 60}, {105, 70}, {120, 80}, {135, 90}, {150, 100}})
+            listed = listed || (root->getWidth() == w && root->getHeight() == h);
+        EXPECT_TRUE(listed) << root->getWidth() << " x " << root->getHeight();
+        const int32_t guiSize = c.GetReservedIds().GetGeneral(ReservedIdTables::General::kGUISize);
+        ASSERT_NE(guiSize, -1);
+        c.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(guiSize), ParamValue::FromFloat(GuiSizeFor(2)));
         ViewRect size;
         ASSERT_EQ(view.getSize(&size), Steinberg::kResultOk);
         EXPECT_EQ(size.left, 0);
@@ -139,7 +150,7 @@ TEST(EditorView, WithoutRootThereIsNoSize)
 
 TEST(EditorView, GuiSizeAndZoomKeysSwitchTheResolution)
 {
-    ControllerRig rig({{"Solvane V3_gui.xml", kDocument}});
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kDocument}});
     ASSERT_TRUE(rig.Ready());
     OpenEditor editor(rig);
     ASSERT_NE(editor.mView, nullptr);
@@ -260,7 +271,7 @@ TEST(EditorView, SlotViewLendsItsToolbarAndTakesItBack)
     EXPECT_EQ(BaseController::SpecificToolbarBounds(100, 20, 180, 32), (std::array<int, 4>{-88, 0, 180, 32}))
         << "too wide: still placed, never above the container";
 
-    ControllerRig rig({{"Solvane V3_gui.xml", kMainWithSlots}, {"PartTester_gui.xml", kPartDocument}});
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kMainWithSlots}, {"PartTester_gui.xml", kPartDocument}});
     ASSERT_TRUE(rig.Ready());
     OpenEditor editor(rig);
     ASSERT_NE(editor.mView, nullptr);

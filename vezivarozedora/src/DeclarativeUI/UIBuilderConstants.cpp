@@ -249,7 +249,7 @@ bool UIBuilder::BuildResolutionsNode(Node* element)
                                                                        mContext.mNumericConstants, context, 1 << 20);
         list.push_back(resolution);
     }
-    if (mContext.mResolutionParamId < 0)
+    if (mContext.mResolutionParamId == -1)
         return true;
     if (!list.empty())
         VelmoraImageManager::GetInstance()->SetSizeFolder(list.back().mSizeFolder);
@@ -270,7 +270,8 @@ bool UIBuilder::BuildResolutionsNode(Node* element)
 
 IParameterController* UIBuilder::GetResolutionController()
 {
-    if (mContext.mResolutionParamId < 0)
+    // Internal parameter ids carry bit 31: only -1 means none.
+    if (mContext.mResolutionParamId == -1)
         return nullptr;
     if (mResolutionController == nullptr)
         mResolutionController.reset(CreateParameterController(mContext.mResolutionParamId, nullptr, nullptr));

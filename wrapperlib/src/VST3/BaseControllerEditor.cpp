@@ -223,7 +223,13 @@ IPlugView* PLUGIN_API BaseController::createView(FIDString name)
                 stored = found->second;
         const int32_t guiSize = mReservedIds.GetGeneral(ReservedIdTables::General::kGUISize);
         if (stored && guiSize != -1)
-            performEdit(ChangeSource::kSystem, static_cast<uint32_t>(guiSize), ParamValue::FromFloat(*stored));
+        {
+            const ParamValue value = ParamValue::FromFloat(*stored);
+            performEdit(ChangeSource::kSystem, static_cast<uint32_t>(guiSize), value);
+            // The preferences may have set it already at initialize: an unchanged value tells
+            // nobody, so the size is applied here.
+            HandleEditorSettingChange(static_cast<uint32_t>(guiSize), &value, ChangeSource::kSystem);
+        }
         else if (!stored)
         {
             const juce::Displays::Display* display =
