@@ -63,8 +63,11 @@ TEST(SolvaneHostEditor, OpensInJucesHostingAndDrawsItsWholeArea)
     EXPECT_EQ(run.mOutput.find("X error"), std::string::npos) << run.mOutput;
     // The host's own look at the picture: drawn, no unknown colour, not the error screen.
     EXPECT_NE(run.mOutput.find("editor picture: no fault"), std::string::npos) << run.mOutput;
-    // JUCE sized its window to the view the plug-in asked for.
-    EXPECT_NE(run.mOutput.find("editor open 800 x 480"), std::string::npos) << run.mOutput;
+    // JUCE sized its window to the view the plug-in asked for: one of the editor's sizes.
+    bool listedSize = false;
+    for (const char* size : {"900 x 585", "1050 x 683", "1200 x 780", "1350 x 878", "1500 x 975"})
+        listedSize = listedSize || run.mOutput.find("editor open " + std::string(size) + "\n") != std::string::npos;
+    EXPECT_TRUE(listedSize) << run.mOutput;
     // The instrument played with its editor open.
     const SolvaneTest::Wav sound = SolvaneTest::ReadWav(wav);
     ASSERT_GE(sound.mLeft.size(), static_cast<std::size_t>(0.45 * 48000));
@@ -77,7 +80,7 @@ TEST(SolvaneHostEditor, OpensInJucesHostingAndDrawsItsWholeArea)
     const Picture picture = ReadPpm(snapshot);
     ASSERT_GT(picture.mWidth, 0) << "no picture in " << snapshot;
     EXPECT_GE(picture.mWidth, 600);
-    EXPECT_EQ(picture.mHeight, 480);
+    EXPECT_GE(picture.mHeight, 480);
     std::size_t black = 0;
     std::set<unsigned> colours;
     for (std::size_t i = 0; i + 2 < picture.mRgb.size(); i += 3)

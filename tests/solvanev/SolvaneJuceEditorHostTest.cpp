@@ -54,7 +54,11 @@ TEST(SolvaneJuceEditorHost, EditorsOpenAndCloseWithoutAnyXError)
         EXPECT_FALSE(HasXError(run.mOutput)) << run.mOutput;
         EXPECT_EQ(run.mExit, 0) << run.mOutput;
         EXPECT_NE(run.mOutput.find(c.mLastLine), std::string::npos) << run.mOutput;
-        EXPECT_NE(run.mOutput.find("editor 1 open 800 x 480"), std::string::npos) << run.mOutput;
+        // One of the editor's sizes.
+        bool listedSize = false;
+        for (const char* size : {"900 x 585", "1050 x 683", "1200 x 780", "1350 x 878", "1500 x 975"})
+            listedSize = listedSize || run.mOutput.find("editor 1 open " + std::string(size) + "\n") != std::string::npos;
+        EXPECT_TRUE(listedSize) << run.mOutput;
         EXPECT_NE(run.mOutput.find("\ndone\n"), std::string::npos) << run.mOutput;
     }
 }

@@ -89,6 +89,9 @@ TEST(ControllerNKS, AnEditorOpenedInAnNksHostRefreshesSlotZeroOnce)
         rig.OnMessageThread([&] {
             controller.AddParamListener(cutoff, &listener);
             view = controller.createView(Steinberg::Vst::ViewType::kEditor);
+            // Opening the editor announces every value once, NKS host or not; the count is the
+            // colour timer's from here.
+            listener.mRefreshes = 0;
         });
         ASSERT_NE(view, nullptr);
 

@@ -211,7 +211,8 @@ TEST(MessageThreadTimer, TicksOnTheHostsThreadWhileAnEditorFrameOffersItsRunLoop
     FakeRunLoop loop;
     FakeFrame frame(loop);
     auto* controller = new BaseController;
-    auto* view = new ZirovBaseView(controller, ViewRect(0, 0, 100, 100));
+    const ViewRect rect(0, 0, 100, 100);
+    auto* view = new ZirovBaseView(controller, &rect, nullptr, nullptr, false);
     TickLog log;
     MessageThreadTimer timer;
     ASSERT_EQ(view->setFrame(&frame), kResultOk);

@@ -118,6 +118,18 @@ bool ParseArguments(int argc, char** argv, Options& options)
 
 // Parameter names of the loaded description (slot 0); numbers without one. Bound widgets get
 // parameters whose values live in the tool.
+// The document's root as the plug-in's editor makes it: the editor's own slots are there to be
+// connected to (here they change nothing).
+class CheckRoot : public DeclarativeUI::SmartComponent
+{
+public:
+    CheckRoot() : SmartComponent(DeclarativeUI::UIBuilder::kRootComponentName)
+    {
+        for (const char* slot : {"ZoomIn", "ZoomOut"})
+            RegisterSlot<DeclarativeUI::e_void_void>(slot, [] {});
+    }
+};
+
 class CheckBuilder : public DeclarativeUI::UIBuilder
 {
 public:
@@ -581,7 +593,7 @@ int main(int argc, char** argv)
     if (options.mResolution == "all")
     {
         // The list as the document gives it, from a first build.
-        DeclarativeUI::SmartComponent root(DeclarativeUI::UIBuilder::kRootComponentName);
+        CheckRoot root;
         CheckBuilder builder(description, options.mStartValues);
         builder.SetRootComponent(&root);
         builder.BuildUI(options.mDocument, "", true);
@@ -605,7 +617,7 @@ int main(int argc, char** argv)
         bool built = false;
         std::string error;
         std::size_t components = 0;
-        DeclarativeUI::SmartComponent root(DeclarativeUI::UIBuilder::kRootComponentName);
+        CheckRoot root;
         CheckBuilder builder(description, options.mStartValues);
         builder.SetRootComponent(&root);
         built = builder.BuildUI(options.mDocument, "", true);

@@ -336,7 +336,7 @@ std::string GuiSizeParameter(const SizeTable& table)
             defaultIndex = i;
     std::string xml = "    <param name=\"GUI Size\" display_name=\"GUI Size\" default_item=\"" +
                       std::to_string(defaultIndex) +
-                      "\" savedinstate=\"1\" savedinpreset=\"0\" notsetmodified=\"1\"\n"
+                      "\" savedinpreffile=\"1\" savedinstate=\"0\" savedinpreset=\"0\" notsetmodified=\"1\"\n"
                       "           ignoreonload=\"1\" historyignorefromUI=\"1\" transmittedtoprocessor=\"0\">\n";
     for (const Resolution& row : table.mRows)
         xml += "      <item text=\"" + row.mName + "\"/>\n";

@@ -51,7 +51,8 @@ void PlayBlocks(juce::AudioProcessor& p, const AudioThreadPlayer::Layout& l, con
 
 std::vector<float> AudioThreadPlayer::Play(juce::AudioProcessor& p, const Layout& layout,
                                            const std::vector<const TimedEvent*>& midi,
-                                           const std::vector<const TimedEvent*>& settings, const Apply& apply)
+                                           const std::vector<const TimedEvent*>& settings, const Apply& apply,
+                                           const std::function<void(double)>& onMessageThread)
 {
     std::vector<float> interleaved(static_cast<size_t>(layout.mFrames) * 2, 0.0f);
     size_t next = 0;
@@ -84,6 +85,8 @@ std::vector<float> AudioThreadPlayer::Play(juce::AudioProcessor& p, const Layout
             step = static_cast<int>(std::clamp<long long>(wait.count(), 1, 2));
         }
         messages.runDispatchLoopUntil(step);
+        if (onMessageThread)
+            onMessageThread(std::chrono::duration<double>(Clock::now() - started).count());
     }
     audio.join();
     // What the plug-in posted to the message thread in its last blocks is delivered while the

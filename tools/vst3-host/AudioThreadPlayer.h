@@ -27,9 +27,12 @@ public:
     // MIDI events (sorted) reach the audio thread on their sample; settings (sorted, parameters and
     // programs) are made through apply on this thread: those at time 0 before playing starts, the
     // others once the wall clock reaches them. Returns the first two outputs, interleaved.
+    // onMessageThread, when given, is called between turns of the message loop with the seconds
+    // played so far.
     static std::vector<float> Play(juce::AudioProcessor& p, const Layout& layout,
                                    const std::vector<const TimedEvent*>& midi,
-                                   const std::vector<const TimedEvent*>& settings, const Apply& apply);
+                                   const std::vector<const TimedEvent*>& settings, const Apply& apply,
+                                   const std::function<void(double)>& onMessageThread = {});
 
     // The frame a time falls on.
     static long long ToFrame(double seconds, double rate);

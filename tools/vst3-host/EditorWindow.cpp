@@ -2,11 +2,15 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 struct EditorWindow::Display
 {
@@ -81,6 +85,7 @@ std::unique_ptr<EditorWindow> EditorWindow::Open(juce::AudioPluginInstance& inst
         error = "the plug-in has no editor";
         return nullptr;
     }
+    const double requested = juce::Time::getMillisecondCounterHiRes();
     std::unique_ptr<juce::AudioProcessorEditor> editor(instance.createEditorIfNeeded());
     if (!editor)
     {
@@ -90,7 +95,131 @@ std::unique_ptr<EditorWindow> EditorWindow::Open(juce::AudioPluginInstance& inst
     editor->setTopLeftPosition(0, 0);
     editor->addToDesktop(0);
     editor->setVisible(true);
-    return std::unique_ptr<EditorWindow>(new EditorWindow(std::move(editor), std::move(display)));
+    std::unique_ptr<EditorWindow> window(new EditorWindow(std::move(editor), std::move(display)));
+    window->mRequestedMs = requested;
+    return window;
+}
+
+class EditorWindow::ResizePrinter : public juce::ComponentListener
+{
+public:
+    explicit ResizePrinter(juce::Component& editor) : mEditor(editor), mWidth(editor.getWidth()), mHeight(editor.getHeight())
+    {
+        mEditor.addComponentListener(this);
+    }
+    ~ResizePrinter() override { mEditor.removeComponentListener(this); }
+    void componentMovedOrResized(juce::Component& c, bool, bool wasResized) override
+    {
+        if (!wasResized || (c.getWidth() == mWidth && c.getHeight() == mHeight))
+            return;
+        mWidth = c.getWidth();
+        mHeight = c.getHeight();
+        std::printf("editor resized %d x %d\n", mWidth, mHeight);
+        std::fflush(stdout);
+    }
+
+private:
+    juce::Component& mEditor;
+    int mWidth;
+    int mHeight;
+};
+
+void EditorWindow::PrintResizes()
+{
+    if (!mResizePrinter)
+        mResizePrinter = std::make_unique<ResizePrinter>(*mEditor);
+}
+
+double EditorWindow::WaitForFirstPicture(double seconds)
+{
+    const double deadline = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        XSync(mDisplay->mConnection, False);
+        if (SeveralColours(Grab()))
+            return juce::Time::getMillisecondCounterHiRes() - mRequestedMs;
+    }
+    return -1.0;
+}
+
+namespace
+{
+void Pump(int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+}
+}
+
+void EditorWindow::Click(int x, int y)
+{
+    ::Display* d = mDisplay->mConnection;
+    const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
+    XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
+    XSync(d, False);
+    Pump(80);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    Pump(80);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    Pump(150);
+}
+
+void EditorWindow::Drag(int fromX, int fromY, int toX, int toY)
+{
+    ::Display* d = mDisplay->mConnection;
+    const juce::Point<int> from = mEditor->localPointToGlobal(juce::Point<int>(fromX, fromY));
+    const juce::Point<int> to = mEditor->localPointToGlobal(juce::Point<int>(toX, toY));
+    XTestFakeMotionEvent(d, -1, from.x, from.y, CurrentTime);
+    XSync(d, False);
+    Pump(80);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    Pump(80);
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i)
+    {
+        XTestFakeMotionEvent(d, -1, from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps,
+                             CurrentTime);
+        XSync(d, False);
+        Pump(30);
+    }
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    Pump(150);
+}
+
+bool EditorWindow::Key(const std::string& key, std::string& error)
+{
+    ::Display* d = mDisplay->mConnection;
+    std::vector<KeySym> modifiers;
+    std::string name = key;
+    for (const auto& [prefix, sym] : {std::pair<std::string, KeySym>{"ctrl+", XK_Control_L},
+                                      std::pair<std::string, KeySym>{"shift+", XK_Shift_L}})
+        if (name.rfind(prefix, 0) == 0)
+        {
+            modifiers.push_back(sym);
+            name = name.substr(prefix.size());
+        }
+    const KeySym sym = XStringToKeysym(name.c_str());
+    const KeyCode code = sym != NoSymbol ? XKeysymToKeycode(d, sym) : 0;
+    if (code == 0)
+    {
+        error = "no key \"" + name + "\" on this display";
+        return false;
+    }
+    for (KeySym m : modifiers)
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, m), True, CurrentTime);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XSync(d, False);
+    Pump(80);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, *m), False, CurrentTime);
+    XSync(d, False);
+    Pump(150);
+    return true;
 }
 
 EditorWindow::EditorWindow(std::unique_ptr<juce::AudioProcessorEditor> editor, std::unique_ptr<Display> display)
@@ -100,6 +229,7 @@ EditorWindow::EditorWindow(std::unique_ptr<juce::AudioProcessorEditor> editor, s
 
 EditorWindow::~EditorWindow()
 {
+    mResizePrinter.reset();
     // The editor goes before the instance that made it, as JUCE's hosting wants.
     mEditor.reset();
 }

@@ -12,6 +12,7 @@
 #include "EditorPictureCheck.h"
 #include "EditorWindow.h"
 #include "EventList.h"
+#include "HostLeakChecks.h"
 #include "RestartWatcher.h"
 #include "ToolText.h"
 #include "WavWriter.h"
@@ -28,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +73,12 @@ const char* const kUsage =
     "                     with --audio-thread\n"
     "  --editor           open the plug-in's editor in a window of the host's while playing\n"
     "                     (with --realtime or --audio-thread it stays open for the whole play)\n"
+    "  --editor-event \"T ACTION ...\"  with --editor, and --realtime or --audio-thread: at T s\n"
+    "                     play, the X server's pointer or keyboard acts on the editor, at points\n"
+    "                     of the editor's window: \"T click X Y\", \"T drag X1 Y1 X2 Y2\" (button 1\n"
+    "                     held), \"T key NAME\" (an X key name, after \"ctrl+\" or \"shift+\" for a\n"
+    "                     held modifier); printed as \"editor event T ...\"; may be repeated. The\n"
+    "                     editor's size changes are printed (\"editor resized W x H\")\n"
     "  --editor-snapshot FILE  with --editor: once the editor shows a settled picture after\n"
     "                     playing, write the window's pixels as the X server shows them\n"
     "                     (.ppm: binary PPM, else PNG)\n"
@@ -100,7 +108,68 @@ struct Options
     bool mMidiOut = false;
     std::string mEditorSnapshot;
     bool mEditorCheck = false;
+    struct EditorEvent
+    {
+        double mTime = 0.0;
+        std::string mAction;
+        std::vector<int> mNumbers;
+        std::string mKey;
+        std::string mText;
+    };
+    std::vector<EditorEvent> mEditorEvents;
 };
+
+// "T click X Y", "T drag X1 Y1 X2 Y2" or "T key NAME".
+bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std::string& error)
+{
+    std::istringstream in(text);
+    std::string time;
+    in >> time >> event.mAction;
+    double seconds = 0.0;
+    if (!ToolText::ParseNumber(time, 0.0, 3600.0, seconds))
+    {
+        error = "an editor event begins with its time in seconds: " + text;
+        return false;
+    }
+    event.mTime = seconds;
+    event.mText = text;
+    std::size_t count = 0;
+    if (event.mAction == "click")
+        count = 2;
+    else if (event.mAction == "drag")
+        count = 4;
+    else if (event.mAction == "key")
+    {
+        if (!(in >> event.mKey))
+        {
+            error = "an editor key event names its key: " + text;
+            return false;
+        }
+    }
+    else
+    {
+        error = "unknown editor event (click, drag or key): " + text;
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        std::string word;
+        double number = 0.0;
+        if (!(in >> word) || !ToolText::ParseNumber(word, 0.0, 16384.0, number) || number != static_cast<int>(number))
+        {
+            error = "editor " + event.mAction + " wants " + std::to_string(count) + " whole pixel coordinates: " + text;
+            return false;
+        }
+        event.mNumbers.push_back(static_cast<int>(number));
+    }
+    std::string rest;
+    if (in >> rest)
+    {
+        error = "too much in the editor event: " + text;
+        return false;
+    }
+    return true;
+}
 
 int Fail(const std::string& message)
 {
@@ -187,6 +256,13 @@ bool Parse(int argc, char** argv, Options& o)
             ok = text(o.mEditorSnapshot);
         else if (arg == "--editor-check")
             o.mEditorCheck = true;
+        else if (arg == "--editor-event")
+        {
+            Options::EditorEvent event;
+            ok = text(word) && (ParseEditorEvent(word, event, error) || Usage(error));
+            if (ok)
+                o.mEditorEvents.push_back(event);
+        }
         else if (!arg.empty() && arg[0] == '-')
             ok = Usage("unknown option " + arg);
         else
@@ -200,6 +276,8 @@ bool Parse(int argc, char** argv, Options& o)
         return Usage("--editor-snapshot wants --editor");
     if (o.mEditorCheck && o.mEditorSnapshot.empty())
         return Usage("--editor-check wants --editor-snapshot");
+    if (!o.mEditorEvents.empty() && (!o.mEditor || (!o.mRealtime && !o.mAudioThread)))
+        return Usage("--editor-event wants --editor, and --realtime or --audio-thread");
     if (o.mAudioThread && o.mRealtime)
         return Usage("--audio-thread and --realtime are two ways of playing live: give one");
     if (o.mAudioThread && o.mMidiOut)
@@ -357,7 +435,8 @@ void PrintMidiOut(const juce::MidiBuffer& midi, long long frame)
 std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Options& o, int channels, int outputs,
                                        long long total, const std::vector<const TimedEvent*>& notes,
                                        const std::vector<const TimedEvent*>& settings,
-                                       const std::function<void(const TimedEvent&)>& apply)
+                                       const std::function<void(const TimedEvent&)>& apply,
+                                       const std::function<void(double)>& betweenBlocks)
 {
     const auto toFrame = [&](double seconds) { return AudioThreadPlayer::ToFrame(seconds, o.mRate); };
     juce::AudioBuffer<float> buffer(channels, o.mBlock);
@@ -393,6 +472,8 @@ std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Optio
             interleaved.push_back(right[i]);
         }
         frame = end;
+        if (betweenBlocks)
+            betweenBlocks(static_cast<double>(frame) / o.mRate);
         if (o.mRealtime)
         {
             // The message loop runs until the wall clock reaches the end of the block.
@@ -409,7 +490,7 @@ std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Optio
     return interleaved;
 }
 
-int Render(juce::AudioPluginInstance& p, const Options& o)
+int Render(juce::AudioPluginInstance& p, const Options& o, EditorWindow* editor)
 {
     std::map<std::string, juce::AudioProcessorParameter*> byName;
     for (juce::AudioProcessorParameter* q : p.getParameters())
@@ -462,10 +543,34 @@ int Render(juce::AudioPluginInstance& p, const Options& o)
         (e.mKind == TimedEvent::Kind::Midi ? notes : settings).push_back(&e);
     const long long total = toFrame(o.mEvents.End() + o.mTail);
     std::vector<float> interleaved;
+    // The editor events due by each look, in their order.
+    std::vector<Options::EditorEvent> due = o.mEditorEvents;
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Options::EditorEvent& a, const Options::EditorEvent& b) { return a.mTime < b.mTime; });
+    std::size_t nextEditorEvent = 0;
+    const auto act = [&](double now) {
+        for (; editor != nullptr && nextEditorEvent < due.size() && due[nextEditorEvent].mTime <= now;
+             ++nextEditorEvent)
+        {
+            const Options::EditorEvent& e = due[nextEditorEvent];
+            std::printf("editor event %s\n", e.mText.c_str());
+            std::fflush(stdout);
+            const std::vector<int>& n = e.mNumbers;
+            std::string keyError;
+            if (e.mAction == "click")
+                editor->Click(n[0], n[1]);
+            else if (e.mAction == "drag")
+                editor->Drag(n[0], n[1], n[2], n[3]);
+            else if (!editor->Key(e.mKey, keyError))
+                std::printf("editor event failed: %s\n", keyError.c_str());
+        }
+    };
+    const std::function<void(double)> editorEvents = due.empty() ? std::function<void(double)>() : act;
     if (o.mAudioThread)
-        interleaved = AudioThreadPlayer::Play(p, {o.mRate, o.mBlock, channels, outputs, total}, notes, settings, apply);
+        interleaved = AudioThreadPlayer::Play(p, {o.mRate, o.mBlock, channels, outputs, total}, notes, settings, apply,
+                                              editorEvents);
     else
-        interleaved = PlayOnMessageThread(p, o, channels, outputs, total, notes, settings, apply);
+        interleaved = PlayOnMessageThread(p, o, channels, outputs, total, notes, settings, apply, editorEvents);
     p.releaseResources();
     watcher.reset();
 
@@ -533,9 +638,15 @@ int Run(const Options& o)
         if (!editor)
             return Fail(editorError);
         std::printf("editor open %d x %d\n", editor->Width(), editor->Height());
+        const double firstPicture = editor->WaitForFirstPicture(30.0);
+        if (firstPicture >= 0.0)
+            std::printf("editor first picture %.0f ms after the editor was asked for\n", firstPicture);
+        else
+            std::printf("editor showed no picture within 30 s\n");
         std::fflush(stdout);
+        editor->PrintResizes();
     }
-    int result = o.mOut.empty() ? 0 : Render(*instance, o);
+    int result = o.mOut.empty() ? 0 : Render(*instance, o, editor.get());
     if (result == 0 && editor && !o.mEditorSnapshot.empty())
     {
         // A loaded machine may take long to draw: the limit only ends a run that never settles.
@@ -560,6 +671,8 @@ int Run(const Options& o)
         }
     }
     editor.reset();
+    // Before the plug-in (and the OpenGL library it brought) is unloaded.
+    HostLeakChecks::KeepOpenGLDriversLoaded();
     if (result == 0 && !o.mSaveState.empty())
     {
         juce::MemoryBlock state;
@@ -581,5 +694,7 @@ int main(int argc, char** argv)
         return 2;
     // JUCE's hosting runs on a message thread: this one.
     juce::ScopedJuceInitialiser_GUI juce;
-    return Run(options);
+    const int result = Run(options);
+    HostLeakChecks::KeepOpenGLDriversLoaded();
+    return result;
 }

@@ -8,6 +8,8 @@
 // Each cycle opens the editors of all instances, holds them, then closes them (first to last, or
 // last to first with --close-reverse). The instances are deleted at the end. Exit 0 when all went
 // well; 1 is Xlib's exit on an X error; 3 a changed error handler; 2 any other failure.
+#include "HostLeakChecks.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <X11/Xlib.h>
@@ -145,6 +147,8 @@ int Run(const Options& o)
             std::fflush(stdout);
         }
     }
+    // Before the plug-in (and the OpenGL library it brought) is unloaded.
+    HostLeakChecks::KeepOpenGLDriversLoaded();
     for (std::size_t i = 0; i < instances.size(); ++i)
     {
         instances[i].reset();
@@ -169,5 +173,7 @@ int main(int argc, char** argv)
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juce;
-    return Run(options);
+    const int result = Run(options);
+    HostLeakChecks::KeepOpenGLDriversLoaded();
+    return result;
 }

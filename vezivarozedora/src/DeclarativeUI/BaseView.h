@@ -41,6 +41,8 @@ public:
     ViewComp* GetViewComp() const { return mViewComp; }
     void SetViewComp(ViewComp* view) { mViewComp = view; }
     UIBuilder* GetUIBuilder() const { return mBuilder; }
+    // A rebuilt GUI comes with a new builder.
+    void SetUIBuilder(UIBuilder* builder) { mBuilder = builder; }
     bool IsGuiLoaded() const { return mGuiLoaded; }
     void SetGuiLoaded(bool loaded) { mGuiLoaded = loaded; }
     const std::string& GetOpenGLVersion() const { return mOpenGLVersion; }

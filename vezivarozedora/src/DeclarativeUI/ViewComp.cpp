@@ -137,7 +137,7 @@ void ViewComp::InheritOpenGLRenderer()
     ApplyPixelFormat();
     mContext->attachTo(*mBaseView);
     mFrameTimer = std::make_unique<FrameTimer>(*mContext);
-    mFrameTimer->startTimerHz(mFrameRate);
+    mFrameTimer->startTimer(1000 / mFrameRate);
     if (mErrorPopup != nullptr)
         mErrorPopup->LayoutChildren();
     mGLContext->mRoot = this;
@@ -170,6 +170,13 @@ void ViewComp::ApplyPixelFormat()
     mContext->setPixelFormat(format);
     if (attached && mBaseView != nullptr)
         mContext->attachTo(*mBaseView);
+}
+
+void ViewComp::SetFrameRate(int framesPerSecond)
+{
+    mFrameRate = std::max(framesPerSecond, 1);
+    if (mFrameTimer != nullptr)
+        mFrameTimer->startTimer(1000 / mFrameRate);
 }
 
 void ViewComp::ReleaseOpenGLContext()

@@ -57,6 +57,9 @@ public:
     bool HasRenderedWithOpenGL() const { return mRenderedWithOpenGL.load(); }
     bool IsRenderingEnabled() const { return mRenderingEnabled.load(); }
     void SetMultisampling(bool on) { mMultisampling = on; }
+    // Frames asked of the context per second (at least 1), every 1000 / rate ms.
+    void SetFrameRate(int framesPerSecond);
+    int GetFrameRate() const { return mFrameRate; }
     GLRenderContext& GetGLRenderContext() { return *mGLContext; }
     MessagePopup* GetErrorPopup() const { return mErrorPopup; }
     int GetRequestedHeight() const { return mRequestedHeight; }

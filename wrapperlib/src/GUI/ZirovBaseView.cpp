@@ -4,53 +4,104 @@
 #include "vezivarozedora/src/MessageThread.h"
 #include "vezivarozedora/src/X11WindowAtoms.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Controller/UndoSystem.h"
+#include "wrapperlib/src/GUI/ComputerKeyboard.h"
+#include "wrapperlib/src/GUI/ZirovUIBuilder.h"
+#include "wrapperlib/src/GUI/ZirovViewComp.h"
+#include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/HostRunLoopDriver.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <cstring>
+#include <stdexcept>
 
 namespace Velmora::WrapperLib
 {
 using namespace Steinberg;
 
-class ZirovBaseView::Content : public juce::Component
+namespace
+{
+constexpr const char* kChannel = "gui";
+
+// While the view is built the macros refresh their labels and ignore part-tab changes.
+class Reapplying
 {
 public:
-    Content(std::string name, std::string detail) : mName(std::move(name)), mDetail(std::move(detail))
+    explicit Reapplying(ParamMappingMgr* macros) : mMacros(macros)
     {
-        setOpaque(true);
+        if (mMacros != nullptr)
+            mMacros->SetReapplyMode(true);
     }
-
-    void paint(juce::Graphics& g) override
+    ~Reapplying()
     {
-        g.fillAll(juce::Colour(0xFF1E2226));
-        const auto area = getLocalBounds().reduced(24);
-        g.setColour(juce::Colour(0xFFE8E2D0));
-        g.setFont(juce::Font(36.0f, juce::Font::bold));
-        g.drawText(mName, area.withHeight(48), juce::Justification::centredLeft);
-        g.setColour(juce::Colour(0xFF9AA4AE));
-        g.setFont(juce::Font(16.0f));
-        g.drawMultiLineText(mDetail, area.getX(), area.getY() + 80, area.getWidth());
-        g.setColour(juce::Colour(0xFFD08A3C));
-        g.fillRect(area.getX(), area.getY() + 56, 120, 3);
+        if (mMacros != nullptr)
+            mMacros->SetReapplyMode(false);
     }
+    Reapplying(const Reapplying&) = delete;
+    Reapplying& operator=(const Reapplying&) = delete;
 
 private:
-    juce::String mName;
-    juce::String mDetail;
+    ParamMappingMgr* mMacros;
 };
 
-ZirovBaseView::ZirovBaseView(BaseController* controller, const ViewRect& rect) : EditorView(controller, nullptr)
+int64_t NowMs()
 {
-    setRect(rect);
+    return static_cast<int64_t>(juce::Time::getMillisecondCounterHiRes());
+}
+}
+
+ZirovBaseView::ZirovBaseView(BaseController* controller, const ViewRect* rect, ZirovUIBuilder* builder,
+                             ZirovViewComp* root, bool guiBuilt)
+    : EditorView(controller, nullptr), BaseView("ZirovBaseView", root, builder, guiBuilt), mController(controller),
+      mCreatedMs(NowMs())
+{
+    if (rect != nullptr)
+        setRect(*rect);
+    setWantsKeyboardFocus(true);
+    mKeyboard = std::make_unique<ComputerKeyboard>(controller);
+    startTimer(kTimerMs);
 }
 
 ZirovBaseView::~ZirovBaseView()
 {
-    DestroyContent();
+    VeziVarozedOra::MessageThread::ScopedAccess access;
+    stopTimer();
+    if (ZirovViewComp* root = GetRoot(); root != nullptr && root->GetBaseView() == this)
+    {
+        root->ReleaseOpenGLContext();
+        root->SetBaseView(nullptr);
+    }
+    SetViewComp(nullptr);
+    DetachFromDesktop();
+    mKeyboard.reset();
     mFrameRunLoop.reset();
+}
+
+ZirovViewComp* ZirovBaseView::GetRoot() const
+{
+    return dynamic_cast<ZirovViewComp*>(GetViewComp());
+}
+
+void ZirovBaseView::SetRoot(ZirovViewComp* root)
+{
+    SetViewComp(root);
+}
+
+ZirovUIBuilder* ZirovBaseView::GetZirovUIBuilder() const
+{
+    return dynamic_cast<ZirovUIBuilder*>(GetUIBuilder());
+}
+
+void ZirovBaseView::SetUIBuilder(ZirovUIBuilder* builder)
+{
+    BaseView::SetUIBuilder(builder);
+    if (builder != nullptr)
+        builder->SetBaseView(this);
+}
+
+juce::Component* ZirovBaseView::GetComponent()
+{
+    return isOnDesktop() ? this : nullptr;
 }
 
 tresult PLUGIN_API ZirovBaseView::isPlatformTypeSupported(FIDString type)
@@ -61,96 +112,353 @@ tresult PLUGIN_API ZirovBaseView::isPlatformTypeSupported(FIDString type)
 tresult PLUGIN_API ZirovBaseView::setFrame(IPlugFrame* frame)
 {
     const tresult result = EditorView::setFrame(frame);
-    auto* owner = static_cast<BaseController*>(controller);
     // A frame's run loop drives the message thread while the view is open, unless the host
     // context already does.
     if (frame == nullptr)
         mFrameRunLoop.reset();
-    else if (!mFrameRunLoop && owner != nullptr && !owner->IsDrivenByHostRunLoop())
+    else if (!mFrameRunLoop && mController != nullptr && !mController->IsDrivenByHostRunLoop())
     {
         FUnknownPtr<Linux::IRunLoop> runLoop(frame);
         if (runLoop)
             mFrameRunLoop = HostRunLoopDriver::Attach(runLoop);
+    }
+    if (ZirovViewComp* root = GetRoot())
+    {
+        VeziVarozedOra::MessageThread::ScopedAccess access;
+        setSize(root->getWidth(), root->getHeight());
+        root->LayoutChildren();
     }
     return result;
 }
 
 tresult PLUGIN_API ZirovBaseView::attached(void* parent, FIDString type)
 {
-    if (parent == nullptr || isPlatformTypeSupported(type) != kResultTrue)
+    CLog* log = CLog::GetInstance();
+    if (parent == nullptr)
+    {
+        log->Log(kChannel, CLog::kError, "ZirovBaseView::attached called with a null parent.");
         return kResultFalse;
-    auto* owner = static_cast<BaseController*>(controller);
-    if (owner == nullptr)
+    }
+    if (isPlatformTypeSupported(type) != kResultTrue)
+    {
+        log->Log(kChannel, CLog::kError, "ZirovBaseView::attached called with unsupported type ",
+                 type != nullptr ? type : "(null)");
         return kResultFalse;
+    }
+    if (mController == nullptr)
+        return kResultFalse;
+    log->Log(kChannel, CLog::kNotice, "In : ", "ZirovBaseView::attached");
     try
     {
         VeziVarozedOra::MessageThread::ScopedAccess access;
         // A request naming atom 0 would be the host's X error, fatal under Xlib's default handler.
         if (!VeziVarozedOra::X11WindowAtoms::PrepareJuceDisplay())
             return kResultFalse;
-        const std::string detail = "Version 3.9.1.1843\n" + std::to_string(owner->getParameterCount()) +
-                                   " parameters" +
-                                   (owner->GetHostName().empty() ? std::string() : "\nHost: " + owner->GetHostName());
-        // While the view is built the macros refresh their labels and ignore part-tab changes.
-        struct Reapplying
+        Reapplying reapplying(mController->GetParamMappingMgr());
+        if (isOnDesktop())
+            removeFromDesktop();
+        setOpaque(true);
+        setVisible(false);
+        ZirovViewComp* root = GetRoot();
+        if (root != nullptr)
+            setSize(root->getWidth(), root->getHeight());
+        else
+            setSize(getRect().getWidth(), getRect().getHeight());
+        addToDesktop(0, parent);
+        mParentWindow = parent;
+        if (EditorView::attached(parent, type) != kResultTrue)
         {
-            ParamMappingMgr* mMacros;
-            explicit Reapplying(ParamMappingMgr* macros) : mMacros(macros)
-            {
-                if (mMacros != nullptr)
-                    mMacros->SetReapplyMode(true);
-            }
-            ~Reapplying()
-            {
-                if (mMacros != nullptr)
-                    mMacros->SetReapplyMode(false);
-            }
-            Reapplying(const Reapplying&) = delete;
-            Reapplying& operator=(const Reapplying&) = delete;
-        } reapplying(owner->GetParamMappingMgr());
-        mContent = std::make_unique<Content>(owner->GetInstrumentName(), detail);
-        mContent->setSize(getRect().getWidth(), getRect().getHeight());
-        mContent->setVisible(true);
-        mContent->addToDesktop(juce::ComponentPeer::windowIgnoresKeyPresses, parent);
+            DetachFromDesktop();
+            return kResultFalse;
+        }
+        setVisible(true);
+        if (root != nullptr)
+        {
+            root->InheritOpenGLRenderer();
+            NotifyChildrenRecursively();
+            root->setVisible(true);
+            setRect(ViewRect(0, 0, root->getWidth(), root->getHeight()));
+            root->SetAttached(true);
+        }
     }
     catch (const std::exception& e)
     {
-        CLog::GetInstance()->Log("gui", CLog::kError, "editor not attached: ", e.what());
-        DestroyContent();
+        log->Log(kChannel, CLog::kError, "editor not attached: ", e.what());
+        DetachFromDesktop();
         return kResultFalse;
     }
-    return EditorView::attached(parent, type);
+    log->Log(kChannel, CLog::kNotice, "Out : ", "ZirovBaseView::attached");
+    return kResultOk;
 }
 
 tresult PLUGIN_API ZirovBaseView::removed()
 {
-    DestroyContent();
+    {
+        VeziVarozedOra::MessageThread::ScopedAccess access;
+        if (ZirovViewComp* root = GetRoot())
+        {
+            root->ReleaseOpenGLContext();
+            root->setVisible(false);
+            root->SetAttached(false);
+        }
+        setVisible(false);
+        // The host destroys its window next: ours, inside it, goes first.
+        DetachFromDesktop();
+        mParentWindow = nullptr;
+        mWindowVisible = false;
+        mWindowFocused = false;
+    }
     return EditorView::removed();
 }
 
-void ZirovBaseView::DestroyContent()
+void ZirovBaseView::DetachFromDesktop()
 {
-    if (!mContent)
+    if (!isOnDesktop())
         return;
     VeziVarozedOra::MessageThread::ScopedAccess access;
-    mContent->removeFromDesktop();
-    mContent.reset();
+    removeFromDesktop();
+}
+
+tresult PLUGIN_API ZirovBaseView::onKeyDown(char16, int16, int16)
+{
+    if (mKeyHandled)
+    {
+        mKeyHandled = false;
+        return kResultOk;
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API ZirovBaseView::getSize(ViewRect* size)
+{
+    ZirovViewComp* root = GetRoot();
+    if (size == nullptr || root == nullptr)
+        return kResultFalse;
+    *size = ViewRect(0, 0, root->getWidth(), root->getHeight());
+    return kResultOk;
+}
+
+tresult PLUGIN_API ZirovBaseView::onSize(ViewRect* newSize)
+{
+    if (newSize == nullptr)
+        return kResultOk;
+    setRect(*newSize);
+    VeziVarozedOra::MessageThread::ScopedAccess access;
+    setSize(newSize->getWidth(), newSize->getHeight());
+    if (juce::ComponentPeer* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
+    return kResultOk;
+}
+
+tresult PLUGIN_API ZirovBaseView::checkSizeConstraint(ViewRect* rect)
+{
+    ZirovViewComp* root = GetRoot();
+    if (rect == nullptr || root == nullptr)
+        return kResultFalse;
+    rect->right = rect->left + root->getWidth();
+    rect->bottom = rect->top + root->getHeight();
+    return kResultOk;
+}
+
+void ZirovBaseView::SetResizingFromRoot(bool on)
+{
+    mResizingFromRoot = on;
+    if (on)
+        mBaseHeight = getHeight();
+}
+
+void ZirovBaseView::SyncHostWindowSize(bool force)
+{
+    if (!mResizingFromRoot && !force)
+        return;
+    ZirovViewComp* root = GetRoot();
+    if (root == nullptr)
+        return;
+    const int w = root->getWidth();
+    const int h = root->getHeight();
+    if (getWidth() != w || getHeight() != h)
+        setSize(w, h);
+    if (plugFrame == nullptr)
+        return;
+    ViewRect rect(0, 0, w, h);
+    if (rect.getWidth() == getRect().getWidth() && rect.getHeight() == getRect().getHeight())
+        return;
+    if (plugFrame->resizeView(this, &rect) != kResultTrue && mController != nullptr &&
+        mController->IsHostedByVst2Wrapper())
+        // The adapter's own window follows the view when its host refused.
+        onSize(&rect);
+}
+
+void ZirovBaseView::LayoutChildren()
+{
+    BaseView::LayoutChildren();
+    if (mResizingFromRoot)
+        SyncHostWindowSize(false);
+    else if (ZirovViewComp* root = GetRoot(); root != nullptr && (root->getWidth() != getWidth() ||
+                                                                   root->getHeight() != getHeight()))
+        root->setSize(getWidth(), getHeight());
+}
+
+bool ZirovBaseView::keyPressed(const juce::KeyPress& key)
+{
+    const juce::ModifierKeys mods = key.getModifiers();
+    const int code = key.getKeyCode();
+    ZirovUIBuilder* builder = GetZirovUIBuilder();
+    // Ctrl + F: the preset browser's search field.
+    if ((code == 'F' || code == 'f') && mods.getRawFlags() == juce::ModifierKeys::ctrlModifier)
+    {
+        if (builder != nullptr)
+            builder->FocusSearchBar();
+        return true;
+    }
+    if (mods.isShiftDown() && (code == 'R' || code == 'r'))
+    {
+        if (!VeziVarozedOra::DeclarativeUI::UIBuilder::ReadModeFile("debug"))
+            return false;
+        GetRebuildHelper().Arm(this, 100);
+        return true;
+    }
+    if (mods.isShiftDown() && (code == 'D' || code == 'd'))
+    {
+        if (!VeziVarozedOra::DeclarativeUI::UIBuilder::ReadModeFile("debug") || builder == nullptr)
+            return false;
+        if (builder->GetDebugWindow() != nullptr)
+            builder->CloseDebugWindow();
+        else
+            builder->OpenDebugWindow();
+        grabKeyboardFocus();
+        return true;
+    }
+    if (code == juce::KeyPress::escapeKey && !mods.isAnyModifierKeyDown())
+    {
+        if (ZirovViewComp* root = GetRoot())
+            root->EmitKeyPressedEchap();
+        return true;
+    }
+    if (mController != nullptr && mController->IsStandaloneHost() && mods.isCtrlDown())
+    {
+        UndoSystem& undo = mController->GetUndoSystem();
+        const bool redo = (mods.isShiftDown() && (code == 'Z' || code == 'z')) || code == 'Y' || code == 'y';
+        const bool undoKey = !mods.isShiftDown() && (code == 'Z' || code == 'z');
+        if ((undoKey && undo.CanUndo()) || (redo && undo.CanRedo()))
+        {
+            if (undoKey)
+                undo.Undo();
+            else
+                undo.Redo();
+            return true;
+        }
+    }
+    if (mKeyboard != nullptr && mKeyboard->HandleKeyPress(key))
+        return true;
+    if (builder != nullptr && mods.isCtrlDown())
+    {
+        const bool plus = code == '+' || code == juce::KeyPress::numberPadAdd || (mods.isShiftDown() && code == '=');
+        const bool minus = code == '-' || code == juce::KeyPress::numberPadSubtract;
+        if (plus)
+        {
+            builder->SelectNextResolution();
+            return true;
+        }
+        if (minus)
+        {
+            builder->SelectPreviousResolution();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZirovBaseView::keyStateChanged(bool isKeyDown)
+{
+    if (!isKeyDown && mKeyboard != nullptr)
+        mKeyboard->ReleaseKeysUp();
+    return false;
+}
+
+void ZirovBaseView::focusLost(FocusChangeType)
+{
+    if (mKeyboard != nullptr)
+        mKeyboard->ReleaseAllKeys();
+}
+
+void ZirovBaseView::focusOfChildComponentChanged(FocusChangeType)
+{
+    if (mKeyboard != nullptr)
+        mKeyboard->ReleaseAllKeys();
+}
+
+void ZirovBaseView::timerCallback()
+{
+    juce::ComponentPeer* peer = getPeer();
+    const bool visible = mParentWindow != nullptr && peer != nullptr && isShowing() && !peer->isMinimised();
+    if (visible != mWindowVisible.load())
+    {
+        mWindowVisible = visible;
+        if (mController != nullptr)
+            mController->SetGuiVisible(visible);
+    }
+    const bool focused = peer != nullptr && peer->isFocused();
+    if (focused != mWindowFocused.load())
+        mWindowFocused = focused;
+}
+
+bool ZirovBaseView::RebuildGui()
+{
+    if (mController == nullptr || mController->GetPlugInPresetManager() == nullptr)
+        return false;
+    if (mController->GetPlugInPresetManager()->FindBrowserController() == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    SetViewComp(nullptr);
+    const bool built = mController->LoadGuiDescription(false);
+    if (ZirovViewComp* root = mController->GetRootView())
+    {
+        SetViewComp(root);
+        SyncHostWindowSize(true);
+        root->ResetDisplayScale();
+    }
+    return built;
+}
+
+void ZirovBaseView::OpenAboutBox()
+{
+    if (ZirovUIBuilder* builder = GetZirovUIBuilder())
+        builder->OpenAboutBox();
+}
+
+void ZirovBaseView::paint(juce::Graphics& g)
+{
+    BaseView::paint(g);
+    if (!mFirstPaintLogged)
+    {
+        mFirstPaintLogged = true;
+        CLog::GetInstance()->Log("timing", CLog::kNotice, "First paint of the editor ", NowMs() - mCreatedMs,
+                                 " ms after createView");
+    }
 }
 
 void ZirovBaseView::ForgetController()
 {
-    DestroyContent();
+    {
+        VeziVarozedOra::MessageThread::ScopedAccess access;
+        stopTimer();
+        if (ZirovViewComp* root = GetRoot(); root != nullptr && root->GetBaseView() == this)
+        {
+            root->ReleaseOpenGLContext();
+            root->SetBaseView(nullptr);
+        }
+        SetViewComp(nullptr);
+        BaseView::SetUIBuilder(nullptr);
+        DetachFromDesktop();
+        mKeyboard.reset();
+    }
     mFrameRunLoop.reset();
+    mController = nullptr;
     if (controller != nullptr)
     {
         Steinberg::Vst::EditController* owner = controller;
         controller = nullptr;
         owner->release();
     }
-}
-
-juce::Component* ZirovBaseView::GetComponent() const
-{
-    return mContent.get();
 }
 }

@@ -1,51 +1,121 @@
 #pragma once
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
+#include "vezivarozedora/src/DeclarativeUI/BaseView.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
-
-namespace juce
-{
-class Component;
-}
 
 namespace Velmora::WrapperLib
 {
 class BaseController;
+class ComputerKeyboard;
 class HostRunLoopDriver;
+class ZirovUIBuilder;
+class ZirovViewComp;
 
-// The editor view the host embeds: a JUCE component placed into the host's X11 window. Its
-// content is the editor's root view once the GUI description is built; until then it shows the
-// instrument's name and version on a plain background.
+// The editor view the host embeds: a JUCE component placed into the host's X11 window, carrying
+// the editor's root component (ZirovViewComp) that the GUI document was built into. The root
+// decides the size; the view keeps the host window in step with it, reports its visibility and
+// keyboard focus to the controller and routes the keyboard (shortcuts, zoom, computer-keyboard
+// notes). When the document did not build, the base view's error screen shows the builder's text.
 //
 // The component lives on the JUCE message thread: attached and removed run there (directly when
 // the host's UI thread is the message thread, else under its lock). A frame that offers a run loop
-// drives the message thread while the view is open.
-class ZirovBaseView : public Steinberg::Vst::EditorView
+// drives the message thread while the view is open. On X11 JUCE's peer takes the keys itself:
+// there is no message hook to install.
+class ZirovBaseView : public Steinberg::Vst::EditorView,
+                      public VeziVarozedOra::DeclarativeUI::BaseView,
+                      public juce::Timer
 {
 public:
+    // The size used when there is no root to follow.
     static constexpr Steinberg::int32 kDefaultWidth = 800;
     static constexpr Steinberg::int32 kDefaultHeight = 480;
+    static constexpr int kTimerMs = 100;
 
-    ZirovBaseView(BaseController* controller, const Steinberg::ViewRect& rect);
+    ZirovBaseView(BaseController* controller, const Steinberg::ViewRect* rect, ZirovUIBuilder* builder,
+                  ZirovViewComp* root, bool guiBuilt);
     ~ZirovBaseView() override;
 
+    // ---- IPlugView ----
     Steinberg::tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
     Steinberg::tresult PLUGIN_API attached(void* parent, Steinberg::FIDString type) override;
     Steinberg::tresult PLUGIN_API removed() override;
+    Steinberg::tresult PLUGIN_API onWheel(float) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode,
+                                            Steinberg::int16 modifiers) override;
+    Steinberg::tresult PLUGIN_API onKeyUp(Steinberg::char16, Steinberg::int16, Steinberg::int16) override
+    {
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API onFocus(Steinberg::TBool) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API canResize() override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API getSize(Steinberg::ViewRect* size) override;
+    Steinberg::tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) override;
     Steinberg::tresult PLUGIN_API setFrame(Steinberg::IPlugFrame* frame) override;
+    Steinberg::tresult PLUGIN_API checkSizeConstraint(Steinberg::ViewRect* rect) override;
+
+    // The controller's hooks around parameter edits; nothing to do here.
+    virtual void OnEndEdit(uint32_t, uint64_t) {}
+    virtual void OnBeginEdit(uint32_t, uint64_t) {}
+    virtual void OnValueCommitted(uint32_t, uint64_t) {}
+    void OpenAboutBox();
+    // The standalone application's audio settings; plug-in hosts have none.
+    void OpenAudioSettings(int, int) {}
+
+    // ---- component ----
+    bool keyPressed(const juce::KeyPress& key) override;
+    bool keyStateChanged(bool isKeyDown) override;
+    void focusLost(FocusChangeType cause) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
+    void LayoutChildren() override;
+    bool Rebuild() override { return RebuildGui(); }
+    bool CanRenderOpenGLNow() override { return mOptions[0] != 0; }
+    void timerCallback() override;
+
+    // Rebuilds slot 0's GUI from its document; the new root becomes this view's. False without
+    // controller or preset manager; throws std::runtime_error without a preset browser.
+    bool RebuildGui();
+    // This component and the host window take the root's size (only while the root resizes
+    // unless forced).
+    void SyncHostWindowSize(bool force);
+    void SetResizingFromRoot(bool on);
+    bool IsResizingFromRoot() const { return mResizingFromRoot; }
 
     // The controller is going (terminate): the component goes and the view no longer calls it.
     void ForgetController();
-    // The JUCE component shown while attached, or null.
-    juce::Component* GetComponent() const;
+    BaseController* GetController() const { return mController; }
+    ZirovViewComp* GetRoot() const;
+    void SetRoot(ZirovViewComp* root);
+    ZirovUIBuilder* GetZirovUIBuilder() const;
+    void SetUIBuilder(ZirovUIBuilder* builder);
+    // The JUCE component shown while attached (this view), or null.
+    juce::Component* GetComponent();
+    void* GetParentWindow() const { return mParentWindow; }
+    bool IsWindowVisible() const { return mWindowVisible.load(); }
+    bool IsWindowFocused() const { return mWindowFocused.load(); }
+    ComputerKeyboard* GetComputerKeyboard() const { return mKeyboard.get(); }
+    // Time of construction (the controller's createView), for the first-paint report.
+    int64_t GetCreationTicksMs() const { return mCreatedMs; }
+
+    void paint(juce::Graphics& g) override;
 
 private:
-    class Content;
+    void DetachFromDesktop();
 
-    void DestroyContent();
-
-    std::unique_ptr<Content> mContent;
+    BaseController* mController = nullptr;
+    void* mParentWindow = nullptr;
+    bool mKeyHandled = false;
+    bool mResizingFromRoot = false;
+    int mBaseHeight = 0;
+    uint8_t mOptions[2] = {1, 1};
+    std::unique_ptr<ComputerKeyboard> mKeyboard;
     std::unique_ptr<HostRunLoopDriver> mFrameRunLoop;
+    std::atomic<bool> mWindowVisible{false};
+    std::atomic<bool> mWindowFocused{false};
+    int64_t mCreatedMs = 0;
+    bool mFirstPaintLogged = false;
 };
 }

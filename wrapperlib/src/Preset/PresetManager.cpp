@@ -204,6 +204,16 @@ void PresetManager::SetSelectedPart(uint32_t part)
 {
     // The part editor and the macro manager's part follow once those exist in this plug-in.
     mSelectedPart = part;
+    if (part == 0)
+        return;
+    try
+    {
+        mController.BuildGui(part);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->Log("gui", CLog::kError, "The view of part ", part, " was not built: ", e.what());
+    }
 }
 
 void PresetManager::NotifyPartPresetChanged(uint32_t paramId, uint32_t part, int32_t child)

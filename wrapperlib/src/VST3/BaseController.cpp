@@ -10,6 +10,8 @@
 #include "wrapperlib/src/Controller/UndoRecordingGate.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
+#include "wrapperlib/src/GUI/ZirovUIBuilder.h"
+#include "wrapperlib/src/GUI/ZirovViewComp.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Controller/MessageThreadTimer.h"
 #include "wrapperlib/src/Midi/HostMidiOutput.h"
@@ -136,6 +138,7 @@ BaseController::~BaseController()
     {
         // Whatever terminate did not take down goes before the logger does.
         VeziVarozedOra::MessageThread::ScopedAccess access;
+        DestroyGui();
         // Its commands use everything below.
         mRemoteConsole.reset();
         // The hardware output follows parameters that go below; its sender thread stops here.
@@ -463,6 +466,7 @@ void BaseController::ParamChangedNotification(uint32_t id, const ParamValue* val
     // The reactions to other reserved parameters (slot switches) come with the subsystems they
     // drive.
     HandleMidiOutputParamChange(id, value, source);
+    HandleEditorSettingChange(id, value, source);
 }
 
 // ---- value queries ----

@@ -57,6 +57,8 @@ class UndoRecordingGate;
 class UndoSystem;
 class VstParam;
 class ZirovBaseView;
+class ZirovUIBuilder;
+class ZirovViewComp;
 
 // The one object a host creates through the module's factory: the VST 3 audio processor and
 // edit controller at once, and the hub of the main library. It owns the parameters of up to three
@@ -159,6 +161,8 @@ public:
     Steinberg::tresult PLUGIN_API openHelp(Steinberg::TBool) override { return Steinberg::kResultFalse; }
     Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool) override { return Steinberg::kResultOk; }
     void editorDestroyed(Steinberg::Vst::EditorView* editor) override;
+    void editorAttached(Steinberg::Vst::EditorView* editor) override;
+    void editorRemoved(Steinberg::Vst::EditorView* editor) override;
     Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType, Steinberg::Vst::BusDirection,
                                                Steinberg::int32, Steinberg::int32,
                                                Steinberg::Vst::UnitID& unitId) override
@@ -391,6 +395,41 @@ public:
     RemoteConsole* GetRemoteConsole() const { return mRemoteConsole.get(); }
     // Whether the host's run loop drives the message thread for this instance.
     bool IsDrivenByHostRunLoop() const { return mRunLoopDriver != nullptr; }
+    // ---- editor creation and GUI description (message thread) ----
+    // The build version the resources must match.
+    static constexpr const char* kBuildVersion = "3.9.1.1843";
+    // Builds slot 0's GUI into a new root view and builder; true when the document built.
+    bool LoadGuiDescription(bool keepImages);
+    // The open editor's GUI rebuilt from its document; false without an editor.
+    bool RebuildEditorView();
+    // The slot builder's text about its last build; std::runtime_error without a builder.
+    std::string GetGuiBuildMessage(uint32_t slot) const;
+    // A new root view, replacing (and destroying) the previous one and the builders made on it.
+    virtual void CreateViewComp();
+    // A new UI builder of the slot on the root, replacing the slot's previous one.
+    virtual ZirovUIBuilder* CreateUIBuilder(uint32_t slot, const std::string& unused, ZirovViewComp* root);
+    ZirovViewComp* GetRootView() const { return mRootView.get(); }
+    ZirovUIBuilder* GetUIBuilder(uint32_t slot) const { return slot < kSlotCount ? mUIBuilders[slot].get() : nullptr; }
+    // The editor's window became visible or hidden: "GUI Visible" of slot 0 (and of the selected
+    // part's slot) follows.
+    virtual void SetGuiVisible(bool visible);
+    bool IsGuiVisible(uint32_t slot) const { return slot < kSlotCount && mGuiVisible[slot].load(); }
+    // ---- slot views of part slots 1 and 2 ----
+    // Builds the instrument's GUI document into the main GUI's "Slot n View" and lends its toolbar
+    // and settings pieces to the main GUI; true when it built and its toolbars fitted.
+    virtual bool OpenInstrumentView(uint32_t slot, const std::string& instrumentName, bool keepImages);
+    // Gives the lent pieces back and drops the slot's builder and view.
+    virtual void CloseInstrumentView(uint32_t slot);
+    // After a part was loaded: the slot's view rebuilt when its instrument changed (slot 1-3).
+    void BuildGui(uint32_t slot);
+    const std::string& GetSlotViewName(uint32_t slot) const { return mSlotViewNames.at(slot); }
+    // Where a slot's own top toolbar sits in its container: right-aligned, a quarter of its height
+    // from the edge, centred vertically.
+    // {x, y, width, height}.
+    static std::array<int, 4> SpecificToolbarBounds(int containerWidth, int containerHeight, int toolbarWidth,
+                                                    int toolbarHeight);
+    // The version mismatch message for a resources version.
+    static std::string VersionMismatchMessage(const std::string& resourcesVersion);
     // The open editor view, or null.
     ZirovBaseView* GetPlugView() const { return mPlugView; }
     // The view tells the controller it exists (createView) or is gone.
@@ -560,6 +599,18 @@ private:
     std::string mGUIXML;
     int32_t mApplyingState = 0;
     ZirovBaseView* mPlugView = nullptr;
+    // The editor's GUI: the root outlives editor views; one builder per engine slot.
+    std::unique_ptr<ZirovViewComp> mRootView;
+    std::array<std::unique_ptr<ZirovUIBuilder>, kSlotCount> mUIBuilders;
+    std::array<std::atomic<bool>, kSlotCount> mGuiVisible{};
+    std::array<std::string, kSlotCount> mSlotViewNames;
+    bool mCreatingEditor = false;
+    bool LendSlotToolbars(uint32_t slot, ZirovUIBuilder& builder);
+    bool mRebuildingGui = false;
+    // The editor settings of the reserved parameters, from source 2.
+    void HandleEditorSettingChange(uint32_t id, const ParamValue* value, uint32_t source);
+    // Drops the root view and every builder (terminate and destruction).
+    void DestroyGui();
     uint32_t mNextListenerSourceId = 10;
     std::array<SlotData, kSlotCount> mSlots;
     int64_t mCreationTimeNs = 0;

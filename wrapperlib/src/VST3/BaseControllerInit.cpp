@@ -343,6 +343,16 @@ tresult BaseController::DoTerminate()
         mMessageListener->Detach();
     }
 
+    // The editor goes before the parameters it shows.
+    while (mPlugView != nullptr)
+    {
+        ZirovBaseView* view = mPlugView;
+        mPlugView = nullptr;
+        view->ForgetController();
+    }
+    // The GUI shows the parameters that go below; the next initialize builds it again.
+    DestroyGui();
+
     StopMidiOutput();
     SubscribeReservedParameters(false);
     if (BaseParameter* second = FindParameter(2))
@@ -355,13 +365,6 @@ tresult BaseController::DoTerminate()
     // The colour refresh announces slot 0's parameters: it stops before they go.
     mNKSColorUpdater.reset();
 
-    // The editor goes before the parameters it shows.
-    while (mPlugView != nullptr)
-    {
-        ZirovBaseView* view = mPlugView;
-        mPlugView = nullptr;
-        view->ForgetController();
-    }
 
     const std::string resources = Resources::GetInstance()->GetResourcesFolder();
     if (mIsInitialized && !resources.empty())

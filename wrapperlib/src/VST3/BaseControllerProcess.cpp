@@ -396,42 +396,8 @@ void BaseController::SendEngineValueToController(PlugInHandler& handler, uint32_
         performEdit(ChangeSource::kEngine, id, ParamValue::FromFloat(normalized));
 }
 
-IPlugView* PLUGIN_API BaseController::createView(FIDString name)
-{
-    try
-    {
-        if (name == nullptr || std::strcmp(name, Vst::ViewType::kEditor) != 0 || !mIsInitialized)
-            return nullptr;
-        CTiming timing("Create View");
-        ViewRect rect(0, 0, ZirovBaseView::kDefaultWidth, ZirovBaseView::kDefaultHeight);
-        auto* view = new ZirovBaseView(this, rect);
-        mPlugView = view;
-        if (RunsInNKSHost())
-        {
-            mNKSColorUpdater = std::make_unique<NKSColorUpdaterTimer>(*this);
-            mNKSColorUpdater->startTimer(NKSColorUpdaterTimer::kPeriodMilliseconds);
-        }
-        return view;
-    }
-    catch (const std::exception& e)
-    {
-        CLog::GetInstance()->LogAssertFailure("internal", e.what(), __FILE__, __LINE__);
-    }
-    catch (...)
-    {
-        CLog::GetInstance()->LogAssertFailure("internal", "false", __FILE__, __LINE__);
-    }
-    return nullptr;
-}
-
 bool BaseController::RunsInNKSHost() const
 {
     return mNKSHostNotifier != nullptr && mNKSHostNotifier->IsNKSHost();
-}
-
-void BaseController::editorDestroyed(Vst::EditorView* editor)
-{
-    if (editor == mPlugView)
-        mPlugView = nullptr;
 }
 }

@@ -1,0 +1,259 @@
+// The instrument's editor in JUCE's VST 3 hosting (tools/vst3-host --editor) on an X server of
+// its own, used through pointer and key events the X server generates (XTest): a drag on the
+// cutoff bar is one gesture for the host and is heard; MIDI Assign learns a free controller onto
+// resonance and the assignment holds in a new instance; the zoom keys and buttons resize the
+// host's window, and the size chosen is the one the next editor opens at.
+//
+// Each test has a bundle of its own (the instance's preferences and MIDI files live in it). At
+// 80% on a 1600 x 1200 screen the first page's controls lie at: the cutoff bar x 80-152, y
+// 174-462; the resonance bar x 208-280; "MIDI Assign" around (928, 35).
+#include "HostToolRun.h"
+#include "SolvanePluginHost.h"
+
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+namespace
+{
+namespace fs = std::filesystem;
+
+bool CanRun()
+{
+    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+}
+
+// A bundle whose data files (preferences, MIDI assignments) are this test's own.
+class OwnBundle
+{
+public:
+    OwnBundle()
+    {
+        const fs::path source = fs::path(SOLVANE_VST3_BUNDLE) / "Contents";
+        const fs::path contents = mDir.Path() / "Solvane V3.vst3" / "Contents";
+        fs::create_directories(contents / "x86_64-linux");
+        fs::create_directory(contents / "tmp");
+        for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
+            SolvaneTest::PrivateBundle::LinkModule(source / "x86_64-linux" / name, contents / "x86_64-linux" / name);
+        for (const char* name : {"resources", "preset"})
+            if (fs::exists(source / name))
+                fs::create_directory_symlink(source / name, contents / name);
+    }
+    std::string Path() const { return (mDir.Path() / "Solvane V3.vst3").string(); }
+    std::string File(const std::string& name) const { return (mDir.Path() / name).string(); }
+
+private:
+    SolvaneTest::TempDir mDir;
+};
+
+// The host on a fresh 1600 x 1200 server, playing on its audio thread as a live host does.
+SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments, const std::string& wav)
+{
+    return SolvaneTest::RunHostTool("xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
+                                                    std::string(SOLVANE_VST3_HOST_TOOL) + "' --audio-thread " +
+                                                    arguments + " '" + bundle.Path() + "' '" + wav + "'");
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Snapshot(const std::string& name)
+{
+    const fs::path folder = fs::path(SOLVANE_BINARY_DIR) / "screenshots";
+    fs::create_directories(folder);
+    return (folder / name).string();
+}
+
+void WriteEvents(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+// How bright a stretch sounds: the level of the sample-to-sample steps over the level itself
+// (rises with the energy above the fundamental, whatever the loudness).
+double Brightness(const std::string& wav, double from, double to)
+{
+    const SolvaneTest::Wav sound = SolvaneTest::ReadWav(wav);
+    const auto begin = static_cast<std::size_t>(from * 48000);
+    const auto end = std::min(sound.mLeft.size(), static_cast<std::size_t>(to * 48000));
+    std::vector<float> steps;
+    for (std::size_t i = begin + 1; i < end; ++i)
+        steps.push_back(sound.mLeft[i] - sound.mLeft[i - 1]);
+    const double level = SolvaneTest::Rms(sound.mLeft, begin, end);
+    return level > 0.0 ? SolvaneTest::Rms(steps, 0, steps.size()) / level : 0.0;
+}
+
+double Rms(const std::string& wav, double from, double to)
+{
+    const SolvaneTest::Wav sound = SolvaneTest::ReadWav(wav);
+    return SolvaneTest::Rms(sound.mLeft, static_cast<std::size_t>(from * 48000), static_cast<std::size_t>(to * 48000));
+}
+}
+
+TEST(SolvaneEditorXEvents, DragOnCutoffIsOneGestureForTheHostAndIsHeard)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const std::string dragged = bundle.File("dragged.wav");
+    const std::string still = bundle.File("still.wav");
+    const std::string notes = "--note 0.1,45,1.8,100 --tail 0.2";
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor --watch-edits --editor-event '0.6 drag 62 278 62 100' --editor-snapshot '" +
+                 Snapshot("EditorSynthA80.png") + "' " + notes,
+             dragged);
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;
+
+    // Begin, the values, end: all of the cutoff, in that order, and nothing else edited.
+    std::vector<std::string> cutoff;
+    for (const std::string& line : Lines(run.mOutput))
+        if (line.rfind("edit ", 0) == 0)
+        {
+            EXPECT_NE(line.find("\"CUTOFF_FILTER\" "), std::string::npos) << line;
+            cutoff.push_back(line);
+        }
+    ASSERT_GE(cutoff.size(), 3u) << run.mOutput;
+    EXPECT_EQ(cutoff.front().rfind("edit begin ", 0), 0u) << cutoff.front();
+    EXPECT_EQ(cutoff.back().rfind("edit end ", 0), 0u) << cutoff.back();
+    float first = -1.0f;
+    float last = -1.0f;
+    for (std::size_t i = 1; i + 1 < cutoff.size(); ++i)
+    {
+        const std::string prefix = "\"CUTOFF_FILTER\" ";
+        const std::size_t at = cutoff[i].find(prefix);
+        ASSERT_EQ(cutoff[i].rfind("edit value ", 0), 0u) << cutoff[i];
+        ASSERT_NE(at, std::string::npos) << cutoff[i];
+        EXPECT_NE(cutoff[i].find(" by plug-in"), std::string::npos) << cutoff[i];
+        last = std::stof(cutoff[i].substr(at + prefix.size()));
+        if (first < 0.0f)
+            first = last;
+    }
+    EXPECT_GT(last, first + 0.3f) << "dragged up by 178 pixels";
+
+    // Heard: the same until the drag, far brighter after it (the filter opened).
+    const SolvaneTest::ToolRun reference = Host(bundle, notes, still);
+    ASSERT_EQ(reference.mExit, 0) << reference.mOutput;
+    EXPECT_NEAR(Rms(dragged, 0.2, 0.5), Rms(still, 0.2, 0.5), 1e-4);
+    EXPECT_NEAR(Brightness(dragged, 0.2, 0.5), Brightness(still, 0.2, 0.5), 1e-4);
+    EXPECT_GT(Brightness(dragged, 1.2, 1.8), 3.0 * Brightness(still, 1.2, 1.8));
+}
+
+TEST(SolvaneEditorXEvents, MidiAssignLearnsAFreeControllerThatANewInstanceKeeps)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const std::string state = bundle.File("learned.state");
+    WriteEvents(bundle.File("learn.txt"), "0.9 midi 0xB0 20 64\n");
+    // "MIDI Assign" on, resonance chosen, CC 20 moved, "MIDI Assign" off.
+    const SolvaneTest::ToolRun learn =
+        Host(bundle,
+             "--editor --events '" + bundle.File("learn.txt") +
+                 "' --editor-event '0.3 click 944 22' --editor-event '0.6 click 156 278' "
+                 "--editor-event '1.2 click 944 22' --note 0.1,45,1.3,100 --tail 0.2 --save-state '" + state + "'",
+             bundle.File("learn.wav"));
+    ASSERT_EQ(learn.mExit, 0) << learn.mOutput;
+    ASSERT_NE(learn.mOutput.find("saved state"), std::string::npos) << learn.mOutput;
+
+    // A new instance from the saved state: CC 20 turns resonance up (a louder, ringing filter),
+    // and CC 71, resonance's controller before, no longer does.
+    const auto play = [&](const std::string& name, const std::string& events) {
+        std::string arguments = "--load-state '" + state + "' --note 0.1,45,1.2,100 --tail 0.2";
+        if (!events.empty())
+        {
+            WriteEvents(bundle.File(name + ".txt"), events);
+            arguments += " --events '" + bundle.File(name + ".txt") + "'";
+        }
+        const SolvaneTest::ToolRun run = Host(bundle, arguments, bundle.File(name + ".wav"));
+        EXPECT_EQ(run.mExit, 0) << run.mOutput;
+        return Rms(bundle.File(name + ".wav"), 0.5, 1.1);
+    };
+    const double none = play("none", "");
+    const double cc20 = play("cc20", "0.3 midi 0xB0 20 127\n");
+    const double cc71 = play("cc71", "0.3 midi 0xB0 71 127\n");
+    EXPECT_GT(cc20, 1.3 * none) << "CC 20 moves resonance";
+    EXPECT_NEAR(cc71, none, 1e-6) << "CC 71 is free again";
+
+    // Without the learn, CC 20 is free in the factory set: nothing moves.
+    OwnBundle fresh;
+    WriteEvents(fresh.File("cc20.txt"), "0.3 midi 0xB0 20 127\n");
+    const SolvaneTest::ToolRun control = Host(fresh, "--events '" + fresh.File("cc20.txt") +
+                                                         "' --note 0.1,45,1.2,100 --tail 0.2",
+                                              fresh.File("cc20.wav"));
+    ASSERT_EQ(control.mExit, 0) << control.mOutput;
+    const SolvaneTest::ToolRun plain = Host(fresh, "--note 0.1,45,1.2,100 --tail 0.2", fresh.File("plain.wav"));
+    ASSERT_EQ(plain.mExit, 0) << plain.mOutput;
+    EXPECT_NEAR(Rms(fresh.File("cc20.wav"), 0.5, 1.1), Rms(fresh.File("plain.wav"), 0.5, 1.1), 1e-6);
+}
+
+TEST(SolvaneEditorXEvents, ZoomResizesTheHostWindowAndTheNextEditorOpensAtThatSize)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    // A click on the editor's background gives it the keyboard; Ctrl + "-" goes to 70%, the
+    // "-" button (at 70%) to 60%, the "+" button (at 60%) back to 70%.
+    const SolvaneTest::ToolRun zoom =
+        Host(bundle,
+             "--editor --editor-event '0.3 click 800 520' --editor-event '0.6 key ctrl+minus' "
+             "--editor-event '1.0 click 977 22' --editor-event '1.4 click 871 19' --editor-snapshot '" +
+                 Snapshot("EditorSynthA70.png") + "' --note 0.1,45,1.5,100 --tail 0.2",
+             bundle.File("zoom.wav"));
+    ASSERT_EQ(zoom.mExit, 0) << zoom.mOutput;
+    const std::vector<std::string> expected = {"editor open 1200 x 780", "editor resized 1050 x 683",
+                                               "editor resized 900 x 585", "editor resized 1050 x 683"};
+    std::size_t at = 0;
+    for (const std::string& line : expected)
+    {
+        at = zoom.mOutput.find(line, at);
+        ASSERT_NE(at, std::string::npos) << "missing, in order: " << line << "\n" << zoom.mOutput;
+        ++at;
+    }
+    // How long the editor took from the host's request to its first picture.
+    const std::string timing = "editor first picture ";
+    const std::size_t timingAt = zoom.mOutput.find(timing);
+    ASSERT_NE(timingAt, std::string::npos) << zoom.mOutput;
+    const int firstPictureMs = std::stoi(zoom.mOutput.substr(timingAt + timing.size()));
+    RecordProperty("first_picture_ms", firstPictureMs);
+    std::printf("editor first picture %d ms after the host asked for it\n", firstPictureMs);
+    EXPECT_LT(firstPictureMs, 10000);
+
+    // The next editor opens at the size chosen last; the smallest and the largest size.
+    const SolvaneTest::ToolRun smallest =
+        Host(bundle,
+             "--editor --editor-event '0.3 click 700 455' --editor-event '0.5 key ctrl+minus' --editor-snapshot '" +
+                 Snapshot("EditorSynthA60.png") + "' --note 0.1,45,0.8,100 --tail 0.2",
+             bundle.File("smallest.wav"));
+    ASSERT_EQ(smallest.mExit, 0) << smallest.mOutput;
+    EXPECT_NE(smallest.mOutput.find("editor open 1050 x 683"), std::string::npos) << smallest.mOutput;
+    EXPECT_NE(smallest.mOutput.find("editor resized 900 x 585"), std::string::npos) << smallest.mOutput;
+    const SolvaneTest::ToolRun largest =
+        Host(bundle,
+             "--editor --editor-event '0.3 click 600 390' --editor-event '0.5 key ctrl+KP_Add' "
+             "--editor-event '0.8 key ctrl+KP_Add' --editor-event '1.1 key ctrl+KP_Add' "
+             "--editor-event '1.4 key ctrl+KP_Add' --editor-snapshot '" +
+                 Snapshot("EditorSynthA100.png") + "' --note 0.1,45,1.5,100 --tail 0.2",
+             bundle.File("largest.wav"));
+    ASSERT_EQ(largest.mExit, 0) << largest.mOutput;
+    EXPECT_NE(largest.mOutput.find("editor open 900 x 585"), std::string::npos) << largest.mOutput;
+    EXPECT_NE(largest.mOutput.find("editor resized 1500 x 975"), std::string::npos) << largest.mOutput;
+    EXPECT_EQ(largest.mOutput.find("X error"), std::string::npos) << largest.mOutput;
+}
+#endif

@@ -1,0 +1,310 @@
+// The editor as createView makes it, in process: the view follows the root component the GUI
+// document was built into (the size queries a host makes), the "GUI Size" setting and the zoom
+// keys switch the resolution, a document that does not build still opens at a size with its
+// error text kept, and the version check's message.
+#include "ControllerTestRig.h"
+
+#include "wrapperlib/src/GUI/ZirovBaseView.h"
+#include "wrapperlib/src/GUI/ZirovUIBuilder.h"
+#include "wrapperlib/src/GUI/ZirovViewComp.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/VST3/ReservedIdTables.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/any.hpp>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Velmora::WrapperLib;
+using SolvaneTest::ControllerRig;
+using Steinberg::ViewRect;
+namespace DUI = Velmora::VeziVarozedOra::DeclarativeUI;
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+namespace
+{
+// The instrument's sizes at a tenth of the real ones, each resolution a known size.
+const char* const kDocument = R"(<rootnode>
+  <constants><string name="__SIZE__" param="GUI Size"/></constants>
+  <resolutions>
+    <resolution name="60%" w="90" h="60"/>
+    <resolution name="70%" w="105" h="70"/>
+    <resolution name="80%" w="120" h="80"/>
+    <resolution name="90%" w="135" h="90"/>
+    <resolution name="100%" w="150" h="100"/>
+  </resolutions>
+  <components x="0" y="0" w="150" h="100" bg-color="0xFF15171C">
+    <fader title="Cutoff" x="10" y="10" w="20" h="80" param="CUTOFF_FILTER" style="kVerticalBar"
+           bg-color="0xFF2C323C" fg-color="0xFFF0A23C"/>
+  </components>
+</rootnode>)";
+
+struct OpenEditor
+{
+    explicit OpenEditor(ControllerRig& rig) : mRig(rig)
+    {
+        rig.OnMessageThread([&] {
+            mView = static_cast<ZirovBaseView*>(rig.Controller().createView(Steinberg::Vst::ViewType::kEditor));
+        });
+    }
+    ~OpenEditor()
+    {
+        if (mView != nullptr)
+            mRig.OnMessageThread([&] { mView->release(); });
+    }
+    OpenEditor(const OpenEditor&) = delete;
+    OpenEditor& operator=(const OpenEditor&) = delete;
+
+    ControllerRig& mRig;
+    ZirovBaseView* mView = nullptr;
+};
+
+float GuiSizeFor(int item)
+{
+    return static_cast<float>(item) / 4.0f;
+}
+}
+
+TEST(EditorView, SizeQueriesFollowTheRoot)
+{
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kDocument}});
+    ASSERT_TRUE(rig.Ready());
+    OpenEditor editor(rig);
+    ASSERT_NE(editor.mView, nullptr);
+    BaseController& c = rig.Controller();
+    rig.OnMessageThread([&] {
+        ZirovBaseView& view = *editor.mView;
+        ASSERT_EQ(c.GetGuiBuildMessage(0), "");
+        ZirovViewComp* root = c.GetRootView();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(view.GetRoot(), root);
+        EXPECT_TRUE(view.IsGuiLoaded());
+        EXPECT_EQ(root->getName(), juce::String("ZIROV_VIEW_COMP"));
+
+        // Without a stored size the editor opens at the largest size that fits its display, or at
+        // the document's own when no display holds the root; then at the size "GUI Size" says.
+        bool listed = false;
+        for (const auto& [w, h] : {std::pair{90, 60}, {105, 70}, {120, 80}, {135, 90}, {150, 100}})
+            listed = listed || (root->getWidth() == w && root->getHeight() == h);
+        EXPECT_TRUE(listed) << root->getWidth() << " x " << root->getHeight();
+        const int32_t guiSize = c.GetReservedIds().GetGeneral(ReservedIdTables::General::kGUISize);
+        ASSERT_NE(guiSize, -1);
+        c.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(guiSize), ParamValue::FromFloat(GuiSizeFor(2)));
+        ViewRect size;
+        ASSERT_EQ(view.getSize(&size), Steinberg::kResultOk);
+        EXPECT_EQ(size.left, 0);
+        EXPECT_EQ(size.top, 0);
+        EXPECT_EQ(size.getWidth(), 120);
+        EXPECT_EQ(size.getHeight(), 80);
+        EXPECT_EQ(view.getWidth(), 120);
+        EXPECT_EQ(view.getHeight(), 80);
+        EXPECT_EQ(view.getSize(nullptr), Steinberg::kResultFalse);
+
+        // The host proposes a size: the editor keeps its own.
+        ViewRect proposed(10, 20, 999, 999);
+        ASSERT_EQ(view.checkSizeConstraint(&proposed), Steinberg::kResultOk);
+        EXPECT_EQ(proposed.left, 10);
+        EXPECT_EQ(proposed.top, 20);
+        EXPECT_EQ(proposed.right, 130);
+        EXPECT_EQ(proposed.bottom, 100);
+        EXPECT_EQ(view.checkSizeConstraint(nullptr), Steinberg::kResultFalse);
+
+        // onSize without a rectangle changes nothing; with one, the view and its root take it.
+        EXPECT_EQ(view.onSize(nullptr), Steinberg::kResultOk);
+        EXPECT_EQ(view.getWidth(), 120);
+        ViewRect hostSize(0, 0, 140, 90);
+        EXPECT_EQ(view.onSize(&hostSize), Steinberg::kResultOk);
+        EXPECT_EQ(view.getWidth(), 140);
+        EXPECT_EQ(view.getHeight(), 90);
+        EXPECT_EQ(root->getWidth(), 140);
+        EXPECT_EQ(root->getHeight(), 90);
+
+        EXPECT_EQ(view.canResize(), Steinberg::kResultFalse);
+        EXPECT_EQ(view.isPlatformTypeSupported(Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kResultTrue);
+        EXPECT_EQ(view.isPlatformTypeSupported(Steinberg::kPlatformTypeHWND), Steinberg::kResultFalse);
+        EXPECT_EQ(view.attached(nullptr, Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kResultFalse);
+    });
+}
+
+TEST(EditorView, WithoutRootThereIsNoSize)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    rig.OnMessageThread([&] {
+        auto* view = new ZirovBaseView(&rig.Controller(), nullptr, nullptr, nullptr, false);
+        ViewRect size;
+        EXPECT_EQ(view->getSize(&size), Steinberg::kResultFalse);
+        ViewRect proposed(0, 0, 10, 10);
+        EXPECT_EQ(view->checkSizeConstraint(&proposed), Steinberg::kResultFalse);
+        EXPECT_EQ(view->onSize(nullptr), Steinberg::kResultOk);
+        // A key the message hook handled is answered once (there is no hook here: never).
+        EXPECT_EQ(view->onKeyDown(0, 0, 0), Steinberg::kResultFalse);
+        view->release();
+    });
+}
+
+TEST(EditorView, GuiSizeAndZoomKeysSwitchTheResolution)
+{
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kDocument}});
+    ASSERT_TRUE(rig.Ready());
+    OpenEditor editor(rig);
+    ASSERT_NE(editor.mView, nullptr);
+    BaseController& c = rig.Controller();
+    const int32_t guiSize = c.GetReservedIds().GetGeneral(ReservedIdTables::General::kGUISize);
+    ASSERT_NE(guiSize, -1);
+    const auto id = static_cast<uint32_t>(guiSize);
+    rig.OnMessageThread([&] {
+        ZirovViewComp& root = *c.GetRootView();
+        const struct
+        {
+            int item;
+            int width;
+            int height;
+        } sizes[] = {{0, 90, 60}, {4, 150, 100}, {1, 105, 70}, {3, 135, 90}};
+        // A programmatic change of the setting (as the stored value on opening) resizes.
+        for (const auto& s : sizes)
+        {
+            c.performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(GuiSizeFor(s.item)));
+            EXPECT_EQ(root.getWidth(), s.width) << "item " << s.item;
+            EXPECT_EQ(root.getHeight(), s.height) << "item " << s.item;
+            EXPECT_EQ(editor.mView->getWidth(), s.width) << "item " << s.item;
+        }
+        // Ctrl + "-" and Ctrl + "+" step through the list; the setting follows (an edit of the
+        // GUI's, so it is not switched back); at either end nothing changes.
+        ZirovBaseView& view = *editor.mView;
+        const juce::KeyPress minus('-', juce::ModifierKeys::ctrlModifier, '-');
+        const juce::KeyPress plus('+', juce::ModifierKeys::ctrlModifier, '+');
+        EXPECT_TRUE(view.keyPressed(minus));
+        EXPECT_EQ(root.getWidth(), 120);
+        EXPECT_FLOAT_EQ(rig.Value(id), GuiSizeFor(2));
+        EXPECT_TRUE(view.keyPressed(plus));
+        EXPECT_TRUE(view.keyPressed(plus));
+        EXPECT_EQ(root.getWidth(), 150);
+        EXPECT_FLOAT_EQ(rig.Value(id), GuiSizeFor(4));
+        EXPECT_TRUE(view.keyPressed(plus));
+        EXPECT_EQ(root.getWidth(), 150);
+        // The root's "ZoomOut" slot, as the document's buttons call it.
+        DUI::SignalSlotRecord record;
+        ASSERT_TRUE(root.GetSlot("ZoomOut", record));
+        boost::any_cast<DUI::SlotOf<DUI::e_void_void>>(
+            record.mHandle)();
+        EXPECT_EQ(root.getWidth(), 135);
+        // Undo is the standalone application's: a plug-in host keeps Ctrl + Z.
+        EXPECT_FALSE(view.keyPressed(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 'z')));
+        // Escape is the editor's.
+        EXPECT_TRUE(view.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    });
+}
+
+TEST(EditorView, AFailedBuildStillOpensWithItsErrorText)
+{
+    // No GUI document in the resources.
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    OpenEditor editor(rig);
+    ASSERT_NE(editor.mView, nullptr) << "a failed build still gives the host a view";
+    BaseController& c = rig.Controller();
+    rig.OnMessageThread([&] {
+        EXPECT_FALSE(editor.mView->IsGuiLoaded()) << "the error screen shows";
+        EXPECT_NE(c.GetGuiBuildMessage(0).find("[XML] File not existing"), std::string::npos)
+            << c.GetGuiBuildMessage(0);
+        ViewRect size;
+        ASSERT_EQ(editor.mView->getSize(&size), Steinberg::kResultOk);
+        EXPECT_EQ(size.getWidth(), ZirovBaseView::kDefaultWidth) << "never an empty window";
+        EXPECT_EQ(size.getHeight(), ZirovBaseView::kDefaultHeight);
+        try
+        {
+            c.GetGuiBuildMessage(3);
+            ADD_FAILURE() << "no builder for slot 3";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_STREQ(e.what(), "No UI builder available for this slot idx: 3");
+        }
+    });
+}
+
+TEST(EditorView, VersionMismatchMessage)
+{
+    const std::string advice = ").\n\nTo resolve this issue:\n"
+                               "- Open the Velmora Software Center and go to 'My Preferences > 'Folders'\n"
+                               "- Make sure the VST paths matches the plugin folder defined in your DAW.\n"
+                               "- Reinstall the instrument from the Velmora Software Center with the 'Reinstall' "
+                               "button.";
+    EXPECT_EQ(BaseController::VersionMismatchMessage("3.9.1.1842"),
+              "The instrument version (3.9.1.1843) does not match its resources version (3.9.1.1842" + advice);
+    EXPECT_EQ(BaseController::VersionMismatchMessage(""),
+              "The instrument version (3.9.1.1843) does not match its resources version (" + advice);
+}
+
+namespace
+{
+// The main document with the containers of slot 1's view and toolbar, and a part instrument's
+// document whose own toolbar part ends at x = 180 and is 32 high.
+const char* const kMainWithSlots = R"(<rootnode>
+  <components x="0" y="0" w="600" h="300" bg-color="0xFF15171C">
+    <smartcomponent title="Slot 1 Toolbar_Specific" x="100" y="0" w="400" h="40"/>
+    <smartcomponent title="Slot 1 View" x="0" y="50" w="600" h="250"/>
+  </components>
+</rootnode>)";
+const char* const kPartDocument = R"(<rootnode>
+  <components x="0" y="0" w="300" h="200" bg-color="0xFF202830">
+    <smartcomponent title="toolbarfile" x="0" y="0" w="300" h="40">
+      <smartcomponent title="Toolbar_Specific" x="0" y="4" w="200" h="32">
+        <label title="Part Name" x="0" y="0" w="120" h="32" text="Part"/>
+        <label title="Part Octave" x="130" y="0" w="50" h="32" text="Oct"/>
+      </smartcomponent>
+    </smartcomponent>
+    <label title="Part Body" x="0" y="50" w="300" h="150" text="Part view"/>
+  </components>
+</rootnode>)";
+}
+
+TEST(EditorView, SlotViewLendsItsToolbarAndTakesItBack)
+{
+    EXPECT_EQ(BaseController::SpecificToolbarBounds(400, 40, 180, 32), (std::array<int, 4>{212, 4, 180, 32}));
+    EXPECT_EQ(BaseController::SpecificToolbarBounds(100, 20, 180, 32), (std::array<int, 4>{-88, 0, 180, 32}))
+        << "too wide: still placed, never above the container";
+
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kMainWithSlots}, {"PartTester_gui.xml", kPartDocument}});
+    ASSERT_TRUE(rig.Ready());
+    OpenEditor editor(rig);
+    ASSERT_NE(editor.mView, nullptr);
+    BaseController& c = rig.Controller();
+    rig.OnMessageThread([&] {
+        ZirovUIBuilder& main = *c.GetUIBuilder(0);
+        DUI::SmartComponent* container = main.GetComponent("Slot 1 Toolbar_Specific");
+        DUI::SmartComponent* view = main.GetComponent("Slot 1 View");
+        ASSERT_NE(container, nullptr);
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(c.OpenInstrumentView(1, "NoSuchInstrument", false)) << "no document, nothing opened";
+        EXPECT_EQ(c.GetUIBuilder(1), nullptr);
+
+        ASSERT_TRUE(c.OpenInstrumentView(1, "PartTester", false)) << c.GetGuiBuildMessage(1);
+        ZirovUIBuilder* part = c.GetUIBuilder(1);
+        ASSERT_NE(part, nullptr);
+        EXPECT_TRUE(c.IsGuiVisible(1));
+        DUI::SmartComponent* adapter = view->FindChild("Slot 1 View Comp", false);
+        ASSERT_NE(adapter, nullptr);
+        EXPECT_NE(adapter->FindChild("Part Body", true), nullptr);
+        // The toolbar part sits right-aligned in the main toolbar's container.
+        DUI::SmartComponent* toolbar = part->GetComponent("Toolbar_Specific");
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_EQ(toolbar->getParentComponent(), container);
+        EXPECT_EQ(toolbar->getBounds(), juce::Rectangle<int>(212, 4, 180, 32));
+        EXPECT_TRUE(toolbar->isVisible());
+
+        c.CloseInstrumentView(1);
+        EXPECT_EQ(c.GetUIBuilder(1), nullptr);
+        EXPECT_FALSE(c.IsGuiVisible(1));
+        EXPECT_EQ(container->getNumChildComponents(), 0) << "the toolbar part went back with its view";
+        EXPECT_EQ(view->FindChild("Slot 1 View Comp", false), nullptr);
+        // Closing again, without a builder, is harmless.
+        c.CloseInstrumentView(1);
+    });
+}
