@@ -311,11 +311,13 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "combobox-custom", "data_message_textbox", "double_fader", "double_knob",
                                                "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
                                                "file_navigator", "flex-horizontal", "flex-vertical", "icon-button",
-                                               "icon-buttoncontrolled", "keyboard", "knob", "label", "led",
-                                               "opengl-smartcomponent", "paramtext", "resizablecornercomponent",
-                                               "ribbon", "sclist", "smartcomponent", "smartcomponentmousegroup",
-                                               "smartcomponentover", "soft-keyboard", "textbox", "toplevel",
-                                               "tuto_title", "webbrowser", "window", "zoomablecomponent"}));
+                                               "icon-buttoncontrolled", "imageslider", "imagetextslider", "keyboard",
+                                               "knob", "label", "led", "opengl-smartcomponent", "paramtext",
+                                               "resizablecornercomponent", "ribbon", "sclist", "slider", "slidingknob",
+                                               "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
+                                               "soft-keyboard", "softbar", "softimageknob", "softknob", "textbox",
+                                               "textslider", "toplevel", "tuto_title", "webbrowser", "window",
+                                               "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.

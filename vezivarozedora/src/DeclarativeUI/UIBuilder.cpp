@@ -17,6 +17,8 @@
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 #include "vezivarozedora/src/widgets/TextTooltipManager.h"
+#include "vezivarozedora/src/widgets/sliders/ISlider.h"
+#include "vezivarozedora/src/widgets/sliders/Sliders.h"
 
 #include <array>
 #include <cstdio>
@@ -398,9 +400,21 @@ void UIBuilder::ResetParentConstants()
         mContext.mNumericConstants[name] = 0.0;
 }
 
-bool UIBuilder::CreateSlider(std::unique_ptr<SmartComponent>&, Node*, const std::string&, const std::string&)
+bool UIBuilder::CreateSlider(std::unique_ptr<SmartComponent>& component, Node* element, const std::string& elementName,
+                             const std::string& componentName)
 {
-    return false;
+    if (elementName != "slider" && !IsSliderViewName(elementName))
+        return false;
+    component = MakeSlider(element, componentName, mMidiAssignmentManager, mContext);
+    return true;
+}
+
+void UIBuilder::RegisterMidiAssignable(SmartComponent* component, IViewControlled* view, MidiAssignableTable* table,
+                                       const ParametersAttributes&)
+{
+    // No element attribute turns MIDI learn off for a widget yet: every bound one takes part.
+    if (table != nullptr)
+        table->Add(component, view);
 }
 
 std::unique_ptr<SmartComponent> UIBuilder::CreateCustomComponent(Node*, const std::string&)
