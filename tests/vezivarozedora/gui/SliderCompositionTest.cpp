@@ -524,4 +524,18 @@ TEST(SliderFactory, TheBuilderMakesSliderElementsAndLeavesTheirChildrenToThem)
     EXPECT_NE(second.GetErrorText().find("ISlider: slider unknown. view:'slider', type='fader'"), std::string::npos)
         << second.GetErrorText();
     EXPECT_EQ(second.GetComponent("C"), nullptr);
+    EXPECT_EQ(second.GetMidiAssignables().Size(), 0u);
+
+    // A slider the builder cannot keep (its name is taken) leaves the table with it.
+    SolvaneTest::WriteBytes(path, "<rootnode><components x='0' y='0' w='300' h='300'>"
+                                  "<slider title='D' param='7' x='10' y='10' w='40' h='200'/>"
+                                  "<slider title='D' param='7' x='60' y='10' w='40' h='200'/>"
+                                  "</components></rootnode>");
+    SolvaneTest::FakeBuilder third(generator);
+    DeclarativeUI::SmartComponent thirdRoot("View Component");
+    third.SetRootComponent(&thirdRoot);
+    EXPECT_FALSE(third.BuildUI(path, "", false));
+    EXPECT_NE(third.GetErrorText().find("Component D already found."), std::string::npos) << third.GetErrorText();
+    ASSERT_EQ(third.GetMidiAssignables().Size(), 1u);
+    EXPECT_EQ(third.GetMidiAssignables().GetEntries().front().mComponent, third.GetComponent("D"));
 }

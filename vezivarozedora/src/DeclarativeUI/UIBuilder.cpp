@@ -379,14 +379,16 @@ SmartComponent* UIBuilder::AttachComponent(SmartComponent* parent, std::unique_p
     }
     catch (...)
     {
-        // Not the parent's yet: it goes with the error.
+        // Not the parent's yet: it goes with the error, and out of the MIDI-learn table.
         parent->removeChildComponent(widget);
+        mMidiAssignables.Remove(widget);
         throw;
     }
     parent->AddSmartChild(component.release());
     if (mContext.mComponents.count(name) != 0)
     {
         // Left attached, it would be a second widget of that name that no lookup reaches.
+        mMidiAssignables.Remove(widget);
         parent->RemoveSmartChild(widget);
         VELMORA_THROW("Component " + name + " already found.");
     }
