@@ -103,6 +103,10 @@ TEST(SliderFactory, ElementsPickTheirCompositionOrFailWithTheFactorysMessage)
         // "view" counts on a "slider" element only.
         {"<softknob param='7' view='slider'/>", nullptr, nullptr, nullptr, "ISlider: view unknown:'softknob'"},
         {"<slider param='7' predefined-style='none'/>", nullptr, nullptr, nullptr, "Style none not existing"},
+        // The view from the style, through a constant; the element's own view wins.
+        {"<slider param='7' predefined-style='knobview'/>", nullptr, nullptr, nullptr, "ISlider: view unknown:'knob'"},
+        {"<slider param='7' predefined-style='knobview' view='slider'/>", &PlainClass<NoFeature, WithNoFeature>(), "",
+         "slider", nullptr},
     };
     for (const auto& c : cases)
     {
@@ -110,6 +114,9 @@ TEST(SliderFactory, ElementsPickTheirCompositionOrFailWithTheFactorysMessage)
         FactoryRig rig;
         XMLDocument styles("<style type='customreset'/>");
         rig.builder.mContext.mPredefinedStyles["reset"] = styles.GetRootNode();
+        XMLDocument knobView("<style view='VIEW_K'/>");
+        rig.builder.mContext.mPredefinedStyles["knobview"] = knobView.GetRootNode();
+        rig.builder.mContext.mTextConstants["VIEW_K"] = "knob";
         if (c.cls == nullptr)
         {
             EXPECT_EQ(MessageOf([&] { rig.Make(c.xml); }), c.message);
