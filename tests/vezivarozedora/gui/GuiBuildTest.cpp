@@ -307,15 +307,15 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
         EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     }
     EXPECT_EQ(hashes.size(), names.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "button", "buttoncontrolled", "circularbutton", "combobox",
-                                               "combobox-custom", "data_message_textbox", "double_fader", "double_knob",
-                                               "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
-                                               "file_navigator", "flex-horizontal", "flex-vertical", "graduation", "icon-button",
-                                               "icon-buttoncontrolled", "keyboard", "knob", "label", "led",
-                                               "opengl-smartcomponent", "paramtext", "resizablecornercomponent",
-                                               "ribbon", "sclist", "smartcomponent", "smartcomponentmousegroup",
-                                               "smartcomponentover", "soft-keyboard", "syncedtimeruler", "textbox", "timeruler", "toplevel",
-                                               "tuto_title", "webbrowser", "window", "zoomablecomponent"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "button", "buttoncontrolled", "circularbutton", "combobox", "combobox-custom",
+                                               "data_message_textbox", "double_fader", "double_knob", "dravella-wavedrawer",
+                                               "dropcomponentmousegroup", "fader", "file_navigator", "flex-horizontal", "flex-vertical",
+                                               "graduation", "icon-button", "icon-buttoncontrolled", "imageslider", "imagetextslider", "keyboard",
+                                               "knob", "label", "led", "opengl-smartcomponent", "paramtext", "resizablecornercomponent", "ribbon",
+                                               "sclist", "slider", "slidingknob", "smartcomponent", "smartcomponentmousegroup",
+                                               "smartcomponentover", "soft-keyboard", "softbar", "softimageknob", "softknob", "syncedtimeruler",
+                                               "textbox", "textslider", "timeruler", "toplevel", "tuto_title", "webbrowser", "window",
+                                               "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.

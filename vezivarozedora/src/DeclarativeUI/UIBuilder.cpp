@@ -17,6 +17,8 @@
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 #include "vezivarozedora/src/widgets/TextTooltipManager.h"
+#include "vezivarozedora/src/widgets/sliders/ISlider.h"
+#include "vezivarozedora/src/widgets/sliders/Sliders.h"
 
 #include <array>
 #include <cstdio>
@@ -377,14 +379,16 @@ SmartComponent* UIBuilder::AttachComponent(SmartComponent* parent, std::unique_p
     }
     catch (...)
     {
-        // Not the parent's yet: it goes with the error.
+        // Not the parent's yet: it goes with the error, and out of the MIDI-learn table.
         parent->removeChildComponent(widget);
+        mMidiAssignables.Remove(widget);
         throw;
     }
     parent->AddSmartChild(component.release());
     if (mContext.mComponents.count(name) != 0)
     {
         // Left attached, it would be a second widget of that name that no lookup reaches.
+        mMidiAssignables.Remove(widget);
         parent->RemoveSmartChild(widget);
         VELMORA_THROW("Component " + name + " already found.");
     }
@@ -398,9 +402,21 @@ void UIBuilder::ResetParentConstants()
         mContext.mNumericConstants[name] = 0.0;
 }
 
-bool UIBuilder::CreateSlider(std::unique_ptr<SmartComponent>&, Node*, const std::string&, const std::string&)
+bool UIBuilder::CreateSlider(std::unique_ptr<SmartComponent>& component, Node* element, const std::string& elementName,
+                             const std::string& componentName)
 {
-    return false;
+    if (elementName != "slider" && !IsSliderViewName(elementName))
+        return false;
+    component = MakeSlider(element, componentName, mMidiAssignmentManager, mContext);
+    return true;
+}
+
+void UIBuilder::RegisterMidiAssignable(SmartComponent* component, IViewControlled* view, MidiAssignableTable* table,
+                                       const ParametersAttributes&)
+{
+    // No element attribute turns MIDI learn off for a widget yet: every bound one takes part.
+    if (table != nullptr)
+        table->Add(component, view);
 }
 
 std::unique_ptr<SmartComponent> UIBuilder::CreateCustomComponent(Node*, const std::string&)

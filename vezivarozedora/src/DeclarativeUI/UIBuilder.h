@@ -2,6 +2,7 @@
 
 #include "basictools/XMLReadContext.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterControllerGenerator.h"
+#include "vezivarozedora/src/DeclarativeUI/MidiAssignableTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,6 +31,8 @@ class ISmartComponentListener;
 class Signals;
 class Slots;
 class SmartComponent;
+class IViewControlled;
+struct ParametersAttributes;
 
 // Told after every resolution change that SetResolution applies.
 class IResolutionListener
@@ -81,6 +84,14 @@ public:
     const std::string& GetSlotName() const { return mSlotName; }
     int GetSlotIndex() const { return mContext.mSlot; }
     IMidiAssignmentManager* GetMidiAssignmentManager() const { return mMidiAssignmentManager; }
+    // The widgets built so far that take part in MIDI learn.
+    const MidiAssignableTable& GetMidiAssignables() const { return mMidiAssignables; }
+    MidiAssignableTable& GetMidiAssignables() { return mMidiAssignables; }
+
+    // Enters a bound widget in the table unless the table is none or the widget is there
+    // already.
+    static void RegisterMidiAssignable(SmartComponent* component, IViewControlled* view, MidiAssignableTable* table,
+                                       const ParametersAttributes& record);
 
     // Bit 1 strict parameter names, bit 2 record the used element names. The word also goes to
     // the root and every component built so far.
@@ -227,13 +238,15 @@ public:
 
     // The reading context of the build.
     XMLReadContext mContext;
+    MidiAssignableTable mMidiAssignables;
     std::map<std::string, int64_t> mComponentBuildTimes;
     std::map<std::string, int64_t> mActionBuildTimes;
     int64_t mConstantsLoadingTime = 0;
 
 protected:
-    // Hooks of the widget factory for names its table does not know. No slider views and no
-    // custom components here.
+    // Hooks of the widget factory for names its table does not know. The slider hook makes
+    // "slider" and the slider view names through MakeSlider (the table claims those names
+    // first, the same way); no custom components here.
     virtual bool CreateSlider(std::unique_ptr<SmartComponent>& component, Node* element, const std::string& elementName,
                               const std::string& componentName);
     virtual std::unique_ptr<SmartComponent> CreateCustomComponent(Node* element, const std::string& componentName);

@@ -32,6 +32,7 @@
 #include "vezivarozedora/src/widgets/VWindow.h"
 #include "vezivarozedora/src/widgets/WebBrowser.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
+#include "vezivarozedora/src/widgets/sliders/Sliders.h"
 
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -90,6 +91,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "graduation", .mCreator = &GraduationComponent::Create},
     {.mName = "icon-button", .mCreator = &MakeButton},
     {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
+    {.mName = "imageslider", .mCreator = &MakeSliderWidget},
+    {.mName = "imagetextslider", .mCreator = &MakeSliderWidget},
     {.mName = "keyboard", .mCreator = &Keyboard::Create},
     {.mName = "knob", .mCreator = &Slider::Create},
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
@@ -99,12 +102,18 @@ constexpr RowSpec kRows[] = {
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
     {.mName = "ribbon", .mCreator = &Ribbon::Create},
     {.mName = "sclist", .mCreator = &SCList::Create},
+    {.mName = "slider", .mCreator = &MakeSliderWidget},
+    {.mName = "slidingknob", .mCreator = &MakeSliderWidget},
     {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},
     {.mName = "smartcomponentmousegroup", .mCreator = &FromName<SmartComponentMouseGroup>},
     {.mName = "smartcomponentover", .mCreator = &FromName<SmartComponentOver>},
     {.mName = "soft-keyboard", .mCreator = &SoftKeyboard::Create},
+    {.mName = "softbar", .mCreator = &MakeSliderWidget},
+    {.mName = "softimageknob", .mCreator = &MakeSliderWidget},
+    {.mName = "softknob", .mCreator = &MakeSliderWidget},
     {.mName = "syncedtimeruler", .mCreator = &SyncedTimeRuler::Create},
     {.mName = "textbox", .mCreator = &TextBox::Create},
+    {.mName = "textslider", .mCreator = &MakeSliderWidget},
     {.mName = "timeruler", .mCreator = &TimeRuler::Create},
     {.mName = "toplevel", .mCreator = &MakeTopLevel},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},

@@ -29,6 +29,9 @@ public:
     using Node = rapidxml::xml_node<char>;
     using ValueMapping = MappingTools::MappingDescriptor;
 
+    // The element name of the view; compositions name their attribute table after it.
+    static constexpr const char* kViewName = "slider";
+
     // Event kinds of InterceptMouseEvent.
     enum MouseEventKind : int
     {

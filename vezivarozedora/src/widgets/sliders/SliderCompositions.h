@@ -1,0 +1,48 @@
+#pragma once
+
+#include "basictools/XMLReadContext.h"
+#include "vezivarozedora/src/widgets/sliders/SliderTypes.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include <rapidxml.hpp>
+
+namespace Velmora::VeziVarozedOra
+{
+class IMidiAssignmentManager;
+class ISlider;
+class WithCustomResetValue;
+class WithMouseDownParam;
+class WithNoFeature;
+class WithNotifyOnMouseUp;
+
+template <typename Tag, typename... Features>
+struct SliderType
+{
+};
+
+// The types whose features are built, each with its features in their order. A type not
+// listed here is unknown to the factory.
+using BuiltSliderTypes = std::tuple<SliderType<NoFeature, WithNoFeature>,
+                                    SliderType<CustomReset, WithCustomResetValue>,
+                                    SliderType<MouseUpNotifier, WithNotifyOnMouseUp>,
+                                    SliderType<MouseDownParam, WithMouseDownParam>>;
+
+// One composition of a view: its type name and its Create.
+struct SliderComposition
+{
+    using Creator = std::unique_ptr<ISlider> (*)(rapidxml::xml_node<char>* element, const std::string& title,
+                                                 IMidiAssignmentManager* manager, XMLReadContext& context);
+    std::string_view mType;
+    Creator mCreate;
+};
+
+// The compositions of one view, one per built type; each view's are made in a unit of its own
+// (SliderCompositions<View>.cpp).
+using SliderCompositionList = std::vector<SliderComposition>;
+const SliderCompositionList& GetISliderCompositions();
+}

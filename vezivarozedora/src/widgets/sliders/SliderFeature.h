@@ -1,0 +1,57 @@
+#pragma once
+
+#include "basictools/XMLReadContext.h"
+#include "vezivarozedora/src/DeclarativeUI/MidiLearnDescription.h"
+#include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
+#include "vezivarozedora/src/graphics/AttributeTable.h"
+#include "vezivarozedora/src/widgets/sliders/ISlider.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Velmora::VeziVarozedOra
+{
+// The base of the slider features: small mix-ins that a composed slider (SliderComposer) puts
+// beside its view. A feature holds no pointer to its slider; it reaches it through the two
+// operations below, which the composition answers with itself.
+//
+// The hooks are plain members: the composition calls each feature's hook directly, and a
+// feature that does not declare one gets the default here (no opinion: 1000 for a sensitivity,
+// -1 for a dragged value, false for an intercept, true for a hit test).
+class SliderFeature
+{
+public:
+    using Node = rapidxml::xml_node<char>;
+
+    static constexpr float kNoSensitivity = 1000.0f;
+    static constexpr float kNoDraggedValue = -1.0f;
+
+    virtual DeclarativeUI::SmartComponent& GetComponent() = 0;
+    virtual ISlider& GetSlider() = 0;
+
+    static void RegisterAttributes(AttributeTable&) {}
+    void Init(const Node*, const std::string&, XMLReadContext&, const DeclarativeUI::ParametersAttributes&) {}
+    void PaintBackground(juce::Graphics&) {}
+    bool hitTest(int, int) { return true; }
+    bool InterceptMouseEvent(int, const juce::MouseEvent&, int32_t&) { return false; }
+    bool InterceptMouseWheel(const juce::MouseEvent&, const juce::MouseWheelDetails&, int32_t&) { return false; }
+    float GetMouseSensitivity(const juce::MouseEvent&, int32_t) { return kNoSensitivity; }
+    ISlider::DraggedValue ComputeDraggedValue(float, float, int32_t) { return {kNoDraggedValue, false}; }
+    void UpdateViewFromModel(int32_t) {}
+    void SetSecondaryViewValue(int32_t, float) {}
+    void DescribeForMidiLearn(std::vector<DeclarativeUI::MidiLearnDescription>&) {}
+
+    // The position of the first entry titled exactly so among the slider's bound parameters,
+    // -1 when none is.
+    static int32_t FindTitledParam(const DeclarativeUI::ParametersAttributes& parameters, const std::string& title);
+
+protected:
+    SliderFeature() = default;
+    SliderFeature(const SliderFeature&) = default;
+    SliderFeature& operator=(const SliderFeature&) = default;
+    virtual ~SliderFeature() = default;
+};
+}
