@@ -312,7 +312,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
                                                "file_navigator", "flex-horizontal", "flex-vertical", "icon-button",
                                                "icon-buttoncontrolled", "keyboard", "knob", "label", "led",
-                                               "opengl-smartcomponent", "paramtext", "resizablecornercomponent",
+                                               "multisegment", "opengl-smartcomponent", "paramtext",
+                                               "regen-drawing_multisegment", "resizablecornercomponent",
                                                "ribbon", "sclist", "smartcomponent", "smartcomponentmousegroup",
                                                "smartcomponentover", "soft-keyboard", "textbox", "toplevel",
                                                "tuto_title", "webbrowser", "window", "zoomablecomponent"}));

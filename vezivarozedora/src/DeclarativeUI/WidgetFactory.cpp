@@ -2,10 +2,12 @@
 
 #include "basictools/CException.h"
 #include "vezivarozedora/src/DeclarativeUI/DropComponentMouseGroup.h"
+#include "vezivarozedora/src/DeclarativeUI/MsegRegenDrawingFeature.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
 #include "vezivarozedora/src/widgets/AboutPanel.h"
+#include "vezivarozedora/src/widgets/BasicMultiPointEnvelopEditor.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/CircularButton.h"
@@ -61,6 +63,17 @@ std::unique_ptr<SmartComponent> MakeWindow(const WidgetRequest& request)
     return VWindow::Create(request.mElement, request.mComponentName, request.mContext);
 }
 
+std::unique_ptr<SmartComponent> MakeMultiSegment(const WidgetRequest& request)
+{
+    return BasicMultiPointEnvelopEditor::Create(request.mElement, request.mComponentName, request.mBuilder);
+}
+
+std::unique_ptr<SmartComponent> MakeRegenMultiSegment(const WidgetRequest& request)
+{
+    return std::unique_ptr<SmartComponent>(MsegRegenDrawingFeature<BasicMultiPointEnvelopEditor>::Create(
+        request.mElement, request.mComponentName, request.mBuilder));
+}
+
 struct RowSpec
 {
     const char* mName;
@@ -90,8 +103,10 @@ constexpr RowSpec kRows[] = {
     {.mName = "knob", .mCreator = &Slider::Create},
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "led", .mCreator = &Led::Create},
+    {.mName = "multisegment", .mCreator = &MakeMultiSegment},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
+    {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
     {.mName = "ribbon", .mCreator = &Ribbon::Create},
     {.mName = "sclist", .mCreator = &SCList::Create},
