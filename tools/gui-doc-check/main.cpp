@@ -18,6 +18,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace Velmora;
@@ -42,14 +44,52 @@ struct Options
     std::string mResolution;
     std::string mPng;
     std::string mResources;
+    // --set ID=VALUE[:ITEMS]: a parameter's starting value (and item count) without a description.
+    std::map<int32_t, std::pair<float, int>> mValues;
 };
+
+// "130=0.714:8" -> id 130, value 0.714, 8 items; false for anything else.
+bool ParseSetting(const std::string& text, std::map<int32_t, std::pair<float, int>>& values)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        return false;
+    const std::size_t colon = text.find(':', equals);
+    try
+    {
+        std::size_t used = 0;
+        const std::string idText = text.substr(0, equals);
+        const long id = std::stol(idText, &used);
+        if (used != idText.size() || id < 0 || id > INT32_MAX)
+            return false;
+        const std::string valueText = text.substr(equals + 1, colon == std::string::npos ? std::string::npos : colon - equals - 1);
+        const float value = std::stof(valueText, &used);
+        if (used != valueText.size() || !(value >= 0.0f && value <= 1.0f))
+            return false;
+        int items = 0;
+        if (colon != std::string::npos)
+        {
+            const std::string itemsText = text.substr(colon + 1);
+            items = std::stoi(itemsText, &used);
+            if (used != itemsText.size() || items < 0)
+                return false;
+        }
+        values[static_cast<int32_t>(id)] = {value, items};
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
 
 int Usage()
 {
     std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--res R] [--png OUT.png] "
-                 "[--resources FOLDER]\n"
+                 "[--resources FOLDER] [--set ID=VALUE[:ITEMS]]...\n"
                  "Builds a GUI document headlessly and prints whether it built. --resources adds a folder\n"
-                 "(with its fonts/ and images) to the resource search list.\n";
+                 "(with its fonts/ and images) to the resource search list. --set gives a parameter its\n"
+                 "normalized starting value (and item count).\n";
     return 2;
 }
 
@@ -67,6 +107,11 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.mPng = argv[++i];
         else if (argument == "--resources" && hasValue)
             options.mResources = argv[++i];
+        else if (argument == "--set" && hasValue)
+        {
+            if (!ParseSetting(argv[++i], options.mValues))
+                return false;
+        }
         else if (!argument.empty() && argument[0] != '-' && options.mDocument.empty())
             options.mDocument = argument;
         else
@@ -80,7 +125,10 @@ bool ParseArguments(int argc, char** argv, Options& options)
 class CheckBuilder : public DeclarativeUI::UIBuilder
 {
 public:
-    explicit CheckBuilder(const InstrumentParamDesc* description) : mDescription(description) {}
+    CheckBuilder(const InstrumentParamDesc* description, const std::map<int32_t, std::pair<float, int>>& values)
+        : mDescription(description), mValues(values)
+    {
+    }
 
     DeclarativeUI::IParameterController* CreateParameterController(int32_t paramId, DeclarativeUI::SmartComponent*,
                                                                     DeclarativeUI::IViewControlled*) override
@@ -105,6 +153,13 @@ public:
                 {
                     // Not in the description: a plain parameter at 0.
                 }
+            if (const auto given = mValues.find(paramId); given != mValues.end())
+            {
+                parameter.mValue = given->second.first;
+                parameter.mDefault = parameter.mValue;
+                if (given->second.second > 0)
+                    parameter.mItems = given->second.second;
+            }
         }
         // Without a description the resolution parameter has no value names to hold the
         // document's list against: it stays unbound, as in a builder without the plug-in shell.
@@ -127,6 +182,7 @@ public:
 
 private:
     const InstrumentParamDesc* mDescription;
+    const std::map<int32_t, std::pair<float, int>>& mValues;
     // Node-based: the controllers keep references to the entries.
     std::map<int32_t, ToolParameterController::Parameter> mParameters;
 };
@@ -198,7 +254,7 @@ int main(int argc, char** argv)
     std::size_t components = 0;
     {
         DeclarativeUI::SmartComponent root(DeclarativeUI::UIBuilder::kRootComponentName);
-        CheckBuilder builder(description);
+        CheckBuilder builder(description, options.mValues);
         builder.SetRootComponent(&root);
         built = builder.BuildUI(options.mDocument, "", true);
         error = builder.GetErrorText();

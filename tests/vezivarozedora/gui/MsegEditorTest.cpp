@@ -5,6 +5,7 @@
 #include "vezivarozedora/src/widgets/DraggablePoint.h"
 #include "vezivarozedora/src/widgets/RandomnessMarker.h"
 
+#include "DrawableTestSupport.h"
 #include "vezivarozedora/UIBuilderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,24 @@ TEST(MsegEditorModel, NamedParametersAndMagnetism)
     EXPECT_FLOAT_EQ(f.editor->PixelToX(115, 0), 0.2875f);
 }
 
+TEST(MsegEditorModel, NamedStateIsReadWhenTheEditorOpens)
+{
+    MsegFixture f("max-points=\"8\" grid-size=\"4\"", {{0.0f, 0.2f}, {0.5f, 0.8f}, {1.0f, 0.4f}}, 400, 164,
+                  {{kBipolar, 1.0f}, {kSnap, 1.0f}, {kScale, 0.75f}, {kRandY1, 0.5f}, {kPhase, 1.0f / 7.0f}});
+    EXPECT_TRUE(f.editor->mBipolar);
+    EXPECT_TRUE(f.editor->mSnapToGrid);
+    EXPECT_FLOAT_EQ(f.editor->mVerticalZoom, 0.5f);
+    // The zoom squeezes the curve about the centre line (y 82), not the points: point 0 (y 112)
+    // is drawn at y 97.
+    EXPECT_EQ(f.editor->GetPointCentre(0).y, 112);
+    juce::Path::Iterator it(f.editor->GetCurvePath());
+    ASSERT_TRUE(it.next() && it.next());
+    EXPECT_FLOAT_EQ(it.y1, 97.0f);
+    EXPECT_FLOAT_EQ(f.editor->mRandomYValues[1], 0.5f);
+    EXPECT_EQ(f.editor->mFeedbackSegment, 1u);
+    EXPECT_FALSE(f.editor->mLinkFirstLast);
+}
+
 TEST(MsegEditorModel, EditedPointPastTheCountSelectsTheOneBefore)
 {
     MsegFixture f;
@@ -224,9 +243,14 @@ TEST(MsegEditorModel, LinkZeroAndPhaseMarker)
     f.Set(kPhase, 3.0f / 7.0f);
     EXPECT_TRUE(f.editor->FeedbackMarkerBounds().isEmpty());
 
+    // With zero-first-last the ends sit on the base line from the start and cannot be dragged.
     MsegFixture z("max-points=\"8\" grid-size=\"4\" zero-first-last=\"1\"");
+    EXPECT_FLOAT_EQ(z.editor->mYValues[0], 0.0f);
+    EXPECT_FLOAT_EQ(z.Value(105), 0.0f);
     z.editor->MovePoint(0, 40, 0, true, false);
-    EXPECT_FLOAT_EQ(z.editor->mYValues[0], 0.2f);
+    z.editor->MovePoint(400, 40, 2, true, false);
+    EXPECT_FLOAT_EQ(z.editor->mYValues[0], 0.0f);
+    EXPECT_FLOAT_EQ(z.editor->mYValues[2], 0.0f);
     z.Set(kBipolar, 1.0f);
     EXPECT_FLOAT_EQ(z.Value(101), 0.5f);
     EXPECT_FLOAT_EQ(z.Value(105), 0.5f);
@@ -365,4 +389,70 @@ TEST(RandomnessMarkerLook, DrawsOnlyWiderThanThePoint)
     EXPECT_EQ(marker.GetAlpha(), 76);
     marker.mSelected = true;
     EXPECT_EQ(marker.GetAlpha(), 128);
+}
+
+namespace
+{
+// Six points, bent segments, markers and the grid border colour; the status given.
+void Dress(MsegFixture& f, int status, float phaseSegment)
+{
+    XMLDocument look("<x border-color=\"0xFFFFFFFF\"/>");
+    VDrawable::GetDrawableAttribute(look.GetRootNode(), *f.editor, f.context, true);
+    const float curves[] = {0.62f, 0.35f, 0.5f, 0.7f, 0.3f};
+    for (int j = 0; j < 5; ++j)
+        f.Set(116 + j, curves[j]);
+    f.Set(kSnap, 1.0f);
+    f.Set(kRandX1, 0.6f);
+    f.Set(kRandY1, 0.95f);
+    f.Set(kRandY2, 1.0f);
+    f.Set(kPhase, phaseSegment / 7.0f);
+    f.Set(kPhasePosition, 0.4f);
+    f.editor->SetStatus(status);
+}
+}
+
+TEST(MsegEditorSnapshot, StatusesMarkersAndPhase)
+{
+    const std::vector<std::pair<float, float>> six{{0.0f, 0.1f}, {0.15f, 0.9f}, {0.35f, 0.45f},
+                                                   {0.55f, 0.75f}, {0.8f, 0.2f}, {1.0f, 0.6f}};
+    const std::string attributes = "max-points=\"8\" grid-size=\"16\" grid-size-y=\"4\" show-random=\"1\" "
+                                   "display-color=\"0xFF60E060\" hl-color=\"0xFFFF6040\"";
+    const char* titles[] = {"status 3: editable, markers, phase dot", "status 1: display colour",
+                            "status 2: highlight colour", "status 3, bipolar, phase line"};
+    MsegFixture editors[] = {{attributes, six, 480, 200},
+                             {attributes, six, 480, 200},
+                             {attributes, six, 480, 200},
+                             {attributes + " display-feedback-line=\"1\"", six, 480, 200}};
+    juce::Image page(juce::Image::ARGB, 1000, 480, true);
+    juce::Graphics g(page);
+    g.fillAll(juce::Colour(0xFF181C24u));
+    const int statuses[] = {3, 1, 2, 3};
+    for (int k = 0; k < 4; ++k)
+    {
+        MsegFixture& f = editors[k];
+        Dress(f, statuses[k], k == 3 ? 4.0f : 2.0f);
+        if (k == 3)
+            f.Set(kBipolar, 1.0f);
+        const int x = 10 + (k % 2) * 495;
+        const int y = 30 + (k / 2) * 230;
+        g.setColour(juce::Colours::white);
+        g.setFont(15.0f);
+        g.drawText(titles[k], x, y - 24, 480, 20, juce::Justification::centredLeft);
+        g.drawImageAt(f.editor->createComponentSnapshot(f.editor->getLocalBounds(), true, 1.0f), x, y);
+        g.setColour(juce::Colour(0x40FFFFFFu));
+        g.drawRect(x, y, 480, 200);
+    }
+    SaveScreenshot(page, "MsegEditors.png");
+
+    // The phase dot of the first editor is drawn opaque in the segment colour.
+    const juce::Rectangle<float> dot = editors[0].editor->FeedbackMarkerBounds();
+    ASSERT_FALSE(dot.isEmpty());
+    const juce::Image first = editors[0].editor->createComponentSnapshot(editors[0].editor->getLocalBounds(), false);
+    const juce::Colour centre = first.getPixelAt(juce::roundToInt(dot.getCentreX()), juce::roundToInt(dot.getCentreY()));
+    EXPECT_EQ(centre.getAlpha(), 255);
+    EXPECT_EQ(editors[0].editor->mRandomMarkers.size(), 6u);
+    EXPECT_FLOAT_EQ(editors[0].editor->mRandomMarkers[1]->mRandomY, 0.95f);
+    // Status 1 shows no points or handles.
+    EXPECT_FALSE(editors[1].editor->mPoints[2]->isVisible());
+    EXPECT_FALSE(editors[1].editor->mSegments[2]->isVisible());
 }

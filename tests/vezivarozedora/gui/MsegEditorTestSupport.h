@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/widgets/BasicMultiPointEnvelopEditor.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,11 +83,15 @@ inline std::string MsegDocument(const std::string& attributes, bool named = true
 // Points (x, y) given as fractions; the editor 400 x 164 (levels 1..0 span y 32..132).
 struct MsegFixture
 {
-    explicit MsegFixture(const std::string& attributes = "max-points=\"8\" grid-size=\"4\"",
+    MsegFixture(const std::string& attributes = "max-points=\"8\" grid-size=\"4\"",
                          const std::vector<std::pair<float, float>>& points = {{0.0f, 0.2f}, {0.5f, 0.8f}, {1.0f, 0.4f}},
-                         int width = 400, int height = 164)
+                         int width = 400, int height = 164, const std::map<int32_t, float>& before = {})
         : document(MsegDocument(attributes))
     {
+        // Vertical zoom 2v - 1: 1 is the unzoomed view.
+        generator.mParams[MsegIds::kScale].mValue = 1.0f;
+        for (const auto& [id, value] : before)
+            generator.mParams[id].mValue = value;
         for (std::size_t i = 0; i < points.size(); ++i)
         {
             generator.mParams[100 + 2 * static_cast<int>(i)].mValue = points[i].first;

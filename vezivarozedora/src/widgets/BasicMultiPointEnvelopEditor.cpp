@@ -171,6 +171,17 @@ void BasicMultiPointEnvelopEditor::GetEnvelopeAttributes(const DeclarativeUI::Pa
     BuildParamIndexTables();
 }
 
+void BasicMultiPointEnvelopEditor::UpdateAfterChildrenLoading()
+{
+    IMultiPointEnvelopeEditor::UpdateAfterChildrenLoading();
+    std::vector<int> named{mBipolarParam,  mLinkFirstLastParam,   mSnapToGridParam,      mScaleParam,
+                           mFeedbackSegmentParam, mFeedbackPositionParam};
+    named.insert(named.end(), mRandomParams.begin(), mRandomParams.end());
+    for (int position : named)
+        if (const int32_t id = IdAt(position); id != -1)
+            UpdateViewFromModel(id);
+}
+
 void BasicMultiPointEnvelopEditor::BuildParamIndexTables()
 {
     mPointParams.clear();

@@ -49,6 +49,9 @@ public:
     virtual void GetEnvelopeAttributes(const DeclarativeUI::ParametersAttributes& attributes,
                                        rapidxml::xml_node<char>* element, XMLReadContext& context);
 
+    // The points from the model, then the named state (bipolar, link, snapping, scale, phase,
+    // random amounts) as the model holds it when the editor opens.
+    void UpdateAfterChildrenLoading() override;
     void PaintBackground(juce::Graphics& g) override;
     int GetNbPoints() override;
     float GetPointXValue(int i) override;
