@@ -312,7 +312,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
                                                "file_navigator", "flex-horizontal", "flex-vertical", "icon-button",
                                                "icon-buttoncontrolled", "keyboard", "knob", "label", "led",
-                                               "multisegment", "opengl-smartcomponent", "paramtext",
+                                               "modulation-curve", "multisegment", "opengl-smartcomponent", "paramtext",
                                                "regen-drawing_multisegment", "resizablecornercomponent",
                                                "ribbon", "sclist", "smartcomponent", "smartcomponentmousegroup",
                                                "smartcomponentover", "soft-keyboard", "textbox", "toplevel",

@@ -19,6 +19,7 @@
 #include "vezivarozedora/src/widgets/Flex.h"
 #include "vezivarozedora/src/widgets/Keyboard.h"
 #include "vezivarozedora/src/widgets/Led.h"
+#include "vezivarozedora/src/widgets/ModulationCurve.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
 #include "vezivarozedora/src/widgets/ParamTextDisplay.h"
 #include "vezivarozedora/src/widgets/ResizableCornerComponent.h"
@@ -103,6 +104,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "knob", .mCreator = &Slider::Create},
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "led", .mCreator = &Led::Create},
+    {.mName = "modulation-curve", .mCreator = &ModulationCurve::Create},
     {.mName = "multisegment", .mCreator = &MakeMultiSegment},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
