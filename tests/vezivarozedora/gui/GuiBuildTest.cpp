@@ -307,7 +307,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
         EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     }
     EXPECT_EQ(hashes.size(), names.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "button", "buttoncontrolled", "circularbutton", "combobox",
+    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "basiccurveeditor", "button", "buttoncontrolled", "circularbutton", "combobox",
                                                "combobox-custom", "data_message_textbox", "double_fader", "double_knob",
                                                "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
                                                "file_navigator", "flex-horizontal", "flex-vertical", "icon-button",
@@ -316,7 +316,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "regen-drawing_multisegment", "resizablecornercomponent",
                                                "ribbon", "sclist", "smartcomponent", "smartcomponentmousegroup",
                                                "smartcomponentover", "soft-keyboard", "textbox", "toplevel",
-                                               "tuto_title", "webbrowser", "window", "zoomablecomponent"}));
+                                               "tuto_title", "velocitycurveeditor", "webbrowser", "window", "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.

@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
 #include "vezivarozedora/src/widgets/AboutPanel.h"
+#include "vezivarozedora/src/widgets/BasicCurveEditor.h"
 #include "vezivarozedora/src/widgets/BasicMultiPointEnvelopEditor.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
@@ -30,6 +31,7 @@
 #include "vezivarozedora/src/widgets/TextBox.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 #include "vezivarozedora/src/widgets/VWindow.h"
+#include "vezivarozedora/src/widgets/VelocityCurveEditor.h"
 #include "vezivarozedora/src/widgets/WebBrowser.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 
@@ -84,6 +86,7 @@ struct RowSpec
 // Sorted by name; names of one row share its creator.
 constexpr RowSpec kRows[] = {
     {.mName = "aboutpanel", .mCreator = &FromName<AboutPanel>},
+    {.mName = "basiccurveeditor", .mCreator = &BasicCurveEditor::Create},
     {.mName = "button", .mCreator = &MakeButton},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "circularbutton", .mCreator = &CircularButton::Create},
@@ -119,6 +122,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "textbox", .mCreator = &TextBox::Create},
     {.mName = "toplevel", .mCreator = &MakeTopLevel},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
+    {.mName = "velocitycurveeditor", .mCreator = &VelocityCurveEditor::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &MakeWindow},
     {.mName = "zoomablecomponent", .mCreator = &ZoomableComponent::Create},
