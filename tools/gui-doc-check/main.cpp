@@ -35,6 +35,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -46,6 +48,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace Velmora;
@@ -64,14 +67,52 @@ struct Options
     std::string mUnbound;
     bool mLint = false;
     std::map<std::string, double> mStartValues;
+    // --set ID=VALUE[:ITEMS]: a parameter's starting value (and item count) without a description.
+    std::map<int32_t, std::pair<float, int>> mValues;
 };
+
+// "130=0.714:8" -> id 130, value 0.714, 8 items; false for anything else.
+bool ParseSetting(const std::string& text, std::map<int32_t, std::pair<float, int>>& values)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        return false;
+    const std::size_t colon = text.find(':', equals);
+    try
+    {
+        std::size_t used = 0;
+        const std::string idText = text.substr(0, equals);
+        const long id = std::stol(idText, &used);
+        if (used != idText.size() || id < 0 || id > INT32_MAX)
+            return false;
+        const std::string valueText = text.substr(equals + 1, colon == std::string::npos ? std::string::npos : colon - equals - 1);
+        const float value = std::stof(valueText, &used);
+        if (used != valueText.size() || !(value >= 0.0f && value <= 1.0f))
+            return false;
+        int items = 0;
+        if (colon != std::string::npos)
+        {
+            const std::string itemsText = text.substr(colon + 1);
+            items = std::stoi(itemsText, &used);
+            if (used != itemsText.size() || items < 0)
+                return false;
+        }
+        values[static_cast<int32_t>(id)] = {value, items};
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
 
 int Usage()
 {
     std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--res R|all] [--png OUT.png] "
-                 "[--resources FOLDER] [--set NAME=N]... [--unbound LIST.txt] [--lint]\n"
+                 "[--resources FOLDER] [--set NAME=N | --set ID=VALUE[:ITEMS]]... [--unbound LIST.txt] [--lint]\n"
                  "Builds a GUI document headlessly and prints whether it built. --resources adds a folder\n"
-                 "(with its fonts/ and images) to the resource search list.\n";
+                 "(with its fonts/ and images) to the resource search list. --set gives a parameter its\n"
+                 "normalized starting value (and item count).\n";
     return 2;
 }
 
@@ -95,10 +136,19 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.mUnbound = argv[++i];
         else if (argument == "--set" && hasValue)
         {
+            // A number names a parameter by id (a normalized value, and an item count without a
+            // description); other text names it as the description does (an item or a value).
             const std::string setting = argv[++i];
             const std::size_t equals = setting.rfind('=');
             if (equals == std::string::npos || equals == 0)
                 return false;
+            if (std::all_of(setting.begin(), setting.begin() + static_cast<std::ptrdiff_t>(equals),
+                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+            {
+                if (!ParseSetting(setting, options.mValues))
+                    return false;
+                continue;
+            }
             try
             {
                 options.mStartValues[setting.substr(0, equals)] = std::stod(setting.substr(equals + 1));
@@ -140,8 +190,9 @@ public:
         DeclarativeUI::IViewControlled* mView = nullptr;
     };
 
-    CheckBuilder(const InstrumentParamDesc* description, const std::map<std::string, double>& startValues)
-        : mDescription(description), mStartValues(startValues)
+    CheckBuilder(const InstrumentParamDesc* description, const std::map<std::string, double>& startValues,
+                 const std::map<int32_t, std::pair<float, int>>& values)
+        : mDescription(description), mStartValues(startValues), mValues(values)
     {
     }
 
@@ -175,6 +226,13 @@ public:
                 {
                     // Not in the description: a plain parameter at 0.
                 }
+            if (const auto given = mValues.find(paramId); given != mValues.end())
+            {
+                parameter.mValue = given->second.first;
+                parameter.mDefault = parameter.mValue;
+                if (given->second.second > 0)
+                    parameter.mItems = given->second.second;
+            }
         }
         // Without a description the resolution parameter has no value names to hold the
         // document's list against: it stays unbound, as in a builder without the plug-in shell.
@@ -201,6 +259,7 @@ private:
     const InstrumentParamDesc* mDescription;
     const std::map<std::string, double>& mStartValues;
     std::vector<Binding> mBindings;
+    const std::map<int32_t, std::pair<float, int>>& mValues;
     // Node-based: the controllers keep references to the entries.
     std::map<int32_t, ToolParameterController::Parameter> mParameters;
 };
@@ -594,7 +653,7 @@ int main(int argc, char** argv)
     {
         // The list as the document gives it, from a first build.
         CheckRoot root;
-        CheckBuilder builder(description, options.mStartValues);
+        CheckBuilder builder(description, options.mStartValues, options.mValues);
         builder.SetRootComponent(&root);
         builder.BuildUI(options.mDocument, "", true);
         resolutions.clear();
@@ -618,7 +677,7 @@ int main(int argc, char** argv)
         std::string error;
         std::size_t components = 0;
         CheckRoot root;
-        CheckBuilder builder(description, options.mStartValues);
+        CheckBuilder builder(description, options.mStartValues, options.mValues);
         builder.SetRootComponent(&root);
         built = builder.BuildUI(options.mDocument, "", true);
         error = builder.GetErrorText();

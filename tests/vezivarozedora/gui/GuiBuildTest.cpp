@@ -307,15 +307,224 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
         EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     }
     EXPECT_EQ(hashes.size(), names.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "button", "buttoncontrolled", "circularbutton", "combobox", "combobox-custom",
-                                               "data_message_textbox", "double_fader", "double_knob", "dravella-wavedrawer",
-                                               "dropcomponentmousegroup", "fader", "file_navigator", "flex-horizontal", "flex-vertical",
-                                               "graduation", "icon-button", "icon-buttoncontrolled", "imageslider", "imagetextslider", "keyboard",
-                                               "knob", "label", "led", "opengl-smartcomponent", "paramtext", "resizablecornercomponent", "ribbon",
-                                               "sclist", "slider", "slidingknob", "smartcomponent", "smartcomponentmousegroup",
-                                               "smartcomponentover", "soft-keyboard", "softbar", "softimageknob", "softknob", "syncedtimeruler",
-                                               "textbox", "textslider", "timeruler", "toplevel", "tuto_title", "webbrowser", "window",
-                                               "zoomablecomponent"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "basiccurveeditor", "button", "buttoncontrolled",
+                                               "circularbutton", "combobox", "combobox-custom",
+                                               "data_message_textbox", "double_fader", "double_knob",
+                                               "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
+                                               "file_navigator", "flex-horizontal", "flex-vertical", "graduation",
+                                               "icon-button", "icon-buttoncontrolled", "imageslider",
+                                               "imagetextslider", "keyboard", "knob", "label", "led",
+                                               "modulation-curve", "multisegment", "opengl-smartcomponent",
+                                               "paramtext", "regen-drawing_multisegment",
+                                               "resizablecornercomponent", "ribbon", "sclist", "slider",
+                                               "slidingknob", "smartcomponent", "smartcomponentmousegroup",
+                                               "smartcomponentover", "soft-keyboard", "softbar", "softimageknob",
+                                               "softknob", "syncedtimeruler", "textbox", "textslider", "timeruler",
+                                               "toplevel", "tuto_title", "velocitycurveeditor", "webbrowser",
+                                               "window", "zoomablecomponent"}));
+    EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
+
+    // The actions' table answers the same way.
+    EXPECT_EQ(ActionFactory::Get().GetNames(),
+              (std::vector<std::string>{"animation", "component-flasher", "discrete_constant_converter",
+                                        "discrete_param_converter", "discrete_signal_converter", "function-generator",
+                                        "multicomponentlistener", "resizable_tabbed_group", "signal_dispatcher",
+                                        "tabbed_group"}));
+    EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
+    EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);
+}
+
+// "param", "multi-param" and "multiple_params" resolved by the builder's names and bound to
+// fake controllers by a built widget.
+TEST(GuiBuild, ParametersBindThroughTheBuilder)
+{
+    BuildFixture f;
+    f.builder.mParamNames = {{"Cutoff", 7}, {"Osc 1", 11}, {"Osc 2", 12}, {"Osc 3", 13}, {"Reso", 8}, {"Macro", 99}};
+    f.builder.mContext.mTextConstants["PARAM_IDX"] = "";
+    const std::string text = Document(
+        "<bound title=\"k1\" param=\"Cutoff\" x=\"0\" y=\"0\" w=\"9\" h=\"9\" macro-param-id=\"Macro\"/>"
+        "<bound title=\"k2\" multi-param=\"Osc PARAM_IDX\" param-idx-min=\"1\" param-idx-max=\"3\" x=\"0\" y=\"0\" "
+        "w=\"9\" h=\"9\" param-tooltip-popup=\"1\"/>"
+        "<bound title=\"k3\" x=\"0\" y=\"0\" w=\"9\" h=\"9\" param-tooltip=\"0\">"
+        "  <params><multiple_params param=\"Reso\" title=\"Resonance\"/></params><multiple_params param=\"Cutoff\"/>"
+        "</bound>");
+    ASSERT_TRUE(f.Build(text.c_str())) << f.builder.GetErrorText();
+    const auto ids = [&](const char* name) {
+        std::vector<int32_t> list;
+        for (const ParamBinding& binding : dynamic_cast<BoundWidget&>(*f.builder.GetComponent(name)).GetBindings())
+            list.push_back(binding.mParamId);
+        return list;
+    };
+    EXPECT_EQ(ids("k1"), (std::vector<int32_t>{7}));
+    EXPECT_EQ(ids("k2"), (std::vector<int32_t>{11, 12, 13}));
+    EXPECT_EQ(ids("k3"), (std::vector<int32_t>{8, 7}));
+    auto& k1 = dynamic_cast<BoundWidget&>(*f.builder.GetComponent("k1"));
+    ASSERT_NE(k1.GetMacroController(), nullptr);
+    EXPECT_EQ(k1.GetMacroController()->GetParamId(), 99);
+    // An edit of the widget reaches the fake parameter.
+    k1.SetNormalizedValueOnAll(0.25f, true);
+    EXPECT_FLOAT_EQ(f.generator.mParams[7].mValue, 0.25f);
+    EXPECT_TRUE(f.builder.mTooltips.IsRegistered(&k1));
+    EXPECT_TRUE(f.builder.mTooltips.IsRegistered(f.builder.GetComponent("k2")));
+    EXPECT_TRUE(dynamic_cast<BoundWidget&>(*f.builder.GetComponent("k2")).GetTooltipPopup());
+    EXPECT_FALSE(f.builder.mTooltips.IsRegistered(f.builder.GetComponent("k3")));
+}
+
+TEST(ParameterAttributes, NamesStrictAndNot)
+{
+    FakeGenerator generator;
+    SolvaneTest::FakeBuilder builder(generator);
+    builder.mParamNames = {{"Cutoff", 7}};
+    struct Case
+    {
+        const char* param;
+        bool strict;
+        int32_t id;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Cutoff", false, 7, nullptr},   {"Cutoff", true, 7, nullptr},
+        {"Nope", false, -1, nullptr},    {"Nope", true, 0, "Param id not found Nope"},
+        {"42", false, 42, nullptr},      {"42", true, 0, "Param id not found 42"},
+        {"CUT", false, 7, nullptr}, // a string constant names it
+    };
+    builder.mContext.mTextConstants["CUT"] = "Cutoff";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.param) + (c.strict ? " strict" : ""));
+        builder.SetOptions(c.strict ? UIBuilder::kOptionStrict : 0);
+        XMLDocument document("<knob param=\"" + std::string(c.param) + "\"/>");
+        if (c.error != nullptr)
+            EXPECT_EQ(MessageOf([&] {
+                          ParametersAttributes::ReadParameterAttributes(document.GetRootNode(), "k", builder.mContext);
+                      }),
+                      c.error);
+        else
+            EXPECT_EQ(ParametersAttributes::ReadParameterAttributes(document.GetRootNode(), "k", builder.mContext).mId,
+                      c.id);
+    }
+}
+
+TEST(ParameterAttributes, ListsAndTheirErrors)
+{
+    FakeGenerator generator;
+    SolvaneTest::FakeBuilder builder(generator);
+    builder.mParamNames = {{"Osc 1", 11}, {"Osc 2", 12}, {"Osc 3", 13}};
+    XMLReadContext& context = builder.mContext;
+    const auto read = [&](const std::string& xml) {
+        XMLDocument document(xml);
+        return ParametersAttributes::ReadParameterAttributes(document.GetRootNode(), "k", context);
+    };
+
+    EXPECT_EQ(MessageOf([&] { read("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"1\" param-idx-max=\"3\"/>"); }),
+              "PARAM_IDX need to be defined as string when using multi-param");
+    context.mTextConstants["PARAM_IDX"] = "";
+    const ParametersAttributes three = read("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"1\" param-idx-max=\"3\"/>");
+    EXPECT_EQ(three.mIds, (std::vector<int32_t>{11, 12, 13}));
+    EXPECT_EQ(three.mNames, (std::vector<std::string>{"Osc 1", "Osc 2", "Osc 3"}));
+    EXPECT_EQ(three.mId, 11);
+    EXPECT_EQ(context.mNumericConstants["PARAM_MAX"], 3.0);
+    EXPECT_EQ(context.mTextConstants["PARAM_IDX"], "3");
+    EXPECT_TRUE(read("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"3\" param-idx-max=\"1\"/>").mIds.empty());
+    EXPECT_EQ(MessageOf([&] { read("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"1\"/>"); }),
+              "Attribute (param-idx-max) required not defined");
+
+    const ParametersAttributes list =
+        read("<knob><multiple_params param=\"5\" title=\"Five\"/><for src=\"Q\" from=\"6\" to=\"6\">"
+             "<multiple_params param=\"Q\"/></for></knob>");
+    EXPECT_EQ(list.mIds, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(list.mNames, (std::vector<std::string>{"Five"}));
+    EXPECT_EQ(list.mId, 5);
+    EXPECT_EQ(MessageOf([&] { read("<knob><multiple_params title=\"x\"/></knob>"); }),
+              "Attribute (param) required not defined");
+    // A huge range is refused instead of filling memory.
+    EXPECT_NE(MessageOf([&] { read("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"0\" param-idx-max=\"2000000000\"/>"); })
+                  .find("Too many parameters"),
+              std::string::npos);
+}
+
+TEST(ParameterAttributes, RebindingKeepsTheActiveParameter)
+{
+    FakeGenerator generator;
+    SolvaneTest::FakeBuilder builder(generator);
+    BoundWidget widget("k", &builder, 12);
+    ParametersAttributes record;
+    record.mIds = {11, 12, 13};
+    XMLDocument plain("<knob/>");
+    ParametersAttributes::BindViewControlled(plain.GetRootNode(), "k", builder.mContext, record, widget, true);
+    EXPECT_EQ(widget.GetActiveParamIndex(), 1);
+    record.mIds = {-1, 20};
+    EXPECT_EQ(MessageOf([&] {
+                  ParametersAttributes::BindViewControlled(plain.GetRootNode(), "k", builder.mContext, record, widget,
+                                                           true);
+              }).rfind("Default Parameter (", 0),
+              0u);
+}
+
+TEST(AttributeReaders, ConstantsNumbersAndSlots)
+{
+    XMLReadContext context;
+    context.mTextConstants = {{"COL", "red"}};
+    EXPECT_EQ(UIBuilderUtils::GetConstStringAlias(context, "COL"), "red");
+    EXPECT_EQ(MessageOf([&] { UIBuilderUtils::GetConstStringAlias(context, "ROW"); }), "String constant is missing : ROW");
+
+    struct Numeric
+    {
+        const char* text;
+        bool numeric;
+    };
+    const Numeric numbers[] = {{"42", true}, {"-7", true},  {"+3", true},  {"0", true},   {"", false},
+                               {"-", false}, {"4a", false}, {" 4", false}, {"4 ", false}, {"1.5", false}};
+    for (const Numeric& n : numbers)
+        EXPECT_EQ(UIBuilderUtils::IsNumericString(n.text), n.numeric) << '"' << n.text << '"';
+
+    FakeGenerator generator;
+    SolvaneTest::FakeBuilder builder(generator);
+    SmartComponent widget("both");
+    builder.mContext.mComponents["both"] = &widget;
+    struct SlotAction : ISmartComponentListener, Slots
+    {
+        SlotAction() : ISmartComponentListener("a") {}
+        void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override {}
+    } withSlots, sameName;
+    struct PlainAction : ISmartComponentListener
+    {
+        PlainAction() : ISmartComponentListener("p") {}
+        void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override {}
+    } plain;
+    builder.mContext.mActions = {{"both", &sameName}, {"action", &withSlots}, {"plain", &plain}};
+    EXPECT_EQ(builder.GetSlotsOf("both"), static_cast<Slots*>(&widget));
+    EXPECT_EQ(builder.GetSlotsOf("action"), static_cast<Slots*>(&withSlots));
+    EXPECT_EQ(MessageOf([&] { builder.GetSlotsOf("plain"); }), "Action 'plain' can't receive signals.");
+    EXPECT_EQ(MessageOf([&] { builder.GetSlotsOf("none"); }), "'none' not found in components and actions.");
+    EXPECT_EQ(builder.GetAction("plain"), &plain);
+    EXPECT_EQ(builder.GetComponent("none"), nullptr);
+
+    XMLDocument element("<act target=\"both\" other=\"gone\"/>");
+    const auto* target = element.GetRootNode()->first_attribute("target");
+    EXPECT_EQ(builder.GetComponentFromAttribute(target, "target", "act", true), &widget);
+    EXPECT_EQ(builder.GetComponentFromAttribute(nullptr, "target", "act", false), nullptr);
+    EXPECT_EQ(MessageOf([&] { builder.GetComponentFromAttribute(nullptr, "target", "act", true); }),
+              "act: Attribute (target) required not defined");
+    EXPECT_EQ(MessageOf([&] {
+                  builder.GetComponentFromAttribute(element.GetRootNode()->first_attribute("other"), "other", "act", true);
+              }),
+              "Widget (gone) not found on node act");
+    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "basiccurveeditor", "button", "buttoncontrolled",
+                                               "circularbutton", "combobox", "combobox-custom",
+                                               "data_message_textbox", "double_fader", "double_knob",
+                                               "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
+                                               "file_navigator", "flex-horizontal", "flex-vertical", "graduation",
+                                               "icon-button", "icon-buttoncontrolled", "imageslider",
+                                               "imagetextslider", "keyboard", "knob", "label", "led",
+                                               "modulation-curve", "multisegment", "opengl-smartcomponent",
+                                               "paramtext", "regen-drawing_multisegment",
+                                               "resizablecornercomponent", "ribbon", "sclist", "slider",
+                                               "slidingknob", "smartcomponent", "smartcomponentmousegroup",
+                                               "smartcomponentover", "soft-keyboard", "softbar", "softimageknob",
+                                               "softknob", "syncedtimeruler", "textbox", "textslider", "timeruler",
+                                               "toplevel", "tuto_title", "velocitycurveeditor", "webbrowser",
+                                               "window", "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.

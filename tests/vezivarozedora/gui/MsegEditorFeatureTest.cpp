@@ -40,7 +40,7 @@ float Offset(uint32_t draw)
 
 std::string Document(const std::string& attributes)
 {
-    std::string xml = "<multisegment " + attributes + ">";
+    std::string xml = "<multisegment segment-color=\"0xFF40C0FF\" " + attributes + ">";
     for (int i = 0; i < 8; ++i)
         xml += "<multiple_params param=\"" + std::to_string(100 + 2 * i) + "\" title=\"X" + std::to_string(i) +
                "\"/><multiple_params param=\"" + std::to_string(101 + 2 * i) + "\" title=\"Y" +
@@ -216,7 +216,7 @@ TEST(MsegRegeneration, PointsAddedAfterTheDrawKeepTheirLevel)
 {
     EditorFixture<Editor> f;
     f.Set(kRegenOn, 1.0f);
-    ASSERT_EQ(f.editor->AddPoint(300, 0.3f, 0.5f, true), 2);
+    ASSERT_EQ(f.editor->InsertPoint(300, 102, 0.5f, 0.5f, true), 2);
     f.Set(kRegenAmount, 1.0f);
     ASSERT_EQ(f.editor->mNbPoints, 4);
     EXPECT_FLOAT_EQ(f.Levels()[3], 0.4f);
@@ -235,12 +235,15 @@ TEST(MsegDrawing, FlatStepInTheFirstColumn)
     ASSERT_EQ(f.editor->mNbPoints, 6);
     EXPECT_EQ(f.editor->mColumnPoints, (std::vector<int>{0, 1, 2, 3}));
     // The first point at the bottom, two points at the mouse level on both edges, the fourth
-    // on the old curve at the right edge; the old points follow.
+    // on the curve at the right edge; the old points follow. The press on the background
+    // first added a point under the mouse (50, 82), so the right edge lies on the segment
+    // from it to (200, 52).
     const std::vector<float> xs(f.editor->mXValues.begin(), f.editor->mXValues.begin() + 6);
     EXPECT_EQ(xs, (std::vector<float>{0.0f, 0.0f, 0.25f, 0.25f, 0.5f, 1.0f}));
-    const float curveAt100 = InterpolateBetweenPoints(0, 112, 200, 52, 100, 0.5f);
-    EXPECT_NEAR(curveAt100, 85.73f, 0.01f);
-    ExpectLevels(f.Levels(), {0.0f, 0.5f, 0.5f, 1.0f - (85.0f - 32.0f) / 100.0f, 0.8f, 0.4f});
+    const float curveAt100 = InterpolateBetweenPoints(50, 82, 200, 52, 100, 0.5f);
+    EXPECT_NEAR(curveAt100, 73.0f, 1.0f);
+    const float levelAt100 = 1.0f - (static_cast<float>(static_cast<int>(curveAt100)) - 32.0f) / 100.0f;
+    ExpectLevels(f.Levels(), {0.0f, 0.5f, 0.5f, levelAt100, 0.8f, 0.4f});
     // Everything reached the model, the count included: 5 of 7 steps.
     EXPECT_FLOAT_EQ(f.generator.mParams[kCount].mValue, 5.0f / 7.0f);
     EXPECT_FLOAT_EQ(f.ModelY(1), 0.5f);
@@ -250,7 +253,7 @@ TEST(MsegDrawing, FlatStepInTheFirstColumn)
     // Further drags in the column only move the two inner points.
     f.editor->mouseDrag(Mouse(*f.editor, {60, 52}, {50, 82}));
     EXPECT_EQ(f.editor->mNbPoints, 6);
-    ExpectLevels(f.Levels(), {0.0f, 0.8f, 0.8f, 0.47f, 0.8f, 0.4f});
+    ExpectLevels(f.Levels(), {0.0f, 0.8f, 0.8f, levelAt100, 0.8f, 0.4f});
     f.editor->mouseUp(Mouse(*f.editor, {60, 52}, {50, 82}));
     EXPECT_EQ(f.editor->mPaintedColumn, -1);
 }
@@ -308,14 +311,14 @@ TEST(MsegDrawing, RightButtonBandErasesAllButTheFirstPoint)
 TEST(MsegDrawing, CentresFollowTheEditorsPoints)
 {
     EditorFixture<Editor> f;
-    ASSERT_EQ(f.editor->AddPoint(100, 0.5f, 0.5f, false), 1);
+    ASSERT_EQ(f.editor->InsertPoint(100, 82, 0.5f, 0.5f, false), 1);
     EXPECT_EQ(f.editor->mPointCentres,
               (std::vector<juce::Point<int>>{{0, 112}, {100, 82}, {200, 52}, {400, 92}}));
-    f.editor->MovePoint(150, 32, 1, false);
+    f.editor->MovePoint(150, 32, 1, false, false);
     EXPECT_EQ(f.editor->mPointCentres[1], juce::Point<int>(150, 32));
     f.editor->RemovePoint(2, false);
     EXPECT_EQ(f.editor->mPointCentres, (std::vector<juce::Point<int>>{{0, 112}, {150, 32}, {400, 92}}));
-    EXPECT_FALSE(f.editor->PointRemoved(3));
+    EXPECT_FALSE(f.editor->CanRemovePoint(3));
 
     // A point count from the model (a preset) rebuilds the points; the centres follow, so a
     // band still reaches every point.
@@ -326,14 +329,15 @@ TEST(MsegDrawing, CentresFollowTheEditorsPoints)
     EXPECT_EQ(f.editor->mPointCentres.size(), 5u);
     EXPECT_EQ(f.editor->mPointCentres[4], juce::Point<int>(300, 82));
     // Writing the count it already shows changes nothing.
-    f.editor->MovePoint(250, 32, 4, false);
+    f.editor->MovePoint(250, 32, 4, false, false);
     f.Set(kCount, 4.0f / 7.0f);
     EXPECT_EQ(f.editor->mPointCentres[4].x, 250);
 }
 
 TEST(MsegEditorConstruction, MaxPointsIsRequired)
 {
-    XMLDocument document("<multisegment><multiple_params param=\"1\" title=\"X0\"/></multisegment>");
+    XMLDocument document(
+        "<multisegment segment-color=\"0xFF40C0FF\"><multiple_params param=\"1\" title=\"X0\"/></multisegment>");
     XMLReadContext context;
     FakeGenerator generator;
     const ParametersAttributes attributes =

@@ -236,8 +236,8 @@ void MsegRegenDrawingFeature<T>::mouseDrag(const juce::MouseEvent& e)
         b = y;
     else if (mDrawingMode == kFallingRamp)
         a = y;
-    this->MovePoint(left, a, mColumnPoints[1], true);
-    this->MovePoint(right, b, mColumnPoints[2], true);
+    this->MovePoint(left, a, mColumnPoints[1], true, false);
+    this->MovePoint(right, b, mColumnPoints[2], true, false);
 }
 
 template <typename T>
@@ -271,7 +271,8 @@ void MsegRegenDrawingFeature<T>::PaintColumn(int column, int left, int right)
 
     while (mColumnPoints.size() < 4)
     {
-        const int added = this->AddPoint(left + 1, 0.0f, 0.5f, true);
+        // New points start on the bottom line.
+        const int added = this->InsertPoint(left + 1, height - this->GetPointSize() / 2, 0.5f, 0.5f, true);
         // A full editor cannot take the column's points.
         if (added < 0)
             return;
@@ -282,9 +283,9 @@ void MsegRegenDrawingFeature<T>::PaintColumn(int column, int left, int right)
         this->RemovePoint(mColumnPoints.back() - 1, true);
         mColumnPoints.pop_back();
     }
-    this->MovePoint(left, column == 0 ? height : levelLeft, mColumnPoints[0], true);
+    this->MovePoint(left, column == 0 ? height : levelLeft, mColumnPoints[0], true, false);
     if (column != this->mGridSizeX - 1)
-        this->MovePoint(right, levelRight, mColumnPoints[3], true);
+        this->MovePoint(right, levelRight, mColumnPoints[3], true, false);
 }
 
 template <typename T>
@@ -332,7 +333,7 @@ void MsegRegenDrawingFeature<T>::PointAdded(int index)
 }
 
 template <typename T>
-bool MsegRegenDrawingFeature<T>::PointRemoved(int index)
+bool MsegRegenDrawingFeature<T>::CanRemovePoint(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= mPointCentres.size())
         return false;
@@ -341,7 +342,7 @@ bool MsegRegenDrawingFeature<T>::PointRemoved(int index)
 }
 
 template <typename T>
-void MsegRegenDrawingFeature<T>::PointMoved(juce::Component&, int index)
+void MsegRegenDrawingFeature<T>::PointPositionChanged(DraggablePoint&, int index)
 {
     if (index >= 0 && static_cast<std::size_t>(index) < mPointCentres.size())
         mPointCentres[static_cast<std::size_t>(index)] = this->GetPointCentre(index);

@@ -59,8 +59,8 @@ public:
     void paintOverChildren(juce::Graphics& g) override;
 
     void PointAdded(int index) override;
-    bool PointRemoved(int index) override;
-    void PointMoved(juce::Component& point, int index) override;
+    bool CanRemovePoint(int index) override;
+    void PointPositionChanged(DraggablePoint& point, int index) override;
 
     int mRegenOnIndex = -1;
     bool mRegenOn = false;

@@ -2,10 +2,13 @@
 
 #include "basictools/CException.h"
 #include "vezivarozedora/src/DeclarativeUI/DropComponentMouseGroup.h"
+#include "vezivarozedora/src/DeclarativeUI/MsegRegenDrawingFeature.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
 #include "vezivarozedora/src/widgets/AboutPanel.h"
+#include "vezivarozedora/src/widgets/BasicCurveEditor.h"
+#include "vezivarozedora/src/widgets/BasicMultiPointEnvelopEditor.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/CircularButton.h"
@@ -18,6 +21,7 @@
 #include "vezivarozedora/src/widgets/GraduationComponent.h"
 #include "vezivarozedora/src/widgets/Keyboard.h"
 #include "vezivarozedora/src/widgets/Led.h"
+#include "vezivarozedora/src/widgets/ModulationCurve.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
 #include "vezivarozedora/src/widgets/ParamTextDisplay.h"
 #include "vezivarozedora/src/widgets/ResizableCornerComponent.h"
@@ -30,6 +34,7 @@
 #include "vezivarozedora/src/widgets/TimeRuler.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 #include "vezivarozedora/src/widgets/VWindow.h"
+#include "vezivarozedora/src/widgets/VelocityCurveEditor.h"
 #include "vezivarozedora/src/widgets/WebBrowser.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 #include "vezivarozedora/src/widgets/sliders/Sliders.h"
@@ -65,6 +70,17 @@ std::unique_ptr<SmartComponent> MakeWindow(const WidgetRequest& request)
     return VWindow::Create(request.mElement, request.mComponentName, request.mContext);
 }
 
+std::unique_ptr<SmartComponent> MakeMultiSegment(const WidgetRequest& request)
+{
+    return BasicMultiPointEnvelopEditor::Create(request.mElement, request.mComponentName, request.mBuilder);
+}
+
+std::unique_ptr<SmartComponent> MakeRegenMultiSegment(const WidgetRequest& request)
+{
+    return std::unique_ptr<SmartComponent>(MsegRegenDrawingFeature<BasicMultiPointEnvelopEditor>::Create(
+        request.mElement, request.mComponentName, request.mBuilder));
+}
+
 struct RowSpec
 {
     const char* mName;
@@ -74,6 +90,7 @@ struct RowSpec
 // Sorted by name; names of one row share its creator.
 constexpr RowSpec kRows[] = {
     {.mName = "aboutpanel", .mCreator = &FromName<AboutPanel>},
+    {.mName = "basiccurveeditor", .mCreator = &BasicCurveEditor::Create},
     {.mName = "button", .mCreator = &MakeButton},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "circularbutton", .mCreator = &CircularButton::Create},
@@ -97,8 +114,11 @@ constexpr RowSpec kRows[] = {
     {.mName = "knob", .mCreator = &Slider::Create},
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "led", .mCreator = &Led::Create},
+    {.mName = "modulation-curve", .mCreator = &ModulationCurve::Create},
+    {.mName = "multisegment", .mCreator = &MakeMultiSegment},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
+    {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
     {.mName = "ribbon", .mCreator = &Ribbon::Create},
     {.mName = "sclist", .mCreator = &SCList::Create},
@@ -117,6 +137,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "timeruler", .mCreator = &TimeRuler::Create},
     {.mName = "toplevel", .mCreator = &MakeTopLevel},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
+    {.mName = "velocitycurveeditor", .mCreator = &VelocityCurveEditor::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &MakeWindow},
     {.mName = "zoomablecomponent", .mCreator = &ZoomableComponent::Create},

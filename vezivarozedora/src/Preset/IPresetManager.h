@@ -139,6 +139,8 @@ public:
     // up to CloseUndoTransaction is one step of it.
     virtual bool CanRecordUndo() { return false; }
     virtual void OpenUndoTransaction(const std::string&) {}
+    // A transaction is open already: edits join it instead of opening their own.
+    virtual bool IsUndoTransactionOpen() { return false; }
     virtual void CloseUndoTransaction() {}
     virtual void BeginPresetUndo(int32_t) {}
     virtual void PushPresetUndo() {}

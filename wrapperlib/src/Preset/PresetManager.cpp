@@ -331,6 +331,11 @@ void PresetManager::OpenUndoTransaction(const std::string& name)
     mController.GetUndoSystem().BeginTransaction(name, false);
 }
 
+bool PresetManager::IsUndoTransactionOpen()
+{
+    return mController.GetUndoSystem().IsTransactionOpen();
+}
+
 void PresetManager::CloseUndoTransaction()
 {
     mController.GetUndoSystem().EndTransaction(false);

@@ -116,6 +116,7 @@ public:
     // The controller's undo history records a preset load as one step.
     bool CanRecordUndo() override;
     void OpenUndoTransaction(const std::string& name) override;
+    bool IsUndoTransactionOpen() override;
     void CloseUndoTransaction() override;
     void BeginPresetUndo(int32_t part) override;
     void PushPresetUndo() override;
