@@ -308,14 +308,16 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
     }
     EXPECT_EQ(hashes.size(), names.size());
     EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "button", "buttoncontrolled", "circularbutton", "combobox",
-                                               "combobox-custom", "data_message_textbox", "double_fader", "double_knob",
-                                               "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
+                                               "combobox-custom", "data_message_textbox", "dialog", "double_fader",
+                                               "double_knob", "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
                                                "file_navigator", "flex-horizontal", "flex-vertical", "icon-button",
                                                "icon-buttoncontrolled", "keyboard", "knob", "label", "led",
+                                               "logger_output", "message-popup", "okcanceldialog",
                                                "opengl-smartcomponent", "paramtext", "resizablecornercomponent",
-                                               "ribbon", "sclist", "smartcomponent", "smartcomponentmousegroup",
-                                               "smartcomponentover", "soft-keyboard", "textbox", "toplevel",
-                                               "tuto_title", "webbrowser", "window", "zoomablecomponent"}));
+                                               "ribbon", "sample-missing-popup", "sclist", "smartcomponent",
+                                               "smartcomponentmousegroup", "smartcomponentover", "soft-keyboard",
+                                               "textbox", "toplevel", "tuto_title", "undosystemdisplay",
+                                               "undosystemdisplaylist", "webbrowser", "window", "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.

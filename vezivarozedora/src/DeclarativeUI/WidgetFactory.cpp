@@ -5,6 +5,10 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
+#include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/dialogs/OkCancelDialog.h"
+#include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
+#include "vezivarozedora/src/dialogs/VelmoraDialog.h"
 #include "vezivarozedora/src/widgets/AboutPanel.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
@@ -17,6 +21,7 @@
 #include "vezivarozedora/src/widgets/Flex.h"
 #include "vezivarozedora/src/widgets/Keyboard.h"
 #include "vezivarozedora/src/widgets/Led.h"
+#include "vezivarozedora/src/widgets/LoggerOutputView.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
 #include "vezivarozedora/src/widgets/ParamTextDisplay.h"
 #include "vezivarozedora/src/widgets/ResizableCornerComponent.h"
@@ -25,6 +30,8 @@
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
+#include "vezivarozedora/src/widgets/UndoSystemDisplay.h"
+#include "vezivarozedora/src/widgets/UndoSystemDisplayList.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 #include "vezivarozedora/src/widgets/VWindow.h"
 #include "vezivarozedora/src/widgets/WebBrowser.h"
@@ -61,6 +68,32 @@ std::unique_ptr<SmartComponent> MakeWindow(const WidgetRequest& request)
     return VWindow::Create(request.mElement, request.mComponentName, request.mContext);
 }
 
+std::unique_ptr<SmartComponent> MakeMessagePopup(const WidgetRequest& request)
+{
+    return MessagePopup::Create(request.mElement, request.mComponentName, request.mContext);
+}
+
+std::unique_ptr<SmartComponent> MakeSampleMissingPopup(const WidgetRequest& request)
+{
+    return SampleMissingPopup::Create(request.mElement, request.mComponentName, request.mContext);
+}
+
+std::unique_ptr<SmartComponent> MakeDialog(const WidgetRequest& request)
+{
+    return VelmoraDialog::Create(request.mElement, request.mComponentName, request.mContext);
+}
+
+std::unique_ptr<SmartComponent> MakeOkCancelDialog(const WidgetRequest& request)
+{
+    return OkCancelDialog::Create(request.mElement, request.mComponentName, request.mContext);
+}
+
+// The logger has one listener: the last log view built.
+std::unique_ptr<SmartComponent> MakeLoggerOutput(const WidgetRequest& request)
+{
+    return LoggerOutputView::Create(request.mComponentName);
+}
+
 struct RowSpec
 {
     const char* mName;
@@ -76,6 +109,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "combobox", .mCreator = &Combobox::Create},
     {.mName = "combobox-custom", .mCreator = &ComboboxCustom::Create},
     {.mName = "data_message_textbox", .mCreator = &TextBox::Create},
+    {.mName = "dialog", .mCreator = &MakeDialog},
     {.mName = "double_fader", .mCreator = &DoubleSlider::Create},
     {.mName = "double_knob", .mCreator = &DoubleSlider::Create},
     {.mName = "dravella-wavedrawer", .mCreator = &DravellaWaveDrawer::Create},
@@ -90,10 +124,14 @@ constexpr RowSpec kRows[] = {
     {.mName = "knob", .mCreator = &Slider::Create},
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "led", .mCreator = &Led::Create},
+    {.mName = "logger_output", .mCreator = &MakeLoggerOutput},
+    {.mName = "message-popup", .mCreator = &MakeMessagePopup},
+    {.mName = "okcanceldialog", .mCreator = &MakeOkCancelDialog},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
     {.mName = "ribbon", .mCreator = &Ribbon::Create},
+    {.mName = "sample-missing-popup", .mCreator = &MakeSampleMissingPopup},
     {.mName = "sclist", .mCreator = &SCList::Create},
     {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},
     {.mName = "smartcomponentmousegroup", .mCreator = &FromName<SmartComponentMouseGroup>},
@@ -102,6 +140,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "textbox", .mCreator = &TextBox::Create},
     {.mName = "toplevel", .mCreator = &MakeTopLevel},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
+    {.mName = "undosystemdisplay", .mCreator = &UndoSystemDisplay::Create},
+    {.mName = "undosystemdisplaylist", .mCreator = &UndoSystemDisplayList::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &MakeWindow},
     {.mName = "zoomablecomponent", .mCreator = &ZoomableComponent::Create},
