@@ -11,6 +11,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <future>
 #include <iostream>
@@ -102,7 +103,8 @@ TEST(LoggerOutputView, AWriterNeverWaitsForABusyMessageThread)
     std::future<double> writer = LogFromThread(kLines);
     ASSERT_TRUE(Finishes(writer, 120)) << "the writer waited for the message thread";
     const double longest = writer.get();
-    std::cout << "[ MEASURE  ] longest log call with the view open: " << longest << " us" << std::endl;
+    std::cerr << "[ MEASURE  ] longest log call with the view open: " << longest
+              << " us (the logger's formatting and console write included)" << std::endl;
     testing::Test::RecordProperty("longest_log_call_us", std::to_string(longest));
 
     logView->DrainQueue();
@@ -113,6 +115,28 @@ TEST(LoggerOutputView, AWriterNeverWaitsForABusyMessageThread)
     EXPECT_TRUE(text.getLine(0).contains("block 0 rendered"));
     EXPECT_TRUE(text.getLine(static_cast<int>(kept) - 1).contains("block " + juce::String(kept - 1) + " rendered"));
     EXPECT_TRUE(text.getLine(static_cast<int>(kept)).contains(juce::String(kLines - kept) + " lines dropped"));
+
+    // The view's own part of a call, from a thread, with the queue draining on this one.
+    const std::string line = "[LOG] 12     | 4242  | audio           | info   | block 1 rendered\n";
+    std::atomic<bool> done{false};
+    auto own = std::async(std::launch::async, [&] {
+        double longestAppend = 0.0;
+        for (int i = 0; i < kLines; ++i)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            logView->Append(line);
+            longestAppend = std::max(
+                longestAppend, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+        done = true;
+        return longestAppend;
+    });
+    while (!done.load())
+        logView->DrainQueue();
+    const double longestAppend = own.get();
+    std::cerr << "[ MEASURE  ] longest Append of the view alone: " << longestAppend << " us" << std::endl;
+    logView->DrainQueue();
+    EXPECT_EQ(text.getNumLines(), LoggerOutputView::kMaxLines + 1);
 }
 
 TEST(LoggerOutputView, TheTextKeepsItsNewestLines)
@@ -150,7 +174,7 @@ TEST(LoggerOutputView, ClosingTheViewWhileAThreadLogsIsClean)
     view.reset();
     ASSERT_TRUE(Finishes(writer, 120));
     const double longest = writer.get();
-    std::cout << "[ MEASURE  ] closed after " << atClose << " lines; longest log call: " << longest << " us"
+    std::cerr << "[ MEASURE  ] closed after " << atClose << " lines; longest log call: " << longest << " us"
               << std::endl;
     EXPECT_LT(atClose, 100000) << "closed mid-stream";
     // The logger has no listener left: a line after the close goes nowhere near the view.
@@ -170,6 +194,25 @@ TEST(LoggerOutputView, Snapshot)
     CLog::GetInstance()->Log("gui", CLog::kNotice, "Rebuild requested");
     auto* logView = dynamic_cast<LoggerOutputView*>(view.get());
     logView->DrainQueue();
+    SolvaneTest::Pump(100); // the editor lays its lines out from the message queue
     SolvaneTest::SaveSnapshot(view->createComponentSnapshot(view->getLocalBounds(), true, 1.0f), "log-view.png");
     EXPECT_EQ(logView->GetDocument().getNumLines(), 6);
+    // Each level in its colour: the error line has red ink, the warning line orange.
+    const juce::Image shot = view->createComponentSnapshot(view->getLocalBounds(), true, 1.0f);
+    const auto hasInk = [&](int line, juce::Colour colour) {
+        const int lineHeight = logView->GetEditor().getLineHeight();
+        for (int y = line * lineHeight; y < (line + 1) * lineHeight; ++y)
+            for (int x = 0; x < shot.getWidth(); ++x)
+            {
+                const juce::Colour c = shot.getPixelAt(x, y);
+                if (std::abs(c.getRed() - colour.getRed()) < 40 && std::abs(c.getGreen() - colour.getGreen()) < 40 &&
+                    std::abs(c.getBlue() - colour.getBlue()) < 40)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(hasInk(0, juce::Colour(0xFF0000FFu))) << "debug in blue";
+    EXPECT_TRUE(hasInk(2, juce::Colour(0xFFFFA500u))) << "warning in orange";
+    EXPECT_TRUE(hasInk(3, juce::Colour(0xFFFF0000u))) << "error in red";
+    EXPECT_FALSE(hasInk(1, juce::Colour(0xFFFF0000u))) << "info is not red";
 }

@@ -212,6 +212,9 @@ TEST(MessagePopup, GrowsWithItsMessageAndKeepsTheButtonsAtTheBottom)
     EXPECT_EQ(threeLines - oneLine, popup->GetMessageLabel()->getHeight() - labelOne);
     EXPECT_EQ(popup->getHeight() - popup->GetButton(0)->getY(), buttonGap);
     EXPECT_EQ(popup->getHeight() - popup->GetButton(2)->getY(), buttonGap);
+    EXPECT_EQ(popup->getHeight() - popup->GetCheckboxButton()->getY(), buttonGap + 115 - 88)
+        << "what lies below the message moves with the bottom edge";
+    EXPECT_GE(popup->GetCheckboxButton()->getY(), popup->GetMessageLabel()->getBottom());
     EXPECT_EQ(popup->getHeight(), popup->GetNonMessageHeight() + popup->GetMessageLabel()->getHeight());
 }
 

@@ -198,6 +198,9 @@ TEST(SampleMissingPopup, TheButtonAsksForAFileAfterTheClickAndACancelChangesNoth
 {
     FakeSamples samples("/samples");
     BuiltWidgets w;
+    w.mRoot.setSize(560, 360);
+    w.mRoot.SetParentSize(560, 360);
+    w.mRoot.SetBackgroundColour(juce::Colour(0xFF707070u));
     TestPopup* popup = AddPopup(w.mRoot, false);
     popup->AddSource(&samples);
     w.ShowWindow();

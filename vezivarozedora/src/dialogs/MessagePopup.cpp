@@ -142,10 +142,19 @@ void MessagePopup::FitToMessage(const std::string& text)
     const float textHeight = glyphs.getBoundingBox(0, -1, true).getHeight();
     const int messageHeight = static_cast<int>(mNonMessageHeight * 0.15 + textHeight);
 
-    std::array<int, kButtonCount> fromBottom{};
-    for (std::size_t i = 0; i < mButtons.size(); ++i)
-        if (mButtons[i].mButton != nullptr)
-            fromBottom[i] = getHeight() - mButtons[i].mButton->getY();
+    // The buttons, and whatever else lies below the message (checkbox, separator), keep their
+    // distance from the bottom edge.
+    std::vector<std::pair<SmartComponent*, int>> below;
+    for (int i = 0; i < GetNumSmartChildren(); ++i)
+    {
+        SmartComponent* child = GetChild(i);
+        if (child == nullptr || child == mMessage || child == mTitle)
+            continue;
+        const bool isButton = std::any_of(mButtons.begin(), mButtons.end(),
+                                          [child](const ButtonSlot& slot) { return slot.mButton == child; });
+        if (isButton || child->getY() >= mMessage->getBottom())
+            below.emplace_back(child, getHeight() - child->getY());
+    }
 
     mMessage->setSize(mMessage->getWidth(), messageHeight);
     mMessage->SetFont(font);
@@ -155,13 +164,10 @@ void MessagePopup::FitToMessage(const std::string& text)
     for (SmartComponent* child : {static_cast<SmartComponent*>(mTitle), mSeparator, mMessage})
         if (child != nullptr)
             SetChildRelativeBounds(child, child->getX(), child->getY(), child->getWidth(), child->getHeight());
-    for (std::size_t i = 0; i < mButtons.size(); ++i)
+    for (const auto& [child, fromBottom] : below)
     {
-        Button* button = mButtons[i].mButton;
-        if (button == nullptr)
-            continue;
-        button->setTopLeftPosition(button->getX(), getHeight() - fromBottom[i]);
-        SetChildRelativeBounds(button, button->getX(), button->getY(), button->getWidth(), button->getHeight());
+        child->setTopLeftPosition(child->getX(), getHeight() - fromBottom);
+        SetChildRelativeBounds(child, child->getX(), child->getY(), child->getWidth(), child->getHeight());
     }
     mFitting = false;
     repaint();

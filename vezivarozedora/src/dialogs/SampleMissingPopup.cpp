@@ -175,7 +175,10 @@ void SampleMissingPopup::AddRow(uint32_t id, const std::string& path)
         button->GetHoverColour() = mLook.mButtonHover;
     if (mLook.mHasFonts)
         button->SetFont(mLook.mButtonFont);
-    auto text = std::make_unique<TextBox>("", TextBoxAttributes{});
+    // A path to read, not to type: the box draws it and shows no editor.
+    TextBoxAttributes attributes;
+    attributes.mHideEditorIfNotFocused = true;
+    auto text = std::make_unique<TextBox>("", attributes);
     text->SetTextColour(mLook.mTextBoxText);
     text->SetBackgroundColour(mLook.mTextBoxBackground);
     if (mLook.mHasFonts)

@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Velmora::VeziVarozedOra
@@ -353,8 +354,19 @@ void VelmoraDialog::LayoutChildren()
         c.setBounds(mEditorInset, y, width - 2 * mEditorInset, c.getHeight());
         y += c.getHeight() + mRowGap;
     };
-    for (const auto& editor : mTextEditors)
-        place(*editor);
+    // An editor leaves room at its left for its label.
+    for (std::size_t i = 0; i < mTextEditors.size(); ++i)
+    {
+        juce::TextEditor& editor = *mTextEditors[i];
+        const juce::Label& label = *mEditorLabels[i];
+        const int labelWidth = label.getText().isEmpty()
+                                   ? 0
+                                   : juce::roundToInt(label.getFont().getStringWidthFloat(label.getText())) +
+                                         label.getBorderSize().getLeftAndRight() + mSideMargin;
+        const int x = std::max(mEditorInset, labelWidth + mSideMargin);
+        editor.setBounds(x, y, std::max(0, width - x - mEditorInset), editor.getHeight());
+        y += editor.getHeight() + mRowGap;
+    }
     for (ToggleEntry& entry : mToggleButtons)
         place(*entry.mButton);
     for (const auto& combo : mComboBoxes)

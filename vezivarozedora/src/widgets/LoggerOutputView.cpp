@@ -85,6 +85,10 @@ LoggerOutputView::LoggerOutputView(const std::string& name) : SmartComponent(nam
     mEditor = std::make_unique<juce::CodeEditorComponent>(mDocument, &mTokeniser);
     mEditor->setReadOnly(true);
     mEditor->setLineNumbersShown(false);
+    // The level colours are dark: they are read on white.
+    mEditor->setColour(juce::CodeEditorComponent::backgroundColourId, juce::Colours::white);
+    mEditor->setColour(juce::CodeEditorComponent::highlightColourId, juce::Colour(0xFFB8D0F0u));
+    mEditor->setColour(juce::CaretComponent::caretColourId, juce::Colours::black);
     addAndMakeVisible(*mEditor);
     startTimer(kDrainIntervalMs);
 }

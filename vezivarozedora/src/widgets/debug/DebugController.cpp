@@ -3,6 +3,8 @@
 #include "vezivarozedora/src/DeclarativeUI/BaseView.h"
 #include "vezivarozedora/src/VColour.h"
 
+#include <algorithm>
+
 namespace Velmora::VeziVarozedOra::Debug
 {
 using namespace DeclarativeUI;
@@ -99,6 +101,7 @@ void DebugController::LayoutChildren()
     mParamEditor.setBounds(0, h / 2, w, 3 * h / 8);
     mRebuild.setBounds(w / 8, 7 * h / 8, w / 4, h / 12);
     mRebuild.SetParentSize(mRebuild.getWidth(), mRebuild.getHeight());
+    mRebuild.SetFont(juce::Font(std::max(10.0f, static_cast<float>(mRebuild.getHeight()) * 0.45f)));
     for (DebugComponentEditor* editor : {static_cast<DebugComponentEditor*>(&mMover), static_cast<DebugComponentEditor*>(&mParamEditor)})
     {
         editor->UpdateAfterChildrenLoading();
