@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 using namespace Velmora::VeziVarozedOra;
@@ -178,4 +179,29 @@ TEST_F(DebugFixture, DeletingTheSelectedWidgetEmptiesBothEditors)
     EXPECT_EQ(Field(controller.GetMover(), "title"), "");
     // The builder's table still names the deleted widget; this test never moves the listener.
     w.mBuilder.mContext.mComponents.erase("Knob");
+}
+
+TEST(DebugParamEditor, ShowsTheFirstBoundParameterAndKeepsTheFirstNote)
+{
+    BuiltWidgets w;
+    w.mBuilder.mParamNames = {{"Cutoff", 3}};
+    w.mGenerator.mParams[3] = SolvaneTest::FakeParam(0.25f, 0, 0.0, "Cutoff");
+    ASSERT_TRUE(w.Build("<paramtext title=\"T\" x=\"0\" y=\"0\" w=\"80\" h=\"20\" param=\"Cutoff\"/>"))
+        << w.mBuilder.GetErrorText();
+    Debug::SmartComponentParamEditor editor("Component Param Editor");
+    const auto field = [&](const std::string& name) { return editor.FindAttributeEditor(name)->GetValueText(); };
+    editor.SetTarget(w.Get<SmartComponent>("T"));
+    EXPECT_EQ(field("param"), "Cutoff");
+    EXPECT_EQ(field("val"), "0.2500");
+    EXPECT_EQ(field("display_name"), "Display Cutoff");
+    editor.FindAttributeEditor("display_name")->SetValueText("Filter cutoff");
+    editor.StoreDisplayName();
+    editor.FindAttributeEditor("display_name")->SetValueText("Something else");
+    editor.StoreDisplayName();
+    EXPECT_EQ(editor.GetNotes(), (std::map<std::string, std::string>{{"Cutoff", "Filter cutoff"}}));
+    editor.Refresh();
+    EXPECT_EQ(field("display_name"), "Filter cutoff") << "the note, not the parameter's text";
+    editor.SetTarget(nullptr);
+    EXPECT_EQ(field("param"), "");
+    EXPECT_EQ(field("val"), "");
 }
