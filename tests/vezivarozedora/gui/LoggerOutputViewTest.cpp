@@ -167,9 +167,10 @@ TEST(LoggerOutputView, ClosingTheViewWhileAThreadLogsIsClean)
     view->setBounds(0, 0, 400, 200);
     std::atomic<int> written{0};
     std::future<double> writer = LogFromThread(100000, &written);
-    // The message thread drains for a while, then closes the view mid-stream.
-    for (int i = 0; i < 100 && written.load() < 20000; ++i)
-        SolvaneTest::Pump(10);
+    // The message thread drains for a moment, then closes the view mid-stream.
+    while (written.load() < 1000)
+        std::this_thread::yield();
+    SolvaneTest::Pump(5);
     const int atClose = written.load();
     view.reset();
     ASSERT_TRUE(Finishes(writer, 120));
