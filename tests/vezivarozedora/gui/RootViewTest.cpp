@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/ViewComp.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/widgets/Button.h"
 
 #include "WidgetTestSupport.h"
 #include "common/LogCapture.h"
@@ -447,13 +448,25 @@ TEST_F(RootViews, TheErrorScreenOrTheMessagePopupShowsABuildError)
     popup->setBounds(10, 10, 200, 100);
     view->addChildComponent(popup);
     view->AddSmartChild(popup);
+    auto* title = new Button("MessagePopup Title", false);
+    auto* message = new SmartComponent("MessagePopup Message");
+    auto* button = new Button("MessagePopup Buttons 1", false);
+    title->setBounds(0, 0, 200, 20);
+    message->setBounds(0, 20, 200, 40);
+    button->setBounds(60, 70, 80, 20);
+    for (SmartComponent* child : {static_cast<SmartComponent*>(title), message, static_cast<SmartComponent*>(button)})
+    {
+        popup->addAndMakeVisible(child);
+        popup->AddSmartChild(child);
+    }
+    popup->UpdateAfterChildrenLoading();
     Build(std::move(view), "Style Knob not existing");
     EXPECT_TRUE(mBase->IsGuiLoaded());
     EXPECT_EQ(mView->GetErrorPopup(), popup);
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->GetTitle(), "Error on GUI loading");
     EXPECT_EQ(popup->GetMessage(), "Style Knob not existing");
-    EXPECT_FALSE(popup->GetFirstButton().isVisible());
+    EXPECT_FALSE(button->isVisible());
     EXPECT_TRUE(popup->GetFlag());
     mBase.reset();
     mView.reset();

@@ -16,6 +16,7 @@
 #include "vezivarozedora/src/VLookAndFeel.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
+#include "vezivarozedora/src/widgets/debug/DebugWindow.h"
 #include "vezivarozedora/src/widgets/TextTooltipManager.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
 #include "vezivarozedora/src/widgets/sliders/Sliders.h"
@@ -482,10 +483,15 @@ void UIBuilder::UpdateResolution()
 void UIBuilder::OpenDebugWindow()
 {
     if (mDebugWindow == nullptr)
-        mDebugWindow = std::make_unique<juce::DocumentWindow>("GUI debug", juce::Colours::darkgrey,
-                                                              juce::DocumentWindow::closeButton);
+    {
+        auto window = std::make_unique<Debug::DebugWindow>([this] { CloseDebugWindow(); });
+        window->GetController().SetRootView(mBaseView);
+        mDebugWindow = std::move(window);
+    }
     mDebugWindow->setBounds(100, 100, 500, 500);
     mDebugWindow->setVisible(true);
+    if (auto* window = dynamic_cast<Debug::DebugWindow*>(mDebugWindow.get()))
+        SetDebugListener(&window->GetController());
 }
 
 void UIBuilder::CloseDebugWindow()

@@ -99,7 +99,7 @@ void ViewComp::AttachToBaseView(BaseView* view)
         mErrorPopup->Reset();
         mErrorPopup->SetTitle("Error on GUI loading");
         mErrorPopup->SetMessage(builder->GetErrorText());
-        mErrorPopup->GetFirstButton().setVisible(false);
+        mErrorPopup->SetButton(0, "", nullptr, false);
         mErrorPopup->SetFlag(true);
         mErrorPopup->Open("");
     }

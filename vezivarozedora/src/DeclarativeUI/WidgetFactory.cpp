@@ -6,6 +6,10 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
+#include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/dialogs/OkCancelDialog.h"
+#include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
+#include "vezivarozedora/src/dialogs/VelmoraDialog.h"
 #include "vezivarozedora/src/widgets/AboutPanel.h"
 #include "vezivarozedora/src/widgets/BasicCurveEditor.h"
 #include "vezivarozedora/src/widgets/BasicMultiPointEnvelopEditor.h"
@@ -22,6 +26,7 @@
 #include "vezivarozedora/src/widgets/Keyboard.h"
 #include "vezivarozedora/src/widgets/Led.h"
 #include "vezivarozedora/src/widgets/ModulationCurve.h"
+#include "vezivarozedora/src/widgets/LoggerOutputView.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
 #include "vezivarozedora/src/widgets/ParamTextDisplay.h"
 #include "vezivarozedora/src/widgets/ResizableCornerComponent.h"
@@ -32,6 +37,8 @@
 #include "vezivarozedora/src/widgets/SyncedTimeRuler.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
 #include "vezivarozedora/src/widgets/TimeRuler.h"
+#include "vezivarozedora/src/widgets/UndoSystemDisplay.h"
+#include "vezivarozedora/src/widgets/UndoSystemDisplayList.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 #include "vezivarozedora/src/widgets/VWindow.h"
 #include "vezivarozedora/src/widgets/VelocityCurveEditor.h"
@@ -81,6 +88,32 @@ std::unique_ptr<SmartComponent> MakeRegenMultiSegment(const WidgetRequest& reque
         request.mElement, request.mComponentName, request.mBuilder));
 }
 
+std::unique_ptr<SmartComponent> MakeMessagePopup(const WidgetRequest& request)
+{
+    return MessagePopup::Create(request.mElement, request.mComponentName, request.mContext);
+}
+
+std::unique_ptr<SmartComponent> MakeSampleMissingPopup(const WidgetRequest& request)
+{
+    return SampleMissingPopup::Create(request.mElement, request.mComponentName, request.mContext);
+}
+
+std::unique_ptr<SmartComponent> MakeDialog(const WidgetRequest& request)
+{
+    return VelmoraDialog::Create(request.mElement, request.mComponentName, request.mContext);
+}
+
+std::unique_ptr<SmartComponent> MakeOkCancelDialog(const WidgetRequest& request)
+{
+    return OkCancelDialog::Create(request.mElement, request.mComponentName, request.mContext);
+}
+
+// The logger has one listener: the last log view built.
+std::unique_ptr<SmartComponent> MakeLoggerOutput(const WidgetRequest& request)
+{
+    return LoggerOutputView::Create(request.mComponentName);
+}
+
 struct RowSpec
 {
     const char* mName;
@@ -97,6 +130,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "combobox", .mCreator = &Combobox::Create},
     {.mName = "combobox-custom", .mCreator = &ComboboxCustom::Create},
     {.mName = "data_message_textbox", .mCreator = &TextBox::Create},
+    {.mName = "dialog", .mCreator = &MakeDialog},
     {.mName = "double_fader", .mCreator = &DoubleSlider::Create},
     {.mName = "double_knob", .mCreator = &DoubleSlider::Create},
     {.mName = "dravella-wavedrawer", .mCreator = &DravellaWaveDrawer::Create},
@@ -116,11 +150,17 @@ constexpr RowSpec kRows[] = {
     {.mName = "led", .mCreator = &Led::Create},
     {.mName = "modulation-curve", .mCreator = &ModulationCurve::Create},
     {.mName = "multisegment", .mCreator = &MakeMultiSegment},
+}
+
+    {.mName = "logger_output", .mCreator = &MakeLoggerOutput},
+    {.mName = "message-popup", .mCreator = &MakeMessagePopup},
+    {.mName = "okcanceldialog", .mCreator = &MakeOkCancelDialog},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
     {.mName = "ribbon", .mCreator = &Ribbon::Create},
+    {.mName = "sample-missing-popup", .mCreator = &MakeSampleMissingPopup},
     {.mName = "sclist", .mCreator = &SCList::Create},
     {.mName = "slider", .mCreator = &MakeSliderWidget},
     {.mName = "slidingknob", .mCreator = &MakeSliderWidget},
@@ -138,6 +178,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "toplevel", .mCreator = &MakeTopLevel},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
     {.mName = "velocitycurveeditor", .mCreator = &VelocityCurveEditor::Create},
+    {.mName = "undosystemdisplay", .mCreator = &UndoSystemDisplay::Create},
+    {.mName = "undosystemdisplaylist", .mCreator = &UndoSystemDisplayList::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &MakeWindow},
     {.mName = "zoomablecomponent", .mCreator = &ZoomableComponent::Create},

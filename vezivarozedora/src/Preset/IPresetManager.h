@@ -17,6 +17,11 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 class PresetBrowserController;
 }
 
+namespace Velmora::WrapperLib
+{
+class IUndoSystem;
+}
+
 namespace Velmora::VeziVarozedOra::Preset
 {
 class IPresetManagerMessageListener;
@@ -64,6 +69,8 @@ public:
     virtual ~IPresetManager();
 
     virtual bool AcceptsPresetLoad() { return true; }
+    // The undo history of the controller that owns the manager; none here.
+    virtual WrapperLib::IUndoSystem* GetUndoSystem() { return nullptr; }
     virtual bool IsStoreInstrumentHidden(uint32_t) { return false; }
     virtual bool IsStoreInstrumentIconless(uint32_t) { return false; }
     virtual void AddUsageKey(const std::string&, const std::string&, int32_t) {}

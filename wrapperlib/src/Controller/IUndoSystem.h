@@ -58,6 +58,9 @@ public:
     // Whether the next change would start a new step.
     virtual bool WillStartNewTransaction() const = 0;
     virtual void SetTransactionUndoOrder(bool undoLastFirst) = 0;
+    // The views that follow the history add and remove themselves (once each).
+    virtual void AddListener(Listener* listener) = 0;
+    virtual void RemoveListener(Listener* listener) = 0;
 
 protected:
     IUndoSystem() = default;

@@ -79,8 +79,8 @@ public:
     // Records the change, or drops it when recording is not possible now.
     void Push(std::unique_ptr<UndoableChange> change);
 
-    void AddListener(Listener* listener) { mListeners.insert(listener); }
-    void RemoveListener(Listener* listener) { mListeners.erase(listener); }
+    void AddListener(Listener* listener) override { mListeners.insert(listener); }
+    void RemoveListener(Listener* listener) override { mListeners.erase(listener); }
 
     // The edit path's gestures (begin and end of an undoable parameter's edit): while one is
     // open, the changes of the gesture join the step its first change started, and empty steps

@@ -320,6 +320,11 @@ bool PresetManager::IsMidiAssignOn()
 
 // ---- undo ----
 
+WrapperLib::IUndoSystem* PresetManager::GetUndoSystem()
+{
+    return &mController.GetUndoSystem();
+}
+
 bool PresetManager::CanRecordUndo()
 {
     const UndoSystem& undo = mController.GetUndoSystem();

@@ -46,6 +46,7 @@ public:
 
     PresetParamWrapper& GetParamWrapper() { return *mWrapper; }
 
+    WrapperLib::IUndoSystem* GetUndoSystem() override;
     bool IsStoreInstrumentHidden(uint32_t id) override { return id == 172 || id == 431; }
     bool IsStoreInstrumentIconless(uint32_t id) override { return id == 155; }
     void AddUsageTable(const std::string& group, const std::string& key, std::map<std::string, std::string> table,
