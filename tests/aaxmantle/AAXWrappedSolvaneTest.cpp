@@ -10,6 +10,8 @@
 #include "platform/aax/AAX_Registration.h"
 #include "solvanev/SolvanePluginHost.h"
 
+#include "tools/vst3-host/HostLeakChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -382,13 +384,17 @@ TEST(AAXWrappedSolvane, TheEditorBridgeEmbedsThePluginsEditorAndClosesIt)
     {
         SCOPED_TRACE(round);
         ASSERT_EQ(gui.SetViewContainer(&window), AAX_SUCCESS);
+        // The editor draws through OpenGL: what Mesa keeps for the process is named, not ours.
+        HostLeakChecks::KeepOpenGLDriversLoaded();
         EXPECT_TRUE(window.HasChildren(1)) << "the editor's window is inside the host's";
         AAX_Point size;
         size.horz = -1.0f;
         size.vert = -1.0f;
         EXPECT_EQ(gui.GetViewSize(&size), AAX_SUCCESS);
-        EXPECT_FLOAT_EQ(size.horz, 800.0f);
-        EXPECT_FLOAT_EQ(size.vert, 480.0f);
+        // One of the editor's sizes (its "GUI Size").
+        const std::pair<float, float> sizes[] = {{900, 585}, {1050, 683}, {1200, 780}, {1350, 878}, {1500, 975}};
+        EXPECT_NE(std::find(std::begin(sizes), std::end(sizes), std::make_pair(size.horz, size.vert)), std::end(sizes))
+            << size.horz << " x " << size.vert;
         EXPECT_EQ(gui.TimerWakeup(), AAX_SUCCESS);
         ASSERT_EQ(gui.SetViewContainer(nullptr), AAX_SUCCESS);
         EXPECT_TRUE(window.HasChildren(0)) << "closed, the editor leaves the host's window";

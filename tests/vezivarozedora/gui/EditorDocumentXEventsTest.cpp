@@ -156,7 +156,16 @@ protected:
 
     FakeGenerator mGenerator;
     EditorBuilder mBuilder{mGenerator};
-    DeclarativeUI::SmartComponent mRoot{DeclarativeUI::UIBuilder::kRootComponentName};
+    // The editor's root offers its zoom slots to the document's buttons.
+    struct EditorRoot : DeclarativeUI::SmartComponent
+    {
+        EditorRoot() : SmartComponent(DeclarativeUI::UIBuilder::kRootComponentName)
+        {
+            for (const char* slot : {"ZoomIn", "ZoomOut"})
+                RegisterSlot<DeclarativeUI::e_void_void>(slot, [] {});
+        }
+    };
+    EditorRoot mRoot;
 };
 }
 
