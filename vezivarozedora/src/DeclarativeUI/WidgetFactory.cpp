@@ -5,6 +5,7 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
+#include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
 #include "vezivarozedora/src/widgets/AboutPanel.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
@@ -70,6 +71,7 @@ struct RowSpec
 // Sorted by name; names of one row share its creator.
 constexpr RowSpec kRows[] = {
     {.mName = "aboutpanel", .mCreator = &FromName<AboutPanel>},
+    {.mName = "browsercombobox", .mCreator = &PresetBrowser::BrowserCombobox::Create},
     {.mName = "button", .mCreator = &MakeButton},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "circularbutton", .mCreator = &CircularButton::Create},
