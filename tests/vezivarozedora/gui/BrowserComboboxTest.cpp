@@ -16,7 +16,11 @@
 
 #include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
+#include "DrawableTestSupport.h"
+#include "XTestPointer.h"
 #include "common/TempDir.h"
+
+#include "basictools/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -460,4 +464,79 @@ TEST(BrowserCombobox, ChoicesAreReadAgainAfterACommit)
     PresetTypes::GetAllTypes(all);
     EXPECT_EQ(types.Combo().GetItemList(), all);
     EXPECT_EQ(types.Combo().GetTextBoxText(), "Grit");
+}
+
+// A real click on the button of a type box in a window opens the type menu (captured inside
+// its modal loop, then dismissed: nothing changes); a click into a bank box starts editing.
+TEST(BrowserComboboxWindow, ButtonClickOpensTheMenuAndDismissingChangesNothing)
+{
+    if (!SolvaneTest::XTestPointer::HasOwnServer())
+        GTEST_SKIP() << "the menu needs the input focus on a server of its own: BrowserComboboxOwnX.Window runs this";
+    Velmora::Resources::GetInstance()->AddNewResourcesPath(SOLVANE_RESOURCES_DIR);
+    ComboRig rig;
+    rig.AddPreset("Growl", "Bass", "Wobble");
+    ASSERT_TRUE(rig.w.Build(
+        "<browsercombobox title=\"C\" x=\"10\" y=\"10\" w=\"200\" h=\"24\" item-type=\"Types\">"
+        "<textbox title=\"C text\" x=\"0\" y=\"0\" w=\"176\" h=\"24\" bg-color=\"FF2A2F38\" text-color=\"FFDCE2EC\" "
+        "font=\"Inter-Regular.ttf\" fontsize=\"11\"/><button title=\"C button\" x=\"176\" y=\"0\" w=\"24\" h=\"24\" "
+        "bg-color=\"FF3A4150\" text=\"...\" text-color=\"FFDCE2EC\" font=\"Inter-Regular.ttf\" fontsize=\"11\"/></browsercombobox>"
+        "<browsercombobox title=\"B\" x=\"10\" y=\"60\" w=\"200\" h=\"24\" item-type=\"Packs\">"
+        "<textbox title=\"B text\" x=\"0\" y=\"0\" w=\"176\" h=\"24\" editable=\"1\" bg-color=\"FF2A2F38\" "
+        "text-color=\"FFDCE2EC\" font=\"Inter-Regular.ttf\" fontsize=\"11\"/><button title=\"B button\" x=\"176\" "
+        "y=\"0\" w=\"24\" h=\"24\" bg-color=\"FF3A4150\" text=\"...\" text-color=\"FFDCE2EC\" font=\"Inter-Regular.ttf\" fontsize=\"11\"/></browsercombobox>"))
+        << rig.w.mBuilder.GetErrorText();
+    BrowserCombobox& types = rig.Combo();
+    types.SetText("Wobble");
+    auto* banks = rig.w.Get<BrowserCombobox>("B");
+    ASSERT_NE(banks, nullptr);
+    SolvaneTest::XTestPointer pointer;
+    rig.w.mRoot.setWantsKeyboardFocus(true);
+    ASSERT_TRUE(pointer.ShowWindow(rig.w.mRoot));
+    rig.w.mRoot.toFront(true);
+    for (int i = 0; i < 100 && !juce::Process::isForegroundProcess(); ++i)
+        SolvaneTest::XTestPointer::Pump(10);
+    ASSERT_TRUE(juce::Process::isForegroundProcess());
+
+    struct Seen
+    {
+        int windows = 0;
+        bool dismissed = false;
+        juce::Image image;
+    };
+    auto seen = std::make_shared<Seen>();
+    const juce::Component* root = &rig.w.mRoot;
+    juce::Timer::callAfterDelay(400, [seen, root] {
+        juce::Desktop& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            juce::Component* window = desktop.getComponent(i);
+            if (window != nullptr && window != root && window->isVisible() && window->getWidth() > 0)
+            {
+                ++seen->windows;
+                seen->image = window->createComponentSnapshot(window->getLocalBounds());
+            }
+        }
+        seen->dismissed = juce::PopupMenu::dismissAllActiveMenus();
+    });
+    pointer.Click(types.GetButton()->localPointToGlobal(juce::Point<int>(12, 12)));
+    for (int i = 0; i < 50 && !seen->dismissed; ++i)
+        SolvaneTest::XTestPointer::Pump(20);
+    EXPECT_TRUE(seen->dismissed);
+    EXPECT_EQ(seen->windows, 1);
+    std::vector<std::string> all;
+    PresetTypes::GetAllTypes(all);
+    EXPECT_EQ(types.GetItemList(), all) << "the menu was built from the type list";
+    EXPECT_EQ(types.GetAllSubtypes().front(), "Wobble");
+    EXPECT_EQ(types.GetTextBoxText(), "Wobble");
+    EXPECT_EQ(types.GetCurrentType(), "");
+    ASSERT_TRUE(seen->image.isValid());
+    // One row per type.
+    EXPECT_GT(seen->image.getHeight(), static_cast<int>(all.size()) * 12);
+    SolvaneTest::SaveScreenshot(seen->image, "browsercombobox-type-menu.png");
+
+    pointer.Click(banks->GetTextBox()->localPointToGlobal(juce::Point<int>(40, 12)));
+    EXPECT_TRUE(banks->GetTextBox()->IsEditing());
+    SolvaneTest::SaveScreenshot(rig.w.mRoot.createComponentSnapshot(rig.w.mRoot.getLocalBounds()),
+                                "browsercombobox-window.png");
+    banks->EndTextEditing();
 }
