@@ -307,8 +307,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
         EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     }
     EXPECT_EQ(hashes.size(), names.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "button", "buttoncontrolled", "circularbutton", "combobox",
-                                               "combobox-custom", "data_message_textbox", "double_fader", "double_knob",
+    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "browsercombobox", "button", "buttoncontrolled",
+                                               "circularbutton", "combobox", "combobox-custom", "data_message_textbox", "double_fader", "double_knob",
                                                "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
                                                "file_navigator", "flex-horizontal", "flex-vertical", "icon-button",
                                                "icon-buttoncontrolled", "keyboard", "knob", "label", "led",
