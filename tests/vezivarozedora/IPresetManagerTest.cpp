@@ -1,5 +1,7 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 
+#include "basictools/pathutils.h"
+
 #include "basictools/CException.h"
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
@@ -152,11 +154,12 @@ PresetData ReadFile(const fs::path& path)
     return record;
 }
 
+// The files under the folder, without the browser's database (the index of the presets).
 std::vector<std::string> FilesUnder(const fs::path& folder)
 {
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && entry.path().filename().string().rfind("db.db3", 0) != 0)
             files.push_back(fs::relative(entry.path(), folder).string());
     std::sort(files.begin(), files.end());
     return files;
@@ -311,7 +314,11 @@ TEST_F(PresetManagerBase, PlaylistPresetsAreSavedOverTheirEntry)
     EXPECT_FALSE(fs::exists(UserFile("Mine", "Bright")));
     const PresetData written = ReadFile(entry);
     EXPECT_TRUE(written.mId.mPlaylistMappingInitialized);
-    EXPECT_EQ(browser->FindPresetFilePath(target.mId, false), entry.string());
+    // Indexed under the entry's path; a playlist preset is never looked up by its identity.
+    EXPECT_EQ(browser->GetPresetFilePath(
+                  std::to_string(browser->GetPresetKeyByPath(pathutils::ToUtf8Path(entry.string(), true)))),
+              pathutils::ToUtf8Path(entry.string(), true));
+    EXPECT_TRUE(browser->FindPresetFilePath(target.mId, false).empty());
 
     browser->SetPlaylistController(std::make_unique<PlaylistController>());
     EXPECT_FALSE(manager.SaveCurrentPresetAs(target, 0, false)) << "no entry loaded: nowhere to write";

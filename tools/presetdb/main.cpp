@@ -2,6 +2,7 @@
 // opens it: "init" brings the file to the current schema (a new file gets the tables, an older
 // schema is moved aside and started anew, a damaged file too); "check" reports and never
 // replaces the file (opening it still switches its journal to WAL, as every instance does).
+// "add" indexes preset files as the browser does (their names, links and dictionary rows);
 // "playlist" indexes preset files and makes a live playlist of them, in the order given, which
 // MIDI bank select and program change then play from; "derive" writes a copy of a preset under
 // another name with some values changed; "layer" puts two presets together as the two parts of
@@ -12,6 +13,7 @@
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/DatabaseError.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetDatabaseSchema.h"
 
@@ -96,6 +98,44 @@ int64_t RowKey(Database& database, const std::string& table, const SqlColumns& k
     if (database.ExecuteCollect(select, bound, key) != Database::kOk || key.empty())
         throw std::runtime_error("cannot find the row just written in " + table);
     return std::stoll(key);
+}
+
+// Every file is read before anything is written: one that is no preset changes nothing.
+int AddPresets(const std::filesystem::path& root, const std::vector<std::string>& files)
+{
+    std::vector<PresetData> records(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        if (!PresetData::ReadPresetFile(files[i], records[i], 0))
+        {
+            std::cerr << "presetdb: " << files[i] << " is no preset file this build reads\n";
+            return 1;
+        }
+    }
+    PresetBrowserController controller((root / std::string(PresetDatabaseSchema::kFileName)).string(), {});
+    PresetBrowserModel& model = controller.GetModel();
+    if (!model.GetDatabase().IsLoaded())
+    {
+        std::cerr << "presetdb: the SQLite library could not be loaded\n";
+        return 1;
+    }
+    if (!model.IsWritable())
+    {
+        std::cerr << "presetdb: " << model.GetDatabase().GetPath() << " is locked or write protected\n";
+        return 1;
+    }
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const std::string path = std::filesystem::absolute(files[i]).string();
+        const int64_t key = controller.AddPresetToDatabase(records[i].mId, path, 0, true);
+        if (key <= 0)
+        {
+            std::cerr << "presetdb: " << files[i] << " could not be indexed\n";
+            return 1;
+        }
+        std::cout << "indexed " << pathutils::ToUtf8Path(path, true) << " as preset " << key << "\n";
+    }
+    return 0;
 }
 
 int MakePlaylist(const std::filesystem::path& root, const std::string& name, const std::vector<std::string>& files)
@@ -249,6 +289,8 @@ int main(int argc, char** argv)
     {
         if (argc == 6 && std::strcmp(argv[1], "layer") == 0)
             return Layer(argv[2], argv[3], argv[4], argv[5]);
+        if (argc >= 4 && std::strcmp(argv[1], "add") == 0)
+            return AddPresets(argv[2], std::vector<std::string>(argv + 3, argv + argc));
         if (argc >= 5 && std::strcmp(argv[1], "playlist") == 0)
             return MakePlaylist(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
         if (argc >= 5 && std::strcmp(argv[1], "derive") == 0)
@@ -264,11 +306,14 @@ int main(int argc, char** argv)
     if (!init && !check)
     {
         std::cerr << "usage: presetdb init|check ROOT\n"
+                     "       presetdb add ROOT PRESET...\n"
                      "       presetdb playlist ROOT NAME PRESET...\n"
                      "       presetdb derive SOURCE TARGET NAME [PARAMETER=VALUE...]\n"
                      "       presetdb layer TARGET NAME LOWER UPPER\n"
                      "  init      opens or creates ROOT/db.db3 and brings it to the current schema\n"
                      "  check     reports the integrity, version, journal mode and tables of ROOT/db.db3\n"
+                     "  add       indexes the preset files in ROOT/db.db3 with their banks, types, tags and\n"
+                     "            characteristics; a file indexed before keeps its row\n"
                      "  playlist  indexes the preset files and makes (or refills) the live playlist NAME\n"
                      "            of their instrument with them, in that order\n"
                      "  derive    writes SOURCE's preset to TARGET as a user preset named NAME in the pack\n"

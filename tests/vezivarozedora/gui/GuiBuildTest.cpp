@@ -307,9 +307,22 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
         EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     }
     EXPECT_EQ(hashes.size(), names.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "basiccurveeditor", "button", "buttoncontrolled",
-                                               "circularbutton", "combobox", "combobox-custom",
+    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "basiccurveeditor", "browsercombobox", "button",
+                                               "buttoncontrolled", "circularbutton", "combobox", "combobox-custom",
                                                "data_message_textbox", "dialog", "double_fader", "double_knob",
+                                               "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
+                                               "file_navigator", "flex-horizontal", "flex-vertical", "graduation",
+                                               "icon-button", "icon-buttoncontrolled", "imageslider",
+                                               "imagetextslider", "keyboard", "knob", "label", "led",
+                                               "logger_output", "message-popup", "modulation-curve", "multisegment",
+                                               "okcanceldialog", "opengl-smartcomponent", "paramtext",
+                                               "regen-drawing_multisegment", "resizablecornercomponent", "ribbon",
+                                               "sample-missing-popup", "sclist", "slider", "slidingknob",
+                                               "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
+                                               "soft-keyboard", "softbar", "softimageknob", "softknob",
+                                               "syncedtimeruler", "textbox", "textslider", "timeruler", "toplevel",
+                                               "tuto_title", "undosystemdisplay", "undosystemdisplaylist",
+                                               "velocitycurveeditor", "webbrowser", "window", "zoomablecomponent"}));
                                                "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
                                                "file_navigator", "flex-horizontal", "flex-vertical", "graduation",
                                                "icon-button", "icon-buttoncontrolled", "imageslider",

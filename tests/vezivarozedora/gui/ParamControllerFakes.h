@@ -237,7 +237,8 @@ public:
     {
         return mGenerator.RebindParameterController(controller, id);
     }
-    Velmora::VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override { return nullptr; }
+    Velmora::VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override { return mPresetManager; }
+    Velmora::VeziVarozedOra::Preset::IPresetManager* mPresetManager = nullptr;
 
 protected:
     FakeGenerator& mGenerator;

@@ -164,42 +164,6 @@ void PresetBrowserController::CreatePlaylistController()
 
 PresetBrowserController::~PresetBrowserController() = default;
 
-void PresetBrowserController::AddPresetFile(const PresetDataId& id, const std::string& path, bool hidden, bool)
-{
-    const auto same = std::find_if(mPresetFiles.begin(), mPresetFiles.end(),
-                                   [&](const PresetFile& file) { return file.mPath == path; });
-    if (same != mPresetFiles.end())
-        *same = {id, path, hidden};
-    else
-        mPresetFiles.push_back({id, path, hidden});
-}
-
-std::string PresetBrowserController::FindPresetFilePath(const PresetDataId& id, bool sameOrigin) const
-{
-    for (const PresetFile& file : mPresetFiles)
-    {
-        if (file.mHidden || file.mId.mName != id.mName || file.mId.mPack != id.mPack ||
-            file.mId.mInstrumentId != id.mInstrumentId)
-            continue;
-        if (sameOrigin && file.mId.mIsFactory != id.mIsFactory)
-            continue;
-        return file.mPath;
-    }
-    return {};
-}
-
-bool PresetBrowserController::PackExists(const std::string& name) const
-{
-    return std::any_of(mPresetFiles.begin(), mPresetFiles.end(),
-                       [&](const PresetFile& file) { return file.mId.mPack == name; });
-}
-
-bool PresetBrowserController::PresetNameExists(const std::string& name) const
-{
-    return std::any_of(mPresetFiles.begin(), mPresetFiles.end(),
-                       [&](const PresetFile& file) { return file.mId.mName == name; });
-}
-
 PlaylistController& PresetBrowserController::GetPlaylistController()
 {
     if (!mPlaylists)
@@ -421,42 +385,5 @@ void PresetBrowserController::DeleteUnusedRows(const std::string& table, const s
     if (!extraCondition.empty())
         sql += " AND (" + extraCondition + ")";
     GetModel().GetDatabase().Execute(sql, SqlValues{});
-}
-
-void PresetBrowserController::linkPresetToCharacteristics(const CharacteristicsMap& characteristics,
-                                                          const std::vector<std::string>& presetKeys, size_t count)
-{
-    Database& database = GetModel().GetDatabase();
-    for (size_t i = 0; i < std::min(count, presetKeys.size()); ++i)
-    {
-        const std::optional<int64_t> key = ParseKey(presetKeys[i]);
-        if (!key)
-            continue;
-        database.Execute("DELETE FROM Preset_Characteristics WHERE preset_key = ?", {*key});
-        for (const auto& entry : characteristics)
-        {
-            for (const std::string& name : entry.second)
-                database.Execute("INSERT OR IGNORE INTO Preset_Characteristics (preset_key, characteristic_key) "
-                                 "SELECT ?, key_id FROM Characteristics WHERE name = ?",
-                                 {*key, name});
-        }
-    }
-}
-
-void PresetBrowserController::LinkPresetToTags(const std::vector<std::string>& tags,
-                                               const std::vector<std::string>& presetKeys, size_t count)
-{
-    Database& database = GetModel().GetDatabase();
-    for (size_t i = 0; i < std::min(count, presetKeys.size()); ++i)
-    {
-        const std::optional<int64_t> key = ParseKey(presetKeys[i]);
-        if (!key)
-            continue;
-        database.Execute("DELETE FROM Preset_Tags WHERE preset_key = ?", {*key});
-        for (const std::string& tag : tags)
-            database.Execute("INSERT OR IGNORE INTO Preset_Tags (preset_key, tag_key) SELECT ?, key_id FROM Tags "
-                             "WHERE name = ?",
-                             {*key, tag});
-    }
 }
 }

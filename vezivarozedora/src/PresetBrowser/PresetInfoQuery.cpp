@@ -1,8 +1,11 @@
 #include "vezivarozedora/src/PresetBrowser/PresetInfoQuery.h"
 
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -282,5 +285,42 @@ std::string PresetInfoQuery::GetSubtypeKey(const std::string& subtype, const std
     mController->GetModel().GetDatabase().ExecuteCollect(
         "SELECT key_id FROM Subtypes_V2 WHERE name = ? AND type_key = ?", {subtype, typeKey}, key);
     return key;
+}
+
+void PresetInfoQuery::CommitTypedName(BrowserCombobox& combo, const std::string& tableWord, const std::string& typeName)
+{
+    if (!mController)
+        return;
+    const std::vector<std::string>& choices = combo.GetItemList();
+    const int selected = combo.GetSelectedIndex();
+    const std::string text = combo.GetTextBoxText();
+    const bool unchanged = selected >= 0 && static_cast<size_t>(selected) < choices.size() &&
+                           text == choices[static_cast<size_t>(selected)];
+    if (unchanged && selected != 0 && tableWord != "Types")
+        return;
+    if (text.empty())
+        return;
+    Database& database = mController->GetModel().GetDatabase();
+    if (tableWord == "Packs")
+    {
+        const int64_t factory = mPresetManager && mPresetManager->IsSoundDesignMode() ? 1 : 0;
+        database.Execute("INSERT INTO Packs (name, factory) SELECT ?1, ?2 WHERE NOT EXISTS "
+                         "(SELECT 1 FROM Packs WHERE name = ?1)",
+                         {text, factory});
+    }
+    else if (tableWord == "Types" && !typeName.empty())
+    {
+        mController->InsertType(typeName);
+        mController->InsertSubtype(text, typeName);
+    }
+    std::vector<std::string> refreshed;
+    if (combo.GetItemKind() == BrowserComboboxItemKind::Types)
+        PresetTypes::GetAllTypes(refreshed);
+    else if (combo.GetItemKind() == BrowserComboboxItemKind::Packs)
+        refreshed = mController->GetPackNames(2);
+    const bool listed = std::find(refreshed.begin(), refreshed.end(), text) != refreshed.end();
+    combo.SetItemList(std::move(refreshed));
+    if (!listed)
+        combo.SetText(text);
 }
 }

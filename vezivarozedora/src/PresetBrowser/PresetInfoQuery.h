@@ -14,6 +14,7 @@ class IPresetManager;
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
+class BrowserCombobox;
 class PresetBrowserController;
 
 // What the preset information panel reads and edits: the merged details of the selected
@@ -44,6 +45,11 @@ public:
     bool ApplyTags(const std::vector<std::string>& chosen, const EditList& edits);
     std::string GetPackKey(const std::string& pack, bool factory);
     std::string GetSubtypeKey(const std::string& subtype, const std::string& type);
+    // Stores a name typed into one of the panel's editable combo boxes: tableWord "Packs" adds
+    // the bank unless one of that name exists (factory in sound design mode), "Types" adds the
+    // text as a sub-type of typeName (and the type) when a type name is given. Then the combo
+    // box's choices are read again; a text that is not among them stays shown.
+    void CommitTypedName(BrowserCombobox& combo, const std::string& tableWord, const std::string& typeName);
 
     PresetDetails& GetDetails() { return mDetails; }
     const PresetDetails& GetDetails() const { return mDetails; }

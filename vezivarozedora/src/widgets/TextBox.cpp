@@ -435,7 +435,10 @@ void TextBox::SetEditing(bool on)
     if (!isShowing())
         return;
     if (on)
-        mEditor.grabKeyboardFocus();
+    {
+        if (mGrabsFocusOnEditing)
+            mEditor.grabKeyboardFocus();
+    }
     else
     {
         mEditor.setHighlightedRegion({});

@@ -111,6 +111,10 @@ public:
     int GetDataType() const { return mDataType; }
     int GetDiscreteOffset() const { return mDiscreteOffset; }
     bool IsEllipsizedNow() const { return mEllipsized; }
+    // The "ellipsize" setting: texts that do not fit are shortened with "...".
+    bool HasEllipsisSetting() const { return mEllipsize; }
+    // Off: starting to edit leaves the keyboard focus where it is (an owner gives it).
+    void SetGrabsFocusOnEditing(bool on) { mGrabsFocusOnEditing = on; }
     const std::string& GetFullText() const { return mFullText; }
     juce::TextEditor& GetEditor() { return mEditor; }
     juce::Colour GetFocusedBorderColour() const { return mFocusedBorderColour; }
@@ -181,6 +185,7 @@ private:
     bool mDontEditOnSimpleClick;
     bool mEndedByOutsideClick = false;
     bool mUserEdit = true;
+    bool mGrabsFocusOnEditing = true;
     juce::Colour mFocusedBorderColour{kNoColour};
     juce::Colour mNormalBorderColour{kNoColour};
     juce::Colour mEnabledBackgroundColour{kNoColour};
