@@ -3,10 +3,17 @@
 #include "basictools/CLog.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
+#include "vezivarozedora/src/DeclarativeUI/SignalConnector.h"
+#include "vezivarozedora/src/DeclarativeUI/SignalSlotRecord.h"
+#include "vezivarozedora/src/DeclarativeUI/Slots.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/actions/ActionKeywords.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <stdexcept>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -218,6 +225,212 @@ struct FileReading
         }
     }
 };
+}
+
+namespace
+{
+using DeclarativeUI::SignalType;
+
+constexpr std::array<const char*, DeclarativeUI::kSignalTypeCount> kKindWords = {
+    "void", "int", "int_int", "int_float", "string", "string_string", "string_int", "string_int_int",
+    "double", "double_double", "double_int"};
+
+std::vector<std::string> SplitPieces(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        if (end > start)
+            pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+// The standard number readers, with the texts tutorial authors see in the log for a bad
+// number ("invalid stoi argument", "stoi argument out of range") whatever the library says.
+template <typename Reader>
+auto ReadNumber(const std::string& text, const char* name, Reader reader)
+{
+    try
+    {
+        return reader(text);
+    }
+    catch (const std::invalid_argument&)
+    {
+        throw std::invalid_argument(std::string("invalid ") + name + " argument");
+    }
+    catch (const std::out_of_range&)
+    {
+        throw std::out_of_range(std::string(name) + " argument out of range");
+    }
+}
+
+int ToInt(const std::string& text)
+{
+    return ReadNumber(text, "stoi", [](const std::string& t) { return std::stoi(t); });
+}
+float ToFloat(const std::string& text)
+{
+    return ReadNumber(text, "stof", [](const std::string& t) { return std::stof(t); });
+}
+double ToDouble(const std::string& text)
+{
+    return ReadNumber(text, "stod", [](const std::string& t) { return std::stod(t); });
+}
+
+// The pieces a kind takes: exactly that many, or (for a negative number) at least that many.
+int PiecesOfKind(SignalType kind)
+{
+    switch (kind)
+    {
+        case DeclarativeUI::e_void_void:
+        case DeclarativeUI::e_void_string:
+            return 0;
+        case DeclarativeUI::e_void_int:
+        case DeclarativeUI::e_void_double:
+            return -1;
+        case DeclarativeUI::e_void_string_int_int:
+            return 3;
+        default:
+            return 2;
+    }
+}
+}
+
+TutorialAction::TutorialAction(DeclarativeUI::UIBuilder* builder) : mBuilder(builder)
+{
+}
+
+TutorialAction::~TutorialAction() = default;
+
+template <std::size_t K>
+bool TutorialAction::CreateSignalOfKind(const std::string& name)
+{
+    auto& signal = std::get<K>(mPreSignals);
+    signal = std::make_unique<DeclarativeUI::SignalOf<static_cast<SignalType>(K)>>();
+    RegisterSignal(name, signal.get());
+    return true;
+}
+
+bool TutorialAction::CreateSignal(const std::string& name)
+{
+    bool created = false;
+    bool matched = false;
+    [&]<std::size_t... Kind>(std::index_sequence<Kind...>) {
+        ((!matched && name == K::kSignalPrefix + kKindWords[Kind]
+              ? (matched = true, created = CreateSignalOfKind<Kind>(name))
+              : false),
+         ...);
+    }(std::make_index_sequence<DeclarativeUI::kSignalTypeCount>());
+    return created;
+}
+
+bool TutorialAction::SendPreSignal(const TutoSignal& signal)
+{
+    try
+    {
+        if (mBuilder == nullptr)
+            throw std::runtime_error("no GUI builder");
+        DeclarativeUI::Slots* slots = mBuilder->GetSlotsOf(signal.mDest);
+        const std::vector<std::string> pieces = SplitPieces(signal.mValue, '|');
+        DeclarativeUI::SignalSlotRecord slot;
+        if (!slots->GetSlot(signal.mSlot, slot))
+        {
+            LogError("Tutorials - [SendPreSignal] slot doesn't exist : " + signal.mSlot);
+            return false;
+        }
+        const SignalType kind = slot.mType;
+        const int wanted = PiecesOfKind(kind);
+        if ((wanted > 0 && pieces.size() != static_cast<std::size_t>(wanted)) ||
+            (wanted < 0 && pieces.size() < static_cast<std::size_t>(-wanted)))
+        {
+            LogError("Tutorials - [SendPreSignal] Couldn't send signal to" + signal.mDest);
+            return false;
+        }
+
+        // Numbers are converted before anything is connected: a bad one leaves nothing behind.
+        std::function<void()> emit;
+        const auto& p = pieces;
+        switch (kind)
+        {
+            case DeclarativeUI::e_void_void:
+                emit = [this] { EmitPreSignal<DeclarativeUI::e_void_void>(); };
+                break;
+            case DeclarativeUI::e_void_int:
+                emit = [this, a = ToInt(p[0])] { EmitPreSignal<DeclarativeUI::e_void_int>(a); };
+                break;
+            case DeclarativeUI::e_void_int_int:
+                emit = [this, a = ToInt(p[0]), b = ToInt(p[1])] {
+                    EmitPreSignal<DeclarativeUI::e_void_int_int>(a, b);
+                };
+                break;
+            case DeclarativeUI::e_void_int_float:
+                emit = [this, a = ToInt(p[0]), b = ToFloat(p[1])] {
+                    EmitPreSignal<DeclarativeUI::e_void_int_float>(a, b);
+                };
+                break;
+            case DeclarativeUI::e_void_string:
+                emit = [this, a = signal.mValue] { EmitPreSignal<DeclarativeUI::e_void_string>(a); };
+                break;
+            case DeclarativeUI::e_void_string_string:
+                emit = [this, a = p[0], b = p[1]] { EmitPreSignal<DeclarativeUI::e_void_string_string>(a, b); };
+                break;
+            case DeclarativeUI::e_void_string_int:
+                emit = [this, a = p[0], b = ToInt(p[1])] { EmitPreSignal<DeclarativeUI::e_void_string_int>(a, b); };
+                break;
+            case DeclarativeUI::e_void_string_int_int:
+                emit = [this, a = p[0], b = ToInt(p[1]), c = ToInt(p[2])] {
+                    EmitPreSignal<DeclarativeUI::e_void_string_int_int>(a, b, c);
+                };
+                break;
+            case DeclarativeUI::e_void_double:
+                emit = [this, a = ToDouble(p[0])] { EmitPreSignal<DeclarativeUI::e_void_double>(a); };
+                break;
+            case DeclarativeUI::e_void_double_double:
+                emit = [this, a = ToDouble(p[0]), b = ToDouble(p[1])] {
+                    EmitPreSignal<DeclarativeUI::e_void_double_double>(a, b);
+                };
+                break;
+            case DeclarativeUI::e_void_double_int:
+                emit = [this, a = ToDouble(p[0]), b = ToInt(p[1])] {
+                    EmitPreSignal<DeclarativeUI::e_void_double_int>(a, b);
+                };
+                break;
+            default:
+                LogError("Tutorials - [SendPreSignal] Couldn't send signal to" + signal.mDest);
+                return false;
+        }
+
+        const std::string name = K::kSignalPrefix + kKindWords[static_cast<std::size_t>(kind)];
+        DeclarativeUI::SignalConnector connector(this, slots);
+        if (!connector.Connect(name, signal.mSlot))
+        {
+            LogError("Tutorials - [SendPreSignal] Couldn't connect signal " + name);
+            if (kind == DeclarativeUI::e_void_void)
+                LogError("Tutorials - [SendPreSignal] Couldn't send signal to : " + signal.mDest);
+            else
+                LogError("Tutorials - [SendPreSignal] Couldn't send signal to" + signal.mDest);
+            return false;
+        }
+        // The connection lasts this one emission, also when the slot throws.
+        struct Unwire
+        {
+            DeclarativeUI::SignalConnector& mConnector;
+            const std::string& mSignal;
+            const std::string& mSlot;
+            ~Unwire() { mConnector.Disconnect(mSignal, mSlot); }
+        } unwire{connector, name, signal.mSlot};
+        emit();
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        LogError(std::string("Tutorials - [SendPreSignal] Slot destination doesn't exist ") + error.what());
+        return false;
+    }
 }
 
 void TutorialAction::ListTutoFiles(const std::string& folder, std::vector<TutoFile>& files)
