@@ -8,6 +8,7 @@
 #include "vezivarozedora/src/DeclarativeUI/Slots.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
+#include "vezivarozedora/src/Tutorials/TutoNumbers.h"
 #include "vezivarozedora/src/actions/ActionKeywords.h"
 
 #include <algorithm>
@@ -249,37 +250,9 @@ std::vector<std::string> SplitPieces(const std::string& text, char separator)
     return pieces;
 }
 
-// The standard number readers, with the texts tutorial authors see in the log for a bad
-// number ("invalid stoi argument", "stoi argument out of range") whatever the library says.
-template <typename Reader>
-auto ReadNumber(const std::string& text, const char* name, Reader reader)
-{
-    try
-    {
-        return reader(text);
-    }
-    catch (const std::invalid_argument&)
-    {
-        throw std::invalid_argument(std::string("invalid ") + name + " argument");
-    }
-    catch (const std::out_of_range&)
-    {
-        throw std::out_of_range(std::string(name) + " argument out of range");
-    }
-}
-
-int ToInt(const std::string& text)
-{
-    return ReadNumber(text, "stoi", [](const std::string& t) { return std::stoi(t); });
-}
-float ToFloat(const std::string& text)
-{
-    return ReadNumber(text, "stof", [](const std::string& t) { return std::stof(t); });
-}
-double ToDouble(const std::string& text)
-{
-    return ReadNumber(text, "stod", [](const std::string& t) { return std::stod(t); });
-}
+using TutoNumbers::ToDouble;
+using TutoNumbers::ToFloat;
+using TutoNumbers::ToInt;
 
 // The pieces a kind takes: exactly that many, or (for a negative number) at least that many.
 int PiecesOfKind(SignalType kind)
