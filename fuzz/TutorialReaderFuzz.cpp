@@ -1,13 +1,19 @@
 // The tutorial reader on an arbitrary file, read beside a valid tutorial: whatever the input
-// holds, reading ends normally, and the valid file is always kept with its two steps.
+// holds, reading ends normally, and the valid file is always kept with its two steps. Then the
+// editor's step record on every screen of the input: read, written back, read again, where
+// only standard exceptions may end it.
 #include "FuzzFolder.h"
 
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/Tutorials/TutorialAction.h"
+#include "vezivarozedora/src/Tutorials/tutoeditor/TutoStep.h"
+
+#include "basictools/xml_tools.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -44,5 +50,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& group : TutorialAction::GroupByCategory(tutorials))
         for (const std::string& name : group.second)
             (void)TutorialAction::GetTutoTitle(name);
+
+    xml_tools::Document document;
+    std::string buffer;
+    try
+    {
+        if (xml_tools::Node* root = xml_tools::GetRootNode(folder + "/00_Input.xml", document, buffer))
+        {
+            int id = 0;
+            for (xml_tools::Node* screen = root->first_node("screen"); screen != nullptr;
+                 screen = screen->next_sibling("screen"))
+            {
+                TutoEditor::TutoStep step = TutoEditor::TutoStep::FromElement(id++, screen, nullptr);
+                step.WriteToElement(document);
+                const TutoEditor::TutoStep again = TutoEditor::TutoStep::FromElement(step.mId, screen, nullptr);
+                if (again.mSignals != step.mSignals || again.mTexts.size() != step.mTexts.size())
+                    std::abort();
+            }
+        }
+    }
+    catch (const std::exception&)
+    {
+        // Parse errors and the step reader's refusals.
+    }
     return 0;
 }
