@@ -323,19 +323,6 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "syncedtimeruler", "textbox", "textslider", "timeruler", "toplevel",
                                                "tuto_title", "undosystemdisplay", "undosystemdisplaylist",
                                                "velocitycurveeditor", "webbrowser", "window", "zoomablecomponent"}));
-                                               "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
-                                               "file_navigator", "flex-horizontal", "flex-vertical", "graduation",
-                                               "icon-button", "icon-buttoncontrolled", "imageslider",
-                                               "imagetextslider", "keyboard", "knob", "label", "led",
-                                               "logger_output", "message-popup", "modulation-curve", "multisegment",
-                                               "okcanceldialog", "opengl-smartcomponent", "paramtext",
-                                               "regen-drawing_multisegment", "resizablecornercomponent", "ribbon",
-                                               "sample-missing-popup", "sclist", "slider", "slidingknob",
-                                               "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
-                                               "soft-keyboard", "softbar", "softimageknob", "softknob",
-                                               "syncedtimeruler", "textbox", "textslider", "timeruler", "toplevel",
-                                               "tuto_title", "undosystemdisplay", "undosystemdisplaylist",
-                                               "velocitycurveeditor", "webbrowser", "window", "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.
