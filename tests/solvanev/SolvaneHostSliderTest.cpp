@@ -127,8 +127,9 @@ double LastValueBefore(const std::vector<std::string>& lines, std::size_t end)
 }
 }
 
-// Disabled while the plug-in's editor shows its placeholder view instead of building its GUI
-// document: run with --gtest_also_run_disabled_tests once it does.
+// Disabled: the editor builds the document and both drags reach the host as they should, but the
+// double click on the custom-reset slider sends no SYNTH_MODE edit in this hosting yet (it does
+// on fake parameters). Run with --gtest_also_run_disabled_tests.
 TEST(SolvaneHostSlider, DISABLED_ADragIsOneGestureAutomationMovesTheSliderAndADoubleClickResets)
 {
     if (std::getenv("DISPLAY") == nullptr)
