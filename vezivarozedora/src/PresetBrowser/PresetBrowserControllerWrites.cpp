@@ -57,6 +57,24 @@ int64_t Flag(bool on)
 {
     return on ? 1 : 0;
 }
+
+// The row's fields that come from the file alone: instruments, variations, comment, time, mode
+// and flags. The dictionary keys differ: adding makes them, updating looks them up.
+void FillFileFields(PresetBrowserController& controller, PresetBrowserController::PresetRowValues& row,
+                    const PresetDataId& id, uint64_t fileTime, bool hidden)
+{
+    row.mVariationKey = controller.GetVariationKey(id.mVariantIndex, id.mInstrumentId, false);
+    row.mPart1VariationKey = controller.GetVariationKey(id.mInstrumentPart1Variant, id.mInstrumentPart1, false);
+    row.mPart2VariationKey = controller.GetVariationKey(id.mInstrumentPart2Variant, id.mInstrumentPart2, false);
+    row.mInstrumentId = id.mInstrumentId;
+    row.mPart1InstrumentId = id.mInstrumentPart1;
+    row.mPart2InstrumentId = id.mInstrumentPart2;
+    row.mComment = id.mComment;
+    row.mTime = fileTime;
+    row.mMode = id.mMode;
+    row.mFavorite = id.mIsFavorite;
+    row.mHidden = hidden;
+}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -171,17 +189,7 @@ int64_t PresetBrowserController::AddPresetToDatabase(const PresetDataId& id, con
     row.mDesignerKey = EnsureSoundDesigner(id.mSoundDesigner);
     row.mTypeKey = EnsureTypeV2(id.mType);
     row.mSubtypeKey = EnsureSubtype(id.mSubtype, id.mType);
-    row.mVariationKey = GetVariationKey(id.mVariantIndex, id.mInstrumentId, false);
-    row.mPart1VariationKey = GetVariationKey(id.mInstrumentPart1Variant, id.mInstrumentPart1, false);
-    row.mPart2VariationKey = GetVariationKey(id.mInstrumentPart2Variant, id.mInstrumentPart2, false);
-    row.mInstrumentId = id.mInstrumentId;
-    row.mPart1InstrumentId = id.mInstrumentPart1;
-    row.mPart2InstrumentId = id.mInstrumentPart2;
-    row.mComment = id.mComment;
-    row.mTime = fileTime;
-    row.mMode = id.mMode;
-    row.mFavorite = id.mIsFavorite;
-    row.mHidden = hidden;
+    FillFileFields(*this, row, id, fileTime, hidden);
 
     // A row stored under either form of the path is this preset's: it keeps its key (and so
     // its playlist, favourite, tag and last-opened rows) and gets the stored form.
@@ -275,17 +283,7 @@ void PresetBrowserController::updatePresetFromFile(const PresetDataId& id, int64
         row.mTypeKey = QueryKey("SELECT key_id FROM Types_V2 WHERE name = ?", {id.mType});
         row.mSubtypeKey =
             QueryKey("SELECT key_id FROM Subtypes_V2 WHERE name = ? AND type_key = ?", {id.mSubtype, row.mTypeKey});
-        row.mVariationKey = GetVariationKey(id.mVariantIndex, id.mInstrumentId, false);
-        row.mPart1VariationKey = GetVariationKey(id.mInstrumentPart1Variant, id.mInstrumentPart1, false);
-        row.mPart2VariationKey = GetVariationKey(id.mInstrumentPart2Variant, id.mInstrumentPart2, false);
-        row.mInstrumentId = id.mInstrumentId;
-        row.mPart1InstrumentId = id.mInstrumentPart1;
-        row.mPart2InstrumentId = id.mInstrumentPart2;
-        row.mComment = id.mComment;
-        row.mTime = fileTime;
-        row.mMode = id.mMode;
-        row.mFavorite = id.mIsFavorite;
-        row.mHidden = hidden;
+        FillFileFields(*this, row, id, fileTime, hidden);
         UpdatePresetRow(key, row, std::nullopt, std::nullopt, true, id.mMetadata, true);
         InsertCharacteristics(id.mCharacteristics);
         linkPresetToCharacteristics(id.mCharacteristics, key, false);
