@@ -2,6 +2,7 @@
 // (tools/vst3-host --editor): pressed, dragged and double-clicked with pointer events the X
 // server generates (XTest) while the host plays and automates. The bundle is a private one whose
 // GUI document is a fixture with a "slider" on CUTOFF_FILTER and a "customreset" on SYNTH_MODE.
+#include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
 #include "SolvanePluginHost.h"
 
@@ -32,25 +33,9 @@ constexpr const char* kFixtureDocument =
     "w=\"40\" h=\"200\" bg-color=\"0xFFC07030\"/>"
     "</components></rootnode>";
 
-// The built bundle's modules and presets, its resources but for the GUI document, which is the
-// fixture.
 std::string MakeBundle(const std::filesystem::path& dir)
 {
-    namespace fs = std::filesystem;
-    const fs::path source = fs::path(SOLVANE_VST3_BUNDLE) / "Contents";
-    const fs::path contents = dir / "Solvane V3.vst3" / "Contents";
-    fs::create_directories(contents / "x86_64-linux");
-    fs::create_directory(contents / "tmp");
-    for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
-        SolvaneTest::PrivateBundle::LinkModule(source / "x86_64-linux" / name, contents / "x86_64-linux" / name);
-    if (fs::exists(source / "preset"))
-        fs::create_directory_symlink(source / "preset", contents / "preset");
-    fs::create_directory(contents / "resources");
-    for (const fs::directory_entry& entry : fs::directory_iterator(source / "resources"))
-        if (entry.path().filename() != "Solvane V3_gui.xml")
-            fs::create_symlink(entry.path(), contents / "resources" / entry.path().filename());
-    SolvaneTest::WriteBytes(contents / "resources" / "Solvane V3_gui.xml", kFixtureDocument);
-    return (dir / "Solvane V3.vst3").string();
+    return SolvaneTest::MakeFixtureDocumentBundle(dir, kFixtureDocument);
 }
 
 // The editor's window: a mapped child of the root 800 pixels wide.
