@@ -1,6 +1,7 @@
-// A routing action of a GUI document in the built plug-in, as JUCE's own VST 3 hosting opens it
-// (tools/vst3-host --editor): a "discrete_param_converter" on SYNTH_MODE names the mode in a label
-// as the host automates it, and a button click sets the mode through it, which the host hears.
+// Actions of a GUI document in the built plug-in, as JUCE's own VST 3 hosting opens it
+// (tools/vst3-host --editor), each over SYNTH_MODE: a "discrete_param_converter" names the mode in
+// a label as the host automates it and a button click sets the mode through it; a tabbed group's
+// pages follow the host's automation and a page button's click reaches the host.
 #include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
 
@@ -8,6 +9,8 @@
 #include "common/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +33,31 @@ constexpr const char* kDocument =
     "slot=\"SetText\"/>"
     "<connect title=\"c\" src=\"Both\" signal=\"ToggleOn\" dest=\"ModeNames\" slot=\"SetParamValue_2\"/>"
     "</actions></rootnode>";
+
+constexpr const char* kPagesDocument = R"(<rootnode><database instruments="Solvane"/>
+  <components x="0" y="0" w="800" h="480" bg-color="0xFF1A2230">
+    <button title="mode_a" x="20" y="20" w="200" h="50" bg-color="0xFF404858" bg-active-color="0xFFF0A23C"
+            text="Synth A" text-color="0xFFFFFFFF" font="Inter-SemiBold.ttf" fontsize="20"/>
+    <button title="mode_b" x="240" y="20" w="200" h="50" bg-color="0xFF404858" bg-active-color="0xFF36C2BE"
+            text="Synth B" text-color="0xFFFFFFFF" font="Inter-SemiBold.ttf" fontsize="20"/>
+    <button title="mode_ab" x="460" y="20" w="200" h="50" bg-color="0xFF404858" bg-active-color="0xFFB07BE0"
+            text="A + B" text-color="0xFFFFFFFF" font="Inter-SemiBold.ttf" fontsize="20"/>
+    <label title="page_a" x="20" y="100" w="640" h="300" bg-color="0xFF4A3A20" text="Synth A controls"
+           text-color="0xFFFFFFFF" font="Inter-SemiBold.ttf" fontsize="28"/>
+    <label title="page_b" x="20" y="100" w="640" h="300" bg-color="0xFF1F3F3E" text="Synth B controls"
+           text-color="0xFFFFFFFF" font="Inter-SemiBold.ttf" fontsize="28"/>
+    <label title="page_ab" x="20" y="100" w="640" h="300" bg-color="0xFF3A2A4A" text="Routing of A and B"
+           text-color="0xFFFFFFFF" font="Inter-SemiBold.ttf" fontsize="28"/>
+  </components>
+  <actions>
+    <tabbed_group title="Synth mode pages">
+      <controller control="mode_a" component="page_a"/>
+      <controller control="mode_b" component="page_b"/>
+      <controller control="mode_ab" component="page_ab"/>
+      <default param="SYNTH_MODE"/>
+    </tabbed_group>
+  </actions>
+</rootnode>)";
 
 std::string Snapshot(const std::string& name)
 {
@@ -79,5 +107,65 @@ TEST(SolvaneHostRouting, TheConverterNamesTheAutomatedModeAndAClickSetsItForTheH
         heard = heard || (line.find(" by plug-in") != std::string::npos &&
                           std::atof(line.c_str() + line.rfind('"') + 1) == 1.0);
     EXPECT_TRUE(heard) << clicked.mOutput;
+}
+
+// A page is shown by its colour: a pixel of the page area below its text, in the host's PPM
+// snapshot (binary "P6", 8 bits a channel).
+bool ShowsColour(const std::string& ppm, uint32_t rgb)
+{
+    const std::string bytes = SolvaneTest::ReadBytes(ppm);
+    std::istringstream header(bytes);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int top = 0;
+    header >> magic >> width >> height >> top;
+    if (!header || magic != "P6" || top != 255 || width <= 560 || height <= 380)
+        return false;
+    const auto at = static_cast<std::size_t>(header.tellg()) + 1 + (380u * static_cast<std::size_t>(width) + 560u) * 3u;
+    if (at + 2 >= bytes.size())
+        return false;
+    const auto channel = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+    return (channel(0) << 16 | channel(1) << 8 | channel(2)) == rgb;
+}
+
+TEST(SolvaneHostPages, AutomationSwitchesThePageAndAPageClickReachesTheHost)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display (the suites run under xvfb-run)";
+    SolvaneTest::TempDir dir;
+    const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kPagesDocument);
+    const auto host = [&](const std::string& options, const std::string& snapshot) {
+        return SolvaneTest::RunHostTool(SOLVANE_VST3_HOST_TOOL, "--realtime --editor --watch-edits " + options +
+                                                                    " --tail 1.5 --editor-snapshot '" + snapshot +
+                                                                    "' '" + bundle + "' '" +
+                                                                    (dir / "out.wav").string() + "'");
+    };
+    // Each page in turn, all looked at: at the start the first mode's, then the host's choice.
+    const std::string first = Snapshot("PagesSynthA.ppm");
+    const SolvaneTest::ToolRun opened = host("", first);
+    ASSERT_EQ(opened.mExit, 0) << opened.mOutput;
+    EXPECT_TRUE(ShowsColour(first, 0x4A3A20u));
+
+    const std::string events = (dir / "events.txt").string();
+    SolvaneTest::WriteBytes(events, "0.3 set SYNTH_MODE 0.5\n");
+    const std::string automated = Snapshot("PagesSynthB.ppm");
+    const SolvaneTest::ToolRun moved = host("--events '" + events + "'", automated);
+    ASSERT_EQ(moved.mExit, 0) << moved.mOutput;
+    EXPECT_TRUE(ShowsColour(automated, 0x1F3F3Eu));
+    for (const std::string& line : ModeEdits(moved.mOutput))
+        EXPECT_EQ(line.find(" by plug-in"), std::string::npos) << "the page follows without answering: " << line;
+
+    // A click on "A + B": one gesture of the plug-in sets the third mode, and its page shows.
+    const std::string clickedPng = Snapshot("PagesAB.ppm");
+    const SolvaneTest::ToolRun clicked = host("--editor-event '0.6 click 560 45'", clickedPng);
+    ASSERT_EQ(clicked.mExit, 0) << clicked.mOutput;
+    const std::vector<std::string> edits = ModeEdits(clicked.mOutput);
+    ASSERT_EQ(edits.size(), 3u) << clicked.mOutput;
+    EXPECT_EQ(edits[0].rfind("edit begin ", 0), 0u) << edits[0];
+    EXPECT_EQ(edits[1].rfind("edit value ", 0), 0u) << edits[1];
+    EXPECT_EQ(std::atof(edits[1].c_str() + edits[1].rfind('"') + 1), 1.0) << edits[1];
+    EXPECT_EQ(edits[2].rfind("edit end ", 0), 0u) << edits[2];
+    EXPECT_TRUE(ShowsColour(clickedPng, 0x3A2A4Au));
 }
 #endif
