@@ -1,7 +1,8 @@
 // Actions of a GUI document in the built plug-in, as JUCE's own VST 3 hosting opens it
 // (tools/vst3-host --editor), each over SYNTH_MODE: a "discrete_param_converter" names the mode in
 // a label as the host automates it and a button click sets the mode through it; a tabbed group's
-// pages follow the host's automation and a page button's click reaches the host.
+// pages follow the host's automation and a page button's click reaches the host; a function
+// generator ramps the cutoff, which the host receives step by step.
 #include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include <cstdlib>
@@ -167,5 +169,36 @@ TEST(SolvaneHostPages, AutomationSwitchesThePageAndAPageClickReachesTheHost)
     EXPECT_EQ(std::atof(edits[1].c_str() + edits[1].rfind('"') + 1), 1.0) << edits[1];
     EXPECT_EQ(edits[2].rfind("edit end ", 0), 0u) << edits[2];
     EXPECT_TRUE(ShowsColour(clickedPng, 0x3A2A4Au));
+}
+
+TEST(SolvaneHostGenerator, ALinearRampOnTheCutoffReachesTheHostStepByStep)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display (the suites run under xvfb-run)";
+    SolvaneTest::TempDir dir;
+    const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(
+        dir.Path(), "<rootnode><database instruments=\"Solvane\"/>"
+                    "<components x=\"0\" y=\"0\" w=\"800\" h=\"480\" bg-color=\"0xFF202020\"/><actions>"
+                    "<function-generator title=\"Ramp\" param=\"CUTOFF_FILTER\" function-time=\"1000\" "
+                    "increment-time=\"100\" function-type=\"linear\"/></actions></rootnode>");
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        SOLVANE_VST3_HOST_TOOL, "--realtime --editor --watch-edits --tail 3 '" + bundle + "' '" +
+                                    (dir / "out.wav").string() + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    std::vector<double> values;
+    std::istringstream in(run.mOutput);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("edit value ", 0) == 0 && line.find("\"CUTOFF_FILTER\"") != std::string::npos &&
+            line.find(" by plug-in") != std::string::npos)
+            values.push_back(std::atof(line.c_str() + line.rfind('"') + 1));
+    // The generator runs from the editor's build on, before the host watches: from the first
+    // period start seen, a whole period (0.0 to 1.0 in tenths) and the next period's start.
+    const auto start = std::find_if(values.begin(), values.end(), [](double v) { return v == 0.0; });
+    ASSERT_NE(start, values.end()) << run.mOutput;
+    const auto first = static_cast<std::size_t>(start - values.begin());
+    ASSERT_GE(values.size(), first + 12) << run.mOutput;
+    for (std::size_t k = 0; k <= 10; ++k)
+        EXPECT_NEAR(values[first + k], 0.1 * static_cast<double>(k), 1e-5) << "tick " << k;
+    EXPECT_NEAR(values[first + 11], 0.0, 1e-6) << "the next period starts again at the bottom";
 }
 #endif
