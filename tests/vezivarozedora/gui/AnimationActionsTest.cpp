@@ -3,6 +3,7 @@
 // directly (the timers' own periods are checked), time comes from a fake clock.
 #include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
+#include "DialogTestSupport.h"
 #include "vezivarozedora/src/actions/Animation.h"
 #include "vezivarozedora/src/actions/ComponentFlasher.h"
 #include "vezivarozedora/src/actions/FunctionGenerator.h"
@@ -147,6 +148,7 @@ TEST(Animations, HideShowAndTheFirstRequest)
     EXPECT_EQ(a->getTimerInterval(), 250) << "500 ms over 3 frames";
     EXPECT_FLOAT_EQ(panel->getAlpha(), 1.0f) << "the fade of a hide starts opaque";
     EXPECT_EQ(panel->GetOverrideImage().getPixelAt(1, 1), juce::Colour::fromRGB(240, 0, 0)) << "file 3 first";
+    SolvaneTest::SaveSnapshot(panel->createComponentSnapshot(panel->getLocalBounds()), "AnimationFrame0.png");
     // A second hide during the hide changes nothing.
     panel->setVisible(false);
     EXPECT_EQ(signals.mStarted, 1);
@@ -155,6 +157,7 @@ TEST(Animations, HideShowAndTheFirstRequest)
     EXPECT_EQ(signals.mLast, 1);
     EXPECT_FLOAT_EQ(panel->getAlpha(), 0.0f);
     EXPECT_EQ(panel->GetOverrideImage().getPixelAt(1, 1), juce::Colour::fromRGB(80, 0, 0));
+    SolvaneTest::SaveSnapshot(panel->createComponentSnapshot(panel->getLocalBounds()), "AnimationFrame2.png");
     EXPECT_TRUE(panel->isVisible());
     a->timerCallback();
     EXPECT_EQ(signals.mEnded, 1);
@@ -284,8 +287,8 @@ TEST(Flashers, FadesAndWhoOwnsTheColour)
     BuiltWidgets w;
     ASSERT_TRUE(Build(w,
                       R"(<smartcomponent title="A" x="0" y="0" w="40" h="40" bg-color="FF000000"/>)"
-                      R"(<smartcomponent title="B" x="50" y="0" w="40" h="40" bg-color="FF000000" text-color="FF000000"/>)"
-                      R"(<smartcomponent title="C" x="100" y="0" w="40" h="40" fg-color="FF000000"/>)",
+                      R"(<smartcomponent title="B" x="50" y="0" w="120" h="40" bg-color="FF303030" text-color="FF000000" text="Flash"/>)"
+                      R"(<smartcomponent title="C" x="180" y="0" w="40" h="40" fg-color="FF000000"/>)",
                       R"(<component-flasher title="plain"><smartcomponent title="A" flash-type="bg-color"/></component-flasher>)"
                       R"(<component-flasher title="half" flash-color="80FFFFFF" fade-in="100" fade-out="100" refresh-rate="40">)"
                       R"(<smartcomponent title="B" flash-type="text-color"/>)"
@@ -329,6 +332,7 @@ TEST(Flashers, FadesAndWhoOwnsTheColour)
         half->timerCallback();
     EXPECT_NEAR(b->GetTextColour().getRed(), 128, 1);
     EXPECT_NEAR(c->GetForegroundColour().getRed(), 128, 1);
+    SolvaneTest::SaveSnapshot(b->createComponentSnapshot(b->getLocalBounds()), "FlashPeakText.png");
     // Someone else sets C's colour: the flasher leaves it alone from then on.
     c->SetForegroundColour(juce::Colours::green);
     half->timerCallback();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DialogTestSupport.h"
+
 #include "vezivarozedora/UIBuilderTestSupport.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -101,11 +103,6 @@ Canvas Paint(Drawable& drawable, int width, int height, float scale = 1.0f)
 // Screenshots go to <build>/screenshots/ for people to look at.
 inline void SaveScreenshot(const juce::Image& image, const std::string& name)
 {
-    const std::filesystem::path folder = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
-    const juce::File file((folder / name).string());
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    juce::PNGImageFormat().writeImageToStream(image, out);
+    SaveSnapshot(image, name);
 }
 }
