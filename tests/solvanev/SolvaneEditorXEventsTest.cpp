@@ -208,13 +208,14 @@ TEST(SolvaneEditorXEvents, ZoomResizesTheHostWindowAndTheNextEditorOpensAtThatSi
     if (!CanRun())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
+    // The events are half a second apart or more, so a loaded machine still takes them in turn.
     // A click on the editor's background gives it the keyboard; Ctrl + "-" goes to 70%, the
     // "-" button (at 70%) to 60%, the "+" button (at 60%) back to 70%.
     const SolvaneTest::ToolRun zoom =
         Host(bundle,
-             "--editor --editor-event '0.3 click 800 520' --editor-event '0.6 key ctrl+minus' "
-             "--editor-event '1.0 click 977 22' --editor-event '1.4 click 871 19' --editor-snapshot '" +
-                 Snapshot("EditorSynthA70.png") + "' --note 0.1,45,1.5,100 --tail 0.2",
+             "--editor --editor-event '0.5 click 800 520' --editor-event '1.0 key ctrl+minus' "
+             "--editor-event '1.6 click 977 22' --editor-event '2.2 click 871 19' --editor-snapshot '" +
+                 Snapshot("EditorSynthA70.png") + "' --note 0.1,45,3.0,100 --tail 0.2",
              bundle.File("zoom.wav"));
     ASSERT_EQ(zoom.mExit, 0) << zoom.mOutput;
     const std::vector<std::string> expected = {"editor open 1200 x 780", "editor resized 1050 x 683",
@@ -238,18 +239,18 @@ TEST(SolvaneEditorXEvents, ZoomResizesTheHostWindowAndTheNextEditorOpensAtThatSi
     // The next editor opens at the size chosen last; the smallest and the largest size.
     const SolvaneTest::ToolRun smallest =
         Host(bundle,
-             "--editor --editor-event '0.3 click 700 455' --editor-event '0.5 key ctrl+minus' --editor-snapshot '" +
-                 Snapshot("EditorSynthA60.png") + "' --note 0.1,45,0.8,100 --tail 0.2",
+             "--editor --editor-event '0.5 click 700 455' --editor-event '1.0 key ctrl+minus' --editor-snapshot '" +
+                 Snapshot("EditorSynthA60.png") + "' --note 0.1,45,2.0,100 --tail 0.2",
              bundle.File("smallest.wav"));
     ASSERT_EQ(smallest.mExit, 0) << smallest.mOutput;
     EXPECT_NE(smallest.mOutput.find("editor open 1050 x 683"), std::string::npos) << smallest.mOutput;
     EXPECT_NE(smallest.mOutput.find("editor resized 900 x 585"), std::string::npos) << smallest.mOutput;
     const SolvaneTest::ToolRun largest =
         Host(bundle,
-             "--editor --editor-event '0.3 click 600 390' --editor-event '0.5 key ctrl+KP_Add' "
-             "--editor-event '0.8 key ctrl+KP_Add' --editor-event '1.1 key ctrl+KP_Add' "
-             "--editor-event '1.4 key ctrl+KP_Add' --editor-snapshot '" +
-                 Snapshot("EditorSynthA100.png") + "' --note 0.1,45,1.5,100 --tail 0.2",
+             "--editor --editor-event '0.4 click 600 390' --editor-event '0.8 key ctrl+KP_Add' "
+             "--editor-event '1.4 key ctrl+KP_Add' --editor-event '2.0 key ctrl+KP_Add' "
+             "--editor-event '2.6 key ctrl+KP_Add' --editor-snapshot '" +
+                 Snapshot("EditorSynthA100.png") + "' --note 0.1,45,3.0,100 --tail 0.2",
              bundle.File("largest.wav"));
     ASSERT_EQ(largest.mExit, 0) << largest.mOutput;
     EXPECT_NE(largest.mOutput.find("editor open 900 x 585"), std::string::npos) << largest.mOutput;

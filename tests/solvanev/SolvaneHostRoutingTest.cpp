@@ -61,6 +61,13 @@ constexpr const char* kPagesDocument = R"(<rootnode><database instruments="Solva
   </actions>
 </rootnode>)";
 
+// The host on an X server of its own: other suites' pointers on a shared one would take its clicks.
+SolvaneTest::ToolRun Host(const std::string& arguments)
+{
+    return SolvaneTest::RunHostTool("xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
+                                                    std::string(SOLVANE_VST3_HOST_TOOL) + "' " + arguments);
+}
+
 std::string Snapshot(const std::string& name)
 {
     const std::filesystem::path folder = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
@@ -81,17 +88,15 @@ std::vector<std::string> ModeEdits(const std::string& output)
 
 TEST(SolvaneHostRouting, TheConverterNamesTheAutomatedModeAndAClickSetsItForTheHost)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no X display (the suites run under xvfb-run)";
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kDocument);
     const std::string events = (dir / "events.txt").string();
     SolvaneTest::WriteBytes(events, "0.3 set SYNTH_MODE 0.5\n");
     const auto host = [&](const std::string& options, const std::string& snapshot) {
-        return SolvaneTest::RunHostTool(SOLVANE_VST3_HOST_TOOL, "--realtime --editor --watch-edits " + options +
-                                                                    " --tail 1.5 --editor-snapshot '" + snapshot +
-                                                                    "' '" + bundle + "' '" +
-                                                                    (dir / "out.wav").string() + "'");
+        return Host("--realtime --editor --watch-edits " + options + " --tail 1.5 --editor-snapshot '" + snapshot +
+                    "' '" + bundle + "' '" + (dir / "out.wav").string() + "'");
     };
 
     // The host moves the mode to VS: no edit comes back from the plug-in, and the label (looked
@@ -133,15 +138,13 @@ bool ShowsColour(const std::string& ppm, uint32_t rgb)
 
 TEST(SolvaneHostPages, AutomationSwitchesThePageAndAPageClickReachesTheHost)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no X display (the suites run under xvfb-run)";
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kPagesDocument);
     const auto host = [&](const std::string& options, const std::string& snapshot) {
-        return SolvaneTest::RunHostTool(SOLVANE_VST3_HOST_TOOL, "--realtime --editor --watch-edits " + options +
-                                                                    " --tail 1.5 --editor-snapshot '" + snapshot +
-                                                                    "' '" + bundle + "' '" +
-                                                                    (dir / "out.wav").string() + "'");
+        return Host("--realtime --editor --watch-edits " + options + " --tail 1.5 --editor-snapshot '" + snapshot +
+                    "' '" + bundle + "' '" + (dir / "out.wav").string() + "'");
     };
     // Each page in turn, all looked at: at the start the first mode's, then the host's choice.
     const std::string first = Snapshot("PagesSynthA.ppm");
@@ -173,17 +176,16 @@ TEST(SolvaneHostPages, AutomationSwitchesThePageAndAPageClickReachesTheHost)
 
 TEST(SolvaneHostGenerator, ALinearRampOnTheCutoffReachesTheHostStepByStep)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no X display (the suites run under xvfb-run)";
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(
         dir.Path(), "<rootnode><database instruments=\"Solvane\"/>"
                     "<components x=\"0\" y=\"0\" w=\"800\" h=\"480\" bg-color=\"0xFF202020\"/><actions>"
                     "<function-generator title=\"Ramp\" param=\"CUTOFF_FILTER\" function-time=\"1000\" "
                     "increment-time=\"100\" function-type=\"linear\"/></actions></rootnode>");
-    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        SOLVANE_VST3_HOST_TOOL, "--realtime --editor --watch-edits --tail 3 '" + bundle + "' '" +
-                                    (dir / "out.wav").string() + "'");
+    const SolvaneTest::ToolRun run =
+        Host("--realtime --editor --watch-edits --tail 3 '" + bundle + "' '" + (dir / "out.wav").string() + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     std::vector<double> values;
     std::istringstream in(run.mOutput);

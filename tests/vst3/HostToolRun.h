@@ -22,7 +22,7 @@ struct ToolRun
 };
 
 // The tool's exit code and its standard output and error together.
-inline ToolRun RunHostTool(const std::string& tool, const std::string& arguments)
+inline ToolRun RunHostToolOnce(const std::string& tool, const std::string& arguments)
 {
     ToolRun run;
     const std::string command = "'" + tool + "' " + arguments + " 2>&1";
@@ -35,6 +35,17 @@ inline ToolRun RunHostTool(const std::string& tool, const std::string& arguments
         run.mOutput.append(chunk.data(), n);
     const int status = ::pclose(pipe);
     run.mExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// On a heavily loaded machine LeakSanitizer's own leak check at exit can fail to stop the
+// process's threads ("LeakSanitizer has encountered a fatal error"): that run says nothing about
+// the plug-in, so it is run once more.
+inline ToolRun RunHostTool(const std::string& tool, const std::string& arguments)
+{
+    ToolRun run = RunHostToolOnce(tool, arguments);
+    if (run.mOutput.find("LeakSanitizer has encountered a fatal error") != std::string::npos)
+        run = RunHostToolOnce(tool, arguments);
     return run;
 }
 

@@ -41,6 +41,17 @@ int ReportXError(::Display* display, XErrorEvent* event)
 {
     char text[160] = {};
     XGetErrorText(display, event->error_code, text, sizeof text);
+    // JUCE walks the window tree under the pointer; on a display shared with other programs a
+    // window of theirs may close meanwhile. That is theirs, not an error of this process.
+    // Resource ids carry their client in the bits above the server's 21-bit id range.
+    constexpr XID kClientBits = ~static_cast<XID>(0x1FFFFF);
+    const XID own = XAllocID(display);
+    if (event->error_code == BadWindow && (event->resourceid & kClientBits) != (own & kClientBits))
+    {
+        std::fprintf(stderr, "X note: another client's window 0x%lx went away (request %d)\n", event->resourceid,
+                     static_cast<int>(event->request_code));
+        return 0;
+    }
     std::fprintf(stderr, "X error: %s (request %d, resource 0x%lx)\n", text, static_cast<int>(event->request_code),
                  event->resourceid);
     return 0;
@@ -55,6 +66,16 @@ bool SamePicture(const juce::Image& a, const juce::Image& b)
             if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
                 return false;
     return true;
+}
+
+// JUCE's host window is black where no plug-in view has drawn yet.
+bool MostlyDrawn(const juce::Image& image)
+{
+    long black = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            black += (image.getPixelAt(x, y).getARGB() & 0x00FFFFFFu) == 0 ? 1 : 0;
+    return black * 100 < static_cast<long>(image.getWidth()) * image.getHeight();
 }
 
 bool SeveralColours(const juce::Image& image)
@@ -313,6 +334,7 @@ bool EditorWindow::WaitForSettledPicture(double seconds)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                                  std::chrono::duration<double>(seconds));
     juce::Image previous;
+    juce::Image lastSettled;
     int sameLooks = 0;
     auto changed = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < deadline)
@@ -325,15 +347,23 @@ bool EditorWindow::WaitForSettledPicture(double seconds)
         if (!settled)
             changed = std::chrono::steady_clock::now();
         previous = picture;
-        // On a loaded machine a half-drawn window can stay unchanged for a few looks: settled
-        // means the same picture for five looks and a whole second.
+        // On a loaded machine a half-drawn window can stay unchanged for a few looks, or for
+        // seconds while a resized view waits for its next frame: settled means the same
+        // picture for five looks and a whole second, drawn all over if it comes to that in time.
         if (sameLooks >= 5 && std::chrono::steady_clock::now() - changed >= std::chrono::seconds(1))
         {
-            mPicture = picture;
-            return true;
+            lastSettled = picture;
+            if (MostlyDrawn(picture))
+            {
+                mPicture = picture;
+                return true;
+            }
         }
     }
-    return false;
+    if (!lastSettled.isValid())
+        return false;
+    mPicture = lastSettled;
+    return true;
 }
 
 bool EditorWindow::WriteSnapshot(const std::string& path, std::string& error) const

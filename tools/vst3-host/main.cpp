@@ -571,6 +571,13 @@ int Render(juce::AudioPluginInstance& p, const Options& o, EditorWindow* editor)
                                               editorEvents);
     else
         interleaved = PlayOnMessageThread(p, o, channels, outputs, total, notes, settings, apply, editorEvents);
+    // A loaded machine may play to the end before every editor event was due: the rest follow
+    // in turn, each given time to land.
+    while (editor != nullptr && nextEditorEvent < due.size())
+    {
+        act(due[nextEditorEvent].mTime);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    }
     p.releaseResources();
     watcher.reset();
 

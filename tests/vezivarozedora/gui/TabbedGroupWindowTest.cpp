@@ -208,8 +208,13 @@ TEST_F(TabbedGroupWindow, WithSelectOnMouseEntryThePointerSelectsAndClicksDoNot)
     mPointer.Pump(50);
     EXPECT_EQ(mDoc.Shown(), "p1 off shared");
     EXPECT_EQ(mDoc.On(), "b1");
-    EXPECT_EQ(mDoc.Events(),
-              (std::vector<std::string>{"SwitchVisibleByClick 1", "SwitchVisible 1", "ChangeFinishedForComponent 1"}));
+    // On a loaded server the warped pointer's own entry can arrive as well: each entry selects
+    // the page again, and nothing else happens.
+    const std::vector<std::string> entry{"SwitchVisibleByClick 1", "SwitchVisible 1", "ChangeFinishedForComponent 1"};
+    const std::vector<std::string> events = mDoc.Events();
+    ASSERT_TRUE(!events.empty() && events.size() % entry.size() == 0) << ::testing::PrintToString(events);
+    for (std::size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(events[i], entry[i % entry.size()]) << i;
     // A click (from the server) only toggles the button off: a click the group followed would
     // have selected page 1 again and switched its button back on.
     mPointer.Button(true);
