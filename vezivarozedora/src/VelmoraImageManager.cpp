@@ -366,8 +366,8 @@ juce::Image VelmoraImageManager::LoadImageFromFile(const std::string& path)
                 juce::ImageCache::addImageToCache(image, hash);
         }
     }
-    mTotalLoadTime += static_cast<int32_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    mTotalLoadTime.fetch_add(static_cast<int32_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count()), std::memory_order_relaxed);
     if (!file.existsAsFile())
         VELMORA_LOG(kChannel, CLog::kError, "[VelmoraImageManager] Image file not found: ", resolved);
     else if (!image.isValid())

@@ -2,6 +2,7 @@
 
 #include "basictools/CSingleton.h"
 
+#include <atomic>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -85,7 +86,8 @@ public:
     bool IsPlaceholder(const juce::Image& image) const { return image == mPlaceholder; }
 
     // Microseconds spent loading files since creation.
-    int32_t GetTotalLoadTime() const { return mTotalLoadTime; }
+    // Read by the OpenGL thread's start-up report while the message thread loads.
+    int32_t GetTotalLoadTime() const { return mTotalLoadTime.load(std::memory_order_relaxed); }
 
 protected:
     VelmoraImageManager();
@@ -103,7 +105,7 @@ private:
     void ReloadMacroImages();
     juce::Image LoadOrPlaceholder(const std::string& key);
 
-    int32_t mTotalLoadTime = 0;
+    std::atomic<int32_t> mTotalLoadTime{0};
     std::map<std::string, std::unique_ptr<juce::Drawable>> mDrawables;
     std::unordered_map<std::string, juce::Image> mImages;
     std::unordered_map<std::string, Strip> mStrips;
