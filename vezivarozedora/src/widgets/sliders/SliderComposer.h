@@ -74,7 +74,8 @@ public:
             MidiAssignable::Init(*slider, manager, slider.get());
             DeclarativeUI::UIBuilder::RegisterMidiAssignable(slider.get(), slider.get(), table, parameters);
             slider->View::InitFromAttributes(element, context);
-            (slider->Features::Init(element, title, context, parameters), ...);
+            // Each feature part in turn, through its base (clang takes no pack in a member name).
+            (static_cast<Features&>(*slider).Init(element, title, context, parameters), ...);
             slider->UpdateViewFromModel(parameters.mIds.front());
         }
         catch (...)
