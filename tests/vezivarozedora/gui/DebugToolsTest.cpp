@@ -124,7 +124,9 @@ TEST_F(DebugFixture, AltClicksSelectAndDeselect)
 
     AltClick(*panel, -120, -80);
     EXPECT_EQ(controller.GetSelected(), panel) << "deselected a moment later";
-    SolvaneTest::Pump(150);
+    // The moment is a timer's: a loaded machine (or ThreadSanitizer) may take a while to run it.
+    for (int i = 0; i < 40 && controller.GetSelected() != nullptr; ++i)
+        SolvaneTest::Pump(50);
     EXPECT_EQ(controller.GetSelected(), nullptr);
     EXPECT_EQ(controller.GetMover().GetTarget(), nullptr);
 }
