@@ -2,6 +2,7 @@
 // view is embedded in the host's X11 window, driven by the host's run loop, and draws its whole
 // area while the instrument plays.
 #include "HostToolRun.h"
+#include "PpmPicture.h"
 #include "SolvanePluginHost.h"
 
 #include "common/FileBytes.h"
@@ -16,36 +17,6 @@
 #include <vector>
 
 #ifdef SOLVANE_VST3_HOST_TOOL
-namespace
-{
-struct Picture
-{
-    int mWidth = 0;
-    int mHeight = 0;
-    std::vector<unsigned char> mRgb;
-};
-
-// A binary PPM as the tool writes it; empty on anything else.
-Picture ReadPpm(const std::string& path)
-{
-    const std::string bytes = SolvaneTest::ReadBytes(path);
-    std::istringstream header(bytes);
-    std::string magic;
-    int width = 0;
-    int height = 0;
-    int top = 0;
-    header >> magic >> width >> height >> top;
-    if (!header || magic != "P6" || top != 255 || width <= 0 || height <= 0)
-        return {};
-    const auto start = static_cast<std::size_t>(header.tellg()) + 1;
-    const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
-    if (bytes.size() != start + size)
-        return {};
-    Picture picture{width, height, {}};
-    picture.mRgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
-    return picture;
-}
-}
 
 TEST(SolvaneHostEditor, OpensInJucesHostingAndDrawsItsWholeArea)
 {
@@ -77,7 +48,7 @@ TEST(SolvaneHostEditor, OpensInJucesHostingAndDrawsItsWholeArea)
     // What the X server shows of the window (a small virtual screen cuts it at its edge). JUCE's
     // host paints its window black where no plug-in view draws: the view covers all of it, and
     // draws more than a plain fill.
-    const Picture picture = ReadPpm(snapshot);
+    const SolvaneTest::Picture picture = SolvaneTest::ReadPpm(snapshot);
     ASSERT_GT(picture.mWidth, 0) << "no picture in " << snapshot;
     EXPECT_GE(picture.mWidth, 600);
     EXPECT_GE(picture.mHeight, 480);

@@ -5,6 +5,7 @@
 // generator ramps the cutoff, which the host receives step by step.
 #include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
+#include "PpmPicture.h"
 
 #include "common/FileBytes.h"
 #include "common/TempDir.h"
@@ -116,24 +117,10 @@ TEST(SolvaneHostRouting, TheConverterNamesTheAutomatedModeAndAClickSetsItForTheH
     EXPECT_TRUE(heard) << clicked.mOutput;
 }
 
-// A page is shown by its colour: a pixel of the page area below its text, in the host's PPM
-// snapshot (binary "P6", 8 bits a channel).
+// A page is shown by its colour: a pixel of the page area below its text.
 bool ShowsColour(const std::string& ppm, uint32_t rgb)
 {
-    const std::string bytes = SolvaneTest::ReadBytes(ppm);
-    std::istringstream header(bytes);
-    std::string magic;
-    int width = 0;
-    int height = 0;
-    int top = 0;
-    header >> magic >> width >> height >> top;
-    if (!header || magic != "P6" || top != 255 || width <= 560 || height <= 380)
-        return false;
-    const auto at = static_cast<std::size_t>(header.tellg()) + 1 + (380u * static_cast<std::size_t>(width) + 560u) * 3u;
-    if (at + 2 >= bytes.size())
-        return false;
-    const auto channel = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
-    return (channel(0) << 16 | channel(1) << 8 | channel(2)) == rgb;
+    return SolvaneTest::PixelAt(SolvaneTest::ReadPpm(ppm), 560, 380) == rgb;
 }
 
 TEST(SolvaneHostPages, AutomationSwitchesThePageAndAPageClickReachesTheHost)

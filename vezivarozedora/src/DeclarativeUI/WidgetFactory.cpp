@@ -58,24 +58,11 @@ std::unique_ptr<SmartComponent> FromName(const WidgetRequest& request)
     return std::make_unique<Widget>(request.mComponentName);
 }
 
-std::unique_ptr<SmartComponent> MakeFlex(const WidgetRequest& request)
+// The widgets made by their Create(element, name, read context).
+template <typename Widget>
+std::unique_ptr<SmartComponent> FromElement(const WidgetRequest& request)
 {
-    return Flex::Create(request.mElement, request.mComponentName, request.mContext);
-}
-
-std::unique_ptr<SmartComponent> MakeButton(const WidgetRequest& request)
-{
-    return Button::Create(request.mElement, request.mComponentName, request.mContext);
-}
-
-std::unique_ptr<SmartComponent> MakeTopLevel(const WidgetRequest& request)
-{
-    return VTopLevelComponent::Create(request.mElement, request.mComponentName, request.mContext);
-}
-
-std::unique_ptr<SmartComponent> MakeWindow(const WidgetRequest& request)
-{
-    return VWindow::Create(request.mElement, request.mComponentName, request.mContext);
+    return Widget::Create(request.mElement, request.mComponentName, request.mContext);
 }
 
 std::unique_ptr<SmartComponent> MakeMultiSegment(const WidgetRequest& request)
@@ -87,26 +74,6 @@ std::unique_ptr<SmartComponent> MakeRegenMultiSegment(const WidgetRequest& reque
 {
     return std::unique_ptr<SmartComponent>(MsegRegenDrawingFeature<BasicMultiPointEnvelopEditor>::Create(
         request.mElement, request.mComponentName, request.mBuilder));
-}
-
-std::unique_ptr<SmartComponent> MakeMessagePopup(const WidgetRequest& request)
-{
-    return MessagePopup::Create(request.mElement, request.mComponentName, request.mContext);
-}
-
-std::unique_ptr<SmartComponent> MakeSampleMissingPopup(const WidgetRequest& request)
-{
-    return SampleMissingPopup::Create(request.mElement, request.mComponentName, request.mContext);
-}
-
-std::unique_ptr<SmartComponent> MakeDialog(const WidgetRequest& request)
-{
-    return VelmoraDialog::Create(request.mElement, request.mComponentName, request.mContext);
-}
-
-std::unique_ptr<SmartComponent> MakeOkCancelDialog(const WidgetRequest& request)
-{
-    return OkCancelDialog::Create(request.mElement, request.mComponentName, request.mContext);
 }
 
 // The logger has one listener: the last log view built.
@@ -126,23 +93,23 @@ constexpr RowSpec kRows[] = {
     {.mName = "aboutpanel", .mCreator = &FromName<AboutPanel>},
     {.mName = "basiccurveeditor", .mCreator = &BasicCurveEditor::Create},
     {.mName = "browsercombobox", .mCreator = &PresetBrowser::BrowserCombobox::Create},
-    {.mName = "button", .mCreator = &MakeButton},
+    {.mName = "button", .mCreator = &FromElement<Button>},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "circularbutton", .mCreator = &CircularButton::Create},
     {.mName = "combobox", .mCreator = &Combobox::Create},
     {.mName = "combobox-custom", .mCreator = &ComboboxCustom::Create},
     {.mName = "data_message_textbox", .mCreator = &TextBox::Create},
-    {.mName = "dialog", .mCreator = &MakeDialog},
+    {.mName = "dialog", .mCreator = &FromElement<VelmoraDialog>},
     {.mName = "double_fader", .mCreator = &DoubleSlider::Create},
     {.mName = "double_knob", .mCreator = &DoubleSlider::Create},
     {.mName = "dravella-wavedrawer", .mCreator = &DravellaWaveDrawer::Create},
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
     {.mName = "fader", .mCreator = &Slider::Create},
     {.mName = "file_navigator", .mCreator = &FileNavigator::Create},
-    {.mName = "flex-horizontal", .mCreator = &MakeFlex},
-    {.mName = "flex-vertical", .mCreator = &MakeFlex},
+    {.mName = "flex-horizontal", .mCreator = &FromElement<Flex>},
+    {.mName = "flex-vertical", .mCreator = &FromElement<Flex>},
     {.mName = "graduation", .mCreator = &GraduationComponent::Create},
-    {.mName = "icon-button", .mCreator = &MakeButton},
+    {.mName = "icon-button", .mCreator = &FromElement<Button>},
     {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "imageslider", .mCreator = &MakeSliderWidget},
     {.mName = "imagetextslider", .mCreator = &MakeSliderWidget},
@@ -151,16 +118,16 @@ constexpr RowSpec kRows[] = {
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "led", .mCreator = &Led::Create},
     {.mName = "logger_output", .mCreator = &MakeLoggerOutput},
-    {.mName = "message-popup", .mCreator = &MakeMessagePopup},
+    {.mName = "message-popup", .mCreator = &FromElement<MessagePopup>},
     {.mName = "modulation-curve", .mCreator = &ModulationCurve::Create},
     {.mName = "multisegment", .mCreator = &MakeMultiSegment},
-    {.mName = "okcanceldialog", .mCreator = &MakeOkCancelDialog},
+    {.mName = "okcanceldialog", .mCreator = &FromElement<OkCancelDialog>},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
     {.mName = "ribbon", .mCreator = &Ribbon::Create},
-    {.mName = "sample-missing-popup", .mCreator = &MakeSampleMissingPopup},
+    {.mName = "sample-missing-popup", .mCreator = &FromElement<SampleMissingPopup>},
     {.mName = "sclist", .mCreator = &SCList::Create},
     {.mName = "slider", .mCreator = &MakeSliderWidget},
     {.mName = "slidingknob", .mCreator = &MakeSliderWidget},
@@ -175,13 +142,13 @@ constexpr RowSpec kRows[] = {
     {.mName = "textbox", .mCreator = &TextBox::Create},
     {.mName = "textslider", .mCreator = &MakeSliderWidget},
     {.mName = "timeruler", .mCreator = &TimeRuler::Create},
-    {.mName = "toplevel", .mCreator = &MakeTopLevel},
+    {.mName = "toplevel", .mCreator = &FromElement<VTopLevelComponent>},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
     {.mName = "undosystemdisplay", .mCreator = &UndoSystemDisplay::Create},
     {.mName = "undosystemdisplaylist", .mCreator = &UndoSystemDisplayList::Create},
     {.mName = "velocitycurveeditor", .mCreator = &VelocityCurveEditor::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
-    {.mName = "window", .mCreator = &MakeWindow},
+    {.mName = "window", .mCreator = &FromElement<VWindow>},
     {.mName = "zoomablecomponent", .mCreator = &ZoomableComponent::Create},
 };
 }

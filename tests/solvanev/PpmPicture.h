@@ -1,0 +1,51 @@
+#pragma once
+
+// The binary PPM snapshots tools/vst3-host writes ("P6", 8 bits a channel).
+#include "common/FileBytes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace SolvaneTest
+{
+struct Picture
+{
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<unsigned char> mRgb;
+};
+
+// A binary PPM as the tool writes it; empty on anything else.
+inline Picture ReadPpm(const std::string& path)
+{
+    const std::string bytes = SolvaneTest::ReadBytes(path);
+    std::istringstream header(bytes);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int top = 0;
+    header >> magic >> width >> height >> top;
+    if (!header || magic != "P6" || top != 255 || width <= 0 || height <= 0)
+        return {};
+    const auto start = static_cast<std::size_t>(header.tellg()) + 1;
+    const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    if (bytes.size() != start + size)
+        return {};
+    Picture picture{width, height, {}};
+    picture.mRgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
+    return picture;
+}
+
+// The 0xRRGGBB of a pixel; 0xFFFFFFFF outside the picture.
+inline uint32_t PixelAt(const Picture& picture, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= picture.mWidth || y >= picture.mHeight)
+        return 0xFFFFFFFFu;
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.mWidth) + static_cast<std::size_t>(x)) * 3;
+    return static_cast<uint32_t>(picture.mRgb[at]) << 16 | static_cast<uint32_t>(picture.mRgb[at + 1]) << 8 |
+           picture.mRgb[at + 2];
+}
+}
