@@ -55,11 +55,13 @@ private:
     SolvaneTest::TempDir mDir;
 };
 
-// The host on a fresh 1600 x 1200 server, playing on its audio thread as a live host does.
-SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments, const std::string& wav)
+// The host on a fresh 1600 x 1200 server, playing on its audio thread as a live host does, or
+// with "--realtime" on its message thread.
+SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments, const std::string& wav,
+                          const std::string& playing = "--audio-thread")
 {
     return SolvaneTest::RunHostTool("xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
-                                                    std::string(SOLVANE_VST3_HOST_TOOL) + "' --audio-thread " +
+                                                    std::string(SOLVANE_VST3_HOST_TOOL) + "' " + playing + " " +
                                                     arguments + " '" + bundle.Path() + "' '" + wav + "'");
 }
 
@@ -162,13 +164,14 @@ TEST(SolvaneEditorXEvents, MidiAssignLearnsAFreeControllerThatANewInstanceKeeps)
     OwnBundle bundle;
     const std::string state = bundle.File("learned.state");
     WriteEvents(bundle.File("learn.txt"), "0.9 midi 0xB0 20 64\n");
-    // "MIDI Assign" on, resonance chosen, CC 20 moved, "MIDI Assign" off.
+    // "MIDI Assign" on, resonance chosen, CC 20 moved, "MIDI Assign" off. The host processes on
+    // its message thread, where it maps controllers with its mapping locked.
     const SolvaneTest::ToolRun learn =
         Host(bundle,
              "--editor --events '" + bundle.File("learn.txt") +
                  "' --editor-event '0.3 click 944 22' --editor-event '0.6 click 156 278' "
                  "--editor-event '1.2 click 944 22' --note 0.1,45,1.3,100 --tail 0.2 --save-state '" + state + "'",
-             bundle.File("learn.wav"));
+             bundle.File("learn.wav"), "--realtime");
     ASSERT_EQ(learn.mExit, 0) << learn.mOutput;
     ASSERT_NE(learn.mOutput.find("saved state"), std::string::npos) << learn.mOutput;
 

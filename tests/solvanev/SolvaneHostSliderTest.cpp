@@ -112,10 +112,7 @@ double LastValueBefore(const std::vector<std::string>& lines, std::size_t end)
 }
 }
 
-// Disabled: the editor builds the document and both drags reach the host as they should, but the
-// double click on the custom-reset slider sends no SYNTH_MODE edit in this hosting yet (it does
-// on fake parameters). Run with --gtest_also_run_disabled_tests.
-TEST(SolvaneHostSlider, DISABLED_ADragIsOneGestureAutomationMovesTheSliderAndADoubleClickResets)
+TEST(SolvaneHostSlider, ADragIsOneGestureAutomationMovesTheSliderAndADoubleClickResets)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "no X display (the suites run under xvfb-run)";

@@ -462,9 +462,13 @@ TEST(ControllerMidi, MidiLearnAssignsTheNextControllerAndTellsHostAndEditor)
         EXPECT_TRUE(c.IsMidiAssignModeOn());
         EXPECT_EQ(c.MIDICCAssignmentParamChanged(), static_cast<int32_t>(volume));
         EXPECT_EQ(c.setParamNormalized(Helper(c, 2, 21), Cc(40)), kResultOk);
+        // Not from inside the host's own call: a host holding its mapping lock there would wait
+        // on itself when it reads the new mapping back.
+        EXPECT_TRUE(handler.mRestarts.empty());
     });
     EXPECT_EQ(c.GetMidiAssignedParam(21, 2, false), static_cast<int32_t>(volume));
     EXPECT_NEAR(rig.Value(volume), 40.0f / 127.0f, 1e-6) << "the learning controller moves it at once";
+    rig.Flush();
     ASSERT_EQ(handler.mRestarts.size(), 1u);
     EXPECT_EQ(handler.mRestarts[0], Steinberg::Vst::kMidiCCAssignmentChanged);
     const ParamValue* written = c.GetParamInterface(record)->GetValue();

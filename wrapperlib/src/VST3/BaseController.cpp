@@ -598,6 +598,10 @@ void BaseController::HandleControllerMessage(int32_t kind, int32_t first, int32_
         finishLoad();
         break;
     }
+    case PostMessageToMessageQueue::kRestartComponent:
+        if (mIsInitialized && componentHandler != nullptr)
+            componentHandler->restartComponent(first);
+        break;
     case PostMessageToMessageQueue::kCheckSampleRate:
         // Answered once until a rate the engine plays comfortably is set again.
         ShowSampleRateWarning();

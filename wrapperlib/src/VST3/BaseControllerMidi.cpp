@@ -8,7 +8,9 @@
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerMidiMappingSource.h"
+#include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
 
 #include <cstring>
 
@@ -252,7 +254,14 @@ void BaseController::OnMidiAssignmentChanged(int32_t paramId, int32_t controller
         value.SetData(record, sizeof(record));
         performEdit(ChangeSource::kSystem, static_cast<uint32_t>(changed), value);
     }
-    if (notifyHost && componentHandler != nullptr)
+    if (!notifyHost)
+        return;
+    // Learning happens inside the host's own parameter call, often from its processing with its
+    // controller mapping locked; the host reads the new mapping back once that call has returned.
+    if (mMessageListener)
+        mMessageListener->postMessage(new PostMessageToMessageQueue(PostMessageToMessageQueue::kRestartComponent,
+                                                                    Vst::kMidiCCAssignmentChanged, -1, ParamValue()));
+    else if (componentHandler != nullptr)
         componentHandler->restartComponent(Vst::kMidiCCAssignmentChanged);
 }
 }

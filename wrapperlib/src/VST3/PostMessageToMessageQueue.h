@@ -11,7 +11,7 @@ namespace Velmora::WrapperLib
 // Work for the controller that must run on the message thread, posted from any thread: kind 0 an
 // edit (first argument the change source, second the parameter id), 1 apply a read host state,
 // 2 a preset loaded (first argument the refresh reason, second the slot), 3 the sample-rate check,
-// 4 load the mono/stereo default preset.
+// 4 load the mono/stereo default preset, 5 a host restart (first argument the restart flags).
 class PostMessageToMessageQueue : public juce::Message
 {
 public:
@@ -22,6 +22,7 @@ public:
         kPresetLoaded = 2,
         kCheckSampleRate = 3,
         kLoadMonoStereoDefaultPreset = 4,
+        kRestartComponent = 5,
     };
 
     PostMessageToMessageQueue(int32_t kind, int32_t first, int32_t second, ParamValue value)
