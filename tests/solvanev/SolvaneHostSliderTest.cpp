@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
@@ -57,6 +58,24 @@ bool EditorShown(Display* display)
     if (children != nullptr)
         XFree(children);
     return shown;
+}
+
+// The screen shows the colour at (x, y) within a few levels per channel: the editor has painted.
+bool ShowsColourAt(Display* display, int x, int y, unsigned long rgb)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    for (int shift = 0; shift <= 16; shift += 8)
+    {
+        const long a = static_cast<long>((pixel >> shift) & 0xFF);
+        const long b = static_cast<long>((rgb >> shift) & 0xFF);
+        if (std::labs(a - b) > 4)
+            return false;
+    }
+    return true;
 }
 
 void Wait(int ms)
@@ -135,12 +154,13 @@ TEST(SolvaneHostSlider, ADragIsOneGestureAutomationMovesTheSliderAndADoubleClick
                                            "' --tail 6 --block 256 --editor-snapshot '" + snapshot + "' '" + bundle +
                                            "' '" + (dir / "out.wav").string() + "'");
     });
+    // Mapped is not enough on a loaded machine: the first drag waits for the editor's picture.
     bool shown = false;
-    for (int i = 0; i < 300 && !(shown = EditorShown(display)); ++i)
+    for (int i = 0; i < 300 && !(shown = EditorShown(display) && ShowsColourAt(display, 120, 200, 0x3070C0)); ++i)
         Wait(100);
     if (shown)
     {
-        Wait(500);
+        Wait(300);
         // 50 pixels of 0.004 up from the default 0.5.
         DragUp(display, 120, 200, 50);
         Wait(5500);

@@ -38,13 +38,21 @@ inline ToolRun RunHostToolOnce(const std::string& tool, const std::string& argum
     return run;
 }
 
-// On a heavily loaded machine LeakSanitizer's own leak check at exit can fail to stop the
-// process's threads ("LeakSanitizer has encountered a fatal error"): that run says nothing about
-// the plug-in, so it is run once more.
+// Runs that say nothing about the plug-in, seen on heavily loaded machines: LeakSanitizer's own
+// leak check at exit failing to stop the process's threads, and Mesa's software renderer (the only
+// OpenGL of a headless X server) crashing inside itself while making a context current.
+inline bool IsMachineFault(const std::string& output)
+{
+    return output.find("LeakSanitizer has encountered a fatal error") != std::string::npos ||
+           output.find("SUMMARY: AddressSanitizer: SEGV (/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so") !=
+               std::string::npos;
+}
+
+// Such a run is run once more; a second fault stands as the result.
 inline ToolRun RunHostTool(const std::string& tool, const std::string& arguments)
 {
     ToolRun run = RunHostToolOnce(tool, arguments);
-    if (run.mOutput.find("LeakSanitizer has encountered a fatal error") != std::string::npos)
+    if (IsMachineFault(run.mOutput))
         run = RunHostToolOnce(tool, arguments);
     return run;
 }
