@@ -398,7 +398,8 @@ TEST(ComboboxWindow, GlyphAndMenu)
     for (int i = 0; i < 100 && !juce::Process::isForegroundProcess(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     ASSERT_TRUE(juce::Process::isForegroundProcess());
-    // Opened by its slot: inside the menu's modal loop, capture the menu's window, then close it.
+    // Opened by its slot, the menu shows without a modal loop of its own: while it shows, capture
+    // its window, then close it.
     struct Seen
     {
         int windows = 0;
@@ -421,6 +422,9 @@ TEST(ComboboxWindow, GlyphAndMenu)
         seen->dismissed = juce::PopupMenu::dismissAllActiveMenus();
     });
     BuiltWidgets::Slot<e_void_void>(*combo, "OpenDropDown")();
+    EXPECT_FALSE(seen->dismissed) << "the slot returns while the menu shows";
+    for (int i = 0; i < 300 && !seen->dismissed; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     EXPECT_TRUE(seen->dismissed);
     EXPECT_EQ(seen->windows, 1);
     const juce::Image captured = seen->image;

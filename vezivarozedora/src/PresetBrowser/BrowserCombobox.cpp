@@ -251,12 +251,11 @@ void BrowserCombobox::OpenMenu()
                                                  .withTargetComponent(this)
                                                  .withMinimumWidth(getWidth())
                                                  .withMaximumNumColumns(1);
-#if JUCE_MODAL_LOOPS_PERMITTED
-    const int result = menu.showMenu(options);
-#else
-    const int result = 0;
-#endif
-    ApplyMenuResult(result);
+    // Never a nested modal loop inside a host (see Combobox::OpenDropDown).
+    menu.showMenuAsync(options, [self = juce::Component::SafePointer<BrowserCombobox>(this)](int result) {
+        if (self != nullptr)
+            self->ApplyMenuResult(result);
+    });
 }
 
 void BrowserCombobox::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& event)

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -574,18 +575,19 @@ juce::PopupMenu Combobox::BuildPopupMenu(std::vector<std::unique_ptr<ComboboxIco
 
 void Combobox::OpenDropDown()
 {
-    std::vector<std::unique_ptr<ComboboxIconItem>> items;
-    juce::PopupMenu menu = BuildPopupMenu(items);
+    // The icon items live as long as the menu: the callback owns them.
+    auto items = std::make_shared<std::vector<std::unique_ptr<ComboboxIconItem>>>();
+    juce::PopupMenu menu = BuildPopupMenu(*items);
     juce::PopupMenu::Options options = juce::PopupMenu::Options().withTargetComponent(this);
     if (mItemHeight > 0)
         options = options.withMaximumNumColumns(1).withStandardItemHeight(
             static_cast<int>(std::floor(GetRenderScale() * static_cast<float>(mItemHeight))));
-#if JUCE_MODAL_LOOPS_PERMITTED
-    const int result = menu.showMenu(options);
-#else
-    const int result = 0;
-#endif
-    ApplyMenuResult(result);
+    // Never a nested modal loop inside a host: the host's own locks and the OpenGL renderer's
+    // message-thread lock would wait on it for ever.
+    menu.showMenuAsync(options, [self = juce::Component::SafePointer<Combobox>(this), items](int result) {
+        if (self != nullptr)
+            self->ApplyMenuResult(result);
+    });
 }
 
 void Combobox::ApplyMenuResult(int result)
