@@ -55,12 +55,12 @@ private:
     SolvaneTest::TempDir mDir;
 };
 
-// The host on a fresh 1600 x 1200 server, playing on its audio thread as a live host does, or
-// with "--realtime" on its message thread.
+// The host on a fresh server (1600 x 1200 unless told), playing on its audio thread as a live host
+// does, or with "--realtime" on its message thread.
 SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments, const std::string& wav,
-                          const std::string& playing = "--audio-thread")
+                          const std::string& playing = "--audio-thread", const std::string& screen = "1600x1200")
 {
-    return SolvaneTest::RunHostTool("xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
+    return SolvaneTest::RunHostTool("xvfb-run", "-a -s '-screen 0 " + screen + "x24 -nolisten tcp' '" +
                                                     std::string(SOLVANE_VST3_HOST_TOOL) + "' " + playing + " " +
                                                     arguments + " '" + bundle.Path() + "' '" + wav + "'");
 }
@@ -259,5 +259,42 @@ TEST(SolvaneEditorXEvents, ZoomResizesTheHostWindowAndTheNextEditorOpensAtThatSi
     EXPECT_NE(largest.mOutput.find("editor open 900 x 585"), std::string::npos) << largest.mOutput;
     EXPECT_NE(largest.mOutput.find("editor resized 1500 x 975"), std::string::npos) << largest.mOutput;
     EXPECT_EQ(largest.mOutput.find("X error"), std::string::npos) << largest.mOutput;
+
+    // On a smaller screen the stored 100% gives way to the largest size that fits (70% is 1050
+    // wide), and the stored size comes back on the large screen.
+    const SolvaneTest::ToolRun laptop =
+        Host(bundle, "--editor --note 0.1,45,0.6,100 --tail 0.2", bundle.File("laptop.wav"), "--audio-thread",
+             "1024x768");
+    ASSERT_EQ(laptop.mExit, 0) << laptop.mOutput;
+    EXPECT_NE(laptop.mOutput.find("editor open 900 x 585"), std::string::npos) << laptop.mOutput;
+}
+
+// One control on each page with a control, clicked after its page tab, reaches the host as an
+// edit of its own parameter: SYNTH A's oscillator A pulse, SYNTH B's filter type "HP",
+// MODULATION's first LFO's second wave, FX & PLAY's chorus type "2" (80% coordinates).
+TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor --watch-edits --editor-event '0.5 click 156 186' --editor-event '0.9 click 194 59' "
+             "--editor-event '1.3 click 918 228' --editor-event '1.7 click 318 59' "
+             "--editor-event '2.1 click 779 371' --editor-event '2.5 click 443 59' "
+             "--editor-event '2.9 click 178 136' --editor-snapshot '" +
+                 Snapshot("EditorFxPlay80.png") + "' --note 0.1,45,3.5,100 --tail 0.3",
+             bundle.File("pages.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;
+    for (const char* name : {"SQUARE_OSC1", "VS_FILTER_TYPE", "VS_LFO1_WAVE", "CHORUS_TYPE"})
+    {
+        bool edited = false;
+        for (const std::string& line : Lines(run.mOutput))
+            edited = edited || (line.rfind("edit value ", 0) == 0 &&
+                                line.find("\"" + std::string(name) + "\" ") != std::string::npos &&
+                                line.find(" by plug-in") != std::string::npos);
+        EXPECT_TRUE(edited) << name << "\n" << run.mOutput;
+    }
 }
 #endif

@@ -230,14 +230,13 @@ IPlugView* PLUGIN_API BaseController::createView(FIDString name)
             // nobody, so the size is applied here.
             HandleEditorSettingChange(static_cast<uint32_t>(guiSize), &value, ChangeSource::kSystem);
         }
-        else if (!stored)
-        {
-            const juce::Displays::Display* display =
-                juce::Desktop::getInstance().getDisplays().getDisplayForRect(mRootView->getScreenBounds());
-            if (display != nullptr)
-                mUIBuilders[0]->SelectResolutionForScreen(display->userArea.getWidth(), display->userArea.getHeight(),
-                                                          static_cast<float>(display->scale));
-        }
+        // The stored size stands while it fits the screen; on a smaller one (a laptop, another
+        // machine) the largest size that fits is taken instead.
+        const juce::Displays::Display* display =
+            juce::Desktop::getInstance().getDisplays().getDisplayForRect(mRootView->getScreenBounds());
+        if (display != nullptr)
+            mUIBuilders[0]->SelectResolutionForScreen(display->userArea.getWidth(), display->userArea.getHeight(),
+                                                      static_cast<float>(display->scale));
         NotifySlotParameters(0, ChangeSource::kSystem);
         mRootView->FitBaseViewToSize();
         view->setRect(ViewRect(0, 0, mRootView->getWidth(), mRootView->getHeight()));
