@@ -275,17 +275,28 @@ juce::Image EditorWindow::Grab() const
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(d, window, &attributes) == 0 || attributes.map_state != IsViewable)
         return {};
-    // Only what lies on the screen can be read.
-    const int width = std::min(attributes.width, WidthOfScreen(attributes.screen) - attributes.x);
-    const int height = std::min(attributes.height, HeightOfScreen(attributes.screen) - attributes.y);
-    if (width <= 0 || height <= 0)
+    // Read from the root window at the editor's place: the screen as the user sees it, with the
+    // editor's menus and pop-ups over it (a window's own pixels are undefined where another
+    // window covers it). Only what lies on the screen can be read.
+    const Window root = RootWindowOfScreen(attributes.screen);
+    int left = 0;
+    int top = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(d, window, root, 0, 0, &left, &top, &child) == 0)
         return {};
-    XImage* pixels = XGetImage(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
-                               ZPixmap);
+    XWindowAttributes rootAttributes{};
+    if (XGetWindowAttributes(d, root, &rootAttributes) == 0 || rootAttributes.depth != attributes.depth)
+        return {};
+    const int width = std::min(attributes.width, WidthOfScreen(attributes.screen) - left);
+    const int height = std::min(attributes.height, HeightOfScreen(attributes.screen) - top);
+    if (left < 0 || top < 0 || width <= 0 || height <= 0)
+        return {};
+    XImage* pixels = XGetImage(d, root, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                               AllPlanes, ZPixmap);
     if (pixels == nullptr)
         return {};
     juce::Image image(juce::Image::RGB, width, height, false);
-    if (attributes.visual->c_class == TrueColor)
+    if (rootAttributes.visual->c_class == TrueColor)
     {
         const int red = LowestBit(pixels->red_mask);
         const int green = LowestBit(pixels->green_mask);
@@ -316,7 +327,7 @@ juce::Image EditorWindow::Grab() const
                 {
                     XColor colour{};
                     colour.pixel = p;
-                    XQueryColor(d, attributes.colormap, &colour);
+                    XQueryColor(d, rootAttributes.colormap, &colour);
                     found = known.emplace(p, juce::Colour(static_cast<juce::uint8>(colour.red >> 8),
                                                           static_cast<juce::uint8>(colour.green >> 8),
                                                           static_cast<juce::uint8>(colour.blue >> 8)))
