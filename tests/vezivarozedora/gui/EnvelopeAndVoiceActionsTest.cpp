@@ -111,7 +111,9 @@ TEST(EnvelopePanelManager, TheCurrentEnvelopesModePicksThePanel)
     EXPECT_EQ(rig.As<EnvelopePanelManager>("epm")->GetCurrentPanel(), 2);
 }
 
-// A visibility listener that refuses still keeps its panel as it is.
+namespace
+{
+// A visibility listener that refuses every change keeps its panel as it is.
 class Refuser : public DUI::ISmartComponentListener
 {
 public:
@@ -119,6 +121,7 @@ public:
     void onSmartComponentClicked(DUI::SmartComponent*, const juce::MouseEvent&) override {}
     bool canSmartComponentChangeVisibility(DUI::SmartComponent*, bool) override { return false; }
 };
+}
 
 TEST(EnvelopePanelManager, PanelsOpenThroughTheirOwnOpenAndClose)
 {
@@ -360,6 +363,27 @@ TEST(UnisonPolyConstrainer, CapsThePolyphonyByTheUnisonCount)
     rig.Unison(5);
     EXPECT_EQ(rig.Writes(), Calls{"set 22 0 0"});
     EXPECT_EQ(rig.Disabled(), "0111111111");
+}
+
+// The editor opens on the parameters as they are: unison off is not taken for on.
+TEST(UnisonPolyConstrainer, StartsFromTheParametersAtLoad)
+{
+    for (const bool unisonOn : {false, true})
+    {
+        SCOPED_TRACE(unisonOn ? "unison on" : "unison off");
+        VoicesRig rig;
+        rig.generator.mParams[21].mValue = 0.6f; // four voices
+        rig.generator.mParams[22].mValue = 8.0f / 9.0f;
+        rig.generator.mParams[23].mValue = unisonOn ? 1.0f : 0.0f;
+        ASSERT_TRUE(rig.BuildConstrainer("")) << rig.Error();
+        EXPECT_EQ(rig.Constrainer()->GetUnisonVoices(), 4);
+        EXPECT_EQ(rig.Constrainer()->GetPolyphony(), 16);
+        // Only the menu is told; nothing is written when the editor opens.
+        EXPECT_EQ(rig.Writes(), Calls{});
+        EXPECT_EQ(rig.Disabled(), unisonOn ? "0000000011" : "0000000000");
+        rig.Unison(2);
+        EXPECT_EQ(rig.Writes(), unisonOn ? Calls{"set 22 0.777778 0"} : Calls{});
+    }
 }
 
 TEST(UnisonPolyConstrainer, PresetLoadsAndPolyMode)

@@ -766,6 +766,9 @@ TEST(LinkedComponentParamDispatcher, DocumentErrors)
          "[LINKED COMPONENT PARAM DISPATCHER] Parameter (name:LVL4) not defined for component ln"},
         {"a suffix", "<linkedcompparamdispatcher title=\"ln\" param_prefix=\"LVL\" param_suffix=\"_A\" params_count=\"1\"/>",
          "[LINKED COMPONENT PARAM DISPATCHER] Parameter (name:LVL1_A) not defined for component ln"},
+        // A binding needs at least one parameter.
+        {"no parameters", "<linkedcompparamdispatcher title=\"ln\" param_prefix=\"LVL\" params_count=\"0\"/>",
+         "Init failed, no param id defined for component"},
     };
     for (const Case& c : cases)
     {

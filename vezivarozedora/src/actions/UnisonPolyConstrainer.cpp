@@ -121,98 +121,137 @@ bool UnisonPolyConstrainer::IsPresetLoading()
 
 void UnisonPolyConstrainer::SetPolyphonyIndex(int index)
 {
+    if (GetBindings()[2].mController == nullptr)
+        return;
     const int n = static_cast<int>(mPolyphonies.size());
     const float value = n == 1 ? 0.0f : static_cast<float>(index) / static_cast<float>(n - 1);
     SetParamNormalizedValue(GetBindings()[2].mParamId, value, false);
 }
 
-void UnisonPolyConstrainer::UpdateViewFromModel(int32_t paramId)
+bool UnisonPolyConstrainer::ReadParam(std::size_t position)
 {
-    const std::vector<ParamBinding>& bindings = GetBindings();
-    const auto controller = [&](std::size_t i) { return bindings[i].mController.get(); };
-    for (std::size_t i = 0; i < 4; ++i)
-        if (controller(i) == nullptr)
-            return;
-
-    if (paramId == bindings[0].mParamId)
+    IParameterController* controller = GetBindings()[position].mController.get();
+    if (controller == nullptr)
+        return false;
+    switch (position)
     {
-        const float value = controller(0)->GetNormalizedValue();
+    case 0:
+    {
+        const float value = controller->GetNormalizedValue();
         mPolyActive = mInvertPolyMode ? value < 0.5f : value > 0.0f;
+        return true;
     }
-    else if (paramId == bindings[1].mParamId)
+    case 1:
     {
-        const int index = controller(1)->GetDiscreteIndex();
+        const int index = controller->GetDiscreteIndex();
         if (index < 0 || static_cast<std::size_t>(index) >= mUnisonCounts.size())
         {
             VELMORA_LOG("gui", CLog::kError, kPrefix, GetName(), ": unison index ", index, " beyond its ",
                         mUnisonCounts.size(), " counts");
-            return;
+            return false;
         }
         mUnisonVoices = mUnisonCounts[static_cast<std::size_t>(index)];
+        return true;
     }
-    else if (paramId == bindings[2].mParamId)
+    case 2:
     {
-        const int index = controller(2)->GetDiscreteIndex();
+        const int index = controller->GetDiscreteIndex();
         if (index < 0 || static_cast<std::size_t>(index) >= mPolyphonies.size())
         {
             VELMORA_LOG("gui", CLog::kError, kPrefix, GetName(), ": polyphony index ", index, " beyond its list of ",
                         mPolyphonies.size());
-            return;
+            return false;
         }
         mPolyphony = mUserPolyphony = mPolyphonies[static_cast<std::size_t>(index)];
         mPolyphonyUntouched = false;
+        return true;
     }
-    else if (paramId == bindings[3].mParamId)
-    {
-        mConstrain = controller(3)->GetNormalizedValue() > 0.5f;
-        if (!mConstrain && !IsPresetLoading() && !mPolyphonyUntouched && mUserPolyphony != mPolyphony)
-        {
-            mPolyphony = mUserPolyphony;
-            const auto found = std::find(mPolyphonies.begin(), mPolyphonies.end(), mUserPolyphony);
-            SetPolyphonyIndex(found != mPolyphonies.end() ? static_cast<int>(found - mPolyphonies.begin())
-                                                          : static_cast<int>(mPolyphonies.size()) - 1);
-        }
+    default:
+        mConstrain = controller->GetNormalizedValue() > 0.5f;
+        return true;
     }
-    else
+}
+
+void UnisonPolyConstrainer::UpdateViewFromModel(int32_t paramId)
+{
+    const std::vector<ParamBinding>& bindings = GetBindings();
+    std::size_t position = 0;
+    while (position < bindings.size() && bindings[position].mParamId != paramId)
+        ++position;
+    if (position == bindings.size() || !ReadParam(position))
         return;
-    ApplyConstraint(paramId == bindings[3].mParamId);
+    if (position == 3 && !mConstrain && !IsPresetLoading() && !mPolyphonyUntouched && mUserPolyphony != mPolyphony)
+    {
+        mPolyphony = mUserPolyphony;
+        const auto found = std::find(mPolyphonies.begin(), mPolyphonies.end(), mUserPolyphony);
+        SetPolyphonyIndex(found != mPolyphonies.end() ? static_cast<int>(found - mPolyphonies.begin())
+                                                      : static_cast<int>(mPolyphonies.size()) - 1);
+    }
+    ApplyConstraint(position == 3);
+}
+
+void UnisonPolyConstrainer::onAllGUILoaded()
+{
+    // Without this the state would start as unison on with one voice, whatever the parameters say.
+    for (std::size_t i = 0; i < GetBindings().size(); ++i)
+        (void)ReadParam(i);
+    if (!mPolyActive || IsPresetLoading())
+        return;
+    int limit = 0;
+    int index = 0;
+    if (FindLimit(limit, index))
+        EmitItemFlags(index);
+}
+
+bool UnisonPolyConstrainer::FindLimit(int& limit, int& index)
+{
+    if (mUnisonVoices <= 0)
+    {
+        VELMORA_LOG("gui", CLog::kError, kPrefix, GetName(), ": unison voice count ", mUnisonVoices,
+                    " is no divisor, the polyphony is left as it is");
+        return false;
+    }
+    const int n = static_cast<int>(mPolyphonies.size());
+    const int max = mPolyphonies.back() / mUnisonVoices;
+    limit = max;
+    index = n - 1;
+    if (max < mPolyphonies.front())
+    {
+        // More unison voices than the largest polyphony holds: one note at the smallest setting.
+        limit = mPolyphonies.front();
+        index = 0;
+        return true;
+    }
+    for (int i = 0; i + 1 < n; ++i)
+        if (max < mPolyphonies[static_cast<std::size_t>(i) + 1] && max >= mPolyphonies[static_cast<std::size_t>(i)])
+        {
+            limit = mPolyphonies[static_cast<std::size_t>(i)];
+            index = i;
+            break;
+        }
+    return true;
+}
+
+void UnisonPolyConstrainer::EmitItemFlags(int index)
+{
+    for (int j = 0; j < static_cast<int>(mPolyphonies.size()); ++j)
+        mDisableItem(j, mConstrain && j > index ? 1 : 0);
 }
 
 void UnisonPolyConstrainer::ApplyConstraint(bool forced)
 {
     if (!forced && (!mPolyActive || IsPresetLoading()))
         return;
-    if (mUnisonVoices <= 0)
-    {
-        VELMORA_LOG("gui", CLog::kError, kPrefix, GetName(), ": unison voice count ", mUnisonVoices,
-                    " is no divisor, the polyphony is left as it is");
+    int limit = 0;
+    int index = 0;
+    if (!FindLimit(limit, index))
         return;
-    }
-    const int n = static_cast<int>(mPolyphonies.size());
-    const int max = mPolyphonies.back() / mUnisonVoices;
-    int limit = max;
-    int index = n - 1;
-    if (max < mPolyphonies.front())
-    {
-        // More unison voices than the largest polyphony holds: one note at the smallest setting.
-        limit = mPolyphonies.front();
-        index = 0;
-    }
-    else
-        for (int i = 0; i + 1 < n; ++i)
-            if (max < mPolyphonies[static_cast<std::size_t>(i) + 1] && max >= mPolyphonies[static_cast<std::size_t>(i)])
-            {
-                limit = mPolyphonies[static_cast<std::size_t>(i)];
-                index = i;
-                break;
-            }
     if (mConstrain && mPolyphony > limit)
     {
         mUserPolyphony = mPolyphony;
         mPolyphony = limit;
         SetPolyphonyIndex(index);
     }
-    for (int j = 0; j < n; ++j)
-        mDisableItem(j, mConstrain && j > index ? 1 : 0);
+    EmitItemFlags(index);
 }
 }

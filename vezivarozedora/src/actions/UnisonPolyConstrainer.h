@@ -39,6 +39,9 @@ public:
     static std::vector<int> DefaultPolyphonies() { return {1, 2, 3, 4, 5, 6, 7, 8, 16, 32}; }
 
     void UpdateViewFromModel(int32_t paramId) override;
+    // Takes the four parameters as they are when the editor opens and greys out the menu's items
+    // accordingly; nothing is written.
+    void onAllGUILoaded() override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
 
     bool IsPolyActive() const { return mPolyActive; }
@@ -51,7 +54,13 @@ public:
     const std::vector<int>& GetUnisonCounts() const { return mUnisonCounts; }
 
 private:
+    // Reads one of the four parameters into the state; false for a value outside its list.
+    bool ReadParam(std::size_t position);
     void ApplyConstraint(bool forced);
+    // The largest polyphony the unison count allows and its index; false (logged) when the count
+    // is no divisor.
+    bool FindLimit(int& limit, int& index);
+    void EmitItemFlags(int index);
     bool IsPresetLoading();
     void SetPolyphonyIndex(int index);
 
