@@ -116,13 +116,8 @@ std::unique_ptr<ISmartComponentListener> DataDispatcher::Create(const ActionRequ
         rebuild = xml_tools::GetBoolAttribute(Rewritten(attribute, context), xml_tools::NameOf(element),
                                               K::kBuildDataWhenChildrenChanged);
 
-    const bool hasChildren = element->first_node() != nullptr &&
-                             [&] {
-                                 for (auto* child = element->first_node(); child; child = child->next_sibling())
-                                     if (child->type() == rapidxml::node_element)
-                                         return true;
-                                 return false;
-                             }();
+    bool hasChildren = false;
+    xml_tools::ForEachChildElement(element, [&](rapidxml::xml_node<char>*) { hasChildren = true; });
     std::vector<DataBlock> blocks;
     if (hasChildren)
         blocks = GetDispatchDataBlocks(element, name, context);
