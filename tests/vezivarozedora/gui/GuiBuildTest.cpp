@@ -327,10 +327,13 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
 
     // The actions' table answers the same way.
     EXPECT_EQ(ActionFactory::Get().GetNames(),
-              (std::vector<std::string>{"animation", "component-flasher", "discrete_constant_converter",
-                                        "discrete_param_converter", "discrete_signal_converter", "function-generator",
-                                        "multicomponentlistener", "resizable_tabbed_group", "signal_dispatcher",
-                                        "tabbed_group"}));
+              (std::vector<std::string>{"animation", "component-flasher", "data_dispatcher",
+                                        "discrete_constant_converter", "discrete_param_converter",
+                                        "discrete_signal_converter", "env_tabbed_group", "envelopepanelmanager",
+                                        "exclusive_combobox", "function-generator", "linkedcompparamdispatcher",
+                                        "msegpanelmanager", "multicomponentlistener", "param_copier",
+                                        "resizable_tabbed_group", "signal_dispatcher", "tabbed_group",
+                                        "unisonpolyconstrainer"}));
     EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
     EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);
 }

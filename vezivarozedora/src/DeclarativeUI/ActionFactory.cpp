@@ -6,9 +6,17 @@
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/actions/Animation.h"
 #include "vezivarozedora/src/actions/ComponentFlasher.h"
+#include "vezivarozedora/src/actions/DataDispatcher.h"
+#include "vezivarozedora/src/actions/EnvelopePanelManager.h"
+#include "vezivarozedora/src/actions/EnvelopeTabbedGroup.h"
+#include "vezivarozedora/src/actions/ExclusiveComboboxValue.h"
 #include "vezivarozedora/src/actions/FunctionGenerator.h"
+#include "vezivarozedora/src/actions/LinkedComponentParamDispatcher.h"
+#include "vezivarozedora/src/actions/MsegPanelManager.h"
 #include "vezivarozedora/src/actions/MultiComponentListener.h"
+#include "vezivarozedora/src/actions/ParamCopier.h"
 #include "vezivarozedora/src/actions/SignalDispatcher.h"
+#include "vezivarozedora/src/actions/UnisonPolyConstrainer.h"
 
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -46,14 +54,22 @@ std::unique_ptr<ISmartComponentListener> CreateTabbedGroup(const ActionRequest& 
 constexpr RowSpec kRows[] = {
     {"animation", &Animation::Create},
     {"component-flasher", &ComponentFlasher::Create},
+    {"data_dispatcher", &DataDispatcher::Create},
     {"discrete_constant_converter", &CreateDiscreteConverter},
     {"discrete_param_converter", &CreateDiscreteConverter},
     {"discrete_signal_converter", &CreateDiscreteConverter},
+    {"env_tabbed_group", &EnvelopeTabbedGroup::Create},
+    {"envelopepanelmanager", &EnvelopePanelManager::Create},
+    {"exclusive_combobox", &ExclusiveComboboxValue::Create},
     {"function-generator", &FunctionGenerator::Create},
+    {"linkedcompparamdispatcher", &LinkedComponentParamDispatcher::Create},
+    {"msegpanelmanager", &MsegPanelManager::Create},
     {"multicomponentlistener", &CreateMultiComponentListener},
+    {"param_copier", &ParamCopier::Create},
     {"resizable_tabbed_group", &CreateTabbedGroup},
     {"signal_dispatcher", &CreateSignalDispatcher},
     {"tabbed_group", &CreateTabbedGroup},
+    {"unisonpolyconstrainer", &UnisonPolyConstrainer::Create},
 };
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
+#include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Velmora::VeziVarozedOra
+{
+namespace DeclarativeUI
+{
+struct ActionRequest;
+}
+
+// The MSEG counterpart of EnvelopePanelManager ("msegpanelmanager"): the selector P[0] picks
+// the envelope, that envelope's on/off parameter P[k] one of two panels (off: 0, any positive
+// value: 1), each with an optional companion (its preset chooser) shown and hidden with it.
+// Message thread only.
+class MsegPanelManager : public DeclarativeUI::IViewControlled, public DeclarativeUI::ISmartComponentListener
+{
+public:
+    static constexpr std::size_t kPanelCount = 2;
+
+    // paramIds: P[0 .. envelopeCount]; throws CException for a list of another length.
+    MsegPanelManager(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                     const std::vector<int32_t>& paramIds, int envelopeCount);
+    ~MsegPanelManager() override;
+
+    static std::unique_ptr<DeclarativeUI::ISmartComponentListener> Create(const DeclarativeUI::ActionRequest& request);
+
+    // Each throws CException beyond two.
+    void AddPanel(DeclarativeUI::SmartComponent* panel);
+    void AddCompanion(DeclarativeUI::SmartComponent* companion);
+
+    void UpdateViewFromModel(int32_t paramId) override;
+    void onAllGUILoaded() override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
+    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* widget) override;
+
+    int GetCurrentEnvelope() const { return mCurrentEnvelope; }
+    int GetCurrentPanel() const { return mCurrentPanel; }
+
+private:
+    void ShowPanel(int panel);
+
+    int mEnvelopeCount;
+    std::vector<DeclarativeUI::SmartComponent*> mPanels;     // not owned; null once deleted
+    std::vector<DeclarativeUI::SmartComponent*> mCompanions; // not owned; null once deleted
+    int mCurrentEnvelope = 0;
+    int mCurrentPanel = 0;
+};
+}
