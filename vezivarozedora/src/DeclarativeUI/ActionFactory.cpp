@@ -4,10 +4,17 @@
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/actions/AnimatedLayout.h"
 #include "vezivarozedora/src/actions/Animation.h"
+#include "vezivarozedora/src/actions/ComponentAnimator.h"
 #include "vezivarozedora/src/actions/ComponentFlasher.h"
 #include "vezivarozedora/src/actions/FunctionGenerator.h"
+#include "vezivarozedora/src/actions/KnobMover.h"
+#include "vezivarozedora/src/actions/Layout.h"
 #include "vezivarozedora/src/actions/MultiComponentListener.h"
+#include "vezivarozedora/src/actions/MultipleStepComponentAnimator.h"
+#include "vezivarozedora/src/actions/Positionner.h"
+#include "vezivarozedora/src/actions/RelativePositionner.h"
 #include "vezivarozedora/src/actions/SignalDispatcher.h"
 
 
@@ -44,13 +51,20 @@ std::unique_ptr<ISmartComponentListener> CreateTabbedGroup(const ActionRequest& 
 // Sorted by name; names of one row share its creator. The layout, animation, routing and
 // tutorial actions add their rows here as they are written.
 constexpr RowSpec kRows[] = {
+    {"animated-layout", &AnimatedLayout::Create},
     {"animation", &Animation::Create},
+    {"component-animator", &ComponentAnimator::Create},
     {"component-flasher", &ComponentFlasher::Create},
     {"discrete_constant_converter", &CreateDiscreteConverter},
     {"discrete_param_converter", &CreateDiscreteConverter},
     {"discrete_signal_converter", &CreateDiscreteConverter},
     {"function-generator", &FunctionGenerator::Create},
+    {"knob-mover", &KnobMover::Create},
+    {"layout", &Layout::Create},
+    {"ms-component-animator", &MultipleStepComponentAnimator::Create},
     {"multicomponentlistener", &CreateMultiComponentListener},
+    {"positionner", &Positionner::Create},
+    {"relative-positionner", &RelativePositionner::Create},
     {"resizable_tabbed_group", &CreateTabbedGroup},
     {"signal_dispatcher", &CreateSignalDispatcher},
     {"tabbed_group", &CreateTabbedGroup},
