@@ -10,6 +10,7 @@
 #include "vezivarozedora/src/actions/ComponentAnimator.h"
 #include "vezivarozedora/src/actions/FakeSlider.h"
 #include "vezivarozedora/src/actions/KnobMover.h"
+#include "vezivarozedora/src/actions/Layout.h"
 #include "vezivarozedora/src/actions/MultipleStepComponentAnimator.h"
 #include "vezivarozedora/src/widgets/Slider.h"
 
@@ -897,4 +898,89 @@ TEST(TimedMoves, AnIdleEditorRunsNoTimer)
     StepsDocument s;
     ASSERT_TRUE(s.Build(""));
     EXPECT_FALSE(s.mAnimator->isTimerRunning());
+}
+
+// The fuzz seed's document: every placing and timed action at once over shared components,
+// with numbers beyond any range, driven and then torn down while everything still listens.
+TEST(TimedMoves, EveryPlacingAndTimedActionInOneDocument)
+{
+    const std::string components = R"XML(
+    <button title="b0" x="300" y="0" w="20" h="20"/>
+    <button title="b1" x="330" y="0" w="20" h="20"/>
+    <smartcomponent title="L" x="0" y="0" w="200" h="300">
+      <label title="i0" x="0" y="0" w="200" h="100" text="a"/>
+      <label title="i1" x="0" y="100" w="200" h="100" text="b"/>
+      <label title="i2" x="0" y="200" w="200" h="100" text="c"/>
+    </smartcomponent>
+    <smartcomponent title="P" x="200" y="0" w="200" h="200">
+      <smartcomponent title="c" x="10" y="10" w="50" h="20"/>
+    </smartcomponent>
+    <smartcomponent title="ref" x="100" y="200" w="100" h="50"/>
+    <smartcomponent title="moved" x="0" y="0" w="100" h="41"/>
+    <smartcomponent title="panel" x="0" y="0" w="100" h="100"/>
+  )XML";
+    const std::string actions = R"XML(
+    <tabbed_group title="tg"><controller control="b0" component="i1"/><controller control="b1" component="c"/></tabbed_group>
+    <layout title="lay" component="L" tabbed-group="tg" fixed-height="1">
+      <smartcomponent title="i0" fixed-length="1"/><smartcomponent title="i1" min-length="30" max-length="1000000000"/>
+      <smartcomponent title="i2" keep-ratio="1"/>
+    </layout>
+    <animated-layout title="al" component="L" horizontal="1"><smartcomponent title="i0" time-ms="0" nb-step="1"/></animated-layout>
+    <component-animator title="ca" component="P"><smartcomponent title="c" time-ms="-5" nb-step="2" initial-pos-x="1000000000*1000000000*1000000000*1000000000*1000000000" final-pos-y="0/0"/></component-animator>
+    <positionner title="pos" parent="P">
+      <layout name="a"><component name="c" x="PW/2" y="1000000000*1000000000*1000000000*1000000000*1000000000"/></layout>
+      <layout name="b"><component name="c" x="0/0" y="-1000000000*1000000000*1000000000*1000000000*1000000000" hide="1"/></layout>
+      <layouts><item name="a"/><item name="b"/></layouts>
+    </positionner>
+    <relative-positionner title="rp" comp="moved"><condition reference_comp="ref" if_comp="c" direction="bottom" offset="-0.5"/>
+      <condition reference_comp="ref" direction="left" offset="1e300" adapt_size="1" adapt_visibility="0"/></relative-positionner>
+    <ms-component-animator title="ms" component="P" is-one-way="0">
+      <smartcomponent title="c" init-step="0"><step time-ms="1e300" easing="BounceEaseOut" final-pos-x="0.5" final-width="1000000000*1000000000*1000000000*1000000000*1000000000" to-front="1"/>
+        <step time-ms="-3" draw-as-image="0"/></smartcomponent>
+    </ms-component-animator>
+    <knob-mover title="km" component="panel" time-ms="100" nb-step="2" type="hide"><smartcomponent title="ref"/></knob-mover>
+    <connect title="c1" src="tg" signal="ChangeFinishedForComponent" dest="pos" slot="UseLayout"/>
+  )XML";
+    BuiltWidgets w;
+    ASSERT_TRUE(Build(w, components, actions)) << w.mBuilder.GetErrorText();
+    FakeClock clock;
+    auto* animated = dynamic_cast<AnimatedLayout*>(w.mBuilder.GetAction("al"));
+    auto* animator = dynamic_cast<ComponentAnimator*>(w.mBuilder.GetAction("ca"));
+    auto* steps = dynamic_cast<MultipleStepComponentAnimator*>(w.mBuilder.GetAction("ms"));
+    auto* mover = dynamic_cast<KnobMover*>(w.mBuilder.GetAction("km"));
+    ASSERT_TRUE(animated && animator && steps && mover);
+    animated->SetClock(clock.Get());
+    animator->SetClock(clock.Get());
+    steps->SetClock(clock.Get());
+    const auto tickAll = [&] {
+        for (int k = 0; k < 5; ++k)
+        {
+            clock.Advance(100);
+            animated->timerCallback();
+            animator->timerCallback();
+            steps->timerCallback();
+            mover->timerCallback();
+        }
+    };
+    Fire<e_void_int>(*dynamic_cast<Slots*>(w.mBuilder.GetAction("tg")), "SetActive", 1);
+    Fire<e_void_void>(*animator, "animate");
+    Fire<e_void_void>(*steps, "animateVoid");
+    Fire<e_void_void>(*mover, "StartAnimation");
+    Fire<e_void_void>(*dynamic_cast<Slots*>(w.mBuilder.GetAction("rp")), "reposition");
+    w.Get<SmartComponent>("L")->setSize(300, 150);
+    w.Get<SmartComponent>("P")->setSize(0, 0);
+    w.Get<SmartComponent>("i0")->setVisible(false);
+    tickAll();
+    Fire<e_void_int>(*dynamic_cast<Slots*>(w.mBuilder.GetAction("tg")), "SetActive", 0);
+    tickAll();
+    for (const char* name : {"i0", "i1", "i2", "c", "L", "P"})
+        EXPECT_TRUE(w.Get<SmartComponent>(name)->getBounds().getWidth() <= 16777216) << name;
+    w.mRoot.DeleteAllSmartChildren();
+    EXPECT_TRUE(animated->GetItems().empty());
+    EXPECT_TRUE(dynamic_cast<Layout*>(w.mBuilder.GetAction("lay"))->GetItems().empty());
+    EXPECT_EQ(mover->GetTarget(), nullptr);
+    tickAll();
+    Fire<e_void_void>(*animator, "animate");
+    Fire<e_void_void>(*steps, "animateVoid");
+    Fire<e_void_void>(*mover, "StartAnimation");
 }

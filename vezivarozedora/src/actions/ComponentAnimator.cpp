@@ -2,6 +2,7 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "vezivarozedora/src/actions/FloatInRange.h"
 #include "basictools/CLog.h"
 #include "basictools/XMLReadContext.h"
 #include "basictools/xml_tools.h"
@@ -23,7 +24,7 @@ float Fraction(const Node* node, const char* name, const XMLReadContext& context
     const auto* attribute = node->first_attribute(name);
     if (attribute == nullptr)
         return 0.0f;
-    return static_cast<float>(ArithmeticExpression::evaluate(xml_tools::AttributeValue(attribute), context.mNumericConstants));
+    return FloatInRange(ArithmeticExpression::evaluate(xml_tools::AttributeValue(attribute), context.mNumericConstants));
 }
 
 int Truncated(float v)

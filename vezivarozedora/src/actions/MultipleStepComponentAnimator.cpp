@@ -2,6 +2,7 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "vezivarozedora/src/actions/FloatInRange.h"
 #include "basictools/XMLReadContext.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
@@ -27,7 +28,7 @@ float Expression(const Node* node, const char* name, const XMLReadContext& conte
     const auto* attribute = node->first_attribute(name);
     if (attribute == nullptr)
         return 0.0f;
-    return static_cast<float>(ArithmeticExpression::evaluate(xml_tools::AttributeValue(attribute), context.mNumericConstants));
+    return FloatInRange(ArithmeticExpression::evaluate(xml_tools::AttributeValue(attribute), context.mNumericConstants));
 }
 
 bool StrictFlag(const Node* node, const char* name, bool fallback)
@@ -113,7 +114,7 @@ std::unique_ptr<ISmartComponentListener> MultipleStepComponentAnimator::Create(c
             if (time == nullptr)
                 continue;
             AnimationStep step;
-            step.mDuration = static_cast<float>(std::atof(xml_tools::AttributeValue(time).c_str()));
+            step.mDuration = FloatInRange(std::atof(xml_tools::AttributeValue(time).c_str()));
             if (const auto* easing = s->first_attribute("easing"))
                 step.mEasing = ParseEasingType(xml_tools::AttributeValue(easing));
             step.mInitialX = Expression(s, "initial-pos-x", context);
@@ -297,7 +298,7 @@ void MultipleStepComponentAnimator::timerCallback()
         m.mLastTick = now;
         if (m.mFrom.getX() != m.mTo.getX() || m.mFrom.getY() != m.mTo.getY())
         {
-            const int32_t d = static_cast<int32_t>(m.mDuration);
+            const int32_t d = UIBuilderUtils::TruncateToInt(m.mDuration);
             const auto at = [&](float from, float to) {
                 return Interpolate(d, Truncated(from), Truncated(to), m.mEasing, m.mElapsed);
             };

@@ -2,6 +2,7 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "vezivarozedora/src/actions/FloatInRange.h"
 #include "basictools/XMLReadContext.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
@@ -38,7 +39,7 @@ std::optional<float> Ratio(double value, int size)
 {
     if (size == 0)
         return std::nullopt;
-    return static_cast<float>(value) / static_cast<float>(size);
+    return FloatInRange(value) / static_cast<float>(size);
 }
 }
 

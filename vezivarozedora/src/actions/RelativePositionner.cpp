@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/actions/RelativePositionner.h"
 
 #include "basictools/CException.h"
+#include "vezivarozedora/src/actions/FloatInRange.h"
 #include "basictools/XMLReadContext.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
@@ -112,7 +113,7 @@ RelativePositionner::Rule RelativePositionner::GetInfo(const Node* node, const s
             VELMORA_THROW("Direction " + text + " unknown for Positionner " + title);
     }
     if (const auto* offset = node->first_attribute("offset"))
-        rule.mOffset = static_cast<float>(std::atof(xml_tools::AttributeValue(offset).c_str()));
+        rule.mOffset = FloatInRange(std::atof(xml_tools::AttributeValue(offset).c_str()));
     const std::string nodeName = xml_tools::NameOf(node);
     if (const auto* adapt = node->first_attribute("adapt_size"))
         rule.mAdaptSize = xml_tools::GetBoolAttribute(xml_tools::AttributeValue(adapt), nodeName, "adapt_size");
