@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,22 @@ TEST(LayoutAction, AnUnfixedLayoutFitsItsComponentToTheVisibleItems)
     w.Get<SmartComponent>("a")->setSize(70, 30);
     EXPECT_EQ(Places(w, {"a", "c"}, true), "0:70 70:50");
     EXPECT_EQ(panel->getWidth(), 120);
+}
+
+// An item resized in a layout of fixed size whose other items have no length: the share of the
+// others would divide by nothing (the total did not change); they keep their lengths instead.
+TEST(LayoutAction, AnUnchangedTotalDividesByNothing)
+{
+    BuiltWidgets w;
+    ASSERT_TRUE(Build(w, Panel(100, 200, Box("a", 100, 200) + Box("b", 100, 10)),
+                      "<layout title=\"lay\" component=\"L\" fixed-height=\"1\">" + Items({"a", "b"}) + "</layout>"))
+        << w.mBuilder.GetErrorText();
+    w.Get<SmartComponent>("b")->setSize(100, 0);
+    EXPECT_EQ(Places(w, {"a", "b"}), "0:200 200:0");
+    w.Get<SmartComponent>("a")->setSize(100, 50);
+    EXPECT_EQ(Places(w, {"a", "b"}), "0:200 200:0") << "a fills the layout again, b keeps nothing";
+    for (const LayoutItem& item : dynamic_cast<Layout*>(w.mBuilder.GetAction("lay"))->GetItems())
+        EXPECT_TRUE(std::isfinite(item.mLength));
 }
 
 TEST(LayoutAction, FixedItemsTakeTheirDeclaredSizeUnlessNeverResized)
@@ -460,6 +477,35 @@ TEST(PositionnerAction, LayoutsAreFractionsOfTheParentAndFollowItsSize)
     EXPECT_EQ(c->getPosition(), juce::Point<int>(400, 100));
     // PW and PH stay set for later expressions.
     EXPECT_EQ(w.mBuilder.mContext.mNumericConstants["PW"], 600.0);
+}
+
+// A parent without a width (or height) when the document is read gives no fraction to apply:
+// that coordinate stays as it is, rather than a division by nothing.
+TEST(PositionnerAction, AParentOfNoSizeKeepsThatCoordinate)
+{
+    BuiltWidgets w;
+    ASSERT_TRUE(Build(w, R"(<smartcomponent title="P" x="0" y="0" w="10" h="200">)"
+                         R"(<smartcomponent title="c" x="0" y="10" w="5" h="20"/></smartcomponent>)",
+                      ""))
+        << w.mBuilder.GetErrorText();
+    // A document cannot declare a parent of no width: it is made so before the action is read.
+    w.Get<SmartComponent>("P")->setSize(0, 200);
+    std::string text = R"(<positionner title="pos" parent="P"><layout name="a"><component name="c" x="30" y="100"/>)"
+                       R"(</layout><layouts><item name="a"/></layouts></positionner>)";
+    rapidxml::xml_document<char> document;
+    document.parse<0>(text.data());
+    const std::string element = "positionner";
+    const std::string title = "pos";
+    const std::unique_ptr<ISmartComponentListener> action = Positionner::Create(
+        ActionRequest{document.first_node(), element, title, w.mBuilder.mContext, w.mBuilder});
+    auto* pos = dynamic_cast<Positionner*>(action.get());
+    ASSERT_NE(pos, nullptr);
+    EXPECT_FALSE(pos->GetLayouts()[0].mItems[0].mXRatio.has_value());
+    auto* c = w.Get<SmartComponent>("c");
+    w.Get<SmartComponent>("P")->setSize(600, 400);
+    c->setTopLeftPosition(7, 0);
+    Fire<e_void_int>(*pos, "UseLayout", 0);
+    EXPECT_EQ(c->getPosition(), juce::Point<int>(7, 200));
 }
 
 TEST(PositionnerAction, AParameterChoosesTheLayoutAndResizesApplyItAgain)

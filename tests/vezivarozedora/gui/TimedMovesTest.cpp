@@ -382,7 +382,7 @@ struct AnimatedDocument
         if (!::Build(mWidgets, extraWidgets + Panel(200, 300, items),
                      extraActions + "<animated-layout title=\"al\" component=\"L\"" + layoutAttributes +
                          "><smartcomponent title=\"i0\"/><smartcomponent title=\"i1\"/><smartcomponent title=\"i2\" "
-                         "time-ms=\"400\" nb-step=\"8\"/></animated-layout>"))
+                         "time-ms=\"" + mDuration + "\" nb-step=\"8\"/></animated-layout>"))
             return false;
         mLayout = dynamic_cast<AnimatedLayout*>(mWidgets.mBuilder.GetAction("al"));
         if (mLayout != nullptr)
@@ -397,6 +397,7 @@ struct AnimatedDocument
     BuiltWidgets mWidgets;
     FakeClock mClock;
     AnimatedLayout* mLayout = nullptr;
+    std::string mDuration = "400";
 };
 }
 
@@ -455,6 +456,28 @@ TEST(AnimatedLayout, WithATabbedGroupTheHideWaitsForTheSlide)
     d.Tick(201);
     EXPECT_EQ(Y(w, "i2"), 100);
     EXPECT_FALSE(middle->isVisible()) << "gone when the moves ended";
+}
+
+TEST(AnimatedLayout, WithoutADurationEverythingHappensAtOnce)
+{
+    for (const char* duration : {"0", "-1", "later"})
+    {
+        SCOPED_TRACE(duration);
+        AnimatedDocument d;
+        d.mDuration = duration;
+        ASSERT_TRUE(d.Build("<button title=\"b0\" x=\"300\" y=\"0\" w=\"20\" h=\"20\"/>"
+                            "<button title=\"b1\" x=\"330\" y=\"0\" w=\"20\" h=\"20\"/>"
+                            "<smartcomponent title=\"other\" x=\"300\" y=\"100\" w=\"20\" h=\"20\"/>",
+                            "<tabbed_group title=\"tg\"><controller control=\"b0\" component=\"i1\"/>"
+                            "<controller control=\"b1\" component=\"other\"/></tabbed_group>",
+                            " tabbed-group=\"tg\""))
+            << d.mWidgets.mBuilder.GetErrorText();
+        Fire<e_void_int>(*dynamic_cast<Slots*>(d.mWidgets.mBuilder.GetAction("tg")), "SetActive", 1);
+        EXPECT_FALSE(d.mWidgets.Get<SmartComponent>("i1")->isVisible()) << "no move would end to hide it later";
+        EXPECT_EQ(Y(d.mWidgets, "i2"), 100);
+        EXPECT_EQ(d.mWidgets.Get<SmartComponent>("L")->getHeight(), 200) << "nor to apply a smaller size";
+        EXPECT_FALSE(d.mLayout->isTimerRunning());
+    }
 }
 
 TEST(AnimatedLayout, AMoveAfterTheDeletionOfItsItemTouchesNothing)

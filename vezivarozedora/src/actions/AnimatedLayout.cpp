@@ -131,7 +131,9 @@ void AnimatedLayout::SetLayoutSize(int width, int height)
 {
     if (mLayoutComponent == nullptr)
         return;
-    if (!mInitialLayout && (width < mLayoutComponent->getWidth() || height < mLayoutComponent->getHeight()))
+    // Without time to move in nothing will end to apply a size kept back: it goes at once.
+    if (!mInitialLayout && mMoves.mDuration > 0 &&
+        (width < mLayoutComponent->getWidth() || height < mLayoutComponent->getHeight()))
     {
         mMoves.mPendingWidth = width;
         mMoves.mPendingHeight = height;
@@ -149,7 +151,8 @@ bool AnimatedLayout::canSmartComponentChangeVisibility(SmartComponent* component
         ResizeLayout(component);
         return true;
     }
-    return visible || !component->isVisible();
+    // Places are taken at once without a duration: no move will end to apply a refused hide.
+    return visible || !component->isVisible() || mMoves.mDuration <= 0;
 }
 
 void AnimatedLayout::onSmartComponentDeleted(SmartComponent* component)
