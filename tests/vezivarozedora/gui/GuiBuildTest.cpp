@@ -327,13 +327,14 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
 
     // The actions' table answers the same way.
     EXPECT_EQ(ActionFactory::Get().GetNames(),
-              (std::vector<std::string>{"animation", "component-flasher", "data_dispatcher",
-                                        "discrete_constant_converter", "discrete_param_converter",
+              (std::vector<std::string>{"animated-layout", "animation", "component-animator", "component-flasher",
+                                        "data_dispatcher", "discrete_constant_converter", "discrete_param_converter",
                                         "discrete_signal_converter", "env_tabbed_group", "envelopepanelmanager",
-                                        "exclusive_combobox", "function-generator", "linkedcompparamdispatcher",
-                                        "msegpanelmanager", "multicomponentlistener", "param_copier",
-                                        "resizable_tabbed_group", "signal_dispatcher", "tabbed_group",
-                                        "unisonpolyconstrainer"}));
+                                        "exclusive_combobox", "function-generator", "knob-mover", "layout",
+                                        "linkedcompparamdispatcher", "ms-component-animator", "msegpanelmanager",
+                                        "multicomponentlistener", "param_copier", "positionner",
+                                        "relative-positionner", "resizable_tabbed_group", "signal_dispatcher",
+                                        "tabbed_group", "unisonpolyconstrainer"}));
     EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
     EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);
 }

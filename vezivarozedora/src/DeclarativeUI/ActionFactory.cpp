@@ -4,17 +4,24 @@
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/actions/AnimatedLayout.h"
 #include "vezivarozedora/src/actions/Animation.h"
+#include "vezivarozedora/src/actions/ComponentAnimator.h"
 #include "vezivarozedora/src/actions/ComponentFlasher.h"
 #include "vezivarozedora/src/actions/DataDispatcher.h"
 #include "vezivarozedora/src/actions/EnvelopePanelManager.h"
 #include "vezivarozedora/src/actions/EnvelopeTabbedGroup.h"
 #include "vezivarozedora/src/actions/ExclusiveComboboxValue.h"
 #include "vezivarozedora/src/actions/FunctionGenerator.h"
+#include "vezivarozedora/src/actions/KnobMover.h"
+#include "vezivarozedora/src/actions/Layout.h"
 #include "vezivarozedora/src/actions/LinkedComponentParamDispatcher.h"
 #include "vezivarozedora/src/actions/MsegPanelManager.h"
 #include "vezivarozedora/src/actions/MultiComponentListener.h"
+#include "vezivarozedora/src/actions/MultipleStepComponentAnimator.h"
 #include "vezivarozedora/src/actions/ParamCopier.h"
+#include "vezivarozedora/src/actions/Positionner.h"
+#include "vezivarozedora/src/actions/RelativePositionner.h"
 #include "vezivarozedora/src/actions/SignalDispatcher.h"
 #include "vezivarozedora/src/actions/UnisonPolyConstrainer.h"
 
@@ -52,7 +59,9 @@ std::unique_ptr<ISmartComponentListener> CreateTabbedGroup(const ActionRequest& 
 // Sorted by name; names of one row share its creator. The layout, animation, routing and
 // tutorial actions add their rows here as they are written.
 constexpr RowSpec kRows[] = {
+    {"animated-layout", &AnimatedLayout::Create},
     {"animation", &Animation::Create},
+    {"component-animator", &ComponentAnimator::Create},
     {"component-flasher", &ComponentFlasher::Create},
     {"data_dispatcher", &DataDispatcher::Create},
     {"discrete_constant_converter", &CreateDiscreteConverter},
@@ -62,10 +71,15 @@ constexpr RowSpec kRows[] = {
     {"envelopepanelmanager", &EnvelopePanelManager::Create},
     {"exclusive_combobox", &ExclusiveComboboxValue::Create},
     {"function-generator", &FunctionGenerator::Create},
+    {"knob-mover", &KnobMover::Create},
+    {"layout", &Layout::Create},
     {"linkedcompparamdispatcher", &LinkedComponentParamDispatcher::Create},
+    {"ms-component-animator", &MultipleStepComponentAnimator::Create},
     {"msegpanelmanager", &MsegPanelManager::Create},
     {"multicomponentlistener", &CreateMultiComponentListener},
     {"param_copier", &ParamCopier::Create},
+    {"positionner", &Positionner::Create},
+    {"relative-positionner", &RelativePositionner::Create},
     {"resizable_tabbed_group", &CreateTabbedGroup},
     {"signal_dispatcher", &CreateSignalDispatcher},
     {"tabbed_group", &CreateTabbedGroup},
