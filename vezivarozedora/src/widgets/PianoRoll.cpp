@@ -153,8 +153,9 @@ std::unique_ptr<SmartComponent> PianoRoll::Create(const WidgetRequest& request)
     const ParamListDescription source{{}, parameters.mNames, parameters.mIds};
     const Node* style = Utils::FindPredefinedStyle(Utils::FindAttribute("predefined-style", node, nullptr),
                                                    context.mPredefinedStyles, context.mTextConstants);
-    const int rows = Utils::GetAttribute<int>("rows-count", node, style, 4, numbers, 1024);
-    const int steps = Utils::GetAttribute<int>("steps-count", node, style, 32, numbers, 4096);
+    // Bounded so that a document cannot make the layers take more than a few hundred KB.
+    const int rows = Utils::GetAttribute<int>("rows-count", node, style, 4, numbers, 128);
+    const int steps = Utils::GetAttribute<int>("steps-count", node, style, 32, numbers, 1024);
     const bool edit = Utils::GetAttribute<bool>("edit", node, style, false, numbers, true);
     auto roll = std::make_unique<PianoRoll>(request.mComponentName, &request.mBuilder,
                                             BuildParamListDescription(source, RoleNames()), rows, steps, edit);
