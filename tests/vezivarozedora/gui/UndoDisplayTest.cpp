@@ -245,29 +245,28 @@ TEST(UndoDisplayList, OneRowPerPositionWithTheCurrentOneSelected)
     ResultListAttributes look;
     look.mRowHeight = 20;
     auto list = std::make_unique<UndoSystemDisplayList>("History", look, &undo);
-    list->setBounds(0, 0, 200, 40); // two rows visible
-    EXPECT_EQ(list->GetNumRows(), 1);
-    EXPECT_EQ(list->GetRowText(0), "Initial State");
-    EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{0});
-    EXPECT_EQ(list->GetRowText(1), "");
+    list->setBounds(0, 0, 200, 40);
+    EXPECT_EQ(list->GetNbRows(), 1);
+    EXPECT_EQ(list->GetCellText(0, 0), "Initial State");
+    EXPECT_EQ(list->GetSelection(), std::vector<int>{0});
+    EXPECT_EQ(list->GetCellText(1, 0), "");
     EXPECT_EQ(list->GetRowTextColour(juce::Colour::fromHSV(0.5f, 0.5f, 0.7f, 1.0f), 0).getBrightness(),
               juce::Colour::fromHSV(0.5f, 0.5f, 0.7f, 1.0f).getBrightness())
         << "a single row at full brightness";
 
     for (const char* name : {"A", "B", "C", "D", "E"})
         undo.Push(name);
-    EXPECT_EQ(list->GetNumRows(), 6);
-    EXPECT_EQ(list->GetRowText(5), "E");
-    EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{5});
-    EXPECT_EQ(list->GetScrollView()->getViewPositionY(), 3 * 20);
+    EXPECT_EQ(list->GetNbRows(), 6);
+    EXPECT_EQ(list->GetCellText(5, 0), "E");
+    EXPECT_EQ(list->GetSelection(), std::vector<int>{5});
+    EXPECT_EQ(list->getHeight(), 6 * 20) << "one row per position, no blank row";
     undo.GoTo(1);
-    EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{1});
-    EXPECT_EQ(list->GetScrollView()->getViewPositionY(), 0);
+    EXPECT_EQ(list->GetSelection(), std::vector<int>{1});
 
     // A new step after an undo drops the redone rows.
     undo.Push("F");
-    EXPECT_EQ(list->GetNumRows(), 3);
-    EXPECT_EQ(list->GetRowText(2), "F");
+    EXPECT_EQ(list->GetNbRows(), 3);
+    EXPECT_EQ(list->GetCellText(2, 0), "F");
     list.reset();
     EXPECT_TRUE(undo.mListeners.empty());
 }
@@ -278,7 +277,7 @@ TEST(UndoDisplayList, OlderRowsAreDarker)
     for (const char* name : {"A", "B", "C", "D"})
         undo.Push(name);
     UndoSystemDisplayList list("History", ResultListAttributes{}, &undo);
-    ASSERT_EQ(list.GetNumRows(), 5);
+    ASSERT_EQ(list.GetNbRows(), 5);
     const juce::Colour text = juce::Colour::fromHSV(0.6f, 0.4f, 0.8f, 0.9f);
     const float expected[] = {0.6f, 0.7f, 0.8f, 0.9f, 1.0f};
     for (int row = 0; row < 5; ++row)
@@ -305,12 +304,13 @@ TEST(UndoDisplayList, ClickingARowMovesTheHistory)
     list->setBounds(20, 20, 240, 120);
     w.mRoot.addAndMakeVisible(list);
     w.mRoot.AddSmartChild(list);
+    list->UpdateAfterChildrenLoading();
     list->LayoutChildren();
     w.ShowWindow();
     w.Click({60.0f, 20.0f + 10.0f}); // row 0
     EXPECT_EQ(undo.GetCurrentIndex(), 0);
     EXPECT_EQ(undo.mGoTos, std::vector<int>{0});
-    EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{0});
+    EXPECT_EQ(list->GetSelection(), std::vector<int>{0});
     w.Click({60.0f, 20.0f + 50.0f}); // row 2
     EXPECT_EQ(undo.GetCurrentIndex(), 2);
     w.Click({60.0f, 20.0f + 110.0f}); // below the rows: nothing

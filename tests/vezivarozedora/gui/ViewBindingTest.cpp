@@ -1,5 +1,6 @@
 // Widgets bound to parameters: notify flags, the active binding, the parameter slots the GUI
 // document wires by name, id routing, and the checks widgets make on item-list parameters.
+#include "vezivarozedora/src/DeclarativeUI/BuildParamListDescription.h"
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/IViewControlledWithParamList.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
@@ -397,4 +398,28 @@ TEST(ViewRoles, UnsupportedNamesAndCountMismatchFailWithTheWidgetName)
     EXPECT_EQ(MessageOf([&] { View view(&generator, nullptr, 2, {"A", "B"}, {1}, {"C"}); }),
               "IViewControlledWithParamList : unsupported parameter C");
     EXPECT_EQ(generator.mLive, 0);
+}
+
+// The class's own names come first; the node's names and ids are copied, the source stays.
+TEST(ViewRoles, DescriptionBuiltFromClassNamesBindsTheGivenNamesByRole)
+{
+    FakeGenerator generator;
+    const ParamListDescription source{{}, {"F"}, {42}};
+    const ParamListDescription built = BuildParamListDescription(source, {"G", "F"});
+    EXPECT_EQ(built.mSupportedNames, (std::vector<std::string>{"G", "F"}));
+    EXPECT_EQ(built.mNodeNames, std::vector<std::string>{"F"});
+    EXPECT_EQ(built.mNodeIds, std::vector<int32_t>{42});
+    EXPECT_TRUE(source.mSupportedNames.empty());
+    RoleWidget widget(generator, built);
+    EXPECT_EQ(widget.mRoleIds, (std::vector<int32_t>{-1, 42})) << "slot 1 bound, slot 0 not";
+    EXPECT_EQ(Ids(widget), std::vector<int32_t>{42});
+
+    // The source's own supported names follow the class's.
+    const ParamListDescription more = BuildParamListDescription({{"X"}, {"X", "G"}, {7, 8}}, {"G"});
+    EXPECT_EQ(more.mSupportedNames, (std::vector<std::string>{"G", "X"}));
+    RoleWidget both(generator, more);
+    EXPECT_EQ(both.mRoleIds, (std::vector<int32_t>{8, 7}));
+
+    EXPECT_EQ(MessageOf([&] { RoleWidget bad(generator, BuildParamListDescription({{}, {"F", "H"}, {1, 2}}, {"G", "F"})); }),
+              "editor : unsupported parameter H");
 }

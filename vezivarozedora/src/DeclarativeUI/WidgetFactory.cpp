@@ -25,11 +25,13 @@
 #include "vezivarozedora/src/widgets/Flex.h"
 #include "vezivarozedora/src/widgets/GraduationComponent.h"
 #include "vezivarozedora/src/widgets/Keyboard.h"
+#include "vezivarozedora/src/widgets/KeyboardSelector.h"
 #include "vezivarozedora/src/widgets/Led.h"
 #include "vezivarozedora/src/widgets/ModulationCurve.h"
 #include "vezivarozedora/src/widgets/LoggerOutputView.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
 #include "vezivarozedora/src/widgets/ParamTextDisplay.h"
+#include "vezivarozedora/src/widgets/PianoRoll.h"
 #include "vezivarozedora/src/widgets/ResizableCornerComponent.h"
 #include "vezivarozedora/src/widgets/Ribbon.h"
 #include "vezivarozedora/src/widgets/SCList.h"
@@ -114,6 +116,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "imageslider", .mCreator = &MakeSliderWidget},
     {.mName = "imagetextslider", .mCreator = &MakeSliderWidget},
     {.mName = "keyboard", .mCreator = &Keyboard::Create},
+    {.mName = "keyboardselector", .mCreator = &KeyboardSelector::Create},
     {.mName = "knob", .mCreator = &Slider::Create},
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "led", .mCreator = &Led::Create},
@@ -124,6 +127,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "okcanceldialog", .mCreator = &FromElement<OkCancelDialog>},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
+    {.mName = "pianoroll", .mCreator = &PianoRoll::Create},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
     {.mName = "ribbon", .mCreator = &Ribbon::Create},

@@ -13,9 +13,17 @@ using namespace DeclarativeUI;
 
 UndoSystemDisplayList::UndoSystemDisplayList(const std::string& name, const ResultListAttributes& attributes,
                                              WrapperLib::IUndoSystem* undoSystem)
-    : ResultList(name, attributes, *this), mUndoSystem(undoSystem)
+    : ResultList(name, attributes, this), mUndoSystem(undoSystem)
 {
-    GetColumns() = {Column{1.0f, 0.005f, 33}};
+    mRows.resize(1);
+    ChoiceSelector column;
+    column.mRelativeWidth = 1.0f;
+    column.mRelativeInset = 0.005f;
+    column.mJustification = 33;
+    GetColumns() = {column};
+    SetWaitForDoubleClick(false);
+    SetExtraRows(0);
+    SetScrollLongText(true);
     if (mUndoSystem != nullptr)
         mUndoSystem->AddListener(this);
     OnUndoHistoryChanged();
@@ -31,15 +39,8 @@ std::unique_ptr<SmartComponent> UndoSystemDisplayList::Create(const WidgetReques
 {
     Preset::IPresetManager* presets = request.mBuilder.GetPresetManager();
     return std::make_unique<UndoSystemDisplayList>(request.mComponentName,
-                                                   GetResultListAttributes(request.mElement, request.mContext),
+                                                   GetResultListAttributes(request.mElement, request.mComponentName, request.mContext),
                                                    presets != nullptr ? presets->GetUndoSystem() : nullptr);
-}
-
-std::string UndoSystemDisplayList::GetRowText(int row) const
-{
-    if (row < 0 || row >= GetNumRows())
-        return {};
-    return mRowTexts[static_cast<std::size_t>(row)];
 }
 
 void UndoSystemDisplayList::OnUndoHistoryChanged()
@@ -48,13 +49,11 @@ void UndoSystemDisplayList::OnUndoHistoryChanged()
         return;
     const int position = mUndoSystem->GetCurrentIndex();
     const std::size_t count = mUndoSystem->GetHistorySize() + 1;
-    mRowTexts.resize(count);
+    mRows.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        mRowTexts[i] = mUndoSystem->GetTransactionName(static_cast<int>(i));
-    SetSelectedRows({position}, false);
+        mRows[i].mName = mUndoSystem->GetTransactionName(static_cast<int>(i));
     RefreshRows();
-    if (juce::Viewport* scroll = GetScrollView())
-        scroll->setViewPosition(0, GetRowY(std::max(position - 2, 0)));
+    SetSelection({position}, true);
 }
 
 void UndoSystemDisplayList::NotifySelectionChanged(const std::vector<int>& rows)
@@ -64,9 +63,14 @@ void UndoSystemDisplayList::NotifySelectionChanged(const std::vector<int>& rows)
         mUndoSystem->GoTo(rows.front());
 }
 
+void UndoSystemDisplayList::AdjustRowColours(juce::Colour& textColour, juce::Colour&, int row) const
+{
+    textColour = GetRowTextColour(textColour, row);
+}
+
 juce::Colour UndoSystemDisplayList::GetRowTextColour(juce::Colour colour, int row) const
 {
-    const int rows = GetNumRows();
+    const int rows = GetNbRows();
     float factor = 1.0f;
     if (rows > 1)
         factor = std::min(1.0f, 0.6f + 0.4f * static_cast<float>(row) / static_cast<float>(rows - 1));
