@@ -352,6 +352,9 @@ TEST(UnisonPolyInstrumentWindow, ThePolyphonyMenuGreysOutTheItemsBeyondTheCap)
         });
         rig.Handler().Clear();
         menu->OpenDropDown();
+        // The menu shows without a modal loop of its own: the message loop runs until it closes.
+        for (int i = 0; i < 300 && !seen->dismissed; ++i)
+            pointer.Pump(10);
         EXPECT_TRUE(seen->dismissed);
         ASSERT_EQ(seen->windows, 1);
         ASSERT_TRUE(seen->image.isValid());
