@@ -204,6 +204,9 @@ void EffectPedals::UpdateAfterChildrenLoading()
     mNoStompDirectCable =
         noStomp(mNoStompDirectOwned, mImages.mNoStompDirect, "There is no background image for the no stomp direct cable ",
                 165, static_cast<int>(2.0f * f * w + 30.0f) + 128);
+    // The layouts that ran while the children were being built found nothing to place.
+    if (!mEffects.empty())
+        UpdateViewFromModel(-1);
 }
 
 void EffectPedals::LayoutChildren()

@@ -80,6 +80,7 @@ void Stomps::UpdateAfterChildrenLoading()
     for (const int32_t id : mSlotParams)
         mLastValues[id] = GetController(id)->GetNormalizedValue();
     mLoaded = true;
+    UpdateSlotVisibility();
 }
 
 void Stomps::LayoutChildren()
@@ -171,8 +172,14 @@ void Stomps::UpdateViewFromModel(int32_t paramId)
         FillEmptySlots();
         return;
     }
+    // The layout refresh shows each slot's panel and writes nothing.
+    if (paramId == -1)
+    {
+        UpdateSlotVisibility();
+        return;
+    }
     const auto at = std::find(mSlotParams.begin(), mSlotParams.end(), paramId);
-    if (paramId == -1 || at == mSlotParams.end())
+    if (at == mSlotParams.end())
         return;
     const std::size_t s = static_cast<std::size_t>(at - mSlotParams.begin());
     const int e = IndexOf(paramId);

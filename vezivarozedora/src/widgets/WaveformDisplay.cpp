@@ -58,6 +58,9 @@ std::unique_ptr<DeclarativeUI::SmartComponent> WaveformDisplay::Create(const Dec
 void WaveformDisplay::UpdateAfterChildrenLoading()
 {
     mReferenceHeight = getHeight();
+    // The shape and phase the parameters hold now, not only after their next change.
+    for (const auto& [id, name] : mParamNames)
+        UpdateViewFromModel(id);
     LayoutChildren();
 }
 
