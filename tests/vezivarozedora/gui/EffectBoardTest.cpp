@@ -5,6 +5,7 @@
 #include "ResourceTree.h"
 #include "basictools/XMLDocument.h"
 #include "vezivarozedora/UIBuilderTestSupport.h"
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/widgets/DistortionScreen.h"
 #include "vezivarozedora/src/widgets/EffectPedals.h"
@@ -474,6 +475,15 @@ TEST(EffectScreens, DistortionDriveAndCurve)
     EXPECT_NEAR(box.getBottom(), (std::tanh(1.95f) + 1.0f) * 77.0f * 0.5f + 3.0f, 1e-3f);
     EXPECT_NEAR(box.getY(), (std::tanh((1.0f - 2.0f * 119.0f / 120.0f) * 1.95f) + 1.0f) * 77.0f * 0.5f + 3.0f, 1e-3f);
     EXPECT_TRUE(screen.BuildTransferCurve(0, 80).isEmpty());
+    // Under an OpenGL render context at render scale 2 the gaps and the stroke are 6 pixels.
+    juce::OpenGLContext context;
+    GLRenderContext render;
+    render.mContext = &context;
+    render.mRenderScale = 2.0f;
+    screen.SetRenderContext(&render);
+    screen.LayoutChildren();
+    EXPECT_FLOAT_EQ(screen.mThickness, 6.0f);
+    screen.SetRenderContext(nullptr);
     generator.mParams[7].mValue = 1.0f;
     screen.UpdateViewFromModel(-1);
     EXPECT_FLOAT_EQ(screen.mDrive, 1.0f);

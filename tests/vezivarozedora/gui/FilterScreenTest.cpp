@@ -2,6 +2,7 @@
 // responses, curves, attributes and drag rule, the hand-over between parameter changes and
 // the overlay thread, and the blurable component's blur state.
 #include "ParamControllerFakes.h"
+#include "SliderWindowFixture.h"
 #include "basictools/XMLDocument.h"
 #include "vezivarozedora/UIBuilderTestSupport.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
@@ -580,4 +581,55 @@ TEST(BlurableState, StartUpdateAndEnd)
     EXPECT_EQ(BlurableComponent::BlurSteps(0.0f + 1.0f), 0);
     EXPECT_EQ(BlurableComponent::BlurSteps(1.0f + 1.0f), 1);
     EXPECT_EQ(BlurableComponent::BlurSteps(25.0f), 15);
+}
+
+namespace
+{
+class FilterScreenWindow : public SliderWindow
+{
+};
+}
+
+// Real presses and drags (XTest) on a screen in a window of a private server
+// (WidgetWindowsOwnX runs these): nothing before 15 pixels, then 1/750 per pixel on the
+// control parameter of the axis, and the pointer back at the press point after the release.
+TEST_F(FilterScreenWindow, DragsMoveCutoffAndResonance)
+{
+    MultiModeFixture f;
+    f.screen->setBounds(10, 10, 280, 200);
+    mWindow.addAndMakeVisible(*f.screen);
+    f.screen->LayoutChildren();
+    Pump(50);
+    f.generator.Take();
+    const auto writes = [&](int32_t id) {
+        int n = 0;
+        for (const std::string& call : f.generator.Take())
+            n += call.rfind("set " + std::to_string(id) + " ", 0) == 0 ? 1 : 0;
+        return n;
+    };
+
+    // 12 pixels each way: below the threshold, nothing is written.
+    const juce::Point<int> press = f.screen->localPointToGlobal(juce::Point<int>(60, 100));
+    mPointer.Drag(press, 12, -12);
+    EXPECT_EQ(writes(4) + writes(5), 0);
+
+    // 100 to the right in steps of 10: the axis is chosen at 20, the other 80 pixels move the
+    // cutoff control by 80 / 750; the resonance stays.
+    f.generator.mParams[4].mValue = 0.5f;
+    mPointer.Drag(press, 100, 0);
+    EXPECT_NEAR(f.generator.mParams[4].mValue, 0.5f + 80.0f / 750.0f, 1.5f / 750.0f);
+    EXPECT_EQ(f.generator.mParams[5].mValue, 0.0f);
+    EXPECT_EQ(Pointer(), press);
+
+    // 60 up: the resonance control by 40 / 750.
+    f.generator.Take();
+    mPointer.Drag(press, 0, -60);
+    EXPECT_NEAR(f.generator.mParams[5].mValue, 40.0f / 750.0f, 1.5f / 750.0f);
+    EXPECT_GT(writes(5), 0);
+    EXPECT_EQ(Pointer(), press);
+
+    // Far past the top: clamped to 1.
+    f.generator.mParams[5].mValue = 0.99f;
+    mPointer.Drag(press, 0, -80);
+    EXPECT_EQ(f.generator.mParams[5].mValue, 1.0f);
 }
