@@ -276,8 +276,14 @@ TEST(FilterScreenGL, CurveAtTheComputedResponseWithGlowAndShade)
         OverlayWindow window(*f.screen, 600, 300, [&] { f.screen->LayoutChildren(); });
         glowing = window.NextFrame();
         ASSERT_TRUE(glowing.isValid());
-        window.NextFrame();
-        window.NextFrame();
+        // Automation between frames: the cutoff sweeps, each frame draws the new curve.
+        for (const float hz : {300.0f, 3000.0f, 1000.0f})
+        {
+            f.generator.mParams[2].mValue = (hz - 20.0f) / 19980.0f;
+            f.screen->UpdateViewFromModel(2);
+            window.NextFrame();
+        }
+        EXPECT_NEAR(f.screen->mCutoff, 1000.0f, 0.5f);
         std::printf("full 600x300 frame on this OpenGL (curve recomputed, glow, shade, shadows): %.2f ms mean\n",
                     window.MeanFrameMs());
         ::testing::Test::RecordProperty("frame_ms", std::to_string(window.MeanFrameMs()));
