@@ -307,22 +307,25 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
         EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     }
     EXPECT_EQ(hashes.size(), names.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "basiccurveeditor", "browsercombobox", "button",
-                                               "buttoncontrolled", "circularbutton", "combobox", "combobox-custom",
-                                               "data_message_textbox", "dialog", "double_fader", "double_knob",
-                                               "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
-                                               "file_navigator", "flex-horizontal", "flex-vertical", "graduation",
-                                               "icon-button", "icon-buttoncontrolled", "imageslider",
-                                               "imagetextslider", "keyboard", "keyboardselector", "knob", "label", "led",
-                                               "logger_output", "message-popup", "modulation-curve", "multisegment",
-                                               "okcanceldialog", "opengl-smartcomponent", "paramtext", "pianoroll",
-                                               "regen-drawing_multisegment", "resizablecornercomponent", "ribbon",
-                                               "sample-missing-popup", "sclist", "slider", "slidingknob",
-                                               "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
-                                               "soft-keyboard", "softbar", "softimageknob", "softknob",
-                                               "syncedtimeruler", "textbox", "textslider", "timeruler", "toplevel",
-                                               "tuto_title", "undosystemdisplay", "undosystemdisplaylist",
-                                               "velocitycurveeditor", "webbrowser", "window", "zoomablecomponent"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "basiccurveeditor", "blurable-component",
+                                               "browsercombobox", "button", "buttoncontrolled", "circularbutton",
+                                               "combobox", "combobox-custom", "data_message_textbox", "dialog",
+                                               "distortion-screen", "double_fader", "double_knob",
+                                               "dravella-wavedrawer", "dropcomponentmousegroup", "effect-pedals",
+                                               "fader", "file_navigator", "filterscreen_comb",
+                                               "filterscreen_multimode", "flex-horizontal", "flex-vertical",
+                                               "graduation", "icon-button", "icon-buttoncontrolled", "imageslider",
+                                               "imagetextslider", "keyboard", "keyboardselector", "knob", "label",
+                                               "led", "logger_output", "message-popup", "modulation-curve",
+                                               "multisegment", "okcanceldialog", "opengl-smartcomponent", "paramtext",
+                                               "pianoroll", "regen-drawing_multisegment", "resizablecornercomponent",
+                                               "reverb-screen", "ribbon", "sample-missing-popup", "sclist", "slider",
+                                               "slidingknob", "smartcomponent", "smartcomponentmousegroup",
+                                               "smartcomponentover", "soft-keyboard", "softbar", "softimageknob",
+                                               "softknob", "stomp-cable", "stomps", "syncedtimeruler", "textbox",
+                                               "textslider", "timeruler", "toplevel", "tuto_title",
+                                               "undosystemdisplay", "undosystemdisplaylist", "velocitycurveeditor",
+                                               "waveformdisplay", "webbrowser", "window", "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.

@@ -117,12 +117,15 @@ TEST(OpenGLRendered, DirtyRegionsOnceTheContextIsAnnounced)
     EXPECT_EQ(widget->GetCachedImage(), image);
 
     widget->repaint(5, 6, 7, 8);
-    ASSERT_FALSE(image->mDirty.empty());
-    EXPECT_EQ(image->mDirty.back(), juce::Rectangle<int>(5, 6, 7, 8));
+    ASSERT_FALSE(image->mDirtyArea.isEmpty());
+    EXPECT_TRUE(image->mDirtyArea.containsRectangle({5, 6, 7, 8}));
+    widget->repaint(6, 7, 7, 8);
+    EXPECT_TRUE(image->mDirtyArea.containsRectangle({6, 7, 7, 8}));
     widget->setSize(120, 60);
-    EXPECT_EQ(image->mDirty, (std::vector<juce::Rectangle<int>>{{0, 0, 120, 60}}));
+    ASSERT_EQ(image->mDirtyArea.getNumRectangles(), 1);
+    EXPECT_EQ(image->mDirtyArea.getRectangle(0), juce::Rectangle<int>(0, 0, 120, 60));
     widget->setSize(0, 60);
-    EXPECT_TRUE(image->mDirty.empty());
+    EXPECT_TRUE(image->mDirtyArea.isEmpty());
 
     // The context goes: the image goes with it.
     widget->OpenGLContextClosing();

@@ -127,7 +127,10 @@ void ViewComp::InheritOpenGLRenderer()
         return;
     }
     mContext = std::make_unique<juce::OpenGLContext>();
-    juce::OpenGLPixelFormat format(8, 8, 16, 1);
+    // The overlays draw fixed-function GL (a compatibility context, JUCE's default) and fill
+    // shapes through the stencil buffer (8 bits).
+    mContext->setOpenGLVersionRequired(juce::OpenGLContext::defaultGLVersion);
+    juce::OpenGLPixelFormat format(8, 8, 16, 8);
     mContext->setPixelFormat(format);
     mContext->setContinuousRepainting(false);
     mContext->setImageCacheSize(0x4000000);
@@ -163,7 +166,7 @@ void ViewComp::ApplyPixelFormat()
         mReleasing = false;
     }
     mContext->setMultisamplingEnabled(mMultisampling);
-    juce::OpenGLPixelFormat format(8, 8, 16, 1);
+    juce::OpenGLPixelFormat format(8, 8, 16, 8);
     format.accumulationBufferRedBits = format.accumulationBufferGreenBits = format.accumulationBufferBlueBits =
         format.accumulationBufferAlphaBits = 0;
     format.multisamplingLevel = mMultisampling ? 4 : 0;

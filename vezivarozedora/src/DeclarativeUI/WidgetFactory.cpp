@@ -14,6 +14,7 @@
 #include "vezivarozedora/src/widgets/AboutPanel.h"
 #include "vezivarozedora/src/widgets/BasicCurveEditor.h"
 #include "vezivarozedora/src/widgets/BasicMultiPointEnvelopEditor.h"
+#include "vezivarozedora/src/widgets/BlurableComponent.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/CircularButton.h"
@@ -46,7 +47,14 @@
 #include "vezivarozedora/src/widgets/VWindow.h"
 #include "vezivarozedora/src/widgets/VelocityCurveEditor.h"
 #include "vezivarozedora/src/widgets/WebBrowser.h"
+#include "vezivarozedora/src/widgets/DistortionScreen.h"
+#include "vezivarozedora/src/widgets/EffectPedals.h"
+#include "vezivarozedora/src/widgets/ReverbScreen.h"
+#include "vezivarozedora/src/widgets/Stomps.h"
+#include "vezivarozedora/src/widgets/WaveformDisplay.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
+#include "vezivarozedora/src/widgets/filterScreen/CombFilterScreen.h"
+#include "vezivarozedora/src/widgets/filterScreen/MultiModeBiquadScreen.h"
 #include "vezivarozedora/src/widgets/sliders/Sliders.h"
 
 
@@ -94,6 +102,7 @@ struct RowSpec
 constexpr RowSpec kRows[] = {
     {.mName = "aboutpanel", .mCreator = &FromName<AboutPanel>},
     {.mName = "basiccurveeditor", .mCreator = &BasicCurveEditor::Create},
+    {.mName = "blurable-component", .mCreator = &FromName<BlurableComponent>},
     {.mName = "browsercombobox", .mCreator = &PresetBrowser::BrowserCombobox::Create},
     {.mName = "button", .mCreator = &FromElement<Button>},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
@@ -102,12 +111,16 @@ constexpr RowSpec kRows[] = {
     {.mName = "combobox-custom", .mCreator = &ComboboxCustom::Create},
     {.mName = "data_message_textbox", .mCreator = &TextBox::Create},
     {.mName = "dialog", .mCreator = &FromElement<VelmoraDialog>},
+    {.mName = "distortion-screen", .mCreator = &DistortionScreen::Create},
     {.mName = "double_fader", .mCreator = &DoubleSlider::Create},
     {.mName = "double_knob", .mCreator = &DoubleSlider::Create},
     {.mName = "dravella-wavedrawer", .mCreator = &DravellaWaveDrawer::Create},
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
+    {.mName = "effect-pedals", .mCreator = &EffectPedals::Create},
     {.mName = "fader", .mCreator = &Slider::Create},
     {.mName = "file_navigator", .mCreator = &FileNavigator::Create},
+    {.mName = "filterscreen_comb", .mCreator = &CombFilterScreen::Create},
+    {.mName = "filterscreen_multimode", .mCreator = &MultiModeBiquadScreen::Create},
     {.mName = "flex-horizontal", .mCreator = &FromElement<Flex>},
     {.mName = "flex-vertical", .mCreator = &FromElement<Flex>},
     {.mName = "graduation", .mCreator = &GraduationComponent::Create},
@@ -130,6 +143,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "pianoroll", .mCreator = &PianoRoll::Create},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
+    {.mName = "reverb-screen", .mCreator = &ReverbScreen::Create},
     {.mName = "ribbon", .mCreator = &Ribbon::Create},
     {.mName = "sample-missing-popup", .mCreator = &FromElement<SampleMissingPopup>},
     {.mName = "sclist", .mCreator = &SCList::Create},
@@ -142,6 +156,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "softbar", .mCreator = &MakeSliderWidget},
     {.mName = "softimageknob", .mCreator = &MakeSliderWidget},
     {.mName = "softknob", .mCreator = &MakeSliderWidget},
+    {.mName = "stomp-cable", .mCreator = &StompCable::Create},
+    {.mName = "stomps", .mCreator = &Stomps::Create},
     {.mName = "syncedtimeruler", .mCreator = &SyncedTimeRuler::Create},
     {.mName = "textbox", .mCreator = &TextBox::Create},
     {.mName = "textslider", .mCreator = &MakeSliderWidget},
@@ -151,6 +167,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "undosystemdisplay", .mCreator = &UndoSystemDisplay::Create},
     {.mName = "undosystemdisplaylist", .mCreator = &UndoSystemDisplayList::Create},
     {.mName = "velocitycurveeditor", .mCreator = &VelocityCurveEditor::Create},
+    {.mName = "waveformdisplay", .mCreator = &WaveformDisplay::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &FromElement<VWindow>},
     {.mName = "zoomablecomponent", .mCreator = &ZoomableComponent::Create},

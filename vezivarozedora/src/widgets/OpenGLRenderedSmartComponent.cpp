@@ -97,10 +97,10 @@ void OpenGLRenderedSmartComponent::PaintOpenGLOverlay()
     // pass must not run again inside it.
     const juce::Rectangle<int> size = (getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
     bool changed = false;
-    juce::Image& image = mCachedImage->mImage;
+    juce::Image& image = mCachedImage->mSnapshot;
     if (image.isValid() && image.getBounds() == size)
     {
-        for (const juce::Rectangle<int>& dirty : mCachedImage->mDirty)
+        for (const juce::Rectangle<int>& dirty : mCachedImage->mDirtyArea)
             if (const juce::Rectangle<int> area = dirty.getIntersection(getLocalBounds()); !area.isEmpty())
             {
                 const juce::Rectangle<int> target =
@@ -110,14 +110,14 @@ void OpenGLRenderedSmartComponent::PaintOpenGLOverlay()
                 juce::Graphics g(part);
                 g.drawImageAt(createComponentSnapshot(area, true, scale), 0, 0);
             }
-        changed = !mCachedImage->mDirty.empty();
+        changed = !mCachedImage->mDirtyArea.isEmpty();
     }
     else if (w > 0 && h > 0)
     {
         image = createComponentSnapshot(getLocalBounds(), true, scale);
         changed = true;
     }
-    mCachedImage->mDirty.clear();
+    mCachedImage->mDirtyArea.clear();
     if (image.isNull())
         return;
 

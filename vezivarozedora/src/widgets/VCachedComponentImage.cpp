@@ -1,23 +1,25 @@
 #include "vezivarozedora/src/widgets/VCachedComponentImage.h"
 
+#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+
 namespace Velmora::VeziVarozedOra
 {
-VCachedComponentImage::VCachedComponentImage(juce::Component& owner) : mOwner(owner)
+VCachedComponentImage::VCachedComponentImage(DeclarativeUI::SmartComponent& owner) : mOwner(owner)
 {
 }
 
 bool VCachedComponentImage::invalidateAll()
 {
-    mDirty.clear();
+    mDirtyArea.clear();
     if (mOwner.getWidth() > 0 && mOwner.getHeight() > 0)
-        mDirty.push_back(mOwner.getLocalBounds());
+        mDirtyArea.add(mOwner.getLocalBounds());
     // The repaint still goes up to the view, so that a frame gets drawn.
     return true;
 }
 
 bool VCachedComponentImage::invalidate(const juce::Rectangle<int>& area)
 {
-    mDirty.push_back(area);
+    mDirtyArea.add(area);
     return true;
 }
 }
