@@ -484,6 +484,7 @@ TEST(ControllerMidi, MidiLearnAssignsTheNextControllerAndTellsHostAndEditor)
 
     // The same controller again changes nothing and asks the host for nothing.
     rig.OnMessageThread([&] { c.setParamNormalized(Helper(c, 2, 21), Cc(41)); });
+    rig.Flush();
     EXPECT_EQ(handler.mRestarts.size(), 1u);
 
     // Another parameter takes the controller over; the first one is freed.
@@ -505,6 +506,8 @@ TEST(ControllerMidi, MidiLearnAssignsTheNextControllerAndTellsHostAndEditor)
     // Removal while learning frees the controller and tells the host; the toggle ends learning.
     rig.OnMessageThread([&] { c.SetLastSelectedParameterId(tune, true, false); });
     EXPECT_EQ(c.GetMidiAssignedParam(21, 2, false), -1);
+    // The host hears of it once its own call has returned.
+    rig.Flush();
     EXPECT_EQ(handler.mRestarts.size(), 3u);
     EXPECT_EQ(ReadInt(static_cast<const uint8_t*>(c.GetParamInterface(record)->GetValue()->GetData()) + 4), -1);
     rig.OnMessageThread([&] { c.SetLastSelectedParameterId(tune, true, true); });
