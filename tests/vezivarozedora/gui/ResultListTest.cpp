@@ -108,10 +108,10 @@ public:
             column.mRelativeWidth = 1.0f / 3.0f;
         AddListener(this);
         SetMenuRunner(
-            [this](juce::PopupMenu& menu, const juce::PopupMenu::Options&)
+            [this](juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void(int)> done)
             {
                 mMenus.push_back(Items(menu));
-                return mChoice;
+                done(mChoice);
             });
     }
     void OnSortChoiceChanged(std::size_t column, std::size_t choice, bool fromUser) override

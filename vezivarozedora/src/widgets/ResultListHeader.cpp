@@ -35,8 +35,8 @@ ResultListHeader::ResultListHeader(const std::string& name, const ResultListAttr
       mFontSize(attributes.mFontSize),
       mScrollbarWidth(attributes.mScrollbarWidth),
       mPaddingX(attributes.mPaddingX),
-      mMenuRunner([](juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
-                  { return menu.showMenu(options); })
+      mMenuRunner([](juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void(int)> done)
+                  { menu.showMenuAsync(options, std::move(done)); })
 {
     const auto colourSlot = [this](juce::Colour& target)
     {
@@ -190,20 +190,25 @@ void ResultListHeader::onSmartComponentClicked(SmartComponent* widget, const juc
             menu.addItem(static_cast<int>(i) + 1, Utf8ToJuce(column.mChoices[i]), true, i == column.mSelectedChoice);
         // Item height 0: the look-and-feel's own.
         const auto options = juce::PopupMenu::Options().withTargetComponent(column.mSelectorButton);
-        const int id = mMenuRunner(menu, options);
-        // The menu ran modally: this header may have lost its columns meanwhile.
-        if (id < 1 || static_cast<std::size_t>(id) > mColumns[c].mChoices.size())
-            return;
-        ChoiceSelector& chosen = mColumns[c];
-        chosen.mSelectedChoice = static_cast<std::size_t>(id - 1);
-        chosen.mTitle = chosen.mChoices[chosen.mSelectedChoice];
-        NotifySortChoiceChanged(c, chosen.mSelectedChoice, true);
-        if (c != mSortColumn)
-        {
-            SelectSortColumn(found);
-            NotifySortChanged(c);
-        }
-        repaint();
+        mMenuRunner(menu, options,
+                    [self = juce::Component::SafePointer<ResultListHeader>(this), c, found](int id)
+                    {
+                        // Answered after the menu closed: the header may be gone, or have lost
+                        // its columns meanwhile.
+                        if (self == nullptr || c >= self->mColumns.size() || id < 1 ||
+                            static_cast<std::size_t>(id) > self->mColumns[c].mChoices.size())
+                            return;
+                        ChoiceSelector& chosen = self->mColumns[c];
+                        chosen.mSelectedChoice = static_cast<std::size_t>(id - 1);
+                        chosen.mTitle = chosen.mChoices[chosen.mSelectedChoice];
+                        self->NotifySortChoiceChanged(c, chosen.mSelectedChoice, true);
+                        if (c != self->mSortColumn)
+                        {
+                            self->SelectSortColumn(found);
+                            self->NotifySortChanged(c);
+                        }
+                        self->repaint();
+                    });
         return;
     }
     if (c != mSortColumn)

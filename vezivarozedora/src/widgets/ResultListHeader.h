@@ -32,8 +32,10 @@ public:
         virtual void OnSortChanged(std::size_t column, std::size_t choice, bool inverted) = 0;
     };
 
-    // Shows the menu at the button and answers the chosen item id, 0 when cancelled.
-    using MenuRunner = std::function<int(juce::PopupMenu&, const juce::PopupMenu::Options&)>;
+    // Shows the menu at the button and later answers the chosen item id, 0 when cancelled, through
+    // the callback given. Never a modal loop: inside a host it would wait on the host's own locks.
+    using MenuRunner =
+        std::function<void(juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void(int)>)>;
 
     // The carets of the icon font (U+F0D7 down, U+F0D8 up) as UTF-8.
     static constexpr const char* kCaretDown = "\xEF\x83\x97";
