@@ -79,6 +79,8 @@ public:
     const std::map<float, std::string>& GetTextsForValues() const { return mTextsForValues; }
     juce::TextEditor* GetEditor() const { return mEditor.get(); }
     bool IsDisplayingMapping() const { return mDisplayMapping; }
+    // Whether the slider listens to every press on the desktop (while armed).
+    bool IsListeningGlobally() const { return mListening; }
 
 private:
     // Whether the event was already handled: a global listener gets the slider's own events a
