@@ -6,6 +6,7 @@
 #include "ParamControllerFakes.h"
 #include "basictools/XMLDocument.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
+#include "basictools/Resources.h"
 #include "common/TempDir.h"
 #include "vezivarozedora/UIBuilderTestSupport.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
@@ -356,4 +357,90 @@ TEST(SliderTextView, WhatATypedTextStandsFor)
     EXPECT_FLOAT_EQ(value, 0.25f);
     ASSERT_TRUE(slider.ValueForText("-0.5", value));
     EXPECT_FLOAT_EQ(value, 0.0f);
+}
+
+// One picture of the strip views at three values, hovered, with a marker, and of the text view
+// armed, with arrows and with the value marker's second line, for people to look at.
+TEST(SliderViewsSnapshot, StripsHoverMarkerArrowsAndText)
+{
+    StripRig rig;
+    Velmora::Resources::DestroyInstance();
+    Velmora::Resources::GetInstance()->AddNewResourcesPath(SOLVANE_RESOURCES_DIR);
+    // A 16-frame meter: frame n lights n of 16 rows; the hover strip is the same in teal.
+    for (int frame = 1; frame <= 16; ++frame)
+    {
+        juce::Image image(juce::Image::ARGB, 24, 64, true);
+        image.clear(image.getBounds(), juce::Colour(0xFF2C323Cu));
+        image.clear({2, 64 - frame * 4, 20, frame * 4 - 1}, juce::Colour(0xFFF0A23Cu));
+        WritePng(rig.dir / ("meter_16" + std::to_string(frame) + ".png"), image);
+        image.clear({2, 64 - frame * 4, 20, frame * 4 - 1}, juce::Colour(0xFF36C2BEu));
+        WritePng(rig.dir / ("meterhover_16" + std::to_string(frame) + ".png"), image);
+    }
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        juce::Image mark(juce::Image::ARGB, 8, 8, true);
+        juce::Graphics g(mark);
+        g.setColour(juce::Colours::white);
+        g.fillEllipse(0.0f, 0.0f, 8.0f, 8.0f * static_cast<float>(frame) / 4.0f);
+        WritePng(rig.dir / ("mark_4" + std::to_string(frame) + ".png"), mark);
+    }
+    juce::Image sheet(juce::Image::ARGB, 420, 110, true);
+    juce::Graphics sheetGraphics(sheet);
+    sheetGraphics.fillAll(juce::Colour(0xFF15171Cu));
+    int x = 10;
+    const auto place = [&](ISlider& slider, int y) {
+        SolvaneTest::Canvas canvas = rig.Paint();
+        sheetGraphics.drawImageAt(canvas.Image(), x, y);
+        x += slider.getWidth() + 12;
+    };
+    for (const float value : {0.0f, 0.5f, 1.0f})
+    {
+        rig.generator.mParams[7] = FakeParam(value);
+        place(rig.Make<ImageSlider>("<imageslider param='7' image='" + rig.File("meter_16.png") + "'/>", 24, 64), 10);
+    }
+    rig.generator.mParams[7] = FakeParam(0.75f);
+    ImageSlider& hovered = rig.Make<ImageSlider>("<imageslider param='7' image='" + rig.File("meter_16.png") +
+                                                     "' hover-image='" + rig.File("meterhover_16.png") + "'/>",
+                                                 24, 64);
+    hovered.mouseEnter(At(hovered, {5, 5}));
+    place(hovered, 10);
+    ImageSlider& marked = rig.Make<ImageSlider>("<imageslider param='7' image='" + rig.File("meter_16.png") +
+                                                    "' marker-image='" + rig.File("mark_4.png") + "' marker-x='8'/>",
+                                                24, 64);
+    {
+        SolvaneTest::Canvas canvas = rig.Paint();
+        juce::Graphics g(canvas.Image());
+        marked.DrawValueMarker(g, 0.9f, juce::Colours::white, juce::Colour(0x00FFFFFFu));
+        sheetGraphics.drawImageAt(canvas.Image(), x, 10);
+        x += 36;
+    }
+
+    const std::string text = " bg-color='0xFF1E2229' text-color='0xFFDCE2EC' font='Inter-Regular.ttf' fontsize='12'";
+    rig.generator.mParams[7] = FakeParam(0.6f);
+    TextSlider& armed = rig.Make<TextSlider>("<textslider param='7'" + text + "/>", 100, 26);
+    int32_t id = 7;
+    armed.InterceptMouseEvent(ISlider::kMouseDown, At(armed, {5, 5}), id);
+    ASSERT_TRUE(armed.IsArmed());
+    {
+        SolvaneTest::Canvas canvas = rig.Paint();
+        sheetGraphics.drawImageAt(canvas.Image(), x, 10);
+    }
+    armed.SetEditing(false);
+    rig.Make<TextSlider>("<textslider param='7' display-arrows='1' arrows-color='0xFF8C95A8' arrows-size='14'" + text +
+                             "/>",
+                         100, 26);
+    sheetGraphics.drawImageAt(rig.Paint().Image(), x, 44);
+    TextSlider& marker = rig.Make<TextSlider>("<textslider param='7' value-marker='1'" + text + "/>", 100, 44);
+    {
+        SolvaneTest::Canvas canvas = rig.Paint();
+        juce::Graphics g(canvas.Image());
+        marker.DrawValueMarker(g, 0.6f, juce::Colour(0xFF8C95A8u), juce::Colour(0x00FFFFFFu));
+        sheetGraphics.drawImageAt(canvas.Image(), x + 112, 10);
+    }
+    SolvaneTest::SaveScreenshot(sheet, "SliderStripAndTextViews.png");
+    // The hovered strip shows the teal frame, the others the amber one.
+    EXPECT_EQ(sheet.getPixelAt(10 + 36 * 3 + 12, 60), juce::Colour(0xFF36C2BEu));
+    EXPECT_EQ(sheet.getPixelAt(10 + 36 * 2 + 12, 60), juce::Colour(0xFFF0A23Cu));
+    EXPECT_EQ(sheet.getPixelAt(10 + 12, 40), juce::Colour(0xFF2C323Cu));
+    Velmora::Resources::DestroyInstance();
 }
