@@ -415,9 +415,16 @@ TEST(SliderViewsSnapshot, StripsHoverMarkerArrowsAndText)
         x += 36;
     }
 
-    const std::string text = " bg-color='0xFF1E2229' text-color='0xFFDCE2EC' font='Inter-Regular.ttf' fontsize='12'";
+    const std::string text;
+    // The builder gives a widget its colours and font; here they are given by hand.
+    const auto dress = [](TextSlider& slider) -> TextSlider& {
+        slider.SetBackgroundColour(juce::Colour(0xFF1E2229u));
+        slider.SetTextColour(juce::Colour(0xFFDCE2ECu));
+        slider.SetFontByName("Inter-Regular.ttf");
+        return slider;
+    };
     rig.generator.mParams[7] = FakeParam(0.6f);
-    TextSlider& armed = rig.Make<TextSlider>("<textslider param='7'" + text + "/>", 100, 26);
+    TextSlider& armed = dress(rig.Make<TextSlider>("<textslider param='7'" + text + "/>", 100, 26));
     int32_t id = 7;
     armed.InterceptMouseEvent(ISlider::kMouseDown, At(armed, {5, 5}), id);
     ASSERT_TRUE(armed.IsArmed());
@@ -426,11 +433,11 @@ TEST(SliderViewsSnapshot, StripsHoverMarkerArrowsAndText)
         sheetGraphics.drawImageAt(canvas.Image(), x, 10);
     }
     armed.SetEditing(false);
-    rig.Make<TextSlider>("<textslider param='7' display-arrows='1' arrows-color='0xFF8C95A8' arrows-size='14'" + text +
-                             "/>",
-                         100, 26);
+    dress(rig.Make<TextSlider>("<textslider param='7' display-arrows='1' arrows-color='0xFF8C95A8' arrows-size='14'" +
+                                   text + "/>",
+                               100, 26));
     sheetGraphics.drawImageAt(rig.Paint().Image(), x, 44);
-    TextSlider& marker = rig.Make<TextSlider>("<textslider param='7' value-marker='1'" + text + "/>", 100, 44);
+    TextSlider& marker = dress(rig.Make<TextSlider>("<textslider param='7' value-marker='1'" + text + "/>", 100, 44));
     {
         SolvaneTest::Canvas canvas = rig.Paint();
         juce::Graphics g(canvas.Image());
