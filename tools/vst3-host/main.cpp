@@ -403,12 +403,14 @@ private:
         const juce::AudioProcessorParameter* q = mInstance.getParameters()[index];
         const std::string name = q != nullptr ? q->getName(1024).toStdString() : std::string();
         std::lock_guard<std::mutex> lock(mMutex);
-        if (value != nullptr)
-            std::printf("edit %s %d \"%s\" %.6g %s\n", what, index, name.c_str(), static_cast<double>(*value), who);
-        if (value != nullptr && mTexts && q != nullptr)
-            std::printf("value text %d \"%s\" \"%s\"\n", index, name.c_str(), q->getText(*value, 1024).toRawUTF8());
-        else
+        if (value == nullptr)
             std::printf("edit %s %d \"%s\" %s\n", what, index, name.c_str(), who);
+        else
+        {
+            std::printf("edit %s %d \"%s\" %.6g %s\n", what, index, name.c_str(), static_cast<double>(*value), who);
+            if (mTexts && q != nullptr)
+                std::printf("value text %d \"%s\" \"%s\"\n", index, name.c_str(), q->getText(*value, 1024).toRawUTF8());
+        }
         std::fflush(stdout);
     }
 

@@ -209,6 +209,8 @@ TEST(SliderVectorViews, BarHoverZonesCursorAndHoverBehaviour)
         b.GetHoverColour() = kHover;
         b.SetForcedHover(true);
         SolvaneTest::Canvas canvas = rig.Paint();
+        SolvaneTest::SaveScreenshot(canvas.Image().createCopy(),
+                                    "SoftBarHovered-behaviour" + std::to_string(behaviour) + ".png");
         EXPECT_TRUE(Near(canvas.At(10, 50), behaviour == 2 ? kHover : kRing)) << behaviour;
     }
 }
@@ -367,6 +369,7 @@ TEST(SliderVectorViews, KnobWithoutACentreKeepsNoZoneAndHoverCoversTheRing)
     EXPECT_FALSE(knob.IsHoverHighlighted());
     knob.SetForcedHover(true);
     SolvaneTest::Canvas hovered = rig.Paint();
+    SolvaneTest::SaveScreenshot(hovered.Image().createCopy(), "SoftKnobHovered.png");
     const juce::Point<int> top = OnRing(0.0f, 50.0f, 0.4f, knob.GetKnobCentre());
     EXPECT_TRUE(Near(hovered.At(top.x, top.y), kHover));
     knob.SetForcedHover(false);
