@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     generator.mParams[9].mValue = 0.25f;
     const std::string xml(reinterpret_cast<const char*>(data + 1), size - 1);
     std::unique_ptr<ISlider> slider;
-    std::unique_ptr<Velmora::XMLDocument> document;
+    std::unique_ptr<XMLDocument> document;
     try
     {
-        document = std::make_unique<Velmora::XMLDocument>(xml);
+        document = std::make_unique<XMLDocument>(xml);
         if (document->GetRootNode() == nullptr)
             return 0;
         slider = MakeSlider(document->GetRootNode(), "Fuzz", nullptr, builder.mContext);

@@ -17,7 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -529,4 +533,35 @@ TEST(SliderVectorViews, EveryBuiltTypeComposesWithEveryVectorView)
             EXPECT_EQ(slider.RegisterAttributes().GetName(), view) << xml;
             EXPECT_EQ(slider.RegisterAttributes().GetAttribute("type").getter(slider).AsString(), type) << xml;
         }
+}
+
+// Elements the slider views' fuzzer once hung on (an angle of millions of radians with value
+// wrapping), fed as the fuzzer feeds them: the first byte the parameter's value, the rest the
+// element. Each is made, painted and drawn over quickly.
+TEST(SliderVectorViews, ElementsThatOnceHungTheFuzzer)
+{
+    const std::filesystem::path folder = std::filesystem::path(SOLVANE_FIXTURES_DIR) / "gui" / "slider-fuzz";
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++count;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), 2u);
+        ViewRig rig;
+        rig.generator.mParams[7].mValue = static_cast<float>(static_cast<unsigned char>(bytes[0]) & 0x0F) / 15.0f;
+        const auto started = std::chrono::steady_clock::now();
+        ISlider& slider = rig.Make(bytes.substr(1), 64, 48);
+        SolvaneTest::Canvas canvas = rig.Paint();
+        juce::Graphics g(canvas.Image());
+        slider.DrawSpan(g, 0.2f, 1.0e9f, juce::Colours::white, juce::Colour(0x00FFFFFFu), true);
+        slider.DrawRange(g, -1.0e9f, 1.0e9f, juce::Colours::white, juce::Colour(0x00FFFFFFu), 3);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        if (auto* knob = dynamic_cast<SoftKnob*>(&slider))
+        {
+            EXPECT_LE(knob->GetAngle(), kPi);
+        }
+    }
+    EXPECT_GE(count, 1u);
 }

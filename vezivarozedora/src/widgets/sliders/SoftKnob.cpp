@@ -103,6 +103,11 @@ void SoftKnob::InitFromAttributes(const Node* element, XMLReadContext& context)
 
     const SliderViewAttributes a(element, context);
     mAngle = a.Float("angle", mAngle);
+    // More than half a turn either way would wind the ring round itself, and a huge angle
+    // makes arcs of millions of segments: the sweep is at most the full circle.
+    if (!std::isfinite(mAngle))
+        mAngle = kDefaultAngle;
+    mAngle = std::clamp(mAngle, 0.0f, kPi);
     mRadius = a.Float("radius", mRadius);
     mHoverRadius = a.Float("hover-radius", mRadius);
     mRingThickness = a.Float("ring-thickness", mRingThickness);
@@ -223,8 +228,10 @@ juce::Path SoftKnob::MakeArcPath(float start, float length, float f, float t, bo
         a0 = std::clamp(a0, -mAngle, mAngle);
         a1 = std::clamp(a1, -mAngle, mAngle);
     }
-    if (a0 == a1)
+    if (!std::isfinite(a0) || !std::isfinite(a1) || a0 == a1)
         return path;
+    // An arc longer than a turn draws nothing more than the turn.
+    a1 = std::min(a1, a0 + 2.0f * kPi);
     const float outer = f * GetRadiusPixels();
     if (outer <= 0.0f)
         return path;
@@ -262,18 +269,29 @@ void SoftKnob::DrawArc(juce::Graphics& g, float start, float length, juce::Colou
         g.setColour(colour);
         g.strokePath(path, juce::PathStrokeType(strokeWidth));
     }
-    if (!mValueWrap || std::abs(mAngle - kPi) < 0.001f)
+    if (!mValueWrap || std::abs(mAngle - kPi) < 0.001f || !std::isfinite(start) || !std::isfinite(length))
         return;
     if (length < 0.0f)
     {
         start += length;
         length = -length;
     }
-    // The part past either end comes round at the other.
+    // The part past either end comes round at the other, once: more would cover the same ring.
+    float from = 0.0f;
+    float over = 0.0f;
     if (start + length > 1.0f)
-        DrawArc(g, 0.0f, start + length - 1.0f, colour, f, t, filled, strokeWidth, glow, true);
+        over = std::min(start + length - 1.0f, 1.0f);
     else if (start < 0.0f)
-        DrawArc(g, start + 1.0f, -start, colour, f, t, filled, strokeWidth, glow, true);
+    {
+        from = std::max(start + 1.0f, 0.0f);
+        over = 1.0f - from;
+    }
+    if (over <= 0.0f)
+        return;
+    const bool wrap = mValueWrap;
+    mValueWrap = false;
+    DrawArc(g, from, over, colour, f, t, filled, strokeWidth, glow, true);
+    mValueWrap = wrap;
 }
 
 juce::Rectangle<int> SoftKnob::ArcBox(float from, float to, float f, float t) const
