@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -209,6 +210,45 @@ void EditorWindow::Drag(int fromX, int fromY, int toX, int toY)
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
     Pump(150);
+}
+
+void EditorWindow::Wheel(int x, int y, int clicks)
+{
+    ::Display* d = mDisplay->mConnection;
+    const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
+    XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
+    XSync(d, False);
+    Pump(80);
+    const unsigned int button = clicks > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(clicks); ++i)
+    {
+        XTestFakeButtonEvent(d, button, True, CurrentTime);
+        XTestFakeButtonEvent(d, button, False, CurrentTime);
+        XSync(d, False);
+        Pump(80);
+    }
+    Pump(150);
+}
+
+juce::Rectangle<int> EditorWindow::ScreenBounds() const
+{
+    return mEditor->getScreenBounds();
+}
+
+void EditorWindow::MovePointerAcross(juce::Rectangle<int> area)
+{
+    ::Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr)
+        return;
+    constexpr int kSteps = 20;
+    for (int i = 0; i <= kSteps; ++i)
+    {
+        XTestFakeMotionEvent(d, -1, area.getX() + area.getWidth() * i / kSteps, area.getY() + area.getHeight() * i / kSteps,
+                             CurrentTime);
+        XSync(d, False);
+        Pump(50);
+    }
+    XCloseDisplay(d);
 }
 
 bool EditorWindow::Key(const std::string& key, std::string& error)

@@ -30,6 +30,13 @@ public:
     // editor; each runs the message loop until the plug-in had the time to see it.
     void Click(int x, int y);
     void Drag(int fromX, int fromY, int toX, int toY);
+    // Wheel clicks over a point, up (button 4) when clicks is positive, else down (button 5).
+    void Wheel(int x, int y, int clicks);
+    // The window's area on the screen.
+    juce::Rectangle<int> ScreenBounds() const;
+    // Moves the pointer across the area in small steps while running the message loop, over
+    // nothing of ours (a closed editor's place).
+    static void MovePointerAcross(juce::Rectangle<int> area);
     // A key by its X name ("minus", "plus", "Escape", "a"), with "ctrl+" or "shift+" before it.
     bool Key(const std::string& key, std::string& error);
 

@@ -64,6 +64,8 @@ const char* const kUsage =
     "  --watch-edits      print every gesture and value change the host sees of a parameter,\n"
     "                     and whether the host itself or the plug-in made it (\"during\n"
     "                     program change\" while the host selects a program: either may have)\n"
+    "  --watch-texts      with --watch-edits, each value is followed by the text the parameter\n"
+    "                     shows the host for it: \"value text INDEX \"NAME\" \"TEXT\"\"\n"
     "  --watch-restarts   print each time the plug-in has the host refresh what it shows of\n"
     "                     the instance (\"host display changed: program=0|1 parameter-info=0|1\n"
     "                     non-parameter-state=0|1 latency=0|1\"), and \"state restored\" once\n"
@@ -77,7 +79,9 @@ const char* const kUsage =
     "                     play, the X server's pointer or keyboard acts on the editor, at points\n"
     "                     of the editor's window: \"T click X Y\", \"T drag X1 Y1 X2 Y2\" (button 1\n"
     "                     held), \"T key NAME\" (an X key name, after \"ctrl+\" or \"shift+\" for a\n"
-    "                     held modifier); printed as \"editor event T ...\"; may be repeated. The\n"
+    "                     held modifier), \"T wheel X Y N\" (N wheel clicks, up when positive),\n"
+    "                     \"T close\" (the editor closes; the play goes on with the pointer moving\n"
+    "                     over where it was); printed as \"editor event T ...\"; may be repeated. The\n"
     "                     editor's size changes are printed (\"editor resized W x H\")\n"
     "  --editor-snapshot FILE  with --editor: once the editor shows a settled picture after\n"
     "                     playing, write the window's pixels as the X server shows them\n"
@@ -103,6 +107,7 @@ struct Options
     bool mRealtime = false;
     bool mAudioThread = false;
     bool mWatchEdits = false;
+    bool mWatchTexts = false;
     bool mWatchRestarts = false;
     bool mEditor = false;
     bool mMidiOut = false;
@@ -119,7 +124,7 @@ struct Options
     std::vector<EditorEvent> mEditorEvents;
 };
 
-// "T click X Y", "T drag X1 Y1 X2 Y2" or "T key NAME".
+// "T click X Y", "T drag X1 Y1 X2 Y2", "T wheel X Y N", "T key NAME" or "T close".
 bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std::string& error)
 {
     std::istringstream in(text);
@@ -138,6 +143,20 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
         count = 2;
     else if (event.mAction == "drag")
         count = 4;
+    else if (event.mAction == "wheel")
+    {
+        int clicks = 0;
+        if (!(in >> event.mNumbers.emplace_back()) || !(in >> event.mNumbers.emplace_back()) || !(in >> clicks) ||
+            event.mNumbers[0] < 0 || event.mNumbers[1] < 0 || clicks == 0 || std::abs(clicks) > 100)
+        {
+            error = "editor wheel wants X Y and a number of clicks, 1 to 100 up or down: " + text;
+            return false;
+        }
+        event.mNumbers.push_back(clicks);
+    }
+    else if (event.mAction == "close")
+    {
+    }
     else if (event.mAction == "key")
     {
         if (!(in >> event.mKey))
@@ -148,7 +167,7 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     }
     else
     {
-        error = "unknown editor event (click, drag or key): " + text;
+        error = "unknown editor event (click, drag, wheel, key or close): " + text;
         return false;
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -246,6 +265,8 @@ bool Parse(int argc, char** argv, Options& o)
             o.mAudioThread = true;
         else if (arg == "--watch-edits")
             o.mWatchEdits = true;
+        else if (arg == "--watch-texts")
+            o.mWatchTexts = true;
         else if (arg == "--watch-restarts")
             o.mWatchRestarts = true;
         else if (arg == "--editor")
@@ -337,7 +358,8 @@ class EditWatcher : public juce::AudioProcessorParameter::Listener
 {
 public:
     // Made on the host's message thread, where the host makes its own settings.
-    explicit EditWatcher(juce::AudioPluginInstance& p) : mInstance(p), mHostThread(std::this_thread::get_id())
+    explicit EditWatcher(juce::AudioPluginInstance& p, bool texts)
+        : mInstance(p), mHostThread(std::this_thread::get_id()), mTexts(texts)
     {
         for (juce::AudioProcessorParameter* q : p.getParameters())
             q->addListener(this);
@@ -381,16 +403,21 @@ private:
         const juce::AudioProcessorParameter* q = mInstance.getParameters()[index];
         const std::string name = q != nullptr ? q->getName(1024).toStdString() : std::string();
         std::lock_guard<std::mutex> lock(mMutex);
-        if (value != nullptr)
-            std::printf("edit %s %d \"%s\" %.6g %s\n", what, index, name.c_str(), static_cast<double>(*value), who);
-        else
+        if (value == nullptr)
             std::printf("edit %s %d \"%s\" %s\n", what, index, name.c_str(), who);
+        else
+        {
+            std::printf("edit %s %d \"%s\" %.6g %s\n", what, index, name.c_str(), static_cast<double>(*value), who);
+            if (mTexts && q != nullptr)
+                std::printf("value text %d \"%s\" \"%s\"\n", index, name.c_str(), q->getText(*value, 1024).toRawUTF8());
+        }
         std::fflush(stdout);
     }
 
     juce::AudioPluginInstance& mInstance;
     std::mutex mMutex;
     const std::thread::id mHostThread;
+    const bool mTexts;
     static constexpr int kProgramChange = -2;
     std::atomic<int> mHostSetting{-1}; // the index the host is setting, kProgramChange, or -1
 };
@@ -490,7 +517,7 @@ std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Optio
     return interleaved;
 }
 
-int Render(juce::AudioPluginInstance& p, const Options& o, EditorWindow* editor)
+int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<EditorWindow>& editor)
 {
     std::map<std::string, juce::AudioProcessorParameter*> byName;
     for (juce::AudioProcessorParameter* q : p.getParameters())
@@ -507,8 +534,8 @@ int Render(juce::AudioPluginInstance& p, const Options& o, EditorWindow* editor)
                                                       std::to_string(p.getNumPrograms() - 1));
 
     std::unique_ptr<EditWatcher> watcher;
-    if (o.mWatchEdits)
-        watcher = std::make_unique<EditWatcher>(p);
+    if (o.mWatchEdits || o.mWatchTexts)
+        watcher = std::make_unique<EditWatcher>(p, o.mWatchTexts);
     // A setting as the host's user interface makes it, on the message thread.
     const auto apply = [&](const TimedEvent& e) {
         if (e.mKind == TimedEvent::Kind::Program)
@@ -561,6 +588,16 @@ int Render(juce::AudioPluginInstance& p, const Options& o, EditorWindow* editor)
                 editor->Click(n[0], n[1]);
             else if (e.mAction == "drag")
                 editor->Drag(n[0], n[1], n[2], n[3]);
+            else if (e.mAction == "wheel")
+                editor->Wheel(n[0], n[1], n[2]);
+            else if (e.mAction == "close")
+            {
+                const juce::Rectangle<int> area = editor->ScreenBounds();
+                editor.reset();
+                // Whatever the plug-in left listening to the pointer hears it move now.
+                EditorWindow::MovePointerAcross(area);
+                return;
+            }
             else if (!editor->Key(e.mKey, keyError))
                 std::printf("editor event failed: %s\n", keyError.c_str());
         }
@@ -653,7 +690,7 @@ int Run(const Options& o)
         std::fflush(stdout);
         editor->PrintResizes();
     }
-    int result = o.mOut.empty() ? 0 : Render(*instance, o, editor.get());
+    int result = o.mOut.empty() ? 0 : Render(*instance, o, editor);
     if (result == 0 && editor && !o.mEditorSnapshot.empty())
     {
         // A loaded machine may take long to draw: the limit only ends a run that never settles.

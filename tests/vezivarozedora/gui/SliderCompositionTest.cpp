@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
 #include "vezivarozedora/src/widgets/sliders/SliderComposer.h"
 #include "vezivarozedora/src/widgets/sliders/Sliders.h"
+#include "vezivarozedora/src/widgets/sliders/SoftKnob.h"
 #include "vezivarozedora/src/widgets/sliders/WithCustomResetValue.h"
 #include "vezivarozedora/src/widgets/sliders/WithMouseDownParam.h"
 #include "vezivarozedora/src/widgets/sliders/WithNoFeature.h"
@@ -101,7 +102,8 @@ TEST(SliderFactory, ElementsPickTheirCompositionOrFailWithTheFactorysMessage)
         {"<slider param='7' type='fader'/>", nullptr, nullptr, nullptr,
          "ISlider: slider unknown. view:'slider', type='fader'"},
         // "view" counts on a "slider" element only.
-        {"<softknob param='7' view='slider'/>", nullptr, nullptr, nullptr, "ISlider: view unknown:'softknob'"},
+        {"<softknob param='7' view='slider'/>", &typeid(SliderComposer<SoftKnob, NoFeature, WithNoFeature>), "",
+         "softknob", nullptr},
         {"<slider param='7' predefined-style='none'/>", nullptr, nullptr, nullptr, "Style none not existing"},
         // The view from the style, through a constant; the element's own view wins.
         {"<slider param='7' predefined-style='knobview'/>", nullptr, nullptr, nullptr, "ISlider: view unknown:'knob'"},
@@ -129,7 +131,7 @@ TEST(SliderFactory, ElementsPickTheirCompositionOrFailWithTheFactorysMessage)
         const ISlider& made = *slider;
         EXPECT_TRUE(typeid(made) == *c.cls) << typeid(made).name();
         EXPECT_EQ(TypeOf(*slider), c.type);
-        EXPECT_EQ(slider->RegisterAttributes().GetName(), "slider");
+        EXPECT_EQ(slider->RegisterAttributes().GetName(), std::string(c.xml).rfind("<softknob", 0) == 0 ? "softknob" : "slider");
         EXPECT_EQ(rig.builder.mContext.mUsedElementNames, (std::set<std::string>{"ISlider", c.key}));
         EXPECT_EQ(slider->getName(), "S");
     }

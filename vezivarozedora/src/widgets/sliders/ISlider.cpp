@@ -301,14 +301,26 @@ float ISlider::GetViewValue(int32_t paramId)
     return mReverse ? 1.0f - value : value;
 }
 
-bool ISlider::IsOverlayShown(int32_t paramId)
+MidiAssignable* ISlider::GetMidiLearnState(int32_t paramId)
 {
     auto& bindings = GetBindings();
     if (bindings.empty())
-        return false;
+        return nullptr;
     const auto found = std::find_if(bindings.begin(), bindings.end(),
                                     [paramId](const DeclarativeUI::ParamBinding& b) { return b.mParamId == paramId; });
-    return (found != bindings.end() ? *found : bindings.front()).mMidiLearn.IsOverlayShown();
+    return &(found != bindings.end() ? *found : bindings.front()).mMidiLearn;
+}
+
+juce::Colour ISlider::GetOverlayColourOf(int32_t paramId)
+{
+    const MidiAssignable* state = GetMidiLearnState(paramId);
+    return state != nullptr ? state->GetOverlayColour() : juce::Colour(MidiAssignable::kNoTint);
+}
+
+bool ISlider::IsOverlayShown(int32_t paramId)
+{
+    const MidiAssignable* state = GetMidiLearnState(paramId);
+    return state != nullptr && state->IsOverlayShown();
 }
 
 const ISlider::ValueMapping& ISlider::MappingFor(int32_t paramId, bool useOwnMapping)

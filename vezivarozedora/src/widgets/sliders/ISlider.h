@@ -53,6 +53,13 @@ public:
         float mHighWeight = 0.0f;
     };
 
+    // Bits of DrawRange's options.
+    enum RangeOption : int
+    {
+        kRangeEndMarks = 1,
+        kRangeGlow = 2,
+    };
+
     struct DraggedValue
     {
         float mValue = 0.0f;
@@ -125,6 +132,13 @@ public:
     // The parameter's normalized value, turned round when the slider is reversed.
     float GetViewValue(int32_t paramId);
     int32_t GetMainParamId() const;
+    // The parameter the view draws (SetParamIdxToPaint chooses it).
+    int32_t GetDrawnParamId() const { return DrawnParamId(); }
+    // The MIDI-learn state of the parameter's binding (the first binding's for an unbound id);
+    // null without bindings.
+    MidiAssignable* GetMidiLearnState(int32_t paramId);
+    // Its tint, transparent when none is shown.
+    juce::Colour GetOverlayColourOf(int32_t paramId);
     void UpdateAfterChildrenLoading() override;
 
     // Tests drive the timers by hand.

@@ -45,4 +45,11 @@ struct SliderComposition
 // (SliderCompositions<View>.cpp).
 using SliderCompositionList = std::vector<SliderComposition>;
 const SliderCompositionList& GetISliderCompositions();
+const SliderCompositionList& GetSoftBarCompositions();
+const SliderCompositionList& GetSoftKnobCompositions();
+const SliderCompositionList& GetSoftImageKnobCompositions();
+const SliderCompositionList& GetSlidingKnobCompositions();
+const SliderCompositionList& GetImageSliderCompositions();
+const SliderCompositionList& GetTextSliderCompositions();
+const SliderCompositionList& GetImageTextSliderCompositions();
 }

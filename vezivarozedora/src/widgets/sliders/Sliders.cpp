@@ -17,19 +17,18 @@ namespace
 struct SliderView
 {
     std::string_view mName;
-    // None while the view is not built: its name is then unknown.
     const SliderCompositionList& (*mCompositions)();
 };
 
 constexpr SliderView kViews[] = {
     {kSliderViewNames[0], &GetISliderCompositions},
-    {kSliderViewNames[1], nullptr},
-    {kSliderViewNames[2], nullptr},
-    {kSliderViewNames[3], nullptr},
-    {kSliderViewNames[4], nullptr},
-    {kSliderViewNames[5], nullptr},
-    {kSliderViewNames[6], nullptr},
-    {kSliderViewNames[7], nullptr},
+    {kSliderViewNames[1], &GetSoftBarCompositions},
+    {kSliderViewNames[2], &GetSoftKnobCompositions},
+    {kSliderViewNames[3], &GetSoftImageKnobCompositions},
+    {kSliderViewNames[4], &GetSlidingKnobCompositions},
+    {kSliderViewNames[5], &GetImageSliderCompositions},
+    {kSliderViewNames[6], &GetTextSliderCompositions},
+    {kSliderViewNames[7], &GetImageTextSliderCompositions},
 };
 static_assert(std::size(kViews) == kSliderViewNames.size());
 

@@ -1,0 +1,17 @@
+// Every composition of the SoftBar view: its classes are made (instantiated) in this unit only.
+#include "vezivarozedora/src/widgets/sliders/SoftBar.h"
+#include "vezivarozedora/src/widgets/sliders/SliderComposer.h"
+#include "vezivarozedora/src/widgets/sliders/SliderCompositions.h"
+#include "vezivarozedora/src/widgets/sliders/WithCustomResetValue.h"
+#include "vezivarozedora/src/widgets/sliders/WithMouseDownParam.h"
+#include "vezivarozedora/src/widgets/sliders/WithNoFeature.h"
+#include "vezivarozedora/src/widgets/sliders/WithNotifyOnMouseUp.h"
+
+namespace Velmora::VeziVarozedOra
+{
+const SliderCompositionList& GetSoftBarCompositions()
+{
+    static const SliderCompositionList list = MakeSliderCompositions<SoftBar>(BuiltSliderTypes{});
+    return list;
+}
+}

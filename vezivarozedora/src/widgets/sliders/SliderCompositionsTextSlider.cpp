@@ -1,0 +1,17 @@
+// Every composition of the TextSlider view: its classes are made (instantiated) in this unit only.
+#include "vezivarozedora/src/widgets/sliders/TextSlider.h"
+#include "vezivarozedora/src/widgets/sliders/SliderComposer.h"
+#include "vezivarozedora/src/widgets/sliders/SliderCompositions.h"
+#include "vezivarozedora/src/widgets/sliders/WithCustomResetValue.h"
+#include "vezivarozedora/src/widgets/sliders/WithMouseDownParam.h"
+#include "vezivarozedora/src/widgets/sliders/WithNoFeature.h"
+#include "vezivarozedora/src/widgets/sliders/WithNotifyOnMouseUp.h"
+
+namespace Velmora::VeziVarozedOra
+{
+const SliderCompositionList& GetTextSliderCompositions()
+{
+    static const SliderCompositionList list = MakeSliderCompositions<TextSlider>(BuiltSliderTypes{});
+    return list;
+}
+}
