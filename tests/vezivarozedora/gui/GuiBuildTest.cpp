@@ -327,10 +327,11 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
 
     // The actions' table answers the same way.
     EXPECT_EQ(ActionFactory::Get().GetNames(),
-              (std::vector<std::string>{"animation", "component-flasher", "discrete_constant_converter",
+              (std::vector<std::string>{"abcomparison", "animation", "click_and_drag_selector",
+                                        "component-flasher", "discrete_constant_converter",
                                         "discrete_param_converter", "discrete_signal_converter", "function-generator",
-                                        "multicomponentlistener", "resizable_tabbed_group", "signal_dispatcher",
-                                        "tabbed_group"}));
+                                        "localpresetmanager", "mouse_dispatcher", "multicomponentlistener",
+                                        "resizable_tabbed_group", "signal_dispatcher", "tabbed_group"}));
     EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
     EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);
 }

@@ -4,9 +4,13 @@
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/actions/ABComparison.h"
 #include "vezivarozedora/src/actions/Animation.h"
+#include "vezivarozedora/src/actions/ClickAndDragSelector.h"
 #include "vezivarozedora/src/actions/ComponentFlasher.h"
 #include "vezivarozedora/src/actions/FunctionGenerator.h"
+#include "vezivarozedora/src/actions/LocalPresetManager.h"
+#include "vezivarozedora/src/actions/MouseDispatcher.h"
 #include "vezivarozedora/src/actions/MultiComponentListener.h"
 #include "vezivarozedora/src/actions/SignalDispatcher.h"
 
@@ -44,12 +48,16 @@ std::unique_ptr<ISmartComponentListener> CreateTabbedGroup(const ActionRequest& 
 // Sorted by name; names of one row share its creator. The layout, animation, routing and
 // tutorial actions add their rows here as they are written.
 constexpr RowSpec kRows[] = {
+    {"abcomparison", &ABComparison::Create},
     {"animation", &Animation::Create},
+    {"click_and_drag_selector", &ClickAndDragSelector::Create},
     {"component-flasher", &ComponentFlasher::Create},
     {"discrete_constant_converter", &CreateDiscreteConverter},
     {"discrete_param_converter", &CreateDiscreteConverter},
     {"discrete_signal_converter", &CreateDiscreteConverter},
     {"function-generator", &FunctionGenerator::Create},
+    {"localpresetmanager", &LocalPresetManager::Create},
+    {"mouse_dispatcher", &MouseDispatcher::Create},
     {"multicomponentlistener", &CreateMultiComponentListener},
     {"resizable_tabbed_group", &CreateTabbedGroup},
     {"signal_dispatcher", &CreateSignalDispatcher},
