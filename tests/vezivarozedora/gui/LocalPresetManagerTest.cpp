@@ -8,6 +8,7 @@
 #include "common/FileBytes.h"
 #include "common/ScopedEnv.h"
 #include "common/TempDir.h"
+#include "basictools/Resources.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalType.h"
 #include "vezivarozedora/src/DeclarativeUI/Slots.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
@@ -142,7 +143,7 @@ struct Fixture
     LocalPresetManager* manager = nullptr;
 };
 
-std::string Preset(const std::string& params, int count, const std::string& flag = "User")
+std::string PresetText(const std::string& params, int count, const std::string& flag = "User")
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode><protection flag=\"" + flag +
            "\"/><size nb-params=\"" + std::to_string(count) + "\"/>" + params + "</rootnode>\n";
@@ -197,15 +198,15 @@ TEST(LocalPresetManager, EveryErrorCodeHasItsCaseAndChangesNothing)
 {
     Fixture f;
     ASSERT_TRUE(f.Build(""));
-    f.WriteFactory("Shipped", Preset("<param id=\"0\" value=\"0.1\"/>", 1, "Factory"));
+    f.WriteFactory("Shipped", PresetText("<param id=\"0\" value=\"0.1\"/>", 1, "Factory"));
     f.WriteUser("NotXml", "this is no XML <<<");
     f.WriteUser("OtherRoot", "<?xml version=\"1.0\"?><other/>");
     f.WriteUser("NoSize", "<rootnode><param id=\"0\" value=\"0.1\"/></rootnode>");
     f.WriteUser("SizeNoCount", "<rootnode><size/><param id=\"0\" value=\"0.1\"/></rootnode>");
-    f.WriteUser("Mismatch", Preset("<param id=\"0\" value=\"0.1\"/>", 2));
-    f.WriteUser("NoValue", Preset("<param id=\"0\" value=\"0.1\"/><param id=\"1\"/>", 2));
-    f.WriteUser("BadBase64", Preset("<param id=\"0\" value=\"0.1\"/><param id=\"2\" value=\"AQI*BA==\"/>", 2));
-    f.WriteUser("NotANumber", Preset("<param id=\"0\" value=\"nan\"/>", 1));
+    f.WriteUser("Mismatch", PresetText("<param id=\"0\" value=\"0.1\"/>", 2));
+    f.WriteUser("NoValue", PresetText("<param id=\"0\" value=\"0.1\"/><param id=\"1\"/>", 2));
+    f.WriteUser("BadBase64", PresetText("<param id=\"0\" value=\"0.1\"/><param id=\"2\" value=\"AQI*BA==\"/>", 2));
+    f.WriteUser("NotANumber", PresetText("<param id=\"0\" value=\"nan\"/>", 1));
     f.manager->RefreshPresetLists();
     ASSERT_EQ(f.manager->GetTotal(), 9u);
     const auto indexOf = [&](const std::string& name) {
@@ -300,10 +301,10 @@ TEST(LocalPresetManager, PositionsNoParamAddressedTakeTheirDefaults)
     ASSERT_TRUE(f.Build("", "<controlled-block><controlled param=\"Cutoff\"/><controlled param=\"Level\"/>"
                             "<controlled param=\"Pan\"/><controlled param=\"Drive\"/>"
                             "<controlled param=\"Wave\"/></controlled-block>"));
-    f.WriteUser("Skips", Preset("<param id=\"0\" value=\"0.1\"/><param id=\"1\" value=\"0.2\"/>"
+    f.WriteUser("Skips", PresetText("<param id=\"0\" value=\"0.1\"/><param id=\"1\" value=\"0.2\"/>"
                                 "<param id=\"3\" value=\"0.3\"/>",
                                 3));
-    f.WriteUser("Empty", Preset("", 0));
+    f.WriteUser("Empty", PresetText("", 0));
     f.manager->RefreshPresetLists();
     ASSERT_TRUE(f.manager->LoadPreset(1, 0)) << f.manager->GetErrorMessage();
     EXPECT_EQ(f.Value(1), 0.1f);
@@ -338,13 +339,14 @@ TEST(LocalPresetManager, ListAndNavigation)
     EXPECT_EQ(f.manager->GetErrorCode(), 2);
     EXPECT_EQ(f.generator.Take(), std::vector<std::string>{});
 
-    const auto value = [](const char* v) { return Preset(std::string("<param id=\"0\" value=\"") + v + "\"/>", 1); };
+    const auto value = [](const char* v) { return PresetText(std::string("<param id=\"0\" value=\"") + v + "\"/>", 1); };
     f.WriteFactory("Zeta", value("0.1"));
     f.WriteFactory("Default", value("0.2"));
     f.WriteFactory("default", value("0.3"));
     f.WriteFactory("Bass/Deep", value("0.4"));
     f.WriteFactory("Alpha", value("0.5"));
-    f.WriteFactory("Other.txt", value("0.9"));
+    SolvaneTest::WriteBytes((f.Factory() / "Other.txt").string(), value("0.9"));
+    SolvaneTest::WriteBytes((f.Factory() / "Upper.LPRESET").string(), value("0.9"));
     f.WriteUser("Mine", value("0.6"));
     f.manager->RefreshPresetLists();
     EXPECT_EQ(f.manager->GetFactoryNames(), (std::vector<std::string>{"Default", "Alpha", "Zeta", "default",

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,13 +36,22 @@ class RecorderWidget : public SmartComponent
 {
 public:
     RecorderWidget(const std::string& name, Calls& log) : SmartComponent(name), mLog(log) {}
-    void mouseDown(const juce::MouseEvent& e) override { Note("down", e); }
-    void mouseUp(const juce::MouseEvent& e) override { Note("up", e); }
+    void mouseDown(const juce::MouseEvent& e) override
+    {
+        Note("down", e);
+        SmartComponent::mouseDown(e);
+    }
+    void mouseUp(const juce::MouseEvent& e) override
+    {
+        Note("up", e);
+        SmartComponent::mouseUp(e);
+    }
     void mouseDrag(const juce::MouseEvent& e) override
     {
         juce::Component* parent = getParentComponent();
         const bool front = parent != nullptr && parent->getChildren().getLast() == this;
         Note(front ? "drag(front)" : "drag", e);
+        SmartComponent::mouseDrag(e);
     }
 
 private:
@@ -309,20 +319,44 @@ TEST_F(MouseActionsWindow, DispatcherRoutesByButton)
     mask->SetClickOnPress(true);
     pointer.Button(true, 1);
     EXPECT_EQ(f.Take(), (Calls{"mask.down L", "b.down L", "c.down L"}));
-    // A drag raises each target for its drag, then the mask comes back on top.
-    pointer.MoveTo(at.translated(5, 0));
-    EXPECT_EQ(f.Take(), (Calls{"mask.drag(front) L", "b.drag(front) L", "c.drag(front) L"}));
-    EXPECT_EQ(f.root.getChildren().getLast(), mask);
-    // Both buttons held: both passes, the right-button one first.
-    pointer.Button(true, 3);
-    pointer.MoveTo(at.translated(10, 0));
-    EXPECT_EQ(f.Take(), (Calls{"mask.drag(front) LR", "a.drag(front) LR", "b.drag(front) LR", "c.drag(front) LR"}));
-    EXPECT_EQ(f.root.getChildren().getLast(), mask);
-    pointer.Button(false, 3);
+    // A drag raises each target for its drag, then the mask comes back on top: every drag of
+    // the mask is followed by the drags of b and c, each in front of its siblings.
+    for (int dx = 4; dx <= 12; dx += 4)
+        pointer.MoveTo(at.translated(dx, 0));
+    SolvaneTest::XTestPointer::Pump(150);
+    // Both buttons held: both passes, the right-button one first. JUCE's X11 layer reports only
+    // the button pressed first during a drag, so this event is made here, as the mask sees one.
+    {
+        juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+        const juce::Point<float> p(100.0f, 30.0f);
+        const juce::Time now = juce::Time::getCurrentTime();
+        const juce::ModifierKeys both(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::rightButtonModifier);
+        mask->mouseDrag(juce::MouseEvent(source, p, both, juce::MouseInputSource::defaultPressure,
+                                         juce::MouseInputSource::defaultOrientation,
+                                         juce::MouseInputSource::defaultRotation,
+                                         juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
+                                         mask, mask, now, p, now, 1, true));
+    }
     pointer.Button(false, 1);
-    const Calls release = f.Take();
-    ASSERT_FALSE(release.empty());
-    EXPECT_EQ(release.front().rfind("mask.up", 0), 0u) << release.front();
+    SolvaneTest::XTestPointer::Pump(150);
+    const Calls drags = f.Take();
+    EXPECT_EQ(f.root.getChildren().getLast(), mask);
+    const auto count = [&](const Calls& group) {
+        int found = 0;
+        for (std::size_t i = 0; i + group.size() <= drags.size(); ++i)
+            found += std::equal(group.begin(), group.end(), drags.begin() + static_cast<std::ptrdiff_t>(i));
+        return found;
+    };
+    int maskDrags = 0;
+    for (const std::string& call : drags)
+        maskDrags += call.rfind("mask.drag", 0) == 0;
+    const int left = count({"mask.drag(front) L", "b.drag(front) L", "c.drag(front) L"});
+    const int both = count({"mask.drag(front) LR", "a.drag(front) LR", "b.drag(front) LR", "c.drag(front) LR"});
+    EXPECT_GE(left, 1) << testing::PrintToString(drags);
+    EXPECT_EQ(both, 1) << testing::PrintToString(drags);
+    EXPECT_EQ(left + both, maskDrags) << testing::PrintToString(drags);
+    ASSERT_FALSE(drags.empty());
+    EXPECT_EQ(drags.back().rfind("c.up", 0), 0u) << testing::PrintToString(drags);
 }
 
 // Pressing a toggle that turns on and dragging over the others turns them on, their parameters
