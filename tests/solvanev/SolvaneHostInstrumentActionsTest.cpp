@@ -56,9 +56,8 @@ std::map<std::string, std::vector<Edit>> PluginEdits(const std::string& output)
             continue;
         Edit edit;
         edit.mKind = line.substr(5, line.find(' ', 5) - 5);
-        const std::size_t last = line.rfind('"');
-        if (last != close)
-            edit.mValue = std::atof(line.c_str() + last + 1);
+        if (edit.mKind == "value")
+            edit.mValue = std::atof(line.c_str() + close + 1);
         edits[line.substr(open + 1, close - open - 1)].push_back(edit);
     }
     return edits;
@@ -137,6 +136,8 @@ TEST(SolvaneHostLocalPresets, LoadNextFromAButtonSetsTheFilterEnvelope)
     }
     // The user folder was made under the data folder, never inside the bundle.
     EXPECT_FALSE(std::filesystem::exists(factory.parent_path() / "User"));
+    if (HasFailure())
+        std::printf("%s\n", run.mOutput.c_str());
 }
 
 // The cutoff moved by the host, then an A/B switch from a button: the plug-in sets it back to
@@ -170,7 +171,9 @@ TEST(SolvaneHostABComparison, ASwitchBringsTheCutoffBackAtTheHost)
     ASSERT_NE(cutoff, edits.end()) << run.mOutput;
     const std::vector<double> values = Values(cutoff->second);
     ASSERT_FALSE(values.empty()) << run.mOutput;
-    EXPECT_GT(std::abs(values.back() - 0.8), 0.01) << run.mOutput;
+    // Back to its default, the value it had when the editor opened.
+    EXPECT_NEAR(values.back(), 0.5, 1e-6) << run.mOutput;
+    std::printf("A/B switch: the plug-in set CUTOFF_FILTER to %g after the host's 0.8\n", values.back());
     // Nothing else differed between A and B.
     for (const auto& [name, list] : edits)
         EXPECT_TRUE(name == "CUTOFF_FILTER" || Values(list).empty()) << name;
@@ -256,5 +259,7 @@ TEST(SolvaneHostClickAndDrag, TogglesAndSlidersFollowOneDrag)
         // Pressed at the height of the drag's row: half way up the slider.
         EXPECT_NEAR(values.back(), 0.5, 0.03);
     }
+    if (HasFailure())
+        std::printf("%s\n", run.mOutput.c_str());
 }
 #endif

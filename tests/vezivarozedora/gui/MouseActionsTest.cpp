@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/actions/MouseDispatcher.h"
 
 #include "BuilderErrorText.h"
+#include "basictools/XMLReadContext.h"
 #include "ParamControllerFakes.h"
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
@@ -12,6 +13,8 @@
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
+
+#include <rapidxml.hpp>
 
 #include <gtest/gtest.h>
 
@@ -370,7 +373,7 @@ TEST_F(MouseActionsWindow, SelectorSetsTogglesAlongADrag)
         const std::string name = "T" + std::to_string(i);
         buttons += "<buttoncontrolled title=\"" + name + "\" x=\"" + std::to_string(10 + 50 * (i - 1)) +
                    "\" y=\"20\" w=\"40\" h=\"30\" param=\"" + name + "\" istrigonmousedown=\"1\" "
-                   "bg-color=\"FF404040\" bg-active-color=\"FF40C040\" text=\"" + name + "\"/>";
+                   "bg-color=\"FF404040\" bg-active-color=\"FF40C040\" text=\"" + name + "\" text-color=\"FFFFFFFF\"/>";
         children += "<children component=\"" + name + "\"/>";
     }
     ASSERT_TRUE(f.Build(buttons, "<click_and_drag_selector title=\"cd\" parent-name=\"View Component\">" + children +
@@ -408,6 +411,7 @@ TEST_F(MouseActionsWindow, SelectorSetsTogglesAlongADrag)
                                   "Drag on button T1->T4 on the ClickAndDragSelector : 1"}));
     for (int32_t id = 1; id <= 4; ++id)
         EXPECT_EQ(f.generator.mParams[id].mValue, 1.0f) << id;
+    Snapshot("ClickAndDragTogglesOn.png");
 
     f.generator.mParams[2].mValue = 0.0f; // T2 off already
     dynamic_cast<IViewControlled*>(f.builder.GetComponent("T2"))->UpdateViewFromModel(2);
@@ -416,7 +420,7 @@ TEST_F(MouseActionsWindow, SelectorSetsTogglesAlongADrag)
     EXPECT_EQ(on(), "0000");
     for (int32_t id = 1; id <= 4; ++id)
         EXPECT_EQ(f.generator.mParams[id].mValue, 0.0f) << id;
-    Snapshot("ClickAndDragToggles.png");
+    Snapshot("ClickAndDragTogglesOff.png");
 }
 
 // A slider drag that crosses a button sets it on when the slider's value is above 0 and off
@@ -495,6 +499,22 @@ TEST_F(MouseActionsWindow, OlderSlidersTakeTheDragInTurn)
             gestures.push_back(call);
     EXPECT_EQ(gestures, (Calls{"begin 11", "begin 12", "begin 13", "begin 14", "end 11", "end 12", "end 13",
                                "end 14"}));
+    // A second release of the same gesture releases nothing more.
+    {
+        juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+        const juce::Point<float> p(15.0f, 30.0f);
+        const juce::Time now = juce::Time::getCurrentTime();
+        auto* cd = dynamic_cast<ClickAndDragSelector*>(f.builder.GetAction("cd"));
+        ASSERT_NE(cd, nullptr);
+        cd->onSmartComponentMouseUp(s1, juce::MouseEvent(source, p, juce::ModifierKeys::leftButtonModifier,
+                                                         juce::MouseInputSource::defaultPressure,
+                                                         juce::MouseInputSource::defaultOrientation,
+                                                         juce::MouseInputSource::defaultRotation,
+                                                         juce::MouseInputSource::defaultTiltX,
+                                                         juce::MouseInputSource::defaultTiltY, s1, s1, now, p, now,
+                                                         1, true));
+        EXPECT_EQ(f.Edits(), Calls{});
+    }
     Snapshot("ClickAndDragOlderSliders.png");
 
     // Handed to s2, then shift held: the pointer goes on over s3 and s4, but s2 takes it all.
@@ -544,4 +564,44 @@ TEST_F(MouseActionsWindow, NewerSlidersTakeTheDragInTurn)
              dynamic_cast<IViewControlled*>(f.builder.GetComponent("s" + std::to_string(i)))->GetBindings())
             EXPECT_TRUE(binding.mDisplay) << i;
     Snapshot("ClickAndDragNewerSliders.png");
+}
+
+// A watched child deleted first: the selector forgets the parent and its children, a later
+// drag reported by another widget uses neither, and its destruction touches nothing deleted.
+TEST(ClickAndDragSelector, ForgetsEverythingOnceAChildIsDeleted)
+{
+    SmartComponent parent("p");
+    auto first = std::make_unique<Button>("b1", true);
+    Button second("b2", true);
+    for (Button* b : {first.get(), &second})
+    {
+        b->SetClickOnPress(true);
+        parent.addAndMakeVisible(*b);
+    }
+    XMLReadContext context;
+    std::string text = "<c><children component=\"b1\"/><children component=\"b2\"/></c>";
+    rapidxml::xml_document<char> doc;
+    doc.parse<0>(text.data());
+    auto cd = std::make_unique<ClickAndDragSelector>("cd", &parent);
+    for (auto* child = doc.first_node()->first_node(); child != nullptr; child = child->next_sibling())
+        cd->AddChild(child, context);
+    ASSERT_EQ(cd->GetChildren().size(), 2u);
+    first.reset();
+    EXPECT_EQ(cd->GetParent(), nullptr);
+    EXPECT_TRUE(cd->GetChildren().empty());
+    juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> p(5.0f, 5.0f);
+    const juce::Time now = juce::Time::getCurrentTime();
+    cd->onSmartComponentMouseDrag(&second, juce::MouseEvent(source, p, juce::ModifierKeys::leftButtonModifier,
+                                                            juce::MouseInputSource::defaultPressure,
+                                                            juce::MouseInputSource::defaultOrientation,
+                                                            juce::MouseInputSource::defaultRotation,
+                                                            juce::MouseInputSource::defaultTiltX,
+                                                            juce::MouseInputSource::defaultTiltY, &second, &second,
+                                                            now, p, now, 1, true));
+    EXPECT_FALSE(second.GetToggleState());
+    const ClickAndDragSelector* raw = cd.get();
+    EXPECT_TRUE(second.HasListener(const_cast<ClickAndDragSelector*>(raw)));
+    cd.reset();
+    EXPECT_FALSE(second.HasListener(const_cast<ClickAndDragSelector*>(raw)));
 }
