@@ -195,11 +195,12 @@ TEST(SolvaneHostClickAndDrag, TogglesAndSlidersFollowOneDrag)
     std::string components;
     std::string toggles;
     const char* names[] = {"SAW_OSC1", "SQUARE_OSC1", "SYNCHRO_OSC1", "SAW_OSC2"};
+    const char* captions[] = {"Saw A", "Pulse A", "Sync A", "Saw B"};
     for (int i = 0; i < 4; ++i)
     {
         components += "<buttoncontrolled title=\"" + std::string(names[i]) + "\" x=\"" + std::to_string(40 + 90 * i) +
                       "\" y=\"40\" w=\"80\" h=\"50\" param=\"" + names[i] + "\" istrigonmousedown=\"1\" "
-                      "bg-color=\"0xFF404858\" bg-active-color=\"0xFFF0A23C\" text=\"" + names[i] +
+                      "bg-color=\"0xFF404858\" bg-active-color=\"0xFFF0A23C\" text=\"" + captions[i] +
                       "\" text-color=\"0xFFFFFFFF\" font=\"Inter-SemiBold.ttf\" fontsize=\"12\"/>";
         toggles += "<children component=\"" + std::string(names[i]) + "\"/>";
     }
@@ -208,7 +209,10 @@ TEST(SolvaneHostClickAndDrag, TogglesAndSlidersFollowOneDrag)
     {
         components += "<fader title=\"m" + std::to_string(i) + "\" x=\"" + std::to_string(40 + 60 * (i - 1)) +
                       "\" y=\"160\" w=\"40\" h=\"200\" param=\"MATRIX_AMOUNT" + std::to_string(i) +
-                      "\" style=\"kVerticalBar\" bg-color=\"0xFF303848\" fg-color=\"0xFF36C2BE\"/>";
+                      "\" style=\"kVerticalBar\" bg-color=\"0xFF303848\" fg-color=\"0xFF36C2BE\"/>"
+                      "<label title=\"l" + std::to_string(i) + "\" x=\"" + std::to_string(30 + 60 * (i - 1)) +
+                      "\" y=\"370\" w=\"60\" h=\"24\" text=\"Amt " + std::to_string(i) +
+                      "\" text-color=\"0xFFFFFFFF\" font=\"Inter-SemiBold.ttf\" fontsize=\"14\"/>";
         sliders += "<children component=\"m" + std::to_string(i) + "\"/>";
     }
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(
