@@ -609,3 +609,31 @@ TEST(ZirovUIBuilder, ListsTheSlotsParametersOnTheDesktop)
     rig.OnMessageThread([&] { EXPECT_FALSE(MakeBuilder(c)->DumpParameters(false)); });
     EXPECT_FALSE(std::filesystem::exists(home.Path() / "gone"));
 }
+
+// The builder lists the parameters that exist in its slot (host-visible ones first, each group
+// ascending) and their controllers tell which ones presets keep.
+TEST(ZirovUIBuilder, ListsTheExistingParametersWithTheirPresetFlags)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    rig.OnMessageThread([&] {
+        auto builder = MakeBuilder(c);
+        const std::vector<int32_t> ids = builder->GetExistingParamIds();
+        const std::size_t vst = c.GetParamDescriptors().GetVstParamCount(0);
+        ASSERT_EQ(ids.size(), vst + c.GetParamDescriptors().GetInternalParamCount(0));
+        EXPECT_TRUE(std::is_sorted(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(vst)));
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(InternalParamIds::IsInternalParam(static_cast<uint32_t>(ids[i])), i >= vst) << i;
+        for (const char* name : {"CUTOFF_FILTER", "NBR_VOICES", "GUI_ABView"})
+            EXPECT_NE(std::find(ids.begin(), ids.end(), static_cast<int32_t>(rig.Id(name))), ids.end()) << name;
+
+        TestView view(*builder, {static_cast<int32_t>(rig.Id("CUTOFF_FILTER")),
+                                 static_cast<int32_t>(rig.Id("GUI_ABView"))});
+        EXPECT_TRUE(view.Controller(0).IsStorable());
+        EXPECT_FALSE(view.Controller(0).IsExcluded());
+        EXPECT_FALSE(view.Controller(0).IsFilePath());
+        // Saved neither in the state nor in presets and marking nothing modified: a view setting.
+        EXPECT_FALSE(view.Controller(1).IsStorable());
+    });
+}

@@ -330,14 +330,16 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
 
     // The actions' table answers the same way.
     EXPECT_EQ(ActionFactory::Get().GetNames(),
-              (std::vector<std::string>{"animated-layout", "animation", "component-animator", "component-flasher",
-                                        "data_dispatcher", "discrete_constant_converter", "discrete_param_converter",
+              (std::vector<std::string>{"abcomparison", "animated-layout", "animation", "click_and_drag_selector",
+                                        "component-animator", "component-flasher", "data_dispatcher",
+                                        "discrete_constant_converter", "discrete_param_converter",
                                         "discrete_signal_converter", "env_tabbed_group", "envelopepanelmanager",
                                         "exclusive_combobox", "function-generator", "knob-mover", "layout",
-                                        "linkedcompparamdispatcher", "ms-component-animator", "msegpanelmanager",
-                                        "multicomponentlistener", "param_copier", "positionner",
-                                        "relative-positionner", "resizable_tabbed_group", "signal_dispatcher",
-                                        "tabbed_group", "unisonpolyconstrainer"}));
+                                        "linkedcompparamdispatcher", "localpresetmanager", "mouse_dispatcher",
+                                        "ms-component-animator", "msegpanelmanager", "multicomponentlistener",
+                                        "param_copier", "positionner", "relative-positionner",
+                                        "resizable_tabbed_group", "signal_dispatcher", "tabbed_group",
+                                        "unisonpolyconstrainer"}));
     EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
     EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);
 }

@@ -45,6 +45,9 @@ struct FakeParam
     bool mLearnTakesPress = false;
     // A notified edit is reported back to the editing view, as the shell's controller does.
     bool mEchoToView = false;
+    bool mStorable = true;
+    bool mExcluded = false;
+    bool mFilePath = false;
 };
 
 class FakeGenerator;
@@ -98,6 +101,9 @@ public:
     DataBlock GetValueData() const override { return {Param().mData.data(), Param().mData.size()}; }
     bool HasDataValue() const override { return Param().mDataParam; }
     uint32_t GetDataSize() const override { return Param().mDataSize; }
+    bool IsStorable() const override { return Param().mStorable; }
+    bool IsExcluded() const override { return Param().mExcluded; }
+    bool IsFilePath() const override { return Param().mFilePath; }
     void SelectParameter(bool rightButton, bool second) override;
     bool NotifyMouseDown(bool rightButton, bool flag) override;
 
@@ -139,6 +145,17 @@ public:
         return true;
     }
     Velmora::VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override { return nullptr; }
+    std::vector<int32_t> GetExistingParamIds() override
+    {
+        std::vector<int32_t> ids;
+        for (const auto& [id, param] : mParams)
+            if (id >= 0)
+                ids.push_back(id);
+        for (const auto& [id, param] : mParams)
+            if (id < 0)
+                ids.push_back(id);
+        return ids;
+    }
 
     void Note(const std::string& call, int32_t id, const std::string& arguments)
     {
@@ -238,6 +255,7 @@ public:
         return mGenerator.RebindParameterController(controller, id);
     }
     Velmora::VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override { return mPresetManager; }
+    std::vector<int32_t> GetExistingParamIds() override { return mGenerator.GetExistingParamIds(); }
     Velmora::VeziVarozedOra::Preset::IPresetManager* mPresetManager = nullptr;
 
 protected:

@@ -4,8 +4,10 @@
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/actions/ABComparison.h"
 #include "vezivarozedora/src/actions/AnimatedLayout.h"
 #include "vezivarozedora/src/actions/Animation.h"
+#include "vezivarozedora/src/actions/ClickAndDragSelector.h"
 #include "vezivarozedora/src/actions/ComponentAnimator.h"
 #include "vezivarozedora/src/actions/ComponentFlasher.h"
 #include "vezivarozedora/src/actions/DataDispatcher.h"
@@ -16,6 +18,8 @@
 #include "vezivarozedora/src/actions/KnobMover.h"
 #include "vezivarozedora/src/actions/Layout.h"
 #include "vezivarozedora/src/actions/LinkedComponentParamDispatcher.h"
+#include "vezivarozedora/src/actions/LocalPresetManager.h"
+#include "vezivarozedora/src/actions/MouseDispatcher.h"
 #include "vezivarozedora/src/actions/MsegPanelManager.h"
 #include "vezivarozedora/src/actions/MultiComponentListener.h"
 #include "vezivarozedora/src/actions/MultipleStepComponentAnimator.h"
@@ -59,8 +63,10 @@ std::unique_ptr<ISmartComponentListener> CreateTabbedGroup(const ActionRequest& 
 // Sorted by name; names of one row share its creator. The layout, animation, routing and
 // tutorial actions add their rows here as they are written.
 constexpr RowSpec kRows[] = {
+    {"abcomparison", &ABComparison::Create},
     {"animated-layout", &AnimatedLayout::Create},
     {"animation", &Animation::Create},
+    {"click_and_drag_selector", &ClickAndDragSelector::Create},
     {"component-animator", &ComponentAnimator::Create},
     {"component-flasher", &ComponentFlasher::Create},
     {"data_dispatcher", &DataDispatcher::Create},
@@ -74,6 +80,8 @@ constexpr RowSpec kRows[] = {
     {"knob-mover", &KnobMover::Create},
     {"layout", &Layout::Create},
     {"linkedcompparamdispatcher", &LinkedComponentParamDispatcher::Create},
+    {"localpresetmanager", &LocalPresetManager::Create},
+    {"mouse_dispatcher", &MouseDispatcher::Create},
     {"ms-component-animator", &MultipleStepComponentAnimator::Create},
     {"msegpanelmanager", &MsegPanelManager::Create},
     {"multicomponentlistener", &CreateMultiComponentListener},

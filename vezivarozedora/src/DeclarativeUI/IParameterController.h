@@ -84,6 +84,12 @@ public:
     virtual bool HasDataValue() const { return false; }
     // The size in bytes of a data parameter's value; 0 for a number.
     virtual uint32_t GetDataSize() const { return 0; }
+    // Whether presets keep the parameter (local presets and the A/B comparison copy it).
+    virtual bool IsStorable() const { return true; }
+    // Left out when whole settings are compared.
+    virtual bool IsExcluded() const { return false; }
+    // A data value that holds a file path.
+    virtual bool IsFilePath() const { return false; }
     // The data value up to its first zero byte; empty for a number.
     virtual std::string GetValueString() const
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Velmora::VeziVarozedOra::Preset
 {
@@ -26,6 +27,9 @@ public:
     virtual bool RebindParameterController(IParameterController* controller, int32_t paramId) = 0;
     virtual void DumpParameters() {}
     virtual Preset::IPresetManager* GetPresetManager() = 0;
+    // Every parameter id that exists, host-visible ones first, each group ascending; none
+    // when the generator cannot tell.
+    virtual std::vector<int32_t> GetExistingParamIds() { return {}; }
 
 protected:
     IParameterControllerGenerator() = default;

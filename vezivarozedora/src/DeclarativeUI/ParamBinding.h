@@ -17,5 +17,8 @@ struct ParamBinding
     std::unique_ptr<IParameterController> mController;
     MidiAssignable mMidiLearn;
     int32_t mParamId = -1;
+    // Whether the view shows this binding's value as its own; a drag handed between sliders
+    // clears it on the sliders it passes and sets it again on release.
+    bool mDisplay = true;
 };
 }

@@ -585,7 +585,7 @@ void Slider::mouseDown(const juce::MouseEvent& e)
             mLoadHeight > 0 ? height / static_cast<float>(mLoadHeight) * static_cast<float>(mSettings.mFaderCursorSize)
                             : static_cast<float>(mSettings.mFaderCursorSize);
         const float length = IsVertical() ? height : width;
-        if (cursor > 0.0f && std::fabs(target - GetDrawnPosition()) > cursor * 0.5f / length)
+        if (!mClickThreshold || (cursor > 0.0f && std::fabs(target - GetDrawnPosition()) > cursor * 0.5f / length))
             SetValue(target);
     }
     mPosition = GetDrawnPosition();
@@ -599,7 +599,7 @@ void Slider::mouseDrag(const juce::MouseEvent& e)
     if (!isEnabled())
         return;
     const bool layoutMove = (GetDebugFlags() & kGuiDebugMode) != 0 && e.mods.isShiftDown();
-    if (IsLearning() || layoutMove)
+    if (IsLearning() || layoutMove || mHandedOver)
     {
         SmartComponent::mouseDrag(e);
         return;
@@ -656,7 +656,8 @@ void Slider::mouseUp(const juce::MouseEvent& e)
     if (e.source.isMouse())
     {
         e.source.enableUnboundedMouseMovement(false);
-        if (mMoved)
+        // The pointer hidden by an unbounded drag comes back on the thumb.
+        if (mMoved && mSettings.mUnboundedDrag)
             PlacePointerOnThumb(e);
     }
     mMoved = false;

@@ -88,6 +88,14 @@ public:
 
     // Takes a position.
     virtual void SetValue(float position);
+    // A drag handed over to another slider: this one's own drag leaves its value alone.
+    void SetHandedOver(bool on) { mHandedOver = on; }
+    bool IsHandedOver() const { return mHandedOver; }
+    // While set (the default), a press on a fader moves the value to the pointer only when the
+    // pointer is far enough from the thumb; cleared, every press does.
+    void SetClickThreshold(bool on) { mClickThreshold = on; }
+    bool HasClickThreshold() const { return mClickThreshold; }
+    void SetUnboundedDrag(bool on) { mSettings.mUnboundedDrag = on; }
     // Pixels for the whole range; sets fine mode.
     virtual float GetMouseSensitivity(const juce::MouseEvent& e);
 
@@ -195,5 +203,7 @@ private:
     int mGhostFrame = 1;
     int mLoadHeight = 0;
     bool mGestureOpen = false;
+    bool mHandedOver = false;
+    bool mClickThreshold = true;
 };
 }

@@ -300,6 +300,20 @@ uint32_t ZirovGuiParamController::GetDataSize() const
                                                 : static_cast<uint32_t>(mDescriptor->mDefaultValue.GetSize());
 }
 
+bool ZirovGuiParamController::IsStorable() const
+{
+    // A parameter that marks nothing modified and is saved neither in the state nor in presets
+    // is a view setting of the editor.
+    using D = ParameterDescriptor;
+    return !(mDescriptor->HasFlag(D::kDoesNotSetModified) && !mDescriptor->HasFlag(D::kSavedInState) &&
+             !mDescriptor->HasFlag(D::kSavedInPreset));
+}
+
+bool ZirovGuiParamController::IsExcluded() const
+{
+    return mDescriptor->HasFlag(ParameterDescriptor::kResetOnLoad);
+}
+
 bool ZirovGuiParamController::IsAudioSamplePath() const
 {
     return mDescriptor->HasFlag(ParameterDescriptor::kIsAudioSamplePath);

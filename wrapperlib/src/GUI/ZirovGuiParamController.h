@@ -97,6 +97,9 @@ public:
     bool IsBypass() const;
     bool IsDataParam() const;
     uint32_t GetDataSize() const override;
+    bool IsStorable() const override;
+    bool IsExcluded() const override;
+    bool IsFilePath() const override { return IsAudioSamplePath(); }
     bool IsAudioSamplePath() const;
     bool IsAudioSampleObject() const;
     // A click on the widget: true when an assignment mode (MIDI learn, macro assignment) takes it.

@@ -53,6 +53,22 @@ bool ZirovUIBuilder::RebindParameterController(IParameterController* controller,
     return ours->Rebind(id, DescriptorOf(mDescriptors, id));
 }
 
+std::vector<int32_t> ZirovUIBuilder::GetExistingParamIds()
+{
+    std::vector<int32_t> ids;
+    if (mDescriptors == nullptr || mSlot >= ParamIds::kSlotCount)
+        return ids;
+    for (const bool internal : {false, true})
+    {
+        const std::size_t count = internal ? mDescriptors->GetInternalParamCount(mSlot)
+                                           : mDescriptors->GetVstParamCount(mSlot);
+        for (std::size_t i = 0; i < count; ++i)
+            ids.push_back(static_cast<int32_t>(
+                ParamIds::LocalIdToParamId(mSlot, ParamIds::MakeLocalId(static_cast<uint32_t>(i), internal))));
+    }
+    return ids;
+}
+
 int32_t ZirovUIBuilder::ResolveParamId(const std::string& componentName, const std::string& paramName,
                                        bool& isInternal)
 {

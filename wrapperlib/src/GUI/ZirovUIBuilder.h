@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Velmora::WrapperLib
 {
@@ -36,6 +37,8 @@ public:
                                                     IViewControlled* view) override;
     // Only controllers of this builder's kind can be re-pointed.
     bool RebindParameterController(IParameterController* controller, int32_t paramId) override;
+    // The host-visible, then the internal parameters of this builder's slot.
+    std::vector<int32_t> GetExistingParamIds() override;
     // The developer listing without the MIDI controller helpers.
     void DumpParameters() override { DumpParameters(false); }
     // Writes "param.txt" in the desktop folder: one line per parameter of the slot, each item

@@ -646,7 +646,11 @@ void ISlider::MoveInParent(float value)
 void ISlider::BeginDrag(const juce::MouseEvent& e, int32_t paramId, float value)
 {
     IParameterController* controller = GetController(paramId);
-    controller->BeginEdit();
+    if (!mEditOpen)
+    {
+        controller->BeginEdit();
+        mEditOpen = true;
+    }
     const ValueMapping& mapping = MappingFor(paramId, true);
     mFineRemainder = SafeFineRemainder(mapping, mapping.ToPlain(mReverse ? 1.0f - value : value));
     controller->SelectParameter(e.mods.isRightButtonDown(), false);
@@ -672,6 +676,16 @@ void ISlider::mouseDown(const juce::MouseEvent& e)
     {
         mHoveredParamIdx = paramId;
         BeginDrag(e, paramId, GetViewValue(paramId));
+        // A press handed over from another slider's drag: the value jumps to the pointer.
+        if (e.eventComponent != nullptr && e.eventComponent != this && !IsOverlayShown(paramId))
+        {
+            const float length = static_cast<float>(IsHorizontal() ? getWidth() : getHeight());
+            if (length > 0.0f)
+            {
+                const float along = AlongAxis(e.position) / length;
+                QuantizeForParam(std::clamp(IsHorizontal() ? along : 1.0f - along, 0.0f, 1.0f));
+            }
+        }
     }
     SmartComponent::mouseDown(e);
 }
@@ -682,7 +696,7 @@ void ISlider::mouseDrag(const juce::MouseEvent& e)
         return;
     mIsDragging = true;
     const bool layoutMove = (GetDebugFlags() & kGuiDebugMode) != 0 && e.mods.isShiftDown();
-    if (!IsOverlayShown(GetMainParamId()) && !layoutMove)
+    if (!IsOverlayShown(GetMainParamId()) && !layoutMove && !mHandedOver)
     {
         int32_t paramId = GetMainParamId();
         if (!InterceptMouseEvent(mDragEventKind, e, paramId))
@@ -733,8 +747,9 @@ void ISlider::mouseUp(const juce::MouseEvent& e)
     if (!isEnabled())
         return;
     int32_t paramId = GetMainParamId();
-    if (!InterceptMouseEvent(kMouseUp, e, paramId))
+    if (!InterceptMouseEvent(kMouseUp, e, paramId) && mEditOpen)
     {
+        mEditOpen = false;
         GetController(paramId)->EndEdit();
         mResetTimer.Restart(GetViewValue(GetMainParamId()));
     }

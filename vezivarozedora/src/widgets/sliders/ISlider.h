@@ -158,6 +158,13 @@ public:
     float GetGhostValue() const { return mGhostValue; }
     float GetHoverAmount() const { return mHoverAmount; }
     bool IsDragging() const { return mIsDragging; }
+    // A drag handed over to another slider: this one's own drag leaves its value alone.
+    void SetHandedOver(bool on) { mHandedOver = on; }
+    bool IsHandedOver() const { return mHandedOver; }
+    // 1 horizontal (dragged along x), else vertical.
+    int32_t GetDragAxis() const { return mOrientation; }
+    bool IsReversed() const { return mReverse; }
+    void SetUnboundedDrag(bool on) { mUnboundedDrag = on; }
     int GetParamIdxToPaint() const { return mParamIdxToPaint; }
     int32_t GetHoveredParamIdx() const { return mHoveredParamIdx; }
     int32_t GetDragParamIdx() const { return mDragParamIdx; }
@@ -190,6 +197,9 @@ protected:
     int32_t mFeatureDisplayMode = 0;
     float mHoverAmount = 0.0f;
     bool mIsDragging = false;
+    bool mHandedOver = false;
+    // One host edit gesture from the first press to the release, however many presses come.
+    bool mEditOpen = false;
     int mReferenceHeight = 0;
 
 private:
