@@ -308,21 +308,23 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
     }
     EXPECT_EQ(hashes.size(), names.size());
     EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "basiccurveeditor", "browsercombobox", "button",
-                                               "buttoncontrolled", "circularbutton", "combobox", "combobox-custom",
+                                               "buttoncontrolled", "circularbutton", "circularstatusbar", "combobox",
+                                               "combobox-custom",
                                                "data_message_textbox", "dialog", "double_fader", "double_knob",
                                                "dravella-wavedrawer", "dropcomponentmousegroup", "fader",
                                                "file_navigator", "flex-horizontal", "flex-vertical", "graduation",
                                                "icon-button", "icon-buttoncontrolled", "imageslider",
                                                "imagetextslider", "keyboard", "knob", "label", "led",
                                                "logger_output", "message-popup", "modulation-curve", "multisegment",
-                                               "okcanceldialog", "opengl-smartcomponent", "paramtext",
+                                               "okcanceldialog", "opengl-smartcomponent", "paramtext", "progressbar",
                                                "regen-drawing_multisegment", "resizablecornercomponent", "ribbon",
                                                "sample-missing-popup", "sclist", "slider", "slidingknob",
                                                "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
-                                               "soft-keyboard", "softbar", "softimageknob", "softknob",
+                                               "soft-keyboard", "softbar", "softimageknob", "softknob", "statusbar",
                                                "syncedtimeruler", "textbox", "textslider", "timeruler", "toplevel",
                                                "tuto_title", "undosystemdisplay", "undosystemdisplaylist",
-                                               "velocitycurveeditor", "webbrowser", "window", "zoomablecomponent"}));
+                                               "velocitycurveeditor", "vumeter", "webbrowser", "window",
+                                               "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.
