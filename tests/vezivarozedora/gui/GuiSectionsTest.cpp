@@ -458,7 +458,8 @@ TEST(GuiSections, MessageAreaAndTextTooltips)
         EXPECT_EQ(f.Error(), c.error);
         SmartComponent* area = f.builder.mContext.mMessageArea;
         ASSERT_NE(area, nullptr);
-        EXPECT_EQ(f.builder.GetComponent(UIBuilder::kMessageAreaName), area);
+        // An area that never reached its parent leaves the names of the failed tree.
+        EXPECT_EQ(f.builder.GetComponent(UIBuilder::kMessageAreaName), c.parent.empty() ? nullptr : area);
         auto* parent = area->getParentComponent();
         EXPECT_EQ(parent != nullptr ? parent->getName().toStdString() : "", c.parent);
         TextTooltipManager* tooltips = f.builder.mContext.mTextTooltipManager;

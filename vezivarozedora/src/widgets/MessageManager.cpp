@@ -141,6 +141,13 @@ void MessageManager::onSmartComponentResized(SmartComponent* widget)
     }
 }
 
+void MessageManager::onSmartComponentDeleted(SmartComponent* widget)
+{
+    // Its children, the line among them, leave with it.
+    if (widget == mTopLevel)
+        mTopLevel = nullptr;
+}
+
 void MessageManager::SetNotificationText(const std::string& text)
 {
     if (mTopLevel == nullptr || mNotification.GetText() == text)
@@ -204,7 +211,7 @@ void MessageManager::ShowPopup(const std::vector<MessageEntry>& entries)
     {
         const float target = static_cast<float>(mTopLevel->getHeight()) * mFontRatio;
         mPopup.SetFont(mPopup.GetFont().withHeight(LimitFontHeight(target)));
-        mPopup.setBounds(mPopup.getX(), mPopup.getY(), mPopup.getWidth(), static_cast<int>(1.5f * target));
+        mPopup.setBounds(mPopup.getX(), mPopup.getY(), mPopup.getWidth(), Utils::TruncateToCoordinate(1.5 * target));
         mPopup.addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses);
         mPopup.setVisible(true);
         mPopup.toFront(false);

@@ -59,6 +59,8 @@ public:
     void timerCallback(int timerId) override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
     void onSmartComponentResized(DeclarativeUI::SmartComponent* widget) override;
+    // The top level may go first (the editor deletes its tree before the builder).
+    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* widget) override;
 
     // Timers of the area and of its popup for tests; none gives JUCE's.
     virtual void SetClock(SliderClock* clock);

@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/widgets/TooltipComponent.h"
 
 #include "platform/KnownFolders.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,16 +64,17 @@ void TooltipComponent::Reposition()
     if (mFixedPosition.x == kNoPosition && mFixedPosition.y == kNoPosition)
     {
         const int x0 = mTargetBounds.getX() + mTargetBounds.getWidth() + 5;
-        const int yc = mTargetBounds.getY() + mTargetBounds.getHeight() / 2 + static_cast<int>(mVerticalOffset);
+        const int yc = mTargetBounds.getY() + mTargetBounds.getHeight() / 2 + DeclarativeUI::UIBuilderUtils::TruncateToCoordinate(mVerticalOffset);
         const juce::Displays::Display* display =
             juce::Desktop::getInstance().getDisplays().getDisplayForPoint({x0, yc});
         if (display == nullptr)
             return;
         const juce::Rectangle<int> area = display->userArea;
-        const int leftX = static_cast<int>(static_cast<float>(mTargetBounds.getX()) - 5.0f + mLeftOffset) - getWidth();
+        const int leftX =
+            DeclarativeUI::UIBuilderUtils::TruncateToCoordinate(mTargetBounds.getX() - 5.0 + mLeftOffset) - getWidth();
         if (mPlacedLeft)
             x = leftX;
-        else if (area.getX() + area.getWidth() < static_cast<int>(mRightOffset) + getWidth() + x0)
+        else if (area.getX() + area.getWidth() < DeclarativeUI::UIBuilderUtils::TruncateToCoordinate(mRightOffset) + getWidth() + x0)
         {
             mPlacedLeft = true;
             x = leftX;
@@ -80,15 +82,18 @@ void TooltipComponent::Reposition()
         else
         {
             mPlacedLeft = false;
-            x = static_cast<int>(static_cast<float>(x0) + mRightOffset);
+            x = DeclarativeUI::UIBuilderUtils::TruncateToCoordinate(x0 + static_cast<double>(mRightOffset));
         }
         y = yc - getHeight() / 2;
     }
     else
     {
         const float s = GetRenderScale();
-        x = static_cast<int>(static_cast<float>(mFixedPosition.x) * s) + mTargetBounds.getX();
-        y = static_cast<int>(static_cast<float>(mFixedPosition.y) * s) + mTargetBounds.getY();
+        // Document values: kept to pixel range before the conversion.
+        x = DeclarativeUI::UIBuilderUtils::TruncateToCoordinate(static_cast<double>(mFixedPosition.x) * s) +
+            mTargetBounds.getX();
+        y = DeclarativeUI::UIBuilderUtils::TruncateToCoordinate(static_cast<double>(mFixedPosition.y) * s) +
+            mTargetBounds.getY();
     }
     setBounds(x, y, getWidth(), getHeight());
 }

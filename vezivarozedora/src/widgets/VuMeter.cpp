@@ -21,6 +21,12 @@ namespace
 {
 constexpr float kRepaintThreshold = 0.00001f;
 
+// Pixel arithmetic on document values (a huge "edge-size" or "peak-cursor-size") stays in range.
+int Pixels(double value)
+{
+    return Utils::TruncateToCoordinate(value);
+}
+
 // Frame k of a numbered picture: the path without its extension, k, the extension.
 std::string FramePath(const std::string& path, int frame)
 {
@@ -119,7 +125,7 @@ void VuMeter::LoadImages(const std::string& fgPath, const std::string& peakGiven
         else if (!LoadStateImage("fg-image", fgPath, true))
             VELMORA_THROW("Can't find image " + fgPath + " for vumeter " + name);
     }
-    std::string peakPath = hasPeakPath ? peakGiven : strip ? FramePath(fgPath, mImageCount) : fgPath;
+    std::string peakPath = hasPeakPath ? peakGiven : fgPath.empty() ? std::string() : strip ? FramePath(fgPath, mImageCount) : fgPath;
     if (peakPath.empty())
         return;
     if (LoadStateImage("peak-image", peakPath, false))
@@ -186,7 +192,16 @@ float VuMeter::VuLaw(float x)
 
 int VuMeter::FrameForLevel(int imageCount, float level)
 {
-    return std::clamp(static_cast<int>(static_cast<float>(imageCount) * level), 0, imageCount - 1) + 1;
+    return StripIndex(imageCount, level) + 1;
+}
+
+int VuMeter::StripIndex(int imageCount, float level)
+{
+    // Clamped before the conversion: a level from a parameter's mapping may be anything.
+    const double scaled = static_cast<double>(imageCount) * static_cast<double>(level);
+    if (!(scaled > 0.0) || imageCount < 1)
+        return 0;
+    return static_cast<int>(std::min(scaled, static_cast<double>(imageCount - 1)));
 }
 
 float VuMeter::ReadLevel()
@@ -223,7 +238,7 @@ void VuMeter::LayoutChildren()
         for (std::size_t j = 0; j < mPeakImages.size(); ++j)
             mPeakImages[j].mImage =
                 VelmoraImageManager::GetInstance()->GetImageFromStrip(path, static_cast<uint32_t>(j + 1));
-    mScaledEdgeSize = std::max(1, static_cast<int>(GetRenderScale() * static_cast<float>(mEdgeSize)));
+    mScaledEdgeSize = std::max(1, Pixels(static_cast<double>(GetRenderScale()) * mEdgeSize));
 }
 
 void VuMeter::UpdateViewFromModel(int32_t)
@@ -257,10 +272,7 @@ void VuMeter::timerCallback()
         if (mLevel > mPeak)
         {
             mPeak = std::clamp(mLevel, 0.0f, 1.0f);
-            mPeakImageIndex = std::max(std::min(static_cast<int>(static_cast<float>(mImageCount) * mPeak),
-                                                mImageCount - 1),
-                                       0) -
-                              1;
+            mPeakImageIndex = StripIndex(mImageCount, mPeak) - 1;
             mPeakCountdown = mHoldTicks + mFallTicks;
         }
         // A countdown of 0 would divide by zero: the rest of the fall is then one step.
@@ -317,8 +329,7 @@ void VuMeter::timerCallback()
     }
     if (mImageCount > 1)
     {
-        const int index =
-            std::max(std::min(static_cast<int>(static_cast<float>(mImageCount) * mPeak), mImageCount - 1), 0) - 1;
+        const int index = StripIndex(mImageCount, mPeak) - 1;
         if (index != mPeakImageIndex)
         {
             mPeakImageIndex = index;
@@ -340,12 +351,12 @@ void VuMeter::PaintBackground(juce::Graphics& g)
     {
         if (mVertical)
         {
-            const int h = static_cast<int>(static_cast<float>(H) * v);
+            const int h = Pixels(static_cast<float>(H) * v);
             region = mInvert ? juce::Rectangle<int>(0, 0, W, h) : juce::Rectangle<int>(0, H - h, W, h);
         }
         else
         {
-            const int w = static_cast<int>(static_cast<float>(W) * v);
+            const int w = Pixels(static_cast<float>(W) * v);
             region = mInvert ? juce::Rectangle<int>(W - w, 0, w, H) : juce::Rectangle<int>(0, 0, w, H);
         }
     }
@@ -359,9 +370,11 @@ void VuMeter::PaintBackground(juce::Graphics& g)
     const auto source = [&](const juce::Image& picture, juce::Rectangle<int> area) {
         const int iw = picture.getWidth();
         const int ih = picture.getHeight();
-        return juce::Rectangle<int>(W > 0 ? area.getX() * iw / W : 0, H > 0 ? area.getY() * ih / H : 0,
-                                    std::max(1, W > 0 ? area.getWidth() * iw / W : 0),
-                                    std::max(1, H > 0 ? area.getHeight() * ih / H : 0));
+        const auto scale = [](int v, int picture, int widget) {
+            return widget > 0 ? static_cast<int>(static_cast<int64_t>(v) * picture / widget) : 0;
+        };
+        return juce::Rectangle<int>(scale(area.getX(), iw, W), scale(area.getY(), ih, H),
+                                    std::max(1, scale(area.getWidth(), iw, W)), std::max(1, scale(area.getHeight(), ih, H)));
     };
     if (image.isValid())
     {
@@ -401,22 +414,22 @@ void VuMeter::PaintBackground(juce::Graphics& g)
         if (mVertical)
         {
             if (!strip)
-                cursor = {0, static_cast<int>((1.0f - peak) * static_cast<float>(H)), W,
-                          static_cast<int>(static_cast<float>(H) * mPeakCursorRatio)};
+                cursor = {0, Pixels((1.0f - peak) * static_cast<float>(H)), W,
+                          Pixels(static_cast<float>(H) * mPeakCursorRatio)};
             else if (mPeakImageIndex >= 0)
                 cursor = {0,
-                          static_cast<int>(std::ceil(
+                          Pixels(std::ceil(
                               (1.0f - static_cast<float>(mPeakImageIndex + 1) * w) * static_cast<float>(H))),
-                          W, static_cast<int>(std::ceil(w * static_cast<float>(H)))};
+                          W, Pixels(std::ceil(w * static_cast<float>(H)))};
         }
         else
         {
             if (!strip)
-                cursor = {static_cast<int>(static_cast<float>(W) * peak - static_cast<float>(W) * mPeakCursorRatio), 0,
-                          static_cast<int>(static_cast<float>(W) * mPeakCursorRatio), H};
+                cursor = {Pixels(static_cast<float>(W) * peak - static_cast<float>(W) * mPeakCursorRatio), 0,
+                          Pixels(static_cast<float>(W) * mPeakCursorRatio), H};
             else if (mPeakImageIndex >= 0)
-                cursor = {static_cast<int>(std::ceil(static_cast<float>(mPeakImageIndex + 1) * w * static_cast<float>(W))),
-                          0, static_cast<int>(std::ceil(w * static_cast<float>(W))), H};
+                cursor = {Pixels(std::ceil(static_cast<float>(mPeakImageIndex + 1) * w * static_cast<float>(W))),
+                          0, Pixels(std::ceil(w * static_cast<float>(W))), H};
         }
         if (cursor.isEmpty())
             return;
@@ -440,8 +453,8 @@ void VuMeter::PaintBackground(juce::Graphics& g)
     if (!entry.mImage.isValid())
         return;
     const float length = static_cast<float>(mVertical ? H : W);
-    const int at = static_cast<int>(entry.mOffset * length);
-    const int extent = static_cast<int>(std::ceil(entry.mSize * length));
+    const int at = Pixels(entry.mOffset * length);
+    const int extent = Pixels(std::ceil(entry.mSize * length));
     if (mVertical)
         g.drawImage(entry.mImage, juce::Rectangle<float>(0.0f, static_cast<float>(at), static_cast<float>(W),
                                                          static_cast<float>(extent)));

@@ -54,6 +54,8 @@ public:
     static float VuLaw(float x);
     // The strip frame (1..count) of a level.
     static int FrameForLevel(int imageCount, float level);
+    // int(count x level) within 0..count - 1.
+    static int StripIndex(int imageCount, float level);
     // The peak strip entries of frame sizes (frame j + 1 at index j), normalised to add up to 1.
     static std::vector<PeakImage> LayoutPeakStrip(const std::vector<float>& frameSizes, int overlap);
 
