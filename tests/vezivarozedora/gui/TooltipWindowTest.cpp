@@ -130,20 +130,32 @@ TEST(TooltipWindow, HoveredWithTheServersPointer)
 
         SolvaneTest::XTestPointer pointer;
         ASSERT_NE(pointer.GetDisplay(), nullptr);
-        pointer.MoveTo({20, 20});
+        // The build placed the root where the document says (0, 0): the window goes elsewhere.
+        root.setTopLeftPosition(100, 100);
+        // Far from the window, so that reaching the label is an entry.
+        pointer.MoveTo({1200, 1000});
         ASSERT_TRUE(pointer.ShowWindow(root));
+        // JUCE learns where the server put the window from its events: until then screen
+        // positions of the widgets are not where the pointer must go.
+        ASSERT_TRUE(WaitUntil([&] { return root.getScreenPosition() == juce::Point<int>(100, 100); }, 3000))
+            << root.getScreenBounds().toString();
         SmartComponent* help = builder.GetComponent("Help");
         SmartComponent* knob = builder.GetComponent("Cutoff");
 
         // The text tooltip: up on entering, right away.
         pointer.MoveTo(help->getScreenBounds().getCentre());
-        ASSERT_TRUE(WaitUntil([&] { return bubble->isShowing(); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return bubble->isShowing(); }, 2000))
+            << "over the label: " << help->isMouseOver(true) << ", current widget: "
+            << (builder.mContext.mTextTooltipManager->GetCurrentWidget() != nullptr) << ", bubble visible "
+            << bubble->isVisible() << " on desktop " << bubble->isOnDesktop() << " at "
+            << bubble->getScreenBounds().toString() << ", label at " << help->getScreenBounds().toString();
         EXPECT_FALSE(area->GetNotification().isVisible());
         SolvaneTest::XTestPointer::Pump(300);
         // The window and the bubble, which may stand out of it.
         const juce::Rectangle<int> desktop = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
         const juce::Rectangle<int> screen =
-            root.getScreenBounds().getUnion(bubble->getScreenBounds()).expanded(10).getIntersection(desktop);
+            juce::Rectangle<int>(0, 0, root.getScreenBounds().getRight() + 20, root.getScreenBounds().getBottom() + 20)
+                .getIntersection(desktop);
         const juce::Image withBubble = Grab(pointer.GetDisplay(), screen);
         SolvaneTest::SaveSnapshot(withBubble, "TooltipWindowTextBubble.png");
 
@@ -164,7 +176,7 @@ TEST(TooltipWindow, HoveredWithTheServersPointer)
         SolvaneTest::SaveSnapshot(Grab(pointer.GetDisplay(), screen), "TooltipWindowMessageArea.png");
 
         // Away from both: the line and the popup go.
-        pointer.MoveTo({300, 250});
+        pointer.MoveTo({1200, 1000});
         EXPECT_TRUE(WaitUntil([&] { return !area->GetNotification().isVisible() && !area->IsPopupShown(); }, 2000));
     }
     root.DeleteAllSmartChildren();
