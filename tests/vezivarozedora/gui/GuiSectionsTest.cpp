@@ -21,6 +21,7 @@
 #include "vezivarozedora/src/widgets/AboutPanel.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/TextTooltipManager.h"
+#include "vezivarozedora/src/widgets/Tooltip.h"
 
 #include <gtest/gtest.h>
 
@@ -457,7 +458,8 @@ TEST(GuiSections, MessageAreaAndTextTooltips)
         EXPECT_EQ(f.Error(), c.error);
         SmartComponent* area = f.builder.mContext.mMessageArea;
         ASSERT_NE(area, nullptr);
-        EXPECT_EQ(f.builder.GetComponent(UIBuilder::kMessageAreaName), area);
+        // An area that never reached its parent leaves the names of the failed tree.
+        EXPECT_EQ(f.builder.GetComponent(UIBuilder::kMessageAreaName), c.parent.empty() ? nullptr : area);
         auto* parent = area->getParentComponent();
         EXPECT_EQ(parent != nullptr ? parent->getName().toStdString() : "", c.parent);
         TextTooltipManager* tooltips = f.builder.mContext.mTextTooltipManager;
@@ -472,7 +474,8 @@ TEST(GuiSections, MessageAreaAndTextTooltips)
     }
 
     // Without a message area widget the element is skipped with a warning, as are the other
-    // shared widgets the library lacks; the document still builds and nothing is registered.
+    // shared widgets the library lacks; the document still builds. A tooltip bubble after it
+    // brings its own text tooltip manager.
     SolvaneTest::LogCapture log;
     Fixture f;
     EXPECT_TRUE(f.Build(Doc("<sharedcomponents><messagemanager parent=\"nope\"/><color_selector/>"
@@ -480,11 +483,15 @@ TEST(GuiSections, MessageAreaAndTextTooltips)
                             Label("tipped", " tooltip=\"Hello\""))))
         << f.builder.GetErrorText();
     EXPECT_EQ(f.builder.mContext.mMessageArea, nullptr);
-    EXPECT_EQ(f.builder.mContext.mTextTooltipManager, nullptr);
     EXPECT_EQ(f.builder.GetComponent(UIBuilder::kMessageAreaName), nullptr);
-    for (const char* name : {"messagemanager", "color_selector", "multi_sample_memory", "text_tooltip"})
+    TextTooltipManager* bubbleTips = f.builder.mContext.mTextTooltipManager;
+    ASSERT_NE(bubbleTips, nullptr);
+    EXPECT_NE(dynamic_cast<Tooltip*>(bubbleTips->GetDisplay()), nullptr);
+    EXPECT_TRUE(bubbleTips->IsRegistered(f.builder.GetComponent("tipped")));
+    for (const char* name : {"messagemanager", "color_selector", "multi_sample_memory"})
         EXPECT_EQ(log.Count("gui", CLog::kWarning, std::string("Shared component ") + name + " is not available"), 1)
             << name;
+    EXPECT_EQ(log.Count("gui", CLog::kWarning, "Shared component text_tooltip is not available"), 0);
 }
 
 // A sub-document with its own constants, styles, components and actions, used twice.

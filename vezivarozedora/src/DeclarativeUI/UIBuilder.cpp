@@ -150,6 +150,13 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& slotName, bo
         log->LogWithSource("gui", CLog::kError, __FILE__, __LINE__, kBuildUIFunction, mErrorText);
         result = false;
     }
+    // A message area that never reached its parent is no component of the failed tree.
+    if (!result && mMessageArea != nullptr && mMessageArea->getParentComponent() == nullptr)
+    {
+        const auto found = mContext.mComponents.find(kMessageAreaName);
+        if (found != mContext.mComponents.end() && found->second == mMessageArea.get())
+            mContext.mComponents.erase(found);
+    }
     // The styles point into documents that end with the build, also one that failed.
     mContext.mPredefinedStyles.clear();
     mDocuments.clear();

@@ -11,6 +11,7 @@
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 #include "vezivarozedora/src/widgets/TextTooltipManager.h"
+#include "vezivarozedora/src/widgets/MessageManager.h"
 
 #include <algorithm>
 #include <array>
@@ -114,10 +115,17 @@ bool UIBuilder::BuildSharedComponentsNode(Node* element)
             continue;
         else if (name == "messagemanager" && BuildMessageArea(child))
             continue;
-        else if (name == "text_tooltip" || name == "messagemanager" || name == "color_selector" ||
-                 name == "multi_sample_memory")
-            // The tooltip bubble, message area, colour selector and sample memories are not part
-            // of this library yet; the document still builds without them.
+        else if (name == "text_tooltip")
+        {
+            // A later bubble replaces an earlier one, and the message area's text manager.
+            if (mTextTooltipManager != nullptr && mContext.mTextTooltipManager == mTextTooltipManager.get())
+                mContext.mTextTooltipManager = nullptr;
+            mTextTooltipManager = TextTooltipManager::WithOwnBubble();
+            mContext.mTextTooltipManager = mTextTooltipManager.get();
+        }
+        else if (name == "messagemanager" || name == "color_selector" || name == "multi_sample_memory")
+            // The colour selector and sample memories are not part of this library yet; the
+            // document still builds without them.
             CLog::GetInstance()->Log("gui", CLog::kWarning, "[XML] Shared component ", name,
                                      " is not available in this build");
         else if (!BuildCustomSharedComponent(child))
@@ -131,9 +139,9 @@ bool UIBuilder::BuildCustomSharedComponent(Node*)
     return true;
 }
 
-std::unique_ptr<SmartComponent> UIBuilder::CreateMessageArea(Node*)
+std::unique_ptr<SmartComponent> UIBuilder::CreateMessageArea(Node* element)
 {
-    return nullptr;
+    return MessageManager::Create(*this, element, kMessageAreaName, mContext);
 }
 
 void UIBuilder::ReleaseSharedComponents()
@@ -170,7 +178,7 @@ bool UIBuilder::BuildMessageArea(Node* element)
     mMessageArea = std::move(area);
     mContext.mMessageArea = mMessageArea.get();
     mContext.mComponents[kMessageAreaName] = mMessageArea.get();
-    mParamTooltipManager = std::make_unique<ParamTooltipManager>();
+    mParamTooltipManager = std::make_unique<ParamTooltipManager>(mMessageArea.get());
     mTextTooltipManager = std::make_unique<TextTooltipManager>(mMessageArea.get());
     mContext.mParamTooltipManager = mParamTooltipManager.get();
     mContext.mTextTooltipManager = mTextTooltipManager.get();

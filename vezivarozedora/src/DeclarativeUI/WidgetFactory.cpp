@@ -18,6 +18,7 @@
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/CircularButton.h"
+#include "vezivarozedora/src/widgets/CircularStatusBar.h"
 #include "vezivarozedora/src/widgets/Combobox.h"
 #include "vezivarozedora/src/widgets/ComboboxCustom.h"
 #include "vezivarozedora/src/widgets/DoubleSlider.h"
@@ -33,11 +34,13 @@
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
 #include "vezivarozedora/src/widgets/ParamTextDisplay.h"
 #include "vezivarozedora/src/widgets/PianoRoll.h"
+#include "vezivarozedora/src/widgets/ProgressBar.h"
 #include "vezivarozedora/src/widgets/ResizableCornerComponent.h"
 #include "vezivarozedora/src/widgets/Ribbon.h"
 #include "vezivarozedora/src/widgets/SCList.h"
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
+#include "vezivarozedora/src/widgets/StatusBar.h"
 #include "vezivarozedora/src/widgets/SyncedTimeRuler.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
 #include "vezivarozedora/src/widgets/TimeRuler.h"
@@ -46,6 +49,7 @@
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 #include "vezivarozedora/src/widgets/VWindow.h"
 #include "vezivarozedora/src/widgets/VelocityCurveEditor.h"
+#include "vezivarozedora/src/widgets/VuMeter.h"
 #include "vezivarozedora/src/widgets/WebBrowser.h"
 #include "vezivarozedora/src/widgets/DistortionScreen.h"
 #include "vezivarozedora/src/widgets/EffectPedals.h"
@@ -107,6 +111,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "button", .mCreator = &FromElement<Button>},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "circularbutton", .mCreator = &CircularButton::Create},
+    {.mName = "circularstatusbar", .mCreator = &CircularStatusBar::Create},
     {.mName = "combobox", .mCreator = &Combobox::Create},
     {.mName = "combobox-custom", .mCreator = &ComboboxCustom::Create},
     {.mName = "data_message_textbox", .mCreator = &TextBox::Create},
@@ -141,6 +146,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
     {.mName = "pianoroll", .mCreator = &PianoRoll::Create},
+    {.mName = "progressbar", .mCreator = &ProgressBar::Create},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
     {.mName = "reverb-screen", .mCreator = &ReverbScreen::Create},
@@ -156,6 +162,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "softbar", .mCreator = &MakeSliderWidget},
     {.mName = "softimageknob", .mCreator = &MakeSliderWidget},
     {.mName = "softknob", .mCreator = &MakeSliderWidget},
+    {.mName = "statusbar", .mCreator = &StatusBar::Create},
     {.mName = "stomp-cable", .mCreator = &StompCable::Create},
     {.mName = "stomps", .mCreator = &Stomps::Create},
     {.mName = "syncedtimeruler", .mCreator = &SyncedTimeRuler::Create},
@@ -167,6 +174,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "undosystemdisplay", .mCreator = &UndoSystemDisplay::Create},
     {.mName = "undosystemdisplaylist", .mCreator = &UndoSystemDisplayList::Create},
     {.mName = "velocitycurveeditor", .mCreator = &VelocityCurveEditor::Create},
+    {.mName = "vumeter", .mCreator = &VuMeter::Create},
     {.mName = "waveformdisplay", .mCreator = &WaveformDisplay::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &FromElement<VWindow>},

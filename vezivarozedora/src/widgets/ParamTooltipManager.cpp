@@ -1,30 +1,153 @@
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 
-#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
-
 namespace Velmora::VeziVarozedOra
 {
-bool ParamTooltipManager::Register(DeclarativeUI::SmartComponent* widget, DeclarativeUI::IViewControlled* view)
+using namespace DeclarativeUI;
+
+MessageEntry ParamTooltipManager::Describe(IViewControlled& view, int32_t paramId)
 {
-    if (!mWidgets.emplace(widget, view).second)
-        return false;
-    DeclarativeUI::SmartComponent::AddListener(widget, this);
-    return true;
+    MessageEntry entry;
+    entry.mParamId = paramId;
+    entry.mName = view.GetTooltipName(paramId);
+    entry.mText = view.GetParamValueText(paramId);
+    entry.mExtra1 = view.GetParamNormalizedText(paramId);
+    entry.mExtra2 = view.GetParamName(paramId);
+    return entry;
 }
 
-bool ParamTooltipManager::IsRegistered(const DeclarativeUI::SmartComponent* widget) const
+std::string ParamTooltipManager::DescribeForNotification(IViewControlled& view)
 {
-    return mWidgets.count(widget) != 0;
+    MessageManager* area = AsMessageManager();
+    const int mode = area != nullptr ? area->GetDescriptionMode() : 0;
+    const bool popup = area != nullptr && area->IsPopupActive();
+    mNotificationEntries.clear();
+    if (mode == 1)
+        for (std::size_t i = 0; i < view.GetNbParams(); ++i)
+            mNotificationEntries.push_back(Describe(view, view.GetParamIdFromIdx(static_cast<unsigned int>(i))));
+    else
+        mNotificationEntries.push_back(Describe(view, -1));
+    std::string text;
+    for (const MessageEntry& entry : mNotificationEntries)
+    {
+        if (!text.empty())
+            text += ", ";
+        text += entry.mText.empty() || (popup && mode == 0) ? entry.mName : entry.mName + ": " + entry.mText;
+    }
+    if (mode == 2)
+    {
+        std::string values;
+        for (std::size_t i = 0; i < view.GetNbParams(); ++i)
+        {
+            if (i > 0)
+                values += ", ";
+            values += view.GetParamValueText(view.GetParamIdFromIdx(static_cast<unsigned int>(i)));
+        }
+        if (!values.empty())
+            text = AsControlled() != nullptr ? values : text + " [" + values + "]";
+    }
+    return text;
 }
 
-DeclarativeUI::IViewControlled* ParamTooltipManager::GetBinding(const DeclarativeUI::SmartComponent* widget) const
+void ParamTooltipManager::Show(IViewControlled* view)
 {
-    const auto found = mWidgets.find(widget);
-    return found != mWidgets.end() ? found->second : nullptr;
+    MessageManager* area = AsMessageManager();
+    if (!mEnabled || area == nullptr)
+        return;
+    if (view == nullptr)
+    {
+        area->HideNotification();
+        return;
+    }
+    area->ShowNotification(DescribeForNotification(*view));
+    if (area->IsPopupActive() && view->GetTooltipPopup())
+    {
+        mPopupEntries.clear();
+        mPopupEntries.push_back(Describe(*view, -1));
+        area->ShowPopup(mPopupEntries);
+    }
 }
 
-void ParamTooltipManager::onSmartComponentDeleted(DeclarativeUI::SmartComponent* widget)
+IViewControlled* ParamTooltipManager::ViewOf(SmartComponent* widget) const
 {
-    mWidgets.erase(widget);
+    if (!IsRegistered(widget))
+        return nullptr;
+    if (auto* view = dynamic_cast<IViewControlled*>(widget))
+        return view;
+    return GetBinding(widget);
+}
+
+void ParamTooltipManager::StartWatching(MessageManagerControlled& area, SmartComponent* widget)
+{
+    IViewControlled* view = ViewOf(widget);
+    if (view == nullptr)
+        return;
+    mCurrent = widget;
+    Show(view);
+    area.Watch(view);
+}
+
+void ParamTooltipManager::onSmartComponentMouseEnter(SmartComponent* widget, const juce::MouseEvent&)
+{
+    MessageManager* area = AsMessageManager();
+    if (area == nullptr)
+        return;
+    if (area->IsPopupActive())
+    {
+        const IViewControlled* view = ViewOf(widget);
+        if (view != nullptr && view->GetTooltipPopup())
+        {
+            area->SetPopupRequested(true);
+            area->PositionPopup(widget);
+            area->GetPopup().Start(MessageManager::kPopupDelayMs);
+        }
+        else
+            area->SetPopupRequested(false);
+    }
+    if (auto* controlled = AsControlled())
+        StartWatching(*controlled, widget);
+    else
+    {
+        mCurrent = widget;
+        timerCallback();
+    }
+}
+
+void ParamTooltipManager::onSmartComponentMouseExit(SmartComponent* widget, const juce::MouseEvent&)
+{
+    MessageManagerControlled* controlled = AsControlled();
+    if (controlled == nullptr)
+    {
+        Hide(kHideDelayMs);
+        return;
+    }
+    if (widget == mCurrent)
+    {
+        mCurrent = nullptr;
+        Show(nullptr);
+        controlled->Watch(nullptr);
+    }
+}
+
+void ParamTooltipManager::onSmartComponentMouseMove(SmartComponent* widget, const juce::MouseEvent&)
+{
+    if (auto* controlled = AsControlled(); controlled != nullptr && mCurrent != nullptr)
+        StartWatching(*controlled, widget);
+}
+
+void ParamTooltipManager::onSmartComponentMouseDrag(SmartComponent* widget, const juce::MouseEvent&)
+{
+    MessageManager* area = AsMessageManager();
+    if (area == nullptr)
+        return;
+    // A drag cancels a pending popup.
+    if (area->GetPopup().IsRunning())
+        area->GetPopup().Stop();
+    if (auto* controlled = AsControlled())
+        StartWatching(*controlled, widget);
+    else if (!IsRunning())
+    {
+        mCurrent = widget;
+        Start(kRefreshMs);
+    }
 }
 }

@@ -1,35 +1,37 @@
 #pragma once
 
-#include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
+#include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
+#include "vezivarozedora/src/widgets/TooltipManager.h"
 
-#include <map>
+#include <vector>
 
 namespace Velmora::VeziVarozedOra
 {
-namespace DeclarativeUI
-{
-class IViewControlled;
-}
-
-// The widgets whose parameter tooltips are shown, each with its parameter binding. The builder
-// registers bound widgets here and the manager listens to them; a deleted widget leaves the
-// table. Showing the tooltips (timers, the message area or a bubble) is not part of it yet.
-// Message thread only.
-class ParamTooltipManager : public DeclarativeUI::ISmartComponentListener
+// Shows the names and values of the parameters a bound widget controls, on the message area,
+// and makes the bound message area watch the parameter of the widget under the mouse. The
+// builder registers bound widgets unless their element turns parameter tooltips off. Message
+// thread only.
+class ParamTooltipManager : public TooltipManager<DeclarativeUI::IViewControlled>
 {
 public:
-    ParamTooltipManager() : ISmartComponentListener("Tooltip_Listener") {}
+    explicit ParamTooltipManager(juce::Component* display = nullptr) : TooltipManager(display) {}
 
-    // False when the widget is in the table already (its entry is kept).
-    bool Register(DeclarativeUI::SmartComponent* widget, DeclarativeUI::IViewControlled* view);
-    bool IsRegistered(const DeclarativeUI::SmartComponent* widget) const;
-    DeclarativeUI::IViewControlled* GetBinding(const DeclarativeUI::SmartComponent* widget) const;
-    std::size_t GetRegisteredCount() const { return mWidgets.size(); }
+    void Show(DeclarativeUI::IViewControlled* view) override;
+    void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& e) override;
+    void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& e) override;
+    void onSmartComponentMouseMove(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& e) override;
+    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& e) override;
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
-    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* widget) override;
+    // The notification text Show builds for a view on this display (for the tests too).
+    std::string DescribeForNotification(DeclarativeUI::IViewControlled& view);
 
 private:
-    std::map<const juce::Component*, DeclarativeUI::IViewControlled*> mWidgets;
+    // The widget itself when it is bound, else its entry; null for unregistered widgets.
+    DeclarativeUI::IViewControlled* ViewOf(DeclarativeUI::SmartComponent* widget) const;
+    void StartWatching(MessageManagerControlled& area, DeclarativeUI::SmartComponent* widget);
+    static MessageEntry Describe(DeclarativeUI::IViewControlled& view, int32_t paramId);
+
+    std::vector<MessageEntry> mNotificationEntries;
+    std::vector<MessageEntry> mPopupEntries;
 };
 }

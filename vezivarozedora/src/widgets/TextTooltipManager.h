@@ -1,33 +1,30 @@
 #pragma once
 
-#include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
+#include "vezivarozedora/src/widgets/TooltipManager.h"
 
-#include <set>
+#include <memory>
 
 namespace Velmora::VeziVarozedOra
 {
-// The widgets whose plain "tooltip" texts are shown on a display (the message area or a
-// tooltip bubble). The builder registers every widget with a tooltip text as it attaches it,
-// and the manager listens to it; a deleted widget leaves the set. Showing the texts (timers and
-// the display's own calls) is not part of it yet. Message thread only.
-class TextTooltipManager : public DeclarativeUI::ISmartComponentListener
+// Shows the plain "tooltip" texts of the widgets the builder registers (every widget with a
+// tooltip text) on the message area or on a tooltip bubble. Message thread only.
+class TextTooltipManager : public TooltipManager<DeclarativeUI::SmartComponent>
 {
 public:
-    explicit TextTooltipManager(juce::Component* display) : ISmartComponentListener("Tooltip_Listener"), mDisplay(display)
-    {
-    }
+    explicit TextTooltipManager(juce::Component* display) : TooltipManager(display) {}
+    ~TextTooltipManager() override;
 
-    // False when the widget is in the set already.
-    bool Register(DeclarativeUI::SmartComponent* widget);
-    bool IsRegistered(const DeclarativeUI::SmartComponent* widget) const;
-    std::size_t GetRegisteredCount() const { return mWidgets.size(); }
-    juce::Component* GetDisplay() const { return mDisplay; }
+    // The manager of a "text_tooltip" element, over a bubble of its own.
+    static std::unique_ptr<TextTooltipManager> WithOwnBubble();
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
-    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* widget) override;
+    using TooltipManager::Register;
+    // The widget stands for itself.
+    bool Register(DeclarativeUI::SmartComponent* widget) { return Register(widget, widget); }
+
+    void Show(DeclarativeUI::SmartComponent* widget) override;
+    void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& e) override;
 
 private:
-    juce::Component* mDisplay; // not owned
-    std::set<const juce::Component*> mWidgets;
+    std::unique_ptr<Tooltip> mOwnBubble;
 };
 }

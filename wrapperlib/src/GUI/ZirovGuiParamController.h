@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vezivarozedora/src/DeclarativeUI/IEngineParamIndex.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 
@@ -31,7 +32,9 @@ class ParameterDescriptor;
 // change source, so it never hears its own edits back) and tells the widget about changes made
 // elsewhere. While MIDI learn or macro assignment runs it follows the reserved parameters that
 // carry that state and sets the widget's highlight. Message thread only.
-class ZirovGuiParamController : public GuiParamController, public VeziVarozedOra::DeclarativeUI::IParameterController
+class ZirovGuiParamController : public GuiParamController,
+                                public VeziVarozedOra::DeclarativeUI::IParameterController,
+                                public VeziVarozedOra::DeclarativeUI::IEngineParamIndex
 {
 public:
     using IViewControlled = VeziVarozedOra::DeclarativeUI::IViewControlled;
@@ -85,7 +88,7 @@ public:
     bool HasDataValue() const override { return IsDataParam(); }
     bool IsList() const;
     bool IsResetable() const;
-    int32_t GetEngineParamIndex() const;
+    int32_t GetEngineParamIndex() const override;
     std::string GetMidiPrefixName() const;
     const std::string& GetTextDescription() const;
     const std::string& GetUnit() const;
