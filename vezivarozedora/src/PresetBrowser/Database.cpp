@@ -815,6 +815,11 @@ Database::Transaction::Transaction(Database& database) : mDatabase(database)
     mDatabase.Execute("BEGIN");
 }
 
+Database::Transaction::Transaction(Database& database, bool immediate) : mDatabase(database)
+{
+    mDatabase.Execute(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
 Database::Transaction::~Transaction()
 {
     if (!mCommitted)

@@ -142,6 +142,9 @@ public:
     {
     public:
         explicit Transaction(Database& database);
+        // immediate takes the write lock at once (waiting for other writers), so that a
+        // transaction that reads before it writes never finds its snapshot outdated.
+        Transaction(Database& database, bool immediate);
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
