@@ -13,6 +13,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -374,6 +375,15 @@ private:
     std::string mFactoryPresetsRoot;
     std::function<void(size_t)> mBatchCommitObserver;
     std::function<uint64_t()> mNowSeconds;
+    // Writes of the message thread while the background scan runs: the scan runs them between
+    // its batches, so the message thread never waits for the scan's write lock.
+    std::mutex mDeferredWritesMutex;
+    std::vector<std::function<void()>> mDeferredWrites;
+    bool mScanTakesWrites = false;
+    std::atomic<bool> mDeferredWritesPending{false};
+    void RunOrDeferWrite(std::function<void()> write);
+    // On the scan's thread; with last, later writes run where they are made.
+    void RunDeferredWrites(bool last);
     std::unique_ptr<Accessibility::TextToSpeechManager> mTextToSpeech;
 
     // The connection of the calling thread: the scan's own on the scan's thread.

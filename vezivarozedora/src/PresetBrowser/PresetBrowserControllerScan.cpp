@@ -190,6 +190,10 @@ void PresetBrowserController::InitFilterControllers(bool scanInBackground)
     else
     {
         mCancelScan.store(false);
+        {
+            std::lock_guard<std::mutex> lock(mDeferredWritesMutex);
+            mScanTakesWrites = true;
+        }
         const std::string path = mDatabasePath;
         mScanTask = std::async(std::launch::async, [this, path] {
             try
@@ -199,12 +203,14 @@ void PresetBrowserController::InitFilterControllers(bool scanInBackground)
                 Database connection(path, options);
                 tScanConnection = {this, &connection};
                 populateDatabase(false);
+                RunDeferredWrites(true);
                 tScanConnection = {};
             }
             catch (const std::exception& e)
             {
                 tScanConnection = {};
                 CLog::GetInstance()->Log("database", CLog::kError, "The preset folders were not scanned: ", e.what());
+                RunDeferredWrites(true);
             }
             mScanRunning.store(false);
         });
@@ -313,11 +319,59 @@ void PresetBrowserController::timerCallback(int timerId)
     }
 }
 
+void PresetBrowserController::RunOrDeferWrite(std::function<void()> write)
+{
+    {
+        std::lock_guard<std::mutex> lock(mDeferredWritesMutex);
+        if (mScanTakesWrites)
+        {
+            mDeferredWrites.push_back(std::move(write));
+            mDeferredWritesPending.store(true);
+            return;
+        }
+    }
+    write();
+}
+
+void PresetBrowserController::RunDeferredWrites(bool last)
+{
+    if (!last && !mDeferredWritesPending.load())
+        return;
+    for (;;)
+    {
+        std::vector<std::function<void()>> writes;
+        {
+            std::lock_guard<std::mutex> lock(mDeferredWritesMutex);
+            if (mDeferredWrites.empty())
+            {
+                mDeferredWritesPending.store(false);
+                if (last)
+                    mScanTakesWrites = false;
+                return;
+            }
+            writes.swap(mDeferredWrites);
+        }
+        for (const auto& write : writes)
+        {
+            try
+            {
+                write();
+            }
+            catch (const std::exception& e)
+            {
+                CLog::GetInstance()->Log("database", CLog::kError, "A write of the browser failed: ", e.what());
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The scan
 
 void PresetBrowserController::populateDatabase(bool synchronous)
 {
+    // The flag tells what this run changed.
+    mRefilterRequested.store(false);
     if (!mCancelScan.load())
     {
         try
@@ -452,6 +506,7 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder, boo
             {
                 if (mCancelScan.load())
                     return false;
+                RunDeferredWrites(false);
                 if (!level3->is_regular_file(status))
                     continue;
                 std::string name = level3->path().filename().string();
@@ -525,6 +580,7 @@ bool PresetBrowserController::WritePendingFiles(std::vector<PendingPresetFile>& 
         transaction->Commit();
         if (mBatchCommitObserver)
             mBatchCommitObserver(written);
+        RunDeferredWrites(false);
         transaction = std::make_unique<Database::Transaction>(database, true);
     };
     for (PendingPresetFile& file : changed)
@@ -548,6 +604,7 @@ bool PresetBrowserController::WritePendingFiles(std::vector<PendingPresetFile>& 
         if (mBatchCommitObserver)
             mBatchCommitObserver(written);
     }
+    RunDeferredWrites(false);
     return true;
 }
 
@@ -702,9 +759,12 @@ void PresetBrowserController::PurgeUnusedEntries(bool ownTransaction)
 
 void PresetBrowserController::SetFavorite(const PresetDataId& id, bool liked, bool /*isCurrentRow*/)
 {
-    Db().Execute("UPDATE Preset_Id SET favorite = ? WHERE key_id IN (SELECT pi.key_id FROM Preset_Id pi JOIN Packs p ON "
+    RunOrDeferWrite([this, id, liked] {
+        Db().Execute("UPDATE Preset_Id SET favorite = ? WHERE key_id IN (SELECT pi.key_id FROM Preset_Id pi JOIN Packs p ON "
                  "p.key_id = pi.pack WHERE pi.name = ? AND pi.instrument_key = ? AND p.name = ? AND p.factory = ?)",
-                 {int64_t{liked ? 1 : 0}, id.mName, int64_t{id.mInstrumentId}, id.mPack, int64_t{id.mIsFactory ? 1 : 0}});
+                     {int64_t{liked ? 1 : 0}, id.mName, int64_t{id.mInstrumentId}, id.mPack,
+                      int64_t{id.mIsFactory ? 1 : 0}});
+    });
     RefreshResults(false, false);
 }
 }
