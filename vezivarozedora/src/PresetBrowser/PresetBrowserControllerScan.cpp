@@ -181,7 +181,8 @@ void PresetBrowserController::InitFilterControllers(bool scanInBackground)
     {
         // Another instance fills the database (or the mark could not be read): only follow it.
         mScanRunning.store(false);
-        startTimer(kScanTimer, kIdlePollMs);
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            startTimer(kScanTimer, kIdlePollMs);
     }
     else if (!scanInBackground)
     {
@@ -210,11 +211,14 @@ void PresetBrowserController::InitFilterControllers(bool scanInBackground)
             {
                 tScanConnection = {};
                 CLog::GetInstance()->Log("database", CLog::kError, "The preset folders were not scanned: ", e.what());
-                RunDeferredWrites(true);
+                // Without its connection the writes wait for the message thread.
+                std::lock_guard<std::mutex> lock(mDeferredWritesMutex);
+                mScanTakesWrites = false;
             }
             mScanRunning.store(false);
         });
-        startTimer(kScanTimer, kScanPollMs);
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            startTimer(kScanTimer, kScanPollMs);
     }
 
     mFilterDescriptors = {
@@ -240,6 +244,7 @@ void PresetBrowserController::StopTimersAndTask()
         return;
     mCancelScan.store(true);
     mScanTask.get();
+    RunDeferredWrites(true);
 }
 
 void PresetBrowserController::timerCallback(int timerId)
@@ -270,6 +275,7 @@ void PresetBrowserController::timerCallback(int timerId)
         if (mScanTask.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         {
             mScanTask.get();
+            RunDeferredWrites(true);
             Refilter(true);
             RefreshResults(true, true);
             mRefilterRequested.store(false);
@@ -376,6 +382,9 @@ void PresetBrowserController::populateDatabase(bool synchronous)
     {
         try
         {
+            // A scan commits hundreds of batches: in WAL mode NORMAL syncs at checkpoints only,
+            // which keeps the file consistent and leaves at worst the last batches to a rescan.
+            Db().Execute("PRAGMA synchronous=NORMAL");
             RemoveMissingPresetFiles();
             const std::string root = pathutils::GetParentFolder(mDatabasePath);
             if (root.empty())
