@@ -10,6 +10,7 @@
 #include "basictools/pathutils.h"
 
 #include "RawSqlite.h"
+#include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
 
@@ -197,6 +198,29 @@ TEST(PresetScan, OnlyPresetFilesAtTheThirdLevelAreIndexed)
     EXPECT_EQ(rig.Query("SELECT name FROM Preset_Id ORDER BY name"), (std::vector<std::string>{"Far", "Low"}));
     EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_ProductIds"), "2");
     EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Sound_Designers WHERE name = 'x'"), "0") << "purged with its preset";
+}
+
+TEST(PresetScan, FactoryPresetsShippedElsewhereAreReadAndNeverWritten)
+{
+    ScanRig rig;
+    ScanRig factory;
+    // A factory file whose identity names another preset and bank: indexed under its place.
+    const std::string file = factory.Preset("Solvane V3", "Factory", "Bank", "Low");
+    const std::string moved = factory.root + "/Solvane V3/Factory/Shipped/Renamed";
+    fs::create_directories(fs::path(moved).parent_path());
+    fs::rename(file, moved);
+    const std::string before = SolvaneTest::ReadBytes(moved);
+    const auto time = fs::last_write_time(moved);
+    rig.Preset("Solvane V3", "User", "Mine", "Own");
+    auto controller = rig.Make();
+    controller->SetFactoryPresetsRoot(factory.root);
+    controller->InitFilterControllers(false);
+    EXPECT_EQ(rig.Query("SELECT Preset_Id.name, Packs.name FROM Preset_Id JOIN Packs ON Packs.key_id = pack ORDER BY "
+                        "Preset_Id.name"),
+              (std::vector<std::string>{"Own", "Mine", "Renamed", "Shipped"}));
+    EXPECT_EQ(SolvaneTest::ReadBytes(moved), before);
+    EXPECT_EQ(fs::last_write_time(moved), time);
+    EXPECT_FALSE(fs::exists(factory.root + "/db.db3"));
 }
 
 TEST(PresetScan, APackFilterTakesThatBankInAnyLetterCase)

@@ -373,6 +373,8 @@ private:
     std::string mLastUpdateCounter = "0";
     std::string mResourcesFolder;
     std::string mFactoryPresetsRoot;
+    // Set while the factory root is scanned: its files are only read.
+    bool mScanReadsOnly = false;
     std::function<void(size_t)> mBatchCommitObserver;
     std::function<uint64_t()> mNowSeconds;
     // Writes of the message thread while the background scan runs: the scan runs them between

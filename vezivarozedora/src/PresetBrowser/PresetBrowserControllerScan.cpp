@@ -408,7 +408,11 @@ void PresetBrowserController::populateDatabase(bool synchronous)
             ScanProductFolders(root, own, known, synchronous, otherChanged);
             if (!mFactoryPresetsRoot.empty() &&
                 pathutils::ToUtf8Path(mFactoryPresetsRoot, true) != pathutils::ToUtf8Path(root, true))
+            {
+                mScanReadsOnly = true;
                 ScanProductFolders(mFactoryPresetsRoot, {}, known, synchronous, otherChanged);
+                mScanReadsOnly = false;
+            }
 
             if (otherChanged || mRefilterRequested.load())
             {
@@ -535,7 +539,7 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                     if (*storedTime != *time)
                     {
                         changed.push_back({*time, stored->second.second, PresetDataId()});
-                        if (PresetData::ReadPresetId(path, changed.back().mId))
+                        if (PresetData::ReadPresetId(path, changed.back().mId, !mScanReadsOnly))
                             dictionaries.Add(changed.back().mId);
                         else
                             changed.back().mId = PresetDataId();
@@ -546,7 +550,7 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                 {
                     added.push_back({*time, path, PresetDataId()});
                     PresetDataId& id = added.back().mId;
-                    if (PresetData::ReadPresetId(path, id))
+                    if (PresetData::ReadPresetId(path, id, !mScanReadsOnly))
                     {
                         if (id.mSoundDesigner.empty())
                             id.mSoundDesigner = name;
