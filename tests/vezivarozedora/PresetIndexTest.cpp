@@ -1,5 +1,7 @@
 // The write side of the preset index on a real db.db3 (dictionary keys, preset rows, link rows
 // changed by difference) and the lists the menus read (banks, types, sub-types).
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/Preset/PresetDataId.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
@@ -390,4 +392,156 @@ TEST(PresetIndex, LookupsByKeyPathAndName)
     const std::string defaultPath = rig.controller.GetDefaultPresetPath();
     EXPECT_EQ(defaultPath.rfind(pathutils::GetParentFolder(rig.path) + "/", 0), 0u) << defaultPath;
     EXPECT_NE(defaultPath.find("/Factory/Factory/Default"), std::string::npos) << defaultPath;
+}
+
+namespace
+{
+std::vector<std::string> Names(const std::vector<PresetDataId>& ids)
+{
+    std::vector<std::string> names;
+    for (const PresetDataId& id : ids)
+        names.push_back(id.mName);
+    return names;
+}
+}
+
+TEST(PresetIndex, PresetListsByInstrumentBankAndType)
+{
+    IndexRig rig;
+    PresetDataId low = Identity("Bank", "b low");
+    PresetDataId high = Identity("Bank", "A high", true);
+    high.mType = "Lead";
+    high.mSubtype = "Mono";
+    high.mMode = 1;
+    PresetDataId mid = Identity("Other", "c mid");
+    mid.mInstrumentId = 3;
+    rig.controller.AddPresetToDatabase(low, rig.File("low"), 0, true);
+    rig.controller.AddPresetToDatabase(high, rig.File("high"), 0, true);
+    rig.controller.AddPresetToDatabase(mid, rig.File("mid"), 0, true);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<PresetDataId> ids;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"any mode and instrument, by lower-cased name", rig.controller.GetPresetIdsOfInstrument(2, 77),
+         {"A high", "b low", "c mid"}},
+        {"mode 0 of instrument 6", rig.controller.GetPresetIdsOfInstrument(0, 6), {"b low"}},
+        {"any mode of instrument 6", rig.controller.GetPresetIdsOfInstrument(2, 6), {"A high", "b low"}},
+        {"an instrument no preset has", rig.controller.GetPresetIdsOfInstrument(2, 40), {}},
+        {"a bank of either kind", rig.controller.GetPresetIdsByPackAndType(2, "Bank", 2, "", 77), {"A high", "b low"}},
+        {"the user bank", rig.controller.GetPresetIdsByPackAndType(2, "Bank", 1, "", 77), {"b low"}},
+        {"kind 5 is the factory bank", rig.controller.GetPresetIdsByPackAndType(2, "Bank", 5, "", 77), {"A high"}},
+        {"a type in any bank", rig.controller.GetPresetIdsByPackAndType(2, "", 2, "Bass", 77), {"b low", "c mid"}},
+        {"a type in a mode no preset of it has", rig.controller.GetPresetIdsByPackAndType(1, "", 2, "Bass", 77), {}},
+        {"a name that only matches spliced", rig.controller.GetPresetIdsByPackAndType(2, "x' OR '1'='1", 2, "", 77), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Names(c.ids), c.expected) << c.what;
+
+    const std::vector<PresetDataId> user = rig.controller.GetPresetIdsByPackAndType(2, "Bank", 1, "", 6);
+    ASSERT_EQ(user.size(), 1u);
+    EXPECT_EQ(user[0].mPack, "Bank");
+    EXPECT_EQ(user[0].mType, "Bass");
+    EXPECT_EQ(user[0].mSubtype, "Sub Bass");
+    EXPECT_EQ(user[0].mSoundDesigner, "Ann");
+    EXPECT_FALSE(user[0].mIsFactory);
+    EXPECT_EQ(rig.controller.GetPresetIdsByPackAndType(2, "Bank", 0, "", 6)[0].mMode, 1);
+
+    // A valid variation narrows every list to it.
+    rig.controller.SetVariationRestriction(true, 99999);
+    EXPECT_TRUE(rig.controller.GetPresetIdsOfInstrument(2, 77).empty());
+    rig.controller.SetVariationRestriction(false, 0);
+
+    // Visible presets are those of the browser's instruments (here 6 only).
+    EXPECT_EQ(rig.controller.CountAllPresets(), 3);
+    EXPECT_EQ(rig.controller.CountVisiblePresets(), 2);
+}
+
+TEST(PresetIndex, CharacteristicGroupsPutVintageFactoryFirstThenTheFixedOnes)
+{
+    IndexRig rig;
+    const PresetTypes::TypeMap& fixed = PresetTypes::InstrumentCharacteristicTypes();
+    ASSERT_FALSE(fixed.empty());
+    const std::string group = fixed.begin()->first;
+    PresetDataId id = Identity("Bank", "One");
+    id.mCharacteristics = {{group, {"zeta custom", std::string(PresetTypes::VintageFactory), "Alpha custom"}}};
+    rig.controller.AddPresetToDatabase(id, rig.File("one"), 0, true);
+    // An effect's preset does not lend its characteristics to an instrument's lists.
+    PresetDataId effect = Identity("Bank", "Fx");
+    effect.mInstrumentId = Preset::InstrumentTable::GetEffectIds().front();
+    effect.mCharacteristics = {{group, {"effect only"}}};
+    rig.controller.AddPresetToDatabase(effect, rig.File("fx"), 0, true);
+
+    PresetBrowserController::CharacteristicsMap groups;
+    rig.controller.GetCharacteristicGroups(groups);
+    std::vector<std::string> expected = {std::string(PresetTypes::VintageFactory), "Alpha custom", "zeta custom"};
+    for (const std::string& name : fixed.begin()->second)
+        if (std::find(expected.begin(), expected.end(), name) == expected.end())
+            expected.push_back(name);
+    EXPECT_EQ(groups[group], expected);
+    size_t total = 0;
+    for (const auto& [name, list] : fixed)
+    {
+        if (name != group)
+        {
+            EXPECT_EQ(groups[name], list) << name;
+        }
+        total += name == group ? expected.size() : list.size();
+    }
+    EXPECT_EQ(groups.size(), fixed.size());
+
+    std::vector<std::string> names = {"stale"};
+    rig.controller.GetCharacteristicNames(names);
+    EXPECT_EQ(names.size(), total);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "effect only"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "stale"), 0);
+}
+
+TEST(PresetIndex, RowsWithoutTypeAreRepairedFromTheirFilesInBatches)
+{
+    IndexRig rig;
+    const int kRows = 62;
+    for (int i = 0; i < kRows; ++i)
+    {
+        const std::string name = "P" + std::to_string(100 + i);
+        const std::filesystem::path file = rig.temp / "Solvane V3" / "User" / "Bank" / name;
+        std::filesystem::create_directories(file.parent_path());
+        if (i == kRows - 1)
+            std::ofstream(file) << "not a preset";
+        else
+        {
+            PresetData record;
+            record.mId = Identity("Bank", name);
+            record.mId.mType = i % 2 ? "Lead" : "Pad";
+            record.mId.mSubtype = "";
+            record.mId.mTags = {"t" + std::to_string(i % 3)};
+            record.mValues["Tune"] = 0.5f;
+            ASSERT_TRUE(PresetData::WritePresetFile(file.string(), record));
+        }
+        PresetDataId untyped = Identity("Bank", name);
+        untyped.mType = "";
+        rig.controller.AddPresetToDatabase(untyped, file.string(), 0, true, i == 3);
+    }
+    ASSERT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Id WHERE type_v2 = 0"), std::to_string(kRows));
+    RawSqlite(rig.path).Exec("UPDATE Preset_Id SET hide_in_browser = 1 WHERE name = 'P103'");
+
+    std::vector<std::pair<size_t, std::string>> commits;
+    rig.controller.SetBatchCommitObserver([&](size_t written) {
+        // Another connection sees what each commit made durable.
+        commits.emplace_back(written, rig.One("SELECT COUNT(*) FROM Preset_Id WHERE type_v2 <> 0"));
+    });
+    rig.controller.FixMissingTypes();
+    EXPECT_EQ(commits, (std::vector<std::pair<size_t, std::string>>{{31, "31"}, {62, "61"}, {62, "61"}}));
+    EXPECT_EQ(rig.Query("SELECT Types_V2.name FROM Preset_Id JOIN Types_V2 ON Types_V2.key_id = type_v2 WHERE "
+                        "Preset_Id.name IN ('P100', 'P101')"),
+              (std::vector<std::string>{"Pad", "Lead"}));
+    EXPECT_EQ(rig.One("SELECT hide_in_browser FROM Preset_Id WHERE name = 'P103'"), "1");
+    EXPECT_EQ(rig.One("SELECT hide_in_browser FROM Preset_Id WHERE name = 'P104'"), "0");
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Tags"), "61");
+    // The unreadable file's row got a new identity's defaults: still no type, name and path kept.
+    EXPECT_EQ(rig.Query("SELECT type_v2, name FROM Preset_Id WHERE name = 'P161'"),
+              (std::vector<std::string>{"0", "P161"}));
 }

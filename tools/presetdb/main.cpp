@@ -3,6 +3,8 @@
 // schema is moved aside and started anew, a damaged file too); "check" reports and never
 // replaces the file (opening it still switches its journal to WAL, as every instance does).
 // "add" indexes preset files as the browser does (their names, links and dictionary rows);
+// "scan" fills the database from the preset folders of the root as a starting instance does;
+// "corpus" writes generated preset files to scan;
 // "playlist" indexes preset files and makes a live playlist of them, in the order given, which
 // MIDI bank select and program change then play from; "derive" writes a copy of a preset under
 // another name with some values changed; "layer" puts two presets together as the two parts of
@@ -15,8 +17,10 @@
 #include "vezivarozedora/src/PresetBrowser/DatabaseError.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/PresetCorpus.h"
 #include "vezivarozedora/src/PresetBrowser/PresetDatabaseSchema.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -283,6 +287,34 @@ int Layer(const std::string& target, const std::string& name, const std::string&
     return 0;
 }
 
+// The start of an instance without its background task: the update mark decides, then the
+// whole scan runs here.
+int Scan(const std::string& root)
+{
+    if (!std::filesystem::is_directory(root))
+    {
+        std::cerr << "presetdb: " << root << " is not a folder\n";
+        return 1;
+    }
+    const std::string path = (std::filesystem::path(root) / std::string(PresetDatabaseSchema::kFileName)).string();
+    const bool existed = std::filesystem::exists(path);
+    PresetBrowserController controller(path, {"Solvane"});
+    controller.SetDatabaseExistedBefore(existed);
+    const auto started = std::chrono::steady_clock::now();
+    controller.InitFilterControllers(false);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::string value;
+    uint64_t timestamp = 0;
+    controller.GetModel().GetStatus(PresetBrowserModel::kDBUpdateStatus, value, timestamp);
+    if (value != "0")
+    {
+        std::cout << "another instance marked a scan " << value << " at " << timestamp << ": not scanned\n";
+        return 1;
+    }
+    std::cout << "scanned in " << seconds << " s: " << controller.CountAllPresets() << " presets\n";
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     try
@@ -293,6 +325,20 @@ int main(int argc, char** argv)
             return AddPresets(argv[2], std::vector<std::string>(argv + 3, argv + argc));
         if (argc >= 5 && std::strcmp(argv[1], "playlist") == 0)
             return MakePlaylist(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+        if (argc == 3 && std::strcmp(argv[1], "scan") == 0)
+            return Scan(argv[2]);
+        if (argc == 4 && std::strcmp(argv[1], "corpus") == 0)
+        {
+            std::string error;
+            const unsigned long count = std::stoul(argv[3]);
+            if (!PresetCorpus::Write(argv[2], count, error))
+            {
+                std::cerr << "presetdb: " << error << "\n";
+                return 1;
+            }
+            std::cout << "wrote " << count << " presets under " << argv[2] << "\n";
+            return 0;
+        }
         if (argc >= 5 && std::strcmp(argv[1], "derive") == 0)
             return Derive(argv[2], argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
     }
@@ -307,6 +353,8 @@ int main(int argc, char** argv)
     {
         std::cerr << "usage: presetdb init|check ROOT\n"
                      "       presetdb add ROOT PRESET...\n"
+                     "       presetdb scan ROOT\n"
+                     "       presetdb corpus ROOT N\n"
                      "       presetdb playlist ROOT NAME PRESET...\n"
                      "       presetdb derive SOURCE TARGET NAME [PARAMETER=VALUE...]\n"
                      "       presetdb layer TARGET NAME LOWER UPPER\n"
@@ -314,6 +362,9 @@ int main(int argc, char** argv)
                      "  check     reports the integrity, version, journal mode and tables of ROOT/db.db3\n"
                      "  add       indexes the preset files in ROOT/db.db3 with their banks, types, tags and\n"
                      "            characteristics; a file indexed before keeps its row\n"
+                     "  scan      fills ROOT/db.db3 from the preset folders under ROOT (new and changed files\n"
+                     "            read, rows of deleted files dropped), unless another instance scans\n"
+                     "  corpus    writes N generated preset files under ROOT/Solvane V3 to scan\n"
                      "  playlist  indexes the preset files and makes (or refills) the live playlist NAME\n"
                      "            of their instrument with them, in that order\n"
                      "  derive    writes SOURCE's preset to TARGET as a user preset named NAME in the pack\n"

@@ -237,6 +237,11 @@ bool PresetData::ReadPresetFile(const std::string& path, PresetData& record, int
 
 bool PresetData::ReadPresetId(const std::string& path, PresetDataId& id)
 {
+    return ReadPresetId(path, id, true);
+}
+
+bool PresetData::ReadPresetId(const std::string& path, PresetDataId& id, bool repairFile)
+{
     try
     {
         std::ifstream file(path, std::ios::binary);
@@ -244,7 +249,13 @@ bool PresetData::ReadPresetId(const std::string& path, PresetDataId& id)
             throw std::runtime_error("cannot open the file");
         PresetDataId read = PresetDataParseHelper::ReadId(file);
         file.close();
-        CheckPresetDataAgainstFileSystem(path, read);
+        if (repairFile)
+            CheckPresetDataAgainstFileSystem(path, read);
+        else
+        {
+            read.mName = fs::path(path).filename().string();
+            read.mPack = fs::path(path).parent_path().filename().string();
+        }
         if (read.mIsFactory)
             ReadInfoFile(path, read);
         read.NormalizeTypes();

@@ -51,6 +51,9 @@ public:
     static bool ReadPresetFile(const std::string& path, PresetData& record, int flags);
     // Reads only the main identity of a preset file, checked against its place and normalised.
     static bool ReadPresetId(const std::string& path, PresetDataId& id);
+    // Without repairFile a file whose name or folder differ from its identity is left as it
+    // is (factory content is never written); the identity still takes its place's names.
+    static bool ReadPresetId(const std::string& path, PresetDataId& id, bool repairFile);
     // Writes the record to a temporary file beside path, reads it back and compares, then
     // replaces path; any failure keeps the previous file and returns false.
     static bool WritePresetFile(const std::string& path, PresetData& record);

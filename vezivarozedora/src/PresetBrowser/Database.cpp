@@ -153,6 +153,9 @@ struct Database::Api
     const unsigned char* (*column_text)(sqlite3_stmt*, int) = nullptr;
     const char* (*column_name)(sqlite3_stmt*, int) = nullptr;
     int (*db_readonly)(sqlite3*, const char*) = nullptr;
+    // Optional: without them every statement is prepared anew.
+    int (*reset)(sqlite3_stmt*) = nullptr;
+    int (*clear_bindings)(sqlite3_stmt*) = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -283,10 +286,21 @@ Database::Database(const std::string& path, Options options) : mApi(std::make_un
     CheckIntegrity(options.replaceDamaged);
 }
 
+void Database::FinalizeCachedStatements()
+{
+    for (auto& [sql, cached] : mStatements)
+        if (cached.mStatement)
+            mApi->finalize(cached.mStatement);
+    mStatements.clear();
+}
+
 Database::~Database()
 {
     if (mLoaded && mDb)
+    {
+        FinalizeCachedStatements();
         mApi->close(mDb);
+    }
     mDb = nullptr;
     mApi.reset();
     mSharedSQLite.Release();
@@ -359,6 +373,8 @@ bool Database::LoadLibrary(const std::vector<std::string>& candidates)
     bind(api.column_text, "sqlite3_column_text", true);
     bind(api.column_name, "sqlite3_column_name", true);
     bind(api.db_readonly, "sqlite3_db_readonly", true);
+    bind(api.reset, "sqlite3_reset", false);
+    bind(api.clear_bindings, "sqlite3_clear_bindings", false);
     if (!complete)
     {
         log->Log(kChannel, CLog::kError, "Failed to load sqlite functions");
@@ -459,7 +475,10 @@ bool Database::ReCreateDatabase()
     FolderLock lock(pathutils::GetParentFolder(mPath));
 
     if (mDb)
+    {
+        FinalizeCachedStatements();
         mApi->close(mDb);
+    }
     mDb = nullptr;
 
     bool moved = false;
@@ -678,32 +697,61 @@ Database::Attempt Database::RunStatement(const std::string& sql, const SqlValues
         return result;
     }
     sqlite3_stmt* statement = nullptr;
-    const char* tail = nullptr;
-    result.code = mApi->prepare_v2(mDb, sql.c_str(), static_cast<int>(sql.size()), &statement, &tail);
-    if (result.code != kOk)
-    {
-        result.message = mApi->errmsg(mDb);
-        return result;
-    }
-    if (!statement)
-        return result; // nothing but blanks or comments
-    if (tail)
-    {
-        for (const char* c = tail; c < sql.c_str() + sql.size(); ++c)
+    CachedStatement* cached = nullptr;
+    const bool canCache = mApi->reset != nullptr && mApi->clear_bindings != nullptr;
+    if (canCache)
+        if (const auto found = mStatements.find(sql); found != mStatements.end() && !found->second.mInUse)
         {
-            if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r' && *c != ';')
+            cached = &found->second;
+            statement = cached->mStatement;
+        }
+    if (!statement)
+    {
+        const char* tail = nullptr;
+        result.code = mApi->prepare_v2(mDb, sql.c_str(), static_cast<int>(sql.size()), &statement, &tail);
+        if (result.code != kOk)
+        {
+            result.message = mApi->errmsg(mDb);
+            return result;
+        }
+        if (!statement)
+            return result; // nothing but blanks or comments
+        if (tail)
+        {
+            for (const char* c = tail; c < sql.c_str() + sql.size(); ++c)
             {
-                mApi->finalize(statement);
-                result.code = kError;
-                result.message = "a statement with values must stand alone";
-                return result;
+                if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r' && *c != ';')
+                {
+                    mApi->finalize(statement);
+                    result.code = kError;
+                    result.message = "a statement with values must stand alone";
+                    return result;
+                }
             }
         }
+        if (canCache && mStatements.size() < kMaxCachedStatements && mStatements.count(sql) == 0)
+        {
+            cached = &mStatements[sql];
+            cached->mStatement = statement;
+        }
     }
+    // A cached statement goes back ready for its next use; any other is finalized.
+    const auto release = [&] {
+        if (cached)
+        {
+            mApi->reset(statement);
+            mApi->clear_bindings(statement);
+            cached->mInUse = false;
+        }
+        else
+            mApi->finalize(statement);
+    };
+    if (cached)
+        cached->mInUse = true;
     result.code = Bind(statement, values, result.message);
     if (result.code != kOk)
     {
-        mApi->finalize(statement);
+        release();
         return result;
     }
 
@@ -744,7 +792,7 @@ Database::Attempt Database::RunStatement(const std::string& sql, const SqlValues
             break;
         }
     }
-    mApi->finalize(statement);
+    release();
     result.handlerFailed = std::exchange(tRowHandlerFailed, false);
     return result;
 }
@@ -813,6 +861,11 @@ int Database::Upsert(const std::string& table, const SqlColumns& keys, const Sql
 Database::Transaction::Transaction(Database& database) : mDatabase(database)
 {
     mDatabase.Execute("BEGIN");
+}
+
+Database::Transaction::Transaction(Database& database, bool immediate) : mDatabase(database)
+{
+    mDatabase.Execute(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 Database::Transaction::~Transaction()

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <sys/types.h>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -142,6 +143,9 @@ public:
     {
     public:
         explicit Transaction(Database& database);
+        // immediate takes the write lock at once (waiting for other writers), so that a
+        // transaction that reads before it writes never finds its snapshot outdated.
+        Transaction(Database& database, bool immediate);
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
@@ -169,6 +173,15 @@ private:
     Attempt RunText(const std::string& sql, RowHandler handler, void* context);
     Attempt RunStatement(const std::string& sql, const SqlValues& values, RowHandler handler, void* context);
     int Bind(sqlite3_stmt* statement, const SqlValues& values, std::string& message);
+    // Prepared statements kept by their text: the index writes the same few statements
+    // thousands of times. Finalized before the connection closes.
+    struct CachedStatement
+    {
+        sqlite3_stmt* mStatement = nullptr;
+        bool mInUse = false;
+    };
+    static constexpr size_t kMaxCachedStatements = 256;
+    void FinalizeCachedStatements();
 
     // The fifteen entry points of the table come first; the statement path's binders and
     // column readers follow.
@@ -184,5 +197,6 @@ private:
     dev_t mOpenedDevice = 0;
     ino_t mOpenedInode = 0;
     std::string mMovedAsidePath;
+    std::unordered_map<std::string, CachedStatement> mStatements;
 };
 }

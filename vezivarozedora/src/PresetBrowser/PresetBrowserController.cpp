@@ -8,6 +8,7 @@
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
 
 #include <algorithm>
@@ -162,7 +163,11 @@ void PresetBrowserController::CreatePlaylistController()
     mPlaylists = std::move(playlists);
 }
 
-PresetBrowserController::~PresetBrowserController() = default;
+PresetBrowserController::~PresetBrowserController()
+{
+    // The scan uses this object until it ends.
+    StopTimersAndTask();
+}
 
 PlaylistController& PresetBrowserController::GetPlaylistController()
 {
@@ -190,7 +195,7 @@ void PresetBrowserController::InsertInstruments(const std::set<uint32_t>& instru
 {
     if (instrumentIds.empty())
         return;
-    Database& database = GetModel().GetDatabase();
+    Database& database = Db();
     SqlValues values;
     values.reserve(instrumentIds.size() * 4);
     for (const uint32_t id : instrumentIds)
@@ -222,13 +227,13 @@ void PresetBrowserController::InsertInstruments(const std::set<uint32_t>& instru
 void PresetBrowserController::InsertTypesV2(const std::set<std::string>& types)
 {
     if (!types.empty())
-        InsertNames(GetModel().GetDatabase(), "Types_V2", types);
+        InsertNames(Db(), "Types_V2", types);
 }
 
 void PresetBrowserController::InsertTypes(const std::set<std::string>& legacyTypes)
 {
     if (!legacyTypes.empty())
-        InsertNames(GetModel().GetDatabase(), "Types", legacyTypes);
+        InsertNames(Db(), "Types", legacyTypes);
 }
 
 void PresetBrowserController::InsertSubtypesV2(const std::set<SubtypeEntry>& subtypes)
@@ -242,13 +247,13 @@ void PresetBrowserController::InsertSubtypesV2(const std::set<SubtypeEntry>& sub
         values.emplace_back(subtype);
         values.emplace_back(GetTypeKey(type));
     }
-    InsertRows(GetModel().GetDatabase(), "Subtypes_V2 (name, type_key)", 2, values);
+    InsertRows(Db(), "Subtypes_V2 (name, type_key)", 2, values);
 }
 
 void PresetBrowserController::InsertSoundDesigners(const std::set<std::string>& designers)
 {
     if (!designers.empty())
-        InsertNames(GetModel().GetDatabase(), "Sound_Designers", designers);
+        InsertNames(Db(), "Sound_Designers", designers);
 }
 
 void PresetBrowserController::InsertPacks(const std::set<PackEntry>& packs)
@@ -262,7 +267,7 @@ void PresetBrowserController::InsertPacks(const std::set<PackEntry>& packs)
         values.emplace_back(pack);
         values.emplace_back(int64_t{factory ? 1 : 0});
     }
-    InsertRows(GetModel().GetDatabase(), "Packs (name, factory)", 2, values);
+    InsertRows(Db(), "Packs (name, factory)", 2, values);
 }
 
 void PresetBrowserController::InsertCharacteristics(const CharacteristicsMap& characteristics)
@@ -271,7 +276,7 @@ void PresetBrowserController::InsertCharacteristics(const CharacteristicsMap& ch
                                  [](const auto& entry) { return !entry.second.empty(); });
     if (!any)
         return;
-    Database& database = GetModel().GetDatabase();
+    Database& database = Db();
     SqlValues values;
     for (const auto& [type, names] : characteristics)
     {
@@ -295,20 +300,20 @@ void PresetBrowserController::InsertCharacteristics(const CharacteristicsMap& ch
 void PresetBrowserController::InsertTags(const std::set<std::string>& tags)
 {
     if (!tags.empty())
-        InsertNames(GetModel().GetDatabase(), "Tags", tags);
+        InsertNames(Db(), "Tags", tags);
 }
 
 void PresetBrowserController::InsertTags(const std::vector<std::string>& tags)
 {
     if (!tags.empty())
-        InsertNames(GetModel().GetDatabase(), "Tags", tags);
+        InsertNames(Db(), "Tags", tags);
 }
 
 std::string PresetBrowserController::GetTypeKey(const std::string& type)
 {
     std::string key;
     if (!type.empty())
-        GetModel().GetDatabase().ExecuteCollect("SELECT key_id FROM Types_V2 WHERE name = ?", {type}, key);
+        Db().ExecuteCollect("SELECT key_id FROM Types_V2 WHERE name = ?", {type}, key);
     return key;
 }
 
@@ -316,14 +321,14 @@ std::string PresetBrowserController::GetCharacteristicTypeKey(const std::string&
 {
     std::string key;
     if (!type.empty())
-        GetModel().GetDatabase().ExecuteCollect("SELECT key_id FROM Characteristics_Types WHERE name = ?", {type},
+        Db().ExecuteCollect("SELECT key_id FROM Characteristics_Types WHERE name = ?", {type},
                                                 key);
     return key;
 }
 
 int PresetBrowserController::InsertType(const std::string& type)
 {
-    GetModel().GetDatabase().Execute("INSERT OR IGNORE INTO Types_V2 (name) VALUES (?)", {type});
+    Db().Execute("INSERT OR IGNORE INTO Types_V2 (name) VALUES (?)", {type});
     return KeyOrZero(GetTypeKey(type));
 }
 
@@ -331,7 +336,7 @@ int PresetBrowserController::InsertSubtype(const std::string& subtype, const std
 {
     if (type.empty())
         return 0;
-    Database& database = GetModel().GetDatabase();
+    Database& database = Db();
     const std::string typeKey = GetTypeKey(type);
     database.Execute("INSERT OR IGNORE INTO Subtypes_V2 (name, type_key) VALUES (?, ?)", {subtype, typeKey});
     std::string key;
@@ -354,7 +359,7 @@ int PresetBrowserController::RegisterVariation(int32_t variationIndex, uint32_t 
         if (instrumentId < Preset::InstrumentTable::kInstrumentCount)
             name = std::string(Preset::InstrumentTable::GetInstrumentDisplayName(instrumentId));
     }
-    Database& database = GetModel().GetDatabase();
+    Database& database = Db();
     std::vector<std::string> found;
     database.Execute("SELECT key_id, name FROM Variations WHERE variation_idx = ? AND instrument_id = ?",
                      {int64_t{variationIndex}, int64_t{instrumentId}}, CollectValues, &found);
@@ -384,6 +389,6 @@ void PresetBrowserController::DeleteUnusedRows(const std::string& table, const s
                       referenceTable + ")";
     if (!extraCondition.empty())
         sql += " AND (" + extraCondition + ")";
-    GetModel().GetDatabase().Execute(sql, SqlValues{});
+    Db().Execute(sql, SqlValues{});
 }
 }

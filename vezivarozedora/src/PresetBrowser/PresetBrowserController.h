@@ -2,13 +2,23 @@
 
 #include "vezivarozedora/src/Preset/PresetDataId.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
+#include "vezivarozedora/src/PresetBrowser/FilterDescriptor.h"
+#include "vezivarozedora/src/PresetBrowser/FilterRequest.h"
 
+#include <juce_events/juce_events.h>
+
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,18 +26,24 @@ namespace Velmora::VeziVarozedOra::Preset
 {
 class IPresetManager;
 }
+namespace Velmora::VeziVarozedOra::Accessibility
+{
+class TextToSpeechManager;
+}
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 class PlaylistController;
 class PresetBrowserModel;
 
-// The preset browser's controller, as far as the plug-in's start-up and the preset manager need
-// it so far: where the preset database lives, which instruments it shows, whether the database
-// file was there before this start, and an index of the preset files written through it.
-// Searching, filtering, the result list and the background fill from the database come with
-// the browser; until then the preset queries answer from the files recorded in this session.
-class PresetBrowserController
+class PresetDictionaries;
+
+// The hub of the preset browser: the preset database and its index of the preset files, the
+// lists the menus read, the filters' descriptors, the result-list request, the timers that
+// follow a background scan of the preset folders and other instances' changes, and the voice
+// that announces browsing. Message thread only, except the body of the background scan, which
+// writes through a connection of its own.
+class PresetBrowserController : public juce::MultiTimer
 {
 public:
     // The preset manager, when given, is what loads the presets chosen here.
@@ -46,6 +62,77 @@ public:
     // only brought up to date.
     void SetDatabaseExistedBefore(bool existed) { mDatabaseExistedBefore = existed; }
     bool DidDatabaseExistBefore() const { return mDatabaseExistedBefore; }
+
+    // ---- Life cycle ----
+    static constexpr int kScanTimer = 0;
+    static constexpr int kBrowseTimer = 1;
+    static constexpr int kPlaylistImportTimer = 2;
+    static constexpr int kScanPollMs = 100;
+    static constexpr int kIdlePollMs = 5000;
+    static constexpr int kPlaylistImportMs = 20;
+    // Another instance's scan mark younger than this (or as old) means it is still scanning.
+    static constexpr int64_t kScanMarkLifetimeSeconds = 120;
+    static constexpr size_t kRowsPerTransaction = 31;
+    static constexpr const char* kOwnProductFolder = "Solvane V3";
+    static constexpr const char* kFeaturedFile = "presets.featured.xml";
+    static constexpr const char* kDescriptionsFile = "descriptions.xml";
+
+    // Binds the filters, exchanges the "DBUpdate" mark and, unless another instance scans,
+    // fills the database from the preset folders: on a background task (timer 0 then polls it
+    // every 100 ms) or at once on this thread. Then refilters.
+    void InitFilterControllers(bool scanInBackground);
+    // Stops timers 0 and 1; a pending scan is told to stop and waited for.
+    void StopTimersAndTask();
+    void timerCallback(int timerId) override;
+    const std::vector<FilterDescriptor>& GetFilterDescriptors() const { return mFilterDescriptors; }
+    // Only for a product whose variations are instruments.
+    bool IsVariationsFilterShown() const { return mVariationsFilterShown; }
+    FilterRequest& GetFilterRequest() { return mFilterRequest; }
+    bool IsScanRunning() const { return mScanRunning.load(); }
+    bool IsRefilterRequested() const { return mRefilterRequested.load(); }
+    bool IsFirstRefreshPending() const { return mFirstRefreshPending.load(); }
+    // The voice, started on first use (silent without a sound device).
+    Accessibility::TextToSpeechManager& GetTextToSpeech();
+    // descriptions.xml lies here; the resources folder when not set.
+    void SetResourcesFolder(const std::string& folder) { mResourcesFolder = folder; }
+    // Factory presets shipped outside the database's folder: scanned like the other product
+    // folders, never written.
+    void SetFactoryPresetsRoot(const std::string& root) { mFactoryPresetsRoot = root; }
+
+    // ---- The scan of the preset folders ----
+    // Path -> (stored time_last_save, stored key_id).
+    using KnownPresetFiles = std::map<std::string, std::pair<std::string, std::string>>;
+    // The complete run; synchronous when the caller waits for it (it then never pauses).
+    void populateDatabase(bool synchronous);
+    // One product folder (folder/root/bank/preset); true when a row was written. An empty pack
+    // filter takes every bank, otherwise the bank of that name in any letter case.
+    bool processPresetsFiles(const std::string& folder, bool noWait, KnownPresetFiles& known,
+                             const std::string& packFilter, bool batched, bool hidden);
+    // Drops the rows whose file is definitely gone; a file that cannot be looked at keeps its row.
+    void RemoveMissingPresetFiles();
+    // A new row looked up by names (nothing created); its key, -1 on failure.
+    virtual int64_t addPresetFromFile(const PresetDataId& id, const std::string& path, uint64_t fileTime,
+                                      bool ownTransaction, bool hidden);
+    void BumpUpdateCounter();
+    bool UpdatePresetVariationFromFile(const std::string& path);
+    void RepairUndefinedVariations();
+    void RenameLegacyTypes();
+    // presets.featured.xml of this product's folder into Featured; false when it is missing or
+    // has no "rootnode".
+    bool LoadFeaturedPresets();
+    // descriptions.xml of the resources folder into Descriptions (added or updated, never
+    // deleted); false when it is missing or has no "rootnode".
+    bool LoadDescriptions();
+    // Deletes dictionary rows no preset uses (the bank "User" stays).
+    void PurgeUnusedEntries(bool ownTransaction);
+    // The liked flag of a preset row (by its file, else by name, bank and instrument).
+    virtual void SetFavorite(const PresetDataId& id, bool liked, bool isCurrentRow);
+    // Seconds since 1970 as the start compares them with another instance's mark.
+    void SetClock(std::function<uint64_t()> nowSeconds) { mNowSeconds = std::move(nowSeconds); }
+    // Called with the number of rows written so far after each commit of a batch of rows.
+    void SetBatchCommitObserver(std::function<void(size_t)> observer) { mBatchCommitObserver = std::move(observer); }
+    // After timer 0 saw the scan end: the legacy playlists are imported by timer 2.
+    virtual void ImportLegacyPlaylists() {}
 
     // Indexes a written preset file in the database; a row of the same path is rewritten.
     virtual void AddPresetFile(const PresetDataId& id, const std::string& path, bool hidden, bool notify);
@@ -119,6 +206,19 @@ public:
     // text for a table or column that is no plain identifier.
     std::string BuildNameSearchQuery(const std::string& pattern, const std::string& table,
                                      const std::string& linkColumn, SqlValues& values) const;
+    // Identities of the presets, by lower-cased name; mode 2 and instrument 77 mean any.
+    std::vector<PresetDataId> GetPresetIdsOfInstrument(int mode, uint32_t instrument);
+    // Bank (every bank when empty), kind (2 any, 1 user, others factory), type (any when empty).
+    std::vector<PresetDataId> GetPresetIdsByPackAndType(int mode, const std::string& pack, int kind,
+                                                        const std::string& type, uint32_t instrument);
+    // Characteristics presets use, by characteristic type ("Vintage Factory" first, then by
+    // lower-cased name), then the fixed ones each group lacks.
+    virtual void GetCharacteristicGroups(std::map<std::string, std::vector<std::string>>& groups);
+    virtual void GetCharacteristicNames(std::vector<std::string>& names);
+    // The condition on pi.instrument_key for the browser's instruments; values appended.
+    virtual std::string BuildInstrumentCondition(SqlValues& values);
+    // Presets of the browser's instruments.
+    virtual int CountVisiblePresets();
     // An effect product lists only effect presets; a valid variation key narrows to it.
     void SetIsEffect(bool effect) { mIsEffect = effect; }
     void SetVariationRestriction(bool valid, int64_t key)
@@ -184,6 +284,8 @@ public:
     // After the file changed: keys looked up without creating any, name and path kept. Errors
     // are logged, never thrown.
     void updatePresetFromFile(const PresetDataId& id, int64_t key, uint64_t fileTime, bool hidden);
+    // Rows without a type or sub-type read again from their files, 31 rows per transaction.
+    void FixMissingTypes();
     // Throws std::invalid_argument when the path has no row.
     int64_t GetPresetKeyByPath(const std::string& path);
     // ---- Lookups ----
@@ -212,7 +314,7 @@ public:
     void LinkPresetToTags(const std::vector<std::string>& tags, int64_t presetKey, bool ownTransaction);
     void SetPresetMetadata(int64_t presetKey, const std::map<std::string, std::string>& metadata);
     void LinkPresetToProducts(int64_t presetKey, const std::vector<int32_t>& productIds);
-    void SetScanRunning(bool running) { mScanRunning = running; }
+    void SetScanRunning(bool running) { mScanRunning.store(running); }
 
     // The key_id of the named row as decimal text; empty for an empty name or no row.
     std::string GetTypeKey(const std::string& type);
@@ -253,11 +355,49 @@ private:
     bool mDatabaseExistedBefore = false;
     std::unique_ptr<PlaylistController> mPlaylists;
     std::unique_ptr<PresetBrowserModel> mModel;
-    bool mScanRunning = false;
     std::string mVariationName;
     bool mIsEffect = false;
-    bool mVariationKeyValid = false;
-    int64_t mVariationKey = 0;
+    // Read by the scan's writers too.
+    std::atomic<bool> mVariationKeyValid{false};
+    std::atomic<int64_t> mVariationKey{0};
+
+    std::vector<FilterDescriptor> mFilterDescriptors;
+    FilterRequest mFilterRequest;
+    std::atomic<bool> mScanRunning{false};
+    std::atomic<bool> mRefilterRequested{false};
+    std::atomic<bool> mCancelScan{false};
+    std::atomic<bool> mFirstRefreshPending{false};
+    // The background scan; it opens a connection of its own on its thread.
+    std::future<void> mScanTask;
+    bool mVariationsFilterShown = false;
+    std::string mLastUpdateCounter = "0";
+    std::string mResourcesFolder;
+    std::string mFactoryPresetsRoot;
+    // Set while the factory root is scanned: its files are only read.
+    bool mScanReadsOnly = false;
+    std::function<void(size_t)> mBatchCommitObserver;
+    std::function<uint64_t()> mNowSeconds;
+    // Writes of the message thread while the background scan runs: the scan runs them between
+    // its batches, so the message thread never waits for the scan's write lock.
+    std::mutex mDeferredWritesMutex;
+    std::vector<std::function<void()>> mDeferredWrites;
+    bool mScanTakesWrites = false;
+    std::atomic<bool> mDeferredWritesPending{false};
+    void RunOrDeferWrite(std::function<void()> write);
+    // On the scan's thread; with last, later writes run where they are made.
+    void RunDeferredWrites(bool last);
+    std::unique_ptr<Accessibility::TextToSpeechManager> mTextToSpeech;
+
+    // The connection of the calling thread: the scan's own on the scan's thread.
+    Database& Db();
+    std::vector<PresetDataId> QueryPresetIds(const std::string& conditions, const SqlValues& values);
+    void AppendModeInstrumentVariation(std::ostringstream& where, SqlValues& values, int mode, uint32_t instrument);
+    // Rows of the two queues, in batches of 31 when batched.
+    struct PendingPresetFile;
+    bool WritePendingFiles(std::vector<PendingPresetFile>& changed, std::vector<PendingPresetFile>& added,
+                           const PresetDictionaries& dictionaries, bool batched, bool hidden);
+    void ScanProductFolders(const std::string& root, const std::string& ownFolder, KnownPresetFiles& known,
+                            bool synchronous, bool& otherChanged);
 
     // Distinct names of a table that presets link to through linkColumn, by lower-cased name.
     std::vector<std::string> QueryNamesUsedByPresets(const std::string& table, int mode, uint32_t instrument,

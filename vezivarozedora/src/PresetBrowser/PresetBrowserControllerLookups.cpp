@@ -3,9 +3,13 @@
 
 #include "basictools/pathutils.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
 
+#include <algorithm>
 #include <charconv>
+#include <sstream>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
@@ -61,6 +65,39 @@ int ReadDetailRow(void* context, int columnCount, char** values, char** /*names*
     return 0;
 }
 
+// Every row of the detail query becomes one identity, in row order.
+int CollectDetailRows(void* context, int columnCount, char** values, char** names)
+{
+    DetailRow row;
+    ReadDetailRow(&row, columnCount, values, names);
+    if (columnCount == 15)
+        static_cast<std::vector<PresetDataId>*>(context)->push_back(std::move(row.mId));
+    return 0;
+}
+
+const char* kDetailJoins =
+    " FROM Preset_Id pi JOIN Instruments i ON i.key_id = pi.instrument_key JOIN Types_V2 t ON t.key_id = pi.type_v2 "
+    "JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer "
+    "JOIN Packs p ON p.key_id = pi.pack";
+
+constexpr int kAnyMode = 2;
+
+std::string Placeholders(size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += i == 0 ? "?" : ", ?";
+    return text;
+}
+
+// (characteristic, type) rows into the groups, each name appended to its type's list.
+int CollectCharacteristicGroup(void* context, int columnCount, char** values, char** /*names*/)
+{
+    if (columnCount == 2 && values[0] && values[1])
+        (*static_cast<PresetBrowserController::CharacteristicsMap*>(context))[values[1]].emplace_back(values[0]);
+    return 0;
+}
+
 // (name, value) pairs; the first of a repeated name stays.
 int ReadMetadataRow(void* context, int columnCount, char** values, char** /*names*/)
 {
@@ -79,7 +116,7 @@ int ReadCharacteristicRow(void* context, int columnCount, char** values, char** 
 
 PresetDataId PresetBrowserController::GetPresetInfo(const std::string& condition, const SqlValues& values)
 {
-    Database& database = GetModel().GetDatabase();
+    Database& database = Db();
     DetailRow row;
     database.Execute(std::string(kDetailQuery) + (condition.empty() ? "" : " WHERE " + condition), values,
                      ReadDetailRow, &row);
@@ -124,7 +161,7 @@ std::string PresetBrowserController::FindPresetPath(const PresetDataId& id, bool
         values.emplace_back(int64_t{id.mIsFactory ? 1 : 0});
     }
     std::string path;
-    GetModel().GetDatabase().ExecuteCollect(sql, values, path);
+    Db().ExecuteCollect(sql, values, path);
     return path;
 }
 
@@ -138,14 +175,14 @@ std::string PresetBrowserController::GetPresetFilePath(const std::string& key)
     std::string path;
     const int64_t number = ParseOr<int64_t>(key.c_str(), -1);
     if (number >= 0)
-        GetModel().GetDatabase().ExecuteCollect("SELECT file_path FROM Preset_Id WHERE key_id = ?", {number}, path);
+        Db().ExecuteCollect("SELECT file_path FROM Preset_Id WHERE key_id = ?", {number}, path);
     return path;
 }
 
 int PresetBrowserController::CountAllPresets()
 {
     uint64_t count = 0;
-    if (GetModel().GetDatabase().Execute("SELECT COUNT(*) FROM Preset_Id", SqlValues{}, CollectCount, &count) !=
+    if (Db().Execute("SELECT COUNT(*) FROM Preset_Id", SqlValues{}, CollectCount, &count) !=
         Database::kOk)
         return 0;
     return static_cast<int>(count);
@@ -160,5 +197,133 @@ std::string PresetBrowserController::GetDefaultPresetPath()
     if (mIsEffect && !mVariationName.empty())
         return path + mVariationName + "/Default";
     return path + "Factory/Default";
+}
+
+std::string PresetBrowserController::BuildInstrumentCondition(SqlValues& values)
+{
+    std::vector<int64_t> ids;
+    for (const std::string& key : GetModel().GetInstrumentKeys())
+        ids.push_back(ParseOr<int64_t>(key.c_str(), 0));
+    if (ids.empty())
+        ids.push_back(mInstrumentKey);
+    for (const int64_t id : ids)
+        values.emplace_back(id);
+    return "(pi.instrument_key IN (" + Placeholders(ids.size()) + "))";
+}
+
+int PresetBrowserController::CountVisiblePresets()
+{
+    SqlValues values;
+    const std::string condition = BuildInstrumentCondition(values);
+    uint64_t count = 0;
+    if (Db().Execute("SELECT COUNT(*) FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE " +
+                                             condition,
+                                         values, CollectCount, &count) != Database::kOk)
+        return 0;
+    return static_cast<int>(count);
+}
+
+std::vector<PresetDataId> PresetBrowserController::QueryPresetIds(const std::string& conditions, const SqlValues& values)
+{
+    Database& database = Db();
+    std::vector<PresetDataId> ids;
+    // Every preset of an instrument can be listed: room for all of them first.
+    uint64_t count = 0;
+    if (database.Execute(std::string("SELECT COUNT(*)") + kDetailJoins + conditions, values, CollectCount, &count) ==
+        Database::kOk)
+        ids.reserve(static_cast<size_t>(count));
+    database.Execute(std::string(kDetailQuery) + conditions + " ORDER BY LOWER(pi.name) ASC", values,
+                     CollectDetailRows, &ids);
+    return ids;
+}
+
+void PresetBrowserController::AppendModeInstrumentVariation(std::ostringstream& where, SqlValues& values, int mode,
+                                                            uint32_t instrument)
+{
+    if (mode != kAnyMode)
+    {
+        AppendSqlCondition(where, "pi.mode = ?");
+        values.emplace_back(int64_t{mode});
+    }
+    if (instrument != Preset::InstrumentTable::kNoInstrumentId)
+    {
+        AppendSqlCondition(where, "pi.instrument_key = ?");
+        values.emplace_back(int64_t{instrument});
+    }
+    if (mVariationKeyValid)
+    {
+        AppendSqlCondition(where, "pi.instrument_variation_key_id = ?");
+        values.emplace_back(mVariationKey.load());
+    }
+}
+
+std::vector<PresetDataId> PresetBrowserController::GetPresetIdsOfInstrument(int mode, uint32_t instrument)
+{
+    std::ostringstream where;
+    SqlValues values;
+    AppendModeInstrumentVariation(where, values, mode, instrument);
+    return QueryPresetIds(where.str(), values);
+}
+
+std::vector<PresetDataId> PresetBrowserController::GetPresetIdsByPackAndType(int mode, const std::string& pack,
+                                                                             int kind, const std::string& type,
+                                                                             uint32_t instrument)
+{
+    std::ostringstream where;
+    SqlValues values;
+    if (!pack.empty())
+    {
+        AppendSqlCondition(where, "p.name = ?");
+        values.emplace_back(pack);
+    }
+    if (kind == 1)
+        AppendSqlCondition(where, "p.factory = 0");
+    else if (kind != 2)
+        AppendSqlCondition(where, "p.factory = 1");
+    if (!type.empty())
+    {
+        AppendSqlCondition(where, "t.name = ?");
+        values.emplace_back(type);
+    }
+    AppendModeInstrumentVariation(where, values, mode, instrument);
+    return QueryPresetIds(where.str(), values);
+}
+
+void PresetBrowserController::GetCharacteristicGroups(CharacteristicsMap& groups)
+{
+    const PresetTypes::TypeMap& fixed = PresetTypes::InstrumentCharacteristicTypes();
+    if (mPresetManager && mPresetManager->IsSoundDesignMode())
+    {
+        groups = CharacteristicsMap(fixed.begin(), fixed.end());
+        return;
+    }
+    const std::vector<uint32_t> effects = Preset::InstrumentTable::GetEffectIds();
+    SqlValues values;
+    for (const uint32_t id : effects)
+        values.emplace_back(int64_t{id});
+    values.emplace_back(std::string(PresetTypes::VintageFactory));
+    Db().Execute(
+        "SELECT DISTINCT c.name, ct.name FROM Characteristics c JOIN Characteristics_Types ct ON ct.key_id = c.type_key "
+        "JOIN Preset_Characteristics pc ON pc.characteristic_key = c.key_id JOIN Preset_Id pi ON pi.key_id = "
+        "pc.preset_key JOIN Instruments i ON i.key_id = pi.instrument_key WHERE i.key_id " +
+            std::string(mIsEffect ? "IN" : "NOT IN") + " (" + Placeholders(effects.size()) +
+            ") ORDER BY c.name <> ?, LOWER(c.name) ASC",
+        values, CollectCharacteristicGroup, &groups);
+    for (const auto& [group, names] : fixed)
+    {
+        std::vector<std::string>& list = groups[group];
+        for (const std::string& name : names)
+            if (std::find(list.begin(), list.end(), name) == list.end())
+                list.push_back(name);
+    }
+}
+
+void PresetBrowserController::GetCharacteristicNames(std::vector<std::string>& names)
+{
+    CharacteristicsMap groups;
+    GetCharacteristicGroups(groups);
+    names.clear();
+    for (const auto& [group, list] : groups)
+        names.insert(names.end(), list.begin(), list.end());
 }
 }

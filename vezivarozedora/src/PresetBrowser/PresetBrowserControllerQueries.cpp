@@ -64,12 +64,12 @@ std::vector<std::string> PresetBrowserController::GetPackNames(int kind)
         if (mVariationKeyValid)
         {
             AppendSqlCondition(where, "Preset_Id.instrument_variation_key_id = ?");
-            values.emplace_back(mVariationKey);
+            values.emplace_back(mVariationKey.load());
         }
     }
     sql << where.str() << " GROUP BY Packs.key_id ORDER BY Packs.key_id";
     std::vector<std::string> found;
-    GetModel().GetDatabase().Execute(sql.str(), values, CollectValues, &found);
+    Db().Execute(sql.str(), values, CollectValues, &found);
     // A factory and a user bank of one name are one entry.
     std::vector<std::string> names;
     AppendUnique(names, found);
@@ -109,7 +109,7 @@ std::vector<std::string> PresetBrowserController::QueryNamesUsedByPresets(const 
         values.emplace_back(conditionValue);
     }
     sql << where.str() << " ORDER BY LOWER(" << table << ".name) ASC";
-    GetModel().GetDatabase().Execute(sql.str(), values, CollectValues, &names);
+    Db().Execute(sql.str(), values, CollectValues, &names);
     return names;
 }
 
@@ -152,11 +152,11 @@ std::vector<std::string> PresetBrowserController::GetTypesOfPack(int mode, const
     if (mVariationKeyValid)
     {
         AppendSqlCondition(where, "Preset_Id.instrument_variation_key_id = ?");
-        values.emplace_back(mVariationKey);
+        values.emplace_back(mVariationKey.load());
     }
     sql << where.str() << " ORDER BY LOWER(Types_V2.name) ASC";
     std::vector<std::string> names;
-    GetModel().GetDatabase().Execute(sql.str(), values, CollectValues, &names);
+    Db().Execute(sql.str(), values, CollectValues, &names);
     return names;
 }
 
@@ -170,7 +170,7 @@ void PresetBrowserController::GetSubtypesOfType(const std::string& type, std::ve
     }
     const std::string typeKey = GetTypeKey(type);
     if (!typeKey.empty())
-        GetModel().GetDatabase().Execute(
+        Db().Execute(
             "SELECT DISTINCT Subtypes_V2.name FROM Subtypes_V2 JOIN Preset_Id ON Preset_Id.subtype_v2 = "
             "Subtypes_V2.key_id JOIN Types_V2 ON Subtypes_V2.type_key = Types_V2.key_id WHERE Types_V2.key_id = ? "
             "ORDER BY LOWER(Subtypes_V2.name) ASC",
@@ -199,7 +199,7 @@ std::string PresetBrowserController::BuildNameSearchQuery(const std::string& pat
     if (mVariationKeyValid)
     {
         AppendSqlCondition(where, "Preset_Id.instrument_variation_key_id = ?");
-        values.emplace_back(mVariationKey);
+        values.emplace_back(mVariationKey.load());
     }
     AppendSqlCondition(where, "REPLACE(LOWER(" + table + ".name), ' ', '') LIKE ?");
     values.emplace_back(pattern);

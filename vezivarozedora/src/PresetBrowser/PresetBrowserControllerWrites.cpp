@@ -6,7 +6,9 @@
 #include "basictools/pathutils.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/InstrumentVariations.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/DatabaseError.h"
+#include "vezivarozedora/src/PresetBrowser/PresetDictionaries.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 
 #include <algorithm>
@@ -83,7 +85,7 @@ void FillFileFields(PresetBrowserController& controller, PresetBrowserController
 int32_t PresetBrowserController::QueryKey(const std::string& sql, const SqlValues& values)
 {
     std::string text;
-    if (GetModel().GetDatabase().ExecuteCollect(sql, values, text) != Database::kOk)
+    if (Db().ExecuteCollect(sql, values, text) != Database::kOk)
         return 0;
     const std::optional<int64_t> key = ParseNumber(text);
     return key && *key >= INT32_MIN && *key <= INT32_MAX ? static_cast<int32_t>(*key) : 0;
@@ -93,7 +95,7 @@ int32_t PresetBrowserController::EnsurePack(const std::string& pack, bool factor
 {
     if (pack.empty())
         return 0;
-    GetModel().GetDatabase().Execute("INSERT OR IGNORE INTO Packs (name, factory) VALUES (?, ?)", {pack, Flag(factory)});
+    Db().Execute("INSERT OR IGNORE INTO Packs (name, factory) VALUES (?, ?)", {pack, Flag(factory)});
     return QueryKey("SELECT key_id FROM Packs WHERE name = ? AND factory = ?", {pack, Flag(factory)});
 }
 
@@ -101,7 +103,7 @@ int32_t PresetBrowserController::EnsureSoundDesigner(const std::string& designer
 {
     if (designer.empty())
         return 0;
-    GetModel().GetDatabase().Execute("INSERT OR IGNORE INTO Sound_Designers (name) VALUES (?)", {designer});
+    Db().Execute("INSERT OR IGNORE INTO Sound_Designers (name) VALUES (?)", {designer});
     return QueryKey("SELECT key_id FROM Sound_Designers WHERE name = ?", {designer});
 }
 
@@ -109,7 +111,7 @@ int32_t PresetBrowserController::EnsureTypeV2(const std::string& type)
 {
     if (type.empty())
         return 0;
-    GetModel().GetDatabase().Execute("INSERT OR IGNORE INTO Types_V2 (name) VALUES (?)", {type});
+    Db().Execute("INSERT OR IGNORE INTO Types_V2 (name) VALUES (?)", {type});
     return QueryKey("SELECT key_id FROM Types_V2 WHERE name = ?", {type});
 }
 
@@ -120,7 +122,7 @@ int32_t PresetBrowserController::EnsureSubtype(const std::string& subtype, const
     const std::optional<int64_t> typeKey = ParseNumber(GetTypeKey(type));
     if (!typeKey)
         return 0;
-    GetModel().GetDatabase().Execute("INSERT OR IGNORE INTO Subtypes_V2 (name, type_key) VALUES (?, ?)",
+    Db().Execute("INSERT OR IGNORE INTO Subtypes_V2 (name, type_key) VALUES (?, ?)",
                                      {subtype, *typeKey});
     return QueryKey("SELECT key_id FROM Subtypes_V2 WHERE name = ? AND type_key = ?", {subtype, *typeKey});
 }
@@ -131,7 +133,7 @@ void PresetBrowserController::EnsureInstrument(uint32_t instrumentId)
         return;
     const bool known = instrumentId < Preset::InstrumentTable::kInstrumentCount;
     const Preset::InstrumentInfo& info = Preset::InstrumentTable::GetInfo(instrumentId);
-    GetModel().GetDatabase().Execute(
+    Db().Execute(
         "INSERT OR REPLACE INTO Instruments (key_id, name, version, category_id) VALUES (?, ?, ?, ?)",
         {int64_t{instrumentId}, known ? std::string(info.name) : std::string(),
          std::to_string(known ? info.version : 0), int64_t{known ? info.category : 0}});
@@ -152,7 +154,7 @@ void PresetBrowserController::CheckVariationsOnDB()
     if (!mVariationName.empty())
     {
         std::string key;
-        GetModel().GetDatabase().ExecuteCollect("SELECT key_id FROM Variations WHERE name = ? AND instrument_id = ?",
+        Db().ExecuteCollect("SELECT key_id FROM Variations WHERE name = ? AND instrument_id = ?",
                                                 {mVariationName, int64_t{mInstrumentKey}}, key);
         if (const std::optional<int64_t> found = ParseNumber(key))
         {
@@ -174,7 +176,7 @@ void PresetBrowserController::CheckVariationsOnDB()
 int64_t PresetBrowserController::AddPresetToDatabase(const PresetDataId& id, const std::string& path,
                                                      uint64_t fileTime, bool ownTransaction, bool hidden)
 {
-    Database& database = GetModel().GetDatabase();
+    Database& database = Db();
     std::unique_ptr<Database::Transaction> transaction;
     if (ownTransaction && !mScanRunning)
         transaction = std::make_unique<Database::Transaction>(database);
@@ -223,7 +225,7 @@ int64_t PresetBrowserController::InsertPresetRow(const PresetDataId& id, const P
                                                  const std::string& path)
 {
     const std::string stored = pathutils::ToUtf8Path(path, true);
-    GetModel().GetDatabase().Execute(
+    Db().Execute(
         "INSERT OR REPLACE INTO Preset_Id (name, type, type_v2, subtype_v2, instrument_key, sound_designer, pack, "
         "instrument_variation_key_id, file_path, time_last_save, comment, mode, instrument_key_part1, "
         "instrument_key_part2, instrument_variation_part1_key_id, instrument_variation_part2_key_id, favorite, "
@@ -268,7 +270,7 @@ void PresetBrowserController::UpdatePresetRow(int64_t key, const PresetRowValues
     values.insert(values.end(), {int64_t{row.mMode}, int64_t{row.mInstrumentId}, int64_t{row.mPart1InstrumentId},
                                  int64_t{row.mPart2InstrumentId}, row.mPart1VariationKey, row.mPart2VariationKey,
                                  Flag(row.mHidden), key});
-    GetModel().GetDatabase().Execute(sql, values);
+    Db().Execute(sql, values);
     if (writeMetadata)
         SetPresetMetadata(key, metadata);
 }
@@ -301,11 +303,67 @@ void PresetBrowserController::updatePresetFromFile(const PresetDataId& id, int64
 int64_t PresetBrowserController::GetPresetKeyByPath(const std::string& path)
 {
     std::string key;
-    GetModel().GetDatabase().ExecuteCollect("SELECT key_id FROM Preset_Id WHERE file_path = ?", {path}, key);
+    Db().ExecuteCollect("SELECT key_id FROM Preset_Id WHERE file_path = ?", {path}, key);
     const std::optional<int64_t> number = ParseNumber(key);
     if (!number)
         throw std::invalid_argument("No preset is stored under " + path);
     return *number;
+}
+
+namespace
+{
+struct RepairRow
+{
+    int64_t mKey = 0;
+    std::string mPath;
+    bool mHidden = false;
+};
+
+int CollectRepairRow(void* context, int columnCount, char** values, char** /*names*/)
+{
+    if (columnCount < 3 || !values[0] || !values[1] || !values[2])
+        return 0;
+    const std::optional<int64_t> key = ParseNumber(values[0]);
+    if (key)
+        static_cast<std::vector<RepairRow>*>(context)->push_back({*key, values[1], std::string(values[2]) == "1"});
+    return 0;
+}
+}
+
+void PresetBrowserController::FixMissingTypes()
+{
+    Database& database = Db();
+    std::vector<RepairRow> rows;
+    database.Execute("SELECT key_id, file_path, hide_in_browser FROM Preset_Id WHERE type_v2 = 0 OR subtype_v2 = 0",
+                     SqlValues{}, CollectRepairRow, &rows);
+    if (rows.empty())
+        return;
+    // A file that cannot be read is rewritten with the defaults of a new identity.
+    std::vector<PresetDataId> ids(rows.size());
+    PresetDictionaries dictionaries;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (PresetData::ReadPresetId(rows[i].mPath, ids[i]))
+            dictionaries.Add(ids[i]);
+    {
+        Database::Transaction transaction(database, true);
+        dictionaries.WriteTo(*this);
+        transaction.Commit();
+    }
+    auto transaction = std::make_unique<Database::Transaction>(database, true);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        updatePresetFromFile(ids[i], rows[i].mKey, FileTimeSeconds(rows[i].mPath), rows[i].mHidden);
+        if ((i + 1) % kRowsPerTransaction == 0)
+        {
+            transaction->Commit();
+            if (mBatchCommitObserver)
+                mBatchCommitObserver(i + 1);
+            transaction = std::make_unique<Database::Transaction>(database, true);
+        }
+    }
+    transaction->Commit();
+    if (mBatchCommitObserver)
+        mBatchCommitObserver(rows.size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -316,7 +374,7 @@ void PresetBrowserController::linkPresetToCharacteristics(const CharacteristicsM
 {
     if (characteristics.empty())
         return;
-    Database& database = GetModel().GetDatabase();
+    Database& database = Db();
     std::unique_ptr<Database::Transaction> transaction;
     if (ownTransaction && !mScanRunning)
         transaction = std::make_unique<Database::Transaction>(database);
@@ -380,7 +438,7 @@ void PresetBrowserController::linkPresetToCharacteristics(const CharacteristicsM
 void PresetBrowserController::LinkPresetToTags(const std::vector<std::string>& tags, int64_t presetKey,
                                                bool ownTransaction)
 {
-    Database& database = GetModel().GetDatabase();
+    Database& database = Db();
     std::unique_ptr<Database::Transaction> transaction;
     if (ownTransaction && !mScanRunning)
         transaction = std::make_unique<Database::Transaction>(database);
@@ -425,7 +483,7 @@ void PresetBrowserController::LinkPresetToTags(const std::vector<std::string>& t
 
 void PresetBrowserController::SetPresetMetadata(int64_t presetKey, const std::map<std::string, std::string>& metadata)
 {
-    Database& database = GetModel().GetDatabase();
+    Database& database = Db();
     database.Execute("DELETE FROM Preset_Metadata WHERE preset_key = ?", {presetKey});
     if (metadata.empty())
         return;
@@ -441,7 +499,7 @@ void PresetBrowserController::SetPresetMetadata(int64_t presetKey, const std::ma
 
 void PresetBrowserController::LinkPresetToProducts(int64_t presetKey, const std::vector<int32_t>& productIds)
 {
-    Database& database = GetModel().GetDatabase();
+    Database& database = Db();
     if (productIds.empty())
     {
         database.Execute("DELETE FROM Preset_ProductIds WHERE preset_key = ?", {presetKey});

@@ -191,7 +191,8 @@ int PresetBrowserModel::GetStatus(const std::string& name, std::string& value, u
 int PresetBrowserModel::ExchangeDBUpdateStatus(std::string& value, uint64_t& timestamp)
 {
     mDatabase.Checkpoint(Database::kCheckpointFull);
-    Database::Transaction transaction(mDatabase);
+    // Immediate: a read followed by a write, where another connection may write in between.
+    Database::Transaction transaction(mDatabase, true);
     std::string previous;
     const int read = GetStatus(kDBUpdateStatus, previous, timestamp);
     if (read != Database::kOk)

@@ -1,0 +1,418 @@
+// The scan of the preset folders into a real db.db3 and the browser controller's start: the
+// "DBUpdate" exchange between instances, the walk of product, root, bank and preset levels,
+// batches of 31 rows, the update counter, featured presets and descriptions, and the
+// background scan beside a working message thread.
+#include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/PresetCorpus.h"
+
+#include "basictools/pathutils.h"
+
+#include "RawSqlite.h"
+#include "common/FileBytes.h"
+#include "common/LogCapture.h"
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace Velmora;
+using namespace Velmora::VeziVarozedOra;
+using namespace Velmora::VeziVarozedOra::PresetBrowser;
+using SolvaneTest::LogCapture;
+using SolvaneTest::RawSqlite;
+using SolvaneTest::TempDir;
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr uint64_t kNow = 1'800'000'000;
+
+struct ScanRig
+{
+    TempDir temp;
+    std::string root = temp.Path().string();
+    std::string db = root + "/db.db3";
+
+    std::unique_ptr<PresetBrowserController> Make()
+    {
+        auto controller = std::make_unique<PresetBrowserController>(db, std::vector<std::string>{"Solvane"});
+        controller->SetResourcesFolder(root + "/resources");
+        controller->SetClock([] { return kNow; });
+        return controller;
+    }
+
+    // A readable preset file whose name and bank match its place: product/root/bank/name.
+    std::string Preset(const std::string& product, const std::string& level1, const std::string& bank,
+                       const std::string& name, const std::string& designer = "Ann")
+    {
+        const fs::path file = temp.Path() / product / level1 / bank / name;
+        fs::create_directories(file.parent_path());
+        PresetData record;
+        record.mId.mName = name;
+        record.mId.mPack = bank;
+        record.mId.mInstrumentId = 6;
+        record.mId.mVariantIndex = 0;
+        record.mId.mIsFactory = level1 == "Factory";
+        record.mId.mType = "Bass";
+        record.mId.mSubtype = "Sub Bass";
+        record.mId.mSoundDesigner = designer;
+        record.mId.mCharacteristics = {{"Styles", {"Warm"}}};
+        record.mId.mProductIds = {5};
+        record.mValues["Tune"] = 0.5f;
+        EXPECT_TRUE(PresetData::WritePresetFile(file.string(), record)) << file;
+        return pathutils::ToUtf8Path(file.string(), true);
+    }
+
+    std::vector<std::string> Query(const std::string& sql) { return RawSqlite(db).Query(sql); }
+    std::string One(const std::string& sql) { return RawSqlite(db).One(sql); }
+    void Exec(const std::string& sql) { ASSERT_EQ(RawSqlite(db).Exec(sql), 0) << sql; }
+};
+
+// The message thread of the plug-in: timers run while the test dispatches.
+struct MessageThread
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    double mLongestCheckMs = 0; // the test's own questions on this thread
+    void RunFor(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
+    template <typename Predicate>
+    bool RunUntil(Predicate done, int timeoutMs)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;)
+        {
+            const auto asked = std::chrono::steady_clock::now();
+            const bool finished = done();
+            mLongestCheckMs = std::max(
+                mLongestCheckMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+            if (finished || std::chrono::steady_clock::now() >= end)
+                return finished;
+            RunFor(10);
+        }
+    }
+};
+
+// Measures the longest gap between ticks of a 10 ms timer.
+struct TickWatch : juce::Timer
+{
+    std::chrono::steady_clock::time_point mLast = std::chrono::steady_clock::now();
+    double mLongestMs = 0;
+    void timerCallback() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        mLongestMs = std::max(mLongestMs, std::chrono::duration<double, std::milli>(now - mLast).count());
+        mLast = now;
+    }
+};
+}
+
+TEST(PresetScan, TheStartScansUnlessAnotherInstanceMarkedItLately)
+{
+    MessageThread thread;
+    struct Case
+    {
+        const char* what;
+        const char* value; // nullptr: no mark at all
+        uint64_t age;
+        bool scans;
+    };
+    const Case cases[] = {
+        {"a mark of 120 s", "1", 120, false}, {"a mark of 121 s", "1", 121, true},
+        {"\"00\" is no \"0\"", "00", 500, true}, {"\"00\" of 10 s counts as busy", "00", 10, false},
+        {"\"0\" of 5 s", "0", 5, true},         {"a new database", nullptr, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScanRig rig;
+        rig.Preset("Solvane V3", "User", "Bank", "Low");
+        {
+            PresetBrowserModel model(rig.db);
+            if (c.value)
+                rig.Exec("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES ('DBUpdate', '" +
+                         std::string(c.value) + "', '" + std::to_string(kNow - c.age) + "')");
+        }
+        auto controller = rig.Make();
+        controller->InitFilterControllers(false);
+        EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Id"), c.scans ? "1" : "0");
+        EXPECT_EQ(rig.One("SELECT value FROM Status WHERE name = 'DBUpdate'"), c.scans ? "0" : "1");
+        EXPECT_EQ(controller->isTimerRunning(PresetBrowserController::kScanTimer), !c.scans);
+        if (!c.scans)
+        {
+            EXPECT_EQ(controller->getTimerInterval(PresetBrowserController::kScanTimer),
+                      PresetBrowserController::kIdlePollMs);
+        }
+        EXPECT_FALSE(controller->IsFirstRefreshPending() && c.scans);
+    }
+}
+
+TEST(PresetScan, OnlyPresetFilesAtTheThirdLevelAreIndexed)
+{
+    ScanRig rig;
+    const std::string low = rig.Preset("Solvane V3", "User", "Bank", "Low");
+    rig.Preset("Solvane V3", "User", "Bank", "x", "");
+    rig.Preset("Solvane V3", "User", "Bank", ".hidden");
+    rig.Preset("Solvane V3", "Factory", "Bank", "Deep/Under");
+    const std::string other = rig.Preset("Other Product", "Factory", "Vendor", "Far");
+    std::ofstream(rig.root + "/Solvane V3/User/direct") << "not at the preset level";
+    auto controller = rig.Make();
+    controller->InitFilterControllers(false);
+
+    EXPECT_EQ(rig.Query("SELECT name FROM Preset_Id ORDER BY name"), (std::vector<std::string>{"Far", "Low", "x"}));
+    EXPECT_EQ(rig.Query("SELECT file_path FROM Preset_Id WHERE name IN ('Low', 'Far') ORDER BY name"),
+              (std::vector<std::string>{other, low}));
+    // A new preset without a designer takes its file's name.
+    EXPECT_EQ(rig.One("SELECT Sound_Designers.name FROM Preset_Id JOIN Sound_Designers ON sound_designer = "
+                      "Sound_Designers.key_id WHERE Preset_Id.name = 'x'"),
+              "x");
+    EXPECT_EQ(rig.Query("SELECT name, value FROM Status ORDER BY name"),
+              (std::vector<std::string>{"DBUpdate", "0", "UpdateCounter", "0"}));
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_ProductIds"), "3");
+
+    // Nothing changed: nothing is written and no refilter is asked for.
+    const std::vector<std::string> before = rig.Query("SELECT key_id, time_last_save, file_path FROM Preset_Id ORDER BY key_id");
+    controller->populateDatabase(true);
+    EXPECT_FALSE(controller->IsRefilterRequested());
+    EXPECT_EQ(rig.Query("SELECT key_id, time_last_save, file_path FROM Preset_Id ORDER BY key_id"), before);
+
+    // A touched file is read again under its key; a deleted one loses its row and links.
+    const std::string lowKey = rig.One("SELECT key_id FROM Preset_Id WHERE name = 'Low'");
+    fs::last_write_time(low, fs::last_write_time(low) + std::chrono::seconds(10));
+    fs::remove(rig.root + "/Solvane V3/User/Bank/x");
+    controller->populateDatabase(true);
+    EXPECT_TRUE(controller->IsRefilterRequested());
+    EXPECT_EQ(rig.One("SELECT key_id FROM Preset_Id WHERE name = 'Low'"), lowKey);
+    EXPECT_NE(rig.Query("SELECT key_id, time_last_save, file_path FROM Preset_Id ORDER BY key_id"), before);
+    EXPECT_EQ(rig.Query("SELECT name FROM Preset_Id ORDER BY name"), (std::vector<std::string>{"Far", "Low"}));
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_ProductIds"), "2");
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Sound_Designers WHERE name = 'x'"), "0") << "purged with its preset";
+}
+
+TEST(PresetScan, FactoryPresetsShippedElsewhereAreReadAndNeverWritten)
+{
+    ScanRig rig;
+    ScanRig factory;
+    // A factory file whose identity names another preset and bank: indexed under its place.
+    const std::string file = factory.Preset("Solvane V3", "Factory", "Bank", "Low");
+    const std::string moved = factory.root + "/Solvane V3/Factory/Shipped/Renamed";
+    fs::create_directories(fs::path(moved).parent_path());
+    fs::rename(file, moved);
+    const std::string before = SolvaneTest::ReadBytes(moved);
+    const auto time = fs::last_write_time(moved);
+    rig.Preset("Solvane V3", "User", "Mine", "Own");
+    auto controller = rig.Make();
+    controller->SetFactoryPresetsRoot(factory.root);
+    controller->InitFilterControllers(false);
+    EXPECT_EQ(rig.Query("SELECT Preset_Id.name, Packs.name FROM Preset_Id JOIN Packs ON Packs.key_id = pack ORDER BY "
+                        "Preset_Id.name"),
+              (std::vector<std::string>{"Own", "Mine", "Renamed", "Shipped"}));
+    EXPECT_EQ(SolvaneTest::ReadBytes(moved), before);
+    EXPECT_EQ(fs::last_write_time(moved), time);
+    EXPECT_FALSE(fs::exists(factory.root + "/db.db3"));
+}
+
+TEST(PresetScan, APackFilterTakesThatBankInAnyLetterCase)
+{
+    ScanRig rig;
+    rig.Preset("Solvane V3", "User", "Bank", "Low");
+    rig.Preset("Solvane V3", "User", "Other", "High");
+    auto controller = rig.Make();
+    controller->GetModel();
+    PresetBrowserController::KnownPresetFiles known;
+    EXPECT_TRUE(controller->processPresetsFiles(pathutils::ToUtf8Path(rig.root + "/Solvane V3", true), true, known,
+                                                "bANK", false, true));
+    EXPECT_EQ(rig.Query("SELECT name, hide_in_browser FROM Preset_Id"), (std::vector<std::string>{"Low", "1"}));
+
+    LogCapture log("LogInRelease 1\npreset error\n");
+    EXPECT_FALSE(controller->processPresetsFiles(rig.root + "/Nowhere", true, known, {}, true, false));
+    EXPECT_EQ(log.Count("preset", CLog::kError, "[DIR NOT FOUND] Cannot process presets " + rig.root + "/Nowhere"), 1);
+}
+
+TEST(PresetScan, RowsAreWrittenInBatchesOf31)
+{
+    ScanRig rig;
+    for (int i = 0; i < 62; ++i)
+        rig.Preset("Solvane V3", "User", "Bank", "P" + std::to_string(100 + i));
+    auto controller = rig.Make();
+    std::vector<std::pair<size_t, std::string>> commits;
+    controller->SetBatchCommitObserver([&](size_t written) {
+        commits.emplace_back(written, rig.One("SELECT COUNT(*) FROM Preset_Id"));
+    });
+    controller->InitFilterControllers(false);
+    EXPECT_EQ(commits, (std::vector<std::pair<size_t, std::string>>{{31, "31"}, {62, "62"}, {62, "62"}}));
+}
+
+TEST(PresetScan, TheUpdateCounterWrapsAndRefusesWhatIsNoNumber)
+{
+    ScanRig rig;
+    auto controller = rig.Make();
+    controller->GetModel();
+    controller->BumpUpdateCounter();
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Status WHERE name = 'UpdateCounter'"), "0") << "a missing row stays missing";
+    const std::pair<const char*, const char*> cases[] = {
+        {"4294967295", "0"}, {"abc", "0"}, {"7", "8"}, {"", "0"}, {"4294967296", "0"}, {"-1", "0"}, {"12x", "0"}};
+    for (const auto& [stored, bumped] : cases)
+    {
+        rig.Exec("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES ('UpdateCounter', '" +
+                 std::string(stored) + "', '0')");
+        controller->BumpUpdateCounter();
+        EXPECT_EQ(rig.One("SELECT value FROM Status WHERE name = 'UpdateCounter'"), bumped) << stored;
+    }
+}
+
+// Root reaches any file: the bank is made unreadable for an unprivileged child process.
+TEST(PresetScan, ABankThatCannotBeReadKeepsItsRows)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(10);
+        int failed = 0;
+        {
+            ScanRig rig;
+            rig.Preset("Solvane V3", "User", "Locked", "Low");
+            rig.Preset("Solvane V3", "User", "Open", "High");
+            auto controller = rig.Make();
+            controller->InitFilterControllers(false);
+            if (rig.One("SELECT COUNT(*) FROM Preset_Id") != "2")
+                failed |= 1;
+            fs::permissions(rig.root + "/Solvane V3/User/Locked", fs::perms::none);
+            fs::remove(rig.root + "/Solvane V3/User/Open/High");
+            controller->populateDatabase(true);
+            if (rig.Query("SELECT name FROM Preset_Id") != std::vector<std::string>{"Low"})
+                failed |= 2;
+            fs::permissions(rig.root + "/Solvane V3/User/Locked", fs::perms::owner_all);
+        }
+        _exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not indexed, 2: the locked bank's row was dropped (or the gone one kept), "
+                                         "10: no unprivileged user";
+}
+
+TEST(PresetScan, FeaturedPresetsKeepTheirPlaceWhenOneIsMissing)
+{
+    ScanRig rig;
+    rig.Preset("Solvane V3", "Factory", "Bank", "One");
+    rig.Preset("Solvane V3", "Factory", "Bank", "Three");
+    std::ofstream(rig.root + "/Solvane V3/presets.featured.xml")
+        << "<rootnode><item path=\"/Solvane V3/Factory/Bank/One\"/><other path=\"/x\"/>"
+           "<item path=\"/Solvane V3/Factory/Bank/Two\"/><item path=\"/Solvane V3/Factory/Bank/Three\"/></rootnode>";
+    fs::create_directories(rig.root + "/resources");
+    std::ofstream(rig.root + "/resources/descriptions.xml")
+        << "<rootnode><item table_display_name=\"Banks\" name=\"Bank\" description=\"first\"/>"
+           "<item table_display_name=\"Banks\" name=\"Bank\" description=\"second\"/>"
+           "<item table_display_name=\"Types\" name=\"It's; --\" description=\"x\"/></rootnode>";
+    LogCapture log("LogInRelease 1\ndatabase error\n");
+    auto controller = rig.Make();
+    controller->InitFilterControllers(false);
+    EXPECT_EQ(rig.Query("SELECT Featured.featured_idx, Preset_Id.name FROM Featured JOIN Preset_Id ON "
+                        "Preset_Id.key_id = preset_key ORDER BY Featured.featured_idx"),
+              (std::vector<std::string>{"1", "One", "3", "Three"}));
+    const std::string missing = pathutils::ToUtf8Path(rig.root, true) + "/Solvane V3/Factory/Bank/Two";
+    EXPECT_EQ(log.Count("database", CLog::kError, "Preset " + missing + " from presets.featured.xml not found in db."), 1);
+    EXPECT_EQ(rig.Query("SELECT table_display_name, name, description FROM Descriptions ORDER BY key_id"),
+              (std::vector<std::string>{"Banks", "Bank", "first", "Types", "It's; --", "x"}));
+
+    // An existing description takes the new text, even an empty one; the featured rows are
+    // replaced whole.
+    std::ofstream(rig.root + "/resources/descriptions.xml")
+        << "<rootnode><item table_display_name=\"Banks\" name=\"Bank\" description=\"\"/></rootnode>";
+    std::ofstream(rig.root + "/Solvane V3/presets.featured.xml") << "<rootnode/>";
+    EXPECT_TRUE(controller->LoadDescriptions());
+    EXPECT_TRUE(controller->LoadFeaturedPresets());
+    EXPECT_EQ(rig.One("SELECT description FROM Descriptions WHERE name = 'Bank'"), "");
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Featured"), "0");
+    // A missing attribute is an error of the file: nothing of it is stored.
+    std::ofstream(rig.root + "/resources/descriptions.xml")
+        << "<rootnode><item table_display_name=\"T\" name=\"N\" description=\"d\"/><item name=\"M\"/></rootnode>";
+    EXPECT_THROW(controller->LoadDescriptions(), std::exception);
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Descriptions WHERE name = 'N'"), "0");
+    fs::remove(rig.root + "/resources/descriptions.xml");
+    EXPECT_FALSE(controller->LoadDescriptions());
+}
+
+// The background scan of a corpus beside a working message thread.
+TEST(PresetScan, TheBackgroundScanLeavesTheMessageThreadFree)
+{
+    ScanRig rig;
+    std::string error;
+    ASSERT_TRUE(PresetCorpus::Write(rig.root, 1500, error)) << error;
+    MessageThread thread;
+    TickWatch ticks;
+    auto controller = rig.Make();
+    controller->GetModel();
+    const auto started = std::chrono::steady_clock::now();
+    controller->InitFilterControllers(true);
+    const double startMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    // From here on the scan runs.
+    ticks.mLast = std::chrono::steady_clock::now();
+    ticks.startTimer(10);
+    EXPECT_TRUE(controller->IsScanRunning());
+    EXPECT_EQ(controller->getTimerInterval(PresetBrowserController::kScanTimer), PresetBrowserController::kScanPollMs);
+
+    // A favourite set on the message thread while the scan writes survives it. One reader
+    // connection, asked sparingly, keeps the test's own work on this thread small.
+    RawSqlite reader(rig.db);
+    ASSERT_TRUE(thread.RunUntil([&] { return reader.One("SELECT EXISTS (SELECT 1 FROM Preset_Id)") == "1"; }, 60000));
+    const std::vector<std::string> first = reader.Query("SELECT name, (SELECT name FROM Packs WHERE key_id = pack), "
+                                                     "(SELECT factory FROM Packs WHERE key_id = pack) FROM Preset_Id "
+                                                     "ORDER BY key_id LIMIT 1");
+    ASSERT_EQ(first.size(), 3u);
+    PresetDataId liked(first[1], first[0], "", "");
+    liked.mInstrumentId = 6;
+    liked.mIsFactory = first[2] == "1";
+    controller->SetFavorite(liked, true, false);
+    EXPECT_TRUE(controller->IsScanRunning()) << "the scan ended before the favourite was set: use a larger corpus";
+
+    ASSERT_TRUE(thread.RunUntil([&] { return !controller->IsScanRunning(); }, 120000));
+    // Timer 0 then collects the task and polls every 5 s.
+    ASSERT_TRUE(thread.RunUntil(
+        [&] { return controller->getTimerInterval(PresetBrowserController::kScanTimer) == PresetBrowserController::kIdlePollMs; },
+        2000));
+    ticks.stopTimer();
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Id"), "1500");
+    EXPECT_EQ(rig.One("SELECT favorite FROM Preset_Id WHERE name = '" + first[0] + "'"), "1");
+    EXPECT_EQ(rig.One("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(rig.One("SELECT value FROM Status WHERE name = 'DBUpdate'"), "0");
+    RecordProperty("longest_tick_gap_ms", std::to_string(ticks.mLongestMs));
+    RecordProperty("start_ms", std::to_string(startMs));
+    EXPECT_LT(startMs, 50.0) << "the start waits for nothing of the scan";
+    EXPECT_LT(ticks.mLongestMs, 50.0) << "the message thread's 10 ms timer stalled; the test's own checks took up to "
+                                      << thread.mLongestCheckMs << " ms";
+}
+
+TEST(PresetScan, DeletingTheControllerStopsTheScanQuickly)
+{
+    ScanRig rig;
+    std::string error;
+    ASSERT_TRUE(PresetCorpus::Write(rig.root, 1500, error)) << error;
+    MessageThread thread;
+    auto controller = rig.Make();
+    controller->InitFilterControllers(true);
+    ASSERT_TRUE(thread.RunUntil([&] { return rig.One("SELECT COUNT(*) FROM Preset_Id") != "0"; }, 60000));
+    ASSERT_TRUE(controller->IsScanRunning());
+    const auto started = std::chrono::steady_clock::now();
+    controller.reset();
+    const double deleteMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(deleteMs, 100.0);
+    EXPECT_EQ(rig.One("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(rig.One("SELECT value FROM Status WHERE name = 'DBUpdate'"), "0") << "a cancelled run still clears the mark";
+    EXPECT_LT(std::stoi(rig.One("SELECT COUNT(*) FROM Preset_Id")), 1500);
+}

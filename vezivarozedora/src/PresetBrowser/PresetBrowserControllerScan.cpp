@@ -1,0 +1,783 @@
+// The browser controller's life cycle (the start with its "DBUpdate" exchange, the timers on the
+// message thread) and the scan that keeps the preset index in step with the preset folders.
+// The background scan writes through a connection of its own, so the message thread's writes
+// are never part of its transactions; every value is bound.
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+
+#include "basictools/CLog.h"
+#include "basictools/CSingleton.h"
+#include "basictools/Resources.h"
+#include "basictools/pathutils.h"
+#include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/InstrumentVariations.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/PresetDictionaries.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Velmora::VeziVarozedOra::PresetBrowser
+{
+namespace
+{
+constexpr size_t kMaxBoundValues = 999;
+
+// The scan's connection, seen only by the thread that runs the scan.
+struct ScanConnection
+{
+    const PresetBrowserController* mOwner = nullptr;
+    Database* mDatabase = nullptr;
+};
+thread_local ScanConnection tScanConnection;
+
+std::optional<int64_t> ParseNumber(const std::string& text)
+{
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<uint64_t> ParseUnsigned(const std::string& text)
+{
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string Placeholders(size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += i == 0 ? "?" : ", ?";
+    return text;
+}
+
+uint64_t NowSeconds()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+// Seconds since 1970 of the file's last write; none when the system cannot tell.
+std::optional<uint64_t> LastWriteSeconds(const fs::path& path)
+{
+    std::error_code error;
+    const auto written = fs::last_write_time(path, error);
+    if (error)
+        return std::nullopt;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::file_clock::to_sys(written).time_since_epoch())
+                             .count();
+    return seconds < 0 ? 0 : static_cast<uint64_t>(seconds);
+}
+
+// Only a file the system says is not there is gone; a status it cannot read (a folder that
+// may not be entered, an I/O error) keeps the row.
+bool IsDefinitelyAbsent(const std::string& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error)
+        return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    return status.type() == fs::file_type::not_found;
+}
+
+std::string Upper(const std::string& text)
+{
+    std::string upper = text;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+struct KeyPath
+{
+    int64_t mKey = 0;
+    std::string mPath;
+};
+
+int CollectKeyPath(void* context, int columnCount, char** values, char** /*names*/)
+{
+    if (columnCount == 2 && values[0] && values[1])
+        if (const std::optional<int64_t> key = ParseNumber(values[0]))
+            static_cast<std::vector<KeyPath>*>(context)->push_back({*key, values[1]});
+    return 0;
+}
+
+int CollectKnownPresetFiles(void* context, int columnCount, char** values, char** /*names*/)
+{
+    if (columnCount == 3 && values[0])
+        (*static_cast<PresetBrowserController::KnownPresetFiles*>(context))[values[0]] = {
+            values[1] ? values[1] : "", values[2] ? values[2] : ""};
+    return 0;
+}
+
+// Runs the statement "<head> (?, ...)<tail>" over the values in chunks the library accepts.
+void ExecuteInChunks(Database& database, const std::string& head, const std::string& tail,
+                     const std::vector<int64_t>& keys)
+{
+    for (size_t first = 0; first < keys.size(); first += kMaxBoundValues)
+    {
+        const size_t count = std::min(kMaxBoundValues, keys.size() - first);
+        SqlValues values(keys.begin() + static_cast<std::ptrdiff_t>(first),
+                         keys.begin() + static_cast<std::ptrdiff_t>(first + count));
+        database.Execute(head + " (" + Placeholders(count) + ")" + tail, values);
+    }
+}
+}
+
+struct PresetBrowserController::PendingPresetFile
+{
+    uint64_t mTime = 0;
+    std::string mText; // the stored key of a changed file, the path of a new one
+    PresetDataId mId;
+};
+
+Database& PresetBrowserController::Db()
+{
+    if (tScanConnection.mOwner == this && tScanConnection.mDatabase != nullptr)
+        return *tScanConnection.mDatabase;
+    return GetModel().GetDatabase();
+}
+
+Accessibility::TextToSpeechManager& PresetBrowserController::GetTextToSpeech()
+{
+    if (!mTextToSpeech)
+        mTextToSpeech = std::make_unique<Accessibility::TextToSpeechManager>();
+    return *mTextToSpeech;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void PresetBrowserController::InitFilterControllers(bool scanInBackground)
+{
+    mScanRunning.store(scanInBackground);
+    PresetBrowserModel& model = GetModel();
+    if (mResourcesFolder.empty())
+        mResourcesFolder = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
+    std::string previous = "1";
+    uint64_t timestamp = 0;
+    const int code = model.ExchangeDBUpdateStatus(previous, timestamp);
+    mFirstRefreshPending.store(true);
+    const uint64_t now = mNowSeconds ? mNowSeconds() : NowSeconds();
+    const uint64_t age = now > timestamp ? now - timestamp : timestamp - now;
+    const bool otherScans = previous != "0" && age <= static_cast<uint64_t>(kScanMarkLifetimeSeconds);
+    if (code != Database::kOk || otherScans)
+    {
+        // Another instance fills the database (or the mark could not be read): only follow it.
+        mScanRunning.store(false);
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            startTimer(kScanTimer, kIdlePollMs);
+    }
+    else if (!scanInBackground)
+    {
+        populateDatabase(true);
+    }
+    else
+    {
+        mCancelScan.store(false);
+        {
+            std::lock_guard<std::mutex> lock(mDeferredWritesMutex);
+            mScanTakesWrites = true;
+        }
+        const std::string path = mDatabasePath;
+        mScanTask = std::async(std::launch::async, [this, path] {
+            try
+            {
+                Database::Options options;
+                options.replaceDamaged = false;
+                Database connection(path, options);
+                tScanConnection = {this, &connection};
+                populateDatabase(false);
+                RunDeferredWrites(true);
+                tScanConnection = {};
+            }
+            catch (const std::exception& e)
+            {
+                tScanConnection = {};
+                CLog::GetInstance()->Log("database", CLog::kError, "The preset folders were not scanned: ", e.what());
+                // Without its connection the writes wait for the message thread.
+                std::lock_guard<std::mutex> lock(mDeferredWritesMutex);
+                mScanTakesWrites = false;
+            }
+            mScanRunning.store(false);
+        });
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            startTimer(kScanTimer, kScanPollMs);
+    }
+
+    mFilterDescriptors = {
+        {"Packs", "pack", "Banks", "p", {}, {}, 0, false, false},
+        {"Types_V2", "type_v2", "Types", "t", {}, {}, 0, true, false},
+        {"Subtypes_V2", "subtype_v2", "Subtypes", "st", {}, {}, 0, true, false},
+        {"Variations", "instrument_variation_key_id", "Instruments", "v", {}, {}, 0, true, false},
+        {"Characteristics", {}, "Styles", "c", {}, {}, 0, true, true},
+        {"Tags", {}, "Tags", "ta", {}, {}, 0, true, true},
+        {"Sound_Designers", "sound_designer", "Sound Designers", "sd", {}, {}, 0, false, false},
+        {"Packs", "pack", "Banks", "p", {}, {}, 0, false, false},
+    };
+    const Preset::InstrumentVariation* own = Preset::InstrumentVariations::Find(Preset::InstrumentTable::kOwnInstrumentId);
+    mVariationsFilterShown = own != nullptr && own->variationsAreInstruments;
+    Refilter(true);
+}
+
+void PresetBrowserController::StopTimersAndTask()
+{
+    stopTimer(kScanTimer);
+    stopTimer(kBrowseTimer);
+    if (!mScanTask.valid())
+        return;
+    mCancelScan.store(true);
+    mScanTask.get();
+    RunDeferredWrites(true);
+}
+
+void PresetBrowserController::timerCallback(int timerId)
+{
+    if (timerId == kBrowseTimer)
+    {
+        stopTimer(kBrowseTimer);
+        return;
+    }
+    if (timerId == kPlaylistImportTimer)
+    {
+        stopTimer(kPlaylistImportTimer);
+        try
+        {
+            ImportLegacyPlaylists();
+        }
+        catch (const std::exception& e)
+        {
+            CLog::GetInstance()->Log("database", CLog::kError, e.what());
+        }
+        return;
+    }
+    if (timerId != kScanTimer)
+        return;
+
+    if (mScanTask.valid())
+    {
+        if (mScanTask.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        {
+            mScanTask.get();
+            RunDeferredWrites(true);
+            Refilter(true);
+            RefreshResults(true, true);
+            mRefilterRequested.store(false);
+            startTimer(kScanTimer, kIdlePollMs);
+            startTimer(kPlaylistImportTimer, kPlaylistImportMs);
+        }
+        else if (mRefilterRequested.load())
+        {
+            // The scan waits for this before it goes on with the next product folder.
+            Refilter(true);
+            mRefilterRequested.store(false);
+            RefreshResults(true, true);
+        }
+        return;
+    }
+    if (mRefilterRequested.load())
+    {
+        Refilter(true);
+        mRefilterRequested.store(false);
+        RefreshResults(true, true);
+        return;
+    }
+
+    bool changed = false;
+    std::string counter;
+    uint64_t timestamp = 0;
+    if (GetModel().GetStatus(PresetBrowserModel::kUpdateCounterStatus, counter, timestamp) == Database::kOk &&
+        counter != mLastUpdateCounter)
+    {
+        mLastUpdateCounter = counter;
+        changed = true;
+    }
+    std::vector<std::string> uncategorised;
+    Db().Execute("SELECT key_id FROM Instruments WHERE category_id IS NULL", SqlValues{}, CollectValues, &uncategorised);
+    if (!uncategorised.empty())
+    {
+        CLog::GetInstance()->Log("database", CLog::kWarning, "Categories invalid, refresh instrument id on database.");
+        for (const std::string& key : uncategorised)
+            if (const std::optional<int64_t> id = ParseNumber(key); id && *id > 0 && *id <= UINT32_MAX)
+                EnsureInstrument(static_cast<uint32_t>(*id));
+        changed = true;
+    }
+    if (changed)
+    {
+        Refilter(true);
+        RefreshResults(true, true);
+    }
+}
+
+void PresetBrowserController::RunOrDeferWrite(std::function<void()> write)
+{
+    {
+        std::lock_guard<std::mutex> lock(mDeferredWritesMutex);
+        if (mScanTakesWrites)
+        {
+            mDeferredWrites.push_back(std::move(write));
+            mDeferredWritesPending.store(true);
+            return;
+        }
+    }
+    write();
+}
+
+void PresetBrowserController::RunDeferredWrites(bool last)
+{
+    if (!last && !mDeferredWritesPending.load())
+        return;
+    for (;;)
+    {
+        std::vector<std::function<void()>> writes;
+        {
+            std::lock_guard<std::mutex> lock(mDeferredWritesMutex);
+            if (mDeferredWrites.empty())
+            {
+                mDeferredWritesPending.store(false);
+                if (last)
+                    mScanTakesWrites = false;
+                return;
+            }
+            writes.swap(mDeferredWrites);
+        }
+        for (const auto& write : writes)
+        {
+            try
+            {
+                write();
+            }
+            catch (const std::exception& e)
+            {
+                CLog::GetInstance()->Log("database", CLog::kError, "A write of the browser failed: ", e.what());
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scan
+
+void PresetBrowserController::populateDatabase(bool synchronous)
+{
+    // The flag tells what this run changed.
+    mRefilterRequested.store(false);
+    if (!mCancelScan.load())
+    {
+        try
+        {
+            // A scan commits hundreds of batches: in WAL mode NORMAL syncs at checkpoints only,
+            // which keeps the file consistent and leaves at worst the last batches to a rescan.
+            Db().Execute("PRAGMA synchronous=NORMAL");
+            RemoveMissingPresetFiles();
+            const std::string root = pathutils::GetParentFolder(mDatabasePath);
+            if (root.empty())
+                return;
+            CheckVariationsOnDB();
+            KnownPresetFiles known;
+            Db().Execute("SELECT file_path, time_last_save, key_id FROM Preset_Id", SqlValues{},
+                         CollectKnownPresetFiles, &known);
+
+            const std::string own = root + "/" + kOwnProductFolder;
+            std::error_code error;
+            if (fs::is_directory(own, error) &&
+                processPresetsFiles(pathutils::ToUtf8Path(own, true), synchronous, known, {}, true, false))
+            {
+                BumpUpdateCounter();
+                mRefilterRequested.store(true);
+            }
+            RepairUndefinedVariations();
+
+            bool otherChanged = false;
+            ScanProductFolders(root, own, known, synchronous, otherChanged);
+            if (!mFactoryPresetsRoot.empty() &&
+                pathutils::ToUtf8Path(mFactoryPresetsRoot, true) != pathutils::ToUtf8Path(root, true))
+            {
+                mScanReadsOnly = true;
+                ScanProductFolders(mFactoryPresetsRoot, {}, known, synchronous, otherChanged);
+                mScanReadsOnly = false;
+            }
+
+            if (otherChanged || mRefilterRequested.load())
+            {
+                mRefilterRequested.store(true);
+                if (otherChanged && mDatabaseExistedBefore)
+                    BumpUpdateCounter();
+            }
+            else
+                mRefilterRequested.store(false);
+
+            if (!mCancelScan.load())
+            {
+                FixMissingTypes();
+                LoadFeaturedPresets();
+                RepairUndefinedVariations();
+                LoadDescriptions();
+                RenameLegacyTypes();
+            }
+        }
+        catch (const std::exception& e)
+        {
+            CLog::GetInstance()->Log("database", CLog::kError, "Error during populateDatabase: ", e.what());
+        }
+    }
+    Database& database = Db();
+    const std::string now = std::to_string(NowSeconds());
+    database.Execute("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES (?, ?, ?)",
+                     {std::string(PresetBrowserModel::kDBUpdateStatus), std::string("0"), now});
+    database.Execute("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES (?, ?, ?)",
+                     {std::string(PresetBrowserModel::kUpdateCounterStatus), std::string("0"), now});
+    database.Checkpoint(Database::kCheckpointPassive);
+    mFirstRefreshPending.store(false);
+    // The background run's timer 2 is started by timer 0 once it has seen the task end.
+    if (synchronous && juce::MessageManager::getInstanceWithoutCreating() != nullptr &&
+        juce::MessageManager::getInstanceWithoutCreating()->isThisTheMessageThread())
+        startTimer(kPlaylistImportTimer, kPlaylistImportMs);
+}
+
+void PresetBrowserController::ScanProductFolders(const std::string& root, const std::string& ownFolder,
+                                                 KnownPresetFiles& known, bool synchronous, bool& otherChanged)
+{
+    std::error_code error;
+    const std::string skip = ownFolder.empty() ? std::string() : pathutils::ToUtf8Path(ownFolder, true);
+    for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error))
+    {
+        if (mCancelScan.load())
+            return;
+        std::error_code status;
+        if (!entry->is_directory(status))
+            continue;
+        const std::string folder = pathutils::ToUtf8Path(entry->path().string(), true);
+        if (!skip.empty() && folder == skip)
+            continue;
+        if (processPresetsFiles(folder, synchronous, known, {}, true, false))
+        {
+            otherChanged = true;
+            if (!mDatabaseExistedBefore)
+            {
+                mRefilterRequested.store(true);
+                BumpUpdateCounter();
+            }
+        }
+    }
+}
+
+bool PresetBrowserController::processPresetsFiles(const std::string& folder, bool noWait, KnownPresetFiles& known,
+                                                  const std::string& packFilter, bool batched, bool hidden)
+{
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+    {
+        CLog::GetInstance()->Log("preset", CLog::kError, __FILE__, ":", __LINE__,
+                                 " [DIR NOT FOUND] Cannot process presets ", folder);
+        return false;
+    }
+    if (!noWait)
+        while (mRefilterRequested.load() && !mCancelScan.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (mCancelScan.load())
+        return false;
+
+    const std::string filter = Upper(packFilter);
+    std::vector<PendingPresetFile> changed;
+    std::vector<PendingPresetFile> added;
+    PresetDictionaries dictionaries;
+    // Errors end the walk of that folder only: a root or bank that cannot be read is left out,
+    // and its rows stay.
+    for (fs::directory_iterator level1(folder, error), end; !error && level1 != end; level1.increment(error))
+    {
+        std::error_code status;
+        if (!level1->is_directory(status))
+            continue;
+        std::error_code error2;
+        for (fs::directory_iterator level2(level1->path(), error2); !error2 && level2 != end; level2.increment(error2))
+        {
+            if (!level2->is_directory(status))
+                continue;
+            const std::string bank = level2->path().filename().string();
+            if (!filter.empty() && Upper(bank) != filter)
+                continue;
+            std::error_code error3;
+            for (fs::directory_iterator level3(level2->path(), error3); !error3 && level3 != end;
+                 level3.increment(error3))
+            {
+                if (mCancelScan.load())
+                    return false;
+                RunDeferredWrites(false);
+                if (!level3->is_regular_file(status))
+                    continue;
+                std::string name = level3->path().filename().string();
+                std::replace(name.begin(), name.end(), '\\', '/');
+                if (name.size() > 1 && name[0] == '.')
+                    continue;
+                const std::string path =
+                    folder + "/" + level1->path().filename().string() + "/" + bank + "/" + name;
+                const std::optional<uint64_t> time = LastWriteSeconds(level3->path());
+                if (!time)
+                    continue;
+                if (const auto stored = known.find(path); stored != known.end())
+                {
+                    const std::optional<uint64_t> storedTime = ParseUnsigned(stored->second.first);
+                    if (!storedTime)
+                        continue;
+                    if (*storedTime != *time)
+                    {
+                        changed.push_back({*time, stored->second.second, PresetDataId()});
+                        if (PresetData::ReadPresetId(path, changed.back().mId, !mScanReadsOnly))
+                            dictionaries.Add(changed.back().mId);
+                        else
+                            changed.back().mId = PresetDataId();
+                    }
+                    known.erase(stored);
+                }
+                else
+                {
+                    added.push_back({*time, path, PresetDataId()});
+                    PresetDataId& id = added.back().mId;
+                    if (PresetData::ReadPresetId(path, id, !mScanReadsOnly))
+                    {
+                        if (id.mSoundDesigner.empty())
+                            id.mSoundDesigner = name;
+                        dictionaries.Add(id);
+                    }
+                    else
+                        id = PresetDataId();
+                }
+            }
+        }
+    }
+    return WritePendingFiles(changed, added, dictionaries, batched, hidden);
+}
+
+bool PresetBrowserController::WritePendingFiles(std::vector<PendingPresetFile>& changed,
+                                                std::vector<PendingPresetFile>& added,
+                                                const PresetDictionaries& dictionaries, bool batched, bool hidden)
+{
+    if (changed.empty() && added.empty())
+        return false;
+    Database& database = Db();
+    {
+        std::unique_ptr<Database::Transaction> transaction;
+        if (batched)
+            transaction = std::make_unique<Database::Transaction>(database, true);
+        dictionaries.WriteTo(*this);
+        if (transaction)
+            transaction->Commit();
+    }
+    std::unique_ptr<Database::Transaction> transaction;
+    if (batched)
+        transaction = std::make_unique<Database::Transaction>(database, true);
+    size_t written = 0;
+    bool cancelled = false;
+    // Cancel is looked at per file and per batch; what was written stays committed.
+    const auto wrote = [&] {
+        ++written;
+        if (!batched || written % kRowsPerTransaction != 0)
+            return;
+        transaction->Commit();
+        if (mBatchCommitObserver)
+            mBatchCommitObserver(written);
+        RunDeferredWrites(false);
+        transaction = std::make_unique<Database::Transaction>(database, true);
+    };
+    for (PendingPresetFile& file : changed)
+    {
+        if ((cancelled = mCancelScan.load()))
+            break;
+        if (const std::optional<int64_t> key = ParseNumber(file.mText))
+            updatePresetFromFile(file.mId, *key, file.mTime, hidden);
+        wrote();
+    }
+    for (PendingPresetFile& file : added)
+    {
+        if (cancelled || (cancelled = mCancelScan.load()))
+            break;
+        addPresetFromFile(file.mId, file.mText, file.mTime, false, hidden);
+        wrote();
+    }
+    if (transaction)
+    {
+        transaction->Commit();
+        if (mBatchCommitObserver)
+            mBatchCommitObserver(written);
+    }
+    RunDeferredWrites(false);
+    return true;
+}
+
+void PresetBrowserController::RemoveMissingPresetFiles()
+{
+    Database& database = Db();
+    SqlValues values;
+    const std::string condition = BuildInstrumentCondition(values);
+    uint64_t count = 0;
+    database.Execute("SELECT COUNT(*) FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE " + condition, values,
+                     CollectCount, &count);
+    std::vector<KeyPath> rows;
+    rows.reserve(static_cast<size_t>(count));
+    database.Execute("SELECT pi.key_id, pi.file_path FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE " +
+                         condition + " ORDER BY pi.file_path",
+                     values, CollectKeyPath, &rows);
+    std::vector<int64_t> missing;
+    for (const KeyPath& row : rows)
+    {
+        if (mCancelScan.load())
+            return;
+        if (IsDefinitelyAbsent(row.mPath))
+            missing.push_back(row.mKey);
+    }
+    if (!missing.empty())
+    {
+        Database::Transaction transaction(database, true);
+        ExecuteInChunks(database, "DELETE FROM Preset_Id WHERE key_id IN", {}, missing);
+        ExecuteInChunks(database, "DELETE FROM Preset_Characteristics WHERE preset_key IN", {}, missing);
+        ExecuteInChunks(database, "DELETE FROM Preset_ProductIds WHERE preset_key IN", {}, missing);
+        transaction.Commit();
+    }
+    PurgeUnusedEntries(true);
+    BumpUpdateCounter();
+}
+
+int64_t PresetBrowserController::addPresetFromFile(const PresetDataId& id, const std::string& path, uint64_t fileTime,
+                                                   bool ownTransaction, bool hidden)
+{
+    std::unique_ptr<Database::Transaction> transaction;
+    if (ownTransaction && !mScanRunning.load())
+        transaction = std::make_unique<Database::Transaction>(Db(), true);
+    try
+    {
+        if (fileTime == 0)
+            fileTime = LastWriteSeconds(path).value_or(NowSeconds());
+        PresetRowValues row;
+        row.mPackKey = QueryKey("SELECT key_id FROM Packs WHERE name = ? AND factory = ?",
+                                {id.mPack, int64_t{id.mIsFactory ? 1 : 0}});
+        row.mDesignerKey = QueryKey("SELECT key_id FROM Sound_Designers WHERE name = ?", {id.mSoundDesigner});
+        row.mLegacyTypeKey = QueryKey("SELECT key_id FROM Types WHERE name = ?", {id.mLegacyType});
+        row.mTypeKey = QueryKey("SELECT key_id FROM Types_V2 WHERE name = ?", {id.mType});
+        row.mSubtypeKey = QueryKey("SELECT key_id FROM Subtypes_V2 WHERE name = ? AND type_key = ?",
+                                   {id.mSubtype, int64_t{row.mTypeKey}});
+        row.mVariationKey = GetVariationKey(id.mVariantIndex, id.mInstrumentId, false);
+        row.mPart1VariationKey = GetVariationKey(id.mInstrumentPart1Variant, id.mInstrumentPart1, false);
+        row.mPart2VariationKey = GetVariationKey(id.mInstrumentPart2Variant, id.mInstrumentPart2, false);
+        row.mInstrumentId = id.mInstrumentId;
+        row.mPart1InstrumentId = id.mInstrumentPart1;
+        row.mPart2InstrumentId = id.mInstrumentPart2;
+        row.mComment = id.mComment;
+        row.mTime = fileTime;
+        row.mMode = id.mMode;
+        row.mFavorite = id.mIsFavorite;
+        row.mHidden = hidden;
+        const int64_t key = InsertPresetRow(id, row, path);
+        InsertCharacteristics(id.mCharacteristics);
+        linkPresetToCharacteristics(id.mCharacteristics, key, false);
+        InsertTags(id.mTags);
+        LinkPresetToTags(id.mTags, key, false);
+        if (transaction)
+            transaction->Commit();
+        return key;
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->Log("database", CLog::kError, "Error on addPresetFromFile ", id.ToDebugString(), ": ",
+                                 e.what());
+        return -1;
+    }
+}
+
+void PresetBrowserController::BumpUpdateCounter()
+{
+    Database& database = Db();
+    std::vector<std::string> found;
+    if (database.Execute("SELECT value FROM Status WHERE name = ?",
+                         {std::string(PresetBrowserModel::kUpdateCounterStatus)}, CollectValues, &found) ==
+            Database::kOk &&
+        !found.empty())
+    {
+        std::string next = "0";
+        if (const std::optional<uint64_t> value = ParseUnsigned(found.front()); value && *value <= UINT32_MAX)
+            next = std::to_string(static_cast<uint32_t>(*value + 1));
+        database.Execute("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES (?, ?, ?)",
+                         {std::string(PresetBrowserModel::kUpdateCounterStatus), next, std::to_string(NowSeconds())});
+    }
+    database.Checkpoint(Database::kCheckpointPassive);
+}
+
+bool PresetBrowserController::UpdatePresetVariationFromFile(const std::string& path)
+{
+    PresetData record;
+    if (!PresetData::ReadPresetFile(path, record, 0))
+        return false;
+    record.ComputeVariantIndex();
+    const int32_t key = GetVariationKey(record.mId.mVariantIndex, record.mId.mInstrumentId, false);
+    Database& database = Db();
+    database.Execute("UPDATE Preset_Id SET instrument_variation_key_id = ? WHERE file_path = ?",
+                     {std::to_string(key), path});
+    if (record.mId.mInstrumentId == 7)
+        database.Execute("UPDATE Preset_Id SET mode = ? WHERE file_path = ?",
+                         {std::string(record.mId.mMode != 0 ? "1" : "0"), path});
+    return true;
+}
+
+void PresetBrowserController::RepairUndefinedVariations()
+{
+    for (const auto& [id, variation] : Preset::InstrumentVariations::GetVariations())
+    {
+        if (mCancelScan.load())
+            return;
+        std::vector<std::string> paths;
+        Db().Execute("SELECT file_path FROM Preset_Id WHERE instrument_key = ? AND instrument_variation_key_id = 1",
+                     {int64_t{id}}, CollectValues, &paths);
+        for (const std::string& path : paths)
+            UpdatePresetVariationFromFile(path);
+    }
+}
+
+void PresetBrowserController::RenameLegacyTypes()
+{
+    Db().Execute("UPDATE Types_V2 SET name = ? WHERE name = ?", {std::string("Lead"), std::string("Synth Lead")});
+}
+
+void PresetBrowserController::PurgeUnusedEntries(bool ownTransaction)
+{
+    std::unique_ptr<Database::Transaction> transaction;
+    if (ownTransaction && !mScanRunning.load())
+        transaction = std::make_unique<Database::Transaction>(Db(), true);
+    DeleteUnusedRows("Packs", "pack", "Preset_Id", "name <> 'User'");
+    DeleteUnusedRows("Types", "type", "Preset_Id");
+    DeleteUnusedRows("Types_V2", "type_v2", "Preset_Id");
+    DeleteUnusedRows("Subtypes_V2", "subtype_v2", "Preset_Id");
+    DeleteUnusedRows("Sound_Designers", "sound_designer", "Preset_Id");
+    DeleteUnusedRows("Characteristics", "characteristic_key", "Preset_Characteristics");
+    DeleteUnusedRows("Characteristics_Types", "type_key", "Characteristics");
+    DeleteUnusedRows("Tags", "tag_key", "Preset_Tags");
+    if (transaction)
+        transaction->Commit();
+}
+
+void PresetBrowserController::SetFavorite(const PresetDataId& id, bool liked, bool /*isCurrentRow*/)
+{
+    RunOrDeferWrite([this, id, liked] {
+        Db().Execute("UPDATE Preset_Id SET favorite = ? WHERE key_id IN (SELECT pi.key_id FROM Preset_Id pi JOIN Packs p ON "
+                 "p.key_id = pi.pack WHERE pi.name = ? AND pi.instrument_key = ? AND p.name = ? AND p.factory = ?)",
+                     {int64_t{liked ? 1 : 0}, id.mName, int64_t{id.mInstrumentId}, id.mPack,
+                      int64_t{id.mIsFactory ? 1 : 0}});
+    });
+    RefreshResults(false, false);
+}
+}
