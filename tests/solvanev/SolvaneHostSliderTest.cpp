@@ -1,7 +1,8 @@
 // Sliders of a GUI document in the built plug-in, as JUCE's own VST 3 hosting opens it
 // (tools/vst3-host --editor): pressed, dragged and double-clicked with pointer events the X
-// server generates (XTest) while the host plays and automates. The bundle is a private one whose
-// GUI document is a fixture with a "slider" on CUTOFF_FILTER and a "customreset" on SYNTH_MODE.
+// server generates (XTest, the host's editor events) while the host plays and automates. The
+// bundle is a private one whose GUI document is a fixture with a "slider" on CUTOFF_FILTER and a
+// "customreset" on SYNTH_MODE.
 #include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
 #include "SolvanePluginHost.h"
@@ -11,16 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #ifdef SOLVANE_VST3_HOST_TOOL
@@ -37,74 +32,6 @@ constexpr const char* kFixtureDocument =
 std::string MakeBundle(const std::filesystem::path& dir)
 {
     return SolvaneTest::MakeFixtureDocumentBundle(dir, kFixtureDocument);
-}
-
-// The editor's window: a mapped child of the root 800 pixels wide.
-bool EditorShown(Display* display)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return false;
-    bool shown = false;
-    for (unsigned int i = 0; i < count && !shown; ++i)
-    {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0)
-            shown = attributes.map_state == IsViewable && attributes.width == 800;
-    }
-    if (children != nullptr)
-        XFree(children);
-    return shown;
-}
-
-// The screen shows the colour at (x, y) within a few levels per channel: the editor has painted.
-bool ShowsColourAt(Display* display, int x, int y, unsigned long rgb)
-{
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return false;
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    for (int shift = 0; shift <= 16; shift += 8)
-    {
-        const long a = static_cast<long>((pixel >> shift) & 0xFF);
-        const long b = static_cast<long>((rgb >> shift) & 0xFF);
-        if (std::labs(a - b) > 4)
-            return false;
-    }
-    return true;
-}
-
-void Wait(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-void Move(Display* display, int x, int y)
-{
-    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-    XSync(display, False);
-    Wait(40);
-}
-
-void Press(Display* display, bool down)
-{
-    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
-    XSync(display, False);
-    Wait(60);
-}
-
-// Press at (x, y), move up by dy in steps of 10 pixels, release.
-void DragUp(Display* display, int x, int y, int dy)
-{
-    Move(display, x, y);
-    Press(display, true);
-    for (int moved = 10; moved <= dy; moved += 10)
-        Move(display, x, y - moved);
-    Press(display, false);
 }
 
 // The "edit" lines of the host's output that name the parameter.
@@ -133,10 +60,8 @@ double LastValueBefore(const std::vector<std::string>& lines, std::size_t end)
 
 TEST(SolvaneHostSlider, ADragIsOneGestureAutomationMovesTheSliderAndADoubleClickResets)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no X display (the suites run under xvfb-run)";
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = MakeBundle(dir.Path());
     const std::string events = (dir / "events.txt").string();
@@ -147,40 +72,17 @@ TEST(SolvaneHostSlider, ADragIsOneGestureAutomationMovesTheSliderAndADoubleClick
                                  ? std::string(std::getenv("SOLVANE_TEST_SNAPSHOT_DIR")) + "/hosted-sliders.png"
                                  : std::string();
 
-    SolvaneTest::ToolRun run;
-    std::thread host([&] {
-        run = SolvaneTest::RunHostTool(SOLVANE_VST3_HOST_TOOL,
-                                       "--realtime --editor --watch-edits --events '" + events +
-                                           "' --tail 6 --block 256 --editor-snapshot '" + snapshot + "' '" + bundle +
-                                           "' '" + (dir / "out.wav").string() + "'");
-    });
-    // Mapped is not enough on a loaded machine: the first drag waits for the editor's picture.
-    bool shown = false;
-    for (int i = 0; i < 300 && !(shown = EditorShown(display) && ShowsColourAt(display, 120, 200, 0x3070C0)); ++i)
-        Wait(100);
-    if (shown)
-    {
-        Wait(300);
-        // 50 pixels of 0.004 up from the default 0.5.
-        DragUp(display, 120, 200, 50);
-        Wait(5500);
-        // After the host's 0.2: 30 pixels more.
-        DragUp(display, 120, 200, 30);
-        Wait(500);
-        Move(display, 220, 200);
-        for (int click = 0; click < 2; ++click)
-        {
-            Press(display, true);
-            Press(display, false);
-        }
-        Move(display, 600, 400);
-    }
-    host.join();
-    XCloseDisplay(display);
+    // On an X server of its own: 50 pixels of 0.004 up from the default 0.5, then after the
+    // host's 0.2 30 pixels more, then a double click on the custom-reset slider.
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor --watch-edits --events '" + events +
+                        "' --editor-event '1.0 drag 120 200 120 150' --editor-event '5.0 drag 120 200 120 170' "
+                        "--editor-event '6.5 doubleclick 220 200' --tail 2 --block 256 --editor-snapshot '" +
+                        snapshot + "' '" + bundle + "' '" + (dir / "out.wav").string() + "'");
     ASSERT_TRUE(std::filesystem::exists(snapshot)) << run.mOutput;
     if (!keep.empty())
         std::filesystem::copy_file(snapshot, keep, std::filesystem::copy_options::overwrite_existing);
-    ASSERT_TRUE(shown) << run.mOutput;
     EXPECT_EQ(run.mExit, 0) << run.mOutput;
 
     const std::vector<std::string> cutoff = EditsOf(run.mOutput, "CUTOFF_FILTER");

@@ -188,6 +188,25 @@ void EditorWindow::Click(int x, int y)
     Pump(150);
 }
 
+void EditorWindow::DoubleClick(int x, int y)
+{
+    ::Display* d = mDisplay->mConnection;
+    const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
+    XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
+    XSync(d, False);
+    Pump(80);
+    for (int click = 0; click < 2; ++click)
+    {
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XSync(d, False);
+        Pump(40);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XSync(d, False);
+        Pump(40);
+    }
+    Pump(150);
+}
+
 void EditorWindow::Drag(int fromX, int fromY, int toX, int toY)
 {
     ::Display* d = mDisplay->mConnection;

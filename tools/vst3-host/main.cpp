@@ -77,8 +77,8 @@ const char* const kUsage =
     "                     (with --realtime or --audio-thread it stays open for the whole play)\n"
     "  --editor-event \"T ACTION ...\"  with --editor, and --realtime or --audio-thread: at T s\n"
     "                     play, the X server's pointer or keyboard acts on the editor, at points\n"
-    "                     of the editor's window: \"T click X Y\", \"T drag X1 Y1 X2 Y2\" (button 1\n"
-    "                     held), \"T key NAME\" (an X key name, after \"ctrl+\" or \"shift+\" for a\n"
+    "                     of the editor's window: \"T click X Y\", \"T doubleclick X Y\",\n"
+    "                     \"T drag X1 Y1 X2 Y2\" (button 1 held), \"T key NAME\" (an X key name, after \"ctrl+\" or \"shift+\" for a\n"
     "                     held modifier), \"T wheel X Y N\" (N wheel clicks, up when positive),\n"
     "                     \"T close\" (the editor closes; the play goes on with the pointer moving\n"
     "                     over where it was); printed as \"editor event T ...\"; may be repeated. The\n"
@@ -124,7 +124,7 @@ struct Options
     std::vector<EditorEvent> mEditorEvents;
 };
 
-// "T click X Y", "T drag X1 Y1 X2 Y2", "T wheel X Y N", "T key NAME" or "T close".
+// "T click X Y", "T doubleclick X Y", "T drag X1 Y1 X2 Y2", "T wheel X Y N", "T key NAME" or "T close".
 bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std::string& error)
 {
     std::istringstream in(text);
@@ -139,7 +139,7 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     event.mTime = seconds;
     event.mText = text;
     std::size_t count = 0;
-    if (event.mAction == "click")
+    if (event.mAction == "click" || event.mAction == "doubleclick")
         count = 2;
     else if (event.mAction == "drag")
         count = 4;
@@ -586,6 +586,8 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
             std::string keyError;
             if (e.mAction == "click")
                 editor->Click(n[0], n[1]);
+            else if (e.mAction == "doubleclick")
+                editor->DoubleClick(n[0], n[1]);
             else if (e.mAction == "drag")
                 editor->Drag(n[0], n[1], n[2], n[3]);
             else if (e.mAction == "wheel")
