@@ -82,49 +82,8 @@ void AnimatedLayout::Restart()
 
 void AnimatedLayout::ResizeLayout(SmartComponent*)
 {
-    if (mLayoutComponent == nullptr)
-        return;
-    const bool h = mHorizontal;
-    const int length = h ? GetLayoutWidth() : GetLayoutHeight();
-    if (h)
-        mLayoutComponent->VDrawable::SetParentSize(length, mLayoutComponent->getHeight());
-    else
-        mLayoutComponent->VDrawable::SetParentSize(mLayoutComponent->getWidth(), length);
-    int c = 0;
-    for (const LayoutItem& item : mItems)
-    {
-        SmartComponent* comp = item.mComponent;
-        if (h)
-            mLayoutComponent->SetChildRelativeBounds(comp, c, comp->getY(), comp->getWidth(), comp->getHeight());
-        else
-            mLayoutComponent->SetChildRelativeBounds(comp, comp->getX(), c, comp->getWidth(), comp->getHeight());
-        if (comp->GetWantedVisibility() && comp->GetName() == "toolbarfile")
-            c += h ? comp->getWidth() : comp->getHeight();
-    }
-    if (h)
-        SetLayoutSize(length, mLayoutComponent->getHeight());
-    else
-        SetLayoutSize(mLayoutComponent->getWidth(), length);
-    int d = 0;
-    for (std::size_t i = 0; i < mItems.size() && mLayoutComponent != nullptr; ++i)
-    {
-        SmartComponent* comp = mItems[i].mComponent;
-        const bool visible = comp->GetWantedVisibility();
-        const std::string name = comp->GetName();
-        if (h)
-            SetItemBounds(comp, d, comp->getY(), comp->getWidth(), comp->getHeight());
-        else
-            SetItemBounds(comp, comp->getX(), d, comp->getWidth(), comp->getHeight());
-        if (i >= mItems.size())
-            break;
-        if (visible)
-        {
-            d += h ? comp->getWidth() : comp->getHeight();
-            CLog::GetInstance()->Log("gui", CLog::kError, h ? "update width of layout " : "update height of layout ", d,
-                                     " by adding component ", name, " (", __FILE__, ":", __LINE__,
-                                     " AnimatedLayout::ResizeLayout)");
-        }
-    }
+    StackItems([this](SmartComponent* c, int x, int y, int w, int h) { SetItemBounds(c, x, y, w, h); },
+               "AnimatedLayout::ResizeLayout");
 }
 
 void AnimatedLayout::SetLayoutSize(int width, int height)

@@ -89,47 +89,8 @@ void ComponentAnimator::SetItemPositions(const std::string& name, int32_t durati
 
 void ComponentAnimator::AnimateLayout()
 {
-    if (mLayoutComponent == nullptr)
-        return;
-    const bool h = mHorizontal;
-    const int length = h ? GetLayoutWidth() : GetLayoutHeight();
-    if (h)
-        mLayoutComponent->VDrawable::SetParentSize(length, mLayoutComponent->getHeight());
-    else
-        mLayoutComponent->VDrawable::SetParentSize(mLayoutComponent->getWidth(), length);
-    int c = 0;
-    for (const LayoutItem& item : mItems)
-    {
-        SmartComponent* comp = item.mComponent;
-        if (h)
-            mLayoutComponent->SetChildRelativeBounds(comp, c, comp->getY(), comp->getWidth(), comp->getHeight());
-        else
-            mLayoutComponent->SetChildRelativeBounds(comp, comp->getX(), c, comp->getWidth(), comp->getHeight());
-        if (comp->GetWantedVisibility() && comp->GetName() == "toolbarfile")
-            c += h ? comp->getWidth() : comp->getHeight();
-    }
-    if (h)
-        SetLayoutSize(length, mLayoutComponent->getHeight());
-    else
-        SetLayoutSize(mLayoutComponent->getWidth(), length);
-    int d = 0;
-    for (std::size_t i = 0; i < mItems.size(); ++i)
-    {
-        SmartComponent* comp = mItems[i].mComponent;
-        if (h)
-            MoveItem(comp, d, comp->getY(), comp->getWidth(), comp->getHeight());
-        else
-            MoveItem(comp, comp->getX(), d, comp->getWidth(), comp->getHeight());
-        if (i >= mItems.size())
-            break;
-        if (comp->GetWantedVisibility())
-        {
-            d += h ? comp->getWidth() : comp->getHeight();
-            CLog::GetInstance()->Log("gui", CLog::kError, h ? "update width of layout " : "update height of layout ", d,
-                                     " by adding component ", comp->GetName(), " (", __FILE__, ":", __LINE__,
-                                     " ComponentAnimator::AnimateLayout)");
-        }
-    }
+    StackItems([this](SmartComponent* c, int x, int y, int w, int h) { MoveItem(c, x, y, w, h); },
+               "ComponentAnimator::AnimateLayout");
 }
 
 void ComponentAnimator::MoveItem(SmartComponent* component, int x, int y, int width, int height)

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,11 @@ public:
     int32_t GetFixedWidth() const { return mFixedWidth; }
 
 protected:
+    // The timed layouts' restack: the items set at the start along the axis (toolbars kept), the
+    // layout sized, then each visible item handed to place() at its offset; caller names the
+    // action in the log.
+    void StackItems(const std::function<void(DeclarativeUI::SmartComponent*, int, int, int, int)>& place,
+                    const char* caller);
     // The item index of the first item whose component has that name; -1 when none.
     int32_t FindItemIndex(const std::string& name) const;
     int MainSize(const juce::Component& c) const;
