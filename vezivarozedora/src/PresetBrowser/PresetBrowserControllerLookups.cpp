@@ -1,5 +1,6 @@
 // The browser controller's small read-only lookups of single presets. Every value is bound.
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/SqlText.h"
 
 #include "basictools/pathutils.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
@@ -15,6 +16,8 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 namespace
 {
+using SqlText::Placeholders;
+
 struct DetailRow
 {
     PresetDataId mId;
@@ -81,14 +84,6 @@ const char* kDetailJoins =
     "JOIN Packs p ON p.key_id = pi.pack";
 
 constexpr int kAnyMode = 2;
-
-std::string Placeholders(size_t count)
-{
-    std::string text;
-    for (size_t i = 0; i < count; ++i)
-        text += i == 0 ? "?" : ", ?";
-    return text;
-}
 
 // (characteristic, type) rows into the groups, each name appended to its type's list.
 int CollectCharacteristicGroup(void* context, int columnCount, char** values, char** /*names*/)

@@ -1,6 +1,7 @@
 // The browser controller's read-only lists: banks, types and sub-types for menus and combo
 // boxes. Every value is bound; only fixed table and column names stand in the statements.
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/SqlText.h"
 
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
@@ -15,20 +16,14 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 namespace
 {
+using SqlText::Placeholders;
+
 // Presets of this instrument in this mode never make a factory bank show up in the lists.
 constexpr int64_t kExcludedInstrument = 26;
 constexpr int64_t kExcludedMode = 0;
 constexpr int kAnyMode = 2;
 
 // "?, ?, ..." for count values.
-std::string Placeholders(size_t count)
-{
-    std::string text;
-    for (size_t i = 0; i < count; ++i)
-        text += i == 0 ? "?" : ", ?";
-    return text;
-}
-
 void AppendUnique(std::vector<std::string>& names, const std::vector<std::string>& found)
 {
     for (const std::string& name : found)

@@ -3,6 +3,7 @@
 // The background scan writes through a connection of its own, so the message thread's writes
 // are never part of its transactions; every value is bound.
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/SqlText.h"
 
 #include "basictools/CLog.h"
 #include "basictools/CSingleton.h"
@@ -30,6 +31,10 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 namespace
 {
+using SqlText::Placeholders;
+std::optional<int64_t> ParseNumber(const std::string& text) { return SqlText::ParseWhole<int64_t>(text); }
+std::optional<uint64_t> ParseUnsigned(const std::string& text) { return SqlText::ParseWhole<uint64_t>(text); }
+
 constexpr size_t kMaxBoundValues = 999;
 
 // The scan's connection, seen only by the thread that runs the scan.
@@ -39,32 +44,6 @@ struct ScanConnection
     Database* mDatabase = nullptr;
 };
 thread_local ScanConnection tScanConnection;
-
-std::optional<int64_t> ParseNumber(const std::string& text)
-{
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<uint64_t> ParseUnsigned(const std::string& text)
-{
-    uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-std::string Placeholders(size_t count)
-{
-    std::string text;
-    for (size_t i = 0; i < count; ++i)
-        text += i == 0 ? "?" : ", ?";
-    return text;
-}
 
 uint64_t NowSeconds()
 {

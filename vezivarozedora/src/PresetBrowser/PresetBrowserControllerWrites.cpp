@@ -1,6 +1,7 @@
 // The browser controller's writes of the preset index: dictionary keys, preset rows and their
 // link rows. Every value is bound; keys travel between statements as numbers.
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/SqlText.h"
 
 #include "basictools/CLog.h"
 #include "basictools/pathutils.h"
@@ -22,22 +23,8 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 namespace
 {
-std::optional<int64_t> ParseNumber(const std::string& text)
-{
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-std::string Placeholders(size_t count)
-{
-    std::string text;
-    for (size_t i = 0; i < count; ++i)
-        text += i == 0 ? "?" : ", ?";
-    return text;
-}
+using SqlText::Placeholders;
+std::optional<int64_t> ParseNumber(const std::string& text) { return SqlText::ParseWhole<int64_t>(text); }
 
 // Seconds since 1970 of the file's last write; the current time when the system cannot tell.
 uint64_t FileTimeSeconds(const std::string& path)
