@@ -271,7 +271,8 @@ TEST(SolvaneEditorXEvents, ZoomResizesTheHostWindowAndTheNextEditorOpensAtThatSi
 
 // One control on each page with a control, clicked after its page tab, reaches the host as an
 // edit of its own parameter: SYNTH A's oscillator A pulse, SYNTH B's filter type "HP",
-// MODULATION's first LFO's second wave, FX & PLAY's chorus type "2" (80% coordinates).
+// MODULATION's first LFO's second wave, FX & PLAY's chorus type "2" (80% coordinates). A page
+// gets most of a second to show on a loaded machine before its control is clicked.
 TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
 {
     if (!CanRun())
@@ -279,11 +280,11 @@ TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor --watch-edits --editor-event '0.5 click 156 186' --editor-event '0.9 click 194 59' "
-             "--editor-event '1.3 click 918 228' --editor-event '1.7 click 318 59' "
-             "--editor-event '2.1 click 779 371' --editor-event '2.5 click 443 59' "
-             "--editor-event '2.9 click 178 136' --editor-snapshot '" +
-                 Snapshot("EditorFxPlay80.png") + "' --note 0.1,45,3.5,100 --tail 0.3",
+             "--editor --watch-edits --editor-event '0.5 click 156 186' --editor-event '1.0 click 194 59' "
+             "--editor-event '1.8 click 918 228' --editor-event '2.3 click 318 59' "
+             "--editor-event '3.1 click 779 371' --editor-event '3.6 click 443 59' "
+             "--editor-event '4.4 click 178 136' --editor-snapshot '" +
+                 Snapshot("EditorFxPlay80.png") + "' --note 0.1,45,4.8,100 --tail 0.3",
              bundle.File("pages.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     ASSERT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;

@@ -387,11 +387,14 @@ TEST(ComboboxWindow, GlyphAndMenu)
     f.w.ShowWindow();
     for (int i = 0; i < 20; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    // A click tells the controller and opens the menu; no button is held on the X server, so
-    // JUCE closes it again at once, choosing nothing.
+    // A click tells the controller and opens the menu, which is closed again choosing nothing.
     f.w.mGenerator.Take();
     f.w.Click({60.0f, 22.0f});
     EXPECT_EQ(f.w.mGenerator.Take(), (std::vector<std::string>{"press 7 left"}));
+    // The menu shows without a modal loop: on a loaded machine it may still be up.
+    juce::PopupMenu::dismissAllActiveMenus();
+    for (int i = 0; i < 20; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
 
     // JUCE closes menus of an application without the input focus: take it first.
     f.w.mRoot.toFront(true);
