@@ -10,6 +10,10 @@
 #
 # solvane_add_test_suite(<name> <folder> LIBS <libs...>)
 #   One GoogleTest executable from tests/<folder>/*.cpp plus tests/common, registered with ctest.
+#   Each run goes through SOLVANE_TEST_LAUNCHER, which repeats a run whose leak checker crashed.
+
+set(SOLVANE_TEST_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/retry-leak-checker-crash.sh"
+    CACHE INTERNAL "Runs a test executable, again if LeakSanitizer's tracer crashed")
 
 function(solvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
@@ -39,6 +43,7 @@ function(solvane_add_test_suite name folder)
     SOLVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     SOLVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
   solvane_warnings(${name})
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${SOLVANE_TEST_LAUNCHER}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

@@ -1,8 +1,13 @@
 #pragma once
 
-// The X server's own pointer and keyboard driven through XTest, each event waited for until
-// JUCE has seen it, so a slow machine only takes longer. For windows on a server of their own
-// (SOLVANE_TEST_OWN_X=1): on a shared one, other tests' windows take the pointer.
+// The X server's own pointer and keyboard driven through XTest. For windows on a server of their
+// own (SOLVANE_TEST_OWN_X=1): on a shared one, other tests' windows take the pointer.
+//
+// JUCE reads its X connection only when the socket turns readable. Any synchronous request JUCE
+// makes meanwhile (a pointer query, a window's attributes) can pull the events our XTest input
+// caused into Xlib's queue, and there they wait for the next byte on the socket. A real mouse
+// sends that byte soon; a test sends nothing more. So while an XTestPointer lives, Pump wakes
+// JUCE's connection every few milliseconds with a client message its windows ignore.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
@@ -22,7 +27,14 @@ namespace SolvaneTest
 class XTestPointer
 {
 public:
-    XTestPointer() : mDisplay(XOpenDisplay(nullptr)) {}
+    XTestPointer() : mDisplay(XOpenDisplay(nullptr))
+    {
+        if (mDisplay != nullptr)
+        {
+            WakeDisplay() = mDisplay;
+            WakeAtom() = XInternAtom(mDisplay, "SOLVANE_TEST_WAKE", False);
+        }
+    }
     ~XTestPointer()
     {
         if (mDisplay == nullptr)
@@ -33,6 +45,7 @@ public:
         XTestFakeMotionEvent(mDisplay, -1, 5, 5, CurrentTime);
         XFlush(mDisplay);
         Pump(50);
+        WakeDisplay() = nullptr;
         XCloseDisplay(mDisplay);
     }
     XTestPointer(const XTestPointer&) = delete;
@@ -43,7 +56,16 @@ public:
         const char* own = std::getenv("SOLVANE_TEST_OWN_X");
         return own != nullptr && std::string(own) == "1";
     }
-    static void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+    static void Pump(int ms)
+    {
+        const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(std::max(ms, 0));
+        do
+        {
+            Wake();
+            const auto left = static_cast<int>(end - juce::Time::getMillisecondCounter());
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(std::clamp(left, 1, 10));
+        } while (static_cast<int>(end - juce::Time::getMillisecondCounter()) > 0);
+    }
 
     Display* GetDisplay() const { return mDisplay; }
 
@@ -124,6 +146,38 @@ public:
     }
 
 private:
+    static Display*& WakeDisplay()
+    {
+        static Display* display = nullptr;
+        return display;
+    }
+    static Atom& WakeAtom()
+    {
+        static Atom atom = None;
+        return atom;
+    }
+    // A client message to each of JUCE's windows: its arrival makes JUCE read the socket, and
+    // reading drains whatever Xlib had queued before it.
+    static void Wake()
+    {
+        Display* display = WakeDisplay();
+        if (display == nullptr)
+            return;
+        for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        {
+            juce::ComponentPeer* peer = juce::ComponentPeer::getPeer(i);
+            if (peer == nullptr)
+                continue;
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle()));
+            event.xclient.message_type = WakeAtom();
+            event.xclient.format = 32;
+            XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+        }
+        XFlush(display);
+    }
+
     Display* mDisplay;
 };
 }

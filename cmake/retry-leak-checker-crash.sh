@@ -1,0 +1,23 @@
+#!/bin/sh
+# Runs a test executable. LeakSanitizer stops the process's threads with a tracer of its own, and
+# on a loaded machine that tracer now and then crashes ("Tracer caught signal 11") after every
+# test has passed: the leak check did not run at all. Only then is the run repeated, at most twice;
+# every other outcome, a real leak report included, stands as it is.
+out=$(mktemp) || exit 1
+err=$(mktemp) || exit 1
+trap 'rm -f "$out" "$err"' EXIT
+attempt=1
+while :; do
+    "$@" >"$out" 2>"$err"
+    rc=$?
+    cat "$out"
+    cat "$err" >&2
+    if [ "$rc" -ne 0 ] && [ "$attempt" -lt 3 ] &&
+        grep -q "Tracer caught signal" "$err" &&
+        grep -q "LeakSanitizer has encountered a fatal error" "$err"; then
+        echo "the leak checker's tracer crashed: running again" >&2
+        attempt=$((attempt + 1))
+        continue
+    fi
+    exit "$rc"
+done
