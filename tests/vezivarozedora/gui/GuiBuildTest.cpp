@@ -312,7 +312,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "circularstatusbar", "combobox", "combobox-custom",
                                                "data_message_textbox", "dialog", "distortion-screen", "double_fader",
                                                "double_knob", "dravella-wavedrawer", "dropcomponentmousegroup",
-                                               "effect-pedals", "fader", "file_navigator", "filterscreen_comb",
+                                               "effect-pedals", "eight-positions-keyboard", "fader", "file_navigator", "filterscreen_comb",
                                                "filterscreen_multimode", "flex-horizontal", "flex-vertical",
                                                "graduation", "icon-button", "icon-buttoncontrolled", "imageslider",
                                                "imagetextslider", "keyboard", "keyboardselector", "knob", "label",

@@ -199,6 +199,25 @@ const std::string& GetConstStringAlias(const XMLReadContext& context, const std:
     return found->second;
 }
 
+std::vector<int> ReadIntList(const std::string& text)
+{
+    std::vector<int> values;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t comma = text.find(',', start);
+        const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        errno = 0;
+        const long value = std::strtol(piece.c_str(), nullptr, 10);
+        values.push_back(errno == ERANGE || value > INT_MAX || value < INT_MIN ? (value < 0 ? INT_MIN : INT_MAX)
+                                                                                : static_cast<int>(value));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return values;
+}
+
 bool IsNumericString(const std::string& text)
 {
     if (text.empty())

@@ -92,6 +92,11 @@ const std::string& GetConstStringAlias(const XMLReadContext& context, const std:
 // Whether the whole text is a decimal integer with an optional leading sign (no blanks).
 bool IsNumericString(const std::string& text);
 
+// A comma-separated list of integers as document attributes write them: each piece read as strtol
+// reads it (leading blanks skipped, trailing text ignored, nothing read gives 0), out-of-range
+// values clamped to the int range; an empty text is an empty list, a trailing comma adds nothing.
+std::vector<int> ReadIntList(const std::string& text);
+
 // Enters a bound widget in the parameter tooltip manager (once) and sets its popup flag when
 // the element gave one; nothing without a manager or when the element turned tooltips off.
 void RegisterParamTooltip(SmartComponent* widget, IViewControlled* view, ParamTooltipManager* manager,

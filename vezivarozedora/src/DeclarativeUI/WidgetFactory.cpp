@@ -53,6 +53,7 @@
 #include "vezivarozedora/src/widgets/WebBrowser.h"
 #include "vezivarozedora/src/widgets/DistortionScreen.h"
 #include "vezivarozedora/src/widgets/EffectPedals.h"
+#include "vezivarozedora/src/widgets/EightPositionsKeyboard.h"
 #include "vezivarozedora/src/widgets/ReverbScreen.h"
 #include "vezivarozedora/src/widgets/Stomps.h"
 #include "vezivarozedora/src/widgets/WaveformDisplay.h"
@@ -122,6 +123,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "dravella-wavedrawer", .mCreator = &DravellaWaveDrawer::Create},
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
     {.mName = "effect-pedals", .mCreator = &EffectPedals::Create},
+    {.mName = "eight-positions-keyboard", .mCreator = &EightPositionsKeyboard::Create},
     {.mName = "fader", .mCreator = &Slider::Create},
     {.mName = "file_navigator", .mCreator = &FileNavigator::Create},
     {.mName = "filterscreen_comb", .mCreator = &CombFilterScreen::Create},

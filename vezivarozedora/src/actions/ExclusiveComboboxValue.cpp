@@ -7,12 +7,10 @@
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/actions/ActionKeywords.h"
 #include "vezivarozedora/src/widgets/Combobox.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <utility>
 
 namespace Velmora::VeziVarozedOra
@@ -46,21 +44,8 @@ ExclusiveComboboxValue::~ExclusiveComboboxValue()
 
 std::set<int> ExclusiveComboboxValue::ReadNonExclusiveValues(const std::string& text)
 {
-    std::set<int> values;
-    std::size_t start = 0;
-    while (start < text.size())
-    {
-        const std::size_t comma = text.find(',', start);
-        const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        errno = 0;
-        const long value = std::strtol(piece.c_str(), nullptr, 10);
-        values.insert(errno == ERANGE || value > INT_MAX || value < INT_MIN ? (value < 0 ? INT_MIN : INT_MAX)
-                                                                             : static_cast<int>(value));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    return values;
+    const std::vector<int> values = UIBuilderUtils::ReadIntList(text);
+    return std::set<int>(values.begin(), values.end());
 }
 
 std::unique_ptr<ISmartComponentListener> ExclusiveComboboxValue::Create(const ActionRequest& request)

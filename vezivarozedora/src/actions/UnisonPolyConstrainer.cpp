@@ -8,6 +8,7 @@
 #include "vezivarozedora/src/DeclarativeUI/IParameterControllerGenerator.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/actions/ActionKeywords.h"
 
@@ -76,20 +77,7 @@ UnisonPolyConstrainer::UnisonPolyConstrainer(const std::string& name, IParameter
 
 std::vector<int> UnisonPolyConstrainer::ReadPolyphonies(const std::string& text)
 {
-    std::vector<int> values;
-    std::size_t start = 0;
-    while (start < text.size())
-    {
-        const std::size_t comma = text.find(',', start);
-        const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        errno = 0;
-        const long value = std::strtol(piece.c_str(), nullptr, 10);
-        values.push_back(errno == ERANGE || value > INT_MAX || value < INT_MIN ? (value < 0 ? INT_MIN : INT_MAX)
-                                                                                : static_cast<int>(value));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
+    std::vector<int> values = UIBuilderUtils::ReadIntList(text);
     std::sort(values.begin(), values.end());
     return values;
 }

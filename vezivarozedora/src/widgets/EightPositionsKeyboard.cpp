@@ -2,8 +2,15 @@
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "basictools/Resources.h"
+#include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
+#include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/widgets/EightPositionsKeyboardKey.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -69,10 +76,305 @@ std::vector<std::filesystem::directory_entry> SortedEntries(const std::filesyste
 }
 }
 
+using namespace DeclarativeUI;
+namespace Utils = UIBuilderUtils;
+
 EightPositionsKeyboard::EightPositionsKeyboard(int midiFirst, int nbKeys, KeyTable keys, KeyPlayer player)
-    : mMidiFirst(midiFirst), mKeys(std::move(keys)), mPlayer(std::move(player))
+    : SmartComponent("EightPositionsKeyboard"), ISmartComponentListener("EightPositionsKeyboard_Listener"),
+      mMidiFirst(midiFirst), mKeys(std::move(keys)), mPlayer(std::move(player))
 {
     CheckKeyTable(mKeys, nbKeys, midiFirst);
+}
+
+EightPositionsKeyboard::EightPositionsKeyboard(const std::string& name, const Settings& settings,
+                                               IParameterControllerGenerator* generator, int32_t firstParam)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mSettings(settings), mGenerator(generator),
+      mFirstParam(firstParam), mMidiFirst(settings.mMidiFirst)
+{
+    VelmoraImageManager& images = *VelmoraImageManager::GetInstance();
+    const std::string path = images.SubstituteMacros(settings.mImagePath);
+    std::string folder;
+    const bool found = Resources::GetInstance()->FindFile(path + "/info.txt", folder);
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    // Without its info file there is no key folder: the count check below says so.
+    const std::string keyFolder = !found ? std::string() : folder + path;
+    mKeys = FillMapKeysInfos(keyFolder, settings.mNbKeys, settings.mMidiFirst, images.GetSizeFolder());
+    CheckKeyTable(mKeys, settings.mNbKeys, settings.mMidiFirst);
+    SetAnchorMode(kRenderScale);
+}
+
+EightPositionsKeyboard::~EightPositionsKeyboard()
+{
+    RemoveKeys();
+}
+
+std::unique_ptr<SmartComponent> EightPositionsKeyboard::Create(const WidgetRequest& request)
+{
+    const ParametersAttributes parameters =
+        ParametersAttributes::ReadParameterAttributes(request.mElement, request.mComponentName, request.mContext);
+    const auto* element = request.mElement;
+    const auto& texts = request.mContext.mTextConstants;
+    const auto& numbers = request.mContext.mNumericConstants;
+    Settings s;
+    s.mImagePath = Utils::GetRequiredAttribute("img-path", element, nullptr, texts, "");
+    s.mMidiFirst = Utils::GetRequiredAttribute<int>("midi-first", element, nullptr, numbers, "", INT_MAX);
+    s.mNbKeys = Utils::GetRequiredAttribute<int>("nb-keys", element, nullptr, numbers, "", INT_MAX);
+    s.mScaleKeysPosX = Utils::GetAttribute<float>("scale-keys-pos-x", element, nullptr, 1.0f, numbers, FLT_MAX);
+    s.mTransparency = Utils::GetAttribute<int>("transparency", element, nullptr, 0, numbers, INT_MAX) > 0;
+    s.mBlackKeyHeight = Utils::GetAttribute<int>("black-key-height", element, nullptr, -1, numbers, INT_MAX);
+    return std::make_unique<EightPositionsKeyboard>(request.mComponentName, s, &request.mBuilder, parameters.mId);
+}
+
+void EightPositionsKeyboard::RemoveKeys()
+{
+    for (auto& [note, info] : mKeys)
+    {
+        for (EightPositionsKeyboardKey*& part : {std::ref(info.mLowerKey), std::ref(info.mUpperKey)})
+            if (part != nullptr)
+            {
+                SmartComponent::RemoveListener(part, this);
+                part = nullptr;
+            }
+    }
+    if (mTransformed != nullptr)
+    {
+        mTransformed->DeleteAllSmartChildren();
+        removeChildComponent(mTransformed.get());
+    }
+    DeleteAllSmartChildren();
+}
+
+EightPositionsKeyboardKey* EightPositionsKeyboard::GetUpperKey(int note) const
+{
+    const auto found = mKeys.find(note);
+    return found != mKeys.end() ? found->second.mUpperKey : nullptr;
+}
+
+EightPositionsKeyboardKey* EightPositionsKeyboard::GetLowerKey(int note) const
+{
+    const auto found = mKeys.find(note);
+    return found != mKeys.end() ? found->second.mLowerKey : nullptr;
+}
+
+void EightPositionsKeyboard::UpdateAfterChildrenLoading()
+{
+    SmartComponent::UpdateAfterChildrenLoading();
+    if (mSettings.mBlackKeyHeight >= 0 && getHeight() > 0)
+        SetBlackKeyRatio(static_cast<float>(mSettings.mBlackKeyHeight) / static_cast<float>(getHeight()));
+}
+
+void EightPositionsKeyboard::InitAsynchronouslyAtTheEnd()
+{
+    CreateKeys();
+}
+
+void EightPositionsKeyboard::CreateKeys()
+{
+    RemoveKeys();
+    if (mTransformed == nullptr)
+        mTransformed = std::make_unique<SmartComponent>(getName().toStdString() + "_Transformed");
+    mTransformed->setInterceptsMouseClicks(false, true);
+    const std::string name = getName().toStdString();
+    int i = 0;
+    mTotalWidth = 0;
+    for (auto& [note, info] : mKeys)
+    {
+        const int32_t param = mFirstParam + i;
+        std::unique_ptr<EightPositionsKeyboardKey> lower;
+        if (IsWhiteNote(note) && !info.mLowerPaths[0].empty())
+            lower = std::make_unique<EightPositionsKeyboardKey>(name + "_" + std::to_string(note) + "_Lower", note,
+                                                                mGenerator, param);
+        auto upper = std::make_unique<EightPositionsKeyboardKey>(name + "_" + std::to_string(note) + "_Upper", note,
+                                                                 mGenerator, param);
+        VelmoraImageManager& images = *VelmoraImageManager::GetInstance();
+        for (std::size_t j = 0; j < 8 && !info.mUpperPaths[j].empty(); ++j)
+        {
+            upper->AddPositionPath(info.mUpperPaths[j]);
+            int w = 0;
+            int h = 0;
+            VelmoraImageManager::ReadImageSize(images.ResolvePath(images.SubstituteMacros(info.mUpperPaths[j])), w, h);
+            info.mWidth[j] = w;
+            info.mUpperHeight[j] = h;
+            // Both parts are laid out with the upper picture's size.
+            info.mLowerHeight[j] = h;
+            if (lower != nullptr && !info.mLowerPaths[j].empty())
+                lower->AddPositionPath(info.mLowerPaths[j]);
+            mTotalWidth = std::max(mTotalWidth, info.mXOffset[j] + w);
+        }
+        upper->UpdateViewFromModel(-1);
+        if (lower != nullptr)
+            lower->UpdateViewFromModel(-1);
+        info.mUpperKey = upper.release();
+        info.mLowerKey = lower.release();
+        ++i;
+    }
+    mTransformed->setVisible(true);
+    addChildComponent(mTransformed.get(), -1);
+    const int n = static_cast<int>(mKeys.size());
+    i = 0;
+    for (auto& [note, info] : mKeys)
+    {
+        const int order = mSettings.mTransparency && i < n / 2 ? -1 : 0;
+        for (EightPositionsKeyboardKey* part : {info.mUpperKey, info.mLowerKey})
+            if (part != nullptr)
+            {
+                SmartComponent::AddListener(part, this);
+                part->setVisible(true);
+                mTransformed->addChildComponent(part, order);
+            }
+        if (info.mLowerKey != nullptr)
+            mTransformed->AddSmartChild(info.mLowerKey);
+        mTransformed->AddSmartChild(info.mUpperKey);
+        UpdateKeyBounds(note);
+        ++i;
+    }
+    const float renderScale = GetRenderScale();
+    mTransformed->setBounds(0, 0, std::max(mTotalWidth, 0),
+                            static_cast<int>(static_cast<float>(getHeight()) / (renderScale > 0.0f ? renderScale : 1.0f)));
+    RelayoutKeys();
+
+    // From both ends towards the middle, so that each key lies over the right neighbours.
+    const auto front = [this](int note, bool upperPart) {
+        const auto found = mKeys.find(note);
+        if (found == mKeys.end())
+            return;
+        if (EightPositionsKeyboardKey* part = upperPart ? found->second.mUpperKey : found->second.mLowerKey)
+            part->toFront(false);
+    };
+    const int first = mKeys.empty() ? mMidiFirst : mKeys.begin()->first;
+    for (int k = 0; k < n / 2; ++k)
+    {
+        front(first + k + 1, true);
+        front(first + n - k - 2, true);
+        front(first + k, false);
+        front(first + n - k - 1, false);
+        if (IsWhiteNote(first + k) && IsWhiteNote(first + k + 1))
+            front(first + k + 1, true);
+        if (IsWhiteNote(first + n - k - 1) && IsWhiteNote(first + n - k - 2))
+            front(first + n - k - 2, true);
+    }
+    if (IsWhiteNote(first + n / 2))
+        front(first + n / 2, false);
+    SetAnchorMode(kRelative);
+}
+
+void EightPositionsKeyboard::UpdateKeyBounds(int note)
+{
+    const auto found = mKeys.find(note);
+    if (found == mKeys.end() || found->second.mUpperKey == nullptr)
+        return;
+    KeyInfo& info = found->second;
+    for (EightPositionsKeyboardKey* part : {info.mUpperKey, info.mLowerKey})
+        if (part != nullptr && (part->UpdatePosition() || !part->GetImage().isValid()))
+            part->UpdateImage();
+    // A position without a picture of its own keeps the resting one's place, as its picture does.
+    auto p = static_cast<std::size_t>(info.mUpperKey->GetPosition());
+    if (p >= info.mUpperPaths.size() || info.mUpperPaths[p].empty())
+        p = 0;
+    info.mUpperKey->setBounds(info.mXOffset[p], 0, info.mWidth[p], info.mUpperHeight[p]);
+    if (info.mLowerKey != nullptr)
+        info.mLowerKey->setBounds(info.mXOffset[p], 0, info.mWidth[p], info.mLowerHeight[p]);
+}
+
+void EightPositionsKeyboard::RelayoutKeys()
+{
+    if (mTotalWidth <= 0 || mTransformed == nullptr)
+        return;
+    for (auto& [note, info] : mKeys)
+    {
+        UpdateKeyBounds(note);
+        for (EightPositionsKeyboardKey* part : {info.mUpperKey, info.mLowerKey})
+            if (part != nullptr)
+                part->UpdateImage();
+    }
+    mScale = static_cast<float>(getWidth()) / static_cast<float>(mTotalWidth);
+    const float factor = mScale * mSettings.mScaleKeysPosX;
+    mTransformed->setTransform(juce::AffineTransform::scale(factor));
+    mTransformed->repaint();
+    repaint();
+}
+
+void EightPositionsKeyboard::LayoutChildren()
+{
+    SmartComponent::LayoutChildren();
+    RelayoutKeys();
+}
+
+void EightPositionsKeyboard::NotifyChildrenRecursively()
+{
+    SmartComponent::NotifyChildrenRecursively();
+    RelayoutKeys();
+}
+
+void EightPositionsKeyboard::SetBelowDown(int note, bool black, bool down)
+{
+    const auto found = mKeys.find(note);
+    if (found == mKeys.end())
+        return;
+    for (EightPositionsKeyboardKey* part : {found->second.mUpperKey, found->second.mLowerKey})
+        if (part != nullptr)
+        {
+            if (black)
+                part->SetBlackKeyBelowDown(down);
+            else
+                part->SetWhiteKeyBelowDown(down);
+        }
+    UpdateKeyBounds(note);
+}
+
+void EightPositionsKeyboard::onSmartComponentStateChanged(SmartComponent* widget)
+{
+    auto* key = dynamic_cast<EightPositionsKeyboardKey*>(widget);
+    if (key == nullptr)
+        return;
+    const int n = key->GetNote();
+    const bool on = key->GetToggleState();
+    UpdateKeyBounds(n);
+    if (IsBlackNote(n))
+        SetBelowDown(n + 1, true, on);
+    else
+        SetBelowDown(IsWhiteNote(n + 1) ? n + 1 : n + 2, false, on);
+}
+
+void EightPositionsKeyboard::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& e)
+{
+    auto* key = dynamic_cast<EightPositionsKeyboardKey*>(widget);
+    if (key == nullptr)
+        return;
+    const int n = key->GetNote();
+    const juce::Image image = key->GetImage();
+    Press(n, key->getX() + e.x, key->getY() + e.y, key->getHeight(), IsBlackNote(n) ? &image : nullptr);
+}
+
+void EightPositionsKeyboard::onSmartComponentMouseUp(SmartComponent* widget, const juce::MouseEvent&)
+{
+    if (auto* key = dynamic_cast<EightPositionsKeyboardKey*>(widget))
+        Release(key->GetNote());
+}
+
+EightPositionsKeyboardKey* EightPositionsKeyboard::KeyAt(juce::Point<int> point)
+{
+    if (mTransformed == nullptr)
+        return nullptr;
+    // The keys' own hit tests decide, through the inner child's scale.
+    juce::Component* under = getComponentAt(point);
+    return dynamic_cast<EightPositionsKeyboardKey*>(under);
+}
+
+void EightPositionsKeyboard::onSmartComponentMouseDrag(SmartComponent* widget, const juce::MouseEvent& e)
+{
+    auto* pressed = dynamic_cast<EightPositionsKeyboardKey*>(widget);
+    if (pressed == nullptr)
+        return;
+    const float factor = mScale * mSettings.mScaleKeysPosX;
+    const juce::Point<int> point(static_cast<int>(static_cast<float>(pressed->getX() + e.x) * factor),
+                                 static_cast<int>(static_cast<float>(pressed->getY() + e.y) * factor));
+    EightPositionsKeyboardKey* under = KeyAt(point);
+    if (under == nullptr)
+        return;
+    Drag(pressed->GetNote(), under->GetNote(), pressed->getX() + e.x, pressed->getY() + e.y,
+         e.y + pressed->getY() - under->getY(), under->getHeight());
 }
 
 EightPositionsKeyboard::KeyTable EightPositionsKeyboard::FillMapKeysInfos(const std::string& folder, int nbKeys,
@@ -224,7 +526,9 @@ void EightPositionsKeyboard::NoteOnMouse(int keyNum, int velocity, int parentKey
         return;
     }
     mPressed[parentKey].mCurrentNote = keyNum;
-    if (mPlayer)
+    if (EightPositionsKeyboardKey* key = GetUpperKey(keyNum))
+        key->KeyClicked(velocity);
+    else if (mPlayer)
         mPlayer(keyNum, velocity);
 }
 
@@ -238,7 +542,9 @@ void EightPositionsKeyboard::NoteOffMouse(int parentKey)
                     VELMORA_LOG_VALUE(note), VELMORA_LOG_VALUE(parentKey));
         return;
     }
-    if (mPlayer)
+    if (EightPositionsKeyboardKey* key = GetUpperKey(note))
+        key->KeyClicked(0);
+    else if (mPlayer)
         mPlayer(note, 0);
 }
 }

@@ -1,24 +1,34 @@
 #pragma once
 
+#include "vezivarozedora/src/DeclarativeUI/IParameterControllerGenerator.h"
+#include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/widgets/IKeyboard.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 namespace Velmora::VeziVarozedOra
 {
-// The playing core of the eight-position keyboard ("eight-positions-keyboard"), a keyboard
-// drawn from pre-rendered key pictures with up to eight pictures per key: which picture a key
-// shows from its own state and its lower neighbours', the key picture folder it reads, the
-// velocity of a press from its height on the key, and the glissando bookkeeping of a press
-// dragged across keys (the note each press is playing now). The key buttons of the widget are
-// not built yet. Message thread only.
-class EightPositionsKeyboard : public IKeyboard
+class EightPositionsKeyboardKey;
+
+// The eight-position keyboard ("eight-positions-keyboard"), drawn from pre-rendered key
+// pictures with up to eight pictures per key: a key shows the picture of its own state and its
+// lower neighbours' (in a perspective picture a pressed neighbour changes what is seen of a
+// key). Each key is a button on its own parameter, written velocity / 127 from the press
+// height and 0 on the release; a press dragged across keys plays a glissando. The keys lie in
+// one inner child scaled to the keyboard's width. Message thread only.
+class EightPositionsKeyboard : public DeclarativeUI::SmartComponent,
+                               public DeclarativeUI::ISmartComponentListener,
+                               public IKeyboard
 {
 public:
     struct KeyInfo
@@ -29,6 +39,8 @@ public:
         std::array<int, 8> mWidth{};
         std::array<int, 8> mLowerHeight{};
         std::array<int, 8> mUpperHeight{};
+        EightPositionsKeyboardKey* mLowerKey = nullptr; // owned by the inner child
+        EightPositionsKeyboardKey* mUpperKey = nullptr; // owned by the inner child
     };
     using KeyTable = std::map<int, KeyInfo>;
 
@@ -39,10 +51,29 @@ public:
         int mLastY = 0;
     };
 
-    // Plays a key: its parameter gets velocity / 127 (0 releases).
+    // Plays a key whose parts are not built: velocity / 127 for its parameter (0 releases).
     using KeyPlayer = std::function<void(int note, int velocity)>;
 
+    struct Settings
+    {
+        std::string mImagePath;
+        int mMidiFirst = 0;
+        int mNbKeys = 0;
+        float mScaleKeysPosX = 1.0f;
+        bool mTransparency = false;
+        int mBlackKeyHeight = -1; // none: detected from the first black key pressed
+    };
+
+    // The playing model over a key table, without key parts (they play through the player).
     EightPositionsKeyboard(int midiFirst, int nbKeys, KeyTable keys, KeyPlayer player);
+    // The widget: reads the key folder found through the resource search list ("<img-path>/info.txt")
+    // and checks its counts (CExceptions); the keys are built at the deferred initialisation.
+    EightPositionsKeyboard(const std::string& name, const Settings& settings,
+                           DeclarativeUI::IParameterControllerGenerator* generator, int32_t firstParam);
+    ~EightPositionsKeyboard() override;
+
+    // Errors are CExceptions.
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
 
     // Reads the key folders of folder in name order: "key_<note>" folders in
     // [midiFirst, midiFirst + nbKeys), each file "<part>_pos_<N>_x_<X>..." or "pos_<N>_x_<X>..."
@@ -78,8 +109,39 @@ public:
 
     const KeyTable& GetKeys() const { return mKeys; }
     const std::unordered_map<int, PressedKeyState>& GetPressed() const { return mPressed; }
+    EightPositionsKeyboardKey* GetUpperKey(int note) const;
+    EightPositionsKeyboardKey* GetLowerKey(int note) const;
+    DeclarativeUI::SmartComponent* GetTransformed() const { return mTransformed.get(); }
+    int GetTotalWidth() const { return mTotalWidth; }
+    float GetScale() const { return mScale; }
+
+    // Deletes and makes the key parts, stacks and lays them out.
+    void CreateKeys();
+    void RelayoutKeys();
+    // The parts' positions from their flags, their bounds, and their pictures when the position
+    // changed or none is loaded.
+    void UpdateKeyBounds(int note);
+
+    void UpdateAfterChildrenLoading() override;
+    void InitAsynchronouslyAtTheEnd() override;
+    void LayoutChildren() override;
+    void NotifyChildrenRecursively() override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& e) override;
+    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& e) override;
+    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& e) override;
+    void onSmartComponentStateChanged(DeclarativeUI::SmartComponent* widget) override;
 
 private:
+    void RemoveKeys();
+    void SetBelowDown(int note, bool black, bool down);
+    EightPositionsKeyboardKey* KeyAt(juce::Point<int> point);
+
+    Settings mSettings;
+    DeclarativeUI::IParameterControllerGenerator* mGenerator = nullptr; // not owned
+    int32_t mFirstParam = 0;
+    std::unique_ptr<DeclarativeUI::SmartComponent> mTransformed;
+    int mTotalWidth = -1;
+    float mScale = 1.0f;
     int mMidiFirst;
     KeyTable mKeys;
     KeyPlayer mPlayer;
