@@ -167,14 +167,89 @@ double EditorWindow::WaitForFirstPicture(double seconds)
 
 namespace
 {
+// The windows the pumps wake: the editor's own and every one inside it (the plug-in draws in
+// windows of its own, read through a connection of its own).
+::Display* gWakeConnection = nullptr;
+::Window gWakeRoot = 0;
+
+void WakeTree(::Display* d, ::Window window, Atom atom, int depth)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom;
+    event.xclient.format = 32;
+    XSendEvent(d, window, False, NoEventMask, &event);
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (depth < 8 && XQueryTree(d, window, &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+            WakeTree(d, children[i], atom, depth + 1);
+    }
+    if (children != nullptr)
+        XFree(children);
+}
+
+// JUCE reads its X connection only when the socket turns readable; a synchronous request it
+// makes meanwhile can pull the events our XTest input caused into Xlib's queue, where they wait
+// for the next byte. A real mouse sends more soon; generated input does not, so the message loop
+// runs in short slices and each slice sends every window a client message nobody handles.
 void Pump(int ms)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+    const double end = juce::Time::getMillisecondCounterHiRes() + ms;
+    do
+    {
+        if (gWakeConnection != nullptr && gWakeRoot != 0)
+        {
+            static const Atom atom = XInternAtom(gWakeConnection, "SOLVANE_HOST_WAKE", False);
+            WakeTree(gWakeConnection, gWakeRoot, atom, 0);
+            XFlush(gWakeConnection);
+        }
+        const double left = end - juce::Time::getMillisecondCounterHiRes();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(static_cast<int>(std::clamp(left, 1.0, 10.0)));
+    } while (juce::Time::getMillisecondCounterHiRes() < end);
 }
+}
+
+void EditorWindow::WakeOnPump()
+{
+    juce::ComponentPeer* peer = mEditor->getPeer();
+    gWakeConnection = mDisplay->mConnection;
+    gWakeRoot = peer != nullptr ? static_cast<::Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle())) : 0;
+}
+
+void EditorWindow::Press(int x, int y)
+{
+    WakeOnPump();
+    ::Display* d = mDisplay->mConnection;
+    const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
+    XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
+    XSync(d, False);
+    Pump(80);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    Pump(150);
+}
+
+void EditorWindow::Release(int x, int y)
+{
+    WakeOnPump();
+    ::Display* d = mDisplay->mConnection;
+    const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
+    XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
+    XSync(d, False);
+    Pump(80);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    Pump(150);
 }
 
 void EditorWindow::Click(int x, int y)
 {
+    WakeOnPump();
     ::Display* d = mDisplay->mConnection;
     const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
     XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
@@ -190,6 +265,7 @@ void EditorWindow::Click(int x, int y)
 
 void EditorWindow::DoubleClick(int x, int y)
 {
+    WakeOnPump();
     ::Display* d = mDisplay->mConnection;
     const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
     XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
@@ -209,6 +285,7 @@ void EditorWindow::DoubleClick(int x, int y)
 
 void EditorWindow::Drag(int fromX, int fromY, int toX, int toY)
 {
+    WakeOnPump();
     ::Display* d = mDisplay->mConnection;
     const juce::Point<int> from = mEditor->localPointToGlobal(juce::Point<int>(fromX, fromY));
     const juce::Point<int> to = mEditor->localPointToGlobal(juce::Point<int>(toX, toY));
@@ -233,6 +310,7 @@ void EditorWindow::Drag(int fromX, int fromY, int toX, int toY)
 
 void EditorWindow::Wheel(int x, int y, int clicks)
 {
+    WakeOnPump();
     ::Display* d = mDisplay->mConnection;
     const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
     XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
@@ -272,6 +350,7 @@ void EditorWindow::MovePointerAcross(juce::Rectangle<int> area)
 
 bool EditorWindow::Key(const std::string& key, std::string& error)
 {
+    WakeOnPump();
     ::Display* d = mDisplay->mConnection;
     std::vector<KeySym> modifiers;
     std::string name = key;
@@ -309,6 +388,11 @@ EditorWindow::EditorWindow(std::unique_ptr<juce::AudioProcessorEditor> editor, s
 
 EditorWindow::~EditorWindow()
 {
+    if (gWakeConnection == mDisplay->mConnection)
+    {
+        gWakeConnection = nullptr;
+        gWakeRoot = 0;
+    }
     mResizePrinter.reset();
     // The editor goes before the instance that made it, as JUCE's hosting wants.
     mEditor.reset();

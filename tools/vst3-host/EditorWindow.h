@@ -32,6 +32,9 @@ public:
     // Two clicks well within the double-click time.
     void DoubleClick(int x, int y);
     void Drag(int fromX, int fromY, int toX, int toY);
+    // The button pressed at a point and held; released at a point (moving there first).
+    void Press(int x, int y);
+    void Release(int x, int y);
     // Wheel clicks over a point, up (button 4) when clicks is positive, else down (button 5).
     void Wheel(int x, int y, int clicks);
     // The window's area on the screen.
@@ -57,6 +60,8 @@ private:
 
     EditorWindow(std::unique_ptr<juce::AudioProcessorEditor> editor, std::unique_ptr<Display> display);
     juce::Image Grab() const;
+    // The pumps of the pointer and key events wake this editor's windows (see Pump).
+    void WakeOnPump();
 
     std::unique_ptr<juce::AudioProcessorEditor> mEditor;
     std::unique_ptr<Display> mDisplay;

@@ -78,6 +78,7 @@ const char* const kUsage =
     "  --editor-event \"T ACTION ...\"  with --editor, and --realtime or --audio-thread: at T s\n"
     "                     play, the X server's pointer or keyboard acts on the editor, at points\n"
     "                     of the editor's window: \"T click X Y\", \"T doubleclick X Y\",\n"
+    "                     \"T press X Y\" and \"T release X Y\" (button 1 held between them),\n"
     "                     \"T drag X1 Y1 X2 Y2\" (button 1 held), \"T key NAME\" (an X key name, after \"ctrl+\" or \"shift+\" for a\n"
     "                     held modifier), \"T wheel X Y N\" (N wheel clicks, up when positive),\n"
     "                     \"T close\" (the editor closes; the play goes on with the pointer moving\n"
@@ -124,7 +125,8 @@ struct Options
     std::vector<EditorEvent> mEditorEvents;
 };
 
-// "T click X Y", "T doubleclick X Y", "T drag X1 Y1 X2 Y2", "T wheel X Y N", "T key NAME" or "T close".
+// "T click X Y", "T doubleclick X Y", "T press X Y", "T release X Y", "T drag X1 Y1 X2 Y2",
+// "T wheel X Y N", "T key NAME" or "T close".
 bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std::string& error)
 {
     std::istringstream in(text);
@@ -139,7 +141,8 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     event.mTime = seconds;
     event.mText = text;
     std::size_t count = 0;
-    if (event.mAction == "click" || event.mAction == "doubleclick")
+    if (event.mAction == "click" || event.mAction == "doubleclick" || event.mAction == "press" ||
+        event.mAction == "release")
         count = 2;
     else if (event.mAction == "drag")
         count = 4;
@@ -167,7 +170,7 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     }
     else
     {
-        error = "unknown editor event (click, drag, wheel, key or close): " + text;
+        error = "unknown editor event (click, doubleclick, press, release, drag, wheel, key or close): " + text;
         return false;
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -588,6 +591,10 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
                 editor->Click(n[0], n[1]);
             else if (e.mAction == "doubleclick")
                 editor->DoubleClick(n[0], n[1]);
+            else if (e.mAction == "press")
+                editor->Press(n[0], n[1]);
+            else if (e.mAction == "release")
+                editor->Release(n[0], n[1]);
             else if (e.mAction == "drag")
                 editor->Drag(n[0], n[1], n[2], n[3]);
             else if (e.mAction == "wheel")

@@ -254,8 +254,10 @@ bool ProcessDataManager::PushParamDataFromProcessorNotify(uint32_t paramId, cons
     }
     if (!descriptor.mSendToEngine)
     {
+        // Internal ids carry bit 31, so the instrument's keyboard notes read as negative: only
+        // -1 means absent.
         const int32_t first = slot < kSlotCount ? mFirstKeyboardNoteId[slot].load(std::memory_order_relaxed) : -1;
-        if (first >= 0 && paramId >= static_cast<uint32_t>(first) && paramId < static_cast<uint32_t>(first) + 128 &&
+        if (first != -1 && paramId >= static_cast<uint32_t>(first) && paramId - static_cast<uint32_t>(first) < 128u &&
             bytes != nullptr && size >= sizeof(float))
         {
             float value = 0.0f;

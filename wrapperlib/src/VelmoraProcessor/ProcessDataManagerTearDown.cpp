@@ -185,7 +185,8 @@ void ProcessDataManager::SendKeyboardEcho(VelmoraProcessData& record, uint32_t s
 {
     const int32_t k0 = mFirstKeyboardNoteId[slot].load(std::memory_order_relaxed);
     const int32_t slot0First = mFirstKeyboardNoteId[0].load(std::memory_order_relaxed);
-    if (k0 < 0 || (slot != 0 && slot0First < 0))
+    // Internal ids carry bit 31: only -1 means absent.
+    if (k0 == -1 || (slot != 0 && slot0First == -1))
         return;
     for (auto& entry : mKeyboardEcho)
         entry = ParameterPacket{-1, 0, 0.0f};

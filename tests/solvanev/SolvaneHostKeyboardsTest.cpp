@@ -1,0 +1,69 @@
+// The keyboard selector as a playing keyboard over the instrument's KeyboardNote1..128, in the
+// built plug-in as JUCE's own VST 3 hosting opens it (tools/vst3-host --editor): key 60 held by
+// the X server's pointer is heard at its pitch, and the release stops it. The bundle is a private
+// one whose GUI document is a fixture.
+#include "FixtureDocumentBundle.h"
+#include "HostToolRun.h"
+#include "SolvanePluginHost.h"
+
+#include "common/FileBytes.h"
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+namespace
+{
+// 128 keys from note 0 over 750 pixels: 75 white keys of 10 pixels, note 60 the 36th.
+constexpr const char* kFixtureDocument =
+    "<rootnode><database instruments=\"Solvane\"/>"
+    "<components x=\"0\" y=\"0\" w=\"800\" h=\"300\" bg-color=\"0xFF202020\">"
+    "<keyboardselector title=\"Play\" x=\"20\" y=\"100\" w=\"750\" h=\"80\" nb-keys=\"128\" first-key=\"0\" "
+    "is-real-kbd=\"1\" white-inactive=\"FF8C95A8\" white-active=\"FFF0F0F0\" black-inactive=\"FF202020\" "
+    "black-active=\"FF36C2BE\" bg-color=\"FF15171C\">"
+    "<multiple_params title=\"NotePressed\" param=\"KeyboardNote1\"/></keyboardselector>"
+    "</components></rootnode>";
+}
+
+TEST(SolvaneHostKeyboards, AKeyHeldOnTheSelectorIsHeardAtItsPitchAndItsReleaseStopsIt)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    SolvaneTest::TempDir dir;
+    const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kFixtureDocument);
+    const std::string snapshot = (dir / "editor.png").string();
+    const std::string wav = (dir / "out.wav").string();
+    // Key 60's white part, near its bottom: pressed at 1 s, released at 2.5 s.
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor --watch-edits --editor-event '1.0 press 375 170' "
+                        "--editor-event '2.5 release 375 170' --tail 4.5 --block 256 --editor-snapshot '" +
+                        snapshot + "' '" + bundle + "' '" + wav + "'");
+    EXPECT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_TRUE(std::filesystem::exists(snapshot)) << run.mOutput;
+    if (const char* keep = std::getenv("SOLVANE_TEST_SNAPSHOT_DIR"); keep != nullptr && std::filesystem::exists(snapshot))
+        std::filesystem::copy_file(snapshot, std::string(keep) + "/hosted-keyboard-selector.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    const SolvaneTest::Wav sound = SolvaneTest::ReadWav(wav);
+    ASSERT_GT(sound.mLeft.size(), static_cast<std::size_t>(4.4 * 48000)) << run.mOutput;
+    const auto at = [](double seconds) { return static_cast<std::size_t>(seconds * 48000); };
+    const double before = SolvaneTest::Rms(sound.mLeft, at(0.2), at(0.9));
+    const double held = SolvaneTest::Rms(sound.mLeft, at(1.6), at(2.3));
+    const double after = SolvaneTest::Rms(sound.mLeft, at(4.0), at(4.4));
+    RecordProperty("rms_before", std::to_string(before));
+    RecordProperty("rms_held", std::to_string(held));
+    RecordProperty("rms_after", std::to_string(after));
+    EXPECT_LT(before, 1e-4) << "silent before the press";
+    EXPECT_GT(held, 0.01) << "the held key sounds";
+    EXPECT_LT(after, held * 0.01) << "the release stopped it";
+    // Middle C: 261.63 Hz, within 10 cents.
+    const double pitch = SolvaneTest::PreciseFundamental(sound.mLeft, at(1.6), at(2.3), 48000.0);
+    EXPECT_NEAR(1200.0 * std::log2(pitch / 261.6256), 0.0, 10.0) << pitch << " Hz";
+}
+#endif
