@@ -1,6 +1,6 @@
-# Paints the slider views fixture with gui-doc-check and compares the PNG with the approved one.
+# Paints a slider fixture with gui-doc-check and compares the PNG with the approved one.
 # After a deliberate change of the views' look: open the new picture, and when it is right copy
-# it over tests/fixtures/gui/golden/SliderViews.png.
+# it over the fixture's picture in tests/fixtures/gui/golden/.
 execute_process(COMMAND "${TOOL}" "${DOCUMENT}" --resources "${RESOURCES}" --png "${OUT}"
                         --set 1=0 --set 2=0.5 --set 3=1 --set 4=0.75 --set 5=0.25 --set 6=0.6
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -99,8 +99,8 @@ TEST(SliderFactory, ElementsPickTheirCompositionOrFailWithTheFactorysMessage)
         {"<textslider param='7' type='MouseUpNotifier'/>", nullptr, nullptr, nullptr,
          "ISlider: slider unknown. view:'textslider', type='MouseUpNotifier'"},
         // Types whose features are not built yet are not known to the factory.
-        {"<slider param='7' type='fader'/>", nullptr, nullptr, nullptr,
-         "ISlider: slider unknown. view:'slider', type='fader'"},
+        {"<slider param='7' type='magneticswitch'/>", nullptr, nullptr, nullptr,
+         "ISlider: slider unknown. view:'slider', type='magneticswitch'"},
         // "view" counts on a "slider" element only.
         {"<softknob param='7' view='slider'/>", &typeid(SliderComposer<SoftKnob, NoFeature, WithNoFeature>), "",
          "softknob", nullptr},
@@ -524,13 +524,13 @@ TEST(SliderFactory, TheBuilderMakesSliderElementsAndLeavesTheirChildrenToThem)
     EXPECT_EQ(builder.GetMidiAssignables().Size(), 2u);
 
     SolvaneTest::WriteBytes(path, "<rootnode><components x='0' y='0' w='300' h='300'>"
-                                  "<slider title='C' param='7' type='fader' x='10' y='10' w='40' h='200'/>"
+                                  "<slider title='C' param='7' type='magneticswitch' x='10' y='10' w='40' h='200'/>"
                                   "</components></rootnode>");
     SolvaneTest::FakeBuilder second(generator);
     DeclarativeUI::SmartComponent secondRoot("View Component");
     second.SetRootComponent(&secondRoot);
     EXPECT_FALSE(second.BuildUI(path, "", false));
-    EXPECT_NE(second.GetErrorText().find("ISlider: slider unknown. view:'slider', type='fader'"), std::string::npos)
+    EXPECT_NE(second.GetErrorText().find("ISlider: slider unknown. view:'slider', type='magneticswitch'"), std::string::npos)
         << second.GetErrorText();
     EXPECT_EQ(second.GetComponent("C"), nullptr);
     EXPECT_EQ(second.GetMidiAssignables().Size(), 0u);

@@ -16,9 +16,12 @@ namespace Velmora::VeziVarozedOra
 class IMidiAssignmentManager;
 class ISlider;
 class WithCustomResetValue;
+class WithFader;
 class WithMouseDownParam;
 class WithNoFeature;
 class WithNotifyOnMouseUp;
+class WithParamConstrainer;
+class WithSwitch;
 
 template <typename Tag, typename... Features>
 struct SliderType
@@ -28,6 +31,9 @@ struct SliderType
 // The types whose features are built, each with its features in their order. A type not
 // listed here is unknown to the factory.
 using BuiltSliderTypes = std::tuple<SliderType<NoFeature, WithNoFeature>,
+                                    SliderType<Fader, WithFader>,
+                                    SliderType<Switch, WithSwitch>,
+                                    SliderType<Constrained, WithParamConstrainer>,
                                     SliderType<CustomReset, WithCustomResetValue>,
                                     SliderType<MouseUpNotifier, WithNotifyOnMouseUp>,
                                     SliderType<MouseDownParam, WithMouseDownParam>>;

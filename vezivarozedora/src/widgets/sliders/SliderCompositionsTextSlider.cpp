@@ -3,9 +3,12 @@
 #include "vezivarozedora/src/widgets/sliders/SliderComposer.h"
 #include "vezivarozedora/src/widgets/sliders/SliderCompositions.h"
 #include "vezivarozedora/src/widgets/sliders/WithCustomResetValue.h"
+#include "vezivarozedora/src/widgets/sliders/WithFader.h"
 #include "vezivarozedora/src/widgets/sliders/WithMouseDownParam.h"
 #include "vezivarozedora/src/widgets/sliders/WithNoFeature.h"
 #include "vezivarozedora/src/widgets/sliders/WithNotifyOnMouseUp.h"
+#include "vezivarozedora/src/widgets/sliders/WithParamConstrainer.h"
+#include "vezivarozedora/src/widgets/sliders/WithSwitch.h"
 
 namespace Velmora::VeziVarozedOra
 {
