@@ -23,6 +23,7 @@
 #include <climits>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -210,9 +211,37 @@ void PresetBrowserController::InitFilterControllers(bool scanInBackground)
         {"Sound_Designers", "sound_designer", "Sound Designers", "sd", {}, {}, 0, false, false},
         {"Packs", "pack", "Banks", "p", {}, {}, 0, false, false},
     };
-    const Preset::InstrumentVariation* own = Preset::InstrumentVariations::Find(Preset::InstrumentTable::kOwnInstrumentId);
-    mVariationsFilterShown = own != nullptr && own->variationsAreInstruments;
+    mTypesController.SetSubtypesController(&mSubtypesController);
+    mSubtypesController.SetTypesController(&mTypesController);
+    SmartFilledController* const filters[] = {&mPacksController,          &mTypesController,
+                                              &mSubtypesController,       &mVariationsController,
+                                              &mCharacteristicsController, &mTagsController,
+                                              &mDesignersController,      &mGridPacksController};
+    for (size_t i = 0; i < mFilterDescriptors.size(); ++i)
+    {
+        filters[i]->Init(mFilterDescriptors[i], this);
+        if (filters[i] == &mVariationsController)
+        {
+            const Preset::InstrumentVariation* own =
+                Preset::InstrumentVariations::Find(Preset::InstrumentTable::kOwnInstrumentId);
+            mVariationsFilterShown = own != nullptr && own->variationsAreInstruments;
+            mVariationsController.SetVisible(mVariationsFilterShown);
+        }
+    }
     Refilter(true);
+}
+
+void PresetBrowserController::SetBrowserVisible(bool visible)
+{
+    mBrowserVisible = visible;
+    if (visible)
+        return;
+    for (SmartFilledController* filter :
+         std::initializer_list<SmartFilledController*>{&mTypesController, &mSubtypesController,
+                                                       &mCharacteristicsController, &mVariationsController,
+                                                       &mTagsController, &mDesignersController, &mPacksController,
+                                                       &mGridPacksController})
+        filter->DetachComponents();
 }
 
 void PresetBrowserController::StopTimersAndTask()
@@ -231,6 +260,12 @@ void PresetBrowserController::timerCallback(int timerId)
     if (timerId == kBrowseTimer)
     {
         stopTimer(kBrowseTimer);
+        PresetBrowserModel& model = GetModel();
+        if (model.GetCurrentRow() >= 0)
+            LoadPresetAtRow(model.GetCurrentRow());
+        else if (model.GetCurrentPresetIndex() >= 0)
+            LoadPresetAtRow(model.GetCurrentPresetIndex());
+        model.ResetBrowseCursor();
         return;
     }
     if (timerId == kPlaylistImportTimer)
@@ -730,6 +765,20 @@ void PresetBrowserController::RepairUndefinedVariations()
 void PresetBrowserController::RenameLegacyTypes()
 {
     Db().Execute("UPDATE Types_V2 SET name = ? WHERE name = ?", {std::string("Lead"), std::string("Synth Lead")});
+}
+
+bool PresetBrowserController::DeleteBank(const std::string& pack, uint32_t instrumentId)
+{
+    CLog::GetInstance()->Log("database", CLog::kError, "Deleting the bank ", pack, " of instrument ", instrumentId,
+                             " is not available yet");
+    return false;
+}
+
+bool PresetBrowserController::RenameBank(const std::string& oldName, const std::string& newName)
+{
+    CLog::GetInstance()->Log("database", CLog::kError, "Renaming the bank ", oldName, " to ", newName,
+                             " is not available yet");
+    return false;
 }
 
 void PresetBrowserController::PurgeUnusedEntries(bool ownTransaction)
