@@ -37,6 +37,10 @@ std::optional<int64_t> ParseNumber(const std::string& text) { return SqlText::Pa
 std::optional<uint64_t> ParseUnsigned(const std::string& text) { return SqlText::ParseWhole<uint64_t>(text); }
 
 constexpr size_t kMaxBoundValues = 999;
+// Pages of write-ahead log after which a commit checkpoints: the library's default, and what a
+// scan of thousands of presets allows itself.
+constexpr int kDefaultAutoCheckpointPages = 1000;
+constexpr int kScanAutoCheckpointPages = 8000;
 
 // The scan's connection, seen only by the thread that runs the scan.
 struct ScanConnection
@@ -399,6 +403,8 @@ void PresetBrowserController::populateDatabase(bool synchronous)
             // A scan commits hundreds of batches: in WAL mode NORMAL syncs at checkpoints only,
             // which keeps the file consistent and leaves at worst the last batches to a rescan.
             Db().Execute("PRAGMA synchronous=NORMAL");
+            // Each checkpoint syncs twice; the run's own end checkpoints what is left.
+            Db().Execute("PRAGMA wal_autocheckpoint=" + std::to_string(kScanAutoCheckpointPages));
             RemoveMissingPresetFiles();
             const std::string root = pathutils::GetParentFolder(mDatabasePath);
             if (root.empty())
@@ -458,6 +464,7 @@ void PresetBrowserController::populateDatabase(bool synchronous)
     database.Execute("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES (?, ?, ?)",
                      {std::string(PresetBrowserModel::kUpdateCounterStatus), std::string("0"), now});
     database.Checkpoint(Database::kCheckpointPassive);
+    database.Execute("PRAGMA wal_autocheckpoint=" + std::to_string(kDefaultAutoCheckpointPages));
     mFirstRefreshPending.store(false);
     // The background run's timer 2 is started by timer 0 once it has seen the task end.
     if (synchronous && juce::MessageManager::getInstanceWithoutCreating() != nullptr &&
