@@ -225,6 +225,28 @@ TEST(FilterControllers, TheDescriptorTableConfiguresEveryFilter)
     rig.Rebuild(refused);
     EXPECT_TRUE(refused.GetValues().empty());
     EXPECT_EQ(RawSqlite(rig.db).One("SELECT COUNT(*) FROM Packs"), "8");
+
+    // A restriction's value is bound, never part of the statement (the plain filter's query; the
+    // banks filter orders its own).
+    struct Restriction
+    {
+        const char* value;
+        std::vector<std::string> banks;
+    };
+    const Restriction restrictions[] = {{"0", {"Beta", "Mine", "zeta"}}, {"0 OR 1=1", {}}};
+    for (const Restriction& r : restrictions)
+    {
+        SCOPED_TRACE(r.value);
+        FilterDescriptor userBanks = rig.browser.GetFilterDescriptors()[0];
+        userBanks.mConditionColumn = "factory";
+        userBanks.mConditionValue = r.value;
+        SmartFilledController restricted;
+        restricted.Init(userBanks, &rig.browser);
+        rig.Rebuild(restricted);
+        std::vector<std::string> listed = restricted.GetValues();
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, r.banks);
+    }
 }
 
 TEST(FilterControllers, SelectionsBecomeConditionsOnKeysReadBack)
