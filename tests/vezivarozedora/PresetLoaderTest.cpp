@@ -255,3 +255,48 @@ TEST(PresetLoader, PlaylistsOfAMissingOrDamagedDatabaseAreEmptyAndSaySo)
     EXPECT_GE(log.Count("database", CLog::kError, "The playlists could not be read: "), 1);
     EXPECT_TRUE(fs::exists(damaged)) << "the damaged file is left for the browser to deal with";
 }
+
+TEST(PresetLoader, TheBrowseTimerLoadsTheBrowsedRowElseTheCurrentOne)
+{
+    TempDir temp;
+    const std::string database = (temp / "db.db3").string();
+    const std::vector<std::string> files = {Write(temp / "Pack" / "A", Preset("A")),
+                                            Write(temp / "Pack" / "B", Preset("B"))};
+    LoadingManager manager;
+    auto owned = std::make_unique<PresetBrowserController>(database, std::vector<std::string>{"Solvane"}, &manager);
+    PresetBrowserController* browser = owned.get();
+    browser->CreatePlaylistController();
+    manager.SetBrowserController(std::move(owned));
+    PresetBrowserModel& model = browser->GetModel();
+    model.GetRows() = {{Preset("A").mId, 1, files[0], false, false},
+                       {Preset("B").mId, 2, files[1], false, false},
+                       {Preset("C").mId, 3, "", false, false}};
+
+    for (const int32_t row : {-1, 3, 2})
+        EXPECT_FALSE(browser->LoadPresetAtRow(row)) << row;
+    EXPECT_TRUE(manager.mLoads.empty());
+
+    const auto loads = [&] {
+        std::vector<std::string> names;
+        for (const auto& loaded : manager.mLoads)
+            names.push_back(loaded.mRecord.mId.mName);
+        return names;
+    };
+    // Nothing browsed and nothing current: nothing loads.
+    browser->timerCallback(PresetBrowserController::kBrowseTimer);
+    EXPECT_TRUE(manager.mLoads.empty());
+    // The browsed row loads and becomes current; browsing then points at it again.
+    model.SelectRow(1);
+    browser->timerCallback(PresetBrowserController::kBrowseTimer);
+    EXPECT_EQ(loads(), std::vector<std::string>{"B"});
+    EXPECT_EQ(model.GetCurrentPresetIndex(), 1);
+    EXPECT_EQ(model.GetCurrentPresetPath(), files[1]);
+    EXPECT_EQ(model.GetCurrentRow(), -1);
+    // Without a browsed row the current one loads again.
+    browser->timerCallback(PresetBrowserController::kBrowseTimer);
+    EXPECT_EQ(loads(), (std::vector<std::string>{"B", "B"}));
+    model.SelectRow(0);
+    browser->timerCallback(PresetBrowserController::kBrowseTimer);
+    EXPECT_EQ(loads(), (std::vector<std::string>{"B", "B", "A"}));
+    EXPECT_EQ(browser->GetPlaylistController().GetCurrentPreset().mIndex, -1);
+}

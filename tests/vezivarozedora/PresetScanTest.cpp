@@ -180,6 +180,10 @@ TEST(PresetScan, OnlyPresetFilesAtTheThirdLevelAreIndexed)
     EXPECT_EQ(rig.Query("SELECT name, value FROM Status ORDER BY name"),
               (std::vector<std::string>{"DBUpdate", "0", "UpdateCounter", "0"}));
     EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_ProductIds"), "3");
+    EXPECT_EQ(rig.Query("SELECT Preset_Id.name, Characteristics.name FROM Preset_Characteristics JOIN Preset_Id ON "
+                        "Preset_Id.key_id = preset_key JOIN Characteristics ON Characteristics.key_id = "
+                        "characteristic_key ORDER BY Preset_Id.name"),
+              (std::vector<std::string>{"Far", "Warm", "Low", "Warm", "x", "Warm"}));
 
     // Nothing changed: nothing is written and no refilter is asked for.
     const std::vector<std::string> before = rig.Query("SELECT key_id, time_last_save, file_path FROM Preset_Id ORDER BY key_id");
@@ -197,6 +201,7 @@ TEST(PresetScan, OnlyPresetFilesAtTheThirdLevelAreIndexed)
     EXPECT_NE(rig.Query("SELECT key_id, time_last_save, file_path FROM Preset_Id ORDER BY key_id"), before);
     EXPECT_EQ(rig.Query("SELECT name FROM Preset_Id ORDER BY name"), (std::vector<std::string>{"Far", "Low"}));
     EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_ProductIds"), "2");
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Characteristics"), "2");
     EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Sound_Designers WHERE name = 'x'"), "0") << "purged with its preset";
 }
 

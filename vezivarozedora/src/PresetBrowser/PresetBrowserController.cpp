@@ -130,6 +130,32 @@ bool PresetBrowserController::LoadPresetFromPath(uint32_t part, const std::strin
     return true;
 }
 
+bool PresetBrowserController::LoadPresetAtRow(int32_t row)
+{
+    PresetBrowserModel& model = GetModel();
+    const std::vector<PresetRow>& rows = model.GetRows();
+    if (row < 0 || static_cast<size_t>(row) >= rows.size() || rows[static_cast<size_t>(row)].mFilePath.empty())
+        return false;
+    const PresetRow& entry = rows[static_cast<size_t>(row)];
+    if (entry.mId.mInstrumentId != 0)
+    {
+        model.SetCurrentPreset(entry.mId, entry.mFilePath, row);
+        model.ResetBrowseCursor();
+    }
+    if (mPresetManager == nullptr)
+        return false;
+    PresetLoader& loader = mPresetManager->GetPresetLoader();
+    const std::string path = model.GetCurrentPresetPath();
+    const int code = loader.InitPresetToLoad(0, path, mInstrumentKey, 1, false);
+    if (code == PresetLoader::kReady)
+        loader.LoadPendingPreset();
+    else
+        CLog::GetInstance()->Log("preset", CLog::kError, "The preset ", path, " of result row ", row, " was not loaded");
+    if (mPlaylists)
+        mPlaylists->LoadItem(-1);
+    return true;
+}
+
 void PresetBrowserController::NotifyPresetLoaded(uint32_t part)
 {
     CTiming timing("Velmora::VeziVarozedOra::PresetBrowserController::NotifyPresetLoaded");

@@ -2,8 +2,15 @@
 
 #include "vezivarozedora/src/Preset/PresetDataId.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
+#include "vezivarozedora/src/PresetBrowser/FilterCharacteristicsController.h"
 #include "vezivarozedora/src/PresetBrowser/FilterDescriptor.h"
+#include "vezivarozedora/src/PresetBrowser/FilterDesignersController.h"
 #include "vezivarozedora/src/PresetBrowser/FilterRequest.h"
+#include "vezivarozedora/src/PresetBrowser/FilterSubtypesController.h"
+#include "vezivarozedora/src/PresetBrowser/FilterTagsController.h"
+#include "vezivarozedora/src/PresetBrowser/FilterTypesController.h"
+#include "vezivarozedora/src/PresetBrowser/FilterVariationsController.h"
+#include "vezivarozedora/src/PresetBrowser/PacksController.h"
 
 #include <juce_events/juce_events.h>
 
@@ -85,6 +92,19 @@ public:
     void StopTimersAndTask();
     void timerCallback(int timerId) override;
     const std::vector<FilterDescriptor>& GetFilterDescriptors() const { return mFilterDescriptors; }
+    // The filters, configured by InitFilterControllers.
+    PacksController& GetPacksController() { return mPacksController; }
+    FilterTypesController& GetTypesController() { return mTypesController; }
+    FilterSubtypesController& GetSubtypesController() { return mSubtypesController; }
+    FilterCharacteristicsController& GetCharacteristicsController() { return mCharacteristicsController; }
+    FilterVariationsController& GetVariationsController() { return mVariationsController; }
+    FilterTagsController& GetTagsController() { return mTagsController; }
+    FilterDesignersController& GetDesignersController() { return mDesignersController; }
+    PacksController& GetGridPacksController() { return mGridPacksController; }
+    // With false the browser's views are gone: every filter lets go of its views.
+    void SetBrowserVisible(bool visible);
+    bool IsBrowserVisible() const { return mBrowserVisible; }
+    Preset::IPresetManager* GetPresetManager() const { return mPresetManager; }
     // Only for a product whose variations are instruments.
     bool IsVariationsFilterShown() const { return mVariationsFilterShown; }
     FilterRequest& GetFilterRequest() { return mFilterRequest; }
@@ -123,6 +143,10 @@ public:
     // descriptions.xml of the resources folder into Descriptions (added or updated, never
     // deleted); false when it is missing or has no "rootnode".
     bool LoadDescriptions();
+    // The presets of a user bank that belong to the instrument, and the bank's new name. Not
+    // available yet: both log that and answer false, changing nothing.
+    virtual bool DeleteBank(const std::string& pack, uint32_t instrumentId);
+    virtual bool RenameBank(const std::string& oldName, const std::string& newName);
     // Deletes dictionary rows no preset uses (the bank "User" stays).
     void PurgeUnusedEntries(bool ownTransaction);
     // The liked flag of a preset row (by its file, else by name, bank and instrument).
@@ -152,6 +176,9 @@ public:
     // 0 without a path or without a manager; true once the loader was asked, whatever it said
     // (its code is logged).
     virtual bool LoadPresetFromPath(uint32_t part, const std::string& path, int flags);
+    // Makes the result row current and loads its preset into part 0; false for a row outside
+    // the results or without a file, and without a manager.
+    virtual bool LoadPresetAtRow(int32_t row);
     // After the manager loaded a preset into a part: part 0's identity and file become current.
     virtual void NotifyPresetLoaded(uint32_t part);
     // The "Recently Played" stamp of a preset; the database rows come with the result list.
@@ -362,6 +389,15 @@ private:
     std::atomic<int64_t> mVariationKey{0};
 
     std::vector<FilterDescriptor> mFilterDescriptors;
+    PacksController mPacksController;
+    FilterTypesController mTypesController;
+    FilterSubtypesController mSubtypesController;
+    FilterCharacteristicsController mCharacteristicsController;
+    FilterVariationsController mVariationsController;
+    FilterTagsController mTagsController;
+    FilterDesignersController mDesignersController;
+    PacksController mGridPacksController;
+    bool mBrowserVisible = false;
     FilterRequest mFilterRequest;
     std::atomic<bool> mScanRunning{false};
     std::atomic<bool> mRefilterRequested{false};

@@ -23,6 +23,7 @@
 #include <climits>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -36,6 +37,10 @@ std::optional<int64_t> ParseNumber(const std::string& text) { return SqlText::Pa
 std::optional<uint64_t> ParseUnsigned(const std::string& text) { return SqlText::ParseWhole<uint64_t>(text); }
 
 constexpr size_t kMaxBoundValues = 999;
+// Pages of write-ahead log after which a commit checkpoints: the library's default, and what a
+// scan of thousands of presets allows itself.
+constexpr int kDefaultAutoCheckpointPages = 1000;
+constexpr int kScanAutoCheckpointPages = 8000;
 
 // The scan's connection, seen only by the thread that runs the scan.
 struct ScanConnection
@@ -210,9 +215,37 @@ void PresetBrowserController::InitFilterControllers(bool scanInBackground)
         {"Sound_Designers", "sound_designer", "Sound Designers", "sd", {}, {}, 0, false, false},
         {"Packs", "pack", "Banks", "p", {}, {}, 0, false, false},
     };
-    const Preset::InstrumentVariation* own = Preset::InstrumentVariations::Find(Preset::InstrumentTable::kOwnInstrumentId);
-    mVariationsFilterShown = own != nullptr && own->variationsAreInstruments;
+    mTypesController.SetSubtypesController(&mSubtypesController);
+    mSubtypesController.SetTypesController(&mTypesController);
+    SmartFilledController* const filters[] = {&mPacksController,          &mTypesController,
+                                              &mSubtypesController,       &mVariationsController,
+                                              &mCharacteristicsController, &mTagsController,
+                                              &mDesignersController,      &mGridPacksController};
+    for (size_t i = 0; i < mFilterDescriptors.size(); ++i)
+    {
+        filters[i]->Init(mFilterDescriptors[i], this);
+        if (filters[i] == &mVariationsController)
+        {
+            const Preset::InstrumentVariation* own =
+                Preset::InstrumentVariations::Find(Preset::InstrumentTable::kOwnInstrumentId);
+            mVariationsFilterShown = own != nullptr && own->variationsAreInstruments;
+            mVariationsController.SetVisible(mVariationsFilterShown);
+        }
+    }
     Refilter(true);
+}
+
+void PresetBrowserController::SetBrowserVisible(bool visible)
+{
+    mBrowserVisible = visible;
+    if (visible)
+        return;
+    for (SmartFilledController* filter :
+         std::initializer_list<SmartFilledController*>{&mTypesController, &mSubtypesController,
+                                                       &mCharacteristicsController, &mVariationsController,
+                                                       &mTagsController, &mDesignersController, &mPacksController,
+                                                       &mGridPacksController})
+        filter->DetachComponents();
 }
 
 void PresetBrowserController::StopTimersAndTask()
@@ -231,6 +264,12 @@ void PresetBrowserController::timerCallback(int timerId)
     if (timerId == kBrowseTimer)
     {
         stopTimer(kBrowseTimer);
+        PresetBrowserModel& model = GetModel();
+        if (model.GetCurrentRow() >= 0)
+            LoadPresetAtRow(model.GetCurrentRow());
+        else if (model.GetCurrentPresetIndex() >= 0)
+            LoadPresetAtRow(model.GetCurrentPresetIndex());
+        model.ResetBrowseCursor();
         return;
     }
     if (timerId == kPlaylistImportTimer)
@@ -364,6 +403,8 @@ void PresetBrowserController::populateDatabase(bool synchronous)
             // A scan commits hundreds of batches: in WAL mode NORMAL syncs at checkpoints only,
             // which keeps the file consistent and leaves at worst the last batches to a rescan.
             Db().Execute("PRAGMA synchronous=NORMAL");
+            // Each checkpoint syncs twice; the run's own end checkpoints what is left.
+            Db().Execute("PRAGMA wal_autocheckpoint=" + std::to_string(kScanAutoCheckpointPages));
             RemoveMissingPresetFiles();
             const std::string root = pathutils::GetParentFolder(mDatabasePath);
             if (root.empty())
@@ -423,6 +464,7 @@ void PresetBrowserController::populateDatabase(bool synchronous)
     database.Execute("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES (?, ?, ?)",
                      {std::string(PresetBrowserModel::kUpdateCounterStatus), std::string("0"), now});
     database.Checkpoint(Database::kCheckpointPassive);
+    database.Execute("PRAGMA wal_autocheckpoint=" + std::to_string(kDefaultAutoCheckpointPages));
     mFirstRefreshPending.store(false);
     // The background run's timer 2 is started by timer 0 once it has seen the task end.
     if (synchronous && juce::MessageManager::getInstanceWithoutCreating() != nullptr &&
@@ -730,6 +772,20 @@ void PresetBrowserController::RepairUndefinedVariations()
 void PresetBrowserController::RenameLegacyTypes()
 {
     Db().Execute("UPDATE Types_V2 SET name = ? WHERE name = ?", {std::string("Lead"), std::string("Synth Lead")});
+}
+
+bool PresetBrowserController::DeleteBank(const std::string& pack, uint32_t instrumentId)
+{
+    CLog::GetInstance()->Log("database", CLog::kError, "Deleting the bank ", pack, " of instrument ", instrumentId,
+                             " is not available yet");
+    return false;
+}
+
+bool PresetBrowserController::RenameBank(const std::string& oldName, const std::string& newName)
+{
+    CLog::GetInstance()->Log("database", CLog::kError, "Renaming the bank ", oldName, " to ", newName,
+                             " is not available yet");
+    return false;
 }
 
 void PresetBrowserController::PurgeUnusedEntries(bool ownTransaction)

@@ -366,6 +366,50 @@ void PresetBrowserController::linkPresetToCharacteristics(const CharacteristicsM
     if (ownTransaction && !mScanRunning)
         transaction = std::make_unique<Database::Transaction>(database);
 
+    // A preset without links yet (every new row of a scan) only gets its links added: one
+    // statement, none of the deletes by characteristic type.
+    std::string linked;
+    database.ExecuteCollect("SELECT 1 FROM Preset_Characteristics WHERE preset_key = ? LIMIT 1", {presetKey}, linked);
+    if (linked.empty())
+    {
+        SqlValues insert;
+        std::string rows;
+        for (const auto& [kind, names] : characteristics)
+        {
+            if (names.empty())
+                continue;
+            SqlValues select{kind};
+            for (const std::string& name : names)
+                select.emplace_back(name);
+            std::vector<std::string> found;
+            database.Execute("SELECT Characteristics.key_id FROM Characteristics JOIN Characteristics_Types ON "
+                             "Characteristics.type_key = Characteristics_Types.key_id WHERE Characteristics_Types.name "
+                             "= ? AND Characteristics.name IN (" +
+                                 Placeholders(names.size()) + ")",
+                             select, CollectValues, &found);
+            if (found.size() != names.size())
+            {
+                CLog::GetInstance()->Log("database", CLog::kError,
+                                         "Velmora::VeziVarozedOra::PresetBrowserController::linkPresetToCharacteristics: "
+                                         "assertion failed: Some characteristics are missing in the database");
+                return;
+            }
+            for (const std::string& text : found)
+            {
+                insert.emplace_back(presetKey);
+                insert.emplace_back(ParseNumber(text).value_or(0));
+                rows += rows.empty() ? "(?, ?)" : ", (?, ?)";
+            }
+        }
+        if (!rows.empty())
+            database.Execute("INSERT OR IGNORE INTO Preset_Characteristics (preset_key, characteristic_key) VALUES " +
+                                 rows,
+                             insert);
+        if (transaction)
+            transaction->Commit();
+        return;
+    }
+
     SqlValues kinds{presetKey};
     for (const auto& entry : characteristics)
         kinds.emplace_back(entry.first);

@@ -72,6 +72,8 @@ public:
     // and preset name; two empty texts, the current row kept, for an index outside the rows.
     std::pair<std::string, std::string> SelectRow(int32_t row);
     int32_t GetCurrentRow() const { return mCurrentRow; }
+    // Browsing points at the loaded preset again.
+    void ResetBrowseCursor() { mCurrentRow = -1; }
     // Only a preset with an instrument and a path becomes current; it leaves no row selected.
     void SetCurrentPreset(const PresetDataId& id, const std::string& path, int32_t index);
     const PresetDataId& GetCurrentPreset() const { return mCurrentPreset; }
