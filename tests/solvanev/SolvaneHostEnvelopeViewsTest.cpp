@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -127,26 +128,27 @@ TEST(SolvaneHostEnvelopeViews, AttackDragIsOneGestureAndDelaysThePeakMixerFollow
     const std::string snapshot = (dir / "editor.ppm").string();
     const std::string wav = (dir / "out.wav").string();
 
-    // The attack point 30 pixels right at 3.5 s; mixer point 3 from (596, 76) 30 pixels down at 7.5 s.
+    // The attack point 70 pixels right at 3.5 s (about 0.62: a third of a second on the attack law); mixer point 3 from (596, 76) 30 pixels down at 7.5 s.
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
         "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --rate 48000 --events '" + events +
-                        "' --editor-event '3.5 drag 53 72 83 72' --editor-event '7.5 drag 596 76 596 106' "
+                        "' --editor-event '3.5 drag 53 72 123 72' --editor-event '7.5 drag 596 76 596 106' "
                         "--tail 1.5 --block 256 --editor-snapshot '" + snapshot + "' '" + bundle + "' '" + wav + "'");
     EXPECT_EQ(run.mExit, 0) << run.mOutput;
     ASSERT_TRUE(std::filesystem::exists(snapshot)) << run.mOutput;
 
     const std::vector<std::string> attack = EditsOf(run.mOutput, "ATTACK_ENV_VCA");
     ExpectOneGesture(attack, run.mOutput);
-    // 53 + 30 - 40 pixels of a 133.3-pixel stage.
-    EXPECT_NEAR(LastValue(attack), 43.0 / (400.0 / 3.0), 0.02) << run.mOutput;
+    // 53 + 70 - 40 pixels of a 133.3-pixel stage.
+    EXPECT_NEAR(LastValue(attack), 83.0 / (400.0 / 3.0), 0.02) << run.mOutput;
 
     const SolvaneTest::Wav sound = SolvaneTest::ReadWav(wav);
     ASSERT_EQ(sound.mRate, 48000);
     const double before = TimeToPeak(sound.mLeft, 48000, 1.0, 2.0);
     const double after = TimeToPeak(sound.mLeft, 48000, 5.0, 2.0);
+    std::printf("time to 90%% of the peak: %.2f s before the drag, %.2f s after\n", before, after);
     EXPECT_GE(before, 0.0);
-    EXPECT_GT(after, before + 0.05) << "time to peak before " << before << " s, after " << after << " s";
+    EXPECT_GT(after, before + 0.15) << "time to peak before " << before << " s, after " << after << " s";
 
     const std::vector<std::string> px = EditsOf(run.mOutput, "MIXER_ENV_PX2");
     const std::vector<std::string> py = EditsOf(run.mOutput, "MIXER_ENV_PY2");

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -389,4 +390,63 @@ TEST(EnvelopeMixerModel, RefusesMissingPointsWeightsAndImages)
     made->UpdateAfterChildrenLoading();
     EXPECT_TRUE(made->GetStateImagePath("img-path0").empty());
     EXPECT_EQ(dynamic_cast<EnvelopeMixer*>(made.get())->mImageScale, juce::Point<float>());
+}
+
+TEST(AdsrEnvelopeModel, StackedViewsFollowTheirStatus)
+{
+    // Four envelopes in one panel; the status slot reaches every view, each takes its own.
+    SmartComponent panel("panel");
+    panel.setBounds(0, 0, 400, 200);
+    panel.setVisible(true);
+    panel.SetBackgroundColour(juce::Colour(0xFF1E2229u));
+    std::vector<std::unique_ptr<Built>> documents;
+    std::vector<std::unique_ptr<SmartComponent>> views;
+    for (int n = 1; n <= 4; ++n)
+    {
+        documents.push_back(std::make_unique<Built>(
+            AdsrDocument("index=\"" + std::to_string(n) + "\" sustain-style=\"line\" sustain-size=\"0.5\" linear-time=\"0\"",
+                         false)));
+        Built& b = *documents.back();
+        b.generator.mParams[1].mValue = 0.1f * static_cast<float>(n);
+        b.generator.mParams[2].mValue = 0.2f;
+        b.generator.mParams[3].mValue = 0.2f * static_cast<float>(n);
+        b.generator.mParams[4].mValue = 0.3f;
+        views.push_back(b.Make("Env" + std::to_string(n)));
+        auto& view = *AsAdsr(views.back());
+        view.SetForegroundColour(juce::Colour(0xFFF0A23Cu));
+        panel.addAndMakeVisible(view);
+        Lay(view);
+    }
+    // Envelope 3 active, 1 dimmed, 2 highlighted, 4 behind.
+    const int statuses[] = {1, 2, 3, 0};
+    for (int n = 0; n < 4; ++n)
+        for (auto& view : views)
+            CallSlot<e_void_int_int>(*view, "adsrenvelope_status", n, statuses[n]);
+    for (int n = 0; n < 4; ++n)
+    {
+        EXPECT_EQ(AsAdsr(views[static_cast<std::size_t>(n)])->GetStatus(), statuses[n]);
+        EXPECT_EQ(AsAdsr(views[static_cast<std::size_t>(n)])->GetPoint(2).isVisible(), statuses[n] == 3);
+    }
+    EXPECT_EQ(panel.getIndexOfChildComponent(views[3].get()), 0) << "status 0 goes behind";
+    EXPECT_EQ(panel.getIndexOfChildComponent(views[2].get()), 3) << "the active one was brought last";
+    // Only the active view takes a press on its point.
+    const juce::Point<int> point = AsAdsr(views[2])->PointCentre(2);
+    EXPECT_EQ(panel.getComponentAt(point), &AsAdsr(views[2])->GetPoint(2));
+    const juce::Image picture = panel.createComponentSnapshot(panel.getLocalBounds(), true, 1.0f);
+    if (const char* dir = std::getenv("SOLVANE_TEST_SNAPSHOT_DIR"))
+    {
+        juce::File file(juce::String(dir) + "/adsr-stacked.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(picture, out);
+    }
+    // The highlighted view's line shows in its colour somewhere.
+    bool blue = false;
+    for (int y = 0; y < 200 && !blue; ++y)
+        for (int x = 0; x < 400 && !blue; ++x)
+        {
+            const juce::Colour c = picture.getPixelAt(x, y);
+            blue = c.getBlue() > 120 && c.getRed() < 100;
+        }
+    EXPECT_TRUE(blue);
 }
