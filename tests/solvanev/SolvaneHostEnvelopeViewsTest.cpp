@@ -136,6 +136,9 @@ TEST(SolvaneHostEnvelopeViews, AttackDragIsOneGestureAndDelaysThePeakMixerFollow
                         "--tail 1.5 --block 256 --editor-snapshot '" + snapshot + "' '" + bundle + "' '" + wav + "'");
     EXPECT_EQ(run.mExit, 0) << run.mOutput;
     ASSERT_TRUE(std::filesystem::exists(snapshot)) << run.mOutput;
+    if (const char* keep = std::getenv("SOLVANE_TEST_SNAPSHOT_DIR"))
+        std::filesystem::copy_file(snapshot, std::string(keep) + "/hosted-envelope-views.ppm",
+                                   std::filesystem::copy_options::overwrite_existing);
 
     const std::vector<std::string> attack = EditsOf(run.mOutput, "ATTACK_ENV_VCA");
     ExpectOneGesture(attack, run.mOutput);
