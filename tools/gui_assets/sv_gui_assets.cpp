@@ -1,5 +1,6 @@
 // Writes the editor's generated content from the theme and the size table:
 //   images/<skin>/<folder>/kbd/*.png, mtx/*.png   keyboard keys and matrix cells, at 1x in "100%"
+//   images/<skin>/<folder>/mix/pt*.png             the vector path's numbered points
 //                                                  and 2x in "200%";
 //   gui_xml/sv-palette-generated.xml              the theme's colours as colour constants;
 //   gui_xml/sv-resolutions-generated.xml          the document's resolutions;
@@ -298,6 +299,27 @@ juce::Image DrawCell(const Theme& theme, bool on, int scale)
     return image;
 }
 
+// One numbered point of the vector path: a disc in the accent, lit with a white ring while held.
+juce::Image DrawPathPoint(const Theme& theme, int number, bool held, int scale)
+{
+    const juce::var& point = theme.mJson["pathPoint"];
+    const int size = theme.Int(point, "size") * scale;
+    juce::Image image = NewImage(size, size);
+    juce::Graphics g(image);
+    const float k = static_cast<float>(scale);
+    const juce::Rectangle<float> area =
+        juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(size), static_cast<float>(size)).reduced(1.0f * k);
+    const juce::Colour accent = theme.Colour(point["colour"]);
+    g.setColour(held ? accent.brighter(0.4f) : accent.darker(0.3f));
+    g.fillEllipse(area);
+    g.setColour(held ? juce::Colours::white : theme.Colour("[C_CARD]"));
+    g.drawEllipse(area, (held ? 1.5f : 1.0f) * k);
+    g.setColour(theme.Colour("[C_BG]"));
+    g.setFont(juce::Font(11.0f * k, juce::Font::bold));
+    g.drawText(juce::String(number), area, juce::Justification::centred, false);
+    return image;
+}
+
 std::string Hex(juce::uint32 argb)
 {
     char text[16];
@@ -391,6 +413,14 @@ int main(int argc, char** argv)
                 WritePng(base / "mtx" / (on ? "cellOn.png" : "cellOff.png"), DrawCell(theme, on, scale));
                 ++images;
             }
+            // The mixer shows "<i>Off" while point i is held and "<i>On" otherwise.
+            for (int i = 0; i < 5; ++i)
+                for (const bool held : {true, false})
+                {
+                    WritePng(base / "mix" / ("pt" + std::to_string(i) + (held ? "Off.png" : "On.png")),
+                             DrawPathPoint(theme, i + 1, held, scale));
+                    ++images;
+                }
         }
         WriteText(out / "gui_xml" / "sv-palette-generated.xml", PaletteDocument(theme));
         WriteText(out / "gui_xml" / "sv-resolutions-generated.xml", ResolutionsDocument(table));

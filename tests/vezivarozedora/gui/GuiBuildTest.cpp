@@ -307,12 +307,13 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
         EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     }
     EXPECT_EQ(hashes.size(), names.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "basiccurveeditor", "blurable-component",
+    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "adsrenvelope", "basiccurveeditor", "blurable-component",
                                                "browsercombobox", "button", "buttoncontrolled", "circularbutton",
                                                "circularstatusbar", "combobox", "combobox-custom",
                                                "data_message_textbox", "dialog", "distortion-screen", "double_fader",
                                                "double_knob", "dravella-wavedrawer", "dropcomponentmousegroup",
-                                               "effect-pedals", "eight-positions-keyboard", "fader", "file_navigator", "filterscreen_comb",
+                                               "effect-pedals", "eight-positions-keyboard", "envelopeeditor", "envelopemixer",
+                                               "fader", "file_navigator", "filterscreen_comb",
                                                "filterscreen_multimode", "flex-horizontal", "flex-vertical",
                                                "graduation", "icon-button", "icon-buttoncontrolled", "imageslider",
                                                "imagetextslider", "keyboard", "keyboardselector", "knob", "label",

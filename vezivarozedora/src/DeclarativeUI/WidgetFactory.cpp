@@ -11,6 +11,7 @@
 #include "vezivarozedora/src/dialogs/OkCancelDialog.h"
 #include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
 #include "vezivarozedora/src/dialogs/VelmoraDialog.h"
+#include "vezivarozedora/src/widgets/ADSREnvelope.h"
 #include "vezivarozedora/src/widgets/AboutPanel.h"
 #include "vezivarozedora/src/widgets/BasicCurveEditor.h"
 #include "vezivarozedora/src/widgets/BasicMultiPointEnvelopEditor.h"
@@ -29,6 +30,8 @@
 #include "vezivarozedora/src/widgets/Keyboard.h"
 #include "vezivarozedora/src/widgets/KeyboardSelector.h"
 #include "vezivarozedora/src/widgets/Led.h"
+#include "vezivarozedora/src/widgets/EnvelopeEditor.h"
+#include "vezivarozedora/src/widgets/EnvelopeMixer.h"
 #include "vezivarozedora/src/widgets/ModulationCurve.h"
 #include "vezivarozedora/src/widgets/LoggerOutputView.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
@@ -106,6 +109,7 @@ struct RowSpec
 // Sorted by name; names of one row share its creator.
 constexpr RowSpec kRows[] = {
     {.mName = "aboutpanel", .mCreator = &FromName<AboutPanel>},
+    {.mName = "adsrenvelope", .mCreator = &ADSREnvelope::Create},
     {.mName = "basiccurveeditor", .mCreator = &BasicCurveEditor::Create},
     {.mName = "blurable-component", .mCreator = &FromName<BlurableComponent>},
     {.mName = "browsercombobox", .mCreator = &PresetBrowser::BrowserCombobox::Create},
@@ -124,6 +128,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
     {.mName = "effect-pedals", .mCreator = &EffectPedals::Create},
     {.mName = "eight-positions-keyboard", .mCreator = &EightPositionsKeyboard::Create},
+    {.mName = "envelopeeditor", .mCreator = &EnvelopeEditor::Create},
+    {.mName = "envelopemixer", .mCreator = &EnvelopeMixer::Create},
     {.mName = "fader", .mCreator = &Slider::Create},
     {.mName = "file_navigator", .mCreator = &FileNavigator::Create},
     {.mName = "filterscreen_comb", .mCreator = &CombFilterScreen::Create},

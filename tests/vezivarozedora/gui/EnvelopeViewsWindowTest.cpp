@@ -1,0 +1,236 @@
+// The envelope views under the X server's pointer: presses, drags and releases reach the
+// window as XTest events, on a private server (EnvelopeViewsWindowOwnX runs these).
+#include "ParamControllerFakes.h"
+#include "SliderWindowFixture.h"
+#include "basictools/XMLDocument.h"
+#include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/widgets/ADSREnvelope.h"
+#include "vezivarozedora/src/widgets/EnvelopeEditor.h"
+#include "vezivarozedora/src/widgets/EnvelopeMixer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Velmora::VeziVarozedOra;
+using namespace Velmora::VeziVarozedOra::DeclarativeUI;
+using namespace SolvaneTest;
+
+namespace
+{
+class EnvelopeViewsWindow : public SliderWindow
+{
+protected:
+    std::unique_ptr<SmartComponent> Make(const std::string& xml, const std::string& name)
+    {
+        mDocument = std::make_unique<XMLDocument>(xml);
+        const std::string element(mDocument->GetRootNode()->name(), mDocument->GetRootNode()->name_size());
+        bool children = false;
+        const WidgetRequest request{mDocument->GetRootNode(), element, name, mBuilder.mContext, mBuilder, children};
+        return WidgetFactory::Get().Find(WidgetFactory::HashName(element))(request);
+    }
+    void Show(SmartComponent& widget, juce::Rectangle<int> bounds)
+    {
+        mWindow.addAndMakeVisible(widget);
+        widget.setBounds(bounds);
+        widget.UpdateAfterChildrenLoading();
+        Pump(50);
+        mGenerator.Take();
+    }
+    // Only the gesture and value calls, in order.
+    std::vector<std::string> Edits()
+    {
+        std::vector<std::string> edits;
+        for (const std::string& call : mGenerator.Take())
+            if (call.rfind("begin", 0) == 0 || call.rfind("end", 0) == 0 || call.rfind("set", 0) == 0)
+                edits.push_back(call);
+        return edits;
+    }
+    // For each id: begin first, end last, only sets between.
+    static void ExpectOneGesture(const std::vector<std::string>& edits, const std::vector<int>& ids)
+    {
+        for (const int id : ids)
+        {
+            std::vector<std::string> mine;
+            for (const std::string& e : edits)
+            {
+                std::istringstream words(e);
+                std::string call;
+                int of = -1;
+                words >> call >> of;
+                if (of == id)
+                    mine.push_back(call);
+            }
+            ASSERT_GE(mine.size(), 3u) << id;
+            EXPECT_EQ(mine.front(), "begin") << id;
+            EXPECT_EQ(mine.back(), "end") << id;
+            EXPECT_EQ(std::count(mine.begin(), mine.end(), "set"), static_cast<long>(mine.size()) - 2) << id;
+        }
+    }
+
+    FakeGenerator mGenerator;
+    FakeBuilder mBuilder{mGenerator};
+    std::unique_ptr<XMLDocument> mDocument;
+};
+
+std::string Param(const std::string& title, int id)
+{
+    return "<multiple_params title=\"" + title + "\" param=\"" + std::to_string(id) + "\"/>";
+}
+}
+
+TEST_F(EnvelopeViewsWindow, AdsrPointDragsWriteTheirStageInOneGesture)
+{
+    mGenerator.mEchoEveryChange = true;
+    mGenerator.mParams[1].mValue = 0.3f; // attack
+    mGenerator.mParams[2].mValue = 0.5f; // decay
+    mGenerator.mParams[3].mValue = 0.5f; // sustain
+    mGenerator.mParams[4].mValue = 0.3f; // release
+    const auto made = Make("<adsrenvelope index=\"1\" linear-time=\"0\">" + Param("attack", 1) + Param("decay", 2) +
+                               Param("sustain", 3) + Param("release", 4) + Param("edited_point", 14) +
+                               "</adsrenvelope>",
+                           "AmpEnvView");
+    auto& view = *dynamic_cast<ADSREnvelope*>(made.get());
+    mWindow.setSize(420, 320);
+    Show(view, {10, 10, 400, 150});
+    // Points are 64 * 150 / 150 pixels; stages 400 / 3 wide at full scale.
+    const juce::Point<int> attack = view.PointCentre(2);
+    ASSERT_NEAR(attack.x, 40, 1);
+    const int decayWidth = view.PointCentre(3).x - attack.x;
+    mPointer.Drag(view.localPointToGlobal(attack), 45, 0);
+    const std::vector<std::string> edits = Edits();
+    // The edited point is written at the press: (2 - 1) / 3.
+    ASSERT_FALSE(edits.empty());
+    EXPECT_EQ(edits.front().rfind("set 14 0.333333", 0), 0u) << edits.front();
+    ExpectOneGesture(edits, {1});
+    EXPECT_NEAR(mGenerator.mParams[1].mValue, static_cast<float>(attack.x + 45) / (400.0f / 3.0f), 0.01f);
+    EXPECT_NEAR(view.PointCentre(2).x, attack.x + 45, 1);
+    // The decay follows the attack with its width.
+    EXPECT_NEAR(view.PointCentre(3).x - view.PointCentre(2).x, decayWidth, 1);
+
+    // The sustain point up: its level changes, its time (the decay) stays.
+    const juce::Point<int> sustain = view.PointCentre(3);
+    mPointer.Drag(view.localPointToGlobal(sustain), 0, -30);
+    const std::vector<std::string> level = Edits();
+    ExpectOneGesture(level, {2, 3});
+    EXPECT_NEAR(mGenerator.mParams[3].mValue, (150.0f - static_cast<float>(sustain.y - 30)) / (150.0f - 32.0f), 0.01f);
+    EXPECT_NEAR(mGenerator.mParams[2].mValue, 0.5f, 0.012f);
+
+    // Behind another envelope (status 1) the points are gone and clicks pass through.
+    view.SetStatus(1);
+    Pump(30);
+    mPointer.Drag(view.localPointToGlobal(view.PointCentre(2)), 30, 0);
+    EXPECT_TRUE(Edits().empty());
+}
+
+TEST_F(EnvelopeViewsWindow, EnvelopeEditorPrecisions)
+{
+    // Handle 2 (time 0.2, level 0.5) dragged 40 pixels right: 40 / 260 * 4.29 of time at
+    // precision -1; a fifth of it with ctrl or the right button; against the mouse at +1.
+    const float full = 40.0f / 260.0f * 4.29f;
+    struct Case
+    {
+        const char* attributes;
+        unsigned int button;
+        bool ctrl;
+        float time;
+    };
+    const Case cases[] = {
+        {"", 1, false, std::min(1.0f, 0.2f + full)},
+        {"", 1, true, 0.2f + full / 5.0f},
+        {"", 3, false, 0.2f + full / 5.0f},
+        {"mouse-precision=\"1\"", 1, false, 0.0f},
+        {"mouse-precision-finetune=\"-2\"", 3, false, 0.2f + full / 2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        std::string xml = std::string("<envelopeeditor line-color=\"0xFF40C0FF\" ") + c.attributes + ">";
+        for (int i = 0; i < 11; ++i)
+            xml += "<multiple_params param=\"" + std::to_string(20 + i) + "\"/>";
+        xml += "</envelopeeditor>";
+        for (int i = 0; i < 11; ++i)
+            mGenerator.mParams[20 + i].mValue = 0.0f;
+        mGenerator.mParams[21].mValue = 0.2f;
+        mGenerator.mParams[22].mValue = 0.5f;
+        const auto made = Make(xml, "Env1Editor");
+        auto& editor = *dynamic_cast<EnvelopeEditor*>(made.get());
+        Show(editor, {10, 10, 260, 130});
+        const juce::Point<int> handle(editor.Px(0.2f), editor.Py(0.5f));
+        const juce::Point<int> from = editor.localPointToGlobal(handle);
+        {
+            std::unique_ptr<HeldKey> ctrl = c.ctrl ? std::make_unique<HeldKey>(mDisplay, XK_Control_L) : nullptr;
+            mPointer.MoveTo(from);
+            mPointer.Button(true, c.button);
+            for (int step = 1; step <= 4; ++step)
+                mPointer.MoveTo(from.translated(10 * step, 0));
+            mPointer.Button(false, c.button);
+            Pump(50);
+        }
+        const std::vector<std::string> edits = Edits();
+        EXPECT_NEAR(mGenerator.mParams[21].mValue, c.time, 0.004f) << c.attributes << " button " << c.button;
+        EXPECT_NEAR(mGenerator.mParams[22].mValue, 0.5f, 0.004f) << c.attributes;
+        ASSERT_FALSE(edits.empty()) << c.attributes;
+        EXPECT_EQ(edits[0], "begin 21");
+        EXPECT_EQ(edits[1], "begin 22");
+        EXPECT_EQ(edits.back(), "end 22");
+        EXPECT_EQ(editor.GetSelectedPoint(), -1);
+        mWindow.removeChildComponent(&editor);
+    }
+}
+
+TEST_F(EnvelopeViewsWindow, EnvelopeEditorLockedEndLevelAndMisses)
+{
+    std::string xml = "<envelopeeditor y5-locked=\"1\" line-color=\"0xFF40C0FF\">";
+    for (int i = 0; i < 11; ++i)
+        xml += "<multiple_params param=\"" + std::to_string(20 + i) + "\"/>";
+    xml += "</envelopeeditor>";
+    // Times 0.1 each, release 0.3 to level 0.4; alternative release 0.9 shown (selector 1).
+    const float values[] = {0.0f, 0.1f, 1.0f, 0.1f, 0.6f, 0.1f, 0.6f, 0.3f, 0.4f, 0.9f, 1.0f};
+    for (int i = 0; i < 11; ++i)
+        mGenerator.mParams[20 + i].mValue = values[i];
+    const auto made = Make(xml, "Env2Editor");
+    auto& editor = *dynamic_cast<EnvelopeEditor*>(made.get());
+    Show(editor, {10, 10, 260, 130});
+    // The release handle is drawn at the alternative time, but a drag writes the main one.
+    const float x5 = 0.3f + 0.2f + 0.9f;
+    const juce::Point<int> handle(editor.Px(x5), editor.Py(0.4f));
+    mPointer.Drag(editor.localPointToGlobal(handle), 5, -20);
+    EXPECT_NEAR(mGenerator.mParams[27].mValue, 0.9f + 5.0f / 260.0f * 4.29f, 0.01f);
+    EXPECT_FLOAT_EQ(mGenerator.mParams[28].mValue, 0.4f) << "y5-locked keeps the end level";
+    EXPECT_FLOAT_EQ(mGenerator.mParams[29].mValue, 0.9f);
+    // Far from every handle: nothing held, nothing written.
+    Edits();
+    mPointer.Drag(editor.localPointToGlobal(juce::Point<int>(200, 20)), 20, 20);
+    EXPECT_TRUE(Edits().empty());
+}
+
+TEST_F(EnvelopeViewsWindow, MixerDragMovesOnePointInOneGesture)
+{
+    mGenerator.mEchoEveryChange = true;
+    std::string xml = "<envelopemixer line-color=\"0xFFFFFFFF\">";
+    for (int i = 0; i < 10; ++i)
+        xml += "<multiple_params param=\"" + std::to_string(40 + i) + "\"/>";
+    xml += "</envelopemixer>";
+    // Path corner to corner through the centre: (0,0) (1,0) (0.5,0.5) (1,1) (0,1).
+    const float xy[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 10; ++i)
+        mGenerator.mParams[40 + i].mValue = xy[i];
+    const auto made = Make(xml, "VectorPath");
+    auto& mixer = *dynamic_cast<EnvelopeMixer*>(made.get());
+    Show(mixer, {20, 20, 233, 233});
+    // 30 pixels to the right turn into +X and +Y alike.
+    mPointer.Drag(mixer.localPointToGlobal(mixer.ValueToPixel(0.5f, 0.5f)), 30, 0);
+    const std::vector<std::string> edits = Edits();
+    ExpectOneGesture(edits, {44, 45});
+    // Right on screen is towards the (1, 1) corner: both grow by the turned distance.
+    const float step = 30.0f / 233.0f * 1.16f;
+    EXPECT_NEAR(mGenerator.mParams[44].mValue, 0.5f + step, 0.01f);
+    EXPECT_NEAR(mGenerator.mParams[45].mValue, 0.5f + step, 0.01f);
+    EXPECT_EQ(std::count_if(edits.begin(), edits.end(), [](const std::string& e) { return e.rfind("set 40", 0) == 0; }), 0);
+    // The model moved the drawn point.
+    EXPECT_NEAR(mixer.mX[2], mGenerator.mParams[44].mValue, 1e-6f);
+}
