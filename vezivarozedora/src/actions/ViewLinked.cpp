@@ -100,7 +100,7 @@ std::unique_ptr<T> ViewLinked::CreateVL(const ActionRequest& request, const std:
         }
     }
 
-    if (const auto* condition = element->first_attribute(K::kIgnoreUpdatesCondition.c_str()))
+    if (element->first_attribute(K::kIgnoreUpdatesCondition.c_str()) != nullptr)
     {
         const auto* idx = element->first_attribute(K::kIdx.c_str());
         if (idx == nullptr)
@@ -110,7 +110,6 @@ std::unique_ptr<T> ViewLinked::CreateVL(const ActionRequest& request, const std:
         action->mConditionEnabled =
             UIBuilderUtils::GetAttribute<int>(K::kIgnoreUpdatesCondition, element, nullptr, 0, numeric, INT_MAX) == 1;
         action->mConditionIndex = UIBuilderUtils::GetAttribute<int>(K::kIdx, element, nullptr, 0, numeric, INT_MAX);
-        (void)condition;
     }
     return action;
 }
