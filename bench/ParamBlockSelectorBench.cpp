@@ -33,7 +33,7 @@ std::vector<float>& Values()
 class Parameter : public DUI::IParameterController
 {
 public:
-    explicit Parameter(int32_t id) : mId(id), mName("P" + std::to_string(id)) {}
+    explicit Parameter(int32_t id) : mId(id), mName(std::to_string(id)) {}
     float GetNormalizedValue() const override { return Values()[static_cast<std::size_t>(mId)]; }
     int GetDiscreteIndex() const override { return mId == kSelector ? static_cast<int>(GetNormalizedValue() * 3.0f + 0.5f) : 0; }
     int32_t GetParamId() const override { return mId; }
