@@ -261,6 +261,13 @@ TEST(ParamBlockSelector, DocumentErrors)
         EXPECT_EQ(rig.Action("bs"), nullptr);
         EXPECT_NE(rig.Error().find(c.error), std::string::npos) << rig.Error();
     }
+    // A selector whose items times the block size leave the int range.
+    Rig rig;
+    SelectorParams(rig, 1 << 28);
+    EXPECT_FALSE(rig.Build("<param_block_selector title=\"bs\" param=\"Sel\" block-start-param=\"OSCBLOCK_IDX\"/>"));
+    EXPECT_NE(rig.Error().find("bs: Block size is way too big, there must be a problem in the parameters you gave."),
+              std::string::npos)
+        << rig.Error();
 }
 
 namespace
