@@ -339,9 +339,10 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                         "exclusive_combobox", "function-generator", "knob-mover", "layout",
                                         "linkedcompparamdispatcher", "localpresetmanager", "mouse_dispatcher",
                                         "ms-component-animator", "msegpanelmanager", "multicomponentlistener",
-                                        "param_copier", "positionner", "relative-positionner",
-                                        "resizable_tabbed_group", "signal_dispatcher", "tabbed_group",
-                                        "unisonpolyconstrainer"}));
+                                        "param_block_modifier", "param_block_selector", "param_copier",
+                                        "positionner", "relative-positionner", "resizable_tabbed_group",
+                                        "signal_dispatcher", "tabbed_group", "unisonpolyconstrainer", "view_linked",
+                                        "view_linked_controlled", "view_linked_group"}));
     EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
     EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);
 }

@@ -23,11 +23,16 @@
 #include "vezivarozedora/src/actions/MsegPanelManager.h"
 #include "vezivarozedora/src/actions/MultiComponentListener.h"
 #include "vezivarozedora/src/actions/MultipleStepComponentAnimator.h"
+#include "vezivarozedora/src/actions/ParamBlockModifier.h"
+#include "vezivarozedora/src/actions/ParamBlockSelector.h"
 #include "vezivarozedora/src/actions/ParamCopier.h"
 #include "vezivarozedora/src/actions/Positionner.h"
 #include "vezivarozedora/src/actions/RelativePositionner.h"
 #include "vezivarozedora/src/actions/SignalDispatcher.h"
 #include "vezivarozedora/src/actions/UnisonPolyConstrainer.h"
+#include "vezivarozedora/src/actions/ViewLinked.h"
+#include "vezivarozedora/src/actions/ViewLinkedControlled.h"
+#include "vezivarozedora/src/actions/ViewLinkedGroup.h"
 
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -85,6 +90,8 @@ constexpr RowSpec kRows[] = {
     {"ms-component-animator", &MultipleStepComponentAnimator::Create},
     {"msegpanelmanager", &MsegPanelManager::Create},
     {"multicomponentlistener", &CreateMultiComponentListener},
+    {"param_block_modifier", &ParamBlockModifier::Create},
+    {"param_block_selector", &ParamBlockSelector::Create},
     {"param_copier", &ParamCopier::Create},
     {"positionner", &Positionner::Create},
     {"relative-positionner", &RelativePositionner::Create},
@@ -92,6 +99,9 @@ constexpr RowSpec kRows[] = {
     {"signal_dispatcher", &CreateSignalDispatcher},
     {"tabbed_group", &CreateTabbedGroup},
     {"unisonpolyconstrainer", &UnisonPolyConstrainer::Create},
+    {"view_linked", &ViewLinked::Create},
+    {"view_linked_controlled", &ViewLinkedControlled::Create},
+    {"view_linked_group", &ViewLinkedGroup::Create},
 };
 }
 

@@ -158,6 +158,22 @@ static const std::string kRstOnUnlink = "rst-on-unlink";
 static const std::string kToggleLinkedViewActive = "ToggleLinkedViewActive";
 static const std::string kCheckLink = "CheckLink";
 static const std::string kIsLinkedAlready = "IsLinkedAlready";
+static const std::string kMode = "mode";
+static const std::string kIdx = "idx";
+static const std::string kParameterNotifyIdx = "Parameter_NotifyIdx";
+static const std::string kNotified = "notified";
+static const std::string kIncreasing = "increasing";
+static const std::string kDiscreteIncreasing = "discrete-increasing";
+static const std::string kMin = "min";
+static const std::string kMax = "max";
+static const std::string kReset = "reset";
+static const std::string kOffset = "offset";
+static const std::string kSuspendLink = "suspend-link";
+static const std::string kAlt = "alt";
+static const std::string kCtrlCmd = "ctrlcmd";
+static const std::string kShift = "shift";
+static const std::string kChangeGroupValue = "ChangeGroupValue";
+static const std::string kSuspendLinks = "SuspendLinks";
 }
 // ModulationManager and the expression readers it uses (their "slot" and "signal" are the
 // kExpr... ones). The first-state list copies the seven single words, so it comes after them.
@@ -234,6 +250,15 @@ namespace ParamBlockSelectorKeywords
 static const std::string kBlockStartParam = "block-start-param";
 static const std::string kBlockUpdated = "BlockUpdated";
 static const std::string kBlockUpdating = "BlockUpdating";
+static const std::string kBlockIdx = "BLOCK_IDX";
+static const std::string kStartValue = "start-value";
+static const std::string kMaxBlock = "max-block";
+static const std::string kParamFirstItemNone = "param-first-item-none";
+static const std::string kSmartComponent = "smartcomponent";
+static const std::string kAction = "action";
+static const std::string kIncludeChildren = "include-children";
+static const std::string kExclude = "exclude";
+static const std::string kUpdatingParamBlock = "UpdatingParamBlock";
 }
 // ParamBlockModifier.
 namespace ParamBlockModifierKeywords
@@ -251,6 +276,9 @@ static const std::string kResetBlock = "ResetBlock";
 static const std::string kCutPasteBlock = "CutPasteBlock";
 static const std::string kCopyPasteBlock = "CopyPasteBlock";
 static const std::string kSwapBlock = "SwapBlock";
+static const std::string kMultipleParams = "multiple_params";
+static const std::string kParam = "param";
+static const std::string kPredefinedStyle = "predefined-style";
 }
 // MouseBoundsScroll.
 namespace MouseBoundsScrollKeywords
