@@ -221,7 +221,7 @@ void EditorWindow::WakeOnPump()
     gWakeRoot = peer != nullptr ? static_cast<::Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle())) : 0;
 }
 
-void EditorWindow::Press(int x, int y)
+void EditorWindow::MoveAndButton(int x, int y, bool down, int pumpMs)
 {
     WakeOnPump();
     ::Display* d = mDisplay->mConnection;
@@ -229,38 +229,25 @@ void EditorWindow::Press(int x, int y)
     XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
     XSync(d, False);
     Pump(80);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, down ? True : False, CurrentTime);
     XSync(d, False);
-    Pump(150);
+    Pump(pumpMs);
+}
+
+void EditorWindow::Press(int x, int y)
+{
+    MoveAndButton(x, y, true, 150);
 }
 
 void EditorWindow::Release(int x, int y)
 {
-    WakeOnPump();
-    ::Display* d = mDisplay->mConnection;
-    const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
-    XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
-    XSync(d, False);
-    Pump(80);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XSync(d, False);
-    Pump(150);
+    MoveAndButton(x, y, false, 150);
 }
 
 void EditorWindow::Click(int x, int y)
 {
-    WakeOnPump();
-    ::Display* d = mDisplay->mConnection;
-    const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
-    XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
-    XSync(d, False);
-    Pump(80);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XSync(d, False);
-    Pump(80);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XSync(d, False);
-    Pump(150);
+    MoveAndButton(x, y, true, 80);
+    MoveAndButton(x, y, false, 150);
 }
 
 void EditorWindow::DoubleClick(int x, int y)

@@ -62,6 +62,8 @@ private:
     juce::Image Grab() const;
     // The pumps of the pointer and key events wake this editor's windows (see Pump).
     void WakeOnPump();
+    // The pointer moved to a point of the editor, then button 1 pressed or released there.
+    void MoveAndButton(int x, int y, bool down, int pumpMs);
 
     std::unique_ptr<juce::AudioProcessorEditor> mEditor;
     std::unique_ptr<Display> mDisplay;

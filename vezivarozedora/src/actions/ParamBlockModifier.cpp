@@ -27,24 +27,6 @@ namespace
 // A document could ask for millions of bindings: far beyond any instrument's blocks.
 constexpr int64_t kMaxBoundParams = 1 << 16;
 
-int32_t LookUp(XMLReadContext& context, const std::string& actionName, const std::string& name)
-{
-    if (!context.mParamLookup)
-        return -1;
-    bool internal = false;
-    try
-    {
-        return context.mParamLookup(actionName, name, internal);
-    }
-    catch (const std::invalid_argument&)
-    {
-    }
-    catch (const std::out_of_range&)
-    {
-    }
-    return -1;
-}
-
 // Walks a sorted ignore list in step with increasing parameter indices.
 class IgnoreCursor
 {
@@ -109,7 +91,7 @@ std::unique_ptr<ISmartComponentListener> ParamBlockModifier::Create(const Action
             {
                 const std::string param =
                     UIBuilderUtils::GetRequiredAttribute(K::kParam, entry, nullptr, context.mTextConstants, name);
-                list.push_back(static_cast<unsigned>(LookUp(context, name, param)));
+                list.push_back(static_cast<unsigned>(ParamBlockSelector::LookUpParam(context, name, param)));
             }
         }
         catch (...)

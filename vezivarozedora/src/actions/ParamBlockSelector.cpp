@@ -26,25 +26,6 @@ namespace K = ParamBlockSelectorKeywords;
 
 namespace
 {
-int32_t LookUp(XMLReadContext& context, const std::string& actionName, const std::string& name)
-{
-    if (!context.mParamLookup)
-        return -1;
-    bool internal = false;
-    try
-    {
-        return context.mParamLookup(actionName, name, internal);
-    }
-    catch (const std::invalid_argument&)
-    {
-        // The base builder reads names as numbers; a name that is none resolves to nothing.
-    }
-    catch (const std::out_of_range&)
-    {
-    }
-    return -1;
-}
-
 std::size_t Occurrences(const std::string& text, const std::string& word)
 {
     std::size_t count = 0;
@@ -78,6 +59,25 @@ ParamBlockSelector::ParamBlockSelector(const std::string& name, IParameterContro
     RegisterSignal(K::kBlockUpdated, &mBlockUpdated);
 }
 
+int32_t ParamBlockSelector::LookUpParam(XMLReadContext& context, const std::string& actionName, const std::string& name)
+{
+    if (!context.mParamLookup)
+        return -1;
+    bool internal = false;
+    try
+    {
+        return context.mParamLookup(actionName, name, internal);
+    }
+    catch (const std::invalid_argument&)
+    {
+        // The base builder reads names as numbers; a name that is none resolves to nothing.
+    }
+    catch (const std::out_of_range&)
+    {
+    }
+    return -1;
+}
+
 std::vector<ParamBlockSelector::BlockFamily> ParamBlockSelector::ReadBlockFamilies(
     const rapidxml::xml_node<char>* element, const std::string& actionName, XMLReadContext& context, int startValue)
 {
@@ -104,8 +104,8 @@ std::vector<ParamBlockSelector::BlockFamily> ParamBlockSelector::ReadBlockFamili
         context.mTextConstants[K::kBlockIdx] = std::string(1, static_cast<char>('0' + startValue + 1));
         const std::string next = UIBuilderUtils::SubstituteConstants(text, context.mTextConstants);
         context.mTextConstants.erase(K::kBlockIdx);
-        const int32_t firstId = LookUp(context, actionName, first);
-        const int32_t nextId = LookUp(context, actionName, next);
+        const int32_t firstId = LookUpParam(context, actionName, first);
+        const int32_t nextId = LookUpParam(context, actionName, next);
         // Bound as -1, every target would be measured against a parameter that is not there.
         for (const auto& [name, id] : {std::pair{first, firstId}, std::pair{next, nextId}})
             if (id < 0)

@@ -52,6 +52,9 @@ public:
                                                       const std::string& actionName, XMLReadContext& context,
                                                       int startValue);
 
+    // The id the builder's lookup gives a parameter name; -1 for a name it does not know.
+    static int32_t LookUpParam(XMLReadContext& context, const std::string& actionName, const std::string& name);
+
     // Every position of target must lie in block 0 of exactly one family.
     void AddTarget(const std::string& title, DeclarativeUI::IViewControlled* target);
     void SelectBlock(int block);
