@@ -249,8 +249,11 @@ TEST(PlaylistEntries, CopiesLieInTheirPlaylistAsUserPresets)
     // The items: header then entries; a header never matches a path.
     EXPECT_EQ(playlists->FindItemIndex(song.presets[1].path), 2);
     EXPECT_EQ(playlists->FindItemIndex(""), -1);
+    // The same rows play by program change: the playlist opens a bank, its entries follow.
     ASSERT_EQ(playlists->GetEntries().size(), 3u);
     EXPECT_TRUE(playlists->GetEntries()[0].mOpensBank);
+    ASSERT_NE(playlists->FindEntryByProgramNumber(1), nullptr);
+    EXPECT_EQ(playlists->FindEntryByProgramNumber(1)->mPresetPath, song.presets[1].path);
 }
 
 TEST(PlaylistEntries, AtMost128PerPlaylist)
@@ -381,6 +384,40 @@ TEST(PlaylistFile, GoldenFileAndRebuildFromIt)
     for (const auto& item : fs::directory_iterator(rig.playlists))
         backup |= item.path().filename().string().find(".bck_") != std::string::npos;
     EXPECT_FALSE(backup);
+}
+
+TEST(PlaylistFile, WrittenOnlyOnceInitialised)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    const std::string file = rig.playlists + "/plugin.concert.xml";
+    LogCapture log;
+    playlists->LoadFromDatabase();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(log.Count("gui", CLog::kError,
+                        " Cannot save playlist to file because playlist have not been initialized from file."),
+              1);
+    playlists->InitFromFile();
+    EXPECT_EQ(log.Count("preset", CLog::kError,
+                        "[Playlist] Playlist XML File " + file + " could not be found ! Presets might have been lost."),
+              1);
+    EXPECT_EQ(SolvaneTest::ReadBytes(file), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode/>\n\n");
+
+    // Stored paths: absolute ones keep their last four components, relative ones stay as they are;
+    // rows without a name are left out.
+    ASSERT_TRUE(playlists->CreatePlaylist("Song", -1, false));
+    const std::string key = rig.One("SELECT key_id FROM Playlists WHERE name = 'Song'");
+    rig.Exec("INSERT INTO Preset_Id (key_id, name, instrument_key, sound_designer, pack, file_path, time_last_save) "
+             "VALUES (901, 'r', 6, 0, 0, 'rel/x', '0'), (902, 'a', 6, 0, 0, '/a/b/c/d/e/f.x', '0'), "
+             "(903, '', 6, 0, 0, '/n/o/p/q/r', '0')");
+    rig.Exec("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (901, " + key + ", 0), (902, " + key +
+             ", 1), (903, " + key + ", 2)");
+    playlists->LoadFromDatabase();
+    EXPECT_EQ(playlists->GetPlaylists()[0].presets.size(), 2u);
+    const std::string written = SolvaneTest::ReadBytes(file);
+    EXPECT_NE(written.find("<preset name=\"r\" path=\"rel/x\"/>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<preset name=\"a\" path=\"c/d/e/f.x\"/>"), std::string::npos) << written;
+    EXPECT_EQ(written.find("/n/o/p"), std::string::npos) << written;
 }
 
 TEST(PlaylistFile, MissingPathGivesDatedBackupAndMessage)
