@@ -280,6 +280,24 @@ TEST(PlaylistEntries, AtMost128PerPlaylist)
     EXPECT_EQ(presets[2].name, "P0");
     for (size_t i = 0; i < presets.size(); ++i)
         EXPECT_EQ(presets[i].index, static_cast<int32_t>(i));
+
+    // A full playlist still takes a replacement: the new copy goes in before the old one leaves.
+    const std::string old = presets[5].path;
+    ASSERT_TRUE(playlists->ReplacePreset(0, 5, Record("R")));
+    ASSERT_EQ(playlists->GetPlaylists()[0].presets.size(), 128u);
+    EXPECT_EQ(playlists->GetPlaylists()[0].presets[5].name, "R");
+    EXPECT_FALSE(fs::exists(old));
+    // A record that cannot be a copy replaces nothing.
+    const std::string kept = playlists->GetPlaylists()[0].presets[6].path;
+    EXPECT_FALSE(playlists->ReplacePreset(0, 6, Record("S", "")));
+    EXPECT_EQ(playlists->GetPlaylists()[0].presets[6].path, kept);
+    EXPECT_TRUE(fs::is_regular_file(kept));
+
+    // Playlist -1 is the last one.
+    ASSERT_TRUE(playlists->CreatePlaylist("Last", -1, false));
+    playlists->AddPresetsToPlaylist(Records(1, "Z"), -1, -1);
+    ASSERT_EQ(playlists->GetPlaylists()[1].presets.size(), 1u);
+    EXPECT_EQ(playlists->GetPlaylists()[1].presets[0].name, "Z0");
 }
 
 TEST(PlaylistEntries, RenameMoveRemoveAndReplace)
