@@ -23,8 +23,7 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 class Database;
 class PresetBrowserController;
 
-// One playlist (a song on stage): its position among the instrument's playlists, its name
-// (also its folder's name), its notes and its entries in order.
+// One entry of a playlist: its position there, its copy's path and its preset's name.
 struct PlaylistPreset
 {
     int32_t index = 0;
@@ -32,6 +31,8 @@ struct PlaylistPreset
     std::string name;
 };
 
+// One playlist (a song on stage): its position among the instrument's playlists, its name
+// (also its folder's name), its notes and its entries in order.
 struct Playlist
 {
     int32_t index = 0;
