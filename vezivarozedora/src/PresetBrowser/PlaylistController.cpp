@@ -1,11 +1,483 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 
+#include "basictools/CLog.h"
+#include "basictools/Resources.h"
+#include "basictools/pathutils.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
+#include "vezivarozedora/src/PresetBrowser/NameValidation.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
+namespace
+{
+constexpr const char* kKindWord = "playlist";
+
+// Optional blanks and sign, then digits; 0 without a digit.
+int32_t ReadDecimal(const std::string& text)
+{
+    size_t at = 0;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        negative = text[at++] == '-';
+    int64_t value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        value = std::min<int64_t>(value * 10 + (text[at] - '0'), INT32_MAX);
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+struct Rows
+{
+    std::vector<std::vector<std::string>> mRows;
+};
+
+int CollectRows(void* context, int columnCount, char** values, char**)
+{
+    std::vector<std::string> row;
+    for (int i = 0; i < columnCount; ++i)
+        row.emplace_back(values[i] != nullptr ? values[i] : "");
+    static_cast<Rows*>(context)->mRows.push_back(std::move(row));
+    return 0;
+}
+
+// " (n)" at the end of a name, n decimal digits; the name without it, or the name.
+std::string StripNumberSuffix(const std::string& name)
+{
+    const size_t length = name.size();
+    if (length <= 4 || name.back() != ')')
+        return name;
+    size_t open = length - 1;
+    while (open > 0 && name[open] != '(')
+        --open;
+    if (name[open] != '(' || open < 2 || open >= length - 2 || name[open - 1] != ' ')
+        return name;
+    for (size_t i = open + 1; i + 1 < length; ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return name;
+    return name.substr(0, open - 1);
+}
+
+std::string DefaultDataFolder()
+{
+    const Resources* resources = Resources::GetInstance();
+    if (resources->GetProgramDataFolder().empty())
+        return {};
+    return resources->GetProgramDataFolder() + "/Velmora/" + resources->GetProductName();
+}
+
+std::string Slashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+}
+
+PlaylistController::PlaylistController() = default;
+
+PlaylistController::PlaylistController(const std::string& databasePath, Preset::IPresetManager* presetManager,
+                                       PresetBrowserController* browserController, const std::string& dataFolder)
+    : mPresetManager(presetManager), mBrowserController(browserController)
+{
+    if (browserController == nullptr)
+        throw std::runtime_error(
+            "Creating a PlaylistController without a PresetBrowserController is not allowed !");
+    mDataFolder = Slashes(dataFolder.empty() ? DefaultDataFolder() : dataFolder);
+    while (mDataFolder.size() > 1 && mDataFolder.back() == '/')
+        mDataFolder.pop_back();
+    if (mDataFolder.empty())
+        throw std::runtime_error("The playlists have no folder: the user's data folder is unknown");
+    mDatabase = std::make_unique<Database>(databasePath);
+    mPlaylistsFolder = mDataFolder + "/User/Playlist";
+    mPlaylistXmlFilePath = mPlaylistsFolder + "/" + kPlaylistFileName;
+    const fs::path user = fs::path(mDataFolder) / "User";
+    if (!fs::is_directory(user))
+        fs::create_directory(user);
+    if (!fs::is_directory(mPlaylistsFolder))
+        fs::create_directory(mPlaylistsFolder);
+}
+
+PlaylistController::~PlaylistController()
+{
+    if (mPendingDeletion.valid())
+        mPendingDeletion.wait();
+}
+
+Database& PlaylistController::Db()
+{
+    if (!mDatabase)
+        throw std::logic_error("This playlist controller has no database");
+    return *mDatabase;
+}
+
+std::string PlaylistController::QueryText(const std::string& sql, const std::vector<std::string>& values)
+{
+    SqlValues bound(values.begin(), values.end());
+    std::string text;
+    if (Db().ExecuteCollect(sql, bound, text) != Database::kOk)
+        return {};
+    return text;
+}
+
+std::string PlaylistController::PlaylistKey(int32_t position)
+{
+    return QueryText("SELECT key_id FROM Playlists WHERE idx = ? AND instrument_id = ?",
+                     {std::to_string(position), mInstrumentId});
+}
+
+std::string PlaylistController::PlaylistFolder(const std::string& name) const
+{
+    return MakeChildPath(mPlaylistsFolder, name).value_or(std::string());
+}
+
+std::string PlaylistController::MakeRandomHexString()
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> digit(0, 15);
+    std::string text(kCopyFolderDigits, '0');
+    for (char& c : text)
+        c = kDigits[digit(generator)];
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Model
+
+void PlaylistController::LoadFromDatabase()
+{
+    if (!mDatabase || mIsLoadingItem || mIsImportingFile)
+        return;
+    const std::string currentPath = mCurrent.mIndex != -1 ? mCurrent.mPath : std::string();
+    mItems.clear();
+    mPlaylists.clear();
+    Rows rows;
+    Db().Execute("SELECT idx, name, notes FROM Playlists WHERE instrument_id = ? ORDER BY idx", {mInstrumentId},
+                 CollectRows, &rows);
+    for (const std::vector<std::string>& row : rows.mRows)
+        mPlaylists.push_back({ReadDecimal(row[0]), row[1], row[2], {}});
+    std::vector<PlaylistPreset> presets;
+    for (Playlist& playlist : mPlaylists)
+    {
+        ReadPlaylistPresetsFromDB(presets, playlist.index);
+        for (PlaylistPreset& preset : presets)
+            if (!preset.path.empty() && !preset.name.empty())
+                playlist.presets.push_back(std::move(preset));
+        mItems.push_back({true, playlist, {}});
+        for (const PlaylistPreset& preset : playlist.presets)
+            mItems.push_back({false, {}, preset});
+    }
+    RebuildLiveEntries();
+    SaveToFile();
+    NotifyPlaylistsChanged();
+    LoadItemByPresetPath(currentPath);
+}
+
+void PlaylistController::RebuildLiveEntries()
+{
+    const int32_t bank = mSelectedBank;
+    std::vector<LiveEntry> entries;
+    entries.reserve(mItems.size());
+    for (const PlaylistItem& item : mItems)
+    {
+        if (item.isPlaylist)
+            entries.emplace_back("", true, item.playlist.name);
+        else
+            entries.emplace_back(item.preset.path, false, item.preset.name);
+    }
+    mEntries = std::move(entries);
+    mSelectedBank = bank < GetBankCount() ? bank : -1;
+}
+
+void PlaylistController::NotifyPlaylistsChanged()
+{
+    // A view may leave while it is told.
+    const std::vector<IView*> views = mViews;
+    for (IView* view : views)
+        view->PlaylistsChanged();
+}
+
+bool PlaylistController::LoadItemByPresetPath(const std::string& path)
+{
+    const int32_t index = FindItemIndex(path);
+    if (index < 0)
+        return false;
+    // The same entry at its new row: re-pointed, not loaded again.
+    mCurrent.mIndex = index;
+    mCurrent.mPath = path;
+    mCurrent.mName = mItems[static_cast<size_t>(index)].preset.name;
+    return true;
+}
+
+int32_t PlaylistController::FindItemIndex(const std::string& path) const
+{
+    if (path.empty())
+        return -1;
+    for (size_t i = 0; i < mItems.size(); ++i)
+        if (!mItems[i].isPlaylist && mItems[i].preset.path == path)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+PlaylistPreset PlaylistController::GetPlaylistPreset(int32_t playlist, int32_t position) const
+{
+    if (playlist < 0 || position < 0 || static_cast<size_t>(playlist) >= mPlaylists.size())
+        return {};
+    const std::vector<PlaylistPreset>& presets = mPlaylists[static_cast<size_t>(playlist)].presets;
+    return static_cast<size_t>(position) < presets.size() ? presets[static_cast<size_t>(position)] : PlaylistPreset();
+}
+
+void PlaylistController::AddView(IView* view)
+{
+    if (view != nullptr && std::find(mViews.begin(), mViews.end(), view) == mViews.end())
+        mViews.push_back(view);
+}
+
+void PlaylistController::RemoveView(IView* view)
+{
+    mViews.erase(std::remove(mViews.begin(), mViews.end(), view), mViews.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playlists
+
+std::string PlaylistController::MakeUniquePlaylistName(const std::string& wanted)
+{
+    if (ValidateName(wanted) != NameValidation::kValid)
+        return {};
+    const std::string base = StripNumberSuffix(wanted);
+    std::string candidate = base;
+    for (int n = 1;; ++n)
+    {
+        if (QueryText("SELECT key_id FROM Playlists WHERE lower(name) = lower(?) AND instrument_id = ?",
+                      {candidate, mInstrumentId})
+                .empty())
+            return candidate;
+        candidate = base + " (" + std::to_string(n) + ")";
+    }
+}
+
+bool PlaylistController::CreatePlaylist(const std::string& name, int32_t position, bool makeUnique)
+{
+    if (!mDatabase || ValidateName(name) != NameValidation::kValid)
+        return false;
+    uint64_t count = 0;
+    if (Db().Execute("SELECT COUNT(*) FROM Playlists WHERE instrument_id = ?", {mInstrumentId}, CollectCount,
+                     &count) != Database::kOk)
+        return false;
+    if (GetMaxPlaylistCount() >= 1 && count >= static_cast<uint64_t>(GetMaxPlaylistCount()))
+        return false;
+    if (position < 0 || static_cast<uint64_t>(position) >= count)
+        position = static_cast<int32_t>(count);
+    const std::string finalName = makeUnique ? MakeUniquePlaylistName(name) : name;
+    const std::string folder = PlaylistFolder(finalName);
+    if (folder.empty())
+        return false;
+    uint64_t same = 1;
+    if (Db().Execute("SELECT COUNT(*) FROM Playlists WHERE lower(name) = lower(?) AND instrument_id = ?",
+                     {finalName, mInstrumentId}, CollectCount, &same) != Database::kOk ||
+        same != 0)
+        return false;
+    {
+        Database::Transaction transaction(Db(), true);
+        if (static_cast<uint64_t>(position) < count)
+            Db().Execute("UPDATE Playlists SET idx = idx + 1 WHERE idx >= ? AND instrument_id = ?",
+                         {int64_t{position}, mInstrumentId});
+        Db().Execute("INSERT INTO Playlists (name, idx, instrument_id) VALUES (?, ?, ?)",
+                     {finalName, int64_t{position}, mInstrumentId});
+        transaction.Commit();
+    }
+    std::error_code error;
+    fs::create_directories(folder, error);
+    LoadFromDatabase();
+    return true;
+}
+
+bool PlaylistController::CreateUntitledPlaylist()
+{
+    return CreatePlaylist("Untitled " + GetPlaylistWord(false), static_cast<int32_t>(mPlaylists.size()), true);
+}
+
+void PlaylistController::RenameFolder(const std::string& from, const std::string& to, std::error_code& error)
+{
+    fs::rename(from, to, error);
+}
+
+bool PlaylistController::RenamePlaylist(int32_t index, const std::string& newName, std::string& error)
+{
+    if (const int32_t code = ValidateName(newName); code != NameValidation::kValid)
+    {
+        error = GetNameValidationError(kKindWord, code);
+        return false;
+    }
+    std::string stored;
+    if (index >= 0 && static_cast<size_t>(index) < mPlaylists.size())
+        stored = QueryText("SELECT name FROM Playlists WHERE idx = ? AND instrument_id = ?",
+                           {std::to_string(index), mInstrumentId});
+    if (stored.empty() || stored == newName)
+    {
+        error = "The playlist name is the same.";
+        return false;
+    }
+    uint64_t same = 1;
+    if (Db().Execute("SELECT COUNT(*) FROM Playlists WHERE lower(name) = lower(?) AND instrument_id = ?",
+                     {newName, mInstrumentId}, CollectCount, &same) != Database::kOk ||
+        same != 0)
+    {
+        error = "This playlist name is already used.";
+        return false;
+    }
+    const std::string key = PlaylistKey(index);
+    if (key.empty())
+    {
+        error = "The playlist could not be renamed.";
+        return false;
+    }
+
+    // The folder first: while it cannot move, nothing else changes.
+    const std::string oldFolder = PlaylistFolder(stored);
+    const std::string newFolder = PlaylistFolder(newName);
+    std::error_code fileError;
+    const bool moveFolder = !oldFolder.empty() && fs::is_directory(oldFolder, fileError);
+    if (moveFolder)
+    {
+        // A leftover empty folder of that name may go; one with content is not ours to replace.
+        if (fs::exists(fs::symlink_status(newFolder, fileError)) && !fs::remove(newFolder, fileError))
+            fileError = std::make_error_code(std::errc::file_exists);
+        else
+            RenameFolder(oldFolder, newFolder, fileError);
+        if (fileError)
+        {
+            CLog::GetInstance()->Log("internal", CLog::kWarning, "The folder of the playlist ", stored,
+                                     " could not be moved to ", newFolder, " (", fileError.message(),
+                                     "); the playlist keeps its name.");
+            error = "The playlist could not be renamed.";
+            return false;
+        }
+    }
+    const std::string oldPrefix = (oldFolder.empty() ? mPlaylistsFolder + "/" + stored : oldFolder) + "/";
+    const std::string newPrefix = newFolder + "/";
+    bool written = false;
+    {
+        Database::Transaction transaction(Db(), true);
+        written = Db().Execute("UPDATE Playlists SET name = ? WHERE key_id = ?", {newName, key}) == Database::kOk &&
+                    Db().Execute("UPDATE Preset_Id SET file_path = ?2 || substr(file_path, length(?1) + 1) "
+                                 "WHERE substr(file_path, 1, length(?1)) = ?1",
+                                 {oldPrefix, newPrefix}) == Database::kOk &&
+                    transaction.Commit() == Database::kOk;
+    }
+    if (!written)
+    {
+        std::error_code back;
+        if (moveFolder)
+            RenameFolder(newFolder, oldFolder, back);
+        CLog::GetInstance()->Log("internal", CLog::kWarning, "The playlist ", stored, " could not be renamed to ",
+                                 newName, " in the database",
+                                 back ? "; its folder stays at " + newFolder + " (" + back.message() + ")"
+                                      : std::string("; nothing was changed"));
+        error = "The playlist could not be renamed.";
+        return false;
+    }
+    LoadFromDatabase();
+    return true;
+}
+
+bool PlaylistController::SetPlaylistNotes(int32_t index, const std::string& notes)
+{
+    if (index < 0 || !mDatabase)
+        return false;
+    uint64_t count = 0;
+    if (Db().Execute("SELECT COUNT(*) FROM Playlists WHERE instrument_id = ?", {mInstrumentId}, CollectCount,
+                     &count) != Database::kOk)
+        return false;
+    if (static_cast<uint64_t>(index) >= count)
+        return false;
+    Db().Execute("UPDATE Playlists SET notes = ? WHERE idx = ? AND instrument_id = ?",
+                 {notes, int64_t{index}, mInstrumentId});
+    LoadFromDatabase();
+    return true;
+}
+
+void PlaylistController::DeletePlaylists(std::vector<int32_t>& indices)
+{
+    std::sort(indices.begin(), indices.end(), std::greater<int32_t>());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    const std::vector<Playlist> before = mPlaylists;
+    for (const int32_t c : indices)
+    {
+        const std::string key = PlaylistKey(c);
+        if (!key.empty())
+        {
+            Database::Transaction transaction(Db(), true);
+            const std::string linked = "(SELECT preset_key FROM Preset_Playlists WHERE playlist_key = ?)";
+            Db().Execute("DELETE FROM Preset_Characteristics WHERE preset_key IN " + linked, {key});
+            Db().Execute("DELETE FROM Preset_Id WHERE key_id IN " + linked, {key});
+            Db().Execute("DELETE FROM Preset_Playlists WHERE playlist_key = ?", {key});
+            Db().Execute("DELETE FROM Playlists WHERE key_id = ?", {key});
+            Db().Execute("UPDATE Playlists SET idx = idx - 1 WHERE idx >= ? AND instrument_id = ?",
+                         {int64_t{c}, mInstrumentId});
+            transaction.Commit();
+        }
+        if (c >= 0 && static_cast<size_t>(c) < before.size())
+        {
+            // Only a plain child of the playlists folder is ever removed.
+            const std::string folder = PlaylistFolder(before[static_cast<size_t>(c)].name);
+            std::error_code error;
+            if (!folder.empty() && !fs::is_symlink(folder, error))
+                fs::remove_all(folder, error);
+        }
+    }
+    LoadFromDatabase();
+}
+
+void PlaylistController::InitFromFile()
+{
+    mIsInitialised = true;
+    if (!fs::exists(mPlaylistXmlFilePath))
+    {
+        CLog::GetInstance()->LogWithSource("preset", CLog::kError, __FILE__, __LINE__,
+                                           "PlaylistController::InitFromFile", "[Playlist] Playlist XML File ",
+                                           mPlaylistXmlFilePath, " could not be found ! Presets might have been lost.");
+        LoadFromDatabase();
+        return;
+    }
+    std::vector<Playlist> playlists;
+    if (!ParseFromFile(playlists, mPlaylistXmlFilePath))
+    {
+        CLog::GetInstance()->Log("init", CLog::kError, "Failed to parse playlist file.");
+        return;
+    }
+    ClearPlaylistsInDatabase(playlists);
+    LoadFromFileIntoDB(playlists);
+    if (!mMergePlaylistsOnLoad)
+        return;
+    while (mPlaylists.size() >= 2)
+    {
+        const size_t before = mPlaylists[1].presets.size();
+        if (before > 0)
+        {
+            MovePlaylistPreset(1, 0, 0, -1);
+            if (mPlaylists.size() >= 2 && mPlaylists[1].presets.size() == before)
+                break; // the first playlist is full, or the entry cannot move: the rest stays
+            continue;
+        }
+        std::vector<int32_t> second{1};
+        DeletePlaylists(second);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Live playing
+
 void PlaylistController::SetEntries(std::vector<LiveEntry> entries)
 {
     mEntries = std::move(entries);
@@ -66,12 +538,12 @@ bool PlaylistController::LoadItem(int32_t index)
         mCurrent = Entry();
         return true;
     }
-    if (index < 0 || static_cast<std::size_t>(index) >= mEntries.size() || mEntries[index].mOpensBank || mLoading ||
-        !mLoader)
+    if (index < 0 || static_cast<std::size_t>(index) >= mEntries.size() || mEntries[index].mOpensBank ||
+        mIsLoadingItem || !mLoader)
         return false;
     // The loader may change the entries' owner's state, not the entries: copy what it needs.
     const LiveEntry entry = mEntries[static_cast<std::size_t>(index)];
-    mLoading = true;
+    mIsLoadingItem = true;
     bool loaded = false;
     try
     {
@@ -79,30 +551,14 @@ bool PlaylistController::LoadItem(int32_t index)
     }
     catch (...)
     {
-        mLoading = false;
+        mIsLoadingItem = false;
         throw;
     }
-    mLoading = false;
+    mIsLoadingItem = false;
     if (loaded)
-        mCurrent = {index, entry.mPresetPath, std::filesystem::path(entry.mPresetPath).filename().string()};
+        mCurrent = {index, entry.mPresetPath,
+                    entry.mName.empty() ? fs::path(entry.mPresetPath).filename().string() : entry.mName};
     return loaded;
-}
-
-namespace
-{
-struct Rows
-{
-    std::vector<std::vector<std::string>> mRows;
-};
-
-int CollectRows(void* context, int columnCount, char** values, char**)
-{
-    std::vector<std::string> row;
-    for (int i = 0; i < columnCount; ++i)
-        row.emplace_back(values[i] != nullptr ? values[i] : "");
-    static_cast<Rows*>(context)->mRows.push_back(std::move(row));
-    return 0;
-}
 }
 
 bool PlaylistController::ReadFromDatabase(const std::string& databasePath, const std::vector<uint32_t>& instrumentIds,

@@ -2,21 +2,80 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+namespace Velmora::VeziVarozedOra
+{
+class PresetData;
+namespace Preset
+{
+class IPresetManager;
+}
+}
+
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
-// The browser's playlists, so far what saving a playlist preset and the host's bank select and
-// program change need: which playlist entry is loaded now, and the live playlists' entries in
-// order, each playlist opening a bank (a section) followed by its presets, with the selected
-// bank. Loading a preset is handed to the loader the owner installs. The entries come from the
-// preset database's playlist rows; editing playlists and their views come with the browser.
-// Message thread.
+class Database;
+class PresetBrowserController;
+
+// One entry of a playlist: its position there, its copy's path and its preset's name.
+struct PlaylistPreset
+{
+    int32_t index = 0;
+    std::string path; // full path of the entry's private copy, "/" separators
+    std::string name;
+};
+
+// One playlist (a song on stage): its position among the instrument's playlists, its name
+// (also its folder's name), its notes and its entries in order.
+struct Playlist
+{
+    int32_t index = 0;
+    std::string name;
+    std::string notes;
+    std::vector<PlaylistPreset> presets;
+};
+
+// One row of the flat list the views show: a playlist header or one of its entries.
+struct PlaylistItem
+{
+    bool isPlaylist = false;
+    Playlist playlist;
+    PlaylistPreset preset;
+};
+
+// The instrument's playlists. The preset database is the authority: every change is written
+// there first, then the model (mPlaylists, mItems) is rebuilt from it and the playlist file
+// "plugin.concert.xml" rewritten. Each entry is a private copy of a preset under
+// <playlists folder>/<playlist>/<10 hex digits>/User/<pack>/<name>, so editing it never
+// touches the library.
+//
+// The rebuilt model also feeds the live entries that the host's bank select and program change
+// play: each playlist opens a bank (a section) followed by its presets. A controller made
+// without a database only plays the entries it is given. Message thread.
 class PlaylistController
 {
 public:
+    static constexpr const char* kPlaylistFileName = "plugin.concert.xml";
+    static constexpr const char* kLegacyFileName = "plugin.playlist.xml";
+    static constexpr int32_t kMaxPresetsPerPlaylist = 128;
+    static constexpr int kCopyFolderDigits = 10;
+
+    class IView
+    {
+    public:
+        virtual ~IView() = default;
+        virtual void PlaylistsChanged() = 0;
+        virtual void CurrentItemChanged(int32_t index) = 0;
+        virtual void ItemLoaded(int32_t index) = 0;
+        virtual void SelectionChanged(int32_t index) = 0;
+    };
+
     // One loaded playlist entry; index -1 and empty texts when none is loaded.
     struct Entry
     {
@@ -25,11 +84,93 @@ public:
         std::string mName;
     };
 
-    virtual ~PlaylistController() = default;
+    // Plays only the live entries it is given.
+    PlaylistController();
+    // On the preset database at that path (the browser's own file, schema in place), with the
+    // playlists folder under dataFolder + "/User/Playlist"; an empty dataFolder takes the user's
+    // data folder. Throws without a browser controller, or when no data folder is known.
+    PlaylistController(const std::string& databasePath, Preset::IPresetManager* presetManager,
+                       PresetBrowserController* browserController, const std::string& dataFolder = {});
+    // Waits for the deletion of a renamed entry's old file.
+    virtual ~PlaylistController();
+    PlaylistController(const PlaylistController&) = delete;
+    PlaylistController& operator=(const PlaylistController&) = delete;
 
+    virtual bool HasFixedPlaylists() const { return false; }
+    virtual int32_t GetMaxPlaylistCount() const { return -1; }
+    virtual int32_t GetMaxPresetsPerPlaylist() const { return kMaxPresetsPerPlaylist; }
+    virtual std::string GetPlaylistWord(bool plural) const { return plural ? "Songs" : "Song"; }
+    virtual bool CreateUntitledPlaylist();
+
+    // ---- Model ----
+    const std::vector<Playlist>& GetPlaylists() const { return mPlaylists; }
+    const std::vector<PlaylistItem>& GetItems() const { return mItems; }
+    // The entry at (playlist, position) of the model, or an empty record.
+    PlaylistPreset GetPlaylistPreset(int32_t playlist, int32_t position) const;
+    // Flat index of the first entry row with exactly that copy path; -1 for "" or none.
+    int32_t FindItemIndex(const std::string& path) const;
+    void AddView(IView* view);
+    void RemoveView(IView* view);
+    const std::string& GetPlaylistsFolder() const { return mPlaylistsFolder; }
+    const std::string& GetPlaylistFilePath() const { return mPlaylistXmlFilePath; }
+    void SetMergePlaylistsOnLoad(bool merge) { mMergePlaylistsOnLoad = merge; }
+
+    // Rebuilds the model from the database, rewrites the playlist file and tells the views;
+    // nothing while an item loads or the file is being imported.
+    void LoadFromDatabase();
+
+    // ---- Playlists ----
+    // A name no playlist of the instrument uses (a trailing " (n)" of the wish dropped first);
+    // "" for a name that is not one plain file name.
+    std::string MakeUniquePlaylistName(const std::string& wanted);
+    bool CreatePlaylist(const std::string& name, int32_t position, bool makeUnique);
+    // The folder moves first, then the rows change in one transaction; a failure of either
+    // puts the other back. False with the reason for the user otherwise.
+    bool RenamePlaylist(int32_t index, const std::string& newName, std::string& error);
+    bool SetPlaylistNotes(int32_t index, const std::string& notes);
+    // The list is sorted in place, highest first.
+    void DeletePlaylists(std::vector<int32_t>& indices);
+    // Reads the playlist file into the database (start-up, after a project was restored).
+    void InitFromFile();
+    // The legacy file, once: its playlists become this instrument's; the file is removed only
+    // when every playlist and entry of it was taken, otherwise it is kept as <file>.bak.
+    bool ImportPlaylistLegacy();
+
+    // ---- Entries ----
+    // Playlist -1: the last; a negative position or one past the end appends. At most 128
+    // entries per playlist: a list that would exceed it adds nothing.
+    void AddPresetsToPlaylist(const std::vector<PresetData>& records, int32_t playlist, int32_t position);
+    void AddPresetFilesToPlaylist(const std::vector<std::string>& paths, int32_t playlist, int32_t position);
+    // The new copy is written and linked before the old one is removed.
+    bool ReplacePreset(int32_t playlist, int32_t position, PresetData record);
+    bool RenamePlaylistPreset(int32_t playlist, int32_t position, const std::string& newName);
+    // Target position negative or past the end: the last. Between playlists the copy folder
+    // moves first and the rows change in one transaction.
+    void MovePlaylistPreset(int32_t fromPlaylist, int32_t fromPosition, int32_t toPlaylist, int32_t toPosition);
+    void RemovePresetsFromPlaylists(const std::vector<std::string>& paths);
+
+    // ---- Playlist file ----
+    // False (and logged) for a missing, unreadable or malformed file; a file missing a required
+    // attribute is first copied to a dated backup.
+    bool ParseFromFile(std::vector<Playlist>& out, const std::string& path);
+    // path + ".bck_" + the local time "%Y_%m_%d-%Hh%M_%S".
+    void BackupFile(const std::string& path);
+    void ClearPlaylistsInDatabase(const std::vector<Playlist>& playlists);
+    bool LoadFromFileIntoDB(std::vector<Playlist>& playlists);
+    bool SaveToFile();
+    std::vector<PlaylistPreset>& ReadPlaylistPresetsFromDB(std::vector<PlaylistPreset>& out, int32_t position);
+
+    // An entry path as the playlist file holds it, relative to its playlist's folder:
+    // <10 hex digits>/<"User" or "Factory">/<pack>/<file>, each a plain name.
+    static bool IsCopyLayoutPath(const std::string& relative);
+    // Ten random lowercase hexadecimal digits.
+    static std::string MakeRandomHexString();
+
+    // ---- Live playing ----
     // The playlist entry now loaded, or an empty entry.
     const Entry& GetCurrentPreset() const { return mCurrent; }
     void SetCurrentPreset(Entry entry) { mCurrent = std::move(entry); }
+    int32_t GetCurrentIndex() const { return mCurrent.mIndex; }
 
     struct LiveEntry
     {
@@ -70,9 +211,50 @@ public:
     bool ReadFromDatabase(const std::string& databasePath, const std::vector<uint32_t>& instrumentIds,
                           std::string& error);
 
+protected:
+    // The one folder move of a rename or a move between playlists; a seam for tests.
+    virtual void RenameFolder(const std::string& from, const std::string& to, std::error_code& error);
+
 private:
-    Entry mCurrent;
-    bool mLoading = false;
+    Database& Db();
+    // The key of the instrument's playlist at that position; "" when none.
+    std::string PlaylistKey(int32_t position);
+    std::string QueryText(const std::string& sql, const std::vector<std::string>& values);
+    // How many records were linked; limitRoom is how many entries over the limit the caller will
+    // remove again (a replace).
+    int32_t AddRecords(const std::vector<PresetData>& records, int32_t playlist, int32_t position,
+                       int32_t limitRoom);
+    int32_t AddFiles(const std::vector<std::string>& paths, int32_t playlist, int32_t position);
+    // The copy folder of an entry file (three levels up) when it is a 10-hex child of a
+    // playlist's folder; "" otherwise.
+    std::string CopyFolderOf(const std::string& entryPath, const std::string& playlistName) const;
+    // mPlaylistsFolder + "/" + name for a plain name; "" otherwise.
+    std::string PlaylistFolder(const std::string& name) const;
+    void NotifyPlaylistsChanged();
+    void RebuildLiveEntries();
+    bool LoadItemByPresetPath(const std::string& path);
+    bool ParseLegacyFile(const std::string& path, std::vector<std::pair<Playlist, std::vector<std::string>>>& out);
+
+    Preset::IPresetManager* mPresetManager = nullptr;
+    PresetBrowserController* mBrowserController = nullptr;
+    std::vector<IView*> mViews;
+    std::future<void> mPendingDeletion;
+    std::vector<Playlist> mPlaylists;
+    std::vector<PlaylistItem> mItems;
+    int32_t mSelectedIndex = -1;
+    int32_t mProgramChangePlaylist = -1;
+    bool mIsLoadingItem = false;
+    bool mIsInitialised = false;
+    bool mIsImportingFile = false;
+    bool mMergePlaylistsOnLoad = false;
+    std::unique_ptr<Database> mDatabase;
+    std::string mDataFolder;
+    std::string mPlaylistsFolder;
+    std::string mPlaylistXmlFilePath;
+    Playlist mEmptyPlaylist;
+    std::string mInstrumentId = "6";
+
+    Entry mCurrent; // mCurrent.mIndex is the current flat row
     std::vector<LiveEntry> mEntries;
     int32_t mSelectedBank = -1;
     Loader mLoader;

@@ -1,0 +1,750 @@
+// The playlists on a real preset database: names, playlists, private entry copies, the playlist
+// file with its backups, the legacy import, hostile files, and failures in the middle of a rename
+// or a move.
+#include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/PresetBrowser/CopyDirectory.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+
+#include "RawSqlite.h"
+#include "common/FileBytes.h"
+#include "common/LogCapture.h"
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Velmora::VeziVarozedOra;
+using namespace Velmora::VeziVarozedOra::PresetBrowser;
+using SolvaneTest::LogCapture;
+using SolvaneTest::RawSqlite;
+using SolvaneTest::TempDir;
+namespace fs = std::filesystem;
+
+namespace
+{
+PresetData Record(const std::string& name, const std::string& pack = "Bank", bool factory = false)
+{
+    PresetData record;
+    record.mId.mName = name;
+    record.mId.mPack = pack;
+    record.mId.mInstrumentId = 6;
+    record.mId.mVariantIndex = 0;
+    record.mId.mIsFactory = factory;
+    record.mId.mType = "Bass";
+    record.mId.mSoundDesigner = "Ann";
+    record.mValues["Tune"] = 0.5f;
+    return record;
+}
+
+// Lines of that channel and level whose message is exactly the text.
+int CountExact(LogCapture& log, const std::string& channel, int level, const std::string& text)
+{
+    std::string levelName = CLog::LevelName(level);
+    levelName.resize(std::max<size_t>(levelName.size(), 6), ' ');
+    int count = 0;
+    for (const std::string& line : log.Lines())
+    {
+        const size_t at = line.find(" | " + levelName + " | ");
+        if (line.find(" | " + channel + " ") == std::string::npos || at == std::string::npos)
+            continue;
+        std::string message = line.substr(at + levelName.size() + 6);
+        if (!message.empty() && message.back() == '\n')
+            message.pop_back();
+        count += message == text ? 1 : 0;
+    }
+    return count;
+}
+
+// A database made as "presetdb init" makes it, a browser controller on it, and the playlists
+// under a data folder of the test's own.
+struct Rig
+{
+    TempDir temp;
+    std::string db = (temp / "db.db3").string();
+    std::string data = (temp / "data").string();
+    std::string playlists = data + "/User/Playlist";
+    std::unique_ptr<PresetBrowserModel> model = std::make_unique<PresetBrowserModel>(db);
+    PresetBrowserController browser{db, std::vector<std::string>{"Solvane"}};
+    bool made = fs::create_directories(data);
+
+    template <class Controller = PlaylistController>
+    std::unique_ptr<Controller> Make()
+    {
+        return std::make_unique<Controller>(db, nullptr, &browser, data);
+    }
+
+    std::vector<std::string> Query(const std::string& sql) { return RawSqlite(db).Query(sql); }
+    std::string One(const std::string& sql) { return RawSqlite(db).One(sql); }
+    void Exec(const std::string& sql) { ASSERT_EQ(RawSqlite(db).Exec(sql), 0) << sql; }
+
+    // The playlist rows and their entries as one text, keys left out.
+    std::string Dump()
+    {
+        std::string text;
+        for (const std::string& v :
+             Query("SELECT p.idx, p.name, p.notes, pp.idx, pi.name, pi.file_path FROM Playlists p LEFT JOIN "
+                   "Preset_Playlists pp ON pp.playlist_key = p.key_id LEFT JOIN Preset_Id pi ON pi.key_id = "
+                   "pp.preset_key WHERE p.instrument_id = 6 ORDER BY p.idx, pp.idx"))
+            text += v + "|";
+        return text;
+    }
+
+    // Every stored entry path names an existing file, and no file of a copy folder is unlinked.
+    void ExpectFilesMatchRows()
+    {
+        std::set<std::string> stored;
+        for (const std::string& path : Query("SELECT pi.file_path FROM Preset_Playlists pp JOIN Preset_Id pi ON "
+                                             "pi.key_id = pp.preset_key"))
+        {
+            EXPECT_TRUE(fs::is_regular_file(path)) << path;
+            stored.insert(path);
+        }
+        for (const auto& item : fs::recursive_directory_iterator(playlists))
+        {
+            if (item.is_regular_file() && item.path().filename() != PlaylistController::kPlaylistFileName)
+            {
+                EXPECT_EQ(stored.count(item.path().string()), 1u) << item.path();
+            }
+        }
+    }
+};
+
+// Copy folder names are random: each "<10 hex>/" becomes "HEX/".
+std::string MaskCopyFolders(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();)
+    {
+        if (i + 10 < text.size() && text[i + 10] == '/' &&
+            text.substr(i, 10).find_first_not_of("0123456789abcdef") == std::string::npos &&
+            (i == 0 || text[i - 1] == '"'))
+        {
+            out += "HEX/";
+            i += 11;
+        }
+        else
+            out += text[i++];
+    }
+    return out;
+}
+
+std::vector<PresetData> Records(int count, const std::string& prefix = "P")
+{
+    std::vector<PresetData> records;
+    for (int i = 0; i < count; ++i)
+        records.push_back(Record(prefix + std::to_string(i)));
+    return records;
+}
+}
+
+TEST(PlaylistNames, UniqueNamesAndCreation)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    ASSERT_TRUE(playlists->CreateUntitledPlaylist());
+    ASSERT_TRUE(playlists->CreateUntitledPlaylist());
+    ASSERT_TRUE(playlists->CreateUntitledPlaylist());
+    ASSERT_TRUE(playlists->CreatePlaylist("Song", -1, false));
+    ASSERT_EQ(playlists->GetPlaylists().size(), 4u);
+    EXPECT_EQ(playlists->GetPlaylists()[1].name, "Untitled Song (1)");
+    EXPECT_EQ(playlists->GetPlaylists()[2].name, "Untitled Song (2)");
+
+    const struct
+    {
+        const char* wanted;
+        const char* unique;
+    } cases[] = {
+        {"Song (2)", "Song (1)"}, {"Songs (2)", "Songs"},   {"song", "song (1)"},       {"Song(2)", "Song(2)"},
+        {"Song (x)", "Song (x)"}, {"Song ()", "Song ()"},   {"CON", ""},                {"lpt1", ""},
+        {" Song", ""},            {"Song.", ""},            {"", ""},                   {"a/b", ""},
+        {"..", ""},               {"Untitled Song", "Untitled Song (3)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(playlists->MakeUniquePlaylistName(c.wanted), c.unique) << c.wanted;
+
+    // Without the flag a name that differs only in letter case is refused.
+    EXPECT_FALSE(playlists->CreatePlaylist("song", -1, false));
+    EXPECT_TRUE(playlists->CreatePlaylist("song", 0, true));
+    EXPECT_EQ(playlists->GetPlaylists().front().name, "song (1)");
+    EXPECT_TRUE(fs::is_directory(rig.playlists + "/song (1)"));
+    EXPECT_EQ(rig.One("SELECT group_concat(idx || ':' || name, ',') FROM (SELECT idx, name FROM Playlists "
+                      "WHERE instrument_id = 6 ORDER BY idx)"),
+              "0:song (1),1:Untitled Song,2:Untitled Song (1),3:Untitled Song (2),4:Song");
+}
+
+TEST(PlaylistNames, RenameTexts)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    ASSERT_TRUE(playlists->CreatePlaylist("Song", -1, false));
+    ASSERT_TRUE(playlists->CreatePlaylist("Other", -1, false));
+    const struct
+    {
+        int32_t index;
+        const char* name;
+        const char* error;
+    } cases[] = {
+        {0, "Song", "The playlist name is the same."},
+        {0, "SONG", "This playlist name is already used."},
+        {0, "other", "This playlist name is already used."},
+        {0, "Song.", "This playlist name cannot start or end with a dot."},
+        {0, " Song", "This playlist name cannot start or end with a space."},
+        {0, "", "This playlist name cannot be empty."},
+        {0, "AUX", "This playlist name cannot be used because it's reserved by the system."},
+        {0, "a/b", "This playlist name cannot contain \"/\", \"\\\" or control characters."},
+        {5, "Fresh", "The playlist name is the same."},
+        {-1, "Fresh", "The playlist name is the same."},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(playlists->RenamePlaylist(c.index, c.name, error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+    EXPECT_EQ(playlists->GetPlaylists()[0].name, "Song");
+}
+
+TEST(PlaylistEntries, CopiesLieInTheirPlaylistAsUserPresets)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    ASSERT_TRUE(playlists->CreatePlaylist("Song", -1, false));
+    playlists->AddPresetsToPlaylist({Record("Lead", "Factory", true), Record("Lead", "Factory", true)}, 0, -1);
+    const Playlist& song = playlists->GetPlaylists().at(0);
+    ASSERT_EQ(song.presets.size(), 2u);
+    // <song>/<10 hex>/User/User/<name>
+    auto copyFolder = [&](const std::string& path) {
+        const std::string head = rig.playlists + "/Song/";
+        const std::string tail = "/User/User/Lead";
+        if (path.size() != head.size() + 10 + tail.size() || path.rfind(head, 0) != 0 ||
+            path.compare(head.size() + 10, std::string::npos, tail) != 0)
+            return std::string();
+        const std::string hex = path.substr(head.size(), 10);
+        return hex.find_first_not_of("0123456789abcdef") == std::string::npos ? hex : std::string();
+    };
+    const std::string first = copyFolder(song.presets[0].path);
+    const std::string second = copyFolder(song.presets[1].path);
+    EXPECT_FALSE(first.empty()) << song.presets[0].path;
+    EXPECT_FALSE(second.empty()) << song.presets[1].path;
+    EXPECT_NE(first, second);
+
+    PresetData copy;
+    ASSERT_TRUE(PresetData::ReadPresetFile(song.presets[0].path, copy, 0));
+    EXPECT_EQ(copy.mId.mPack, "User");
+    EXPECT_FALSE(copy.mId.mIsFactory);
+    EXPECT_EQ(copy.mId.mOriginalPackName, "Factory");
+    EXPECT_EQ(copy.mId.mOriginalPresetName, "Lead");
+    EXPECT_EQ(copy.mId.mPlaylistPreset, 1);
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Id WHERE file_path = '" + song.presets[0].path + "'"), "1");
+    // The items: header then entries; a header never matches a path.
+    EXPECT_EQ(playlists->FindItemIndex(song.presets[1].path), 2);
+    EXPECT_EQ(playlists->FindItemIndex(""), -1);
+    // The same rows play by program change: the playlist opens a bank, its entries follow.
+    ASSERT_EQ(playlists->GetEntries().size(), 3u);
+    EXPECT_TRUE(playlists->GetEntries()[0].mOpensBank);
+    ASSERT_NE(playlists->FindEntryByProgramNumber(1), nullptr);
+    EXPECT_EQ(playlists->FindEntryByProgramNumber(1)->mPresetPath, song.presets[1].path);
+}
+
+TEST(PlaylistEntries, AtMost128PerPlaylist)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    ASSERT_TRUE(playlists->CreatePlaylist("Song", -1, false));
+    playlists->AddPresetsToPlaylist(Records(126), 0, -1);
+    ASSERT_EQ(playlists->GetPlaylists()[0].presets.size(), 126u);
+    LogCapture log;
+    playlists->AddPresetsToPlaylist(Records(3, "X"), 0, -1);
+    EXPECT_EQ(playlists->GetPlaylists()[0].presets.size(), 126u);
+    EXPECT_EQ(CountExact(log, "internal", CLog::kError,
+                         "Presets could not be inserted into playlist Song because it would exceed the maximum "
+                         "number of presets inside a playlist"),
+              1);
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Id WHERE name LIKE 'X%'"), "0");
+    playlists->AddPresetsToPlaylist(Records(2, "Y"), 0, 0);
+    const std::vector<PlaylistPreset>& presets = playlists->GetPlaylists()[0].presets;
+    ASSERT_EQ(presets.size(), 128u);
+    // Inserted at 0 in their list order, the others shifted behind them.
+    EXPECT_EQ(presets[0].name, "Y0");
+    EXPECT_EQ(presets[1].name, "Y1");
+    EXPECT_EQ(presets[2].name, "P0");
+    for (size_t i = 0; i < presets.size(); ++i)
+        EXPECT_EQ(presets[i].index, static_cast<int32_t>(i));
+
+    // A full playlist still takes a replacement: the new copy goes in before the old one leaves.
+    const std::string old = presets[5].path;
+    ASSERT_TRUE(playlists->ReplacePreset(0, 5, Record("R")));
+    ASSERT_EQ(playlists->GetPlaylists()[0].presets.size(), 128u);
+    EXPECT_EQ(playlists->GetPlaylists()[0].presets[5].name, "R");
+    EXPECT_FALSE(fs::exists(old));
+    // A record that cannot be a copy replaces nothing.
+    const std::string kept = playlists->GetPlaylists()[0].presets[6].path;
+    EXPECT_FALSE(playlists->ReplacePreset(0, 6, Record("S", "")));
+    EXPECT_EQ(playlists->GetPlaylists()[0].presets[6].path, kept);
+    EXPECT_TRUE(fs::is_regular_file(kept));
+
+    // Playlist -1 is the last one.
+    ASSERT_TRUE(playlists->CreatePlaylist("Last", -1, false));
+    playlists->AddPresetsToPlaylist(Records(1, "Z"), -1, -1);
+    ASSERT_EQ(playlists->GetPlaylists()[1].presets.size(), 1u);
+    EXPECT_EQ(playlists->GetPlaylists()[1].presets[0].name, "Z0");
+}
+
+TEST(PlaylistEntries, RenameMoveRemoveAndReplace)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    ASSERT_TRUE(playlists->CreatePlaylist("A", -1, false));
+    ASSERT_TRUE(playlists->CreatePlaylist("B", -1, false));
+    playlists->AddPresetsToPlaylist(Records(3), 0, -1);
+    playlists->AddPresetsToPlaylist(Records(1, "Q"), 1, -1);
+    auto names = [&](int p) {
+        std::string text;
+        for (const PlaylistPreset& preset : playlists->GetPlaylists()[static_cast<size_t>(p)].presets)
+            text += preset.name + ",";
+        return text;
+    };
+
+    // Rename: own name is a no-op, a bad name is refused, a good one moves the file.
+    const std::string old = playlists->GetPlaylistPreset(0, 1).path;
+    EXPECT_TRUE(playlists->RenamePlaylistPreset(0, 1, "P1"));
+    EXPECT_FALSE(playlists->RenamePlaylistPreset(0, 1, " P1"));
+    EXPECT_FALSE(playlists->RenamePlaylistPreset(0, 1, "../P1"));
+    ASSERT_TRUE(playlists->RenamePlaylistPreset(0, 1, "Renamed"));
+    const std::string renamed = playlists->GetPlaylistPreset(0, 1).path;
+    EXPECT_EQ(fs::path(renamed).filename(), "Renamed");
+    EXPECT_EQ(fs::path(renamed).parent_path(), fs::path(old).parent_path());
+    EXPECT_TRUE(fs::is_regular_file(renamed));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (fs::exists(old) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(fs::exists(old));
+
+    // Within a playlist: to its own place nothing, past the end the last.
+    playlists->MovePlaylistPreset(0, 1, 0, 1);
+    EXPECT_EQ(names(0), "P0,Renamed,P2,");
+    playlists->MovePlaylistPreset(0, 0, 0, 99);
+    EXPECT_EQ(names(0), "Renamed,P2,P0,");
+
+    // Between playlists the copy folder moves along; renaming the target playlist carries it.
+    playlists->MovePlaylistPreset(0, 2, 1, 0);
+    EXPECT_EQ(names(0), "Renamed,P2,");
+    EXPECT_EQ(names(1), "P0,Q0,");
+    std::string error;
+    ASSERT_TRUE(playlists->RenamePlaylist(1, "B2", error)) << error;
+    const std::string moved = playlists->GetPlaylistPreset(1, 0).path;
+    EXPECT_EQ(moved.rfind(rig.playlists + "/B2/", 0), 0u) << moved;
+    EXPECT_FALSE(fs::exists(rig.playlists + "/B"));
+    rig.ExpectFilesMatchRows();
+
+    // Replace keeps the position, writes the new copy and drops the old one.
+    const std::string replaced = playlists->GetPlaylistPreset(0, 0).path;
+    ASSERT_TRUE(playlists->ReplacePreset(0, 0, Record("New")));
+    EXPECT_EQ(names(0), "New,P2,");
+    EXPECT_FALSE(fs::exists(fs::path(replaced).parent_path().parent_path().parent_path()));
+
+    // Remove: the current entry stops being current; a path outside the playlists removes nothing.
+    const std::string current = playlists->GetPlaylistPreset(0, 1).path;
+    playlists->SetCurrentPreset({2, current, "P2"});
+    playlists->RemovePresetsFromPlaylists({"/elsewhere/x", current});
+    EXPECT_EQ(names(0), "New,P2,");
+    playlists->RemovePresetsFromPlaylists({current});
+    EXPECT_EQ(names(0), "New,");
+    EXPECT_EQ(playlists->GetCurrentPreset().mIndex, -1);
+    rig.ExpectFilesMatchRows();
+
+    // Delete several, in any order.
+    std::vector<int32_t> both{0, 1};
+    playlists->DeletePlaylists(both);
+    EXPECT_TRUE(playlists->GetPlaylists().empty());
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Playlists"), "0");
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Id"), "0");
+    EXPECT_FALSE(fs::exists(rig.playlists + "/A"));
+}
+
+TEST(PlaylistFile, GoldenFileAndRebuildFromIt)
+{
+    Rig rig;
+    {
+        auto playlists = rig.Make();
+        playlists->InitFromFile();
+        ASSERT_TRUE(playlists->CreatePlaylist("Opening", -1, false));
+        ASSERT_TRUE(playlists->CreatePlaylist("Encore & <Finale>", -1, false));
+        ASSERT_TRUE(playlists->SetPlaylistNotes(1, "capo \"2\""));
+        playlists->AddPresetsToPlaylist({Record("Pad"), Record("Bass", "Factory", true)}, 0, -1);
+        playlists->AddPresetsToPlaylist({Record("Keys")}, 1, -1);
+    }
+    const std::string file = rig.playlists + "/plugin.concert.xml";
+    const std::string written = MaskCopyFolders(SolvaneTest::ReadBytes(file));
+    EXPECT_EQ(written, SolvaneTest::ReadBytes(std::string(SOLVANE_FIXTURES_DIR) + "/playlists/plugin.concert.xml"));
+
+    // A new controller on the same folder: the rows come back equal from the file.
+    const std::string before = rig.Dump();
+    rig.Exec("DELETE FROM Preset_Playlists");
+    rig.Exec("DELETE FROM Playlists");
+    rig.Exec("DELETE FROM Preset_Id");
+    auto again = rig.Make();
+    again->InitFromFile();
+    EXPECT_EQ(rig.Dump(), before);
+    EXPECT_EQ(again->GetPlaylists().size(), 2u);
+    EXPECT_TRUE(fs::is_regular_file(file));
+    bool backup = false;
+    for (const auto& item : fs::directory_iterator(rig.playlists))
+        backup |= item.path().filename().string().find(".bck_") != std::string::npos;
+    EXPECT_FALSE(backup);
+}
+
+TEST(PlaylistFile, WrittenOnlyOnceInitialised)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    const std::string file = rig.playlists + "/plugin.concert.xml";
+    LogCapture log;
+    playlists->LoadFromDatabase();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(log.Count("gui", CLog::kError,
+                        " Cannot save playlist to file because playlist have not been initialized from file."),
+              1);
+    playlists->InitFromFile();
+    EXPECT_EQ(log.Count("preset", CLog::kError,
+                        "[Playlist] Playlist XML File " + file + " could not be found ! Presets might have been lost."),
+              1);
+    EXPECT_EQ(SolvaneTest::ReadBytes(file), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode/>\n\n");
+
+    // Stored paths: absolute ones keep their last four components, relative ones stay as they are;
+    // rows without a name are left out.
+    ASSERT_TRUE(playlists->CreatePlaylist("Song", -1, false));
+    const std::string key = rig.One("SELECT key_id FROM Playlists WHERE name = 'Song'");
+    rig.Exec("INSERT INTO Preset_Id (key_id, name, instrument_key, sound_designer, pack, file_path, time_last_save) "
+             "VALUES (901, 'r', 6, 0, 0, 'rel/x', '0'), (902, 'a', 6, 0, 0, '/a/b/c/d/e/f.x', '0'), "
+             "(903, '', 6, 0, 0, '/n/o/p/q/r', '0')");
+    rig.Exec("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (901, " + key + ", 0), (902, " + key +
+             ", 1), (903, " + key + ", 2)");
+    playlists->LoadFromDatabase();
+    EXPECT_EQ(playlists->GetPlaylists()[0].presets.size(), 2u);
+    const std::string written = SolvaneTest::ReadBytes(file);
+    EXPECT_NE(written.find("<preset name=\"r\" path=\"rel/x\"/>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<preset name=\"a\" path=\"c/d/e/f.x\"/>"), std::string::npos) << written;
+    EXPECT_EQ(written.find("/n/o/p"), std::string::npos) << written;
+}
+
+TEST(PlaylistFile, MissingPathGivesDatedBackupAndMessage)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    const std::string file = rig.playlists + "/plugin.concert.xml";
+    const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+                             "  <playlist name=\"A\" notes=\"\">\n    <preset name=\"x\"/>\n  </playlist>\n</rootnode>\n";
+    SolvaneTest::WriteBytes(file, text);
+    LogCapture log;
+    std::vector<Playlist> read;
+    EXPECT_FALSE(playlists->ParseFromFile(read, file));
+    EXPECT_EQ(log.Count("gui", CLog::kError,
+                        "[XML] Error on parse playlist file " + file + " : Attribute (path) required not defined"),
+              1);
+    std::vector<std::string> backups;
+    for (const auto& item : fs::directory_iterator(rig.playlists))
+        if (item.path().filename().string().rfind("plugin.concert.xml.bck_", 0) == 0)
+            backups.push_back(item.path().string());
+    ASSERT_EQ(backups.size(), 1u);
+    // plugin.concert.xml.bck_YYYY_MM_DD-HHhMM_SS
+    const std::string stamp = fs::path(backups[0]).filename().string().substr(23);
+    ASSERT_EQ(stamp.size(), 19u) << stamp;
+    for (size_t i = 0; i < stamp.size(); ++i)
+    {
+        const char expected = std::string("dddd_dd_dd-ddhdd_dd")[i];
+        EXPECT_TRUE(expected == 'd' ? std::isdigit(static_cast<unsigned char>(stamp[i])) != 0 : stamp[i] == expected)
+            << stamp;
+    }
+    EXPECT_EQ(SolvaneTest::ReadBytes(backups[0]), text);
+
+    // Not XML, or no "rootnode": the opening message, no further backup.
+    int opened = 0;
+    for (const char* bad : {"<rootnode><playlist", "<?xml version=\"1.0\"?><other/>"})
+    {
+        SolvaneTest::WriteBytes(file, bad);
+        EXPECT_FALSE(playlists->ParseFromFile(read, file));
+        EXPECT_EQ(log.Count("gui", CLog::kError, " Error on opening playlist XML file : " + file), ++opened) << bad;
+    }
+    fs::remove(file);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& item : fs::directory_iterator(rig.playlists))
+        ++files;
+    EXPECT_EQ(files, 1u); // the one backup
+}
+
+TEST(PlaylistFile, HostileNamesAndPathsAreRefused)
+{
+    Rig rig;
+    // A canary tree beside the playlists, and one where a climbing path would land.
+    const fs::path canary = rig.temp / "canary";
+    fs::create_directories(canary / "0123456789" / "User" / "Bank");
+    SolvaneTest::WriteBytes((canary / "keep").string(), "keep");
+    SolvaneTest::WriteBytes((canary / "0123456789" / "User" / "Bank" / "x").string(), "x");
+    {
+        PresetData record = Record("x");
+        ASSERT_TRUE(PresetData::WritePresetFile((canary / "0123456789/User/Bank/x").string(), record));
+    }
+    auto snapshot = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& item : fs::recursive_directory_iterator(canary))
+            if (item.is_regular_file())
+                files[item.path().string()] = SolvaneTest::ReadBytes(item.path().string());
+        return files;
+    };
+    const auto before = snapshot();
+
+    auto playlists = rig.Make();
+    const std::string canaryText = canary.string();
+    const std::string file = rig.playlists + "/plugin.concert.xml";
+    SolvaneTest::WriteBytes(file, "<rootnode>"
+                                  "<playlist name=\"../../../canary\"><preset path=\"0123456789/User/Bank/x\"/></playlist>"
+                                  "<playlist name=\"" + canaryText + "\"/>"
+                                  "<playlist name=\"a/b\"/>"
+                                  "<playlist name=\"Fine\">"
+                                  "<preset path=\"../../../canary/0123456789/User/Bank/x\"/>"
+                                  "<preset path=\"" + canaryText + "/0123456789/User/Bank/x\"/>"
+                                  "<preset path=\"a/b\"/>"
+                                  "<preset path=\"x\"/>"
+                                  "<preset path=\"0123456789/User/../x\"/>"
+                                  "</playlist></rootnode>");
+    LogCapture log;
+    playlists->InitFromFile();
+    ASSERT_EQ(playlists->GetPlaylists().size(), 1u);
+    EXPECT_EQ(playlists->GetPlaylists()[0].name, "Fine");
+    EXPECT_TRUE(playlists->GetPlaylists()[0].presets.empty());
+    EXPECT_EQ(log.Count("preset", CLog::kError, " could not be created."), 3);
+    EXPECT_EQ(log.Count("internal", CLog::kError, "is not a copy inside its playlist's folder"), 5);
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Id"), "0");
+
+    // Rows pointing outside (a damaged or hostile database) never lead a delete or a move there.
+    rig.Exec("INSERT INTO Preset_Id (key_id, name, instrument_key, sound_designer, pack, file_path, time_last_save) "
+             "VALUES (900, 'x', 6, 0, 0, '" + canaryText + "/0123456789/User/Bank/x', '0')");
+    const std::string key = rig.One("SELECT key_id FROM Playlists WHERE name = 'Fine'");
+    rig.Exec("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (900, " + key + ", 0)");
+    playlists->LoadFromDatabase();
+    ASSERT_EQ(playlists->GetPlaylists()[0].presets.size(), 1u);
+    ASSERT_TRUE(playlists->CreatePlaylist("Other", -1, false));
+    playlists->MovePlaylistPreset(0, 0, 1, 0);
+    playlists->RemovePresetsFromPlaylists({canaryText + "/0123456789/User/Bank/x"});
+    rig.Exec("UPDATE Playlists SET name = '../../../canary' WHERE name = 'Other'");
+    playlists->LoadFromDatabase();
+    std::vector<int32_t> all{0, 1};
+    playlists->DeletePlaylists(all);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(fs::is_regular_file(canary / "keep"));
+}
+
+namespace
+{
+// A folder move that fails when asked to.
+class FailingMoves : public PlaylistController
+{
+public:
+    using PlaylistController::PlaylistController;
+    bool mFail = false;
+
+protected:
+    void RenameFolder(const std::string& from, const std::string& to, std::error_code& error) override
+    {
+        if (mFail)
+            error = std::make_error_code(std::errc::permission_denied);
+        else
+            PlaylistController::RenameFolder(from, to, error);
+    }
+};
+}
+
+TEST(PlaylistEntries, FailedRenameOrMoveKeepsFilesAndRowsTogether)
+{
+    enum class Fault
+    {
+        Folder,
+        Rows
+    };
+    for (const bool rename : {true, false})
+        for (const Fault fault : {Fault::Folder, Fault::Rows})
+        {
+            SCOPED_TRACE(std::string(rename ? "rename" : "move") + (fault == Fault::Folder ? " folder" : " rows"));
+            Rig rig;
+            auto playlists = rig.Make<FailingMoves>();
+            ASSERT_TRUE(playlists->CreatePlaylist("A", -1, false));
+            ASSERT_TRUE(playlists->CreatePlaylist("B", -1, false));
+            playlists->AddPresetsToPlaylist(Records(3), 0, -1);
+            playlists->AddPresetsToPlaylist(Records(1, "Q"), 1, -1);
+            const std::string rows = rig.Dump();
+            if (fault == Fault::Folder)
+                playlists->mFail = true;
+            else
+                rig.Exec("CREATE TRIGGER injected BEFORE UPDATE OF file_path ON Preset_Id "
+                         "BEGIN SELECT RAISE(ABORT, 'injected'); END");
+            LogCapture log;
+            if (rename)
+            {
+                std::string error;
+                EXPECT_FALSE(playlists->RenamePlaylist(0, "C", error));
+                EXPECT_EQ(error, "The playlist could not be renamed.");
+                EXPECT_TRUE(fs::is_directory(rig.playlists + "/A"));
+                EXPECT_FALSE(fs::exists(rig.playlists + "/C"));
+            }
+            else
+            {
+                playlists->MovePlaylistPreset(0, 1, 1, 0);
+                EXPECT_EQ(playlists->GetPlaylists()[0].presets.size(), 3u);
+            }
+            EXPECT_EQ(rig.Dump(), rows);
+            rig.ExpectFilesMatchRows();
+            EXPECT_FALSE(log.Lines().empty());
+
+            // Once the fault is gone the same change goes through.
+            playlists->mFail = false;
+            rig.Exec("DROP TRIGGER IF EXISTS injected");
+            if (rename)
+            {
+                std::string error;
+                EXPECT_TRUE(playlists->RenamePlaylist(0, "C", error)) << error;
+            }
+            else
+            {
+                playlists->MovePlaylistPreset(0, 1, 1, 0);
+                EXPECT_EQ(playlists->GetPlaylists()[1].presets.size(), 2u);
+            }
+            EXPECT_NE(rig.Dump(), rows);
+            rig.ExpectFilesMatchRows();
+        }
+}
+
+TEST(PlaylistFile, MergeOnLoadFoldsPlaylistsInOrder)
+{
+    Rig rig;
+    {
+        auto playlists = rig.Make();
+        playlists->InitFromFile();
+        for (const char* name : {"A", "B", "C"})
+            ASSERT_TRUE(playlists->CreatePlaylist(name, -1, false));
+        for (int p = 0; p < 3; ++p)
+            playlists->AddPresetsToPlaylist(Records(2, std::string(1, static_cast<char>('a' + p))), p, -1);
+    }
+    auto playlists = rig.Make();
+    playlists->SetMergePlaylistsOnLoad(true);
+    playlists->InitFromFile();
+    ASSERT_EQ(playlists->GetPlaylists().size(), 1u);
+    std::string names;
+    for (const PlaylistPreset& preset : playlists->GetPlaylists()[0].presets)
+        names += preset.name + ",";
+    EXPECT_EQ(names, "a0,a1,b0,b1,c0,c1,");
+    rig.ExpectFilesMatchRows();
+}
+
+TEST(PlaylistLegacy, ImportedOnceKeptUnlessComplete)
+{
+    struct Case
+    {
+        const char* name;
+        std::string items; // of the second playlist
+        bool valid;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"all", "<item idx=\"0\" path=\"/User/Bank/Two\"/>", true, true},
+        {"missing file", "<item idx=\"0\" path=\"/User/Bank/Gone\"/>", true, false},
+        {"outside", "<item idx=\"0\" path=\"/../outside/Two\"/>", true, false},
+        {"no path", "<item idx=\"0\"/>", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        for (const char* name : {"One", "Two"})
+        {
+            PresetData record = Record(name);
+            ASSERT_TRUE(PresetData::WritePresetFile((rig.temp / "User/Bank" / name).string(), record));
+        }
+        const std::string legacy = rig.data + "/User/plugin.playlist.xml";
+        fs::create_directories(rig.data + "/User");
+        const std::string text = "<rootnode><playlist idx=\"0\" name=\"First\"><item idx=\"0\" "
+                                 "path=\"/User/Bank/One\"/></playlist><playlist idx=\"1\" name=\"Second\">" +
+                                 c.items + "</playlist></rootnode>";
+        SolvaneTest::WriteBytes(legacy, text);
+        auto playlists = rig.Make();
+        LogCapture log;
+        // True also for a file it could not read: the caller records the import as done.
+        EXPECT_TRUE(playlists->ImportPlaylistLegacy());
+        if (!c.valid)
+        {
+            EXPECT_EQ(log.Count("gui", CLog::kError,
+                                "[XML] Error on parse playlist file " + legacy +
+                                    " : Attribute (path) required not defined"),
+                      1);
+            EXPECT_EQ(SolvaneTest::ReadBytes(legacy), text);
+            EXPECT_TRUE(playlists->GetPlaylists().empty());
+            continue;
+        }
+        ASSERT_EQ(playlists->GetPlaylists().size(), 2u);
+        EXPECT_EQ(playlists->GetPlaylists()[0].presets.size(), 1u);
+        EXPECT_EQ(playlists->GetPlaylists()[1].presets.size(), c.complete ? 1u : 0u);
+        EXPECT_FALSE(fs::exists(legacy));
+        EXPECT_EQ(fs::exists(legacy + ".bak"), !c.complete);
+        if (!c.complete)
+        {
+            EXPECT_EQ(SolvaneTest::ReadBytes(legacy + ".bak"), text);
+        }
+        EXPECT_TRUE(fs::is_regular_file(rig.temp / "User/Bank/One")); // the library preset stays
+    }
+}
+
+TEST(CopyDirectory, CopiesIntoANewFolderOnly)
+{
+    TempDir temp;
+    const fs::path source = temp / "source";
+    fs::create_directories(source / "a" / "b");
+    fs::create_directories(source / "empty");
+    SolvaneTest::WriteBytes((source / "a" / "b" / "f").string(), "bytes");
+    fs::create_directories(temp / "outside");
+    SolvaneTest::WriteBytes((temp / "outside" / "secret").string(), "s");
+    fs::create_directory_symlink(temp / "outside", source / "link");
+
+    CopyDirectory(source, temp / "copy");
+    EXPECT_EQ(SolvaneTest::ReadBytes((temp / "copy" / "a" / "b" / "f").string()), "bytes");
+    EXPECT_TRUE(fs::is_directory(temp / "copy" / "empty"));
+    EXPECT_TRUE(fs::is_symlink(temp / "copy" / "link")); // a link stays a link
+
+    const struct
+    {
+        fs::path from;
+        fs::path to;
+        std::string message;
+    } refused[] = {
+        {source, temp / "copy", "Destination directory " + (temp / "copy").string() + " already exists or is not empty"},
+        {temp / "missing", temp / "n1",
+         "Source directory " + (temp / "missing").string() + " does not exist or is not a directory"},
+        {source / "a" / "b" / "f", temp / "n2",
+         "Source directory " + (source / "a" / "b" / "f").string() + " does not exist or is not a directory"},
+    };
+    for (const auto& c : refused)
+    {
+        try
+        {
+            CopyDirectory(c.from, c.to);
+            ADD_FAILURE() << c.from;
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    EXPECT_FALSE(fs::exists(temp / "n1"));
+    EXPECT_FALSE(fs::exists(temp / "n2"));
+    CopyDirectory(source / "empty", temp / "empty-copy");
+    EXPECT_TRUE(fs::is_empty(temp / "empty-copy"));
+}
