@@ -339,7 +339,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                         "linkedcompparamdispatcher", "localpresetmanager", "mouse_dispatcher",
                                         "ms-component-animator", "msegpanelmanager", "multicomponentlistener",
                                         "param_copier", "positionner", "relative-positionner",
-                                        "resizable_tabbed_group", "signal_dispatcher", "tabbed_group",
+                                        "resizable_tabbed_group", "signal_dispatcher", "tabbed_group", "tuto_action",
                                         "unisonpolyconstrainer"}));
     EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
     EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);

@@ -28,6 +28,7 @@
 #include "vezivarozedora/src/actions/RelativePositionner.h"
 #include "vezivarozedora/src/actions/SignalDispatcher.h"
 #include "vezivarozedora/src/actions/UnisonPolyConstrainer.h"
+#include "vezivarozedora/src/Tutorials/TutorialAction.h"
 
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -91,6 +92,7 @@ constexpr RowSpec kRows[] = {
     {"resizable_tabbed_group", &CreateTabbedGroup},
     {"signal_dispatcher", &CreateSignalDispatcher},
     {"tabbed_group", &CreateTabbedGroup},
+    {"tuto_action", &TutorialAction::Create},
     {"unisonpolyconstrainer", &UnisonPolyConstrainer::Create},
 };
 }
