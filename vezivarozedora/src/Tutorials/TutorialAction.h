@@ -93,6 +93,7 @@ public:
     // Creates the internal signal "__Internal_PreAction" + kind word on first demand.
     bool CreateSignal(const std::string& name);
     bool RegisterSignals(const std::string& name) override { return CreateSignal(name); }
+    using DeclarativeUI::IViewControlled::RegisterSignals;
 
     // ---- Tutorials ----
     // -1 when no tutorial has exactly that name; the first one otherwise.
