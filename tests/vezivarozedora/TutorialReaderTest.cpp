@@ -107,4 +107,36 @@ TEST(TutorialFiles, ConstantsAndNamedParametersComeFromTheReadContext)
     EXPECT_EQ(screen.mZones[0].mH, 4);
     EXPECT_EQ(tutorials[0].mCategory, TutorialAction::kDefaultCategory);
 }
+
+TEST(TutorialFiles, ImagePathsStayInsideTheImagesFolder)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"intro.png", true},        {"img/intro.png", true},  {"img\\intro.png", true}, {"a..b/c.png", true},
+        {"../intro.png", false},    {"img/../../x.png", false}, {"..\\x.png", false},    {"/etc/hostname", false},
+        {"\\server\\x.png", false}, {"C:\\x.png", false},    {"", false},
+    };
+    for (const auto& [path, inside] : cases)
+        EXPECT_EQ(TutorialAction::IsInsideFolderPath(path), inside) << path;
+
+    // A tutorial naming an image outside is dropped, the others kept; "\\" reads as "/".
+    TempDir temp;
+    WriteBytes(temp / "t/Out.xml", "<rootnode><screen cond=\"next\"><body style=\"image\" path=\"../../x.png\"/>"
+                                   "</screen></rootnode>");
+    WriteBytes(temp / "t/In.xml", "<rootnode><screen cond=\"next\"><body style=\"image\" path=\"img\\a.png\"/>"
+                                  "</screen></rootnode>");
+    LogCapture log("LogInRelease 1\ngui warning\n");
+    std::vector<TutoFile> files;
+    std::vector<Tutorial> tutorials;
+    std::vector<int32_t> ids;
+    bool categories = false;
+    XMLReadContext context;
+    TutorialAction::ListTutoFiles((temp / "t").string(), files);
+    TutorialAction::GetTutosAndParams(files, tutorials, categories, ids, context, "");
+    ASSERT_EQ(tutorials.size(), 1u);
+    EXPECT_EQ(tutorials[0].mName, "In");
+    ASSERT_EQ(tutorials[0].mScreens[0].mTexts.size(), 1u);
+    EXPECT_EQ(tutorials[0].mScreens[0].mTexts[0].mText, "img/a.png");
+    EXPECT_EQ(log.Count("gui", CLog::kError, "Tutorials - Image path outside the tutorial images folder : ../../x.png Out"),
+              1);
+}
 }

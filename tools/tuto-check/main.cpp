@@ -97,6 +97,8 @@ int main(int argc, char** argv)
         DeclarativeUI::SmartComponent root(DeclarativeUI::UIBuilder::kRootComponentName);
         DeclarativeUI::UIBuilder builder;
         builder.SetRootComponent(&root);
+        // A document with the tutorial player but without its widgets still gives its constants.
+        builder.SetTolerant(true);
         if (!gui.empty() && !builder.BuildUI(gui, "", false))
         {
             std::cerr << "tuto-check: " << gui << ": " << builder.GetErrorText() << "\n";

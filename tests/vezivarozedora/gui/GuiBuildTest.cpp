@@ -341,8 +341,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                         "ms-component-animator", "msegpanelmanager", "multicomponentlistener",
                                         "param_block_modifier", "param_block_selector", "param_copier",
                                         "positionner", "relative-positionner", "resizable_tabbed_group",
-                                        "signal_dispatcher", "tabbed_group", "unisonpolyconstrainer", "view_linked",
-                                        "view_linked_controlled", "view_linked_group"}));
+                                        "signal_dispatcher", "tabbed_group", "tuto_action", "unisonpolyconstrainer",
+                                        "view_linked", "view_linked_controlled", "view_linked_group"}));
     EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
     EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);
 }

@@ -624,7 +624,8 @@ TEST(GuiSections, ActionsAndConnections)
         {"action named twice", "<test_action title=\"t\"/><test_action title=\"t\"/>", 0, "ComponentListener t already found.",
          {}},
         {"unknown action", "<nothing title=\"x\"/>", 0, "Actions - Node not existing nothing title = x", {}},
-        {"tuto_action without a tutorial is no error", "<tuto_action title=\"tut\"/>", 0, "", {}},
+        {"tuto_action without its widgets", "<tuto_action title=\"tut\"/>", 0,
+         "TutoFocusComponent tut_Focus not found .", {}},
         {"no title", "<test_action/>", 0, "Attribute (title) required not defined", {}},
         {"macros in actions", "<for src=\"K\" from=\"1\" to=\"2\"><test_action title=\"act_K\"/></for>"
                               "<actions><connect title=\"c\" src=\"act_2\" signal=\"Text\" dest=\"act_1\" slot=\"SetSkin\"/></actions>",

@@ -30,6 +30,7 @@
 #include "vezivarozedora/src/actions/RelativePositionner.h"
 #include "vezivarozedora/src/actions/SignalDispatcher.h"
 #include "vezivarozedora/src/actions/UnisonPolyConstrainer.h"
+#include "vezivarozedora/src/Tutorials/TutorialAction.h"
 #include "vezivarozedora/src/actions/ViewLinked.h"
 #include "vezivarozedora/src/actions/ViewLinkedControlled.h"
 #include "vezivarozedora/src/actions/ViewLinkedGroup.h"
@@ -98,6 +99,7 @@ constexpr RowSpec kRows[] = {
     {"resizable_tabbed_group", &CreateTabbedGroup},
     {"signal_dispatcher", &CreateSignalDispatcher},
     {"tabbed_group", &CreateTabbedGroup},
+    {"tuto_action", &TutorialAction::Create},
     {"unisonpolyconstrainer", &UnisonPolyConstrainer::Create},
     {"view_linked", &ViewLinked::Create},
     {"view_linked_controlled", &ViewLinkedControlled::Create},

@@ -194,6 +194,10 @@ public:
     Signals* FindSignalSource(const std::string& name) const;
     Slots* FindSlotTarget(const std::string& name) const;
     static bool IsMainViewOnlySource(const std::string& name);
+    // Under tolerance the tutorial player accepts missing tutorial widgets and a "tuto_action"
+    // without a parameter (documents and tools that show a part of the editor).
+    void SetTolerant(bool on) { mTolerant = on; }
+    bool IsTolerant() const { return mTolerant; }
     // Owned by the builder; none when no "tuto_action" made one.
     ISmartComponentListener* GetTutorialAction() const { return mTutorialAction; }
 
@@ -324,6 +328,7 @@ private:
     std::string mGuiXmlPath;
     std::string mSlotName;
     int mOptions = 0;
+    bool mTolerant = false;
     Preset::IPresetManager* mPresetManager = nullptr;
     IMidiAssignmentManager* mMidiAssignmentManager = nullptr;
     BaseView* mBaseView = nullptr;

@@ -8,8 +8,26 @@
 #include "vezivarozedora/src/DeclarativeUI/Slots.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
+#include "vezivarozedora/src/Tutorials/TutoFocusComponent.h"
+#include "vezivarozedora/src/Tutorials/TutoListComponent.h"
 #include "vezivarozedora/src/Tutorials/TutoNumbers.h"
+#include "vezivarozedora/src/Tutorials/TutoTextDisplay.h"
 #include "vezivarozedora/src/actions/ActionKeywords.h"
+#include "vezivarozedora/src/actions/MultipleStepComponentAnimator.h"
+#include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/widgets/Button.h"
+#include "vezivarozedora/src/widgets/VTopLevelComponent.h"
+#include "vezivarozedora/src/widgets/ZoomableComponent.h"
+#include "basictools/CException.h"
+#include "basictools/Resources.h"
+#include "vezivarozedora/src/DeclarativeUI/ActionFactory.h"
+#include "wrapperlib/src/Controller/IUndoSystem.h"
+
+#include <boost/any.hpp>
 
 #include <algorithm>
 #include <array>
@@ -150,9 +168,19 @@ struct FileReading
                     mError = true;
                     return;
                 }
-                const std::string& attribute = *number == static_cast<int32_t>(TutoTextStyle::Image) ? K::kPath : K::kText;
-                texts.push_back(
-                    {*number, UIBuilderUtils::GetRequiredAttribute(attribute, child, nullptr, mContext.mTextConstants, "")});
+                const bool image = *number == static_cast<int32_t>(TutoTextStyle::Image);
+                std::string value = UIBuilderUtils::GetRequiredAttribute(image ? K::kPath : K::kText, child, nullptr,
+                                                                         mContext.mTextConstants, "");
+                // Images are read below the tutorial images folder; a path out of it is refused.
+                if (image && !TutorialAction::IsInsideFolderPath(value))
+                {
+                    LogError("Tutorials - Image path outside the tutorial images folder : " + value + " " + name);
+                    mError = true;
+                    return;
+                }
+                if (image)
+                    std::replace(value.begin(), value.end(), '\\', '/');
+                texts.push_back({*number, std::move(value)});
             }
             else if (xml_tools::IsNamed(child, K::kSignal))
                 entry.mSignals.push_back(ReadSignal(child, mContext));
@@ -273,7 +301,41 @@ int PiecesOfKind(SignalType kind)
 }
 }
 
-TutorialAction::TutorialAction(DeclarativeUI::UIBuilder* builder) : mBuilder(builder)
+TutorialAction::TutorialAction(Setup setup)
+    : ISmartComponentListener(setup.mName),
+      IViewControlled(setup.mBuilder, setup.mParamIds, nullptr),
+      mTutorials(std::move(setup.mTutorials)),
+      mTitle(std::move(setup.mTitle)),
+      mBuilder(setup.mBuilder),
+      mPresetManager(setup.mPresetManager),
+      mTutorialsFolder(std::move(setup.mTutorialsFolder)),
+      mPresetsFolder(std::move(setup.mPresetsFolder)),
+      mHasCategories(setup.mHasCategories)
+{
+    RegisterSignal(K::kTutoLaunched, &mTutoLaunched);
+    RegisterSignal(K::kTutoLaunchedVoid, &mTutoLaunchedVoid);
+    RegisterSignal(K::kTutoHelpLaunched, &mTutoHelpLaunched);
+    RegisterSignal(K::kTutoClosedVoid, &mTutoClosedVoid);
+    RegisterSlot<DeclarativeUI::e_void_void>(K::kLoadTutoHelp, [this] {
+        const int32_t index = FindTutoIndex(mHostName);
+        if (index >= 0 && index != mCurrentIndex)
+        {
+            CloseTuto();
+            LoadTuto(index);
+        }
+    });
+    RegisterSlot<DeclarativeUI::e_void_void>(K::kCloseTutoHelp, [this] {
+        const int32_t index = FindTutoIndex(mHostName);
+        if (index >= 0 && index == mCurrentIndex)
+            CloseTuto();
+    });
+    RegisterSlot<DeclarativeUI::e_void_void>(K::kCloseTuto, [this] {
+        if (mTutorialLoaded)
+            CloseTuto();
+    });
+}
+
+TutorialAction::TutorialAction(DeclarativeUI::UIBuilder* builder) : TutorialAction(Setup{.mBuilder = builder})
 {
 }
 
@@ -550,5 +612,477 @@ std::vector<TutorialAction::CategoryGroup> TutorialAction::GroupByCategory(const
             groups.push_back({tutorial.mCategory, {tutorial.mName}});
     }
     return groups;
+}
+}
+
+// ---- The player ----
+
+namespace Velmora::VeziVarozedOra
+{
+using DeclarativeUI::SmartComponent;
+
+namespace
+{
+constexpr const char* kFirstStartPopup = "First Start MessagePopup";
+constexpr const char* kMessagePopup = "MessagePopup";
+
+std::vector<std::string> SplitComponents(const std::string& text)
+{
+    return SplitPieces(text, ';');
+}
+
+std::string WithSlash(std::string folder)
+{
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+}
+
+std::unique_ptr<DeclarativeUI::ISmartComponentListener> TutorialAction::Create(const DeclarativeUI::ActionRequest& request)
+{
+    XMLReadContext& context = request.mContext;
+    DeclarativeUI::UIBuilder& builder = request.mBuilder;
+    Setup setup;
+    setup.mName = request.mActionName;
+    setup.mBuilder = &builder;
+    setup.mPresetManager = builder.GetPresetManager();
+
+    const std::string resources = WithSlash(
+        context.mResourcesFolder.empty() ? Resources::GetInstance()->GetResourcesFolder() : context.mResourcesFolder);
+    // No resources folder known: no tutorials rather than a folder of the working directory.
+    setup.mTutorialsFolder = resources.empty() ? std::string() : resources + "gui_xml/tutorials";
+    // As the controller asks: without the final "/", so that the presets sit beside the resources.
+    setup.mPresetsFolder = GetPresetsFolder(resources.substr(0, resources.size() - 1),
+                                            Resources::GetInstance()->GetProgramDataFolder());
+
+    if (Preset::IPresetManager* presets = setup.mPresetManager)
+    {
+        float stored = 0.0f;
+        if (!presets->GetStoredValue(K::kStartTutoOnLaunch, stored))
+            presets->SetStoredValue(K::kStartTutoOnLaunch, HasAttribute(request.mElement, K::kLaunchFirstTime) ? 1.0f : 0.0f,
+                                    false);
+    }
+    setup.mTitle = std::string("Explore The ") +
+                   (Preset::InstrumentTable::GetInfo(Preset::InstrumentTable::kOwnInstrumentId).category ==
+                            Preset::InstrumentTable::kEffectCategory
+                        ? "Effect"
+                        : "Instrument");
+
+    std::vector<TutoFile> files;
+    std::vector<int32_t> ids;
+    ListTutoFiles(setup.mTutorialsFolder, files);
+    GetTutosAndParams(files, setup.mTutorials, setup.mHasCategories, ids, context, setup.mPresetsFolder);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+
+    const ParametersAttributes own = ParametersAttributes::ReadParameterAttributes(request.mElement, request.mActionName,
+                                                                                   context);
+    int32_t hostParam = own.mId;
+    if (hostParam < 0 && builder.IsTolerant())
+        hostParam = 0;
+    ids.insert(ids.begin(), hostParam);
+    setup.mParamIds = std::move(ids);
+    return std::make_unique<TutorialAction>(std::move(setup));
+}
+
+bool TutorialAction::IsTolerant() const
+{
+    return mBuilder != nullptr && mBuilder->IsTolerant();
+}
+
+template <typename T>
+T* TutorialAction::FindWidget(const std::string& name) const
+{
+    return mBuilder != nullptr ? dynamic_cast<T*>(mBuilder->GetComponent(name)) : nullptr;
+}
+
+void TutorialAction::BindWidgets()
+{
+    const std::string& n = GetName();
+    mFocus = FindWidget<TutoFocusComponent>(n + "_Focus");
+    mMainPanel = FindWidget<SmartComponent>(n + "_Main");
+    mList = FindWidget<TutoListComponent>("Tuto_List");
+    mTextDisplay = FindWidget<TutoTextDisplay>(n + "_TextDisplay");
+    mTitleWidget = FindWidget<SmartComponent>(n + "_Title");
+    mTextViewport = FindWidget<ZoomableComponent>("Tuto Text Viewport");
+    if (IsTolerant())
+        return;
+    if (mFocus == nullptr)
+        VELMORA_THROW("TutoFocusComponent " + n + "_Focus not found .");
+    if (mMainPanel == nullptr)
+        VELMORA_THROW("Tuto_ " + n + " not found .");
+    if (mList == nullptr)
+        VELMORA_THROW("Tuto_List not found .");
+    if (mTextDisplay == nullptr)
+        VELMORA_THROW("TutoTextDisplay " + n + "_TextDisplay not found.");
+    if (mTitleWidget == nullptr)
+        VELMORA_THROW("TutoTitle " + n + "_Title not found.");
+    if (mTextViewport == nullptr)
+        VELMORA_THROW("Tuto Text Viewport from tuto-gui-generated not found.");
+}
+
+void TutorialAction::onAllGUILoaded()
+{
+    if (mGuiLoaded)
+        return;
+    mGuiLoaded = true;
+    BindWidgets();
+    for (SmartComponent* widget : {static_cast<SmartComponent*>(mFocus), mMainPanel, static_cast<SmartComponent*>(mList),
+                                   static_cast<SmartComponent*>(mTextDisplay), mTitleWidget})
+        if (widget != nullptr)
+            SmartComponent::AddListener(widget, this);
+    if (mTextViewport != nullptr)
+        SmartComponent::AddListener(mTextViewport, this);
+
+    mAnimators.clear();
+    if (mBuilder != nullptr)
+        for (const auto& [name, action] : mBuilder->mContext.mActions)
+            if (auto* animator = dynamic_cast<MultipleStepComponentAnimator*>(action))
+                mAnimators.push_back(animator);
+    if (mList != nullptr)
+        mList->SetHostNameSource(&mHostName);
+
+    ReloadTutos(mBuilder);
+
+    if (mFocus != nullptr && mBuilder != nullptr && mBuilder->GetRootComponent() != nullptr)
+    {
+        std::vector<SmartComponent*> panels;
+        std::function<void(juce::Component*)> walk = [&](juce::Component* component) {
+            if (auto* panel = dynamic_cast<VTopLevelComponent*>(component))
+                panels.push_back(panel);
+            for (juce::Component* child : component->getChildren())
+                walk(child);
+        };
+        walk(mBuilder->GetRootComponent());
+        for (SmartComponent* panel : panels)
+            SmartComponent::AddListener(panel, mFocus);
+        mFocus->SetTopLevelPanels(std::move(panels));
+    }
+    OfferFirstStart();
+}
+
+void TutorialAction::OfferFirstStart()
+{
+    if (mPresetManager == nullptr)
+        return;
+    float due = 0.0f;
+    if (!mPresetManager->GetStoredValue(K::kStartTutoOnLaunch, due) || !(due > 0.0f) ||
+        mPresetManager->GetCurrentPreset().mId.mFromHostState)
+        return;
+    auto* popup = FindWidget<MessagePopup>(kFirstStartPopup);
+    if (popup == nullptr)
+        throw std::runtime_error(std::string("Mandatory component ") + kFirstStartPopup + " not found");
+    popup->Reset();
+    popup->SetTitle("Welcome");
+    const std::string message = "Hello! Thank you for installing this Velmora plugin. Would you like to take a quick "
+                                "tour of some of its features?";
+    popup->SetMessage(message);
+    popup->FitToMessage(message);
+    DeclarativeUI::UIBuilder* builder = mBuilder;
+    // The preset toolbar's "TutoClicked" starts the tour; any widget of that name offering the
+    // signal is asked, as the toolbar class is not part of this library yet.
+    popup->SetButton(0, "Yes", [builder] {
+        SmartComponent* toolbar = builder != nullptr ? builder->GetComponent("ToolbarPreset") : nullptr;
+        DeclarativeUI::SignalSlotRecord record;
+        if (toolbar != nullptr && toolbar->GetSignal("TutoClicked", record) && record.mType == DeclarativeUI::e_void_void)
+            (*boost::any_cast<DeclarativeUI::SignalOf<DeclarativeUI::e_void_void>*>(record.mHandle))();
+    }, true);
+    popup->SetButton(1, "No", nullptr, true);
+
+    SmartComponent* ancestor = popup->findParentComponentOfClass<SmartComponent>();
+    if (ancestor == nullptr)
+        return;
+    mPresetManager->SetStoredValue(K::kStartTutoOnLaunch, 0.0f, true);
+    popup->Open("");
+    const int x = (ancestor->getWidth() - popup->getWidth()) / 2;
+    const int y = (ancestor->getHeight() - popup->getHeight()) / 2;
+    popup->setBounds(x, y, popup->getWidth(), popup->getHeight());
+    ancestor->SetChildRelativeBounds(popup, x, y, popup->getWidth(), popup->getHeight());
+}
+
+void TutorialAction::ReloadTutos(DeclarativeUI::UIBuilder* builder)
+{
+    if (builder != nullptr)
+        mBuilder = builder;
+    mTutorials.clear();
+    std::vector<TutoFile> files;
+    std::vector<int32_t> ignored;
+    ListTutoFiles(mTutorialsFolder, files);
+    XMLReadContext empty;
+    GetTutosAndParams(files, mTutorials, mHasCategories, ignored, mBuilder != nullptr ? mBuilder->mContext : empty,
+                      mPresetsFolder);
+    if (mList == nullptr)
+        return;
+    for (const CategoryGroup& group : GetTutosByCategory())
+        mList->SetSection(group.first, group.second);
+    mList->LayoutList();
+}
+
+int32_t TutorialAction::FindTutoIndex(const std::string& name) const
+{
+    for (std::size_t i = 0; i < mTutorials.size(); ++i)
+        if (mTutorials[i].mName == name)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+std::vector<std::string> TutorialAction::GetTutoNames() const
+{
+    std::vector<std::string> names;
+    for (const Tutorial& tutorial : mTutorials)
+        names.push_back(tutorial.mName);
+    return names;
+}
+
+void TutorialAction::LaunchTuto(int32_t index)
+{
+    if (mPresetManager == nullptr || !mPresetManager->IsCurrentPresetModified())
+    {
+        CloseTuto();
+        LoadTuto(index);
+        return;
+    }
+    auto* popup = FindWidget<MessagePopup>(kMessagePopup);
+    if (popup == nullptr)
+        throw std::runtime_error(std::string("Mandatory component ") + kMessagePopup + " not found");
+    popup->Reset();
+    popup->SetTitle("Warning");
+    const std::string message = "Launching tutorial will override your current preset. Make sure you have saved your "
+                                "modifications before continuing.";
+    popup->SetMessage(message);
+    popup->FitToMessage(message);
+    popup->SetButton(0, "Ok", [this, index] {
+        if (auto* library = FindWidget<Button>("Toolbar_Preset_Lib"))
+            library->SetToggleState(false);
+        CloseTuto();
+        LoadTuto(index);
+    }, true);
+    popup->SetButton(1, "Cancel", nullptr, true);
+    popup->Open("");
+}
+
+void TutorialAction::SetAnimatorsStill(bool still)
+{
+    for (MultipleStepComponentAnimator* animator : mAnimators)
+        animator->SetNoAnimation(still);
+}
+
+bool TutorialAction::LoadTuto(int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= mTutorials.size())
+    {
+        LogError("Tutorials - No tutorial at index " + std::to_string(index));
+        return false;
+    }
+    mTutoLaunched(1);
+    mTutoLaunchedVoid();
+    SetAnimatorsStill(true);
+    mTutorialLoaded = true;
+    mCurrentIndex = index;
+    mSteps = mTutorials[static_cast<std::size_t>(index)].mScreens;
+    mCurrentStep = nullptr;
+    mCurrentStepNumber = 0;
+    if (FindTutoIndex(mHostName) == index)
+        mTutoHelpLaunched();
+    if (mMainPanel != nullptr && mFocus != nullptr && mList != nullptr && mTitleWidget != nullptr)
+    {
+        mFocus->setVisible(true);
+        mFocus->setWantsKeyboardFocus(true);
+        mMainPanel->setVisible(true);
+        mTitleWidget->SetText(GetTutoTitle(mTutorials[static_cast<std::size_t>(index)].mName));
+        mTitleWidget->repaint();
+    }
+    if (mPresetManager != nullptr)
+        if (WrapperLib::IUndoSystem* undo = mPresetManager->GetUndoSystem())
+        {
+            undo->SetEnabled(false);
+            undo->Clear();
+        }
+    return ChangeStep(true);
+}
+
+bool TutorialAction::CloseTuto()
+{
+    if (mPresetManager != nullptr)
+        if (WrapperLib::IUndoSystem* undo = mPresetManager->GetUndoSystem())
+            undo->SetEnabled(true);
+    mTutoLaunched(0);
+    mTutoClosedVoid();
+    SetAnimatorsStill(false);
+    mCurrentStep = nullptr;
+    mSteps.clear();
+    if (mMainPanel != nullptr && mFocus != nullptr)
+    {
+        mFocus->setVisible(false);
+        mMainPanel->setVisible(false);
+        mFocus->setWantsKeyboardFocus(false);
+    }
+    mCurrentIndex = -1;
+    return true;
+}
+
+bool TutorialAction::ChangeStep(bool forward)
+{
+    if (mFocus == nullptr || mMainPanel == nullptr || mList == nullptr || mTextViewport == nullptr)
+        return false;
+    mTextViewport->GetViewport().setViewPosition(0, 0);
+    for (SmartComponent* panel : mFocus->GetTopLevelPanels())
+        if (panel->isVisible())
+            panel->Close("");
+
+    if (mSteps.empty())
+        return CloseTuto();
+    mCurrentStepNumber = mCurrentStep == nullptr ? 0 : (forward ? mCurrentStepNumber + 1 : mCurrentStepNumber - 1);
+    // Before the first step the number wraps and counts as outside too.
+    if (mCurrentStepNumber >= mSteps.size())
+        return CloseTuto();
+    mCurrentStep = &mSteps[mCurrentStepNumber];
+    const bool last = mCurrentStepNumber + 1 == mSteps.size();
+    if (SmartComponent* next = mList->GetNextButton())
+        next->SetText(last ? "Close" : mList->GetNextLabel());
+    if (!ExecuteAction(*mCurrentStep))
+        return false;
+    ShowStep();
+    return true;
+}
+
+void TutorialAction::ShowStep()
+{
+    const TutoScreen& step = *mCurrentStep;
+    mFocus->ClearZones();
+    const float scale = mFocus->GetRenderScale();
+    const auto scaled = [scale](int32_t v) { return static_cast<int>(static_cast<float>(v) * scale); };
+    for (const TutoZone& zone : step.mZones)
+        mFocus->AddZone({scaled(zone.mX), scaled(zone.mY), scaled(zone.mW), scaled(zone.mH)});
+    mFocus->UpdateMask();
+    if (!step.mComponents.empty())
+    {
+        std::vector<SmartComponent*> widgets;
+        for (const std::string& name : SplitComponents(step.mComponents))
+            if (SmartComponent* widget = mBuilder->GetComponent(name))
+                widgets.push_back(widget);
+        for (SmartComponent* widget : mFocus->GetFocusComponents())
+            SmartComponent::RemoveListener(widget, mFocus);
+        for (SmartComponent* widget : widgets)
+            SmartComponent::AddListener(widget, mFocus);
+        mFocus->SetFocusComponents(std::move(widgets));
+        mFocus->UpdateMask();
+    }
+    if (SmartComponent* next = mList->GetNextButton())
+        next->setVisible(step.mCondition == TutoCondition::Next);
+    if (SmartComponent* previous = mList->GetPreviousButton())
+        previous->setVisible(mCurrentStepNumber != 0);
+    SmartComponent* box = mList->GetTextBox();
+    if (box != nullptr)
+        box->setVisible(false);
+    if (mTextDisplay != nullptr)
+    {
+        mTextDisplay->SetParagraphs(step.mTexts);
+        mTextDisplay->LayoutParagraphs();
+    }
+    if (box != nullptr)
+        box->setVisible(true);
+    if (SmartComponent* counter = mList->GetStepCounter())
+        counter->SetText(std::to_string(mCurrentStepNumber + 1) + "/" + std::to_string(mSteps.size()));
+}
+
+bool TutorialAction::ExecuteAction(const TutoScreen& step)
+{
+    if (!step.mPreset.empty())
+    {
+        if (mPresetManager == nullptr)
+            throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        std::string preset = step.mPreset;
+        std::replace(preset.begin(), preset.end(), '\\', '/');
+        if (!mPresetManager->GetBrowserController().LoadPresetFromPath(0, preset, 3))
+        {
+            LogError("Tutorials - [ExecuteAction] Couldn't load preset " + step.mPreset);
+            return false;
+        }
+    }
+    for (const TutoParamValue& value : step.mParamValues)
+    {
+        double normalized = value.mValue;
+        if (value.mMapped)
+        {
+            DeclarativeUI::IParameterController* controller = GetController(value.mParamId);
+            if (controller == nullptr)
+                continue;
+            if (controller->IsDiscrete())
+            {
+                const int steps = controller->GetNbDiscreteValues() - 1;
+                normalized = steps == 0 ? 0.0
+                                        : static_cast<float>(static_cast<int>(value.mValue)) / static_cast<float>(steps);
+            }
+            else
+                normalized = controller->GetValueMapping().ToNormalized(value.mValue);
+        }
+        SetParamNormalizedValue(value.mParamId, normalized, false);
+    }
+    for (const TutoSignal& signal : step.mSignals)
+        if (!SendPreSignal(signal))
+            return false;
+    return true;
+}
+
+std::string TutorialAction::NormalizeHostName(const std::string& name)
+{
+    for (const char* host : {"Ableton Live", "Cakewalk", "Steinberg Cubase"})
+        if (name.find(host) != std::string::npos)
+            return host;
+    return name;
+}
+
+void TutorialAction::UpdateViewFromModel(int32_t paramId)
+{
+    if (GetNbParams() == 0 || paramId != GetParamIdFromIdx(0))
+        return;
+    DeclarativeUI::IParameterController* controller = GetController(paramId);
+    if (controller == nullptr)
+        return;
+    const std::vector<std::string> names = controller->GetTextArray();
+    const int index = controller->GetDiscreteIndex();
+    mHostName = index >= 0 && static_cast<std::size_t>(index) < names.size()
+                    ? NormalizeHostName(names[static_cast<std::size_t>(index)])
+                    : std::string();
+    if (mList == nullptr)
+        return;
+    for (const CategoryGroup& group : GetTutosByCategory())
+        if (group.first == kRoutingHelp)
+        {
+            mList->SetSection(group.first, group.second);
+            mList->LayoutList();
+            break;
+        }
+}
+
+void TutorialAction::onSmartComponentDeleted(SmartComponent* widget)
+{
+    if (widget == mFocus)
+        mFocus = nullptr;
+    if (widget == mMainPanel)
+        mMainPanel = nullptr;
+    if (widget == mList)
+        mList = nullptr;
+    if (widget == mTextDisplay)
+        mTextDisplay = nullptr;
+    if (widget == mTitleWidget)
+        mTitleWidget = nullptr;
+    if (widget == mTextViewport)
+        mTextViewport = nullptr;
+}
+
+bool TutorialAction::IsInsideFolderPath(const std::string& path)
+{
+    std::string text = path;
+    std::replace(text.begin(), text.end(), '\\', '/');
+    if (text.empty() || text.front() == '/' || (text.size() > 1 && text[1] == ':'))
+        return false;
+    for (const std::string& piece : SplitPieces(text, '/'))
+        if (piece == "..")
+            return false;
+    return true;
 }
 }

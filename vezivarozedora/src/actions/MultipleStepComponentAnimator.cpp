@@ -191,7 +191,7 @@ void MultipleStepComponentAnimator::StartSequence(SmartComponent* component, int
     const auto steps = mSteps.find(component);
     if (steps == mSteps.end() || steps->second.empty() || mRoot == nullptr)
         return;
-    if (mDisabled)
+    if (mDisabled || mNoAnimation)
     {
         const AnimationStep& step = d != 0 ? steps->second.back() : steps->second.front();
         Place(component, Scaled(step, d != 0));
@@ -269,7 +269,7 @@ int32_t MultipleStepComponentAnimator::Interpolate(int32_t duration, int32_t a, 
 
 void MultipleStepComponentAnimator::timerCallback()
 {
-    if (mDisabled)
+    if (mDisabled || mNoAnimation)
     {
         stopTimer();
         mIsRunning(0);

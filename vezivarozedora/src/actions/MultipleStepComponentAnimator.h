@@ -88,6 +88,9 @@ public:
 
     void SetClock(AnimationClock clock) { mClock = std::move(clock); }
     bool IsDisabled() const { return mDisabled; }
+    // While set (a tutorial runs), components are placed at their targets at once.
+    void SetNoAnimation(bool on) { mNoAnimation = on; }
+    bool IsNoAnimation() const { return mNoAnimation; }
     int32_t GetDisableParam() const { return mDisableParam; }
     int32_t GetPositionParam() const { return mPositionParam; }
     const std::map<DeclarativeUI::SmartComponent*, StepMove>& GetMoves() const { return mMoves; }
@@ -105,6 +108,7 @@ private:
     int32_t mDisableParam;
     int32_t mPositionParam;
     bool mDisabled = false;
+    bool mNoAnimation = false;
     bool mIsOneWay = false;
     bool mLoaded = false;
     bool mPositionState = false;

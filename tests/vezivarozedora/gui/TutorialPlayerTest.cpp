@@ -1,0 +1,579 @@
+// The tutorial player built from a GUI document ("tuto_action") over fake parameters, a fake
+// preset browser and undo history, with its widgets made by the test's builder: launching,
+// steps (preset, values, signals, highlight, buttons, counter), closing, its slots and
+// signals, the routing help entry, the first-start offer and the builder's tolerance.
+#include "vezivarozedora/src/Tutorials/TutorialAction.h"
+
+#include "BuilderErrorText.h"
+#include "FakeUndoSystem.h"
+#include "ParamControllerFakes.h"
+#include "common/FileBytes.h"
+#include "common/LogCapture.h"
+#include "common/TempDir.h"
+#include "vezivarozedora/src/DeclarativeUI/SignalSlotRecord.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/Tutorials/TutoFocusComponent.h"
+#include "vezivarozedora/src/Tutorials/TutoListComponent.h"
+#include "vezivarozedora/src/Tutorials/TutoTextDisplay.h"
+#include "vezivarozedora/src/actions/MultipleStepComponentAnimator.h"
+#include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/widgets/Button.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/any.hpp>
+#include <boost/signals2.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Velmora::VeziVarozedOra;
+using namespace Velmora::VeziVarozedOra::DeclarativeUI;
+using SolvaneTest::LogCapture;
+namespace fs = std::filesystem;
+
+namespace
+{
+class TutoPresets : public Preset::IPresetManager
+{
+public:
+    Velmora::WrapperLib::IUndoSystem* GetUndoSystem() override { return &mUndo; }
+    bool GetStoredValue(const std::string& name, float& value) override
+    {
+        const auto found = mStored.find(name);
+        if (found == mStored.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void SetStoredValue(const std::string& name, float value, bool save) override
+    {
+        mStored[name] = value;
+        mSaves += save ? 1 : 0;
+    }
+
+    SolvaneTest::FakeUndoSystem mUndo;
+    std::map<std::string, float> mStored;
+    int mSaves = 0;
+};
+
+// Notes every load; refuses them when told.
+class RecordingBrowser : public PresetBrowser::PresetBrowserController
+{
+public:
+    explicit RecordingBrowser(const std::string& database) : PresetBrowserController(database, {"Solvane V"}) {}
+    bool LoadPresetFromPath(uint32_t part, const std::string& path, int flags) override
+    {
+        mLoads.push_back(std::to_string(part) + " " + path + " " + std::to_string(flags));
+        return mAccept;
+    }
+    std::vector<std::string> mLoads;
+    bool mAccept = true;
+};
+
+// A widget with the slots the tutorials send to.
+class SlotWidget : public SmartComponent
+{
+public:
+    explicit SlotWidget(const std::string& name) : SmartComponent(name)
+    {
+        RegisterSlot<e_void_int_int>("Open", [this](int a, int b) {
+            mCalls.push_back("Open " + std::to_string(a) + "," + std::to_string(b));
+        });
+    }
+    std::vector<std::string> mCalls;
+};
+
+class TutoBuilder : public SolvaneTest::FakeBuilder
+{
+public:
+    using FakeBuilder::FakeBuilder;
+
+protected:
+    std::unique_ptr<SmartComponent> CreateCustomComponent(Node* element, const std::string& name) override
+    {
+        const std::string kind = element->name();
+        if (kind == "test-tuto-focus")
+            return std::make_unique<TutoFocusComponent>(name);
+        if (kind == "test-tuto-list")
+            return std::make_unique<TutoListComponent>(name);
+        if (kind == "test-tuto-text")
+            return std::make_unique<TutoTextDisplay>(name);
+        if (kind == "test-slots")
+            return std::make_unique<SlotWidget>(name);
+        return nullptr;
+    }
+};
+
+std::string Popup(const std::string& p)
+{
+    std::string text = "<message-popup title=\"" + p + "\" x=\"10\" y=\"10\" w=\"300\" h=\"150\">"
+                       "<button title=\"" + p + " Title\" x=\"0\" y=\"0\" w=\"300\" h=\"30\" monostable=\"1\"/>"
+                       "<label title=\"" + p + " Message\" x=\"10\" y=\"35\" w=\"280\" h=\"40\" text-multiline=\"1\"/>";
+    for (int i = 1; i <= 3; ++i)
+        text += "<button title=\"" + p + " Buttons " + std::to_string(i) + "\" x=\"" + std::to_string(300 - 90 * i) +
+                "\" y=\"115\" w=\"80\" h=\"25\" monostable=\"1\"/>";
+    return text + "</message-popup>";
+}
+
+// Every widget the player binds; "skip" leaves one out.
+std::string Widgets(const std::string& skip = "")
+{
+    const auto unless = [&](const std::string& name, const std::string& text) { return name == skip ? "" : text; };
+    return "<toplevel title=\"Panel A\" x=\"0\" y=\"0\" w=\"100\" h=\"50\"/>"
+           "<smartcomponent title=\"Knob A\" x=\"10\" y=\"60\" w=\"20\" h=\"20\"/>"
+           "<smartcomponent title=\"Knob B\" x=\"50\" y=\"60\" w=\"20\" h=\"20\"/>"
+           "<smartcomponent title=\"Moving\" x=\"0\" y=\"0\" w=\"40\" h=\"40\"/>"
+           "<test-slots title=\"Panel\" x=\"100\" y=\"60\" w=\"20\" h=\"20\"/>" +
+           unless("Tutorial_Focus", "<test-tuto-focus title=\"Tutorial_Focus\" x=\"0\" y=\"0\" w=\"400\" h=\"300\"/>") +
+           "<smartcomponent title=\"Tutorial_Main\" x=\"0\" y=\"200\" w=\"400\" h=\"100\">"
+           "<smartcomponent title=\"Tutorial_Title\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"/>"
+           "<smartcomponent title=\"tuto_TextBox\" x=\"0\" y=\"20\" w=\"400\" h=\"80\">"
+           "<button title=\"tuto_TextBox_Next\" x=\"300\" y=\"50\" w=\"50\" h=\"20\" text=\"Next\"/>"
+           "<button title=\"tuto_TextBox_Prev\" x=\"240\" y=\"50\" w=\"50\" h=\"20\" text=\"Previous\"/>"
+           "<button title=\"tuto_TextBox_Close\" x=\"380\" y=\"0\" w=\"20\" h=\"20\" text=\"X\"/>"
+           "<label title=\"tuto_TextBox_Steps\" x=\"0\" y=\"50\" w=\"50\" h=\"20\"/>"
+           "<zoomablecomponent title=\"Tuto Text Viewport\" x=\"0\" y=\"0\" w=\"200\" h=\"50\" "
+           "attached_comp=\"Tuto Text Content\">"
+           "<smartcomponent title=\"Tuto Text Content\" x=\"0\" y=\"0\" w=\"200\" h=\"200\">" +
+           unless("Tutorial_TextDisplay",
+                  "<test-tuto-text title=\"Tutorial_TextDisplay\" x=\"0\" y=\"0\" w=\"200\" h=\"200\"/>") +
+           "</smartcomponent>"
+           "<button title=\"h_zoom_in\" x=\"150\" y=\"5\" w=\"20\" h=\"20\"/>"
+           "<button title=\"h_zoom_out\" x=\"175\" y=\"5\" w=\"20\" h=\"20\"/></zoomablecomponent>"
+           "</smartcomponent></smartcomponent>" +
+           unless("Tuto_List", "<test-tuto-list title=\"Tuto_List\" x=\"0\" y=\"0\" w=\"100\" h=\"100\"/>") +
+           "<smartcomponent title=\"Popup Holder\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+           Popup("First Start MessagePopup") + "</smartcomponent>" + Popup("MessagePopup");
+}
+
+const char* kAnimator =
+    R"(<ms-component-animator title="ms" component="View Component"><smartcomponent title="Moving">)"
+    R"(<step time-ms="200" initial-pos-x="0" initial-pos-y="0" initial-width="0.1" initial-height="0.1" )"
+    R"(final-pos-x="0.5" final-pos-y="0" final-width="0.1" final-height="0.1"/></smartcomponent>)"
+    R"(</ms-component-animator>)";
+
+struct Player
+{
+    Player()
+    {
+        builder.SetRootComponent(&root);
+        root.setBounds(0, 0, 400, 300);
+        builder.mPresetManager = &presets;
+        builder.mContext.mResourcesFolder = (temp / "Resources").string() + "/";
+        fs::create_directories(temp / "preset");
+        SolvaneTest::WriteBytes(temp / "preset" / "Init.vstpreset", "preset");
+        auto owned = std::make_unique<RecordingBrowser>((temp / "db.db3").string());
+        browser = owned.get();
+        presets.SetBrowserController(std::move(owned));
+        generator.mParams[1] = SolvaneTest::FakeParam(0.0f, 3, 0.0, "Host");
+        generator.mParams[1].mValueNames = {"Ableton Live 11 Suite", "Bitwig Studio", "Steinberg Cubase 12"};
+        generator.mParams[5] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "Cutoff");
+        generator.mParams[5].mMapping = Velmora::MappingTools::MappingDescriptor(20.0f, 1020.0f, 1, 1.0f);
+        generator.mParams[6] = SolvaneTest::FakeParam(0.0f, 5, 0.0, "Wave");
+        generator.mParams[7] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "Mix");
+        builder.mParamNames = {{"Host", 1}, {"Cutoff", 5}, {"Wave", 6}, {"Mix", 7}};
+
+        Tutorial("01_Intro_Part",
+                 "<category title=\"Main Panel\"/>"
+                 "<set><multiple_params param=\"Cutoff\" title=\"SetToMapped:440\"/>"
+                 "<multiple_params param=\"Wave\" title=\"SetToMapped:3\"/>"
+                 "<multiple_params param=\"Mix\" title=\"x:0.25\"/>"
+                 "<multiple_params param=\"Cutoff\" title=\"0.25\"/>"
+                 "<signal dest=\"Panel\" slot=\"Open\" value=\"3||7\"/></set>"
+                 "<screen cond=\"next\" title=\"Welcome\" preset=\"Init.vstpreset\" components=\"Knob A;;Knob B\" "
+                 "text=\"Legacy\"><zone x=\"10\" y=\"20\" w=\"30\" h=\"40\"/>"
+                 "<zone x=\"1\" y=\"1\" w=\"1\" h=\"1\" hide=\"-1\"/></screen>"
+                 "<screen cond=\"next\" title=\"Second\"><zone x=\"100\" y=\"0\" w=\"50\" h=\"50\"/></screen>"
+                 "<screen cond=\"next\" title=\"Third\" components=\"Knob B;Nobody\"/>");
+        Tutorial("02_Bad_Signal", "<screen cond=\"next\" title=\"Bad\"><signal dest=\"Nobody\" slot=\"Open\" "
+                                  "value=\"1|2\"/></screen><screen cond=\"next\" title=\"After\"/>");
+        Tutorial("Ableton Live", "<category title=\"Routing Help\"/><screen cond=\"next\" title=\"Routing\"/>");
+        Tutorial("Unknown Host", "<screen cond=\"next\" title=\"Any host\"/>");
+    }
+
+    void Tutorial(const std::string& name, const std::string& body)
+    {
+        SolvaneTest::WriteBytes(temp / "Resources" / "gui_xml" / "tutorials" / (name + ".xml"),
+                                "<rootnode>" + body + "</rootnode>");
+    }
+
+    bool Build(const std::string& actionAttributes = "param=\"Host\"", const std::string& skip = "")
+    {
+        path = (temp / "Test_gui.xml").string();
+        SolvaneTest::WriteBytes(path, "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + Widgets(skip) +
+                                          "</components><actions><tuto_action title=\"Tutorial\" " + actionAttributes +
+                                          "/>" + kAnimator + "</actions></rootnode>");
+        const bool built = builder.BuildUI(path, "", false);
+        action = dynamic_cast<TutorialAction*>(builder.GetAction("Tutorial"));
+        if (built && action != nullptr)
+        {
+            // The list's own binding of the text box comes with its widget; here by hand.
+            list = Get<TutoListComponent>("Tuto_List");
+            if (list != nullptr)
+                list->BindTextBox(Get<SmartComponent>("tuto_TextBox"), Get<SmartComponent>("tuto_TextBox_Next"),
+                                  Get<SmartComponent>("tuto_TextBox_Prev"), Get<SmartComponent>("tuto_TextBox_Close"),
+                                  Get<SmartComponent>("tuto_TextBox_Steps"));
+            for (const char* name : {"TutoLaunchedVoid", "TutoClosedVoid", "TutoHelpLaunched"})
+            {
+                SignalSlotRecord record;
+                EXPECT_TRUE(action->GetSignal(name, record)) << name;
+                const std::string n = name;
+                connections.emplace_back(boost::any_cast<SignalOf<e_void_void>*>(record.mHandle)->connect(
+                    [this, n] { events.push_back(n); }));
+            }
+            SignalSlotRecord launched;
+            EXPECT_TRUE(action->GetSignal("TutoLaunched", launched));
+            connections.emplace_back(boost::any_cast<SignalOf<e_void_int>*>(launched.mHandle)->connect(
+                [this](int v) { events.push_back("TutoLaunched " + std::to_string(v)); }));
+        }
+        return built && action != nullptr;
+    }
+    std::string Error() const { return SolvaneTest::WithoutSource(builder.GetErrorText()); }
+
+    template <typename T>
+    T* Get(const std::string& name)
+    {
+        return dynamic_cast<T*>(builder.GetComponent(name));
+    }
+    std::vector<std::string> Take(std::vector<std::string>& list)
+    {
+        std::vector<std::string> taken;
+        taken.swap(list);
+        return taken;
+    }
+    std::vector<std::string> FocusNames()
+    {
+        std::vector<std::string> names;
+        for (SmartComponent* widget : Get<TutoFocusComponent>("Tutorial_Focus")->GetFocusComponents())
+            names.push_back(widget->getName().toStdString());
+        return names;
+    }
+    std::vector<juce::Rectangle<int>> Zones()
+    {
+        const auto& zones = Get<TutoFocusComponent>("Tutorial_Focus")->GetZones();
+        return std::vector<juce::Rectangle<int>>(zones.begin(), zones.end());
+    }
+    std::string Text(const std::string& name) { return Get<SmartComponent>(name)->GetText(); }
+    bool Visible(const std::string& name) { return Get<SmartComponent>(name)->isVisible(); }
+    void Fire(const std::string& slot)
+    {
+        SignalSlotRecord record;
+        ASSERT_TRUE(action->GetSlot(slot, record)) << slot;
+        boost::any_cast<SlotOf<e_void_void>>(record.mHandle)();
+    }
+    // Points the host parameter at one of its names, as a host change would.
+    void SetHost(int index)
+    {
+        generator.mEchoEveryChange = true;
+        action->GetController(1)->SetNormalizedValue(static_cast<float>(index) / 2.0f, true);
+        generator.mEchoEveryChange = false;
+    }
+
+    LogCapture log{"LogInRelease 1\ngui warning\n"};
+    SolvaneTest::TempDir temp;
+    SolvaneTest::FakeGenerator generator;
+    TutoBuilder builder{generator};
+    TutoPresets presets;
+    SmartComponent root{UIBuilder::kRootComponentName};
+    RecordingBrowser* browser = nullptr;
+    std::string path;
+    TutorialAction* action = nullptr;
+    TutoListComponent* list = nullptr;
+    std::vector<std::string> events;
+    std::vector<boost::signals2::scoped_connection> connections;
+};
+
+TEST(TutorialPlayer, CreatedWithItsParametersTutorialsAndList)
+{
+    Player p;
+    ASSERT_TRUE(p.Build()) << p.Error();
+    EXPECT_EQ(p.action->GetTutoNames(),
+              (std::vector<std::string>{"01_Intro_Part", "02_Bad_Signal", "Ableton Live", "Unknown Host"}));
+    EXPECT_EQ(p.action->GetTitle(), "Explore The Instrument");
+    EXPECT_TRUE(p.action->HasCategories());
+    // The host parameter first, then what the tutorials set, sorted and once each.
+    std::vector<int32_t> bound;
+    for (const auto& binding : p.action->GetBindings())
+        bound.push_back(binding.mParamId);
+    EXPECT_EQ(bound, (std::vector<int32_t>{1, 5, 6, 7}));
+    EXPECT_EQ(p.action->FindTutoIndex("Ableton Live"), 2);
+    EXPECT_EQ(p.action->FindTutoIndex("ableton live"), -1);
+    ASSERT_EQ(p.action->GetAnimators().size(), 1u);
+    // The overlay gets the document's top-level panels (message popups are top-level panels too).
+    std::vector<std::string> panels;
+    for (SmartComponent* panel : p.Get<TutoFocusComponent>("Tutorial_Focus")->GetTopLevelPanels())
+        panels.push_back(panel->getName().toStdString());
+    EXPECT_EQ(panels, (std::vector<std::string>{"Panel A", "First Start MessagePopup", "MessagePopup"}));
+
+    // Routing help: no host yet, so the fallback entry; then each host value.
+    using Sections = std::vector<TutoListComponent::Section>;
+    EXPECT_EQ(p.list->GetSections(),
+              (Sections{{"Main Panel", {"01_Intro_Part", "02_Bad_Signal"}}, {"Routing Help", {"Unknown Host"}}}));
+    p.SetHost(0);
+    EXPECT_EQ(p.action->GetHostName(), "Ableton Live");
+    EXPECT_EQ(p.list->GetSections().back(), (TutoListComponent::Section{"Routing Help", {"Ableton Live"}}));
+    p.SetHost(1);
+    EXPECT_EQ(p.action->GetHostName(), "Bitwig Studio");
+    EXPECT_EQ(p.list->GetSections().back(), (TutoListComponent::Section{"Routing Help", {"Unknown Host"}}));
+}
+
+TEST(TutorialPlayer, HostNamesAreNormalized)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ableton Live 11 Suite", "Ableton Live"}, {"Cakewalk by BandLab", "Cakewalk"},
+        {"Steinberg Cubase 12", "Steinberg Cubase"}, {"Steinberg Nuendo", "Steinberg Nuendo"},
+        {"ableton live 11", "ableton live 11"}, {"", ""},
+    };
+    for (const auto& [name, normalized] : cases)
+        EXPECT_EQ(TutorialAction::NormalizeHostName(name), normalized) << name;
+}
+
+TEST(TutorialPlayer, StepsRunTheirActionsAndShowTheirContent)
+{
+    Player p;
+    ASSERT_TRUE(p.Build()) << p.Error();
+    p.presets.mUndo.PushLambda([] { return true; }, [] { return true; }, "before");
+    p.presets.mUndo.mLog.clear();
+    p.generator.Take();
+
+    ASSERT_TRUE(p.action->LoadTuto(0));
+    EXPECT_EQ(p.Take(p.events), (std::vector<std::string>{"TutoLaunched 1", "TutoLaunchedVoid"}));
+    EXPECT_EQ(p.presets.mUndo.mLog, std::vector<std::string>{"disable"});
+    EXPECT_EQ(p.presets.mUndo.GetHistorySize(), 0u);
+    EXPECT_EQ(p.browser->mLoads, std::vector<std::string>{"0 Init.vstpreset 3"});
+    // Displayed units through the mapping (20..1020), a discrete index over 4 steps, a
+    // normalized value; the text without ":" sets nothing.
+    EXPECT_EQ(p.generator.Take(), (std::vector<std::string>{"set 5 0.42 0", "set 6 0.75 0", "set 7 0.25 0"}));
+    EXPECT_EQ(p.Get<SlotWidget>("Panel")->mCalls, std::vector<std::string>{"Open 3,7"});
+    EXPECT_TRUE(p.action->GetConnections().empty());
+
+    EXPECT_EQ(p.action->GetCurrentIndex(), 0);
+    EXPECT_TRUE(p.Visible("Tutorial_Focus"));
+    EXPECT_TRUE(p.Visible("Tutorial_Main"));
+    EXPECT_EQ(p.Text("Tutorial_Title"), "Intro");
+    EXPECT_EQ(p.FocusNames(), (std::vector<std::string>{"Knob A", "Knob B"}));
+    EXPECT_EQ(p.Zones(), std::vector<juce::Rectangle<int>>{juce::Rectangle<int>(10, 20, 30, 40)});
+    EXPECT_EQ(p.Text("tuto_TextBox_Next"), "Next");
+    EXPECT_TRUE(p.Visible("tuto_TextBox_Next"));
+    EXPECT_FALSE(p.Visible("tuto_TextBox_Prev"));
+    EXPECT_EQ(p.Text("tuto_TextBox_Steps"), "1/3");
+    const auto& texts = p.Get<TutoTextDisplay>("Tutorial_TextDisplay")->GetParagraphs();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].mText, "Welcome");
+    EXPECT_EQ(texts[1].mStyle, static_cast<int32_t>(TutoTextStyle::Body));
+    // The highlight is the two knobs and the zone; the mask the rest of the overlay.
+    const auto* focus = p.Get<TutoFocusComponent>("Tutorial_Focus");
+    EXPECT_TRUE(focus->GetHighlight().containsPoint({15, 65}));
+    EXPECT_TRUE(focus->GetHighlight().containsPoint({20, 30}));
+    EXPECT_FALSE(focus->GetMask().containsPoint({20, 30}));
+    EXPECT_TRUE(focus->GetMask().containsPoint({300, 10}));
+
+    // A step without components keeps the widgets; its zones replace the old ones.
+    ASSERT_TRUE(p.action->ChangeStep(true));
+    EXPECT_EQ(p.FocusNames(), (std::vector<std::string>{"Knob A", "Knob B"}));
+    EXPECT_EQ(p.Zones(), std::vector<juce::Rectangle<int>>{juce::Rectangle<int>(100, 0, 50, 50)});
+    EXPECT_TRUE(p.Visible("tuto_TextBox_Prev"));
+    EXPECT_EQ(p.Text("tuto_TextBox_Steps"), "2/3");
+
+    // The last step: "Close" on the Next button; unknown names are skipped.
+    ASSERT_TRUE(p.action->ChangeStep(true));
+    EXPECT_EQ(p.Text("tuto_TextBox_Next"), "Close");
+    EXPECT_EQ(p.FocusNames(), std::vector<std::string>{"Knob B"});
+    EXPECT_TRUE(p.Zones().empty());
+    EXPECT_EQ(p.Text("tuto_TextBox_Steps"), "3/3");
+    ASSERT_TRUE(p.action->ChangeStep(false));
+    EXPECT_EQ(p.Text("tuto_TextBox_Next"), "Next");
+    EXPECT_EQ(p.action->GetCurrentStepNumber(), 1u);
+    p.Take(p.events);
+
+    // Next twice from step 2: past the last step the tutorial closes.
+    ASSERT_TRUE(p.action->ChangeStep(true));
+    ASSERT_TRUE(p.action->ChangeStep(true));
+    EXPECT_EQ(p.action->GetCurrentIndex(), -1);
+    EXPECT_EQ(p.action->GetCurrentStep(), nullptr);
+    EXPECT_EQ(p.Take(p.events), (std::vector<std::string>{"TutoLaunched 0", "TutoClosedVoid"}));
+    EXPECT_EQ(p.presets.mUndo.mLog, (std::vector<std::string>{"disable", "enable"}));
+    EXPECT_FALSE(p.Visible("Tutorial_Focus"));
+    EXPECT_FALSE(p.Visible("Tutorial_Main"));
+
+    // Previous from the first step closes as well.
+    ASSERT_TRUE(p.action->LoadTuto(0));
+    ASSERT_EQ(p.action->GetCurrentIndex(), 0);
+    EXPECT_TRUE(p.action->ChangeStep(false));
+    EXPECT_EQ(p.action->GetCurrentIndex(), -1);
+    EXPECT_EQ(p.presets.mUndo.mLog.back(), "enable");
+}
+
+TEST(TutorialPlayer, AStepThatFailsLeavesTheTutorialRunning)
+{
+    Player p;
+    ASSERT_TRUE(p.Build()) << p.Error();
+    EXPECT_FALSE(p.action->LoadTuto(1));
+    EXPECT_EQ(p.action->GetCurrentIndex(), 1);
+    EXPECT_EQ(p.log.Count("gui", CLog::kError,
+                          "Tutorials - [SendPreSignal] Slot destination doesn't exist 'Nobody' not found in components "
+                          "and actions."),
+              1);
+    // Next works on from the new step number.
+    EXPECT_TRUE(p.action->ChangeStep(true));
+    EXPECT_EQ(p.Text("tuto_TextBox_Steps"), "2/2");
+    p.action->CloseTuto();
+
+    // A preset the browser does not load stops the step before its values.
+    p.browser->mAccept = false;
+    p.generator.Take();
+    EXPECT_FALSE(p.action->LoadTuto(0));
+    EXPECT_EQ(p.log.Count("gui", CLog::kError, "Tutorials - [ExecuteAction] Couldn't load preset Init.vstpreset"), 1);
+    EXPECT_EQ(p.generator.Take(), std::vector<std::string>{});
+    EXPECT_EQ(p.action->GetCurrentIndex(), 0);
+
+    // Without a browser the step's preset cannot load: the error reaches the caller.
+    p.action->CloseTuto();
+    p.presets.SetBrowserController(nullptr);
+    EXPECT_THROW(p.action->LoadTuto(0), std::runtime_error);
+}
+
+TEST(TutorialPlayer, SlotsCloseAndLaunchTheRoutingHelp)
+{
+    Player p;
+    ASSERT_TRUE(p.Build()) << p.Error();
+    // Nothing loaded yet: "CloseTuto" does nothing; the help needs a host tutorial.
+    p.Fire("CloseTuto");
+    p.Fire("LoadTutoHelp");
+    EXPECT_TRUE(p.Take(p.events).empty());
+    EXPECT_EQ(p.action->GetCurrentIndex(), -1);
+
+    p.SetHost(0);
+    p.Fire("LoadTutoHelp");
+    EXPECT_EQ(p.action->GetCurrentIndex(), 2);
+    EXPECT_EQ(p.Take(p.events), (std::vector<std::string>{"TutoLaunched 0", "TutoClosedVoid", "TutoLaunched 1",
+                                                           "TutoLaunchedVoid", "TutoHelpLaunched"}));
+    p.Fire("LoadTutoHelp");
+    EXPECT_TRUE(p.Take(p.events).empty()) << "already running";
+
+    // "CloseTutoHelp" closes only the help tutorial.
+    ASSERT_TRUE(p.action->LoadTuto(0));
+    p.Take(p.events);
+    p.Fire("CloseTutoHelp");
+    EXPECT_EQ(p.action->GetCurrentIndex(), 0);
+    ASSERT_TRUE(p.action->LoadTuto(2));
+    p.Fire("CloseTutoHelp");
+    EXPECT_EQ(p.action->GetCurrentIndex(), -1);
+
+    // Once a tutorial was loaded, "CloseTuto" closes (and signals) even when none runs.
+    p.Take(p.events);
+    p.Fire("CloseTuto");
+    EXPECT_EQ(p.Take(p.events), (std::vector<std::string>{"TutoLaunched 0", "TutoClosedVoid"}));
+}
+
+TEST(TutorialPlayer, AnimatorsPlaceAtOnceWhileATutorialRuns)
+{
+    Player p;
+    ASSERT_TRUE(p.Build()) << p.Error();
+    auto* animator = dynamic_cast<MultipleStepComponentAnimator*>(p.builder.GetAction("ms"));
+    ASSERT_NE(animator, nullptr);
+    ASSERT_TRUE(p.action->LoadTuto(0));
+    EXPECT_TRUE(animator->IsNoAnimation());
+    SignalSlotRecord animate;
+    ASSERT_TRUE(animator->GetSlot("animateVoid", animate));
+    boost::any_cast<SlotOf<e_void_void>>(animate.mHandle)();
+    EXPECT_EQ(p.Get<SmartComponent>("Moving")->getBounds(), juce::Rectangle<int>(200, 0, 40, 30));
+    EXPECT_FALSE(animator->isTimerRunning());
+    p.action->CloseTuto();
+    EXPECT_FALSE(animator->IsNoAnimation());
+}
+
+TEST(TutorialPlayer, ALaunchAsksFirstWhenThePresetIsModified)
+{
+    Player p;
+    ASSERT_TRUE(p.Build()) << p.Error();
+    p.action->LaunchTuto(0);
+    EXPECT_EQ(p.action->GetCurrentIndex(), 0) << "an unmodified preset starts at once";
+
+    p.presets.SetCurrentPresetModified(true);
+    p.action->LaunchTuto(3);
+    EXPECT_EQ(p.action->GetCurrentIndex(), 0) << "waits for the popup's Ok";
+    auto* popup = p.Get<MessagePopup>("MessagePopup");
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetTitle(), "Warning");
+    EXPECT_EQ(popup->GetMessage(), "Launching tutorial will override your current preset. Make sure you have saved "
+                                   "your modifications before continuing.");
+    EXPECT_EQ(popup->GetButton(0)->GetText(), "Ok");
+    EXPECT_EQ(popup->GetButton(1)->GetText(), "Cancel");
+}
+
+TEST(TutorialPlayer, FirstStartOfferIsShownOnceAndNeverOverAHostState)
+{
+    struct Case
+    {
+        const char* mWhat;
+        const char* mAttributes;
+        float mStored; // < 0: no preference yet
+        bool mFromHost;
+        bool mShown;
+        float mAfter;
+    };
+    const Case cases[] = {
+        {"first start", "param=\"Host\" launch-first-time=\"0\"", -1.0f, false, true, 0.0f},
+        {"offered before", "param=\"Host\" launch-first-time=\"1\"", 0.0f, false, false, 0.0f},
+        {"host project", "param=\"Host\" launch-first-time=\"1\"", -1.0f, true, false, 1.0f},
+        {"no offer in the document", "param=\"Host\"", -1.0f, false, false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        Player p;
+        if (c.mStored >= 0.0f)
+            p.presets.mStored["StartTutoOnLaunch"] = c.mStored;
+        p.presets.GetCurrentPreset().mId.mFromHostState = c.mFromHost;
+        ASSERT_TRUE(p.Build(c.mAttributes)) << p.Error();
+        auto* popup = p.Get<MessagePopup>("First Start MessagePopup");
+        // A popup not offered keeps the look its reset gave it.
+        EXPECT_EQ(popup->GetTitle() == "Welcome", c.mShown);
+        EXPECT_EQ(p.presets.mStored.at("StartTutoOnLaunch"), c.mAfter);
+        EXPECT_EQ(p.presets.mSaves, c.mShown ? 1 : 0);
+        if (!c.mShown)
+            continue;
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_EQ(popup->GetMessage(), "Hello! Thank you for installing this Velmora plugin. Would you like to take a "
+                                       "quick tour of some of its features?");
+        EXPECT_EQ(popup->GetButton(0)->GetText(), "Yes");
+        EXPECT_EQ(popup->GetButton(1)->GetText(), "No");
+        EXPECT_EQ(popup->getX(), (400 - popup->getWidth()) / 2);
+        EXPECT_EQ(popup->getY(), (300 - popup->getHeight()) / 2);
+    }
+}
+
+TEST(TutorialPlayer, MissingWidgetsFailTheBuildUnlessTolerant)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Tutorial_Focus", "TutoFocusComponent Tutorial_Focus not found ."},
+        {"Tuto_List", "Tuto_List not found ."},
+        {"Tutorial_TextDisplay", "TutoTextDisplay Tutorial_TextDisplay not found."},
+    };
+    for (const auto& [skip, message] : cases)
+    {
+        SCOPED_TRACE(skip);
+        Player strict;
+        EXPECT_FALSE(strict.Build("param=\"Host\"", skip));
+        EXPECT_NE(strict.Error().find(message), std::string::npos) << strict.Error();
+
+        // Tolerant: built; a tutorial still starts (signals, undo off) but shows no step.
+        Player tolerant;
+        tolerant.builder.SetTolerant(true);
+        ASSERT_TRUE(tolerant.Build("", skip)) << tolerant.Error();
+        EXPECT_EQ(tolerant.action->GetBindings().front().mParamId, 0);
+        if (std::string(skip) == "Tutorial_TextDisplay")
+            continue; // the display is not needed to show a step
+        EXPECT_FALSE(tolerant.action->LoadTuto(0));
+        EXPECT_EQ(tolerant.Take(tolerant.events), (std::vector<std::string>{"TutoLaunched 1", "TutoLaunchedVoid"}));
+        EXPECT_EQ(tolerant.presets.mUndo.mLog, std::vector<std::string>{"disable"});
+        EXPECT_TRUE(tolerant.browser->mLoads.empty());
+    }
+}
+}
