@@ -21,6 +21,7 @@
 #include "vezivarozedora/src/widgets/CircularStatusBar.h"
 #include "vezivarozedora/src/widgets/Combobox.h"
 #include "vezivarozedora/src/widgets/ComboboxCustom.h"
+#include "vezivarozedora/src/widgets/CopyIcon.h"
 #include "vezivarozedora/src/widgets/DoubleSlider.h"
 #include "vezivarozedora/src/widgets/DravellaWaveDrawer.h"
 #include "vezivarozedora/src/widgets/FileNavigator.h"
@@ -59,6 +60,9 @@
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 #include "vezivarozedora/src/widgets/filterScreen/CombFilterScreen.h"
 #include "vezivarozedora/src/widgets/filterScreen/MultiModeBiquadScreen.h"
+#include "vezivarozedora/src/widgets/HoverableSlider.h"
+#include "vezivarozedora/src/widgets/OpenGLSlider.h"
+#include "vezivarozedora/src/widgets/PartialSelector.h"
 #include "vezivarozedora/src/widgets/sliders/Sliders.h"
 
 
@@ -114,6 +118,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "circularstatusbar", .mCreator = &CircularStatusBar::Create},
     {.mName = "combobox", .mCreator = &Combobox::Create},
     {.mName = "combobox-custom", .mCreator = &ComboboxCustom::Create},
+    {.mName = "copyicon", .mCreator = &CopyIcon::Create},
     {.mName = "data_message_textbox", .mCreator = &TextBox::Create},
     {.mName = "dialog", .mCreator = &FromElement<VelmoraDialog>},
     {.mName = "distortion-screen", .mCreator = &DistortionScreen::Create},
@@ -129,6 +134,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "flex-horizontal", .mCreator = &FromElement<Flex>},
     {.mName = "flex-vertical", .mCreator = &FromElement<Flex>},
     {.mName = "graduation", .mCreator = &GraduationComponent::Create},
+    {.mName = "hoverable_knob", .mCreator = &HoverableSlider::Create},
     {.mName = "icon-button", .mCreator = &FromElement<Button>},
     {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "imageslider", .mCreator = &MakeSliderWidget},
@@ -144,7 +150,9 @@ constexpr RowSpec kRows[] = {
     {.mName = "multisegment", .mCreator = &MakeMultiSegment},
     {.mName = "okcanceldialog", .mCreator = &FromElement<OkCancelDialog>},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
+    {.mName = "opengl_knob", .mCreator = &OpenGLSlider::Create},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
+    {.mName = "partialselector", .mCreator = &PartialSelector::Create},
     {.mName = "pianoroll", .mCreator = &PianoRoll::Create},
     {.mName = "progressbar", .mCreator = &ProgressBar::Create},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
