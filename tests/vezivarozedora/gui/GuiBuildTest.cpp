@@ -315,9 +315,9 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "effect-pedals", "fader", "file_navigator", "filterscreen_comb",
                                                "filterscreen_multimode", "flex-horizontal", "flex-vertical",
                                                "graduation", "hoverable_knob", "icon-button", "icon-buttoncontrolled", "imageslider",
-                                               "imagetextslider", "keyboard", "keyboardselector", "knob", "label",
+                                               "imagetextslider", "joystick", "keyboard", "keyboardselector", "knob", "label",
                                                "led", "logger_output", "message-popup", "modulation-curve",
-                                               "multisegment", "okcanceldialog", "opengl-smartcomponent", "opengl_knob", "paramtext",
+                                               "modulemanager", "multisegment", "okcanceldialog", "opengl-smartcomponent", "opengl_knob", "paramtext",
                                                "partialselector",
                                                "pianoroll", "progressbar", "regen-drawing_multisegment",
                                                "resizablecornercomponent", "reverb-screen", "ribbon",
@@ -326,8 +326,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "soft-keyboard", "softbar", "softimageknob", "softknob", "statusbar",
                                                "stomp-cable", "stomps", "syncedtimeruler", "textbox", "textslider",
                                                "timeruler", "toplevel", "tuto_title", "undosystemdisplay",
-                                               "undosystemdisplaylist", "velocitycurveeditor", "vumeter",
-                                               "waveformdisplay", "webbrowser", "window", "zoomablecomponent"}));
+                                               "undosystemdisplaylist", "velocitycurveeditor", "vocalfilter", "vumeter",
+                                               "waveformdisplay", "webbrowser", "window", "xyparameterpin", "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.

@@ -139,6 +139,17 @@ namespace
 {
 class SliderWindowHoverable : public SolvaneTest::SliderWindow
 {
+protected:
+    // Moves the pointer with a raw motion event and waits up to 2 s for the strip to be the
+    // wanted one. Asking JUCE where the pointer is would read the event into Xlib's queue, where
+    // the message loop does not see it until the next one arrives.
+    void MoveUntil(juce::Point<int> screen, const HoverableSlider& knob, const std::string& strip)
+    {
+        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
+        XSync(mDisplay, False);
+        for (int i = 0; i < 400 && knob.GetCurrentStrip() != strip; ++i)
+            Pump(5);
+    }
 };
 }
 
@@ -179,8 +190,7 @@ TEST_F(SliderWindowHoverable, StripFollowsThePointerAndCornersMissTheKnob)
 
     // Over the middle: the hover strip; a drag there edits in one gesture and keeps it.
     const juce::Point<int> middle = knob.localPointToGlobal(juce::Point<int>(40, 40));
-    MoveTo(middle);
-    Pump(100);
+    MoveUntil(middle, knob, "hover-image");
     EXPECT_EQ(knob.GetCurrentStrip(), "hover-image");
     // The hover strip covers the whole knob.
     const juce::Image lit = Paint(knob);
@@ -202,8 +212,7 @@ TEST_F(SliderWindowHoverable, StripFollowsThePointerAndCornersMissTheKnob)
     EXPECT_EQ(calls.back(), "end 5");
 
     // Out of the window: the normal strip again.
-    MoveTo({5, 5});
-    Pump(150);
+    MoveUntil({5, 5}, knob, "image");
     EXPECT_EQ(knob.GetCurrentStrip(), "image");
     mWindow.removeChildComponent(&knob);
     VelmoraImageManager::DestroyInstance();

@@ -216,9 +216,18 @@ TEST(OpenGLKnob, BuiltFromTheDocumentWithoutAStrip)
         juce::Graphics g(image);
         k->PaintBackground(g);
     }
-    const float a = 2.0f * kPi / 3.0f + 0.1f * kPi;
-    const juce::Colour onArc = image.getPixelAt(juce::roundToInt(32.0f + 22.0f * std::cos(a)),
-                                                juce::roundToInt(0.53515625f * 64.0f + 22.0f * std::sin(a)));
+    std::printf("snapshot %s\n",
+                SolvaneTest::GLOverlay::Snapshot("opengl-knob-software.png", image).getFullPathName().toRawUTF8());
+    // Bipolar at 0.25: the arc runs from the value up to the top (1.5 pi), not from the start.
+    const auto at = [&](float angle) {
+        return image.getPixelAt(juce::roundToInt(32.0f + 22.0f * std::cos(angle)),
+                                juce::roundToInt(0.53515625f * 64.0f + 22.0f * std::sin(angle)));
+    };
+    const juce::Colour onArc = at(1.3f * kPi);
+    const juce::Colour beforeArc = at(2.0f * kPi / 3.0f + 0.1f * kPi);
+    EXPECT_EQ(beforeArc, juce::Colour(0xFF252525u)) << beforeArc.toString();
+    // The end dots lie at the bottom.
+    EXPECT_EQ(image.getPixelAt(16, 59), kDisc) << image.getPixelAt(16, 59).toString();
     EXPECT_LT(std::abs(onArc.getBlue() - 0xFF), 24) << onArc.toString();
     EXPECT_LT(std::abs(onArc.getRed() - 0x30), 24) << onArc.toString();
 }

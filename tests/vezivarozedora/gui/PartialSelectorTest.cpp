@@ -32,7 +32,7 @@ boost::signals2::scoped_connection Connect(DUI::SmartComponent& widget, const st
     DUI::SignalSlotRecord record;
     EXPECT_TRUE(widget.GetSignal(name, record)) << name;
     EXPECT_EQ(record.mType, K) << name;
-    return boost::any_cast<DUI::SignalOf<K>*>(record.mHandle)->connect(std::forward<Call>(call));
+    return boost::any_cast<DUI::SignalOf<K>*>(record.mHandle)->connect(0, std::forward<Call>(call));
 }
 
 // Four partials. Parameters: 1 the active partial (5 items: none, 1..4), 10.. the selection,

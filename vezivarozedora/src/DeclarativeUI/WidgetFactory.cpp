@@ -61,9 +61,13 @@
 #include "vezivarozedora/src/widgets/filterScreen/CombFilterScreen.h"
 #include "vezivarozedora/src/widgets/filterScreen/MultiModeBiquadScreen.h"
 #include "vezivarozedora/src/widgets/HoverableSlider.h"
+#include "vezivarozedora/src/widgets/Joystick.h"
+#include "vezivarozedora/src/widgets/ModuleManager.h"
 #include "vezivarozedora/src/widgets/OpenGLSlider.h"
 #include "vezivarozedora/src/widgets/PartialSelector.h"
 #include "vezivarozedora/src/widgets/sliders/Sliders.h"
+#include "vezivarozedora/src/widgets/VocalFilterComponentXY.h"
+#include "vezivarozedora/src/widgets/XYParameterPin.h"
 
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -139,6 +143,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "imageslider", .mCreator = &MakeSliderWidget},
     {.mName = "imagetextslider", .mCreator = &MakeSliderWidget},
+    {.mName = "joystick", .mCreator = &Joystick::Create},
     {.mName = "keyboard", .mCreator = &Keyboard::Create},
     {.mName = "keyboardselector", .mCreator = &KeyboardSelector::Create},
     {.mName = "knob", .mCreator = &Slider::Create},
@@ -147,6 +152,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "logger_output", .mCreator = &MakeLoggerOutput},
     {.mName = "message-popup", .mCreator = &FromElement<MessagePopup>},
     {.mName = "modulation-curve", .mCreator = &ModulationCurve::Create},
+    {.mName = "modulemanager", .mCreator = &ModuleManager::Create},
     {.mName = "multisegment", .mCreator = &MakeMultiSegment},
     {.mName = "okcanceldialog", .mCreator = &FromElement<OkCancelDialog>},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
@@ -182,10 +188,12 @@ constexpr RowSpec kRows[] = {
     {.mName = "undosystemdisplay", .mCreator = &UndoSystemDisplay::Create},
     {.mName = "undosystemdisplaylist", .mCreator = &UndoSystemDisplayList::Create},
     {.mName = "velocitycurveeditor", .mCreator = &VelocityCurveEditor::Create},
+    {.mName = "vocalfilter", .mCreator = &VocalFilterComponentXY::Create},
     {.mName = "vumeter", .mCreator = &VuMeter::Create},
     {.mName = "waveformdisplay", .mCreator = &WaveformDisplay::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &FromElement<VWindow>},
+    {.mName = "xyparameterpin", .mCreator = &XYParameterPin::Create},
     {.mName = "zoomablecomponent", .mCreator = &ZoomableComponent::Create},
 };
 }
