@@ -309,16 +309,17 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
     EXPECT_EQ(hashes.size(), names.size());
     EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "adsrenvelope", "basiccurveeditor", "blurable-component",
                                                "browsercombobox", "button", "buttoncontrolled", "circularbutton",
-                                               "circularstatusbar", "combobox", "combobox-custom",
+                                               "circularstatusbar", "combobox", "combobox-custom", "copyicon",
                                                "data_message_textbox", "dialog", "distortion-screen", "double_fader",
                                                "double_knob", "dravella-wavedrawer", "dropcomponentmousegroup",
                                                "effect-pedals", "eight-positions-keyboard", "envelopeeditor", "envelopemixer",
                                                "fader", "file_navigator", "filterscreen_comb",
                                                "filterscreen_multimode", "flex-horizontal", "flex-vertical",
-                                               "graduation", "icon-button", "icon-buttoncontrolled", "imageslider",
-                                               "imagetextslider", "keyboard", "keyboardselector", "knob", "label",
+                                               "graduation", "hoverable_knob", "icon-button", "icon-buttoncontrolled", "imageslider",
+                                               "imagetextslider", "joystick", "keyboard", "keyboardselector", "knob", "label",
                                                "led", "logger_output", "message-popup", "modulation-curve",
-                                               "multisegment", "okcanceldialog", "opengl-smartcomponent", "paramtext",
+                                               "modulemanager", "multisegment", "okcanceldialog", "opengl-smartcomponent", "opengl_knob", "paramtext",
+                                               "partialselector",
                                                "pianoroll", "progressbar", "regen-drawing_multisegment",
                                                "resizablecornercomponent", "reverb-screen", "ribbon",
                                                "sample-missing-popup", "sclist", "slider", "slidingknob",
@@ -326,8 +327,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "soft-keyboard", "softbar", "softimageknob", "softknob", "statusbar",
                                                "stomp-cable", "stomps", "syncedtimeruler", "textbox", "textslider",
                                                "timeruler", "toplevel", "tuto_title", "undosystemdisplay",
-                                               "undosystemdisplaylist", "velocitycurveeditor", "vumeter",
-                                               "waveformdisplay", "webbrowser", "window", "zoomablecomponent"}));
+                                               "undosystemdisplaylist", "velocitycurveeditor", "vocalfilter", "vumeter",
+                                               "waveformdisplay", "webbrowser", "window", "xyparameterpin", "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.

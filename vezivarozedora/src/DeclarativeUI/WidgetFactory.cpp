@@ -22,6 +22,7 @@
 #include "vezivarozedora/src/widgets/CircularStatusBar.h"
 #include "vezivarozedora/src/widgets/Combobox.h"
 #include "vezivarozedora/src/widgets/ComboboxCustom.h"
+#include "vezivarozedora/src/widgets/CopyIcon.h"
 #include "vezivarozedora/src/widgets/DoubleSlider.h"
 #include "vezivarozedora/src/widgets/DravellaWaveDrawer.h"
 #include "vezivarozedora/src/widgets/FileNavigator.h"
@@ -63,7 +64,14 @@
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 #include "vezivarozedora/src/widgets/filterScreen/CombFilterScreen.h"
 #include "vezivarozedora/src/widgets/filterScreen/MultiModeBiquadScreen.h"
+#include "vezivarozedora/src/widgets/HoverableSlider.h"
+#include "vezivarozedora/src/widgets/Joystick.h"
+#include "vezivarozedora/src/widgets/ModuleManager.h"
+#include "vezivarozedora/src/widgets/OpenGLSlider.h"
+#include "vezivarozedora/src/widgets/PartialSelector.h"
 #include "vezivarozedora/src/widgets/sliders/Sliders.h"
+#include "vezivarozedora/src/widgets/VocalFilterComponentXY.h"
+#include "vezivarozedora/src/widgets/XYParameterPin.h"
 
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -119,6 +127,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "circularstatusbar", .mCreator = &CircularStatusBar::Create},
     {.mName = "combobox", .mCreator = &Combobox::Create},
     {.mName = "combobox-custom", .mCreator = &ComboboxCustom::Create},
+    {.mName = "copyicon", .mCreator = &CopyIcon::Create},
     {.mName = "data_message_textbox", .mCreator = &TextBox::Create},
     {.mName = "dialog", .mCreator = &FromElement<VelmoraDialog>},
     {.mName = "distortion-screen", .mCreator = &DistortionScreen::Create},
@@ -137,10 +146,12 @@ constexpr RowSpec kRows[] = {
     {.mName = "flex-horizontal", .mCreator = &FromElement<Flex>},
     {.mName = "flex-vertical", .mCreator = &FromElement<Flex>},
     {.mName = "graduation", .mCreator = &GraduationComponent::Create},
+    {.mName = "hoverable_knob", .mCreator = &HoverableSlider::Create},
     {.mName = "icon-button", .mCreator = &FromElement<Button>},
     {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "imageslider", .mCreator = &MakeSliderWidget},
     {.mName = "imagetextslider", .mCreator = &MakeSliderWidget},
+    {.mName = "joystick", .mCreator = &Joystick::Create},
     {.mName = "keyboard", .mCreator = &Keyboard::Create},
     {.mName = "keyboardselector", .mCreator = &KeyboardSelector::Create},
     {.mName = "knob", .mCreator = &Slider::Create},
@@ -149,10 +160,13 @@ constexpr RowSpec kRows[] = {
     {.mName = "logger_output", .mCreator = &MakeLoggerOutput},
     {.mName = "message-popup", .mCreator = &FromElement<MessagePopup>},
     {.mName = "modulation-curve", .mCreator = &ModulationCurve::Create},
+    {.mName = "modulemanager", .mCreator = &ModuleManager::Create},
     {.mName = "multisegment", .mCreator = &MakeMultiSegment},
     {.mName = "okcanceldialog", .mCreator = &FromElement<OkCancelDialog>},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
+    {.mName = "opengl_knob", .mCreator = &OpenGLSlider::Create},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
+    {.mName = "partialselector", .mCreator = &PartialSelector::Create},
     {.mName = "pianoroll", .mCreator = &PianoRoll::Create},
     {.mName = "progressbar", .mCreator = &ProgressBar::Create},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
@@ -182,10 +196,12 @@ constexpr RowSpec kRows[] = {
     {.mName = "undosystemdisplay", .mCreator = &UndoSystemDisplay::Create},
     {.mName = "undosystemdisplaylist", .mCreator = &UndoSystemDisplayList::Create},
     {.mName = "velocitycurveeditor", .mCreator = &VelocityCurveEditor::Create},
+    {.mName = "vocalfilter", .mCreator = &VocalFilterComponentXY::Create},
     {.mName = "vumeter", .mCreator = &VuMeter::Create},
     {.mName = "waveformdisplay", .mCreator = &WaveformDisplay::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &FromElement<VWindow>},
+    {.mName = "xyparameterpin", .mCreator = &XYParameterPin::Create},
     {.mName = "zoomablecomponent", .mCreator = &ZoomableComponent::Create},
 };
 }

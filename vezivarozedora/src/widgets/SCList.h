@@ -62,6 +62,12 @@ public:
     void onSmartComponentResized(DeclarativeUI::SmartComponent* widget) override;
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* widget) override;
 
+protected:
+    // The selection rules a derived list reads from its own element.
+    void SetAllowEmptySelection(bool on) { mAllowEmptySelection = on; }
+    void SetAllowMultipleSelection(bool on) { mAllowMultipleSelection = on; }
+    void SetMultiSelectOrder(bool on) { mSelectOrder = !on; }
+
 private:
     void EmitLastActive();
     void Highlight(int index);

@@ -158,7 +158,7 @@ int32_t Slider::ParseStyle(const std::string* text)
 }
 
 SliderAttribute Slider::GetSliderAttribute(const Node* element, XMLReadContext& context,
-                                           const std::string& componentName)
+                                           const std::string& componentName, bool framesRequired)
 {
     const std::string tag = xml_tools::NameOf(element);
     const Node* style = Utils::FindPredefinedStyle(Utils::FindAttribute("predefined-style", element, nullptr),
@@ -211,7 +211,7 @@ SliderAttribute Slider::GetSliderAttribute(const Node* element, XMLReadContext& 
     }
     else if (!s.mImage.empty())
         s.mImageNb = ImageCountFromName(s.mImage);
-    if (s.mStyle == kRotaryKnob && s.mImageNb == 0)
+    if (framesRequired && s.mStyle == kRotaryKnob && s.mImageNb == 0)
         VELMORA_THROW(componentName + ": Attribute (image-nb) required not defined");
 
     const Attribute* mapping = find("mapping");

@@ -71,9 +71,9 @@ public:
     // "knob" and "fader". Errors are CExceptions.
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
     // Reads the element (with its predefined style). componentName prefixes the missing
-    // "image-nb" error.
+    // "image-nb" error, which knobs drawn without a strip (framesRequired false) never raise.
     static SliderAttribute GetSliderAttribute(const Node* element, XMLReadContext& context,
-                                              const std::string& componentName);
+                                              const std::string& componentName, bool framesRequired = true);
     // The common steps after construction (images, size, binding, MIDI learn, tooltip), shared
     // with the double slider; kind names the widget in the image errors.
     static void FinishCreation(Slider& slider, const DeclarativeUI::WidgetRequest& request,
