@@ -172,3 +172,23 @@ TEST_F(MsegWindow, HandleBendsAndCtrlBendsTenTimesSlower)
     EXPECT_NEAR(std::log1p(normal), 40.0f / 50.0f, 0.03f);
     EXPECT_NEAR(std::log1p(slow), 40.0f / 500.0f, 0.003f);
 }
+
+TEST_F(MsegWindow, TheHoveredPointFillsDarkerAndLetsGoWhenLeft)
+{
+    MsegFixture f;
+    Show(f);
+    DraggablePoint& middle = *f.editor->mPoints[1];
+    ASSERT_EQ(middle.GetFillColour().getAlpha(), 76) << "at rest";
+    // Onto the middle point, (200, 52) of the editor, from outside the window.
+    MoveTo(Screen(f, {200, 150}) + juce::Point<int>(0, 100));
+    MoveTo(Screen(f, {200, 52}));
+    for (int i = 0; i < 50 && middle.GetFillColour().getAlpha() != 153; ++i)
+        Pump(20);
+    EXPECT_TRUE(middle.isMouseOver()) << "JUCE's component under the pointer";
+    EXPECT_EQ(middle.GetFillColour().getAlpha(), 153);
+    EXPECT_EQ(f.editor->mPoints[0]->GetFillColour().getAlpha(), 76) << "only the hovered one";
+    MoveTo(Screen(f, {100, 150}));
+    for (int i = 0; i < 50 && middle.GetFillColour().getAlpha() != 76; ++i)
+        Pump(20);
+    EXPECT_EQ(middle.GetFillColour().getAlpha(), 76);
+}
