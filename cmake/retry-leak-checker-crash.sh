@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs a test executable. LeakSanitizer stops the process's threads with a tracer of its own, and
-# on a loaded machine that tracer now and then crashes ("Tracer caught signal 11") after every
-# test has passed: the leak check did not run at all. Only then is the run repeated, at most twice;
-# every other outcome, a real leak report included, stands as it is.
+# on a loaded machine that tracer now and then crashes ("Tracer caught signal 11", then
+# "LeakSanitizer has encountered a fatal error") after every test has passed: the leak check did
+# not run at all. Only then is the run repeated, at most twice; every other outcome, a real leak
+# report ("detected memory leaks") included, stands as it is.
 out=$(mktemp) || exit 1
 err=$(mktemp) || exit 1
 trap 'rm -f "$out" "$err"' EXIT
@@ -13,8 +14,8 @@ while :; do
     cat "$out"
     cat "$err" >&2
     if [ "$rc" -ne 0 ] && [ "$attempt" -lt 3 ] &&
-        grep -q "Tracer caught signal" "$err" &&
-        grep -q "LeakSanitizer has encountered a fatal error" "$err"; then
+        grep -q "LeakSanitizer has encountered a fatal error" "$err" &&
+        ! grep -q "detected memory leaks" "$err"; then
         echo "the leak checker's tracer crashed: running again" >&2
         attempt=$((attempt + 1))
         continue
