@@ -58,7 +58,7 @@ struct Rig
     }
     ~Rig()
     {
-        slider.reset();
+        Drop();
         VelmoraImageManager::DestroyInstance();
     }
     XMLDocument* Keep(const std::string& xml)
@@ -68,10 +68,19 @@ struct Rig
     }
     ISlider& Make(const std::string& xml, int w = 40, int h = 200)
     {
+        Drop();
         slider = MakeSlider(Keep(xml)->GetRootNode(), "S", nullptr, builder.mContext);
         slider->setBounds(0, 0, w, h);
         slider->UpdateAfterChildrenLoading();
         return *slider;
+    }
+    // The builder's MIDI-learn table does not own its widgets: a slider the rig destroys leaves
+    // it first, or a later one made at the same address would count as already there.
+    void Drop()
+    {
+        if (slider != nullptr)
+            builder.GetMidiAssignables().Remove(slider.get());
+        slider.reset();
     }
     std::string Fails(const std::string& xml)
     {
@@ -424,7 +433,7 @@ TEST(SliderSwitch, CreationReadsTheSwitchOrFailsWithItsMessage)
         EXPECT_FLOAT_EQ(part.GetSwitchSensitivity(), c.sensitivity);
         EXPECT_EQ(part.GetSwitchPosition(), 1);
         EXPECT_FALSE(part.IsOn());
-        rig.slider.reset();
+        rig.Drop();
     }
 }
 
