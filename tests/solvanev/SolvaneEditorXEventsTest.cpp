@@ -282,7 +282,7 @@ TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
         Host(bundle,
              "--editor --watch-edits --editor-event '0.5 click 156 186' --editor-event '1.0 click 194 59' "
              "--editor-event '1.8 click 918 228' --editor-event '2.3 click 318 59' "
-             "--editor-event '3.1 click 779 371' --editor-event '3.6 click 443 59' "
+             "--editor-event '3.1 click 99 513' --editor-event '3.6 click 443 59' "
              "--editor-event '4.4 click 178 136' --editor-snapshot '" +
                  Snapshot("EditorFxPlay80.png") + "' --note 0.1,45,4.8,100 --tail 0.3",
              bundle.File("pages.wav"));
