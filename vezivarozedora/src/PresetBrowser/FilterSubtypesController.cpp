@@ -46,8 +46,11 @@ void FilterSubtypesController::RebuildValueList(const std::string& query, const 
         if (database != nullptr)
             database->Execute(query.substr(0, from) + " , t.name " + query.substr(from), values, CollectSubtypeAndType,
                               &rows);
-        for (auto& [subtype, type] : rows)
+        for (const auto& row : rows)
         {
+            // Named references, not a structured binding: clang before 16 cannot capture one.
+            const std::string& subtype = row.first;
+            const std::string& type = row.second;
             auto group = std::find_if(mSubtypeGroups.begin(), mSubtypeGroups.end(),
                                       [&](const auto& entry) { return entry.first == type; });
             if (group == mSubtypeGroups.end())

@@ -22,6 +22,8 @@ public:
                           DeclarativeUI::SmartComponent* parent);
     ~PositionnerControlled() override;
 
+    // The parameter slots of the view stay reachable beside the positionner's own.
+    using DeclarativeUI::IViewControlled::RegisterSlots;
     bool RegisterSlots(const std::string& name) override;
     void onSmartComponentResized(DeclarativeUI::SmartComponent* component) override;
     void onAllGUILoaded() override;

@@ -31,6 +31,8 @@ public:
     DeclarativeUI::IViewControlled* GetWatched() const { return mWatched; }
     int GetWatchedId() const { return mWatchedId; }
     const std::string& GetValueText() const { return mValueText; }
+    // The parameter's own tooltip name stays reachable beside the shown one.
+    using DeclarativeUI::IViewControlled::GetTooltipName;
     const std::string& GetTooltipName() const { return mTooltipNameText; }
     const std::string& GetNormalizedText() const { return mNormalizedText; }
 
