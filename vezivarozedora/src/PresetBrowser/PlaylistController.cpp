@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/NameValidation.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/SqlText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,21 +21,6 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 namespace
 {
 constexpr const char* kKindWord = "playlist";
-
-// Optional blanks and sign, then digits; 0 without a digit.
-int32_t ReadDecimal(const std::string& text)
-{
-    size_t at = 0;
-    while (at < text.size() && text[at] == ' ')
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
-        negative = text[at++] == '-';
-    int64_t value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
-        value = std::min<int64_t>(value * 10 + (text[at] - '0'), INT32_MAX);
-    return static_cast<int32_t>(negative ? -value : value);
-}
 
 struct Rows
 {
@@ -164,7 +150,7 @@ void PlaylistController::LoadFromDatabase()
     Db().Execute("SELECT idx, name, notes FROM Playlists WHERE instrument_id = ? ORDER BY idx", {mInstrumentId},
                  CollectRows, &rows);
     for (const std::vector<std::string>& row : rows.mRows)
-        mPlaylists.push_back({ReadDecimal(row[0]), row[1], row[2], {}});
+        mPlaylists.push_back({SqlText::ReadLeadingDecimal(row[0]), row[1], row[2], {}});
     std::vector<PlaylistPreset> presets;
     for (Playlist& playlist : mPlaylists)
     {

@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/Preset/PresetPath.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/SqlText.h"
 
 #include <algorithm>
 #include <ctime>
@@ -22,20 +23,6 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 namespace
 {
-int32_t ReadDecimal(const std::string& text)
-{
-    size_t at = 0;
-    while (at < text.size() && text[at] == ' ')
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
-        negative = text[at++] == '-';
-    int64_t value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
-        value = std::min<int64_t>(value * 10 + (text[at] - '0'), INT32_MAX);
-    return static_cast<int32_t>(negative ? -value : value);
-}
-
 // The reporting of a missing attribute is the caller's: the plain text, no throw site.
 std::string Required(const xml_tools::Node* node, const char* name)
 {
@@ -337,7 +324,7 @@ std::vector<PlaylistPreset>& PlaylistController::ReadPlaylistPresetsFromDB(std::
                  "pp.preset_key WHERE pp.playlist_key = ? ORDER BY pp.idx",
                  {key}, CollectRows, &rows);
     for (const std::vector<std::string>& row : rows.mRows)
-        out.push_back({ReadDecimal(row[0]), row[2], row[1]});
+        out.push_back({SqlText::ReadLeadingDecimal(row[0]), row[2], row[1]});
     return out;
 }
 
@@ -353,7 +340,7 @@ bool PlaylistController::ParseLegacyFile(const std::string& path,
         if (!xml_tools::IsNamed(node, "playlist"))
             return;
         Playlist playlist;
-        playlist.index = ReadDecimal(Required(node, "idx"));
+        playlist.index = SqlText::ReadLeadingDecimal(Required(node, "idx"));
         playlist.name = Required(node, "name");
         std::vector<std::string> items;
         xml_tools::ForEachChildElement(node, [&](const xml_tools::Node* item) {

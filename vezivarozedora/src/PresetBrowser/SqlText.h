@@ -2,6 +2,7 @@
 
 // Small text helpers the preset database's statements and its read-back columns share.
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -29,5 +30,21 @@ std::optional<T> ParseWhole(const std::string& text)
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
+}
+
+// Optional blanks and sign, then digits, as a number (clamped to the int32 range); 0 without a
+// digit, and what follows the digits is ignored.
+inline int32_t ReadLeadingDecimal(const std::string& text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        negative = text[at++] == '-';
+    int64_t value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        value = std::min<int64_t>(value * 10 + (text[at] - '0'), INT32_MAX);
+    return static_cast<int32_t>(negative ? -value : value);
 }
 }
