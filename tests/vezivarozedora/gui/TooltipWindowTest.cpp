@@ -33,26 +33,6 @@ namespace
 using namespace Velmora::VeziVarozedOra;
 using DeclarativeUI::SmartComponent;
 
-// What the X server shows in a screen rectangle (the bubbles are windows of their own).
-juce::Image Grab(Display* display, juce::Rectangle<int> area)
-{
-    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-    XImage* pixels = XGetImage(display, DefaultRootWindow(display), area.getX(), area.getY(),
-                               static_cast<unsigned>(area.getWidth()), static_cast<unsigned>(area.getHeight()), AllPlanes,
-                               ZPixmap);
-    if (pixels == nullptr)
-        return image;
-    for (int y = 0; y < area.getHeight(); ++y)
-        for (int x = 0; x < area.getWidth(); ++x)
-        {
-            const unsigned long p = XGetPixel(pixels, x, y);
-            image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint8>(p >> 16), static_cast<juce::uint8>(p >> 8),
-                                                static_cast<juce::uint8>(p)));
-        }
-    XDestroyImage(pixels);
-    return image;
-}
-
 bool WaitUntil(const std::function<bool()>& condition, int ms)
 {
     for (int waited = 0; waited < ms && !condition(); waited += 20)
@@ -156,7 +136,7 @@ TEST(TooltipWindow, HoveredWithTheServersPointer)
         const juce::Rectangle<int> screen =
             juce::Rectangle<int>(0, 0, root.getScreenBounds().getRight() + 20, root.getScreenBounds().getBottom() + 20)
                 .getIntersection(desktop);
-        const juce::Image withBubble = Grab(pointer.GetDisplay(), screen);
+        const juce::Image withBubble = SolvaneTest::XTestPointer::Grab(pointer.GetDisplay(), screen);
         SolvaneTest::SaveSnapshot(withBubble, "TooltipWindowTextBubble.png");
 
         // The parameter tooltip: the bubble goes (50 ms plus its 77 ms check), the line shows the
@@ -175,7 +155,7 @@ TEST(TooltipWindow, HoveredWithTheServersPointer)
         EXPECT_EQ(area->GetPopup().GetText(), "0.500");
         EXPECT_GE(area->GetPopup().getX(), knob->getScreenBounds().getRight());
         SolvaneTest::XTestPointer::Pump(300);
-        SolvaneTest::SaveSnapshot(Grab(pointer.GetDisplay(), screen), "TooltipWindowMessageArea.png");
+        SolvaneTest::SaveSnapshot(SolvaneTest::XTestPointer::Grab(pointer.GetDisplay(), screen), "TooltipWindowMessageArea.png");
 
         // Away from both: the line and the popup go.
         pointer.MoveTo({1200, 1000});

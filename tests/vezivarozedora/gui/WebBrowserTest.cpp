@@ -23,26 +23,6 @@ using SolvaneTest::XTestPointer;
 
 namespace
 {
-// What the X server shows in a screen rectangle (the page lives in the browser's own window).
-juce::Image Grab(Display* display, juce::Rectangle<int> area)
-{
-    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-    XImage* pixels = XGetImage(display, DefaultRootWindow(display), area.getX(), area.getY(),
-                               static_cast<unsigned>(area.getWidth()), static_cast<unsigned>(area.getHeight()), AllPlanes,
-                               ZPixmap);
-    if (pixels == nullptr)
-        return image;
-    for (int y = 0; y < area.getHeight(); ++y)
-        for (int x = 0; x < area.getWidth(); ++x)
-        {
-            const unsigned long p = XGetPixel(pixels, x, y);
-            image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint8>(p >> 16), static_cast<juce::uint8>(p >> 8),
-                                                static_cast<juce::uint8>(p)));
-        }
-    XDestroyImage(pixels);
-    return image;
-}
-
 bool Contains(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -126,7 +106,7 @@ TEST(WebBrowserWindow, ShowsALocalPageAndReloadsItAtEveryShowing)
     for (int i = 0; i < 100; ++i)
     {
         XTestPointer::Pump(100);
-        image = Grab(window.GetDisplay(), screen);
+        image = SolvaneTest::XTestPointer::Grab(window.GetDisplay(), screen);
         if (image.getPixelAt(150, 150) == juce::Colour(0xFF3366CCu))
             break;
     }

@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 // Xlib's event names would hide JUCE's classes of the same name.
@@ -132,6 +133,27 @@ public:
         Button(true);
         Button(false);
     }
+    // What the X server shows in a screen rectangle: windows of their own (bubbles, a browser's
+    // page) included.
+    static juce::Image Grab(Display* display, juce::Rectangle<int> area)
+    {
+        juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+        XImage* pixels = XGetImage(display, DefaultRootWindow(display), area.getX(), area.getY(),
+                                   static_cast<unsigned>(area.getWidth()), static_cast<unsigned>(area.getHeight()),
+                                   AllPlanes, ZPixmap);
+        if (pixels == nullptr)
+            return image;
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const unsigned long p = XGetPixel(pixels, x, y);
+                image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint8>(p >> 16), static_cast<juce::uint8>(p >> 8),
+                                                    static_cast<juce::uint8>(p)));
+            }
+        XDestroyImage(pixels);
+        return image;
+    }
+
     juce::Point<int> Pointer() const
     {
         Window root = 0;
