@@ -1,6 +1,9 @@
 // The playlists on a real preset database: names, playlists, private entry copies, the playlist
 // file with its backups, the legacy import, hostile files, and failures in the middle of a rename
 // or a move.
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/PresetBundle.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/CopyDirectory.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
@@ -11,6 +14,7 @@
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
+#include "ziptool/src/ZipFile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -360,7 +365,7 @@ TEST(PlaylistEntries, RenameMoveRemoveAndReplace)
     EXPECT_EQ(names(0), "New,P2,");
     playlists->RemovePresetsFromPlaylists({current});
     EXPECT_EQ(names(0), "New,");
-    EXPECT_EQ(playlists->GetCurrentPreset().mIndex, -1);
+    EXPECT_EQ(playlists->GetCurrentIndex(), -1);
     rig.ExpectFilesMatchRows();
 
     // Delete several, in any order.
@@ -703,6 +708,34 @@ TEST(PlaylistLegacy, ImportedOnceKeptUnlessComplete)
     }
 }
 
+TEST(PlaylistNavigation, MovingAPlaylistClosesUpTheOthers)
+{
+    struct Case
+    {
+        int32_t from;
+        int32_t to;
+        const char* order;
+    };
+    const Case cases[] = {{0, 2, "B,C,A,"}, {2, 0, "C,A,B,"}, {1, 1, "A,B,C,"}, {0, 3, "A,B,C,"}, {-1, 0, "A,B,C,"}};
+    for (const Case& c : cases)
+    {
+        Rig rig;
+        auto playlists = rig.Make();
+        for (const char* name : {"A", "B", "C"})
+            ASSERT_TRUE(playlists->CreatePlaylist(name, -1, false));
+        playlists->MovePlaylist(c.from, c.to);
+        std::string order;
+        for (const Playlist& playlist : playlists->GetPlaylists())
+            order += playlist.name + ",";
+        EXPECT_EQ(order, c.order) << c.from << " -> " << c.to;
+        std::string stored;
+        for (const std::string& name : rig.Query("SELECT name FROM Playlists WHERE instrument_id = 6 ORDER BY idx"))
+            stored += name + ",";
+        EXPECT_EQ(stored, c.order) << "the rows are the authority";
+        EXPECT_EQ(rig.One("SELECT COUNT(DISTINCT idx) FROM Playlists"), "3");
+    }
+}
+
 TEST(PlaylistStartUp, TheLegacyFileIsImportedOnceThenThePlaylistFileIsMerged)
 {
     Rig rig;
@@ -749,6 +782,220 @@ TEST(PlaylistStartUp, TheLegacyFileIsImportedOnceThenThePlaylistFileIsMerged)
     EXPECT_FALSE(rig.browser.GetPlaylistController().HasDatabase());
     rig.browser.ImportLegacyPlaylists();
     EXPECT_EQ(marks, 1);
+}
+
+namespace
+{
+// Presets name one sample by the string value "Sample": exported under its file name, imported
+// into the samples folder.
+class SamplesManager : public Preset::IPresetManager
+{
+public:
+    std::string mSamplesFolder;
+
+    void CollectSamplesForExport(PresetData& record, std::vector<FileToExport>& files, bool) override
+    {
+        const auto sample = record.mStringValues.find("Sample");
+        if (sample == record.mStringValues.end())
+            return;
+        const std::string name = fs::path(sample->second).filename().string();
+        files.push_back({sample->second, name});
+        sample->second = name;
+    }
+    void ImportSamplesFromArchive(PresetData& record, std::vector<FileToImport>& files) override
+    {
+        for (FileToImport& file : files)
+        {
+            file.mPath = mSamplesFolder + "/" + file.mPath;
+            record.mStringValues["Sample"] = file.mPath;
+        }
+    }
+    std::string GetSamplesImportFolder() const override { return mSamplesFolder; }
+};
+
+// A bundle file of those members (a name ending in "/" is a folder), stored.
+void WriteBundle(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& members)
+{
+    Velmora::zip::ZipFile zip;
+    for (const auto& [name, bytes] : members)
+    {
+        std::istringstream in(bytes);
+        ASSERT_TRUE(zip.AddFile(name, in)) << name;
+    }
+    std::ostringstream out;
+    zip.WriteTo(out);
+    SolvaneTest::WriteBytes(path, out.str());
+}
+
+std::string PresetBytes(PresetData record, const fs::path& scratch)
+{
+    const std::string path = (scratch / record.mId.mName).string();
+    EXPECT_TRUE(PresetData::WritePresetFile(path, record));
+    return SolvaneTest::ReadBytes(path);
+}
+
+std::string PlaylistNames(const PlaylistController& playlists)
+{
+    std::string names;
+    for (const Playlist& playlist : playlists.GetPlaylists())
+        names += playlist.name + "(" + std::to_string(playlist.presets.size()) + "),";
+    return names;
+}
+}
+
+TEST(PlaylistBundle, ImportAddsThePlaylistsUnderUniqueNamesAndTakesOnlyThisInstrumentsPresets)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    const fs::path scratch = rig.temp / "scratch";
+    fs::create_directories(scratch);
+    const std::string top = "Live Set.tnplaylist/";
+    const std::string file = "<rootnode><playlist name=\"X\" notes=\"\"><preset name=\"One\" path=\"0123456789/User/Bank/One\"/>"
+                             "<preset name=\"Two\" path=\"abcdef0123/User/Bank/Two\"/></playlist>"
+                             "<playlist name=\"Empty\" notes=\"\"/></rootnode>";
+    PresetData other = Record("Two");
+    other.mId.mInstrumentId = 26;
+    const fs::path bundle = rig.temp / "Live Set.tnplaylist";
+    WriteBundle(bundle, {{top, ""},
+                         {top + "plugin.concert.xml", file},
+                         {top + "X/0123456789/User/Bank/One", PresetBytes(Record("One"), scratch)},
+                         {top + "X/abcdef0123/User/Bank/Two", PresetBytes(other, scratch)}});
+
+    {
+        LogCapture log;
+        EXPECT_FALSE(playlists->ImportPlaylistBundle((rig.temp / "missing.tnplaylist").string()));
+        EXPECT_TRUE(log.Lines().empty());
+    }
+    const std::string refusal =
+        "Failed to import playlist X: preset Two made with " +
+        std::string(Preset::InstrumentTable::GetInfo(26).name) + " cannot be imported into " +
+        std::string(Preset::InstrumentTable::GetInfo(Preset::InstrumentTable::kOwnInstrumentId).name);
+    for (const char* expected : {"X(1),Empty(0),", "X(1),Empty(0),X (1)(1),Empty (1)(0),",
+                                 "X(1),Empty(0),X (1)(1),Empty (1)(0),X (2)(1),Empty (2)(0),"})
+    {
+        LogCapture log;
+        EXPECT_FALSE(playlists->ImportPlaylistBundle(bundle.string())) << "one preset of another instrument";
+        EXPECT_EQ(PlaylistNames(*playlists), expected);
+        EXPECT_EQ(log.Count("internal", CLog::kError, refusal), 1) << "the file's name, whatever it became";
+        EXPECT_FALSE(fs::exists(rig.playlists + "/tmp")) << "the scratch folder goes";
+    }
+    EXPECT_EQ(playlists->GetPlaylists()[0].presets[0].name, "One");
+    rig.ExpectFilesMatchRows();
+}
+
+TEST(PlaylistBundle, HostileOrMisnamedBundlesImportNothingAndWriteNothingOutside)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> members;
+        bool symlink;
+    };
+    const std::string top = "B.tnplaylist/";
+    const std::string file = "<rootnode><playlist name=\"P\" notes=\"\"/></rootnode>";
+    const Case cases[] = {
+        {"misnamed folder", {{"Other.tnplaylist/plugin.concert.xml", file}}, false},
+        {"parent step", {{top + "plugin.concert.xml", file}, {"../x", "canary"}}, false},
+        {"inner parent step", {{top + "plugin.concert.xml", file}, {top + "../../x", "canary"}}, false},
+        {"absolute", {{top + "plugin.concert.xml", file}, {"/abs", "canary"}}, false},
+        {"backslash parent", {{top + "plugin.concert.xml", file}, {"..\\x", "canary"}}, false},
+        {"two top folders", {{top + "plugin.concert.xml", file}, {"C.tnplaylist/y", "canary"}}, false},
+        {"link", {{top + "plugin.concert.xml", file}, {top + "link", "/etc"}}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        auto playlists = rig.Make();
+        const fs::path bundle = rig.temp / "B.tnplaylist";
+        WriteBundle(bundle, c.members);
+        if (c.symlink)
+        {
+            // The last member's external attributes say "link" (mode 0120777).
+            std::string bytes = SolvaneTest::ReadBytes(bundle);
+            const size_t central = bytes.rfind(std::string("\x50\x4b\x01\x02", 4));
+            ASSERT_NE(central, std::string::npos);
+            const uint32_t mode = 0120777u << 16;
+            for (int i = 0; i < 4; ++i)
+                bytes[central + 38 + i] = char((mode >> (8 * i)) & 0xFF);
+            SolvaneTest::WriteBytes(bundle, bytes);
+        }
+        const std::map<std::string, std::string> before = [&] {
+            std::map<std::string, std::string> files;
+            for (const auto& item : fs::recursive_directory_iterator(rig.temp.Path()))
+                if (item.is_regular_file())
+                    files[item.path().string()] = SolvaneTest::ReadBytes(item.path());
+            return files;
+        }();
+        LogCapture log;
+        EXPECT_FALSE(playlists->ImportPlaylistBundle(bundle.string()));
+        EXPECT_TRUE(playlists->GetPlaylists().empty());
+        EXPECT_FALSE(fs::exists(rig.playlists + "/tmp"));
+        EXPECT_FALSE(fs::exists(rig.temp / "x"));
+        EXPECT_FALSE(fs::exists("/abs"));
+        for (const auto& item : fs::recursive_directory_iterator(rig.temp.Path()))
+        {
+            if (item.is_regular_file() && item.path() != bundle)
+            {
+                EXPECT_EQ(before.count(item.path().string()), 1u) << "written: " << item.path();
+            }
+        }
+    }
+}
+
+TEST(PlaylistBundle, ExportThenImportRestoresPresetsAndSamplesByteForByte)
+{
+    Rig rig;
+    SamplesManager manager;
+    manager.mSamplesFolder = (rig.temp / "samples").string();
+    fs::create_directories(manager.mSamplesFolder);
+    auto playlists = std::make_unique<PlaylistController>(rig.db, &manager, &rig.browser, rig.data);
+    const fs::path source = rig.temp / "source";
+    fs::create_directories(source);
+    const std::string wave = std::string("RIFF\0\0\0\0WAVE", 12) + std::string(300, '\x7f');
+    SolvaneTest::WriteBytes(source / "kick.wav", wave);
+    PresetData sampled = Record("Sampled");
+    sampled.mStringValues["Sample"] = (source / "kick.wav").string();
+    PresetData plain = Record("Plain");
+    ASSERT_TRUE(playlists->CreatePlaylist("Song", -1, false));
+    playlists->AddPresetsToPlaylist({sampled, plain}, 0, -1);
+    ASSERT_EQ(playlists->GetPlaylists()[0].presets.size(), 2u);
+    const std::string plainCopy = playlists->GetPlaylists()[0].presets[1].path;
+    const std::string plainBytes = SolvaneTest::ReadBytes(plainCopy);
+
+    // Export: a side file beside the sampled copy only, the entry marked.
+    const std::string folder = rig.playlists;
+    playlists->PrepareForExport(folder);
+    const std::string sampledCopy = playlists->GetPlaylists()[0].presets[0].path;
+    EXPECT_TRUE(fs::is_regular_file(sampledCopy + ".SampleExport"));
+    EXPECT_FALSE(fs::exists(plainCopy + ".SampleExport"));
+    EXPECT_EQ(SolvaneTest::ReadBytes(plainCopy), plainBytes) << "a preset without samples is not rewritten";
+    const std::string marked = SolvaneTest::ReadBytes(folder + "/plugin.concert.xml");
+    EXPECT_NE(marked.find("samples=\"1\""), std::string::npos) << marked;
+
+    // Pack the folder as a bundle, the sample gone from this machine, and import it.
+    std::vector<std::pair<std::string, std::string>> members;
+    for (const auto& item : fs::recursive_directory_iterator(folder))
+        if (item.is_regular_file())
+            members.push_back({"Moved.tnplaylist/" + fs::relative(item.path(), folder).generic_string(),
+                               SolvaneTest::ReadBytes(item.path())});
+    const fs::path bundle = rig.temp / "Moved.tnplaylist";
+    WriteBundle(bundle, members);
+    fs::remove(source / "kick.wav");
+    EXPECT_TRUE(playlists->ImportPlaylistBundle(bundle.string()));
+    ASSERT_EQ(PlaylistNames(*playlists), "Song(2),Song (1)(2),");
+    EXPECT_EQ(SolvaneTest::ReadBytes(manager.mSamplesFolder + "/kick.wav"), wave);
+    PresetData restored;
+    ASSERT_TRUE(PresetData::ReadPresetFile(playlists->GetPlaylists()[1].presets[0].path, restored, 0));
+    EXPECT_EQ(restored.mStringValues["Sample"], manager.mSamplesFolder + "/kick.wav");
+    EXPECT_EQ(restored.mValues, sampled.mValues);
+
+    // A different file of that name in the samples folder is kept.
+    SolvaneTest::WriteBytes(manager.mSamplesFolder + "/kick.wav", "the user's own");
+    LogCapture log;
+    playlists->ImportPlaylistBundle(bundle.string());
+    EXPECT_EQ(SolvaneTest::ReadBytes(manager.mSamplesFolder + "/kick.wav"), "the user's own");
+    EXPECT_EQ(log.Count("preset", CLog::kError, "Couldn't import additional file: "), 1);
 }
 
 TEST(CopyDirectory, CopiesIntoANewFolderOnly)

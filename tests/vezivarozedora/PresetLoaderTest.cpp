@@ -228,12 +228,12 @@ TEST(PresetLoader, ProgramChangesPlayTheDatabasesPlaylistsThroughTheBrowser)
         ASSERT_EQ(manager.mLoads.size(), before + 1);
         EXPECT_EQ(manager.mLoads.back().mRecord.mId.mName, c.loaded);
         EXPECT_EQ(manager.mLoads.back().mPart, 0u);
-        EXPECT_NE(playlists.GetCurrentPreset().mIndex, -1) << "the entry played is the loaded one";
+        EXPECT_NE(playlists.GetCurrentIndex(), -1) << "the entry played is the loaded one";
     }
 
     // A load from the browser itself ends playlist play.
     EXPECT_TRUE(browser->LoadPresetFromPath(0, files[0], 3));
-    EXPECT_EQ(playlists.GetCurrentPreset().mIndex, -1);
+    EXPECT_EQ(playlists.GetCurrentIndex(), -1);
     EXPECT_FALSE(browser->LoadPresetFromPath(0, "", 3));
 }
 
@@ -298,5 +298,5 @@ TEST(PresetLoader, TheBrowseTimerLoadsTheBrowsedRowElseTheCurrentOne)
     model.SelectRow(0);
     browser->timerCallback(PresetBrowserController::kBrowseTimer);
     EXPECT_EQ(loads(), (std::vector<std::string>{"B", "B", "A"}));
-    EXPECT_EQ(browser->GetPlaylistController().GetCurrentPreset().mIndex, -1);
+    EXPECT_EQ(browser->GetPlaylistController().GetCurrentIndex(), -1);
 }

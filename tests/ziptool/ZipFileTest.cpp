@@ -259,6 +259,52 @@ TEST(ZipFile, ReadsStoredArchiveOfStandardZipAndWritesItBack)
     EXPECT_EQ(Read(SolvaneTest::ReadBytes(rewritten)).GetDatas(), SampleMembers());
 }
 
+// Bundles made by other tools deflate their members: they read inflated, and are written back
+// stored.
+TEST(ZipFile, ReadsDeflatedArchiveOfStandardZipAndWritesItBackStored)
+{
+    if (!HaveTool("zip") || !HaveTool("unzip"))
+        GTEST_SKIP() << "zip or unzip missing";
+    SolvaneTest::TempDir dir;
+    std::map<std::string, std::string> members = SampleMembers();
+    // Long enough that zip really deflates it.
+    members["Bank A/long.txt"] = std::string(20000, 'a') + "tail";
+    for (const auto& [name, bytes] : members)
+        SolvaneTest::WriteBytes(dir / "in" / name, bytes);
+    const auto archive = dir / "made.zip";
+    ASSERT_EQ(RunCommand("cd '" + (dir / "in").string() + "' && zip -9 -q '" + archive.string() +
+                         "' 'Bank A/Preset 1.vsp' 'Bank A/long.txt' empty.txt binary.bin")
+                  .second,
+              0);
+    const std::string made = SolvaneTest::ReadBytes(archive);
+    ASSERT_LT(made.size(), 5000u) << "the long member was deflated";
+
+    ZipFile zip = Read(made);
+    EXPECT_EQ(zip.GetDatas(), members);
+    for (const auto& entry : zip.GetDirectory())
+    {
+        EXPECT_EQ(entry.mCompressionMethod, 0) << entry.mFileName;
+        EXPECT_EQ(entry.mCompressedSize, entry.mUncompressedSize) << entry.mFileName;
+    }
+    const auto rewritten = dir / "rewritten.zip";
+    SolvaneTest::WriteBytes(rewritten, Write(zip));
+    const auto [out, status] = RunCommand("unzip -t '" + rewritten.string() + "' 2>&1");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(Read(SolvaneTest::ReadBytes(rewritten)).GetDatas(), members);
+
+    // A changed byte in the middle of a deflate stream is refused, never returned.
+    std::string damaged = made;
+    const size_t name = damaged.find("Bank A/long.txt");
+    ASSERT_NE(name, std::string::npos);
+    const size_t header = name - 30;
+    const auto u16 = [&](size_t at) { return size_t(uint8_t(damaged[at])) | size_t(uint8_t(damaged[at + 1])) << 8; };
+    const size_t compressed = u16(header + 18) | u16(header + 20) << 16;
+    const size_t middle = name + u16(header + 26) + u16(header + 28) + compressed / 2;
+    ASSERT_LT(middle, damaged.size());
+    damaged[middle] = char(damaged[middle] ^ 0x55);
+    EXPECT_THROW(Read(damaged), Velmora::CException);
+}
+
 TEST(ZipFile, StreamThatIsNoArchiveGivesEmptyArchive)
 {
     for (const std::string& bytes : {std::string(), std::string("PK"), std::string("plain text, not a zip")})
@@ -430,12 +476,26 @@ const CorruptCase kCorruptCases[] = {
      "incorrect crc32 for a.txt"},
     {"local crc differs from the directory", [](std::string& s) { Put32(s, 14, 7); },
      "incorrect local header always <local value>[<directory value>]\n"},
-    {"deflated member",
+    {"stored bytes marked deflated",
      [](std::string& s) {
          Put16(s, 8, 8);
          Put16(s, 48, 8);
      },
-     "unsupported compression method 8 for a.txt"},
+     "deflated member a.txt does not inflate to its 3 bytes"},
+    {"deflated member claiming far more than it can hold",
+     [](std::string& s) {
+         Put16(s, 8, 8);
+         Put16(s, 48, 8);
+         Put32(s, 22, 0x7FFFFFFF);
+         Put32(s, 62, 0x7FFFFFFF);
+     },
+     "deflated member a.txt claims 2147483647 bytes from 3"},
+    {"another compression method",
+     [](std::string& s) {
+         Put16(s, 8, 12);
+         Put16(s, 48, 12);
+     },
+     "unsupported compression method 12 for a.txt"},
     {"encrypted member",
      [](std::string& s) {
          Put16(s, 6, 1);

@@ -4,6 +4,7 @@
 #include "basictools/ThrowLogged.h"
 
 #include <boost/crc.hpp>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +23,11 @@ constexpr uint32_t kEndSignature = 0x06054B50;
 constexpr uint64_t kLocalHeaderSize = 30;
 constexpr uint64_t kEndRecordSize = 22;
 constexpr uint16_t kEncryptedFlag = 0x0001;
+// Bits 1 and 2 only tell how a deflated member was compressed.
+constexpr uint16_t kDeflateOptionFlags = 0x0006;
+constexpr uint16_t kStored = 0;
+constexpr uint16_t kDeflated = 8;
+constexpr uint64_t kMaxDeflateRatio = 1032;
 constexpr const char* kSourceFile = "ziptool/src/ZipFile.cpp";
 
 void LogCommonWarning(const std::string& message)
@@ -271,6 +277,26 @@ std::vector<uint64_t> CheckMemberLayout(const std::vector<DirectoryEntry>& direc
     return ends;
 }
 
+// A raw deflate stream that must give exactly size bytes and end there.
+std::string Inflate(const std::string& compressed, uint32_t size, const std::string& name)
+{
+    std::string out(size, '\0');
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        ZIP_FAIL("could not start inflating " + name);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&stream, Z_FINISH);
+    const uint64_t produced = stream.total_out;
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || produced != size)
+        ZIP_FAIL("incorrect file format, deflated member " + name + " does not inflate to its " +
+                 std::to_string(size) + " bytes");
+    return out;
+}
+
 // Members lie before the central directory: dataEnd bounds every member's header and bytes.
 std::string ReadLocalEntry(ArchiveReader& in, const DirectoryEntry& entry, uint64_t dataEnd)
 {
@@ -295,20 +321,28 @@ std::string ReadLocalEntry(ArchiveReader& in, const DirectoryEntry& entry, uint6
         local.mCompressionMethod != entry.mCompressionMethod || local.mFileName != entry.mFileName)
         ZIP_FAIL(LocalHeaderMismatch(local, entry));
 
-    // Only stored, unencrypted members can be returned as their content.
-    if (entry.mCompressionMethod != 0)
+    // Stored and deflated members can be read; nothing encrypted.
+    if (entry.mCompressionMethod != kStored && entry.mCompressionMethod != kDeflated)
         ZIP_FAIL("unsupported compression method " + std::to_string(entry.mCompressionMethod) + " for " + name +
-                 ", only stored members can be read");
+                 ", only stored and deflated members can be read");
     if ((local.mFlags | entry.mFlags) & kEncryptedFlag)
         ZIP_FAIL("unsupported encrypted member " + name);
-    if (entry.mCompressedSize != entry.mUncompressedSize)
+    if (entry.mCompressionMethod == kStored && entry.mCompressedSize != entry.mUncompressedSize)
         ZIP_FAIL("incorrect file format, stored member " + name + " has compressed size " +
                  std::to_string(entry.mCompressedSize) + " and uncompressed size " +
                  std::to_string(entry.mUncompressedSize));
     if (in.Pos() + entry.mCompressedSize > dataEnd)
         ZIP_FAIL("incorrect file format, the bytes of " + name + " run past the member data");
+    // Deflate expands at most about 1032 times: a larger claim is a damaged (or hostile)
+    // header, refused before anything is allocated for it.
+    if (entry.mCompressionMethod == kDeflated &&
+        uint64_t(entry.mUncompressedSize) > uint64_t(entry.mCompressedSize) * kMaxDeflateRatio + 64)
+        ZIP_FAIL("incorrect file format, deflated member " + name + " claims " +
+                 std::to_string(entry.mUncompressedSize) + " bytes from " + std::to_string(entry.mCompressedSize));
 
     std::string bytes = in.Bytes(entry.mCompressedSize);
+    if (entry.mCompressionMethod == kDeflated)
+        bytes = Inflate(bytes, entry.mUncompressedSize, name);
     const uint32_t crc = Crc32(bytes);
     if (crc != entry.mCrc32)
         ZIP_FAIL("incorrect crc32 for " + name + ": " + std::to_string(crc) + " computed, " +
@@ -530,8 +564,12 @@ void ZipFile::ReadFrom(std::istream& input)
     const std::vector<uint64_t> memberEnds = CheckMemberLayout(mDirectory, directoryStart);
     for (size_t i = 0; i < mDirectory.size(); ++i)
     {
-        const DirectoryEntry& entry = mDirectory[i];
+        DirectoryEntry& entry = mDirectory[i];
         std::string bytes = ReadLocalEntry(in, entry, memberEnds[i]);
+        // Held inflated: written back, the member is stored.
+        entry.mCompressionMethod = kStored;
+        entry.mCompressedSize = entry.mUncompressedSize;
+        entry.mFlags &= uint16_t(~kDeflateOptionFlags);
         mMembersSize += MemberSize(entry.mFileName, bytes.size());
         mDatas.emplace(entry.mFileName, std::move(bytes));
     }

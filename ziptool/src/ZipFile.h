@@ -11,14 +11,17 @@
 
 namespace Velmora::zip
 {
-// An archive held in memory: single disk, members stored without compression, no ZIP64.
+// An archive held in memory: single disk, no ZIP64. Members are written stored; they are read
+// stored or deflated (an archive made by another tool), and held inflated.
 //
 // Writing: AddFile for every member, then WriteTo once. Reading: ReadFrom on an empty object,
 // then take the members' bytes from GetDatas() by name.
 //
-// Reading refuses what it cannot return faithfully (compressed or encrypted members, a CRC-32
+// Reading refuses what it cannot return faithfully (other compression methods, encrypted
+// members, a deflate stream that does not give its recorded size, a CRC-32
 // that does not match the bytes, sizes or offsets outside the archive) with a CException, so a
-// damaged archive never yields wrong bytes. Nothing is allocated beyond the archive's real size.
+// damaged archive never yields wrong bytes. Nothing is allocated beyond what the archive's real
+// size can hold (a deflated member inflates to at most 1032 times its bytes).
 //
 // A directory that names a member twice, or whose members overlap one another or the
 // directory, is refused before any member is read.

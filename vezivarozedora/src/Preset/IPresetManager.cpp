@@ -458,7 +458,7 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& record,
         {
             try
             {
-                path = mBrowserController->GetPlaylistController().GetCurrentPreset().mPath;
+                path = mBrowserController->GetPlaylistController().GetCurrentEntry().mPath;
             }
             catch (const std::exception& error)
             {

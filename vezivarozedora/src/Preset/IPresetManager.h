@@ -150,6 +150,11 @@ public:
     virtual bool IsUndoTransactionOpen() { return false; }
     virtual void CloseUndoTransaction() {}
     virtual void BeginPresetUndo(int32_t) {}
+    // The two lines of a hardware controller's display (upper, lower; the lower one starred),
+    // while browsing or not; no controller display here.
+    virtual void ShowHardwareDisplayText(const std::string&, const std::string&, bool, bool) {}
+    // Where step browsing stands (a playlist row); nothing browses here.
+    virtual void SetBrowsePosition(float) {}
     virtual void PushPresetUndo() {}
     virtual void DropPresetUndo() {}
 

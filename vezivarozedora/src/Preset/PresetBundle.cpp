@@ -95,6 +95,45 @@ void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& fil
     archive << static_cast<const std::vector<FileToImport>&>(collected);
 }
 
+bool RestoreAdditionalFile(const FileToImport& file, const std::string& extraFilesFolder)
+{
+    std::error_code error;
+    fs::path target(file.mPath);
+    if (target.is_relative() && !extraFilesFolder.empty())
+        target = fs::path(extraFilesFolder) / target;
+    if (!target.has_parent_path() || target.filename().empty())
+    {
+        VELMORA_LOG(kChannel, CLog::kError, "Additional file: ", Slashes(file.mPath), " has an empty parent directory");
+        return false;
+    }
+    // Checked on the resolved path before any folder is made.
+    std::string reason = "outside the import folder";
+    bool written = !extraFilesFolder.empty() &&
+                   Preset::PresetPath::IsInside(fs::path(extraFilesFolder).lexically_normal().string(),
+                                                target.lexically_normal().string()) &&
+                   Preset::PresetPath::ResolvesInside(extraFilesFolder, target);
+    if (written && fs::exists(fs::symlink_status(target, error)))
+    {
+        // The same file again is fine; another one of that name is the user's and stays.
+        std::ifstream existing(target, std::ios::binary);
+        written = existing && fs::is_regular_file(fs::symlink_status(target, error)) &&
+                  ReadWholeFile(existing) == file.mContent;
+        if (!written)
+            reason = "a different file of that name is there";
+        else
+            return true;
+    }
+    if (written)
+    {
+        fs::create_directories(target.parent_path(), error);
+        written = Preset::PresetPath::ResolvesInside(extraFilesFolder, target) &&
+                  SafeFile::Write(target.string(), file.mContent, reason);
+    }
+    if (!written)
+        VELMORA_LOG(kChannel, CLog::kError, "Couldn't import additional file: ", Slashes(file.mPath), " (", reason, ")");
+    return written;
+}
+
 bool Export(const std::string& destination, std::vector<PresetData>& records, const ExportCollector& collector)
 {
     std::error_code error;
@@ -214,35 +253,7 @@ bool Import(const std::string& bundlePath, std::vector<PresetData>& records, con
             if (callback)
                 callback(record, files);
             for (const FileToImport& file : files)
-            {
-                fs::path target(file.mPath);
-                if (target.is_relative() && !extraFilesFolder.empty())
-                    target = fs::path(extraFilesFolder) / target;
-                if (!target.has_parent_path() || target.filename().empty())
-                {
-                    VELMORA_LOG(kChannel, CLog::kError, "Additional file: ", Slashes(file.mPath),
-                                " has an empty parent directory");
-                    continue;
-                }
-                // Checked on the resolved path before any folder is made.
-                std::string reason = "outside the import folder";
-                bool written = !extraFilesFolder.empty() &&
-                               Preset::PresetPath::IsInside(fs::path(extraFilesFolder).lexically_normal().string(),
-                                                            target.lexically_normal().string()) &&
-                               Preset::PresetPath::ResolvesInside(extraFilesFolder, target);
-                if (written)
-                {
-                    fs::create_directories(target.parent_path(), error);
-                    written = Preset::PresetPath::ResolvesInside(extraFilesFolder, target) &&
-                              SafeFile::Write(target.string(), file.mContent, reason);
-                }
-                if (!written)
-                {
-                    VELMORA_LOG(kChannel, CLog::kError, "Couldn't import additional file: ", Slashes(file.mPath), " (",
-                                reason, ")");
-                    result = false;
-                }
-            }
+                result = RestoreAdditionalFile(file, extraFilesFolder) && result;
             record.mId.NormalizeTypes();
             records.push_back(record);
         }

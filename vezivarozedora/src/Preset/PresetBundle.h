@@ -40,6 +40,11 @@ using ImportCallback = std::function<void(PresetData&, std::vector<FileToImport>
 // one instrument, pack and name: the first is kept).
 bool Export(const std::string& destination, std::vector<PresetData>& records, const ExportCollector& collector);
 
+// Writes an extra file under extraFilesFolder (a relative path is taken from there): never
+// outside it (links resolved), never over a different file of that name. False, logged, when
+// the file was not written.
+bool RestoreAdditionalFile(const FileToImport& file, const std::string& extraFilesFolder);
+
 // Appends the readable files of the list, as one archive, to a bundle member's stream.
 void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& files);
 

@@ -173,7 +173,7 @@ void PlaylistController::LoadFromDatabase()
     RebuildLiveEntries();
     SaveToFile();
     NotifyPlaylistsChanged();
-    LoadItemByPresetPath(currentPath);
+    RefindCurrentRow(currentPath);
 }
 
 void PlaylistController::RebuildLiveEntries()
@@ -200,7 +200,7 @@ void PlaylistController::NotifyPlaylistsChanged()
         view->PlaylistsChanged();
 }
 
-bool PlaylistController::LoadItemByPresetPath(const std::string& path)
+bool PlaylistController::RefindCurrentRow(const std::string& path)
 {
     const int32_t index = FindItemIndex(path);
     if (index < 0)
@@ -467,92 +467,6 @@ void PlaylistController::InitFromFile()
         std::vector<int32_t> second{1};
         DeletePlaylists(second);
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Live playing
-
-void PlaylistController::SetEntries(std::vector<LiveEntry> entries)
-{
-    mEntries = std::move(entries);
-    mSelectedBank = -1;
-}
-
-int32_t PlaylistController::GetBankCount() const
-{
-    int32_t count = 0;
-    for (const LiveEntry& entry : mEntries)
-        count += entry.mOpensBank ? 1 : 0;
-    return count;
-}
-
-const PlaylistController::LiveEntry* PlaylistController::FindEntryByProgramNumber(int32_t program) const
-{
-    if (program < 0)
-        return nullptr;
-    const int32_t bank = mSelectedBank < 0 ? 0 : mSelectedBank;
-    const int32_t banks = GetBankCount();
-    // A playlist without sections counts from its first entry.
-    if (banks > 0 && bank >= banks)
-        return nullptr;
-    if (banks == 0 && bank != 0)
-        return nullptr;
-    std::size_t at = 0;
-    if (banks > 0)
-    {
-        int32_t seen = -1;
-        for (; at < mEntries.size(); ++at)
-        {
-            if (mEntries[at].mOpensBank && ++seen == bank)
-                break;
-        }
-        ++at;
-    }
-    int32_t position = 0;
-    for (; at < mEntries.size(); ++at)
-    {
-        if (mEntries[at].mOpensBank)
-            continue;
-        if (position++ == program)
-            return &mEntries[at];
-    }
-    return nullptr;
-}
-
-bool PlaylistController::LoadPresetByProgramNumber(int32_t program)
-{
-    const LiveEntry* entry = FindEntryByProgramNumber(program);
-    return entry != nullptr && LoadItem(static_cast<int32_t>(entry - mEntries.data()));
-}
-
-bool PlaylistController::LoadItem(int32_t index)
-{
-    if (index == -1)
-    {
-        mCurrent = Entry();
-        return true;
-    }
-    if (index < 0 || static_cast<std::size_t>(index) >= mEntries.size() || mEntries[index].mOpensBank ||
-        mIsLoadingItem || !mLoader)
-        return false;
-    // The loader may change the entries' owner's state, not the entries: copy what it needs.
-    const LiveEntry entry = mEntries[static_cast<std::size_t>(index)];
-    mIsLoadingItem = true;
-    bool loaded = false;
-    try
-    {
-        loaded = mLoader(entry);
-    }
-    catch (...)
-    {
-        mIsLoadingItem = false;
-        throw;
-    }
-    mIsLoadingItem = false;
-    if (loaded)
-        mCurrent = {index, entry.mPresetPath,
-                    entry.mName.empty() ? fs::path(entry.mPresetPath).filename().string() : entry.mName};
-    return loaded;
 }
 
 bool PlaylistController::ReadFromDatabase(const std::string& databasePath, const std::vector<uint32_t>& instrumentIds,

@@ -151,6 +151,17 @@ public:
     void MovePlaylistPreset(int32_t fromPlaylist, int32_t fromPosition, int32_t toPlaylist, int32_t toPosition);
     void RemovePresetsFromPlaylists(const std::vector<std::string>& paths);
 
+    // ---- Bundles ----
+    // Before a playlists folder is packed: the extra files of each preset copy (its samples)
+    // stored in a side file beside it, the entry marked with "samples".
+    void PrepareForExport(const std::string& folder);
+    // After a folder was unpacked: the side files' extra files written back (inside the
+    // samples folder only, never over another file), the presets relinked, the marks removed.
+    void PrepareForImport(const std::string& folder);
+    // Adds the playlists of a ".tnplaylist" bundle after the instrument's own. False when the
+    // bundle could not be read, a member was refused, or any playlist or entry was not taken.
+    bool ImportPlaylistBundle(const std::string& bundlePath);
+
     // ---- Playlist file ----
     // False (and logged) for a missing, unreadable or malformed file; a file missing a required
     // attribute is first copied to a dated backup.
@@ -169,10 +180,11 @@ public:
     static std::string MakeRandomHexString();
 
     // ---- Live playing ----
-    // The playlist entry now loaded, or an empty entry.
-    const Entry& GetCurrentPreset() const { return mCurrent; }
+    // The playlist entry now loaded (mIndex is the current row), or an empty entry.
+    const Entry& GetCurrentEntry() const { return mCurrent; }
     void SetCurrentPreset(Entry entry) { mCurrent = std::move(entry); }
     int32_t GetCurrentIndex() const { return mCurrent.mIndex; }
+    int32_t GetSelectedIndex() const { return mSelectedIndex; }
 
     struct LiveEntry
     {
@@ -188,24 +200,64 @@ public:
     };
     using Loader = std::function<bool(const LiveEntry&)>;
 
+    // The rows as the host's bank select and program change see them: each playlist opens a
+    // bank followed by its presets. One entry per row of GetItems.
     const std::vector<LiveEntry>& GetEntries() const { return mEntries; }
+    // Replaces the rows (and the model they stand for) with these; nothing is current.
     void SetEntries(std::vector<LiveEntry> entries);
     // The banks: the entries that open one.
     int32_t GetBankCount() const;
     int32_t GetSelectedBankIndex() const { return mSelectedBank; }
     void SetSelectedBankIndex(int32_t bank) { mSelectedBank = bank; }
+    // How a row's preset is loaded; without one, through the browser controller.
     void SetLoader(Loader loader) { mLoader = std::move(loader); }
 
+    // ---- Navigation (rows of the flat list) ----
     // The preset at that position counted from the first entry of the selected bank (bank 0 when
-    // none is selected), the entries that open a bank not counted. False for a negative number, a
+    // none is selected), the rows that open a bank not counted. False for a negative number, a
     // selected bank outside the banks, a position past the last entry or a refused load.
     bool LoadPresetByProgramNumber(int32_t program);
-    // -1: no entry is loaded any more (true). A preset entry: loaded through the loader, then
-    // the loaded one. False for a bank entry, an index outside the entries, a refused load, or
-    // while another entry is being loaded.
-    bool LoadItem(int32_t index);
+    // -1: nothing is current any more. A preset row becomes current and selected, its preset
+    // loaded unless it is the one loaded already; a header row only re-selects the current row.
+    // False for a row outside the list, a load that failed (nothing then changes), or while
+    // another row is being loaded.
+    bool LoadItem(int32_t index, bool skipAutosave = false, bool selectOnly = false);
+    bool LoadPresetInPlaylist(int32_t playlist, int32_t position);
+    // The first row of that copy path, loaded; false for "" or no such row.
+    bool LoadItemByPresetPath(const std::string& path, bool selectOnly);
+    void LoadSelectedItem();
+    // False when no preset row follows the current one.
+    bool LoadNextPreset();
+    void LoadPreviousPreset();
+    // The first entry of the previous playlist that has one, the last playlist after the first.
+    void LoadPreviousPlaylist();
     // The entry that program number stands for, or null (same rules).
     const LiveEntry* FindEntryByProgramNumber(int32_t program) const;
+
+    // Selection: nothing is loaded.
+    void SelectItem(int32_t index);
+    void SelectNextPreset();
+    void SelectPreviousPreset();
+    void SelectNextPlaylist();
+    void SelectPreviousPlaylist();
+    // The views bring that row (-1: the current one) into view.
+    void NotifyItemLoaded(int32_t index);
+
+    // That playlist, or an empty one (logged).
+    const Playlist& GetPlaylist(int32_t position) const;
+    // The current row's entry, or an empty one.
+    PlaylistPreset GetCurrentPreset() const;
+    int32_t GetCurrentPresetIndexInPlaylist() const;
+    // The playlist position of the row's playlist, or -1.
+    int32_t GetPlaylistIndexOfItem(int32_t row) const;
+    std::string GetSelectedPlaylistName() const;
+    // The selected entry's name, with its position in front ("0 Name"); "" for a header.
+    std::string GetSelectedItemDisplayName(bool withNumber) const;
+    std::pair<std::string, std::string> GetCurrentPlaylistAndPresetNames() const;
+    // Moves a playlist to another position; the others close up.
+    void MovePlaylist(int32_t from, int32_t to);
+    // Leaving a changed playlist entry: saved over its copy when the preset toolbar can.
+    void SetProjectAsChanged();
 
     // The playlists of those instruments in the database at that path, in their order, each
     // followed by its presets in theirs. False, with the reason and no entries changed, when
@@ -234,7 +286,12 @@ private:
     std::string PlaylistFolder(const std::string& name) const;
     void NotifyPlaylistsChanged();
     void RebuildLiveEntries();
-    bool LoadItemByPresetPath(const std::string& path);
+    // The row of that path becomes current again after a rebuild, without a load.
+    bool RefindCurrentRow(const std::string& path);
+    int32_t HeaderRowOf(int32_t playlist) const;
+    bool IsPresetRow(int32_t row) const;
+    void TellCurrentItemChanged();
+    void TellSelectionChanged();
     bool ParseLegacyFile(const std::string& path, std::vector<std::pair<Playlist, std::vector<std::string>>>& out);
 
     Preset::IPresetManager* mPresetManager = nullptr;

@@ -212,7 +212,8 @@ bool PlaylistController::ReplacePreset(int32_t playlist, int32_t position, Prese
     if (current >= 0 && static_cast<size_t>(current) < mItems.size() && !mItems[static_cast<size_t>(current)].isPlaylist)
     {
         const PlaylistPreset& now = mItems[static_cast<size_t>(current)].preset;
-        mCurrent = {current, now.path, now.name};
+        // The new copy is loaded in place of the old: its path is not the loaded one.
+        mCurrent = {current, mLoader ? std::string() : now.path, now.name};
         if (mLoader)
             LoadItem(current);
     }
@@ -256,8 +257,9 @@ bool PlaylistController::RenamePlaylistPreset(int32_t playlist, int32_t position
     if (isCurrent)
     {
         const int32_t row = FindItemIndex(*newPath);
-        mCurrent = {row, row >= 0 ? *newPath : std::string(), row >= 0 ? newName : std::string()};
-        if (row >= 0 && mLoader)
+        const bool reload = row >= 0 && mLoader;
+        mCurrent = {row, row >= 0 && !reload ? *newPath : std::string(), row >= 0 ? newName : std::string()};
+        if (reload)
             LoadItem(row);
     }
 

@@ -1,0 +1,378 @@
+// A playlists folder made ready to travel (the preset copies' extra files stored beside them)
+// and back, and the import of a playlist bundle (".tnplaylist").
+#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
+
+#include "basictools/CLog.h"
+#include "basictools/SafeFile.h"
+#include "basictools/xml_tools.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/PresetBundle.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/Preset/PresetIArchive.h"
+#include "vezivarozedora/src/PresetBrowser/NameValidation.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "ziptool/src/ZipFile.h"
+
+#include <boost/archive/text_oarchive.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace Velmora::VeziVarozedOra::PresetBrowser
+{
+namespace
+{
+constexpr const char* kSideFileSuffix = ".SampleExport";
+constexpr const char* kSamplesAttribute = "samples";
+constexpr const char* kErrorPrefix = "[PlaylistController::PrepareForExport]";
+constexpr unsigned kSymlinkMode = 0120000;
+constexpr unsigned kFileTypeMask = 0170000;
+
+std::string Slashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string Required(const xml_tools::Node* node, const char* name)
+{
+    std::optional<std::string> value = xml_tools::OptionalAttribute(node, name);
+    if (!value)
+        throw std::runtime_error(xml_tools::MissingAttributeMessage(name));
+    return *value;
+}
+
+// Empties and removes the scratch folder on every way out.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(fs::path path) : mPath(std::move(path))
+    {
+        std::error_code error;
+        fs::remove_all(mPath, error);
+        fs::create_directories(mPath, error);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code error;
+        fs::remove_all(mPath, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& Path() const { return mPath; }
+
+private:
+    fs::path mPath;
+};
+
+// Walks the playlist file of a folder, each preset element with its copy's path; true when the
+// document changed and must be saved. Missing file, unreadable file and missing attributes are
+// logged with the words the export uses.
+template <class Visit>
+void ForEachPresetOfFolder(const std::string& folder, const char* operation, Visit&& visit)
+{
+    CLog* log = CLog::GetInstance();
+    const std::string file = Slashes(folder) + "/" + PlaylistController::kPlaylistFileName;
+    std::error_code error;
+    if (!fs::exists(file, error))
+    {
+        log->LogWithSource("gui", CLog::kError, __FILE__, __LINE__, operation, kErrorPrefix, " File not found : ", file);
+        return;
+    }
+    xml_tools::Document document;
+    std::string buffer;
+    xml_tools::Node* root = nullptr;
+    try
+    {
+        root = xml_tools::GetRootNode(file, document, buffer);
+    }
+    catch (const std::exception&)
+    {
+        root = nullptr;
+    }
+    if (root == nullptr)
+    {
+        log->LogWithSource("gui", CLog::kError, __FILE__, __LINE__, operation, kErrorPrefix,
+                           " Error on opening playlist XML file : ", file);
+        return;
+    }
+    try
+    {
+        bool changed = false;
+        xml_tools::ForEachChildElement(root, [&](xml_tools::Node* playlist) {
+            if (!xml_tools::IsNamed(playlist, "playlist"))
+                return;
+            const std::string name = Required(playlist, "name");
+            xml_tools::ForEachChildElement(playlist, [&](xml_tools::Node* preset) {
+                if (!xml_tools::IsNamed(preset, "preset"))
+                    return;
+                changed = visit(document, preset, name) || changed;
+            });
+        });
+        if (changed && !xml_tools::SaveFile(file, &document))
+            log->LogWithSource("gui", CLog::kError, __FILE__, __LINE__, operation, " Failed to save playlist on file ",
+                               file);
+    }
+    catch (const std::exception& e)
+    {
+        const std::string text = e.what();
+        if (text.empty())
+            log->LogWithSource("gui", CLog::kError, __FILE__, __LINE__, operation, kErrorPrefix,
+                               " Error on parse playlist file '", file, "'");
+        else
+            log->LogWithSource("gui", CLog::kError, __FILE__, __LINE__, operation, kErrorPrefix,
+                               " Error on parse playlist file '", file, "' : ", text);
+    }
+}
+
+// The copy a preset element names inside its playlist's folder, or "" for a name or path that
+// would leave it.
+std::string CopyPathIn(const std::string& folder, const std::string& playlist, const std::string& path)
+{
+    const std::string relative = Slashes(path);
+    if (ValidateName(playlist) != NameValidation::kValid || !PlaylistController::IsCopyLayoutPath(relative))
+        return {};
+    return Slashes(folder) + "/" + playlist + "/" + relative;
+}
+}
+
+void PlaylistController::PrepareForExport(const std::string& folder)
+{
+    ForEachPresetOfFolder(folder, "PlaylistController::PrepareForExport",
+                          [&](xml_tools::Document& document, xml_tools::Node* element, const std::string& playlist) {
+        const std::string path = CopyPathIn(folder, playlist, Required(element, "path"));
+        CLog* log = CLog::GetInstance();
+        if (path.empty())
+            return false;
+        PresetData record;
+        if (!PresetData::ReadPresetFile(path, record, PresetData::kCheckLocation | PresetData::kNormalize))
+        {
+            log->Log("internal", CLog::kError, "Preset ", path, " could not be read");
+            return false;
+        }
+        std::vector<FileToExport> listed;
+        if (mPresetManager != nullptr)
+            mPresetManager->CollectSamplesForExport(record, listed, false);
+        std::vector<FileToImport> collected;
+        for (const FileToExport& file : listed)
+        {
+            std::error_code error;
+            if (!fs::exists(file.mSourcePath, error))
+                log->LogWithSource("preset", CLog::kError, __FILE__, __LINE__, "PlaylistController::PrepareForExport",
+                                   "Couldn't find file to export: ", Slashes(file.mSourcePath));
+            std::ifstream in(file.mSourcePath, std::ios::binary);
+            if (!in)
+                continue;
+            try
+            {
+                collected.push_back({Slashes(file.mDestinationPath), ReadWholeFile(in)});
+            }
+            catch (const std::exception&)
+            {
+                log->LogWithSource("preset", CLog::kError, __FILE__, __LINE__, "PlaylistController::PrepareForExport",
+                                   "Failed to read file for export: ", Slashes(file.mSourcePath));
+            }
+        }
+        if (collected.empty())
+            return false;
+        if (!PresetData::WritePresetFile(path, record))
+        {
+            log->Log("internal", CLog::kError, "Preset ", path, " could not be written");
+            return false;
+        }
+        std::ostringstream side;
+        {
+            boost::archive::text_oarchive archive(side);
+            archive << static_cast<const std::vector<FileToImport>&>(collected);
+        }
+        std::string reason;
+        if (!SafeFile::Write(path + kSideFileSuffix, side.str(), reason))
+            return false;
+        xml_tools::AppendAttribute(document, element, kSamplesAttribute, "1");
+        return true;
+    });
+}
+
+void PlaylistController::PrepareForImport(const std::string& folder)
+{
+    ForEachPresetOfFolder(folder, "PlaylistController::PrepareForImport",
+                          [&](xml_tools::Document&, xml_tools::Node* element, const std::string& playlist) {
+        xml_tools::Attribute* samples = element->first_attribute(kSamplesAttribute);
+        if (samples == nullptr)
+            return false;
+        const std::string path = CopyPathIn(folder, playlist, Required(element, "path"));
+        CLog* log = CLog::GetInstance();
+        if (path.empty())
+            return false;
+        PresetData record;
+        if (!PresetData::ReadPresetFile(path, record, PresetData::kCheckLocation | PresetData::kNormalize))
+        {
+            log->Log("internal", CLog::kError, "Preset " + path + " could not be read");
+            return false;
+        }
+        const std::string sidePath = path + kSideFileSuffix;
+        std::ifstream side(sidePath, std::ios::binary);
+        if (!side)
+            return false;
+        std::vector<FileToImport> files;
+        try
+        {
+            const std::string bytes = ReadWholeFile(side);
+            std::istringstream stream(bytes);
+            Preset::PresetIArchive archive(stream, bytes.size());
+            archive >> files;
+        }
+        catch (const std::exception& e)
+        {
+            log->LogWithSource("preset", CLog::kError, __FILE__, __LINE__, "PlaylistController::PrepareForImport",
+                               "Failed to read additional files of ", path, " : ", e.what());
+            return false;
+        }
+        side.close();
+        if (mPresetManager != nullptr)
+            mPresetManager->ImportSamplesFromArchive(record, files);
+        // Restored only inside the samples folder, never over another file.
+        const std::string samplesFolder = mPresetManager != nullptr ? mPresetManager->GetSamplesImportFolder() : "";
+        for (const FileToImport& file : files)
+            RestoreAdditionalFile(file, samplesFolder);
+        if (!PresetData::WritePresetFile(path, record))
+        {
+            log->Log("internal", CLog::kError, "Preset " + path + " could not be written");
+            return false;
+        }
+        std::error_code error;
+        fs::remove(sidePath, error);
+        element->remove_attribute(samples);
+        return true;
+    });
+}
+
+bool PlaylistController::ImportPlaylistBundle(const std::string& bundlePath)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(bundlePath, error))
+        return false;
+    CLog* log = CLog::GetInstance();
+    const std::string bundleName = fs::path(bundlePath).filename().string();
+    zip::ZipFile zip;
+    try
+    {
+        std::ifstream in(bundlePath, std::ios::binary);
+        zip.ReadFrom(in);
+    }
+    catch (const std::exception& e)
+    {
+        log->Log("internal", CLog::kError, "Failed to import playlist bundle ", bundlePath, ": ", e.what());
+        return false;
+    }
+    // Every member is checked before anything is written: a plain relative name below the one
+    // folder named after the bundle, and no link.
+    for (const zip::DirectoryEntry& entry : zip.GetDirectory())
+    {
+        std::string reason;
+        const std::string& name = entry.mFileName;
+        // A folder's own entry ends with its separator.
+        const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
+        const std::string checked = isFolder ? name.substr(0, name.size() - 1) : name;
+        const std::string top = checked.substr(0, checked.find_first_of("/\\"));
+        bool safe = zip::ZipFile::IsSafeMemberName(checked, &reason);
+        if (safe && ((entry.mExternalAttributes >> 16) & kFileTypeMask) == kSymlinkMode)
+        {
+            reason = "the member is a link";
+            safe = false;
+        }
+        if (safe && top != bundleName)
+        {
+            reason = "the member lies outside the folder " + bundleName;
+            safe = false;
+        }
+        if (!safe)
+        {
+            log->Log("internal", CLog::kError, "Failed to import playlist bundle ", bundlePath, ": member ", name, ": ",
+                     reason);
+            return false;
+        }
+    }
+    const ScratchFolder scratch(fs::path(mPlaylistsFolder) / "tmp");
+    for (const auto& [name, bytes] : zip.GetDatas())
+    {
+        const fs::path target = scratch.Path() / Slashes(name);
+        if (!name.empty() && (name.back() == '/' || name.back() == '\\'))
+        {
+            fs::create_directories(target, error);
+            continue;
+        }
+        fs::create_directories(target.parent_path(), error);
+        std::string reason;
+        if (!SafeFile::Write(target.string(), bytes, reason))
+        {
+            log->Log("internal", CLog::kError, "Failed to import playlist bundle ", bundlePath, ": ", reason);
+            return false;
+        }
+    }
+    const std::string folder = (scratch.Path() / bundleName).string();
+    PrepareForImport(folder);
+    std::vector<Playlist> playlists;
+    if (!ParseFromFile(playlists, folder + "/" + kPlaylistFileName))
+        return false;
+
+    bool result = true;
+    std::set<uint32_t> accepted;
+    if (mBrowserController != nullptr)
+        for (const uint32_t id : mBrowserController->GetInstrumentIds())
+            accepted.insert(id);
+    const std::string ownName(Preset::InstrumentTable::GetInfo(Preset::InstrumentTable::kOwnInstrumentId).name);
+    for (Playlist& playlist : playlists)
+    {
+        const int32_t position = static_cast<int32_t>(mPlaylists.size());
+        if (!CreatePlaylist(playlist.name, position, true))
+        {
+            log->Log("internal", CLog::kError, "Failed to create playlist " + playlist.name + " while importing " +
+                                                   bundlePath);
+            result = false;
+            continue;
+        }
+        std::stable_sort(playlist.presets.begin(), playlist.presets.end(),
+                         [](const PlaylistPreset& a, const PlaylistPreset& b) { return a.index < b.index; });
+        std::vector<PresetData> records;
+        for (const PlaylistPreset& entry : playlist.presets)
+        {
+            const std::string copy = CopyPathIn(folder, playlist.name, entry.path);
+            PresetData record;
+            if (copy.empty() ||
+                !PresetData::ReadPresetFile(copy, record, PresetData::kCheckLocation | PresetData::kNormalize))
+            {
+                log->Log("internal", CLog::kError, "Failed to import playlist " + playlist.name +
+                                                       ": reading preset file " + folder + "/" + playlist.name + "/" +
+                                                       Slashes(entry.path) + " failed.");
+                result = false;
+                continue;
+            }
+            if (accepted.count(record.mId.mInstrumentId) == 0)
+            {
+                log->Log("internal", CLog::kError, "Failed to import playlist " + playlist.name + ": preset " +
+                                                       record.mId.mName + " made with " +
+                                                       std::string(Preset::InstrumentTable::GetInfo(
+                                                                       record.mId.mInstrumentId)
+                                                                       .name) +
+                                                       " cannot be imported into " + ownName);
+                result = false;
+                continue;
+            }
+            records.push_back(std::move(record));
+        }
+        if (!records.empty())
+            AddPresetsToPlaylist(records, position, -1);
+    }
+    LoadFromDatabase();
+    return result;
+}
+}
