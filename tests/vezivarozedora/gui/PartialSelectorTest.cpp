@@ -203,11 +203,14 @@ TEST(PartialSelector, BlinkCountersAndTheirTimer)
     // The tick that found nobody blinking stopped the timer.
     EXPECT_FALSE(f.selector->IsBlinking());
 
-    // Out-of-range indices are dropped.
-    for (const int index : {-1, 12, 40})
+    // Indices outside the four partials (and the twelve counters) are dropped: no counter
+    // changes and the timer stays off.
+    for (const int index : {-1, 4, 11, 12, 40})
     {
         f.selector->Blink(index);
         EXPECT_FALSE(f.selector->IsBlinking()) << index;
+        for (int i = 0; i < PartialSelector::kBlinkCount; ++i)
+            EXPECT_EQ(f.selector->GetBlinkCounter(i), 0) << index << " " << i;
     }
     // The active partial (index 2 of 5: partial 2) blinks at 300 ms from 900: active, disabled, active.
     f.selector->BlinkActive();
@@ -220,6 +223,26 @@ TEST(PartialSelector, BlinkCountersAndTheirTimer)
         seen.push_back(f.selector->GetLook(1));
     }
     EXPECT_EQ(seen, (std::vector<int>{A, X, A, A}));
+
+    // A blink asked while the timer runs sets its counter and keeps the running period.
+    f.selector->BlinkActive();
+    f.selector->Blink(3);
+    EXPECT_EQ(f.selector->GetBlinkPeriod(), 300);
+    EXPECT_EQ(f.selector->GetBlinkCounter(3), 800);
+    EXPECT_EQ(f.selector->GetBlinkCounter(1), 900);
+}
+
+TEST(PartialSelector, BlinkActiveWithoutAnActivePartialStartsAndStopsTheTimer)
+{
+    SelectorFixture f;
+    ASSERT_NE(f.selector, nullptr);
+    f.selector->BlinkActive();
+    EXPECT_TRUE(f.selector->IsBlinking());
+    EXPECT_EQ(f.selector->GetBlinkPeriod(), 300);
+    for (int i = 0; i < PartialSelector::kBlinkCount; ++i)
+        EXPECT_EQ(f.selector->GetBlinkCounter(i), 0) << i;
+    f.selector->TickBlink();
+    EXPECT_FALSE(f.selector->IsBlinking());
 }
 
 TEST(PartialSelector, ImageModeNeedsADefaultSuffix)

@@ -327,7 +327,8 @@ void PartialSelector::StartBlinking(int period)
 
 void PartialSelector::Blink(int index)
 {
-    if (index < 0 || index >= kBlinkCount)
+    // Only partials that exist blink, and only twelve have counters.
+    if (index < 0 || index >= kBlinkCount || index >= mAttributes.mPartialCount)
     {
         VELMORA_LOG("gui", CLog::kError, "PartialSelect_Blink: partial index out of range: ", index);
         return;
@@ -339,9 +340,9 @@ void PartialSelector::Blink(int index)
 void PartialSelector::BlinkActive()
 {
     const int a = ActiveIndex();
-    if (a < 0 || a >= kBlinkCount)
-        return;
-    mBlink[static_cast<std::size_t>(a)] = 900;
+    if (a >= 0 && a < kBlinkCount)
+        mBlink[static_cast<std::size_t>(a)] = 900;
+    // Without an active partial the first tick finds nothing and stops the timer.
     StartBlinking(300);
 }
 

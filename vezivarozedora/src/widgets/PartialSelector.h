@@ -67,7 +67,7 @@ public:
     // index from 0; -1 selects none, indices >= n do nothing.
     void SelectPartial(int index);
     void UpdateItem(int index);
-    // Indices outside 0..11 are logged and dropped.
+    // Indices outside 0..11 or beyond the partial count are logged and dropped.
     void Blink(int index);
     void BlinkActive();
     // One tick of the blink timer (the timer calls it every period).
