@@ -105,6 +105,7 @@ TEST(PartialSelector, LooksFollowTheParameters)
     SelectorFixture f;
     ASSERT_NE(f.selector, nullptr);
     ASSERT_EQ(f.selector->GetRows().size(), 4u);
+    EXPECT_FALSE(f.selector->getWantsKeyboardFocus());
     // Active index 0 selects no partial: nobody has the active look.
     EXPECT_EQ(f.Looks(), (std::array<int, 4>{D, D, D, D}));
     EXPECT_EQ(f.Statuses(), (std::array<int, 4>{0, 0, 0, 0}));

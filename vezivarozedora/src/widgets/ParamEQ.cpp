@@ -164,6 +164,8 @@ ParamEQ::ParamEQ(const std::string& name, const Attributes& attributes,
 
 ParamEQ::~ParamEQ()
 {
+    // A view closed mid-drag still ends its host gesture.
+    EndGestures();
     for (auto& point : mPoints)
         removeChildComponent(point.get());
 }

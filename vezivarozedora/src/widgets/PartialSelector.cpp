@@ -36,6 +36,8 @@ PartialSelector::PartialSelector(const std::string& name, const Attributes& attr
     });
     RegisterSlot<e_void_int>("PartialSelect_Blink", [this](int index) { Blink(index); });
     RegisterSlot<e_void_void>("PartialSelect_BlinkActive", [this] { BlinkActive(); });
+    // Unlike other lists it leaves the keys to the host: partials are chosen with the mouse.
+    setWantsKeyboardFocus(false);
 }
 
 PartialSelector::~PartialSelector()
