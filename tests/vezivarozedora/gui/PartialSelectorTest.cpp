@@ -246,6 +246,66 @@ TEST(PartialSelector, BlinkActiveWithoutAnActivePartialStartsAndStopsTheTimer)
     EXPECT_FALSE(f.selector->IsBlinking());
 }
 
+namespace
+{
+// A clock stepped by the test: it keeps every period the selector asked for.
+struct StepClock : PartialSelector::Clock
+{
+    void Start(PartialSelector&, int periodMs) override
+    {
+        periods.push_back(periodMs);
+        running = true;
+    }
+    void Stop(PartialSelector&) override { running = false; }
+    bool IsRunning(const PartialSelector&) const override { return running; }
+    // Runs ticks until the selector stops the clock; the milliseconds that took.
+    int RunOut(PartialSelector& selector)
+    {
+        int elapsed = 0;
+        for (int tick = 0; running && tick < 100; ++tick)
+        {
+            elapsed += periods.back();
+            selector.TickBlink();
+        }
+        return elapsed;
+    }
+    std::vector<int> periods;
+    bool running = false;
+};
+}
+
+// The blink slots drive the clock: 200 ms ticks for a partial, 300 ms for the active one, a
+// request while running keeps the running period, and the clock stops once nothing blinks.
+TEST(PartialSelector, BlinkSlotsStartTheClockAtTheirPeriods)
+{
+    SelectorFixture f("partial-default-color=\"FF101010\"", 0.5f);
+    ASSERT_NE(f.selector, nullptr);
+    StepClock clock;
+    f.selector->SetClock(&clock);
+    auto blink = BuiltWidgets::Slot<DUI::e_void_int>(*f.selector, "PartialSelect_Blink");
+    auto blinkActive = BuiltWidgets::Slot<DUI::e_void_void>(*f.selector, "PartialSelect_BlinkActive");
+
+    blink(1);
+    EXPECT_EQ(clock.periods, std::vector<int>{200});
+    blink(2);
+    EXPECT_EQ(clock.periods, std::vector<int>{200}) << "already running";
+    EXPECT_EQ(f.selector->GetBlinkCounter(2), 800);
+    // 800 ms of blinking in 200 ms ticks, then one tick that finds nothing.
+    EXPECT_EQ(clock.RunOut(*f.selector), 1000);
+
+    blinkActive();
+    EXPECT_EQ(clock.periods, (std::vector<int>{200, 300}));
+    EXPECT_EQ(f.selector->GetBlinkCounter(1), 900);
+    EXPECT_EQ(clock.RunOut(*f.selector), 1200);
+
+    // Partials that do not exist start nothing.
+    for (const int index : {-1, 4, 12})
+        blink(index);
+    EXPECT_EQ(clock.periods.size(), 2u);
+    EXPECT_FALSE(clock.running);
+    f.selector->SetClock(nullptr);
+}
+
 TEST(PartialSelector, ImageModeNeedsADefaultSuffix)
 {
     BuiltWidgets w;

@@ -42,6 +42,8 @@ PartialSelector::PartialSelector(const std::string& name, const Attributes& attr
 
 PartialSelector::~PartialSelector()
 {
+    if (mClock != nullptr)
+        mClock->Stop(*this);
     stopTimer();
 }
 
@@ -321,10 +323,13 @@ void PartialSelector::InitAfterAllGUILoaded()
 
 void PartialSelector::StartBlinking(int period)
 {
-    if (isTimerRunning())
+    if (IsBlinking())
         return;
     mBlinkPeriod = period;
-    startTimer(period);
+    if (mClock != nullptr)
+        mClock->Start(*this, period);
+    else
+        startTimer(period);
 }
 
 void PartialSelector::Blink(int index)
@@ -378,6 +383,11 @@ void PartialSelector::TickBlink()
         counter -= p;
     }
     if (!blinking)
-        stopTimer();
+    {
+        if (mClock != nullptr)
+            mClock->Stop(*this);
+        else
+            stopTimer();
+    }
 }
 }
