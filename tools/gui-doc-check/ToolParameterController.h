@@ -20,9 +20,15 @@ public:
         double mDefault = 0.0;
         std::string mName;
         std::vector<std::string> mValueNames;
+        // A plain range (--range) the linear display mapping spans; 0..1 without one.
+        float mMinimum = 0.0f;
+        float mMaximum = 1.0f;
     };
 
-    ToolParameterController(Parameter& parameter, int32_t id) : mParameter(parameter), mId(id) {}
+    ToolParameterController(Parameter& parameter, int32_t id)
+        : mParameter(parameter), mId(id), mMapping(parameter.mMinimum, parameter.mMaximum, 1, 0.0f)
+    {
+    }
 
     float GetNormalizedValue() const override { return mParameter.mValue; }
     int GetDiscreteIndex() const override;

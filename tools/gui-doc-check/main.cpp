@@ -7,7 +7,8 @@
 // painted into a PNG file (with "--res all", one file per resolution: OUT-60%.png, ...) and
 // checked as vst3-host checks the editor's window: not one colour, no pure red area, not the
 // error screen.
-// --set NAME=N starts a parameter at item N (or at value N when it has no items). --unbound
+// --set NAME=N starts a parameter at item N (or at value N when it has no items); --range ID=MIN:MAX
+// gives a parameter without a description a linear mapping over that plain range. --unbound
 // FILE checks the bindings: every parameter the description file declares is bound to a widget
 // of a fitting kind or listed in FILE (one name per line, then "#" and the reason; "Stem*" for
 // every declared name that begins so), not both. --lint reads the document and its sub-documents
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -69,7 +71,40 @@ struct Options
     std::map<std::string, double> mStartValues;
     // --set ID=VALUE[:ITEMS]: a parameter's starting value (and item count) without a description.
     std::map<int32_t, std::pair<float, int>> mValues;
+    // --range ID=MIN:MAX: the plain range of a parameter's linear mapping.
+    std::map<int32_t, std::pair<float, float>> mRanges;
 };
+
+// "12=20:20000" -> id 12 from 20 to 20000; false for anything else.
+bool ParseRange(const std::string& text, std::map<int32_t, std::pair<float, float>>& ranges)
+{
+    const std::size_t equals = text.find('=');
+    const std::size_t colon = text.find(':', equals == std::string::npos ? 0 : equals);
+    if (equals == std::string::npos || colon == std::string::npos)
+        return false;
+    try
+    {
+        std::size_t used = 0;
+        const std::string idText = text.substr(0, equals);
+        const long id = std::stol(idText, &used);
+        if (used != idText.size() || id < 0 || id > INT32_MAX)
+            return false;
+        const std::string lowText = text.substr(equals + 1, colon - equals - 1);
+        const float low = std::stof(lowText, &used);
+        if (used != lowText.size())
+            return false;
+        const std::string highText = text.substr(colon + 1);
+        const float high = std::stof(highText, &used);
+        if (used != highText.size() || !std::isfinite(low) || !std::isfinite(high) || !(low < high))
+            return false;
+        ranges[static_cast<int32_t>(id)] = {low, high};
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
 
 // "130=0.714:8" -> id 130, value 0.714, 8 items; false for anything else.
 bool ParseSetting(const std::string& text, std::map<int32_t, std::pair<float, int>>& values)
@@ -109,10 +144,11 @@ bool ParseSetting(const std::string& text, std::map<int32_t, std::pair<float, in
 int Usage()
 {
     std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--res R|all] [--png OUT.png] "
-                 "[--resources FOLDER] [--set NAME=N | --set ID=VALUE[:ITEMS]]... [--unbound LIST.txt] [--lint]\n"
+                 "[--resources FOLDER] [--set NAME=N | --set ID=VALUE[:ITEMS]]... [--range ID=MIN:MAX]... [--unbound LIST.txt] [--lint]\n"
                  "Builds a GUI document headlessly and prints whether it built. --resources adds a folder\n"
                  "(with its fonts/ and images) to the resource search list. --set gives a parameter its\n"
-                 "normalized starting value (and item count).\n";
+                 "normalized starting value (and item count); --range the plain range its linear mapping\n"
+                 "spans (display values, equalizer frequencies and gains).\n";
     return 2;
 }
 
@@ -134,6 +170,11 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.mLint = true;
         else if (argument == "--unbound" && hasValue)
             options.mUnbound = argv[++i];
+        else if (argument == "--range" && hasValue)
+        {
+            if (!ParseRange(argv[++i], options.mRanges))
+                return false;
+        }
         else if (argument == "--set" && hasValue)
         {
             // A number names a parameter by id (a normalized value, and an item count without a
@@ -191,8 +232,9 @@ public:
     };
 
     CheckBuilder(const InstrumentParamDesc* description, const std::map<std::string, double>& startValues,
-                 const std::map<int32_t, std::pair<float, int>>& values)
-        : mDescription(description), mStartValues(startValues), mValues(values)
+                 const std::map<int32_t, std::pair<float, int>>& values,
+                 const std::map<int32_t, std::pair<float, float>>& ranges)
+        : mDescription(description), mStartValues(startValues), mValues(values), mRanges(ranges)
     {
     }
 
@@ -226,6 +268,11 @@ public:
                 {
                     // Not in the description: a plain parameter at 0.
                 }
+            if (const auto range = mRanges.find(paramId); range != mRanges.end())
+            {
+                parameter.mMinimum = range->second.first;
+                parameter.mMaximum = range->second.second;
+            }
             if (const auto given = mValues.find(paramId); given != mValues.end())
             {
                 parameter.mValue = given->second.first;
@@ -260,6 +307,7 @@ private:
     const std::map<std::string, double>& mStartValues;
     std::vector<Binding> mBindings;
     const std::map<int32_t, std::pair<float, int>>& mValues;
+    const std::map<int32_t, std::pair<float, float>>& mRanges;
     // Node-based: the controllers keep references to the entries.
     std::map<int32_t, ToolParameterController::Parameter> mParameters;
 };
@@ -653,7 +701,7 @@ int main(int argc, char** argv)
     {
         // The list as the document gives it, from a first build.
         CheckRoot root;
-        CheckBuilder builder(description, options.mStartValues, options.mValues);
+        CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
         builder.SetRootComponent(&root);
         builder.BuildUI(options.mDocument, "", true);
         resolutions.clear();
@@ -677,7 +725,7 @@ int main(int argc, char** argv)
         std::string error;
         std::size_t components = 0;
         CheckRoot root;
-        CheckBuilder builder(description, options.mStartValues, options.mValues);
+        CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
         builder.SetRootComponent(&root);
         built = builder.BuildUI(options.mDocument, "", true);
         error = builder.GetErrorText();

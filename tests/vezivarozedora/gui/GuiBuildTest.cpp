@@ -319,7 +319,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "graduation", "hoverable_knob", "icon-button", "icon-buttoncontrolled", "imageslider",
                                                "imagetextslider", "joystick", "keyboard", "keyboardselector", "knob", "label",
                                                "led", "logger_output", "message-popup", "modulation-curve",
-                                               "modulemanager", "multisegment", "okcanceldialog", "opengl-smartcomponent", "opengl_knob", "paramtext",
+                                               "modulemanager", "multibandeq", "multisegment", "okcanceldialog", "opengl-smartcomponent", "opengl_knob", "param-eq", "paramtext",
                                                "partialselector",
                                                "pianoroll", "progressbar", "regen-drawing_multisegment",
                                                "resizablecornercomponent", "reverb-screen", "ribbon",

@@ -166,6 +166,47 @@ TEST(Joystick, LearnTextAndDisplayValues)
     EXPECT_EQ(mapped->GetParamDisplayValue(2), "0.0");
 }
 
+// The constructor reads both parameters: their mappings unless the element declares one, the
+// frame of their current position, and a declared precision on both axes.
+TEST(Joystick, ConstructionFollowsTheParameters)
+{
+    SolvaneTest::FakeGenerator generator;
+    generator.mParams[1] = FakeParam(0.75f);
+    generator.mParams[1].mMapping = Velmora::MappingTools::MappingDescriptor(100.0f, 200.0f, 1, 0.0f);
+    generator.mParams[2] = FakeParam(0.25f);
+    generator.mParams[2].mMapping = Velmora::MappingTools::MappingDescriptor(-1.0f, 1.0f, 1, 0.0f);
+    JoystickAttributes own;
+    own.mFrameCount = 16;
+    Joystick pad("Pad", own, &generator, {1, 2});
+    EXPECT_FLOAT_EQ(pad.GetNormalizedX(), 0.75f);
+    EXPECT_FLOAT_EQ(pad.GetNormalizedY(), 0.25f);
+    // Column 3, row 3 of a 4 x 4 grid.
+    EXPECT_EQ(pad.GetCurrentFrame(), 16);
+    EXPECT_FLOAT_EQ(pad.GetMappingX().GetMinValue(), 100.0f);
+    EXPECT_FLOAT_EQ(pad.GetMappingY().GetMaxValue(), 1.0f);
+    EXPECT_EQ(pad.GetParamDisplayValue(0).rfind("175", 0), 0u) << pad.GetParamDisplayValue(0);
+
+    JoystickAttributes declared = own;
+    declared.mMappingGiven = true;
+    declared.mMappingX = Velmora::MappingTools::MappingDescriptor(-10.0f, 10.0f, 1, 0.0f);
+    declared.mPrecision = 2;
+    Joystick mapped("Mapped", declared, &generator, {1, 2});
+    for (const auto* m : {&mapped.GetMappingX(), &mapped.GetMappingY()})
+    {
+        EXPECT_FLOAT_EQ(m->GetMinValue(), -10.0f);
+        EXPECT_FLOAT_EQ(m->GetMaxValue(), 10.0f);
+        EXPECT_EQ(m->GetPrecision(), 2);
+        EXPECT_EQ(m->GetFineTunePrecision(), 1);
+    }
+    EXPECT_EQ(mapped.GetParamDisplayValue(1), "-5.00");
+
+    // A later change of the parameters moves the frame.
+    generator.mParams[1].mValue = 0.0f;
+    generator.mParams[2].mValue = 1.0f;
+    pad.UpdateViewFromModel(1);
+    EXPECT_EQ(pad.GetCurrentFrame(), 1);
+}
+
 namespace
 {
 class SliderWindowJoystick : public SolvaneTest::SliderWindow

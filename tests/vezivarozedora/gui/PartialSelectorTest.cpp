@@ -105,6 +105,7 @@ TEST(PartialSelector, LooksFollowTheParameters)
     SelectorFixture f;
     ASSERT_NE(f.selector, nullptr);
     ASSERT_EQ(f.selector->GetRows().size(), 4u);
+    EXPECT_FALSE(f.selector->getWantsKeyboardFocus());
     // Active index 0 selects no partial: nobody has the active look.
     EXPECT_EQ(f.Looks(), (std::array<int, 4>{D, D, D, D}));
     EXPECT_EQ(f.Statuses(), (std::array<int, 4>{0, 0, 0, 0}));
@@ -203,11 +204,14 @@ TEST(PartialSelector, BlinkCountersAndTheirTimer)
     // The tick that found nobody blinking stopped the timer.
     EXPECT_FALSE(f.selector->IsBlinking());
 
-    // Out-of-range indices are dropped.
-    for (const int index : {-1, 12, 40})
+    // Indices outside the four partials (and the twelve counters) are dropped: no counter
+    // changes and the timer stays off.
+    for (const int index : {-1, 4, 11, 12, 40})
     {
         f.selector->Blink(index);
         EXPECT_FALSE(f.selector->IsBlinking()) << index;
+        for (int i = 0; i < PartialSelector::kBlinkCount; ++i)
+            EXPECT_EQ(f.selector->GetBlinkCounter(i), 0) << index << " " << i;
     }
     // The active partial (index 2 of 5: partial 2) blinks at 300 ms from 900: active, disabled, active.
     f.selector->BlinkActive();
@@ -220,6 +224,86 @@ TEST(PartialSelector, BlinkCountersAndTheirTimer)
         seen.push_back(f.selector->GetLook(1));
     }
     EXPECT_EQ(seen, (std::vector<int>{A, X, A, A}));
+
+    // A blink asked while the timer runs sets its counter and keeps the running period.
+    f.selector->BlinkActive();
+    f.selector->Blink(3);
+    EXPECT_EQ(f.selector->GetBlinkPeriod(), 300);
+    EXPECT_EQ(f.selector->GetBlinkCounter(3), 800);
+    EXPECT_EQ(f.selector->GetBlinkCounter(1), 900);
+}
+
+TEST(PartialSelector, BlinkActiveWithoutAnActivePartialStartsAndStopsTheTimer)
+{
+    SelectorFixture f;
+    ASSERT_NE(f.selector, nullptr);
+    f.selector->BlinkActive();
+    EXPECT_TRUE(f.selector->IsBlinking());
+    EXPECT_EQ(f.selector->GetBlinkPeriod(), 300);
+    for (int i = 0; i < PartialSelector::kBlinkCount; ++i)
+        EXPECT_EQ(f.selector->GetBlinkCounter(i), 0) << i;
+    f.selector->TickBlink();
+    EXPECT_FALSE(f.selector->IsBlinking());
+}
+
+namespace
+{
+// A clock stepped by the test: it keeps every period the selector asked for.
+struct StepClock : PartialSelector::Clock
+{
+    void Start(PartialSelector&, int periodMs) override
+    {
+        periods.push_back(periodMs);
+        running = true;
+    }
+    void Stop(PartialSelector&) override { running = false; }
+    bool IsRunning(const PartialSelector&) const override { return running; }
+    // Runs ticks until the selector stops the clock; the milliseconds that took.
+    int RunOut(PartialSelector& selector)
+    {
+        int elapsed = 0;
+        for (int tick = 0; running && tick < 100; ++tick)
+        {
+            elapsed += periods.back();
+            selector.TickBlink();
+        }
+        return elapsed;
+    }
+    std::vector<int> periods;
+    bool running = false;
+};
+}
+
+// The blink slots drive the clock: 200 ms ticks for a partial, 300 ms for the active one, a
+// request while running keeps the running period, and the clock stops once nothing blinks.
+TEST(PartialSelector, BlinkSlotsStartTheClockAtTheirPeriods)
+{
+    SelectorFixture f("partial-default-color=\"FF101010\"", 0.5f);
+    ASSERT_NE(f.selector, nullptr);
+    StepClock clock;
+    f.selector->SetClock(&clock);
+    auto blink = BuiltWidgets::Slot<DUI::e_void_int>(*f.selector, "PartialSelect_Blink");
+    auto blinkActive = BuiltWidgets::Slot<DUI::e_void_void>(*f.selector, "PartialSelect_BlinkActive");
+
+    blink(1);
+    EXPECT_EQ(clock.periods, std::vector<int>{200});
+    blink(2);
+    EXPECT_EQ(clock.periods, std::vector<int>{200}) << "already running";
+    EXPECT_EQ(f.selector->GetBlinkCounter(2), 800);
+    // 800 ms of blinking in 200 ms ticks, then one tick that finds nothing.
+    EXPECT_EQ(clock.RunOut(*f.selector), 1000);
+
+    blinkActive();
+    EXPECT_EQ(clock.periods, (std::vector<int>{200, 300}));
+    EXPECT_EQ(f.selector->GetBlinkCounter(1), 900);
+    EXPECT_EQ(clock.RunOut(*f.selector), 1200);
+
+    // Partials that do not exist start nothing.
+    for (const int index : {-1, 4, 12})
+        blink(index);
+    EXPECT_EQ(clock.periods.size(), 2u);
+    EXPECT_FALSE(clock.running);
+    f.selector->SetClock(nullptr);
 }
 
 TEST(PartialSelector, ImageModeNeedsADefaultSuffix)

@@ -423,3 +423,39 @@ TEST(ViewRoles, DescriptionBuiltFromClassNamesBindsTheGivenNamesByRole)
     EXPECT_EQ(MessageOf([&] { RoleWidget bad(generator, BuildParamListDescription({{}, {"F", "H"}, {1, 2}}, {"G", "F"})); }),
               "editor : unsupported parameter H");
 }
+
+// The highlight widgets' roles, listed by the element as (hover, on, edit): re-pointing a list
+// position moves exactly the role that came from it.
+TEST(ViewRoles, RebindingAPositionMovesItsRoleOnly)
+{
+    const std::vector<std::string> roles = {"highlight-on", "highlight-edit", "highlight-hover"};
+    const struct
+    {
+        int position;
+        std::vector<int32_t> expected; // on, edit, hover
+    } cases[] = {
+        {0, {32, 33, 90}}, {1, {90, 33, 31}}, {2, {32, 90, 31}}, {3, {32, 33, 31}}, {-1, {32, 33, 31}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.position);
+        FakeGenerator generator;
+        RoleWidget widget(generator, {roles, {"highlight-hover", "highlight-on", "highlight-edit"}, {31, 32, 33}});
+        EXPECT_EQ(widget.mRolePositions, (std::vector<uint64_t>{1, 2, 0}));
+        widget.SetParamIdForIndex(c.position, 90);
+        EXPECT_EQ(widget.mRoleIds, c.expected);
+        // The hook changes the roles, not the bindings.
+        EXPECT_EQ(Ids(widget), (std::vector<int32_t>{31, 32, 33}));
+    }
+    // Only on and edit given: the binding is made, the hover check then fails.
+    FakeGenerator generator;
+    RoleWidget partial(generator, {roles, {"highlight-on", "highlight-edit"}, {32, 33}});
+    EXPECT_EQ(partial.mRoleIds, (std::vector<int32_t>{32, 33, -1}));
+    EXPECT_EQ(MessageOf([&] { partial.CheckRequiredParameter("HC", 2); }), "HC: Missing required parameter .");
+    EXPECT_NO_THROW(partial.CheckRequiredParameter("HC", 1));
+    // A role the node did not give shares position 0 with the first one it did: only the
+    // given role moves.
+    RoleWidget late(generator, {roles, {"highlight-edit", "highlight-hover"}, {33, 31}});
+    late.SetParamIdForIndex(0, 90);
+    EXPECT_EQ(late.mRoleIds, (std::vector<int32_t>{-1, 90, 31}));
+}

@@ -26,6 +26,7 @@ IViewControlledWithParamList::IViewControlledWithParamList(IParameterControllerG
         VELMORA_THROW(WidgetName() + " : param count and param name incompatible");
     mRoleIds.assign(count, -1);
     mRolePositions.assign(count, 0);
+    mRoleGiven.assign(count, false);
     for (std::size_t i = 0; i < nodeNames.size(); ++i)
     {
         const auto found = std::find(supportedNames.begin(), supportedNames.end(), nodeNames[i]);
@@ -35,9 +36,12 @@ IViewControlledWithParamList::IViewControlledWithParamList(IParameterControllerG
         // A node name without an id (a shorter id list) leaves the role unset.
         mRoleIds[role] = i < nodeIds.size() ? nodeIds[i] : -1;
         mRolePositions[role] = i;
+        mRoleGiven[role] = true;
     }
 }
 
+// The role tables go first, then the binding's controllers; a widget constructor that throws
+// after the binding was made unwinds the same way.
 IViewControlledWithParamList::~IViewControlledWithParamList() = default;
 
 std::string IViewControlledWithParamList::WidgetName() const
@@ -52,7 +56,7 @@ void IViewControlledWithParamList::SetParamIdForIndex(int position, int32_t para
     if (position < 0)
         return;
     for (std::size_t role = 0; role < mRolePositions.size(); ++role)
-        if (mRolePositions[role] == static_cast<uint64_t>(position))
+        if (mRoleGiven[role] && mRolePositions[role] == static_cast<uint64_t>(position))
         {
             mRoleIds[role] = paramId;
             return;

@@ -23,7 +23,8 @@ public:
                                  const std::vector<std::string>& nodeNames);
     ~IViewControlledWithParamList() override;
 
-    // Keeps the role of the re-pointed position in step.
+    // Keeps the role of the re-pointed position in step: the first role the node gave from that
+    // position takes the id; a position no role came from changes nothing.
     void SetParamIdForIndex(int position, int32_t paramId) override;
 
     // Throws "<prefix>: Missing required parameter ." when the role has no parameter.
@@ -36,5 +37,9 @@ public:
 
 private:
     std::string WidgetName() const;
+
+    // Whether the node gave the role: a role it did not give keeps position 0 without coming
+    // from the node's first parameter.
+    std::vector<bool> mRoleGiven;
 };
 }

@@ -34,6 +34,8 @@
 #include "vezivarozedora/src/widgets/EnvelopeEditor.h"
 #include "vezivarozedora/src/widgets/EnvelopeMixer.h"
 #include "vezivarozedora/src/widgets/ModulationCurve.h"
+#include "vezivarozedora/src/widgets/MultiBandEQ.h"
+#include "vezivarozedora/src/widgets/ParamEQ.h"
 #include "vezivarozedora/src/widgets/LoggerOutputView.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
 #include "vezivarozedora/src/widgets/ParamTextDisplay.h"
@@ -163,10 +165,12 @@ constexpr RowSpec kRows[] = {
     {.mName = "message-popup", .mCreator = &FromElement<MessagePopup>},
     {.mName = "modulation-curve", .mCreator = &ModulationCurve::Create},
     {.mName = "modulemanager", .mCreator = &ModuleManager::Create},
+    {.mName = "multibandeq", .mCreator = &MultiBandEQ::Create},
     {.mName = "multisegment", .mCreator = &MakeMultiSegment},
     {.mName = "okcanceldialog", .mCreator = &FromElement<OkCancelDialog>},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
     {.mName = "opengl_knob", .mCreator = &OpenGLSlider::Create},
+    {.mName = "param-eq", .mCreator = &ParamEQ::Create},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
     {.mName = "partialselector", .mCreator = &PartialSelector::Create},
     {.mName = "pianoroll", .mCreator = &PianoRoll::Create},

@@ -111,6 +111,14 @@ void DraggablePoint::SetCircled(bool circled)
     repaint();
 }
 
+void DraggablePoint::SetColour(juce::Colour colour)
+{
+    if (colour == mColour)
+        return;
+    mColour = colour;
+    repaint();
+}
+
 juce::Point<int> DraggablePoint::Centre() const
 {
     const int half = getWidth() / 2;

@@ -75,6 +75,9 @@ public:
     void ApplyOwnerLook(const Owner& look);
     void SetCircled(bool circled);
     bool IsCircled() const { return mCircled; }
+    // The outline colour alone (the other look members stay).
+    void SetColour(juce::Colour colour);
+    juce::Colour GetColour() const { return mColour; }
     void SetIndex(int index) { mIndex = index; }
     int GetIndex() const { return mIndex; }
     float GetDiameter() const { return mDiameter; }

@@ -30,8 +30,9 @@ constexpr const char* kImage = "image";
 
 MappingTools::MappingDescriptor WithPrecision(const MappingTools::MappingDescriptor& m, int32_t precision)
 {
-    return MappingTools::MappingDescriptor(m.GetMappingVariant(), m.GetMinValue(), m.GetMaxValue(), precision,
-                                           m.GetFineTunePrecision(), m.IsFlipped());
+    // The second precision field becomes 1 with a declared precision.
+    return MappingTools::MappingDescriptor(m.GetMappingVariant(), m.GetMinValue(), m.GetMaxValue(), precision, 1,
+                                           m.IsFlipped());
 }
 }
 
@@ -95,6 +96,8 @@ Joystick::Joystick(const std::string& name, const JoystickAttributes& attributes
     {
         mMappingX = ControllerAt(0)->GetValueMapping();
         mMappingY = ControllerAt(1)->GetValueMapping();
+        mNormalizedX = ControllerAt(0)->GetNormalizedValue();
+        mNormalizedY = ControllerAt(1)->GetNormalizedValue();
         const int frame = ComputeFrame();
         if (frame != mCurrentFrame)
         {
@@ -144,8 +147,7 @@ IParameterController* Joystick::ControllerAt(unsigned int position)
 
 int Joystick::ComputeFrame()
 {
-    return JoystickGeometry::FrameOf(mFrameCount, ControllerAt(0)->GetNormalizedValue(),
-                                     ControllerAt(1)->GetNormalizedValue(), mRotate);
+    return JoystickGeometry::FrameOf(mFrameCount, mNormalizedX, mNormalizedY, mRotate);
 }
 
 void Joystick::ScreenToPad(float& dx, float& dy) const
@@ -170,6 +172,8 @@ void Joystick::UpdateViewFromModel(int32_t)
 {
     if (!IsUsable())
         return;
+    mNormalizedX = ControllerAt(0)->GetNormalizedValue();
+    mNormalizedY = ControllerAt(1)->GetNormalizedValue();
     const int frame = ComputeFrame();
     if (frame != mCurrentFrame && frame >= 1)
     {

@@ -53,6 +53,9 @@ public:
     int GetCurrentFrame() const { return mCurrentFrame; }
     bool IsRotated() const { return mRotate; }
     const MappingTools::MappingDescriptor& GetMappingX() const { return mMappingX; }
+    const MappingTools::MappingDescriptor& GetMappingY() const { return mMappingY; }
+    float GetNormalizedX() const { return mNormalizedX; }
+    float GetNormalizedY() const { return mNormalizedY; }
 
     void UpdateViewFromModel(int32_t paramId) override;
     void DescribeForMidiLearn(std::vector<DeclarativeUI::MidiLearnDescription>& list) override;
@@ -69,6 +72,9 @@ private:
     bool IsUsable() const;
 
     int mFrameCount = 0;
+    // The pad's position, as last read from the two parameters.
+    float mNormalizedX = 0.5f;
+    float mNormalizedY = 0.5f;
     int mCurrentFrame = 1;
     float mOriginX = 0.5f;
     float mOriginY = 0.5f;

@@ -36,10 +36,14 @@ PartialSelector::PartialSelector(const std::string& name, const Attributes& attr
     });
     RegisterSlot<e_void_int>("PartialSelect_Blink", [this](int index) { Blink(index); });
     RegisterSlot<e_void_void>("PartialSelect_BlinkActive", [this] { BlinkActive(); });
+    // Unlike other lists it leaves the keys to the host: partials are chosen with the mouse.
+    setWantsKeyboardFocus(false);
 }
 
 PartialSelector::~PartialSelector()
 {
+    if (mClock != nullptr)
+        mClock->Stop(*this);
     stopTimer();
 }
 
@@ -319,15 +323,19 @@ void PartialSelector::InitAfterAllGUILoaded()
 
 void PartialSelector::StartBlinking(int period)
 {
-    if (isTimerRunning())
+    if (IsBlinking())
         return;
     mBlinkPeriod = period;
-    startTimer(period);
+    if (mClock != nullptr)
+        mClock->Start(*this, period);
+    else
+        startTimer(period);
 }
 
 void PartialSelector::Blink(int index)
 {
-    if (index < 0 || index >= kBlinkCount)
+    // Only partials that exist blink, and only twelve have counters.
+    if (index < 0 || index >= kBlinkCount || index >= mAttributes.mPartialCount)
     {
         VELMORA_LOG("gui", CLog::kError, "PartialSelect_Blink: partial index out of range: ", index);
         return;
@@ -339,9 +347,9 @@ void PartialSelector::Blink(int index)
 void PartialSelector::BlinkActive()
 {
     const int a = ActiveIndex();
-    if (a < 0 || a >= kBlinkCount)
-        return;
-    mBlink[static_cast<std::size_t>(a)] = 900;
+    if (a >= 0 && a < kBlinkCount)
+        mBlink[static_cast<std::size_t>(a)] = 900;
+    // Without an active partial the first tick finds nothing and stops the timer.
     StartBlinking(300);
 }
 
@@ -375,6 +383,11 @@ void PartialSelector::TickBlink()
         counter -= p;
     }
     if (!blinking)
-        stopTimer();
+    {
+        if (mClock != nullptr)
+            mClock->Stop(*this);
+        else
+            stopTimer();
+    }
 }
 }

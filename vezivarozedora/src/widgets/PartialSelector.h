@@ -57,6 +57,17 @@ public:
         bool mFlash = false;
     };
 
+    // What drives the blinking: the selector's own JUCE timer unless one is given (tests step
+    // it by hand and read the periods asked for).
+    class Clock
+    {
+    public:
+        virtual ~Clock() = default;
+        virtual void Start(PartialSelector& selector, int periodMs) = 0;
+        virtual void Stop(PartialSelector& selector) = 0;
+        virtual bool IsRunning(const PartialSelector& selector) const = 0;
+    };
+
     PartialSelector(const std::string& name, const Attributes& attributes,
                     DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<int32_t>& paramIds);
     ~PartialSelector() override;
@@ -67,7 +78,7 @@ public:
     // index from 0; -1 selects none, indices >= n do nothing.
     void SelectPartial(int index);
     void UpdateItem(int index);
-    // Indices outside 0..11 are logged and dropped.
+    // Indices outside 0..11 or beyond the partial count are logged and dropped.
     void Blink(int index);
     void BlinkActive();
     // One tick of the blink timer (the timer calls it every period).
@@ -78,7 +89,9 @@ public:
     int GetLook(int index) const;
     int GetBlinkCounter(int index) const { return index >= 0 && index < kBlinkCount ? mBlink[static_cast<std::size_t>(index)] : -1; }
     int GetBlinkPeriod() const { return mBlinkPeriod; }
-    bool IsBlinking() const { return isTimerRunning(); }
+    bool IsBlinking() const { return mClock != nullptr ? mClock->IsRunning(*this) : isTimerRunning(); }
+    // Not owned; null: the selector's timer.
+    void SetClock(Clock* clock) { mClock = clock; }
     bool HasAnyThird() const { return mAnyThird; }
     ComponentFlasher* GetFlasher() const { return mFlasher.get(); }
     // <folder>/<index + 1><suffix>.png
@@ -111,5 +124,6 @@ private:
     std::unique_ptr<ComponentFlasher> mFlasher;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int_int> mItemStatusSignal;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mLastActiveSignal;
+    Clock* mClock = nullptr;
 };
 }
