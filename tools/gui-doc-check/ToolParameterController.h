@@ -20,6 +20,8 @@ public:
         double mDefault = 0.0;
         std::string mName;
         std::vector<std::string> mValueNames;
+        // The bytes of a data parameter (--data); empty for a number.
+        std::vector<uint8_t> mData;
     };
 
     ToolParameterController(Parameter& parameter, int32_t id) : mParameter(parameter), mId(id) {}
@@ -41,14 +43,22 @@ public:
     void SetMidiAssignable(Velmora::VeziVarozedOra::MidiAssignable*) override {}
     bool SelectForMidiAssignment(bool, bool) override { return false; }
     bool SetNormalizedValue(float value, bool notify) override;
-    bool SetValueRecord(const DataBlock&, bool) override { return false; }
+    bool SetValueRecord(const DataBlock& value, bool) override
+    {
+        if (mParameter.mData.empty() || value.mData == nullptr)
+            return false;
+        mParameter.mData.assign(value.mData, value.mData + value.mSize);
+        return true;
+    }
     std::vector<std::string> GetTextArray() const override { return mParameter.mValueNames; }
     bool BeginEdit() override { return true; }
     bool EndEdit() override { return true; }
     bool IsDiscrete() const override { return mParameter.mItems > 0; }
     const Velmora::MappingTools::MappingDescriptor& GetValueMapping() const override { return mMapping; }
     bool CanResetToDefault() const override { return true; }
-    DataBlock GetValueData() const override { return {}; }
+    DataBlock GetValueData() const override { return {mParameter.mData.data(), mParameter.mData.size()}; }
+    bool HasDataValue() const override { return !mParameter.mData.empty(); }
+    uint32_t GetDataSize() const override { return static_cast<uint32_t>(mParameter.mData.size()); }
     void SelectParameter(bool, bool) override {}
 
 private:

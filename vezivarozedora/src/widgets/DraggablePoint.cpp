@@ -103,6 +103,22 @@ void DraggablePoint::ApplyOwnerLook(const Owner& look)
     repaint();
 }
 
+void DraggablePoint::SetDisplayImage(bool on)
+{
+    if (on == mDisplayImage)
+        return;
+    mDisplayImage = on;
+    repaint();
+}
+
+void DraggablePoint::SetColour(juce::Colour colour)
+{
+    if (colour == mColour)
+        return;
+    mColour = colour;
+    repaint();
+}
+
 void DraggablePoint::SetCircled(bool circled)
 {
     if (circled == mCircled)

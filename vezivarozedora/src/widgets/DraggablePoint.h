@@ -75,6 +75,11 @@ public:
     void ApplyOwnerLook(const Owner& look);
     void SetCircled(bool circled);
     bool IsCircled() const { return mCircled; }
+    // The point's own copy of the owner look: an editor may mark one point (a sustain point).
+    void SetDisplayImage(bool on);
+    bool IsDisplayingImage() const { return mDisplayImage; }
+    void SetColour(juce::Colour colour);
+    juce::Colour GetColour() const { return mColour; }
     void SetIndex(int index) { mIndex = index; }
     int GetIndex() const { return mIndex; }
     float GetDiameter() const { return mDiameter; }
