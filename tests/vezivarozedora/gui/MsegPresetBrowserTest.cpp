@@ -63,7 +63,7 @@ struct LoadCounter
         SignalSlotRecord record;
         EXPECT_TRUE(browser.GetSignal("PresetLoaded", record));
         EXPECT_EQ(record.mType, e_void_void);
-        mConnection = boost::any_cast<SignalOf<e_void_void>*>(record.mHandle)->connect([this] { ++mCount; });
+        mConnection = boost::any_cast<SignalOf<e_void_void>*>(record.mHandle)->connect(0, [this] { ++mCount; });
     }
     int mCount = 0;
     boost::signals2::scoped_connection mConnection;

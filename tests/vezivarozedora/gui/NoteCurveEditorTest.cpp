@@ -35,7 +35,9 @@ std::vector<uint8_t> Golden()
 
 std::string Document(const std::string& attributes, int params)
 {
-    std::string xml = "<notecurveeditor segment-color=\"0xFF40C0FF\" max-points=\"32\" " + attributes + ">";
+    const bool ownMax = attributes.find("max-points") != std::string::npos;
+    std::string xml = "<notecurveeditor segment-color=\"0xFF40C0FF\" " +
+                      std::string(ownMax ? "" : "max-points=\"32\" ") + attributes + ">";
     for (int i = 0; i < params; ++i)
     {
         const int32_t id = i < 128 ? kFirstNote + i : kCurve + (i - 128);
@@ -264,7 +266,7 @@ TEST(NoteCurveEditor, NeedsItsNoteCurveAndTableParameters)
             // Without sending only the record goes out.
             EXPECT_EQ(f.generator.Take().size(), std::string(c.attributes).empty() ? 2u : 1u);
         }
-        catch (const CException& e)
+        catch (const Velmora::CException& e)
         {
             message = e.what();
         }

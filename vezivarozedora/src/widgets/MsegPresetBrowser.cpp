@@ -44,7 +44,8 @@ std::unique_ptr<SmartComponent> MsegPresetBrowser::Create(const DeclarativeUI::W
 {
     const DeclarativeUI::ParametersAttributes parameters = DeclarativeUI::ParametersAttributes::ReadParameterAttributes(
         request.mElement, request.mComponentName, request.mContext);
-    if (parameters.mIds.empty() || parameters.mIds.front() == -1)
+    const int32_t selector = parameters.mIds.empty() ? parameters.mId : parameters.mIds.front();
+    if (selector == -1)
         VELMORA_THROW("Mseg Preset Browser : no envelope selector parameter");
     const auto& numbers = request.mContext.mNumericConstants;
     int step = Utils::GetAttribute<int>("scroll-step", request.mElement, nullptr, 1, numbers, INT_MAX);
@@ -58,7 +59,7 @@ std::unique_ptr<SmartComponent> MsegPresetBrowser::Create(const DeclarativeUI::W
     bool indexAtZero = false;
     if (const auto* a = request.mElement->first_attribute("index-at-zero"); a != nullptr)
         indexAtZero = xml_tools::GetAttribute(a, request.mElementName);
-    return std::make_unique<MsegPresetBrowser>(request.mComponentName, &request.mBuilder, parameters.mIds.front(), step,
+    return std::make_unique<MsegPresetBrowser>(request.mComponentName, &request.mBuilder, selector, step,
                                                indexAtZero);
 }
 
