@@ -3,6 +3,7 @@
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/widgets/IMultiPointEnvelopeEditor.h"
+#include "vezivarozedora/src/widgets/NoteCurveRecord.h"
 
 #include <algorithm>
 #include <array>
@@ -27,25 +28,13 @@ class NoteCurveEditor : public IMultiPointEnvelopeEditor, public DeclarativeUI::
 {
 public:
     static constexpr int kNotes = 128;
-    static constexpr int kMaxRecordPoints = 32;
-    static constexpr std::size_t kRecordSize = 384;
+    static constexpr int kMaxRecordPoints = NoteCurveRecord::kMaxPoints;
+    static constexpr std::size_t kRecordSize = NoteCurveRecord::kSize;
     static constexpr std::size_t kTableSize = 4 * kNotes;
     static constexpr int kGlowTicks = 20;
     static constexpr int kGlowMs = 60;
 
-    // The curve parameter's value: little-endian count, X[32], Y[32] (0 at the top edge),
-    // tension[31].
-    struct CurveRecord
-    {
-        int32_t mCount = 2;
-        std::array<float, kMaxRecordPoints> mX{};
-        std::array<float, kMaxRecordPoints> mY{};
-        std::array<float, kMaxRecordPoints - 1> mTension{};
-
-        std::array<uint8_t, kRecordSize> Encode() const;
-        // False for a block that is not exactly one record (out is left alone).
-        static bool Decode(const uint8_t* data, std::size_t size, CurveRecord& out);
-    };
+    using CurveRecord = NoteCurveRecord;
 
     // What drives the glow fade: JUCE's timer of the editor unless one is given (tests step
     // it by hand).
@@ -109,8 +98,6 @@ public:
     std::array<int, kNotes> mNoteBarHeights{};
 
 private:
-    // The record checked and repaired against this editor's limits; false when repaired.
-    bool Repair(CurveRecord& record) const;
     void StartGlow();
     void StopGlow();
 
