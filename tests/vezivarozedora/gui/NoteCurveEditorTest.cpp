@@ -316,3 +316,42 @@ TEST(NoteCurveEditor, AGlowLastsTwentyTicksThenTheClockStops)
     EXPECT_EQ(f.editor->mNoteLifetimes[64], 0);
     EXPECT_FALSE(f.clock.mRunning);
 }
+
+// Under the X server's pointer (WidgetWindowsOwnX.AllCases): each step of a point drag sends
+// the whole record twice, once by the move and once by the drag hook, each with its table.
+#include "SliderWindowFixture.h"
+
+namespace
+{
+class NoteCurveWindow : public SolvaneTest::SliderWindow
+{
+};
+}
+
+TEST_F(NoteCurveWindow, EachDragStepWritesTheWholeRecordTwice)
+{
+    NoteFixture f(Golden());
+    mWindow.setSize(528, 184);
+    mWindow.addAndMakeVisible(*f.editor);
+    f.editor->setTopLeftPosition(10, 10);
+    Pump(50);
+    f.generator.Take();
+    // Point 1 at (254, 112): three steps of 10 pixels up.
+    mPointer.Drag(f.editor->localPointToGlobal(juce::Point<int>(254, 112)), 0, -30);
+    int records = 0;
+    int tables = 0;
+    for (const std::string& call : f.generator.Take())
+    {
+        records += call == "record 2000 384 0" ? 1 : 0;
+        tables += call == "record 2001 512 0" ? 1 : 0;
+    }
+    EXPECT_EQ(records, 6);
+    EXPECT_EQ(tables, 6);
+    EXPECT_EQ(f.editor->GetPointCentre(1), juce::Point<int>(254, 82));
+    // The record holds the moved level: y 82 is level 0.5.
+    NoteCurveEditor::CurveRecord written;
+    ASSERT_TRUE(NoteCurveEditor::CurveRecord::Decode(f.generator.mParams[kCurve].mData.data(),
+                                                     f.generator.mParams[kCurve].mData.size(), written));
+    EXPECT_NEAR(written.mY[1], 0.5f, 1e-6f);
+    mWindow.removeChildComponent(f.editor.get());
+}
