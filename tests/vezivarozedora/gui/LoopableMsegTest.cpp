@@ -355,10 +355,10 @@ TEST_F(LoopableMsegWindow, PinsDragFromPointToPointAndNeverCross)
     EXPECT_EQ(f.Loop(), std::make_pair(2, 4));
     EXPECT_EQ(f.Written(), std::make_pair(2, 4));
     EXPECT_EQ(f.Pins().second, 320);
-    // Far left: the end stops one point after the start, the start on point 0.
-    dragPin(1, -400);
+    // Far left (kept on the screen): the end stops one point after the start, the start on point 0.
+    dragPin(1, -150);
     EXPECT_EQ(f.Loop(), std::make_pair(2, 3));
-    dragPin(0, -300);
+    dragPin(0, -160);
     EXPECT_EQ(f.Loop(), std::make_pair(0, 3));
     EXPECT_EQ(f.Written(), std::make_pair(0, 3));
     EXPECT_EQ(f.Pins(), std::make_pair(0, 240));
