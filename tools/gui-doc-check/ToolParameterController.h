@@ -23,6 +23,8 @@ public:
         // A plain range (--range) the linear display mapping spans; 0..1 without one.
         float mMinimum = 0.0f;
         float mMaximum = 1.0f;
+        // The bytes of a data parameter (--data); empty for a number.
+        std::vector<uint8_t> mData;
     };
 
     ToolParameterController(Parameter& parameter, int32_t id)
@@ -47,14 +49,22 @@ public:
     void SetMidiAssignable(Velmora::VeziVarozedOra::MidiAssignable*) override {}
     bool SelectForMidiAssignment(bool, bool) override { return false; }
     bool SetNormalizedValue(float value, bool notify) override;
-    bool SetValueRecord(const DataBlock&, bool) override { return false; }
+    bool SetValueRecord(const DataBlock& value, bool) override
+    {
+        if (mParameter.mData.empty() || value.mData == nullptr)
+            return false;
+        mParameter.mData.assign(value.mData, value.mData + value.mSize);
+        return true;
+    }
     std::vector<std::string> GetTextArray() const override { return mParameter.mValueNames; }
     bool BeginEdit() override { return true; }
     bool EndEdit() override { return true; }
     bool IsDiscrete() const override { return mParameter.mItems > 0; }
     const Velmora::MappingTools::MappingDescriptor& GetValueMapping() const override { return mMapping; }
     bool CanResetToDefault() const override { return true; }
-    DataBlock GetValueData() const override { return {}; }
+    DataBlock GetValueData() const override { return {mParameter.mData.data(), mParameter.mData.size()}; }
+    bool HasDataValue() const override { return !mParameter.mData.empty(); }
+    uint32_t GetDataSize() const override { return static_cast<uint32_t>(mParameter.mData.size()); }
     void SelectParameter(bool, bool) override {}
 
 private:

@@ -8,7 +8,8 @@
 // checked as vst3-host checks the editor's window: not one colour, no pure red area, not the
 // error screen.
 // --set NAME=N starts a parameter at item N (or at value N when it has no items); --range ID=MIN:MAX
-// gives a parameter without a description a linear mapping over that plain range. --unbound
+// gives a parameter without a description a linear mapping over that plain range; --data
+// ID=HEX makes parameter ID a data parameter holding those bytes. --unbound
 // FILE checks the bindings: every parameter the description file declares is bound to a widget
 // of a fitting kind or listed in FILE (one name per line, then "#" and the reason; "Stem*" for
 // every declared name that begins so), not both. --lint reads the document and its sub-documents
@@ -73,6 +74,8 @@ struct Options
     std::map<int32_t, std::pair<float, int>> mValues;
     // --range ID=MIN:MAX: the plain range of a parameter's linear mapping.
     std::map<int32_t, std::pair<float, float>> mRanges;
+    // --data ID=HEX: a data parameter's bytes.
+    std::map<int32_t, std::vector<uint8_t>> mData;
 };
 
 // "12=20:20000" -> id 12 from 20 to 20000; false for anything else.
@@ -104,6 +107,25 @@ bool ParseRange(const std::string& text, std::map<int32_t, std::pair<float, floa
     {
         return false;
     }
+}
+
+// "2000=0a0B" -> id 2000, bytes 0x0a 0x0b; false for anything else (an odd or empty hex text).
+bool ParseData(const std::string& text, std::map<int32_t, std::vector<uint8_t>>& data)
+{
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0)
+        return false;
+    const std::string idText = text.substr(0, equals);
+    const std::string hex = text.substr(equals + 1);
+    if (!std::all_of(idText.begin(), idText.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }) ||
+        idText.size() > 9 || hex.empty() || hex.size() % 2 != 0 ||
+        !std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+        return false;
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    data[static_cast<int32_t>(std::stol(idText))] = std::move(bytes);
+    return true;
 }
 
 // "130=0.714:8" -> id 130, value 0.714, 8 items; false for anything else.
@@ -144,11 +166,13 @@ bool ParseSetting(const std::string& text, std::map<int32_t, std::pair<float, in
 int Usage()
 {
     std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--res R|all] [--png OUT.png] "
-                 "[--resources FOLDER] [--set NAME=N | --set ID=VALUE[:ITEMS]]... [--range ID=MIN:MAX]... [--unbound LIST.txt] [--lint]\n"
+                 "[--resources FOLDER] [--set NAME=N | --set ID=VALUE[:ITEMS]]... [--range ID=MIN:MAX]... [--data ID=HEX]...\n"
+                 "[--unbound LIST.txt] [--lint]\n"
                  "Builds a GUI document headlessly and prints whether it built. --resources adds a folder\n"
                  "(with its fonts/ and images) to the resource search list. --set gives a parameter its\n"
                  "normalized starting value (and item count); --range the plain range its linear mapping\n"
-                 "spans (display values, equalizer frequencies and gains).\n";
+                 "spans (display values, equalizer frequencies and gains); --data makes it a data parameter\n"
+                 "of those bytes.\n";
     return 2;
 }
 
@@ -173,6 +197,11 @@ bool ParseArguments(int argc, char** argv, Options& options)
         else if (argument == "--range" && hasValue)
         {
             if (!ParseRange(argv[++i], options.mRanges))
+                return false;
+        }
+        else if (argument == "--data" && hasValue)
+        {
+            if (!ParseData(argv[++i], options.mData))
                 return false;
         }
         else if (argument == "--set" && hasValue)
@@ -233,8 +262,9 @@ public:
 
     CheckBuilder(const InstrumentParamDesc* description, const std::map<std::string, double>& startValues,
                  const std::map<int32_t, std::pair<float, int>>& values,
-                 const std::map<int32_t, std::pair<float, float>>& ranges)
-        : mDescription(description), mStartValues(startValues), mValues(values), mRanges(ranges)
+                 const std::map<int32_t, std::pair<float, float>>& ranges,
+                 const std::map<int32_t, std::vector<uint8_t>>& data)
+        : mDescription(description), mStartValues(startValues), mValues(values), mRanges(ranges), mData(data)
     {
     }
 
@@ -280,6 +310,8 @@ public:
                 if (given->second.second > 0)
                     parameter.mItems = given->second.second;
             }
+            if (const auto bytes = mData.find(paramId); bytes != mData.end())
+                parameter.mData = bytes->second;
         }
         // Without a description the resolution parameter has no value names to hold the
         // document's list against: it stays unbound, as in a builder without the plug-in shell.
@@ -308,6 +340,7 @@ private:
     std::vector<Binding> mBindings;
     const std::map<int32_t, std::pair<float, int>>& mValues;
     const std::map<int32_t, std::pair<float, float>>& mRanges;
+    const std::map<int32_t, std::vector<uint8_t>>& mData;
     // Node-based: the controllers keep references to the entries.
     std::map<int32_t, ToolParameterController::Parameter> mParameters;
 };
@@ -701,7 +734,7 @@ int main(int argc, char** argv)
     {
         // The list as the document gives it, from a first build.
         CheckRoot root;
-        CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
+        CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges, options.mData);
         builder.SetRootComponent(&root);
         builder.BuildUI(options.mDocument, "", true);
         resolutions.clear();
@@ -725,7 +758,7 @@ int main(int argc, char** argv)
         std::string error;
         std::size_t components = 0;
         CheckRoot root;
-        CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
+        CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges, options.mData);
         builder.SetRootComponent(&root);
         built = builder.BuildUI(options.mDocument, "", true);
         error = builder.GetErrorText();

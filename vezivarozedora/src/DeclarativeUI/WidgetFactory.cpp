@@ -31,10 +31,13 @@
 #include "vezivarozedora/src/widgets/Keyboard.h"
 #include "vezivarozedora/src/widgets/KeyboardSelector.h"
 #include "vezivarozedora/src/widgets/Led.h"
+#include "vezivarozedora/src/widgets/LoopableMultipointEnvelopEditor.h"
 #include "vezivarozedora/src/widgets/EnvelopeEditor.h"
 #include "vezivarozedora/src/widgets/EnvelopeMixer.h"
 #include "vezivarozedora/src/widgets/ModulationCurve.h"
+#include "vezivarozedora/src/widgets/MsegPresetBrowser.h"
 #include "vezivarozedora/src/widgets/MultiBandEQ.h"
+#include "vezivarozedora/src/widgets/NoteCurveEditor.h"
 #include "vezivarozedora/src/widgets/ParamEQ.h"
 #include "vezivarozedora/src/widgets/LoggerOutputView.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
@@ -97,6 +100,11 @@ std::unique_ptr<SmartComponent> FromElement(const WidgetRequest& request)
 std::unique_ptr<SmartComponent> MakeMultiSegment(const WidgetRequest& request)
 {
     return BasicMultiPointEnvelopEditor::Create(request.mElement, request.mComponentName, request.mBuilder);
+}
+
+std::unique_ptr<SmartComponent> MakeLoopableMultiSegment(const WidgetRequest& request)
+{
+    return LoopableMultipointEnvelopEditor::Create(request.mElement, request.mComponentName, request.mBuilder);
 }
 
 std::unique_ptr<SmartComponent> MakeRegenMultiSegment(const WidgetRequest& request)
@@ -162,11 +170,14 @@ constexpr RowSpec kRows[] = {
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "led", .mCreator = &Led::Create},
     {.mName = "logger_output", .mCreator = &MakeLoggerOutput},
+    {.mName = "loopablemultisegment", .mCreator = &MakeLoopableMultiSegment},
     {.mName = "message-popup", .mCreator = &FromElement<MessagePopup>},
     {.mName = "modulation-curve", .mCreator = &ModulationCurve::Create},
     {.mName = "modulemanager", .mCreator = &ModuleManager::Create},
+    {.mName = "msegpresetbrowser", .mCreator = &MsegPresetBrowser::Create},
     {.mName = "multibandeq", .mCreator = &MultiBandEQ::Create},
     {.mName = "multisegment", .mCreator = &MakeMultiSegment},
+    {.mName = "notecurveeditor", .mCreator = &NoteCurveEditor::Create},
     {.mName = "okcanceldialog", .mCreator = &FromElement<OkCancelDialog>},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
     {.mName = "opengl_knob", .mCreator = &OpenGLSlider::Create},

@@ -655,7 +655,10 @@ bool LocalPresetManager::LoadPreset(unsigned int index, unsigned int target)
     }
 
     const std::string presetName = GetPresetNameFromIdx(index);
+    // Inside a step its caller opened (a preset browser's load) the load joins that step.
     WrapperLib::IUndoSystem* undo = GetUndoSystem();
+    if (undo != nullptr && undo->IsTransactionOpen())
+        undo = nullptr;
     if (undo != nullptr)
         undo->BeginTransaction(
             (mSettings.mHistoryDescription.empty() ? std::string("Load") : mSettings.mHistoryDescription) + " " +

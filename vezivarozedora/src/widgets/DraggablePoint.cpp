@@ -103,11 +103,11 @@ void DraggablePoint::ApplyOwnerLook(const Owner& look)
     repaint();
 }
 
-void DraggablePoint::SetCircled(bool circled)
+void DraggablePoint::SetDisplayImage(bool on)
 {
-    if (circled == mCircled)
+    if (on == mDisplayImage)
         return;
-    mCircled = circled;
+    mDisplayImage = on;
     repaint();
 }
 
@@ -116,6 +116,14 @@ void DraggablePoint::SetColour(juce::Colour colour)
     if (colour == mColour)
         return;
     mColour = colour;
+    repaint();
+}
+
+void DraggablePoint::SetCircled(bool circled)
+{
+    if (circled == mCircled)
+        return;
+    mCircled = circled;
     repaint();
 }
 

@@ -75,6 +75,9 @@ public:
     void ApplyOwnerLook(const Owner& look);
     void SetCircled(bool circled);
     bool IsCircled() const { return mCircled; }
+    // The point's own copy of the owner look: an editor may mark one point (a sustain point).
+    void SetDisplayImage(bool on);
+    bool IsDisplayingImage() const { return mDisplayImage; }
     // The outline colour alone (the other look members stay).
     void SetColour(juce::Colour colour);
     juce::Colour GetColour() const { return mColour; }
