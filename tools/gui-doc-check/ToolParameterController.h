@@ -9,7 +9,7 @@
 
 // A parameter of the document check: its value lives in the tool (the description's default
 // when a description was given, else 0), with the description's item count and name. Writes
-// change that value and nothing else.
+// change that value and nothing else; a data parameter's block is replaced by record writes.
 class ToolParameterController : public Velmora::VeziVarozedOra::DeclarativeUI::IParameterController
 {
 public:
@@ -20,6 +20,9 @@ public:
         double mDefault = 0.0;
         std::string mName;
         std::vector<std::string> mValueNames;
+        // A data parameter (--data): its block, which record writes replace.
+        bool mHasData = false;
+        std::vector<uint8_t> mData;
     };
 
     ToolParameterController(Parameter& parameter, int32_t id) : mParameter(parameter), mId(id) {}
@@ -41,14 +44,16 @@ public:
     void SetMidiAssignable(Velmora::VeziVarozedOra::MidiAssignable*) override {}
     bool SelectForMidiAssignment(bool, bool) override { return false; }
     bool SetNormalizedValue(float value, bool notify) override;
-    bool SetValueRecord(const DataBlock&, bool) override { return false; }
+    bool SetValueRecord(const DataBlock& value, bool notify) override;
     std::vector<std::string> GetTextArray() const override { return mParameter.mValueNames; }
     bool BeginEdit() override { return true; }
     bool EndEdit() override { return true; }
     bool IsDiscrete() const override { return mParameter.mItems > 0; }
     const Velmora::MappingTools::MappingDescriptor& GetValueMapping() const override { return mMapping; }
     bool CanResetToDefault() const override { return true; }
-    DataBlock GetValueData() const override { return {}; }
+    DataBlock GetValueData() const override { return {mParameter.mData.data(), mParameter.mData.size()}; }
+    bool HasDataValue() const override { return mParameter.mHasData; }
+    uint32_t GetDataSize() const override { return static_cast<uint32_t>(mParameter.mData.size()); }
     void SelectParameter(bool, bool) override {}
 
 private:
