@@ -405,6 +405,7 @@ TEST_F(CurveDrawWindow, StrokesWriteTheCurveInOneGesture)
     {
         rig.Load(Flat(0.25f));
         rig.Records();
+        const std::size_t steps = rig.editor->GetUndoStack().size();
         rig.editor->SetTool(s.tool);
         mPointer.Drag(rig.editor->localPointToGlobal(juce::Point<int>(50, 150)), 100, -100);
         const std::vector<float>& curve = rig.editor->GetCurve();
@@ -429,6 +430,7 @@ TEST_F(CurveDrawWindow, StrokesWriteTheCurveInOneGesture)
         EXPECT_EQ(records.back(), "end 10");
         for (std::size_t k = 1; k + 1 < records.size(); ++k)
             EXPECT_EQ(records[k], "record 10 192 0") << s.tool;
+        EXPECT_EQ(rig.editor->GetUndoStack().size(), steps + 1) << s.tool << ": ten moves, one step";
     }
     rig.editor->Undo();
     EXPECT_EQ(rig.editor->GetCurve(), Flat(0.25f)) << "the pencil stroke is one step";
