@@ -23,3 +23,11 @@ bool ToolParameterController::SetNormalizedValue(float value, bool)
     mParameter.mValue = value;
     return true;
 }
+
+bool ToolParameterController::SetValueRecord(const DataBlock& value, bool)
+{
+    if (!mParameter.mHasData || value.mData == nullptr)
+        return false;
+    mParameter.mData.assign(value.mData, value.mData + value.mSize);
+    return true;
+}

@@ -9,7 +9,7 @@
 
 // A parameter of the document check: its value lives in the tool (the description's default
 // when a description was given, else 0), with the description's item count and name. Writes
-// change that value and nothing else.
+// change that value and nothing else; a data parameter's block is replaced by record writes.
 class ToolParameterController : public Velmora::VeziVarozedOra::DeclarativeUI::IParameterController
 {
 public:
@@ -23,7 +23,8 @@ public:
         // A plain range (--range) the linear display mapping spans; 0..1 without one.
         float mMinimum = 0.0f;
         float mMaximum = 1.0f;
-        // The bytes of a data parameter (--data); empty for a number.
+        // A data parameter (--data): its block, which record writes replace.
+        bool mHasData = false;
         std::vector<uint8_t> mData;
     };
 
@@ -49,13 +50,7 @@ public:
     void SetMidiAssignable(Velmora::VeziVarozedOra::MidiAssignable*) override {}
     bool SelectForMidiAssignment(bool, bool) override { return false; }
     bool SetNormalizedValue(float value, bool notify) override;
-    bool SetValueRecord(const DataBlock& value, bool) override
-    {
-        if (mParameter.mData.empty() || value.mData == nullptr)
-            return false;
-        mParameter.mData.assign(value.mData, value.mData + value.mSize);
-        return true;
-    }
+    bool SetValueRecord(const DataBlock& value, bool notify) override;
     std::vector<std::string> GetTextArray() const override { return mParameter.mValueNames; }
     bool BeginEdit() override { return true; }
     bool EndEdit() override { return true; }
@@ -63,7 +58,7 @@ public:
     const Velmora::MappingTools::MappingDescriptor& GetValueMapping() const override { return mMapping; }
     bool CanResetToDefault() const override { return true; }
     DataBlock GetValueData() const override { return {mParameter.mData.data(), mParameter.mData.size()}; }
-    bool HasDataValue() const override { return !mParameter.mData.empty(); }
+    bool HasDataValue() const override { return mParameter.mHasData; }
     uint32_t GetDataSize() const override { return static_cast<uint32_t>(mParameter.mData.size()); }
     void SelectParameter(bool, bool) override {}
 

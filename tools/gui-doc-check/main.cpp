@@ -8,13 +8,15 @@
 // checked as vst3-host checks the editor's window: not one colour, no pure red area, not the
 // error screen.
 // --set NAME=N starts a parameter at item N (or at value N when it has no items); --range ID=MIN:MAX
-// gives a parameter without a description a linear mapping over that plain range; --data
-// ID=HEX makes parameter ID a data parameter holding those bytes. --unbound
+// gives a parameter without a description a linear mapping over that plain range. --unbound
 // FILE checks the bindings: every parameter the description file declares is bound to a widget
 // of a fitting kind or listed in FILE (one name per line, then "#" and the reason; "Stem*" for
 // every declared name that begins so), not both. --lint reads the document and its sub-documents
 // as text: constant and loop names in brackets, every text in an Inter font, every file named
-// found on the resource search list with the case written.
+// found on the resource search list with the case written. --data ID=HEX (bytes), ID=f:V,V,...
+// (floats) or ID=i:V,V,... (32-bit ints) makes a parameter a data parameter holding that block. --live
+// ID=V,V,... gives a parameter each value in turn after the build, telling its widgets of every
+// one, as the engine's feedback would (a playing position, velocity hits).
 #include "EditorPictureCheck.h"
 #include "ToolParameterController.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
@@ -38,9 +40,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -74,8 +79,9 @@ struct Options
     std::map<int32_t, std::pair<float, int>> mValues;
     // --range ID=MIN:MAX: the plain range of a parameter's linear mapping.
     std::map<int32_t, std::pair<float, float>> mRanges;
-    // --data ID=HEX: a data parameter's bytes.
+    // --data: a data parameter's bytes.
     std::map<int32_t, std::vector<uint8_t>> mData;
+    std::vector<std::pair<int32_t, std::vector<float>>> mLive;
 };
 
 // "12=20:20000" -> id 12 from 20 to 20000; false for anything else.
@@ -110,7 +116,7 @@ bool ParseRange(const std::string& text, std::map<int32_t, std::pair<float, floa
 }
 
 // "2000=0a0B" -> id 2000, bytes 0x0a 0x0b; false for anything else (an odd or empty hex text).
-bool ParseData(const std::string& text, std::map<int32_t, std::vector<uint8_t>>& data)
+bool ParseHexData(const std::string& text, std::map<int32_t, std::vector<uint8_t>>& data)
 {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
@@ -125,6 +131,91 @@ bool ParseData(const std::string& text, std::map<int32_t, std::vector<uint8_t>>&
     for (std::size_t i = 0; i < hex.size(); i += 2)
         bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     data[static_cast<int32_t>(std::stol(idText))] = std::move(bytes);
+    return true;
+}
+
+
+// "12" -> 12; false for anything but a whole id.
+bool ParseId(const std::string& text, int32_t& id)
+{
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+        return false;
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > INT32_MAX)
+        return false;
+    id = static_cast<int32_t>(value);
+    return true;
+}
+
+// "0.5,-1,2e3" -> its finite numbers; false for an empty list or anything else.
+bool ParseNumbers(const std::string& text, std::vector<double>& numbers)
+{
+    std::size_t from = 0;
+    while (from <= text.size())
+    {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        const std::string item = text.substr(from, comma - from);
+        char* end = nullptr;
+        const double value = std::strtod(item.c_str(), &end);
+        if (item.empty() || end != item.c_str() + item.size() || !std::isfinite(value))
+            return false;
+        numbers.push_back(value);
+        from = comma + 1;
+    }
+    return !numbers.empty();
+}
+
+// "ID=f:V,V" or "ID=i:V,V" -> the block of floats or ints for the id; "ID=HEX" -> those bytes.
+bool ParseData(const std::string& text, std::map<int32_t, std::vector<uint8_t>>& blocks)
+{
+    const std::size_t equals = text.find('=');
+    if (equals != std::string::npos && (text.size() < equals + 3 || text[equals + 2] != ':'))
+        return ParseHexData(text, blocks);
+    int32_t id = 0;
+    std::vector<double> numbers;
+    if (equals == std::string::npos || !ParseId(text.substr(0, equals), id) || text.size() < equals + 3 ||
+        text[equals + 2] != ':' || !ParseNumbers(text.substr(equals + 3), numbers))
+        return false;
+    const char kind = text[equals + 1];
+    std::vector<uint8_t>& block = blocks[id];
+    block.clear();
+    for (const double number : numbers)
+    {
+        uint8_t bytes[4];
+        if (kind == 'f' && std::abs(number) <= FLT_MAX)
+        {
+            const float value = static_cast<float>(number);
+            std::memcpy(bytes, &value, sizeof(bytes));
+        }
+        else if (kind == 'i' && number == std::floor(number) && number >= INT32_MIN && number <= INT32_MAX)
+        {
+            const int32_t value = static_cast<int32_t>(number);
+            std::memcpy(bytes, &value, sizeof(bytes));
+        }
+        else
+            return false;
+        block.insert(block.end(), bytes, bytes + sizeof(bytes));
+    }
+    return true;
+}
+
+// "ID=V,V" -> the values the parameter takes in turn.
+bool ParseLive(const std::string& text, std::vector<std::pair<int32_t, std::vector<float>>>& live)
+{
+    const std::size_t equals = text.find('=');
+    int32_t id = 0;
+    std::vector<double> numbers;
+    if (equals == std::string::npos || !ParseId(text.substr(0, equals), id) ||
+        !ParseNumbers(text.substr(equals + 1), numbers))
+        return false;
+    std::vector<float> values;
+    for (const double number : numbers)
+    {
+        if (std::abs(number) > FLT_MAX)
+            return false;
+        values.push_back(static_cast<float>(number));
+    }
+    live.emplace_back(id, std::move(values));
     return true;
 }
 
@@ -166,13 +257,14 @@ bool ParseSetting(const std::string& text, std::map<int32_t, std::pair<float, in
 int Usage()
 {
     std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--res R|all] [--png OUT.png] "
-                 "[--resources FOLDER] [--set NAME=N | --set ID=VALUE[:ITEMS]]... [--range ID=MIN:MAX]... [--data ID=HEX]...\n"
-                 "[--unbound LIST.txt] [--lint]\n"
+                 "[--resources FOLDER] [--set NAME=N | --set ID=VALUE[:ITEMS]]... [--range ID=MIN:MAX]...\n"
+                 "[--data ID=HEX | ID=f:V,V.. | ID=i:V,V..]... [--live ID=V,V..]... [--unbound LIST.txt] [--lint]\n"
                  "Builds a GUI document headlessly and prints whether it built. --resources adds a folder\n"
                  "(with its fonts/ and images) to the resource search list. --set gives a parameter its\n"
                  "normalized starting value (and item count); --range the plain range its linear mapping\n"
-                 "spans (display values, equalizer frequencies and gains); --data makes it a data parameter\n"
-                 "of those bytes.\n";
+                 "spans (display values, equalizer frequencies and gains). --data makes a parameter hold\n"
+                 "those bytes or a block of floats or ints; --live gives a parameter each value in turn\n"
+                 "after the build.\n";
     return 2;
 }
 
@@ -190,6 +282,16 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.mPng = argv[++i];
         else if (argument == "--resources" && hasValue)
             options.mResources = argv[++i];
+        else if (argument == "--data" && hasValue)
+        {
+            if (!ParseData(argv[++i], options.mData))
+                return false;
+        }
+        else if (argument == "--live" && hasValue)
+        {
+            if (!ParseLive(argv[++i], options.mLive))
+                return false;
+        }
         else if (argument == "--lint")
             options.mLint = true;
         else if (argument == "--unbound" && hasValue)
@@ -197,11 +299,6 @@ bool ParseArguments(int argc, char** argv, Options& options)
         else if (argument == "--range" && hasValue)
         {
             if (!ParseRange(argv[++i], options.mRanges))
-                return false;
-        }
-        else if (argument == "--data" && hasValue)
-        {
-            if (!ParseData(argv[++i], options.mData))
                 return false;
         }
         else if (argument == "--set" && hasValue)
@@ -262,9 +359,8 @@ public:
 
     CheckBuilder(const InstrumentParamDesc* description, const std::map<std::string, double>& startValues,
                  const std::map<int32_t, std::pair<float, int>>& values,
-                 const std::map<int32_t, std::pair<float, float>>& ranges,
-                 const std::map<int32_t, std::vector<uint8_t>>& data)
-        : mDescription(description), mStartValues(startValues), mValues(values), mRanges(ranges), mData(data)
+                 const std::map<int32_t, std::pair<float, float>>& ranges)
+        : mDescription(description), mStartValues(startValues), mValues(values), mRanges(ranges)
     {
     }
 
@@ -310,8 +406,12 @@ public:
                 if (given->second.second > 0)
                     parameter.mItems = given->second.second;
             }
-            if (const auto bytes = mData.find(paramId); bytes != mData.end())
-                parameter.mData = bytes->second;
+            if (mDataBlocks != nullptr)
+                if (const auto block = mDataBlocks->find(paramId); block != mDataBlocks->end())
+                {
+                    parameter.mHasData = true;
+                    parameter.mData = block->second;
+                }
         }
         // Without a description the resolution parameter has no value names to hold the
         // document's list against: it stays unbound, as in a builder without the plug-in shell.
@@ -333,6 +433,27 @@ public:
     }
 
     const std::vector<Binding>& Bindings() const { return mBindings; }
+    void SetDataBlocks(const std::map<int32_t, std::vector<uint8_t>>* blocks) { mDataBlocks = blocks; }
+    // Every bound widget redraws from its parameters, as when the editor opens; then each live
+    // parameter takes its values in turn, its widgets told of each one.
+    void Play(const std::vector<std::pair<int32_t, std::vector<float>>>& live)
+    {
+        for (const Binding& binding : mBindings)
+            binding.mView->UpdateViewFromModel(binding.mId);
+        for (const auto& [id, values] : live)
+        {
+            const auto parameter = mParameters.find(id);
+            if (parameter == mParameters.end())
+                continue;
+            for (const float value : values)
+            {
+                parameter->second.mValue = value;
+                for (const Binding& binding : mBindings)
+                    if (binding.mId == id)
+                        binding.mView->UpdateViewFromModel(id);
+            }
+        }
+    }
 
 private:
     const InstrumentParamDesc* mDescription;
@@ -340,7 +461,7 @@ private:
     std::vector<Binding> mBindings;
     const std::map<int32_t, std::pair<float, int>>& mValues;
     const std::map<int32_t, std::pair<float, float>>& mRanges;
-    const std::map<int32_t, std::vector<uint8_t>>& mData;
+    const std::map<int32_t, std::vector<uint8_t>>* mDataBlocks = nullptr;
     // Node-based: the controllers keep references to the entries.
     std::map<int32_t, ToolParameterController::Parameter> mParameters;
 };
@@ -734,7 +855,8 @@ int main(int argc, char** argv)
     {
         // The list as the document gives it, from a first build.
         CheckRoot root;
-        CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges, options.mData);
+        CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
+        builder.SetDataBlocks(&options.mData);
         builder.SetRootComponent(&root);
         builder.BuildUI(options.mDocument, "", true);
         resolutions.clear();
@@ -758,9 +880,12 @@ int main(int argc, char** argv)
         std::string error;
         std::size_t components = 0;
         CheckRoot root;
-        CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges, options.mData);
+        CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
+        builder.SetDataBlocks(&options.mData);
         builder.SetRootComponent(&root);
         built = builder.BuildUI(options.mDocument, "", true);
+        if (built && (!options.mData.empty() || !options.mLive.empty()))
+            builder.Play(options.mLive);
         error = builder.GetErrorText();
         components = builder.mContext.mComponents.size();
         if (built && !resolution.empty())

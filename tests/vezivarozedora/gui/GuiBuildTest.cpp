@@ -310,7 +310,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
     EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "adsrenvelope", "basiccurveeditor", "blurable-component",
                                                "browsercombobox", "button", "buttoncontrolled", "circularbutton",
                                                "circularstatusbar", "combobox", "combobox-custom", "copyicon",
-                                               "curve-small-view",
+                                               "curve-editor", "curve-small-view",
                                                "data_message_textbox", "dialog", "distortion-screen", "double_fader",
                                                "double_knob", "dravella-wavedrawer", "dropcomponentmousegroup",
                                                "effect-pedals", "eight-positions-keyboard", "envelopeeditor", "envelopemixer",

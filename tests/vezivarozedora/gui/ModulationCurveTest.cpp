@@ -145,6 +145,14 @@ TEST_F(ModulationCurveWindow, DragsWriteTheirHandlesInOneGesture)
     EXPECT_FLOAT_EQ(f.generator.mParams[4].mValue, 1.0f);
     mPointer.Button(false);
     EXPECT_EQ(f.Edits(), (std::vector<std::string>{"begin 4", "set 4 1 0", "end 4"}));
+    // And below the start handle at 0, left of the square: clamped to 0 in both directions.
+    f.generator.mParams[1].mValue = 0.0f;
+    f.curve->UpdateViewFromModel(1);
+    f.generator.Take();
+    const juce::Point<int> bottom = f.curve->ValueToPixel(0.0f, 0.0f);
+    mPointer.Click(f.curve->localPointToGlobal(bottom.translated(-3, 12)));
+    EXPECT_EQ(f.Edits(), (std::vector<std::string>{"begin 1", "set 1 0 0", "end 1"}));
+    EXPECT_FLOAT_EQ(f.generator.mParams[1].mValue, 0.0f);
 
     // A press far from every handle writes nothing.
     mPointer.Click(f.curve->localPointToGlobal(juce::Point<int>(110, 150)));

@@ -60,6 +60,7 @@
 #include "vezivarozedora/src/widgets/VelocityCurveEditor.h"
 #include "vezivarozedora/src/widgets/VuMeter.h"
 #include "vezivarozedora/src/widgets/WebBrowser.h"
+#include "vezivarozedora/src/widgets/CurveEditor.h"
 #include "vezivarozedora/src/widgets/CurveSmallView.h"
 #include "vezivarozedora/src/widgets/DistortionScreen.h"
 #include "vezivarozedora/src/widgets/EffectPedals.h"
@@ -139,6 +140,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "combobox", .mCreator = &Combobox::Create},
     {.mName = "combobox-custom", .mCreator = &ComboboxCustom::Create},
     {.mName = "copyicon", .mCreator = &CopyIcon::Create},
+    {.mName = "curve-editor", .mCreator = &CurveEditor::Create},
     {.mName = "curve-small-view", .mCreator = &CurveSmallView::Create},
     {.mName = "data_message_textbox", .mCreator = &TextBox::Create},
     {.mName = "dialog", .mCreator = &FromElement<VelmoraDialog>},
