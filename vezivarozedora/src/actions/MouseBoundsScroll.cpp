@@ -96,7 +96,8 @@ void MouseBoundsScroll::onSmartComponentMouseDrag(SmartComponent*, const juce::M
         timerCallback();
     if (isTimerRunning())
         return;
-    mScrollAmount = ComputeScroll();
+    // The step just run keeps its amount: measured again after its scroll the point is back
+    // inside the view, and a still mouse would never carry the point or scroll again.
     startTimer(kPeriodMs);
 }
 
