@@ -128,6 +128,7 @@ TEST(SolvaneHostSlidingGroup, HostAutomationSlidesTheBlurablePages)
     EXPECT_EQ(still.mPage[2], kAreaW) << rest;
     EXPECT_EQ(still.mPage[0], 0) << rest;
     EXPECT_EQ(still.mOther, 0) << rest;
+    EXPECT_EQ(ReadRow(settled, kAreaY + kAreaH - 1).mPage[2], kAreaW) << rest;
 
     // Some grabs caught both pages on their way, the old one leaving to the left, the new one
     // coming from the right. (The blurable pages' blur is drawn by the editor's OpenGL overlay,
