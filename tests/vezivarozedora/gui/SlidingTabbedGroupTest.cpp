@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/DeclarativeUI/SignalType.h"
 #include "vezivarozedora/src/actions/SlidingTabbedGroupControlled.h"
 #include "vezivarozedora/src/widgets/BlurableComponent.h"
+#include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/Easing.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ class SlidingDocument
 {
 public:
     bool Build(int pages, const std::string& attributes, float value = 0.0f, const std::string& pageType = "smartcomponent",
-               const std::string& extra = "", const std::string& head = "")
+               const std::string& extra = "", const std::string& head = "", bool buttons = false)
     {
         FakeParam mode(value, pages);
         for (int i = 0; i < pages; ++i)
@@ -46,9 +47,12 @@ public:
         {
             const std::string n = std::to_string(i);
             widgets += "<" + pageType + " title=\"p" + n + "\" x=\"0\" y=\"0\" w=\"380\" h=\"190\"/>";
-            controllers += "<controller component=\"p" + n + "\"/>";
+            controllers += "<controller " + (buttons ? "control=\"b" + n + "\" " : std::string()) + "component=\"p" + n + "\"/>";
         }
         widgets += "</smartcomponent>";
+        for (int i = 0; buttons && i < pages; ++i)
+            widgets += "<button title=\"b" + std::to_string(i) + "\" x=\"" + std::to_string(10 + 60 * i) +
+                       "\" y=\"10\" w=\"50\" h=\"30\"/>";
         const std::string text = "<rootnode>" + head + "<components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + widgets +
                                  "</components><actions><sliding_tabbed_group title=\"tg\" " + attributes + ">" +
                                  controllers + extra + "<default param=\"Mode\"/></sliding_tabbed_group></actions></rootnode>";
@@ -389,4 +393,36 @@ TEST(SlidingTabbedGroup, APageOfTwoComponentsFailsWhenTheGuiIsLoaded)
     EXPECT_FALSE(doc.Build(2, "", 0.0f, "smartcomponent", "<controller component=\"area\" component=\"p0\"/>"));
     EXPECT_EQ(AfterDocumentName(doc.mWidgets.mBuilder.GetErrorText()),
               "SlidingTabbedGroupControlled can only deal with 1 component per controller. Name:tg");
+}
+
+TEST(SlidingTabbedGroup, AClickSwitchesAtOnceThenSlidesFromThePageLeft)
+{
+    SlidingDocument doc;
+    ASSERT_TRUE(doc.Build(3, "time-ms=\"300\"", 0.0f, "smartcomponent", "", "", true))
+        << doc.mWidgets.mBuilder.GetErrorText();
+    SlidingTabbedGroupControlled* group = doc.Group();
+    FakeGenerator& params = doc.mWidgets.mGenerator;
+    // The parameter tells the group of the value written, as the binding does.
+    params.mParams[5].mEchoToView = true;
+    params.Take();
+    doc.Events();
+    auto* b2 = doc.mWidgets.Get<Velmora::VeziVarozedOra::Button>("b2");
+    ASSERT_NE(b2, nullptr);
+    b2->SetToggleState(true);
+    group->OnButtonClicked(b2);
+    // The base selection by click, then the write inside a gesture.
+    EXPECT_EQ(doc.Events(), (std::vector<std::string>{"SwitchVisibleByClick 2", "SwitchVisible 2",
+                                                      "ChangeFinishedForComponent 2"}));
+    EXPECT_EQ(params.Take(), (std::vector<std::string>{"begin 5", "set 5 1 1", "end 5"}));
+    // The page being left is shown again and the slide starts from it.
+    ASSERT_TRUE(group->isTimerRunning());
+    EXPECT_EQ(group->GetFromPage(), 0);
+    EXPECT_EQ(group->GetToPage(), 2);
+    EXPECT_EQ(doc.Shown(), "p0");
+    for (int i = 0; i < 7; ++i)
+        doc.Tick();
+    EXPECT_FALSE(group->isTimerRunning());
+    EXPECT_EQ(doc.Shown(), "p2");
+    EXPECT_EQ(doc.Events(),
+              (std::vector<std::string>{"SwitchVisible 2", "ChangeFinishedForComponent 2", "ChangeFinished"}));
 }
