@@ -507,6 +507,22 @@ bool EditorWindow::WaitForSettledPicture(double seconds)
     return true;
 }
 
+bool EditorWindow::GrabNow(const std::string& path, std::string& error)
+{
+    XSync(mDisplay->mConnection, False);
+    const juce::Image now = Grab();
+    if (!now.isValid())
+    {
+        error = "the editor's window is not shown";
+        return false;
+    }
+    const juce::Image settled = mPicture;
+    mPicture = now;
+    const bool written = WriteSnapshot(path, error);
+    mPicture = settled;
+    return written;
+}
+
 bool EditorWindow::WriteSnapshot(const std::string& path, std::string& error) const
 {
     if (!mPicture.isValid())

@@ -51,6 +51,9 @@ public:
     bool WaitForSettledPicture(double seconds);
     // The last settled picture: binary PPM for a ".ppm" name, else PNG.
     bool WriteSnapshot(const std::string& path, std::string& error) const;
+    // The window's pixels as they are now, written as WriteSnapshot writes them; the settled
+    // picture is left as it was.
+    bool GrabNow(const std::string& path, std::string& error);
     // The settled picture of the last wait (invalid before one).
     const juce::Image& Picture() const { return mPicture; }
 

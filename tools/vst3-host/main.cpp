@@ -82,7 +82,9 @@ const char* const kUsage =
     "                     \"T drag X1 Y1 X2 Y2\" (button 1 held), \"T key NAME\" (an X key name, after \"ctrl+\" or \"shift+\" for a\n"
     "                     held modifier), \"T wheel X Y N\" (N wheel clicks, up when positive),\n"
     "                     \"T close\" (the editor closes; the play goes on with the pointer moving\n"
-    "                     over where it was); printed as \"editor event T ...\"; may be repeated. The\n"
+    "                     over where it was), \"T grab FILE\" (the window's pixels as they are at T,\n"
+    "                     unsettled, written as --editor-snapshot writes them: a picture of\n"
+    "                     something moving); printed as \"editor event T ...\"; may be repeated. The\n"
     "                     editor's size changes are printed (\"editor resized W x H\")\n"
     "  --editor-snapshot FILE  with --editor: once the editor shows a settled picture after\n"
     "                     playing, write the window's pixels as the X server shows them\n"
@@ -120,13 +122,14 @@ struct Options
         std::string mAction;
         std::vector<int> mNumbers;
         std::string mKey;
+        std::string mFile;
         std::string mText;
     };
     std::vector<EditorEvent> mEditorEvents;
 };
 
 // "T click X Y", "T doubleclick X Y", "T press X Y", "T release X Y", "T drag X1 Y1 X2 Y2",
-// "T wheel X Y N", "T key NAME" or "T close".
+// "T wheel X Y N", "T key NAME", "T grab FILE" or "T close".
 bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std::string& error)
 {
     std::istringstream in(text);
@@ -168,9 +171,17 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
             return false;
         }
     }
+    else if (event.mAction == "grab")
+    {
+        if (!(in >> event.mFile))
+        {
+            error = "an editor grab names the file it writes: " + text;
+            return false;
+        }
+    }
     else
     {
-        error = "unknown editor event (click, doubleclick, press, release, drag, wheel, key or close): " + text;
+        error = "unknown editor event (click, doubleclick, press, release, drag, wheel, key, grab or close): " + text;
         return false;
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -606,6 +617,14 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
                 // Whatever the plug-in left listening to the pointer hears it move now.
                 EditorWindow::MovePointerAcross(area);
                 return;
+            }
+            else if (e.mAction == "grab")
+            {
+                std::string grabError;
+                if (editor->GrabNow(e.mFile, grabError))
+                    std::printf("editor grab %s\n", e.mFile.c_str());
+                else
+                    std::printf("editor event failed: %s\n", grabError.c_str());
             }
             else if (!editor->Key(e.mKey, keyError))
                 std::printf("editor event failed: %s\n", keyError.c_str());

@@ -342,10 +342,11 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                         "discrete_signal_converter", "env_tabbed_group", "envelopepanelmanager",
                                         "exclusive_combobox", "function-generator", "knob-mover", "layout",
                                         "linkedcompparamdispatcher", "localpresetmanager", "mouse_dispatcher",
-                                        "ms-component-animator", "msegpanelmanager", "multicomponentlistener",
-                                        "param_block_modifier", "param_block_selector", "param_copier",
-                                        "positionner", "relative-positionner", "resizable_tabbed_group",
-                                        "signal_dispatcher", "tabbed_group", "tuto_action", "unisonpolyconstrainer",
+                                        "mouseboundsscroll", "ms-component-animator", "msegpanelmanager",
+                                        "multicomponentlistener", "multienvautozoom", "param_block_modifier",
+                                        "param_block_selector", "param_copier", "positionner",
+                                        "relative-positionner", "resizable_tabbed_group", "signal_dispatcher",
+                                        "sliding_tabbed_group", "tabbed_group", "tuto_action", "unisonpolyconstrainer",
                                         "view_linked", "view_linked_controlled", "view_linked_group"}));
     EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
     EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);

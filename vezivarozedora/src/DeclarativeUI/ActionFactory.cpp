@@ -19,9 +19,11 @@
 #include "vezivarozedora/src/actions/Layout.h"
 #include "vezivarozedora/src/actions/LinkedComponentParamDispatcher.h"
 #include "vezivarozedora/src/actions/LocalPresetManager.h"
+#include "vezivarozedora/src/actions/MouseBoundsScroll.h"
 #include "vezivarozedora/src/actions/MouseDispatcher.h"
 #include "vezivarozedora/src/actions/MsegPanelManager.h"
 #include "vezivarozedora/src/actions/MultiComponentListener.h"
+#include "vezivarozedora/src/actions/MultiEnvAutoZoom.h"
 #include "vezivarozedora/src/actions/MultipleStepComponentAnimator.h"
 #include "vezivarozedora/src/actions/ParamBlockModifier.h"
 #include "vezivarozedora/src/actions/ParamBlockSelector.h"
@@ -29,6 +31,7 @@
 #include "vezivarozedora/src/actions/Positionner.h"
 #include "vezivarozedora/src/actions/RelativePositionner.h"
 #include "vezivarozedora/src/actions/SignalDispatcher.h"
+#include "vezivarozedora/src/actions/SlidingTabbedGroupControlled.h"
 #include "vezivarozedora/src/actions/UnisonPolyConstrainer.h"
 #include "vezivarozedora/src/Tutorials/TutorialAction.h"
 #include "vezivarozedora/src/actions/ViewLinked.h"
@@ -88,9 +91,11 @@ constexpr RowSpec kRows[] = {
     {"linkedcompparamdispatcher", &LinkedComponentParamDispatcher::Create},
     {"localpresetmanager", &LocalPresetManager::Create},
     {"mouse_dispatcher", &MouseDispatcher::Create},
+    {"mouseboundsscroll", &MouseBoundsScroll::Create},
     {"ms-component-animator", &MultipleStepComponentAnimator::Create},
     {"msegpanelmanager", &MsegPanelManager::Create},
     {"multicomponentlistener", &CreateMultiComponentListener},
+    {"multienvautozoom", &MultiEnvAutoZoom::Create},
     {"param_block_modifier", &ParamBlockModifier::Create},
     {"param_block_selector", &ParamBlockSelector::Create},
     {"param_copier", &ParamCopier::Create},
@@ -98,6 +103,7 @@ constexpr RowSpec kRows[] = {
     {"relative-positionner", &RelativePositionner::Create},
     {"resizable_tabbed_group", &CreateTabbedGroup},
     {"signal_dispatcher", &CreateSignalDispatcher},
+    {"sliding_tabbed_group", &SlidingTabbedGroupControlled::Create},
     {"tabbed_group", &CreateTabbedGroup},
     {"tuto_action", &TutorialAction::Create},
     {"unisonpolyconstrainer", &UnisonPolyConstrainer::Create},

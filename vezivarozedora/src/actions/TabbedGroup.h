@@ -86,14 +86,14 @@ protected:
     void Guarded(const char* what, const std::function<void()>& call);
 
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mSwitchVisible;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mChangeFinished;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mChangeFinishedForComponent;
 
 private:
     void Listen(DeclarativeUI::SmartComponent* component);
     void RegisterFixedSlots();
 
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mSwitchVisibleByClick;
-    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mChangeFinished;
-    DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mChangeFinishedForComponent;
     std::vector<Page> mPages;
     DeclarativeUI::SmartComponent* mOffComponent = nullptr; // not owned
     bool mSelectOnMouseEntry = false;

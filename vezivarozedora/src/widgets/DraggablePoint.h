@@ -84,6 +84,10 @@ public:
     void SetIndex(int index) { mIndex = index; }
     int GetIndex() const { return mIndex; }
     float GetDiameter() const { return mDiameter; }
+    // The centre x that drags are measured from (the centre at mouse-down); a scroll of the
+    // content under a held point moves it so the point follows the content.
+    int GetDragOriginX() const { return mMouseDownCentre.x; }
+    void MoveDragOriginX(int dx) { mMouseDownCentre.x += dx; }
     float GetRelativeX() const { return mRelativeX; }
     float GetRelativeY() const { return mRelativeY; }
     bool IsGrowing() const { return mGrowing; }
