@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -117,12 +118,27 @@ struct Rig
     std::unique_ptr<ISlider> slider;
 };
 
-int Count(const SolvaneTest::Canvas& canvas, uint32_t argb)
+// Pixels that show the colour, also where a one-pixel line falls between two rows and is
+// blended with what lies below: the colour's strong channels stand well above its empty ones.
+int Count(SolvaneTest::Canvas canvas, uint32_t argb)
 {
+    const juce::Colour target(argb);
+    const int wanted[3] = {target.getRed(), target.getGreen(), target.getBlue()};
     int n = 0;
     for (int y = 0; y < canvas.Image().getHeight(); ++y)
         for (int x = 0; x < canvas.Image().getWidth(); ++x)
-            n += canvas.At(x, y).getARGB() == argb ? 1 : 0;
+        {
+            const juce::Colour c = canvas.At(x, y);
+            const int seen[3] = {c.getRed(), c.getGreen(), c.getBlue()};
+            int strong = 255;
+            int empty = 0;
+            for (int i = 0; i < 3; ++i)
+                if (wanted[i] >= 0x80)
+                    strong = std::min(strong, seen[i]);
+                else
+                    empty = std::max(empty, seen[i]);
+            n += strong - empty > 60 ? 1 : 0;
+        }
     return n;
 }
 
@@ -321,9 +337,10 @@ TEST(SliderSecondary, ShowBothDrawsTheSecondaryMarkerAndRepaintsOnlyWhenItMoves)
     int lowRow = -1, highRow = -1;
     for (int y = 0; y < 200; ++y)
     {
-        if (lowRow == -1 && low.At(20, y).getARGB() == 0xFF0000FFu)
+        const auto blue = [](juce::Colour c) { return c.getBlue() - std::max(c.getRed(), c.getGreen()) > 60; };
+        if (lowRow == -1 && blue(low.At(20, y)))
             lowRow = y;
-        if (highRow == -1 && high.At(20, y).getARGB() == 0xFF0000FFu)
+        if (highRow == -1 && blue(high.At(20, y)))
             highRow = y;
     }
     EXPECT_LT(highRow, lowRow);
@@ -452,11 +469,13 @@ TEST(SliderModulation, AssignModeDrawsTheSpanTellsTheManagerAndShowsTheAmountLin
         DeclarativeUI::SignalSlotRecord record;
         ASSERT_TRUE(made.GetSignal("HasModulation", record));
         boost::any_cast<DeclarativeUI::SignalOf<DeclarativeUI::e_void_int>*>(record.mHandle)
-            ->connect([&told](int on) { told.push_back(on); });
+            ->connect(0, [&told](int on) { told.push_back(on); });
         rig.Part<WithModulationDisplay>().SetAssignMode(c.assign);
         EXPECT_EQ(made.GetFeatureDisplayMode(), c.assign ? 2 : 0);
         if (c.assign)
+        {
             EXPECT_EQ(told, std::vector<int>({c.amount != 0.5f ? 1 : 0}));
+        }
         const SolvaneTest::Canvas canvas = rig.Paint();
         EXPECT_EQ(Count(canvas, 0xFF00FF00u) > 0, c.span > 0);
         EXPECT_EQ(Count(canvas, 0xFF00FFFFu) > 0, c.noAmount > 0);
@@ -467,9 +486,13 @@ TEST(SliderModulation, AssignModeDrawsTheSpanTellsTheManagerAndShowsTheAmountLin
         rig.Report(kAmount, 0.25f);
         rig.Report(kSecondary, 0.25f);
         if (c.assign)
+        {
             EXPECT_EQ(told, std::vector<int>({c.activated > 0.5f ? 1 : 0}));
+        }
         else
+        {
             EXPECT_TRUE(told.empty());
+        }
     }
 }
 
@@ -625,7 +648,9 @@ TEST(SliderMagnetism, ZonesBendTheDragAndAMagnetHoldsATenthOfTheTravel)
         const float value = rig.slider->ComputeDraggedValue(0.0f, static_cast<float>(i) / 100.0f, kMain).mValue;
         held += std::fabs(value - 0.5f) < 1e-6f ? 1 : 0;
         if (i == 20)
+        {
             EXPECT_NEAR(value, 20.0f / 100.0f / 0.45f * 0.5f, 1e-6);
+        }
     }
     EXPECT_EQ(held, 11); // 0.45 .. 0.55 inclusive of the next zone's start value
     // From the magnet, half its width lies on either side.

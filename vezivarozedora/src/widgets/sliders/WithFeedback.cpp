@@ -247,7 +247,8 @@ void WithFeedback::UpdateViewFromModel(int32_t paramId)
             const float v = PlainFeedbackValue();
             if (v != mStatistics.mValue)
             {
-                slider.RepaintValues();
+                // The views repaint around their drawn value only; the marker may be anywhere.
+                slider.repaint();
                 mStatistics.mValue = v;
             }
         }

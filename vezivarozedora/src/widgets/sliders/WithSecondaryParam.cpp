@@ -108,7 +108,8 @@ void WithSecondaryParam::UpdateViewFromModel(int32_t paramId)
     const float value = GetSlider().GetViewValue(paramId);
     if (value == mLastValue)
         return;
-    GetSlider().RepaintValues();
+    // The views repaint around their drawn value only; the marker may be anywhere.
+    GetSlider().repaint();
     mLastValue = value;
 }
 
