@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -35,16 +36,18 @@ constexpr const char* kDocument =
     "<multiple_params param=\"MATRIX_AMOUNT1\" title=\"mod-amount\"/></softbar>"
     "</components></rootnode>";
 
-// The values of the "edit value" lines that name the parameter.
+// The values the plug-in reported on its "edit value" lines that name the parameter (the host's
+// own settings excluded).
 std::vector<double> ValuesOf(const std::string& output, const std::string& name)
 {
     std::vector<double> values;
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);)
     {
-        if (line.rfind("edit value ", 0) != 0 || line.find("\"" + name + "\"") == std::string::npos)
+        if (line.rfind("edit value ", 0) != 0 || line.find("\"" + name + "\"") == std::string::npos ||
+            line.find(" by plug-in") == std::string::npos)
             continue;
-        const std::size_t close = line.rfind('"');
+        const std::size_t close = line.find('"', line.find('"') + 1);
         values.push_back(std::strtod(line.c_str() + close + 1, nullptr));
     }
     return values;
@@ -59,7 +62,9 @@ long CountOf(const std::string& output, const std::string& prefix, const std::st
     return count;
 }
 
-// Pixels of a colour inside the bar's box, and the rows where they are.
+// Pixels of a colour inside the bar's box, and the rows where they are. Blended: the colour
+// counts also where a one-pixel line falls over two rows, its strong channels well above its
+// empty ones.
 struct Seen
 {
     int mCount = 0;
@@ -67,12 +72,27 @@ struct Seen
     int mBottom = -1;
 };
 
-Seen Look(const SolvaneTest::Picture& picture, uint32_t colour)
+bool Shows(uint32_t pixel, uint32_t colour)
+{
+    int strong = 255;
+    int empty = 0;
+    for (const int shift : {16, 8, 0})
+    {
+        const int seen = static_cast<int>((pixel >> shift) & 0xFFu);
+        if (((colour >> shift) & 0xFFu) >= 0x80u)
+            strong = std::min(strong, seen);
+        else
+            empty = std::max(empty, seen);
+    }
+    return strong - empty > 60;
+}
+
+Seen Look(const SolvaneTest::Picture& picture, uint32_t colour, bool blended = false)
 {
     Seen seen;
     for (int y = 100; y < 300; ++y)
         for (int x = 100; x < 140; ++x)
-            if (SolvaneTest::PixelAt(picture, x, y) == colour)
+            if (blended ? Shows(SolvaneTest::PixelAt(picture, x, y), colour) : SolvaneTest::PixelAt(picture, x, y) == colour)
             {
                 ++seen.mCount;
                 seen.mTop = std::min(seen.mTop, y);
@@ -120,7 +140,7 @@ TEST(SolvaneHostDoubleSlider, AShiftDragOnTheThumbEditsOnlyTheFineParameterAndTh
     const Seen bar = Look(picture, kBar);
     const Seen amount = Look(picture, kAmount);
     const Seen thumb = Look(picture, kThumb);
-    const Seen secondary = Look(picture, kSecondary);
+    const Seen secondary = Look(picture, kSecondary, true);
     EXPECT_GT(bar.mCount, 1000) << snapshot;
     // The amount 0.75 spans half the range upwards from 0.5: rows 100 to about 200.
     EXPECT_GT(amount.mCount, 200) << snapshot;
