@@ -270,10 +270,17 @@ void EditorWindow::DoubleClick(int x, int y)
     Pump(150);
 }
 
-void EditorWindow::Drag(int fromX, int fromY, int toX, int toY)
+void EditorWindow::Drag(int fromX, int fromY, int toX, int toY, const std::string& held)
 {
     WakeOnPump();
     ::Display* d = mDisplay->mConnection;
+    std::vector<KeyCode> keys;
+    if (held.find("ctrl+") != std::string::npos)
+        keys.push_back(XKeysymToKeycode(d, XK_Control_L));
+    if (held.find("shift+") != std::string::npos)
+        keys.push_back(XKeysymToKeycode(d, XK_Shift_L));
+    for (KeyCode key : keys)
+        XTestFakeKeyEvent(d, key, True, CurrentTime);
     const juce::Point<int> from = mEditor->localPointToGlobal(juce::Point<int>(fromX, fromY));
     const juce::Point<int> to = mEditor->localPointToGlobal(juce::Point<int>(toX, toY));
     XTestFakeMotionEvent(d, -1, from.x, from.y, CurrentTime);
@@ -292,7 +299,11 @@ void EditorWindow::Drag(int fromX, int fromY, int toX, int toY)
     }
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
-    Pump(150);
+    Pump(80);
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        XTestFakeKeyEvent(d, *key, False, CurrentTime);
+    XSync(d, False);
+    Pump(70);
 }
 
 void EditorWindow::Wheel(int x, int y, int clicks)

@@ -31,7 +31,8 @@ public:
     void Click(int x, int y);
     // Two clicks well within the double-click time.
     void DoubleClick(int x, int y);
-    void Drag(int fromX, int fromY, int toX, int toY);
+    // held: "shift+", "ctrl+" or both, the keys held from before the press to after the release.
+    void Drag(int fromX, int fromY, int toX, int toY, const std::string& held = {});
     // The button pressed at a point and held; released at a point (moving there first).
     void Press(int x, int y);
     void Release(int x, int y);

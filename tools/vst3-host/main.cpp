@@ -79,7 +79,8 @@ const char* const kUsage =
     "                     play, the X server's pointer or keyboard acts on the editor, at points\n"
     "                     of the editor's window: \"T click X Y\", \"T doubleclick X Y\",\n"
     "                     \"T press X Y\" and \"T release X Y\" (button 1 held between them),\n"
-    "                     \"T drag X1 Y1 X2 Y2\" (button 1 held), \"T key NAME\" (an X key name, after \"ctrl+\" or \"shift+\" for a\n"
+    "                     \"T drag X1 Y1 X2 Y2\" (button 1 held; \"T shift+drag ...\", \"T ctrl+drag ...\"\n"
+    "                     hold the keys through it), \"T key NAME\" (an X key name, after \"ctrl+\" or \"shift+\" for a\n"
     "                     held modifier), \"T wheel X Y N\" (N wheel clicks, up when positive),\n"
     "                     \"T close\" (the editor closes; the play goes on with the pointer moving\n"
     "                     over where it was), \"T grab FILE\" (the window's pixels as they are at T,\n"
@@ -143,6 +144,18 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     }
     event.mTime = seconds;
     event.mText = text;
+    // A drag may hold keys down: "shift+drag", "ctrl+shift+drag".
+    for (const std::string prefix : {"ctrl+", "shift+"})
+        while (event.mAction.rfind(prefix, 0) == 0 && event.mAction.size() > prefix.size())
+        {
+            event.mKey += prefix;
+            event.mAction = event.mAction.substr(prefix.size());
+        }
+    if (!event.mKey.empty() && event.mAction != "drag")
+    {
+        error = "only a drag holds keys (\"shift+drag\", \"ctrl+drag\"): " + text;
+        return false;
+    }
     std::size_t count = 0;
     if (event.mAction == "click" || event.mAction == "doubleclick" || event.mAction == "press" ||
         event.mAction == "release")
@@ -607,7 +620,7 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
             else if (e.mAction == "release")
                 editor->Release(n[0], n[1]);
             else if (e.mAction == "drag")
-                editor->Drag(n[0], n[1], n[2], n[3]);
+                editor->Drag(n[0], n[1], n[2], n[3], e.mKey);
             else if (e.mAction == "wheel")
                 editor->Wheel(n[0], n[1], n[2]);
             else if (e.mAction == "close")

@@ -650,6 +650,7 @@ void ISlider::BeginDrag(const juce::MouseEvent& e, int32_t paramId, float value)
     {
         controller->BeginEdit();
         mEditOpen = true;
+        mEditParamId = paramId;
     }
     const ValueMapping& mapping = MappingFor(paramId, true);
     mFineRemainder = SafeFineRemainder(mapping, mapping.ToPlain(mReverse ? 1.0f - value : value));
@@ -750,7 +751,8 @@ void ISlider::mouseUp(const juce::MouseEvent& e)
     if (!InterceptMouseEvent(kMouseUp, e, paramId) && mEditOpen)
     {
         mEditOpen = false;
-        GetController(paramId)->EndEdit();
+        GetController(mEditParamId != -1 ? mEditParamId : paramId)->EndEdit();
+        mEditParamId = -1;
         mResetTimer.Restart(GetViewValue(GetMainParamId()));
     }
     mWheelAccumulator = 0.0f;

@@ -200,6 +200,9 @@ protected:
     bool mHandedOver = false;
     // One host edit gesture from the first press to the release, however many presses come.
     bool mEditOpen = false;
+    // The parameter whose gesture is open: the release ends that one, whichever parameter the
+    // keys held at the release would point at.
+    int32_t mEditParamId = -1;
     int mReferenceHeight = 0;
 
 private:

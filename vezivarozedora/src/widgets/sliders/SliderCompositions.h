@@ -17,10 +17,15 @@ class IMidiAssignmentManager;
 class ISlider;
 class WithCustomResetValue;
 class WithFader;
+class WithFeedback;
+class WithMagnetism;
+class WithMappedSensitivity;
+class WithModulationDisplay;
 class WithMouseDownParam;
 class WithNoFeature;
 class WithNotifyOnMouseUp;
 class WithParamConstrainer;
+class WithSecondaryParam;
 class WithSwitch;
 
 template <typename Tag, typename... Features>
@@ -32,6 +37,14 @@ struct SliderType
 // listed here is unknown to the factory.
 using BuiltSliderTypes = std::tuple<SliderType<NoFeature, WithNoFeature>,
                                     SliderType<Fader, WithFader>,
+                                    SliderType<Double, WithSecondaryParam>,
+                                    SliderType<Feedback, WithFeedback>,
+                                    SliderType<DoubleMagnetic, WithSecondaryParam, WithMagnetism>,
+                                    SliderType<MappedSensitivity, WithMappedSensitivity>,
+                                    SliderType<DoubleAndModulation, WithModulationDisplay, WithSecondaryParam>,
+                                    SliderType<ModulationFader, WithModulationDisplay, WithFader>,
+                                    SliderType<DoubleModulationFader, WithModulationDisplay, WithFader,
+                                               WithSecondaryParam>,
                                     SliderType<Switch, WithSwitch>,
                                     SliderType<Constrained, WithParamConstrainer>,
                                     SliderType<CustomReset, WithCustomResetValue>,

@@ -4,10 +4,15 @@
 #include "vezivarozedora/src/widgets/sliders/SliderCompositions.h"
 #include "vezivarozedora/src/widgets/sliders/WithCustomResetValue.h"
 #include "vezivarozedora/src/widgets/sliders/WithFader.h"
+#include "vezivarozedora/src/widgets/sliders/WithFeedback.h"
+#include "vezivarozedora/src/widgets/sliders/WithMagnetism.h"
+#include "vezivarozedora/src/widgets/sliders/WithMappedSensitivity.h"
+#include "vezivarozedora/src/widgets/sliders/WithModulationDisplay.h"
 #include "vezivarozedora/src/widgets/sliders/WithMouseDownParam.h"
 #include "vezivarozedora/src/widgets/sliders/WithNoFeature.h"
 #include "vezivarozedora/src/widgets/sliders/WithNotifyOnMouseUp.h"
 #include "vezivarozedora/src/widgets/sliders/WithParamConstrainer.h"
+#include "vezivarozedora/src/widgets/sliders/WithSecondaryParam.h"
 #include "vezivarozedora/src/widgets/sliders/WithSwitch.h"
 
 namespace Velmora::VeziVarozedOra

@@ -47,6 +47,10 @@ public:
     // The position of the first entry titled exactly so among the slider's bound parameters,
     // -1 when none is.
     static int32_t FindTitledParam(const DeclarativeUI::ParametersAttributes& parameters, const std::string& title);
+    // A colour slot's text in base 16 as the standard conversion reads it: leading blanks, an
+    // optional "0x", digits up to the first other character. Nothing readable, or more than
+    // 32 bits, is a failure.
+    static bool ReadHexColour(const std::string& text, uint32_t& colour);
 
 protected:
     SliderFeature() = default;

@@ -41,24 +41,6 @@ AttributeValue Same(const T& value)
 {
     return AttributeValue(value);
 }
-
-// Base 16 as the standard conversion reads it: leading blanks, an optional "0x", digits up to the
-// first other character. Nothing readable, or more than 32 bits, is a failure.
-bool ReadHexColour(const std::string& text, uint32_t& colour)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    if (text.compare(i, 2, "0x") == 0 || text.compare(i, 2, "0X") == 0)
-        i += 2;
-    uint64_t value = 0;
-    const char* begin = text.data() + i;
-    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value, 16);
-    if (error != std::errc() || end == begin || value > 0xFFFFFFFFull)
-        return false;
-    colour = static_cast<uint32_t>(value);
-    return true;
-}
 }
 
 int32_t WithFader::ParseFaderShape(const std::string& text, const std::string& elementName)
