@@ -30,11 +30,12 @@ constexpr double kFifth = 329.6275569128699;    // E4
 constexpr const char* kFifthUp = "0.6458333";   // +7 of -24..+24 semitones
 
 // The built bundle with a presets folder of its own: two user presets, the second a fifth
-// higher, in a live playlist "Gig" (programs 0 and 1) of the preset database.
+// higher, in a live playlist "Gig" (programs 0 and 1) of the preset database; with a second
+// playlist, "Encore" after it holds them the other way round (bank 1).
 class PlaylistBundle
 {
 public:
-    PlaylistBundle()
+    explicit PlaylistBundle(bool encore = false)
     {
         const fs::path source = fs::path(SOLVANE_VST3_BUNDLE) / "Contents";
         const fs::path contents = mDir.Path() / "Solvane V3.vst3" / "Contents";
@@ -52,7 +53,9 @@ public:
               Tool("derive '" + init + "' '" + (live / "High").string() + "' High COARSE_TUNE_OSC1=" + kFifthUp +
                    " COARSE_TUNE_OSC2=" + kFifthUp) &&
               Tool("playlist '" + presets.string() + "' Gig '" + (live / "Low").string() + "' '" +
-                   (live / "High").string() + "'");
+                   (live / "High").string() + "'") &&
+              (!encore || Tool("playlist '" + presets.string() + "' Encore '" + (live / "High").string() + "' '" +
+                               (live / "Low").string() + "'"));
         mPath = (mDir.Path() / "Solvane V3.vst3").string();
     }
 
@@ -202,5 +205,37 @@ TEST(SolvaneHostPresetLoad, ProgramsSelectedInALoopWhileAChordPlaysLoadWithoutCl
     EXPECT_GT(chords, 0.0f);
     EXPECT_LE(loads, chords) << "a load never steps further than the chords themselves";
     EXPECT_GE(RestartsAfter(played.mRun.mOutput, ""), 1);
+}
+TEST(SolvaneHostPresetLoad, ABankSelectThenAProgramChangePlaysThatPlaylistsEntry)
+{
+    const PlaylistBundle bundle(true);
+    ASSERT_TRUE(bundle.Ok()) << bundle.Log();
+    SolvaneTest::TempDir dir;
+    // Bank 1 is "Encore": its program 0 is the preset a fifth up, its program 1 the low one.
+    struct Case
+    {
+        const char* events;
+        bool fifth;
+    };
+    const Case cases[] = {
+        {"0.1 midi 176 0 1\n0.2 program 0\n0.8 on 57 100\n1.4 off 57\n", true},
+        {"0.1 midi 176 0 1\n0.2 program 1\n0.8 on 57 100\n1.4 off 57\n", false},
+        {"0.1 midi 176 0 0\n0.2 program 1\n0.8 on 57 100\n1.4 off 57\n", true},
+    };
+    for (const Case& c : cases)
+    {
+        const Played played = Play(bundle, c.events, "--tail 0.1", dir);
+        ASSERT_EQ(played.mRun.mExit, 0) << played.mRun.mOutput;
+        ASSERT_GE(played.mLeft.size(), At(1.4));
+        const double root = SolvaneTest::LevelAt(played.mLeft, At(0.9), At(1.4), kRoot, kRate);
+        const double fifth = SolvaneTest::LevelAt(played.mLeft, At(0.9), At(1.4), kFifth, kRate);
+        std::cout << "[ measured ] " << c.events << " -> " << kRoot << " Hz " << root << ", " << kFifth << " Hz "
+                  << fifth << "\n";
+        if (c.fifth)
+            EXPECT_GT(fifth, 10.0 * root) << c.events << played.mRun.mOutput;
+        else
+            EXPECT_GT(root, 10.0 * fifth) << c.events << played.mRun.mOutput;
+        EXPECT_EQ(RestartsAfter(played.mRun.mOutput, ""), 1) << "one load: " << played.mRun.mOutput;
+    }
 }
 #endif
