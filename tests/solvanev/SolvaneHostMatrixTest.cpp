@@ -1,8 +1,8 @@
 // Matrix rows of a GUI document in the built plug-in (tools/vst3-host --editor, Xvfb): X pointer
 // clicks on the cells of a "matrixline" bound to MATRIX_LINE_1 write its bit set through the
-// normalized path, one gesture per click, as the host sees it; the state saved afterwards
-// lists the same integer, and the editor's picture shows the on and off cells and the hover
-// cross of the "matrixhighlight" around them.
+// normalized path (the plug-in's own parameter; the host has none of that name); the state
+// saved afterwards opens a second editor on the same bits, and the editor's picture shows the
+// on and off cells and the hover cross of the "matrixhighlight" around them.
 #include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
 #include "PpmPicture.h"
@@ -18,33 +18,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #ifdef SOLVANE_VST3_HOST_TOOL
 namespace
 {
 constexpr uint32_t kOn = 0xF0F000;
 constexpr uint32_t kOff = 0x2020C0;
-
-std::vector<std::string> EditsOf(const std::string& output, const std::string& name)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("edit ", 0) == 0 && line.find("\"" + name + "\"") != std::string::npos &&
-            line.find(" by host") == std::string::npos)
-            lines.push_back(line);
-    return lines;
-}
-
-double ListedValue(const std::string& listing, const std::string& name)
-{
-    const std::string key = "\"" + name + "\" value ";
-    const std::size_t at = listing.find(key);
-    return at == std::string::npos ? -1.0 : std::stod(listing.substr(at + key.size()));
-}
 
 uint32_t Red(uint32_t rgb)
 {
@@ -92,35 +72,26 @@ TEST(SolvaneHostMatrix, CellClicksWriteTheBitSetAndTheGridShowsTheCross)
         std::filesystem::copy_file(snapshot, std::string(keep) + "/hosted-matrix.ppm",
                                    std::filesystem::copy_options::overwrite_existing);
 
-    // One gesture per click, and the values the host saw: 1, 5, 13.
-    std::vector<double> values;
-    int begins = 0;
-    int ends = 0;
-    for (const std::string& line : EditsOf(run.mOutput, "MATRIX_LINE_1"))
-    {
-        if (line.rfind("edit begin ", 0) == 0)
-            ++begins;
-        else if (line.rfind("edit end ", 0) == 0)
-            ++ends;
-        else if (line.rfind("edit value ", 0) == 0)
-            values.push_back(std::atof(line.c_str() + line.rfind('"') + 1));
-    }
-    EXPECT_EQ(begins, 3) << run.mOutput;
-    EXPECT_EQ(ends, 3) << run.mOutput;
-    EXPECT_EQ(values, (std::vector<double>{1.0, 5.0, 13.0})) << run.mOutput;
-    EXPECT_TRUE(EditsOf(run.mOutput, "MATRIX_LINE_2").empty()) << run.mOutput;
+    // The matrix lines are no host parameters: the host sees no edit of them.
+    EXPECT_EQ(run.mOutput.find("\"MATRIX_LINE_1\""), std::string::npos) << run.mOutput;
 
-    // The saved instance, in a second process: the plug-in lists 13.
-    const SolvaneTest::ToolRun listed = SolvaneTest::RunHostTool(
-        std::string(SOLVANE_VST3_HOST_TOOL), "--list --load-state '" + state + "' '" + bundle + "'");
-    ASSERT_EQ(listed.mExit, 0) << listed.mOutput;
-    EXPECT_DOUBLE_EQ(ListedValue(listed.mOutput, "MATRIX_LINE_1"), 13.0) << listed.mOutput;
+    // The saved instance, in a second process: its editor opens on 13, cells 0, 2 and 3 on.
+    const std::string reloaded = (dir / "reloaded.ppm").string();
+    const SolvaneTest::ToolRun again = SolvaneTest::RunHostTool(
+        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor --load-state '" + state + "' --tail 1 --block 256 --editor-snapshot '" +
+                        reloaded + "' '" + bundle + "' '" + (dir / "again.wav").string() + "'");
+    ASSERT_EQ(again.mExit, 0) << again.mOutput;
+    const uint32_t first[] = {kOn, kOff, kOn, kOn, kOff};
+    const SolvaneTest::Picture restored = SolvaneTest::ReadPpm(reloaded);
+    ASSERT_GT(restored.mWidth, 0);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(SolvaneTest::PixelAt(restored, 125 + 50 * c, 105), first[c]) << "reloaded, column " << c;
 
     // The picture: cells 0, 2 and 3 of the first row on, 1 and 4 off; the second row off in
     // columns 0-2 and empty beyond; the cross white on column 3 and the first row.
     const SolvaneTest::Picture picture = SolvaneTest::ReadPpm(snapshot);
     ASSERT_GT(picture.mWidth, 0);
-    const uint32_t first[] = {kOn, kOff, kOn, kOn, kOff};
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(SolvaneTest::PixelAt(picture, 125 + 50 * c, 105), first[c]) << "row 1 column " << c;
     for (int c = 0; c < 3; ++c)

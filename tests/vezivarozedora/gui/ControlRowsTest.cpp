@@ -25,7 +25,7 @@ namespace
 {
 // A sequencer of steps child sliders 20 px wide (ids 200 + i) and params bound ids 100 + position.
 std::string Sequencer(int steps, int params, const std::string& attributes, const std::string& child = "slider",
-                      int children = -1)
+                      int children = -1, int width = 20)
 {
     std::string xml = "<step-sequencer title=\"Seq\" x=\"10\" y=\"10\" w=\"" + std::to_string(20 * steps) +
                       "\" h=\"100\" max-step=\"" + std::to_string(steps) + "\" " + attributes + ">";
@@ -33,7 +33,7 @@ std::string Sequencer(int steps, int params, const std::string& attributes, cons
         xml += "<multiple_params param=\"" + std::to_string(100 + p) + "\"/>";
     for (int i = 0; i < (children < 0 ? steps : children); ++i)
         xml += "<" + child + " title=\"S" + std::to_string(i) + "\" x=\"" + std::to_string(20 * i) +
-               "\" y=\"0\" w=\"20\" h=\"100\" param=\"" + std::to_string(200 + i) +
+               "\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"100\" param=\"" + std::to_string(200 + i) +
                "\" bg-color=\"0xFF000080\" disable-color=\"0xFFFF0000\"/>";
     return xml + "</step-sequencer>";
 }
@@ -112,8 +112,11 @@ TEST(StepSequencer, AccentLinkAndCurrentStepPositions)
         w.mGenerator.mParams[100 + accentBase] = SolvaneTest::FakeParam(1.0f);
         if (link)
             w.mGenerator.mParams[100 + 2 + 3] = SolvaneTest::FakeParam(1.0f); // step 3 linked
-        ASSERT_TRUE(w.Build(Sequencer(16, 16 + accentBase, std::string(link ? "" : "link=\"0\" ") +
-                                                               "accent-color=\"0xFFFF8000\" current-color=\"0xFF00FF00\"")))
+        // Steps 15 px wide, 20 apart: a linked one reaches its neighbour.
+        ASSERT_TRUE(w.Build(Sequencer(16, 16 + accentBase,
+                                      std::string(link ? "" : "link=\"0\" ") +
+                                          "accent-color=\"0xFFFF8000\" current-color=\"0xFF00FF00\"",
+                                      "slider", -1, 15)))
             << w.mBuilder.GetErrorText();
         auto* seq = w.Get<StepSequencer>("Seq");
         ASSERT_NE(seq, nullptr);
@@ -123,24 +126,28 @@ TEST(StepSequencer, AccentLinkAndCurrentStepPositions)
         EXPECT_EQ(seq->GetStep(0)->GetForegroundColour(), accent);
         EXPECT_EQ(seq->GetStep(15)->GetForegroundColour(), current);
         EXPECT_NE(seq->GetStep(1)->GetForegroundColour(), accent);
-        // A linked step reaches its right neighbour; unlinking gives its width back.
-        EXPECT_EQ(seq->GetStep(3)->getWidth(), 20);
+        // A linked step reaches its right neighbour; unlinking gives its width back. Without
+        // "link" the position of step 3's link is another step's accent.
+        EXPECT_EQ(seq->GetStep(3)->getWidth(), link ? 20 : 15);
+        EXPECT_EQ(seq->GetStep(4)->getWidth(), 15);
         if (link)
         {
             w.mGenerator.mParams[105].mValue = 0.0f;
             w.mGenerator.mParams[106].mValue = 1.0f;
-            seq->GetStep(5)->setTopLeftPosition(seq->GetStep(5)->getX() + 0, 0);
-            seq->GetStep(5)->setSize(10, 100);
             seq->UpdateViewFromModel(106);
-            EXPECT_EQ(seq->GetStep(4)->getWidth(), 20); // step 4 linked: next x (100) - its x (80)
-            EXPECT_EQ(seq->GetStep(3)->getWidth(), 20);
+            EXPECT_EQ(seq->GetStep(3)->getWidth(), 15);
+            EXPECT_EQ(seq->GetStep(4)->getWidth(), 20);
+            // The last step has no neighbour to reach.
+            w.mGenerator.mParams[100 + 2 + 15].mValue = 1.0f;
+            seq->UpdateViewFromModel(117);
+            EXPECT_EQ(seq->GetStep(15)->getWidth(), 15);
         }
     }
 }
 
 TEST(StepSequencer, LengthGreysTheInactiveStepsAndSlotsWriteEveryStep)
 {
-    for (const char* child : {"slider", "fader"})
+    for (const char* child : {"slider", "fader style=\"kVerticalBar\""})
     {
         SCOPED_TRACE(child);
         BuiltWidgets w;
@@ -150,7 +157,7 @@ TEST(StepSequencer, LengthGreysTheInactiveStepsAndSlotsWriteEveryStep)
         ASSERT_NE(seq, nullptr);
         EXPECT_EQ(seq->GetActiveLength(), 4);
         const juce::Image image = seq->createComponentSnapshot(seq->getLocalBounds());
-        SolvaneTest::SaveSnapshot(image, std::string("StepSequencerLength_") + child + ".png");
+        SolvaneTest::SaveSnapshot(image, std::string("StepSequencerLength_") + (child[0] == 's' ? "slider" : "fader") + ".png");
         for (int step = 0; step < 16; ++step)
         {
             const juce::Colour pixel = image.getPixelAt(20 * step + 10, 10);
@@ -292,6 +299,53 @@ TEST(Histogram, RestrictionPatternsAndWaveSlots)
             EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin " + std::to_string(300 + i)), 1) << wave.slot;
             EXPECT_EQ(std::count(calls.begin(), calls.end(), "end " + std::to_string(300 + i)), 1) << wave.slot;
         }
+    }
+}
+
+TEST(Histogram, BarValuesShiftedAndRotated)
+{
+    const struct
+    {
+        const char* shift;
+        int items; // 0: continuous
+        float old, drawn;
+        float param, displayed;
+        bool notify;
+    } cases[] = {
+        // Without a shift a bar drawn to 0 shows 0, whatever it showed before.
+        {"0", 0, 0.5f, 0.0f, 0.0f, 0.0f, false},
+        {"0", 0, 0.0f, 0.3f, 0.3f, 0.3f, false},
+        // Shifted by half: the parameter is half a turn on, the bar shows what was drawn.
+        {"0.5", 0, 0.1f, 0.25f, 0.75f, 0.25f, false},
+        {"0.5", 0, 0.1f, 0.5f, 0.0f, 0.5f, false},
+        // A bar that wraps to exactly 0 stays full.
+        {"0.5", 0, 0.1f, 0.0f, 0.5f, 1.0f, false},
+        // Discrete: the index turned by half the range; an odd count's turn is clamped to 1.
+        {"0", 4, 0.0f, 0.0f, 2.0f / 3.0f, 2.0f / 3.0f, true},
+        {"0", 4, 0.0f, 0.6f, 0.0f, 0.0f, true},
+        {"0", 5, 0.0f, 0.9f, 0.5f, 0.5f, true},
+        {"0", 5, 0.0f, 0.5f, 1.0f, 1.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("shift ") + c.shift + ", " + std::to_string(c.items) + " items, drawn " +
+                     std::to_string(c.drawn));
+        BuiltWidgets w;
+        w.mGenerator.mParams[300] = SolvaneTest::FakeParam(0.0f, c.items);
+        ASSERT_TRUE(w.Build(Bars(1, 1, std::string("shift=\"") + c.shift + "\""))) << w.mBuilder.GetErrorText();
+        auto* bars = w.Get<Histogram>("Bars");
+        ASSERT_NE(bars, nullptr);
+        bars->SetBarValue(0, c.old);
+        w.mGenerator.Take();
+        bars->SetBarValue(0, c.drawn);
+        EXPECT_NEAR(w.mGenerator.mParams[300].mValue, c.param, 1e-6f);
+        if (c.items == 0)
+        {
+            EXPECT_NEAR(bars->GetDisplayedValue(0), c.displayed, 1e-6f);
+        }
+        const std::vector<std::string> calls = w.mGenerator.Take();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().substr(calls.back().size() - 1), c.notify ? "1" : "0") << calls.back();
     }
 }
 

@@ -109,7 +109,7 @@ std::string Sequencer(const std::string& child)
 
 TEST_F(ControlRowsWindow, SequencerLineAndRightDragOnBothSliderFamilies)
 {
-    for (const char* child : {"slider", "fader"})
+    for (const char* child : {"slider", "fader style=\"kVerticalBar\""})
     {
         SCOPED_TRACE(child);
         mWidgets = std::make_unique<BuiltWidgets>();

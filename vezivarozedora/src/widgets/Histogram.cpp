@@ -142,8 +142,11 @@ bool Histogram::IsRestricted(int bar) const
 
 float Histogram::WrapDisplayed(float p, float old) const
 {
-    float d = mShift != 0.0f ? Wrap(p + mShift) : p;
-    // A full bar that wraps round stays full.
+    if (mShift == 0.0f)
+        return p;
+    // A full bar that wraps round stays full. Without a shift nothing wraps: a bar drawn down
+    // to 0 shows 0.
+    float d = Wrap(p + mShift);
     if (old > mZeroLevel && d == 0.0f)
         d = 1.0f;
     return d;

@@ -156,6 +156,7 @@ void MatrixLine::PaintBackground(juce::Graphics& g)
     const int bits = GetBits();
     const juce::Image on = GetStateImage(kImageOn);
     const juce::Image off = GetStateImage(kImageOff);
+    g.setOpacity(1.0f);
     for (int i = 0; i < mColumns; ++i)
     {
         if ((mMask >> i & 1u) == 0)

@@ -283,6 +283,7 @@ void RangeSelector::PaintBorder(juce::Graphics& g)
                 continue;
             const int w = image.getWidth();
             const int left = std::clamp(position == kStart ? x : x - w, 0, std::max(width - w, 0));
+            g.setOpacity(1.0f);
             g.drawImage(image, left, 0, w, height, 0, 0, image.getWidth(), image.getHeight());
             continue;
         }
