@@ -14,6 +14,8 @@
 
 #include <boost/any.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -628,4 +630,40 @@ TEST(RangeSelector, HandlesDrawnWithTheirImagesOrASign)
             EXPECT_EQ(image.getPixelAt(235, 1).getARGB(), 0xFF00FFFFu);
         }
     }
+}
+
+TEST(RangeSelector, HandlesFollowTheirSplitPoints)
+{
+    BuiltWidgets w;
+    w.mBuilder.mParamNames = {{"START", 40}, {"STOP", 41}, {"SPLIT_HIGH", 42}, {"SPLIT_LOW", 43}};
+    w.mGenerator.mParams[40] = SolvaneTest::FakeParam(0.2f);
+    w.mGenerator.mParams[41] = SolvaneTest::FakeParam(0.8f);
+    ASSERT_TRUE(w.Build("<rangeselector title=\"Zone\" x=\"0\" y=\"0\" w=\"301\" h=\"60\" param-id-start=\"START\" "
+                        "param-id-stop=\"STOP\" split-param-stop=\"SPLIT_HIGH\" split-param-start=\"SPLIT_LOW\">"
+                        "<smartcomponent title=\"Zone_Child\" x=\"0\" y=\"0\" w=\"301\" h=\"60\"/></rangeselector>"))
+        << w.mBuilder.GetErrorText();
+    auto* zone = w.Get<RangeSelector>("Zone");
+    ASSERT_NE(zone, nullptr);
+    w.mGenerator.Take();
+    const struct
+    {
+        int32_t split;
+        float value;
+        int32_t moved;
+        int selected;
+    } cases[] = {{42, 0.6f, 41, RangeSelector::kStop}, {43, 0.3f, 40, RangeSelector::kStart}};
+    for (const auto& c : cases)
+    {
+        w.mGenerator.mParams[c.split].mValue = c.value;
+        zone->UpdateViewFromModel(c.split);
+        EXPECT_FLOAT_EQ(w.mGenerator.mParams[c.moved].mValue, c.value);
+        EXPECT_EQ(zone->GetSelected(), c.selected);
+        const std::string id = std::to_string(c.moved);
+        char set[32];
+        std::snprintf(set, sizeof(set), "set %s %g 0", id.c_str(), static_cast<double>(c.value));
+        EXPECT_EQ(w.mGenerator.Take(), (std::vector<std::string>{"begin " + id, set, "end " + id}));
+    }
+    // Another parameter moves no handle.
+    zone->UpdateViewFromModel(40);
+    EXPECT_TRUE(w.mGenerator.Take().empty());
 }

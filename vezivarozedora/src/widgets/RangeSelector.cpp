@@ -192,12 +192,12 @@ void RangeSelector::SetSelectedValue(float value)
 
 void RangeSelector::UpdateViewFromModel(int32_t paramId)
 {
-    if (mSplitStop >= 0 && paramId == mSplitStop && !mDragging)
+    if (mSplitStop >= 0 && paramId == mSplitStop)
     {
         mSelected = kStop;
         SetSelectedValue(GetController(mSplitStop)->GetNormalizedValue());
     }
-    else if (mSplitStart >= 0 && paramId == mSplitStart && !mDragging)
+    else if (mSplitStart >= 0 && paramId == mSplitStart)
     {
         mSelected = kStart;
         SetSelectedValue(GetController(mSplitStart)->GetNormalizedValue());
