@@ -5,6 +5,7 @@
 #include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
 #include "PpmPicture.h"
+#include "SolidPng.h"
 #include "SolvanePluginHost.h"
 
 #include "common/FileBytes.h"
@@ -33,66 +34,6 @@ uint32_t FrameColour(int k)
     static constexpr std::array<uint32_t, 9> colours = {0xC02020, 0x20C020, 0x2020C0, 0xC0C020, 0xC020C0,
                                                         0x20C0C0, 0xF08000, 0x8000F0, 0xF0F0F0};
     return colours[static_cast<std::size_t>(k - 1)];
-}
-
-uint32_t Crc(const std::string& bytes)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const unsigned char c : bytes)
-    {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void Big(std::string& out, uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += static_cast<char>(value >> shift & 0xFF);
-}
-
-// A one-colour RGB picture as a PNG with stored (uncompressed) deflate blocks.
-std::string SolidPng(int w, int h, uint32_t rgb)
-{
-    std::string raw;
-    for (int y = 0; y < h; ++y)
-    {
-        raw += '\0';
-        for (int x = 0; x < w; ++x)
-            raw += {static_cast<char>(rgb >> 16 & 0xFF), static_cast<char>(rgb >> 8 & 0xFF), static_cast<char>(rgb & 0xFF)};
-    }
-    std::string z = "\x78\x01";
-    for (std::size_t at = 0; at < raw.size();)
-    {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        z += static_cast<char>(at + n == raw.size() ? 1 : 0);
-        z += {static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), static_cast<char>(~n & 0xFF),
-              static_cast<char>((~n >> 8) & 0xFF)};
-        z += raw.substr(at, n);
-        at += n;
-    }
-    uint32_t a = 1;
-    uint32_t b = 0;
-    for (const unsigned char c : raw)
-    {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    Big(z, b << 16 | a);
-    const auto chunk = [](const std::string& type, const std::string& data) {
-        std::string out;
-        Big(out, static_cast<uint32_t>(data.size()));
-        out += type + data;
-        Big(out, Crc(type + data));
-        return out;
-    };
-    std::string header;
-    Big(header, static_cast<uint32_t>(w));
-    Big(header, static_cast<uint32_t>(h));
-    header += {8, 2, 0, 0, 0};
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", z) + chunk("IEND", "");
 }
 
 std::vector<std::string> EditsOf(const std::string& output, const std::string& name)
@@ -130,7 +71,7 @@ TEST(SolvaneHostJoystick, ADragIsOneGestureOnBothAndAutomationChangesTheFrame)
     std::filesystem::create_directories(dir / "pad");
     for (int k = 1; k <= 9; ++k)
         SolvaneTest::WriteBytes((dir / "pad" / ("pad_9" + std::to_string(k) + ".png")).string(),
-                                SolidPng(90, 90, FrameColour(k)));
+                                SolvaneTest::SolidPng(90, 90, FrameColour(k)));
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), document);
     const std::string events = (dir / "events.txt").string();
     // After the drag the host moves X to 0.9 (Y stays where the drag left it).

@@ -79,6 +79,11 @@
 #include "vezivarozedora/src/widgets/sliders/Sliders.h"
 #include "vezivarozedora/src/widgets/VocalFilterComponentXY.h"
 #include "vezivarozedora/src/widgets/XYParameterPin.h"
+#include "vezivarozedora/src/widgets/Histogram.h"
+#include "vezivarozedora/src/widgets/MatrixHighlight.h"
+#include "vezivarozedora/src/widgets/MatrixLine.h"
+#include "vezivarozedora/src/widgets/RangeSelector.h"
+#include "vezivarozedora/src/widgets/StepSequencer.h"
 
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -160,6 +165,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "flex-horizontal", .mCreator = &FromElement<Flex>},
     {.mName = "flex-vertical", .mCreator = &FromElement<Flex>},
     {.mName = "graduation", .mCreator = &GraduationComponent::Create},
+    {.mName = "histogram", .mCreator = &Histogram::Create},
     {.mName = "hoverable_knob", .mCreator = &HoverableSlider::Create},
     {.mName = "icon-button", .mCreator = &FromElement<Button>},
     {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
@@ -173,6 +179,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "led", .mCreator = &Led::Create},
     {.mName = "logger_output", .mCreator = &MakeLoggerOutput},
     {.mName = "loopablemultisegment", .mCreator = &MakeLoopableMultiSegment},
+    {.mName = "matrixhighlight", .mCreator = &MatrixHighlight::Create},
+    {.mName = "matrixline", .mCreator = &MatrixLine::Create},
     {.mName = "message-popup", .mCreator = &FromElement<MessagePopup>},
     {.mName = "modulation-curve", .mCreator = &ModulationCurve::Create},
     {.mName = "modulemanager", .mCreator = &ModuleManager::Create},
@@ -188,6 +196,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "partialselector", .mCreator = &PartialSelector::Create},
     {.mName = "pianoroll", .mCreator = &PianoRoll::Create},
     {.mName = "progressbar", .mCreator = &ProgressBar::Create},
+    {.mName = "rangeselector", .mCreator = &RangeSelector::Create},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
     {.mName = "reverb-screen", .mCreator = &ReverbScreen::Create},
@@ -204,6 +213,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "softimageknob", .mCreator = &MakeSliderWidget},
     {.mName = "softknob", .mCreator = &MakeSliderWidget},
     {.mName = "statusbar", .mCreator = &StatusBar::Create},
+    {.mName = "step-sequencer", .mCreator = &StepSequencer::Create},
     {.mName = "stomp-cable", .mCreator = &StompCable::Create},
     {.mName = "stomps", .mCreator = &Stomps::Create},
     {.mName = "syncedtimeruler", .mCreator = &SyncedTimeRuler::Create},

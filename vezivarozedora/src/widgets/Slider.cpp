@@ -564,6 +564,14 @@ void Slider::mouseDown(const juce::MouseEvent& e)
 {
     if (!isEnabled())
         return;
+    // Without its own handling the listeners hear the press first; one may hand it back.
+    const bool notified = !mOwnMouseHandling;
+    if (notified)
+    {
+        SmartComponent::mouseDown(e);
+        if (!mOwnMouseHandling || !isEnabled())
+            return;
+    }
     IParameterController* controller = GetController(-1);
     if (!mGestureOpen)
     {
@@ -591,13 +599,19 @@ void Slider::mouseDown(const juce::MouseEvent& e)
     mPosition = GetDrawnPosition();
     if (mSettings.mUnboundedDrag && e.source.isMouse())
         e.source.enableUnboundedMouseMovement(true);
-    SmartComponent::mouseDown(e);
+    if (!notified)
+        SmartComponent::mouseDown(e);
 }
 
 void Slider::mouseDrag(const juce::MouseEvent& e)
 {
     if (!isEnabled())
         return;
+    if (!mOwnMouseHandling)
+    {
+        SmartComponent::mouseDrag(e);
+        return;
+    }
     const bool layoutMove = (GetDebugFlags() & kGuiDebugMode) != 0 && e.mods.isShiftDown();
     if (IsLearning() || layoutMove || mHandedOver)
     {
@@ -646,6 +660,11 @@ void Slider::mouseUp(const juce::MouseEvent& e)
 {
     if (!isEnabled())
         return;
+    if (!mOwnMouseHandling)
+    {
+        SmartComponent::mouseUp(e);
+        return;
+    }
     if (mGestureOpen)
     {
         GetController(-1)->EndEdit();

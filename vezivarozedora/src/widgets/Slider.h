@@ -91,6 +91,10 @@ public:
     // A drag handed over to another slider: this one's own drag leaves its value alone.
     void SetHandedOver(bool on) { mHandedOver = on; }
     bool IsHandedOver() const { return mHandedOver; }
+    // Off while a parent (a step row) edits through this slider: presses, drags and releases
+    // only reach the listeners. A listener may turn it on again during the press.
+    void SetOwnMouseHandling(bool on) { mOwnMouseHandling = on; }
+    bool HasOwnMouseHandling() const { return mOwnMouseHandling; }
     // While set (the default), a press on a fader moves the value to the pointer only when the
     // pointer is far enough from the thumb; cleared, every press does.
     void SetClickThreshold(bool on) { mClickThreshold = on; }
@@ -204,6 +208,7 @@ private:
     int mLoadHeight = 0;
     bool mGestureOpen = false;
     bool mHandedOver = false;
+    bool mOwnMouseHandling = true;
     bool mClickThreshold = true;
 };
 }

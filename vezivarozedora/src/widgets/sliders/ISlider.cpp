@@ -670,6 +670,19 @@ void ISlider::mouseDown(const juce::MouseEvent& e)
 {
     if (!isEnabled())
         return;
+    if (!mOwnMouseHandling)
+    {
+        SmartComponent::mouseDown(e);
+        if (mOwnMouseHandling && isEnabled())
+            PressOwn(e);
+        return;
+    }
+    PressOwn(e);
+    SmartComponent::mouseDown(e);
+}
+
+void ISlider::PressOwn(const juce::MouseEvent& e)
+{
     if (mUnboundedDrag && e.source.isMouse())
         e.source.enableUnboundedMouseMovement(true);
     int32_t paramId = GetMainParamId();
@@ -688,13 +701,17 @@ void ISlider::mouseDown(const juce::MouseEvent& e)
             }
         }
     }
-    SmartComponent::mouseDown(e);
 }
 
 void ISlider::mouseDrag(const juce::MouseEvent& e)
 {
     if (!isEnabled())
         return;
+    if (!mOwnMouseHandling)
+    {
+        SmartComponent::mouseDrag(e);
+        return;
+    }
     mIsDragging = true;
     const bool layoutMove = (GetDebugFlags() & kGuiDebugMode) != 0 && e.mods.isShiftDown();
     if (!IsOverlayShown(GetMainParamId()) && !layoutMove && !mHandedOver)
@@ -711,6 +728,12 @@ void ISlider::mouseDrag(const juce::MouseEvent& e)
 
 void ISlider::mouseUp(const juce::MouseEvent& e)
 {
+    if (!mOwnMouseHandling)
+    {
+        mIsDragging = false;
+        SmartComponent::mouseUp(e);
+        return;
+    }
     if (mUnboundedDrag && e.source.isMouse())
     {
         e.source.enableUnboundedMouseMovement(false);

@@ -161,6 +161,10 @@ public:
     // A drag handed over to another slider: this one's own drag leaves its value alone.
     void SetHandedOver(bool on) { mHandedOver = on; }
     bool IsHandedOver() const { return mHandedOver; }
+    // Off while a parent (a step row) edits through this slider: presses, drags and releases
+    // only reach the listeners. A listener may turn it on again during the press.
+    void SetOwnMouseHandling(bool on) { mOwnMouseHandling = on; }
+    bool HasOwnMouseHandling() const { return mOwnMouseHandling; }
     // 1 horizontal (dragged along x), else vertical.
     int32_t GetDragAxis() const { return mOrientation; }
     bool IsReversed() const { return mReverse; }
@@ -178,6 +182,9 @@ public:
     const ISliderTimerHover& GetHoverTimer() const { return mHoverTimer; }
 
 protected:
+    // The slider's own part of a press.
+    void PressOwn(const juce::MouseEvent& e);
+
     friend class ISliderTimerReset;
     friend class ISliderTimerHover;
 
@@ -198,6 +205,7 @@ protected:
     float mHoverAmount = 0.0f;
     bool mIsDragging = false;
     bool mHandedOver = false;
+    bool mOwnMouseHandling = true;
     // One host edit gesture from the first press to the release, however many presses come.
     bool mEditOpen = false;
     // The parameter whose gesture is open: the release ends that one, whichever parameter the
