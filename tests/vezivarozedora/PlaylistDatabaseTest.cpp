@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -733,6 +734,77 @@ TEST(PlaylistNavigation, MovingAPlaylistClosesUpTheOthers)
             stored += name + ",";
         EXPECT_EQ(stored, c.order) << "the rows are the authority";
         EXPECT_EQ(rig.One("SELECT COUNT(DISTINCT idx) FROM Playlists"), "3");
+    }
+}
+
+namespace
+{
+// A manager whose current preset is a changed playlist copy, with the autosave preference
+// given or absent.
+class AutosaveManager : public Preset::IPresetManager
+{
+public:
+    std::optional<float> mBypass;
+    PresetData mLive;
+
+    bool GetStoredValue(const std::string& name, float& value) override
+    {
+        if (name != "BypassPlaylistPresetAutosave" || !mBypass)
+            return false;
+        value = *mBypass;
+        return true;
+    }
+    PresetData GetCurrentPresetSnapshot() override { return mLive; }
+    bool Load(PresetData& record, uint32_t) override
+    {
+        mCurrentPreset = record;
+        return true;
+    }
+    using IPresetManager::mCurrentPreset;
+};
+}
+
+TEST(PlaylistNavigation, LeavingAChangedEntryWritesItsCopyOnlyWhenTheAutosaveIsOn)
+{
+    struct Case
+    {
+        std::optional<float> bypass;
+        bool playlistCopy;
+        bool skip;
+        bool saved;
+    };
+    const Case cases[] = {{0.0f, true, false, true},    {std::nullopt, true, false, false}, {1.0f, true, false, false},
+                          {0.0f, false, false, false}, {0.0f, true, true, false}};
+    for (const Case& c : cases)
+    {
+        Rig rig;
+        AutosaveManager manager;
+        manager.SetBrowserController(
+            std::make_unique<PresetBrowserController>(rig.db, std::vector<std::string>{"Solvane"}, &manager));
+        auto playlists = std::make_unique<PlaylistController>(rig.db, &manager, &rig.browser, rig.data);
+        ASSERT_TRUE(playlists->CreatePlaylist("Song", -1, false));
+        playlists->AddPresetsToPlaylist({Record("One"), Record("Two")}, 0, -1);
+        playlists->SetLoader([](const PlaylistController::LiveEntry&) { return true; });
+        ASSERT_TRUE(playlists->LoadItem(1));
+        const std::string copy = playlists->GetPlaylists()[0].presets[0].path;
+        const std::string before = SolvaneTest::ReadBytes(copy);
+
+        manager.mBypass = c.bypass;
+        manager.mLive = Record("One");
+        manager.mLive.mValues["Tune"] = 0.75f;
+        manager.GetCurrentPreset().mId.mPlaylistPreset = c.playlistCopy ? 1 : 0;
+        manager.SetCurrentPresetModified(true);
+        ASSERT_TRUE(playlists->LoadItem(2, c.skip));
+
+        PresetData written;
+        ASSERT_TRUE(PresetData::ReadPresetFile(copy, written, 0));
+        EXPECT_EQ(written.mValues["Tune"], c.saved ? 0.75f : 0.5f) << c.bypass.value_or(-1) << c.playlistCopy << c.skip;
+        EXPECT_EQ(manager.IsCurrentPresetModified(), !c.saved);
+        if (!c.saved)
+        {
+            EXPECT_EQ(SolvaneTest::ReadBytes(copy), before);
+        }
+        manager.SetBrowserController(nullptr);
     }
 }
 

@@ -256,7 +256,8 @@ public:
     std::pair<std::string, std::string> GetCurrentPlaylistAndPresetNames() const;
     // Moves a playlist to another position; the others close up.
     void MovePlaylist(int32_t from, int32_t to);
-    // Leaving a changed playlist entry: saved over its copy when the preset toolbar can.
+    // Leaving a changed playlist entry: the current preset, modified and a playlist copy, is
+    // written over the entry's copy.
     void SetProjectAsChanged();
 
     // The playlists of those instruments in the database at that path, in their order, each

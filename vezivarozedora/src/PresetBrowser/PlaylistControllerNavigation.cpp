@@ -4,6 +4,7 @@
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 
@@ -184,8 +185,19 @@ bool PlaylistController::LoadItem(int32_t index, bool skipAutosave, bool selectO
 
 void PlaylistController::SetProjectAsChanged()
 {
-    // The save over the playlist copy is the preset toolbar's, which this browser has not: a
-    // changed entry stays changed in memory until it is saved by hand.
+    if (mPresetManager == nullptr || !mPresetManager->IsCurrentPresetModified() ||
+        mPresetManager->GetCurrentPreset().mId.mPlaylistPreset == 0 || !IsPresetRow(mCurrent.mIndex))
+        return;
+    // The changed preset is written over the entry's own copy; the library preset it came from
+    // is never touched.
+    PresetData record = mPresetManager->GetCurrentPresetSnapshot();
+    const std::string& path = mItems[static_cast<size_t>(mCurrent.mIndex)].preset.path;
+    if (record.mId.mName.empty() || path.empty())
+        return;
+    if (PresetData::WritePresetFile(path, record))
+        mPresetManager->SetCurrentPresetModified(false);
+    else
+        CLog::GetInstance()->Log("internal", CLog::kError, "Preset " + path + " could not be written");
 }
 
 bool PlaylistController::LoadPresetInPlaylist(int32_t playlist, int32_t position)
