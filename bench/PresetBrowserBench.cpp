@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -145,14 +146,34 @@ void RunResultList(benchmark::State& state, const std::function<void(PresetBrows
     ClearSelections(browser);
     FilterRequest request;
     choose(browser, request);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration refilter{};
+    Clock::duration query{};
+    Clock::duration matching{};
     for (auto _ : state)
     {
+        const auto start = Clock::now();
         browser.Refilter(false);
+        const auto refiltered = Clock::now();
         browser.filterPresetList(request.mSearchText, request.mLikedOnly, request.mFavoritesFirst,
                                  request.mFeaturedFirst, request.mRecentlyPlayed, request.mUserPresetsOnly,
                                  request.mSortColumn, request.mSortDescending, request.mSecondSortColumn,
                                  request.mSecondSortDescending);
+        const auto queried = Clock::now();
+        // The matching pass again alone, to show its share of the query's time.
+        state.PauseTiming();
+        browser.UpdateSmartFilledMatchingNames();
+        matching += Clock::now() - queried;
+        state.ResumeTiming();
+        refilter += refiltered - start;
+        query += queried - refiltered;
     }
+    const auto ms = [&state](Clock::duration total) {
+        return std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["refilter_ms"] = ms(refilter);
+    state.counters["query_ms"] = ms(query);
+    state.counters["of_it_matching_ms"] = ms(matching);
     const size_t rows = browser.GetModel().GetRows().size();
     state.counters["rows"] = static_cast<double>(rows);
     if (rows == 0)

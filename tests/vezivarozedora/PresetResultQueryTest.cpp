@@ -481,3 +481,35 @@ TEST(PresetResultQuery, ClearFiltersEmptiesTheSelectionsButTheTags)
     EXPECT_TRUE(rig.browser.GetGridPacksController().GetSelectedValues().empty());
     EXPECT_EQ(rig.Names().size(), 5u);
 }
+
+TEST(PresetResultQuery, JoinKeyIndexesAreMadeWithoutChangingTheVersion)
+{
+    TempDir temp;
+    const std::string db = (temp.Path() / "db.db3").string();
+    const auto indexes = [&db] {
+        PresetBrowserModel model(db);
+        std::string count;
+        model.GetDatabase().ExecuteCollect("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'",
+                                           count);
+        std::string version;
+        model.GetDatabase().ExecuteCollect("PRAGMA user_version", version);
+        std::string presets;
+        model.GetDatabase().ExecuteCollect("SELECT COUNT(*) FROM Preset_Id", presets);
+        return count + " " + version + " " + presets;
+    };
+    EXPECT_EQ(indexes(), "7 35 0");
+    {
+        // A file of this version made before the indexes existed.
+        PresetBrowserModel model(db);
+        Database& database = model.GetDatabase();
+        ASSERT_EQ(database.Execute("INSERT INTO Preset_Id (name, instrument_key, sound_designer, pack, file_path, "
+                                   "time_last_save) VALUES ('Kept', 6, 1, 1, '/nowhere', '1')"),
+                  Database::kOk);
+        std::vector<std::string> names;
+        database.Execute("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'", CollectValues,
+                         &names);
+        for (const std::string& name : names)
+            ASSERT_EQ(database.Execute("DROP INDEX " + name), Database::kOk);
+    }
+    EXPECT_EQ(indexes(), "7 35 1");
+}
