@@ -703,6 +703,54 @@ TEST(PlaylistLegacy, ImportedOnceKeptUnlessComplete)
     }
 }
 
+TEST(PlaylistStartUp, TheLegacyFileIsImportedOnceThenThePlaylistFileIsMerged)
+{
+    Rig rig;
+    PresetData one = Record("One");
+    ASSERT_TRUE(PresetData::WritePresetFile((rig.temp / "User/Bank/One").string(), one));
+    const std::string legacy = rig.data + "/User/plugin.playlist.xml";
+    fs::create_directories(rig.data + "/User");
+    const std::string text = "<rootnode><playlist idx=\"0\" name=\"First\"><item idx=\"0\" "
+                             "path=\"/User/Bank/One\"/></playlist></rootnode>";
+    SolvaneTest::WriteBytes(legacy, text);
+
+    bool imported = false;
+    int marks = 0;
+    rig.browser.SetLegacyPlaylistFlag([&] { return imported; }, [&] {
+        imported = true;
+        ++marks;
+    });
+    rig.browser.SetPlaylistController(rig.Make());
+    PlaylistController& playlists = rig.browser.GetPlaylistController();
+    ASSERT_TRUE(playlists.HasDatabase());
+
+    rig.browser.ImportLegacyPlaylists();
+    ASSERT_EQ(playlists.GetPlaylists().size(), 1u);
+    EXPECT_EQ(playlists.GetPlaylists()[0].name, "First");
+    ASSERT_EQ(playlists.GetPlaylists()[0].presets.size(), 1u);
+    EXPECT_FALSE(fs::exists(legacy));
+    EXPECT_EQ(marks, 1);
+    EXPECT_TRUE(fs::is_regular_file(playlists.GetPlaylistFilePath()));
+    const std::string rows = rig.Dump();
+
+    // The next start: a legacy file that reappeared is left alone, and the playlist file, the
+    // authority, rebuilds the same rows.
+    SolvaneTest::WriteBytes(legacy, "<rootnode><playlist idx=\"0\" name=\"Again\"/></rootnode>");
+    rig.browser.SetPlaylistController(rig.Make());
+    rig.browser.ImportLegacyPlaylists();
+    EXPECT_EQ(marks, 1);
+    EXPECT_TRUE(fs::exists(legacy));
+    EXPECT_EQ(rig.Dump(), rows);
+    ASSERT_EQ(rig.browser.GetPlaylistController().GetPlaylists().size(), 1u);
+    EXPECT_EQ(rig.browser.GetPlaylistController().GetPlaylists()[0].name, "First");
+
+    // A controller that only plays live entries has nothing to start.
+    rig.browser.SetPlaylistController(std::make_unique<PlaylistController>());
+    EXPECT_FALSE(rig.browser.GetPlaylistController().HasDatabase());
+    rig.browser.ImportLegacyPlaylists();
+    EXPECT_EQ(marks, 1);
+}
+
 TEST(CopyDirectory, CopiesIntoANewFolderOnly)
 {
     TempDir temp;

@@ -82,7 +82,7 @@ PlaylistController::PlaylistController(const std::string& databasePath, Preset::
         mDataFolder.pop_back();
     if (mDataFolder.empty())
         throw std::runtime_error("The playlists have no folder: the user's data folder is unknown");
-    mDatabase = std::make_unique<Database>(databasePath);
+    mDatabasePath = databasePath;
     mPlaylistsFolder = mDataFolder + "/User/Playlist";
     mPlaylistXmlFilePath = mPlaylistsFolder + "/" + kPlaylistFileName;
     const fs::path user = fs::path(mDataFolder) / "User";
@@ -100,8 +100,16 @@ PlaylistController::~PlaylistController()
 
 Database& PlaylistController::Db()
 {
-    if (!mDatabase)
+    if (!HasDatabase())
         throw std::logic_error("This playlist controller has no database");
+    // Opened at first use: before the browser's scan the file may not exist yet, and a damaged
+    // one is the browser's to replace.
+    if (!mDatabase)
+    {
+        Database::Options options;
+        options.replaceDamaged = false;
+        mDatabase = std::make_unique<Database>(mDatabasePath, options);
+    }
     return *mDatabase;
 }
 
@@ -141,7 +149,7 @@ std::string PlaylistController::MakeRandomHexString()
 
 void PlaylistController::LoadFromDatabase()
 {
-    if (!mDatabase || mIsLoadingItem || mIsImportingFile)
+    if (!HasDatabase() || mIsLoadingItem || mIsImportingFile)
         return;
     const std::string currentPath = mCurrent.mIndex != -1 ? mCurrent.mPath : std::string();
     mItems.clear();
@@ -254,7 +262,7 @@ std::string PlaylistController::MakeUniquePlaylistName(const std::string& wanted
 
 bool PlaylistController::CreatePlaylist(const std::string& name, int32_t position, bool makeUnique)
 {
-    if (!mDatabase || ValidateName(name) != NameValidation::kValid)
+    if (!HasDatabase() || ValidateName(name) != NameValidation::kValid)
         return false;
     uint64_t count = 0;
     if (Db().Execute("SELECT COUNT(*) FROM Playlists WHERE instrument_id = ?", {mInstrumentId}, CollectCount,
@@ -379,7 +387,7 @@ bool PlaylistController::RenamePlaylist(int32_t index, const std::string& newNam
 
 bool PlaylistController::SetPlaylistNotes(int32_t index, const std::string& notes)
 {
-    if (index < 0 || !mDatabase)
+    if (index < 0 || !HasDatabase())
         return false;
     uint64_t count = 0;
     if (Db().Execute("SELECT COUNT(*) FROM Playlists WHERE instrument_id = ?", {mInstrumentId}, CollectCount,

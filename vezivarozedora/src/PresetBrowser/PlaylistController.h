@@ -114,6 +114,8 @@ public:
     const std::string& GetPlaylistsFolder() const { return mPlaylistsFolder; }
     const std::string& GetPlaylistFilePath() const { return mPlaylistXmlFilePath; }
     void SetMergePlaylistsOnLoad(bool merge) { mMergePlaylistsOnLoad = merge; }
+    // False for the controller that only plays live entries.
+    bool HasDatabase() const { return !mDatabasePath.empty(); }
 
     // Rebuilds the model from the database, rewrites the playlist file and tells the views;
     // nothing while an item loads or the file is being imported.
@@ -247,6 +249,7 @@ private:
     bool mIsInitialised = false;
     bool mIsImportingFile = false;
     bool mMergePlaylistsOnLoad = false;
+    std::string mDatabasePath;
     std::unique_ptr<Database> mDatabase;
     std::string mDataFolder;
     std::string mPlaylistsFolder;

@@ -174,7 +174,20 @@ void PresetBrowserController::NotifyPresetLoaded(uint32_t part)
 
 void PresetBrowserController::CreatePlaylistController()
 {
-    auto playlists = std::make_unique<PlaylistController>();
+    std::unique_ptr<PlaylistController> playlists;
+    if (!mDatabasePath.empty())
+    {
+        try
+        {
+            playlists = std::make_unique<PlaylistController>(mDatabasePath, mPresetManager, this);
+        }
+        catch (const std::exception& e)
+        {
+            CLog::GetInstance()->Log("database", CLog::kError, "Only the live playlists are played: ", e.what());
+        }
+    }
+    if (!playlists)
+        playlists = std::make_unique<PlaylistController>();
     playlists->SetLoader([this](const PlaylistController::LiveEntry& entry) {
         return LoadPresetFromPath(0, entry.mPresetPath, 3);
     });
@@ -186,7 +199,26 @@ void PresetBrowserController::CreatePlaylistController()
         if (!playlists->ReadFromDatabase(mDatabasePath, GetInstrumentIds(), reason))
             CLog::GetInstance()->Log("database", CLog::kError, "The playlists could not be read: ", reason);
     }
+    mPlaylists.reset();
     mPlaylists = std::move(playlists);
+}
+
+void PresetBrowserController::ImportLegacyPlaylists()
+{
+    if (!mPlaylists || !mPlaylists->HasDatabase())
+        return;
+    if (mLegacyPlaylistLoaded && mLegacyPlaylistLoaded())
+    {
+        // Imported by an earlier start: the flag stays as it is.
+    }
+    else
+    {
+        mPlaylists->ImportPlaylistLegacy();
+        if (mSetLegacyPlaylistLoaded)
+            mSetLegacyPlaylistLoaded();
+    }
+    mPlaylists->SetMergePlaylistsOnLoad(true);
+    mPlaylists->InitFromFile();
 }
 
 PresetBrowserController::~PresetBrowserController()

@@ -157,8 +157,17 @@ public:
     void SetClock(std::function<uint64_t()> nowSeconds) { mNowSeconds = std::move(nowSeconds); }
     // Called with the number of rows written so far after each commit of a batch of rows.
     void SetBatchCommitObserver(std::function<void(size_t)> observer) { mBatchCommitObserver = std::move(observer); }
-    // After timer 0 saw the scan end: the legacy playlists are imported by timer 2.
-    virtual void ImportLegacyPlaylists() {}
+    // After timer 0 saw the scan end, timer 2 starts the playlists once: the legacy file is
+    // imported unless the kept flag says it was, then the playlist file is merged into the
+    // database. Nothing for a playlist controller without a database.
+    virtual void ImportLegacyPlaylists();
+    // The preference "LegacyPlaylistAlreadyLoaded", kept by the shell; without it the legacy
+    // file is looked for at every start (a fully imported one is renamed, so found once).
+    void SetLegacyPlaylistFlag(std::function<bool()> isSet, std::function<void()> set)
+    {
+        mLegacyPlaylistLoaded = std::move(isSet);
+        mSetLegacyPlaylistLoaded = std::move(set);
+    }
 
     // Indexes a written preset file in the database; a row of the same path is rewritten.
     virtual void AddPresetFile(const PresetDataId& id, const std::string& path, bool hidden, bool notify);
@@ -428,8 +437,10 @@ public:
     void LinkPresetToTags(const std::vector<std::string>& tags, const std::vector<std::string>& presetKeys,
                           size_t count);
 
-    // Makes the playlist controller: the live playlists of the shown instruments, read from
-    // the database when it exists, each program change loading through LoadPresetFromPath.
+    // Makes the playlist controller on the browser's database and the user's playlists folder,
+    // replacing a previous one; only the live playlists when no data folder is known. The
+    // live playlists of the shown instruments are read from the database when it exists, each
+    // program change loading through LoadPresetFromPath.
     virtual void CreatePlaylistController();
     // Throws std::runtime_error when the browser has no playlist controller.
     PlaylistController& GetPlaylistController();
@@ -438,6 +449,8 @@ public:
 private:
     std::string mDatabasePath;
     std::vector<std::string> mInstrumentNames;
+    std::function<bool()> mLegacyPlaylistLoaded;
+    std::function<void()> mSetLegacyPlaylistLoaded;
     Preset::IPresetManager* mPresetManager = nullptr;
     uint32_t mInstrumentKey = 0;
     PresetDataId mCurrentId;

@@ -28,6 +28,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
+constexpr const char* kLegacyPlaylistLoaded = "LegacyPlaylistAlreadyLoaded";
+
 std::vector<std::string> SplitAt(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
@@ -340,6 +342,13 @@ bool BaseController::PrepareDatabase(std::vector<int32_t>& instrumentIds)
     if (browser == nullptr)
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     browser->SetDatabaseExistedBefore(existed);
+    // Imported once per user: the flag is kept with the slot's preferences.
+    browser->SetLegacyPlaylistFlag(
+        [this] { return mSlots[0].mPreferences.GuiValues().count(kLegacyPlaylistLoaded) != 0; },
+        [this] {
+            mSlots[0].mPreferences.GuiValues()[kLegacyPlaylistLoaded] = 1.0f;
+            mSlots[0].mPreferences.Save();
+        });
     return true;
 }
 
