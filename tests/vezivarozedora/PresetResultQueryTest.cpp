@@ -189,6 +189,16 @@ TEST(PresetResultQuery, ListsOnlyPresetsWithEveryJoinedRowAndAllSelectedCharacte
     FilterRequest liked;
     liked.mLikedOnly = true;
     EXPECT_EQ(rig.Query(liked), Names{"Alpha"});
+    // The characteristics still offered are those of the presets carrying both.
+    styles.SetSelectedValues({"Warm", "Bright"}, false);
+    rig.Query({});
+    EXPECT_TRUE(styles.IsValueAvailable("Warm"));
+    EXPECT_TRUE(styles.IsValueAvailable("Bright"));
+    EXPECT_FALSE(styles.IsValueAvailable("O'Brien's"));
+    styles.SetSelectedValues({"Warm"}, false);
+    rig.Query({});
+    EXPECT_TRUE(styles.IsValueAvailable("Bright"));
+    EXPECT_FALSE(styles.IsValueAvailable("O'Brien's"));
 }
 
 TEST(PresetResultQuery, LibraryViewsAndSortKinds)
