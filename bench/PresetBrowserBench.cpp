@@ -2,6 +2,11 @@
 // number in SOLVANE_BENCH_PRESETS): the first scan into a new database file, and a rescan with
 // nothing changed, which must write no preset row. Each iteration is one whole run as a
 // starting instance makes it; rows_written counts the rows the run's batches committed.
+//
+// The result list on the scanned corpus: each iteration refilters the filters' value lists and
+// runs the result query with its matching pass, for no filter, one bank, a type with a sub-type,
+// two characteristics, a search text and "Recently Played" (300 presets stamped as played);
+// rows counts what the query listed. Reported as the median of the repetitions.
 
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
@@ -9,12 +14,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -104,6 +113,126 @@ void RescanUnchanged(benchmark::State& state)
         state.SkipWithError("a rescan with nothing changed wrote rows");
 }
 BENCHMARK(RescanUnchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One browser on the scanned corpus for every result-list case.
+PresetBrowserController& Browser()
+{
+    static std::unique_ptr<PresetBrowserController> browser = [] {
+        const Corpus& corpus = TheCorpus();
+        corpus.RemoveDatabase();
+        Scan(corpus, false);
+        auto made = std::make_unique<PresetBrowserController>(corpus.Database(), std::vector<std::string>{"Solvane"});
+        made->SetDatabaseExistedBefore(true);
+        made->InitFilterControllers(false);
+        Database& database = made->GetModel().GetDatabase();
+        database.Execute("UPDATE Preset_Id SET time_last_open = CAST(1700000000 + key_id AS TEXT) WHERE key_id % 33 = 0",
+                         SqlValues{});
+        return made;
+    }();
+    return *browser;
+}
+
+void ClearSelections(PresetBrowserController& browser)
+{
+    for (SmartFilledController* filter : std::initializer_list<SmartFilledController*>{
+             &browser.GetPacksController(), &browser.GetTypesController(), &browser.GetSubtypesController(),
+             &browser.GetCharacteristicsController(), &browser.GetDesignersController()})
+        filter->SetSelectedValues({}, false);
+}
+
+void RunResultList(benchmark::State& state, const std::function<void(PresetBrowserController&, FilterRequest&)>& choose)
+{
+    PresetBrowserController& browser = Browser();
+    ClearSelections(browser);
+    FilterRequest request;
+    choose(browser, request);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration refilter{};
+    Clock::duration query{};
+    Clock::duration matching{};
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        browser.Refilter(false);
+        const auto refiltered = Clock::now();
+        browser.filterPresetList(request.mSearchText, request.mLikedOnly, request.mFavoritesFirst,
+                                 request.mFeaturedFirst, request.mRecentlyPlayed, request.mUserPresetsOnly,
+                                 request.mSortColumn, request.mSortDescending, request.mSecondSortColumn,
+                                 request.mSecondSortDescending);
+        const auto queried = Clock::now();
+        // The matching pass again alone, to show its share of the query's time.
+        state.PauseTiming();
+        browser.UpdateSmartFilledMatchingNames();
+        matching += Clock::now() - queried;
+        state.ResumeTiming();
+        refilter += refiltered - start;
+        query += queried - refiltered;
+    }
+    const auto ms = [&state](Clock::duration total) {
+        return std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["refilter_ms"] = ms(refilter);
+    state.counters["query_ms"] = ms(query);
+    state.counters["of_it_matching_ms"] = ms(matching);
+    const size_t rows = browser.GetModel().GetRows().size();
+    state.counters["rows"] = static_cast<double>(rows);
+    if (rows == 0)
+        state.SkipWithError("the query listed nothing");
+    ClearSelections(browser);
+}
+
+void NoFilter(benchmark::State& state)
+{
+    RunResultList(state, [](PresetBrowserController&, FilterRequest&) {});
+}
+
+void OneBank(benchmark::State& state)
+{
+    RunResultList(state, [](PresetBrowserController& browser, FilterRequest&) {
+        browser.GetPacksController().SetSelectedValues({"Bank 003"}, false);
+    });
+}
+
+void TypeAndSubtype(benchmark::State& state)
+{
+    RunResultList(state, [](PresetBrowserController& browser, FilterRequest&) {
+        const std::string type = browser.GetTypesController().GetValueName(0);
+        const std::vector<std::string> subtypes = browser.GetSubtypesController().SubtypesOfType(type);
+        browser.GetTypesController().SetSelectedValues({type}, false);
+        if (!subtypes.empty())
+            browser.GetSubtypesController().SetSelectedValues({subtypes.front()}, false);
+    });
+}
+
+void TwoCharacteristics(benchmark::State& state)
+{
+    RunResultList(state, [](PresetBrowserController& browser, FilterRequest&) {
+        // Two that the first preset carries together.
+        std::vector<std::string> names;
+        browser.GetModel().GetDatabase().Execute(
+            "SELECT c.name FROM Preset_Characteristics pc JOIN Characteristics c ON c.key_id = pc.characteristic_key "
+            "WHERE pc.preset_key = (SELECT MIN(key_id) FROM Preset_Id) ORDER BY c.name LIMIT 2",
+            SqlValues{}, CollectValues, &names);
+        browser.GetCharacteristicsController().SetSelectedValues(names, false);
+    });
+}
+
+void SearchText(benchmark::State& state)
+{
+    RunResultList(state, [](PresetBrowserController&, FilterRequest& request) { request.mSearchText = "Preset 01"; });
+}
+
+void RecentlyPlayed(benchmark::State& state)
+{
+    RunResultList(state, [](PresetBrowserController&, FilterRequest& request) { request.mRecentlyPlayed = true; });
+}
+
+BENCHMARK(NoFilter)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(OneBank)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(TypeAndSubtype)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(TwoCharacteristics)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(SearchText)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(RecentlyPlayed)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 // replaces the file (opening it still switches its journal to WAL, as every instance does).
 // "add" indexes preset files as the browser does (their names, links and dictionary rows);
 // "scan" fills the database from the preset folders of the root as a starting instance does;
+// "query" prints the result list the browser shows for a search, filters and a sort kind;
 // "corpus" writes generated preset files to scan;
 // "playlist" indexes preset files and makes a live playlist of them, in the order given, which
 // MIDI bank select and program change then play from; "derive" writes a copy of a preset under
@@ -20,6 +21,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetCorpus.h"
 #include "vezivarozedora/src/PresetBrowser/PresetDatabaseSchema.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -315,6 +317,105 @@ int Scan(const std::string& root)
     return 0;
 }
 
+// The result list as the browser lists it, after the start's scan: the filters are chosen by
+// their values' names (a name the filter does not offer is refused), one row a line.
+int QueryResults(const std::string& root, const std::vector<std::string>& options)
+{
+    if (!std::filesystem::is_directory(root))
+    {
+        std::cerr << "presetdb: " << root << " is not a folder\n";
+        return 1;
+    }
+    const std::string path = (std::filesystem::path(root) / std::string(PresetDatabaseSchema::kFileName)).string();
+    const bool existed = std::filesystem::exists(path);
+    PresetBrowserController controller(path, {"Solvane"});
+    controller.SetDatabaseExistedBefore(existed);
+    controller.InitFilterControllers(false);
+
+    FilterRequest request;
+    std::vector<std::string> styles;
+    const auto choose = [](SmartFilledController& filter, const std::vector<std::string>& names, const char* what) {
+        for (const std::string& name : names)
+        {
+            const std::vector<std::string>& values = filter.GetValues();
+            if (std::find(values.begin(), values.end(), name) == values.end())
+            {
+                std::cerr << "presetdb: no " << what << " \"" << name << "\" among the listed presets\n";
+                return false;
+            }
+        }
+        filter.SetSelectedValues(names, false);
+        return true;
+    };
+    const std::pair<const char*, int32_t> sorts[] = {{"none", kSortNone},         {"name", kSortName},
+                                                     {"type", kSortType},         {"designer", kSortDesigner},
+                                                     {"instrument", kSortInstrument}, {"bank", kSortBank},
+                                                     {"featured", kSortFeatured}};
+    for (size_t i = 0; i < options.size(); ++i)
+    {
+        const std::string& option = options[i];
+        if (option == "--liked")
+        {
+            request.mLikedOnly = true;
+            continue;
+        }
+        if (option == "--recent")
+        {
+            request.mRecentlyPlayed = true;
+            continue;
+        }
+        if (i + 1 >= options.size())
+        {
+            std::cerr << "presetdb: " << option << " needs a value\n";
+            return 2;
+        }
+        const std::string& value = options[++i];
+        if (option == "--search")
+            request.mSearchText = value;
+        else if (option == "--bank")
+        {
+            if (!choose(controller.GetPacksController(), {value}, "bank"))
+                return 1;
+        }
+        else if (option == "--type")
+        {
+            if (!choose(controller.GetTypesController(), {value}, "type"))
+                return 1;
+        }
+        else if (option == "--style")
+            styles.push_back(value);
+        else if (option == "--sort")
+        {
+            const auto found = std::find_if(std::begin(sorts), std::end(sorts),
+                                            [&](const auto& sort) { return value == sort.first; });
+            if (found == std::end(sorts))
+            {
+                std::cerr << "presetdb: no sort kind \"" << value << "\"\n";
+                return 2;
+            }
+            request.mSortColumn = found->second;
+        }
+        else
+        {
+            std::cerr << "presetdb: unknown option " << option << "\n";
+            return 2;
+        }
+    }
+    if (!styles.empty() && !choose(controller.GetCharacteristicsController(), styles, "characteristic"))
+        return 1;
+
+    const auto started = std::chrono::steady_clock::now();
+    controller.filterPresetList(request.mSearchText, request.mLikedOnly, false, false, request.mRecentlyPlayed, false,
+                                request.mSortColumn, false, request.mSecondSortColumn, false);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const std::vector<PresetRow>& rows = controller.GetModel().GetRows();
+    for (const PresetRow& row : rows)
+        std::cout << row.mId.mName << "\t" << row.mId.mType << "\t" << row.mId.mSubtype << "\t" << row.mId.mPack
+                  << "\t" << row.mId.mSoundDesigner << (row.mId.mIsFavorite ? "\tliked" : "") << "\n";
+    std::cout << rows.size() << " presets in " << ms << " ms\n";
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     try
@@ -327,6 +428,8 @@ int main(int argc, char** argv)
             return MakePlaylist(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
         if (argc == 3 && std::strcmp(argv[1], "scan") == 0)
             return Scan(argv[2]);
+        if (argc >= 3 && std::strcmp(argv[1], "query") == 0)
+            return QueryResults(argv[2], std::vector<std::string>(argv + 3, argv + argc));
         if (argc == 4 && std::strcmp(argv[1], "corpus") == 0)
         {
             std::string error;
@@ -354,6 +457,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: presetdb init|check ROOT\n"
                      "       presetdb add ROOT PRESET...\n"
                      "       presetdb scan ROOT\n"
+                     "       presetdb query ROOT [--search T] [--bank B] [--type T] [--style S]... [--sort KIND]\n"
+                     "                           [--liked] [--recent]\n"
                      "       presetdb corpus ROOT N\n"
                      "       presetdb playlist ROOT NAME PRESET...\n"
                      "       presetdb derive SOURCE TARGET NAME [PARAMETER=VALUE...]\n"
@@ -364,6 +469,10 @@ int main(int argc, char** argv)
                      "            characteristics; a file indexed before keeps its row\n"
                      "  scan      fills ROOT/db.db3 from the preset folders under ROOT (new and changed files\n"
                      "            read, rows of deleted files dropped), unless another instance scans\n"
+                     "  query     scans as \"scan\" does, then prints the presets the browser lists for the\n"
+                     "            search text, bank, type and characteristics (all of them) given, sorted by\n"
+                     "            KIND (name, type, designer, instrument, bank, featured, none), liked or\n"
+                     "            recently played only\n"
                      "  corpus    writes N generated preset files under ROOT/Solvane V3 to scan\n"
                      "  playlist  indexes the preset files and makes (or refills) the live playlist NAME\n"
                      "            of their instrument with them, in that order\n"

@@ -38,11 +38,21 @@ std::string FilterCharacteristicsController::BuildValuesQuery(const std::string&
                                                               const std::string& alias,
                                                               const std::string& extraColumns, SqlValues& /*values*/)
 {
-    return "SELECT DISTINCT " + alias + ".name, ct.name FROM (SELECT pi.Name AS pName, pi.key_id AS pKey " +
-           extraColumns + " FROM Preset_Id pi " + joins + where +
-           ") AS res JOIN Preset_Characteristics pc ON res.pKey = pc.preset_key JOIN Characteristics " + alias +
-           " ON pc.characteristic_key = " + alias + ".key_id JOIN Characteristics_Types ct ON ct.key_id = " + alias +
-           ".type_key ORDER BY LOWER(" + alias + ".name) ASC";
+    // A grouped condition (presets carrying every selected characteristic) selects few presets:
+    // they are found first, then their links.
+    if (where.find(" GROUP BY ") != std::string::npos)
+        return "SELECT DISTINCT " + alias + ".name, ct.name FROM (SELECT pi.Name AS pName, pi.key_id AS pKey " +
+               extraColumns + " FROM Preset_Id pi " + joins + where +
+               ") AS res JOIN Preset_Characteristics pc ON res.pKey = pc.preset_key JOIN Characteristics " + alias +
+               " ON pc.characteristic_key = " + alias + ".key_id JOIN Characteristics_Types ct ON ct.key_id = " +
+               alias + ".type_key ORDER BY LOWER(" + alias + ".name) ASC";
+    // Otherwise a characteristic is listed when one preset that joins and where select carries
+    // it: an indexed look-up per characteristic, not a pass over every preset's links.
+    return "SELECT DISTINCT " + alias + ".name, ct.name FROM Characteristics " + alias +
+           " JOIN Characteristics_Types ct ON ct.key_id = " + alias + ".type_key WHERE EXISTS (SELECT 1 " +
+           extraColumns + " FROM Preset_Id pi " + joins +
+           " JOIN Preset_Characteristics pcx ON pcx.preset_key = pi.key_id AND pcx.characteristic_key = " + alias +
+           ".key_id " + where + ") ORDER BY LOWER(" + alias + ".name) ASC";
 }
 
 void FilterCharacteristicsController::RebuildValueList(const std::string& query, const SqlValues& values)

@@ -13,6 +13,10 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 class FilterCharacteristicsController : public SmartFilledController
 {
 public:
+    // The characteristic key of the joined rows the selection's condition is on; the result query
+    // counts these to keep presets that carry every selected characteristic.
+    static constexpr const char* kSelectedKeyColumn = "pc0.characteristic_key";
+
     void DetachComponents() override;
     std::string BuildValuesQuery(const std::string& joins, const std::string& where, const std::string& alias,
                                  const std::string& extraColumns, SqlValues& values) override;

@@ -8,9 +8,10 @@ std::string FilterTagsController::BuildValuesQuery(const std::string& joins, con
                                                    const std::string& alias, const std::string& extraColumns,
                                                    SqlValues& /*values*/)
 {
-    return "SELECT DISTINCT " + alias + ".name FROM (SELECT pi.Name AS pName, pi.key_id AS pKey " + extraColumns +
-           " FROM Preset_Id pi " + joins + where + ") AS res JOIN Preset_Tags pt ON res.pKey = pt.preset_key JOIN Tags " +
-           alias + " ON pt.tag_key = " + alias + ".key_id ORDER BY LOWER(" + alias + ".name) ASC";
+    // As the characteristics: one indexed look-up per tag. The alias must differ from the joins'.
+    return "SELECT DISTINCT " + alias + ".name FROM Tags " + alias + " WHERE EXISTS (SELECT 1 " + extraColumns +
+           " FROM Preset_Id pi " + joins + " JOIN Preset_Tags ptx ON ptx.preset_key = pi.key_id AND ptx.tag_key = " +
+           alias + ".key_id " + where + ") ORDER BY LOWER(" + alias + ".name) ASC";
 }
 
 void FilterTagsController::BuildWhereClause(const std::string& /*joiner*/, std::string& condition, std::string& joins,

@@ -11,6 +11,8 @@
 #include "vezivarozedora/src/PresetBrowser/FilterTypesController.h"
 #include "vezivarozedora/src/PresetBrowser/FilterVariationsController.h"
 #include "vezivarozedora/src/PresetBrowser/PacksController.h"
+#include "vezivarozedora/src/PresetBrowser/SortKind.h"
+#include "vezivarozedora/src/PresetBrowser/SqlClause.h"
 
 #include <juce_events/juce_events.h>
 
@@ -176,9 +178,71 @@ public:
     // A preset of the bank, or of the name, is indexed.
     virtual bool PackExists(const std::string& name);
     virtual bool PresetNameExists(const std::string& name);
-    // Rebuild the result list from the filters, and refresh it; no result list exists yet.
-    virtual void Refilter(bool) {}
-    virtual void RefreshResults(bool, bool) {}
+    // ---- The result list ----
+    // The conditions of the result query and of the filters' value queries, each with its
+    // values. mConditions holds the controller's own conditions with their " WHERE "/" AND ".
+    struct FilterClauses
+    {
+        SqlClause mConditions;
+        SqlClause mPack;
+        SqlClause mType;
+        SqlClause mCharacteristics;
+        SqlClause mInstrument;
+        SqlClause mVariations;
+        SqlClause mDesigners;
+        std::string mSearch;
+        // Joins the selected filters need (the characteristics'), fixed text.
+        std::string mExtraJoins;
+    };
+    static constexpr size_t kRecentlyPlayedLimit = 100;
+
+    // Re-queries the value lists of the eight filters; with refresh the results are rerun.
+    virtual void Refilter(bool refresh);
+    // Reruns the stored request (runQuery) and shows the rows; with reselect the current preset
+    // is selected again. A call made while one runs returns at once.
+    virtual void RefreshResults(bool runQuery, bool reselect);
+    // Stores the request, runs the result query into the model's rows and tells the filters
+    // which of their values still occur.
+    void filterPresetList(const std::string& searchText, bool likedOnly, bool favoritesFirst, bool featuredFirst,
+                          bool recentlyPlayed, bool userPresetsOnly, int32_t sortColumn, bool sortDescending,
+                          int32_t secondSortColumn, bool secondSortDescending);
+    // The result query of a request; its condition part (WHERE, grouping, HAVING) with its values
+    // goes to conditions.
+    SqlClause BuildResultQuery(const FilterRequest& request, SqlClause& conditions);
+    // Empties the search text and the filters' selections (the tags' stay); with
+    // alsoSecondPacks the bank grid's too, and the results are rerun.
+    virtual void ClearFilters(bool alsoSecondPacks);
+    // Each filter's views take its enabled flag again (the tags' excepted).
+    virtual void RefreshFilterViews();
+    // Flags in each open filter the values the current results still hold.
+    virtual void UpdateSmartFilledMatchingNames();
+    void CollectFilterClauses(const std::string& searchText, bool refilterMode, FilterClauses& clauses);
+    virtual std::string GetVisibilityClause(bool refilterMode);
+    // The condition on the instruments of the keys (decimal ids): key 26 only in mode 1.
+    virtual std::string BuildInstrumentClause(const std::vector<std::string>& keys, bool withReplacedExclusion);
+    // Presets of instruments that have a newer generation are left out.
+    virtual std::string BuildReplacedInstrumentsClause();
+    // ", CASE ... END AS search_found" ranking name, comment and tag matches 1, 2, 3; empty for
+    // an empty text. The LIKE pattern is bound, three times.
+    static SqlClause BuildSearchRankColumn(const std::string& searchText);
+    static SqlClause BuildSelectHead(const std::string& searchText);
+    static std::string GetSortColumn(int32_t kind, bool descending);
+    static std::string BuildOrderBy(bool likedFirst, bool featuredOrder, bool recentFirst, int32_t primary,
+                                    bool primaryDescending, int32_t secondary, bool secondaryDescending,
+                                    bool searchActive);
+    // The row handler of the result query; context: the model. Rows of another width are skipped.
+    static int ReadResultRow(void* context, int columnCount, char** values, char** names);
+    // The condition part of the last result query, with its values.
+    const SqlClause& GetFilterClause() const { return mFilterClause; }
+    void SetShuffle(bool shuffle) { mShuffle = shuffle; }
+    // The bank grid lists user banks only.
+    void SetUserBanksOnly(bool userOnly) { mUserBanksOnly = userOnly; }
+    bool IsUserBanksOnly() const { return mUserBanksOnly; }
+    // The store's controller answers whether its store view is open: the library views then
+    // do not narrow the results.
+    virtual bool IsStoreViewActive() const { return false; }
+    // Called after the rows were refreshed, with the reselect flag: what shows the rows.
+    void SetResultsShownCallback(std::function<void(bool)> shown) { mResultsShown = std::move(shown); }
 
     // Loads a preset file into a part (0: the whole preset) through the manager's loader. A
     // path that names no file is taken relative to the folder of the database. False for part
@@ -412,6 +476,11 @@ private:
     PacksController mGridPacksController;
     bool mBrowserVisible = false;
     FilterRequest mFilterRequest;
+    SqlClause mFilterClause;
+    bool mRefreshing = false;
+    bool mShuffle = false;
+    bool mUserBanksOnly = false;
+    std::function<void(bool)> mResultsShown;
     std::atomic<bool> mScanRunning{false};
     std::atomic<bool> mRefilterRequested{false};
     std::atomic<bool> mCancelScan{false};

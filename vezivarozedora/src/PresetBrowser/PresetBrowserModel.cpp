@@ -102,6 +102,8 @@ bool PresetBrowserModel::PrepareSchema()
         }
     }
     EnsureTables();
+    for (const std::string_view index : PresetDatabaseSchema::GetIndexes())
+        mDatabase.Execute(std::string(index));
     return true;
 }
 

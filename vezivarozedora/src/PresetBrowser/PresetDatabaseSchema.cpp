@@ -97,4 +97,20 @@ const std::array<PresetDatabaseSchema::Table, PresetDatabaseSchema::kTableCount>
 {
     return kTables;
 }
+
+const std::array<std::string_view, PresetDatabaseSchema::kIndexCount>& PresetDatabaseSchema::GetIndexes()
+{
+    // Not on instrument_key: nearly every row has this instrument's, and a scan beats the index.
+    static constexpr std::array<std::string_view, kIndexCount> kIndexes{{
+        "CREATE INDEX IF NOT EXISTS idx_Preset_Id_pack ON Preset_Id (pack)",
+        "CREATE INDEX IF NOT EXISTS idx_Preset_Id_type_v2 ON Preset_Id (type_v2)",
+        "CREATE INDEX IF NOT EXISTS idx_Preset_Id_subtype_v2 ON Preset_Id (subtype_v2)",
+        "CREATE INDEX IF NOT EXISTS idx_Preset_Id_sound_designer ON Preset_Id (sound_designer)",
+        "CREATE INDEX IF NOT EXISTS idx_Preset_Id_variation ON Preset_Id (instrument_variation_key_id)",
+        "CREATE INDEX IF NOT EXISTS idx_Preset_Characteristics_characteristic ON Preset_Characteristics "
+        "(characteristic_key)",
+        "CREATE INDEX IF NOT EXISTS idx_Preset_Tags_tag ON Preset_Tags (tag_key)",
+    }};
+    return kIndexes;
+}
 }

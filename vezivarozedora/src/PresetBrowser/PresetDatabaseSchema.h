@@ -21,5 +21,10 @@ public:
 
     static constexpr size_t kTableCount = 26;
     static const std::array<Table, kTableCount>& GetTables();
+
+    // Indexes on the keys the browser's queries join and select by. Made when missing; they hold
+    // no data of their own, so a file with or without them has the same version.
+    static constexpr size_t kIndexCount = 7;
+    static const std::array<std::string_view, kIndexCount>& GetIndexes();
 };
 }

@@ -1,0 +1,525 @@
+// The browser's result list on a seeded db.db3: what the one result query lists and in which
+// order (search rank, characteristics, library views, sort kinds), the texts of its fragments,
+// the filters' value lists after a refilter and the values still matching after a query, and
+// that outside text only ever reaches the statements as bound values.
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Velmora::VeziVarozedOra;
+using namespace Velmora::VeziVarozedOra::PresetBrowser;
+using SolvaneTest::TempDir;
+
+namespace
+{
+constexpr const char* kReplaced = "(pi.instrument_key NOT IN (1,7,16,17,18))";
+
+// A browser whose store view can be said to be open.
+struct StoreBrowser : PresetBrowserController
+{
+    using PresetBrowserController::PresetBrowserController;
+    bool mStoreOpen = false;
+    bool IsStoreViewActive() const override { return mStoreOpen; }
+};
+
+struct ResultRig
+{
+    TempDir temp;
+    std::string db = (temp.Path() / "db.db3").string();
+    StoreBrowser browser{db, std::vector<std::string>{"Solvane"}};
+    int mNextPreset = 1;
+
+    ResultRig()
+    {
+        browser.SetResourcesFolder((temp.Path() / "resources").string());
+        // An empty presets root: the start's scan finds nothing.
+        browser.InitFilterControllers(false);
+        Exec("INSERT OR REPLACE INTO Instruments (key_id, name, version, category_id) VALUES (7, 'Old', '1', 1)");
+        Exec("INSERT INTO Packs (key_id, name, factory) VALUES (1, 'Vintage', 1), (2, 'Mine', 0)");
+        Exec("INSERT INTO Types_V2 (key_id, name) VALUES (1, 'Bass'), (2, 'Keys')");
+        Exec("INSERT INTO Subtypes_V2 (key_id, name, type_key) VALUES (1, 'Sub Bass', 1), (2, 'Piano', 2)");
+        Exec("INSERT INTO Sound_Designers (key_id, name) VALUES (1, 'Ann'), (2, 'Bob')");
+        Exec("INSERT INTO Variations (key_id, name, variation_idx, instrument_id) VALUES (900, 'Solvane', 50, 6)");
+        AddPreset("BigBass", 1, 1, 1, 2);                                   // 1: name match
+        AddPreset("Warm Pad", 2, 2, 2, 1, "comment = 'A big bass below'"); // 2: comment match
+        AddPreset("Zed", 1, 2, 2, 1);                                       // 3: tag match
+        AddPreset("Alpha", 2, 1, 1, 1, "favorite = 1");                     // 4
+        AddPreset("No Subtype", 1, 1, 0, 1);                                // 5: sub-type row missing
+        AddPreset("No Designer", 1, 1, 1, 99);                              // 6: designer row missing
+        AddPreset("Hidden", 1, 1, 1, 1, "hide_in_browser = 1");             // 7
+        AddPreset("Old Generation", 1, 1, 1, 1, "instrument_key = 7");      // 8: replaced instrument
+        Exec("INSERT INTO Tags (key_id, name) VALUES (1, 'Big Bass'), (2, 'Dark'), (3, 'Loud')");
+        Exec("INSERT INTO Preset_Tags (preset_key, tag_key) VALUES (3, 1), (1, 2), (1, 3)");
+        Exec("INSERT INTO Characteristics_Types (key_id, name) VALUES (1, 'Styles')");
+        Exec("INSERT INTO Characteristics (key_id, name, type_key) VALUES (1, 'Warm', 1), (2, 'Bright', 1), "
+             "(3, 'O''Brien''s', 1)");
+        // BigBass carries both and two tags, so its joined rows come four times.
+        Exec("INSERT INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (1, 1), (1, 2), (4, 1), "
+             "(2, 3)");
+        browser.Refilter(false);
+    }
+
+    void AddPreset(const std::string& name, int pack, int type, int subtype, int designer,
+                   const std::string& extra = {})
+    {
+        const int key = mNextPreset++;
+        Exec("INSERT INTO Preset_Id (key_id, name, type_v2, subtype_v2, instrument_key, sound_designer, pack, "
+             "file_path, time_last_save, instrument_variation_key_id) VALUES (" +
+             std::to_string(key) + ", '" + name + "', " + std::to_string(type) + ", " + std::to_string(subtype) +
+             ", 6, " + std::to_string(designer) + ", " + std::to_string(pack) + ", '/nowhere/" +
+             std::to_string(key) + "', '1', 900)");
+        if (!extra.empty())
+            Exec("UPDATE Preset_Id SET " + extra + " WHERE key_id = " + std::to_string(key));
+    }
+
+    void Exec(const std::string& sql)
+    {
+        ASSERT_EQ(browser.GetModel().GetDatabase().Execute(sql), Database::kOk) << sql;
+    }
+
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (const PresetRow& row : browser.GetModel().GetRows())
+            names.push_back(row.mId.mName);
+        return names;
+    }
+
+    std::vector<std::string> Query(const FilterRequest& r)
+    {
+        browser.filterPresetList(r.mSearchText, r.mLikedOnly, r.mFavoritesFirst, r.mFeaturedFirst, r.mRecentlyPlayed,
+                                 r.mUserPresetsOnly, r.mSortColumn, r.mSortDescending, r.mSecondSortColumn,
+                                 r.mSecondSortDescending);
+        return Names();
+    }
+
+    std::string Count(const std::string& table)
+    {
+        std::string count;
+        browser.GetModel().GetDatabase().ExecuteCollect("SELECT COUNT(*) FROM " + table, count);
+        return count;
+    }
+};
+
+FilterRequest Search(const std::string& text)
+{
+    FilterRequest request;
+    request.mSearchText = text;
+    return request;
+}
+
+using Names = std::vector<std::string>;
+}
+
+TEST(PresetResultQuery, SearchFindsNamesCommentsAndTagsInRankOrder)
+{
+    ResultRig rig;
+    const Names all{"Alpha", "BigBass", "No Subtype", "Warm Pad", "Zed"};
+    const struct
+    {
+        const char* search;
+        Names expected;
+    } cases[] = {
+        // Lower case without blanks on both sides; name before comment before tag.
+        {"Big Bass", {"BigBass", "Warm Pad", "Zed"}},
+        {"BIGBASS", {"BigBass", "Warm Pad", "Zed"}},
+        // "%" stands for any run, "_" for one character.
+        {"al%a", {"Alpha"}},
+        {"ala", {}},
+        {"z_d", {"Zed"}},
+        // Only blanks: the pattern "%%" keeps every preset.
+        {"   ", all},
+        // Quotes and SQL in the text are only a pattern.
+        {"'; DROP TABLE Preset_Id; --", {}},
+        {"o' OR '1'='1", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rig.Query(Search(c.search)), c.expected) << c.search;
+    EXPECT_EQ(rig.Count("Preset_Id"), "8");
+    // The search text is bound: nothing of it stands in the stored condition.
+    EXPECT_EQ(rig.browser.GetFilterClause().mText.find("DROP"), std::string::npos);
+}
+
+TEST(PresetResultQuery, ListsOnlyPresetsWithEveryJoinedRowAndAllSelectedCharacteristics)
+{
+    ResultRig rig;
+    // Hidden presets, replaced instruments and a missing designer are left out; a missing
+    // sub-type is listed with an empty one. Name order, then designer.
+    EXPECT_EQ(rig.Query({}), (Names{"Alpha", "BigBass", "No Subtype", "Warm Pad", "Zed"}));
+    const std::vector<PresetRow>& rows = rig.browser.GetModel().GetRows();
+    const auto noSubtype =
+        std::find_if(rows.begin(), rows.end(), [](const PresetRow& row) { return row.mId.mName == "No Subtype"; });
+    ASSERT_NE(noSubtype, rows.end());
+    EXPECT_EQ(noSubtype->mId.mSubtype, "");
+    EXPECT_EQ(noSubtype->mId.mType, "Bass");
+    EXPECT_EQ(noSubtype->mId.mPack, "Vintage");
+    EXPECT_EQ(noSubtype->mPresetKey, 5);
+    EXPECT_EQ(noSubtype->mFilePath, "/nowhere/5");
+    EXPECT_TRUE(noSubtype->mId.mIsFactory);
+    EXPECT_EQ(noSubtype->mId.mInstrumentId, 6u);
+
+    FilterCharacteristicsController& styles = rig.browser.GetCharacteristicsController();
+    const struct
+    {
+        Names selected;
+        Names expected;
+    } cases[] = {
+        {{"Warm"}, {"Alpha", "BigBass"}},
+        // Both must hold, though the tags repeat BigBass's rows.
+        {{"Warm", "Bright"}, {"BigBass"}},
+        {{"Bright"}, {"BigBass"}},
+        // A name with quotes is a bound value.
+        {{"O'Brien's"}, {"Warm Pad"}},
+    };
+    for (const auto& c : cases)
+    {
+        styles.SetSelectedValues(c.selected, false);
+        EXPECT_EQ(rig.Query({}), c.expected) << c.selected.size() << " " << c.selected.front();
+        EXPECT_EQ(rig.browser.GetFilterClause().mText.find("Warm"), std::string::npos);
+    }
+    // Liked only keeps the group condition.
+    styles.SetSelectedValues({"Warm"}, false);
+    FilterRequest liked;
+    liked.mLikedOnly = true;
+    EXPECT_EQ(rig.Query(liked), Names{"Alpha"});
+    // The characteristics still offered are those of the presets carrying both.
+    styles.SetSelectedValues({"Warm", "Bright"}, false);
+    rig.Query({});
+    EXPECT_TRUE(styles.IsValueAvailable("Warm"));
+    EXPECT_TRUE(styles.IsValueAvailable("Bright"));
+    EXPECT_FALSE(styles.IsValueAvailable("O'Brien's"));
+    styles.SetSelectedValues({"Warm"}, false);
+    rig.Query({});
+    EXPECT_TRUE(styles.IsValueAvailable("Bright"));
+    EXPECT_FALSE(styles.IsValueAvailable("O'Brien's"));
+}
+
+TEST(PresetResultQuery, LibraryViewsAndSortKinds)
+{
+    ResultRig rig;
+    const auto request = [](auto change) {
+        FilterRequest r;
+        change(r);
+        return r;
+    };
+    const struct
+    {
+        const char* what;
+        FilterRequest request;
+        Names expected;
+    } cases[] = {
+        {"liked only", request([](FilterRequest& r) { r.mLikedOnly = true; }), {"Alpha"}},
+        {"user presets", request([](FilterRequest& r) { r.mUserPresetsOnly = true; }), {"Alpha", "Warm Pad"}},
+        {"liked first", request([](FilterRequest& r) { r.mFavoritesFirst = true; }),
+         {"Alpha", "BigBass", "No Subtype", "Warm Pad", "Zed"}},
+        {"name descending", request([](FilterRequest& r) { r.mSortDescending = true; }),
+         {"Zed", "Warm Pad", "No Subtype", "BigBass", "Alpha"}},
+        // Designer, then name: Ann's four, then Bob's.
+        {"designer, name", request([](FilterRequest& r) {
+             r.mSortColumn = kSortDesigner;
+             r.mSecondSortColumn = kSortName;
+         }),
+         {"Alpha", "No Subtype", "Warm Pad", "Zed", "BigBass"}},
+        // Type then sub-type; a missing sub-type (NULL) first.
+        {"type, name", request([](FilterRequest& r) {
+             r.mSortColumn = kSortType;
+             r.mSecondSortColumn = kSortName;
+         }),
+         {"No Subtype", "Alpha", "BigBass", "Warm Pad", "Zed"}},
+        {"bank, name", request([](FilterRequest& r) {
+             r.mSortColumn = kSortBank;
+             r.mSecondSortColumn = kSortName;
+         }),
+         {"Alpha", "Warm Pad", "BigBass", "No Subtype", "Zed"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rig.Query(c.request), c.expected) << c.what;
+
+    // Liked first sorts the liked preset before the others of a name order that would put it last.
+    FilterRequest likedFirst;
+    likedFirst.mFavoritesFirst = true;
+    likedFirst.mSortDescending = true;
+    EXPECT_EQ(rig.Query(likedFirst), (Names{"Alpha", "Zed", "Warm Pad", "No Subtype", "BigBass"}));
+}
+
+TEST(PresetResultQuery, RecentlyPlayedHoldsTheNewestHundred)
+{
+    ResultRig rig;
+    rig.Exec("BEGIN");
+    for (int i = 0; i < 130; ++i)
+        rig.AddPreset("Played " + std::to_string(1000 + i), 2, 1, 1, 1,
+                      "time_last_open = '" + std::to_string(1700000000 + (i * 37) % 130) + "'");
+    rig.Exec("COMMIT");
+    FilterRequest recent;
+    recent.mRecentlyPlayed = true;
+    rig.Query(recent);
+    const std::vector<PresetRow>& rows = rig.browser.GetModel().GetRows();
+    ASSERT_EQ(rows.size(), PresetBrowserController::kRecentlyPlayedLimit);
+    // Newest first: the stamps 1700000129 down to 1700000030.
+    std::vector<std::string> stamps;
+    for (const PresetRow& row : rows)
+    {
+        std::string stamp;
+        rig.browser.GetModel().GetDatabase().ExecuteCollect("SELECT time_last_open FROM Preset_Id WHERE key_id = ?",
+                                                            {row.mPresetKey}, stamp);
+        stamps.push_back(stamp);
+    }
+    EXPECT_EQ(stamps.front(), "1700000129");
+    EXPECT_EQ(stamps.back(), "1700000030");
+    EXPECT_TRUE(std::is_sorted(stamps.rbegin(), stamps.rend()));
+    // The database counts them, not the reader.
+    SqlClause conditions;
+    const std::string query = rig.browser.BuildResultQuery(recent, conditions).mText;
+    EXPECT_EQ(query.substr(query.size() - 10), " LIMIT 100");
+    EXPECT_EQ(conditions.mText.find("LIMIT"), std::string::npos);
+}
+
+TEST(PresetResultQuery, OrderByClauses)
+{
+    const struct
+    {
+        bool liked, featured, recent;
+        int32_t primary;
+        bool primaryDescending;
+        int32_t secondary;
+        bool secondaryDescending, search;
+        const char* expected;
+    } cases[] = {
+        // No primary: no ORDER BY at all, whatever else is asked.
+        {true, true, true, kSortNone, false, kSortName, false, true, ""},
+        {false, false, false, 9, false, kSortName, false, false, ""},
+        // No secondary: the primary alone, without rank, liked or recent keys.
+        {true, false, true, kSortName, false, kSortNone, false, true, " ORDER BY LOWER(pi.name) ASC "},
+        {false, true, false, kSortName, true, kSortNone, false, false,
+         " ORDER BY f.featured_idx DESC, LOWER(pi.name) DESC "},
+        {false, false, false, kSortName, false, kSortDesigner, false, false,
+         " ORDER BY LOWER(pi.name) ASC , LOWER(sd.name) ASC "},
+        // Rank, then liked, then recent, then the sort keys; featured order turns a name key into it.
+        {true, true, true, kSortDesigner, true, kSortName, false, true,
+         " ORDER BY  cast(search_found as text) ASC,  favorite DESC,  pi.time_last_open DESC, LOWER(sd.name) DESC , "
+         "f.featured_idx DESC, LOWER(pi.name) ASC "},
+        {false, false, false, kSortType, false, kSortInstrument, true, false,
+         " ORDER BY LOWER(t.name) ASC , LOWER(st.name) ASC , (CASE WHEN pi.instrument_key_part1 != 0 THEN "
+         "LOWER(v1.name) ELSE (CASE WHEN pi.instrument_key_part2 != 0 THEN LOWER(v2.name) ELSE LOWER(i.name) END) "
+         "END) DESC "},
+        {false, false, false, kSortBank, false, kSortNone, false, false,
+         " ORDER BY (CASE WHEN pi.tonarium_factory > 0 THEN LOWER('Tonarium Factory') ELSE LOWER(p.name) END) ASC "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PresetBrowserController::BuildOrderBy(c.liked, c.featured, c.recent, c.primary, c.primaryDescending,
+                                                        c.secondary, c.secondaryDescending, c.search),
+                  c.expected);
+}
+
+TEST(PresetResultQuery, InstrumentClauses)
+{
+    TempDir temp;
+    PresetBrowserController browser((temp.Path() / "db.db3").string(), {"Solvane"});
+    const std::string both = "( (pi.instrument_key IN (6)) OR (pi.mode=1 AND pi.instrument_key IN (26)) )";
+    EXPECT_EQ(browser.BuildInstrumentClause({"6", "26"}, true), both + " AND " + kReplaced);
+    EXPECT_EQ(browser.BuildInstrumentClause({"6", "26"}, false), both);
+    EXPECT_EQ(browser.BuildInstrumentClause({"26"}, false), "( (pi.mode=1 AND pi.instrument_key IN (26)) )");
+    EXPECT_EQ(browser.BuildInstrumentClause({"6", "60"}, false), "( (pi.instrument_key IN (6,60)) )");
+    // No keys: no instrument condition, and no exclusion either.
+    EXPECT_EQ(browser.BuildInstrumentClause({}, true), "(0=0)");
+    // Only numbers reach the text.
+    EXPECT_EQ(browser.BuildInstrumentClause({"6) OR (1=1"}, false), "(0=0)");
+    EXPECT_EQ(browser.BuildReplacedInstrumentsClause(), kReplaced);
+}
+
+TEST(PresetResultQuery, ConditionsOfAQueryWithoutFilters)
+{
+    ResultRig rig;
+    rig.Query({});
+    const std::string expected = std::string(" WHERE (pi.hide_in_browser = 0) AND ") + kReplaced +
+                                 " AND ( (pi.instrument_key IN (6)) ) AND " + kReplaced;
+    EXPECT_EQ(rig.browser.GetFilterClause().mText, expected);
+    EXPECT_TRUE(rig.browser.GetFilterClause().mValues.empty());
+
+    // A valid variation narrows twice, its key bound both times.
+    rig.browser.SetVariationRestriction(true, 900);
+    rig.Query({});
+    EXPECT_EQ(rig.browser.GetFilterClause().mText,
+              std::string(" WHERE (pi.hide_in_browser = 0) AND ") + kReplaced +
+                  " AND pi.instrument_variation_key_id = ? AND ( (pi.instrument_key IN (6)) ) AND " + kReplaced +
+                  " AND pi.instrument_variation_key_id = ?");
+    EXPECT_EQ(rig.browser.GetFilterClause().mValues, (SqlValues{int64_t{900}, int64_t{900}}));
+    EXPECT_EQ(rig.Names().size(), 5u);
+    rig.browser.SetVariationRestriction(true, 901);
+    EXPECT_TRUE(rig.Query({}).empty());
+}
+
+TEST(PresetResultQuery, RefilterListsTheValuesOfTheShownPresets)
+{
+    ResultRig rig;
+    const Names types = rig.browser.GetTypesController().GetValues();
+    EXPECT_NE(std::find(types.begin(), types.end(), "Bass"), types.end());
+    EXPECT_NE(std::find(types.begin(), types.end(), "Keys"), types.end());
+    EXPECT_EQ(rig.browser.GetCharacteristicsController().GetValues(), (Names{"Bright", "O'Brien's", "Warm"}));
+    EXPECT_EQ(rig.browser.GetTagsController().GetValues(), (Names{"Big Bass", "Dark", "Loud"}));
+    // Factory banks first.
+    EXPECT_EQ(rig.browser.GetPacksController().GetValues(), (Names{"Vintage", "Mine"}));
+    EXPECT_EQ(rig.browser.GetGridPacksController().GetValues(), (Names{"Vintage", "Mine"}));
+    rig.browser.SetUserBanksOnly(true);
+    rig.browser.Refilter(false);
+    EXPECT_EQ(rig.browser.GetPacksController().GetValues(), (Names{"Vintage", "Mine"}));
+    EXPECT_EQ(rig.browser.GetGridPacksController().GetValues(), Names{"Mine"});
+    // The sub-types are not narrowed by a selected type.
+    rig.browser.GetTypesController().SetSelectedValues({"Keys"}, false);
+    rig.browser.Refilter(false);
+    EXPECT_EQ(rig.browser.GetSubtypesController().GetValues(), (Names{"Piano", "Sub Bass"}));
+}
+
+TEST(PresetResultQuery, FiltersMarkTheValuesThatWouldStillListPresets)
+{
+    ResultRig rig;
+    rig.browser.GetPacksController().SetSelectedValues({"Mine"}, false);
+    EXPECT_EQ(rig.Query({}), (Names{"Alpha", "Warm Pad"}));
+    // Every other filter is narrowed to the bank; the banks themselves are not.
+    FilterTypesController& types = rig.browser.GetTypesController();
+    EXPECT_TRUE(types.IsValueAvailable("Bass"));
+    EXPECT_TRUE(types.IsValueAvailable("Keys"));
+    FilterDesignersController& designers = rig.browser.GetDesignersController();
+    EXPECT_TRUE(designers.IsValueAvailable("Ann"));
+    EXPECT_FALSE(designers.IsValueAvailable("Bob"));
+    EXPECT_TRUE(rig.browser.GetPacksController().IsValueAvailable("Vintage"));
+    EXPECT_TRUE(rig.browser.GetPacksController().IsValueAvailable("Mine"));
+    // Characteristics follow the whole query.
+    FilterCharacteristicsController& styles = rig.browser.GetCharacteristicsController();
+    EXPECT_TRUE(styles.IsValueAvailable("Warm"));
+    EXPECT_TRUE(styles.IsValueAvailable("O'Brien's"));
+    EXPECT_FALSE(styles.IsValueAvailable("Bright"));
+
+    // With a search the pattern is bound in every value query.
+    rig.browser.GetPacksController().SetSelectedValues({}, false);
+    EXPECT_EQ(rig.Query(Search("Big Bass")), (Names{"BigBass", "Warm Pad", "Zed"}));
+    EXPECT_TRUE(designers.IsValueAvailable("Bob"));
+    EXPECT_TRUE(styles.IsValueAvailable("Bright"));
+    EXPECT_TRUE(rig.browser.GetSubtypesController().IsValueAvailable("Piano"));
+    rig.Query(Search("Alpha"));
+    EXPECT_FALSE(designers.IsValueAvailable("Bob"));
+    EXPECT_FALSE(types.IsValueAvailable("Keys"));
+    EXPECT_FALSE(rig.browser.GetSubtypesController().IsValueAvailable("Piano"));
+    EXPECT_FALSE(styles.IsValueAvailable("Bright"));
+
+    // A closed filter is left as it is.
+    designers.SetOpen(false);
+    rig.Query(Search("Big Bass"));
+    EXPECT_FALSE(designers.IsValueAvailable("Bob"));
+}
+
+TEST(PresetResultQuery, RefreshRerunsTheStoredRequestAndTheStoreViewIgnoresTheLibraryViews)
+{
+    ResultRig rig;
+    std::vector<bool> shown;
+    rig.browser.SetResultsShownCallback([&](bool reselect) { shown.push_back(reselect); });
+    FilterRequest liked;
+    liked.mLikedOnly = true;
+    liked.mSortDescending = true;
+    rig.Query(liked);
+    rig.Exec("UPDATE Preset_Id SET favorite = 1 WHERE name = 'Zed'");
+    rig.browser.RefreshResults(true, true);
+    EXPECT_EQ(rig.Names(), (Names{"Zed", "Alpha"}));
+    rig.browser.RefreshResults(false, false);
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+
+    rig.browser.mStoreOpen = true;
+    rig.browser.RefreshResults(true, true);
+    EXPECT_EQ(rig.Names(), (Names{"Zed", "Warm Pad", "No Subtype", "BigBass", "Alpha"}));
+    EXPECT_TRUE(rig.browser.GetFilterRequest().mLikedOnly);
+    EXPECT_TRUE(rig.browser.GetFilterRequest().mSortDescending);
+    rig.browser.mStoreOpen = false;
+    rig.browser.RefreshResults(true, false);
+    EXPECT_EQ(rig.Names(), (Names{"Zed", "Alpha"}));
+
+    // A refresh asked for while the rows are shown is not run.
+    int nested = 0;
+    rig.browser.SetResultsShownCallback([&](bool) {
+        ++nested;
+        rig.browser.RefreshResults(true, true);
+    });
+    rig.browser.RefreshResults(true, true);
+    EXPECT_EQ(nested, 1);
+}
+
+TEST(PresetResultQuery, ShuffleReordersTheSameRows)
+{
+    ResultRig rig;
+    rig.Exec("BEGIN");
+    for (int i = 0; i < 60; ++i)
+        rig.AddPreset("Many " + std::to_string(100 + i), 2, 1, 1, 1, i < 20 ? "favorite = 1" : "");
+    rig.Exec("COMMIT");
+    for (const bool likedOnly : {false, true})
+    {
+        FilterRequest request;
+        request.mLikedOnly = likedOnly;
+        rig.browser.SetShuffle(false);
+        const Names ordered = rig.Query(request);
+        ASSERT_EQ(ordered.size(), likedOnly ? 21u : 65u);
+        rig.browser.SetShuffle(true);
+        const Names shuffled = rig.Query(request);
+        EXPECT_NE(shuffled, ordered) << likedOnly;
+        EXPECT_TRUE(std::is_permutation(shuffled.begin(), shuffled.end(), ordered.begin(), ordered.end()));
+    }
+}
+
+TEST(PresetResultQuery, ClearFiltersEmptiesTheSelectionsButTheTags)
+{
+    ResultRig rig;
+    rig.browser.GetPacksController().SetSelectedValues({"Mine"}, false);
+    rig.browser.GetCharacteristicsController().SetSelectedValues({"Warm"}, false);
+    rig.browser.GetTagsController().SetSelectedValues({"Dark"}, false);
+    rig.browser.GetGridPacksController().SetSelectedValues({"Mine"}, false);
+    rig.Query(Search("Alpha"));
+    EXPECT_EQ(rig.Names(), Names{"Alpha"});
+    rig.browser.ClearFilters(false);
+    EXPECT_TRUE(rig.browser.GetFilterRequest().mSearchText.empty());
+    EXPECT_TRUE(rig.browser.GetPacksController().GetSelectedValues().empty());
+    EXPECT_TRUE(rig.browser.GetCharacteristicsController().GetSelectedValues().empty());
+    EXPECT_EQ(rig.browser.GetTagsController().GetSelectedValues().size(), 1u);
+    EXPECT_EQ(rig.browser.GetGridPacksController().GetSelectedValues().size(), 1u);
+    // Without the bank grid nothing is rerun; with it the results are.
+    EXPECT_EQ(rig.Names(), Names{"Alpha"});
+    rig.browser.ClearFilters(true);
+    EXPECT_TRUE(rig.browser.GetGridPacksController().GetSelectedValues().empty());
+    EXPECT_EQ(rig.Names().size(), 5u);
+}
+
+TEST(PresetResultQuery, JoinKeyIndexesAreMadeWithoutChangingTheVersion)
+{
+    TempDir temp;
+    const std::string db = (temp.Path() / "db.db3").string();
+    const auto indexes = [&db] {
+        PresetBrowserModel model(db);
+        std::string count;
+        model.GetDatabase().ExecuteCollect("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'",
+                                           count);
+        std::string version;
+        model.GetDatabase().ExecuteCollect("PRAGMA user_version", version);
+        std::string presets;
+        model.GetDatabase().ExecuteCollect("SELECT COUNT(*) FROM Preset_Id", presets);
+        return count + " " + version + " " + presets;
+    };
+    EXPECT_EQ(indexes(), "7 35 0");
+    {
+        // A file of this version made before the indexes existed.
+        PresetBrowserModel model(db);
+        Database& database = model.GetDatabase();
+        ASSERT_EQ(database.Execute("INSERT INTO Preset_Id (name, instrument_key, sound_designer, pack, file_path, "
+                                   "time_last_save) VALUES ('Kept', 6, 1, 1, '/nowhere', '1')"),
+                  Database::kOk);
+        std::vector<std::string> names;
+        database.Execute("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'", CollectValues,
+                         &names);
+        for (const std::string& name : names)
+            ASSERT_EQ(database.Execute("DROP INDEX " + name), Database::kOk);
+    }
+    EXPECT_EQ(indexes(), "7 35 1");
+}
