@@ -308,9 +308,9 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
     }
     EXPECT_EQ(hashes.size(), names.size());
     EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "adsrenvelope", "basiccurveeditor", "blurable-component",
-                                               "browsercombobox", "button", "buttoncontrolled", "circularbutton",
+                                               "browsercombobox", "button", "buttoncontrolled", "circular-bands-view", "circularbutton",
                                                "circularstatusbar", "combobox", "combobox-custom", "copyicon",
-                                               "curve-small-view",
+                                               "curve-small-view", "custom-shaped-component",
                                                "data_message_textbox", "dialog", "distortion-screen", "double_fader",
                                                "double_knob", "dravella-wavedrawer", "dropcomponentmousegroup",
                                                "effect-pedals", "eight-positions-keyboard", "envelopeeditor", "envelopemixer",
@@ -318,7 +318,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "filterscreen_multimode", "flex-horizontal", "flex-vertical",
                                                "graduation", "hoverable_knob", "icon-button", "icon-buttoncontrolled", "imageslider",
                                                "imagetextslider", "joystick", "keyboard", "keyboardselector", "knob", "label",
-                                               "led", "logger_output", "message-popup", "modulation-curve",
+                                               "led", "lfoscreen", "logger_output", "message-popup", "modulation-curve",
                                                "modulemanager", "multisegment", "okcanceldialog", "opengl-smartcomponent", "opengl_knob", "paramtext",
                                                "partialselector",
                                                "pianoroll", "progressbar", "regen-drawing_multisegment",
