@@ -2,6 +2,8 @@
 // read back, and the custom-shaped component painted in software: the pictures go to the
 // test's folder to be looked at, and the checks find the curve where the geometry puts it.
 #include "ParamControllerFakes.h"
+#include "basictools/XMLDocument.h"
+#include "vezivarozedora/src/graphics/VDrawable.h"
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/widgets/CircularBandsViewer.h"
 #include "vezivarozedora/src/widgets/CustomShapedComponent.h"
@@ -147,9 +149,13 @@ TEST(LfoScreenGL, BandBlobAndThreeShapes)
         {{{10, 10}, {90, 20}, {80, 90}, {20, 80}}, true, "custom-shape-quad.png"},
         {{{5, 50}, {50, 10}, {95, 50}}, false, "custom-shape-open.png"},
     };
+    FakeBuilder builder(generator);
+    XMLDocument attributes("<a border-color=\"FFFFC040\" border-thickness=\"3\" border-resize=\"0\"/>");
     for (const Shape& s : shapes)
     {
         CustomShapedComponent shape("Shape", s.points, s.closed);
+        shape.SetParentSize(100, 100);
+        VDrawable::GetDrawableAttribute(attributes.GetRootNode(), shape, builder.mContext, true);
         shape.SetBackgroundColour(juce::Colour(0xFF3060C0u));
         shape.setBounds(0, 0, 100, 100);
         shape.UpdateAfterChildrenLoading();
@@ -170,6 +176,7 @@ TEST(LfoScreenGL, BandBlobAndThreeShapes)
         else
         {
             EXPECT_EQ(image.getPixelAt(100, 60).getAlpha(), 0) << "an open shape is never filled";
+            EXPECT_EQ(image.getPixelAt(100, 10).getARGB(), 0xFFFFC040u) << "its apex is stroked";
         }
     }
 }

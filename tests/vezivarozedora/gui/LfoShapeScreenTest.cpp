@@ -254,9 +254,9 @@ TEST(LfoShapeRoles, BindingAttributesAndRebuilds)
         bool unipolar, drawAlpha;
     };
     const Case cases[] = {
-        {"<lfoscreen/>", {0, 1, 2, 3}, false, true},
-        {"<lfoscreen waveforms=\"Sine,,Saw\" unipolar=\"1\" draw-alpha=\"0\"/>", {0, 4}, true, false},
-        {"<lfoscreen waveforms=\"Ramp,Ramp,SampleAndHold,\"/>", {5, 5, 3}, false, true},
+        {"<lfoscreen param=\"1\"/>", {0, 1, 2, 3}, false, true},
+        {"<lfoscreen param=\"1\" waveforms=\"Sine,,Saw\" unipolar=\"1\" draw-alpha=\"0\"/>", {0, 4}, true, false},
+        {"<lfoscreen param=\"1\" waveforms=\"Ramp,Ramp,SampleAndHold,\"/>", {5, 5, 3}, false, true},
     };
     for (const Case& c : cases)
     {
@@ -269,11 +269,11 @@ TEST(LfoShapeRoles, BindingAttributesAndRebuilds)
         EXPECT_EQ(lfo->mDrawAlpha, c.drawAlpha);
         EXPECT_TRUE(lfo->WantsOpenGLOverlay());
     }
-    EXPECT_EQ(CreationError(builder, "lfoscreen", "<lfoscreen waveforms=\"Sine, Saw\"/>", "Lfo1"),
+    EXPECT_EQ(CreationError(builder, "lfoscreen", "<lfoscreen param=\"1\" waveforms=\"Sine, Saw\"/>", "Lfo1"),
               "Lfo1: waveforms: ' Saw' not found.");
-    EXPECT_EQ(CreationError(builder, "lfoscreen", "<lfoscreen waveforms=\",,\"/>", "Lfo1"),
+    EXPECT_EQ(CreationError(builder, "lfoscreen", "<lfoscreen param=\"1\" waveforms=\",,\"/>", "Lfo1"),
               "Lfo1: waveforms: no waveform given.");
-    EXPECT_NE(CreationError(builder, "lfoscreen", "<lfoscreen unipolar=\"yes\"/>"), "");
+    EXPECT_NE(CreationError(builder, "lfoscreen", "<lfoscreen param=\"1\" unipolar=\"yes\"/>"), "");
 
     // Geometry is rebuilt once per change, never for an unchanged frame; feedback and the
     // fade only repaint.
@@ -546,6 +546,7 @@ TEST(CustomShape, StretchedPolygonOpenShapesAndErrors)
     ASSERT_NE(open, nullptr);
     XMLDocument attributes("<a bg-color=\"FF00FF00\" fg-color=\"FFFF0000\" border-color=\"FF0000FF\" "
                            "border-thickness=\"4\" border-resize=\"0\"/>");
+    open->SetParentSize(100, 40);
     VDrawable::GetDrawableAttribute(attributes.GetRootNode(), *open, builder.mContext, true);
     open->setBounds(0, 0, 100, 40);
     open->UpdateAfterChildrenLoading();
