@@ -440,6 +440,7 @@ TEST(CircularBands, SpokesLevelAndErrors)
     EXPECT_EQ(CreationError(builder, "circular-bands-view", "<circular-bands-view/>", "Bands"),
               "Bands: You must have at least 4 bands");
 
+    EXPECT_NE(CreationError(builder, "circular-bands-view", "<circular-bands-view nb-bands=\"1e30\"/>", "Bands"), "");
     const std::string xml = "<circular-bands-view nb-bands=\"4\"><multiple_params param=\"1\" title=\"Band0\"/>"
                             "<multiple_params param=\"2\" title=\"Band1\"/><multiple_params param=\"3\" "
                             "title=\"Band2\"/><multiple_params param=\"4\" title=\"Band3\"/></circular-bands-view>";

@@ -21,6 +21,7 @@ namespace
 {
 constexpr float kTwoPi = 6.2831855f;
 constexpr double kPi = 3.141592653589793;
+constexpr float kMaxBands = 4096.0f;
 }
 
 CircularBandsViewer::CircularBandsViewer(const std::string& name,
@@ -51,8 +52,10 @@ std::unique_ptr<DeclarativeUI::SmartComponent> CircularBandsViewer::Create(const
                                                           context.mPredefinedStyles, context.mTextConstants);
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::ParametersAttributes::ReadParameterAttributes(request.mElement, request.mComponentName, context);
+    // The reader refuses counts above the limit: a float beyond the range of the count would
+    // not convert, and every band is a parameter binding.
     const float count = Utils::GetAttribute<float>("nb-bands", element, style, 0.0f, context.mNumericConstants,
-                                                   std::numeric_limits<float>::max());
+                                                   kMaxBands);
     // Negative or NaN counts are below 4 as well.
     if (!(count >= 4.0f))
         VELMORA_THROW(request.mComponentName + ": You must have at least 4 bands");
