@@ -18,11 +18,13 @@
 #include "vezivarozedora/src/widgets/BlurableComponent.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
+#include "vezivarozedora/src/widgets/CircularBandsViewer.h"
 #include "vezivarozedora/src/widgets/CircularButton.h"
 #include "vezivarozedora/src/widgets/CircularStatusBar.h"
 #include "vezivarozedora/src/widgets/Combobox.h"
 #include "vezivarozedora/src/widgets/ComboboxCustom.h"
 #include "vezivarozedora/src/widgets/CopyIcon.h"
+#include "vezivarozedora/src/widgets/CustomShapedComponent.h"
 #include "vezivarozedora/src/widgets/DoubleSlider.h"
 #include "vezivarozedora/src/widgets/DravellaWaveDrawer.h"
 #include "vezivarozedora/src/widgets/FileNavigator.h"
@@ -31,6 +33,7 @@
 #include "vezivarozedora/src/widgets/Keyboard.h"
 #include "vezivarozedora/src/widgets/KeyboardSelector.h"
 #include "vezivarozedora/src/widgets/Led.h"
+#include "vezivarozedora/src/widgets/LfoShapeScreen.h"
 #include "vezivarozedora/src/widgets/LoopableMultipointEnvelopEditor.h"
 #include "vezivarozedora/src/widgets/EnvelopeEditor.h"
 #include "vezivarozedora/src/widgets/EnvelopeMixer.h"
@@ -140,6 +143,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "browsercombobox", .mCreator = &PresetBrowser::BrowserCombobox::Create},
     {.mName = "button", .mCreator = &FromElement<Button>},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
+    {.mName = "circular-bands-view", .mCreator = &CircularBandsViewer::Create},
     {.mName = "circularbutton", .mCreator = &CircularButton::Create},
     {.mName = "circularstatusbar", .mCreator = &CircularStatusBar::Create},
     {.mName = "combobox", .mCreator = &Combobox::Create},
@@ -147,6 +151,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "copyicon", .mCreator = &CopyIcon::Create},
     {.mName = "curve-editor", .mCreator = &CurveEditor::Create},
     {.mName = "curve-small-view", .mCreator = &CurveSmallView::Create},
+    {.mName = "custom-shaped-component", .mCreator = &CustomShapedComponent::Create},
     {.mName = "data_message_textbox", .mCreator = &TextBox::Create},
     {.mName = "dialog", .mCreator = &FromElement<VelmoraDialog>},
     {.mName = "distortion-screen", .mCreator = &DistortionScreen::Create},
@@ -177,6 +182,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "knob", .mCreator = &Slider::Create},
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "led", .mCreator = &Led::Create},
+    {.mName = "lfoscreen", .mCreator = &LfoShapeScreen::Create},
     {.mName = "logger_output", .mCreator = &MakeLoggerOutput},
     {.mName = "loopablemultisegment", .mCreator = &MakeLoopableMultiSegment},
     {.mName = "matrixhighlight", .mCreator = &MatrixHighlight::Create},
