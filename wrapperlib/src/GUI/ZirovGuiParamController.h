@@ -103,6 +103,11 @@ public:
     bool IsStorable() const override;
     bool IsExcluded() const override;
     bool IsFilePath() const override { return IsAudioSamplePath(); }
+    // A stream data parameter names a stream by a handle the engine host checks.
+    bool IsStreamData() const override;
+    VeziVarozedOra::SampleHistoryBuffer* GetStream() const override;
+    // The claim is released with the controller.
+    bool ClaimStream() override;
     bool IsAudioSamplePath() const;
     bool IsAudioSampleObject() const;
     // A click on the widget: true when an assignment mode (MIDI learn, macro assignment) takes it.
@@ -149,5 +154,6 @@ private:
     ParamMappingMgr* mMacros;                              // not owned
     // The reserved parameters followed, exactly as registered.
     std::vector<uint32_t> mReservedRegistrations;
+    bool mStreamClaimed = false;
 };
 }

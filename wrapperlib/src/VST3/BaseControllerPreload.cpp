@@ -229,7 +229,7 @@ void BaseController::PreloadEngine(uint32_t slot, uint32_t instrumentId)
                     const auto streams = info != nullptr && info->mFeedbacksNb > 0
                                              ? static_cast<std::size_t>(info->mFeedbacksNb)
                                              : std::size_t{0};
-                    mProcessDataManager->ResizeSampleBuffers(slot, streams, mPlugInsManager->GetSampleRate());
+                    PublishSampleStreams(slot, streams, mPlugInsManager->GetSampleRate());
                 }
                 else
                 {
@@ -392,5 +392,69 @@ void BaseController::ShowSampleRateWarning()
     // re-reads the latency in any case.
     if (Steinberg::Vst::IComponentHandler* handler = getComponentHandler())
         handler->restartComponent(Steinberg::Vst::kLatencyChanged);
+}
+}
+
+namespace Velmora::WrapperLib
+{
+void BaseController::PublishSampleStreams(uint32_t slot, std::size_t engineStreams, float sampleRate)
+{
+    if (!mProcessDataManager || slot >= ParamIds::kSlotCount)
+        return;
+    std::vector<std::pair<uint32_t, uint32_t>> published; // parameter id, stream index
+    std::size_t streams = engineStreams;
+    const int32_t kind = mSlots[slot].mKind;
+    InstrumentParamDesc* description =
+        kind > 0 ? InstrumentParamDescArray::GetInstance()->GetByIndex(static_cast<uint32_t>(kind)) : nullptr;
+    if (description != nullptr)
+        for (uint32_t i = 0; i < description->GetInternalParamCount(); ++i)
+        {
+            const uint32_t localId = ParamIds::MakeLocalId(i, true);
+            const ParameterDescriptor& descriptor = description->GetDescriptor(localId);
+            if (!descriptor.mHasStream)
+                continue;
+            if (descriptor.mStreamNumber < 0 ||
+                static_cast<std::size_t>(descriptor.mStreamNumber) >= ProcessDataManager::kMaxSampleStreams)
+            {
+                CLog::GetInstance()->Log("param", CLog::kError, "stream parameter ", descriptor.mName,
+                                         " names no stream (", descriptor.mStreamNumber, ")");
+                continue;
+            }
+            const auto index = static_cast<uint32_t>(descriptor.mStreamNumber);
+            streams = std::max<std::size_t>(streams, index + 1u);
+            published.emplace_back(ParamIds::LocalIdToParamId(slot, localId), index);
+        }
+    mProcessDataManager->ResizeSampleBuffers(slot, streams, sampleRate);
+    for (const auto& [paramId, index] : published)
+    {
+        const SampleStreamHandle handle = mProcessDataManager->MakeSampleStreamHandle(slot, index);
+        ParamValue value;
+        value.SetData(&handle, sizeof(handle));
+        performEdit(ChangeSource::kEngine, paramId, value);
+    }
+}
+
+VeziVarozedOra::SampleHistoryBuffer* BaseController::ResolveSampleStream(const ParamValue& value)
+{
+    if (!mProcessDataManager || value.IsFloat())
+        return nullptr;
+    return mProcessDataManager->ResolveSampleStream(value.GetData(), static_cast<std::size_t>(value.GetSize()));
+}
+
+bool BaseController::ClaimSampleStream(uint32_t paramId, const void* reader)
+{
+    const ParameterDescriptor& descriptor = GetParamDescriptor(paramId);
+    if (!mProcessDataManager || !descriptor.mHasStream || descriptor.mStreamNumber < 0)
+        return false;
+    return mProcessDataManager->ClaimSampleStream(ParamIds::GetSlot(paramId),
+                                                  static_cast<uint32_t>(descriptor.mStreamNumber), reader);
+}
+
+void BaseController::ReleaseSampleStream(uint32_t paramId, const void* reader)
+{
+    const ParameterDescriptor& descriptor = GetParamDescriptor(paramId);
+    if (mProcessDataManager && descriptor.mHasStream && descriptor.mStreamNumber >= 0)
+        mProcessDataManager->ReleaseSampleStream(ParamIds::GetSlot(paramId),
+                                                 static_cast<uint32_t>(descriptor.mStreamNumber), reader);
 }
 }
