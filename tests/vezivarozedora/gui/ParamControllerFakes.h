@@ -48,9 +48,6 @@ struct FakeParam
     bool mStorable = true;
     bool mExcluded = false;
     bool mFilePath = false;
-    // A stream data parameter and the stream its handle names (null: none resolves).
-    bool mStreamData = false;
-    Velmora::VeziVarozedOra::SampleHistoryBuffer* mStream = nullptr;
 };
 
 class FakeGenerator;
@@ -107,9 +104,6 @@ public:
     bool IsStorable() const override { return Param().mStorable; }
     bool IsExcluded() const override { return Param().mExcluded; }
     bool IsFilePath() const override { return Param().mFilePath; }
-    bool IsStreamData() const override { return Param().mStreamData; }
-    Velmora::VeziVarozedOra::SampleHistoryBuffer* GetStream() const override { return Param().mStream; }
-    bool ClaimStream() override;
     void SelectParameter(bool rightButton, bool second) override;
     bool NotifyMouseDown(bool rightButton, bool flag) override;
 
@@ -117,7 +111,6 @@ public:
     int32_t mId;
     DUI::IViewControlled* mView;
     Velmora::VeziVarozedOra::MidiAssignable* mState = nullptr;
-    bool mClaimed = false;
 
 private:
     const FakeParam& Param() const;
@@ -179,24 +172,11 @@ public:
     std::map<int32_t, FakeParam> mParams;
     std::vector<std::string> mCalls;
     int mLive = 0;
-    // Stream parameters with a reader.
-    std::map<int32_t, int> mStreamReaders;
 };
 
 inline FakeController::~FakeController()
 {
-    if (mClaimed)
-        --mGenerator.mStreamReaders[mId];
     --mGenerator.mLive;
-}
-
-inline bool FakeController::ClaimStream()
-{
-    if (!Param().mStreamData || mGenerator.mStreamReaders[mId] > 0)
-        return false;
-    ++mGenerator.mStreamReaders[mId];
-    mClaimed = true;
-    return true;
 }
 
 inline const FakeParam& FakeController::Param() const

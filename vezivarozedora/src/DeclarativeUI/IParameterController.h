@@ -10,7 +10,6 @@
 namespace Velmora::VeziVarozedOra
 {
 class MidiAssignable;
-class SampleHistoryBuffer;
 }
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -91,15 +90,6 @@ public:
     virtual bool IsExcluded() const { return false; }
     // A data value that holds a file path.
     virtual bool IsFilePath() const { return false; }
-    // A stream data parameter: its value is a handle naming one of the engine host's sample
-    // streams, never an address.
-    virtual bool IsStreamData() const { return false; }
-    // The stream the current handle names, once the engine host has checked it; null for a
-    // handle that names none (stale, crafted, or not published yet).
-    virtual SampleHistoryBuffer* GetStream() const { return nullptr; }
-    // A stream has one reader: false when another controller already reads it. The claim ends
-    // with the controller.
-    virtual bool ClaimStream() { return IsStreamData(); }
     // The data value up to its first zero byte; empty for a number.
     virtual std::string GetValueString() const
     {

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
+#include "vezivarozedora/src/DeclarativeUI/IStreamParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
@@ -72,11 +73,12 @@ Oscilloscope::Oscilloscope(const std::string& name, IParameterControllerGenerato
         VELMORA_THROW("[Oscilloscope] " + name + ": two parameters are needed, the sample stream and the frequencies.");
     mStreamParam = paramIds[0];
     mFrequencyParam = paramIds[1];
-    IParameterController* stream = GetController(mStreamParam);
+    IParameterController* controller = GetController(mStreamParam);
+    auto* stream = dynamic_cast<IStreamParameterController*>(controller);
     if (stream == nullptr || !stream->IsStreamData())
         VELMORA_THROW("[Oscilloscope] " + name + ": the first parameter must be a stream data.");
     if (!stream->ClaimStream())
-        VELMORA_THROW("[Oscilloscope] " + name + ": the stream of " + stream->GetName() +
+        VELMORA_THROW("[Oscilloscope] " + name + ": the stream of " + controller->GetName() +
                       " already has a reader; give each reading widget its own stream.");
     IParameterController* frequencies = GetController(mFrequencyParam);
     if (frequencies == nullptr || !frequencies->HasDataValue())
@@ -127,7 +129,7 @@ void Oscilloscope::UpdateViewFromModel(int32_t paramId)
     if (paramId == mStreamParam)
     {
         stopTimer();
-        IParameterController* controller = GetController(mStreamParam);
+        auto* controller = dynamic_cast<IStreamParameterController*>(GetController(mStreamParam));
         SampleHistoryBuffer* stream = controller != nullptr ? controller->GetStream() : nullptr;
         if (stream == nullptr)
         {

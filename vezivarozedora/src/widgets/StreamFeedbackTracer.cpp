@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
+#include "vezivarozedora/src/DeclarativeUI/IStreamParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/Drawing/SampleHistoryBuffer.h"
@@ -104,9 +105,10 @@ StreamFeedbackTracer::StreamFeedbackTracer(const std::string& name, IParameterCo
     {
         const int32_t id = i < mRoleIds.size() ? mRoleIds[i] : -1;
         IParameterController* controller = id != -1 ? GetController(id) : nullptr;
-        if (controller == nullptr || !controller->IsStreamData())
+        auto* stream = dynamic_cast<IStreamParameterController*>(controller);
+        if (stream == nullptr || !stream->IsStreamData())
             VELMORA_THROW("StreamFeedbackTracer : " + streamNames[i] + " param must be a stream data.");
-        if (!controller->ClaimStream())
+        if (!stream->ClaimStream())
             VELMORA_THROW("StreamFeedbackTracer : " + streamNames[i] + " stream of " + controller->GetName() +
                           " already has a reader; give each reading widget its own stream.");
     }
@@ -186,7 +188,7 @@ void StreamFeedbackTracer::UpdateViewFromModel(int32_t paramId)
     if (position == mRoleIds.end())
         return;
     const auto stream = static_cast<std::size_t>(position - mRoleIds.begin());
-    IParameterController* controller = GetController(paramId);
+    auto* controller = dynamic_cast<IStreamParameterController*>(GetController(paramId));
     SampleHistoryBuffer* record = controller != nullptr ? controller->GetStream() : nullptr;
     mStreams[stream] = record;
     if (record == nullptr)

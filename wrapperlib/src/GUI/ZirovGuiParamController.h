@@ -2,6 +2,7 @@
 
 #include "vezivarozedora/src/DeclarativeUI/IEngineParamIndex.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
+#include "vezivarozedora/src/DeclarativeUI/IStreamParameterController.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 
 #include <cstdint>
@@ -34,7 +35,8 @@ class ParameterDescriptor;
 // carry that state and sets the widget's highlight. Message thread only.
 class ZirovGuiParamController : public GuiParamController,
                                 public VeziVarozedOra::DeclarativeUI::IParameterController,
-                                public VeziVarozedOra::DeclarativeUI::IEngineParamIndex
+                                public VeziVarozedOra::DeclarativeUI::IEngineParamIndex,
+                                public VeziVarozedOra::DeclarativeUI::IStreamParameterController
 {
 public:
     using IViewControlled = VeziVarozedOra::DeclarativeUI::IViewControlled;

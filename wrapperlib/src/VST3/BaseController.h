@@ -294,6 +294,8 @@ public:
     // Sizes the slot's sample streams (the engine's feedback channels, then as many of the
     // slot's output as its stream parameters name) and writes each stream parameter's handle.
     void PublishSampleStreams(uint32_t slot, std::size_t engineStreams, float sampleRate);
+    // A key of a part's keyboard echo went down or up: the part's scope frequencies follow.
+    void FollowPlayingNote(uint32_t paramId, float velocity);
     // The editor's warning about rates above 96 kHz: disarmed until the rate comes down again,
     // and the host asked to read the latency again.
     void ShowSampleRateWarning();
@@ -642,6 +644,14 @@ private:
     std::string mInstrumentName;
     std::unique_ptr<PlugInsManager> mPlugInsManager;
     std::unique_ptr<ProcessDataManager> mProcessDataManager;
+    // Per part: the first key of its keyboard echo, its scope frequency list, the keys held.
+    struct ScopeNotes
+    {
+        uint32_t mFirstKey = 0xFFFFFFFFu;
+        uint32_t mFrequencies = 0xFFFFFFFFu;
+        std::array<bool, 128> mHeld{};
+    };
+    std::array<ScopeNotes, 3> mScopeNotes;
     std::unique_ptr<PlugInsMixer> mPlugInsMixer;
     bool mBindingSlots = false;
     bool mIsInitialized = false;

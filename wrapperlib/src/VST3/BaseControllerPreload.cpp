@@ -22,6 +22,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -425,6 +426,10 @@ void BaseController::PublishSampleStreams(uint32_t slot, std::size_t engineStrea
             published.emplace_back(ParamIds::LocalIdToParamId(slot, localId), index);
         }
     mProcessDataManager->ResizeSampleBuffers(slot, streams, sampleRate);
+    ScopeNotes& notes = mScopeNotes[slot];
+    notes = ScopeNotes{};
+    notes.mFirstKey = GetSlotParamId(slot, "KeyboardNote1");
+    notes.mFrequencies = GetSlotParamId(slot, "ScopeFrequencies");
     for (const auto& [paramId, index] : published)
     {
         const SampleStreamHandle handle = mProcessDataManager->MakeSampleStreamHandle(slot, index);
@@ -456,5 +461,28 @@ void BaseController::ReleaseSampleStream(uint32_t paramId, const void* reader)
     if (mProcessDataManager && descriptor.mHasStream && descriptor.mStreamNumber >= 0)
         mProcessDataManager->ReleaseSampleStream(ParamIds::GetSlot(paramId),
                                                  static_cast<uint32_t>(descriptor.mStreamNumber), reader);
+}
+
+void BaseController::FollowPlayingNote(uint32_t paramId, float velocity)
+{
+    for (ScopeNotes& notes : mScopeNotes)
+    {
+        if (notes.mFirstKey == ParamIds::kNoParam || notes.mFrequencies == ParamIds::kNoParam ||
+            paramId < notes.mFirstKey || paramId >= notes.mFirstKey + 128u)
+            continue;
+        notes.mHeld[paramId - notes.mFirstKey] = velocity > 0.0f;
+        const std::size_t capacity = static_cast<std::size_t>(GetParamDescriptor(notes.mFrequencies).mDefaultValue.GetSize()) / 4;
+        std::vector<float> frequencies(capacity, 0.0f);
+        std::size_t n = 0;
+        for (int key = 0; key < 128 && n < capacity; ++key)
+            if (notes.mHeld[static_cast<std::size_t>(key)])
+                frequencies[n++] = 440.0f * std::exp2(static_cast<float>(key - 69) / 12.0f);
+        if (capacity == 0)
+            return;
+        ParamValue value;
+        value.SetData(frequencies.data(), capacity * 4);
+        performEdit(ChangeSource::kEngine, notes.mFrequencies, value);
+        return;
+    }
 }
 }
