@@ -44,7 +44,8 @@ FakeParam FrequencyParam(const std::vector<float>& hz)
     FakeParam p;
     p.mDataParam = true;
     p.mData.resize(64, 0);
-    std::memcpy(p.mData.data(), hz.data(), std::min<std::size_t>(hz.size(), 16) * 4);
+    if (!hz.empty())
+        std::memcpy(p.mData.data(), hz.data(), std::min<std::size_t>(hz.size(), 16) * 4);
     p.mDataSize = 64;
     return p;
 }
@@ -290,8 +291,9 @@ TEST(Oscilloscope, AOnePixelScopeDrawsOnlyItsStartPoint)
     ScopeRig rig("oscilloscope", 1);
     ASSERT_TRUE(rig.built) << rig.w.mBuilder.GetErrorText();
     rig.Feed(Saw(440.0, 882));
+    const juce::Path path = rig.scope->BuildTracePath();
     int points = 0;
-    for (juce::Path::Iterator it(rig.scope->BuildTracePath()); it.next();)
+    for (juce::Path::Iterator it(path); it.next();)
         ++points;
     EXPECT_EQ(points, 1);
 }

@@ -221,13 +221,14 @@ TEST(StreamFeedbackTracer, InvertsAndInterpolatesAShortHistory)
     ASSERT_TRUE(rig.built) << rig.w.mBuilder.GetErrorText();
     StreamFeedbackTracer& t = *rig.tracer;
     EXPECT_EQ(t.SamplesPerColumn(), 1u) << "at least one sample a column";
+    Paint(t);
     rig.Write(rig.audio, 50, 0.25f);
     rig.Write(rig.value, 50, 0.25f);
     t.Pull();
     EXPECT_EQ(t.GetPendingColumns(), 50u);
     EXPECT_EQ((*t.GetHistory(1))[219], 0.75f) << "1 - 0.25";
     EXPECT_EQ((*t.GetHistory(0))[219], 0.25f);
-    t.BuildTraces();
+    Paint(t);
     // Interpolated between samples of 0.75 (the inverted value stream): 0.75 on flat stretches.
     EXPECT_NEAR(t.GetPoints(1)[290].y, 0.75f * 90.0f, 1e-3f);
     // The last column reads past the history's end as 0.
