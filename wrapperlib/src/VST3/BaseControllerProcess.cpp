@@ -118,9 +118,8 @@ tresult PLUGIN_API BaseController::setupProcessing(Vst::ProcessSetup& setup)
 
         if (mProcessDataManager)
         {
-            ProcessDataQueues& queues = mProcessDataManager->GetQueues();
             for (uint32_t set = 0; set < ProcessDataQueues::kSetCount; ++set)
-                mProcessDataManager->ResizeSampleBuffers(set, queues.Set(set).mSampleHistory.size(),
+                mProcessDataManager->ResizeSampleBuffers(set, mProcessDataManager->GetSampleStreamCount(set),
                                                          static_cast<float>(rate));
         }
 
