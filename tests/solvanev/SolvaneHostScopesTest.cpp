@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -63,16 +64,25 @@ TEST(SolvaneHostScopes, AChordShowsASteadyTraceInEachDisplay)
     EXPECT_EQ(run.mOutput.find("already has a reader"), std::string::npos) << run.mOutput;
 
     const SolvaneTest::Picture picture = SolvaneTest::ReadPpm(snapshot);
-    // The software scope's trace colour, in many columns of its area (below its texts).
+    // The software scope's trace, in its colour across its width and over many rows: a wave, not
+    // the flat line of a scope without stream.
     int traceColumns = 0;
+    int lowest = 1000;
+    int highest = -1;
     for (int x = 10; x < 610; ++x)
     {
         bool found = false;
-        for (int y = 80; y < 210 && !found; ++y)
-            found = SolvaneTest::PixelAt(picture, x, y) == 0x21DD98u;
+        for (int y = 80; y < 210; ++y)
+            if (SolvaneTest::PixelAt(picture, x, y) == 0x21DD98u)
+            {
+                found = true;
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y);
+            }
         traceColumns += found ? 1 : 0;
     }
     EXPECT_GT(traceColumns, 500) << snapshot;
+    EXPECT_GT(highest - lowest, 20) << snapshot;
     // The OpenGL band and the tracer's envelope leave their areas' background.
     const auto changed = [&](int x0, int y0, int w, int h)
     {
