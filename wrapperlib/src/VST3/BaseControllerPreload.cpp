@@ -404,27 +404,26 @@ void BaseController::PublishSampleStreams(uint32_t slot, std::size_t engineStrea
         return;
     std::vector<std::pair<uint32_t, uint32_t>> published; // parameter id, stream index
     std::size_t streams = engineStreams;
-    const int32_t kind = mSlots[slot].mKind;
-    InstrumentParamDesc* description =
-        kind > 0 ? InstrumentParamDescArray::GetInstance()->GetByIndex(static_cast<uint32_t>(kind)) : nullptr;
-    if (description != nullptr)
-        for (uint32_t i = 0; i < description->GetInternalParamCount(); ++i)
+    // The slot's internal parameters, as the controller holds them for whichever description.
+    for (uint32_t i = 0; i < ParamIds::kSlotStride; ++i)
+    {
+        const uint32_t paramId = ParamIds::MakeParamId(slot, i, true);
+        if (GetParamInterface(paramId) == nullptr)
+            break;
+        const ParameterDescriptor& descriptor = GetParamDescriptor(paramId);
+        if (!descriptor.mHasStream)
+            continue;
+        if (descriptor.mStreamNumber < 0 ||
+            static_cast<std::size_t>(descriptor.mStreamNumber) >= ProcessDataManager::kMaxSampleStreams)
         {
-            const uint32_t localId = ParamIds::MakeLocalId(i, true);
-            const ParameterDescriptor& descriptor = description->GetDescriptor(localId);
-            if (!descriptor.mHasStream)
-                continue;
-            if (descriptor.mStreamNumber < 0 ||
-                static_cast<std::size_t>(descriptor.mStreamNumber) >= ProcessDataManager::kMaxSampleStreams)
-            {
-                CLog::GetInstance()->Log("param", CLog::kError, "stream parameter ", descriptor.mName,
-                                         " names no stream (", descriptor.mStreamNumber, ")");
-                continue;
-            }
-            const auto index = static_cast<uint32_t>(descriptor.mStreamNumber);
-            streams = std::max<std::size_t>(streams, index + 1u);
-            published.emplace_back(ParamIds::LocalIdToParamId(slot, localId), index);
+            CLog::GetInstance()->Log("param", CLog::kError, "stream parameter ", descriptor.mName,
+                                     " names no stream (", descriptor.mStreamNumber, ")");
+            continue;
         }
+        const auto index = static_cast<uint32_t>(descriptor.mStreamNumber);
+        streams = std::max<std::size_t>(streams, index + 1u);
+        published.emplace_back(paramId, index);
+    }
     mProcessDataManager->ResizeSampleBuffers(slot, streams, sampleRate);
     ScopeNotes& notes = mScopeNotes[slot];
     notes = ScopeNotes{};
