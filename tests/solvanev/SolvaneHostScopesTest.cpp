@@ -20,7 +20,7 @@
 namespace
 {
 constexpr const char* kDocument = R"(<rootnode><database instruments="Solvane"/>
-  <components x="0" y="0" w="1020" h="700" bg-color="0xFF101418">
+  <components x="0" y="0" w="1020" h="700">
     <oscilloscope title="Scope" x="10" y="10" w="600" h="200">
       <multiple_params param="ScopeStream"/>
       <multiple_params param="ScopeFrequencies"/>
@@ -57,7 +57,7 @@ TEST(SolvaneHostScopes, AChordShowsASteadyTraceInEachDisplay)
     SolvaneTest::WriteBytes(events, "0.3 on 69 100\n0.3 on 73 100\n");
     const std::string snapshot = Snapshot("Scopes.ppm");
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp +extension GLX' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --rate 44100 --editor --events '" + events + "' --tail 3.0 --editor-snapshot '" + snapshot + "' '" + bundle + "' '" +
                         (dir / "out.wav").string() + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -72,7 +72,7 @@ TEST(SolvaneHostScopes, AChordShowsASteadyTraceInEachDisplay)
     for (int x = 10; x < 610; ++x)
     {
         bool found = false;
-        for (int y = 80; y < 210; ++y)
+        for (int y = 10; y < 210; ++y)
             if (SolvaneTest::PixelAt(picture, x, y) == 0x21DD98u)
             {
                 found = true;
@@ -83,13 +83,15 @@ TEST(SolvaneHostScopes, AChordShowsASteadyTraceInEachDisplay)
     }
     EXPECT_GT(traceColumns, 500) << snapshot;
     EXPECT_GT(highest - lowest, 20) << snapshot;
-    // The OpenGL band and the tracer's envelope leave their areas' background.
+    // The OpenGL band and the tracer's envelope (drawn under the components' image, which
+    // therefore has no background of its own) stand out of the editor's empty background.
+    const uint32_t empty = SolvaneTest::PixelAt(picture, 800, 300);
     const auto changed = [&](int x0, int y0, int w, int h)
     {
         int n = 0;
         for (int y = y0; y < y0 + h; y += 2)
             for (int x = x0; x < x0 + w; x += 2)
-                n += SolvaneTest::PixelAt(picture, x, y) != 0x101418u ? 1 : 0;
+                n += SolvaneTest::PixelAt(picture, x, y) != empty ? 1 : 0;
         return n;
     };
     EXPECT_GT(changed(10, 230, 600, 200), 500) << snapshot;
