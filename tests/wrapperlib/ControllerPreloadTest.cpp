@@ -9,9 +9,11 @@
 #include "engine/SpectrumMeasure.h"
 
 #include "basictools/Resources.h"
+#include "vezivarozedora/src/Drawing/SampleHistoryBuffer.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
@@ -20,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <sstream>
 #include <atomic>
@@ -651,4 +655,60 @@ TEST(ControllerPreload, DeclaredPolyLimitersActOnTheirSlots)
     EXPECT_FLOAT_EQ(c.GetParamValue(partLimit), 32.0f / 512.0f);
     EXPECT_FLOAT_EQ(c.GetParamValue(partBudget), 0.25f);
     EXPECT_FLOAT_EQ(c.GetParamValue(limit0), 64.0f / 512.0f) << "slot 0 keeps its own limit";
+}
+
+TEST(ControllerPreload, TheScopeStreamsCarryTheEnginesRenderedOutputByCheckedHandle)
+{
+    PartRig rig;
+    ASSERT_TRUE(rig.Start());
+    TestController& c = rig.C();
+    rig.Play();
+    const uint32_t scope = rig.Id("ScopeStream");
+    const uint32_t right = rig.Id("GLScopeStream");
+    ASSERT_NE(scope, ParamIds::kNoParam);
+    ASSERT_NE(right, ParamIds::kNoParam);
+    VeziVarozedOra::SampleHistoryBuffer* left = nullptr;
+    VeziVarozedOra::SampleHistoryBuffer* odd = nullptr;
+    rig.Run([&] {
+        left = c.ResolveSampleStream(*c.GetParamInterface(scope)->GetValue());
+        odd = c.ResolveSampleStream(*c.GetParamInterface(right)->GetValue());
+    });
+    ASSERT_NE(left, nullptr) << "the shell published the handle";
+    ASSERT_NE(odd, nullptr);
+    EXPECT_NE(left, odd);
+    EXPECT_EQ(left->GetSampleRate(), static_cast<float>(kRate));
+
+    const std::vector<float> played = rig.Hold(69, 0.1);
+    std::vector<float> streamed(20000);
+    streamed.resize(left->ReadLocked(streamed.data(), streamed.size()));
+    ASSERT_GE(streamed.size(), played.size());
+    // The stream holds the left channel as rendered, from the note's first block on.
+    EXPECT_TRUE(std::equal(played.begin(), played.end(), streamed.begin()));
+    // A4: rising zero crossings about 48000 / 440 = 109.1 samples apart.
+    std::vector<double> crossings;
+    for (std::size_t i = 1000; i + 1 < played.size(); ++i)
+        if (played[i] < 0.0f && played[i + 1] >= 0.0f)
+            crossings.push_back(static_cast<double>(i) + played[i] / (played[i] - played[i + 1]));
+    ASSERT_GE(crossings.size(), 10u);
+    const double spacing = (crossings.back() - crossings.front()) / static_cast<double>(crossings.size() - 1);
+    std::cout << "[ measured ] A4 zero crossings " << spacing << " samples apart\n";
+    EXPECT_NEAR(spacing, kRate / 440.0, 1.0);
+
+    // A value a preset or the console could bring names nothing.
+    ParamValue crafted;
+    const uint8_t bytes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    crafted.SetData(bytes, sizeof(bytes));
+    rig.Run([&] { EXPECT_EQ(c.ResolveSampleStream(crafted), nullptr); });
+    rig.Run([&] { EXPECT_EQ(c.ResolveSampleStream(ParamValue::FromFloat(0.5f)), nullptr); });
+    // One reader per stream, through the parameter.
+    int a = 0;
+    int b = 0;
+    rig.Run([&] {
+        EXPECT_TRUE(c.ClaimSampleStream(scope, &a));
+        EXPECT_FALSE(c.ClaimSampleStream(scope, &b));
+        EXPECT_FALSE(c.ClaimSampleStream(rig.Id("CUTOFF_FILTER"), &b)) << "no stream parameter";
+        c.ReleaseSampleStream(scope, &a);
+        EXPECT_TRUE(c.ClaimSampleStream(scope, &b));
+        c.ReleaseSampleStream(scope, &b);
+    });
 }

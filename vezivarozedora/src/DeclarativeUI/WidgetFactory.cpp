@@ -43,7 +43,9 @@
 #include "vezivarozedora/src/widgets/NoteCurveEditor.h"
 #include "vezivarozedora/src/widgets/ParamEQ.h"
 #include "vezivarozedora/src/widgets/LoggerOutputView.h"
+#include "vezivarozedora/src/widgets/OpenGLOscilloscope.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "vezivarozedora/src/widgets/Oscilloscope.h"
 #include "vezivarozedora/src/widgets/ParamTextDisplay.h"
 #include "vezivarozedora/src/widgets/PianoRoll.h"
 #include "vezivarozedora/src/widgets/ProgressBar.h"
@@ -53,6 +55,7 @@
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
 #include "vezivarozedora/src/widgets/StatusBar.h"
+#include "vezivarozedora/src/widgets/StreamFeedbackTracer.h"
 #include "vezivarozedora/src/widgets/SyncedTimeRuler.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
 #include "vezivarozedora/src/widgets/TimeRuler.h"
@@ -197,6 +200,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "okcanceldialog", .mCreator = &FromElement<OkCancelDialog>},
     {.mName = "opengl-smartcomponent", .mCreator = &FromName<OpenGLRenderedSmartComponent>},
     {.mName = "opengl_knob", .mCreator = &OpenGLSlider::Create},
+    {.mName = "opengl_oscilloscope", .mCreator = &OpenGLOscilloscope::Create},
+    {.mName = "oscilloscope", .mCreator = &Oscilloscope::Create},
     {.mName = "param-eq", .mCreator = &ParamEQ::Create},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
     {.mName = "partialselector", .mCreator = &PartialSelector::Create},
@@ -222,6 +227,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "step-sequencer", .mCreator = &StepSequencer::Create},
     {.mName = "stomp-cable", .mCreator = &StompCable::Create},
     {.mName = "stomps", .mCreator = &Stomps::Create},
+    {.mName = "streamfeedbacktracer", .mCreator = &StreamFeedbackTracer::Create},
     {.mName = "syncedtimeruler", .mCreator = &SyncedTimeRuler::Create},
     {.mName = "textbox", .mCreator = &TextBox::Create},
     {.mName = "textslider", .mCreator = &MakeSliderWidget},

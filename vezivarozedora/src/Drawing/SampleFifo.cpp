@@ -37,6 +37,13 @@ std::size_t SampleFifo::Write(const float* source, std::size_t n) noexcept
     return count;
 }
 
+std::size_t SampleFifo::Available() const noexcept
+{
+    const uint64_t write = mWrite.load(std::memory_order_acquire);
+    const uint64_t read = mRead.load(std::memory_order_relaxed);
+    return static_cast<std::size_t>(write >= read ? write - read : write + mCapacity - read);
+}
+
 std::size_t SampleFifo::Read(float* destination, std::size_t n) noexcept
 {
     const uint64_t write = mWrite.load(std::memory_order_acquire);

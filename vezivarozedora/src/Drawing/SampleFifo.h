@@ -23,6 +23,8 @@ public:
     std::size_t FreeRoom() const noexcept;
     // Producer: appends min(free room, n) floats; returns how many.
     std::size_t Write(const float* source, std::size_t n) noexcept;
+    // Consumer: floats that can be read now.
+    std::size_t Available() const noexcept;
     // Consumer: reads min(available, n) floats; returns how many.
     std::size_t Read(float* destination, std::size_t n) noexcept;
 

@@ -1,5 +1,6 @@
 #include "vezivarozedora/src/Drawing/SampleHistoryBuffer.h"
 
+#include <chrono>
 #include <thread>
 
 namespace Velmora::VeziVarozedOra
@@ -41,6 +42,21 @@ std::size_t SampleHistoryBuffer::Read(float* destination, std::size_t n) noexcep
 {
     SampleFifo* fifo = mFifo.load(std::memory_order_acquire);
     return fifo != nullptr ? fifo->Read(destination, n) : 0;
+}
+
+std::size_t SampleHistoryBuffer::ReadLocked(float* destination, std::size_t n) noexcept
+{
+    while (mSpin.exchange(1, std::memory_order_acquire) != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::size_t count = Read(destination, n);
+    mSpin.store(0, std::memory_order_release);
+    return count;
+}
+
+std::size_t SampleHistoryBuffer::Available() const noexcept
+{
+    SampleFifo* fifo = mFifo.load(std::memory_order_acquire);
+    return fifo != nullptr ? fifo->Available() : 0;
 }
 
 std::size_t SampleHistoryBuffer::FreeRoom() const noexcept

@@ -28,6 +28,11 @@ public:
     std::size_t Write(const float* samples, std::size_t n) noexcept;
     // Message thread.
     std::size_t Read(float* destination, std::size_t n) noexcept;
+    // Message thread: Read under the spin word, waiting 1 ms between tries (the audio side holds
+    // it only for one block's copy).
+    std::size_t ReadLocked(float* destination, std::size_t n) noexcept;
+    // Message thread: floats readable now.
+    std::size_t Available() const noexcept;
     bool HasFifo() const noexcept { return mFifo.load(std::memory_order_acquire) != nullptr; }
     std::size_t FreeRoom() const noexcept;
 

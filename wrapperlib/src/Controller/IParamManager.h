@@ -8,6 +8,11 @@ namespace Velmora::MappingTools
 class MappingDescriptor;
 }
 
+namespace Velmora::VeziVarozedOra
+{
+class SampleHistoryBuffer;
+}
+
 namespace Velmora::VeziVarozedOra::Preset
 {
 class IPresetManager;
@@ -74,6 +79,13 @@ public:
 
     // The preset manager, or null before it exists.
     virtual VeziVarozedOra::Preset::IPresetManager* GetPresetManager() = 0;
+
+    // Stream data parameters: the engine host's stream a value names, null when it names none
+    // (a manager without engine host has none).
+    virtual VeziVarozedOra::SampleHistoryBuffer* ResolveSampleStream(const ParamValue& /*value*/) { return nullptr; }
+    // One reader per stream: false when the parameter carries no stream or another reader has it.
+    virtual bool ClaimSampleStream(uint32_t /*paramId*/, const void* /*reader*/) { return false; }
+    virtual void ReleaseSampleStream(uint32_t /*paramId*/, const void* /*reader*/) {}
 
     // ---- what the editor's parameter controllers use besides the above; the defaults stand for
     // a manager without editor, MIDI learn or reserved parameters ----

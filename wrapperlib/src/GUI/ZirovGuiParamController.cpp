@@ -120,6 +120,8 @@ ZirovGuiParamController::~ZirovGuiParamController()
 {
     if (mParamManager == nullptr)
         return;
+    if (mStreamClaimed)
+        mParamManager->ReleaseSampleStream(mParamId, this);
     for (uint32_t id : mReservedRegistrations)
     {
         if (id != mParamId)
@@ -128,6 +130,28 @@ ZirovGuiParamController::~ZirovGuiParamController()
 }
 
 // ---- values ----
+
+bool ZirovGuiParamController::IsStreamData() const
+{
+    return mDescriptor->mHasStream;
+}
+
+VeziVarozedOra::SampleHistoryBuffer* ZirovGuiParamController::GetStream() const
+{
+    if (mParamManager == nullptr || !mDescriptor->mHasStream)
+        return nullptr;
+    const ParamInterface* param = mParamManager->GetParamInterface(mParamId);
+    const ParamValue* value = param != nullptr ? param->GetValue() : nullptr;
+    return value != nullptr ? mParamManager->ResolveSampleStream(*value) : nullptr;
+}
+
+bool ZirovGuiParamController::ClaimStream()
+{
+    if (mStreamClaimed)
+        return true;
+    mStreamClaimed = mParamManager != nullptr && mDescriptor->mHasStream && mParamManager->ClaimSampleStream(mParamId, this);
+    return mStreamClaimed;
+}
 
 const ParamValue& ZirovGuiParamController::CurrentValue() const
 {

@@ -2,6 +2,7 @@
 
 #include "vezivarozedora/src/DeclarativeUI/IEngineParamIndex.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
+#include "vezivarozedora/src/DeclarativeUI/IStreamParameterController.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 
 #include <cstdint>
@@ -34,7 +35,8 @@ class ParameterDescriptor;
 // carry that state and sets the widget's highlight. Message thread only.
 class ZirovGuiParamController : public GuiParamController,
                                 public VeziVarozedOra::DeclarativeUI::IParameterController,
-                                public VeziVarozedOra::DeclarativeUI::IEngineParamIndex
+                                public VeziVarozedOra::DeclarativeUI::IEngineParamIndex,
+                                public VeziVarozedOra::DeclarativeUI::IStreamParameterController
 {
 public:
     using IViewControlled = VeziVarozedOra::DeclarativeUI::IViewControlled;
@@ -103,6 +105,11 @@ public:
     bool IsStorable() const override;
     bool IsExcluded() const override;
     bool IsFilePath() const override { return IsAudioSamplePath(); }
+    // A stream data parameter names a stream by a handle the engine host checks.
+    bool IsStreamData() const override;
+    VeziVarozedOra::SampleHistoryBuffer* GetStream() const override;
+    // The claim is released with the controller.
+    bool ClaimStream() override;
     bool IsAudioSamplePath() const;
     bool IsAudioSampleObject() const;
     // A click on the widget: true when an assignment mode (MIDI learn, macro assignment) takes it.
@@ -149,5 +156,6 @@ private:
     ParamMappingMgr* mMacros;                              // not owned
     // The reserved parameters followed, exactly as registered.
     std::vector<uint32_t> mReservedRegistrations;
+    bool mStreamClaimed = false;
 };
 }

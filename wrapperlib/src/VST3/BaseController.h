@@ -198,6 +198,9 @@ public:
     void SetParamMapping(uint32_t paramId, const MappingTools::MappingDescriptor& mapping) override;
     void SetParamUnit(uint32_t paramId, const std::string& unit) override;
     VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override;
+    VeziVarozedOra::SampleHistoryBuffer* ResolveSampleStream(const ParamValue& value) override;
+    bool ClaimSampleStream(uint32_t paramId, const void* reader) override;
+    void ReleaseSampleStream(uint32_t paramId, const void* reader) override;
     bool ReplaceParamListener(IParamListener* listener, uint32_t oldParamId, uint32_t newParamId) override;
     int32_t GetReservedTableId(uint32_t table, uint32_t index, uint32_t slot) const override
     {
@@ -288,6 +291,11 @@ public:
     // description, else through the controller slot 0 binds it to and the part instrument's
     // MIDI configuration.
     void ResolveMidiHelperParams(uint32_t slot, const std::string& instrumentName);
+    // Sizes the slot's sample streams (the engine's feedback channels, then as many of the
+    // slot's output as its stream parameters name) and writes each stream parameter's handle.
+    void PublishSampleStreams(uint32_t slot, std::size_t engineStreams, float sampleRate);
+    // A key of a part's keyboard echo went down or up: the part's scope frequencies follow.
+    void FollowPlayingNote(uint32_t paramId, float velocity);
     // The editor's warning about rates above 96 kHz: disarmed until the rate comes down again,
     // and the host asked to read the latency again.
     void ShowSampleRateWarning();
@@ -636,6 +644,14 @@ private:
     std::string mInstrumentName;
     std::unique_ptr<PlugInsManager> mPlugInsManager;
     std::unique_ptr<ProcessDataManager> mProcessDataManager;
+    // Per part: the first key of its keyboard echo, its scope frequency list, the keys held.
+    struct ScopeNotes
+    {
+        uint32_t mFirstKey = 0xFFFFFFFFu;
+        uint32_t mFrequencies = 0xFFFFFFFFu;
+        std::array<bool, 128> mHeld{};
+    };
+    std::array<ScopeNotes, 3> mScopeNotes;
     std::unique_ptr<PlugInsMixer> mPlugInsMixer;
     bool mBindingSlots = false;
     bool mIsInitialized = false;

@@ -159,6 +159,8 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
     }
     if (value.IsFloat())
         MirrorValue(paramId, value.GetFloat());
+    if (value.IsFloat() && changed)
+        FollowPlayingNote(paramId, value.GetFloat());
     if (source == ChangeSource::kMidi)
         ShowHardwareChange(paramId, value);
 

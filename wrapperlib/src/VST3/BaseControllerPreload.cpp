@@ -22,6 +22,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -229,7 +230,7 @@ void BaseController::PreloadEngine(uint32_t slot, uint32_t instrumentId)
                     const auto streams = info != nullptr && info->mFeedbacksNb > 0
                                              ? static_cast<std::size_t>(info->mFeedbacksNb)
                                              : std::size_t{0};
-                    mProcessDataManager->ResizeSampleBuffers(slot, streams, mPlugInsManager->GetSampleRate());
+                    PublishSampleStreams(slot, streams, mPlugInsManager->GetSampleRate());
                 }
                 else
                 {
@@ -392,5 +393,95 @@ void BaseController::ShowSampleRateWarning()
     // re-reads the latency in any case.
     if (Steinberg::Vst::IComponentHandler* handler = getComponentHandler())
         handler->restartComponent(Steinberg::Vst::kLatencyChanged);
+}
+}
+
+namespace Velmora::WrapperLib
+{
+void BaseController::PublishSampleStreams(uint32_t slot, std::size_t engineStreams, float sampleRate)
+{
+    if (!mProcessDataManager || slot >= ParamIds::kSlotCount)
+        return;
+    std::vector<std::pair<uint32_t, uint32_t>> published; // parameter id, stream index
+    std::size_t streams = engineStreams;
+    // The slot's internal parameters, as the controller holds them for whichever description.
+    for (uint32_t i = 0; i < ParamIds::kSlotStride; ++i)
+    {
+        const uint32_t paramId = ParamIds::MakeParamId(slot, i, true);
+        if (GetParamInterface(paramId) == nullptr)
+            break;
+        const ParameterDescriptor& descriptor = GetParamDescriptor(paramId);
+        if (!descriptor.mHasStream)
+            continue;
+        if (descriptor.mStreamNumber < 0 ||
+            static_cast<std::size_t>(descriptor.mStreamNumber) >= ProcessDataManager::kMaxSampleStreams)
+        {
+            CLog::GetInstance()->Log("param", CLog::kError, "stream parameter ", descriptor.mName,
+                                     " names no stream (", descriptor.mStreamNumber, ")");
+            continue;
+        }
+        const auto index = static_cast<uint32_t>(descriptor.mStreamNumber);
+        streams = std::max<std::size_t>(streams, index + 1u);
+        published.emplace_back(paramId, index);
+    }
+    mProcessDataManager->ResizeSampleBuffers(slot, streams, sampleRate);
+    ScopeNotes& notes = mScopeNotes[slot];
+    notes = ScopeNotes{};
+    notes.mFirstKey = GetSlotParamId(slot, "KeyboardNote1");
+    notes.mFrequencies = GetSlotParamId(slot, "ScopeFrequencies");
+    for (const auto& [paramId, index] : published)
+    {
+        const SampleStreamHandle handle = mProcessDataManager->MakeSampleStreamHandle(slot, index);
+        ParamValue value;
+        value.SetData(&handle, sizeof(handle));
+        performEdit(ChangeSource::kEngine, paramId, value);
+    }
+}
+
+VeziVarozedOra::SampleHistoryBuffer* BaseController::ResolveSampleStream(const ParamValue& value)
+{
+    if (!mProcessDataManager || value.IsFloat())
+        return nullptr;
+    return mProcessDataManager->ResolveSampleStream(value.GetData(), static_cast<std::size_t>(value.GetSize()));
+}
+
+bool BaseController::ClaimSampleStream(uint32_t paramId, const void* reader)
+{
+    const ParameterDescriptor& descriptor = GetParamDescriptor(paramId);
+    if (!mProcessDataManager || !descriptor.mHasStream || descriptor.mStreamNumber < 0)
+        return false;
+    return mProcessDataManager->ClaimSampleStream(ParamIds::GetSlot(paramId),
+                                                  static_cast<uint32_t>(descriptor.mStreamNumber), reader);
+}
+
+void BaseController::ReleaseSampleStream(uint32_t paramId, const void* reader)
+{
+    const ParameterDescriptor& descriptor = GetParamDescriptor(paramId);
+    if (mProcessDataManager && descriptor.mHasStream && descriptor.mStreamNumber >= 0)
+        mProcessDataManager->ReleaseSampleStream(ParamIds::GetSlot(paramId),
+                                                 static_cast<uint32_t>(descriptor.mStreamNumber), reader);
+}
+
+void BaseController::FollowPlayingNote(uint32_t paramId, float velocity)
+{
+    for (ScopeNotes& notes : mScopeNotes)
+    {
+        if (notes.mFirstKey == ParamIds::kNoParam || notes.mFrequencies == ParamIds::kNoParam ||
+            paramId < notes.mFirstKey || paramId >= notes.mFirstKey + 128u)
+            continue;
+        notes.mHeld[paramId - notes.mFirstKey] = velocity > 0.0f;
+        const std::size_t capacity = static_cast<std::size_t>(GetParamDescriptor(notes.mFrequencies).mDefaultValue.GetSize()) / 4;
+        std::vector<float> frequencies(capacity, 0.0f);
+        std::size_t n = 0;
+        for (int key = 0; key < 128 && n < capacity; ++key)
+            if (notes.mHeld[static_cast<std::size_t>(key)])
+                frequencies[n++] = 440.0f * std::exp2(static_cast<float>(key - 69) / 12.0f);
+        if (capacity == 0)
+            return;
+        ParamValue value;
+        value.SetData(frequencies.data(), capacity * 4);
+        performEdit(ChangeSource::kEngine, notes.mFrequencies, value);
+        return;
+    }
 }
 }

@@ -118,10 +118,27 @@ tresult PLUGIN_API BaseController::setupProcessing(Vst::ProcessSetup& setup)
 
         if (mProcessDataManager)
         {
-            ProcessDataQueues& queues = mProcessDataManager->GetQueues();
+            // The parts' streams at the new rate, their handles written again: slot 0's engine
+            // comes with the instance, not through a preload, so its streams start here.
             for (uint32_t set = 0; set < ProcessDataQueues::kSetCount; ++set)
-                mProcessDataManager->ResizeSampleBuffers(set, queues.Set(set).mSampleHistory.size(),
-                                                         static_cast<float>(rate));
+            {
+                const bool engine = mPlugInsManager && set < mPlugInsManager->GetSlotCount() &&
+                                    mPlugInsManager->GetPluginSlots()[set].mHandler != nullptr;
+                if (set < ParamIds::kSlotCount && engine)
+                {
+                    const Processor::ProcessorInfo* info =
+                        mPlugInsManager->GetPluginSlots()[set].mHandler->GetProcessorInfo();
+                    const auto feedbacks = info != nullptr && info->mFeedbacksNb > 0
+                                               ? static_cast<std::size_t>(info->mFeedbacksNb)
+                                               : std::size_t{0};
+                    PublishSampleStreams(set, feedbacks, static_cast<float>(rate));
+                }
+                else
+                {
+                    mProcessDataManager->ResizeSampleBuffers(set, mProcessDataManager->GetSampleStreamCount(set),
+                                                             static_cast<float>(rate));
+                }
+            }
         }
 
         // Slot 0's polyphony limit follows the instrument whenever processing is set up.

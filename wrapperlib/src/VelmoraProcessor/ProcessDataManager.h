@@ -7,6 +7,7 @@
 #include "wrapperlib/src/VelmoraProcessor/AudioThreadEvents.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataQueues.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "wrapperlib/src/VelmoraProcessor/SampleStreamHandle.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstevents.h>
@@ -15,6 +16,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <memory>
 #include <span>
 #include <vector>
@@ -132,9 +135,25 @@ public:
     bool TearDownVelmoraProcessData(Processor::VelmoraProcessData& record, Steinberg::Vst::ProcessData& host,
                                     uint32_t slot, EngineList engines, bool firstEngine) noexcept;
 
-    // Message thread, while the set is not rendered: n history buffers for the set's feedback
-    // streams at the sample rate.
+    // Message thread, while the set is not rendered: n sample streams for the set at the sample
+    // rate. The engine's feedback channels come first; streams past them carry the slot's
+    // rendered output, left, right, left... Buffers are never freed before the manager, so a
+    // widget that still holds one reads an idle stream, never freed memory; a change of the count
+    // starts a new generation, which stales every handle made before.
     void ResizeSampleBuffers(uint32_t set, std::size_t n, float sampleRate);
+    static constexpr std::size_t kMaxSampleStreams = 32;
+    std::size_t GetSampleStreamCount(uint32_t set) const noexcept
+    {
+        return set < ProcessDataQueues::kSetCount ? mStreamCount[set].load(std::memory_order_acquire) : 0;
+    }
+    // Message thread: the handle of a published stream (generation 0 when there is none).
+    SampleStreamHandle MakeSampleStreamHandle(uint32_t slot, uint32_t index) const noexcept;
+    // Message thread: the stream a parameter value names, or null when the value is not a current
+    // handle of a published stream of a slot.
+    VeziVarozedOra::SampleHistoryBuffer* ResolveSampleStream(const void* data, std::size_t size) const noexcept;
+    // Message thread: one reader per stream. False when another reader holds it.
+    bool ClaimSampleStream(uint32_t slot, uint32_t index, const void* reader);
+    void ReleaseSampleStream(uint32_t slot, uint32_t index, const void* reader);
 
     // The mirror of a parameter (the last value the audio side saw, or the value a table not yet
     // taken over by the audio side holds); -1 when out of range. While the audio side is idle.
@@ -189,6 +208,9 @@ private:
     AudioThreadEvents mAudioEvents;
     std::unique_ptr<ProcessDataQueues> mQueues;
     std::array<std::atomic<uint8_t>, kSlotCount> mOutputOverflow{};
+    std::array<std::atomic<std::size_t>, ProcessDataQueues::kSetCount> mStreamCount{};
+    std::array<uint64_t, ProcessDataQueues::kSetCount> mStreamGeneration{1, 1, 1, 1};
+    std::map<std::pair<uint32_t, uint32_t>, const void*> mStreamReaders;
 
     struct ValuePoint
     {

@@ -5,6 +5,9 @@
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 
+#include "basictools/CLog.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,13 +39,55 @@ void ProcessDataManager::ResizeSampleBuffers(uint32_t set, std::size_t n, float 
 {
     if (set >= ProcessDataQueues::kSetCount)
         return;
+    if (n > kMaxSampleStreams)
+    {
+        CLog::GetInstance()->Log("process", CLog::kError, "too many sample streams (", n, "), kept ",
+                                 kMaxSampleStreams);
+        n = kMaxSampleStreams;
+    }
     auto& list = mQueues->Set(set).mSampleHistory;
-    if (list.size() > n)
-        list.resize(n);
+    // Reserved once, so that growing never moves the pointers the audio side indexes.
+    list.reserve(kMaxSampleStreams);
     while (list.size() < n)
         list.push_back(std::make_unique<VeziVarozedOra::SampleHistoryBuffer>());
-    for (auto& buffer : list)
-        buffer->SetSampleRate(sampleRate);
+    for (std::size_t i = 0; i < n; ++i)
+        list[i]->SetSampleRate(sampleRate);
+    if (mStreamCount[set].load(std::memory_order_relaxed) != n)
+        ++mStreamGeneration[set];
+    mStreamCount[set].store(n, std::memory_order_release);
+}
+
+SampleStreamHandle ProcessDataManager::MakeSampleStreamHandle(uint32_t slot, uint32_t index) const noexcept
+{
+    if (slot >= kSlotCount || index >= GetSampleStreamCount(slot))
+        return SampleStreamHandle{slot, index, 0};
+    return SampleStreamHandle{slot, index, mStreamGeneration[slot]};
+}
+
+VeziVarozedOra::SampleHistoryBuffer* ProcessDataManager::ResolveSampleStream(const void* data,
+                                                                             std::size_t size) const noexcept
+{
+    if (data == nullptr || size != sizeof(SampleStreamHandle))
+        return nullptr;
+    SampleStreamHandle handle;
+    std::memcpy(&handle, data, sizeof(handle));
+    if (handle.mSlot >= kSlotCount || handle.mGeneration == 0 ||
+        handle.mGeneration != mStreamGeneration[handle.mSlot] || handle.mIndex >= GetSampleStreamCount(handle.mSlot))
+        return nullptr;
+    return mQueues->Set(handle.mSlot).mSampleHistory[handle.mIndex].get();
+}
+
+bool ProcessDataManager::ClaimSampleStream(uint32_t slot, uint32_t index, const void* reader)
+{
+    const auto [entry, added] = mStreamReaders.emplace(std::make_pair(slot, index), reader);
+    return added || entry->second == reader;
+}
+
+void ProcessDataManager::ReleaseSampleStream(uint32_t slot, uint32_t index, const void* reader)
+{
+    const auto entry = mStreamReaders.find(std::make_pair(slot, index));
+    if (entry != mStreamReaders.end() && entry->second == reader)
+        mStreamReaders.erase(entry);
 }
 
 bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, ProcessData& host, uint32_t slot,
@@ -127,19 +172,30 @@ bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, 
     record.mDataCount = 0;
     record.mData = nullptr;
 
-    if (firstEngine && record.mFeedbacksNb > 0 && record.mFeedbacks != nullptr)
+    if (firstEngine && record.mFrames > 0)
     {
-        const auto k = static_cast<std::size_t>(record.mFeedbacksNb);
-        if (set.mSampleHistory.size() < k)
+        const std::size_t streams = mStreamCount[slot].load(std::memory_order_acquire);
+        const auto k = record.mFeedbacks != nullptr && record.mFeedbacksNb > 0
+                           ? static_cast<std::size_t>(record.mFeedbacksNb)
+                           : std::size_t{0};
+        const auto frames = static_cast<std::size_t>(record.mFrames);
+        if (streams < k)
         {
             mAudioEvents.Record(AudioThreadEvents::kFeedbackStreams);
         }
         else
         {
             for (std::size_t i = 0; i < k; ++i)
+                if (record.mFeedbacks[i] != nullptr)
+                    set.mSampleHistory[i]->Write(record.mFeedbacks[i], frames);
+            // Past the engine's own: the slot's rendered output, left and right in turn.
+            const auto outputs = record.mOutputs != nullptr ? static_cast<std::size_t>(std::max(record.mOutputsNb, 0))
+                                                            : std::size_t{0};
+            for (std::size_t i = k; i < streams && outputs > 0; ++i)
             {
-                if (record.mFeedbacks[i] != nullptr && record.mFrames > 0)
-                    set.mSampleHistory[i]->Write(record.mFeedbacks[i], static_cast<std::size_t>(record.mFrames));
+                const std::size_t channel = std::min((i - k) % 2, outputs - 1);
+                if (record.mOutputs[channel] != nullptr)
+                    set.mSampleHistory[i]->Write(record.mOutputs[channel], frames);
             }
         }
     }
