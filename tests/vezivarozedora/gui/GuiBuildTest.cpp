@@ -309,9 +309,9 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
     EXPECT_EQ(hashes.size(), names.size());
     EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "adsrenvelope", "basiccurveeditor", "blurable-component",
                                                "browsercombobox", "button", "buttoncontrolled", "circularbutton",
-                                               "circularstatusbar", "combobox", "combobox-custom", "copyicon",
+                                               "circularstatusbar", "combobox", "combobox-custom", "copyblockcomp", "copyicon",
                                                "curve-small-view",
-                                               "data_message_textbox", "dialog", "distortion-screen", "double_fader",
+                                               "data_message_textbox", "dialog", "dispersion_panel", "distortion-screen", "double_fader",
                                                "double_knob", "dravella-wavedrawer", "dropcomponentmousegroup",
                                                "effect-pedals", "eight-positions-keyboard", "envelopeeditor", "envelopemixer",
                                                "fader", "file_navigator", "filterscreen_comb",
@@ -329,7 +329,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "stomp-cable", "stomps", "syncedtimeruler", "textbox", "textslider",
                                                "timeruler", "toplevel", "tuto_title", "undosystemdisplay",
                                                "undosystemdisplaylist", "velocitycurveeditor", "vocalfilter", "vumeter",
-                                               "waveformdisplay", "webbrowser", "window", "xyparameterpin", "zoomablecomponent"}));
+                                               "waveformdisplay", "webbrowser", "window", "windowresizerbutton",
+                                               "windowresizerbuttoncontrolled", "xyparameterpin", "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.
