@@ -105,6 +105,23 @@ TEST_F(ResizerFixture, TheInitialStateIsAppliedOnceAfterLoading)
     view.removeChildComponent(&off);
 }
 
+TEST_F(ResizerFixture, ARootNeverSizedThroughSetSizeGrowsFromItsOwnHeight)
+{
+    DUI::ViewComp fresh("View Component");
+    fresh.setBounds(0, 0, 800, 480);
+    ASSERT_EQ(fresh.GetRequestedHeight(), 0);
+    WindowResizerButton more("More", true);
+    more.SetResizeStep(0, 200);
+    fresh.addAndMakeVisible(more);
+    more.InheritOpenGLRenderer();
+    more.InitAfterAllGUILoaded();
+    more.SetToggleState(true);
+    EXPECT_EQ(fresh.getHeight(), 680);
+    more.SetToggleState(false);
+    EXPECT_EQ(fresh.getHeight(), 480);
+    fresh.removeChildComponent(&more);
+}
+
 TEST_F(ResizerFixture, ARequestBeforeTheRootViewExistsIsRetried)
 {
     button.InitAfterAllGUILoaded();

@@ -48,7 +48,10 @@ void IWindowResizer::Resize(SmartComponent& widget, bool grow)
     const double factor = render != nullptr ? render->mRenderScale : root->GetGLRenderContext().mRenderScale;
     const double sign = grow ? 1.0 : -1.0;
     const int width = static_cast<int>(root->getWidth() + mResizeStep[0] * factor * sign);
-    const int height = static_cast<int>(std::max(root->GetRequestedHeight(), 0) + mResizeStep[1] * factor * sign);
+    // A root never sized through SetSize (no resolution applied) has asked for nothing yet: its
+    // own height is the one it wants, or the first step would shrink the editor to the step.
+    const int requested = root->GetRequestedHeight() > 0 ? root->GetRequestedHeight() : root->getHeight();
+    const int height = static_cast<int>(std::max(requested, 0) + mResizeStep[1] * factor * sign);
     root->SetSize(width, height);
     mResizePending = false;
 }
