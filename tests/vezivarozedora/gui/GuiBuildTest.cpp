@@ -308,10 +308,12 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
     }
     EXPECT_EQ(hashes.size(), names.size());
     EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "adsrenvelope", "basiccurveeditor", "blurable-component",
-                                               "browsercombobox", "button", "buttoncontrolled", "circular-bands-view", "circularbutton",
-                                               "circularstatusbar", "combobox", "combobox-custom", "copyicon",
+                                               "browsercombobox", "button", "buttoncontrolled",
+                                               "circular-bands-view", "circularbutton", "circularstatusbar",
+                                               "combobox", "combobox-custom", "copyblockcomp", "copyicon",
                                                "curve-editor", "curve-small-view", "custom-shaped-component",
-                                               "data_message_textbox", "dialog", "distortion-screen", "double_fader",
+                                               "data_message_textbox", "dialog", "dispersion_panel",
+                                               "distortion-screen", "double_fader",
                                                "double_knob", "dravella-wavedrawer", "dropcomponentmousegroup",
                                                "effect-pedals", "eight-positions-keyboard", "envelopeeditor", "envelopemixer",
                                                "fader", "file_navigator", "filterscreen_comb",
@@ -334,7 +336,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "syncedtimeruler", "textbox", "textslider",
                                                "timeruler", "toplevel", "tuto_title", "undosystemdisplay",
                                                "undosystemdisplaylist", "velocitycurveeditor", "vocalfilter", "vumeter",
-                                               "waveformdisplay", "webbrowser", "window", "xyparameterpin", "zoomablecomponent"}));
+                                               "waveformdisplay", "webbrowser", "window", "windowresizerbutton",
+                                               "windowresizerbuttoncontrolled", "xyparameterpin", "zoomablecomponent"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.

@@ -23,8 +23,10 @@
 #include "vezivarozedora/src/widgets/CircularStatusBar.h"
 #include "vezivarozedora/src/widgets/Combobox.h"
 #include "vezivarozedora/src/widgets/ComboboxCustom.h"
+#include "vezivarozedora/src/widgets/CopyBlockComponent.h"
 #include "vezivarozedora/src/widgets/CopyIcon.h"
 #include "vezivarozedora/src/widgets/CustomShapedComponent.h"
+#include "vezivarozedora/src/widgets/DispersionPanel.h"
 #include "vezivarozedora/src/widgets/DoubleSlider.h"
 #include "vezivarozedora/src/widgets/DravellaWaveDrawer.h"
 #include "vezivarozedora/src/widgets/FileNavigator.h"
@@ -67,6 +69,8 @@
 #include "vezivarozedora/src/widgets/VuMeter.h"
 #include "vezivarozedora/src/widgets/WebBrowser.h"
 #include "vezivarozedora/src/widgets/CurveEditor.h"
+#include "vezivarozedora/src/widgets/WindowResizerButton.h"
+#include "vezivarozedora/src/widgets/WindowResizerButtonControlled.h"
 #include "vezivarozedora/src/widgets/CurveSmallView.h"
 #include "vezivarozedora/src/widgets/DistortionScreen.h"
 #include "vezivarozedora/src/widgets/EffectPedals.h"
@@ -151,12 +155,14 @@ constexpr RowSpec kRows[] = {
     {.mName = "circularstatusbar", .mCreator = &CircularStatusBar::Create},
     {.mName = "combobox", .mCreator = &Combobox::Create},
     {.mName = "combobox-custom", .mCreator = &ComboboxCustom::Create},
+    {.mName = "copyblockcomp", .mCreator = &CopyBlockComponent::Create},
     {.mName = "copyicon", .mCreator = &CopyIcon::Create},
     {.mName = "curve-editor", .mCreator = &CurveEditor::Create},
     {.mName = "curve-small-view", .mCreator = &CurveSmallView::Create},
     {.mName = "custom-shaped-component", .mCreator = &CustomShapedComponent::Create},
     {.mName = "data_message_textbox", .mCreator = &TextBox::Create},
     {.mName = "dialog", .mCreator = &FromElement<VelmoraDialog>},
+    {.mName = "dispersion_panel", .mCreator = &DispersionPanel::Create},
     {.mName = "distortion-screen", .mCreator = &DistortionScreen::Create},
     {.mName = "double_fader", .mCreator = &DoubleSlider::Create},
     {.mName = "double_knob", .mCreator = &DoubleSlider::Create},
@@ -242,6 +248,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "waveformdisplay", .mCreator = &WaveformDisplay::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &FromElement<VWindow>},
+    {.mName = "windowresizerbutton", .mCreator = &WindowResizerButton::Create},
+    {.mName = "windowresizerbuttoncontrolled", .mCreator = &WindowResizerButtonControlled::Create},
     {.mName = "xyparameterpin", .mCreator = &XYParameterPin::Create},
     {.mName = "zoomablecomponent", .mCreator = &ZoomableComponent::Create},
 };

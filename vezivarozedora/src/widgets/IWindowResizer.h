@@ -1,0 +1,57 @@
+#pragma once
+
+#include "basictools/XMLReadContext.h"
+
+#include <juce_events/juce_events.h>
+
+#include <rapidxml.hpp>
+
+namespace Velmora::VeziVarozedOra
+{
+namespace DeclarativeUI
+{
+class SmartComponent;
+class ViewComp;
+}
+
+// Grows the whole editor by a fixed step (before the resolution factor) and shrinks it back,
+// for buttons that reveal an extra panel. A request made before the editor's root view exists
+// is retried every 50 ms until it succeeds. Message thread only.
+class IWindowResizer : public juce::Timer
+{
+public:
+    static constexpr int kRetryMs = 50;
+
+    IWindowResizer() = default;
+    ~IWindowResizer() override;
+
+    // "width-resize" and "height-resize", with the element's predefined style.
+    void ReadResizeAttributes(const rapidxml::xml_node<char>* node, XMLReadContext& context);
+    // Grows (or shrinks) the root view that widget belongs to by the step times the factor.
+    void Resize(DeclarativeUI::SmartComponent& widget, bool grow);
+    void timerCallback() override;
+    // Grows once when the button is on.
+    virtual void ApplyInitialState();
+
+    int GetWidthStep() const { return mResizeStep[0]; }
+    int GetHeightStep() const { return mResizeStep[1]; }
+    void SetResizeStep(int width, int height)
+    {
+        mResizeStep[0] = width;
+        mResizeStep[1] = height;
+    }
+    bool IsResizePending() const { return mResizePending; }
+
+    // The editor's root view of the widget, null while it is not complete.
+    static DeclarativeUI::ViewComp* FindRootView(DeclarativeUI::SmartComponent& widget);
+
+protected:
+    // The button the resizer belongs to and its state.
+    virtual DeclarativeUI::SmartComponent& GetResizerWidget() = 0;
+    virtual bool IsResizerOn() const = 0;
+
+private:
+    int mResizeStep[2] = {0, 0};
+    bool mResizePending = false;
+};
+}
