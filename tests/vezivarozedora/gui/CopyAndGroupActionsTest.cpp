@@ -13,6 +13,7 @@
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/Combobox.h"
 #include "vezivarozedora/src/widgets/CopyIcon.h"
+#include "wrapperlib/src/Controller/UndoSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,44 @@ TEST(CopySelector, FlaggedIconsPasteTogether)
     rig.Writes();
     Click(rig.Icon(3));
     EXPECT_EQ(rig.Writes(), SelectionWrites(0.75, {0, 0, 1, 0}));
+}
+
+// On the controller's real history: a copy, two destinations and "PasteDone" make one step
+// with the copier's writes in it; an edit right after is a step of its own.
+TEST(CopySelector, APasteIsOneStepOfTheRealUndoHistory)
+{
+    int64_t now = 10'000'000'000;
+    Velmora::WrapperLib::UndoSystem history{[&now] { return now; }, [](std::function<void()> fn) { fn(); }};
+    int undone = 0; // changes taken back
+    const auto change = [&](const std::string& name) {
+        history.PushLambda([&undone] { --undone; return true; }, [&undone] { ++undone; return true; }, name);
+        now += 1'000'000;
+    };
+    CopyRig rig;
+    TestPresets presets(&history);
+    rig.builder.mPresetManager = &presets;
+    ASSERT_TRUE(rig.BuildSelector("")) << rig.Error();
+    auto* selector = rig.As<CopySelector>("cs");
+    ASSERT_NE(selector, nullptr);
+
+    Click(rig.Icon(1));
+    Click(rig.Icon(2));
+    ASSERT_TRUE(history.IsTransactionOpen());
+    change("paste a");
+    Click(rig.Icon(4));
+    change("paste b");
+    ASSERT_TRUE(rig.PasteDone());
+    EXPECT_FALSE(selector->IsTransactionOpen());
+    ASSERT_EQ(history.GetHistorySize(), 1u);
+    EXPECT_EQ(history.GetTransactionName(1), "Paste to 2");
+
+    // Inside the merge window, yet its own step: the paste's transaction is closed.
+    change("later edit");
+    EXPECT_EQ(history.GetHistorySize(), 2u);
+    history.Undo();
+    EXPECT_EQ(undone, 1) << "the later edit alone was undone";
+    history.Undo();
+    EXPECT_EQ(undone, 3) << "one undo takes back both changes of the paste";
 }
 
 TEST(CopySelector, CreationErrors)
