@@ -61,14 +61,14 @@ struct CopyRig : Rig
             Param(kFlags + i, "Flag" + std::to_string(i + 1), 0.0f);
         }
     }
-    bool BuildSelector(const std::string& attributes)
+    bool BuildSelector(const std::string& attributes, const std::string& iconAttributes = "")
     {
         std::string icons;
         std::string children;
         for (int i = 1; i <= 4; ++i)
         {
             icons += "<copyicon title=\"c" + std::to_string(i) + "\" index=\"" + std::to_string(i) + "\" x=\"" +
-                     std::to_string(40 * i) + "\" y=\"40\" w=\"30\" h=\"30\"/>";
+                     std::to_string(40 * i) + "\" y=\"40\" w=\"30\" h=\"30\" " + iconAttributes + "/>";
             children += "<component name=\"c" + std::to_string(i) + "\"/>";
         }
         std::string params = "<multiple_params param=\"Idx\"/>";
@@ -637,4 +637,73 @@ TEST(GroupVoiceManager, CreationErrors)
     EXPECT_FALSE(rig.BuildManager("", 5, 4));
     EXPECT_NE(rig.Error().find("Too many children [5] for component gv_Listener[Max=4]"), std::string::npos)
         << rig.Error();
+}
+
+// --- snapshots -------------------------------------------------------------------------------
+
+namespace
+{
+juce::Image Snapshot(DUI::SmartComponent& root, const std::string& file)
+{
+    const juce::Image image = root.createComponentSnapshot(root.getLocalBounds(), true, 1.0f);
+    juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile(file);
+    out.deleteFile();
+    juce::FileOutputStream stream(out);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+    return image;
+}
+
+bool Near(juce::Colour a, juce::uint32 b)
+{
+    const juce::Colour c(b);
+    return std::abs(a.getRed() - c.getRed()) < 24 && std::abs(a.getGreen() - c.getGreen()) < 24 &&
+           std::abs(a.getBlue() - c.getBlue()) < 24;
+}
+}
+
+// Edit mode with items in groups 1, 2, 3 and none: each label framed in its group's colour, the
+// ungrouped one in white ("GroupDispatcherEditMode.png" beside the suite's working folder).
+TEST(CopyAndGroupSnapshot, EditModeBordersAndIconsMidCopy)
+{
+    GroupRig rig({1, 2, 3, 0});
+    // A dark ground, so that the white frame of edit mode shows.
+    std::string labels = "<label title=\"ground\" x=\"0\" y=\"0\" w=\"400\" h=\"200\" bg-color=\"FF101010\"/>";
+    std::string nodes;
+    for (int i = 0; i < 4; ++i)
+    {
+        labels += "<label title=\"L" + std::to_string(i) + "\" x=\"" + std::to_string(20 + 90 * i) +
+                  "\" y=\"40\" w=\"70\" h=\"50\" bg-color=\"FF202020\" border=\"1\" border-thickness=\"4\" "
+                  "border-color=\"FF000000\" text=\"Item " + std::to_string(i) + "\" text-color=\"FFFFFFFF\"/>";
+        nodes += "<node name=\"n" + std::to_string(i) + "\" param=\"Item" + std::to_string(i) +
+                 "\"><component name=\"L" + std::to_string(i) + "\"/></node>";
+    }
+    ASSERT_TRUE(rig.Build("<group_dispatcher title=\"gd\">" + nodes + "</group_dispatcher>", labels)) << rig.Error();
+    ASSERT_TRUE(rig.Int("EditModeChanged", 1));
+    ASSERT_TRUE(rig.Int("CurrentGroupNumberChanged", 1));
+    for (int i = 0; i < 4; ++i)
+        rig.Move("gd", kItem + i, rig.generator.mParams[kItem + i].mValue);
+    rig.root.setSize(400, 200);
+    const juce::Image groups = Snapshot(rig.root, "GroupDispatcherEditMode.png");
+    const juce::uint32 expected[] = {0xFF28C897u, 0xFFEC9CF9u, 0xFF46C6F5u, 0xFFFFFFFFu};
+    for (int i = 0; i < 4; ++i)
+    {
+        // The middle of the label's left edge, just inside.
+        const juce::Colour edge = groups.getPixelAt(20 + 90 * i + 1, 65);
+        EXPECT_TRUE(Near(edge, expected[i])) << i << ": " << edge.toDisplayString(true);
+        EXPECT_TRUE(Near(groups.getPixelAt(20 + 90 * i + 35, 45), 0xFF202020u)) << i << ": the fill inside";
+    }
+
+    // Icon 2 chosen as the source: the others wait for a destination, captions "P", the source "S".
+    CopyRig copy;
+    ASSERT_TRUE(copy.BuildSelector("", "default-color=\"FFE0E0E0\" selected-color=\"FFFFD040\" active-color=\"FFFFFFFF\" "
+                                       "default-circle-color=\"FF404850\" active-circle-color=\"FF30A0FF\""))
+        << copy.Error();
+    Click(copy.Icon(2));
+    for (int step = 0; step < 12; ++step)
+        copy.Icon(2)->TickFlash();
+    copy.root.setSize(400, 200);
+    const juce::Image icons = Snapshot(copy.root, "CopySelectorMidCopy.png");
+    EXPECT_EQ(copy.Captions(), "PSPP");
+    // Mid-flash the source is drawn apart from the waiting ones.
+    EXPECT_NE(icons.getPixelAt(80 + 4, 55), icons.getPixelAt(120 + 4, 55));
 }
