@@ -343,10 +343,11 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
     // The actions' table answers the same way.
     EXPECT_EQ(ActionFactory::Get().GetNames(),
               (std::vector<std::string>{"abcomparison", "animated-layout", "animation", "click_and_drag_selector",
-                                        "component-animator", "component-flasher", "data_dispatcher",
+                                        "component-animator", "component-flasher", "copyselector", "data_dispatcher",
                                         "discrete_constant_converter", "discrete_param_converter",
                                         "discrete_signal_converter", "env_tabbed_group", "envelopepanelmanager",
-                                        "exclusive_combobox", "function-generator", "knob-mover", "layout",
+                                        "exclusive_combobox", "function-generator", "group_dispatcher",
+                                        "groupvoicemanager", "knob-mover", "layout",
                                         "linkedcompparamdispatcher", "localpresetmanager", "mouse_dispatcher",
                                         "mouseboundsscroll", "ms-component-animator", "msegpanelmanager",
                                         "multicomponentlistener", "multienvautozoom", "param_block_modifier",

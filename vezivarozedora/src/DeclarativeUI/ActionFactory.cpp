@@ -10,11 +10,14 @@
 #include "vezivarozedora/src/actions/ClickAndDragSelector.h"
 #include "vezivarozedora/src/actions/ComponentAnimator.h"
 #include "vezivarozedora/src/actions/ComponentFlasher.h"
+#include "vezivarozedora/src/actions/CopySelector.h"
 #include "vezivarozedora/src/actions/DataDispatcher.h"
 #include "vezivarozedora/src/actions/EnvelopePanelManager.h"
 #include "vezivarozedora/src/actions/EnvelopeTabbedGroup.h"
 #include "vezivarozedora/src/actions/ExclusiveComboboxValue.h"
 #include "vezivarozedora/src/actions/FunctionGenerator.h"
+#include "vezivarozedora/src/actions/GroupDispatcher.h"
+#include "vezivarozedora/src/actions/GroupVoiceManager.h"
 #include "vezivarozedora/src/actions/KnobMover.h"
 #include "vezivarozedora/src/actions/Layout.h"
 #include "vezivarozedora/src/actions/LinkedComponentParamDispatcher.h"
@@ -78,6 +81,7 @@ constexpr RowSpec kRows[] = {
     {"click_and_drag_selector", &ClickAndDragSelector::Create},
     {"component-animator", &ComponentAnimator::Create},
     {"component-flasher", &ComponentFlasher::Create},
+    {"copyselector", &CopySelector::Create},
     {"data_dispatcher", &DataDispatcher::Create},
     {"discrete_constant_converter", &CreateDiscreteConverter},
     {"discrete_param_converter", &CreateDiscreteConverter},
@@ -86,6 +90,8 @@ constexpr RowSpec kRows[] = {
     {"envelopepanelmanager", &EnvelopePanelManager::Create},
     {"exclusive_combobox", &ExclusiveComboboxValue::Create},
     {"function-generator", &FunctionGenerator::Create},
+    {"group_dispatcher", &GroupDispatcher::Create},
+    {"groupvoicemanager", &GroupVoiceManager::Create},
     {"knob-mover", &KnobMover::Create},
     {"layout", &Layout::Create},
     {"linkedcompparamdispatcher", &LinkedComponentParamDispatcher::Create},

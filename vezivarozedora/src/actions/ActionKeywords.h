@@ -18,6 +18,11 @@ static const std::string kNbVoices = "nb-voices";
 static const std::string kGroupPrefix = "group-prefix";
 static const std::string kCurrentEditedGroupChanged = "CurrentEditedGroupChanged";
 static const std::string kEditGroup1 = "EditGroup1";
+static const std::string kChildren = "children";
+static const std::string kGroupComponent = "group_component";
+static const std::string kEditComponent = "edit_component";
+static const std::string kAssignTo = "Assign To";
+static const std::string kCreateNewGroup = "Create New group";
 }
 // MouseDispatcher.
 namespace MouseDispatcherKeywords
@@ -539,5 +544,21 @@ static const std::string kForceUpdate = "force-update";
 static const std::string kNeverResize = "never-resize";
 static const std::string kResizeLayout = "resizelayout";
 static const std::string kResizeEnd = "resize-end";
+}
+// GroupDispatcher.
+namespace GroupDispatcherKeywords
+{
+static const std::string kNode = "node";
+static const std::string kComponent = "component";
+static const std::string kGroupChanged = "GroupChanged";
+static const std::string kSelectGroup = "SelectGroup";
+static const std::string kGroupIsEmpty = "GroupIsEmpty";
+static const std::string kGroupIsNonEmpty = "GroupIsNonEmpty";
+static const std::string kCurrentGroupNumberChanged = "CurrentGroupNumberChanged";
+static const std::string kClearGroup = "ClearGroup";
+static const std::string kClearGroupInt = "ClearGroupInt";
+static const std::string kEditModeChanged = "EditModeChanged";
+static const std::string kRefreshGroup = "RefreshGroup";
+static const std::string kRefreshEmptyness = "RefreshEmptyness";
 }
 }
