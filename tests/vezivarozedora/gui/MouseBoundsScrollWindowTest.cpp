@@ -48,12 +48,14 @@ TEST_F(MouseBoundsScrollWindow, APointHeldPastTheRightEdgeScrollsTheRulerToItsEn
     EXPECT_EQ(scroll.getTimerInterval(), 33);
 
     // Held still, the ruler goes on scrolling, step after step, and the point stays under the
-    // pointer, past the edge.
-    std::vector<int> xs;
-    for (int i = 0; i < 6; ++i)
+    // pointer, past the edge. Each step is waited for (a slow sanitizer build may miss a tick in
+    // a fixed wait), up to two seconds.
+    std::vector<int> xs{ruler.getX()};
+    for (int i = 1; i < 6; ++i)
     {
+        for (int waited = 0; waited < 2000 && ruler.getX() == xs.back(); waited += 10)
+            Pump(10);
         xs.push_back(ruler.getX());
-        Pump(66);
     }
     for (std::size_t i = 1; i < xs.size(); ++i)
         EXPECT_LT(xs[i], xs[i - 1]) << i;
