@@ -52,13 +52,14 @@ TEST(SolvaneHostScopes, AChordShowsASteadyTraceInEachDisplay)
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kDocument);
     const std::string events = (dir / "events.txt").string();
-    // A4 and C#5 held to the end: the displays keep the last frames of the chord once the play
-    // stops and the editor settles.
+    // A4 and C#5 held to the end; the displays keep moving with the chord, so the picture is
+    // grabbed while it plays rather than waited for to settle.
     SolvaneTest::WriteBytes(events, "0.3 on 69 100\n0.3 on 73 100\n");
     const std::string snapshot = Snapshot("Scopes.ppm");
+    std::filesystem::remove(snapshot);
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
         "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp +extension GLX' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
-                        "' --realtime --rate 44100 --editor --events '" + events + "' --tail 3.0 --editor-snapshot '" + snapshot + "' '" + bundle + "' '" +
+                        "' --realtime --rate 44100 --editor --events '" + events + "' --tail 3.0 --editor-event '3.0 grab " + snapshot + "' '" + bundle + "' '" +
                         (dir / "out.wav").string() + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     EXPECT_EQ(run.mOutput.find("already has a reader"), std::string::npos) << run.mOutput;
