@@ -6,7 +6,8 @@
 // The result list on the scanned corpus: each iteration refilters the filters' value lists and
 // runs the result query with its matching pass, for no filter, one bank, a type with a sub-type,
 // two characteristics, a search text and "Recently Played" (300 presets stamped as played);
-// rows counts what the query listed. Reported as the median of the repetitions.
+// rows counts what the query listed. Reported as the median of the repetitions. The type panel is
+// the one open filter panel, as the browser page allows only one at a time.
 
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
@@ -144,6 +145,13 @@ void RunResultList(benchmark::State& state, const std::function<void(PresetBrows
 {
     PresetBrowserController& browser = Browser();
     ClearSelections(browser);
+    // As the browser page keeps them: one filter panel open at a time. The type panel is the
+    // dearest, its matching pass updating the sub-types too.
+    for (SmartFilledController* filter : std::initializer_list<SmartFilledController*>{
+             &browser.GetCharacteristicsController(), &browser.GetVariationsController(),
+             &browser.GetPacksController(), &browser.GetDesignersController()})
+        filter->SetOpen(false);
+    browser.GetTypesController().SetOpen(true);
     FilterRequest request;
     choose(browser, request);
     using Clock = std::chrono::steady_clock;

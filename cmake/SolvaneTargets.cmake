@@ -17,6 +17,11 @@ set(SOLVANE_TEST_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/retry-leak-checker-crash.sh
 
 function(solvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+  # g++ 12 at -O3 sees overlapping copies inside std::string's own concatenation (a known false
+  # positive of its inliner); the -O2 builds keep the check.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict>)
+  endif()
 endfunction()
 
 function(solvane_folder_library target folder)

@@ -46,10 +46,12 @@ constexpr int kResultColumnCount = 22;
 // Presets of this instrument count only in mode 1.
 constexpr int64_t kModeOneInstrument = 26;
 
-SqlClause FullJoins(uint32_t instrumentKey)
+// The tags join only serves the search rank: without a search text it would repeat each preset
+// once per tag for DISTINCT to fold again, which costs the 10,000-preset list a third of its time.
+SqlClause FullJoins(uint32_t instrumentKey, bool searching)
 {
     return SqlClause(std::string(kTypesJoin) + kSubtypesJoin + kInstrumentsJoin + kPacksJoin + kVariationsJoin +
-                         kDesignersJoin + kTagsJoin + kFeaturedJoin,
+                         kDesignersJoin + (searching ? kTagsJoin : "") + kFeaturedJoin,
                      {int64_t{instrumentKey}});
 }
 
@@ -135,9 +137,9 @@ SqlClause PresetBrowserController::BuildSearchRankColumn(const std::string& sear
                      {pattern, pattern, pattern});
 }
 
-SqlClause PresetBrowserController::BuildSelectHead(const std::string& searchText)
+SqlClause PresetBrowserController::BuildSelectHead(const std::string& searchText, bool distinct)
 {
-    SqlClause head("SELECT DISTINCT(pi.key_id),");
+    SqlClause head(distinct ? "SELECT DISTINCT(pi.key_id)," : "SELECT pi.key_id,");
     for (size_t i = 0; i < std::size(kResultColumns); ++i)
         head.mText += std::string(i == 0 ? " " : ", ") + kResultColumns[i];
     head.Append(BuildSearchRankColumn(searchText));
@@ -257,8 +259,11 @@ SqlClause PresetBrowserController::BuildResultQuery(const FilterRequest& request
     if (mVariationKeyValid)
         conditions.AppendCondition(SqlClause("pi.instrument_variation_key_id = ?", {int64_t{mVariationKey.load()}}));
 
-    SqlClause query = BuildSelectHead(search);
-    query.Append(FullJoins(mInstrumentKey));
+    // Only the tags join and the filters' extra joins repeat a preset's row; without them every
+    // row is distinct already and the database need not sort them to find out.
+    const bool repeatsRows = !search.empty() || !clauses.mExtraJoins.empty();
+    SqlClause query = BuildSelectHead(search, repeatsRows);
+    query.Append(FullJoins(mInstrumentKey, !search.empty()));
     query.mText += clauses.mExtraJoins;
     query.Append(conditions);
     query.mText += BuildOrderBy(request.mFavoritesFirst, request.mFeaturedFirst, request.mRecentlyPlayed,
@@ -427,7 +432,7 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
     const std::string& search = mFilterRequest.mSearchText;
     FilterClauses clauses;
     CollectFilterClauses(search, false, clauses);
-    SqlClause joins = FullJoins(mInstrumentKey);
+    SqlClause joins = FullJoins(mInstrumentKey, !search.empty());
     joins.mText += clauses.mExtraJoins;
     const SqlClause extra = BuildSearchRankColumn(search);
     Database& database = GetModel().GetDatabase();
