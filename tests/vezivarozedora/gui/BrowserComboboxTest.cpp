@@ -352,6 +352,7 @@ TEST(BrowserCombobox, EnablementAndEllipsisSlotsMoveTheTextBoxOnce)
 
 TEST(BrowserCombobox, PendingTextIsCommittedOnlyWhileTheEditorHasTheFocus)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     ComboRig rig;
     ASSERT_TRUE(rig.Build("item-type=\"Packs\"", "editable=\"1\" immediate-text-update=\"0\""))
         << rig.w.mBuilder.GetErrorText();

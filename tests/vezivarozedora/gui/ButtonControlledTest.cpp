@@ -154,6 +154,7 @@ TEST(ButtonControlled, FollowsItsParameter)
 // A click is one edit: begin, the value on every bound parameter, end.
 TEST(ButtonControlled, ClicksWriteTheValueInsideOneEdit)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
     w.mBuilder.mParamNames = {{"Mode", kParam}, {"Other", 6}};
     w.mGenerator.mParams[kParam] = FakeParam(0.0f, 0, 0.0, "Mode");
@@ -273,6 +274,7 @@ TEST(ButtonControlled, AutomaticResetFadesBackOnTheClock)
 // A circular button steps its discrete parameter by its step on each click.
 TEST(CircularButton, StepsWrapsAndStops)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     struct Case
     {
         int step;

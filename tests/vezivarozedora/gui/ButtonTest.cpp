@@ -206,6 +206,7 @@ TEST(Button, IconLayoutFollowsTheWidth)
 // outside; a monostable button is on while held, also when released outside.
 TEST(Button, ClicksThroughTheWindow)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
     ASSERT_TRUE(w.Build("<button title=\"T\" x=\"10\" y=\"10\" w=\"80\" h=\"30\" bg-color=\"FF303030\"/>"
                         "<button title=\"M\" x=\"10\" y=\"60\" w=\"80\" h=\"30\" bg-color=\"FF303030\" monostable=\"1\"/>"
@@ -295,6 +296,7 @@ TEST(Button, StatePicturesAndTheAlphaHitTest)
 // Hover colours through the window, and the attributes a live button publishes by name.
 TEST(Button, HoverColoursAndItsAttributeTable)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
     ASSERT_TRUE(w.Build("<button title=\"H\" x=\"10\" y=\"10\" w=\"80\" h=\"30\" bg-color=\"FF303030\" text=\"Hi\" "
                         "text-color=\"FFFFFFFF\" text-color-hover=\"FFFFCC00\" border=\"1\" border-color=\"FF808080\" "

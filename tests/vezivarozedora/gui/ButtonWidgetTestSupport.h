@@ -6,6 +6,7 @@
 #include "ParamControllerFakes.h"
 #include "ResourceTree.h"
 #include "WidgetTestSupport.h"
+#include "XTestPointer.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/VColour.h"
@@ -24,6 +25,13 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+// A test whose clicks JUCE checks against the server's one pointer (where the release lands,
+// what the pointer is over) runs on a server of its own, in the ctest entry
+// PointerWindowsOwnX.AllCases: on the shared one another suite may move the pointer meanwhile.
+#define SOLVANE_SKIP_UNLESS_OWN_POINTER()                                                                     \
+    if (!::SolvaneTest::XTestPointer::HasOwnServer())                                                         \
+    GTEST_SKIP() << "needs an X server of its own (SOLVANE_TEST_OWN_X=1): PointerWindowsOwnX.AllCases runs this"
 
 namespace SolvaneTest
 {

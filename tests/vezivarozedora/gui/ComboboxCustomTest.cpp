@@ -171,6 +171,7 @@ TEST(ComboboxCustom, PlacementAndRefusals)
 // click only selects.
 TEST(ComboboxCustom, ItemButtonsSelectAndClose)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     for (const bool doubleClick : {false, true})
     {
         SCOPED_TRACE(doubleClick ? "close on double click" : "close on click");

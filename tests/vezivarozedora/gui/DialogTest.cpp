@@ -224,6 +224,7 @@ TEST(Dialog, FromTheDocument)
 
 TEST(Dialog, ANonModalWindowClosedByItsButtonCollectsAndGoesAfterTheMessage)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
     ASSERT_TRUE(w.Build("<smartcomponent title=\"P\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
                         "<dialog title=\"Notes\" window-title=\"Notes\" x=\"0\" y=\"0\" w=\"360\" h=\"140\" "

@@ -117,6 +117,7 @@ TEST(KeyboardSelector, LastNoteBelowFirstNoteDragsItAlong)
 
 TEST(KeyboardSelector, ZoneDragStopsAtZeroKeepingItsWidth)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
     ASSERT_TRUE(w.Build(Selector("nb-keys=\"61\" first-key=\"0\"", {{"FirstNote", 20}, {"LastNote", 21}})))
         << w.mBuilder.GetErrorText();
@@ -198,6 +199,7 @@ TEST(KeyboardSelector, FullRangeIsNotDrawnWhenAsked)
 
 TEST(KeyboardSelector, RealKeyboardSetsOneParameterPerKey)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
     ASSERT_TRUE(w.Build(Selector("nb-keys=\"61\" first-key=\"36\" is-real-kbd=\"1\"", {{"NotePressed", 1000}})))
         << w.mBuilder.GetErrorText();

@@ -392,6 +392,7 @@ TEST(LayoutAction, ALinkedTabbedGroupRelaysOutOnEveryPageChange)
 
 TEST(LayoutAction, SnapshotsBeforeAndAfterHidingAndAfterARootResize)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
     const char* colours[] = {"0xFF3070C0", "0xFF40A060", "0xFFC05030"};
     std::string items;

@@ -103,6 +103,7 @@ TEST(MessagePopup, FindsItsNamedChildrenOrRefusesTheDocument)
 
 TEST(MessagePopup, ResetLeavesOnlyAnOkButtonThatCloses)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
     ASSERT_TRUE(w.Build(PopupDocument())) << w.mBuilder.GetErrorText();
     w.ShowWindow();
@@ -133,6 +134,7 @@ TEST(MessagePopup, ResetLeavesOnlyAnOkButtonThatCloses)
 // A caller that hands no callback must not throw out of the mouse handler into the host.
 TEST(MessagePopup, AButtonWithoutCallbackOnlyCloses)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
     ASSERT_TRUE(w.Build(PopupDocument())) << w.mBuilder.GetErrorText();
     w.ShowWindow();
@@ -151,6 +153,7 @@ TEST(MessagePopup, AButtonWithoutCallbackOnlyCloses)
 
 TEST(MessagePopup, AReusedPopupKeepsNoOldButtonOrCallback)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
     ASSERT_TRUE(w.Build(PopupDocument())) << w.mBuilder.GetErrorText();
     w.ShowWindow();
@@ -232,6 +235,7 @@ TEST(MessagePopup, ACheckboxOnAPopupWithoutOneIsAWarning)
 
 TEST(MessagePopup, Snapshot)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
     ASSERT_TRUE(w.Build(PopupDocument())) << w.mBuilder.GetErrorText();
     w.ShowWindow();

@@ -196,6 +196,7 @@ TEST(SampleMissingPopup, LocatingOneFileResolvesEverySampleOfIt)
 
 TEST(SampleMissingPopup, TheButtonAsksForAFileAfterTheClickAndACancelChangesNothing)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     FakeSamples samples("/samples");
     BuiltWidgets w;
     w.mRoot.setSize(560, 360);

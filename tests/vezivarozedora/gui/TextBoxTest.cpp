@@ -263,6 +263,7 @@ TEST(TextBox, EllipsizeToTheEditorWidth)
 // editable ignores clicks.
 TEST(TextBox, EditingInAWindow)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
     ASSERT_TRUE(w.Build(Box("data-type=\"dec\" immediate-text-update=\"0\" focused-border-color=\"FFF0A23C\"") +
                         "<textbox title=\"RO\" x=\"10\" y=\"50\" w=\"200\" h=\"24\" text=\"fixed\"/>" +

@@ -403,6 +403,7 @@ struct AnimatedDocument
 
 TEST(AnimatedLayout, HidingTheMiddleItemGlidesTheThirdUp)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     AnimatedDocument d;
     ASSERT_TRUE(d.Build("", "", "")) << d.mWidgets.mBuilder.GetErrorText();
     BuiltWidgets& w = d.mWidgets;

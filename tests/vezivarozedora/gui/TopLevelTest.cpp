@@ -89,6 +89,7 @@ TEST(TopLevel, OpensCentredOverAPanelThatCoversTheParent)
 // closes only with its flag; clicks arrive through the window.
 TEST(TopLevel, EscapeAndClicksBesideItClose)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     for (const bool flags : {true, false})
     {
         SCOPED_TRACE(flags ? "with the flags" : "without them");
@@ -152,6 +153,7 @@ TEST(TopLevel, AParentDeletedFirstIsForgotten)
 
 TEST(Window, TitleBarAndCloseButton)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     struct Case
     {
         const char* attributes;

@@ -205,6 +205,7 @@ TEST(UndoDisplay, LongNamesAreCutTo147CharactersAndDots)
 
 TEST(UndoDisplay, ClicksUndoAndRedoFromTheDocument)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     FakeUndo undo;
     FakePresets presets(&undo);
     SolvaneTest::FakeGenerator generator;
@@ -295,6 +296,7 @@ TEST(UndoDisplayList, OlderRowsAreDarker)
 
 TEST(UndoDisplayList, ClickingARowMovesTheHistory)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     FakeUndo undo;
     undo.Push("Cutoff");
     undo.Push("Attack");

@@ -55,6 +55,7 @@ TEST(XYPad, PointsOutsideTheCircleArePulledOntoIt)
 
 TEST(XYPad, InitCurrentXYMovesOnlyAPadAtItsCreationPosition)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     for (const float y : {0.5f, 0.49f})
     {
         SCOPED_TRACE(y);
