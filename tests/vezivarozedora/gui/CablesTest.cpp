@@ -201,6 +201,24 @@ TEST(CableManager, CablesFollowTheirParameters)
     EXPECT_FALSE(cable->GetStyle().isVisible());
 }
 
+// A jack deleted while the manager lives is forgotten: its cables no longer show, its menu
+// and drags find no jack.
+TEST(CableManager, DeletedJackLeavesItsSlotEmpty)
+{
+    PatchArea area;
+    CableManager* manager = area.Build(PatchArea::Standard());
+    ASSERT_NE(manager, nullptr) << area.builder.GetErrorText();
+    manager->SetParamNormalizedValue(1, PatchArea::Value(2), true);
+    ASSERT_TRUE(manager->GetCable(0)->GetStyle().isVisible());
+    manager->RemoveSmartChild(area.Jack("Out 3"));
+    manager->SetParamNormalizedValue(1, PatchArea::Value(1), true);
+    manager->SetParamNormalizedValue(1, PatchArea::Value(2), true);
+    EXPECT_FALSE(manager->GetCable(0)->GetStyle().isVisible());
+    manager->RemoveSmartChild(area.Jack("In 1"));
+    manager->LayoutChildren();
+    EXPECT_TRUE(Describe(manager->BuildInputMenu(0)).empty());
+}
+
 TEST(CableManager, ValueIndexReadAndWrite)
 {
     PatchArea area;

@@ -574,6 +574,16 @@ void CableManager::onSmartComponentVisibilityChanged(SmartComponent* widget, boo
             WriteValueIndex(k, mNoneIndex);
 }
 
+void CableManager::onSmartComponentDeleted(SmartComponent* widget)
+{
+    for (CableInput*& jack : mInputs)
+        if (jack == widget)
+            jack = nullptr;
+    for (CableOutput*& jack : mOutputs)
+        if (jack == widget)
+            jack = nullptr;
+}
+
 void CableManager::timerCallback()
 {
     const int64_t now = mClock();

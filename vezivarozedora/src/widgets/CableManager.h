@@ -85,6 +85,8 @@ public:
     void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& event) override;
     void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& event) override;
     void onSmartComponentVisibilityChanged(DeclarativeUI::SmartComponent* widget, bool showing) override;
+    // A jack deleted before the manager leaves its slot empty.
+    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* widget) override;
     void timerCallback() override;
 
     // Places (or hides) the cable of input slot k.
