@@ -308,7 +308,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
     }
     EXPECT_EQ(hashes.size(), names.size());
     EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "adsrenvelope", "basiccurveeditor", "blurable-component",
-                                               "browsercombobox", "button", "buttoncontrolled",
+                                               "browsercombobox", "button", "buttoncontrolled", "cableinput",
+                                               "cablemanager", "cableoutput",
                                                "circular-bands-view", "circularbutton", "circularstatusbar",
                                                "combobox", "combobox-custom", "copyblockcomp", "copyicon",
                                                "curve-editor", "curve-small-view", "custom-shaped-component",
@@ -331,7 +332,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "resizablecornercomponent", "reverb-screen", "ribbon",
                                                "sample-missing-popup", "sclist", "slider", "slidingknob",
                                                "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
-                                               "soft-keyboard", "softbar", "softimageknob", "softknob", "statusbar",
+                                               "soft-keyboard", "softbar", "softimageknob", "softknob",
+                                               "stackable_cableinput", "stackable_cableoutput", "statusbar",
                                                "step-sequencer", "stomp-cable", "stomps", "streamfeedbacktracer",
                                                "syncedtimeruler", "textbox", "textslider",
                                                "timeruler", "toplevel", "tuto_title", "undosystemdisplay",

@@ -18,6 +18,9 @@
 #include "vezivarozedora/src/widgets/BlurableComponent.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
+#include "vezivarozedora/src/widgets/CableInput.h"
+#include "vezivarozedora/src/widgets/CableManager.h"
+#include "vezivarozedora/src/widgets/CableOutput.h"
 #include "vezivarozedora/src/widgets/CircularBandsViewer.h"
 #include "vezivarozedora/src/widgets/CircularButton.h"
 #include "vezivarozedora/src/widgets/CircularStatusBar.h"
@@ -56,6 +59,8 @@
 #include "vezivarozedora/src/widgets/SCList.h"
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
+#include "vezivarozedora/src/widgets/StackableCableInput.h"
+#include "vezivarozedora/src/widgets/StackableCableOutput.h"
 #include "vezivarozedora/src/widgets/StatusBar.h"
 #include "vezivarozedora/src/widgets/StreamFeedbackTracer.h"
 #include "vezivarozedora/src/widgets/SyncedTimeRuler.h"
@@ -150,6 +155,9 @@ constexpr RowSpec kRows[] = {
     {.mName = "browsercombobox", .mCreator = &PresetBrowser::BrowserCombobox::Create},
     {.mName = "button", .mCreator = &FromElement<Button>},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
+    {.mName = "cableinput", .mCreator = &CableInput::Create},
+    {.mName = "cablemanager", .mCreator = &CableManager::Create},
+    {.mName = "cableoutput", .mCreator = &CableOutput::Create},
     {.mName = "circular-bands-view", .mCreator = &CircularBandsViewer::Create},
     {.mName = "circularbutton", .mCreator = &CircularButton::Create},
     {.mName = "circularstatusbar", .mCreator = &CircularStatusBar::Create},
@@ -229,6 +237,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "softbar", .mCreator = &MakeSliderWidget},
     {.mName = "softimageknob", .mCreator = &MakeSliderWidget},
     {.mName = "softknob", .mCreator = &MakeSliderWidget},
+    {.mName = "stackable_cableinput", .mCreator = &StackableCableInput::Create},
+    {.mName = "stackable_cableoutput", .mCreator = &StackableCableOutput::Create},
     {.mName = "statusbar", .mCreator = &StatusBar::Create},
     {.mName = "step-sequencer", .mCreator = &StepSequencer::Create},
     {.mName = "stomp-cable", .mCreator = &StompCable::Create},
