@@ -17,6 +17,7 @@
 
 #include <bit>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -630,4 +631,63 @@ TEST(SliderHideAndVary, AlphaLimitsAreChecked)
                   c.message);
         EXPECT_EQ(rig.generator.mLive, 0);
     }
+}
+
+// The ghost span and the region on a bar and on a knob, written out to be looked at: the span
+// from the value 0.7 down to the ghost 0.3 (green), the region 0.25..0.75 (red, editable: end
+// ticks on the knob).
+TEST(SliderGhost, SnapshotOfGhostAndRegionOnBarAndKnob)
+{
+    juce::Image page(juce::Image::ARGB, 4 * 110, 220, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(page);
+        g.fillAll(juce::Colour(0xFF181C24u));
+    }
+    const struct
+    {
+        std::string xml;
+        int w, h;
+        juce::Colour ink;
+    } panels[] = {
+        {"<softbar param='7' type='ghost' ghost-color='0xFF00FF00' bg-color='0xFF2C323C' fg-color='0xFF36C2BE'/>", 40,
+         200, juce::Colour(0xFF00FF00u)},
+        {"<softknob param='7' type='ghost' ghost-color='0xFF00FF00' bg-color='0xFF2C323C' fg-color='0xFF36C2BE' "
+         "ring-thickness='0.2' radius='0.9'/>",
+         100, 100, juce::Colour(0xFF00FF00u)},
+        {"<softbar param='7' type='highlight' highlight-color='0xFFFF0000' bg-color='0xFF2C323C' fg-color='0xFF36C2BE'>" +
+             kRegionChildren + "</softbar>",
+         40, 200, juce::Colour(0xFFFF0000u)},
+        {"<softknob param='7' type='highlight' highlight-color='0xFFFF0000' bg-color='0xFF2C323C' "
+         "fg-color='0xFF36C2BE' ring-thickness='0.2' radius='0.9'>" +
+             kRegionChildren + "</softknob>",
+         100, 100, juce::Colour(0xFFFF0000u)},
+    };
+    int x = 5;
+    for (const auto& p : panels)
+    {
+        SCOPED_TRACE(p.xml);
+        Rig rig;
+        rig.generator.mParams[kMain].mValue = 0.7f;
+        rig.generator.mParams[kOn].mValue = 1.0f;
+        rig.generator.mParams[kEdit].mValue = 1.0f;
+        rig.generator.mParams[kRegion] = RegionParam(0.25f, 0.75f);
+        ISlider& slider = rig.Make(p.xml, p.w, p.h);
+        slider.UpdateViewFromModel(kRegion);
+        slider.SetSecondaryViewValue(kMain, 0.3f);
+        const SolvaneTest::Canvas canvas = rig.Paint();
+        int ink = 0;
+        for (int yy = 0; yy < p.h; ++yy)
+            for (int xx = 0; xx < p.w; ++xx)
+                ink += canvas.At(xx, yy) == p.ink ? 1 : 0;
+        EXPECT_GT(ink, p.w == 40 ? 40 : 150);
+        juce::Graphics g(page);
+        g.drawImageAt(const_cast<SolvaneTest::Canvas&>(canvas).Image(), x, 10);
+        x += 110;
+    }
+    const std::filesystem::path folder = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    const juce::File file((folder / "SliderGhostAndRegion.png").string());
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(page, out));
 }
