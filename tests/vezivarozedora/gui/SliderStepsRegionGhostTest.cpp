@@ -302,6 +302,16 @@ TEST(SliderDiscretization, CompositionsAskTheirFeaturesInOrder)
     EXPECT_EQ(Get(mapped, "steps").AsInt(), 5);
     EXPECT_FALSE(Get(mapped, "bipolar-sensitivity").AsBool());
 
+    // The ghost with a fader thumb and steps: rounded drags, a repaint for every second value.
+    ISlider& ghostFader = rig.Make("<softbar param='7' type='ghostfader' fader-size='8' steps='5'/>");
+    EXPECT_FLOAT_EQ(ghostFader.ComputeDraggedValue(0.0f, 0.3f, kMain).mValue, 0.25f);
+    EXPECT_FLOAT_EQ(ghostFader.ComputeDraggedValue(0.0f, 0.1f, kMain).mValue, 0.0f);
+    ghostFader.SetSecondaryViewValue(kMain, 0.4f);
+    ghostFader.SetSecondaryViewValue(kMain, 0.4f);
+    EXPECT_EQ(rig.repaints, 2);
+    EXPECT_EQ(Get(ghostFader, "type").AsString(), "ghostfader");
+    EXPECT_EQ(Get(ghostFader, "ghost-color").AsColour(), juce::Colour(0x3FFFFFFFu));
+
     // The amount's dead zone answers first; without it the amount is rounded with the main
     // parameter's steps.
     for (const bool deadZone : {true, false})
