@@ -1,13 +1,14 @@
 // The slider views on arbitrary slider elements: the factory picks a view and a type, the view
 // reads its attributes, is laid out, painted with the features' drawing calls and asked for hit
 // tests and hover zones. The first byte shapes the bound parameter (continuous, named steps,
-// numeric steps), the rest is the element. A refused element is expected (CException, or
+// numeric steps) and a region record, the rest is the element. A refused element is expected (CException, or
 // the standard invalid-argument or out-of-range errors of the table and number readers); a
 // crash, a hang or any other exception is not.
 #include "vezivarozedora/gui/ParamControllerFakes.h"
 
 #include "basictools/CException.h"
 #include "basictools/XMLDocument.h"
+#include "vezivarozedora/src/widgets/sliders/Highlightable.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
 #include "vezivarozedora/src/widgets/sliders/Sliders.h"
 
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -47,6 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     generator.mParams[9].mValue = 0.25f;
+    // A region parameter of 8 bytes whose stored block is the first input byte's reading, or
+    // (bit 5) a block too short for a region.
+    SolvaneTest::FakeParam& region = generator.mParams[11];
+    region.mDataParam = true;
+    region.mDataSize = 8;
+    {
+        const float lower = static_cast<float>(data[0] & 0x0F) / 16.0f - 0.25f;
+        const float upper = static_cast<float>(data[0] >> 4) / 8.0f - 0.25f;
+        region.mData.resize((data[0] & 0x20) != 0 ? 4 : 8);
+        std::memcpy(region.mData.data(), &lower, 4);
+        if (region.mData.size() == 8)
+            std::memcpy(region.mData.data() + 4, &upper, 4);
+    }
     const std::string xml(reinterpret_cast<const char*>(data + 1), size - 1);
     std::unique_ptr<ISlider> slider;
     std::unique_ptr<XMLDocument> document;
@@ -78,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try
     {
         slider->UpdateAfterChildrenLoading();
+        slider->UpdateViewFromModel(11);
+        slider->SetSecondaryViewValue(7, static_cast<float>(data[0]) / 200.0f - 0.1f);
+        if (Highlightable* highlightable = Highlightable::Find(slider.get()))
+            highlightable->AddDefaultHighlight();
     }
     catch (const Velmora::CException&)
     {

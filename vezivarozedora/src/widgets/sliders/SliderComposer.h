@@ -31,7 +31,9 @@ namespace Velmora::VeziVarozedOra
 //   GetMouseSensitivity     the first answer other than 1000
 //   ComputeDraggedValue     the first answer whose value is not -1, else {start + delta, false}
 //   UpdateViewFromModel,
-//   SetSecondaryViewValue   the view's, then every feature's
+//   SetSecondaryViewValue,
+//   UpdateAfterChildrenLoading
+//                           the view's, then every feature's
 //   DescribeForMidiLearn    the slider's entries, then the features'; the first entry of the
 //                           hovered parameter is marked as the one edited
 // The features are asked through their own (non-virtual) hooks, so a default costs nothing.
@@ -162,6 +164,13 @@ public:
     {
         View::UpdateViewFromModel(paramId);
         (Features::UpdateViewFromModel(paramId), ...);
+    }
+
+    // After the builder has read the component's own attributes (its colours among them).
+    void UpdateAfterChildrenLoading() override
+    {
+        View::UpdateAfterChildrenLoading();
+        (Features::UpdateAfterChildrenLoading(), ...);
     }
 
     void SetSecondaryViewValue(int32_t paramId, float value) override

@@ -16,8 +16,12 @@ namespace Velmora::VeziVarozedOra
 class IMidiAssignmentManager;
 class ISlider;
 class WithCustomResetValue;
+class WithDiscretization;
 class WithFader;
 class WithFeedback;
+class WithGhost;
+class WithHideOnDefaultValue;
+class WithHighlightedRegion;
 class WithMagnetism;
 class WithMappedSensitivity;
 class WithModulationDisplay;
@@ -27,6 +31,7 @@ class WithNotifyOnMouseUp;
 class WithParamConstrainer;
 class WithSecondaryParam;
 class WithSwitch;
+class WithVaryingColor;
 
 template <typename Tag, typename... Features>
 struct SliderType
@@ -49,7 +54,18 @@ using BuiltSliderTypes = std::tuple<SliderType<NoFeature, WithNoFeature>,
                                     SliderType<Constrained, WithParamConstrainer>,
                                     SliderType<CustomReset, WithCustomResetValue>,
                                     SliderType<MouseUpNotifier, WithNotifyOnMouseUp>,
-                                    SliderType<MouseDownParam, WithMouseDownParam>>;
+                                    SliderType<MouseDownParam, WithMouseDownParam>,
+                                    SliderType<Ghost, WithGhost>,
+                                    SliderType<GhostFader, WithGhost, WithFader, WithDiscretization>,
+                                    SliderType<HiddenAndVarying, WithHideOnDefaultValue, WithVaryingColor>,
+                                    SliderType<Discretized, WithDiscretization>,
+                                    SliderType<DiscretizedMappedSensitivity, WithDiscretization,
+                                               WithMappedSensitivity>,
+                                    SliderType<ModulationDiscretized, WithModulationDisplay, WithDiscretization>,
+                                    SliderType<Highlight, WithHighlightedRegion>,
+                                    SliderType<ModulationHighlight, WithModulationDisplay, WithHighlightedRegion>,
+                                    SliderType<ModulationHighlightDiscretized, WithModulationDisplay,
+                                               WithHighlightedRegion, WithDiscretization>>;
 
 // One composition of a view: its type name and its Create.
 struct SliderComposition

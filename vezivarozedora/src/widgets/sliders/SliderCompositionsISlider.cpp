@@ -3,8 +3,12 @@
 #include "vezivarozedora/src/widgets/sliders/SliderComposer.h"
 #include "vezivarozedora/src/widgets/sliders/SliderCompositions.h"
 #include "vezivarozedora/src/widgets/sliders/WithCustomResetValue.h"
+#include "vezivarozedora/src/widgets/sliders/WithDiscretization.h"
 #include "vezivarozedora/src/widgets/sliders/WithFader.h"
 #include "vezivarozedora/src/widgets/sliders/WithFeedback.h"
+#include "vezivarozedora/src/widgets/sliders/WithGhost.h"
+#include "vezivarozedora/src/widgets/sliders/WithHideOnDefaultValue.h"
+#include "vezivarozedora/src/widgets/sliders/WithHighlightedRegion.h"
 #include "vezivarozedora/src/widgets/sliders/WithMagnetism.h"
 #include "vezivarozedora/src/widgets/sliders/WithMappedSensitivity.h"
 #include "vezivarozedora/src/widgets/sliders/WithModulationDisplay.h"
@@ -14,6 +18,7 @@
 #include "vezivarozedora/src/widgets/sliders/WithParamConstrainer.h"
 #include "vezivarozedora/src/widgets/sliders/WithSecondaryParam.h"
 #include "vezivarozedora/src/widgets/sliders/WithSwitch.h"
+#include "vezivarozedora/src/widgets/sliders/WithVaryingColor.h"
 
 namespace Velmora::VeziVarozedOra
 {

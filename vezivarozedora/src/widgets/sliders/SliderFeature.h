@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Velmora::VeziVarozedOra
@@ -41,6 +42,7 @@ public:
     float GetMouseSensitivity(const juce::MouseEvent&, int32_t) { return kNoSensitivity; }
     ISlider::DraggedValue ComputeDraggedValue(float, float, int32_t) { return {kNoDraggedValue, false}; }
     void UpdateViewFromModel(int32_t) {}
+    void UpdateAfterChildrenLoading() {}
     void SetSecondaryViewValue(int32_t, float) {}
     void DescribeForMidiLearn(std::vector<DeclarativeUI::MidiLearnDescription>&) {}
 
@@ -52,10 +54,36 @@ public:
     // 32 bits, is a failure.
     static bool ReadHexColour(const std::string& text, uint32_t& colour);
 
+    // A table entry bound to one member of a feature: the getter and setter reach the feature
+    // from the slider's attribute holder by a cross-cast within the object.
+    template <typename Owner, typename T>
+    static AttributeInfo MemberAttribute(const char* name, AttributeKind kind, AttributeValue defaultValue,
+                                         T Owner::*member);
+
 protected:
     SliderFeature() = default;
     SliderFeature(const SliderFeature&) = default;
     SliderFeature& operator=(const SliderFeature&) = default;
     virtual ~SliderFeature() = default;
 };
+
+template <typename Owner, typename T>
+AttributeInfo SliderFeature::MemberAttribute(const char* name, AttributeKind kind, AttributeValue defaultValue,
+                                             T Owner::*member)
+{
+    return {name, kind, std::move(defaultValue),
+            [member](const AttributesHolder& h) { return AttributeValue(dynamic_cast<const Owner&>(h).*member); },
+            [member](AttributesHolder& h, const AttributeValue& v) {
+                Owner& owner = dynamic_cast<Owner&>(h);
+                if constexpr (std::is_same_v<T, bool>)
+                    owner.*member = v.AsBool();
+                else if constexpr (std::is_same_v<T, juce::Colour>)
+                    owner.*member = v.AsColour();
+                else if constexpr (std::is_integral_v<T>)
+                    owner.*member = static_cast<T>(v.ToInt());
+                else
+                    owner.*member = v.AsFloat();
+            },
+            {}, 0};
+}
 }
