@@ -82,11 +82,11 @@ void StreamFeedbackTracer::History::Append(const float* samples, std::size_t n)
 StreamFeedbackTracer::StreamFeedbackTracer(const std::string& name, IParameterControllerGenerator* generator,
                                            const std::vector<int32_t>& nodeIds,
                                            const std::vector<std::string>& nodeNames, float secondsShown,
-                                           uint64_t audioStreams, uint64_t valueStreams,
+                                           uint64_t audioStreams, uint64_t /*valueStreams: the streams after the audio ones*/,
                                            const std::vector<std::string>& streamNames)
     : SmartComponent(name),
       IViewControlledWithParamList(generator, this, streamNames.size(), streamNames, nodeIds, nodeNames),
-      mNbAudioStreams(audioStreams), mNbValStreams(valueStreams), mSecondsShown(secondsShown),
+      mNbAudioStreams(audioStreams), mSecondsShown(secondsShown),
       mStreamNames(streamNames)
 {
     SetWantsOpenGLOverlay(true);

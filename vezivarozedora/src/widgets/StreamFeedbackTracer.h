@@ -101,7 +101,6 @@ private:
     std::vector<std::unique_ptr<History>> mHistory;
     std::vector<SampleHistoryBuffer*> mStreams; // owned by the engine host
     uint64_t mNbAudioStreams = 0;
-    uint64_t mNbValStreams = 0;
     uint64_t mPendingColumns = 0;
     float mSampleRate = 0.0f;
     bool mBipolar = false;
