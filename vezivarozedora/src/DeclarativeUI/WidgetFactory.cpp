@@ -57,6 +57,8 @@
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
 #include "vezivarozedora/src/widgets/StatusBar.h"
+#include "vezivarozedora/src/widgets/Spectrum.h"
+#include "vezivarozedora/src/widgets/EQSpectrum.h"
 #include "vezivarozedora/src/widgets/StreamFeedbackTracer.h"
 #include "vezivarozedora/src/widgets/SyncedTimeRuler.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
@@ -172,6 +174,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "eight-positions-keyboard", .mCreator = &EightPositionsKeyboard::Create},
     {.mName = "envelopeeditor", .mCreator = &EnvelopeEditor::Create},
     {.mName = "envelopemixer", .mCreator = &EnvelopeMixer::Create},
+    {.mName = "eq_spectrum", .mCreator = &EQSpectrum::Create},
     {.mName = "fader", .mCreator = &Slider::Create},
     {.mName = "file_navigator", .mCreator = &FileNavigator::Create},
     {.mName = "filterscreen_comb", .mCreator = &CombFilterScreen::Create},
@@ -230,6 +233,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "softimageknob", .mCreator = &MakeSliderWidget},
     {.mName = "softknob", .mCreator = &MakeSliderWidget},
     {.mName = "statusbar", .mCreator = &StatusBar::Create},
+    {.mName = "spectrum", .mCreator = &Spectrum::Create},
     {.mName = "step-sequencer", .mCreator = &StepSequencer::Create},
     {.mName = "stomp-cable", .mCreator = &StompCable::Create},
     {.mName = "stomps", .mCreator = &Stomps::Create},
