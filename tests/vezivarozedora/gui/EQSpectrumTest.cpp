@@ -263,21 +263,41 @@ TEST(EQSpectrum, TheForcedEqResponse)
     flat.eq->UpdateViewFromModel(5);
     EXPECT_TRUE(flat.eq->IsResponseDirty());
 
-    // Low shelf +12 dB at 200 Hz, bell +6 dB at 2 kHz, high shelf -9 dB at 8 kHz.
+    // Low shelf +12 dB at 50 Hz, a narrow bell +6 dB at 1 kHz, high shelf -9 dB at 2 kHz.
     EqRig shaped;
     auto& p = shaped.w.mGenerator.mParams;
-    p[1] = Frequency(200.0f);
+    p[1] = Frequency(50.0f);
     p[2] = Gain(12.0f);
-    p[4] = Frequency(2000.0f);
+    p[4] = Frequency(1000.0f);
     p[5] = Gain(6.0f);
-    p[7] = Frequency(8000.0f);
+    p[6] = FakeParam(1.0f); // Q 12
+    p[7] = Frequency(2000.0f);
     p[8] = Gain(-9.0f);
     ASSERT_TRUE(shaped.BuildEq()) << shaped.Error();
     shaped.eq->timerCallback();
     const auto& r = shaped.eq->GetResponse(0);
-    EXPECT_NEAR(r[shaped.ColumnOf(10.0f)], 12.0f, 0.3f);
-    EXPECT_NEAR(r[shaped.ColumnOf(21000.0f)], -9.0f, 0.3f);
-    EXPECT_GT(r[shaped.ColumnOf(2000.0f)], 5.0f);
+    EXPECT_NEAR(r[0], 12.0f, 0.3f);
+    EXPECT_NEAR(r[shaped.ColumnOf(21000.0f)], -9.0f, 0.5f);
+    EXPECT_GT(r[shaped.ColumnOf(1000.0f)] - r[shaped.ColumnOf(700.0f)], 3.0f);
+    // A shelf's curve adds a dip of -0.9 times its gain at its frequency, where the shelf itself
+    // gives half its gain whatever its Q.
+    float atShelf[2] = {0.0f, 0.0f};
+    for (int curve = 0; curve < 2; ++curve)
+    {
+        EqRig rig;
+        rig.w.mGenerator.mParams[1] = Frequency(200.0f);
+        rig.w.mGenerator.mParams[2] = Gain(12.0f);
+        rig.w.mGenerator.mParams[3] = FakeParam(static_cast<float>(curve));
+        ASSERT_TRUE(rig.BuildEq()) << rig.Error();
+        rig.eq->timerCallback();
+        // The lower edge of a column is its frequency: evaluate where an edge sits on 200 Hz.
+        const std::size_t c = rig.ColumnOf(200.0f);
+        const float f = rig.eq->GetColumnEdges()[c];
+        const float shelfHere = EQSpectrum::SectionDb({EQSpectrum::kLowShelf, 200.0f, 0.4f + 0.307f * curve, 12.0f}, f);
+        atShelf[curve] = rig.eq->GetResponse(0)[c] - shelfHere;
+    }
+    EXPECT_NEAR(atShelf[0], 0.0f, 0.05f);
+    EXPECT_NEAR(atShelf[1], -10.8f, 0.3f);
     // Each section on its own: shelves reach their gain far from their frequency, the bell its
     // gain exactly at its centre.
     const EQSpectrum::EqSection low{EQSpectrum::kLowShelf, 200.0f, 0.4f, 12.0f};
@@ -319,7 +339,8 @@ TEST(EQSpectrum, TheForcedFilterResponse)
     rig.eq->UpdateViewFromModel(3);
     rig.eq->timerCallback();
     EXPECT_LT(rig.eq->GetResponse(0)[rig.ColumnOf(10.0f)], -38.0f);
-    EXPECT_NEAR(rig.eq->GetResponse(0)[rig.ColumnOf(316.0f)], 0.0f, 1.0f);
+    // Half way between (in octaves): each filter takes 0.83 dB there at resonance 0.
+    EXPECT_NEAR(rig.eq->GetResponse(0)[rig.ColumnOf(316.0f)], -1.66f, 0.2f);
 }
 
 TEST(EQSpectrum, FillPairsAreUnorderedAndRemovingOneHidesTheFillAtOnce)

@@ -128,12 +128,28 @@ TEST(Spectrum, DefaultsAt48kHzAndTheLogGrid)
     EXPECT_EQ(s.GetLabelTexts(), (std::vector<std::string>{"100Hz", "1kHz", "10kHz"}));
     ASSERT_EQ(s.GetLabelPositions().size(), 3u);
     EXPECT_NEAR(s.GetLabelPositions()[1], s.FrequencyToX(1000.0f), 0.01f);
-    // Edges: W + 1 of them, rising, the last at the highest usable frequency.
+    // Edges: W + 1 of them, rising, half a column beyond the first and last centres.
     const auto& edges = s.GetColumnEdges();
     ASSERT_EQ(edges.size(), 1001u);
     EXPECT_TRUE(std::is_sorted(edges.begin(), edges.end()));
     EXPECT_LT(edges.front(), 1.0f);
-    EXPECT_FLOAT_EQ(edges.back(), 24000.0f - 3.0f);
+    EXPECT_GT(edges.back(), 22050.0f);
+    EXPECT_LT(edges.back(), 24000.0f - 3.0f);
+    const auto& centres = s.GetColumnCentres();
+    EXPECT_FLOAT_EQ(centres.front(), 1.0f);
+    EXPECT_NEAR(centres.back(), 22050.0f, 1.0f);
+    for (std::size_t i : {0u, 500u, 999u})
+        EXPECT_TRUE(edges[i] < centres[i] && centres[i] < edges[i + 1]) << i;
+}
+
+TEST(Spectrum, TheLastEdgeStopsAtTheHighestUsableBin)
+{
+    // 44.1 kHz: usable up to 22050 - 3 Hz, the maximum 22050 Hz lies beyond.
+    SpectrumRig rig("", 44100.0f, 500);
+    ASSERT_TRUE(rig.built) << rig.w.mBuilder.GetErrorText();
+    EXPECT_FLOAT_EQ(rig.spectrum->GetTopFrequency(), 22050.0f - 3.0f);
+    EXPECT_FLOAT_EQ(rig.spectrum->GetColumnEdges().back(), 22050.0f - 3.0f);
+    EXPECT_NEAR(rig.spectrum->FrequencyToX(22047.0f), 499.0f, 0.05f);
 }
 
 TEST(Spectrum, TheLinearGridLabelsEveryFiveKilohertz)
@@ -182,7 +198,9 @@ TEST(Spectrum, AttributesSetTheAnalysis)
         EXPECT_EQ(rig.spectrum->GetFftSize(), c.mFft) << c.mAttributes;
         EXPECT_EQ(rig.spectrum->GetHopSize(), c.mHop) << c.mAttributes;
         if (c.mSmoothing >= 0.0f)
+        {
             EXPECT_NEAR(rig.spectrum->GetSmoothing(), c.mSmoothing, 0.0001f) << c.mAttributes;
+        }
     }
     SpectrumRig range("min-frequency=\"0\" max-frequency=\"30000\" display-mode=\"plain-curve-outlined\" "
                       "spectrum-color=\"FF102030\" grid-color=\"FF405060\" db-lines-interval=\"6\"");
@@ -318,7 +336,9 @@ TEST(Spectrum, EachDisplayModeDrawsItsCurve)
             EXPECT_GE(strip->VertexCount(), 2u * 500u) << kNames[mode];
         }
         else
+        {
             EXPECT_EQ(strip, r.mBatches.end()) << kNames[mode];
+        }
         // Shaded columns: one quad per column, the alpha from the level, the colour's own alpha unused.
         const auto shaded = std::find_if(r.mBatches.begin(), r.mBatches.end(), [](const GLDrawing::Batch& b) {
             return b.mColours.size() == 4u * 500u;

@@ -30,6 +30,13 @@ float ToDb(float value)
     return value > 0.0f ? 20.0f * std::log10(value) : Spectrum::kSilenceDb;
 }
 
+// A decaying average would otherwise stop at the smallest denormal (0.73 times it rounds back
+// to it) and never read as silence; denormals are slow besides.
+float FlushTiny(float value)
+{
+    return std::abs(value) < FLT_MIN ? 0.0f : value;
+}
+
 // Truncation towards zero, as an int.
 int Trunc(float v)
 {
@@ -488,7 +495,7 @@ bool Spectrum::PullStreams()
                     bool any = false;
                     for (std::size_t i = 0; i < mMagnitudes[s].size(); ++i)
                     {
-                        mMagnitudes[s][i] *= 1.0f - mSmoothing;
+                        mMagnitudes[s][i] = FlushTiny(mMagnitudes[s][i] * (1.0f - mSmoothing));
                         mLevelsDb[s][i] = ToDb(mMagnitudes[s][i]);
                         any = any || mLevelsDb[s][i] > kSilenceDb;
                     }
@@ -543,7 +550,7 @@ void Spectrum::AnalyseFrame(std::size_t s)
             value = std::max(value, mBinMagnitudes[k]);
         if (tilt)
             value *= mTiltGains[i];
-        magnitudes[i] += mSmoothing * (scale * value - magnitudes[i]);
+        magnitudes[i] = FlushTiny(magnitudes[i] + mSmoothing * (scale * value - magnitudes[i]));
         levels[i] = ToDb(magnitudes[i]);
     }
 }
