@@ -666,6 +666,9 @@ void EQSpectrum::PaintOpenGLOverlay()
         glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        // Shaded columns, fills and fades carry their level in their alpha.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     });
     const std::size_t columns = static_cast<std::size_t>(std::max(getWidth(), 0));
     const float range = mFilterMaxDb - mFilterMinDb;

@@ -634,6 +634,9 @@ void Spectrum::PaintOpenGLOverlay()
         glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        // Shaded columns, fills and fades carry their level in their alpha.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     });
     const auto columns = static_cast<float>(mColumns);
     if (mDisplayMode != 1)
@@ -673,8 +676,10 @@ void Spectrum::PaintOpenGLOverlay()
     }
     if (mFlipCurve)
         GLDrawing::Call("ortho flipped", [width, height] {
+            glMatrixMode(GL_PROJECTION);
             glLoadIdentity();
             glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
+            glMatrixMode(GL_MODELVIEW);
         });
     for (std::size_t k = 0; k < mStreams.size(); ++k)
     {
