@@ -246,7 +246,7 @@ void EQSpectrum::InitFromAttributes(const Node* node, const std::string& name, u
     else
         for (std::size_t k = 0; k < n; ++k)
         {
-            const std::string suffix = "-" + std::to_string(k + 1);
+            const std::string suffix = std::string("-").append(std::to_string(k + 1));
             mCurveColours[k] = VColour::GetColourAttributeOr("filter-color" + suffix, node, style, fallback, context);
             const Utils::Attribute* own = Utils::FindAttribute("filter-curve-thickness" + suffix, node, nullptr);
             mThicknesses[k] = own != nullptr ? std::stof(own->value()) : thickness;

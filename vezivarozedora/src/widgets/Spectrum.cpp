@@ -141,7 +141,7 @@ void Spectrum::InitFromAttributes(const Node* node, const std::string& name, uin
     mPolygons.assign(n, {});
     for (std::size_t s = 0; s < n; ++s)
     {
-        const std::string suffix = n == 1 ? std::string() : "-" + std::to_string(s + 1);
+        const std::string suffix = n == 1 ? std::string() : std::string("-").append(std::to_string(s + 1));
         mSpectrumColours[s] = VColour::GetColourAttributeOr("spectrum-color" + suffix, node, style,
                                                             juce::Colour(0xFFFFE4C4u), context);
         mOutlineColours[s] = VColour::GetColourAttributeOr("spectrum-outline-color" + suffix, node, style,
