@@ -62,6 +62,8 @@
 #include "vezivarozedora/src/widgets/StackableCableInput.h"
 #include "vezivarozedora/src/widgets/StackableCableOutput.h"
 #include "vezivarozedora/src/widgets/StatusBar.h"
+#include "vezivarozedora/src/widgets/Spectrum.h"
+#include "vezivarozedora/src/widgets/EQSpectrum.h"
 #include "vezivarozedora/src/widgets/StreamFeedbackTracer.h"
 #include "vezivarozedora/src/widgets/SyncedTimeRuler.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
@@ -180,6 +182,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "eight-positions-keyboard", .mCreator = &EightPositionsKeyboard::Create},
     {.mName = "envelopeeditor", .mCreator = &EnvelopeEditor::Create},
     {.mName = "envelopemixer", .mCreator = &EnvelopeMixer::Create},
+    {.mName = "eq_spectrum", .mCreator = &EQSpectrum::Create},
     {.mName = "fader", .mCreator = &Slider::Create},
     {.mName = "file_navigator", .mCreator = &FileNavigator::Create},
     {.mName = "filterscreen_comb", .mCreator = &CombFilterScreen::Create},
@@ -240,6 +243,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "stackable_cableinput", .mCreator = &StackableCableInput::Create},
     {.mName = "stackable_cableoutput", .mCreator = &StackableCableOutput::Create},
     {.mName = "statusbar", .mCreator = &StatusBar::Create},
+    {.mName = "spectrum", .mCreator = &Spectrum::Create},
     {.mName = "step-sequencer", .mCreator = &StepSequencer::Create},
     {.mName = "stomp-cable", .mCreator = &StompCable::Create},
     {.mName = "stomps", .mCreator = &Stomps::Create},
