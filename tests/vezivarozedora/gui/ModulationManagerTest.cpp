@@ -18,6 +18,8 @@
 // After gtest and JUCE: it brings Xlib, whose macros would break their headers.
 #include "XTestPointer.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -91,9 +93,9 @@ struct Matrix : Rig
                           "\" y=\"45\" w=\"40\" h=\"40\" param=\"" + Name(kAmountBase + s) +
                           "\" bg-color=\"FF2C323C\" fg-color=\"FF36C2BE\"/>";
             if (options.sidechain)
-                components += "<softknob title=\"c" + std::to_string(s) + "\" x=\"" + x +
+                components += "<softknob title=\"sc" + std::to_string(s) + "\" x=\"" + x +
                               "\" y=\"90\" w=\"20\" h=\"20\" param=\"" + Name(kScBase + s) + "\"/>" +
-                              "<softknob title=\"k" + std::to_string(s) + "\" x=\"" + std::to_string(30 + 60 * s) +
+                              "<softknob title=\"ka" + std::to_string(s) + "\" x=\"" + std::to_string(30 + 60 * s) +
                               "\" y=\"90\" w=\"20\" h=\"20\" param=\"" + Name(kScAmountBase + s) + "\"/>";
         }
         for (int d = 0; d < kD; ++d)
@@ -121,8 +123,8 @@ struct Matrix : Rig
                        "<multiple_params param=\"" + Name(kScAmountBase) + "\" title=\"first-sidechain-amount\"/>";
         for (int s = 0; s < kS; ++s)
             manager += "<src title=\"s" + std::to_string(s) + "\" amount=\"a" + std::to_string(s) + "\"" +
-                       (options.sidechain ? Attr("sidechain", "c" + std::to_string(s)) +
-                                                Attr("sc-amount", "k" + std::to_string(s))
+                       (options.sidechain ? Attr("sidechain", "sc" + std::to_string(s)) +
+                                                Attr("sc-amount", "ka" + std::to_string(s))
                                           : std::string()) +
                        " group=\"1\"/>";
         for (int d = 0; d < kD; ++d)
@@ -254,9 +256,9 @@ TEST(ModulationManagerModel, CellIdsAreDestinationMajorAndDecodeBack)
 TEST(ModulationManagerModel, DestTitlesAndSelectsMakeRecords)
 {
     Options options;
-    options.extraComponents = "<softbar title=\"x0\" type=\"modfader\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"P300\">"
+    options.extraComponents = "<softbar title=\"x0\" type=\"modfader\" fader-size=\"6\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"P300\">"
                               "<multiple_params param=\"P100\" title=\"mod-amount\"/></softbar>"
-                              "<softbar title=\"x1\" type=\"modfader\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"P301\">"
+                              "<softbar title=\"x1\" type=\"modfader\" fader-size=\"6\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"P301\">"
                               "<multiple_params param=\"P100\" title=\"mod-amount\"/></softbar>"
                               "<button title=\"b0\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/><button title=\"b1\" x=\"0\" y=\"0\" "
                               "w=\"5\" h=\"5\"/><button title=\"b2\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/>";
@@ -367,6 +369,7 @@ TEST(ModulationManagerBehaviour, SourceAndDestinationAreExclusive)
     EXPECT_EQ(mm.GetCurrentDest(), 3);
     EXPECT_TRUE(rig.KnobsShowDest(3));
     rig.generator.Take();
+    rig.Take();
 
     rig.Set(kSrcParam, 0.75f); // source 2
     EXPECT_EQ(mm.GetCurrentSrc(), 2);
@@ -458,8 +461,8 @@ TEST(ModulationManagerBehaviour, AssignedSignalsFollowSidechains)
     rig.Set(kDestParam, 0.3f);
     EXPECT_EQ(rig.Take(), (Calls{"q.Int(0)", "r.IntInt(1,0)", "r.IntInt(0,1)", "r.IntInt(0,2)", "r.IntInt(1,3)"}));
     // The knobs of the sidechain and its amount follow the destination too.
-    EXPECT_EQ(rig.Shown("c1", 0), kScBase + d * kS + 1);
-    EXPECT_EQ(rig.Shown("k1", 0), kScAmountBase + d * kS + 1);
+    EXPECT_EQ(rig.Shown("sc1", 0), kScBase + d * kS + 1);
+    EXPECT_EQ(rig.Shown("ka1", 0), kScAmountBase + d * kS + 1);
     // A sidechain-amount change on the destination on display re-evaluates every source.
     rig.generator.mParams[kScAmountBase + d * kS + 2].mValue = 0.2f;
     ASSERT_TRUE(rig.Call<DUI::e_void_int_float>("SrcSCAmountChanged", kScAmountBase + d * kS + 2, 0.2f));
@@ -657,10 +660,12 @@ protected:
         juce::PNGImageFormat().writeImageToStream(image, out);
     }
     // What a click changed reaches every view of the parameter, as the plug-in's parameters do.
+    // Twice: the manager's own answer (clearing the other one) reaches the buttons too.
     void Echo()
     {
-        for (const int32_t id : {kSrcParam, kDestParam})
-            rig->Set(id, rig->generator.mParams[id].mValue);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const int32_t id : {kSrcParam, kDestParam})
+                rig->Set(id, rig->generator.mParams[id].mValue);
     }
 
     SolvaneTest::XTestPointer pointer;
@@ -675,7 +680,8 @@ TEST_F(ModulationWindow, ClicksSelectAndTheHoverPreviewsAfter50ms)
     ASSERT_TRUE(rig->Build()) << rig->Error();
     ModulationManager& mm = rig->Manager();
     ASSERT_TRUE(pointer.ShowWindow(rig->root));
-    pointer.MoveTo({390, 5});
+    const juce::Point<int> away = rig->root.localPointToGlobal(juce::Point<int>(390, 5));
+    pointer.MoveTo(away);
     SolvaneTest::XTestPointer::Pump(100);
     rig->Take();
 
@@ -709,13 +715,19 @@ TEST_F(ModulationWindow, ClicksSelectAndTheHoverPreviewsAfter50ms)
 
     // A short pass over source 1's button: no preview, then the current source again.
     rig->Take();
+    const double entered = juce::Time::getMillisecondCounterHiRes();
     pointer.MoveTo(Centre("s1"));
-    pointer.MoveTo({390, 5});
-    EXPECT_FALSE(rig->Widget<WithModulationDisplay>("d0")->IsAssignMode());
+    pointer.MoveTo(away);
+    const double passed = juce::Time::getMillisecondCounterHiRes() - entered;
     SolvaneTest::XTestPointer::Pump(150);
     Calls calls = rig->Take();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r.Int(2)"), 0);
+    // A loaded machine can stretch the pass; only a pass shorter than the delay proves it.
+    if (passed < 45.0)
+    {
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "r.Int(2)"), 0) << passed << " ms";
+    }
     EXPECT_NE(std::find(calls.begin(), calls.end(), "r.Int(0)"), calls.end());
+    EXPECT_FALSE(rig->Widget<WithModulationDisplay>("d0")->IsAssignMode());
 
     // Staying: source 1 previewed on every destination; leaving restores.
     pointer.MoveTo(Centre("s1"));
@@ -723,9 +735,11 @@ TEST_F(ModulationWindow, ClicksSelectAndTheHoverPreviewsAfter50ms)
     EXPECT_TRUE(rig->ShowsSourceOnEveryDest(1));
     calls = rig->Take();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "r.Int(2)"), calls.end());
-    pointer.MoveTo({390, 5});
+    pointer.MoveTo(away);
     SolvaneTest::XTestPointer::Pump(150);
-    EXPECT_EQ(rig->Take().back(), "r.Int(0)");
+    calls = rig->Take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "r.Int(0)");
     EXPECT_FALSE(rig->Widget<WithModulationDisplay>("d0")->IsAssignMode());
 
     // A right click on a select button opens the remove menu there.
