@@ -70,6 +70,9 @@ struct MatrixPlugin
         descriptor.mName = name;
         descriptor.mDisplayName = name;
         descriptor.mDefaultValue = ParamValue::FromFloat(value);
+        // Neither MIDI learn nor macros: they would need the instrument's reserved parameters.
+        descriptor.mHostFlags = 0;
+        descriptor.SetFlag(ParameterDescriptor::kMidiAssignable, false);
         if (!items.empty())
         {
             ParamItemList& list = mDescription->NewItemList(descriptor);
