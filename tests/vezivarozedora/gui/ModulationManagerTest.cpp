@@ -537,6 +537,40 @@ TEST(ModulationManagerBehaviour, RemoveMenuListsAndRemovesAssignedSources)
     EXPECT_EQ(gestures, (Calls{"begin " + std::to_string(cell1), "end " + std::to_string(cell1)}));
 }
 
+// Widgets deleted while the manager lives are forgotten, also those it gives no hover or click
+// behaviour (source buttons without "hover-on-src"); later colouring and re-pointing never
+// reach them.
+TEST(ModulationManagerBehaviour, DeletedWidgetsAreForgotten)
+{
+    Options options;
+    options.managerAttributes = Attr("src-color-assigned", "FFE07020") + Attr("src-color-default", "FF404850");
+    Matrix rig(options);
+    ASSERT_TRUE(rig.Build()) << rig.Error();
+    ModulationManager& mm = rig.Manager();
+    for (const char* text : {"s1", "a0", "d2", "t5"})
+    {
+        const std::string name = text;
+        DUI::SmartComponent* widget = rig.Widget(name);
+        ASSERT_NE(widget, nullptr) << name;
+        rig.builder.mContext.mComponents.erase(name);
+        auto* parent = dynamic_cast<DUI::SmartComponent*>(widget->getParentComponent());
+        ASSERT_NE(parent, nullptr) << name;
+        parent->RemoveSmartChild(widget);
+    }
+    EXPECT_EQ(mm.GetSrcs().size(), static_cast<std::size_t>(kS - 1));
+    EXPECT_EQ(mm.GetSrcs()[0].mAmount, nullptr);
+    EXPECT_EQ(mm.GetDests().size(), static_cast<std::size_t>(kD - 2));
+    rig.generator.mParams[kAmountBase + 4 * kS + 1].mValue = 0.9f;
+    rig.generator.mParams[kAmountBase + 4 * kS + 2].mValue = 0.9f;
+    rig.Set(kDestParam, 0.5f); // destination 4
+    EXPECT_EQ(rig.Colour(2), kAssigned);
+    EXPECT_EQ(rig.Shown("a2", 0), kAmountBase + 4 * kS + 2);
+    rig.Set(kSrcParam, 0.5f); // source 1, whose button is gone
+    EXPECT_EQ(mm.GetCurrentSrc(), 1);
+    EXPECT_EQ(rig.Shown("d3", rig.AmountPosition(3)), kAmountBase + 3 * kS + 1);
+    ASSERT_TRUE(rig.Call<DUI::e_void_int_float>("SrcAmountChanged", kAmountBase + 4 * kS + 1, 0.5f));
+}
+
 // Group slots fan out to every member of the groups; group signals combine the members' int
 // signals; a member deleted later is never reached again.
 TEST(ModulationManagerGroups, SlotsAndSignalsReachTheGroupMembers)
