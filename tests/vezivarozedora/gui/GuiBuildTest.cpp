@@ -350,7 +350,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                         "discrete_signal_converter", "env_tabbed_group", "envelopepanelmanager",
                                         "exclusive_combobox", "function-generator", "group_dispatcher",
                                         "groupvoicemanager", "knob-mover", "layout",
-                                        "linkedcompparamdispatcher", "localpresetmanager", "mouse_dispatcher",
+                                        "linkedcompparamdispatcher", "localpresetmanager", "modulationmanager", "mouse_dispatcher",
                                         "mouseboundsscroll", "ms-component-animator", "msegpanelmanager",
                                         "multicomponentlistener", "multienvautozoom", "param_block_modifier",
                                         "param_block_selector", "param_copier", "positionner",

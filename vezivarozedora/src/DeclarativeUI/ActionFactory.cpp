@@ -22,6 +22,7 @@
 #include "vezivarozedora/src/actions/Layout.h"
 #include "vezivarozedora/src/actions/LinkedComponentParamDispatcher.h"
 #include "vezivarozedora/src/actions/LocalPresetManager.h"
+#include "vezivarozedora/src/actions/ModulationManager.h"
 #include "vezivarozedora/src/actions/MouseBoundsScroll.h"
 #include "vezivarozedora/src/actions/MouseDispatcher.h"
 #include "vezivarozedora/src/actions/MsegPanelManager.h"
@@ -96,6 +97,7 @@ constexpr RowSpec kRows[] = {
     {"layout", &Layout::Create},
     {"linkedcompparamdispatcher", &LinkedComponentParamDispatcher::Create},
     {"localpresetmanager", &LocalPresetManager::Create},
+    {"modulationmanager", &ModulationManager::Create},
     {"mouse_dispatcher", &MouseDispatcher::Create},
     {"mouseboundsscroll", &MouseBoundsScroll::Create},
     {"ms-component-animator", &MultipleStepComponentAnimator::Create},

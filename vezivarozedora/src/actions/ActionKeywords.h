@@ -221,6 +221,24 @@ static const std::string kUnselectModSrc = "UnselectModSrc";
 static const std::string kSrcAmountChanged = "SrcAmountChanged";
 static const std::string kSrcSCAmountChanged = "SrcSCAmountChanged";
 static const std::string kSrcSCChanged = "SrcSCChanged";
+static const std::string kPredefinedStyle = "predefined-style";
+static const std::string kTitle = "title";
+static const std::string kAmount = "amount";
+static const std::string kScAmount = "sc-amount";
+static const std::string kSidechain = "sidechain";
+static const std::string kActivated = "activated";
+static const std::string kScAmountParamIndex = "sc-amount-param-index";
+static const std::string kTypeVoid = "void";
+static const std::string kTypeInt = "int";
+static const std::string kTypeString = "string";
+static const std::string kParameterValueChangedWithParamId = "ParameterValueChangedWithParamId";
+static const std::string kInternalDispatcherSuffix = "_internal_dispatcher";
+static const std::string kNoModulationAssigned = "No modulation assigned";
+static const std::string kModulators = "Modulators";
+static const std::string kRemove = "Remove ";
+static const std::string kRemoveAll = "Remove All";
+static const std::string kRemoveTransaction = "Remove modulation";
+static const std::string kSetParamIdForIndex = "SetParamIdForIndex";
 }
 // LocalPresetManager.
 namespace LocalPresetManagerKeywords

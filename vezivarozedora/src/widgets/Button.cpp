@@ -486,6 +486,14 @@ void Button::SetBackgroundColourOn(juce::Colour colour)
         ApplyBackgroundColour();
 }
 
+void Button::SetBackgroundColourOff(juce::Colour colour)
+{
+    mBackgroundColourOff = colour;
+    mCustomBackgroundColours = true;
+    if (!mState)
+        ApplyBackgroundColour();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Icon
 

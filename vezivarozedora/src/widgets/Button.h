@@ -73,6 +73,7 @@ public:
     void SetTextColourHover(juce::Colour colour) { mTextColourHover = colour; }
     void SetBorderColourOn(juce::Colour colour);
     void SetBackgroundColourOn(juce::Colour colour);
+    void SetBackgroundColourOff(juce::Colour colour);
     void SetCustomTextColours(bool on) { mCustomTextColours = on; }
 
     // Widget base.

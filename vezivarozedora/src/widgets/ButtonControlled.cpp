@@ -146,6 +146,13 @@ float ButtonControlled::GetClampedValue()
     return std::clamp(GetController(-1)->GetNormalizedValue(), 0.0f, 1.0f);
 }
 
+void ButtonControlled::SetOnValue(float value)
+{
+    mOnValue = value;
+    if (!GetBindings().empty())
+        UpdateViewFromModel(-1);
+}
+
 void ButtonControlled::UpdateViewFromModel(int32_t)
 {
     const float x = GetClampedValue();

@@ -50,6 +50,8 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
 
     float GetOnValue() const { return mOnValue; }
+    // The state follows the new value at once.
+    void SetOnValue(float value);
     float GetOffValue() const { return mOffValue; }
     bool IsInverted() const { return mInvert; }
     bool IsMidiOnly() const { return mMidiOnly; }
