@@ -514,6 +514,10 @@ TEST(SoundStoreStages, DownloadPreviewInstallWithAScriptedTransport)
     EXPECT_EQ(ShellRows(rig.db, "SELECT name, hide_in_browser FROM Preset_Id ORDER BY name", scratch),
               (std::vector<std::string>{"Pad A|1", "Pad B|1"}));
 
+    // Only the store's own list sees the download folder; the filters' queries do not.
+    EXPECT_EQ(rig.store->GetVisibilityCondition(true).mText, "(pi.hide_in_browser = 0)");
+    EXPECT_EQ(rig.store->GetVisibilityCondition(false).mValues.size(), 2u);
+
     // Installing: the files move into the presets folder and become ordinary presets.
     rig.store->OnPackActionClicked();
     EXPECT_EQ(rig.store->GetCurrentPackStage(), CurrentPackStage::Installed);
@@ -688,6 +692,7 @@ TEST(SoundStoreClose, ClosingRestoresThePresetOfTheOpeningUnlessAFactoryPackPres
         EXPECT_EQ(rig.store->GetCurrentPack().mProductId, 0);
         EXPECT_TRUE(rig.store->GetLatestList().GetSelectedValues().empty());
         EXPECT_EQ(rig.view.mSearchBoxClears, 1);
+        EXPECT_EQ(rig.store->GetVisibilityCondition(false).mText, "(pi.hide_in_browser = 0)");
         if (factory)
             EXPECT_TRUE(rig.store->mRestored.empty());
         else
@@ -720,3 +725,37 @@ TEST(SoundStoreController, TemporaryDirectoryIsFreshPerInstanceAndRemovedWithIt)
     EXPECT_FALSE(fs::exists(first));
 }
 
+
+TEST(SoundStoreController, CopyMergesFoldersReplacesFilesAndRefusesKindClashesAndLinks)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TempDir temp;
+    const fs::path source = temp / "source";
+    const fs::path target = temp / "target";
+    WriteText(source / "Pack" / "new.txt", "new");
+    WriteText(source / "Pack" / "same.txt", "from pack");
+    WriteText(source / "Pack" / "clash", "a file where the user has a folder");
+    fs::create_symlink("/etc/passwd", source / "Pack" / "link");
+    WriteText(target / "Pack" / "same.txt", "old");
+    WriteText(target / "Pack" / "mine.txt", "user's");
+    WriteText(target / "Pack" / "clash" / "keep.txt", "user's");
+
+    LogCapture log;
+    EXPECT_FALSE(SoundStoreController::CopyRecursive(source / "Pack", target));
+    const auto read = [](const fs::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(target / "Pack" / "new.txt"), "new");
+    EXPECT_EQ(read(target / "Pack" / "same.txt"), "from pack");
+    EXPECT_EQ(read(target / "Pack" / "mine.txt"), "user's");
+    EXPECT_EQ(read(target / "Pack" / "clash" / "keep.txt"), "user's");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target / "Pack" / "link")));
+    EXPECT_EQ(log.Count("internal", CLog::kError, "Error when copying file:"), 2);
+
+    // A folder's contents: true only when every entry came over.
+    fs::remove(source / "Pack" / "clash");
+    fs::remove(source / "Pack" / "link");
+    EXPECT_TRUE(SoundStoreController::CopyFolderContents(source, target));
+    EXPECT_FALSE(SoundStoreController::CopyFolderContents(source / "Pack" / "new.txt", target));
+}

@@ -5,9 +5,7 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/PresetBrowser/SqlText.h"
 #include "vezivarozedora/src/SoundStore/ISoundStoreView.h"
-
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
+#include "vezivarozedora/src/SoundStore/PackPropertiesReader.h"
 
 #include <set>
 #include <system_error>
@@ -22,42 +20,6 @@ using PresetBrowser::SqlValues;
 namespace
 {
 int64_t Bool(bool value) { return value ? 1 : 0; }
-
-// The test pack's description; false (with the reason) when it cannot be read. Nothing is
-// written before all of it was read.
-bool ReadTestPackFile(const fs::path& file, PackInfo& record, std::string& failure)
-{
-    namespace pt = boost::property_tree;
-    try
-    {
-        pt::ptree tree;
-        pt::read_json(file.generic_string(), tree);
-        const auto text = [&tree](const char* key) { return tree.get_optional<std::string>(key).value_or(""); };
-        record.mBaseline = text("baseline");
-        record.mDescription = text("description");
-        record.mPrice = text("price");
-        record.mBasePrice = text("base_price");
-        record.mOfferLabel = text("offer_label");
-        record.mDiscount = text("discount");
-        record.mPresetCount = tree.get_optional<int32_t>("preset_count").value_or(0);
-        record.mIsFree = tree.get_optional<bool>("is_free").value_or(false);
-        record.mIsCurrentlyFree = tree.get_optional<bool>("is_currently_free").value_or(false);
-        if (const auto parents = tree.get_child_optional("parents"))
-            for (const auto& [key, parent] : *parents)
-            {
-                PackInfo::Parent entry;
-                entry.mName = parent.get<std::string>("name");
-                entry.mId = parent.get<int32_t>("id");
-                record.mParents.push_back(std::move(entry));
-            }
-        return true;
-    }
-    catch (const pt::ptree_error& error)
-    {
-        failure = error.what();
-        return false;
-    }
-}
 }
 
 bool SoundStoreController::IsPlainPackName(const std::string& name)
@@ -196,7 +158,7 @@ void SoundStoreController::LoadTestPack()
     record.mName = PackInfo::kTestPackName;
     record.mIconsFolder = folder.generic_string();
     std::string failure;
-    if (!ReadTestPackFile(file, record, failure))
+    if (!PackPropertiesReader::ReadFile(file.generic_string(), record, failure))
     {
         CLog::GetInstance()->Log("gui", CLog::kError, "Failed to read ", file.generic_string(), ": ", failure);
         return;
