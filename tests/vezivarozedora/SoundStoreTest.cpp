@@ -6,6 +6,7 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/IFilterView.h"
+#include "vezivarozedora/src/SoundStore/ICatalogueSource.h"
 #include "vezivarozedora/src/SoundStore/IPackInfoView.h"
 #include "vezivarozedora/src/SoundStore/IPackTransport.h"
 #include "vezivarozedora/src/SoundStore/ISoundStoreView.h"
@@ -101,6 +102,18 @@ struct ScriptedTransport : IPackTransport
         if (!mAnswers.empty())
             mAnswers.pop_front();
         return accepted;
+    }
+};
+
+// Delivers its entries when asked, as a catalogue download that ends at once would.
+struct ScriptedCatalogue : ICatalogueSource
+{
+    std::vector<PackInfo> mEntries;
+    int mRequests = 0;
+    void RequestCatalogue(SoundStoreController& store) override
+    {
+        ++mRequests;
+        store.DeliverCatalogue(mEntries);
     }
 };
 
@@ -758,4 +771,29 @@ TEST(SoundStoreController, CopyMergesFoldersReplacesFilesAndRefusesKindClashesAn
     fs::remove(source / "Pack" / "link");
     EXPECT_TRUE(SoundStoreController::CopyFolderContents(source, target));
     EXPECT_FALSE(SoundStoreController::CopyFolderContents(source / "Pack" / "new.txt", target));
+}
+
+TEST(SoundStoreCatalogue, OpeningAsksTheSourceAndAnEmptyCatalogueShowsInitialising)
+{
+    StoreRig rig;
+    ScriptedCatalogue source;
+    rig.store->SetCatalogueSource(&source);
+    rig.store->SetStoreOpen(true);
+    EXPECT_EQ(source.mRequests, 1);
+    // Nothing stored and nothing delivered: the page waits for a catalogue.
+    EXPECT_EQ(rig.view.mSignals.at("StoreInitializing"), 1);
+
+    source.mEntries = {Pack(1, "First"), Pack(2, "Second")};
+    rig.store->SetStoreOpen(false);
+    rig.store->timerCallback(SoundStoreController::kCloseTimer);
+    rig.view.mSignalLog.clear();
+    rig.store->SetStoreOpen(true);
+    EXPECT_EQ(source.mRequests, 2);
+    // Still empty when it opened, then filled by the delivery.
+    const auto& log = rig.view.mSignalLog;
+    const auto waiting = std::find(log.begin(), log.end(), "StoreInitializing=1");
+    EXPECT_NE(waiting, log.end());
+    EXPECT_NE(std::find(waiting, log.end(), "StoreInitializing=0"), log.end());
+    EXPECT_EQ(rig.view.mSignals.at("StoreInitializing"), 0);
+    EXPECT_EQ(rig.store->GetLatestList().GetValues(), (std::vector<std::string>{"Second", "First"}));
 }

@@ -12,6 +12,7 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/SqlText.h"
+#include "vezivarozedora/src/SoundStore/ICatalogueSource.h"
 #include "vezivarozedora/src/SoundStore/IPackInfoView.h"
 #include "vezivarozedora/src/SoundStore/ISoundStoreView.h"
 
@@ -277,6 +278,9 @@ void SoundStoreController::SetStoreOpen(bool open)
     if (!mCurrentList->GetSelectedValues().empty())
         ClearCurrentSelection();
     ReportUsage("Open");
+    // A delivery may come at once or later; either way it goes through DeliverCatalogue.
+    if (mCatalogueSource != nullptr)
+        mCatalogueSource->RequestCatalogue(*this);
 }
 
 void SoundStoreController::ClearCurrentSelection()

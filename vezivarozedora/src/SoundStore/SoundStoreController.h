@@ -15,6 +15,7 @@
 
 namespace Velmora::VeziVarozedOra::SoundStore
 {
+class ICatalogueSource;
 class IPackInfoView;
 class IPackTransport;
 class ISoundStoreView;
@@ -57,6 +58,8 @@ public:
     ISoundStoreView* GetStoreComponent() const { return mStoreView; }
     void SetPackView(IPackInfoView* view) { mPackView = view; }
     void SetPackTransport(IPackTransport* transport) { mTransport = transport; }
+    // Asked for the catalogue at every opening of the store.
+    void SetCatalogueSource(ICatalogueSource* source) { mCatalogueSource = source; }
     // Where a pack's "Samples" go; without one they stay in the download folder.
     void SetSamplesFolder(const std::filesystem::path& folder) { mSamplesFolder = folder; }
 
@@ -181,6 +184,7 @@ private:
     ISoundStoreView* mStoreView = nullptr;
     IPackInfoView* mPackView = nullptr;
     IPackTransport* mTransport = nullptr;
+    ICatalogueSource* mCatalogueSource = nullptr;
     bool mStoreComponentsFound = false;
     bool mStoreOpen = false;
     bool mFirstOpeningDone = false;
