@@ -662,20 +662,17 @@ void SoundStoreController::SetCurrentPackStage(CurrentPackStage stage)
         return;
     const CurrentPackStage old = mCurrentPackStage;
     mCurrentPackStage = stage;
-    if (mStoreView != nullptr)
+    const bool downloadEnds = old == CurrentPackStage::PreviewReady ||
+                              (old == CurrentPackStage::Downloading && stage != CurrentPackStage::PreviewReady);
+    if (downloadEnds && mStoreView != nullptr)
+        mStoreView->EmitSignal("PackDownloading", 0);
+    if (stage == CurrentPackStage::Downloading)
     {
-        if (old == CurrentPackStage::PreviewReady ||
-            (old == CurrentPackStage::Downloading && stage != CurrentPackStage::PreviewReady))
-            mStoreView->EmitSignal("PackDownloading", 0);
-        if (stage == CurrentPackStage::Downloading)
-        {
-            if (mPackView != nullptr)
-                mPackView->StopProgress();
+        if (mPackView != nullptr)
+            mPackView->StopProgress();
+        if (mStoreView != nullptr)
             mStoreView->EmitSignal("PackDownloading", 1);
-        }
     }
-    else if (stage == CurrentPackStage::Downloading && mPackView != nullptr)
-        mPackView->StopProgress();
     if (stage == CurrentPackStage::None)
     {
         mCurrentPack = PackInfo();
