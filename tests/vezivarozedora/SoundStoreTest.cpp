@@ -542,6 +542,14 @@ TEST(SoundStoreStages, DownloadPreviewInstallWithAScriptedTransport)
               (std::vector<std::string>{"Pad A|0|" + installed + "Pad A", "Pad B|0|" + installed + "Pad B"}));
     EXPECT_EQ(rig.manager.mUsage.back(), "Store/Install Current Free Pack/Night Pads");
 
+    // The current pack chosen again only shows its page and presets anew.
+    const size_t stagesShown = rig.packView.mStages.size();
+    const int pages = rig.view.mPackPages;
+    rig.Select(rig.store->GetLatestList(), "Night Pads");
+    EXPECT_EQ(rig.packView.mStages.size(), stagesShown);
+    EXPECT_EQ(rig.view.mPackPages, pages + 1);
+    EXPECT_EQ(rig.RowNames(), (std::vector<std::string>{"Pad A", "Pad B"}));
+
     // Selected again later, an installed pack goes straight to Installed without a request.
     rig.store->GetLatestList().SetSelectedValues({}, true);
     EXPECT_EQ(rig.store->GetCurrentPackStage(), CurrentPackStage::None);
