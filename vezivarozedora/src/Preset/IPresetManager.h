@@ -85,6 +85,8 @@ public:
     virtual bool IsRestoringHostState() { return false; }
     virtual bool IsPresetLoading() { return false; }
     virtual bool IsBusy() { return false; }
+    // The current preset exists only as live values, in no file (the store saves it aside).
+    virtual bool IsCurrentPresetTemporary() { return false; }
     virtual void SetPresetLoading(bool, uint32_t) {}
     virtual void UpdateModeParam(uint32_t) {}
     // Lets the plug-in get an engine slot ready before the browser's loader reads a preset for it.

@@ -218,6 +218,11 @@ public:
     virtual void UpdateSmartFilledMatchingNames();
     void CollectFilterClauses(const std::string& searchText, bool refilterMode, FilterClauses& clauses);
     virtual std::string GetVisibilityClause(bool refilterMode);
+    // The visibility condition with the values it binds; by default the plain clause above.
+    virtual SqlClause GetVisibilityCondition(bool refilterMode);
+    // The joins of the result query (types, sub-types, instruments, banks, variations, sound
+    // designers, tags, the featured rows of the shown instrument), with their value.
+    SqlClause BuildStandardJoins() const;
     // The condition on the instruments of the keys (decimal ids): key 26 only in mode 1.
     virtual std::string BuildInstrumentClause(const std::vector<std::string>& keys, bool withReplacedExclusion);
     // Presets of instruments that have a newer generation are left out.

@@ -83,6 +83,13 @@ int CollectFirstColumn(void* context, int columnCount, char** values, char** /*n
 
 std::string PresetBrowserController::GetVisibilityClause(bool /*refilterMode*/) { return "(pi.hide_in_browser = 0)"; }
 
+SqlClause PresetBrowserController::GetVisibilityCondition(bool refilterMode)
+{
+    return SqlClause(GetVisibilityClause(refilterMode));
+}
+
+SqlClause PresetBrowserController::BuildStandardJoins() const { return FullJoins(mInstrumentKey); }
+
 std::string PresetBrowserController::BuildReplacedInstrumentsClause()
 {
     std::string keys;
@@ -221,7 +228,7 @@ void PresetBrowserController::CollectFilterClauses(const std::string& searchText
     clauses.mInstrument = SqlClause(BuildInstrumentClause(GetModel().GetInstrumentKeys(), true));
     if (!searchText.empty())
         clauses.mSearch = " search_found ";
-    clauses.mConditions.AppendCondition(SqlClause(GetVisibilityClause(refilterMode)));
+    clauses.mConditions.AppendCondition(GetVisibilityCondition(refilterMode));
     clauses.mConditions.AppendCondition(SqlClause(BuildReplacedInstrumentsClause()));
     if (mVariationKeyValid)
         clauses.mConditions.AppendCondition(

@@ -352,6 +352,7 @@ public:
     bool PrepareDatabase(std::vector<int32_t>& instrumentIds);
     void CreatePresetBrowserController(const std::string& databasePath, const std::vector<std::string>& names,
                                        bool storeBrowser);
+    // The sound store's browser only for products that offer packs; this one does not.
     virtual bool WantsSoundStoreController() const { return false; }
     const std::vector<int32_t>& GetBrowserInstrumentIds() const { return mBrowserInstrumentIds; }
     PresetManager* GetPlugInPresetManager() const { return mPresetManager.get(); }

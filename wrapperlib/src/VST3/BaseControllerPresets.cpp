@@ -8,6 +8,7 @@
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 #include "wrapperlib/src/Controller/MessageThreadTimer.h"
 #include "wrapperlib/src/Controller/PersistentParamSaver.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
@@ -17,6 +18,7 @@
 #include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+#include "wrapperlib/src/actions/ISamplesManager.h"
 
 #include <filesystem>
 #include <fstream>
@@ -353,13 +355,21 @@ bool BaseController::PrepareDatabase(std::vector<int32_t>& instrumentIds)
 }
 
 void BaseController::CreatePresetBrowserController(const std::string& databasePath,
-                                                   const std::vector<std::string>& names, bool)
+                                                   const std::vector<std::string>& names, bool storeBrowser)
 {
     if (!mPresetManager)
         return;
-    // The sound store's variant of the browser comes with the store.
-    auto browser =
-        std::make_unique<VeziVarozedOra::PresetBrowser::PresetBrowserController>(databasePath, names, mPresetManager.get());
+    std::unique_ptr<VeziVarozedOra::PresetBrowser::PresetBrowserController> browser;
+    if (storeBrowser)
+    {
+        auto store = std::make_unique<VeziVarozedOra::SoundStore::SoundStoreController>(databasePath, names,
+                                                                                        mPresetManager.get());
+        store->SetSamplesFolder(ISamplesManager::FindSamplesFolder(""));
+        browser = std::move(store);
+    }
+    else
+        browser = std::make_unique<VeziVarozedOra::PresetBrowser::PresetBrowserController>(databasePath, names,
+                                                                                           mPresetManager.get());
     browser->CreatePlaylistController();
     mPresetManager->SetBrowserController(std::move(browser));
 }

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/SoundStore/CurrentPackStage.h"
+#include "vezivarozedora/src/SoundStore/PackInfo.h"
+#include "vezivarozedora/src/SoundStore/PurchasablePacksController.h"
+#include "vezivarozedora/src/SoundStore/StoreResultListRow.h"
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Velmora::VeziVarozedOra::SoundStore
+{
+class ICatalogueSource;
+class IPackInfoView;
+class IPackTransport;
+class ISoundStoreView;
+
+// The preset browser of an instrument whose sound store is enabled: the whole browser, plus a
+// catalogue of preset packs in the preset database, three pack lists with a text search, the
+// selected pack's details and presets to audition, and the download of packs into a folder of
+// this instance. Message thread only: the views, the timers and the transport's reports all
+// arrive there.
+class SoundStoreController : public PresetBrowser::PresetBrowserController
+{
+public:
+    static constexpr int kCloseTimer = 3;
+    static constexpr int kRetryDownloadTimer = 4;
+    static constexpr int kInstallQueueTimer = 6;
+    static constexpr int kAuditionTimer = 7;
+    static constexpr int kCloseDelayMs = 20;
+    static constexpr int kRetryDownloadMs = 500;
+    static constexpr int kInstallQueueMs = 50;
+    static constexpr int kAuditionMs = 1000;
+    static constexpr const char* kPromotionsList = "Sound Banks Promos List";
+    static constexpr const char* kLatestList = "Sound Banks Latest List";
+    static constexpr const char* kMainList = "Sound Banks List";
+    static constexpr const char* kPacksViewedSetting = "Pref_SoundStore_PacksViewedCount";
+    static constexpr const char* kUsageCategory = "Store";
+
+    // dataFolder holds "tmp", where this instance's download folder is made; empty: the parent
+    // of the resources folder.
+    SoundStoreController(std::string databasePath, std::vector<std::string> instrumentNames,
+                         Preset::IPresetManager* presetManager = nullptr, const std::string& dataFolder = {});
+    ~SoundStoreController() override;
+
+    void timerCallback(int timerId) override;
+    // While the store is open it also shows the hidden presets of the download folder.
+    PresetBrowser::SqlClause GetVisibilityCondition(bool refilterMode) override;
+    bool IsStoreViewActive() const override { return IsStoreActive(); }
+
+    // ---- Views and transport (not owned) ----
+    void SetStoreComponent(ISoundStoreView* view);
+    ISoundStoreView* GetStoreComponent() const { return mStoreView; }
+    void SetPackView(IPackInfoView* view) { mPackView = view; }
+    void SetPackTransport(IPackTransport* transport) { mTransport = transport; }
+    // Asked for the catalogue at every opening of the store.
+    void SetCatalogueSource(ICatalogueSource* source) { mCatalogueSource = source; }
+    // Where a pack's "Samples" go; without one they stay in the download folder.
+    void SetSamplesFolder(const std::filesystem::path& folder) { mSamplesFolder = folder; }
+
+    // ---- The store page ----
+    void SetStoreOpen(bool open);
+    bool IsStoreOpen() const { return mStoreOpen; }
+    bool IsStoreActive() const { return mStoreView != nullptr && mStoreOpen; }
+    void SetSearchText(const std::string& text);
+    const std::string& GetSearchText() const { return mSearchText; }
+    void RefreshPackLists();
+    // Shows the store with the named pack selected in the first list holding it.
+    void UpdateFilterLists(const std::string& packName);
+    void OnFilterChanged(PresetBrowser::SmartFilledController& filter);
+    void PurchasablePackSelected(PurchasablePacksController& list);
+    void InitCurrentPresetPackInfo();
+
+    PurchasablePacksController& GetPromotionsList() { return mPromotionsList; }
+    PurchasablePacksController& GetLatestList() { return mLatestList; }
+    PurchasablePacksController& GetMainList() { return mMainList; }
+    PurchasablePacksController& GetCurrentList() { return *mCurrentList; }
+
+    // ---- Catalogue reads ----
+    PackInfo GetPackInfo(const std::string& name);
+    std::string GetPackName(int32_t productId);
+    int32_t GetProductId(const std::string& name);
+    std::string GetPresetComment(const std::string& presetPath);
+
+    // ---- Catalogue writes: what a catalogue source calls ----
+    void StorePackRecord(const PackInfo& record);
+    void UpdatePackRecord(const PackInfo& record);
+    void PruneCatalogue(const std::vector<int32_t>& productIds);
+    void LoadTestPack();
+    // One delivery: every entry stored, the rest pruned, the lists refreshed, the current pack
+    // advanced. Entries whose names cannot be a folder name, or that take the test pack's
+    // name or id, are refused and logged.
+    void DeliverCatalogue(const std::vector<PackInfo>& entries);
+    // A name that makes one folder name of its own: not empty, no separator, not "." or "..",
+    // no control character.
+    static bool IsPlainPackName(const std::string& name);
+
+    // ---- The store's preset list and its audition ----
+    void SetPresetListSort(int32_t column, bool ascending);
+    void RefreshPresetList();
+    // Each moves the selection one row and schedules the audition; -1.
+    int SelectNextResult();
+    int SelectPreviousResult();
+    int StepNext(bool flag);
+    int StepPrevious(bool flag);
+
+    // ---- The current pack ----
+    const PackInfo& GetCurrentPack() const { return mCurrentPack; }
+    CurrentPackStage GetCurrentPackStage() const { return mCurrentPackStage; }
+    void SetCurrentPackStage(CurrentPackStage stage);
+    void AdvanceCurrentPack();
+    bool CurrentPackFilesAvailable();
+    bool IsCurrentPackDownloaded();
+    bool IsCurrentPackInstalled();
+    bool IsInstallRequested() const { return mInstallRequested; }
+    void OnPackButtonClicked(const std::string& packName);
+    void OnPackActionClicked();
+
+    // ---- Pack states ----
+    void SetPackState(int32_t productId, int state);
+    void RefreshPackState(int32_t productId);
+    void RefreshCurrentPackState();
+    // NotInstalled for a pack without an entry.
+    int GetPackState(int32_t productId) const;
+
+    // ---- Downloads and the download folder ----
+    std::string MakeTemporaryDirectoryPath();
+    void CreateTemporaryDirectory();
+    void EnsureTemporaryDirectory();
+    void RemoveTemporaryDirectory();
+    const std::filesystem::path& GetTemporaryDirectory() const { return mTemporaryDirectory; }
+    std::filesystem::path GetPresetsFolder() const;
+    std::filesystem::path GetSharedFolder() const;
+    bool IsPackInstalled(int32_t productId);
+    bool IsPackDownloaded(int32_t productId);
+    void StartDownload(int32_t productId, const std::string& name, int furtherAttempts);
+    void SetDownloadActive(int32_t productId, bool running);
+    void SetDownloadProgress(int32_t productId, float fraction);
+    void OnDownloadFinished(int32_t productId, bool success);
+    bool IsDownloadRunning(int32_t productId) const;
+    const std::map<int32_t, int>& GetDownloadsRunning() const { return mDownloadsRunning; }
+    const std::deque<int32_t>& GetInstallQueue() const { return mInstallQueue; }
+    int GetDownloadAttempts() const { return mDownloadAttempts; }
+    // Enters the pack's presets found in its download folder, or in the presets folder once
+    // installed.
+    void AddPackPresetsToDB(int32_t productId, bool hidden);
+    // Copies the file or folder into the folder: folders merge, files replace; links and
+    // other special entries are skipped and logged.
+    static bool CopyRecursive(const std::filesystem::path& source, const std::filesystem::path& destinationFolder);
+    static bool CopyFolderContents(const std::filesystem::path& source, const std::filesystem::path& destination);
+
+    // ---- Installation ----
+    void InstallPack(int32_t productId, const std::string& name);
+    void InstallCurrentPack();
+    bool InstallPackFiles(const std::string& name);
+
+protected:
+    // Restores the preset saved when the store opened; overridable for hosts without a loader.
+    virtual void RestoreSavedPreset(const std::string& path, bool temporary);
+    void ReportUsage(const std::string& action, const std::string& label = {});
+
+private:
+    // The lists read the database, which opens on first use: they are bound then.
+    void EnsureStoreLists();
+    void CloseStore();
+    // Clears the current list's selection and lets the store follow, as a user's deselect.
+    void ClearCurrentSelection();
+    void MoveAuditionSelection(int step);
+    void OnAuditionTimer();
+    void OnInstallQueueTimer();
+    std::vector<std::string> GetSelectedNames(const PurchasablePacksController& list) const;
+    std::filesystem::path GetDownloadFolder(const std::string& name) const;
+    void RemoveTemporaryCopies(const std::string& name);
+    PresetBrowser::Database& Db();
+
+    PurchasablePacksController mPromotionsList;
+    PurchasablePacksController mLatestList;
+    PurchasablePacksController mMainList;
+    ISoundStoreView* mStoreView = nullptr;
+    IPackInfoView* mPackView = nullptr;
+    IPackTransport* mTransport = nullptr;
+    ICatalogueSource* mCatalogueSource = nullptr;
+    bool mStoreComponentsFound = false;
+    bool mStoreOpen = false;
+    bool mFirstOpeningDone = false;
+    std::string mSearchText;
+    std::string mSavedPresetPath;
+    bool mPlaylistEntryLoaded = false;
+    std::string mPlaylistEntryPath;
+    bool mSavedPresetIsTemporary = false;
+    PurchasablePacksController* mCurrentList = &mMainList;
+    std::string mLastSelectedPackName;
+    PackInfo mCurrentPack;
+    CurrentPackStage mCurrentPackStage = CurrentPackStage::None;
+    bool mInstallRequested = false;
+    int mDownloadAttempts = 1;
+    std::map<int32_t, int> mDownloadsRunning;
+    std::deque<int32_t> mInstallQueue;
+    std::map<int32_t, int> mPackStates;
+    int32_t mSortColumn = 0;
+    bool mSortAscending = true;
+    std::filesystem::path mTemporaryDirectory;
+    std::string mDataFolder;
+    std::filesystem::path mSamplesFolder;
+    uint32_t mInstrumentId;
+    bool mListsReady = false;
+};
+}
