@@ -88,7 +88,8 @@ SqlClause PresetBrowserController::GetVisibilityCondition(bool refilterMode)
     return SqlClause(GetVisibilityClause(refilterMode));
 }
 
-SqlClause PresetBrowserController::BuildStandardJoins() const { return FullJoins(mInstrumentKey); }
+// With the tags join: callers may rank a search on tag names.
+SqlClause PresetBrowserController::BuildStandardJoins() const { return FullJoins(mInstrumentKey, true); }
 
 std::string PresetBrowserController::BuildReplacedInstrumentsClause()
 {

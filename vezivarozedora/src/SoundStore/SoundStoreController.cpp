@@ -576,7 +576,7 @@ void SoundStoreController::RefreshPresetList()
             mStoreView->SetRows({});
         return;
     }
-    SqlClause query = BuildSelectHead("");
+    SqlClause query = BuildSelectHead("", true);
     const std::string from = " FROM Preset_Id pi ";
     const size_t at = query.mText.rfind(from);
     if (at == std::string::npos)
