@@ -29,13 +29,16 @@
 #include "vezivarozedora/src/widgets/DispersionPanel.h"
 #include "vezivarozedora/src/widgets/DoubleSlider.h"
 #include "vezivarozedora/src/widgets/DravellaWaveDrawer.h"
+#include "vezivarozedora/src/widgets/FeedbackTracer.h"
 #include "vezivarozedora/src/widgets/FileNavigator.h"
 #include "vezivarozedora/src/widgets/Flex.h"
 #include "vezivarozedora/src/widgets/GraduationComponent.h"
+#include "vezivarozedora/src/widgets/ImageVuMeter.h"
 #include "vezivarozedora/src/widgets/Keyboard.h"
 #include "vezivarozedora/src/widgets/KeyboardSelector.h"
 #include "vezivarozedora/src/widgets/Led.h"
 #include "vezivarozedora/src/widgets/LfoShapeScreen.h"
+#include "vezivarozedora/src/widgets/LiveClock.h"
 #include "vezivarozedora/src/widgets/LoopableMultipointEnvelopEditor.h"
 #include "vezivarozedora/src/widgets/EnvelopeEditor.h"
 #include "vezivarozedora/src/widgets/EnvelopeMixer.h"
@@ -56,6 +59,7 @@
 #include "vezivarozedora/src/widgets/SCList.h"
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
+#include "vezivarozedora/src/widgets/SoftVuMeter.h"
 #include "vezivarozedora/src/widgets/StatusBar.h"
 #include "vezivarozedora/src/widgets/StreamFeedbackTracer.h"
 #include "vezivarozedora/src/widgets/SyncedTimeRuler.h"
@@ -67,6 +71,8 @@
 #include "vezivarozedora/src/widgets/VWindow.h"
 #include "vezivarozedora/src/widgets/VelocityCurveEditor.h"
 #include "vezivarozedora/src/widgets/VuMeter.h"
+#include "vezivarozedora/src/widgets/VuMeterClip.h"
+#include "vezivarozedora/src/widgets/VuMeterPeakDisplay.h"
 #include "vezivarozedora/src/widgets/WebBrowser.h"
 #include "vezivarozedora/src/widgets/CurveEditor.h"
 #include "vezivarozedora/src/widgets/WindowResizerButton.h"
@@ -173,6 +179,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "envelopeeditor", .mCreator = &EnvelopeEditor::Create},
     {.mName = "envelopemixer", .mCreator = &EnvelopeMixer::Create},
     {.mName = "fader", .mCreator = &Slider::Create},
+    {.mName = "feedbacktracer", .mCreator = &FeedbackTracer::Create},
     {.mName = "file_navigator", .mCreator = &FileNavigator::Create},
     {.mName = "filterscreen_comb", .mCreator = &CombFilterScreen::Create},
     {.mName = "filterscreen_multimode", .mCreator = &MultiModeBiquadScreen::Create},
@@ -185,6 +192,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "imageslider", .mCreator = &MakeSliderWidget},
     {.mName = "imagetextslider", .mCreator = &MakeSliderWidget},
+    {.mName = "imagevumeter", .mCreator = &ImageVuMeter::Create},
     {.mName = "joystick", .mCreator = &Joystick::Create},
     {.mName = "keyboard", .mCreator = &Keyboard::Create},
     {.mName = "keyboardselector", .mCreator = &KeyboardSelector::Create},
@@ -192,6 +200,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "led", .mCreator = &Led::Create},
     {.mName = "lfoscreen", .mCreator = &LfoShapeScreen::Create},
+    {.mName = "liveclock", .mCreator = &LiveClock::Create},
     {.mName = "logger_output", .mCreator = &MakeLoggerOutput},
     {.mName = "loopablemultisegment", .mCreator = &MakeLoopableMultiSegment},
     {.mName = "matrixhighlight", .mCreator = &MatrixHighlight::Create},
@@ -229,6 +238,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "softbar", .mCreator = &MakeSliderWidget},
     {.mName = "softimageknob", .mCreator = &MakeSliderWidget},
     {.mName = "softknob", .mCreator = &MakeSliderWidget},
+    {.mName = "softvumeter", .mCreator = &SoftVuMeter::Create},
     {.mName = "statusbar", .mCreator = &StatusBar::Create},
     {.mName = "step-sequencer", .mCreator = &StepSequencer::Create},
     {.mName = "stomp-cable", .mCreator = &StompCable::Create},
@@ -245,6 +255,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "velocitycurveeditor", .mCreator = &VelocityCurveEditor::Create},
     {.mName = "vocalfilter", .mCreator = &VocalFilterComponentXY::Create},
     {.mName = "vumeter", .mCreator = &VuMeter::Create},
+    {.mName = "vumeterclip", .mCreator = &VuMeterClip::Create},
+    {.mName = "vumeterpeak", .mCreator = &VuMeterPeakDisplay::Create},
     {.mName = "waveformdisplay", .mCreator = &WaveformDisplay::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &FromElement<VWindow>},
