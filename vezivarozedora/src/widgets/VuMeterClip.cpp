@@ -35,7 +35,9 @@ std::unique_ptr<SmartComponent> VuMeterClip::Create(const WidgetRequest& request
     // The roles go by the titles the element gives its parameters, else by the parameters' names.
     int32_t peak = -1;
     int32_t resetMode = -1;
-    for (std::size_t i = 0; i < parameters.mIds.size() && i < parameters.mNames.size(); ++i)
+    // Titles pair with ids only when every entry has one.
+    const bool titled = parameters.mNames.size() == parameters.mIds.size();
+    for (std::size_t i = 0; titled && i < parameters.mIds.size(); ++i)
     {
         if (parameters.mNames[i] == "Peak")
             peak = parameters.mIds[i];

@@ -172,6 +172,9 @@ bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, 
     record.mDataCount = 0;
     record.mData = nullptr;
 
+    if (firstEngine)
+        mOutputLevels.Note(slot, record.mOutputs, record.mOutputsNb, record.mFrames);
+
     if (firstEngine && record.mFrames > 0)
     {
         const std::size_t streams = mStreamCount[slot].load(std::memory_order_acquire);
