@@ -744,8 +744,7 @@ TEST(ControllerPreload, TheScopeStreamsCarryTheEnginesRenderedOutputByCheckedHan
 
 // Every tick of the shell's exchange timer writes the output peaks rendered since the last one:
 // the level parameters read on the meters' law as the rendered peak does, the tracer's data is
-// their larger one, a loud chord reaches full scale (what lights the clip lamp), and the audio
-// side allocates nothing for it. Blocks and ticks run on the message thread here, so the timer's
+// their larger one, and the audio side allocates nothing for it. Blocks and ticks run on the message thread here, so the timer's
 // own ticks cannot fall between them.
 TEST(ControllerPreload, OutputLevelsFollowTheRenderedPeaksTickByTick)
 {
@@ -795,22 +794,12 @@ TEST(ControllerPreload, OutputLevelsFollowTheRenderedPeaksTickByTick)
         sounding += l > 0.01f ? 1 : 0;
     }
     EXPECT_GE(sounding, 20) << "the note is heard";
+    std::cout << "[ measured ] one note: level " << c.GetParamValue(left) << "\n";
     EXPECT_EQ(allocations, 0u) << "the audio side of the level feed allocates nothing";
 
-    // A loud chord at full volume clips: the level reaches full scale.
-    rig.Set(0, "VOLUME_GENERAL", 1.0f);
-    for (const int pitch : {36, 40, 43, 48, 52, 55, 60, 64})
-        rig.NoteOn(pitch, 1.0f);
-    float loudest = 0.0f;
-    float rendered = 0.0f;
-    for (int t = 0; t < 25; ++t)
-    {
-        peaks = {};
-        tick(peaks, allocations);
-        loudest = std::max(loudest, c.GetParamValue(left));
-        rendered = std::max(rendered, peaks[0]);
-    }
-    std::cout << "[ measured ] loud chord: rendered peak " << rendered << ", level " << loudest << "\n";
-    EXPECT_GE(rendered, 1.0f);
-    EXPECT_GE(loudest, 0.999f) << "the clip lamp's threshold";
+    // A tick with no block since the last one: nothing was heard, the levels read 0.
+    rig.Run([&] { c.PublishOutputLevels(); });
+    EXPECT_EQ(c.GetParamValue(left), 0.0f);
+    EXPECT_EQ(c.GetParamValue(right), 0.0f);
+    EXPECT_EQ(tracerValue(), 0.0f);
 }

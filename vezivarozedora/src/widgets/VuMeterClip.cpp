@@ -152,6 +152,11 @@ void VuMeterClip::mouseDown(const juce::MouseEvent&)
     SwitchOff();
 }
 
+void VuMeterClip::mouseUp(const juce::MouseEvent& e)
+{
+    SmartComponent::mouseUp(e);
+}
+
 void VuMeterClip::PaintBackground(juce::Graphics& g)
 {
     const int W = getWidth();

@@ -32,6 +32,8 @@ public:
     void UpdateViewFromModel(int32_t paramId) override;
     void timerCallback() override;
     void mouseDown(const juce::MouseEvent& e) override;
+    // A release does not toggle the lamp back on, as a toggle button's release would.
+    void mouseUp(const juce::MouseEvent& e) override;
     void PaintBackground(juce::Graphics& g) override;
 
     void SetResetTime(int ms);
