@@ -35,6 +35,8 @@ TEST_F(LevelMetersWindow, AClickPutsOutAHeldClipLamp)
     mGenerator.mParams[7] = FakeParam(0.0f, 0, 0.0, "Peak");
     mGenerator.mParams[8] = FakeParam(1.0f / 3.0f, 4, 0.0, "Reset Mode");
     VuMeterClip clip("clip", &mGenerator, {7, 8}, 7, 8);
+    // A button without a picture takes clicks only where its colour shows.
+    clip.SetBackgroundColour(juce::Colour(0xFF803030u));
     Show(clip);
     clip.UpdateViewFromModel(8);
     mGenerator.mParams[7].mValue = 1.0f;
