@@ -765,41 +765,53 @@ TEST(ControllerPreload, OutputLevelsFollowTheRenderedPeaksTickByTick)
             std::memcpy(&v, value->GetData(), sizeof(v));
         return v;
     };
-    // 4 blocks of 256 at 48 kHz: about the 20 ms of a tick.
+    // 4 blocks of 256 at 48 kHz: about the 20 ms of a tick. The levels are read in the same
+    // call: the timer's own next tick, with no block before it, writes 0.
+    struct Read
+    {
+        float mLeft = -1.0f;
+        float mRight = -1.0f;
+        float mTracer = -1.0f;
+    };
     const auto tick = [&](std::array<float, 2>& peaks, std::size_t& allocations) {
+        Read read;
         rig.Run([&] {
             SolvaneTest::AllocationCounter counter;
             for (int b = 0; b < 4; ++b)
                 EXPECT_TRUE(rig.Render(peaks));
             allocations += counter.Count();
             c.PublishOutputLevels();
+            read = Read{c.GetParamValue(left), c.GetParamValue(right), tracerValue()};
         });
+        return read;
     };
     std::array<float, 2> peaks{};
     std::size_t allocations = 0;
-    tick(peaks, allocations); // silence, and the first blocks warm up
-    EXPECT_EQ(c.GetParamValue(left), 0.0f);
+    EXPECT_EQ(tick(peaks, allocations).mLeft, 0.0f); // silence, and the first blocks warm up
     rig.NoteOn(57, 0.9f);
     allocations = 0;
     int sounding = 0;
     for (int t = 0; t < 25; ++t)
     {
         peaks = {};
-        tick(peaks, allocations);
-        const float l = c.GetParamValue(left);
-        const float r = c.GetParamValue(right);
+        const Read read = tick(peaks, allocations);
+        const float l = read.mLeft;
+        const float r = read.mRight;
         EXPECT_NEAR(VeziVarozedOra::VuMeter::VuLaw(l), VeziVarozedOra::VuMeter::VuLaw(std::min(peaks[0], 1.0f)), 0.01f) << t;
         EXPECT_NEAR(VeziVarozedOra::VuMeter::VuLaw(r), VeziVarozedOra::VuMeter::VuLaw(std::min(peaks[1], 1.0f)), 0.01f) << t;
-        EXPECT_FLOAT_EQ(tracerValue(), std::min(std::max(peaks[0], peaks[1]), 1.0f)) << t;
+        EXPECT_FLOAT_EQ(read.mTracer, std::min(std::max(peaks[0], peaks[1]), 1.0f)) << t;
         sounding += l > 0.01f ? 1 : 0;
     }
     EXPECT_GE(sounding, 20) << "the note is heard";
-    std::cout << "[ measured ] one note: level " << c.GetParamValue(left) << "\n";
     EXPECT_EQ(allocations, 0u) << "the audio side of the level feed allocates nothing";
 
     // A tick with no block since the last one: nothing was heard, the levels read 0.
-    rig.Run([&] { c.PublishOutputLevels(); });
-    EXPECT_EQ(c.GetParamValue(left), 0.0f);
-    EXPECT_EQ(c.GetParamValue(right), 0.0f);
-    EXPECT_EQ(tracerValue(), 0.0f);
+    Read quiet;
+    rig.Run([&] {
+        c.PublishOutputLevels();
+        quiet = Read{c.GetParamValue(left), c.GetParamValue(right), tracerValue()};
+    });
+    EXPECT_EQ(quiet.mLeft, 0.0f);
+    EXPECT_EQ(quiet.mRight, 0.0f);
+    EXPECT_EQ(quiet.mTracer, 0.0f);
 }
