@@ -4,6 +4,7 @@
 // own engine, parameters, actions and MIDI helpers, and both slots are heard at once.
 #include "ControllerTestRig.h"
 #include "StereoHostBlock.h"
+#include "common/AllocationCounter.h"
 #include "common/LogCapture.h"
 #include "common/ScopedEnv.h"
 #include "engine/SpectrumMeasure.h"
@@ -11,6 +12,7 @@
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/Drawing/SampleHistoryBuffer.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/widgets/VuMeter.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -23,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <fstream>
@@ -253,6 +258,30 @@ public:
         }
         return std::vector<float>(out.end() - std::min<std::ptrdiff_t>(8192, static_cast<std::ptrdiff_t>(out.size())),
                                   out.end());
+    }
+
+    // A note-on for the next block.
+    void NoteOn(int pitch, float velocity)
+    {
+        Steinberg::Vst::Event e{};
+        e.type = Steinberg::Vst::Event::kNoteOnEvent;
+        e.noteOn.pitch = static_cast<Steinberg::int16>(pitch);
+        e.noteOn.velocity = velocity;
+        e.noteOn.noteId = -1;
+        mEvents.addEvent(e);
+    }
+    // One block; its larger absolute sample of each channel raises peaks (left, right).
+    bool Render(std::array<float, 2>& peaks)
+    {
+        mBlock.Refill(0.0f);
+        const bool ok = mController->process(mBlock.mData) == kResultOk;
+        mEvents.clear();
+        for (std::size_t i = 0; i < mBlock.mLeft.size(); ++i)
+        {
+            peaks[0] = std::max(peaks[0], std::fabs(mBlock.mLeft[i]));
+            peaks[1] = std::max(peaks[1], std::fabs(mBlock.mRight[i]));
+        }
+        return ok;
     }
 
     // One block with a held note (the first call starts it); false when process failed.
@@ -711,4 +740,78 @@ TEST(ControllerPreload, TheScopeStreamsCarryTheEnginesRenderedOutputByCheckedHan
         EXPECT_TRUE(c.ClaimSampleStream(scope, &b));
         c.ReleaseSampleStream(scope, &b);
     });
+}
+
+// Every tick of the shell's exchange timer writes the output peaks rendered since the last one:
+// the level parameters read on the meters' law as the rendered peak does, the tracer's data is
+// their larger one, and the audio side allocates nothing for it. Blocks and ticks run on the message thread here, so the timer's
+// own ticks cannot fall between them.
+TEST(ControllerPreload, OutputLevelsFollowTheRenderedPeaksTickByTick)
+{
+    PartRig rig;
+    ASSERT_TRUE(rig.Start());
+    TestController& c = rig.C();
+    rig.Play();
+    const uint32_t left = rig.Id("OutputLevelL");
+    const uint32_t right = rig.Id("OutputLevelR");
+    const uint32_t history = rig.Id("OutputLevelHistory");
+    ASSERT_NE(left, ParamIds::kNoParam);
+    ASSERT_NE(right, ParamIds::kNoParam);
+    ASSERT_NE(history, ParamIds::kNoParam);
+    const auto tracerValue = [&] {
+        const ParamValue* value = c.GetParamInterface(history)->GetValue();
+        float v = -1.0f;
+        if (value != nullptr && value->GetSize() == sizeof(float))
+            std::memcpy(&v, value->GetData(), sizeof(v));
+        return v;
+    };
+    // 4 blocks of 256 at 48 kHz: about the 20 ms of a tick. The levels are read in the same
+    // call: the timer's own next tick, with no block before it, writes 0.
+    struct Read
+    {
+        float mLeft = -1.0f;
+        float mRight = -1.0f;
+        float mTracer = -1.0f;
+    };
+    const auto tick = [&](std::array<float, 2>& peaks, std::size_t& allocations) {
+        Read read;
+        rig.Run([&] {
+            SolvaneTest::AllocationCounter counter;
+            for (int b = 0; b < 4; ++b)
+                EXPECT_TRUE(rig.Render(peaks));
+            allocations += counter.Count();
+            c.PublishOutputLevels();
+            read = Read{c.GetParamValue(left), c.GetParamValue(right), tracerValue()};
+        });
+        return read;
+    };
+    std::array<float, 2> peaks{};
+    std::size_t allocations = 0;
+    EXPECT_EQ(tick(peaks, allocations).mLeft, 0.0f); // silence, and the first blocks warm up
+    rig.NoteOn(57, 0.9f);
+    allocations = 0;
+    int sounding = 0;
+    for (int t = 0; t < 25; ++t)
+    {
+        peaks = {};
+        const Read read = tick(peaks, allocations);
+        const float l = read.mLeft;
+        const float r = read.mRight;
+        EXPECT_NEAR(VeziVarozedOra::VuMeter::VuLaw(l), VeziVarozedOra::VuMeter::VuLaw(std::min(peaks[0], 1.0f)), 0.01f) << t;
+        EXPECT_NEAR(VeziVarozedOra::VuMeter::VuLaw(r), VeziVarozedOra::VuMeter::VuLaw(std::min(peaks[1], 1.0f)), 0.01f) << t;
+        EXPECT_FLOAT_EQ(read.mTracer, std::min(std::max(peaks[0], peaks[1]), 1.0f)) << t;
+        sounding += l > 0.01f ? 1 : 0;
+    }
+    EXPECT_GE(sounding, 20) << "the note is heard";
+    EXPECT_EQ(allocations, 0u) << "the audio side of the level feed allocates nothing";
+
+    // A tick with no block since the last one: nothing was heard, the levels read 0.
+    Read quiet;
+    rig.Run([&] {
+        c.PublishOutputLevels();
+        quiet = Read{c.GetParamValue(left), c.GetParamValue(right), tracerValue()};
+    });
+    EXPECT_EQ(quiet.mLeft, 0.0f);
+    EXPECT_EQ(quiet.mRight, 0.0f);
+    EXPECT_EQ(quiet.mTracer, 0.0f);
 }

@@ -28,42 +28,63 @@
 #include "vezivarozedora/src/widgets/ComboboxCustom.h"
 #include "vezivarozedora/src/widgets/CopyBlockComponent.h"
 #include "vezivarozedora/src/widgets/CopyIcon.h"
+#include "vezivarozedora/src/widgets/CurveEditor.h"
+#include "vezivarozedora/src/widgets/CurveSmallView.h"
 #include "vezivarozedora/src/widgets/CustomShapedComponent.h"
 #include "vezivarozedora/src/widgets/DispersionPanel.h"
+#include "vezivarozedora/src/widgets/DistortionScreen.h"
 #include "vezivarozedora/src/widgets/DoubleSlider.h"
 #include "vezivarozedora/src/widgets/DravellaWaveDrawer.h"
+#include "vezivarozedora/src/widgets/EQSpectrum.h"
+#include "vezivarozedora/src/widgets/EffectPedals.h"
+#include "vezivarozedora/src/widgets/EightPositionsKeyboard.h"
+#include "vezivarozedora/src/widgets/EnvelopeEditor.h"
+#include "vezivarozedora/src/widgets/EnvelopeMixer.h"
+#include "vezivarozedora/src/widgets/FeedbackTracer.h"
 #include "vezivarozedora/src/widgets/FileNavigator.h"
 #include "vezivarozedora/src/widgets/Flex.h"
 #include "vezivarozedora/src/widgets/GraduationComponent.h"
+#include "vezivarozedora/src/widgets/Histogram.h"
+#include "vezivarozedora/src/widgets/HoverableSlider.h"
+#include "vezivarozedora/src/widgets/ImageVuMeter.h"
+#include "vezivarozedora/src/widgets/Joystick.h"
 #include "vezivarozedora/src/widgets/Keyboard.h"
 #include "vezivarozedora/src/widgets/KeyboardSelector.h"
 #include "vezivarozedora/src/widgets/Led.h"
 #include "vezivarozedora/src/widgets/LfoShapeScreen.h"
+#include "vezivarozedora/src/widgets/LiveClock.h"
+#include "vezivarozedora/src/widgets/LoggerOutputView.h"
 #include "vezivarozedora/src/widgets/LoopableMultipointEnvelopEditor.h"
-#include "vezivarozedora/src/widgets/EnvelopeEditor.h"
-#include "vezivarozedora/src/widgets/EnvelopeMixer.h"
+#include "vezivarozedora/src/widgets/MatrixHighlight.h"
+#include "vezivarozedora/src/widgets/MatrixLine.h"
 #include "vezivarozedora/src/widgets/ModulationCurve.h"
+#include "vezivarozedora/src/widgets/ModuleManager.h"
 #include "vezivarozedora/src/widgets/MsegPresetBrowser.h"
 #include "vezivarozedora/src/widgets/MultiBandEQ.h"
 #include "vezivarozedora/src/widgets/NoteCurveEditor.h"
-#include "vezivarozedora/src/widgets/ParamEQ.h"
-#include "vezivarozedora/src/widgets/LoggerOutputView.h"
 #include "vezivarozedora/src/widgets/OpenGLOscilloscope.h"
 #include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "vezivarozedora/src/widgets/OpenGLSlider.h"
 #include "vezivarozedora/src/widgets/Oscilloscope.h"
+#include "vezivarozedora/src/widgets/ParamEQ.h"
 #include "vezivarozedora/src/widgets/ParamTextDisplay.h"
+#include "vezivarozedora/src/widgets/PartialSelector.h"
 #include "vezivarozedora/src/widgets/PianoRoll.h"
 #include "vezivarozedora/src/widgets/ProgressBar.h"
+#include "vezivarozedora/src/widgets/RangeSelector.h"
 #include "vezivarozedora/src/widgets/ResizableCornerComponent.h"
+#include "vezivarozedora/src/widgets/ReverbScreen.h"
 #include "vezivarozedora/src/widgets/Ribbon.h"
 #include "vezivarozedora/src/widgets/SCList.h"
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
+#include "vezivarozedora/src/widgets/SoftVuMeter.h"
+#include "vezivarozedora/src/widgets/Spectrum.h"
 #include "vezivarozedora/src/widgets/StackableCableInput.h"
 #include "vezivarozedora/src/widgets/StackableCableOutput.h"
 #include "vezivarozedora/src/widgets/StatusBar.h"
-#include "vezivarozedora/src/widgets/Spectrum.h"
-#include "vezivarozedora/src/widgets/EQSpectrum.h"
+#include "vezivarozedora/src/widgets/StepSequencer.h"
+#include "vezivarozedora/src/widgets/Stomps.h"
 #include "vezivarozedora/src/widgets/StreamFeedbackTracer.h"
 #include "vezivarozedora/src/widgets/SyncedTimeRuler.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
@@ -73,34 +94,19 @@
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 #include "vezivarozedora/src/widgets/VWindow.h"
 #include "vezivarozedora/src/widgets/VelocityCurveEditor.h"
+#include "vezivarozedora/src/widgets/VocalFilterComponentXY.h"
 #include "vezivarozedora/src/widgets/VuMeter.h"
+#include "vezivarozedora/src/widgets/VuMeterClip.h"
+#include "vezivarozedora/src/widgets/VuMeterPeakDisplay.h"
+#include "vezivarozedora/src/widgets/WaveformDisplay.h"
 #include "vezivarozedora/src/widgets/WebBrowser.h"
-#include "vezivarozedora/src/widgets/CurveEditor.h"
 #include "vezivarozedora/src/widgets/WindowResizerButton.h"
 #include "vezivarozedora/src/widgets/WindowResizerButtonControlled.h"
-#include "vezivarozedora/src/widgets/CurveSmallView.h"
-#include "vezivarozedora/src/widgets/DistortionScreen.h"
-#include "vezivarozedora/src/widgets/EffectPedals.h"
-#include "vezivarozedora/src/widgets/EightPositionsKeyboard.h"
-#include "vezivarozedora/src/widgets/ReverbScreen.h"
-#include "vezivarozedora/src/widgets/Stomps.h"
-#include "vezivarozedora/src/widgets/WaveformDisplay.h"
+#include "vezivarozedora/src/widgets/XYParameterPin.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 #include "vezivarozedora/src/widgets/filterScreen/CombFilterScreen.h"
 #include "vezivarozedora/src/widgets/filterScreen/MultiModeBiquadScreen.h"
-#include "vezivarozedora/src/widgets/HoverableSlider.h"
-#include "vezivarozedora/src/widgets/Joystick.h"
-#include "vezivarozedora/src/widgets/ModuleManager.h"
-#include "vezivarozedora/src/widgets/OpenGLSlider.h"
-#include "vezivarozedora/src/widgets/PartialSelector.h"
 #include "vezivarozedora/src/widgets/sliders/Sliders.h"
-#include "vezivarozedora/src/widgets/VocalFilterComponentXY.h"
-#include "vezivarozedora/src/widgets/XYParameterPin.h"
-#include "vezivarozedora/src/widgets/Histogram.h"
-#include "vezivarozedora/src/widgets/MatrixHighlight.h"
-#include "vezivarozedora/src/widgets/MatrixLine.h"
-#include "vezivarozedora/src/widgets/RangeSelector.h"
-#include "vezivarozedora/src/widgets/StepSequencer.h"
 
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -184,6 +190,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "envelopemixer", .mCreator = &EnvelopeMixer::Create},
     {.mName = "eq_spectrum", .mCreator = &EQSpectrum::Create},
     {.mName = "fader", .mCreator = &Slider::Create},
+    {.mName = "feedbacktracer", .mCreator = &FeedbackTracer::Create},
     {.mName = "file_navigator", .mCreator = &FileNavigator::Create},
     {.mName = "filterscreen_comb", .mCreator = &CombFilterScreen::Create},
     {.mName = "filterscreen_multimode", .mCreator = &MultiModeBiquadScreen::Create},
@@ -196,6 +203,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "icon-buttoncontrolled", .mCreator = &ButtonControlled::Create},
     {.mName = "imageslider", .mCreator = &MakeSliderWidget},
     {.mName = "imagetextslider", .mCreator = &MakeSliderWidget},
+    {.mName = "imagevumeter", .mCreator = &ImageVuMeter::Create},
     {.mName = "joystick", .mCreator = &Joystick::Create},
     {.mName = "keyboard", .mCreator = &Keyboard::Create},
     {.mName = "keyboardselector", .mCreator = &KeyboardSelector::Create},
@@ -203,6 +211,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "led", .mCreator = &Led::Create},
     {.mName = "lfoscreen", .mCreator = &LfoShapeScreen::Create},
+    {.mName = "liveclock", .mCreator = &LiveClock::Create},
     {.mName = "logger_output", .mCreator = &MakeLoggerOutput},
     {.mName = "loopablemultisegment", .mCreator = &MakeLoopableMultiSegment},
     {.mName = "matrixhighlight", .mCreator = &MatrixHighlight::Create},
@@ -240,10 +249,11 @@ constexpr RowSpec kRows[] = {
     {.mName = "softbar", .mCreator = &MakeSliderWidget},
     {.mName = "softimageknob", .mCreator = &MakeSliderWidget},
     {.mName = "softknob", .mCreator = &MakeSliderWidget},
+    {.mName = "softvumeter", .mCreator = &SoftVuMeter::Create},
+    {.mName = "spectrum", .mCreator = &Spectrum::Create},
     {.mName = "stackable_cableinput", .mCreator = &StackableCableInput::Create},
     {.mName = "stackable_cableoutput", .mCreator = &StackableCableOutput::Create},
     {.mName = "statusbar", .mCreator = &StatusBar::Create},
-    {.mName = "spectrum", .mCreator = &Spectrum::Create},
     {.mName = "step-sequencer", .mCreator = &StepSequencer::Create},
     {.mName = "stomp-cable", .mCreator = &StompCable::Create},
     {.mName = "stomps", .mCreator = &Stomps::Create},
@@ -259,6 +269,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "velocitycurveeditor", .mCreator = &VelocityCurveEditor::Create},
     {.mName = "vocalfilter", .mCreator = &VocalFilterComponentXY::Create},
     {.mName = "vumeter", .mCreator = &VuMeter::Create},
+    {.mName = "vumeterclip", .mCreator = &VuMeterClip::Create},
+    {.mName = "vumeterpeak", .mCreator = &VuMeterPeakDisplay::Create},
     {.mName = "waveformdisplay", .mCreator = &WaveformDisplay::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &FromElement<VWindow>},

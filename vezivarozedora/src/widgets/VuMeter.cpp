@@ -113,38 +113,45 @@ std::unique_ptr<SmartComponent> VuMeter::Create(const WidgetRequest& request)
 
 void VuMeter::LoadImages(const std::string& fgPath, const std::string& peakGiven, bool hasPeakPath)
 {
-    const std::string& name = getName().toStdString();
-    const bool strip = mImageCount > 1;
+    // An empty peak attribute given on purpose means no peak picture.
+    mPeakImages = LoadMeterImages(*this, fgPath, peakGiven, !hasPeakPath, mImageCount, mVertical, mPeakOverlap);
+}
+
+std::vector<VuMeter::PeakImage> VuMeter::LoadMeterImages(SmartComponent& widget, const std::string& fgPath,
+                                                         const std::string& peakGiven, bool defaultPeak,
+                                                         int imageCount, bool vertical, int overlap)
+{
+    const std::string& name = widget.getName().toStdString();
+    const bool strip = imageCount > 1;
     if (!fgPath.empty())
     {
         if (strip)
         {
-            if (!ReloadStateImage("fg-image", fgPath))
+            if (!widget.ReloadStateImage("fg-image", fgPath))
                 VELMORA_THROW("Can't find image strip " + fgPath + " for vumeter " + name);
         }
-        else if (!LoadStateImage("fg-image", fgPath, true))
+        else if (!widget.LoadStateImage("fg-image", fgPath, true))
             VELMORA_THROW("Can't find image " + fgPath + " for vumeter " + name);
     }
-    std::string peakPath = hasPeakPath ? peakGiven : fgPath.empty() ? std::string() : strip ? FramePath(fgPath, mImageCount) : fgPath;
+    const std::string peakPath = !peakGiven.empty() ? peakGiven
+                                 : fgPath.empty() || !defaultPeak ? std::string()
+                                 : strip            ? FramePath(fgPath, imageCount)
+                                                    : fgPath;
     if (peakPath.empty())
-        return;
-    if (LoadStateImage("peak-image", peakPath, false))
-    {
-        mPeakImages.clear();
-        return;
-    }
-    if (strip && ReloadStateImage("peak-image", peakPath))
+        return {};
+    if (widget.LoadStateImage("peak-image", peakPath, false))
+        return {};
+    if (strip && widget.ReloadStateImage("peak-image", peakPath))
     {
         std::vector<float> sizes;
-        for (int j = 0; j <= mImageCount - 2; ++j)
+        for (int j = 0; j <= imageCount - 2; ++j)
         {
             int w = 0;
             int h = 0;
-            GetIndexedStateImageSize("peak-image", j + 1, w, h);
-            sizes.push_back(static_cast<float>(mVertical ? h : w));
+            widget.GetIndexedStateImageSize("peak-image", j + 1, w, h);
+            sizes.push_back(static_cast<float>(vertical ? h : w));
         }
-        mPeakImages = LayoutPeakStrip(sizes, mPeakOverlap);
-        return;
+        return LayoutPeakStrip(sizes, overlap);
     }
     VELMORA_THROW("Can't find image " + peakPath + " for vumeter " + name);
 }

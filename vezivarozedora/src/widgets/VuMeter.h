@@ -58,6 +58,14 @@ public:
     static int StripIndex(int imageCount, float level);
     // The peak strip entries of frame sizes (frame j + 1 at index j), normalised to add up to 1.
     static std::vector<PeakImage> LayoutPeakStrip(const std::vector<float>& frameSizes, int overlap);
+    // A meter's pictures as state images of the widget: the foreground ("fg-image", a strip of
+    // imageCount frames when above 1) and the peak ("peak-image", a single picture, else a strip
+    // whose entries are returned). An empty peak path with defaultPeak stands for the strip's
+    // last frame file (meter.png of 10 frames: meter10.png), or the foreground itself; without
+    // it, for no peak picture. Errors are CExceptions.
+    static std::vector<PeakImage> LoadMeterImages(DeclarativeUI::SmartComponent& widget, const std::string& fgPath,
+                                                  const std::string& peakPath, bool defaultPeak, int imageCount,
+                                                  bool vertical, int overlap);
 
     void UpdateAfterChildrenLoading() override;
     void LayoutChildren() override;

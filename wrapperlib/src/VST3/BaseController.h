@@ -221,6 +221,10 @@ public:
     bool GetParamValue(uint32_t paramId, float& value) const override;
     bool GetInternalParamData(uint32_t paramId, ParamValue& value) const override;
     void ServiceEngineSlots() override;
+    // Message thread, every tick of the exchange timer: each slot's output peaks since the last
+    // tick to its "OutputLevelL" and "OutputLevelR" parameters (linear, at most 1) and their larger
+    // one to "OutputLevelHistory" (one float per tick), where the slot's description has them.
+    void PublishOutputLevels();
     // An engine's value for a parameter of the slot, into the parameter when it differs (data
     // values always); a parameter the slot does not know is logged and dropped.
     void SendEngineValueToController(PlugInHandler& handler, uint32_t slot, int32_t localId, const ParamValue& value);

@@ -353,6 +353,7 @@ tresult PLUGIN_API BaseController::process(Vst::ProcessData& data)
 
 void BaseController::ServiceEngineSlots()
 {
+    PublishOutputLevels();
     if (IsPresetLoading() || !mPlugInsManager)
         return;
     // While a live swap is requested the audio thread may exchange the slots' engines at any

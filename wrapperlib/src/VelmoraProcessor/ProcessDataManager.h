@@ -5,6 +5,7 @@
 #include "wrapperlib/src/Macros/MappingValueArrays.h"
 #include "wrapperlib/src/Macros/ParamMappingRecords.h"
 #include "wrapperlib/src/VelmoraProcessor/AudioThreadEvents.h"
+#include "wrapperlib/src/VelmoraProcessor/OutputLevelMeter.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataQueues.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
 #include "wrapperlib/src/VelmoraProcessor/SampleStreamHandle.h"
@@ -163,6 +164,8 @@ public:
     void SetSendMidiToHost(bool on) noexcept { mSendMidiToHost = on; }
 
     ProcessDataQueues& GetQueues() noexcept { return *mQueues; }
+    // The peaks of the slots' rendered output since the message thread last took them.
+    OutputLevelMeter& GetOutputLevels() noexcept { return mOutputLevels; }
     // Problems met on the audio thread, logged by the timer: the audio side never logs.
     AudioThreadEvents& GetAudioEvents() noexcept { return mAudioEvents; }
     uint8_t GetNoteMap(uint32_t set, uint8_t note) const noexcept { return mNoteMaps[set][note]; }
@@ -206,6 +209,7 @@ private:
     std::atomic<bool> mSetUp{false};
     IProcessDataController* mController = nullptr;
     AudioThreadEvents mAudioEvents;
+    OutputLevelMeter mOutputLevels;
     std::unique_ptr<ProcessDataQueues> mQueues;
     std::array<std::atomic<uint8_t>, kSlotCount> mOutputOverflow{};
     std::array<std::atomic<std::size_t>, ProcessDataQueues::kSetCount> mStreamCount{};

@@ -172,6 +172,10 @@ bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, 
     record.mDataCount = 0;
     record.mData = nullptr;
 
+    // The output channels hold the host's block: an engine that reports more frames is not read past it.
+    if (firstEngine)
+        mOutputLevels.Note(slot, record.mOutputs, record.mOutputsNb, std::min(record.mFrames, host.numSamples));
+
     if (firstEngine && record.mFrames > 0)
     {
         const std::size_t streams = mStreamCount[slot].load(std::memory_order_acquire);

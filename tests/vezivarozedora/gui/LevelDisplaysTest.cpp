@@ -1,0 +1,339 @@
+// The peak text display with its hold modes, the live clock's unwrapped trail and the feedback
+// tracer's compressed history, on fake parameters and a clock the test steps by hand.
+#include "BuilderErrorText.h"
+#include "ParamControllerFakes.h"
+#include "SliderTestSupport.h"
+#include "common/FileBytes.h"
+#include "common/TempDir.h"
+#include "vezivarozedora/src/widgets/FeedbackTracer.h"
+#include "vezivarozedora/src/widgets/LiveClock.h"
+#include "vezivarozedora/src/widgets/VuMeterPeakDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Velmora::VeziVarozedOra;
+
+// Meters 1 and 2 and the hold mode 3 (four items).
+struct PeakRig
+{
+    PeakRig() : display("peak", &generator, {1, 2, 3}, 3)
+    {
+        generator.mParams[3] = SolvaneTest::FakeParam(0.0f, 4);
+        display.SetClock(&clock);
+    }
+    ~PeakRig() { display.SetClock(nullptr); }
+    void Meter(int32_t id, float value)
+    {
+        generator.mParams[id].mValue = value;
+        display.UpdateViewFromModel(id);
+    }
+    void Mode(int index)
+    {
+        generator.mParams[3].mValue = static_cast<float>(index) / 3.0f;
+        display.UpdateViewFromModel(3);
+    }
+
+    SolvaneTest::FakeGenerator generator;
+    SolvaneTest::ManualClock clock;
+    VuMeterPeakDisplay display;
+};
+}
+
+TEST(LevelDisplays, PeakText)
+{
+    struct Case
+    {
+        float peak;
+        bool db;
+        const char* text;
+    };
+    for (const Case& c : {Case{0.0f, true, "-inf"}, Case{1.0f, true, "CLIP"}, Case{0.5f, false, "-6.0\n"},
+                          Case{0.5f, true, "-6.0 dB\n"}, Case{0.999f, true, "-0.0 dB\n"}, Case{0.1f, true, "-20.0 dB\n"}})
+        EXPECT_EQ(VuMeterPeakDisplay::FormatPeak(c.peak, c.db), c.text) << c.peak;
+    PeakRig rig;
+    EXPECT_EQ(rig.display.GetShownText(), "-inf");
+    EXPECT_EQ(rig.display.GetMeterParams(), (std::vector<int32_t>{1, 2}));
+}
+
+// Hold modes: 2 and 3 follow the meters once per 1500 and 3000 ms with the largest value; a
+// level of 0.999 shows at once and stops the timer; with hold off only such levels (and a
+// double click) change the text.
+TEST(LevelDisplays, PeakHoldModes)
+{
+    PeakRig rig;
+    rig.Mode(2);
+    EXPECT_TRUE(rig.display.IsHoldOn());
+    EXPECT_EQ(rig.display.GetHoldTime(), 1500);
+    rig.Meter(1, 0.25f);
+    rig.Meter(2, 0.5f);
+    EXPECT_EQ(rig.display.GetShownText(), "-inf"); // not until the timer fires
+    rig.clock.Advance(1499);
+    EXPECT_EQ(rig.display.GetShownText(), "-inf");
+    rig.clock.Advance(1);
+    EXPECT_EQ(rig.display.GetShownText(), "-6.0 dB\n");
+    EXPECT_FALSE(rig.display.IsRunning());
+
+    rig.Mode(3);
+    EXPECT_EQ(rig.display.GetHoldTime(), 3000);
+    rig.Meter(1, 0.1f);
+    EXPECT_TRUE(rig.display.IsRunning());
+    rig.Meter(2, 0.999f);
+    EXPECT_EQ(rig.display.GetShownText(), "-0.0 dB\n");
+    EXPECT_FALSE(rig.display.IsRunning());
+
+    // Index 1 while the timer runs: it still fires once and stops.
+    rig.Meter(2, 0.2f);
+    EXPECT_TRUE(rig.display.IsRunning());
+    rig.Mode(1);
+    EXPECT_FALSE(rig.display.IsHoldOn());
+    rig.clock.Advance(3000);
+    EXPECT_EQ(rig.display.GetShownText(), "-14.0 dB\n"); // the larger of 0.1 and 0.2
+    EXPECT_FALSE(rig.display.IsRunning());
+    rig.Meter(1, 0.3f);
+    EXPECT_FALSE(rig.display.IsRunning());
+    rig.display.RecomputePeak(); // what a double click does
+    EXPECT_EQ(rig.display.GetShownText(), "-10.5 dB\n");
+
+    rig.Mode(0);
+    EXPECT_EQ(rig.display.GetHoldTime(), 0);
+    rig.Meter(1, 1.0f);
+    EXPECT_EQ(rig.display.GetShownText(), "CLIP");
+}
+
+// The element: a single parameter other than the list's first is the hold mode; the same one
+// is none. reset-time and display-dB from the element itself.
+TEST(LevelDisplays, PeakDisplayFromElement)
+{
+    SolvaneTest::TempDir temp;
+    SolvaneTest::FakeGenerator generator;
+    generator.mParams[1] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "LevelL");
+    generator.mParams[2] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "LevelR");
+    generator.mParams[3] = SolvaneTest::FakeParam(0.0f, 4, 0.0, "Hold");
+    DeclarativeUI::SmartComponent root("View Component");
+    struct Built
+    {
+        int32_t hold = -2;
+        std::size_t meters = 0;
+        int time = 0;
+        bool db = false;
+        std::string error;
+    };
+    // Each build names its display anew: the root keeps the ones built before.
+    int built = 0;
+    const auto build = [&](std::string element) {
+        const std::string title = "p" + std::to_string(++built);
+        element.replace(element.find("title=\"p\""), 9, "title=\"" + title + "\"");
+        SolvaneTest::FakeBuilder builder(generator);
+        builder.SetRootComponent(&root);
+        builder.mParamNames = {{"LevelL", 1}, {"LevelR", 2}, {"Hold", 3}};
+        const std::string path = (temp.Path() / "Peak_gui.xml").string();
+        SolvaneTest::WriteBytes(path, "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\">" + element +
+                                          "</components></rootnode>");
+        Built out;
+        builder.BuildUI(path, "", false);
+        out.error = builder.GetErrorText();
+        if (auto* display = dynamic_cast<VuMeterPeakDisplay*>(builder.GetComponent(title)))
+        {
+            out.hold = display->GetHoldModeParam();
+            out.meters = display->GetMeterParams().size();
+            out.time = display->GetHoldTime();
+            out.db = display->GetDisplayDb();
+        }
+        return out;
+    };
+    const std::string list = "<multiple_params param=\"LevelL\"/><multiple_params param=\"LevelR\"/>";
+    Built b = build("<vumeterpeak title=\"p\" x=\"0\" y=\"0\" w=\"50\" h=\"20\" param=\"Hold\">" + list + "</vumeterpeak>");
+    ASSERT_EQ(b.hold, 3) << b.error;
+    EXPECT_EQ(b.meters, 2u);
+    EXPECT_EQ(b.time, 1500);
+    EXPECT_TRUE(b.db);
+    b = build("<vumeterpeak title=\"p\" x=\"0\" y=\"0\" w=\"50\" h=\"20\" param=\"LevelL\" reset-time=\"soon\" display-dB=\"0\">" + list +
+              "</vumeterpeak>");
+    EXPECT_EQ(b.hold, -1) << b.error;
+    EXPECT_EQ(b.meters, 2u);
+    EXPECT_EQ(b.time, 0);
+    EXPECT_FALSE(b.db);
+    b = build("<vumeterpeak title=\"p\" x=\"0\" y=\"0\" w=\"50\" h=\"20\" param=\"LevelL\" display-dB=\"yes\"/>");
+    EXPECT_EQ(b.hold, -2);
+    EXPECT_NE(b.error.find("display-dB"), std::string::npos) << b.error;
+}
+
+// 0.9 then 0.1: the older angle is unwrapped below 0 so the trail runs forward across twelve
+// o'clock; a small step back unwraps too; seventeen updates keep the sixteen newest.
+TEST(LevelDisplays, LiveClockTrail)
+{
+    constexpr float turn = LiveClock::kTurn;
+    SolvaneTest::FakeGenerator generator;
+    LiveClock clock("clock", &generator, 4);
+    const auto set = [&](float value) {
+        generator.mParams[4].mValue = value;
+        clock.UpdateViewFromModel(4);
+    };
+    set(0.9f);
+    set(0.1f);
+    ASSERT_EQ(clock.GetAngles().size(), 2u);
+    EXPECT_FLOAT_EQ(clock.GetAngles()[0], 0.1f * turn);
+    EXPECT_FLOAT_EQ(clock.GetAngles()[1], 0.9f * turn - turn);
+    set(0.5f);
+    set(0.49f);
+    EXPECT_FLOAT_EQ(clock.GetAngles()[1], 0.5f * turn - turn);
+    EXPECT_LT(clock.GetAngles()[1], clock.GetAngles()[0]);
+    for (int i = 0; i < 17; ++i)
+        set(0.01f * static_cast<float>(i + 1));
+    ASSERT_EQ(clock.GetAngles().size(), LiveClock::kHistory);
+    EXPECT_FLOAT_EQ(clock.GetAngles()[0], 0.17f * turn);
+    EXPECT_FLOAT_EQ(clock.GetAngles()[15], 0.02f * turn);
+
+    // One entry: dial, stroke and hand only; the hand at 3 o'clock is fg-color, the dial's far
+    // side is not.
+    LiveClock fresh("clock", &generator, 4);
+    fresh.setBounds(0, 0, 100, 100);
+    fresh.SetBackgroundColour(juce::Colour(0xFF303030u));
+    fresh.SetForegroundColour(juce::Colour(0xFFFF8000u));
+    generator.mParams[4].mValue = 0.25f;
+    fresh.UpdateViewFromModel(4);
+    juce::Image image(juce::Image::ARGB, 100, 100, true);
+    {
+        juce::Graphics g(image);
+        fresh.PaintBackground(g);
+    }
+    EXPECT_EQ(image.getPixelAt(75, 50).getARGB(), 0xFFFF8000u);
+    EXPECT_EQ(image.getPixelAt(50, 80).getARGB(), 0xFF303030u);
+    EXPECT_EQ(image.getPixelAt(25, 50).getARGB(), 0xFF303030u);
+}
+
+namespace
+{
+struct TracerRig
+{
+    explicit TracerRig(uint64_t history) : tracer("t", &generator, 9)
+    {
+        tracer.SetHistorySize(history);
+        tracer.setBounds(0, 0, 110, 50);
+    }
+    void Feed(const std::vector<float>& values) { tracer.Append(values.data(), values.size()); }
+    std::vector<std::pair<float, float>> Vertices() const
+    {
+        std::vector<std::pair<float, float>> out;
+        for (const FeedbackTracer::Vertex& v : tracer.GetVertices())
+            out.emplace_back(v.mCount, v.mValue);
+        return out;
+    }
+    float Samples() const
+    {
+        float sum = 0.0f;
+        for (const FeedbackTracer::Vertex& v : tracer.GetVertices())
+            sum += v.mCount;
+        return sum;
+    }
+
+    SolvaneTest::FakeGenerator generator;
+    FeedbackTracer tracer;
+};
+}
+
+// 0.1 .. 0.4 into an empty history: (0, 0.1), (1, 0.1), then (1, 0.2) extended to (3, 0.4). A
+// long ramp is cut into vertices of 8 samples.
+TEST(LevelDisplays, TracerCompression)
+{
+    TracerRig rig(100);
+    rig.Feed({0.1f, 0.2f, 0.3f, 0.4f});
+    const auto v = rig.Vertices();
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0], std::make_pair(0.0f, 0.1f));
+    EXPECT_EQ(v[1], std::make_pair(1.0f, 0.1f));
+    EXPECT_FLOAT_EQ(v[2].first, 3.0f);
+    EXPECT_FLOAT_EQ(v[2].second, 0.4f);
+    EXPECT_EQ(rig.tracer.GetReceivedCount(), 4u);
+
+    TracerRig ramp(100);
+    std::vector<float> values;
+    for (int i = 0; i < 41; ++i)
+        values.push_back(0.01f * static_cast<float>(i));
+    ramp.Feed(values);
+    const auto r = ramp.Vertices();
+    ASSERT_EQ(r.size(), 7u); // start, the first sample, then 5 x 8 samples
+    for (std::size_t i = 2; i < r.size(); ++i)
+        EXPECT_FLOAT_EQ(r[i].first, 8.0f) << i;
+    EXPECT_FLOAT_EQ(ramp.Samples(), 41.0f);
+}
+
+// A full history of 100 ramp samples takes 20 more: 20 sample steps leave the front (the front
+// vertex moved along its segment), the count stays 100.
+TEST(LevelDisplays, TracerTrimsTheFront)
+{
+    TracerRig rig(100);
+    std::vector<float> ramp;
+    for (int i = 0; i < 100; ++i)
+        ramp.push_back(0.005f * static_cast<float>(i));
+    rig.Feed(ramp);
+    EXPECT_EQ(rig.tracer.GetReceivedCount(), 100u);
+    rig.Feed(std::vector<float>(20, 0.5f));
+    EXPECT_EQ(rig.tracer.GetReceivedCount(), 100u);
+    const auto v = rig.Vertices();
+    EXPECT_FLOAT_EQ(v.front().first, 0.0f);
+    EXPECT_NEAR(v.front().second, 0.005f * 19.0f, 1e-4f); // the 21st sample is now the oldest
+    EXPECT_NEAR(rig.Samples(), 100.0f, 1e-3f);
+}
+
+// A full flat history repaints the update that makes it flat, not the next identical one;
+// hiding clears it and a second hide changes nothing.
+TEST(LevelDisplays, TracerFlatHistoryAndShowing)
+{
+    TracerRig rig(64);
+    rig.Feed(std::vector<float>(64, 0.5f));
+    const int repaints = rig.tracer.GetRepaintCount();
+    EXPECT_FLOAT_EQ(rig.tracer.GetFlatValue(), 0.5f);
+    rig.Feed(std::vector<float>(16, 0.5f));
+    EXPECT_EQ(rig.tracer.GetRepaintCount(), repaints);
+    rig.Feed(std::vector<float>(16, 0.6f));
+    EXPECT_EQ(rig.tracer.GetRepaintCount(), repaints + 1);
+    EXPECT_FLOAT_EQ(rig.tracer.GetFlatValue(), -1.0f);
+
+    rig.tracer.ShowFeedback(false);
+    EXPECT_EQ(rig.tracer.GetReceivedCount(), 0u);
+    EXPECT_TRUE(rig.tracer.GetVertices().empty());
+    const int hidden = rig.tracer.GetRepaintCount();
+    rig.tracer.ShowFeedback(false);
+    EXPECT_EQ(rig.tracer.GetRepaintCount(), hidden);
+    rig.Feed({0.1f, 0.2f});
+    EXPECT_TRUE(rig.tracer.GetVertices().empty());
+}
+
+// Points: the empty part of the history on the left, unipolar values below 0.5 on the bottom
+// line. No history size, or a widget too small for its margins, draws no trace.
+TEST(LevelDisplays, TracerGeometryAndGuards)
+{
+    TracerRig rig(100);
+    rig.tracer.UpdateAfterChildrenLoading(); // thickness 1 of 110 pixels: a 1-pixel margin
+    rig.Feed({0.2f, 0.2f, 1.0f}); // vertices (0, 0.2), (2, 0.2), (1, 1)
+    const auto points = rig.tracer.TracePoints();
+    ASSERT_EQ(points.size(), 3u);
+    // 97 of 100 samples are still empty: floor(97 / (100 / 108)) = 104.
+    EXPECT_FLOAT_EQ(points[0].x, 105.0f);
+    EXPECT_FLOAT_EQ(points[0].y, 49.0f); // 0.2: the bottom line (1 x 48 + 1)
+    EXPECT_NEAR(points[1].x, 107.16f, 1e-3f);
+    EXPECT_FLOAT_EQ(points.back().y, 1.0f);
+
+    TracerRig none(0);
+    none.Feed({0.1f, 0.2f, 0.3f});
+    EXPECT_TRUE(none.tracer.TracePoints().empty());
+    TracerRig small(100);
+    small.tracer.setBounds(0, 0, 10, 1);
+    small.tracer.UpdateAfterChildrenLoading();
+    small.Feed({0.1f, 0.9f, 0.3f});
+    EXPECT_TRUE(small.tracer.TracePoints().empty());
+    for (FeedbackTracer* t : {&none.tracer, &small.tracer})
+    {
+        juce::Image image(juce::Image::ARGB, 10, 10, true);
+        juce::Graphics g(image);
+        t->PaintBackground(g);
+    }
+}
