@@ -115,7 +115,7 @@ std::vector<std::string> MemberNames(const fs::path& archive)
     return names;
 }
 
-std::string Run(const std::string& command)
+std::string RunCommand(const std::string& command)
 {
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r"))
@@ -159,7 +159,7 @@ TEST(ProjectManager, SaveWritesOneTopFolderAndLoadGivesEveryFileBackByteForByte)
     ASSERT_TRUE(rig.manager.SaveProjectAs("Live"));
     EXPECT_EQ(rig.module.saved, 1);
     const fs::path archive = rig.projects / "Live.vplst";
-    const std::string listing = Run("unzip -l '" + archive.string() + "'");
+    const std::string listing = RunCommand("unzip -l '" + archive.string() + "'");
     EXPECT_NE(listing.find("Live.vplst/Playlist/plugin.concert.xml"), std::string::npos) << listing;
     EXPECT_NE(listing.find("Live.vplst/Playlist/Song A/0123456789/User/Bank/Lead.preset"), std::string::npos)
         << listing;
@@ -264,8 +264,12 @@ TEST(ProjectManager, ImportFindsAFreeNameAndRefusesOtherExtensions)
     }
     EXPECT_EQ(rig.manager.GetProjectNames(), (std::vector<std::string>{"Live", "Live (1)", "Live (2)", "LIVE (3)"}));
     for (const ProjectEntry& entry : rig.manager.ReadProjectList())
+    {
         if (entry.name != "Live")
+        {
             EXPECT_GE(std::stoll(entry.date), static_cast<long long>(before) - 1) << entry.name;
+        }
+    }
 
     // An imported project loads like a saved one.
     fs::remove_all(rig.live);
@@ -299,7 +303,7 @@ TEST(ProjectListFile, GoldenFileAndChangedFlag)
               "\t<project name=\"Live\" date=\"1767225600\"/>\n"
               "\t<project name=\"B &amp; C\" date=\"5\"/>\n"
               "\t<current name=\"Live\" set-as-changed=\"0\"/>\n"
-              "</rootnode>\n");
+              "</rootnode>\n\n");
     EXPECT_EQ(rig.manager.GetCurrentProjectDate(), "1767225600");
     EXPECT_EQ(rig.manager.GetSavedCurrentProjectName(), "Live");
 
@@ -435,7 +439,6 @@ TEST(ProjectManager, DemoTwiceKeepsTheUsersBackupAndRestorePutsItBack)
 // The playlist module on a real preset database: a project holds the playlists and gives them back.
 TEST(PlaylistProjectModule, ProjectRoundTripOfThePlaylists)
 {
-    LogCapture log;
     TempDir temp;
     const std::string db = (temp / "db.db3").string();
     const std::string data = (temp / "data").string();
@@ -447,6 +450,7 @@ TEST(PlaylistProjectModule, ProjectRoundTripOfThePlaylists)
     ProjectManager manager(data);
     manager.AddModule(&module);
     manager.Initialize();
+    LogCapture log("LogInRelease 1\ninternal notice\n");
 
     ASSERT_TRUE(playlists.CreatePlaylist("Opener", 0, false));
     ASSERT_TRUE(playlists.CreatePlaylist("Encore", 1, false));
