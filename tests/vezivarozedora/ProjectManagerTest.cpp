@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -466,4 +468,56 @@ TEST(PlaylistProjectModule, ProjectRoundTripOfThePlaylists)
     EXPECT_EQ(playlists.GetPlaylists()[0].name, "Opener");
     EXPECT_EQ(playlists.GetPlaylists()[1].name, "Encore");
     EXPECT_EQ(log.Count("internal", CLog::kNotice, "Project Gig successfully loaded"), 1);
+}
+
+// Start-up: with no project yet, the playlists become a project beside the playlists' "User"
+// folder, and the manager is made ready; the next start leaves the library as it is.
+TEST(PlaylistProjectModule, StartUpMovesOldPlaylistsIntoAProjectOnce)
+{
+    TempDir temp;
+    const std::string db = (temp / "db.db3").string();
+    const fs::path data = temp / "data";
+    PresetBrowser::PresetBrowserModel model(db);
+    PresetBrowser::PresetBrowserController browser{db, std::vector<std::string>{"Solvane"}};
+    browser.SetLegacyPlaylistFlag([] { return true; }, [] {});
+    fs::create_directories(data);
+    browser.SetPlaylistController(std::make_unique<PresetBrowser::PlaylistController>(db, nullptr, &browser, data.string()));
+    ASSERT_TRUE(browser.GetPlaylistController().CreatePlaylist("Opener", 0, false));
+    ProjectManager& manager = browser.GetProjectManager();
+    EXPECT_FALSE(manager.IsReady());
+
+    browser.ImportLegacyPlaylists();
+    EXPECT_TRUE(manager.IsReady());
+    EXPECT_EQ(manager.GetProjectsFolder(), data / "projects");
+    EXPECT_EQ(manager.GetProjectNames(), std::vector<std::string>{"Opener"});
+    EXPECT_EQ(manager.GetCurrentProjectName(), "Opener");
+    const std::vector<std::string> members = MemberNames(data / "projects" / "Opener.vplst");
+    EXPECT_NE(std::find(members.begin(), members.end(), "Opener.vplst/Playlist/Opener/"), members.end());
+    ASSERT_EQ(browser.GetPlaylistController().GetPlaylists().size(), 1u);
+
+    ASSERT_TRUE(browser.GetPlaylistController().CreatePlaylist("Later", 1, false));
+    browser.SetPlaylistController(std::make_unique<PresetBrowser::PlaylistController>(db, nullptr, &browser, data.string()));
+    browser.ImportLegacyPlaylists();
+    EXPECT_EQ(manager.GetProjectNames(), std::vector<std::string>{"Opener"});
+}
+
+// A stage set of 1,000 preset copies in 20 playlists loads well inside two seconds, even in a
+// sanitizer build.
+TEST(ProjectManager, ThousandFileProjectLoadsQuickly)
+{
+    Rig rig;
+    for (int p = 0; p < 20; ++p)
+        for (int f = 0; f < 50; ++f)
+            WriteBytes(rig.live / ("Song " + std::to_string(p)) / "0123456789" / "User" / "Bank" /
+                           ("Preset " + std::to_string(f)),
+                       std::string(2048, static_cast<char>('a' + f % 26)));
+    ASSERT_TRUE(rig.manager.SaveProjectAs("Big"));
+    const std::map<std::string, std::string> saved = Snapshot(rig.live);
+    fs::remove_all(rig.live);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(rig.manager.SwitchToProject("Big", true, true, false));
+    const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "1,000-file project loaded in " << elapsed << " s\n";
+    EXPECT_LT(elapsed, 2.0);
+    EXPECT_EQ(Snapshot(rig.live), saved);
 }

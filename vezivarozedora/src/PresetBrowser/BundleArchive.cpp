@@ -121,9 +121,16 @@ bool BundleArchive::UnpackInto(const std::string& folder, std::string& reason) c
             fs::create_directories(target, error);
             continue;
         }
+        // A scratch folder, thrown away on failure: no need to sync each member to disk.
         fs::create_directories(target.parent_path(), error);
-        if (!SafeFile::Write(target.string(), bytes, reason))
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out)
+        {
+            reason = "cannot write " + target.string();
             return false;
+        }
     }
     return true;
 }

@@ -19,7 +19,8 @@ public:
     // the same top folder; requiredTop, when given, must be that folder's name. top receives it.
     bool CheckMembers(const std::string& requiredTop, std::string& top, std::string& reason) const;
 
-    // Empties folder, then writes every member below it. Call CheckMembers first.
+    // Empties folder, then writes every member below it (a scratch folder: not synced to disk).
+    // Call CheckMembers first.
     bool UnpackInto(const std::string& folder, std::string& reason) const;
 
     // Packs everything below folder under the top folder entry top + "/" into archivePath,

@@ -201,12 +201,21 @@ void PresetBrowserController::CreatePlaylistController()
     }
     mPlaylists.reset();
     mPlaylists = std::move(playlists);
+    AttachPlaylistModule();
+}
+
+void PresetBrowserController::AttachPlaylistModule()
+{
     if (mPlaylistModule)
         mPlaylistModule->SetPlaylistController(mPlaylists.get());
-    else
+    // Only the live playlists: no folder, nothing a project could hold.
+    if (!mPlaylists || !mPlaylists->HasDatabase())
+        return;
+    mProjectManager.SetResourcesFolder(std::filesystem::path(mPlaylists->GetPlaylistsFolder()).parent_path().parent_path());
+    if (!mPlaylistModule)
     {
-        mPlaylistModule = std::make_unique<Project::PlaylistProjectModule>(mProjectManager.GetProjectsFolder().parent_path(),
-                                                                            mPlaylists.get());
+        mPlaylistModule = std::make_unique<Project::PlaylistProjectModule>(
+            mProjectManager.GetProjectsFolder().parent_path(), mPlaylists.get());
         mProjectManager.AddModule(mPlaylistModule.get());
     }
 }
@@ -227,7 +236,7 @@ void PresetBrowserController::ImportLegacyPlaylists()
     }
     mPlaylists->SetMergePlaylistsOnLoad(true);
     mPlaylists->InitFromFile();
-    if (mProjectManager.GetProjectNames().empty())
+    if (mPlaylistModule && mProjectManager.GetProjectNames().empty())
         MovePlaylistsIntoProjects();
     mProjectManager.Initialize();
 }
@@ -282,6 +291,7 @@ PlaylistController& PresetBrowserController::GetPlaylistController()
 void PresetBrowserController::SetPlaylistController(std::unique_ptr<PlaylistController> playlists)
 {
     mPlaylists = std::move(playlists);
+    AttachPlaylistModule();
 }
 
 PresetBrowserModel& PresetBrowserController::GetModel()

@@ -454,6 +454,10 @@ public:
     virtual Project::ProjectManager& GetProjectManager() { return mProjectManager; }
 
 private:
+    // The playlist module follows the playlist controller, and the projects folder sits beside
+    // the playlists' "User" folder.
+    void AttachPlaylistModule();
+
     std::string mDatabasePath;
     std::vector<std::string> mInstrumentNames;
     std::function<bool()> mLegacyPlaylistLoaded;

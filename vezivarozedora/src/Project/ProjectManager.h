@@ -70,6 +70,8 @@ public:
     // The projects folder is dataFolder + "/projects"; an empty dataFolder takes the user's.
     explicit ProjectManager(const std::string& dataFolder = {});
 
+    // The folder that holds the projects folder: the playlists' data folder once it is known.
+    void SetResourcesFolder(const std::filesystem::path& folder) { mResourcesFolder = folder; }
     void SetPanel(IPanel* panel) { mProjectComponent = panel; }
     // Under the ready mutex: a list that comes after Initialize is shown at once.
     void SetList(IList* list);
