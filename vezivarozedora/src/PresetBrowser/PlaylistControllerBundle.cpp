@@ -10,9 +10,9 @@
 #include "vezivarozedora/src/Preset/PresetBundle.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/Preset/PresetIArchive.h"
+#include "vezivarozedora/src/PresetBrowser/BundleArchive.h"
 #include "vezivarozedora/src/PresetBrowser/NameValidation.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
-#include "ziptool/src/ZipFile.h"
 
 #include <boost/archive/text_oarchive.hpp>
 #include <boost/serialization/vector.hpp>
@@ -33,8 +33,6 @@ namespace
 constexpr const char* kSideFileSuffix = ".SampleExport";
 constexpr const char* kSamplesAttribute = "samples";
 constexpr const char* kErrorPrefix = "[PlaylistController::PrepareForExport]";
-constexpr unsigned kSymlinkMode = 0120000;
-constexpr unsigned kFileTypeMask = 0170000;
 
 std::string Slashes(std::string path)
 {
@@ -262,61 +260,26 @@ bool PlaylistController::ImportPlaylistBundle(const std::string& bundlePath)
         return false;
     CLog* log = CLog::GetInstance();
     const std::string bundleName = fs::path(bundlePath).filename().string();
-    zip::ZipFile zip;
-    try
-    {
-        std::ifstream in(bundlePath, std::ios::binary);
-        zip.ReadFrom(in);
-    }
-    catch (const std::exception& e)
-    {
-        log->Log("internal", CLog::kError, "Failed to import playlist bundle ", bundlePath, ": ", e.what());
-        return false;
-    }
     // Every member is checked before anything is written: a plain relative name below the one
     // folder named after the bundle, and no link.
-    for (const zip::DirectoryEntry& entry : zip.GetDirectory())
+    BundleArchive archive;
+    std::string reason;
+    std::string top;
+    if (!archive.Read(bundlePath, reason))
     {
-        std::string reason;
-        const std::string& name = entry.mFileName;
-        // A folder's own entry ends with its separator.
-        const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
-        const std::string checked = isFolder ? name.substr(0, name.size() - 1) : name;
-        const std::string top = checked.substr(0, checked.find_first_of("/\\"));
-        bool safe = zip::ZipFile::IsSafeMemberName(checked, &reason);
-        if (safe && ((entry.mExternalAttributes >> 16) & kFileTypeMask) == kSymlinkMode)
-        {
-            reason = "the member is a link";
-            safe = false;
-        }
-        if (safe && top != bundleName)
-        {
-            reason = "the member lies outside the folder " + bundleName;
-            safe = false;
-        }
-        if (!safe)
-        {
-            log->Log("internal", CLog::kError, "Failed to import playlist bundle ", bundlePath, ": member ", name, ": ",
-                     reason);
-            return false;
-        }
+        log->Log("internal", CLog::kError, "Failed to import playlist bundle ", bundlePath, ": ", reason);
+        return false;
+    }
+    if (!archive.CheckMembers(bundleName, top, reason))
+    {
+        log->Log("internal", CLog::kError, "Failed to import playlist bundle ", bundlePath, ": ", reason);
+        return false;
     }
     const ScratchFolder scratch(fs::path(mPlaylistsFolder) / "tmp");
-    for (const auto& [name, bytes] : zip.GetDatas())
+    if (!archive.UnpackInto(scratch.Path().string(), reason))
     {
-        const fs::path target = scratch.Path() / Slashes(name);
-        if (!name.empty() && (name.back() == '/' || name.back() == '\\'))
-        {
-            fs::create_directories(target, error);
-            continue;
-        }
-        fs::create_directories(target.parent_path(), error);
-        std::string reason;
-        if (!SafeFile::Write(target.string(), bytes, reason))
-        {
-            log->Log("internal", CLog::kError, "Failed to import playlist bundle ", bundlePath, ": ", reason);
-            return false;
-        }
+        log->Log("internal", CLog::kError, "Failed to import playlist bundle ", bundlePath, ": ", reason);
+        return false;
     }
     const std::string folder = (scratch.Path() / bundleName).string();
     PrepareForImport(folder);

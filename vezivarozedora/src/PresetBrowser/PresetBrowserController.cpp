@@ -201,6 +201,23 @@ void PresetBrowserController::CreatePlaylistController()
     }
     mPlaylists.reset();
     mPlaylists = std::move(playlists);
+    AttachPlaylistModule();
+}
+
+void PresetBrowserController::AttachPlaylistModule()
+{
+    if (mPlaylistModule)
+        mPlaylistModule->SetPlaylistController(mPlaylists.get());
+    // Only the live playlists: no folder, nothing a project could hold.
+    if (!mPlaylists || !mPlaylists->HasDatabase())
+        return;
+    mProjectManager.SetResourcesFolder(std::filesystem::path(mPlaylists->GetPlaylistsFolder()).parent_path().parent_path());
+    if (!mPlaylistModule)
+    {
+        mPlaylistModule = std::make_unique<Project::PlaylistProjectModule>(
+            mProjectManager.GetProjectsFolder().parent_path(), mPlaylists.get());
+        mProjectManager.AddModule(mPlaylistModule.get());
+    }
 }
 
 void PresetBrowserController::ImportLegacyPlaylists()
@@ -219,6 +236,43 @@ void PresetBrowserController::ImportLegacyPlaylists()
     }
     mPlaylists->SetMergePlaylistsOnLoad(true);
     mPlaylists->InitFromFile();
+    if (mPlaylistModule && mProjectManager.GetProjectNames().empty())
+        MovePlaylistsIntoProjects();
+    mProjectManager.Initialize();
+}
+
+void PresetBrowserController::MovePlaylistsIntoProjects()
+{
+    std::vector<std::string> names;
+    for (const Playlist& playlist : mPlaylists->GetPlaylists())
+        names.push_back(playlist.name);
+    // The first project holds every playlist until the last step, so each one is cut from it.
+    if (names.empty() || !mProjectManager.SaveProjectAs(names[0]))
+        return;
+    std::vector<bool> moved(names.size(), false);
+    for (size_t i = names.size(); i-- > 1;)
+    {
+        if (!mProjectManager.SwitchToProject(names[0], true, true, false) || !mProjectManager.SaveProjectAs(names[i]))
+            continue;
+        std::vector<int32_t> others;
+        for (size_t k = 0; k < mPlaylists->GetPlaylists().size(); ++k)
+            if (mPlaylists->GetPlaylists()[k].name != names[i])
+                others.push_back(static_cast<int32_t>(k));
+        mPlaylists->DeletePlaylists(others);
+        mProjectManager.SaveProject();
+        moved[i] = true;
+    }
+    if (!mProjectManager.SwitchToProject(names[0], true, true, false))
+        return;
+    std::vector<int32_t> taken;
+    for (size_t k = 0; k < mPlaylists->GetPlaylists().size(); ++k)
+    {
+        const auto at = std::find(names.begin() + 1, names.end(), mPlaylists->GetPlaylists()[k].name);
+        if (at != names.end() && moved[static_cast<size_t>(at - names.begin())])
+            taken.push_back(static_cast<int32_t>(k));
+    }
+    mPlaylists->DeletePlaylists(taken);
+    mProjectManager.SaveProject();
 }
 
 PresetBrowserController::~PresetBrowserController()
@@ -237,6 +291,7 @@ PlaylistController& PresetBrowserController::GetPlaylistController()
 void PresetBrowserController::SetPlaylistController(std::unique_ptr<PlaylistController> playlists)
 {
     mPlaylists = std::move(playlists);
+    AttachPlaylistModule();
 }
 
 PresetBrowserModel& PresetBrowserController::GetModel()

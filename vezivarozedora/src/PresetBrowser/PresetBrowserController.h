@@ -13,6 +13,8 @@
 #include "vezivarozedora/src/PresetBrowser/PacksController.h"
 #include "vezivarozedora/src/PresetBrowser/SortKind.h"
 #include "vezivarozedora/src/PresetBrowser/SqlClause.h"
+#include "vezivarozedora/src/Project/PlaylistProjectModule.h"
+#include "vezivarozedora/src/Project/ProjectManager.h"
 
 #include <juce_events/juce_events.h>
 
@@ -159,8 +161,12 @@ public:
     void SetBatchCommitObserver(std::function<void(size_t)> observer) { mBatchCommitObserver = std::move(observer); }
     // After timer 0 saw the scan end, timer 2 starts the playlists once: the legacy file is
     // imported unless the kept flag says it was, then the playlist file is merged into the
-    // database. Nothing for a playlist controller without a database.
+    // database, the playlists of a library without projects become one project each, and the
+    // project manager is made ready. Nothing for a playlist controller without a database.
     virtual void ImportLegacyPlaylists();
+    // Each playlist becomes a project of its own name; one whose name cannot be a project's stays
+    // with the first playlist's project.
+    void MovePlaylistsIntoProjects();
     // The preference "LegacyPlaylistAlreadyLoaded", kept by the shell; without it the legacy
     // file is looked for at every start (a fully imported one is renamed, so found once).
     void SetLegacyPlaylistFlag(std::function<bool()> isSet, std::function<void()> set)
@@ -450,8 +456,13 @@ public:
     // Throws std::runtime_error when the browser has no playlist controller.
     PlaylistController& GetPlaylistController();
     void SetPlaylistController(std::unique_ptr<PlaylistController> playlists);
+    virtual Project::ProjectManager& GetProjectManager() { return mProjectManager; }
 
 private:
+    // The playlist module follows the playlist controller, and the projects folder sits beside
+    // the playlists' "User" folder.
+    void AttachPlaylistModule();
+
     std::string mDatabasePath;
     std::vector<std::string> mInstrumentNames;
     std::function<bool()> mLegacyPlaylistLoaded;
@@ -463,6 +474,9 @@ private:
     std::string mLastOpenedPath;
     bool mDatabaseExistedBefore = false;
     std::unique_ptr<PlaylistController> mPlaylists;
+    // The module outlives the manager that points at it.
+    std::unique_ptr<Project::PlaylistProjectModule> mPlaylistModule;
+    Project::ProjectManager mProjectManager;
     std::unique_ptr<PresetBrowserModel> mModel;
     std::string mVariationName;
     bool mIsEffect = false;

@@ -1,0 +1,196 @@
+#include "vezivarozedora/src/PresetBrowser/BundleArchive.h"
+
+#include "basictools/SafeFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace Velmora::VeziVarozedOra::PresetBrowser
+{
+namespace
+{
+constexpr unsigned kSymlinkMode = 0120000;
+constexpr unsigned kFileTypeMask = 0170000;
+
+bool IsFolderName(const std::string& name)
+{
+    return !name.empty() && (name.back() == '/' || name.back() == '\\');
+}
+
+std::string Slashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+}
+
+bool BundleArchive::Read(const std::string& path, std::string& reason)
+{
+    mZip = zip::ZipFile();
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+    {
+        reason = "no such file";
+        return false;
+    }
+    try
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+        {
+            reason = "cannot be opened";
+            return false;
+        }
+        mZip.ReadFrom(in);
+    }
+    catch (const std::exception& e)
+    {
+        mZip = zip::ZipFile();
+        reason = e.what();
+        return false;
+    }
+    return true;
+}
+
+bool BundleArchive::CheckMembers(const std::string& requiredTop, std::string& top, std::string& reason) const
+{
+    top.clear();
+    if (mZip.GetDirectory().empty())
+    {
+        reason = "the archive is empty";
+        return false;
+    }
+    for (const zip::DirectoryEntry& entry : mZip.GetDirectory())
+    {
+        const std::string& name = entry.mFileName;
+        // A folder's own entry ends with its separator.
+        const std::string checked = IsFolderName(name) ? name.substr(0, name.size() - 1) : name;
+        const std::string memberTop = checked.substr(0, checked.find_first_of("/\\"));
+        std::string why;
+        bool safe = zip::ZipFile::IsSafeMemberName(checked, &why);
+        if (safe && ((entry.mExternalAttributes >> 16) & kFileTypeMask) == kSymlinkMode)
+        {
+            why = "the member is a link";
+            safe = false;
+        }
+        if (safe && !requiredTop.empty() && memberTop != requiredTop)
+        {
+            why = "the member lies outside the folder " + requiredTop;
+            safe = false;
+        }
+        if (safe && !top.empty() && memberTop != top)
+        {
+            why = "the archive holds more than one top folder";
+            safe = false;
+        }
+        // A lone file at the top is no folder.
+        if (safe && checked == memberTop && !IsFolderName(name))
+        {
+            why = "the member is not inside a folder";
+            safe = false;
+        }
+        if (!safe)
+        {
+            reason = "member " + name + ": " + why;
+            return false;
+        }
+        top = memberTop;
+    }
+    return true;
+}
+
+bool BundleArchive::UnpackInto(const std::string& folder, std::string& reason) const
+{
+    std::error_code error;
+    fs::remove_all(folder, error);
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder))
+    {
+        reason = "cannot create " + folder + (error ? ": " + error.message() : "");
+        return false;
+    }
+    for (const auto& [name, bytes] : mZip.GetDatas())
+    {
+        const fs::path target = fs::path(folder) / Slashes(name);
+        if (IsFolderName(name))
+        {
+            fs::create_directories(target, error);
+            continue;
+        }
+        // A scratch folder, thrown away on failure: no need to sync each member to disk.
+        fs::create_directories(target.parent_path(), error);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out)
+        {
+            reason = "cannot write " + target.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BundleArchive::Pack(const std::string& folder, const std::string& top, const std::string& archivePath,
+                         std::string& reason)
+{
+    zip::ZipFile zip;
+    std::stringstream empty;
+    if (!zip.AddFile(top + "/", empty))
+    {
+        reason = "cannot add " + top;
+        return false;
+    }
+    std::error_code error;
+    std::vector<fs::path> items;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        items.push_back(it->path());
+    if (error)
+    {
+        reason = error.message();
+        return false;
+    }
+    // A stable member order: the same folder always packs to the same archive.
+    std::sort(items.begin(), items.end());
+    for (const fs::path& item : items)
+    {
+        const std::string name = top + "/" + Slashes(fs::relative(item, folder, error).generic_string());
+        if (error)
+        {
+            reason = error.message();
+            return false;
+        }
+        if (fs::is_directory(item, error))
+        {
+            std::stringstream none;
+            if (!zip.AddFile(name + "/", none))
+            {
+                reason = "cannot add " + name;
+                return false;
+            }
+            continue;
+        }
+        std::ifstream in(item, std::ios::binary);
+        if (!in || !zip.AddFile(name, in))
+        {
+            reason = "cannot add " + item.string();
+            return false;
+        }
+    }
+    std::ostringstream out;
+    try
+    {
+        zip.WriteTo(out);
+    }
+    catch (const std::exception& e)
+    {
+        reason = e.what();
+        return false;
+    }
+    return SafeFile::Write(archivePath, out.str(), reason);
+}
+}
