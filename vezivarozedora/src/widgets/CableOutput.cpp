@@ -15,15 +15,22 @@ CableOutput::CableOutput(const std::string& name, const std::string& outTarget, 
 
 CableOutput::~CableOutput() = default;
 
+CableOutput::JackAttributes CableOutput::ReadJackAttributes(const DeclarativeUI::WidgetRequest& request)
+{
+    JackAttributes read;
+    read.mStyle = Utils::FindPredefinedStyle(Utils::FindAttribute("predefined-style", request.mElement, nullptr),
+                                             request.mContext.mPredefinedStyles, request.mContext.mTextConstants);
+    read.mTarget = Utils::GetRequiredAttribute(CableOutputKeywords::kOutTarget, request.mElement, nullptr,
+                                               request.mContext.mTextConstants, "");
+    read.mColour = juce::Colour(0x00000000u);
+    if (const Utils::Attribute* a = Utils::FindAttribute(CableOutputKeywords::kCableColor, request.mElement, read.mStyle))
+        read.mColour = VColour::GetColourFromAttribute(a, request.mContext);
+    return read;
+}
+
 std::unique_ptr<DeclarativeUI::SmartComponent> CableOutput::Create(const DeclarativeUI::WidgetRequest& request)
 {
-    const Utils::Node* style = Utils::FindPredefinedStyle(Utils::FindAttribute("predefined-style", request.mElement, nullptr),
-                                                          request.mContext.mPredefinedStyles, request.mContext.mTextConstants);
-    const std::string target = Utils::GetRequiredAttribute(CableOutputKeywords::kOutTarget, request.mElement, nullptr,
-                                                           request.mContext.mTextConstants, "");
-    juce::Colour colour(0x00000000u);
-    if (const Utils::Attribute* a = Utils::FindAttribute(CableOutputKeywords::kCableColor, request.mElement, style))
-        colour = VColour::GetColourFromAttribute(a, request.mContext);
-    return std::make_unique<CableOutput>(request.mComponentName, target, colour);
+    const JackAttributes read = ReadJackAttributes(request);
+    return std::make_unique<CableOutput>(request.mComponentName, read.mTarget, read.mColour);
 }
 }

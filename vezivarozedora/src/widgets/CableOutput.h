@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 
 #include <memory>
@@ -24,6 +25,15 @@ public:
     void SetDisplayBorder(bool on) { mBorder = on; }
 
 protected:
+    // What every output jack reads of its element: its style, its target and its cable colour.
+    struct JackAttributes
+    {
+        const DeclarativeUI::UIBuilderUtils::Node* mStyle = nullptr;
+        std::string mTarget;
+        juce::Colour mColour;
+    };
+    static JackAttributes ReadJackAttributes(const DeclarativeUI::WidgetRequest& request);
+
     std::string mOutTarget;
     juce::Colour mCableColour;
 };

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
+#include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/widgets/VuMeter.h"
 
@@ -124,5 +125,18 @@ void IVuMeter::Tick()
     UpdatePeakFrame();
     if (isShowing() && NeedsRepaint(oldPeak, mPeakLevel, true))
         Repaint();
+}
+
+std::unique_ptr<DeclarativeUI::SmartComponent> IVuMeter::CreateBound(const DeclarativeUI::WidgetRequest& request,
+                                                                   const MakeMeter& make)
+{
+    using DeclarativeUI::ParametersAttributes;
+    const ParametersAttributes parameters =
+        ParametersAttributes::ReadParameterAttributes(request.mElement, request.mComponentName, request.mContext);
+    std::unique_ptr<IVuMeter> meter = make(parameters.mId);
+    ParametersAttributes::BindViewControlled(request.mElement, request.mComponentName, request.mContext, parameters,
+                                             *meter, false);
+    meter->InitFromAttributes(request.mElement, request.mContext);
+    return meter;
 }
 }

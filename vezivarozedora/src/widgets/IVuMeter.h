@@ -3,9 +3,12 @@
 #include "basictools/XMLReadContext.h"
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/widgets/sliders/SliderTimer.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <rapidxml.hpp>
@@ -32,6 +35,11 @@ public:
 
     // Errors are CExceptions naming the attribute and the component.
     virtual void InitFromAttributes(const Node* element, XMLReadContext& context);
+    // The creation both meter views share: the meter made for the element's parameter, bound to it,
+    // then its attributes read.
+    using MakeMeter = std::function<std::unique_ptr<IVuMeter>(int32_t paramId)>;
+    static std::unique_ptr<DeclarativeUI::SmartComponent> CreateBound(const DeclarativeUI::WidgetRequest& request,
+                                                                      const MakeMeter& make);
     // Whether a move of the level (or of the peak) from a to b changes the drawing.
     virtual bool NeedsRepaint(float a, float b, bool peak) = 0;
     virtual void UpdateValueFrame() {}

@@ -1,7 +1,6 @@
 #include "vezivarozedora/src/widgets/ImageVuMeter.h"
 
 #include "basictools/xml_tools.h"
-#include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
@@ -35,13 +34,9 @@ ImageVuMeter::ImageVuMeter(const std::string& name, IParameterControllerGenerato
 
 std::unique_ptr<SmartComponent> ImageVuMeter::Create(const WidgetRequest& request)
 {
-    const ParametersAttributes parameters =
-        ParametersAttributes::ReadParameterAttributes(request.mElement, request.mComponentName, request.mContext);
-    auto meter = std::make_unique<ImageVuMeter>(request.mComponentName, &request.mBuilder, parameters.mId);
-    ParametersAttributes::BindViewControlled(request.mElement, request.mComponentName, request.mContext, parameters,
-                                             *meter, false);
-    meter->InitFromAttributes(request.mElement, request.mContext);
-    return meter;
+    return CreateBound(request, [&request](int32_t paramId) {
+        return std::make_unique<ImageVuMeter>(request.mComponentName, &request.mBuilder, paramId);
+    });
 }
 
 void ImageVuMeter::InitFromAttributes(const Node* element, XMLReadContext& context)

@@ -1,7 +1,6 @@
 #include "vezivarozedora/src/widgets/SoftVuMeter.h"
 
 #include "basictools/xml_tools.h"
-#include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/VColour.h"
@@ -48,13 +47,9 @@ SoftVuMeter::SoftVuMeter(const std::string& name, IParameterControllerGenerator*
 
 std::unique_ptr<SmartComponent> SoftVuMeter::Create(const WidgetRequest& request)
 {
-    const ParametersAttributes parameters =
-        ParametersAttributes::ReadParameterAttributes(request.mElement, request.mComponentName, request.mContext);
-    auto meter = std::make_unique<SoftVuMeter>(request.mComponentName, &request.mBuilder, parameters.mId);
-    ParametersAttributes::BindViewControlled(request.mElement, request.mComponentName, request.mContext, parameters,
-                                             *meter, false);
-    meter->InitFromAttributes(request.mElement, request.mContext);
-    return meter;
+    return CreateBound(request, [&request](int32_t paramId) {
+        return std::make_unique<SoftVuMeter>(request.mComponentName, &request.mBuilder, paramId);
+    });
 }
 
 void SoftVuMeter::InitFromAttributes(const Node* element, XMLReadContext& context)

@@ -2,8 +2,6 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
-#include "vezivarozedora/src/VColour.h"
-#include "vezivarozedora/src/widgets/WidgetKeywords.h"
 
 #include <algorithm>
 
@@ -21,18 +19,12 @@ StackableCableOutput::~StackableCableOutput() = default;
 
 std::unique_ptr<DeclarativeUI::SmartComponent> StackableCableOutput::Create(const DeclarativeUI::WidgetRequest& request)
 {
-    const Utils::Node* style = Utils::FindPredefinedStyle(Utils::FindAttribute("predefined-style", request.mElement, nullptr),
-                                                          request.mContext.mPredefinedStyles, request.mContext.mTextConstants);
-    const std::string target = Utils::GetRequiredAttribute(CableOutputKeywords::kOutTarget, request.mElement, nullptr,
-                                                           request.mContext.mTextConstants, "");
-    juce::Colour colour(0x00000000u);
-    if (const Utils::Attribute* a = Utils::FindAttribute(CableOutputKeywords::kCableColor, request.mElement, style))
-        colour = VColour::GetColourFromAttribute(a, request.mContext);
+    const JackAttributes read = ReadJackAttributes(request);
     int stackMax = 1;
-    if (const Utils::Attribute* a = Utils::FindAttribute("stack-max", request.mElement, style))
+    if (const Utils::Attribute* a = Utils::FindAttribute("stack-max", request.mElement, read.mStyle))
         stackMax = Utils::TruncateToInt(ArithmeticExpression::evaluate(
             std::string_view(a->value(), a->value_size()), request.mContext.mNumericConstants));
-    return std::make_unique<StackableCableOutput>(request.mComponentName, target, colour, stackMax);
+    return std::make_unique<StackableCableOutput>(request.mComponentName, read.mTarget, read.mColour, stackMax);
 }
 
 void StackableCableOutput::PaintBackground(juce::Graphics& g)
