@@ -56,13 +56,22 @@ protected:
             mPointer.MoveTo(from + (to - from) * i / steps);
             if (i == steps / 2)
             {
-                // The drag event of this move may still be on its way.
+                // The drag events of these moves may still be on their way: a loaded machine (or a
+                // sanitizer build) delivers them late, so wait for the cable to reach the pointer.
+                mPointerMidway = from + (to - from) * i / steps;
+                const auto arrived = [this] {
+                    const CablePoint& end = mManager->GetCurrentCable().GetPoints().back();
+                    const juce::Point<int> at = mArea.root.localPointToGlobal(
+                        juce::Point<int>(static_cast<int>(end.mX), static_cast<int>(end.mY)));
+                    return mManager->GetDragMode() != 0 && at.getDistanceFrom(mPointerMidway) <= 1;
+                };
                 mPointer.Pump(30);
+                for (int wait = 0; wait < 100 && !arrived(); ++wait)
+                    mPointer.Pump(20);
                 mModeMidway = mManager->GetDragMode();
                 mCurrentShown = mManager->GetCurrentCable().GetStyle().isVisible();
                 const CablePoint& end = mManager->GetCurrentCable().GetPoints().back();
                 mCurrentEnd = mArea.root.localPointToGlobal(juce::Point<int>(static_cast<int>(end.mX), static_cast<int>(end.mY)));
-                mPointerMidway = from + (to - from) * i / steps;
                 mBorders.clear();
                 for (const char* name : {"In 1", "In 2", "In 3", "Out 1", "Out 2", "Out 3", "Out 4"})
                     if (mArea.Jack(name)->HasBorder())
