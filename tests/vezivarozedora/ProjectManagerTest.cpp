@@ -501,6 +501,53 @@ TEST(PlaylistProjectModule, StartUpMovesOldPlaylistsIntoAProjectOnce)
     EXPECT_EQ(manager.GetProjectNames(), std::vector<std::string>{"Opener"});
 }
 
+// The project's changed flag follows the playlists: an edit sets it, a save clears it, and
+// reading the playlist file at the next start leaves it as it was. With the playlist file gone,
+// the start brings the saved current project back.
+TEST(PlaylistProjectModule, PlaylistEditsFlagTheProjectAndAMissingFileRestoresTheSavedProject)
+{
+    TempDir temp;
+    const std::string db = (temp / "db.db3").string();
+    const fs::path data = temp / "data";
+    PresetBrowser::PresetBrowserModel model(db);
+    PresetBrowser::PresetBrowserController browser{db, std::vector<std::string>{"Solvane"}};
+    browser.SetLegacyPlaylistFlag([] { return true; }, [] {});
+    fs::create_directories(data);
+    const auto restart = [&] {
+        browser.SetPlaylistController(
+            std::make_unique<PresetBrowser::PlaylistController>(db, nullptr, &browser, data.string()));
+        browser.ImportLegacyPlaylists();
+    };
+    browser.SetPlaylistController(std::make_unique<PresetBrowser::PlaylistController>(db, nullptr, &browser, data.string()));
+    ASSERT_TRUE(browser.GetPlaylistController().CreatePlaylist("Opener", 0, false));
+    browser.ImportLegacyPlaylists();
+    ProjectManager& manager = browser.GetProjectManager();
+    ASSERT_EQ(manager.GetCurrentProjectName(), "Opener");
+    EXPECT_FALSE(manager.IsProjectChanged());
+
+    // One playlist only: the start folds every playlist into the first, which is a change.
+    ASSERT_TRUE(browser.GetPlaylistController().SetPlaylistNotes(0, "Two sets"));
+    EXPECT_TRUE(manager.IsProjectChanged());
+    ASSERT_TRUE(manager.SaveProject());
+    EXPECT_FALSE(manager.IsProjectChanged());
+
+    restart();
+    EXPECT_FALSE(manager.IsProjectChanged()) << "reading the playlist file is no change";
+    ASSERT_EQ(browser.GetPlaylistController().GetPlaylists().size(), 1u);
+
+    const fs::path file = fs::path(browser.GetPlaylistController().GetPlaylistsFolder()) /
+                          PresetBrowser::PlaylistController::kPlaylistFileName;
+    // An unsaved edit, then the file lost: the saved project's notes come back.
+    ASSERT_TRUE(browser.GetPlaylistController().SetPlaylistNotes(0, "Unsaved"));
+    ASSERT_TRUE(fs::remove(file));
+    restart();
+    EXPECT_TRUE(fs::exists(file));
+    ASSERT_EQ(browser.GetPlaylistController().GetPlaylists().size(), 1u);
+    EXPECT_EQ(browser.GetPlaylistController().GetPlaylists()[0].notes, "Two sets");
+    EXPECT_EQ(manager.GetCurrentProjectName(), "Opener");
+    EXPECT_FALSE(manager.IsProjectChanged());
+}
+
 // A stage set of 1,000 preset copies in 20 playlists loads well inside two seconds, even in a
 // sanitizer build.
 TEST(ProjectManager, ThousandFileProjectLoadsQuickly)

@@ -174,6 +174,13 @@ void PlaylistController::LoadFromDatabase()
     SaveToFile();
     NotifyPlaylistsChanged();
     RefindCurrentRow(currentPath);
+    if (Project::ProjectManager* projects = FindProjectManager())
+        projects->SetProjectChanged(true);
+}
+
+Project::ProjectManager* PlaylistController::FindProjectManager() const
+{
+    return mBrowserController != nullptr ? &mBrowserController->GetProjectManager() : nullptr;
 }
 
 void PlaylistController::RebuildLiveEntries()
@@ -441,6 +448,12 @@ void PlaylistController::InitFromFile()
         CLog::GetInstance()->LogWithSource("preset", CLog::kError, __FILE__, __LINE__,
                                            "PlaylistController::InitFromFile", "[Playlist] Playlist XML File ",
                                            mPlaylistXmlFilePath, " could not be found ! Presets might have been lost.");
+        // The saved project brings its playlist file back; loading it calls this again.
+        Project::ProjectManager* projects = FindProjectManager();
+        if (projects != nullptr)
+            if (const std::string saved = projects->GetSavedCurrentProjectName();
+                !saved.empty() && projects->SwitchToProject(saved, true, true, false))
+                return;
         LoadFromDatabase();
         return;
     }
@@ -451,7 +464,12 @@ void PlaylistController::InitFromFile()
         return;
     }
     ClearPlaylistsInDatabase(playlists);
+    // Reading the file does not leave the project flagged as changed.
+    Project::ProjectManager* projects = FindProjectManager();
+    const bool wasChanged = projects == nullptr || projects->IsProjectChanged();
     LoadFromFileIntoDB(playlists);
+    if (projects != nullptr && !wasChanged)
+        projects->SetProjectChanged(false);
     if (!mMergePlaylistsOnLoad)
         return;
     while (mPlaylists.size() >= 2)

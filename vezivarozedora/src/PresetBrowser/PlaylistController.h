@@ -12,6 +12,10 @@
 namespace Velmora::VeziVarozedOra
 {
 class PresetData;
+namespace Project
+{
+class ProjectManager;
+}
 namespace Preset
 {
 class IPresetManager;
@@ -271,6 +275,8 @@ protected:
     virtual void RenameFolder(const std::string& from, const std::string& to, std::error_code& error);
 
 private:
+    // The browser controller's project manager, whose changed flag follows the playlists.
+    Project::ProjectManager* FindProjectManager() const;
     Database& Db();
     // The key of the instrument's playlist at that position; "" when none.
     std::string PlaylistKey(int32_t position);

@@ -198,6 +198,8 @@ void PlaylistController::SetProjectAsChanged()
         mPresetManager->SetCurrentPresetModified(false);
     else
         CLog::GetInstance()->Log("internal", CLog::kError, "Preset " + path + " could not be written");
+    if (Project::ProjectManager* projects = FindProjectManager())
+        projects->SetProjectChanged(true);
 }
 
 bool PlaylistController::LoadPresetInPlaylist(int32_t playlist, int32_t position)
