@@ -548,6 +548,29 @@ TEST(PlaylistProjectModule, PlaylistEditsFlagTheProjectAndAMissingFileRestoresTh
     EXPECT_FALSE(manager.IsProjectChanged());
 }
 
+// The browser opens the demo project only when the library holds one.
+TEST(PlaylistProjectModule, TheDemoProjectOpensOnlyWhenPresent)
+{
+    TempDir temp;
+    const std::string db = (temp / "db.db3").string();
+    const fs::path data = temp / "data";
+    PresetBrowser::PresetBrowserModel model(db);
+    PresetBrowser::PresetBrowserController browser{db, std::vector<std::string>{"Solvane"}};
+    browser.SetLegacyPlaylistFlag([] { return true; }, [] {});
+    fs::create_directories(data);
+    browser.SetPlaylistController(std::make_unique<PresetBrowser::PlaylistController>(db, nullptr, &browser, data.string()));
+    ASSERT_TRUE(browser.GetPlaylistController().CreatePlaylist("Opener", 0, false));
+    browser.ImportLegacyPlaylists();
+    ProjectManager& manager = browser.GetProjectManager();
+    browser.OpenDemoProjectIfPresent();
+    EXPECT_EQ(manager.GetCurrentProjectName(), "Opener");
+
+    ASSERT_TRUE(manager.SaveProjectAs(ProjectManager::kDemoName));
+    ASSERT_TRUE(manager.SwitchToProject("Opener", false, true, false));
+    browser.OpenDemoProjectIfPresent();
+    EXPECT_EQ(manager.GetCurrentProjectName(), ProjectManager::kDemoName);
+}
+
 // A stage set of 1,000 preset copies in 20 playlists loads well inside two seconds, even in a
 // sanitizer build.
 TEST(ProjectManager, ThousandFileProjectLoadsQuickly)

@@ -241,6 +241,13 @@ void PresetBrowserController::ImportLegacyPlaylists()
     mProjectManager.Initialize();
 }
 
+void PresetBrowserController::OpenDemoProjectIfPresent()
+{
+    const std::vector<std::string> names = mProjectManager.GetProjectNames();
+    if (std::find(names.begin(), names.end(), Project::ProjectManager::kDemoName) != names.end())
+        mProjectManager.SwitchToProject(Project::ProjectManager::kDemoName, false, false, true);
+}
+
 void PresetBrowserController::MovePlaylistsIntoProjects()
 {
     std::vector<std::string> names;

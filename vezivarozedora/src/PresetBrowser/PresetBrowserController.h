@@ -167,6 +167,8 @@ public:
     // Each playlist becomes a project of its own name; one whose name cannot be a project's stays
     // with the first playlist's project.
     void MovePlaylistsIntoProjects();
+    // Switches to the demo project when the library holds one, asking first about unsaved changes.
+    void OpenDemoProjectIfPresent();
     // The preference "LegacyPlaylistAlreadyLoaded", kept by the shell; without it the legacy
     // file is looked for at every start (a fully imported one is renamed, so found once).
     void SetLegacyPlaylistFlag(std::function<bool()> isSet, std::function<void()> set)
