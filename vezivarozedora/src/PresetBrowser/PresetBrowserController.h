@@ -238,7 +238,9 @@ public:
     // ", CASE ... END AS search_found" ranking name, comment and tag matches 1, 2, 3; empty for
     // an empty text. The LIKE pattern is bound, three times.
     static SqlClause BuildSearchRankColumn(const std::string& searchText);
-    static SqlClause BuildSelectHead(const std::string& searchText, bool distinct);
+    // extraColumns: more result columns of the caller's own, each led by ", ".
+    static SqlClause BuildSelectHead(const std::string& searchText, bool distinct,
+                                     const std::string& extraColumns = {});
     static std::string GetSortColumn(int32_t kind, bool descending);
     static std::string BuildOrderBy(bool likedFirst, bool featuredOrder, bool recentFirst, int32_t primary,
                                     bool primaryDescending, int32_t secondary, bool secondaryDescending,

@@ -145,13 +145,14 @@ SqlClause PresetBrowserController::BuildSearchRankColumn(const std::string& sear
                      {pattern, pattern, pattern});
 }
 
-SqlClause PresetBrowserController::BuildSelectHead(const std::string& searchText, bool distinct)
+SqlClause PresetBrowserController::BuildSelectHead(const std::string& searchText, bool distinct,
+                                                   const std::string& extraColumns)
 {
     SqlClause head(distinct ? "SELECT DISTINCT(pi.key_id)," : "SELECT pi.key_id,");
     for (size_t i = 0; i < std::size(kResultColumns); ++i)
         head.mText += std::string(i == 0 ? " " : ", ") + kResultColumns[i];
     head.Append(BuildSearchRankColumn(searchText));
-    head.mText += " FROM Preset_Id pi ";
+    head.mText += extraColumns + " FROM Preset_Id pi ";
     return head;
 }
 

@@ -576,12 +576,8 @@ void SoundStoreController::RefreshPresetList()
             mStoreView->SetRows({});
         return;
     }
-    SqlClause query = BuildSelectHead("", true);
-    const std::string from = " FROM Preset_Id pi ";
-    const size_t at = query.mText.rfind(from);
-    if (at == std::string::npos)
-        return;
-    query.mText.insert(at, std::string(", ") + PurchasablePacksController::kPlayableAlias + ".value AS playable");
+    SqlClause query = BuildSelectHead(
+        "", true, std::string(", ") + PurchasablePacksController::kPlayableAlias + ".value AS playable");
     query.Append(BuildStandardJoins());
 
     std::string condition;
