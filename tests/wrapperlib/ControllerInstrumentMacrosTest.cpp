@@ -167,8 +167,11 @@ TEST(ControllerInstrumentMacros, ARestoredInstanceHoldsExactlyTheStateItWasGiven
                          "\n";
         }
     };
-    compare(false, description.GetVstDescriptors().size());
-    compare(true, description.GetInternalDescriptors().size());
+    // On the message thread, where the controllers' own timer writes the output level parameters.
+    other.OnMessageThread([&] {
+        compare(false, description.GetVstDescriptors().size());
+        compare(true, description.GetInternalDescriptors().size());
+    });
     EXPECT_EQ(moved, "");
 }
 
