@@ -1,5 +1,5 @@
 // A sliding tabbed group of a GUI document in the built plug-in (tools/vst3-host --editor): three
-// blurable pages on SYNTH_MODE, each a plain coloured face. Host automation moves
+// blurable pages on SYNTH_MODE, each a coloured face with a caption. Host automation moves
 // SYNTH_MODE from its first to its last value; the editor is grabbed while the pages slide and
 // once it rests. The audio plays on the host's own thread so the editor's message loop, and the
 // slide's timer, run freely. The snapshots go to the build's screenshots folder to be looked at.
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,7 +33,9 @@ std::string Page(int i)
     const std::string n = std::to_string(i);
     const std::string colour = "0xFF" + std::string(i == 0 ? "3070C0" : i == 1 ? "40A060" : "D08030");
     return "<blurable-component title=\"Page" + n + "\" x=\"0\" y=\"0\" w=\"700\" h=\"280\" bg-color=\"" + colour +
-           "\"/>";
+           "\"><label title=\"PageCaption" + n + "\" x=\"0\" y=\"110\" w=\"700\" h=\"60\" text=\"Page " +
+           std::to_string(i + 1) + "\" text-color=\"0xFFFFFFFF\" font=\"Inter-SemiBold.ttf\" fontsize=\"40\"/>"
+           "</blurable-component>";
 }
 
 std::string Document()
@@ -87,6 +90,23 @@ Row ReadRow(const SolvaneTest::Picture& picture, int y)
     return row;
 }
 
+// Along the captions' row: the pixels of neither a page's colour nor the captions' white. A sharp
+// caption leaves only its anti-aliased edges there, a blurred one a wide smear.
+int SmearedOnCaptionRow(const SolvaneTest::Picture& picture)
+{
+    const int y = kAreaY + 140;
+    int smeared = 0;
+    for (int x = kAreaX; x < kAreaX + kAreaW; ++x)
+    {
+        const uint32_t pixel = SolvaneTest::PixelAt(picture, x, y);
+        bool known = Near(pixel, 0xFFFFFFu);
+        for (int i = 0; i < 3 && !known; ++i)
+            known = Near(pixel, kColours[i]);
+        smeared += known ? 0 : 1;
+    }
+    return smeared;
+}
+
 std::string Snapshot(const std::string& name)
 {
     const std::filesystem::path folder = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
@@ -114,7 +134,7 @@ TEST(SolvaneHostSlidingGroup, HostAutomationSlidesTheBlurablePages)
     }
     const std::string rest = Snapshot("SlidingGroupAtRest.ppm");
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp +extension GLX' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --audio-thread --editor --events '" + events + "'" + grabEvents +
                         " --tail 3 --block 256 --editor-snapshot '" + rest + "' --editor-check '" + bundle + "' '" +
                         (dir.Path() / "out.wav").string() + "'");
@@ -131,9 +151,9 @@ TEST(SolvaneHostSlidingGroup, HostAutomationSlidesTheBlurablePages)
     EXPECT_EQ(ReadRow(settled, kAreaY + kAreaH - 1).mPage[2], kAreaW) << rest;
 
     // Some grabs caught both pages on their way, the old one leaving to the left, the new one
-    // coming from the right. (The blurable pages' blur is drawn by the editor's OpenGL overlay,
-    // which this server's editor does not draw: the moving pages show sharp.)
+    // coming from the right, blurred (their captions smeared well beyond a sharp one's edges).
     int moving = 0;
+    int mostSmeared = 0;
     for (const std::string& grab : grabs)
     {
         const SolvaneTest::Picture picture = SolvaneTest::ReadPpm(grab);
@@ -143,9 +163,13 @@ TEST(SolvaneHostSlidingGroup, HostAutomationSlidesTheBlurablePages)
         if (row.mPage[0] < 20 || row.mPage[2] < 20)
             continue;
         ++moving;
+        mostSmeared = std::max(mostSmeared, SmearedOnCaptionRow(picture));
         EXPECT_TRUE(Near(SolvaneTest::PixelAt(picture, kAreaX + 40, y), kColours[0])) << grab;
         EXPECT_TRUE(Near(SolvaneTest::PixelAt(picture, kAreaX + kAreaW - 40, y), kColours[2])) << grab;
     }
     EXPECT_GE(moving, 1) << run.mOutput;
+    const int sharp = SmearedOnCaptionRow(settled);
+    EXPECT_LT(sharp, 40) << rest;
+    EXPECT_GT(mostSmeared, 2 * sharp + 30) << "the moving pages show no blur";
 }
 #endif

@@ -97,8 +97,8 @@ int ColumnOf(double hz)
     return static_cast<int>(std::lround((kWidth - 1) * std::log10(hz / 20.0) / std::log10(22050.0 / 20.0)));
 }
 
-// The red of a picture column half way down the shaded display: the column's level plus the
-// editor's background, the editor's image composed over the OpenGL drawing.
+// The red of a picture column half way down the shaded display: the column's level over the
+// editor's background.
 int RedAt(const SolvaneTest::Picture& picture, int column)
 {
     return static_cast<int>((SolvaneTest::PixelAt(picture, kLeft + column, 110) >> 16) & 0xFF);
@@ -137,7 +137,7 @@ TEST(SolvaneHostSpectrum, AChordShowsInEveryCurveMode)
     const SolvaneTest::Picture picture = Play(kModes, "0.3 on 57 100\n0.3 on 61 100\n0.3 on 64 100\n", "", "SpectrumModes.ppm");
     ASSERT_GT(picture.mWidth, 0);
     // Each display shows its own hue over many columns: green, orange, blue, and the outlined
-    // one's red fill (the editor's image over the OpenGL drawing dims every colour).
+    // one's red fill.
     const struct
     {
         const char* mWhat;
@@ -170,6 +170,13 @@ TEST(SolvaneHostSpectrum, AChordShowsInEveryCurveMode)
         }
         EXPECT_GT(columns, d.mColumns) << d.mWhat;
     }
+    // The curve in its own colour (0xFF21DD98), not dimmed by the editor's image laid over the
+    // OpenGL frame.
+    int greenest = 0;
+    for (int x = kLeft; x < kLeft + kWidth; ++x)
+        for (int y = 10; y < 170; ++y)
+            greenest = std::max(greenest, static_cast<int>((SolvaneTest::PixelAt(picture, x, y) >> 8) & 0xFF));
+    EXPECT_GT(greenest, 0xC0);
 }
 
 TEST(SolvaneHostSpectrum, ASawShowsItsHarmonicsAndTheCutoffLowersTheTop)

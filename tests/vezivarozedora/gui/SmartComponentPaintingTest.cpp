@@ -227,3 +227,58 @@ TEST_F(SmartComponentPainting, TheOpenGLPassClipsEachChildAndItsRotation)
     EXPECT_EQ(context.GetCurrentProgram(), GLRenderContext::kNoProgram);
     root.SetRenderContext(nullptr);
 }
+
+// Under an OpenGL widget the frame shows what the widgets behind it paint: their flat fills laid
+// over each other on the black frame, the widget's own included; a software snapshot still paints
+// the widget's own face.
+TEST_F(SmartComponentPainting, TheOpenGLBackdropIsTheFillsBehindTheWidget)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 100, 100);
+    root.SetParentSize(100, 100);
+    root.SetBackgroundColour(juce::Colour(0xEE2A2A2Au));
+    SmartComponent* card = AddFilledChild(root, "Card", {10, 10, 80, 80}, 0xFF1B2026u);
+    SmartComponent* veil = AddFilledChild(*card, "Veil", {0, 0, 80, 80}, 0x80FFFFFFu);
+    auto* widget = new OverlayWidget("Scope");
+    widget->setBounds(5, 5, 40, 40);
+    widget->SetParentSize(40, 40);
+    widget->SetWantsOpenGLOverlay(true);
+    veil->addAndMakeVisible(widget);
+    veil->AddSmartChild(widget);
+    GLRenderContext context;
+    context.mRoot = &root;
+
+    const struct
+    {
+        juce::uint32 mVeil;
+        juce::uint32 mOwn;
+        juce::uint32 mExpected;
+    } cases[] = {
+        // The card's opaque fill hides the root's.
+        {0x00000000u, 0x00000000u, 0xFF1B2026u},
+        // A half white veil over the card.
+        {0x80FFFFFFu, 0x00000000u, 0xFF8D9093u},
+        // The widget's own opaque fill on top of everything.
+        {0x80FFFFFFu, 0xFF3070C0u, 0xFF3070C0u},
+    };
+    for (const auto& c : cases)
+    {
+        veil->SetBackgroundColour(juce::Colour(c.mVeil));
+        widget->SetBackgroundColour(juce::Colour(c.mOwn));
+        for (SmartComponent* w : std::initializer_list<SmartComponent*>{&root, card, veil, widget})
+            w->SetRenderContext(&context);
+        EXPECT_TRUE(Near(widget->GetOpenGLBackdropColour(), c.mExpected)) << std::hex << c.mVeil << " " << c.mOwn;
+    }
+    // Alone, the root's own almost opaque grey over the black frame.
+    card->SetBackgroundColour(juce::Colour(0x00000000u));
+    veil->SetBackgroundColour(juce::Colour(0x00000000u));
+    widget->SetBackgroundColour(juce::Colour(0x00000000u));
+    EXPECT_TRUE(Near(widget->GetOpenGLBackdropColour(), 0xFF272727u));
+
+    // Painted in software (no OpenGL context), the widget keeps its face.
+    widget->SetBackgroundColour(juce::Colour(0xFF3070C0u));
+    const juce::Image shot = Snapshot(root);
+    EXPECT_TRUE(Near(shot.getPixelAt(30, 30), 0xFF3070C0u, 0));
+    for (SmartComponent* w : std::initializer_list<SmartComponent*>{&root, card, veil, widget})
+        w->SetRenderContext(nullptr);
+}

@@ -57,6 +57,8 @@ public:
     // From component pixels to framebuffer pixels.
     float mEffectiveScale = 1.0f;
     bool mFrameImageWanted = false;
+    // True while the root view draws a frame on screen (not a snapshot read back).
+    bool mOnScreenFrame = false;
 
 private:
     void ApplyClip(juce::Rectangle<int> clip, juce::Rectangle<int> area) const;

@@ -760,6 +760,9 @@ void SmartComponent::paint(juce::Graphics& g)
         ExcludeRegion(g);
     }
     UpdateAncestorBuffered();
+    mFillInOpenGL = !mBuffered && !mAncestorBuffered && WantsOpenGLOverlay() && PaintsIntoOpenGLImage(g);
+    if (mFillInOpenGL)
+        ClearOpenGLImageArea(g);
     if (mBuffered)
     {
         if (mBufferedImage.isValid())
@@ -771,8 +774,67 @@ void SmartComponent::paint(juce::Graphics& g)
         mBufferedImage = {};
         PaintBackground(g);
     }
+    mFillInOpenGL = false;
     if (excluded)
         g.restoreState();
+}
+
+bool SmartComponent::PaintsIntoOpenGLImage(juce::Graphics& g) const
+{
+    // The component image of the live context: that context current here, and not a software
+    // image (snapshots are painted in software on the same thread).
+    return mRenderContext != nullptr && mRenderContext->mContext != nullptr &&
+           juce::OpenGLContext::getCurrentContext() == mRenderContext->mContext &&
+           dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*>(&g.getInternalContext()) == nullptr;
+}
+
+void SmartComponent::ClearOpenGLImageArea(juce::Graphics& g) const
+{
+    // Replacing, not blending: what the widgets behind painted here is taken out again.
+    juce::Graphics::ScopedSaveState save(g);
+    g.getInternalContext().setFill(juce::Colours::transparentBlack);
+    g.getInternalContext().fillRect(getLocalBounds(), true);
+}
+
+namespace
+{
+// The flat colour a widget's background fill paints, as PaintBackground chooses it.
+juce::Colour FillColourOf(const SmartComponent& widget, juce::Colour disabled, juce::Colour hover)
+{
+    juce::Colour c(VDrawable::kNoColour);
+    if (!widget.isEnabled() && disabled.getARGB() != VDrawable::kNoColour)
+        c = disabled;
+    else if (widget.isEnabled() && widget.IsHovered())
+        c = hover;
+    if (c.getARGB() == VDrawable::kNoColour)
+        c = widget.GetBackgroundColour();
+    return c;
+}
+}
+
+juce::Colour SmartComponent::GetOpenGLBackdropColour() const
+{
+    std::vector<const SmartComponent*> chain;
+    const juce::Component* root = mRenderContext != nullptr ? mRenderContext->mRoot : nullptr;
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+    {
+        if (const auto* smart = dynamic_cast<const SmartComponent*>(c))
+            chain.push_back(smart);
+        if (c == root)
+            break;
+    }
+    // The frame is cleared to black before the widgets draw.
+    juce::Colour colour = juce::Colours::black;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        const SmartComponent& widget = **it;
+        if (widget.mOverrideImage.isValid())
+            continue;
+        const juce::Colour fill = FillColourOf(widget, widget.mDisabledBackgroundColour, widget.mHoverColour);
+        if (fill.getAlpha() != 0)
+            colour = colour.overlaidWith(fill);
+    }
+    return colour;
 }
 
 void SmartComponent::paintOverChildren(juce::Graphics& g)
@@ -801,7 +863,11 @@ void SmartComponent::PaintBackground(juce::Graphics& g)
     }
     const bool enabled = isEnabled();
     const bool hovered = IsHovered();
-    if (!enabled && mDisabledBackgroundColour.getARGB() != kNoColour)
+    // With OpenGL drawing under this widget, its backdrop holds the fill.
+    if (mFillInOpenGL)
+    {
+    }
+    else if (!enabled && mDisabledBackgroundColour.getARGB() != kNoColour)
         DrawFill(g, false, false, mDisabledBackgroundColour, mBackgroundGradient);
     else if (enabled && hovered)
         DrawFill(g, isMouseButtonDown(), true, mHoverColour, mBackgroundGradient);
@@ -882,13 +948,28 @@ void SmartComponent::PaintBorder(juce::Graphics& g)
 
 namespace
 {
+// The display of the widget's top left corner; for a widget whose corner lies off every display
+// (a page sliding out past the screen's edge), the display that shows most of it.
 const juce::Displays::Display* DisplayHolding(const juce::Component& component)
 {
     const juce::Point<int> at = component.getScreenPosition();
-    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+    const auto& displays = juce::Desktop::getInstance().getDisplays().displays;
+    for (const auto& display : displays)
         if (display.totalArea.contains(at))
             return &display;
-    return nullptr;
+    const juce::Rectangle<int> bounds = component.getScreenBounds();
+    const juce::Displays::Display* best = nullptr;
+    int bestArea = 0;
+    for (const auto& display : displays)
+    {
+        const juce::Rectangle<int> shown = display.totalArea.getIntersection(bounds);
+        if (shown.getWidth() * shown.getHeight() > bestArea)
+        {
+            bestArea = shown.getWidth() * shown.getHeight();
+            best = &display;
+        }
+    }
+    return best;
 }
 }
 
@@ -1012,6 +1093,15 @@ void SmartComponent::RenderOpenGL(juce::Point<int> origin)
         return;
     GLRenderContext& context = *mRenderContext;
     const bool gl = context.mContext != nullptr;
+    if (gl && context.mOnScreenFrame && WantsOpenGLOverlay())
+    {
+        // Under the widget's drawing, what the widgets behind it paint (their image is cleared
+        // here, see ClearOpenGLImageArea).
+        const juce::Colour backdrop = GetOpenGLBackdropColour();
+        glClearColor(backdrop.getFloatRed(), backdrop.getFloatGreen(), backdrop.getFloatBlue(), 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    }
     if (WantsOpenGLOverlay())
         PaintOpenGLOverlay();
     if (context.mRoot == nullptr)

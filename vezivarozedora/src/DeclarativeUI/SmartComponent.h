@@ -260,6 +260,12 @@ public:
     GLRenderContext* GetRenderContext() const { return mRenderContext; }
     void SetRenderContext(GLRenderContext* context) { mRenderContext = context; }
     void RenderOpenGLIntoSnapshot(juce::Graphics& g, juce::Rectangle<int> area);
+    // JUCE lays the widgets' image over each OpenGL frame. A widget that draws in OpenGL
+    // therefore clears its area of that image, and the OpenGL pass first fills the area with the
+    // colour the widgets behind it paint there (their flat fills laid over each other).
+    bool PaintsIntoOpenGLImage(juce::Graphics& g) const;
+    void ClearOpenGLImageArea(juce::Graphics& g) const;
+    juce::Colour GetOpenGLBackdropColour() const;
 
     // JUCE.
     void resized() override;
@@ -341,6 +347,8 @@ private:
     bool mBuffered = false;
     bool mRefreshRequested = false;
     bool mAncestorBuffered = false;
+    // Set while paint leaves the fill to the OpenGL backdrop.
+    bool mFillInOpenGL = false;
     juce::Image mBufferedImage;
     juce::Image mOverrideImage;
     juce::Colour mDisabledOverlayColour{0xD4555555u};

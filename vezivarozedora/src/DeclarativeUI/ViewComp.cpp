@@ -325,7 +325,9 @@ void ViewComp::renderOpenGL()
 
     glClear(GL_COLOR_BUFFER_BIT);
     mGLContext->PushClip(getLocalBounds());
+    mGLContext->mOnScreenFrame = true;
     RenderOpenGL({0, 0});
+    mGLContext->mOnScreenFrame = false;
     mGLContext->PopClip();
     // JUCE draws the components' image next, over the whole frame.
     glDisable(GL_SCISSOR_TEST);

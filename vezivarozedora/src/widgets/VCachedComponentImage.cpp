@@ -8,6 +8,12 @@ VCachedComponentImage::VCachedComponentImage(DeclarativeUI::SmartComponent& owne
 {
 }
 
+void VCachedComponentImage::paint(juce::Graphics& g)
+{
+    if (mOwner.PaintsIntoOpenGLImage(g))
+        mOwner.ClearOpenGLImageArea(g);
+}
+
 bool VCachedComponentImage::invalidateAll()
 {
     mDirtyArea.clear();

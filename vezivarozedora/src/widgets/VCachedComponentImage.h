@@ -18,7 +18,9 @@ class VCachedComponentImage : public juce::CachedComponentImage
 public:
     explicit VCachedComponentImage(DeclarativeUI::SmartComponent& owner);
 
-    void paint(juce::Graphics&) override {}
+    // Nothing is painted in software; while the editor draws through OpenGL the widget's area of
+    // the component image is cleared, so that its texture shows.
+    void paint(juce::Graphics& g) override;
     bool invalidateAll() override;
     bool invalidate(const juce::Rectangle<int>& area) override;
     void releaseResources() override {}
