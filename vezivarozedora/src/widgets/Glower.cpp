@@ -62,7 +62,9 @@ juce::Path Glower::MakeOutline() const
         path.addRectangle(area);
         return path;
     }
-    const auto has = [sides](int a, int b) { return (sides & a) != 0 && (sides & b) != 0; };
+    // A corner is rounded as the child's own fill rounds it: when either of its two sides is
+    // in the set ("t" rounds both top corners).
+    const auto has = [sides](int a, int b) { return (sides & (a | b)) != 0; };
     path.addRoundedRectangle(area.getX(), area.getY(), area.getWidth(), area.getHeight(), corner, corner,
                              has(VDrawable::kTop, VDrawable::kLeft), has(VDrawable::kTop, VDrawable::kRight),
                              has(VDrawable::kBottom, VDrawable::kLeft), has(VDrawable::kBottom, VDrawable::kRight));

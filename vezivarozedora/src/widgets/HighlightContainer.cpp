@@ -74,6 +74,8 @@ HighlightContainer::HighlightContainer(const std::string& name, const std::strin
 {
     mOwnedEditButton = std::make_unique<Button>(name + " Edit", true);
     mEditButton = mOwnedEditButton.get();
+    // A glyph on no background: the whole button takes the click.
+    mEditButton->SetAlphaHitTest(false);
     for (std::size_t role = 0; role < kRoleNames.size(); ++role)
         CheckRequiredParameter(name, role);
     SetEditButtonLook();
@@ -431,7 +433,7 @@ void HighlightContainer::UpdateViewFromModel(int32_t paramId)
         return;
     if (paramId == mRoleIds[kOn] || paramId == mRoleIds[kHover])
     {
-        mMouseInside = false;
+        ForgetMouseInside();
         UpdateHighlightBackground();
         UpdateEditButton();
         UpdateHighlightLook();
@@ -439,7 +441,7 @@ void HighlightContainer::UpdateViewFromModel(int32_t paramId)
     }
     else if (paramId == mRoleIds[kEdit])
     {
-        mMouseInside = false;
+        ForgetMouseInside();
         UpdateHighlightBackground();
         UpdateEditButton();
         if (mHoverOnly)
@@ -514,6 +516,18 @@ void HighlightContainer::onSmartComponentMouseExit(SmartComponent*, const juce::
     }
     const juce::Point<int> p = e.getEventRelativeTo(this).getPosition();
     SetMouseInside(p.x >= 1 && p.x <= getWidth() - 2 && p.y >= 1 && p.y <= getHeight() - 2);
+}
+
+void HighlightContainer::ForgetMouseInside()
+{
+    // The desktop-wide listener goes with the flag: left behind, the next enter anywhere in the
+    // editor would count as entering this container.
+    mMouseInside = false;
+    if (mGlobalListener)
+    {
+        juce::Desktop::getInstance().removeGlobalMouseListener(this);
+        mGlobalListener = false;
+    }
 }
 
 void HighlightContainer::SetMouseInside(bool inside)

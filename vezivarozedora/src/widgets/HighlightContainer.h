@@ -124,6 +124,8 @@ public:
 private:
     float RoleValue(Role role) const;
     void UpdateHighlightLook();
+    // The pointer counts as outside again, without showing it yet.
+    void ForgetMouseInside();
     void UpdateHasHighlight();
     void ApplyEditButtonArea();
     void SetEditButtonLook();
