@@ -242,6 +242,54 @@ TEST(TipsMode, HoverOnlyLightsOnlyWhileHoveredOutsideEditMode)
     EXPECT_TRUE(c->IsHighlightShown()) << "in edit mode the tips show as usual";
 }
 
+TEST(TipsMode, LabelFollowsTheTipByItsMethod)
+{
+    const struct
+    {
+        const char* method;
+        const char* label;
+    } cases[] = {
+        {"text-colour", "<button title=\"Cutoff Text\" x=\"20\" y=\"90\" w=\"100\" h=\"20\" text-color=\"FF808080\"/>"},
+        {"toggle", "<button title=\"Cutoff Text\" x=\"20\" y=\"90\" w=\"100\" h=\"20\"/>"},
+        {"open-close", "<label title=\"Cutoff Text\" x=\"20\" y=\"90\" w=\"100\" h=\"20\"/>"},
+    };
+    for (const auto& c : cases)
+    {
+        Tips t;
+        t.w.mGenerator.mParams[21] = RegionParam(0.0f, 1.0f);
+        ASSERT_TRUE(t.w.Build(kOverlay +
+                              Container("Cutoff", {20, 20, 100, 60}, 21,
+                                        std::string("label-highlight-method=\"") + c.method + "\"") +
+                              c.label + "<led title=\"LED A\" x=\"300\" y=\"200\" w=\"20\" h=\"20\"/>"))
+            << t.w.mBuilder.GetErrorText();
+        HighlightContainer* h = t.w.Get<HighlightContainer>("Cutoff bg");
+        auto* label = h->GetLabel();
+        ASSERT_NE(label, nullptr) << c.method;
+        auto* button = dynamic_cast<Button*>(label);
+        const juce::Colour mixed = juce::Colour(kYellow).interpolatedWith(juce::Colour(0xFF808080u), 0.2f);
+        const auto lit = [&] {
+            switch (h->GetLabelMethod())
+            {
+            case HighlightContainer::kTextColour: return button->GetTextColourOff() == mixed;
+            case HighlightContainer::kToggle: return button->GetToggleState();
+            default: return label->isVisible();
+            }
+        };
+        for (const float on : {1.0f, 0.0f, 1.0f})
+        {
+            t.w.mGenerator.mParams[kOn].mValue = on;
+            h->UpdateViewFromModel(kOn);
+            EXPECT_EQ(lit(), on > 0.5f) << c.method << " " << on;
+        }
+        if (h->GetLabelMethod() == HighlightContainer::kTextColour)
+        {
+            t.w.mGenerator.mParams[kOn].mValue = 0.0f;
+            h->UpdateViewFromModel(kOn);
+            EXPECT_EQ(button->GetTextColourOff(), juce::Colour(0xFF808080u)) << "the saved colour comes back";
+        }
+    }
+}
+
 TEST(TipsMode, RemoveHighlightSlotWritesNoRegionAndAStoredBlockIsChecked)
 {
     Tips t;

@@ -84,6 +84,8 @@ public:
     virtual void SetMouseInside(bool inside);
     virtual void UpdateEditButton();
 
+    using DeclarativeUI::IViewControlled::RegisterSignals;
+    using DeclarativeUI::IViewControlled::RegisterSlots;
     bool RegisterSlots(const std::string& name) override;
     bool RegisterSignals(const std::string& name) override;
     void UpdateViewFromModel(int32_t paramId) override;
