@@ -450,6 +450,9 @@ void HighlightContainer::UpdateViewFromModel(int32_t paramId)
     }
     else if (paramId == mRoleIds[kRegion])
     {
+        // The veil's cut-outs change with the tip.
+        if (mOverlay != nullptr)
+            mOverlay->repaint();
         UpdateHighlightBackground();
         UpdateEditButton();
         if (mEditButton != nullptr && mEditButton->GetToggleState() != IsRegionSet())
