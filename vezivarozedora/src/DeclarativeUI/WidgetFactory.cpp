@@ -43,7 +43,11 @@
 #include "vezivarozedora/src/widgets/FeedbackTracer.h"
 #include "vezivarozedora/src/widgets/FileNavigator.h"
 #include "vezivarozedora/src/widgets/Flex.h"
+#include "vezivarozedora/src/widgets/Glower.h"
 #include "vezivarozedora/src/widgets/GraduationComponent.h"
+#include "vezivarozedora/src/widgets/HighlightContainer.h"
+#include "vezivarozedora/src/widgets/HighlightMenu.h"
+#include "vezivarozedora/src/widgets/HighlightOverlay.h"
 #include "vezivarozedora/src/widgets/Histogram.h"
 #include "vezivarozedora/src/widgets/HoverableSlider.h"
 #include "vezivarozedora/src/widgets/ImageVuMeter.h"
@@ -76,6 +80,7 @@
 #include "vezivarozedora/src/widgets/ReverbScreen.h"
 #include "vezivarozedora/src/widgets/Ribbon.h"
 #include "vezivarozedora/src/widgets/SCList.h"
+#include "vezivarozedora/src/widgets/Shadower.h"
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
 #include "vezivarozedora/src/widgets/SoftVuMeter.h"
@@ -196,7 +201,11 @@ constexpr RowSpec kRows[] = {
     {.mName = "filterscreen_multimode", .mCreator = &MultiModeBiquadScreen::Create},
     {.mName = "flex-horizontal", .mCreator = &FromElement<Flex>},
     {.mName = "flex-vertical", .mCreator = &FromElement<Flex>},
+    {.mName = "glower", .mCreator = &Glower::Create},
     {.mName = "graduation", .mCreator = &GraduationComponent::Create},
+    {.mName = "highlight_overlay", .mCreator = &HighlightOverlay::Create},
+    {.mName = "highlightcontainer", .mCreator = &HighlightContainer::Create},
+    {.mName = "highlightmenu", .mCreator = &HighlightMenu::Create},
     {.mName = "histogram", .mCreator = &Histogram::Create},
     {.mName = "hoverable_knob", .mCreator = &HoverableSlider::Create},
     {.mName = "icon-button", .mCreator = &FromElement<Button>},
@@ -240,6 +249,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "ribbon", .mCreator = &Ribbon::Create},
     {.mName = "sample-missing-popup", .mCreator = &FromElement<SampleMissingPopup>},
     {.mName = "sclist", .mCreator = &SCList::Create},
+    {.mName = "shadower", .mCreator = &Shadower::Create},
     {.mName = "slider", .mCreator = &MakeSliderWidget},
     {.mName = "slidingknob", .mCreator = &MakeSliderWidget},
     {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},

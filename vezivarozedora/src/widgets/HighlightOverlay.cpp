@@ -1,0 +1,122 @@
+#include "vezivarozedora/src/widgets/HighlightOverlay.h"
+
+#include "basictools/CException.h"
+#include "basictools/XMLReadContext.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
+#include "vezivarozedora/src/widgets/HighlightContainer.h"
+
+#include <algorithm>
+
+namespace Velmora::VeziVarozedOra
+{
+using namespace DeclarativeUI;
+namespace Utils = UIBuilderUtils;
+
+namespace
+{
+// The non-empty pieces between commas, spaces kept.
+std::vector<std::string> SplitAtCommas(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+}
+
+HighlightOverlay::HighlightOverlay(const std::string& name, std::vector<std::string> ledNames)
+    : OpenGLRenderedSmartComponent(name), mLedNames(std::move(ledNames))
+{
+    mContainers.reserve(300);
+}
+
+HighlightOverlay::~HighlightOverlay()
+{
+    const std::vector<HighlightContainer*> containers = std::move(mContainers);
+    for (HighlightContainer* container : containers)
+        container->ForgetOverlay(this);
+}
+
+std::unique_ptr<SmartComponent> HighlightOverlay::Create(const WidgetRequest& request)
+{
+    if (request.mComponentName != kName)
+        VELMORA_THROW(std::string("highlight_overlay") + ": must be named " + kName);
+    const std::string leds =
+        Utils::GetAttribute("leds", request.mElement, nullptr, std::string(), request.mContext.mTextConstants);
+    return std::make_unique<HighlightOverlay>(request.mComponentName, SplitAtCommas(leds));
+}
+
+void HighlightOverlay::Register(HighlightContainer* container)
+{
+    if (container != nullptr && std::find(mContainers.begin(), mContainers.end(), container) == mContainers.end())
+        mContainers.push_back(container);
+}
+
+void HighlightOverlay::Unregister(HighlightContainer* container)
+{
+    mContainers.erase(std::remove(mContainers.begin(), mContainers.end(), container), mContainers.end());
+}
+
+void HighlightOverlay::InitAfterAllGUILoaded()
+{
+    SmartComponent* root = this;
+    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
+        root = parent;
+    mLeds.clear();
+    for (const std::string& name : mLedNames)
+    {
+        SmartComponent* led = root->FindChild(name, true);
+        if (led == nullptr)
+            VELMORA_THROW(std::string("highlight_overlay") + ": component " + name + " not found.");
+        mLeds.emplace_back(led);
+    }
+}
+
+void HighlightOverlay::Open(const std::string& text)
+{
+    setAlwaysOnTop(true);
+    OpenGLRenderedSmartComponent::Open(text);
+}
+
+void HighlightOverlay::Close(const std::string& text)
+{
+    setAlwaysOnTop(false);
+    OpenGLRenderedSmartComponent::Close(text);
+}
+
+void HighlightOverlay::Subtract(juce::RectangleList<int>& area, juce::Component& component)
+{
+    if (!component.isVisible() || !component.isShowing())
+        return;
+    area.subtract(getLocalArea(&component, component.getLocalBounds()));
+}
+
+void HighlightOverlay::CollectUncoveredArea(juce::RectangleList<int>& area)
+{
+    for (HighlightContainer* container : mContainers)
+        if (container->IsRegionSet())
+            Subtract(area, *container);
+    for (const auto& led : mLeds)
+        if (led != nullptr)
+            Subtract(area, *led);
+}
+
+void HighlightOverlay::PaintBackground(juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+    juce::RectangleList<int> area(getLocalBounds());
+    CollectUncoveredArea(area);
+    g.setColour(GetBackgroundColour());
+    for (const juce::Rectangle<int>& r : area)
+        g.fillRect(r);
+}
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/widgets/OpenGLRenderedSmartComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Velmora::VeziVarozedOra
+{
+class HighlightContainer;
+
+// "highlight_overlay", named "Highlight Overlay": the veil of the tips mode. It fills itself
+// with its background colour except over the highlight containers that carry a region and
+// over the LEDs its "leds" attribute names. Containers register themselves while they are
+// built and leave when they are destroyed; the overlay tells those still registered when it
+// goes first. Message thread only.
+class HighlightOverlay : public OpenGLRenderedSmartComponent
+{
+public:
+    static constexpr const char* kName = "Highlight Overlay";
+
+    HighlightOverlay(const std::string& name, std::vector<std::string> ledNames);
+    ~HighlightOverlay() override;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
+
+    void InitAfterAllGUILoaded() override;
+    void PaintBackground(juce::Graphics& g) override;
+    void Open(const std::string& text) override;
+    void Close(const std::string& text) override;
+    // Removes from area (in this overlay's coordinates) the highlighted containers and the LEDs
+    // that are showing.
+    virtual void CollectUncoveredArea(juce::RectangleList<int>& area);
+
+    void Register(HighlightContainer* container);
+    void Unregister(HighlightContainer* container);
+    const std::vector<HighlightContainer*>& GetContainers() const { return mContainers; }
+    const std::vector<std::string>& GetLedNames() const { return mLedNames; }
+    const std::vector<juce::Component::SafePointer<juce::Component>>& GetLeds() const { return mLeds; }
+
+private:
+    void Subtract(juce::RectangleList<int>& area, juce::Component& component);
+
+    std::vector<HighlightContainer*> mContainers;
+    std::vector<std::string> mLedNames;
+    // An LED deleted in a partial rebuild is skipped, never painted through.
+    std::vector<juce::Component::SafePointer<juce::Component>> mLeds;
+};
+}
