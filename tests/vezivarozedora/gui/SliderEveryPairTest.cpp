@@ -4,7 +4,7 @@
 // casts exactly when it should, is recorded as used, paints, and leaves every edit gesture it
 // opens closed after a press, a drag and a release.
 #include "ParamControllerFakes.h"
-#include "basictools/Resources.h"
+#include "SliderEveryPairDocument.h"
 #include "basictools/XMLDocument.h"
 #include "common/FileBytes.h"
 #include "common/TempDir.h"
@@ -36,9 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -164,28 +162,13 @@ const std::string kChildren =
     "<zone from='0.45' to='0.55' val='0.5'/>"
     "<zone from='0.55' to='1' val-from='0.5' val-to='1'/>";
 
-// An image strip is one file per frame, <name>1.png on, each a colour of its own: twelve, as
-// many as the glyph view reads (digits, minus, blank); the strip view reads four.
-void WriteStrip(const std::filesystem::path& folder, const std::string& name)
-{
-    for (int frame = 1; frame <= 12; ++frame)
-    {
-        juce::Image image(juce::Image::ARGB, 40, 40, true);
-        image.clear(image.getBounds(), juce::Colour::fromHSV(0.08f * static_cast<float>(frame), 0.8f, 0.9f, 1.0f));
-        juce::MemoryOutputStream png;
-        juce::PNGImageFormat().writeImageToStream(image, png);
-        std::ofstream out(folder / (name + std::to_string(frame) + ".png"), std::ios::binary);
-        out.write(static_cast<const char*>(png.getData()), static_cast<std::streamsize>(png.getDataSize()));
-    }
-}
-
 class SliderEveryPair : public testing::TestWithParam<std::tuple<const char*, TypeCase>>
 {
 protected:
     void SetUp() override
     {
         VelmoraImageManager::DestroyInstance();
-        WriteStrip(mDir.Path(), "strip");
+        SolvaneTest::WriteSliderStrip(mDir.Path(), "strip");
         for (const int32_t id : {7, 9, 11, 13, 15, 19})
             mGenerator.mParams[id] = FakeParam(0.5f, 0, 0.5, "P" + std::to_string(id));
         FakeParam& region = mGenerator.mParams[17];
@@ -316,30 +299,9 @@ INSTANTIATE_TEST_SUITE_P(ViewsAndTypes, SliderEveryPair,
 TEST(SliderEveryPairDocument, EveryPairIsBuiltRecordedAndPictured)
 {
     SolvaneTest::TempDir dir;
-    WriteStrip(dir.Path(), "SliderEveryPair_strip");
-    Velmora::Resources::GetInstance()->AddNewResourcesPath(dir.Path().string() + "/");
-    VelmoraImageManager::DestroyInstance();
-    // Beside its copy the builder writes the record of what it used.
-    const std::filesystem::path document = dir / "SliderEveryPair_gui.xml";
-    std::filesystem::copy_file(std::filesystem::path(SOLVANE_FIXTURES_DIR) / "gui" / "SliderEveryPair_gui.xml", document);
-
+    const std::filesystem::path document = SolvaneTest::PrepareSliderEveryPairDocument(dir.Path());
     FakeGenerator generator;
-    generator.mParams[7] = FakeParam(0.6f, 0, 0.5, "Main");
-    generator.mParams[9] = FakeParam(0.3f, 0, 0.5, "Secondary");
-    generator.mParams[11] = FakeParam(0.7f, 0, 0.5, "Amount");
-    generator.mParams[13] = FakeParam(0.0f, 0, 0.0, "Switch");
-    generator.mParams[15] = FakeParam(0.8f, 0, 0.5, "Upper");
-    generator.mParams[19] = FakeParam(0.0f, 0, 0.0, "Pressed");
-    // The glyph view shows the names of a stepped parameter.
-    FakeParam& stepped = generator.mParams[21];
-    stepped = FakeParam(2.0f / 3.0f, 4, 0.0, "Transpose");
-    stepped.mValueNames = {"0", "-7", "12", "18"};
-    FakeParam& region = generator.mParams[17];
-    region.mDataParam = true;
-    region.mDataSize = 8;
-    const float ends[2] = {0.2f, 0.6f};
-    region.mData.resize(8);
-    std::memcpy(region.mData.data(), ends, 8);
+    SolvaneTest::AddSliderEveryPairParameters(generator);
 
     DeclarativeUI::SmartComponent root("View Component");
     SolvaneTest::FakeBuilder builder(generator);
