@@ -327,3 +327,76 @@ TEST(SliderPrecedence, DescriptionsFollowTheFeatureOrderAndFlagTheHoveredEntry)
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0].mParamId, kMain);
 }
+
+TEST(SliderPrecedence, TheFadersJumpPassesThroughTheZones)
+{
+    // Zones with a gap: the clicked position 0.3 lies between the values 0.2 and 0.8, reads as
+    // travel 0.6 through the nearer zone, and that travel is the value 0.8.
+    const std::string gapped =
+        "<zone from='0' to='0.4' val-from='0' val-to='0.2'/><zone from='0.6' to='1' val-from='0.8' val-to='1'/>";
+    const struct
+    {
+        const char* type;
+        std::string children;
+        float after;
+    } cases[] = {
+        {"fader", "", 0.3f},
+        {"magneticfader", gapped, 0.8f},
+        {"magneticfaderswitch", kSwitchChild + gapped, 0.8f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        Rig rig;
+        rig.generator.mParams[kMain].mValue = 1.0f;
+        rig.generator.mParams[kSwitchParam].mValue = 0.0f;
+        ISlider& made = rig.Make("slider", c.type, "fader-size='8'", c.children);
+        // Row 140 of 200 is the position 0.3, far from the thumb at the top.
+        made.mouseDown(rig.Event(kLeft, {20.0f, 140.0f}, false, {20.0f, 140.0f}));
+        EXPECT_NEAR(rig.Value(), c.after, 1e-5f);
+        made.mouseUp(rig.Event(0, {20.0f, 140.0f}, false, {20.0f, 140.0f}));
+    }
+}
+
+TEST(SliderPrecedence, ZonesAreCheckedBeforeTheLaterFeatures)
+{
+    Rig rig;
+    const std::string noZone = "(S) WithMagnetism: need at least one <zone>.";
+    const struct
+    {
+        const char* type;
+        const char* attributes;
+        std::string children;
+        std::string message;
+    } cases[] = {
+        // Without zones, and without what the later features need, the zones' message comes first.
+        {"magnetic", "", "", noZone},
+        {"magneticfader", "", "", noZone},
+        {"magneticmodulation", "", "", noZone},
+        {"magneticswitch", "", "", noZone},
+        {"magneticfaderswitch", "", "", noZone},
+        {"magneticmodulationhighlight", "", "", noZone},
+        {"magneticmodulationhighlightdiscretized", "", "", noZone},
+        // With zones, the later features speak in their order.
+        {"magneticfader", "", kZones, "Fader S needs a fader-image or a fader-size"},
+        {"magneticmodulation", "", kZones,
+         "(S) : WithModulationDisplay requires a multiple-param with title \"mod-amount\" "},
+        {"magneticswitch", "", kZones, "Can't find switch parameter for component S"},
+        {"magneticfaderswitch", "", kZones + kSwitchChild, "Fader S needs a fader-image or a fader-size"},
+        {"magneticfaderswitch", "fader-size='8'", kZones, "Can't find switch parameter for component S"},
+        {"magneticmodulationhighlight", "", kZones + kRegionChild,
+         "(S) : WithModulationDisplay requires a multiple-param with title \"mod-amount\" "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + c.children);
+        const std::size_t entries = rig.builder.GetMidiAssignables().Size();
+        EXPECT_EQ(SolvaneTest::MessageOf([&] { rig.Make("softknob", c.type, c.attributes, c.children); }), c.message);
+        EXPECT_EQ(rig.builder.GetMidiAssignables().Size(), entries);
+    }
+    // The highlight's own message once the amount is there.
+    const std::string region = SolvaneTest::MessageOf(
+        [&] { rig.Make("softknob", "magneticmodulationhighlight", "", kZones + kAmountChild); });
+    EXPECT_EQ(region.rfind("WithHighlightedRegion: Can't find highlighted-region parameter for component ", 0), 0u)
+        << region;
+}
