@@ -98,9 +98,9 @@ TEST(SliderFactory, ElementsPickTheirCompositionOrFailWithTheFactorysMessage)
          "ISlider: slider unknown. view:'slider', type='Customreset'"},
         {"<textslider param='7' type='MouseUpNotifier'/>", nullptr, nullptr, nullptr,
          "ISlider: slider unknown. view:'textslider', type='MouseUpNotifier'"},
-        // Types whose features are not built yet are not known to the factory.
-        {"<slider param='7' type='magneticswitch'/>", nullptr, nullptr, nullptr,
-         "ISlider: slider unknown. view:'slider', type='magneticswitch'"},
+        // A near miss of a known type is unknown.
+        {"<slider param='7' type='magneticswitchfader'/>", nullptr, nullptr, nullptr,
+         "ISlider: slider unknown. view:'slider', type='magneticswitchfader'"},
         // "view" counts on a "slider" element only.
         {"<softknob param='7' view='slider'/>", &typeid(SliderComposer<SoftKnob, NoFeature, WithNoFeature>), "",
          "softknob", nullptr},
@@ -530,7 +530,8 @@ TEST(SliderFactory, TheBuilderMakesSliderElementsAndLeavesTheirChildrenToThem)
     DeclarativeUI::SmartComponent secondRoot("View Component");
     second.SetRootComponent(&secondRoot);
     EXPECT_FALSE(second.BuildUI(path, "", false));
-    EXPECT_NE(second.GetErrorText().find("ISlider: slider unknown. view:'slider', type='magneticswitch'"), std::string::npos)
+    // Known, but without zones: its creation fails part-way, at the first of its features.
+    EXPECT_NE(second.GetErrorText().find("(C) WithMagnetism: need at least one <zone>."), std::string::npos)
         << second.GetErrorText();
     EXPECT_EQ(second.GetComponent("C"), nullptr);
     EXPECT_EQ(second.GetMidiAssignables().Size(), 0u);

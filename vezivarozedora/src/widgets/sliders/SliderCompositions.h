@@ -38,13 +38,18 @@ struct SliderType
 {
 };
 
-// The types whose features are built, each with its features in their order. A type not
-// listed here is unknown to the factory.
+// Every type, each with its features in their order: the order decides which feature sees an
+// event, and which parameter index, first. A type not listed here is unknown to the factory.
 using BuiltSliderTypes = std::tuple<SliderType<NoFeature, WithNoFeature>,
                                     SliderType<Fader, WithFader>,
                                     SliderType<Double, WithSecondaryParam>,
+                                    SliderType<Modulation, WithModulationDisplay>,
                                     SliderType<Feedback, WithFeedback>,
+                                    SliderType<FaderFeedback, WithFeedback, WithFader>,
+                                    SliderType<Magnetic, WithMagnetism>,
                                     SliderType<DoubleMagnetic, WithSecondaryParam, WithMagnetism>,
+                                    SliderType<MagneticFader, WithMagnetism, WithFader>,
+                                    SliderType<MagneticModulation, WithMagnetism, WithModulationDisplay>,
                                     SliderType<MappedSensitivity, WithMappedSensitivity>,
                                     SliderType<DoubleAndModulation, WithModulationDisplay, WithSecondaryParam>,
                                     SliderType<ModulationFader, WithModulationDisplay, WithFader>,
@@ -65,7 +70,13 @@ using BuiltSliderTypes = std::tuple<SliderType<NoFeature, WithNoFeature>,
                                     SliderType<Highlight, WithHighlightedRegion>,
                                     SliderType<ModulationHighlight, WithModulationDisplay, WithHighlightedRegion>,
                                     SliderType<ModulationHighlightDiscretized, WithModulationDisplay,
-                                               WithHighlightedRegion, WithDiscretization>>;
+                                               WithHighlightedRegion, WithDiscretization>,
+                                    SliderType<MagneticModulationHighlightDiscretized, WithMagnetism,
+                                               WithModulationDisplay, WithHighlightedRegion, WithDiscretization>,
+                                    SliderType<MagneticModulationHighlight, WithMagnetism, WithModulationDisplay,
+                                               WithHighlightedRegion>,
+                                    SliderType<MagneticSwitch, WithMagnetism, WithSwitch>,
+                                    SliderType<MagneticFaderSwitch, WithMagnetism, WithFader, WithSwitch>>;
 
 // One composition of a view: its type name and its Create.
 struct SliderComposition
