@@ -56,9 +56,6 @@ bool PackLayout::CheckEntry(std::string_view path, bool isFolder, const std::str
             return Refuse(failure, path, "a file where a folder belongs");
         return true;
     }
-    for (const std::string_view part : parts)
-        if (IsCodeFolderName(part))
-            return Refuse(failure, path, "a folder that code is loaded from");
     if (top == "Shared")
     {
         if (parts[1] != packName)
