@@ -577,6 +577,7 @@ TEST(StoreDownload, HttpsIsVerifiedAgainstTheTrustedCertificates)
             EXPECT_TRUE(Pump([&rig] { return !rig.catalogue->IsFetching(); }));
             EXPECT_EQ(rig.catalogue->GetDeliveries(), 0u);
             EXPECT_EQ(log.Count("gui", CLog::kError, "Store catalogue not read"), 1);
+            EXPECT_EQ(log.Count("gui", CLog::kError, "certificate"), 1);
             EXPECT_TRUE(ShellRows(rig.db, "SELECT name FROM Purchasable_Packs").empty());
             continue;
         }
