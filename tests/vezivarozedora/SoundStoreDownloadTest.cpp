@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -617,6 +618,26 @@ TEST(StoreDownload, AFailedDownloadFailsOnceLeavesNothingAndARetrySucceeds)
         EXPECT_TRUE(fs::is_regular_file(rig.presets / "Solvane V3" / "Factory" / kPack / "Pad A")) << fault;
         EXPECT_TRUE(rig.TransferLeftovers().empty()) << fault;
     }
+}
+
+TEST(StoreDownload, ATransportDestroyedMidTransferStopsAndReportsNothing)
+{
+    LogCapture log("LogInRelease 1\ntiming notice\n");
+    DownloadRig rig;
+    rig.Serve("http", "?fault=stall");
+    rig.OpenAndSelect();
+    ASSERT_TRUE(Pump([&rig] { return !rig.packView.mProgress.empty(); }));
+    ASSERT_TRUE(rig.transport->IsRunning(11));
+    const auto start = std::chrono::steady_clock::now();
+    rig.store->SetPackTransport(nullptr);
+    rig.transport.reset();
+    // The stalled peer would hold it for a minute: the cancel stops it within seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    Pump([] { return false; }, 300);
+    EXPECT_EQ(log.Count("timing", CLog::kNotice, "[SoundStore] Download OK"), 0);
+    EXPECT_EQ(log.Count("timing", CLog::kNotice, "[SoundStore] Download failed"), 0);
+    EXPECT_TRUE(rig.TransferLeftovers().empty());
+    EXPECT_FALSE(fs::exists(rig.store->GetTemporaryDirectory() / kPack));
 }
 
 TEST(StoreDownload, RequestsWithoutAUsableEntryAreRefused)
