@@ -336,11 +336,11 @@ TEST(SoundStoreCatalogue, DeliveryRefusesUnsafeNamesAndTheTestPacksPlace)
     const std::vector<PackInfo> delivery = {Pack(1, "Good Pack"), Pack(2, "../Escape"),   Pack(3, "a/b"),
                                             Pack(4, "a\\b"),      Pack(5, ".."),          Pack(6, ""),
                                             Pack(7, "Test Pack"), Pack(100000, "Impostor"), Pack(8, "Line\nBreak"),
-                                            Pack(9, "Good Pack"), Pack(0, "No Id")};
+                                            Pack(9, "Good Pack"), Pack(0, "No Id"),       Pack(10, "x64")};
     rig.store->DeliverCatalogue(delivery);
     EXPECT_EQ(rig.Query("SELECT product_id, name FROM Purchasable_Packs ORDER BY product_id"),
               (std::vector<std::string>{"1", "Good Pack"}));
-    EXPECT_EQ(log.Count("gui", CLog::kError, "refused the catalogue entry"), 10);
+    EXPECT_EQ(log.Count("gui", CLog::kError, "refused the catalogue entry"), 11);
     EXPECT_EQ(rig.store->GetLatestList().GetValues(), (std::vector<std::string>{"Good Pack"}));
 
     // A later delivery without the pack prunes it.

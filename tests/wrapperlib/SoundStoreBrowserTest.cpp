@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace SolvaneTest;
 using Velmora::VeziVarozedOra::SoundStore::SoundStoreController;
@@ -34,4 +36,41 @@ TEST(SoundStoreBrowser, TheStoreBrowserIsMadeOnlyWhenAskedFor)
         EXPECT_TRUE(made);
         EXPECT_EQ(isStore, store);
     }
+}
+
+TEST(SoundStoreBrowser, TheCatalogueUrlOfThePreferencesConnectsTheStoreToItsServer)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TempDir dir;
+    const std::string db = (dir.Path() / "db.db3").string();
+    // No URL, a URL that may not be fetched, a loopback one; and a browser without the store.
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", false}, {"http://packs.example.org/catalogue.json", false}, {"http://127.0.0.1:9/catalogue.json", true}};
+    for (const auto& [url, connected] : cases)
+    {
+        bool transport = !connected;
+        bool source = !connected;
+        rig.OnMessageThread([&, url = url] {
+            rig.Controller().CreatePresetBrowserController(db, {"Solvane"}, true);
+            if (!url.empty())
+                rig.Controller().GetSlotPreferences(0).SetDataValue("SoundStoreCatalogueUrl", url.data(), url.size());
+            rig.Controller().ConnectSoundStore();
+            auto* store = dynamic_cast<SoundStoreController*>(
+                rig.Controller().GetPlugInPresetManager()->FindBrowserController());
+            ASSERT_NE(store, nullptr);
+            transport = store->GetPackTransport() != nullptr;
+            source = store->GetCatalogueSource() != nullptr;
+        });
+        EXPECT_EQ(transport, connected) << url;
+        EXPECT_EQ(source, connected) << url;
+    }
+    bool unchanged = false;
+    rig.OnMessageThread([&] {
+        rig.Controller().CreatePresetBrowserController(db, {"Solvane"}, false);
+        rig.Controller().ConnectSoundStore();
+        unchanged = dynamic_cast<SoundStoreController*>(
+                        rig.Controller().GetPlugInPresetManager()->FindBrowserController()) == nullptr;
+    });
+    EXPECT_TRUE(unchanged);
 }

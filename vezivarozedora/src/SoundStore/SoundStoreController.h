@@ -58,8 +58,10 @@ public:
     ISoundStoreView* GetStoreComponent() const { return mStoreView; }
     void SetPackView(IPackInfoView* view) { mPackView = view; }
     void SetPackTransport(IPackTransport* transport) { mTransport = transport; }
+    IPackTransport* GetPackTransport() const { return mTransport; }
     // Asked for the catalogue at every opening of the store.
     void SetCatalogueSource(ICatalogueSource* source) { mCatalogueSource = source; }
+    ICatalogueSource* GetCatalogueSource() const { return mCatalogueSource; }
     // Where a pack's "Samples" go; without one they stay in the download folder.
     void SetSamplesFolder(const std::filesystem::path& folder) { mSamplesFolder = folder; }
 

@@ -5,6 +5,7 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/PresetBrowser/SqlText.h"
 #include "vezivarozedora/src/SoundStore/ISoundStoreView.h"
+#include "vezivarozedora/src/SoundStore/PackLayout.h"
 #include "vezivarozedora/src/SoundStore/PackPropertiesReader.h"
 
 #include <set>
@@ -118,6 +119,8 @@ void SoundStoreController::DeliverCatalogue(const std::vector<PackInfo>& entries
         const char* refusal = nullptr;
         if (!IsPlainPackName(entry.mName))
             refusal = "its name is no plain folder name";
+        else if (PackLayout::IsCodeFolderName(entry.mName))
+            refusal = "its name is that of a folder code is loaded from";
         else if (entry.mProductId <= 0)
             refusal = "its product id is not positive";
         else if (entry.mName == PackInfo::kTestPackName || entry.mProductId == PackInfo::kTestPackId)

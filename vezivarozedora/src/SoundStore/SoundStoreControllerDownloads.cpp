@@ -10,6 +10,7 @@
 #include "vezivarozedora/src/SoundStore/IPackInfoView.h"
 #include "vezivarozedora/src/SoundStore/IPackTransport.h"
 #include "vezivarozedora/src/SoundStore/ISoundStoreView.h"
+#include "vezivarozedora/src/SoundStore/PackLayout.h"
 
 #include <system_error>
 
@@ -372,6 +373,14 @@ bool SoundStoreController::InstallPackFiles(const std::string& name)
     std::error_code error;
     if (!fs::is_directory(LinkStatus(presets, error)))
         return false;
+    // Only what the pack owns is copied: never the database, another pack's JSON file, a link,
+    // a user's own file or a folder code is loaded from.
+    std::string refusal;
+    if (!PackLayout::CheckTree(source, name, refusal))
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError, "Error when installing downloaded preset pack:", refusal);
+        return false;
+    }
 
     // Folders named after a version of the library host go into its current folder.
     const std::string host(Preset::InstrumentTable::GetInfo(1).name);

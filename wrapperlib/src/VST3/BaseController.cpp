@@ -9,6 +9,8 @@
 #include "wrapperlib/src/Controller/UndoRecorder.h"
 #include "wrapperlib/src/Controller/UndoRecordingGate.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
+#include "vezivarozedora/src/SoundStore/HttpCatalogueSource.h"
+#include "vezivarozedora/src/SoundStore/HttpPackTransport.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
 #include "wrapperlib/src/GUI/ZirovUIBuilder.h"
 #include "wrapperlib/src/GUI/ZirovViewComp.h"
@@ -158,6 +160,8 @@ BaseController::~BaseController()
         // Actions leave the preset manager's listeners, so they go first.
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
             mSlots[slot].mActions.Clear();
+        mStoreTransport.reset();
+        mStoreCatalogue.reset();
         mPresetManager.reset();
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
             DestroySlotParameters(slot);

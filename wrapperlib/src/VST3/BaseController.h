@@ -33,6 +33,12 @@
 #include <string>
 #include <vector>
 
+namespace Velmora::VeziVarozedOra::SoundStore
+{
+class HttpCatalogueSource;
+class HttpPackTransport;
+}
+
 namespace Velmora::WrapperLib
 {
 class BaseControllerMessageListener;
@@ -358,6 +364,9 @@ public:
                                        bool storeBrowser);
     // The sound store's browser only for products that offer packs; this one does not.
     virtual bool WantsSoundStoreController() const { return false; }
+    // Gives the store's browser its catalogue source and pack transport when slot 0's
+    // preferences name a catalogue URL (the data entry HttpCatalogueSource::kUrlPreference).
+    void ConnectSoundStore();
     const std::vector<int32_t>& GetBrowserInstrumentIds() const { return mBrowserInstrumentIds; }
     PresetManager* GetPlugInPresetManager() const { return mPresetManager.get(); }
 
@@ -689,6 +698,9 @@ private:
 
     // Host state and presets.
     std::unique_ptr<PresetManager> mPresetManager;
+    // They report to the store's browser inside the preset manager: they go before it.
+    std::unique_ptr<VeziVarozedOra::SoundStore::HttpCatalogueSource> mStoreCatalogue;
+    std::unique_ptr<VeziVarozedOra::SoundStore::HttpPackTransport> mStoreTransport;
     VeziVarozedOra::PresetData mStateRecord;
     VeziVarozedOra::PresetData mComponentStateRecord;
     VeziVarozedOra::PresetData mDefaultPresetRecord;

@@ -195,6 +195,7 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
     PrepareDatabase(mBrowserInstrumentIds);
 
     mSlots[0].mPreferences.Load();
+    ConnectSoundStore();
 
     if (FUnknownPtr<Vst::IHostApplication> host(context); host)
     {

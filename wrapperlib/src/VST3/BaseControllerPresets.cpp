@@ -8,6 +8,8 @@
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/SoundStore/HttpCatalogueSource.h"
+#include "vezivarozedora/src/SoundStore/HttpPackTransport.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 #include "wrapperlib/src/Controller/MessageThreadTimer.h"
 #include "wrapperlib/src/Controller/PersistentParamSaver.h"
@@ -359,6 +361,9 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
 {
     if (!mPresetManager)
         return;
+    // The old browser goes below: what reports to it goes first.
+    mStoreTransport.reset();
+    mStoreCatalogue.reset();
     std::unique_ptr<VeziVarozedOra::PresetBrowser::PresetBrowserController> browser;
     if (storeBrowser)
     {
@@ -372,5 +377,34 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
                                                                                            mPresetManager.get());
     browser->CreatePlaylistController();
     mPresetManager->SetBrowserController(std::move(browser));
+}
+
+void BaseController::ConnectSoundStore()
+{
+    using namespace VeziVarozedOra::SoundStore;
+    auto* store = dynamic_cast<SoundStoreController*>(mPresetManager ? mPresetManager->FindBrowserController()
+                                                                     : nullptr);
+    if (store == nullptr)
+        return;
+    std::string url;
+    for (const Preferences::DataEntry& entry : mSlots[0].mPreferences.GetDataValues())
+        if (entry.mName == HttpCatalogueSource::kUrlPreference)
+            url.assign(entry.mBytes.begin(), entry.mBytes.end());
+    store->SetPackTransport(nullptr);
+    store->SetCatalogueSource(nullptr);
+    mStoreTransport.reset();
+    mStoreCatalogue.reset();
+    if (url.empty())
+        return;
+    std::string failure;
+    if (!HttpFetcher::IsAllowedUrl(url, failure))
+    {
+        CLog::GetInstance()->Log("gui", CLog::kError, "Store catalogue not used: ", failure);
+        return;
+    }
+    mStoreCatalogue = std::make_unique<HttpCatalogueSource>(url);
+    mStoreTransport = std::make_unique<HttpPackTransport>(*store, *mStoreCatalogue);
+    store->SetCatalogueSource(mStoreCatalogue.get());
+    store->SetPackTransport(mStoreTransport.get());
 }
 }
