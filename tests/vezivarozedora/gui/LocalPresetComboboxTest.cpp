@@ -12,6 +12,7 @@
 #include "common/FileBytes.h"
 #include "common/ScopedEnv.h"
 #include "common/TempDir.h"
+#include "basictools/Resources.h"
 #include "vezivarozedora/src/actions/LocalPresetManager.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/widgets/Button.h"
@@ -283,6 +284,29 @@ TEST(LocalPresetCombo, LongNamesAreCutToTheLabelAndShortOnesNever)
     EXPECT_EQ(f.combo->FitName("WWWW"), "WWWW");
     EXPECT_EQ(f.combo->FitName("WWWWW"), "W...");
     EXPECT_EQ(f.combo->FitName(""), "--");
+}
+
+// The arrow of the icon font, in its colour, only in the box at the right end.
+TEST(LocalPresetCombo, DropDownArrowInTheRightBox)
+{
+    Fixture f;
+    Velmora::Resources::GetInstance()->AddNewResourcesPath(SOLVANE_RESOURCES_DIR);
+    ASSERT_TRUE(f.Build("display-drop-down=\"1\" drop-down-size=\"16\" drop-down-color=\"FFF0A23C\""))
+        << f.Error();
+    ASSERT_TRUE(f.combo->DisplaysDropDown());
+    EXPECT_EQ(f.combo->GetDropDownText(), "\xEE\xA4\x88");
+    const juce::Image face = f.combo->createComponentSnapshot(f.combo->getLocalBounds());
+    int glyph = 0;
+    int elsewhere = 0;
+    for (int y = 0; y < face.getHeight(); ++y)
+        for (int x = 0; x < face.getWidth(); ++x)
+        {
+            const juce::Colour c = face.getPixelAt(x, y);
+            const bool amber = c.getRed() > 200 && c.getGreen() > 130 && c.getGreen() < 190 && c.getBlue() < 110;
+            (x >= face.getWidth() - 16 ? glyph : elsewhere) += amber ? 1 : 0;
+        }
+    EXPECT_GT(glyph, 10);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 TEST(LocalPresetCombo, ControlledTargetFollowsItsParameterLessTheOffset)

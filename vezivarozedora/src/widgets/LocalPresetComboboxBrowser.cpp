@@ -459,8 +459,11 @@ void LocalPresetComboboxBrowser::PaintBackground(juce::Graphics& g)
     font.setHeight(size / (ascentShare > 0.0f ? ascentShare : 1.0f));
     g.setColour(mDropDownColour.value_or(GetTextColour()));
     g.setFont(font);
-    g.drawText(Utf8ToJuce(mDropDownText),
-               juce::Rectangle<float>(static_cast<float>(getWidth()) - size, 0.0f, size,
+    // A glyph a little wider than its box must not be dropped as too big to draw.
+    const juce::String arrow = Utf8ToJuce(mDropDownText);
+    const float width = std::max(size, font.getStringWidthFloat(arrow));
+    g.drawText(arrow,
+               juce::Rectangle<float>(static_cast<float>(getWidth()) - size, 0.0f, width,
                                       static_cast<float>(getHeight())),
                juce::Justification::centredLeft, false);
 }
