@@ -6,6 +6,7 @@
 #include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
 #include "DialogTestSupport.h"
+#include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/MidiLearnDescription.h"
 #include "vezivarozedora/src/widgets/sliders/ModulationManagerDest.h"
 
@@ -208,4 +209,59 @@ TEST(ModulableButtonWindow, AnAssignedSourceLocksTheButtonAndShowsItsPicture)
     SetFeedback(w, *button, 3);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(signals.Take(), (std::vector<std::string>{"HasModulation(0)", "HasModulation(0)"}));
+}
+
+// Under the modulation manager: selecting a source points the button's amount at that source's
+// matrix cell and shows modulation; a click then switches that cell; no source hides it again.
+TEST(ModulableButtonWindow, TheModulationManagerPointsTheAmountAtTheSelectedSource)
+{
+    if (!SolvaneTest::XTestPointer::HasOwnServer())
+        GTEST_SKIP() << "needs an X server of its own: WidgetWindowsOwnX.AllCases runs this";
+    BuiltWidgets w;
+    SetUpParams(w);
+    constexpr int32_t kSrc = 10;
+    constexpr int32_t kCells = 100; // source s of destination 0: 100 + s
+    w.mBuilder.mParamNames["CurSrc"] = kSrc;
+    w.mBuilder.mParamNames["Cell0"] = kCells;
+    w.mBuilder.mParamNames["Cell1"] = kCells + 1;
+    w.mGenerator.mParams[kSrc] = FakeParam(0.0f, 3, 0.0, "CurSrc");
+    w.mGenerator.mParams[kCells] = FakeParam(0.0f, 2, 0.0, "Cell0");
+    w.mGenerator.mParams[kCells + 1] = FakeParam(1.0f, 2, 0.0, "Cell1");
+    w.mGenerator.mParams[kCells + 1].mEchoToView = true;
+    w.mTree.Write("Mod_gui.xml",
+                  "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+                      ModButton("", {"Osc", "ModAmt"}) +
+                      "<buttoncontrolled title=\"s0\" x=\"10\" y=\"60\" w=\"40\" h=\"20\" param=\"CurSrc\"/>"
+                      "<buttoncontrolled title=\"s1\" x=\"60\" y=\"60\" w=\"40\" h=\"20\" param=\"CurSrc\"/>"
+                      "</components><actions><modulationmanager title=\"mm\">"
+                      "<multiple_params param=\"Cell0\" title=\"first-amount\"/>"
+                      "<multiple_params param=\"CurSrc\" title=\"current-mod-src\"/>"
+                      "<src title=\"s0\"/><src title=\"s1\"/><dest title=\"M\"/>"
+                      "</modulationmanager></actions></rootnode>");
+    ASSERT_TRUE(w.mBuilder.BuildUI(w.mTree.Root() + "Mod_gui.xml", "", false)) << w.mBuilder.GetErrorText();
+    w.ShowWindow();
+    auto* button = w.Get<ModulableButton>("M");
+    auto* manager = dynamic_cast<DeclarativeUI::IViewControlled*>(w.mBuilder.GetAction("mm"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(manager, nullptr);
+    SolvaneTest::SignalLog signals;
+    signals.Watch(*button, ModulableButton::kHasModulation);
+
+    // The second source (step 2 of the selector; step 0 is none), whose cell is on.
+    w.mGenerator.mParams[kSrc].mValue = 1.0f;
+    manager->UpdateViewFromModel(kSrc);
+    EXPECT_TRUE(button->IsModulationShown());
+    EXPECT_EQ(button->GetParamIdFromIdx(1), kCells + 1);
+    EXPECT_EQ(signals.Take(), (std::vector<std::string>{"HasModulation(1)"}));
+    w.mGenerator.Take();
+    w.Click({50, 25});
+    EXPECT_EQ(w.mGenerator.Take(), (std::vector<std::string>{"press 1 left", "begin 101", "set 101 0 1", "end 101"}));
+    EXPECT_EQ(w.mGenerator.mParams[kOwn].mValue, 0.0f);
+    EXPECT_EQ(signals.Take(), (std::vector<std::string>{"HasModulation(0)"}));
+
+    // No source: modulation hidden, clicks are the button's own again.
+    w.mGenerator.mParams[kSrc].mValue = 0.0f;
+    manager->UpdateViewFromModel(kSrc);
+    EXPECT_FALSE(button->IsModulationShown());
+    EXPECT_EQ(signals.Take(), (std::vector<std::string>{"HasModulation(0)"}));
 }
