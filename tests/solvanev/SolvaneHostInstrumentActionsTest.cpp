@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -136,6 +137,140 @@ TEST(SolvaneHostLocalPresets, LoadNextFromAButtonSetsTheFilterEnvelope)
     }
     // The user folder was made under the data folder, never inside the bundle.
     EXPECT_FALSE(std::filesystem::exists(factory.parent_path() / "User"));
+    if (HasFailure())
+        std::printf("%s\n", run.mOutput.c_str());
+}
+
+namespace
+{
+// The width, height and RGB bytes of a binary PPM as the host writes it; empty when unreadable.
+struct Picture
+{
+    int mWidth = 0;
+    int mHeight = 0;
+    std::string mRgb;
+};
+
+Picture ReadPpm(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    Picture picture;
+    int maximum = 0;
+    if (!(in >> magic >> picture.mWidth >> picture.mHeight >> maximum) || magic != "P6" || maximum != 255)
+        return {};
+    in.get();
+    picture.mRgb.assign(static_cast<std::size_t>(picture.mWidth) * static_cast<std::size_t>(picture.mHeight) * 3, '\0');
+    if (!in.read(picture.mRgb.data(), static_cast<std::streamsize>(picture.mRgb.size())))
+        return {};
+    return picture;
+}
+}
+
+// The preset combo box over the filter envelope: its menu opened by a click and walked with the
+// keys loads a factory preset into the four host parameters; "Save As" with a typed name writes
+// the user file under the data folder. The open menu is grabbed as it shows.
+TEST(SolvaneHostLocalPresets, ComboBoxLoadsAFactoryPresetAndSavesAsANewName)
+{
+    if (!HaveXvfb())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    SolvaneTest::TempDir dir;
+    const std::string popup =
+        "<message-popup title=\"MessagePopup\" x=\"200\" y=\"120\" w=\"400\" h=\"200\" bg-color=\"0xFF2A2A30\" "
+        "hide=\"1\"><button title=\"MessagePopup Title\" x=\"0\" y=\"0\" w=\"400\" h=\"36\" monostable=\"1\"/>"
+        "<label title=\"MessagePopup Message\" x=\"10\" y=\"40\" w=\"380\" h=\"80\" text-multiline=\"1\"/>"
+        "<button title=\"MessagePopup Buttons 1\" x=\"300\" y=\"150\" w=\"80\" h=\"36\" monostable=\"1\"/>"
+        "<button title=\"MessagePopup Buttons 2\" x=\"200\" y=\"150\" w=\"80\" h=\"36\" monostable=\"1\"/>"
+        "</message-popup>";
+    const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(
+        dir.Path(),
+        "<rootnode><database instruments=\"Solvane\"/>"
+        "<components x=\"0\" y=\"0\" w=\"800\" h=\"480\" bg-color=\"0xFF202020\">"
+        "<localpresetcombobrowser title=\"FenvPresets\" x=\"40\" y=\"40\" w=\"240\" h=\"40\" bg-color=\"0xFF2A2F38\" "
+        "text-color=\"0xFFDCE2EC\" font=\"Inter-Regular.ttf\" fontsize=\"18\" show-preset-name=\"1\" show-save=\"1\" "
+        "display-drop-down=\"1\" drop-down-size=\"16\" drop-down-color=\"0xFFF0A23C\" "
+        "browser-hover-color=\"0xFFF0A23C\"/>"
+        "<toplevel title=\"LocalPresetSavePopup\" x=\"300\" y=\"120\" w=\"400\" h=\"180\" bg-color=\"0xFF303640\" "
+        "hide=\"1\" center-on-opening=\"0\"><textbox title=\"Save LocalPreset Name Editor\" x=\"20\" y=\"20\" w=\"360\" h=\"40\" "
+        "editable=\"1\" bg-color=\"0xFF101010\" text-color=\"0xFFFFFFFF\" font=\"Inter-Regular.ttf\" fontsize=\"18\"/>"
+        "<button title=\"LocalPreset Save Buttons Ok\" x=\"20\" y=\"120\" w=\"120\" h=\"40\" monostable=\"1\" "
+        "bg-color=\"0xFF2E8B57\" text=\"Ok\" text-color=\"0xFFFFFFFF\"/>"
+        "<button title=\"LocalPreset Save Buttons Cancel\" x=\"160\" y=\"120\" w=\"120\" h=\"40\" monostable=\"1\" "
+        "bg-color=\"0xFF805050\" text=\"Cancel\" text-color=\"0xFFFFFFFF\"/></toplevel>" +
+            popup +
+            "</components><actions>"
+            "<localpresetmanager title=\"FilterEnv\" extension=\"lpreset\" path=\"localpresets/fenv\" "
+            "history-description=\"Filter env\" handler=\"FenvPresets\"><controlled-block>"
+            "<controlled param=\"ATTACK_ENV_FILTER\"/><controlled param=\"DECAY_ENV_FILTER\"/>"
+            "<controlled param=\"SUSTAIN_ENV_FILTER\"/><controlled param=\"RELEASE_ENV_FILTER\"/>"
+            "</controlled-block></localpresetmanager></actions></rootnode>");
+    const std::filesystem::path factory =
+        std::filesystem::path(bundle) / "Contents" / "resources" / "localpresets" / "fenv" / "Factory";
+    std::filesystem::create_directories(factory);
+    SolvaneTest::WriteBytes((factory / "Default.lpreset").string(), Preset({0.5, 0.5, 0.5, 0.5}));
+    SolvaneTest::WriteBytes((factory / "Bright.lpreset").string(), Preset({0.125, 0.25, 0.375, 0.625}));
+
+    // The menu lists Default, Bright, Save (off: a factory preset is current), Save As: two
+    // downs reach Bright; up from nothing reaches Save As.
+    const std::string grab = Snapshot("LocalPresetComboMenu.ppm");
+    std::filesystem::remove(grab);
+    const std::string events =
+        "--editor-event '0.6 click 160 60' --editor-event '1.0 key Down' --editor-event '1.2 key Down' "
+        "--editor-event '1.5 grab " + grab + "' --editor-event '1.6 grab " + Snapshot("LocalPresetComboMenu.png") +
+        "' --editor-event '1.8 key Return' "
+        "--editor-event '2.4 click 160 60' --editor-event '2.8 key Up' --editor-event '3.0 key Return' "
+        "--editor-event '3.5 click 500 160' --editor-event '3.8 key shift+m' --editor-event '3.9 key y' "
+        "--editor-event '4.0 key shift+e' --editor-event '4.1 key n' --editor-event '4.2 key v' "
+        "--editor-event '4.6 click 380 260' ";
+    const SolvaneTest::ToolRun run =
+        Host(dir / "data", "--realtime --editor --watch-edits " + events + "--tail 5.4 --editor-snapshot '" +
+                               Snapshot("LocalPresetComboSaved.png") + "' '" + bundle + "' '" +
+                               (dir / "out.wav").string() + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const auto edits = PluginEdits(run.mOutput);
+    const std::pair<const char*, double> expected[] = {{"ATTACK_ENV_FILTER", 0.125},
+                                                      {"DECAY_ENV_FILTER", 0.25},
+                                                      {"SUSTAIN_ENV_FILTER", 0.375},
+                                                      {"RELEASE_ENV_FILTER", 0.625}};
+    for (const auto& [name, value] : expected)
+    {
+        SCOPED_TRACE(name);
+        const auto found = edits.find(name);
+        ASSERT_NE(found, edits.end()) << run.mOutput;
+        const std::vector<double> values = Values(found->second);
+        ASSERT_FALSE(values.empty());
+        EXPECT_NEAR(values.back(), value, 1e-6);
+    }
+
+    // The typed name became a user file under the data folder, with the loaded values.
+    std::filesystem::path saved;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "data", error))
+        if (entry.path().filename() == "MyEnv.lpreset")
+            saved = entry.path();
+    ASSERT_FALSE(saved.empty()) << run.mOutput;
+    EXPECT_EQ(saved.parent_path().filename(), "User");
+    std::ifstream in(saved);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("0.625"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(factory / "MyEnv.lpreset"));
+
+    // While it showed, the menu covered the editor's ground below the combo box.
+    const Picture menu = ReadPpm(grab);
+    ASSERT_GT(menu.mWidth, 280) << run.mOutput;
+    ASSERT_GT(menu.mHeight, 200);
+    int covered = 0;
+    for (int y = 90; y < 140; ++y)
+        for (int x = 50; x < 200; ++x)
+        {
+            const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(menu.mWidth) +
+                                    static_cast<std::size_t>(x)) * 3;
+            const auto r = static_cast<unsigned char>(menu.mRgb[at]);
+            const auto g = static_cast<unsigned char>(menu.mRgb[at + 1]);
+            const auto b = static_cast<unsigned char>(menu.mRgb[at + 2]);
+            covered += r == 0x20 && g == 0x20 && b == 0x20 ? 0 : 1;
+        }
+    EXPECT_GT(covered, 150 * 50 / 2) << "the menu did not show below the combo box";
     if (HasFailure())
         std::printf("%s\n", run.mOutput.c_str());
 }

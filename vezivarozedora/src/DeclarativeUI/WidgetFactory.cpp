@@ -26,6 +26,7 @@
 #include "vezivarozedora/src/widgets/CircularStatusBar.h"
 #include "vezivarozedora/src/widgets/Combobox.h"
 #include "vezivarozedora/src/widgets/ComboboxCustom.h"
+#include "vezivarozedora/src/widgets/ConfirmationButton.h"
 #include "vezivarozedora/src/widgets/CopyBlockComponent.h"
 #include "vezivarozedora/src/widgets/CopyIcon.h"
 #include "vezivarozedora/src/widgets/CurveEditor.h"
@@ -41,6 +42,7 @@
 #include "vezivarozedora/src/widgets/EnvelopeEditor.h"
 #include "vezivarozedora/src/widgets/EnvelopeMixer.h"
 #include "vezivarozedora/src/widgets/FeedbackTracer.h"
+#include "vezivarozedora/src/widgets/FileDropTarget.h"
 #include "vezivarozedora/src/widgets/FileNavigator.h"
 #include "vezivarozedora/src/widgets/Flex.h"
 #include "vezivarozedora/src/widgets/Glower.h"
@@ -57,10 +59,13 @@
 #include "vezivarozedora/src/widgets/Led.h"
 #include "vezivarozedora/src/widgets/LfoShapeScreen.h"
 #include "vezivarozedora/src/widgets/LiveClock.h"
+#include "vezivarozedora/src/widgets/LocalPresetComboboxBrowser.h"
+#include "vezivarozedora/src/widgets/LocalPresetComboboxBrowserControlled.h"
 #include "vezivarozedora/src/widgets/LoggerOutputView.h"
 #include "vezivarozedora/src/widgets/LoopableMultipointEnvelopEditor.h"
 #include "vezivarozedora/src/widgets/MatrixHighlight.h"
 #include "vezivarozedora/src/widgets/MatrixLine.h"
+#include "vezivarozedora/src/widgets/ModulableButton.h"
 #include "vezivarozedora/src/widgets/ModulationCurve.h"
 #include "vezivarozedora/src/widgets/ModuleManager.h"
 #include "vezivarozedora/src/widgets/MsegPresetBrowser.h"
@@ -176,6 +181,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "circularstatusbar", .mCreator = &CircularStatusBar::Create},
     {.mName = "combobox", .mCreator = &Combobox::Create},
     {.mName = "combobox-custom", .mCreator = &ComboboxCustom::Create},
+    {.mName = "confirmationbutton", .mCreator = &ConfirmationButton::Create},
     {.mName = "copyblockcomp", .mCreator = &CopyBlockComponent::Create},
     {.mName = "copyicon", .mCreator = &CopyIcon::Create},
     {.mName = "curve-editor", .mCreator = &CurveEditor::Create},
@@ -197,6 +203,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "fader", .mCreator = &Slider::Create},
     {.mName = "feedbacktracer", .mCreator = &FeedbackTracer::Create},
     {.mName = "file_navigator", .mCreator = &FileNavigator::Create},
+    {.mName = "filedroptarget", .mCreator = &FileDropTarget::Create},
     {.mName = "filterscreen_comb", .mCreator = &CombFilterScreen::Create},
     {.mName = "filterscreen_multimode", .mCreator = &MultiModeBiquadScreen::Create},
     {.mName = "flex-horizontal", .mCreator = &FromElement<Flex>},
@@ -221,11 +228,14 @@ constexpr RowSpec kRows[] = {
     {.mName = "led", .mCreator = &Led::Create},
     {.mName = "lfoscreen", .mCreator = &LfoShapeScreen::Create},
     {.mName = "liveclock", .mCreator = &LiveClock::Create},
+    {.mName = "localpresetcombobrowser", .mCreator = &LocalPresetComboboxBrowser::Create},
+    {.mName = "localpresetcombobrowser_controlled", .mCreator = &LocalPresetComboboxBrowserControlled::Create},
     {.mName = "logger_output", .mCreator = &MakeLoggerOutput},
     {.mName = "loopablemultisegment", .mCreator = &MakeLoopableMultiSegment},
     {.mName = "matrixhighlight", .mCreator = &MatrixHighlight::Create},
     {.mName = "matrixline", .mCreator = &MatrixLine::Create},
     {.mName = "message-popup", .mCreator = &FromElement<MessagePopup>},
+    {.mName = "modbutton", .mCreator = &ModulableButton::Create},
     {.mName = "modulation-curve", .mCreator = &ModulationCurve::Create},
     {.mName = "modulemanager", .mCreator = &ModuleManager::Create},
     {.mName = "msegpresetbrowser", .mCreator = &MsegPresetBrowser::Create},
