@@ -32,6 +32,14 @@ std::string ListDocument(const std::string& listAttributes, int templateWidth = 
            "</signals></dynalist>";
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 struct List
 {
     explicit List(const std::string& document)
@@ -51,7 +59,8 @@ struct List
 
 TEST(DynaList, CopiesAreNamedByIndexAndWiredInsideThemselves)
 {
-    List l(ListDocument("initial-nb-elem=\"3\""));
+    // In a grid the copies keep the template's size.
+    List l(ListDocument("display=\"grid\" initial-nb-elem=\"3\""));
     ASSERT_TRUE(l.ok) << l.w.mBuilder.GetErrorText();
     ASSERT_NE(l.list, nullptr);
     ASSERT_EQ(l.list->GetCount(), 3u);
@@ -68,7 +77,7 @@ TEST(DynaList, CopiesAreNamedByIndexAndWiredInsideThemselves)
     // The template's attributes and geometry came along.
     EXPECT_EQ(a->GetText(), "a");
     EXPECT_EQ(b->getBounds(), juce::Rectangle<int>(10, 0, 10, 10));
-    EXPECT_EQ(copy->getWidth(), 40);
+    EXPECT_EQ(copy->getBounds(), juce::Rectangle<int>(0, 20, 40, 20));
 
     a->SetText("two");
     EXPECT_EQ(b->GetText(), "two");
@@ -121,9 +130,12 @@ TEST(DynaList, VerticalHeightFollowsTheVisibleCopiesAndTheSlotsResize)
     List l(ListDocument("padding=\"4\" initial-nb-elem=\"2\""));
     ASSERT_TRUE(l.ok) << l.w.mBuilder.GetErrorText();
     EXPECT_EQ(l.list->getHeight(), 4 + 2 * (4 + 20));
-    // Each copy takes the list's full width, one below the other.
-    EXPECT_EQ(l.list->GetElement(0)->getWidth(), 100);
-    EXPECT_LT(l.At(0).y, l.At(1).y);
+    // Each copy takes the list's full width and keeps its height; the free height goes
+    // between the copies.
+    EXPECT_EQ(l.list->GetElement(0)->getBounds(), juce::Rectangle<int>(0, 0, 100, 20));
+    EXPECT_EQ(l.list->GetElement(1)->getBounds(), juce::Rectangle<int>(0, 32, 100, 20));
+    // The copy's own children follow its new width.
+    EXPECT_EQ(l.list->GetElement(1)->FindChild("1B", false)->getBounds(), juce::Rectangle<int>(25, 0, 25, 10));
 
     l.list->GetElement(0)->setVisible(false);
     l.list->LayoutChildren();
@@ -211,7 +223,8 @@ TEST(DynaList, DocumentErrors)
                                "<smartcomponent title=\"T\" x=\"0\" y=\"0\" w=\"40\" h=\"20\">"
                                "<label title=\"A\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></smartcomponent></dynalist>";
     const Case cases[] = {
-        {ListDocument("template-comp=\"X\""), "L: can't find template_comp 'X'. Must be a direct child of L."},
+        {Replaced(ListDocument(""), "template-comp=\"T\"", "template-comp=\"X\""),
+         "L: can't find template_comp 'X'. Must be a direct child of L."},
         {nested, "L: can't find template_comp 'A'. Must be a direct child of L."},
         {ListDocument("initial-nb-elem=\"1\"", 40, "<connect src=\"Q\" signal=\"TextChanged\" dest=\"B\" slot=\"SetText\"/>"),
          "L: can't find signal src 0Q"},
@@ -225,6 +238,15 @@ TEST(DynaList, DocumentErrors)
         BuiltWidgets w;
         EXPECT_FALSE(w.Build(c.document));
         EXPECT_EQ(SolvaneTest::AfterDocumentName(w.mBuilder.GetErrorText()), c.error) << w.mBuilder.GetErrorText();
+    }
+    // A kind the library has no widget for (a shadower) stops the build by its element name.
+    {
+        BuiltWidgets w;
+        EXPECT_FALSE(w.Build("<dynalist title=\"L\" x=\"0\" y=\"0\" w=\"100\" h=\"10\" template-comp=\"T\">"
+                             "<smartcomponent title=\"T\" x=\"0\" y=\"0\" w=\"40\" h=\"20\">"
+                             "<shadower title=\"Sh\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></smartcomponent></dynalist>"));
+        EXPECT_NE(w.mBuilder.GetErrorText().find("Node not existing shadower title = Sh"), std::string::npos)
+            << w.mBuilder.GetErrorText();
     }
     // Without the template attribute at all.
     BuiltWidgets w;

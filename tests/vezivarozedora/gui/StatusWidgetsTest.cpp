@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 
 using namespace Velmora::VeziVarozedOra;
@@ -23,6 +23,27 @@ using SolvaneTest::FakeParam;
 namespace
 {
 const char* const kBox = " x=\"0\" y=\"0\" w=\"80\" h=\"20\"";
+
+// 'A' an upper-case letter, 'a' a lower-case one, '9' a digit, 'd' a digit or a blank; any
+// other character stands for itself.
+bool MatchesPattern(const std::string& text, const std::string& pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const char p = pattern[i];
+        const bool ok = p == 'A'   ? std::isupper(c) != 0
+                        : p == 'a' ? std::islower(c) != 0
+                        : p == '9' ? std::isdigit(c) != 0
+                        : p == 'd' ? (std::isdigit(c) != 0 || c == ' ')
+                                   : text[i] == p;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
 
 std::string Label(const std::string& name, const std::string& text = {})
 {
@@ -96,9 +117,7 @@ TEST(AboutPanel, FillsEmptyLabelsAndKeepsTheDocumentsOwn)
     EXPECT_EQ(text("AboutPanel_Name"), "Solvane V3");
     EXPECT_EQ(text("AboutPanel_BuildArch"), "(x64)");
     // "Mmm dd yyyy-hh:mm:ss_1843", as the compiler writes its date (a day below 10 has a blank).
-    EXPECT_TRUE(std::regex_match(text("AboutPanel_BuildTime"),
-                                 std::regex("[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}-[0-9]{2}:[0-9]{2}:[0-9]{2}_1843")))
-        << text("AboutPanel_BuildTime");
+    EXPECT_TRUE(MatchesPattern(text("AboutPanel_BuildTime"), "Aaa d9 9999-99:99:99_1843")) << text("AboutPanel_BuildTime");
     EXPECT_EQ(text("AboutPanel_Content"), "");
 
     BuiltWidgets own;

@@ -241,6 +241,10 @@ void DynaList::onSmartComponentResized(SmartComponent* child)
 
 void DynaList::LayoutFrom(std::size_t first)
 {
+    // Before the children are loaded the list keeps its declared size: the builder is still
+    // reading its attributes against it.
+    if (mTemplate == nullptr)
+        return;
     const float scale = GetRenderScale();
     const int gap = static_cast<int>(scale * static_cast<float>(mPadding));
     if (mElements.empty() && first == 0)
@@ -262,6 +266,10 @@ void DynaList::LayoutFrom(std::size_t first)
             if (copy->isVisible())
                 height += gap + copy->getHeight();
         SetHeight(static_cast<int>(std::clamp<int64_t>(height, 1, INT_MAX)));
+        // The flex items take each copy's size relative to the list: measured against the
+        // height just set, not the one the list had when the copy was added.
+        for (SmartComponent* copy : mElements)
+            SetChildRelativeBounds(copy, copy->getX(), copy->getY(), copy->getWidth(), copy->getHeight());
         Flex::PerformLayout();
     }
     mLayingOut = false;
