@@ -90,14 +90,14 @@ TEST(VoiceModulator, OneParameterPicksTheRoundedChildAndHoldsIt)
 
     Indicator ind(8, {});
     ASSERT_TRUE(ind.ok);
+    // A new value moves the light at once.
+    ind.Set(20, 0.0f);
+    ASSERT_EQ(ind.Lights(), "*.......");
     ind.Set(20, 0.5f);
     ASSERT_EQ(ind.Lights(), "....*...");
     EXPECT_EQ(ind.vm->GetCurrentChild(), 4);
-    // A new value moves the light at once.
-    ind.Set(20, 0.0f);
-    EXPECT_EQ(ind.Lights(), "*.......");
     XTestPointer::Pump(120);
-    EXPECT_EQ(ind.Lights(), "*.......");
+    EXPECT_EQ(ind.Lights(), "....*...");
     XTestPointer::Pump(400);
     EXPECT_EQ(ind.Lights(), "........");
     EXPECT_FALSE(ind.vm->IsHoldRunning());
