@@ -19,6 +19,7 @@
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/actions/TabbedGroup.h"
 #include "vezivarozedora/src/widgets/AboutPanel.h"
+#include "vezivarozedora/src/widgets/ColorSelector.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/TextTooltipManager.h"
 #include "vezivarozedora/src/widgets/Tooltip.h"
@@ -473,8 +474,8 @@ TEST(GuiSections, MessageAreaAndTextTooltips)
         EXPECT_EQ(tooltips->GetRegisteredCount(), 1u);
     }
 
-    // Without a message area widget the element is skipped with a warning, as are the other
-    // shared widgets the library lacks; the document still builds. A tooltip bubble after it
+    // Without a message area widget the element is skipped with a warning, as are the sample
+    // memories the library lacks; the document still builds. A tooltip bubble after it
     // brings its own text tooltip manager.
     SolvaneTest::LogCapture log;
     Fixture f;
@@ -488,9 +489,12 @@ TEST(GuiSections, MessageAreaAndTextTooltips)
     ASSERT_NE(bubbleTips, nullptr);
     EXPECT_NE(dynamic_cast<Tooltip*>(bubbleTips->GetDisplay()), nullptr);
     EXPECT_TRUE(bubbleTips->IsRegistered(f.builder.GetComponent("tipped")));
-    for (const char* name : {"messagemanager", "color_selector", "multi_sample_memory"})
+    for (const char* name : {"messagemanager", "multi_sample_memory"})
         EXPECT_EQ(log.Count("gui", CLog::kWarning, std::string("Shared component ") + name + " is not available"), 1)
             << name;
+    // The colour tool exists: its window opens instead.
+    EXPECT_EQ(log.Count("gui", CLog::kWarning, "Shared component color_selector is not available"), 0);
+    EXPECT_NE(ColorSelector::GetInstance(), nullptr);
     EXPECT_EQ(log.Count("gui", CLog::kWarning, "Shared component text_tooltip is not available"), 0);
 }
 

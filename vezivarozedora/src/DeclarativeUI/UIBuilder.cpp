@@ -15,6 +15,7 @@
 #include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
 #include "vezivarozedora/src/VLookAndFeel.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/widgets/ColorSelector.h"
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 #include "vezivarozedora/src/widgets/debug/DebugWindow.h"
 #include "vezivarozedora/src/widgets/TextTooltipManager.h"
@@ -71,6 +72,7 @@ UIBuilder::UIBuilder() : UIBuilder(nullptr, nullptr, nullptr, 0)
 
 UIBuilder::~UIBuilder()
 {
+    ColorSelector::CloseFor(this);
     // Later actions may watch earlier ones; they go first.
     mContext.mActions.clear();
     while (!mOwnedActions.empty())

@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/widgets/ColorSelector.h"
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 #include "vezivarozedora/src/widgets/TextTooltipManager.h"
 #include "vezivarozedora/src/widgets/MessageManager.h"
@@ -123,9 +124,11 @@ bool UIBuilder::BuildSharedComponentsNode(Node* element)
             mTextTooltipManager = TextTooltipManager::WithOwnBubble();
             mContext.mTextTooltipManager = mTextTooltipManager.get();
         }
-        else if (name == "messagemanager" || name == "color_selector" || name == "multi_sample_memory")
-            // The colour selector and sample memories are not part of this library yet; the
-            // document still builds without them.
+        else if (name == "color_selector")
+            ColorSelector::Open(this);
+        else if (name == "messagemanager" || name == "multi_sample_memory")
+            // Sample memories are not part of this library yet; the document still builds
+            // without them.
             CLog::GetInstance()->Log("gui", CLog::kWarning, "[XML] Shared component ", name,
                                      " is not available in this build");
         else if (!BuildCustomSharedComponent(child))

@@ -29,6 +29,7 @@
 #include "vezivarozedora/src/widgets/ConfirmationButton.h"
 #include "vezivarozedora/src/widgets/CopyBlockComponent.h"
 #include "vezivarozedora/src/widgets/CopyIcon.h"
+#include "vezivarozedora/src/widgets/CpuMeter.h"
 #include "vezivarozedora/src/widgets/CurveEditor.h"
 #include "vezivarozedora/src/widgets/CurveSmallView.h"
 #include "vezivarozedora/src/widgets/CustomShapedComponent.h"
@@ -36,6 +37,7 @@
 #include "vezivarozedora/src/widgets/DistortionScreen.h"
 #include "vezivarozedora/src/widgets/DoubleSlider.h"
 #include "vezivarozedora/src/widgets/DravellaWaveDrawer.h"
+#include "vezivarozedora/src/widgets/DynaList.h"
 #include "vezivarozedora/src/widgets/EQSpectrum.h"
 #include "vezivarozedora/src/widgets/EffectPedals.h"
 #include "vezivarozedora/src/widgets/EightPositionsKeyboard.h"
@@ -76,6 +78,7 @@
 #include "vezivarozedora/src/widgets/OpenGLSlider.h"
 #include "vezivarozedora/src/widgets/Oscilloscope.h"
 #include "vezivarozedora/src/widgets/ParamEQ.h"
+#include "vezivarozedora/src/widgets/ParamLabel.h"
 #include "vezivarozedora/src/widgets/ParamTextDisplay.h"
 #include "vezivarozedora/src/widgets/PartialSelector.h"
 #include "vezivarozedora/src/widgets/PianoRoll.h"
@@ -90,6 +93,7 @@
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
 #include "vezivarozedora/src/widgets/SoftVuMeter.h"
 #include "vezivarozedora/src/widgets/Spectrum.h"
+#include "vezivarozedora/src/widgets/Spinner.h"
 #include "vezivarozedora/src/widgets/StackableCableInput.h"
 #include "vezivarozedora/src/widgets/StackableCableOutput.h"
 #include "vezivarozedora/src/widgets/StatusBar.h"
@@ -105,6 +109,7 @@
 #include "vezivarozedora/src/widgets/VWindow.h"
 #include "vezivarozedora/src/widgets/VelocityCurveEditor.h"
 #include "vezivarozedora/src/widgets/VocalFilterComponentXY.h"
+#include "vezivarozedora/src/widgets/VoiceModulator.h"
 #include "vezivarozedora/src/widgets/VuMeter.h"
 #include "vezivarozedora/src/widgets/VuMeterClip.h"
 #include "vezivarozedora/src/widgets/VuMeterPeakDisplay.h"
@@ -184,6 +189,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "confirmationbutton", .mCreator = &ConfirmationButton::Create},
     {.mName = "copyblockcomp", .mCreator = &CopyBlockComponent::Create},
     {.mName = "copyicon", .mCreator = &CopyIcon::Create},
+    {.mName = "cpumeter", .mCreator = &CpuMeter::Create},
     {.mName = "curve-editor", .mCreator = &CurveEditor::Create},
     {.mName = "curve-small-view", .mCreator = &CurveSmallView::Create},
     {.mName = "custom-shaped-component", .mCreator = &CustomShapedComponent::Create},
@@ -195,6 +201,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "double_knob", .mCreator = &DoubleSlider::Create},
     {.mName = "dravella-wavedrawer", .mCreator = &DravellaWaveDrawer::Create},
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
+    {.mName = "dynalist", .mCreator = &DynaList::Create},
     {.mName = "effect-pedals", .mCreator = &EffectPedals::Create},
     {.mName = "eight-positions-keyboard", .mCreator = &EightPositionsKeyboard::Create},
     {.mName = "envelopeeditor", .mCreator = &EnvelopeEditor::Create},
@@ -248,6 +255,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "opengl_oscilloscope", .mCreator = &OpenGLOscilloscope::Create},
     {.mName = "oscilloscope", .mCreator = &Oscilloscope::Create},
     {.mName = "param-eq", .mCreator = &ParamEQ::Create},
+    {.mName = "param-label", .mCreator = &ParamLabel::Create},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
     {.mName = "partialselector", .mCreator = &PartialSelector::Create},
     {.mName = "pianoroll", .mCreator = &PianoRoll::Create},
@@ -271,6 +279,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "softknob", .mCreator = &MakeSliderWidget},
     {.mName = "softvumeter", .mCreator = &SoftVuMeter::Create},
     {.mName = "spectrum", .mCreator = &Spectrum::Create},
+    {.mName = "spinner", .mCreator = &Spinner::Create},
     {.mName = "stackable_cableinput", .mCreator = &StackableCableInput::Create},
     {.mName = "stackable_cableoutput", .mCreator = &StackableCableOutput::Create},
     {.mName = "statusbar", .mCreator = &StatusBar::Create},
@@ -288,6 +297,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "undosystemdisplaylist", .mCreator = &UndoSystemDisplayList::Create},
     {.mName = "velocitycurveeditor", .mCreator = &VelocityCurveEditor::Create},
     {.mName = "vocalfilter", .mCreator = &VocalFilterComponentXY::Create},
+    {.mName = "voicemodulator", .mCreator = &VoiceModulator::Create},
     {.mName = "vumeter", .mCreator = &VuMeter::Create},
     {.mName = "vumeterclip", .mCreator = &VuMeterClip::Create},
     {.mName = "vumeterpeak", .mCreator = &VuMeterPeakDisplay::Create},

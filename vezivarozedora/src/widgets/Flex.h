@@ -55,7 +55,9 @@ public:
     bool IsGrowingFromTheEnd() const { return mGrowFromTheEnd; }
     bool IsGrowingVertically() const { return mGrowVertically; }
 
-    void PerformLayout();
+    // Virtual so that a derived list can place its items itself; every relayout of the
+    // container's own handlers goes through it.
+    virtual void PerformLayout();
 
     // Widget base.
     void setVisible(bool visible) override;

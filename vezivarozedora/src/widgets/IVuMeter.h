@@ -55,6 +55,9 @@ public:
     float GetPeakLevel() const { return mPeakLevel; }
     float GetTargetLevel() const { return mTargetLevel; }
     bool IsVertical() const { return mVertical; }
+    bool IsInverted() const { return mInvert; }
+    float GetPeakCursorRatio() const { return mPeakCursorRatio; }
+    bool IsTicking() const { return IsRunning(); }
     bool ShowsPeak() const { return mShowPeak; }
     int GetReleaseTicks() const { return mReleaseTicks; }
     int GetPeakHoldTicks() const { return mPeakHoldTicks; }
@@ -78,7 +81,7 @@ protected:
     int mPeakHoldTicks = 0;
     int mPeakReleaseTicks = 0;
     int mPeakCursorSize = 0;
-    float mPeakCursorRatio = 0.0f;
+    float mPeakCursorRatio = 0.1f;
     bool mInvert = false;
     float mTargetLevel = 0.0f;
     float mLevel = 0.0f;

@@ -55,7 +55,10 @@ std::unique_ptr<DeclarativeUI::SmartComponent> ModulationCurve::Create(const Dec
     colours.mLine = colour(ModulationCurveKeywords::kLineColor);
     colours.mArrow = colour(ModulationCurveKeywords::kArrowColor);
     colours.mBackground = colour(ModulationCurveKeywords::kBackgroundColor);
-    return std::make_unique<ModulationCurve>(request.mComponentName, colours, &request.mBuilder, parameters.mIds);
+    auto curve = std::make_unique<ModulationCurve>(request.mComponentName, colours, &request.mBuilder, parameters.mIds);
+    DeclarativeUI::UIBuilder::RegisterMidiAssignable(curve.get(), curve.get(), &request.mBuilder.GetMidiAssignables(),
+                                                     parameters);
+    return curve;
 }
 
 void ModulationCurve::ReadValues()

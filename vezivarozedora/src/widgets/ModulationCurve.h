@@ -55,7 +55,8 @@ public:
     juce::Colour mArrowColour;
     juce::Colour mBackgroundColour;
     float mViewMinX = -0.055f;
-    float mViewRangeX = 1.1f;
+    // -0.055 .. 1.045, the span stored as the slightly short float the curve always used.
+    float mViewRangeX = 1.0999999f;
     float mViewMinY = -0.1f;
     float mViewRangeY = 1.2f;
     float mViewMaxY = 1.1f;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Velmora::VeziVarozedOra
+{
+// "voicemodulator": lights its children in the "active-color" (their foreground colour) from
+// parameters, each lit child for at least kHoldMs. With one parameter the value picks one child;
+// with a list, each parameter drives its own child and lights it at 1.0. It draws nothing
+// itself and ignores updates while it is not showing. Message thread only.
+class VoiceModulator : public DeclarativeUI::SmartComponent,
+                       public DeclarativeUI::IViewControlled,
+                       private juce::Timer
+{
+public:
+    static constexpr int kHoldMs = 300;
+
+    // One id: single-parameter mode. More (multiParameter): one per child, the first the base.
+    VoiceModulator(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                   const std::vector<int32_t>& paramIds, bool multiParameter, juce::Colour activeColour);
+    ~VoiceModulator() override;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
+
+    void UpdateAfterChildrenLoading() override;
+    void UpdateViewFromModel(int32_t paramId) override;
+
+    bool IsMultiParameter() const { return mMultiParameter; }
+    int32_t GetBaseParam() const { return mBaseParam; }
+    juce::Colour GetActiveColour() const { return mActiveColour; }
+    bool IsLit(int child) const;
+    int GetCurrentChild() const { return mCurrentChild; }
+    bool IsHoldRunning() const { return isTimerRunning(); }
+    // Puts every lit child out, as the hold timer's end does.
+    void EndHold() { timerCallback(); }
+
+private:
+    void timerCallback() override;
+    void LightChild(int child);
+    void PutOutChild(int child);
+    void PutOutAll();
+
+    bool mMultiParameter;
+    int32_t mBaseParam;
+    juce::Colour mActiveColour;
+    juce::Colour mSavedColour;
+    std::vector<bool> mLit;
+    int mCurrentChild = -1;
+};
+}
