@@ -331,7 +331,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "partialselector",
                                                "pianoroll", "progressbar", "rangeselector", "regen-drawing_multisegment",
                                                "resizablecornercomponent", "reverb-screen", "ribbon",
-                                               "sample-missing-popup", "sclist", "slider", "slidingknob",
+                                               "sample-missing-popup", "sampleviewer", "sclist", "slider", "slidingknob",
                                                "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
                                                "soft-keyboard", "softbar", "softimageknob", "softknob",
                                                "softvumeter", "spectrum", "stackable_cableinput",
@@ -341,7 +341,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "timeruler", "toplevel", "tuto_title", "undosystemdisplay",
                                                "undosystemdisplaylist", "velocitycurveeditor", "vocalfilter", "vumeter", "vumeterclip", "vumeterpeak",
                                                "waveformdisplay", "webbrowser", "window", "windowresizerbutton",
-                                               "windowresizerbuttoncontrolled", "xyparameterpin", "zoomablecomponent"}));
+                                               "windowresizerbuttoncontrolled", "xyparameterpin", "zoomablecomponent", "zoomruler"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.
