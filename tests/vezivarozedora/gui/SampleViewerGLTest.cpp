@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 using namespace Velmora::VeziVarozedOra;
 using namespace SolvaneTest;
@@ -92,10 +93,16 @@ TEST(SampleViewerGL, StereoWaveformAtOneAndEightTimesWithItsRuler)
             const auto& outline = viewer.GetOutline(0);
             ASSERT_EQ(outline.size(), 4u * 600u);
             int checked = 0;
-            for (int j = 10; j < 590; j += 37)
-            {
+            // A pixel's centre lies half-way between two outline columns.
+            const auto at = [&outline](int j) {
                 const float top = outline[static_cast<std::size_t>(2 * j + 1)];
                 const float bottom = outline[static_cast<std::size_t>(2 * (1199 - j) + 1)];
+                return std::make_pair(top, bottom);
+            };
+            for (int j = 10; j < 590; j += 37)
+            {
+                const float top = (at(j).first + at(j + 1).first) / 2.0f;
+                const float bottom = (at(j).second + at(j + 1).second) / 2.0f;
                 if (top - bottom < 6.0f || top > 185.0f)
                     continue;
                 const int middle = 200 - static_cast<int>((top + bottom) / 2.0f);

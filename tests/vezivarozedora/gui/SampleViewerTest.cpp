@@ -135,11 +135,11 @@ TEST_F(SampleMemoryDocument, MonoFileEmitsItsLengthAndRate)
     EXPECT_EQ(mMemory->GetPathIds(), (std::vector<int32_t>{11, 12}));
     EXPECT_EQ(mWidgets.Get<SampleViewer>("Lost")->GetMemory(), nullptr);
 
-    SignalLog zoom(*mViewer, "ZoomChanged");
-    SignalLog length(*mViewer, "LengthChanged");
-    SignalLog frames(*mViewer, "SampleLength");
-    SignalLog framesAndRate(*mViewer, "SampleLengthAndSR");
-    SignalLog other(*mWidgets.Get<SampleViewer>("V2"), "SampleLength");
+    TypedSignalLog zoom(*mViewer, "ZoomChanged");
+    TypedSignalLog length(*mViewer, "LengthChanged");
+    TypedSignalLog frames(*mViewer, "SampleLength");
+    TypedSignalLog framesAndRate(*mViewer, "SampleLengthAndSR");
+    TypedSignalLog other(*mWidgets.Get<SampleViewer>("V2"), "SampleLength");
     const fs::path file = mTemp / "mono.wav";
     WriteToneWav(file, 1, 48000, 96000);
     Load(11, file.string());
@@ -177,7 +177,7 @@ TEST_F(SampleMemoryDocument, MaximumDurationBoundsTheFramesRead)
     Build("max-duration=\"1000\"");
     const fs::path file = mTemp / "ten-seconds.wav";
     WriteToneWav(file, 2, 44100, 441000);
-    SignalLog length(*mWidgets.Get<SampleViewer>("V2"), "LengthChanged");
+    TypedSignalLog length(*mWidgets.Get<SampleViewer>("V2"), "LengthChanged");
     Load(12, file.string());
     const auto& record = mMemory->GetRecord(1);
     EXPECT_EQ(record.mChannels, 2);
@@ -194,15 +194,15 @@ TEST_F(SampleMemoryDocument, RefusedFilesShowTheirErrorInThePopup)
     {
         const char* name;
         std::function<void(const fs::path&)> write;
-        std::string message; // after the path
+        std::string before, after; // around the path; both empty: the library's open error
     };
     const Case cases[] = {
-        {"three.wav", [](const fs::path& p) { WriteToneWav(p, 3, 48000, 4800); }, " length is less than 1ms."},
+        {"three.wav", [](const fs::path& p) { WriteToneWav(p, 3, 48000, 4800); }, "", " length is less than 1ms."},
         // 47 frames at 48 kHz last less than a millisecond.
-        {"short.wav", [](const fs::path& p) { WriteToneWav(p, 1, 48000, 47); }, " length is less than 1ms."},
-        {"empty.wav", [](const fs::path& p) { WriteToneWav(p, 1, 48000, 0); }, " holds no audio frames."},
-        {"noise.wav", [](const fs::path& p) { SolvaneTest::WriteBytes(p, std::string(300, '\x5a')); }, ""},
-        {"missing.wav", [](const fs::path&) {}, ""},
+        {"short.wav", [](const fs::path& p) { WriteToneWav(p, 1, 48000, 47); }, "", " length is less than 1ms."},
+        {"empty.wav", [](const fs::path& p) { WriteToneWav(p, 1, 48000, 0); }, "The sample ", " holds no audio frames."},
+        {"noise.wav", [](const fs::path& p) { SolvaneTest::WriteBytes(p, std::string(300, '\x5a')); }, "", ""},
+        {"missing.wav", [](const fs::path&) {}, "", ""},
     };
     for (const Case& c : cases)
     {
@@ -214,11 +214,11 @@ TEST_F(SampleMemoryDocument, RefusedFilesShowTheirErrorInThePopup)
         Load(11, file.string());
         EXPECT_TRUE(mPopup->isVisible());
         EXPECT_EQ(mPopup->GetTitle(), "Error");
-        if (c.message.empty())
+        if (c.before.empty() && c.after.empty())
             EXPECT_EQ(mPopup->GetMessage().rfind("The sample " + file.string() + " could not be opened", 0), 0u)
                 << mPopup->GetMessage();
         else
-            EXPECT_EQ(mPopup->GetMessage(), file.string() + c.message);
+            EXPECT_EQ(mPopup->GetMessage(), c.before + file.string() + c.after);
         EXPECT_EQ(mMemory->GetRecord(0).mChannels, 0);
         EXPECT_EQ(mMemory->GetCurrentPath(0), file.string());
     }
@@ -255,7 +255,7 @@ TEST_F(SampleMemoryDocument, PathSequencesShowTheRightWaveformOrNone)
         SCOPED_TRACE(c.paths[0] + " then " + c.paths[1]);
         Load(11, "");
         mPopup->setVisible(false);
-        SignalLog frames(*mViewer, "SampleLength");
+        TypedSignalLog frames(*mViewer, "SampleLength");
         for (const std::string& path : c.paths)
             Load(11, path);
         ASSERT_EQ(frames.mCalls.size(), c.paths.size()) << "every change reaches the viewer";
@@ -283,7 +283,7 @@ TEST(SampleMemory, ListenersOutliveOrLeaveTheMemory)
     EXPECT_EQ(memory->GetListeners(1).size(), 2u);
 
     // "ListenSlot" moves the viewer and tells it about its new slot.
-    SignalLog frames(*second, "SampleLength");
+    TypedSignalLog frames(*second, "SampleLength");
     BuiltWidgets::Slot<e_void_int>(*second, "ListenSlot")(0);
     EXPECT_EQ(memory->GetListeners(0).count(second.get()), 1u);
     EXPECT_EQ(memory->GetListeners(1).count(second.get()), 0u);
@@ -293,6 +293,8 @@ TEST(SampleMemory, ListenersOutliveOrLeaveTheMemory)
     EXPECT_EQ(memory->GetListeners(0).size(), 1u);
     memory.reset();
     EXPECT_EQ(every->GetMemory(), nullptr);
+    // In no slot's set, but it held the pointer too.
+    EXPECT_EQ(nowhere.GetMemory(), nullptr);
     every->BuildWaveform();
     EXPECT_TRUE(every->GetOutline(0).empty());
 }
@@ -363,7 +365,7 @@ TEST_F(ViewerOutline, ColumnsTakeTheExtremesOfTheirFrames)
     }
 
     // "NewZoom"(0.5, 0.25): frames 500 to 1500, five per column, without an answer.
-    SignalLog zoom(mViewer, "ZoomChanged");
+    TypedSignalLog zoom(mViewer, "ZoomChanged");
     BuiltWidgets::Slot<e_void_double_double>(mViewer, "NewZoom")(0.5, 0.25);
     EXPECT_TRUE(mViewer.NeedsRebuild());
     mViewer.BuildWaveform();
@@ -422,7 +424,7 @@ TEST_F(ViewerOutline, OpenGLPaintFillsEachOutlineAndAnnouncesTheZoomOnce)
 {
     Load(Ramp(2000), Ramp(2000));
     mViewer.SetCurveColor("FF40C0FF");
-    SignalLog zoom(mViewer, "ZoomChanged");
+    TypedSignalLog zoom(mViewer, "ZoomChanged");
     mViewer.NewZoom(0.25, 0.5);
     GLDrawing::CallRecorder recorder;
     {

@@ -66,10 +66,10 @@ inline void WriteToneWav(const std::filesystem::path& path, int32_t channels, in
 }
 
 // Every emission of one named signal of a widget, its arguments as doubles.
-class SignalLog
+class TypedSignalLog
 {
 public:
-    SignalLog(DUI::SmartComponent& widget, const std::string& name)
+    TypedSignalLog(DUI::SmartComponent& widget, const std::string& name)
     {
         DUI::SignalSlotRecord record;
         EXPECT_TRUE(widget.GetSignal(name, record)) << name;

@@ -169,7 +169,7 @@ TEST(ZoomRulerSlots, NewZoomFollowsSilentlyAndTheOthersAnnounce)
 {
     ZoomRuler ruler("Z");
     ruler.setBounds(0, 0, 400, 30);
-    SignalLog zoom(ruler, "ZoomChanged");
+    TypedSignalLog zoom(ruler, "ZoomChanged");
     BuiltWidgets::Slot<e_void_double_double>(ruler, "NewZoom")(0.25, 0.5);
     EXPECT_EQ(ruler.GetStart(), 0.5);
     EXPECT_EQ(ruler.GetEnd(), 0.75);
@@ -289,7 +289,7 @@ TEST_F(ZoomRulerWindow, OneDownwardDragAtTheMiddleHalvesTheWindow)
 TEST_F(ZoomRulerWindow, ViewerAndRulerStayInStep)
 {
     // Before a sample a press on the viewer asks for one.
-    SignalLog empty(*mViewer, "ClickOnEmptyWaveform");
+    TypedSignalLog empty(*mViewer, "ClickOnEmptyWaveform");
     mPointer.Click(Screen(*mViewer, 100, 60));
     EXPECT_EQ(empty.mCalls.size(), 1u);
 

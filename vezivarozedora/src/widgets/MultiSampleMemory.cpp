@@ -17,7 +17,7 @@ using namespace DeclarativeUI;
 MultiSampleMemory::Listener::~Listener()
 {
     if (mMemory != nullptr)
-        mMemory->RemoveListener(this, mListenSlot);
+        mMemory->Detach(this);
 }
 
 MultiSampleMemory::MultiSampleMemory(IParameterControllerGenerator* generator, const std::vector<int32_t>& paramIds,
@@ -37,15 +37,16 @@ MultiSampleMemory::MultiSampleMemory(IParameterControllerGenerator* generator, c
 
 MultiSampleMemory::~MultiSampleMemory()
 {
-    // Listeners may outlive the memory: they are told and let go of it, once per set they are in.
-    const std::vector<std::set<Listener*>> sets = std::move(mListeners);
+    // Listeners may outlive the memory: each one is told once and lets go of it. A listener of
+    // a slot out of range is in no slot's set but holds the pointer all the same.
+    const std::set<Listener*> attached = std::move(mAttached);
+    mAttached.clear();
     mListeners.clear();
-    for (const auto& set : sets)
-        for (Listener* listener : set)
-        {
-            listener->MemoryDeleted();
-            listener->mMemory = nullptr;
-        }
+    for (Listener* listener : attached)
+    {
+        listener->MemoryDeleted();
+        listener->mMemory = nullptr;
+    }
 }
 
 std::vector<int32_t> MultiSampleMemory::CollectSamplePathIds(const std::vector<int32_t>& ids,
@@ -66,6 +67,7 @@ void MultiSampleMemory::AddListener(Listener* listener, int64_t slot)
 {
     if (listener == nullptr)
         return;
+    mAttached.insert(listener);
     if (slot == -1)
         for (auto& set : mListeners)
             set.insert(listener);
@@ -80,6 +82,13 @@ void MultiSampleMemory::RemoveListener(Listener* listener, int64_t slot)
             set.erase(listener);
     else if (slot >= 0 && static_cast<uint64_t>(slot) < mSlotCount)
         mListeners[static_cast<std::size_t>(slot)].erase(listener);
+}
+
+void MultiSampleMemory::Detach(Listener* listener)
+{
+    for (auto& set : mListeners)
+        set.erase(listener);
+    mAttached.erase(listener);
 }
 
 void MultiSampleMemory::UpdateViewFromModel(int32_t paramId)

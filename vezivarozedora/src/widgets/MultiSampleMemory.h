@@ -42,7 +42,7 @@ public:
     {
     public:
         explicit Listener(int64_t slot = -1) : mListenSlot(slot) {}
-        // Leaves the memory's sets for its slot while the memory lives.
+        // Leaves the memory while it lives.
         virtual ~Listener();
         Listener(const Listener&) = delete;
         Listener& operator=(const Listener&) = delete;
@@ -72,9 +72,12 @@ public:
     static std::vector<int32_t> CollectSamplePathIds(const std::vector<int32_t>& ids,
                                                      const std::vector<std::string>& names);
 
-    // A slot below the count, or -1 for every slot; other slots change nothing.
+    // A slot below the count, or -1 for every slot; other slots hear nothing, but the
+    // listener is still let go of when the memory goes.
     void AddListener(Listener* listener, int64_t slot);
     void RemoveListener(Listener* listener, int64_t slot);
+    // Out of every set, for a listener that goes.
+    void Detach(Listener* listener);
 
     void UpdateViewFromModel(int32_t paramId) override;
     // False for a slot out of range or a failed load (the slot is then empty and the error
@@ -100,6 +103,8 @@ private:
     int64_t mMinDurationMs = kMinDurationMs;
     uint64_t mSlotCount;
     std::vector<std::set<Listener*>> mListeners;
+    // Every listener added, whatever its slot: all of them hold a pointer to the memory.
+    std::set<Listener*> mAttached;
     std::vector<SampleRecord> mRecords;
     std::vector<std::string> mCurrentPaths;
     std::vector<int32_t> mPathIds;
