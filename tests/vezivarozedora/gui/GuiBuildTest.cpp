@@ -333,7 +333,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "partialselector",
                                                "pianoroll", "progressbar", "rangeselector", "regen-drawing_multisegment",
                                                "resizablecornercomponent", "reverb-screen", "ribbon",
-                                               "sample-missing-popup", "sclist", "shadower", "slider", "slidingknob",
+                                               "sample-missing-popup", "sampleviewer", "sclist", "shadower",
+                                               "slider", "slidingknob",
                                                "smartcomponent", "smartcomponentmousegroup", "smartcomponentover",
                                                "soft-keyboard", "softbar", "softimageknob", "softknob",
                                                "softvumeter", "spectrum", "spinner", "stackable_cableinput",
@@ -343,7 +344,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "timeruler", "toplevel", "tuto_title", "undosystemdisplay",
                                                "undosystemdisplaylist", "velocitycurveeditor", "vocalfilter", "voicemodulator", "vumeter", "vumeterclip", "vumeterpeak",
                                                "waveformdisplay", "webbrowser", "window", "windowresizerbutton",
-                                               "windowresizerbuttoncontrolled", "xyparameterpin", "zoomablecomponent"}));
+                                               "windowresizerbuttoncontrolled", "xyparameterpin", "zoomablecomponent", "zoomruler"}));
     EXPECT_EQ(WidgetFactory::Get().Find(WidgetFactory::HashName("Label")), nullptr);
 
     // The actions' table answers the same way.

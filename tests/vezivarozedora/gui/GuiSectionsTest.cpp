@@ -474,13 +474,12 @@ TEST(GuiSections, MessageAreaAndTextTooltips)
         EXPECT_EQ(tooltips->GetRegisteredCount(), 1u);
     }
 
-    // Without a message area widget the element is skipped with a warning, as are the sample
-    // memories the library lacks; the document still builds. A tooltip bubble after it
-    // brings its own text tooltip manager.
+    // Without a message area widget the element is skipped with a warning; the document still
+    // builds. A tooltip bubble after it brings its own text tooltip manager.
     SolvaneTest::LogCapture log;
     Fixture f;
     EXPECT_TRUE(f.Build(Doc("<sharedcomponents><messagemanager parent=\"nope\"/><color_selector/>"
-                            "<multi_sample_memory title=\"m\" memory-index=\"0\"/><text_tooltip/></sharedcomponents>",
+                            "<text_tooltip/></sharedcomponents>",
                             Label("tipped", " tooltip=\"Hello\""))))
         << f.builder.GetErrorText();
     EXPECT_EQ(f.builder.mContext.mMessageArea, nullptr);
@@ -489,9 +488,7 @@ TEST(GuiSections, MessageAreaAndTextTooltips)
     ASSERT_NE(bubbleTips, nullptr);
     EXPECT_NE(dynamic_cast<Tooltip*>(bubbleTips->GetDisplay()), nullptr);
     EXPECT_TRUE(bubbleTips->IsRegistered(f.builder.GetComponent("tipped")));
-    for (const char* name : {"messagemanager", "multi_sample_memory"})
-        EXPECT_EQ(log.Count("gui", CLog::kWarning, std::string("Shared component ") + name + " is not available"), 1)
-            << name;
+    EXPECT_EQ(log.Count("gui", CLog::kWarning, "Shared component messagemanager is not available"), 1);
     // The colour tool exists: its window opens instead.
     EXPECT_EQ(log.Count("gui", CLog::kWarning, "Shared component color_selector is not available"), 0);
     EXPECT_NE(ColorSelector::GetInstance(), nullptr);

@@ -1,4 +1,5 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/widgets/MultiSampleMemory.h"
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
@@ -78,6 +79,7 @@ UIBuilder::~UIBuilder()
     while (!mOwnedActions.empty())
         mOwnedActions.pop_back();
     mResolutionController.reset();
+    mSampleMemories.clear();
     ReleaseSharedComponents();
 }
 
@@ -250,6 +252,13 @@ void UIBuilder::FinishBuild()
         for (const auto& [name, action] : mContext.mActions)
             if (action != nullptr)
                 action->onAllGUILoaded();
+    }
+    {
+        // The paths the parameters hold already: the viewers and their connections exist now.
+        CTiming timing("LoadSampleMemories");
+        for (const auto& memory : mSampleMemories)
+            for (const int32_t id : memory->GetPathIds())
+                memory->UpdateViewFromModel(id);
     }
     {
         CTiming timing("InitAsynchronouslyAtTheEnd (not asynchronous for now)");

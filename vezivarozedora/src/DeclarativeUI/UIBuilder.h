@@ -18,6 +18,7 @@
 namespace Velmora::VeziVarozedOra
 {
 class IMidiAssignmentManager;
+class MultiSampleMemory;
 class TabbedGroup;
 class ParamTooltipManager;
 class TextTooltipManager;
@@ -150,6 +151,13 @@ public:
     void OpenAboutBox();
     void FocusSearchBar();
 
+    // ---- Sample memories ----
+    // The first memory made from "multi_sample_memory" whose index is the element's required
+    // "memory-index"; none when no memory has it.
+    MultiSampleMemory* FindMultiSampleMemory(const Node* element) const;
+    // Made in creation order; kept for the editor's lifetime.
+    const std::vector<std::unique_ptr<MultiSampleMemory>>& GetMultiSampleMemories() const { return mSampleMemories; }
+
     // ---- Resolutions ----
     // Applies a listed resolution: the parameter, the image size folder, the root's size and
     // scale, then the listeners. An unlisted name is logged and gives the last size.
@@ -276,6 +284,8 @@ protected:
 
 private:
     bool BuildDocument(const std::string& path);
+    // A "multi_sample_memory" element: its memory joins the list.
+    void BuildMultiSampleMemory(Node* element);
     // A "messagemanager" element: false when there is no message area to make.
     bool BuildMessageArea(Node* element);
     // Deletes the message area and the tooltip managers made by the shared components.
@@ -349,6 +359,8 @@ private:
     std::string mMessageAreaParent;
     std::unique_ptr<ParamTooltipManager> mParamTooltipManager;
     std::unique_ptr<TextTooltipManager> mTextTooltipManager;
+
+    std::vector<std::unique_ptr<MultiSampleMemory>> mSampleMemories;
 
     // Actions by creation order; deleted in reverse at destruction.
     std::vector<std::unique_ptr<ISmartComponentListener>> mOwnedActions;

@@ -13,8 +13,12 @@
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 #include "vezivarozedora/src/widgets/TextTooltipManager.h"
 #include "vezivarozedora/src/widgets/MessageManager.h"
+#include "vezivarozedora/src/widgets/MultiSampleMemory.h"
+#include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <array>
 #include <string_view>
 
@@ -126,15 +130,46 @@ bool UIBuilder::BuildSharedComponentsNode(Node* element)
         }
         else if (name == "color_selector")
             ColorSelector::Open(this);
-        else if (name == "messagemanager" || name == "multi_sample_memory")
-            // Sample memories are not part of this library yet; the document still builds
-            // without them.
+        else if (name == "multi_sample_memory")
+            BuildMultiSampleMemory(child);
+        else if (name == "messagemanager")
+            // The message area is not part of this library yet; the document still builds
+            // without it.
             CLog::GetInstance()->Log("gui", CLog::kWarning, "[XML] Shared component ", name,
                                      " is not available in this build");
         else if (!BuildCustomSharedComponent(child))
             VELMORA_THROW("sharedcomponent - Node not existing " + name);
     }
     return true;
+}
+
+void UIBuilder::BuildMultiSampleMemory(Node* element)
+{
+    const std::string elementName = xml_tools::NameOf(element);
+    const std::string title =
+        UIBuilderUtils::GetAttribute("title", element, nullptr, elementName, mContext.mTextConstants);
+    const ParametersAttributes parameters = ParametersAttributes::ReadParameterAttributes(element, title, mContext);
+    const auto memoryIndex = UIBuilderUtils::GetRequiredAttribute<int>("memory-index", element, nullptr,
+                                                                       mContext.mNumericConstants, elementName, INT_MAX);
+    const auto maxDuration = UIBuilderUtils::GetAttribute<std::size_t>(
+        "max-duration", element, nullptr, static_cast<std::size_t>(MultiSampleMemory::kDefaultMaxDurationMs),
+        mContext.mNumericConstants, static_cast<std::size_t>(INT64_MAX));
+    std::vector<int32_t> ids = parameters.mIds;
+    if (ids.empty() && parameters.mId != -1)
+        ids.push_back(parameters.mId);
+    const std::vector<int32_t> paths = MultiSampleMemory::CollectSamplePathIds(parameters.mIds, parameters.mNames);
+    mSampleMemories.push_back(std::make_unique<MultiSampleMemory>(this, ids, paths, memoryIndex,
+                                                                  static_cast<int64_t>(maxDuration), mRootComponent));
+}
+
+MultiSampleMemory* UIBuilder::FindMultiSampleMemory(const Node* element) const
+{
+    const auto index = UIBuilderUtils::GetRequiredAttribute<int>("memory-index", element, nullptr,
+                                                                 mContext.mNumericConstants, "", INT_MAX);
+    for (const auto& memory : mSampleMemories)
+        if (memory->GetMemoryIndex() == index)
+            return memory.get();
+    return nullptr;
 }
 
 bool UIBuilder::BuildCustomSharedComponent(Node*)

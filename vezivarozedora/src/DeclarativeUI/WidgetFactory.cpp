@@ -89,6 +89,7 @@
 #include "vezivarozedora/src/widgets/Ribbon.h"
 #include "vezivarozedora/src/widgets/SCList.h"
 #include "vezivarozedora/src/widgets/Shadower.h"
+#include "vezivarozedora/src/widgets/SampleViewer.h"
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
 #include "vezivarozedora/src/widgets/SoftVuMeter.h"
@@ -119,6 +120,7 @@
 #include "vezivarozedora/src/widgets/WindowResizerButtonControlled.h"
 #include "vezivarozedora/src/widgets/XYParameterPin.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
+#include "vezivarozedora/src/widgets/ZoomRuler.h"
 #include "vezivarozedora/src/widgets/filterScreen/CombFilterScreen.h"
 #include "vezivarozedora/src/widgets/filterScreen/MultiModeBiquadScreen.h"
 #include "vezivarozedora/src/widgets/sliders/Sliders.h"
@@ -266,6 +268,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "reverb-screen", .mCreator = &ReverbScreen::Create},
     {.mName = "ribbon", .mCreator = &Ribbon::Create},
     {.mName = "sample-missing-popup", .mCreator = &FromElement<SampleMissingPopup>},
+    {.mName = "sampleviewer", .mCreator = &SampleViewer::Create},
     {.mName = "sclist", .mCreator = &SCList::Create},
     {.mName = "shadower", .mCreator = &Shadower::Create},
     {.mName = "slider", .mCreator = &MakeSliderWidget},
@@ -308,6 +311,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "windowresizerbuttoncontrolled", .mCreator = &WindowResizerButtonControlled::Create},
     {.mName = "xyparameterpin", .mCreator = &XYParameterPin::Create},
     {.mName = "zoomablecomponent", .mCreator = &ZoomableComponent::Create},
+    {.mName = "zoomruler", .mCreator = &ZoomRuler::Create},
 };
 }
 

@@ -115,6 +115,12 @@ void TimeRuler::ReadZoomResetAttributes(const WidgetRequest& request, const Node
     }
 }
 
+const std::vector<float>& TimeRuler::DefaultZoomLevels()
+{
+    static const std::vector<float> levels{0.125f, 0.25f, 0.5f, 1.0f, 5.0f, 10.0f, 20.0f, 100.0f, 500.0f, 1000.0f};
+    return levels;
+}
+
 std::string TimeRuler::FormatTickLabel(float t)
 {
     const char* format = IsMultipleOf(t, 1.0f) ? "%.f" : IsMultipleOf(t, 0.25f) ? "%.2f" : "%.3f";

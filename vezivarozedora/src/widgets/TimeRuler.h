@@ -38,6 +38,8 @@ public:
         // The labels only at multiples of the major step.
         bool mOnlyMajorLabels = false;
     };
+    // 0.125, 0.25, 0.5, 1, 5, 10, 20, 100, 500, 1000.
+    static const std::vector<float>& DefaultZoomLevels();
     // The first level whose double spans more than a label, the next one as the major step.
     static TickSteps ChooseTickSteps(const std::vector<float>& levels, float pixelsPerUnit, int labelWidth);
 
@@ -111,7 +113,7 @@ private:
     int mMaxZoom = kDefaultMaxZoom;
     float mMinTimeInterval = -1.0f;
     bool mDisplayMouse = true;
-    std::vector<float> mZoomLevels{0.125f, 0.25f, 0.5f, 1.0f, 5.0f, 10.0f, 20.0f, 100.0f, 500.0f, 1000.0f};
+    std::vector<float> mZoomLevels = DefaultZoomLevels();
     bool mApplyingZoom = false;
     std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_void>> mAutoZoomResetSignal;
     juce::Point<int> mPressScreenPosition;
