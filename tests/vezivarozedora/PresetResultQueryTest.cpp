@@ -507,7 +507,7 @@ TEST(PresetResultQuery, JoinKeyIndexesAreMadeWithoutChangingTheVersion)
         model.GetDatabase().ExecuteCollect("SELECT COUNT(*) FROM Preset_Id", presets);
         return count + " " + version + " " + presets;
     };
-    EXPECT_EQ(indexes(), "7 35 0");
+    EXPECT_EQ(indexes(), "8 35 0");
     {
         // A file of this version made before the indexes existed.
         PresetBrowserModel model(db);
@@ -521,5 +521,5 @@ TEST(PresetResultQuery, JoinKeyIndexesAreMadeWithoutChangingTheVersion)
         for (const std::string& name : names)
             ASSERT_EQ(database.Execute("DROP INDEX " + name), Database::kOk);
     }
-    EXPECT_EQ(indexes(), "7 35 1");
+    EXPECT_EQ(indexes(), "8 35 1");
 }
