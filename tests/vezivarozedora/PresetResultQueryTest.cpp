@@ -523,3 +523,177 @@ TEST(PresetResultQuery, JoinKeyIndexesAreMadeWithoutChangingTheVersion)
     }
     EXPECT_EQ(indexes(), "8 35 1");
 }
+
+namespace
+{
+// The rig with rows that tie: a type and a bank whose names differ from others only in case
+// or factory flag, a sub-type name under two types, a designer first met after others, a
+// preset found through its second tag and one through two tags.
+struct TiedRig : ResultRig
+{
+    TiedRig()
+    {
+        Exec("INSERT INTO Types_V2 (key_id, name) VALUES (3, 'bass')");
+        Exec("INSERT INTO Packs (key_id, name, factory) VALUES (3, 'Vintage', 0), (4, 'mine', 0)");
+        Exec("INSERT INTO Subtypes_V2 (key_id, name, type_key) VALUES (3, 'Piano', 1)");
+        Exec("INSERT INTO Sound_Designers (key_id, name) VALUES (3, 'Cy')");
+        AddPreset("Tied One", 3, 3, 3, 3, "comment = 'dark'");
+        AddPreset("Tied Two", 4, 3, 2, 2);
+        AddPreset("Vintage User", 3, 1, 3, 1);
+        Exec("INSERT INTO Preset_Tags (preset_key, tag_key) VALUES (9, 2), (10, 3), (10, 2)");
+        browser.Refilter(false);
+    }
+
+    // The rows as keys with names, in order.
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        for (const PresetRow& row : browser.GetModel().GetRows())
+            rows.push_back(std::to_string(row.mPresetKey) + " " + row.mId.mName);
+        return rows;
+    }
+};
+
+// The first column of every row; NULL is no value.
+int CollectFirstColumn(void* context, int columnCount, char** values, char** /*names*/)
+{
+    if (columnCount >= 1 && values[0] != nullptr)
+        static_cast<std::vector<std::string>*>(context)->emplace_back(values[0]);
+    return 0;
+}
+
+constexpr const char* kAllJoins =
+    "INNER JOIN Types_V2 t ON t.key_id = pi.type_v2 LEFT OUTER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "
+    "INNER JOIN Packs p ON p.key_id = pi.pack INNER JOIN Variations v ON v.key_id = pi.instrument_variation_key_id "
+    "INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer LEFT OUTER JOIN  Preset_Tags pt ON "
+    "pt.preset_key = pi.key_id LEFT OUTER JOIN Tags ta ON ta.key_id = pt.tag_key ";
+}
+
+// The search matches filled once per preset list what ranking every joined row listed: the same
+// rows in the same order, for each sort, with the characteristics' grouping and a bank.
+TEST(PresetResultQuery, SearchThroughFilledMatchesListsWhatRankingEveryRowListed)
+{
+    TiedRig rig;
+    const char* const searches[] = {"Big Bass", "dark", "loud", "%", "   ", "t_ed", "e", "nothing at all"};
+    const int32_t sorts[][2] = {{kSortName, kSortDesigner}, {kSortType, kSortName}, {kSortDesigner, kSortNone},
+                                {kSortBank, kSortInstrument}, {kSortNone, kSortName}};
+    const struct
+    {
+        Names characteristics;
+        Names packs;
+    } selections[] = {{{}, {}}, {{"Warm"}, {}}, {{"Warm", "Bright"}, {}}, {{}, {"Vintage"}}};
+    size_t listed = 0;
+    for (const auto& selection : selections)
+    {
+        rig.browser.GetCharacteristicsController().SetSelectedValues(selection.characteristics, false);
+        rig.browser.GetPacksController().SetSelectedValues(selection.packs, false);
+        for (const char* search : searches)
+            for (const auto& sort : sorts)
+                for (const bool descending : {false, true})
+                {
+                    FilterRequest request = Search(search);
+                    request.mSortColumn = sort[0];
+                    request.mSecondSortColumn = sort[1];
+                    request.mSortDescending = descending;
+                    request.mFavoritesFirst = descending;
+                    rig.Query(request);
+                    const std::vector<std::string> filled = rig.Rows();
+                    listed += filled.size();
+
+                    SqlClause conditions;
+                    const SqlClause ranked = rig.browser.BuildResultQuery(request, conditions, false);
+                    ASSERT_NE(ranked.mText.find("CASE WHEN"), std::string::npos);
+                    PresetBrowserModel& model = rig.browser.GetModel();
+                    model.ClearRows();
+                    ASSERT_EQ(model.GetDatabase().Execute(ranked.mText, ranked.mValues,
+                                                          PresetBrowserController::ReadResultRow, &model),
+                              Database::kOk);
+                    EXPECT_EQ(filled, rig.Rows()) << search << " sort " << sort[0] << "/" << sort[1] << " "
+                                                  << descending << " " << selection.characteristics.size();
+                }
+    }
+    // The cases list presets, not only empty lists.
+    EXPECT_GT(listed, 100u);
+    // The filled query starts from the matches and takes no tags join.
+    SqlClause conditions;
+    const std::string filled = rig.browser.BuildResultQuery(Search("dark"), conditions, true).mText;
+    EXPECT_NE(filled.find("temp.search_matches"), std::string::npos);
+    EXPECT_EQ(filled.find("Preset_Tags"), std::string::npos);
+}
+
+// The value lists through the dictionary rows equal those over the joined rows: in order for
+// the refilter (ties as a pass over the presets meets them), as sets with a search rank column,
+// and the sub-types' grouping by type.
+TEST(PresetResultQuery, BroadValueListsEqualTheListsOverTheJoinedRows)
+{
+    TiedRig rig;
+    Database& database = rig.browser.GetModel().GetDatabase();
+    const SqlClause rank = PresetBrowserController::BuildSearchRankColumn("Big Bass");
+    const struct
+    {
+        const char* where;
+        bool search;
+    } wheres[] = {
+        {"", false},
+        {" WHERE (pi.hide_in_browser = 0)", false},
+        {" WHERE (pi.hide_in_browser = 0) AND (pi.instrument_key NOT IN (1,7,16,17,18))", false},
+        // Alternatives stay together against the look-up's own condition.
+        {" WHERE pi.pack = 2 OR pi.type_v2 = 3", false},
+        {" WHERE (pi.hide_in_browser = 0) AND  search_found ", true},
+        {" WHERE pi.name = 'nobody'", false},
+    };
+    struct Filter
+    {
+        SmartFilledController* filter;
+        bool pairs;
+    };
+    const Filter filters[] = {{&rig.browser.GetTypesController(), false},
+                              {&rig.browser.GetSubtypesController(), true},
+                              {&rig.browser.GetVariationsController(), false},
+                              {&rig.browser.GetDesignersController(), false},
+                              {&rig.browser.GetPacksController(), false}};
+    for (const auto& w : wheres)
+        for (const Filter& f : filters)
+        {
+            SmartFilledController& filter = *f.filter;
+            const std::string extra = w.search ? rank.mText : std::string();
+            const SqlValues bound = w.search ? rank.mValues : SqlValues{};
+            SqlValues broadValues = bound;
+            SqlValues joinedValues = bound;
+            const std::string broad =
+                filter.BuildBroadValuesQuery(kAllJoins, w.where, filter.GetAlias(), extra, broadValues);
+            const std::string joined = filter.BuildValuesQuery(kAllJoins, w.where, filter.GetAlias(), extra, joinedValues);
+            ASSERT_NE(broad, joined) << filter.GetTitle();
+            EXPECT_EQ(broadValues, joinedValues);
+            std::vector<std::string> fromBroad;
+            std::vector<std::string> fromJoined;
+            ASSERT_EQ(database.Execute(broad, broadValues, CollectFirstColumn, &fromBroad), Database::kOk) << broad;
+            ASSERT_EQ(database.Execute(joined, joinedValues, CollectFirstColumn, &fromJoined), Database::kOk)
+                << joined;
+            // With a search the joined rows repeat a name once per rank, and the matching pass
+            // takes a set; a list without an order of its own (the designers', which their
+            // counts arrange) follows the database's plan there.
+            if (w.search || f.filter == &rig.browser.GetDesignersController())
+            {
+                std::sort(fromBroad.begin(), fromBroad.end());
+                std::sort(fromJoined.begin(), fromJoined.end());
+                fromJoined.erase(std::unique(fromJoined.begin(), fromJoined.end()), fromJoined.end());
+            }
+            EXPECT_EQ(fromBroad, fromJoined) << filter.GetTitle() << w.where;
+            if (!f.pairs || w.search)
+                continue;
+            FilterSubtypesController& subtypes = rig.browser.GetSubtypesController();
+            subtypes.RebuildValueList(joined, joinedValues);
+            const Names joinedList = subtypes.GetValues();
+            std::vector<Names> joinedGroups;
+            for (const char* type : {"Bass", "Keys", "bass"})
+                joinedGroups.push_back(subtypes.SubtypesOfType(type));
+            SqlValues again = bound;
+            subtypes.RebuildValueList(subtypes.BuildBroadValuesQuery(kAllJoins, w.where, "st", extra, again), again);
+            EXPECT_EQ(subtypes.GetValues(), joinedList) << w.where;
+            std::vector<Names> broadGroups;
+            for (const char* type : {"Bass", "Keys", "bass"})
+                broadGroups.push_back(subtypes.SubtypesOfType(type));
+            EXPECT_EQ(broadGroups, joinedGroups) << w.where;
+        }
+}
