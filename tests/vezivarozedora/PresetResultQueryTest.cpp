@@ -2,6 +2,7 @@
 // order (search rank, characteristics, library views, sort kinds), the texts of its fragments,
 // the filters' value lists after a refilter and the values still matching after a query, and
 // that outside text only ever reaches the statements as bound values.
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 
@@ -696,4 +697,28 @@ TEST(PresetResultQuery, BroadValueListsEqualTheListsOverTheJoinedRows)
                 broadGroups.push_back(subtypes.SubtypesOfType(type));
             EXPECT_EQ(broadGroups, joinedGroups) << w.where;
         }
+}
+
+// "Multi" with another instrument selected: the two alternatives stay one condition, so the
+// visibility and the other filters still hold for the presets of either.
+TEST(PresetResultQuery, MultiWithAnotherInstrumentKeepsTheOtherConditions)
+{
+    ResultRig rig;
+    const std::string library(Preset::InstrumentTable::GetInfo(Preset::InstrumentTable::kLibraryInstrumentId).name);
+    rig.Exec("INSERT INTO Variations (key_id, name, variation_idx, instrument_id) VALUES (901, '" + library +
+             "', 0, " + std::to_string(Preset::InstrumentTable::kLibraryInstrumentId) + ")");
+    rig.AddPreset("Duo Shown", 1, 1, 1, 1, "instrument_variation_key_id = 901, instrument_key_part1 = 6, "
+                                           "instrument_key_part2 = 6");
+    rig.AddPreset("Duo Hidden", 1, 1, 1, 1, "instrument_variation_key_id = 901, instrument_key_part1 = 6, "
+                                            "instrument_key_part2 = 6, hide_in_browser = 1");
+    rig.AddPreset("Duo By Bob", 1, 1, 1, 2, "instrument_variation_key_id = 901, instrument_key_part1 = 6, "
+                                            "instrument_key_part2 = 6");
+    rig.browser.Refilter(false);
+    rig.browser.GetVariationsController().SetSelectedValues({"Solvane", FilterVariationsController::kMultiEntry},
+                                                            false);
+    EXPECT_EQ(rig.Query({}), (Names{"Alpha", "BigBass", "Duo By Bob", "Duo Shown", "No Subtype", "Warm Pad", "Zed"}));
+    rig.browser.GetDesignersController().SetSelectedValues({"Ann"}, false);
+    EXPECT_EQ(rig.Query({}), (Names{"Alpha", "Duo Shown", "No Subtype", "Warm Pad", "Zed"}));
+    rig.browser.GetVariationsController().SetSelectedValues({FilterVariationsController::kMultiEntry}, false);
+    EXPECT_EQ(rig.Query({}), Names{"Duo Shown"});
 }
