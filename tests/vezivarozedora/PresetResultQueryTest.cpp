@@ -2,6 +2,7 @@
 // order (search rank, characteristics, library views, sort kinds), the texts of its fragments,
 // the filters' value lists after a refilter and the values still matching after a query, and
 // that outside text only ever reaches the statements as bound values.
+#include "basictools/pathutils.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -721,4 +725,44 @@ TEST(PresetResultQuery, MultiWithAnotherInstrumentKeepsTheOtherConditions)
     EXPECT_EQ(rig.Query({}), (Names{"Alpha", "Duo Shown", "No Subtype", "Warm Pad", "Zed"}));
     rig.browser.GetVariationsController().SetSelectedValues({FilterVariationsController::kMultiEntry}, false);
     EXPECT_EQ(rig.Query({}), Names{"Duo Shown"});
+}
+
+// Opening a preset stamps its row, found by the canonical path, for "Recently Played"; a path
+// without a row, or without a file, changes no row.
+TEST(PresetResultQuery, OpeningAPresetStampsItsRowForRecentlyPlayed)
+{
+    ResultRig rig;
+    const std::filesystem::path folder = rig.temp.Path() / "Bank";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "Opened";
+    std::ofstream(file) << "x";
+    const std::filesystem::path other = folder / "NoRow";
+    std::ofstream(other) << "x";
+    rig.AddPreset("Opened", 1, 1, 1, 1);
+    rig.Exec("UPDATE Preset_Id SET file_path = '" + pathutils::ToUtf8Path(file.string(), true) +
+             "' WHERE name = 'Opened'");
+    const auto stamped = [&rig] {
+        std::vector<std::string> rows;
+        rig.browser.GetModel().GetDatabase().Execute(
+            "SELECT name FROM Preset_Id WHERE time_last_open != 0 ORDER BY key_id", CollectValues, &rows);
+        return rows;
+    };
+    for (const std::string& path : {other.string(), (folder / "Missing").string(), std::string()})
+    {
+        rig.browser.SetPresetLastOpened(path);
+        EXPECT_TRUE(stamped().empty()) << path;
+    }
+    const int64_t before =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // Another spelling of the same file finds the row.
+    rig.browser.SetPresetLastOpened((folder / "." / "Opened").string());
+    EXPECT_EQ(stamped(), Names{"Opened"});
+    std::string time;
+    rig.browser.GetModel().GetDatabase().ExecuteCollect("SELECT time_last_open FROM Preset_Id WHERE name = 'Opened'",
+                                                        time);
+    EXPECT_GE(std::stoll(time), before);
+    EXPECT_LE(std::stoll(time), before + 60);
+    FilterRequest recent;
+    recent.mRecentlyPlayed = true;
+    EXPECT_EQ(rig.Query(recent), Names{"Opened"});
 }

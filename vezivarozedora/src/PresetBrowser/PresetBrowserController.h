@@ -273,8 +273,9 @@ public:
     virtual bool LoadPresetAtRow(int32_t row);
     // After the manager loaded a preset into a part: part 0's identity and file become current.
     virtual void NotifyPresetLoaded(uint32_t part);
-    // The "Recently Played" stamp of a preset; the database rows come with the result list.
-    virtual void SetPresetLastOpened(const std::string& path) { mLastOpenedPath = path; }
+    // The "Recently Played" stamp: the row of the file (by its canonical path) takes the time
+    // now as its time_last_open; a path without a row changes nothing. The path is kept too.
+    virtual void SetPresetLastOpened(const std::string& path);
     const std::string& GetLastOpenedPath() const { return mLastOpenedPath; }
     const PresetDataId& GetCurrentPresetId() const { return mCurrentId; }
     const std::string& GetCurrentPresetPath() const { return mCurrentPath; }
