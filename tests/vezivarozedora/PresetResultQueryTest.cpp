@@ -2,6 +2,8 @@
 // order (search rank, characteristics, library views, sort kinds), the texts of its fragments,
 // the filters' value lists after a refilter and the values still matching after a query, and
 // that outside text only ever reaches the statements as bound values.
+#include "basictools/pathutils.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 
@@ -10,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -507,7 +512,7 @@ TEST(PresetResultQuery, JoinKeyIndexesAreMadeWithoutChangingTheVersion)
         model.GetDatabase().ExecuteCollect("SELECT COUNT(*) FROM Preset_Id", presets);
         return count + " " + version + " " + presets;
     };
-    EXPECT_EQ(indexes(), "7 35 0");
+    EXPECT_EQ(indexes(), "8 35 0");
     {
         // A file of this version made before the indexes existed.
         PresetBrowserModel model(db);
@@ -521,5 +526,243 @@ TEST(PresetResultQuery, JoinKeyIndexesAreMadeWithoutChangingTheVersion)
         for (const std::string& name : names)
             ASSERT_EQ(database.Execute("DROP INDEX " + name), Database::kOk);
     }
-    EXPECT_EQ(indexes(), "7 35 1");
+    EXPECT_EQ(indexes(), "8 35 1");
+}
+
+namespace
+{
+// The rig with rows that tie: a type and a bank whose names differ from others only in case
+// or factory flag, a sub-type name under two types, a designer first met after others, a
+// preset found through its second tag and one through two tags.
+struct TiedRig : ResultRig
+{
+    TiedRig()
+    {
+        Exec("INSERT INTO Types_V2 (key_id, name) VALUES (3, 'bass')");
+        Exec("INSERT INTO Packs (key_id, name, factory) VALUES (3, 'Vintage', 0), (4, 'mine', 0)");
+        Exec("INSERT INTO Subtypes_V2 (key_id, name, type_key) VALUES (3, 'Piano', 1)");
+        Exec("INSERT INTO Sound_Designers (key_id, name) VALUES (3, 'Cy')");
+        AddPreset("Tied One", 3, 3, 3, 3, "comment = 'dark'");
+        AddPreset("Tied Two", 4, 3, 2, 2);
+        AddPreset("Vintage User", 3, 1, 3, 1);
+        Exec("INSERT INTO Preset_Tags (preset_key, tag_key) VALUES (9, 2), (10, 3), (10, 2)");
+        browser.Refilter(false);
+    }
+
+    // The rows as keys with names, in order.
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        for (const PresetRow& row : browser.GetModel().GetRows())
+            rows.push_back(std::to_string(row.mPresetKey) + " " + row.mId.mName);
+        return rows;
+    }
+};
+
+// The first column of every row; NULL is no value.
+int CollectFirstColumn(void* context, int columnCount, char** values, char** /*names*/)
+{
+    if (columnCount >= 1 && values[0] != nullptr)
+        static_cast<std::vector<std::string>*>(context)->emplace_back(values[0]);
+    return 0;
+}
+
+constexpr const char* kAllJoins =
+    "INNER JOIN Types_V2 t ON t.key_id = pi.type_v2 LEFT OUTER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "
+    "INNER JOIN Packs p ON p.key_id = pi.pack INNER JOIN Variations v ON v.key_id = pi.instrument_variation_key_id "
+    "INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer LEFT OUTER JOIN  Preset_Tags pt ON "
+    "pt.preset_key = pi.key_id LEFT OUTER JOIN Tags ta ON ta.key_id = pt.tag_key ";
+}
+
+// The search matches filled once per preset list what ranking every joined row listed: the same
+// rows in the same order, for each sort, with the characteristics' grouping and a bank.
+TEST(PresetResultQuery, SearchThroughFilledMatchesListsWhatRankingEveryRowListed)
+{
+    TiedRig rig;
+    const char* const searches[] = {"Big Bass", "dark", "loud", "%", "   ", "t_ed", "e", "nothing at all"};
+    const int32_t sorts[][2] = {{kSortName, kSortDesigner}, {kSortType, kSortName}, {kSortDesigner, kSortNone},
+                                {kSortBank, kSortInstrument}, {kSortNone, kSortName}};
+    const struct
+    {
+        Names characteristics;
+        Names packs;
+    } selections[] = {{{}, {}}, {{"Warm"}, {}}, {{"Warm", "Bright"}, {}}, {{}, {"Vintage"}}};
+    size_t listed = 0;
+    for (const auto& selection : selections)
+    {
+        rig.browser.GetCharacteristicsController().SetSelectedValues(selection.characteristics, false);
+        rig.browser.GetPacksController().SetSelectedValues(selection.packs, false);
+        for (const char* search : searches)
+            for (const auto& sort : sorts)
+                for (const bool descending : {false, true})
+                {
+                    FilterRequest request = Search(search);
+                    request.mSortColumn = sort[0];
+                    request.mSecondSortColumn = sort[1];
+                    request.mSortDescending = descending;
+                    request.mFavoritesFirst = descending;
+                    rig.Query(request);
+                    const std::vector<std::string> filled = rig.Rows();
+                    listed += filled.size();
+
+                    SqlClause conditions;
+                    const SqlClause ranked = rig.browser.BuildResultQuery(request, conditions, false);
+                    ASSERT_NE(ranked.mText.find("CASE WHEN"), std::string::npos);
+                    PresetBrowserModel& model = rig.browser.GetModel();
+                    model.ClearRows();
+                    ASSERT_EQ(model.GetDatabase().Execute(ranked.mText, ranked.mValues,
+                                                          PresetBrowserController::ReadResultRow, &model),
+                              Database::kOk);
+                    EXPECT_EQ(filled, rig.Rows()) << search << " sort " << sort[0] << "/" << sort[1] << " "
+                                                  << descending << " " << selection.characteristics.size();
+                }
+    }
+    // The cases list presets, not only empty lists.
+    EXPECT_GT(listed, 100u);
+    // The filled query starts from the matches and takes no tags join.
+    SqlClause conditions;
+    const std::string filled = rig.browser.BuildResultQuery(Search("dark"), conditions, true).mText;
+    EXPECT_NE(filled.find("temp.search_matches"), std::string::npos);
+    EXPECT_EQ(filled.find("Preset_Tags"), std::string::npos);
+}
+
+// The value lists through the dictionary rows equal those over the joined rows: in order for
+// the refilter (ties as a pass over the presets meets them), as sets with a search rank column,
+// and the sub-types' grouping by type.
+TEST(PresetResultQuery, BroadValueListsEqualTheListsOverTheJoinedRows)
+{
+    TiedRig rig;
+    Database& database = rig.browser.GetModel().GetDatabase();
+    const SqlClause rank = PresetBrowserController::BuildSearchRankColumn("Big Bass");
+    const struct
+    {
+        const char* where;
+        bool search;
+    } wheres[] = {
+        {"", false},
+        {" WHERE (pi.hide_in_browser = 0)", false},
+        {" WHERE (pi.hide_in_browser = 0) AND (pi.instrument_key NOT IN (1,7,16,17,18))", false},
+        // Alternatives stay together against the look-up's own condition.
+        {" WHERE pi.pack = 2 OR pi.type_v2 = 3", false},
+        {" WHERE (pi.hide_in_browser = 0) AND  search_found ", true},
+        {" WHERE pi.name = 'nobody'", false},
+    };
+    struct Filter
+    {
+        SmartFilledController* filter;
+        bool pairs;
+    };
+    const Filter filters[] = {{&rig.browser.GetTypesController(), false},
+                              {&rig.browser.GetSubtypesController(), true},
+                              {&rig.browser.GetVariationsController(), false},
+                              {&rig.browser.GetDesignersController(), false},
+                              {&rig.browser.GetPacksController(), false}};
+    for (const auto& w : wheres)
+        for (const Filter& f : filters)
+        {
+            SmartFilledController& filter = *f.filter;
+            const std::string extra = w.search ? rank.mText : std::string();
+            const SqlValues bound = w.search ? rank.mValues : SqlValues{};
+            SqlValues broadValues = bound;
+            SqlValues joinedValues = bound;
+            const std::string broad =
+                filter.BuildBroadValuesQuery(kAllJoins, w.where, filter.GetAlias(), extra, broadValues);
+            const std::string joined = filter.BuildValuesQuery(kAllJoins, w.where, filter.GetAlias(), extra, joinedValues);
+            ASSERT_NE(broad, joined) << filter.GetTitle();
+            EXPECT_EQ(broadValues, joinedValues);
+            std::vector<std::string> fromBroad;
+            std::vector<std::string> fromJoined;
+            ASSERT_EQ(database.Execute(broad, broadValues, CollectFirstColumn, &fromBroad), Database::kOk) << broad;
+            ASSERT_EQ(database.Execute(joined, joinedValues, CollectFirstColumn, &fromJoined), Database::kOk)
+                << joined;
+            // With a search the joined rows repeat a name once per rank, and the matching pass
+            // takes a set; a list without an order of its own (the designers', which their
+            // counts arrange) follows the database's plan there.
+            if (w.search || f.filter == &rig.browser.GetDesignersController())
+            {
+                std::sort(fromBroad.begin(), fromBroad.end());
+                std::sort(fromJoined.begin(), fromJoined.end());
+                fromJoined.erase(std::unique(fromJoined.begin(), fromJoined.end()), fromJoined.end());
+            }
+            EXPECT_EQ(fromBroad, fromJoined) << filter.GetTitle() << w.where;
+            if (!f.pairs || w.search)
+                continue;
+            FilterSubtypesController& subtypes = rig.browser.GetSubtypesController();
+            subtypes.RebuildValueList(joined, joinedValues);
+            const Names joinedList = subtypes.GetValues();
+            std::vector<Names> joinedGroups;
+            for (const char* type : {"Bass", "Keys", "bass"})
+                joinedGroups.push_back(subtypes.SubtypesOfType(type));
+            SqlValues again = bound;
+            subtypes.RebuildValueList(subtypes.BuildBroadValuesQuery(kAllJoins, w.where, "st", extra, again), again);
+            EXPECT_EQ(subtypes.GetValues(), joinedList) << w.where;
+            std::vector<Names> broadGroups;
+            for (const char* type : {"Bass", "Keys", "bass"})
+                broadGroups.push_back(subtypes.SubtypesOfType(type));
+            EXPECT_EQ(broadGroups, joinedGroups) << w.where;
+        }
+}
+
+// "Multi" with another instrument selected: the two alternatives stay one condition, so the
+// visibility and the other filters still hold for the presets of either.
+TEST(PresetResultQuery, MultiWithAnotherInstrumentKeepsTheOtherConditions)
+{
+    ResultRig rig;
+    const std::string library(Preset::InstrumentTable::GetInfo(Preset::InstrumentTable::kLibraryInstrumentId).name);
+    rig.Exec("INSERT INTO Variations (key_id, name, variation_idx, instrument_id) VALUES (901, '" + library +
+             "', 0, " + std::to_string(Preset::InstrumentTable::kLibraryInstrumentId) + ")");
+    rig.AddPreset("Duo Shown", 1, 1, 1, 1, "instrument_variation_key_id = 901, instrument_key_part1 = 6, "
+                                           "instrument_key_part2 = 6");
+    rig.AddPreset("Duo Hidden", 1, 1, 1, 1, "instrument_variation_key_id = 901, instrument_key_part1 = 6, "
+                                            "instrument_key_part2 = 6, hide_in_browser = 1");
+    rig.AddPreset("Duo By Bob", 1, 1, 1, 2, "instrument_variation_key_id = 901, instrument_key_part1 = 6, "
+                                            "instrument_key_part2 = 6");
+    rig.browser.Refilter(false);
+    rig.browser.GetVariationsController().SetSelectedValues({"Solvane", FilterVariationsController::kMultiEntry},
+                                                            false);
+    EXPECT_EQ(rig.Query({}), (Names{"Alpha", "BigBass", "Duo By Bob", "Duo Shown", "No Subtype", "Warm Pad", "Zed"}));
+    rig.browser.GetDesignersController().SetSelectedValues({"Ann"}, false);
+    EXPECT_EQ(rig.Query({}), (Names{"Alpha", "Duo Shown", "No Subtype", "Warm Pad", "Zed"}));
+    rig.browser.GetVariationsController().SetSelectedValues({FilterVariationsController::kMultiEntry}, false);
+    EXPECT_EQ(rig.Query({}), Names{"Duo Shown"});
+}
+
+// Opening a preset stamps its row, found by the canonical path, for "Recently Played"; a path
+// without a row, or without a file, changes no row.
+TEST(PresetResultQuery, OpeningAPresetStampsItsRowForRecentlyPlayed)
+{
+    ResultRig rig;
+    const std::filesystem::path folder = rig.temp.Path() / "Bank";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "Opened";
+    std::ofstream(file) << "x";
+    const std::filesystem::path other = folder / "NoRow";
+    std::ofstream(other) << "x";
+    rig.AddPreset("Opened", 1, 1, 1, 1);
+    rig.Exec("UPDATE Preset_Id SET file_path = '" + pathutils::ToUtf8Path(file.string(), true) +
+             "' WHERE name = 'Opened'");
+    const auto stamped = [&rig] {
+        std::vector<std::string> rows;
+        rig.browser.GetModel().GetDatabase().Execute(
+            "SELECT name FROM Preset_Id WHERE time_last_open != 0 ORDER BY key_id", CollectValues, &rows);
+        return rows;
+    };
+    for (const std::string& path : {other.string(), (folder / "Missing").string(), std::string()})
+    {
+        rig.browser.SetPresetLastOpened(path);
+        EXPECT_TRUE(stamped().empty()) << path;
+    }
+    const int64_t before =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // Another spelling of the same file finds the row.
+    rig.browser.SetPresetLastOpened((folder / "." / "Opened").string());
+    EXPECT_EQ(stamped(), Names{"Opened"});
+    std::string time;
+    rig.browser.GetModel().GetDatabase().ExecuteCollect("SELECT time_last_open FROM Preset_Id WHERE name = 'Opened'",
+                                                        time);
+    EXPECT_GE(std::stoll(time), before);
+    EXPECT_LE(std::stoll(time), before + 60);
+    FilterRequest recent;
+    recent.mRecentlyPlayed = true;
+    EXPECT_EQ(rig.Query(recent), Names{"Opened"});
 }

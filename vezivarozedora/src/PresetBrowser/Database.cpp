@@ -34,7 +34,6 @@ constexpr int kTooBig = 18;
 constexpr int kRange = 25;
 constexpr int kRow = 100;
 constexpr int kDone = 101;
-constexpr int kColumnNull = 5;
 constexpr int kOpenReadWrite = 0x00000002;
 constexpr int kOpenCreate = 0x00000004;
 constexpr int kOpenFullMutex = 0x00010000; // one connection may be driven from two threads
@@ -426,6 +425,8 @@ void Database::openDatabase(const std::string& path, int busyTimeoutMs)
         switched = Execute("PRAGMA journal_mode=WAL");
     mLockedWhenOpened = IsLockedCode(queried) || IsLockedCode(switched);
     Execute("PRAGMA cache_size=-10000");
+    // Sorts and the browser's temporary tables hold a few thousand rows: no temporary files.
+    Execute("PRAGMA temp_store=MEMORY");
     mReadOnly = mApi->db_readonly(mDb, "main") == 1;
     if (mLockedWhenOpened)
         CLog::GetInstance()->Log(kChannel, CLog::kError, path, " is locked by another connection");
@@ -775,16 +776,21 @@ Database::Attempt Database::RunStatement(const std::string& sql, const SqlValues
         result.rowsDelivered = true;
         if (!handler)
             continue;
-        const int columns = mApi->column_count(statement);
-        texts.assign(static_cast<size_t>(columns), nullptr);
-        names.assign(static_cast<size_t>(columns), nullptr);
-        for (int c = 0; c < columns; ++c)
+        // The names stay the statement's for all its rows: asked once. Each call of the
+        // library takes the connection's lock, which on ten thousand rows shows.
+        if (names.empty())
         {
-            if (mApi->column_type(statement, c) != kColumnNull)
-                texts[static_cast<size_t>(c)] =
-                    const_cast<char*>(reinterpret_cast<const char*>(mApi->column_text(statement, c)));
-            names[static_cast<size_t>(c)] = const_cast<char*>(mApi->column_name(statement, c));
+            const int columns = mApi->column_count(statement);
+            texts.assign(static_cast<size_t>(columns), nullptr);
+            names.assign(static_cast<size_t>(columns), nullptr);
+            for (int c = 0; c < columns; ++c)
+                names[static_cast<size_t>(c)] = const_cast<char*>(mApi->column_name(statement, c));
         }
+        const int columns = static_cast<int>(names.size());
+        // The text of NULL is a null pointer.
+        for (int c = 0; c < columns; ++c)
+            texts[static_cast<size_t>(c)] =
+                const_cast<char*>(reinterpret_cast<const char*>(mApi->column_text(statement, c)));
         if (handler(context, columns, texts.data(), names.data()) != 0)
         {
             result.code = kAbort;

@@ -34,18 +34,45 @@ void FilterSubtypesController::DetachComponents()
     mTypedViews.clear();
 }
 
+std::string FilterSubtypesController::BuildBroadValuesQuery(const std::string& joins, const std::string& where,
+                                                            const std::string& alias, const std::string& extraColumns,
+                                                            SqlValues& values)
+{
+    mLastQuery = SmartFilledController::BuildBroadValuesQuery(joins, where, alias, extraColumns, values);
+    mLastPairsQuery.clear();
+    // The pairs as the list: through the dictionary rows, a pair for each sub-type and type
+    // that one selected preset links (found on the index of both link columns).
+    const std::string linked = LinkToDictionaryRow(where);
+    if (alias == mAlias && extraColumns.empty() && !linked.empty())
+    {
+        SqlValues unused;
+        mLastPairsQuery = "SELECT name, type_name FROM (SELECT vd.name AS name, tt.name AS type_name, (SELECT "
+                          "pi.key_id FROM Preset_Id pi " +
+                          joins + linked +
+                          " AND pi.type_v2 = tt.key_id ORDER BY pi.key_id LIMIT 1) AS first_key FROM " +
+                          mTable + " vd JOIN Types_V2 tt" +
+                          BuildRestriction("vd", " WHERE ", unused) +
+                          ") WHERE first_key IS NOT NULL GROUP BY name, type_name ORDER BY " +
+                          (mSortByName ? "LOWER(name) ASC, MIN(first_key)" : "MIN(first_key)");
+    }
+    return mLastQuery;
+}
+
 void FilterSubtypesController::RebuildValueList(const std::string& query, const SqlValues& values)
 {
     SmartFilledController::RebuildValueList(query, values);
     mSubtypeGroups.clear();
-    const size_t from = query.find(" FROM ");
-    if (from != std::string::npos)
+    std::string pairs;
+    if (query == mLastQuery && !mLastPairsQuery.empty())
+        pairs = mLastPairsQuery;
+    else if (const size_t from = query.find(" FROM "); from != std::string::npos)
+        pairs = query.substr(0, from) + " , t.name " + query.substr(from);
+    if (!pairs.empty())
     {
         Database* database = GetDatabase();
         std::vector<std::pair<std::string, std::string>> rows;
         if (database != nullptr)
-            database->Execute(query.substr(0, from) + " , t.name " + query.substr(from), values, CollectSubtypeAndType,
-                              &rows);
+            database->Execute(pairs, values, CollectSubtypeAndType, &rows);
         for (const auto& row : rows)
         {
             // Named references, not a structured binding: clang before 16 cannot capture one.

@@ -19,6 +19,9 @@ public:
 
     void ForgetComponent(IFilterView* view) override;
     void DetachComponents() override;
+    // Also makes the query of the (sub-type, type) pairs that group the list, with the same values.
+    std::string BuildBroadValuesQuery(const std::string& joins, const std::string& where, const std::string& alias,
+                                      const std::string& extraColumns, SqlValues& values) override;
     // The joins must make alias "t" the types table: the sub-types are grouped by t.name.
     void RebuildValueList(const std::string& query, const SqlValues& values) override;
     void PushValuesToComponents() override;
@@ -39,6 +42,9 @@ private:
     std::string CurrentType() const;
 
     FilterTypesController* mTypes = nullptr;
+    // The last query BuildValuesQuery made and its pairs query.
+    std::string mLastQuery;
+    std::string mLastPairsQuery;
     std::vector<std::pair<std::string, IFilterView*>> mTypedViews;
     std::vector<std::pair<std::string, std::vector<std::string>>> mSubtypeGroups;
 };

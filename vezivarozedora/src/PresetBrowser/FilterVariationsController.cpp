@@ -21,9 +21,9 @@ void FilterVariationsController::BuildWhereClause(const std::string& joiner, std
     SmartFilledController::BuildWhereClause(joiner, condition, joins, values);
     if (mSelected.count(kMultiEntry) == 0)
         return;
-    if (!condition.empty())
-        condition += joiner;
-    condition += "(v.name=? AND pi.instrument_key_part1 != 0 AND pi.instrument_key_part2 != 0)";
+    const std::string multi = "(v.name=? AND pi.instrument_key_part1 != 0 AND pi.instrument_key_part2 != 0)";
+    // The alternatives stay together: the result query joins the clause to the others with AND.
+    condition = condition.empty() ? multi : "(" + condition + joiner + multi + ")";
     values.emplace_back(
         std::string(Preset::InstrumentTable::GetInfo(Preset::InstrumentTable::kLibraryInstrumentId).name));
 }

@@ -53,6 +53,21 @@ bool IsInside(const fs::path& file, const fs::path& folder)
 }
 }
 
+std::string PacksController::BuildBroadValuesQuery(const std::string& joins, const std::string& where,
+                                                   const std::string& alias, const std::string& extraColumns,
+                                                   SqlValues& values)
+{
+    // A name that stands for a factory and a user bank sorts by the bank a pass over the
+    // presets meets first, as the query over the joined rows does.
+    if (alias == mAlias)
+        if (std::string linked = BuildLinkedValuesQuery(
+                joins, where, extraColumns, ", vd.factory AS factory",
+                "name == 'Factory' DESC, LOWER(factory) DESC, LOWER(name) ASC, MIN(first_key)", values);
+            !linked.empty())
+            return linked;
+    return BuildValuesQuery(joins, where, alias, extraColumns, values);
+}
+
 std::string PacksController::BuildValuesQuery(const std::string& joins, const std::string& where,
                                               const std::string& alias, const std::string& extraColumns,
                                               SqlValues& /*values*/)

@@ -16,6 +16,8 @@ public:
 
     std::string BuildValuesQuery(const std::string& joins, const std::string& where, const std::string& alias,
                                  const std::string& extraColumns, SqlValues& values) override;
+    std::string BuildBroadValuesQuery(const std::string& joins, const std::string& where, const std::string& alias,
+                                      const std::string& extraColumns, SqlValues& values) override;
     void RebuildValueList(const std::string& query, const SqlValues& values) override;
     std::string GetValueImagePath(const std::string& name) override;
     // The home view lists the catalogue's banks.

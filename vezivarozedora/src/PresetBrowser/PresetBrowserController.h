@@ -215,8 +215,12 @@ public:
                           bool recentlyPlayed, bool userPresetsOnly, int32_t sortColumn, bool sortDescending,
                           int32_t secondSortColumn, bool secondSortDescending);
     // The result query of a request; its condition part (WHERE, grouping, HAVING) with its values
-    // goes to conditions.
-    SqlClause BuildResultQuery(const FilterRequest& request, SqlClause& conditions);
+    // goes to conditions. With searchMatchesFilled the query takes the search rank from the
+    // matches FillSearchMatches left for the request's text instead of ranking every joined row.
+    SqlClause BuildResultQuery(const FilterRequest& request, SqlClause& conditions, bool searchMatchesFilled = false);
+    // The presets the search text finds, each with its rank (name 1, comment 2, tag 3), into
+    // the connection's temporary table temp.search_matches; false when it could not be filled.
+    bool FillSearchMatches(const std::string& searchText);
     // Empties the search text and the filters' selections (the tags' stay); with
     // alsoSecondPacks the bank grid's too, and the results are rerun.
     virtual void ClearFilters(bool alsoSecondPacks);
@@ -269,8 +273,9 @@ public:
     virtual bool LoadPresetAtRow(int32_t row);
     // After the manager loaded a preset into a part: part 0's identity and file become current.
     virtual void NotifyPresetLoaded(uint32_t part);
-    // The "Recently Played" stamp of a preset; the database rows come with the result list.
-    virtual void SetPresetLastOpened(const std::string& path) { mLastOpenedPath = path; }
+    // The "Recently Played" stamp: the row of the file (by its canonical path) takes the time
+    // now as its time_last_open; a path without a row changes nothing. The path is kept too.
+    virtual void SetPresetLastOpened(const std::string& path);
     const std::string& GetLastOpenedPath() const { return mLastOpenedPath; }
     const PresetDataId& GetCurrentPresetId() const { return mCurrentId; }
     const std::string& GetCurrentPresetPath() const { return mCurrentPath; }

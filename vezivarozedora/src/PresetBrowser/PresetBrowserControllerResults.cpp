@@ -69,7 +69,7 @@ SqlClause WithCondition(SqlClause where, const SqlClause& condition)
 
 std::string Text(const char* value) { return value == nullptr ? std::string() : std::string(value); }
 int32_t Number(const char* value) { return value == nullptr ? 0 : SqlText::ReadLeadingDecimal(value); }
-bool Flag(const char* value) { return value != nullptr && std::string(value) == "1"; }
+bool Flag(const char* value) { return value != nullptr && value[0] == '1' && value[1] == '\0'; }
 
 int CollectFirstColumn(void* context, int columnCount, char** values, char** /*names*/)
 {
@@ -239,7 +239,27 @@ void PresetBrowserController::CollectFilterClauses(const std::string& searchText
 
 // ---- The result query ----
 
-SqlClause PresetBrowserController::BuildResultQuery(const FilterRequest& request, SqlClause& conditions)
+bool PresetBrowserController::FillSearchMatches(const std::string& searchText)
+{
+    // The same rank as the search column: the first of name, comment and any tag that is like
+    // the pattern. Once per preset instead of once per joined row of the result query.
+    Database& database = GetModel().GetDatabase();
+    const SqlValues pattern{Database::MakeLikePattern(searchText)};
+    return database.Execute("CREATE TEMP TABLE IF NOT EXISTS search_matches (preset_key INTEGER PRIMARY KEY, "
+                            "search_rank INTEGER NOT NULL)") == Database::kOk &&
+           database.Execute("DELETE FROM temp.search_matches") == Database::kOk &&
+           database.Execute(
+               "INSERT INTO temp.search_matches (preset_key, search_rank) SELECT preset_key, search_rank FROM "
+               "(SELECT pi.key_id AS preset_key, CASE WHEN REPLACE(LOWER(pi.name), ' ', '') LIKE ?1 THEN 1 "
+               "WHEN REPLACE(LOWER(pi.comment), ' ', '') LIKE ?1 THEN 2 "
+               "WHEN EXISTS (SELECT 1 FROM Preset_Tags pt JOIN Tags ta ON ta.key_id = pt.tag_key WHERE "
+               "pt.preset_key = pi.key_id AND REPLACE(LOWER(ta.name), ' ', '') LIKE ?1) THEN 3 END AS search_rank "
+               "FROM Preset_Id pi) WHERE search_rank IS NOT NULL",
+               pattern) == Database::kOk;
+}
+
+SqlClause PresetBrowserController::BuildResultQuery(const FilterRequest& request, SqlClause& conditions,
+                                                    bool searchMatchesFilled)
 {
     const std::string& search = request.mSearchText;
     FilterClauses clauses;
@@ -269,12 +289,26 @@ SqlClause PresetBrowserController::BuildResultQuery(const FilterRequest& request
         conditions.AppendCondition(SqlClause("pi.instrument_variation_key_id = ?", {int64_t{mVariationKey.load()}}));
 
     // Only the tags join and the filters' extra joins repeat a preset's row; without them every
-    // row is distinct already and the database need not sort them to find out.
-    const bool repeatsRows = !search.empty() || !clauses.mExtraJoins.empty();
-    SqlClause query = BuildSelectHead(search, repeatsRows);
-    query.Append(FullJoins(mInstrumentKey, !search.empty()));
+    // row is distinct already and the database need not sort them to find out. The filled
+    // matches rank each preset once and need no tags join: a preset found through one tag has
+    // that rank on its every row that the condition keeps, as there.
+    const bool matched = searchMatchesFilled && !search.empty() && conditions.mText.rfind(" WHERE ", 0) == 0;
+    const bool repeatsRows = (!search.empty() && !matched) || !clauses.mExtraJoins.empty();
+    SqlClause query =
+        matched ? BuildSelectHead({}, repeatsRows,
+                                  ", (SELECT sm.search_rank FROM temp.search_matches sm WHERE sm.preset_key = pi.key_id) "
+                                  "AS search_found")
+                : BuildSelectHead(search, repeatsRows);
+    query.Append(FullJoins(mInstrumentKey, !search.empty() && !matched));
     query.mText += clauses.mExtraJoins;
-    query.Append(conditions);
+    if (matched)
+    {
+        // First, so that the database starts from the few matches and not from every preset.
+        query.mText += " WHERE pi.key_id IN (SELECT preset_key FROM temp.search_matches) AND ";
+        query.Append(SqlClause(conditions.mText.substr(7), conditions.mValues));
+    }
+    else
+        query.Append(conditions);
     query.mText += BuildOrderBy(request.mFavoritesFirst, request.mFeaturedFirst, request.mRecentlyPlayed,
                                 request.mSortColumn, request.mSortDescending, request.mSecondSortColumn,
                                 request.mSecondSortDescending, !search.empty());
@@ -322,7 +356,8 @@ void PresetBrowserController::filterPresetList(const std::string& searchText, bo
                                    secondSortColumn, secondSortDescending};
     CTiming timing("Time to filterPresetList");
     SqlClause conditions;
-    const SqlClause query = BuildResultQuery(mFilterRequest, conditions);
+    const bool matched = !searchText.empty() && FillSearchMatches(searchText);
+    const SqlClause query = BuildResultQuery(mFilterRequest, conditions, matched);
     CLog::GetInstance()->Log("database", CLog::kDebug, "[Filter Query] ", query.mText);
 
     PresetBrowserModel& model = GetModel();
@@ -413,7 +448,8 @@ void PresetBrowserController::Refilter(bool refresh)
                             const char* alias) {
         SqlValues values = joins.mValues;
         values.insert(values.end(), where.mValues.begin(), where.mValues.end());
-        const std::string query = filter.BuildValuesQuery(joins.mText, where.mText, alias, {}, values);
+        // The bare conditions select nearly every preset.
+        const std::string query = filter.BuildBroadValuesQuery(joins.mText, where.mText, alias, {}, values);
         filter.RebuildValueList(query, values);
     };
     rebuild(mTypesController, Joined(SqlClause(kTypesJoin), packs), instrumentCondition, "t");
@@ -448,20 +484,33 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
     CLog* log = CLog::GetInstance();
 
     // Every filter but the one asked, so that it shows which of its values would still list presets.
+    // Without a selection in the others the where stays broad (a search passes many presets
+    // and is cheap to test once per value); a selection narrows it to the presets its index finds.
+    struct Where
+    {
+        SqlClause mClause;
+        bool mBroad = true;
+    };
     const auto where = [&](std::initializer_list<const SqlClause*> others) {
-        SqlClause text = clauses.mConditions;
+        Where text{clauses.mConditions};
         for (const SqlClause* other : others)
-            text.AppendCondition(*other);
-        text.AppendCondition(SqlClause(clauses.mSearch));
+        {
+            text.mClause.AppendCondition(*other);
+            text.mBroad = text.mBroad && (other == &clauses.mInstrument || other->IsEmpty());
+        }
+        text.mClause.AppendCondition(SqlClause(clauses.mSearch));
         return text;
     };
-    const auto update = [&](SmartFilledController& filter, const char* message, const SqlClause& condition,
+    const auto update = [&](SmartFilledController& filter, const char* message, const Where& condition,
                             const char* alias) {
         log->Log("timing", CLog::kNotice, message);
         SqlValues values = extra.mValues;
         values.insert(values.end(), joins.mValues.begin(), joins.mValues.end());
-        values.insert(values.end(), condition.mValues.begin(), condition.mValues.end());
-        const std::string query = filter.BuildValuesQuery(joins.mText, condition.mText, alias, extra.mText, values);
+        values.insert(values.end(), condition.mClause.mValues.begin(), condition.mClause.mValues.end());
+        const std::string query =
+            condition.mBroad
+                ? filter.BuildBroadValuesQuery(joins.mText, condition.mClause.mText, alias, extra.mText, values)
+                : filter.BuildValuesQuery(joins.mText, condition.mClause.mText, alias, extra.mText, values);
         std::set<std::string> names;
         database.Execute(query, values, CollectFirstColumn, &names);
         filter.SetAvailableSet(std::move(names));
@@ -470,7 +519,7 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
 
     // The selected characteristics must all hold: they take the whole last condition.
     if (shown(mCharacteristicsController))
-        update(mCharacteristicsController, "Update Characteristics.", mFilterClause, "c");
+        update(mCharacteristicsController, "Update Characteristics.", Where{mFilterClause, false}, "c");
     if (shown(mVariationsController))
         update(mVariationsController, "Update Variations.",
                where({&clauses.mPack, &clauses.mType, &clauses.mCharacteristics, &clauses.mInstrument,
@@ -478,7 +527,7 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
                "v");
     if (shown(mTypesController))
     {
-        const SqlClause types = where({&clauses.mPack, &clauses.mCharacteristics, &clauses.mInstrument,
+        const Where types = where({&clauses.mPack, &clauses.mCharacteristics, &clauses.mInstrument,
                                        &clauses.mVariations, &clauses.mDesigners});
         update(mTypesController, "Update Types & Subtypes.", types, "t");
         if (mSubtypesController.IsVisible())

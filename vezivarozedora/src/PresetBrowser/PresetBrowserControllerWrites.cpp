@@ -78,6 +78,19 @@ int32_t PresetBrowserController::QueryKey(const std::string& sql, const SqlValue
     return key && *key >= INT32_MIN && *key <= INT32_MAX ? static_cast<int32_t>(*key) : 0;
 }
 
+void PresetBrowserController::SetPresetLastOpened(const std::string& path)
+{
+    mLastOpenedPath = path;
+    const std::string stored = pathutils::ToUtf8Path(path, true);
+    const int32_t key = QueryKey("SELECT key_id FROM Preset_Id WHERE file_path = ?", {stored});
+    if (key <= 0)
+        return;
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    Db().Execute("UPDATE Preset_Id SET time_last_open = ? WHERE key_id = ?",
+                 {std::to_string(now), int64_t{key}});
+}
+
 int32_t PresetBrowserController::EnsurePack(const std::string& pack, bool factory)
 {
     if (pack.empty())

@@ -105,6 +105,8 @@ const std::array<std::string_view, PresetDatabaseSchema::kIndexCount>& PresetDat
         "CREATE INDEX IF NOT EXISTS idx_Preset_Id_pack ON Preset_Id (pack)",
         "CREATE INDEX IF NOT EXISTS idx_Preset_Id_type_v2 ON Preset_Id (type_v2)",
         "CREATE INDEX IF NOT EXISTS idx_Preset_Id_subtype_v2 ON Preset_Id (subtype_v2)",
+        // The sub-types' list finds the first preset of each (sub-type, type) pair on it.
+        "CREATE INDEX IF NOT EXISTS idx_Preset_Id_subtype_type ON Preset_Id (subtype_v2, type_v2)",
         "CREATE INDEX IF NOT EXISTS idx_Preset_Id_sound_designer ON Preset_Id (sound_designer)",
         "CREATE INDEX IF NOT EXISTS idx_Preset_Id_variation ON Preset_Id (instrument_variation_key_id)",
         "CREATE INDEX IF NOT EXISTS idx_Preset_Characteristics_characteristic ON Preset_Characteristics "

@@ -24,7 +24,7 @@ public:
 
     // Indexes on the keys the browser's queries join and select by. Made when missing; they hold
     // no data of their own, so a file with or without them has the same version.
-    static constexpr size_t kIndexCount = 7;
+    static constexpr size_t kIndexCount = 8;
     static const std::array<std::string_view, kIndexCount>& GetIndexes();
 };
 }

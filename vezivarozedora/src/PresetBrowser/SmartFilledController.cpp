@@ -8,6 +8,7 @@
 #include "vezivarozedora/src/PresetBrowser/SqlText.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
@@ -87,6 +88,70 @@ std::vector<IFilterView*> SmartFilledController::LiveViews() const
     if (mHomeView != nullptr && !mHomeView->IsBeingDeleted())
         views.push_back(mHomeView);
     return views;
+}
+
+std::string SmartFilledController::LinkToDictionaryRow(const std::string& where) const
+{
+    if (mColumn.empty())
+        return {};
+    const std::string link = "pi." + mColumn + " = vd.key_id";
+    if (where.empty())
+        return " WHERE " + link;
+    // Conditions only: a grouping or an order cannot move into the look-up.
+    static constexpr std::string_view kWhere = " WHERE ";
+    if (where.compare(0, kWhere.size(), kWhere) != 0)
+        return {};
+    for (const char* word : {" GROUP BY ", " HAVING ", " ORDER BY ", " LIMIT "})
+        if (where.find(word) != std::string::npos)
+            return {};
+    return " WHERE (" + where.substr(kWhere.size()) + ") AND " + link;
+}
+
+std::string SmartFilledController::BuildRestriction(const std::string& alias, const char* joiner,
+                                                    SqlValues& values) const
+{
+    if (mRestrictionColumn.empty())
+        return {};
+    std::string text = joiner + alias + "." + mRestrictionColumn;
+    if (mRestrictionComparison == 0)
+        text += " = ?";
+    else if (mRestrictionComparison == 1)
+        text += " != ?";
+    values.emplace_back(mRestrictionValue);
+    return text;
+}
+
+std::string SmartFilledController::BuildLinkedValuesQuery(const std::string& joins, const std::string& where,
+                                                          const std::string& extraColumns,
+                                                          const std::string& columns, const std::string& order,
+                                                          SqlValues& values) const
+{
+    const std::string linked = LinkToDictionaryRow(where);
+    if (linked.empty())
+        return {};
+    // The extra columns may name a condition of where (the search rank): they stay in the
+    // look-up's own select, which only an EXISTS allows.
+    if (!extraColumns.empty())
+        return "SELECT DISTINCT vd.name FROM " + mTable + " vd WHERE EXISTS (SELECT 1 " + extraColumns +
+               " FROM Preset_Id pi " + joins + linked + ")" + BuildRestriction("vd", " AND ", values);
+    // first_key is the lowest preset key: the order in which a pass over the presets meets the
+    // names breaks the ties of the sort.
+    return "SELECT name FROM (SELECT vd.name AS name" + columns + ", (SELECT pi.key_id FROM Preset_Id pi " + joins +
+           linked + " ORDER BY pi.key_id LIMIT 1) AS first_key FROM " + mTable + " vd" +
+           BuildRestriction("vd", " WHERE ", values) + ") WHERE first_key IS NOT NULL GROUP BY name ORDER BY " + order;
+}
+
+std::string SmartFilledController::BuildBroadValuesQuery(const std::string& joins, const std::string& where,
+                                                         const std::string& alias, const std::string& extraColumns,
+                                                         SqlValues& values)
+{
+    if (alias == mAlias)
+        if (std::string linked = BuildLinkedValuesQuery(joins, where, extraColumns, {},
+                                                        mSortByName ? "LOWER(name) ASC, MIN(first_key)" : "MIN(first_key)",
+                                                        values);
+            !linked.empty())
+            return linked;
+    return BuildValuesQuery(joins, where, alias, extraColumns, values);
 }
 
 std::string SmartFilledController::BuildValuesQuery(const std::string& joins, const std::string& where,

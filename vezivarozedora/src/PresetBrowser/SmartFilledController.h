@@ -39,6 +39,12 @@ public:
     // values bound by joins and where come in values, the filter's own are appended.
     virtual std::string BuildValuesQuery(const std::string& joins, const std::string& where, const std::string& alias,
                                          const std::string& extraColumns, SqlValues& values);
+    // The same list for a where that selects most presets, as the bare conditions of the
+    // refilter do: through the dictionary rows where the filter has them (see
+    // BuildLinkedValuesQuery), which a selective where would make slower.
+    virtual std::string BuildBroadValuesQuery(const std::string& joins, const std::string& where,
+                                              const std::string& alias, const std::string& extraColumns,
+                                              SqlValues& values);
     virtual void RebuildValueList(const std::string& query, const SqlValues& values);
     virtual void ArrangeValues(std::vector<std::string>& /*values*/) {}
     virtual std::string GetValueImagePath(const std::string& name);
@@ -103,6 +109,22 @@ protected:
     // Stepping over a list of this filter's values.
     int StepInList(const std::vector<std::string>& list, int index, int step) const;
     std::vector<int> MatchingIndicesOf(const std::vector<std::string>& list) const;
+    // The values query through the filter's dictionary rows: a row is listed when one preset
+    // that joins and where select links to it, found on the link column's index, rather than
+    // by a pass over every preset's joined rows. Lists the names in the order order gives
+    // (over the columns name, first_key, the key of the first such preset, and those that
+    // columns selects from vd, the dictionary row), or, with extraColumns, unordered: their
+    // values may only stand in an EXISTS. Empty when the filter has no link column or where is
+    // more than conditions; the caller then builds the query over the joined rows.
+    std::string BuildLinkedValuesQuery(const std::string& joins, const std::string& where,
+                                       const std::string& extraColumns, const std::string& columns,
+                                       const std::string& order, SqlValues& values) const;
+    // where with pi's link column tied to the dictionary row vd, its own conditions kept
+    // together in parentheses; empty when that cannot be done (see above).
+    std::string LinkToDictionaryRow(const std::string& where) const;
+    // The restriction of the descriptor on the dictionary row alias, after joiner; empty
+    // without one. Its value is appended to values.
+    std::string BuildRestriction(const std::string& alias, const char* joiner, SqlValues& values) const;
     // Runs a query; every row's first column, when present, is appended to names.
     void CollectFirstColumn(const std::string& query, const SqlValues& values, std::vector<std::string>& names);
     // Views to fill or update: the attached ones and the home view, skipping those being deleted.
