@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/widgets/DynaList.h"
 #include "vezivarozedora/src/widgets/Flex.h"
 #include "vezivarozedora/src/widgets/ProgressBar.h"
+#include "vezivarozedora/src/widgets/Shadower.h"
 #include "vezivarozedora/src/widgets/Spinner.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,8 @@ TEST(DynaList, ClonesKeepTheKindOfTheWidgetsTheyCopy)
         "<progressbar title=\"Bar\" x=\"0\" y=\"0\" w=\"10\" h=\"4\"/>"
         "<smartcomponentmousegroup title=\"Group\" x=\"0\" y=\"0\" w=\"10\" h=\"4\"/>"
         "<label title=\"Text\" x=\"0\" y=\"0\" w=\"10\" h=\"4\"/>"
+        "<shadower title=\"Shade\" x=\"0\" y=\"0\" w=\"20\" h=\"10\" radius=\"4\" off-x=\"2\" off-y=\"1\" alpha=\"0.5\""
+        " toggle-mode=\"0\"><label title=\"Shaded\" x=\"0\" y=\"0\" w=\"20\" h=\"10\"/></shadower>"
         "</flex-vertical></dynalist>";
     List l(document);
     ASSERT_TRUE(l.ok) << l.w.mBuilder.GetErrorText();
@@ -210,6 +213,19 @@ TEST(DynaList, ClonesKeepTheKindOfTheWidgetsTheyCopy)
     SmartComponent* text = copy->FindChild("0Text", false);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(typeid(*text), typeid(SmartComponent));
+    // A shadow of the same fractions of the height, alpha and mode, around its own copied child.
+    const auto* source = l.w.Get<Shadower>("Shade");
+    auto* shade = dynamic_cast<Shadower*>(copy->FindChild("0Shade", false));
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(shade, nullptr);
+    EXPECT_FLOAT_EQ(shade->GetRadius(), source->GetRadius());
+    EXPECT_FLOAT_EQ(shade->GetOffsetX(), source->GetOffsetX());
+    EXPECT_FLOAT_EQ(shade->GetOffsetY(), source->GetOffsetY());
+    EXPECT_FLOAT_EQ(shade->GetAlpha(), 0.5f);
+    EXPECT_EQ(shade->GetToggleMode(), 0);
+    EXPECT_TRUE(shade->IsNormalised());
+    EXPECT_EQ(shade->RadiusAt(10), source->RadiusAt(10));
+    EXPECT_NE(shade->FindChild("0Shaded", false), nullptr);
 }
 
 TEST(DynaList, DocumentErrors)
@@ -238,15 +254,6 @@ TEST(DynaList, DocumentErrors)
         BuiltWidgets w;
         EXPECT_FALSE(w.Build(c.document));
         EXPECT_EQ(SolvaneTest::AfterDocumentName(w.mBuilder.GetErrorText()), c.error) << w.mBuilder.GetErrorText();
-    }
-    // A kind the library has no widget for (a shadower) stops the build by its element name.
-    {
-        BuiltWidgets w;
-        EXPECT_FALSE(w.Build("<dynalist title=\"L\" x=\"0\" y=\"0\" w=\"100\" h=\"10\" template-comp=\"T\">"
-                             "<smartcomponent title=\"T\" x=\"0\" y=\"0\" w=\"40\" h=\"20\">"
-                             "<shadower title=\"Sh\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></smartcomponent></dynalist>"));
-        EXPECT_NE(w.mBuilder.GetErrorText().find("Node not existing shadower title = Sh"), std::string::npos)
-            << w.mBuilder.GetErrorText();
     }
     // Without the template attribute at all.
     BuiltWidgets w;

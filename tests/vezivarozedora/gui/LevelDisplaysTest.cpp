@@ -105,6 +105,15 @@ TEST(LevelDisplays, PeakHoldModes)
     EXPECT_EQ(rig.display.GetHoldTime(), 0);
     rig.Meter(1, 1.0f);
     EXPECT_EQ(rig.display.GetShownText(), "CLIP");
+
+    // A hold mode standing at 1.5 s from the start, never announced, is read with the first level.
+    PeakRig fresh;
+    fresh.generator.mParams[3].mValue = 2.0f / 3.0f;
+    fresh.Meter(1, 0.5f);
+    EXPECT_TRUE(fresh.display.IsHoldOn());
+    EXPECT_TRUE(fresh.display.IsRunning());
+    fresh.clock.Advance(1500);
+    EXPECT_EQ(fresh.display.GetShownText(), "-6.0 dB\n");
 }
 
 // The element: a single parameter other than the list's first is the hold mode; the same one

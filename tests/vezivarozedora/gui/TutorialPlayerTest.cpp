@@ -2,6 +2,13 @@
 // preset browser and undo history, with its widgets made by the test's builder: launching,
 // steps (preset, values, signals, highlight, buttons, counter), closing, its slots and
 // signals, the routing help entry, the first-start offer and the builder's tolerance.
+//
+// GCC 12 reports the empty group key that Signals2 builds for an ungrouped connect as maybe
+// uninitialized (a false positive inside boost::optional, as in SignalConnector.cpp).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "vezivarozedora/src/Tutorials/TutorialAction.h"
 
 #include "BuilderErrorText.h"

@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/FlexKeywords.h"
 #include "vezivarozedora/src/widgets/ProgressBar.h"
+#include "vezivarozedora/src/widgets/Shadower.h"
 #include "vezivarozedora/src/widgets/Spinner.h"
 
 #include <algorithm>
@@ -178,6 +179,16 @@ std::unique_ptr<SmartComponent> DynaList::CloneOwnPart(SmartComponent& source, c
 {
     if (auto* button = dynamic_cast<Button*>(&source))
         return std::make_unique<Button>(name, button->IsToggle());
+    if (auto* shadower = dynamic_cast<Shadower*>(&source))
+    {
+        // Back to pixels at the source's height; the copy keeps them as fractions once loaded.
+        const float h = shadower->IsNormalised() ? static_cast<float>(source.getHeight()) : 1.0f;
+        auto copy = std::make_unique<Shadower>(name, shadower->GetOffsetX() * h, shadower->GetOffsetY() * h,
+                                               shadower->GetRadius() * h, shadower->GetAlpha(),
+                                               shadower->GetClipShadow());
+        copy->SetToggleMode(shadower->GetToggleMode());
+        return copy;
+    }
     if (dynamic_cast<ProgressBar*>(&source) != nullptr)
         return std::make_unique<ProgressBar>(name);
     if (auto* spinner = dynamic_cast<Spinner*>(&source))

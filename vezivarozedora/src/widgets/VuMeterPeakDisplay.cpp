@@ -85,6 +85,7 @@ void VuMeterPeakDisplay::UpdateViewFromModel(int32_t paramId)
 {
     if (paramId == mHoldModeParam && mHoldModeParam != -1)
     {
+        mHoldModeRead = true;
         switch (GetController(paramId)->GetDiscreteIndex())
         {
         case 0:
@@ -108,6 +109,9 @@ void VuMeterPeakDisplay::UpdateViewFromModel(int32_t paramId)
     }
     if (std::find(mMeterParams.begin(), mMeterParams.end(), paramId) == mMeterParams.end())
         return;
+    // A hold mode left at its default is never announced: read it with the first level.
+    if (!mHoldModeRead && mHoldModeParam != -1)
+        UpdateViewFromModel(mHoldModeParam);
     mPeak = GetController(paramId)->GetNormalizedValue();
     if (mPeak >= kClipValue)
     {

@@ -52,6 +52,7 @@ public:
 private:
     int32_t mHoldModeParam;
     bool mHoldOn = false;
+    bool mHoldModeRead = false;
     int mHoldTime = 1500;
     float mPeak = 0.0f;
     bool mDisplayDb = true;

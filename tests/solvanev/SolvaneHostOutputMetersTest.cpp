@@ -1,0 +1,97 @@
+// The output meters of the editor's toolbar as JUCE's own VST 3 hosting shows them while the
+// instrument plays (tools/vst3-host --realtime --editor): a loud chord that clips lights both
+// lamps and fills the bars to the end in the clip colour; a quiet note fills them part way in
+// green and leaves the lamps out.
+#include "HostToolRun.h"
+#include "PpmPicture.h"
+#include "SolvanePluginHost.h"
+
+#include "common/FileBytes.h"
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+namespace
+{
+struct Played
+{
+    SolvaneTest::Picture mPicture;
+    double mScale = 0.0;
+    long mClipped = -1;
+    std::string mOutput;
+};
+
+Played Play(const std::string& events, const std::string& settings)
+{
+    SolvaneTest::TempDir dir;
+    const std::string eventsFile = (dir / "events.txt").string();
+    SolvaneTest::WriteBytes(eventsFile, events);
+    const std::string grab = (dir / "meters.ppm").string();
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        SOLVANE_VST3_HOST_TOOL, "--realtime --editor --events '" + eventsFile + "' " + settings +
+                                    " --editor-event '2.2 grab " + grab + "' --tail 2.5 '" +
+                                    SolvaneTest::PrivateBundle::Get().Path() + "' '" + (dir / "out.wav").string() + "'");
+    Played played;
+    played.mOutput = run.mOutput;
+    EXPECT_EQ(run.mExit, 0) << run.mOutput;
+    // "editor open W x H" and "... clipped N" in the tool's report.
+    if (const std::size_t at = run.mOutput.find("editor open "); at != std::string::npos)
+        played.mScale = std::atof(run.mOutput.c_str() + at + 12) / 1500.0;
+    if (const std::size_t at = run.mOutput.find("clipped "); at != std::string::npos)
+        played.mClipped = std::atol(run.mOutput.c_str() + at + 8);
+    played.mPicture = SolvaneTest::ReadPpm(grab);
+    return played;
+}
+
+// The pixel at a point of the editor's document (1500 x 975), at the window's size.
+uint32_t At(const Played& p, int x, int y)
+{
+    return SolvaneTest::PixelAt(p.mPicture, static_cast<int>(std::lround(x * p.mScale)),
+                                static_cast<int>(std::lround(y * p.mScale)));
+}
+
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift <= 16; shift += 8)
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 24)
+            return false;
+    return true;
+}
+
+constexpr uint32_t kGreen = 0x7CC46Au; // [C_ACC_FX]
+constexpr uint32_t kClip = 0xE0564Cu;  // [C_WARN]
+constexpr uint32_t kTrack = 0x2C323Cu; // [C_TRACK]
+}
+
+TEST(SolvaneHostOutputMeters, AClippingChordLightsTheLampsAQuietNoteDoesNot)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display (the suites run under xvfb-run)";
+    // The bars span x 630 .. 830 at y 22 .. 30 (left) and 34 .. 42 (right); the lamps sit at
+    // x 836 .. 850 on the same rows.
+    const Played loud = Play("0.1 on 48 127\n0.1 on 55 127\n0.1 on 60 127\n0.1 on 64 127\n0.1 on 67 127\n", "--set VOLUME_GENERAL=1");
+    ASSERT_GT(loud.mPicture.mWidth, 0) << loud.mOutput;
+    ASSERT_GT(loud.mScale, 0.0) << loud.mOutput;
+    EXPECT_GT(loud.mClipped, 0) << loud.mOutput;
+    for (const int y : {26, 38})
+    {
+        EXPECT_TRUE(Near(At(loud, 843, y), kClip)) << std::hex << At(loud, 843, y) << " lamp at y " << y;
+        EXPECT_TRUE(Near(At(loud, 820, y), kClip)) << std::hex << At(loud, 820, y) << " bar end at y " << y;
+    }
+
+    const Played quiet = Play("0.1 on 57 60\n", "");
+    ASSERT_GT(quiet.mPicture.mWidth, 0) << quiet.mOutput;
+    EXPECT_EQ(quiet.mClipped, 0) << quiet.mOutput;
+    for (const int y : {26, 38})
+    {
+        EXPECT_TRUE(Near(At(quiet, 843, y), kTrack)) << std::hex << At(quiet, 843, y) << " lamp at y " << y;
+        EXPECT_TRUE(Near(At(quiet, 660, y), kGreen)) << std::hex << At(quiet, 660, y) << " bar start at y " << y;
+        EXPECT_TRUE(Near(At(quiet, 826, y), kTrack)) << std::hex << At(quiet, 826, y) << " bar end at y " << y;
+    }
+}
+#endif
