@@ -814,27 +814,15 @@ juce::Colour FillColourOf(const SmartComponent& widget, juce::Colour disabled, j
 
 juce::Colour SmartComponent::GetOpenGLBackdropColour() const
 {
-    std::vector<const SmartComponent*> chain;
+    // The frame is cleared to black before the widgets draw; each fill from the root down lies
+    // over what is behind it.
     const juce::Component* root = mRenderContext != nullptr ? mRenderContext->mRoot : nullptr;
-    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
-    {
-        if (const auto* smart = dynamic_cast<const SmartComponent*>(c))
-            chain.push_back(smart);
-        if (c == root)
-            break;
-    }
-    // The frame is cleared to black before the widgets draw.
-    juce::Colour colour = juce::Colours::black;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    {
-        const SmartComponent& widget = **it;
-        if (widget.mOverrideImage.isValid())
-            continue;
-        const juce::Colour fill = FillColourOf(widget, widget.mDisabledBackgroundColour, widget.mHoverColour);
-        if (fill.getAlpha() != 0)
-            colour = colour.overlaidWith(fill);
-    }
-    return colour;
+    const SmartComponent* parent = this == root ? nullptr : FindSmartParent();
+    const juce::Colour behind = parent != nullptr ? parent->GetOpenGLBackdropColour() : juce::Colours::black;
+    if (mOverrideImage.isValid())
+        return behind;
+    const juce::Colour fill = FillColourOf(*this, mDisabledBackgroundColour, mHoverColour);
+    return fill.getAlpha() != 0 ? behind.overlaidWith(fill) : behind;
 }
 
 void SmartComponent::paintOverChildren(juce::Graphics& g)
@@ -864,15 +852,15 @@ void SmartComponent::PaintBackground(juce::Graphics& g)
     const bool enabled = isEnabled();
     const bool hovered = IsHovered();
     // With OpenGL drawing under this widget, its backdrop holds the fill.
-    if (mFillInOpenGL)
+    if (!mFillInOpenGL)
     {
+        if (!enabled && mDisabledBackgroundColour.getARGB() != kNoColour)
+            DrawFill(g, false, false, mDisabledBackgroundColour, mBackgroundGradient);
+        else if (enabled && hovered)
+            DrawFill(g, isMouseButtonDown(), true, mHoverColour, mBackgroundGradient);
+        else
+            DrawFill(g, false, false, juce::Colour(kNoColour), mBackgroundGradient);
     }
-    else if (!enabled && mDisabledBackgroundColour.getARGB() != kNoColour)
-        DrawFill(g, false, false, mDisabledBackgroundColour, mBackgroundGradient);
-    else if (enabled && hovered)
-        DrawFill(g, isMouseButtonDown(), true, mHoverColour, mBackgroundGradient);
-    else
-        DrawFill(g, false, false, juce::Colour(kNoColour), mBackgroundGradient);
 
     const juce::Image background = GetStateImage("bg-image");
     const juce::Image hover = GetStateImage("bg-image-hover");
