@@ -445,8 +445,15 @@ TEST_F(CurveDrawWindow, StrokesWriteTheCurveInOneGesture)
     rig.editor->SetTool(CurveEditor::kSine);
     rig.editor->Press({100, 100});
     rig.editor->DragTo({200, 30});
-    Pump(50);
-    const juce::Image image = XTestPointer::Grab(mDisplay, rig.editor->getScreenBounds());
+    // Under a sanitizer the repaint can take longer than one short pump: grab until the preview shows.
+    juce::Image image;
+    for (int tries = 0; tries < 40; ++tries)
+    {
+        Pump(50);
+        image = XTestPointer::Grab(mDisplay, rig.editor->getScreenBounds());
+        if (image.getPixelAt(122, 30).getRed() > 200)
+            break;
+    }
     rig.editor->Release();
     const std::filesystem::path folder = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
