@@ -8,6 +8,10 @@
 #   A library made of every .cpp below <folder> (re-globbed at build time), its include root
 #   being the project root so that includes read "basictools/CLog.h".
 #
+# solvane_precompile_gui_headers(<target> [SKIP <source>...])
+#   With SOLVANE_PRECOMPILED_HEADERS, the target's files start from one precompiled copy of the
+#   standard and JUCE GUI headers; the listed sources (their own JUCE settings) parse their own.
+#
 # solvane_add_test_suite(<name> <folder> LIBS <libs...>)
 #   One GoogleTest executable from tests/<folder>/*.cpp plus tests/common, registered with ctest.
 #   Each run goes through SOLVANE_TEST_LAUNCHER, which repeats a run whose leak checker crashed.
@@ -21,6 +25,11 @@ function(solvane_warnings target)
   # positive of its inliner); the -O2 builds keep the check.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict>)
+    # Through a precompiled header the standard headers lose their system-header status, and the
+    # same false positives surface as buffer-bound warnings.
+    if(SOLVANE_PRECOMPILED_HEADERS)
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-stringop-overflow> $<$<CONFIG:Release>:-Wno-array-bounds>)
+    endif()
   endif()
 endfunction()
 
@@ -34,6 +43,19 @@ function(solvane_folder_library target folder)
   add_library(${target} ${kind} ${_srcs})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   solvane_warnings(${target})
+endfunction()
+
+function(solvane_precompile_gui_headers target)
+  if(NOT SOLVANE_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SKIP")
+  target_precompile_headers(${target} PRIVATE
+    <algorithm> <cmath> <cstdint> <functional> <map> <memory> <string> <vector>
+    <juce_gui_basics/juce_gui_basics.h>)
+  if(ARG_SKIP)
+    set_source_files_properties(${ARG_SKIP} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 function(solvane_add_test_suite name folder)
