@@ -28,7 +28,8 @@ function(solvane_warnings target)
     # Through a precompiled header the standard headers lose their system-header status, and the
     # same false positives surface as buffer-bound warnings.
     if(SOLVANE_PRECOMPILED_HEADERS)
-      target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-stringop-overflow> $<$<CONFIG:Release>:-Wno-array-bounds>)
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-stringop-overflow>
+                             $<$<CONFIG:Release>:-Wno-stringop-overread> $<$<CONFIG:Release>:-Wno-array-bounds>)
     endif()
   endif()
 endfunction()
