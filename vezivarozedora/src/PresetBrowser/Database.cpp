@@ -159,6 +159,11 @@ struct Database::Api
     int (*clear_bindings)(sqlite3_stmt*) = nullptr;
     // Optional: without it a row's integers are read from their texts.
     long long (*column_int64)(sqlite3_stmt*, int) = nullptr;
+    // Optional: with them a row's integer is one call of the library that takes the
+    // connection's lock instead of two.
+    sqlite3_value* (*column_value)(sqlite3_stmt*, int) = nullptr;
+    int (*value_type)(sqlite3_value*) = nullptr;
+    long long (*value_int64)(sqlite3_value*) = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -379,6 +384,9 @@ bool Database::LoadLibrary(const std::vector<std::string>& candidates)
     bind(api.reset, "sqlite3_reset", false);
     bind(api.clear_bindings, "sqlite3_clear_bindings", false);
     bind(api.column_int64, "sqlite3_column_int64", false);
+    bind(api.column_value, "sqlite3_column_value", false);
+    bind(api.value_type, "sqlite3_value_type", false);
+    bind(api.value_int64, "sqlite3_value_int64", false);
     if (!complete)
     {
         log->Log(kChannel, CLog::kError, "Failed to load sqlite functions");
@@ -574,6 +582,16 @@ bool Database::Row::IsNull(int column) const { return mApi.column_type(mStatemen
 
 bool Database::Row::GetInteger(int column, int64_t& value) const
 {
+    // The column's value is the statement's row until the next step, as a column's text is;
+    // an integer is only read, never converted.
+    if (mApi.column_value != nullptr && mApi.value_type != nullptr && mApi.value_int64 != nullptr)
+    {
+        sqlite3_value* cell = mApi.column_value(mStatement, column);
+        if (cell == nullptr || mApi.value_type(cell) != kIntegerType)
+            return false;
+        value = mApi.value_int64(cell);
+        return true;
+    }
     if (mApi.column_int64 == nullptr || mApi.column_type(mStatement, column) != kIntegerType)
         return false;
     value = mApi.column_int64(mStatement, column);
