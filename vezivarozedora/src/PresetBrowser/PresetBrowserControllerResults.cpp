@@ -319,7 +319,8 @@ void PresetBrowserController::CollectFilterClauses(const std::string& searchText
 bool PresetBrowserController::FillSearchMatches(const std::string& searchText)
 {
     // The same rank as the search column: the first of name, comment and any tag that is like
-    // the pattern. Once per preset instead of once per joined row of the result query.
+    // the pattern. Once per preset instead of once per joined row of the result query; the tags
+    // that match are found once in the dictionary, not once per preset that carries them.
     Database& database = GetModel().GetDatabase();
     const SqlValues pattern{Database::MakeLikePattern(searchText)};
     return database.Execute("CREATE TEMP TABLE IF NOT EXISTS search_matches (preset_key INTEGER PRIMARY KEY, "
@@ -329,8 +330,9 @@ bool PresetBrowserController::FillSearchMatches(const std::string& searchText)
                "INSERT INTO temp.search_matches (preset_key, search_rank) SELECT preset_key, search_rank FROM "
                "(SELECT pi.key_id AS preset_key, CASE WHEN REPLACE(LOWER(pi.name), ' ', '') LIKE ?1 THEN 1 "
                "WHEN REPLACE(LOWER(pi.comment), ' ', '') LIKE ?1 THEN 2 "
-               "WHEN EXISTS (SELECT 1 FROM Preset_Tags pt JOIN Tags ta ON ta.key_id = pt.tag_key WHERE "
-               "pt.preset_key = pi.key_id AND REPLACE(LOWER(ta.name), ' ', '') LIKE ?1) THEN 3 END AS search_rank "
+               "WHEN EXISTS (SELECT 1 FROM Preset_Tags pt WHERE pt.preset_key = pi.key_id AND pt.tag_key IN "
+               "(SELECT ta.key_id FROM Tags ta WHERE REPLACE(LOWER(ta.name), ' ', '') LIKE ?1)) THEN 3 END AS "
+               "search_rank "
                "FROM Preset_Id pi) WHERE search_rank IS NOT NULL",
                pattern) == Database::kOk;
 }
