@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -37,22 +38,40 @@ size_t CorpusSize()
     return text ? std::strtoul(text, nullptr, 10) : 10000;
 }
 
-// One corpus for the whole program, removed at exit.
+// One corpus for the whole program, removed at exit; or, with SOLVANE_BENCH_CORPUS, the corpus
+// in that folder, written there when missing and kept, so that runs compared back to back skip
+// writing ten thousand files.
 struct Corpus
 {
     fs::path root;
+    bool kept = false;
     Corpus()
     {
-        root = fs::temp_directory_path() / ("solvane-bench-presets-" + std::to_string(getpid()));
+        if (const char* folder = std::getenv("SOLVANE_BENCH_CORPUS"); folder != nullptr && folder[0] != '\0')
+        {
+            root = folder;
+            kept = true;
+        }
+        else
+            root = fs::temp_directory_path() / ("solvane-bench-presets-" + std::to_string(getpid()));
+        const fs::path written = root / "corpus-complete";
+        if (kept && fs::exists(written))
+            return;
         fs::create_directories(root);
         std::string error;
         if (!PresetCorpus::Write(root.string(), CorpusSize(), error))
             throw std::runtime_error("cannot write the corpus: " + error);
+        if (kept)
+            std::ofstream(written) << CorpusSize() << "\n";
     }
     ~Corpus()
     {
         std::error_code error;
-        fs::remove_all(root, error);
+        if (kept)
+            for (const char* suffix : {"", "-wal", "-shm"})
+                fs::remove(Database() + suffix, error);
+        else
+            fs::remove_all(root, error);
     }
     std::string Database() const { return (root / "db.db3").string(); }
     void RemoveDatabase() const

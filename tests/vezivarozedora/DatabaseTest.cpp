@@ -186,6 +186,62 @@ TEST(Database, RowHandlersCollectAsDocumented)
     EXPECT_EQ(count, 3u);
 }
 
+// A typed row reads an integer as a number and every other cell only through its text, which is
+// what the text handler gets for it (up to a NUL); a reader that fails stops the statement.
+TEST(Database, TypedRowsAgreeWithTheTextsOfTheRowHandler)
+{
+    TempDir temp;
+    Database database((temp / "db.db3").string());
+    const std::string cells = "SELECT 7, -9000000000, 1.5, '12abc', NULL, 'a' || char(0) || 'b', x'3132', ' 1', ?";
+    const SqlValues values{std::string("1")};
+    std::vector<std::string> texts;
+    ASSERT_EQ(database.Execute(cells, values, CollectValues, &texts), Database::kOk);
+
+    struct Read
+    {
+        int columns = 0;
+        std::vector<bool> nulls;
+        std::vector<std::optional<int64_t>> integers;
+        std::vector<std::string> texts;
+    } read;
+    const auto reader = [](void* context, const Database::Row& row) {
+        auto& out = *static_cast<Read*>(context);
+        out.columns = row.GetColumnCount();
+        for (int c = 0; c < row.GetColumnCount(); ++c)
+        {
+            int64_t value = 0;
+            out.nulls.push_back(row.IsNull(c));
+            out.integers.push_back(row.GetInteger(c, value) ? std::optional<int64_t>(value) : std::nullopt);
+            if (!row.IsNull(c))
+                out.texts.emplace_back(row.GetText(c));
+        }
+        return 0;
+    };
+    ASSERT_EQ(database.ExecuteRows(cells, values, reader, &read), Database::kOk);
+    EXPECT_EQ(read.columns, 9);
+    EXPECT_EQ(read.nulls, (std::vector<bool>{false, false, false, false, true, false, false, false, false}));
+    const std::vector<std::optional<int64_t>> integers{7, -9000000000, std::nullopt, std::nullopt, std::nullopt,
+                                                       std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    EXPECT_EQ(read.integers, integers);
+    EXPECT_EQ(read.texts, texts);
+    EXPECT_EQ(read.texts, (std::vector<std::string>{"7", "-9000000000", "1.5", "12abc", "a", "12", " 1", "1"}));
+
+    // A reader that fails stops at its first row; the connection stays usable.
+    LogCapture log(kDatabaseLog);
+    int rows = 0;
+    const auto failing = [](void* context, const Database::Row&) {
+        ++*static_cast<int*>(context);
+        return 1;
+    };
+    EXPECT_NE(database.ExecuteRows("SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3", {}, failing, &rows),
+              Database::kOk);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(log.Count("database", CLog::kError, "[execute] query failed"), 1);
+    uint64_t count = 0;
+    EXPECT_EQ(database.Execute("SELECT 42", CollectCount, &count), 0);
+    EXPECT_EQ(count, 42u);
+}
+
 TEST(Database, AFailingRowHandlerStopsTheStatementAndIsReported)
 {
     TempDir temp;

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -624,6 +626,73 @@ TEST(PresetResultQuery, SearchThroughFilledMatchesListsWhatRankingEveryRowListed
     const std::string filled = rig.browser.BuildResultQuery(Search("dark"), conditions, true).mText;
     EXPECT_NE(filled.find("temp.search_matches"), std::string::npos);
     EXPECT_EQ(filled.find("Preset_Tags"), std::string::npos);
+}
+
+// The list reads its rows from the statement, numbers as numbers; the row handler reads the
+// texts. Both give the same rows, field by field, for cells of every type: a flag stored as a
+// real or as text with letters, a mode with trailing letters, a part instrument beyond int32, a
+// variation index that is text, a featured row, a missing part-2 variation.
+TEST(PresetResultQuery, RowsReadFromTheStatementEqualTheRowHandlersRows)
+{
+    ResultRig rig;
+    rig.Exec("INSERT INTO Variations (key_id, name, variation_idx, instrument_id) VALUES (901, 'Part', '3z', 6)");
+    rig.Exec("UPDATE Preset_Id SET favorite = 1.5, mode = ' 7x', tonarium_factory = 1, instrument_key_part1 = "
+             "99999999999, instrument_variation_part1_key_id = 901 WHERE key_id = 1");
+    rig.Exec("UPDATE Preset_Id SET favorite = '1x', mode = -99999999999, tonarium_factory = '1', "
+             "instrument_key_part2 = 'x', instrument_variation_part2_key_id = 12345 WHERE key_id = 2");
+    rig.Exec("UPDATE Preset_Id SET tonarium_factory = 2 WHERE key_id = 3");
+    rig.Exec("INSERT INTO Featured (featured_idx, instrument_key, preset_key) VALUES (3, " +
+             std::to_string(rig.browser.GetInstrumentKey()) + ", 4)");
+    const auto fields = [](const std::vector<PresetRow>& rows) {
+        std::vector<std::string> out;
+        for (const PresetRow& row : rows)
+        {
+            const PresetDataId& id = row.mId;
+            std::ostringstream text;
+            text << row.mPresetKey << "|" << id.mName << "|" << id.mType << "|" << id.mPack << "|" << row.mFilePath
+                 << "|" << id.mSoundDesigner << "|" << id.mSubtype << "|" << id.mInstrumentId << "|"
+                 << id.mIsFavorite << "|" << id.mIsFactory << "|" << id.mMode << "|" << row.mFeatured << "|"
+                 << id.mVariantIndex << "|" << id.mInstrumentPart1 << "|" << id.mInstrumentPart2 << "|"
+                 << id.mInstrumentPart1Variant << "|" << id.mInstrumentPart2Variant << "|" << row.mLibraryFactory;
+            out.push_back(text.str());
+        }
+        return out;
+    };
+    for (const char* search : {"", "a"})
+    {
+        const FilterRequest request = Search(search);
+        rig.Query(request);
+        const std::vector<std::string> typed = fields(rig.browser.GetModel().GetRows());
+        SqlClause conditions;
+        const SqlClause query = rig.browser.BuildResultQuery(request, conditions, false);
+        PresetBrowserModel& model = rig.browser.GetModel();
+        model.ClearRows();
+        ASSERT_EQ(model.GetDatabase().Execute(query.mText, query.mValues, PresetBrowserController::ReadResultRow,
+                                              &model),
+                  Database::kOk);
+        EXPECT_EQ(typed, fields(model.GetRows())) << search;
+        ASSERT_GE(typed.size(), 3u) << search;
+    }
+    // What the odd cells read as.
+    rig.Query(Search(""));
+    const std::vector<PresetRow>& rows = rig.browser.GetModel().GetRows();
+    const auto find = [&rows](int64_t key) {
+        return *std::find_if(rows.begin(), rows.end(), [key](const PresetRow& row) { return row.mPresetKey == key; });
+    };
+    EXPECT_FALSE(find(1).mId.mIsFavorite);
+    EXPECT_EQ(find(1).mId.mMode, 7);
+    EXPECT_EQ(find(1).mId.mInstrumentPart1, static_cast<uint32_t>(INT32_MAX));
+    EXPECT_EQ(find(1).mId.mInstrumentPart1Variant, 3);
+    EXPECT_TRUE(find(1).mLibraryFactory);
+    EXPECT_FALSE(find(2).mId.mIsFavorite);
+    EXPECT_EQ(find(2).mId.mMode, -INT32_MAX);
+    EXPECT_EQ(find(2).mId.mInstrumentPart2, 0u);
+    EXPECT_EQ(find(2).mId.mInstrumentPart2Variant, 0);
+    EXPECT_TRUE(find(2).mLibraryFactory);
+    EXPECT_FALSE(find(3).mLibraryFactory);
+    EXPECT_TRUE(find(4).mFeatured);
+    EXPECT_TRUE(find(4).mId.mIsFavorite);
+    EXPECT_EQ(find(4).mId.mVariantIndex, 50);
 }
 
 // The value lists through the dictionary rows equal those over the joined rows: in order for

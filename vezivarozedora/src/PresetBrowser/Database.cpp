@@ -34,6 +34,8 @@ constexpr int kTooBig = 18;
 constexpr int kRange = 25;
 constexpr int kRow = 100;
 constexpr int kDone = 101;
+constexpr int kIntegerType = 1;
+constexpr int kNullType = 5;
 constexpr int kOpenReadWrite = 0x00000002;
 constexpr int kOpenCreate = 0x00000004;
 constexpr int kOpenFullMutex = 0x00010000; // one connection may be driven from two threads
@@ -155,6 +157,13 @@ struct Database::Api
     // Optional: without them every statement is prepared anew.
     int (*reset)(sqlite3_stmt*) = nullptr;
     int (*clear_bindings)(sqlite3_stmt*) = nullptr;
+    // Optional: without it a row's integers are read from their texts.
+    long long (*column_int64)(sqlite3_stmt*, int) = nullptr;
+    // Optional: with them a row's integer is one call of the library that takes the
+    // connection's lock instead of two.
+    sqlite3_value* (*column_value)(sqlite3_stmt*, int) = nullptr;
+    int (*value_type)(sqlite3_value*) = nullptr;
+    long long (*value_int64)(sqlite3_value*) = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -374,6 +383,10 @@ bool Database::LoadLibrary(const std::vector<std::string>& candidates)
     bind(api.db_readonly, "sqlite3_db_readonly", true);
     bind(api.reset, "sqlite3_reset", false);
     bind(api.clear_bindings, "sqlite3_clear_bindings", false);
+    bind(api.column_int64, "sqlite3_column_int64", false);
+    bind(api.column_value, "sqlite3_column_value", false);
+    bind(api.value_type, "sqlite3_value_type", false);
+    bind(api.value_int64, "sqlite3_value_int64", false);
     if (!complete)
     {
         log->Log(kChannel, CLog::kError, "Failed to load sqlite functions");
@@ -552,12 +565,44 @@ void Database::Checkpoint(int mode)
 
 int Database::Execute(const std::string& sql, RowHandler handler, void* context)
 {
-    return Run(sql, nullptr, handler, context);
+    return Run(sql, nullptr, handler, nullptr, context);
 }
 
 int Database::Execute(const std::string& sql, const SqlValues& values, RowHandler handler, void* context)
 {
-    return Run(sql, &values, handler, context);
+    return Run(sql, &values, handler, nullptr, context);
+}
+
+int Database::ExecuteRows(const std::string& sql, const SqlValues& values, RowReader reader, void* context)
+{
+    return Run(sql, &values, nullptr, reader, context);
+}
+
+bool Database::Row::IsNull(int column) const { return mApi.column_type(mStatement, column) == kNullType; }
+
+bool Database::Row::GetInteger(int column, int64_t& value) const
+{
+    // The column's value is the statement's row until the next step, as a column's text is;
+    // an integer is only read, never converted.
+    if (mApi.column_value != nullptr && mApi.value_type != nullptr && mApi.value_int64 != nullptr)
+    {
+        sqlite3_value* cell = mApi.column_value(mStatement, column);
+        if (cell == nullptr || mApi.value_type(cell) != kIntegerType)
+            return false;
+        value = mApi.value_int64(cell);
+        return true;
+    }
+    if (mApi.column_int64 == nullptr || mApi.column_type(mStatement, column) != kIntegerType)
+        return false;
+    value = mApi.column_int64(mStatement, column);
+    return true;
+}
+
+std::string_view Database::Row::GetText(int column) const
+{
+    // Up to the first NUL, as the texts a row handler gets; one call of the library less.
+    const auto* text = reinterpret_cast<const char*>(mApi.column_text(mStatement, column));
+    return text == nullptr ? std::string_view() : std::string_view(text);
 }
 
 int Database::ExecuteCollect(const std::string& sql, std::string& target)
@@ -570,7 +615,8 @@ int Database::ExecuteCollect(const std::string& sql, const SqlValues& values, st
     return Execute(sql, values, CollectSingleValue, &target);
 }
 
-int Database::Run(const std::string& sql, const SqlValues* values, RowHandler handler, void* context)
+int Database::Run(const std::string& sql, const SqlValues* values, RowHandler handler, RowReader reader,
+                  void* context)
 {
     if (!mLoaded)
         return kNotLoaded;
@@ -581,7 +627,8 @@ int Database::Run(const std::string& sql, const SqlValues* values, RowHandler ha
     std::string message;
     for (int attempt = 0;; ++attempt)
     {
-        Attempt result = values ? RunStatement(sql, *values, handler, context) : RunText(sql, handler, context);
+        Attempt result =
+            values ? RunStatement(sql, *values, handler, reader, context) : RunText(sql, handler, context);
         if (result.handlerFailed)
         {
             log->Log(kChannel, CLog::kNotice, "[execute] PREVIOUS CMD THROW");
@@ -682,7 +729,7 @@ int Database::Bind(sqlite3_stmt* statement, const SqlValues& values, std::string
 }
 
 Database::Attempt Database::RunStatement(const std::string& sql, const SqlValues& values, RowHandler handler,
-                                         void* context)
+                                         RowReader reader, void* context)
 {
     Attempt result;
     if (!mDb)
@@ -758,6 +805,7 @@ Database::Attempt Database::RunStatement(const std::string& sql, const SqlValues
 
     std::vector<char*> texts;
     std::vector<char*> names;
+    int columnCount = -1;
     tRowHandlerFailed = false;
     for (;;)
     {
@@ -774,6 +822,18 @@ Database::Attempt Database::RunStatement(const std::string& sql, const SqlValues
             break;
         }
         result.rowsDelivered = true;
+        if (reader)
+        {
+            if (columnCount < 0)
+                columnCount = mApi->column_count(statement);
+            if (reader(context, Row(*mApi, statement, columnCount)) != 0)
+            {
+                result.code = kAbort;
+                result.message = "query aborted";
+                break;
+            }
+            continue;
+        }
         if (!handler)
             continue;
         // The names stay the statement's for all its rows: asked once. Each call of the

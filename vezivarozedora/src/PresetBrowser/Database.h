@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <unordered_map>
 #include <utility>
@@ -14,6 +15,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
@@ -105,6 +107,39 @@ public:
     int Execute(const std::string& sql, const SqlValues& values, RowHandler handler = nullptr,
                 void* context = nullptr);
 
+private:
+    struct Api;
+
+public:
+    // The current row of a statement, read column by column: a number is read as a number and
+    // a column not asked for is not read at all. Valid only during the reader's call.
+    class Row
+    {
+    public:
+        int GetColumnCount() const { return mColumnCount; }
+        bool IsNull(int column) const;
+        // True with the value when the column holds an integer; false for any other type.
+        bool GetInteger(int column, int64_t& value) const;
+        // The column's text up to its first NUL, empty for NULL; the bytes stay the library's
+        // until the next call.
+        std::string_view GetText(int column) const;
+
+    private:
+        friend class Database;
+        Row(const Api& api, sqlite3_stmt* statement, int columnCount)
+            : mApi(api), mStatement(statement), mColumnCount(columnCount)
+        {
+        }
+        const Api& mApi;
+        sqlite3_stmt* mStatement;
+        int mColumnCount;
+    };
+    // Called once per row as RowHandler is: 0 goes on, anything else abandons the statement.
+    using RowReader = int (*)(void* context, const Row& row);
+    // Runs one statement with its placeholders bound to the values, in order, each row given to
+    // the reader.
+    int ExecuteRows(const std::string& sql, const SqlValues& values, RowReader reader, void* context);
+
     int ExecuteCollect(const std::string& sql, std::string& target);
     int ExecuteCollect(const std::string& sql, const SqlValues& values, std::string& target);
 
@@ -165,13 +200,13 @@ private:
         bool rowsDelivered = false;
     };
 
-    struct Api;
-
     bool LoadLibrary(const std::vector<std::string>& candidates);
     void CheckIntegrity(bool replaceDamaged);
-    int Run(const std::string& sql, const SqlValues* values, RowHandler handler, void* context);
+    // One of handler and reader is given, or neither.
+    int Run(const std::string& sql, const SqlValues* values, RowHandler handler, RowReader reader, void* context);
     Attempt RunText(const std::string& sql, RowHandler handler, void* context);
-    Attempt RunStatement(const std::string& sql, const SqlValues& values, RowHandler handler, void* context);
+    Attempt RunStatement(const std::string& sql, const SqlValues& values, RowHandler handler, RowReader reader,
+                         void* context);
     int Bind(sqlite3_stmt* statement, const SqlValues& values, std::string& message);
     // Prepared statements kept by their text: the index writes the same few statements
     // thousands of times. Finalized before the connection closes.

@@ -13,7 +13,9 @@
 #include "vezivarozedora/src/PresetBrowser/SqlText.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
+#include <string_view>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
@@ -67,9 +69,84 @@ SqlClause WithCondition(SqlClause where, const SqlClause& condition)
     return where;
 }
 
-std::string Text(const char* value) { return value == nullptr ? std::string() : std::string(value); }
-int32_t Number(const char* value) { return value == nullptr ? 0 : SqlText::ReadLeadingDecimal(value); }
-bool Flag(const char* value) { return value != nullptr && value[0] == '1' && value[1] == '\0'; }
+// The columns of a result row as the row handler gets them: texts, NULL a null pointer.
+struct TextColumns
+{
+    char** mValues;
+    std::string_view Text(int column) const
+    {
+        return mValues[column] == nullptr ? std::string_view() : std::string_view(mValues[column]);
+    }
+    bool IsNull(int column) const { return mValues[column] == nullptr; }
+    int32_t Number(int column) const
+    {
+        return mValues[column] == nullptr ? 0 : SqlText::ReadLeadingDecimal(mValues[column]);
+    }
+    int64_t Key(int column) const
+    {
+        return mValues[column] == nullptr ? 0 : SqlText::ParseWhole<int64_t>(mValues[column]).value_or(0);
+    }
+    bool Flag(int column) const
+    {
+        return mValues[column] != nullptr && mValues[column][0] == '1' && mValues[column][1] == '\0';
+    }
+};
+
+// The same read from the statement's row: an integer column as its number, without the text
+// the library would make of it; any other type through its text, as above.
+struct StatementColumns
+{
+    const Database::Row& mRow;
+    std::string_view Text(int column) const { return mRow.GetText(column); }
+    bool IsNull(int column) const { return mRow.IsNull(column); }
+    int32_t Number(int column) const
+    {
+        int64_t value = 0;
+        if (mRow.GetInteger(column, value))
+            return static_cast<int32_t>(std::clamp<int64_t>(value, -int64_t{INT32_MAX}, INT32_MAX));
+        return mRow.IsNull(column) ? 0 : SqlText::ReadLeadingDecimal(std::string(mRow.GetText(column)));
+    }
+    int64_t Key(int column) const
+    {
+        int64_t value = 0;
+        if (mRow.GetInteger(column, value))
+            return value;
+        return mRow.IsNull(column) ? 0 : SqlText::ParseWhole<int64_t>(std::string(mRow.GetText(column))).value_or(0);
+    }
+    bool Flag(int column) const
+    {
+        int64_t value = 0;
+        if (mRow.GetInteger(column, value))
+            return value == 1;
+        return mRow.GetText(column) == "1";
+    }
+};
+
+// Built in place in the model's rows; columns 0, 7, 9, 10 and the search rank are not read.
+template <typename Columns>
+void AppendResultRow(PresetBrowserModel& model, const Columns& columns)
+{
+    PresetRow& row = model.GetRows().emplace_back();
+    PresetDataId& id = row.mId;
+    id.mName = columns.Text(1);
+    id.mType = columns.Text(2);
+    id.mPack = columns.Text(3);
+    row.mPresetKey = columns.Key(4);
+    row.mFilePath = columns.Text(5);
+    id.mSoundDesigner = columns.Text(6);
+    id.mSubtype = columns.Text(8);
+    id.mInstrumentId = static_cast<uint32_t>(std::max(0, columns.Number(11)));
+    id.mIsFavorite = columns.Flag(12);
+    id.mIsFactory = columns.Flag(13);
+    id.mMode = columns.Number(14);
+    row.mFeatured = !columns.IsNull(15);
+    id.mVariantIndex = columns.Number(16);
+    id.mInstrumentPart1 = static_cast<uint32_t>(std::max(0, columns.Number(17)));
+    id.mInstrumentPart2 = static_cast<uint32_t>(std::max(0, columns.Number(18)));
+    id.mInstrumentPart1Variant = columns.Number(19);
+    id.mInstrumentPart2Variant = columns.Number(20);
+    row.mLibraryFactory = columns.Flag(21);
+}
 
 int CollectFirstColumn(void* context, int columnCount, char** values, char** /*names*/)
 {
@@ -242,7 +319,8 @@ void PresetBrowserController::CollectFilterClauses(const std::string& searchText
 bool PresetBrowserController::FillSearchMatches(const std::string& searchText)
 {
     // The same rank as the search column: the first of name, comment and any tag that is like
-    // the pattern. Once per preset instead of once per joined row of the result query.
+    // the pattern. Once per preset instead of once per joined row of the result query; the tags
+    // that match are found once in the dictionary, not once per preset that carries them.
     Database& database = GetModel().GetDatabase();
     const SqlValues pattern{Database::MakeLikePattern(searchText)};
     return database.Execute("CREATE TEMP TABLE IF NOT EXISTS search_matches (preset_key INTEGER PRIMARY KEY, "
@@ -252,8 +330,9 @@ bool PresetBrowserController::FillSearchMatches(const std::string& searchText)
                "INSERT INTO temp.search_matches (preset_key, search_rank) SELECT preset_key, search_rank FROM "
                "(SELECT pi.key_id AS preset_key, CASE WHEN REPLACE(LOWER(pi.name), ' ', '') LIKE ?1 THEN 1 "
                "WHEN REPLACE(LOWER(pi.comment), ' ', '') LIKE ?1 THEN 2 "
-               "WHEN EXISTS (SELECT 1 FROM Preset_Tags pt JOIN Tags ta ON ta.key_id = pt.tag_key WHERE "
-               "pt.preset_key = pi.key_id AND REPLACE(LOWER(ta.name), ' ', '') LIKE ?1) THEN 3 END AS search_rank "
+               "WHEN EXISTS (SELECT 1 FROM Preset_Tags pt WHERE pt.preset_key = pi.key_id AND pt.tag_key IN "
+               "(SELECT ta.key_id FROM Tags ta WHERE REPLACE(LOWER(ta.name), ' ', '') LIKE ?1)) THEN 3 END AS "
+               "search_rank "
                "FROM Preset_Id pi) WHERE search_rank IS NOT NULL",
                pattern) == Database::kOk;
 }
@@ -322,28 +401,20 @@ int PresetBrowserController::ReadResultRow(void* context, int columnCount, char*
 {
     if (columnCount < kResultColumnCount || columnCount > kResultColumnCount + 1)
         return 0;
-    PresetRow row;
-    PresetDataId& id = row.mId;
-    id.mName = Text(values[1]);
-    id.mType = Text(values[2]);
-    id.mPack = Text(values[3]);
-    row.mPresetKey = values[4] == nullptr ? 0 : SqlText::ParseWhole<int64_t>(values[4]).value_or(0);
-    row.mFilePath = Text(values[5]);
-    id.mSoundDesigner = Text(values[6]);
-    id.mSubtype = Text(values[8]);
-    id.mInstrumentId = static_cast<uint32_t>(std::max(0, Number(values[11])));
-    id.mIsFavorite = Flag(values[12]);
-    id.mIsFactory = Flag(values[13]);
-    id.mMode = Number(values[14]);
-    row.mFeatured = values[15] != nullptr;
-    id.mVariantIndex = Number(values[16]);
-    id.mInstrumentPart1 = static_cast<uint32_t>(std::max(0, Number(values[17])));
-    id.mInstrumentPart2 = static_cast<uint32_t>(std::max(0, Number(values[18])));
-    id.mInstrumentPart1Variant = Number(values[19]);
-    id.mInstrumentPart2Variant = Number(values[20]);
-    row.mLibraryFactory = Flag(values[21]);
-    static_cast<PresetBrowserModel*>(context)->GetRows().push_back(std::move(row));
+    AppendResultRow(*static_cast<PresetBrowserModel*>(context), TextColumns{values});
     return 0;
+}
+
+namespace
+{
+int ReadResultColumns(void* context, const Database::Row& row)
+{
+    const int columnCount = row.GetColumnCount();
+    if (columnCount < kResultColumnCount || columnCount > kResultColumnCount + 1)
+        return 0;
+    AppendResultRow(*static_cast<PresetBrowserModel*>(context), StatementColumns{row});
+    return 0;
+}
 }
 
 void PresetBrowserController::filterPresetList(const std::string& searchText, bool likedOnly, bool favoritesFirst,
@@ -362,7 +433,7 @@ void PresetBrowserController::filterPresetList(const std::string& searchText, bo
 
     PresetBrowserModel& model = GetModel();
     model.ClearRows();
-    model.GetDatabase().Execute(query.mText, query.mValues, ReadResultRow, &model);
+    model.GetDatabase().ExecuteRows(query.mText, query.mValues, ReadResultColumns, &model);
 
     if (mShuffle)
     {
