@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/VColour.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -25,8 +26,25 @@ int Wrap(int64_t value, int n)
 
 VoiceModulator::VoiceModulator(const std::string& name, IParameterControllerGenerator* generator,
                                const std::vector<int32_t>& paramIds, bool multiParameter, juce::Colour activeColour)
-    : SmartComponent(name), IViewControlled(generator, paramIds, this), mMultiParameter(multiParameter),
-      mBaseParam(multiParameter && !paramIds.empty() ? paramIds.front() : 0), mActiveColour(activeColour)
+    : SmartComponent(name), IViewControlled(generator, paramIds, this), mActiveColour(activeColour),
+      mFirstParamId(multiParameter && !paramIds.empty() ? paramIds.front() : 0), mOneChildPerParam(multiParameter)
+{
+}
+
+namespace
+{
+int32_t FirstId(const std::vector<int32_t>& ids)
+{
+    if (ids.empty())
+        throw std::out_of_range("invalid vector subscript");
+    return ids.front();
+}
+}
+
+VoiceModulator::VoiceModulator(const std::string& name, IParameterControllerGenerator* generator,
+                               std::vector<int32_t> ids)
+    : SmartComponent(name), IViewControlled(generator, ids, this), mActiveColour(0x00000000u),
+      mSavedColour(0x00000000u), mFirstParamId(FirstId(ids)), mOneChildPerParam(true)
 {
 }
 
@@ -44,42 +62,47 @@ std::unique_ptr<SmartComponent> VoiceModulator::Create(const WidgetRequest& requ
                                                           context.mPredefinedStyles, context.mTextConstants);
     const Utils::Attribute* colour = Utils::FindAttribute("active-color", request.mElement, style);
     const juce::Colour active = colour != nullptr ? VColour::GetColourFromAttribute(colour, context) : juce::Colour();
-    const bool multi = !parameters.mIds.empty();
-    const std::vector<int32_t> ids = multi ? parameters.mIds : std::vector<int32_t>{parameters.mId};
-    return std::make_unique<VoiceModulator>(request.mComponentName, &request.mBuilder, ids, multi, active);
+    if (!parameters.mIds.empty())
+    {
+        auto modulator = std::make_unique<VoiceModulator>(request.mComponentName, &request.mBuilder, parameters.mIds);
+        modulator->SetActiveColour(active);
+        return modulator;
+    }
+    return std::make_unique<VoiceModulator>(request.mComponentName, &request.mBuilder,
+                                            std::vector<int32_t>{parameters.mId}, false, active);
 }
 
 void VoiceModulator::UpdateAfterChildrenLoading()
 {
-    mLit.assign(static_cast<std::size_t>(GetNumSmartChildren()), false);
+    mLitChildren.assign(static_cast<std::size_t>(GetNumSmartChildren()), false);
 }
 
 bool VoiceModulator::IsLit(int child) const
 {
-    return child >= 0 && static_cast<std::size_t>(child) < mLit.size() && mLit[static_cast<std::size_t>(child)];
+    return child >= 0 && static_cast<std::size_t>(child) < mLitChildren.size() && mLitChildren[static_cast<std::size_t>(child)];
 }
 
 void VoiceModulator::UpdateViewFromModel(int32_t paramId)
 {
     if (!isShowing())
         return;
-    const int n = static_cast<int>(mLit.size());
+    const int n = static_cast<int>(mLitChildren.size());
     // Without children there is nothing to light (and no remainder to take).
     if (n == 0)
         return;
     const float v = GetController(paramId)->GetNormalizedValue();
-    if (!mMultiParameter)
+    if (!mOneChildPerParam)
     {
         const auto r = static_cast<int64_t>(std::round(static_cast<double>(v) * (n - 1)));
-        const int i = Wrap(r - mBaseParam, n);
+        const int i = Wrap(r - mFirstParamId, n);
         PutOutAll();
         LightChild(i);
         return;
     }
-    const int i = Wrap(static_cast<int64_t>(paramId) - mBaseParam, n);
+    const int i = Wrap(static_cast<int64_t>(paramId) - mFirstParamId, n);
     if (v == 1.0f && !IsLit(i))
         LightChild(i);
-    else if (i == mCurrentChild)
+    else if (i == mLastLitChild)
         startTimer(kHoldMs);
     else if (IsLit(i))
         PutOutChild(i);
@@ -95,8 +118,8 @@ void VoiceModulator::LightChild(int i)
     child->SetForegroundColour(mActiveColour);
     child->repaint();
     repaint();
-    mLit[static_cast<std::size_t>(i)] = true;
-    mCurrentChild = i;
+    mLitChildren[static_cast<std::size_t>(i)] = true;
+    mLastLitChild = i;
     startTimer(kHoldMs);
 }
 
@@ -104,7 +127,7 @@ void VoiceModulator::PutOutChild(int i)
 {
     if (!IsLit(i))
         return;
-    mLit[static_cast<std::size_t>(i)] = false;
+    mLitChildren[static_cast<std::size_t>(i)] = false;
     if (SmartComponent* child = GetChild(i))
     {
         child->SetForegroundColour(mSavedColour);
@@ -114,7 +137,7 @@ void VoiceModulator::PutOutChild(int i)
 
 void VoiceModulator::PutOutAll()
 {
-    for (int i = 0; i < static_cast<int>(mLit.size()); ++i)
+    for (int i = 0; i < static_cast<int>(mLitChildren.size()); ++i)
         PutOutChild(i);
 }
 
