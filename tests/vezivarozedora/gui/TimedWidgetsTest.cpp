@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 using namespace Velmora::VeziVarozedOra;
 using SolvaneTest::BuiltWidgets;
+using SolvaneTest::FakeGenerator;
 using SolvaneTest::FakeParam;
 using SolvaneTest::XTestPointer;
 
@@ -154,6 +156,44 @@ TEST(VoiceModulator, IgnoresUpdatesWhileHiddenOrWithoutChildren)
         EXPECT_EQ(empty.vm->GetCurrentChild(), -1);
         EXPECT_FALSE(empty.vm->IsHoldRunning());
     }
+}
+
+TEST(VoiceModulator, ListConstructorTakesTheFirstIdAndLightsEveryChildForTheHold)
+{
+    FakeGenerator generator;
+    try
+    {
+        VoiceModulator empty("VM", &generator, std::vector<int32_t>{});
+        ADD_FAILURE() << "an empty list was accepted";
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), "invalid vector subscript");
+    }
+    EXPECT_EQ(generator.mLive, 0) << "the controllers made before the error are released";
+    VoiceModulator listed("VM", &generator, std::vector<int32_t>{41, 40, 42});
+    EXPECT_TRUE(listed.IsMultiParameter());
+    EXPECT_EQ(listed.GetBaseParam(), 41);
+    EXPECT_EQ(listed.GetActiveColour().getARGB(), 0u);
+    EXPECT_EQ(listed.GetCurrentChild(), -1);
+    EXPECT_FALSE(listed.IsHoldRunning());
+    EXPECT_EQ(generator.mLive, 3);
+
+    // Built from multiple_params: the creator gives it the active colour afterwards.
+    Indicator ind(3, {30, 31, 32});
+    ASSERT_TRUE(ind.ok) << ind.w.mBuilder.GetErrorText();
+    EXPECT_EQ(ind.vm->GetActiveColour().getARGB(), kActive);
+    for (const int id : {32, 30, 31})
+    {
+        ind.Set(id, 1.0f);
+        EXPECT_EQ(ind.vm->GetCurrentChild(), id - 30);
+        EXPECT_EQ(ind.vm->GetHoldInterval(), VoiceModulator::kHoldMs);
+    }
+    EXPECT_EQ(ind.Lights(), "***");
+    // The hold's end (the timer's call, driven here) puts every lit child out.
+    ind.vm->EndHold();
+    EXPECT_EQ(ind.Lights(), "...");
+    EXPECT_FALSE(ind.vm->IsHoldRunning());
 }
 
 TEST(Spinner, StepAngleAndSlot)

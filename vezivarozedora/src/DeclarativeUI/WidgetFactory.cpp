@@ -6,6 +6,7 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/dialogs/OkCancelDialog.h"

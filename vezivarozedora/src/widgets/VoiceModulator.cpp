@@ -33,18 +33,19 @@ VoiceModulator::VoiceModulator(const std::string& name, IParameterControllerGene
 
 namespace
 {
-int32_t FirstId(const std::vector<int32_t>& ids)
+// The list's first id is child 0's: a list without one is refused before anything is bound.
+const std::vector<int32_t>& NonEmpty(const std::vector<int32_t>& ids)
 {
     if (ids.empty())
         throw std::out_of_range("invalid vector subscript");
-    return ids.front();
+    return ids;
 }
 }
 
 VoiceModulator::VoiceModulator(const std::string& name, IParameterControllerGenerator* generator,
                                std::vector<int32_t> ids)
-    : SmartComponent(name), IViewControlled(generator, ids, this), mActiveColour(0x00000000u),
-      mSavedColour(0x00000000u), mFirstParamId(FirstId(ids)), mOneChildPerParam(true)
+    : SmartComponent(name), IViewControlled(generator, NonEmpty(ids), this), mActiveColour(0x00000000u),
+      mSavedColour(0x00000000u), mFirstParamId(ids.front()), mOneChildPerParam(true)
 {
 }
 

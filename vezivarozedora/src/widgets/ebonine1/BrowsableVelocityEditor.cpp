@@ -41,7 +41,8 @@ bool IsFile(const fs::path& path)
 }
 }
 
-BrowsableVelocityEditor::BrowsableVelocityEditor(const std::string& name) : SmartComponent(name)
+BrowsableVelocityEditor::BrowsableVelocityEditor(const std::string& name)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener")
 {
     mMenuRunner = [](juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void(int)> done) {
         menu.showMenuAsync(options, std::move(done));
@@ -54,8 +55,6 @@ BrowsableVelocityEditor::BrowsableVelocityEditor(const std::string& name) : Smar
 
 BrowsableVelocityEditor::~BrowsableVelocityEditor()
 {
-    if (mListButton != nullptr)
-        SmartComponent::RemoveListener(mListButton, this);
     // A menu still on screen points at our rows.
     if (mMenu != nullptr)
         juce::PopupMenu::dismissAllActiveMenus();
@@ -119,12 +118,17 @@ void BrowsableVelocityEditor::RefreshProfileList()
     const std::string extension = "." + mExtension;
     for (const auto& [folder, isUser] : {std::pair<const char*, bool>{"Factory", false}, {"User", true}})
     {
+        // Listed by name: the order of a directory listing is the file system's own.
+        std::vector<std::string> stems;
         std::error_code error;
         for (fs::directory_iterator it(fs::path(root) / folder, error), end; !error && it != end; it.increment(error))
         {
             if (IsFile(it->path()) && it->path().extension().string() == extension)
-                AddProfileEntry(it->path().stem().string(), isUser);
+                stems.push_back(it->path().stem().string());
         }
+        std::sort(stems.begin(), stems.end());
+        for (const std::string& stem : stems)
+            AddProfileEntry(stem, isUser);
     }
 }
 
