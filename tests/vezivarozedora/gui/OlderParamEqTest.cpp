@@ -150,13 +150,21 @@ TEST(OlderParamEq, Response)
     EXPECT_FALSE(f.eq->IsBandOn(3));
     EXPECT_TRUE(f.eq->WasFlat());
     EXPECT_NEAR(f.eq->ResponseDb(f.eq->BandFrequency(3)), 0.0, 1e-9);
-    // Bands 2 and 3 share a place here: with 3 off, 2 is the one found there.
-    const juce::Point<int> c = f.eq->GetHandleCentre(3);
-    ASSERT_TRUE(f.eq->HitTestBand(c.x, c.y));
-    EXPECT_EQ(f.eq->GetSelectedBand(), 2);
-    // Far from every handle: none.
-    EXPECT_FALSE(f.eq->HitTestBand(c.x + 40, c.y));
+    const juce::Point<int> off = f.eq->GetHandleCentre(3);
+    EXPECT_FALSE(f.eq->HitTestBand(off.x, off.y));
     EXPECT_EQ(f.eq->GetSelectedBand(), -1);
+    // Band 2 at the same frequency, lower down, is found at its own place (and only there);
+    // the low shelf, which shared its place, moves away (on a tie the lower band wins).
+    f.Set(kLowFreq, 0.1f);
+    f.w.mGenerator.Take();
+    const juce::Point<int> peak = f.eq->GetHandleCentre(2);
+    ASSERT_TRUE(f.eq->HitTestBand(peak.x + 2, peak.y + 4));
+    EXPECT_EQ(f.eq->GetSelectedBand(), 2);
+    EXPECT_FALSE(f.eq->HitTestBand(peak.x + 6, peak.y));
+    // Each find began the band's gestures; the next find ended them first.
+    const std::vector<std::string> calls = f.w.mGenerator.Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin 4"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "end 4"), 1);
 }
 
 TEST(OlderParamEq, BandRangesHoldTheHandleAndPeak)

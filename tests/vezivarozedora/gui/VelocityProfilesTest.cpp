@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -116,7 +117,8 @@ struct ProfileRig
                       "<velocitycurveeditor title=\"B Editor\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" bg-image=\"pt.png\">" +
                           ParamList(16) +
                           "</velocitycurveeditor>"
-                          "<button title=\"B List Button\" x=\"210\" y=\"0\" w=\"80\" h=\"20\" text=\"Curves\"/>"
+                          "<button title=\"B List Button\" x=\"210\" y=\"0\" w=\"80\" h=\"20\" text=\"Curves\" "
+                          "bg-color=\"FF3A4150\" text-color=\"FFDCE2EC\"/>"
                           "</browsablevelocityeditor></components></rootnode>");
         ok = w.mBuilder.BuildUI(w.mTree.Root() + "Test_gui.xml", "Ebonine", false);
         b = w.Get<BrowsableVelocityEditor>("B");
@@ -156,13 +158,6 @@ struct ProfileRig
             names.insert(entry.path().filename().string() + "=" + ReadBytes(entry.path()));
         return names;
     }
-    // Presses the list button as the user does.
-    void ClickList()
-    {
-        w.ShowWindow();
-        const juce::Rectangle<int> button = b->GetListButton()->getBounds();
-        w.Click(b->localPointToGlobal(button.getCentre()).toFloat() - w.mRoot.getScreenPosition().toFloat());
-    }
     // The save dialog's name editor set to text, then its OK button.
     void SaveAs(const std::string& name)
     {
@@ -193,8 +188,9 @@ TEST(VelocityProfiles, MenuListsFactoryThenUserProfiles)
     ASSERT_NE(rig.b, nullptr);
     ASSERT_NE(rig.b->GetCurveEditor(), nullptr);
     ASSERT_NE(rig.b->GetListButton(), nullptr);
+    EXPECT_TRUE(rig.b->GetListButton()->HasListener(rig.b));
     EXPECT_EQ(rig.b->GetCurrentProfileName(), std::string(1, '\xFF'));
-    rig.ClickList();
+    rig.b->OpenProfileMenu();
     ASSERT_EQ(rig.menus.size(), 1u);
     // "Loud.VEL" and "Mine.bak" are not profiles.
     EXPECT_EQ(rig.menus[0], (std::vector<std::string>{"# Velocity Curve Presets", "1 Hard", "2 Soft", "3 Mine (user)",
@@ -210,6 +206,59 @@ TEST(VelocityProfiles, MenuListsFactoryThenUserProfiles)
     rig.b->RefreshProfileList();
     EXPECT_EQ(rig.b->GetProfileNames(), (std::vector<std::string>{"Hard", "Soft", "Hard", "Mine"}));
     EXPECT_EQ(rig.b->GetProfileIsUser(), (std::vector<bool>{false, false, true, true}));
+}
+
+TEST(VelocityProfiles, AClickOnTheListButtonOpensTheMenu)
+{
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
+    ProfileRig rig;
+    ASSERT_TRUE(rig.ok) << rig.w.mBuilder.GetErrorText();
+    // The real menu, on screen.
+    rig.b->SetMenuRunner([&rig](juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                                std::function<void(int)> done) {
+        rig.menus.push_back(Describe(menu));
+        menu.showMenuAsync(options, std::move(done));
+    });
+    XTestPointer pointer;
+    rig.w.mRoot.setWantsKeyboardFocus(true);
+    ASSERT_TRUE(pointer.ShowWindow(rig.w.mRoot));
+    rig.w.mRoot.toFront(true);
+    for (int i = 0; i < 100 && !juce::Process::isForegroundProcess(); ++i)
+        XTestPointer::Pump(10);
+    ASSERT_TRUE(juce::Process::isForegroundProcess());
+    struct Seen
+    {
+        int windows = 0;
+        bool dismissed = false;
+        juce::Image image;
+    };
+    auto seen = std::make_shared<Seen>();
+    const juce::Component* root = &rig.w.mRoot;
+    juce::Timer::callAfterDelay(400, [seen, root] {
+        juce::Desktop& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            juce::Component* window = desktop.getComponent(i);
+            if (window != nullptr && window != root && window->isVisible() && window->getWidth() > 0)
+            {
+                ++seen->windows;
+                seen->image = window->createComponentSnapshot(window->getLocalBounds());
+            }
+        }
+        seen->dismissed = juce::PopupMenu::dismissAllActiveMenus();
+    });
+    Button* list = rig.b->GetListButton();
+    pointer.Click(list->localPointToGlobal(list->getLocalBounds().getCentre()));
+    for (int i = 0; i < 50 && !seen->dismissed; ++i)
+        XTestPointer::Pump(20);
+    ASSERT_EQ(rig.menus.size(), 1u);
+    EXPECT_EQ(rig.menus[0].size(), 6u);
+    EXPECT_TRUE(seen->dismissed);
+    EXPECT_EQ(seen->windows, 1);
+    ASSERT_TRUE(seen->image.isValid());
+    // Header, three rows of 52 pixels, separator and "Save As".
+    EXPECT_GT(seen->image.getHeight(), 3 * 52);
+    SaveSnapshot(seen->image, "velocity-profile-menu.png");
 }
 
 TEST(VelocityProfiles, WithoutFactoryFolderOnlySaveAs)

@@ -597,7 +597,8 @@ void DeprecatedParamEQ::PaintBackground(juce::Graphics& g)
 
 bool DeprecatedParamEQ::HitTestBand(int x, int y)
 {
-    mSelectedBand = -1;
+    // A press without its release (a lost mouse-up) still ends the gestures it began.
+    EndGestures();
     const int p = PlotHeight();
     double best = 100000.0;
     int candidate = -1;
