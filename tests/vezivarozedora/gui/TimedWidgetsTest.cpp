@@ -1,5 +1,6 @@
-// Widgets that light or turn for a while: the voice activity indicator's 300 ms hold and the
-// spinner's 20 ms ticks, on the real message loop where the timing is the behaviour.
+// Widgets that light or turn for a while: the voice activity indicator's 300 ms hold (on a clock
+// the test moves, and once on the real timer) and the spinner's 20 ms ticks, on the real message
+// loop where the timing is the behaviour.
 #include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
 #include "vezivarozedora/src/widgets/Spinner.h"
@@ -47,6 +48,8 @@ struct Indicator
         ok = w.Build("<voicemodulator title=\"VM\" x=\"0\" y=\"0\" w=\"100\" h=\"10\" active-color=\"0xFFFF8000\"" +
                      params + children + "</voicemodulator>");
         vm = w.Get<VoiceModulator>("VM");
+        if (vm != nullptr)
+            vm->SetClock([this] { return mNow; });
         if (shown)
             w.ShowWindow();
     }
@@ -54,6 +57,12 @@ struct Indicator
     {
         w.mGenerator.mParams[id].mValue = value;
         vm->UpdateViewFromModel(id);
+    }
+    // Time passes on the modulator's clock, then its hold timer ticks.
+    void Advance(juce::uint32 ms)
+    {
+        mNow += ms;
+        vm->EndHold();
     }
     // "*" for a child in the active colour, "." for the idle one, "?" otherwise.
     std::string Lights() const
@@ -69,6 +78,7 @@ struct Indicator
     BuiltWidgets w;
     bool ok = false;
     VoiceModulator* vm = nullptr;
+    juce::uint32 mNow = 1000;
 };
 }
 
@@ -98,9 +108,10 @@ TEST(VoiceModulator, OneParameterPicksTheRoundedChildAndHoldsIt)
     ind.Set(20, 0.5f);
     ASSERT_EQ(ind.Lights(), "....*...");
     EXPECT_EQ(ind.vm->GetCurrentChild(), 4);
-    XTestPointer::Pump(120);
+    ind.Advance(120);
     EXPECT_EQ(ind.Lights(), "....*...");
-    XTestPointer::Pump(400);
+    EXPECT_TRUE(ind.vm->IsHoldRunning());
+    ind.Advance(180);
     EXPECT_EQ(ind.Lights(), "........");
     EXPECT_FALSE(ind.vm->IsHoldRunning());
 }
@@ -126,11 +137,18 @@ TEST(VoiceModulator, OneParameterPerChildLightsAtFullAndHoldsTheLastOne)
     ind.Set(30, 0.0f);
     EXPECT_EQ(ind.Lights(), "*..");
     EXPECT_TRUE(ind.vm->IsHoldRunning());
-    XTestPointer::Pump(150);
+    ind.Advance(150);
     ind.Set(30, 0.0f); // restarts the hold
-    XTestPointer::Pump(200);
+    ind.Advance(200);
     EXPECT_EQ(ind.Lights(), "*..");
-    XTestPointer::Pump(400);
+    ind.Advance(100);
+    EXPECT_EQ(ind.Lights(), "...");
+    // The real timer ends a hold too.
+    ind.vm->SetClock([] { return juce::Time::getMillisecondCounter(); });
+    ind.Set(31, 1.0f);
+    EXPECT_EQ(ind.Lights(), ".*.");
+    for (int i = 0; i < 100 && ind.Lights() != "..."; ++i)
+        XTestPointer::Pump(20);
     EXPECT_EQ(ind.Lights(), "...");
 }
 
@@ -190,8 +208,10 @@ TEST(VoiceModulator, ListConstructorTakesTheFirstIdAndLightsEveryChildForTheHold
         EXPECT_EQ(ind.vm->GetHoldInterval(), VoiceModulator::kHoldMs);
     }
     EXPECT_EQ(ind.Lights(), "***");
-    // The hold's end (the timer's call, driven here) puts every lit child out.
-    ind.vm->EndHold();
+    // Every lit child stays for the 300 ms after the last light, then all go out at once.
+    ind.Advance(299);
+    EXPECT_EQ(ind.Lights(), "***");
+    ind.Advance(1);
     EXPECT_EQ(ind.Lights(), "...");
     EXPECT_FALSE(ind.vm->IsHoldRunning());
 }

@@ -104,7 +104,7 @@ void VoiceModulator::UpdateViewFromModel(int32_t paramId)
     if (v == 1.0f && !IsLit(i))
         LightChild(i);
     else if (i == mLastLitChild)
-        startTimer(kHoldMs);
+        StartHold();
     else if (IsLit(i))
         PutOutChild(i);
 }
@@ -121,7 +121,7 @@ void VoiceModulator::LightChild(int i)
     repaint();
     mLitChildren[static_cast<std::size_t>(i)] = true;
     mLastLitChild = i;
-    startTimer(kHoldMs);
+    StartHold();
 }
 
 void VoiceModulator::PutOutChild(int i)
@@ -142,8 +142,22 @@ void VoiceModulator::PutOutAll()
         PutOutChild(i);
 }
 
+void VoiceModulator::StartHold()
+{
+    mHoldStart = mClock();
+    startTimer(kHoldMs);
+}
+
 void VoiceModulator::timerCallback()
 {
+    // The lights stay for the hold as the clock counts it: a late or early tick waits for the
+    // rest.
+    const juce::uint32 elapsed = mClock() - mHoldStart;
+    if (elapsed < static_cast<juce::uint32>(kHoldMs))
+    {
+        startTimer(kHoldMs - static_cast<int>(elapsed));
+        return;
+    }
     stopTimer();
     PutOutAll();
 }

@@ -7,6 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,14 +47,18 @@ public:
     bool IsLit(int child) const;
     int GetCurrentChild() const { return mLastLitChild; }
     bool IsHoldRunning() const { return isTimerRunning(); }
-    // Puts every lit child out, as the hold timer's end does.
+    // The hold timer's tick: every lit child goes out once the hold has passed on the clock.
     void EndHold() { timerCallback(); }
+    // Milliseconds the hold is measured with (the millisecond counter unless a test sets one).
+    using Clock = std::function<juce::uint32()>;
+    void SetClock(Clock clock) { mClock = std::move(clock); }
 
 private:
     void timerCallback() override;
     void LightChild(int child);
     void PutOutChild(int child);
     void PutOutAll();
+    void StartHold();
 
     juce::Colour mActiveColour;
     juce::Colour mSavedColour;
@@ -61,5 +66,7 @@ private:
     bool mOneChildPerParam;
     int mLastLitChild = -1;
     std::vector<bool> mLitChildren;
+    Clock mClock = [] { return juce::Time::getMillisecondCounter(); };
+    juce::uint32 mHoldStart = 0;
 };
 }
