@@ -268,9 +268,22 @@ TEST(VelocityProfiles, WithoutFactoryFolderOnlySaveAs)
     rig.b->OpenProfileMenu();
     ASSERT_EQ(rig.menus.size(), 1u);
     EXPECT_EQ(rig.menus[0], (std::vector<std::string>{"# Velocity Curve Presets", "-", "1 Save As"}));
-    // Without a known resources folder there is no profile folder at all.
-    Velmora::Resources::GetInstance()->SetResourcesFolder("");
-    EXPECT_EQ(BrowsableVelocityEditor::GetProfileRoot(), "");
+    // The profile folder is joined with "/" only, also from a folder written the Windows way;
+    // without a known resources folder (or one without a parent) there is none at all.
+    const struct
+    {
+        const char* resources;
+        const char* root;
+    } roots[] = {{"/opt/inst/resources", "/opt/inst/resources/vel_profiles/"},
+                 {"/opt/inst/resources/", "/opt/inst/resources/vel_profiles/"},
+                 {"D:\\inst\\resources", "D:/inst/resources/vel_profiles/"},
+                 {"resources", ""},
+                 {"", ""}};
+    for (const auto& r : roots)
+    {
+        Velmora::Resources::GetInstance()->SetResourcesFolder(r.resources);
+        EXPECT_EQ(BrowsableVelocityEditor::GetProfileRoot(), r.root) << r.resources;
+    }
 }
 
 TEST(VelocityProfiles, ChoosingARowLoadsExactlyThatFile)

@@ -97,9 +97,11 @@ void BrowsableVelocityEditor::onSmartComponentDeleted(DeclarativeUI::SmartCompon
 std::string BrowsableVelocityEditor::GetProfileRoot()
 {
     const std::string resources = Resources::GetInstance()->GetResourcesFolder();
-    if (resources.empty())
+    // A folder without a parent would put the profiles at the file system's root.
+    const std::string parent = resources.empty() ? std::string() : pathutils::GetParentFolder(resources);
+    if (parent.empty())
         return {};
-    return pathutils::GetParentFolder(resources) + "/resources/vel_profiles/";
+    return parent + "/resources/vel_profiles/";
 }
 
 void BrowsableVelocityEditor::AddProfileEntry(const std::string& name, bool isUser)
