@@ -12,7 +12,7 @@ VelocityCurvePopupMenu::VelocityCurvePopupMenu()
     addSectionHeader(kHeader);
 }
 
-// The rows go after the menu that shows them.
+// The menu's wrappers go before the rows they hold.
 VelocityCurvePopupMenu::~VelocityCurvePopupMenu()
 {
     clear();
