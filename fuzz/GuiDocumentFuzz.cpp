@@ -35,7 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Strict names and the used-components file, as in development mode.
     builder.SetOptions(UIBuilder::kOptionStrict | UIBuilder::kOptionRecordUsedComponents);
     builder.mContext.mTextConstants["PARAM_IDX"] = "";
-    (void)builder.BuildUI(path, "", false);
+    // A document that names the older product's slot is built as that slot is: the factory
+    // makes its older editors there.
+    const bool olderSlot = std::string(reinterpret_cast<const char*>(data), size).find("older-slot") != std::string::npos;
+    if (olderSlot)
+        builder.mContext.mSlot = 1;
+    (void)builder.BuildUI(path, olderSlot ? "Ebonine" : "", false);
     // Every listed size, then one that is not.
     const auto resolutions = builder.mContext.mResolutions;
     for (const auto& resolution : resolutions)

@@ -16,7 +16,9 @@
 // found on the resource search list with the case written. --data ID=HEX (bytes), ID=f:V,V,...
 // (floats) or ID=i:V,V,... (32-bit ints) makes a parameter a data parameter holding that block. --live
 // ID=V,V,... gives a parameter each value in turn after the build, telling its widgets of every
-// one, as the engine's feedback would (a playing position, velocity hits).
+// one, as the engine's feedback would (a playing position, velocity hits). --slot N:NAME builds
+// the document as the editor of engine slot N loaded with instrument NAME (the older product's
+// further slots get its older editors); the document's folder stays on the resource search list.
 #include "EditorPictureCheck.h"
 #include "ToolParameterController.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
@@ -82,6 +84,9 @@ struct Options
     // --data: a data parameter's bytes.
     std::map<int32_t, std::vector<uint8_t>> mData;
     std::vector<std::pair<int32_t, std::vector<float>>> mLive;
+    // --slot N:NAME.
+    int mSlot = 0;
+    std::string mSlotName;
 };
 
 // "12=20:20000" -> id 12 from 20 to 20000; false for anything else.
@@ -259,12 +264,14 @@ int Usage()
     std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--res R|all] [--png OUT.png] "
                  "[--resources FOLDER] [--set NAME=N | --set ID=VALUE[:ITEMS]]... [--range ID=MIN:MAX]...\n"
                  "[--data ID=HEX | ID=f:V,V.. | ID=i:V,V..]... [--live ID=V,V..]... [--unbound LIST.txt] [--lint]\n"
+                 "[--slot N:NAME]\n"
                  "Builds a GUI document headlessly and prints whether it built. --resources adds a folder\n"
                  "(with its fonts/ and images) to the resource search list. --set gives a parameter its\n"
                  "normalized starting value (and item count); --range the plain range its linear mapping\n"
                  "spans (display values, equalizer frequencies and gains). --data makes a parameter hold\n"
                  "those bytes or a block of floats or ints; --live gives a parameter each value in turn\n"
-                 "after the build.\n";
+                 "after the build. --slot builds it as the editor of engine slot N (0-2) holding\n"
+                 "instrument NAME.\n";
     return 2;
 }
 
@@ -291,6 +298,18 @@ bool ParseArguments(int argc, char** argv, Options& options)
         {
             if (!ParseLive(argv[++i], options.mLive))
                 return false;
+        }
+        else if (argument == "--slot" && hasValue)
+        {
+            const std::string slot = argv[++i];
+            const std::size_t colon = slot.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == slot.size() ||
+                !std::all_of(slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(colon),
+                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }) ||
+                colon > 1 || slot[0] > '2')
+                return false;
+            options.mSlot = slot[0] - '0';
+            options.mSlotName = slot.substr(colon + 1);
         }
         else if (argument == "--lint")
             options.mLint = true;
@@ -818,6 +837,10 @@ int main(int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI gui;
     if (!options.mResources.empty())
         Resources::GetInstance()->AddNewResourcesPath(options.mResources);
+    // A slot's build puts the instrument's folders on the list, not the document's own.
+    if (!options.mSlotName.empty())
+        Resources::GetInstance()->AddNewResourcesPath(
+            std::filesystem::absolute(options.mDocument).parent_path().string());
 
     const InstrumentParamDesc* description = nullptr;
     std::unique_ptr<DeclaringLoader> loader;
@@ -858,7 +881,8 @@ int main(int argc, char** argv)
         CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
         builder.SetDataBlocks(&options.mData);
         builder.SetRootComponent(&root);
-        builder.BuildUI(options.mDocument, "", true);
+        builder.mContext.mSlot = options.mSlot;
+        builder.BuildUI(options.mDocument, options.mSlotName, true);
         resolutions.clear();
         for (const auto& resolution : builder.mContext.mResolutions)
             resolutions.push_back(resolution.mName);
@@ -883,7 +907,8 @@ int main(int argc, char** argv)
         CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
         builder.SetDataBlocks(&options.mData);
         builder.SetRootComponent(&root);
-        built = builder.BuildUI(options.mDocument, "", true);
+        builder.mContext.mSlot = options.mSlot;
+        built = builder.BuildUI(options.mDocument, options.mSlotName, true);
         if (built && (!options.mData.empty() || !options.mLive.empty()))
             builder.Play(options.mLive);
         error = builder.GetErrorText();

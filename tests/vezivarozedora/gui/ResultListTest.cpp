@@ -647,3 +647,53 @@ TEST(ResultListHeader, DestructorDetachesFromColumnChildren)
     EXPECT_FALSE(kept->HasListener(const_cast<ISmartComponentListener*>(listener)));
     kept->NotifyStateChanged();
 }
+
+TEST(ResultListHeader, SortColumnSelectedReachesEveryListenerOnceInSetOrder)
+{
+    struct Recorder : ResultListHeader::IListener
+    {
+        Recorder(std::vector<std::string>& log, int name) : mLog(log), mName(name) {}
+        void OnSortChoiceChanged(std::size_t column, std::size_t value, bool flag) override
+        {
+            mLog.push_back(std::to_string(mName) + ":" + std::to_string(column) + "," + std::to_string(value) + "," +
+                           (flag ? "1" : "0"));
+            if (mOnCall)
+                mOnCall();
+        }
+        void OnSortChanged(std::size_t, std::size_t, bool) override { mLog.push_back("sort"); }
+        std::vector<std::string>& mLog;
+        int mName;
+        std::function<void()> mOnCall;
+    };
+    ResultListAttributes look;
+    ResultListHeader header("H", look);
+    std::vector<std::string> log;
+    // No listener: nothing happens.
+    header.NotifySortColumnSelected(1, 7, true);
+    EXPECT_TRUE(log.empty());
+
+    // Recorders in one array: the set orders them by address, that is by index.
+    std::vector<Recorder> recorders;
+    recorders.reserve(3);
+    for (int i = 0; i < 3; ++i)
+        recorders.emplace_back(log, i);
+    for (const int i : {2, 0, 1})
+        header.AddListener(&recorders[static_cast<std::size_t>(i)]);
+    header.AddListener(&recorders[0]);
+    const uint64_t big = (uint64_t{1} << 40) + 5;
+    header.NotifySortColumnSelected(2, big, false);
+    const std::string value = std::to_string(big);
+    EXPECT_EQ(log, (std::vector<std::string>{"0:2," + value + ",0", "1:2," + value + ",0", "2:2," + value + ",0"}));
+
+    // A listener that removes a later one during the walk: the later one is not called.
+    log.clear();
+    recorders[0].mOnCall = [&] { header.RemoveListener(&recorders[2]); };
+    header.NotifySortColumnSelected(0, 3, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"0:0,3,1", "1:0,3,1"}));
+    // One that removes itself is called once and no more.
+    log.clear();
+    recorders[0].mOnCall = [&] { header.RemoveListener(&recorders[0]); };
+    header.NotifySortColumnSelected(1, 4, true);
+    header.NotifySortColumnSelected(1, 5, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"0:1,4,1", "1:1,4,1", "1:1,5,1"}));
+}

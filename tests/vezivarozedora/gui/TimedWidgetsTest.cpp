@@ -1,5 +1,6 @@
-// Widgets that light or turn for a while: the voice activity indicator's 300 ms hold and the
-// spinner's 20 ms ticks, on the real message loop where the timing is the behaviour.
+// Widgets that light or turn for a while: the voice activity indicator's 300 ms hold (on a clock
+// the test moves, and once on the real timer) and the spinner's 20 ms ticks, on the real message
+// loop where the timing is the behaviour.
 #include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
 #include "vezivarozedora/src/widgets/Spinner.h"
@@ -8,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 using namespace Velmora::VeziVarozedOra;
 using SolvaneTest::BuiltWidgets;
+using SolvaneTest::FakeGenerator;
 using SolvaneTest::FakeParam;
 using SolvaneTest::XTestPointer;
 
@@ -45,6 +48,8 @@ struct Indicator
         ok = w.Build("<voicemodulator title=\"VM\" x=\"0\" y=\"0\" w=\"100\" h=\"10\" active-color=\"0xFFFF8000\"" +
                      params + children + "</voicemodulator>");
         vm = w.Get<VoiceModulator>("VM");
+        if (vm != nullptr)
+            vm->SetClock([this] { return mNow; });
         if (shown)
             w.ShowWindow();
     }
@@ -52,6 +57,12 @@ struct Indicator
     {
         w.mGenerator.mParams[id].mValue = value;
         vm->UpdateViewFromModel(id);
+    }
+    // Time passes on the modulator's clock, then its hold timer ticks.
+    void Advance(juce::uint32 ms)
+    {
+        mNow += ms;
+        vm->EndHold();
     }
     // "*" for a child in the active colour, "." for the idle one, "?" otherwise.
     std::string Lights() const
@@ -67,6 +78,7 @@ struct Indicator
     BuiltWidgets w;
     bool ok = false;
     VoiceModulator* vm = nullptr;
+    juce::uint32 mNow = 1000;
 };
 }
 
@@ -96,9 +108,10 @@ TEST(VoiceModulator, OneParameterPicksTheRoundedChildAndHoldsIt)
     ind.Set(20, 0.5f);
     ASSERT_EQ(ind.Lights(), "....*...");
     EXPECT_EQ(ind.vm->GetCurrentChild(), 4);
-    XTestPointer::Pump(120);
+    ind.Advance(120);
     EXPECT_EQ(ind.Lights(), "....*...");
-    XTestPointer::Pump(400);
+    EXPECT_TRUE(ind.vm->IsHoldRunning());
+    ind.Advance(180);
     EXPECT_EQ(ind.Lights(), "........");
     EXPECT_FALSE(ind.vm->IsHoldRunning());
 }
@@ -124,11 +137,18 @@ TEST(VoiceModulator, OneParameterPerChildLightsAtFullAndHoldsTheLastOne)
     ind.Set(30, 0.0f);
     EXPECT_EQ(ind.Lights(), "*..");
     EXPECT_TRUE(ind.vm->IsHoldRunning());
-    XTestPointer::Pump(150);
+    ind.Advance(150);
     ind.Set(30, 0.0f); // restarts the hold
-    XTestPointer::Pump(200);
+    ind.Advance(200);
     EXPECT_EQ(ind.Lights(), "*..");
-    XTestPointer::Pump(400);
+    ind.Advance(100);
+    EXPECT_EQ(ind.Lights(), "...");
+    // The real timer ends a hold too.
+    ind.vm->SetClock([] { return juce::Time::getMillisecondCounter(); });
+    ind.Set(31, 1.0f);
+    EXPECT_EQ(ind.Lights(), ".*.");
+    for (int i = 0; i < 100 && ind.Lights() != "..."; ++i)
+        XTestPointer::Pump(20);
     EXPECT_EQ(ind.Lights(), "...");
 }
 
@@ -154,6 +174,46 @@ TEST(VoiceModulator, IgnoresUpdatesWhileHiddenOrWithoutChildren)
         EXPECT_EQ(empty.vm->GetCurrentChild(), -1);
         EXPECT_FALSE(empty.vm->IsHoldRunning());
     }
+}
+
+TEST(VoiceModulator, ListConstructorTakesTheFirstIdAndLightsEveryChildForTheHold)
+{
+    FakeGenerator generator;
+    try
+    {
+        VoiceModulator empty("VM", &generator, std::vector<int32_t>{});
+        ADD_FAILURE() << "an empty list was accepted";
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), "invalid vector subscript");
+    }
+    EXPECT_EQ(generator.mLive, 0) << "the controllers made before the error are released";
+    VoiceModulator listed("VM", &generator, std::vector<int32_t>{41, 40, 42});
+    EXPECT_TRUE(listed.IsMultiParameter());
+    EXPECT_EQ(listed.GetBaseParam(), 41);
+    EXPECT_EQ(listed.GetActiveColour().getARGB(), 0u);
+    EXPECT_EQ(listed.GetCurrentChild(), -1);
+    EXPECT_FALSE(listed.IsHoldRunning());
+    EXPECT_EQ(generator.mLive, 3);
+
+    // Built from multiple_params: the creator gives it the active colour afterwards.
+    Indicator ind(3, {30, 31, 32});
+    ASSERT_TRUE(ind.ok) << ind.w.mBuilder.GetErrorText();
+    EXPECT_EQ(ind.vm->GetActiveColour().getARGB(), kActive);
+    for (const int id : {32, 30, 31})
+    {
+        ind.Set(id, 1.0f);
+        EXPECT_EQ(ind.vm->GetCurrentChild(), id - 30);
+        EXPECT_EQ(ind.vm->GetHoldInterval(), VoiceModulator::kHoldMs);
+    }
+    EXPECT_EQ(ind.Lights(), "***");
+    // Every lit child stays for the 300 ms after the last light, then all go out at once.
+    ind.Advance(299);
+    EXPECT_EQ(ind.Lights(), "***");
+    ind.Advance(1);
+    EXPECT_EQ(ind.Lights(), "...");
+    EXPECT_FALSE(ind.vm->IsHoldRunning());
 }
 
 TEST(Spinner, StepAngleAndSlot)

@@ -6,6 +6,7 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/dialogs/OkCancelDialog.h"
@@ -121,6 +122,9 @@
 #include "vezivarozedora/src/widgets/XYParameterPin.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 #include "vezivarozedora/src/widgets/ZoomRuler.h"
+#include "vezivarozedora/src/widgets/ebonine1/BrowsableVelocityEditor.h"
+#include "vezivarozedora/src/widgets/ebonine1/DeprecatedParamEQ.h"
+#include "vezivarozedora/src/widgets/ebonine1/DeprecatedVelocityCurveEditor.h"
 #include "vezivarozedora/src/widgets/filterScreen/CombFilterScreen.h"
 #include "vezivarozedora/src/widgets/filterScreen/MultiModeBiquadScreen.h"
 #include "vezivarozedora/src/widgets/sliders/Sliders.h"
@@ -165,6 +169,23 @@ std::unique_ptr<SmartComponent> MakeLoggerOutput(const WidgetRequest& request)
     return LoggerOutputView::Create(request.mComponentName);
 }
 
+// The one older product keeps its older editors in the further slots it is loaded into.
+bool BuildsOlderEditors(const WidgetRequest& request)
+{
+    return request.mBuilder.GetSlotIndex() != 0 && request.mBuilder.GetSlotName() == "Ebonine";
+}
+
+std::unique_ptr<SmartComponent> MakeParamEq(const WidgetRequest& request)
+{
+    return BuildsOlderEditors(request) ? DeprecatedParamEQ::Create(request) : ParamEQ::Create(request);
+}
+
+std::unique_ptr<SmartComponent> MakeVelocityCurveEditor(const WidgetRequest& request)
+{
+    return BuildsOlderEditors(request) ? DeprecatedVelocityCurveEditor::Create(request)
+                                       : VelocityCurveEditor::Create(request);
+}
+
 struct RowSpec
 {
     const char* mName;
@@ -177,6 +198,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "adsrenvelope", .mCreator = &ADSREnvelope::Create},
     {.mName = "basiccurveeditor", .mCreator = &BasicCurveEditor::Create},
     {.mName = "blurable-component", .mCreator = &FromName<BlurableComponent>},
+    {.mName = "browsablevelocityeditor", .mCreator = &BrowsableVelocityEditor::Create},
     {.mName = "browsercombobox", .mCreator = &PresetBrowser::BrowserCombobox::Create},
     {.mName = "button", .mCreator = &FromElement<Button>},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
@@ -256,7 +278,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "opengl_knob", .mCreator = &OpenGLSlider::Create},
     {.mName = "opengl_oscilloscope", .mCreator = &OpenGLOscilloscope::Create},
     {.mName = "oscilloscope", .mCreator = &Oscilloscope::Create},
-    {.mName = "param-eq", .mCreator = &ParamEQ::Create},
+    {.mName = "param-eq", .mCreator = &MakeParamEq},
     {.mName = "param-label", .mCreator = &ParamLabel::Create},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
     {.mName = "partialselector", .mCreator = &PartialSelector::Create},
@@ -298,7 +320,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
     {.mName = "undosystemdisplay", .mCreator = &UndoSystemDisplay::Create},
     {.mName = "undosystemdisplaylist", .mCreator = &UndoSystemDisplayList::Create},
-    {.mName = "velocitycurveeditor", .mCreator = &VelocityCurveEditor::Create},
+    {.mName = "velocitycurveeditor", .mCreator = &MakeVelocityCurveEditor},
     {.mName = "vocalfilter", .mCreator = &VocalFilterComponentXY::Create},
     {.mName = "voicemodulator", .mCreator = &VoiceModulator::Create},
     {.mName = "vumeter", .mCreator = &VuMeter::Create},

@@ -156,12 +156,12 @@ void ResultListHeader::NotifySortChanged(std::size_t column)
             listener->OnSortChanged(column, record.mSelectedChoice, record.mInvertedOrder);
 }
 
-void ResultListHeader::NotifySortChoiceChanged(std::size_t column, std::size_t choice, bool fromUser)
+void ResultListHeader::NotifySortColumnSelected(std::size_t column, uint64_t value, bool flag)
 {
     const std::set<IListener*> listeners = mListeners;
     for (IListener* listener : listeners)
         if (mListeners.count(listener) != 0)
-            listener->OnSortChoiceChanged(column, choice, fromUser);
+            listener->OnSortChoiceChanged(column, static_cast<std::size_t>(value), flag);
 }
 
 void ResultListHeader::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent&)
@@ -201,7 +201,7 @@ void ResultListHeader::onSmartComponentClicked(SmartComponent* widget, const juc
                         ChoiceSelector& chosen = self->mColumns[c];
                         chosen.mSelectedChoice = static_cast<std::size_t>(id - 1);
                         chosen.mTitle = chosen.mChoices[chosen.mSelectedChoice];
-                        self->NotifySortChoiceChanged(c, chosen.mSelectedChoice, true);
+                        self->NotifySortColumnSelected(c, chosen.mSelectedChoice, true);
                         if (c != self->mSortColumn)
                         {
                             self->SelectSortColumn(found);
@@ -214,7 +214,7 @@ void ResultListHeader::onSmartComponentClicked(SmartComponent* widget, const juc
     if (c != mSortColumn)
     {
         SelectSortColumn(found);
-        NotifySortChoiceChanged(c, 0, true);
+        NotifySortColumnSelected(c, 0, true);
     }
     else
     {

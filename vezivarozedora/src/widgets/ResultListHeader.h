@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -53,6 +54,9 @@ public:
     void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& event) override;
 
     void SelectSortColumn(int column);
+    // Tells every listener, in the set's order, that a column became the sort column (value:
+    // the column's selected choice). A listener removed during the walk is not called.
+    void NotifySortColumnSelected(std::size_t column, uint64_t value, bool flag);
 
     void AddListener(IListener* listener) { mListeners.insert(listener); }
     void RemoveListener(IListener* listener) { mListeners.erase(listener); }
@@ -70,7 +74,6 @@ protected:
     int FindColumnOf(const DeclarativeUI::SmartComponent* widget, int& which) const;
     void ShowCaret(ChoiceSelector& column);
     void NotifySortChanged(std::size_t column);
-    void NotifySortChoiceChanged(std::size_t column, std::size_t choice, bool fromUser);
 
     std::set<IListener*> mListeners;
     bool mReady = false;

@@ -1,0 +1,96 @@
+#include "vezivarozedora/src/widgets/ebonine1/VelocityProfileFile.h"
+
+#include "basictools/xml_printer.h"
+#include "basictools/xml_tools.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace Velmora::VeziVarozedOra
+{
+namespace
+{
+constexpr const char* kPointNode = "velocity-curve-point";
+
+// std::stof, with the texts the profile errors are logged with; NaN counts as no number.
+float ToFloat(const std::string& text)
+{
+    float value = 0.0f;
+    try
+    {
+        value = std::stof(text);
+    }
+    catch (const std::out_of_range&)
+    {
+        throw std::out_of_range("stof argument out of range");
+    }
+    catch (const std::invalid_argument&)
+    {
+        throw std::invalid_argument("invalid stof argument");
+    }
+    if (std::isnan(value))
+        throw std::invalid_argument("invalid stof argument");
+    return value;
+}
+
+std::string Number(float value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
+    return buffer;
+}
+}
+
+VelocityProfileFile::Result VelocityProfileFile::Parse(std::string text, const std::string& fileName, Points& points)
+{
+    if (text.empty())
+        return Result::kUnreadable;
+    xml_tools::Document document;
+    xml_tools::ParseBuffer(document, text, fileName);
+    const xml_tools::Node* root = document.first_node(xml_tools::kRootNodeName);
+    if (root == nullptr)
+        return Result::kUnreadable;
+    Points read;
+    for (const xml_tools::Node* point = root->first_node(kPointNode); point != nullptr;
+         point = point->next_sibling(kPointNode))
+    {
+        const auto* x = point->first_attribute("x");
+        const auto* y = point->first_attribute("y");
+        if (x == nullptr || y == nullptr)
+            return Result::kIncomplete;
+        const float fy = ToFloat(xml_tools::AttributeValue(y));
+        const float fx = ToFloat(xml_tools::AttributeValue(x));
+        read.emplace_back(fx, fy);
+    }
+    points = std::move(read);
+    return Result::kRead;
+}
+
+VelocityProfileFile::Result VelocityProfileFile::Load(const std::string& path, Points& points)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+        return Result::kUnreadable;
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return Parse(std::move(text), path, points);
+}
+
+std::string VelocityProfileFile::Format(const Points& points)
+{
+    xml_tools::Document document;
+    xml_tools::Node* root = xml_tools::CreateDocument(&document);
+    for (const auto& [x, y] : points)
+    {
+        xml_tools::Node* node = xml_tools::AppendNode(document, kPointNode, root);
+        xml_tools::AppendAttribute(document, node, "x", Number(x));
+        xml_tools::AppendAttribute(document, node, "y", Number(y));
+    }
+    std::ostringstream out;
+    xml_tools::PrintNode(xml_tools::PrintOutput(out), &document, 0);
+    return out.str();
+}
+}
