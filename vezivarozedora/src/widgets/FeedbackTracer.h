@@ -33,6 +33,7 @@ public:
 
     void UpdateAfterChildrenLoading() override;
     void PaintBackground(juce::Graphics& g) override;
+    using DeclarativeUI::IViewControlled::RegisterSlots;
     bool RegisterSlots(const std::string& name) override;
     void UpdateViewFromModel(int32_t paramId) override;
     void SetParamIdForIndex(int position, int32_t paramId) override;
