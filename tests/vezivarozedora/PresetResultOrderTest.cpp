@@ -3,6 +3,7 @@
 // lookups and the rules an edited preset name and bank must pass.
 #include "PresetBrowserRig.h"
 
+#include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 
 #include <functional>
@@ -278,4 +279,38 @@ TEST(SaveTarget, AMultipleSelectionMovesOnlyWhereNoneOfItsPresetsExists)
     controller->ValidateSaveTarget(edited, current, message);
     EXPECT_EQ(message, "You are trying to move a multiple selection, but one of the preset is already existing.\n"
                        "Operation not permitted.");
+}
+
+namespace
+{
+struct RecordingVoice : Velmora::VeziVarozedOra::Accessibility::ISpeechVoice
+{
+    std::vector<std::string>* mSpoken;
+    explicit RecordingVoice(std::vector<std::string>* spoken) : mSpoken(spoken) {}
+    void Speak(const std::string& text) override { mSpoken->push_back(text); }
+};
+}
+
+TEST(BrowsingText, TheContextIsSpokenOnlyWhenItChanges)
+{
+    BrowserRig rig;
+    rig.Preset("User", "Bank", "Lead");
+    rig.Preset("User", "Bank", "Pad");
+    auto controller = rig.Make();
+    controller->InitFilterControllers(false);
+    controller->RefreshResults(true, false);
+    std::vector<std::string> spoken;
+    auto speech = std::make_unique<Velmora::VeziVarozedOra::Accessibility::TextToSpeechManager>(
+        std::make_unique<RecordingVoice>(&spoken));
+    speech->mEnabled = true;
+    controller->SetTextToSpeech(std::move(speech));
+
+    controller->SetBrowseNodeKind(4);
+    controller->GetBrowsingText({"Lead", "Banks"});
+    controller->GetBrowsingText({"Pad", "Banks"});
+    controller->SetBrowseNodeKind(2);
+    controller->GetBrowsingText({"Bass", "Types"});
+    controller->GetBrowsingText({"Bass", "Types"});
+    EXPECT_EQ(spoken, (std::vector<std::string>{"Browsing Banks, 2presets,  Lead", "Pad", "Browsing Types,  Bass"}))
+        << "a text repeated within 5 s is not spoken again";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vezivarozedora/src/Preset/PresetDataId.h"
+#include "vezivarozedora/src/PresetBrowser/BrowseAnnouncement.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/FilterCharacteristicsController.h"
 #include "vezivarozedora/src/PresetBrowser/FilterDescriptor.h"
@@ -526,6 +527,11 @@ public:
                                  const std::string& presetName, const std::string& pack);
     // Whether an edited name and bank may be applied; otherwise false with the message to show.
     bool ValidateSaveTarget(const PresetDetails& edited, const PresetDetails& current, std::string& message);
+    // Speaks the browsed item, led by "Browsing <category>, " (and the number of results for
+    // the node kinds that list presets) whenever that context changed.
+    void GetBrowsingText(const BrowseAnnouncement& announcement);
+    void SetBrowseNodeKind(int32_t kind) { mBrowseNodeKind = kind; }
+    void SetTextToSpeech(std::unique_ptr<Accessibility::TextToSpeechManager> speech);
 
     // ---- Preset edits, deleting presets and banks ----
     // Writes the edited preset to its (new) file under the presets root, removes the old file
@@ -625,6 +631,7 @@ private:
                                                      const std::string& conditionColumn, int64_t conditionValue);
 
     int32_t mColumn2Type = kColumnDesigner;
+    int32_t mBrowseNodeKind = 0;
     size_t mSelectedRowCount = 0;
     std::function<void(int32_t)> mRowSelected;
     // Files whose variation the periodic check read again: one that stays invalid is not read

@@ -267,12 +267,19 @@ void PresetBrowserController::timerCallback(int timerId)
     if (timerId == kBrowseTimer)
     {
         stopTimer(kBrowseTimer);
-        PresetBrowserModel& model = GetModel();
-        if (model.GetCurrentRow() >= 0)
-            LoadPresetAtRow(model.GetCurrentRow());
-        else if (model.GetCurrentPresetIndex() >= 0)
-            LoadPresetAtRow(model.GetCurrentPresetIndex());
-        model.ResetBrowseCursor();
+        // A row that cannot be loaded leaves the selection as it is; the loader logged why.
+        try
+        {
+            PresetBrowserModel& model = GetModel();
+            if (model.GetCurrentRow() >= 0)
+                LoadPresetAtRow(model.GetCurrentRow());
+            else if (model.GetCurrentPresetIndex() >= 0)
+                LoadPresetAtRow(model.GetCurrentPresetIndex());
+            model.ResetBrowseCursor();
+        }
+        catch (...)
+        {
+        }
         return;
     }
     if (timerId == kPlaylistImportTimer)
@@ -285,6 +292,11 @@ void PresetBrowserController::timerCallback(int timerId)
         catch (const std::exception& e)
         {
             CLog::GetInstance()->Log("database", CLog::kError, e.what());
+        }
+        catch (...)
+        {
+            CLog::GetInstance()->Log("database", CLog::kError,
+                                     "Unknown Exception catched in PresetBrowserController::timerCallback");
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/PresetBrowser/SqlText.h"
 
 #include "basictools/pathutils.h"
+#include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/NameValidation.h"
@@ -234,5 +235,25 @@ bool PresetBrowserController::ValidateSaveTarget(const PresetDetails& edited, co
         return false;
     }
     return true;
+}
+
+void PresetBrowserController::SetTextToSpeech(std::unique_ptr<Accessibility::TextToSpeechManager> speech)
+{
+    mTextToSpeech = std::move(speech);
+}
+
+void PresetBrowserController::GetBrowsingText(const BrowseAnnouncement& announcement)
+{
+    std::string context = "Browsing " + announcement.mCategory + ", ";
+    // The kinds whose entries are result lists.
+    if (mBrowseNodeKind == 4 || (mBrowseNodeKind >= 6 && mBrowseNodeKind <= 8))
+        context += std::to_string(GetModel().GetRows().size()) + "presets, ";
+    Accessibility::TextToSpeechManager& speech = GetTextToSpeech();
+    if (context != speech.mPrefix)
+    {
+        speech.mPrefix = context;
+        speech.mPrefixPending = true;
+    }
+    speech.Speak(announcement.mText);
 }
 }
