@@ -127,6 +127,39 @@ TEST(PresetLikes, UnlikingInLikedOnlyDropsTheRowAndTheCurrentPresetFollows)
     EXPECT_TRUE(controller->GetModel().GetRows().empty());
 }
 
+TEST(PresetLikes, TheCurrentPresetIsLikedThroughItsFileOrItsFirstPart)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t instrument;
+        bool withPart;
+    };
+    for (const Case& c : {Case{"a single preset", 6, false}, Case{"a container's first part", 60, true}})
+    {
+        SCOPED_TRACE(c.what);
+        BrowserRig rig;
+        const std::string mine = rig.Preset("User", "Bank", "Mine");
+        SolvaneTest::PrefsManager manager;
+        auto controller = rig.Make(&manager);
+        controller->InitFilterControllers(false);
+        PresetDataId id("Bank", "Mine", "", "");
+        id.mInstrumentId = 6;
+        if (c.withPart)
+        {
+            manager.mCurrentPreset.mId = PresetDataId("Library", "Whole", "", "");
+            manager.mCurrentPreset.mId.mInstrumentId = c.instrument;
+            manager.mCurrentPreset.mSlotIds = {id};
+        }
+        else
+            manager.mCurrentPreset.mId = id;
+        controller->SetCurrentPresetFavorite(true);
+        EXPECT_EQ(rig.One("SELECT favorite FROM Preset_Id WHERE name = 'Mine'"), "1");
+        EXPECT_TRUE(Read(mine).mId.mIsFavorite);
+        EXPECT_TRUE(manager.mCurrentPreset.mId.mIsFavorite);
+    }
+}
+
 TEST(PresetEdits, CommentRenameAndMoveRewriteFileAndRowTogether)
 {
     struct Case
