@@ -148,12 +148,10 @@ TEST(PresetScan, TheStartScansUnlessAnotherInstanceMarkedItLately)
         controller->InitFilterControllers(false);
         EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Id"), c.scans ? "1" : "0");
         EXPECT_EQ(rig.One("SELECT value FROM Status WHERE name = 'DBUpdate'"), c.scans ? "0" : "1");
-        EXPECT_EQ(controller->isTimerRunning(PresetBrowserController::kScanTimer), !c.scans);
-        if (!c.scans)
-        {
-            EXPECT_EQ(controller->getTimerInterval(PresetBrowserController::kScanTimer),
-                      PresetBrowserController::kIdlePollMs);
-        }
+        // Whether it scanned or only follows another instance, it then checks every 5 s.
+        EXPECT_TRUE(controller->isTimerRunning(PresetBrowserController::kScanTimer));
+        EXPECT_EQ(controller->getTimerInterval(PresetBrowserController::kScanTimer),
+                  PresetBrowserController::kIdlePollMs);
         EXPECT_FALSE(controller->IsFirstRefreshPending() && c.scans);
     }
 }

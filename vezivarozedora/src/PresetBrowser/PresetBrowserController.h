@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vezivarozedora/src/Preset/PresetDataId.h"
+#include "vezivarozedora/src/PresetBrowser/BrowseAnnouncement.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/FilterCharacteristicsController.h"
 #include "vezivarozedora/src/PresetBrowser/FilterDescriptor.h"
@@ -11,6 +12,8 @@
 #include "vezivarozedora/src/PresetBrowser/FilterTypesController.h"
 #include "vezivarozedora/src/PresetBrowser/FilterVariationsController.h"
 #include "vezivarozedora/src/PresetBrowser/PacksController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetDetails.h"
+#include "vezivarozedora/src/PresetBrowser/PresetEditRequest.h"
 #include "vezivarozedora/src/PresetBrowser/SortKind.h"
 #include "vezivarozedora/src/PresetBrowser/SqlClause.h"
 #include "vezivarozedora/src/Project/PlaylistProjectModule.h"
@@ -147,8 +150,10 @@ public:
     // descriptions.xml of the resources folder into Descriptions (added or updated, never
     // deleted); false when it is missing or has no "rootnode".
     bool LoadDescriptions();
-    // The presets of a user bank that belong to the instrument, and the bank's new name. Not
-    // available yet: both log that and answer false, changing nothing.
+    // Deletes the bank's presets of the instrument (of every instrument for the library host's
+    // id), then its folders that are left empty, its ".json" file and its "Shared" folder.
+    // Renames a user bank: its folders, the rows' paths and the bank rows. A bank name that
+    // could not be a folder's, or a new name another bank has, changes nothing; false then.
     virtual bool DeleteBank(const std::string& pack, uint32_t instrumentId);
     virtual bool RenameBank(const std::string& oldName, const std::string& newName);
     // Deletes dictionary rows no preset uses (the bank "User" stays).
@@ -467,6 +472,81 @@ public:
     void SetPlaylistController(std::unique_ptr<PlaylistController> playlists);
     virtual Project::ProjectManager& GetProjectManager() { return mProjectManager; }
 
+    // ---- Likes, result-list order and selection ----
+    static constexpr const char* kColumn2TypePreference = "Pref_presetbrowserresultlist_column2_type";
+    static constexpr const char* kLikedFirstPreference = "Pref_presetbrowserresultlist_favorites";
+    static constexpr const char* kFeaturedPreference = "Pref_presetbrowserresultlist_featured";
+    // Types of the switchable third column.
+    static constexpr int32_t kColumnDesigner = 0;
+    static constexpr int32_t kColumnBank = 1;
+    static constexpr int32_t kColumnInstrument = 2;
+    // Likes one preset by its decimal key: the row first, then the user preset file (a factory
+    // preset's ".info" side file), then the shown rows and, for the current preset, the manager.
+    // A file that cannot be read or written is logged; the row keeps the new value.
+    virtual void SetFavorite(const std::string& presetKey, bool liked, bool isCurrent);
+    void SetCurrentPresetFavorite(bool liked);
+    void OnResultLikeToggled(int32_t row, bool liked);
+    // The result-list header: the switchable column's type, a sort click (ascending false is a
+    // descending sort), liked first and featured order; each is stored as a preference.
+    void OnColumnTypeChanged(int32_t column, int32_t type, bool refresh);
+    void OnSortChanged(int32_t column, int32_t type, bool ascending);
+    void OnLikedFirstChanged(bool on, bool refresh);
+    void OnFeaturedChanged(bool on, bool refresh);
+    int32_t GetColumn2Type() const { return mColumn2Type; }
+    static int32_t SortKindOfColumn(int32_t column, int32_t column2Type);
+    // The recently played presets only, newest first; turning it off reruns nothing.
+    void SetRecentOnly(bool on);
+    // The result row of the file becomes current; false (and nothing current) when no row has it.
+    bool SelectPresetByPath(const std::string& path);
+    void MakeCurrentAndSelect(const PresetDataId& id, const std::string& path);
+    // The row with the identity's name and bank, the hint tried first; -1 when none.
+    int32_t FindResultIndex(const PresetDataId& id, int32_t hint) const;
+    // Step through the results from the current preset: its new index, 0, or -1 when nothing
+    // changed (the last row for next, the first for previous).
+    virtual int32_t SelectNextPreset();
+    virtual int32_t SelectPreviousPreset();
+    // The first row at or after the index (the last at or before it) that holds a preset
+    // becomes current.
+    void SelectNextPresetRow(int32_t from);
+    void SelectPreviousPresetRow(int32_t from);
+    // Called with the row to select in the shown list (-1 none).
+    void SetRowSelectedCallback(std::function<void(int32_t)> selected) { mRowSelected = std::move(selected); }
+    // How many rows the shown list has selected; more than one is a multiple selection.
+    void SetSelectedRowCount(size_t count) { mSelectedRowCount = count; }
+
+    // ---- Console lookups and save-target rules ----
+    // (path, instrument) of the presets of the name, in the bank when given; instrument 0 means
+    // any instrument of this browser, another one must be one of them.
+    void FindPresetFiles(std::vector<std::pair<std::string, int>>& files, const std::string& name,
+                         const std::string& pack, int instrument);
+    void CompletePresetNames(std::vector<std::string>& names, const std::string& prefix, const std::string& pack,
+                             int instrument);
+    void CompletePackNames(std::vector<std::string>& names, const std::string& prefix, const std::string& presetName,
+                           int instrument);
+    void CompleteInstrumentNames(std::vector<std::string>& names, const std::string& prefix,
+                                 const std::string& presetName, const std::string& pack);
+    // Whether an edited name and bank may be applied; otherwise false with the message to show.
+    bool ValidateSaveTarget(const PresetDetails& edited, const PresetDetails& current, std::string& message);
+    // Speaks the browsed item, led by "Browsing <category>, " (and the number of results for
+    // the node kinds that list presets) whenever that context changed.
+    void GetBrowsingText(const BrowseAnnouncement& announcement);
+    void SetBrowseNodeKind(int32_t kind) { mBrowseNodeKind = kind; }
+    void SetTextToSpeech(std::unique_ptr<Accessibility::TextToSpeechManager> speech);
+
+    // ---- Preset edits, deleting presets and banks ----
+    // Writes the edited preset to its (new) file under the presets root, removes the old file
+    // when it moved, then rewrites the row. False, with nothing changed, for a missing row or
+    // file, an unreadable file, a refused name or bank, a name that another preset has, or a
+    // failed write; every refusal is logged.
+    virtual bool updatePreset(const PresetEditRequest& request, const std::string& presetKey, bool applyComment,
+                              bool characteristicsFromDatabase, bool tagsFromDatabase);
+    // The file (only inside the presets root) and the rows together; a playlist's preset goes
+    // through the playlist controller. False when nothing was deleted.
+    virtual bool DeletePreset(const std::string& presetKey, const std::string& path);
+    bool DeletePresetByPath(const std::string& path);
+    // The folder of the presets root, "" when the database has no folder.
+    std::string GetPresetsRoot() const;
+
 private:
     // The playlist module follows the playlist controller, and the projects folder sits beside
     // the playlists' "User" folder.
@@ -549,5 +629,21 @@ private:
     std::vector<std::string> QueryNamesUsedByPresets(const std::string& table, int mode, uint32_t instrument,
                                                      const std::string& linkColumn,
                                                      const std::string& conditionColumn, int64_t conditionValue);
+
+    int32_t mColumn2Type = kColumnDesigner;
+    int32_t mBrowseNodeKind = 0;
+    size_t mSelectedRowCount = 0;
+    std::function<void(int32_t)> mRowSelected;
+    // Files whose variation the periodic check read again: one that stays invalid is not read
+    // again every 5 s.
+    std::set<std::string> mVariationsReread;
+    void StorePreference(const char* name, int32_t value);
+    void SelectRowInView(int32_t row);
+    // Lists for the console lookups: every non-empty value of every row.
+    void CollectNames(std::vector<std::string>& names, const std::string& sql, const SqlValues& values);
+    bool IsRegisteredInstrument(int instrument) const;
+    std::vector<std::string> RegisteredInstrumentKeys() const;
+    // The periodic part of timer 0: another instance's changes, lost categories, invalid variations.
+    void RunPeriodicCheck();
 };
 }

@@ -171,6 +171,9 @@ void PresetBrowserController::InitFilterControllers(bool scanInBackground)
     else if (!scanInBackground)
     {
         populateDatabase(true);
+        // Other instances' changes are still followed.
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            startTimer(kScanTimer, kIdlePollMs);
     }
     else
     {
@@ -264,12 +267,19 @@ void PresetBrowserController::timerCallback(int timerId)
     if (timerId == kBrowseTimer)
     {
         stopTimer(kBrowseTimer);
-        PresetBrowserModel& model = GetModel();
-        if (model.GetCurrentRow() >= 0)
-            LoadPresetAtRow(model.GetCurrentRow());
-        else if (model.GetCurrentPresetIndex() >= 0)
-            LoadPresetAtRow(model.GetCurrentPresetIndex());
-        model.ResetBrowseCursor();
+        // A row that cannot be loaded leaves the selection as it is; the loader logged why.
+        try
+        {
+            PresetBrowserModel& model = GetModel();
+            if (model.GetCurrentRow() >= 0)
+                LoadPresetAtRow(model.GetCurrentRow());
+            else if (model.GetCurrentPresetIndex() >= 0)
+                LoadPresetAtRow(model.GetCurrentPresetIndex());
+            model.ResetBrowseCursor();
+        }
+        catch (...)
+        {
+        }
         return;
     }
     if (timerId == kPlaylistImportTimer)
@@ -282,6 +292,11 @@ void PresetBrowserController::timerCallback(int timerId)
         catch (const std::exception& e)
         {
             CLog::GetInstance()->Log("database", CLog::kError, e.what());
+        }
+        catch (...)
+        {
+            CLog::GetInstance()->Log("database", CLog::kError,
+                                     "Unknown Exception catched in PresetBrowserController::timerCallback");
         }
         return;
     }
@@ -317,6 +332,23 @@ void PresetBrowserController::timerCallback(int timerId)
         return;
     }
 
+    try
+    {
+        RunPeriodicCheck();
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->Log("database", CLog::kError, e.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance()->Log("database", CLog::kError,
+                                 "Unknown Exception catched in PresetBrowserController::timerCallback");
+    }
+}
+
+void PresetBrowserController::RunPeriodicCheck()
+{
     bool changed = false;
     std::string counter;
     uint64_t timestamp = 0;
@@ -334,6 +366,26 @@ void PresetBrowserController::timerCallback(int timerId)
         for (const std::string& key : uncategorised)
             if (const std::optional<int64_t> id = ParseNumber(key); id && *id > 0 && *id <= UINT32_MAX)
                 EnsureInstrument(static_cast<uint32_t>(*id));
+        changed = true;
+    }
+    std::vector<std::string> invalid;
+    Db().Execute("SELECT DISTINCT pi.file_path FROM Preset_Id pi INNER JOIN Instruments i ON i.key_id = "
+                 "pi.instrument_key INNER JOIN Variations v ON v.key_id = pi.instrument_variation_key_id WHERE i.name "
+                 "!='' AND v.name IN ('Undefined', 'Dual', 'Split', 'Multi')",
+                 SqlValues{}, CollectValues, &invalid);
+    bool reread = false;
+    for (const std::string& path : invalid)
+    {
+        // A file whose variation stays invalid after one reading would be read every 5 s.
+        if (!mVariationsReread.insert(path).second)
+            continue;
+        CLog::GetInstance()->Log("database", CLog::kWarning, path, " with variations invalid : update on database.");
+        UpdatePresetVariationFromFile(path);
+        reread = true;
+    }
+    if (reread)
+    {
+        CheckVariationsOnDB();
         changed = true;
     }
     if (changed)
@@ -772,20 +824,6 @@ void PresetBrowserController::RepairUndefinedVariations()
 void PresetBrowserController::RenameLegacyTypes()
 {
     Db().Execute("UPDATE Types_V2 SET name = ? WHERE name = ?", {std::string("Lead"), std::string("Synth Lead")});
-}
-
-bool PresetBrowserController::DeleteBank(const std::string& pack, uint32_t instrumentId)
-{
-    CLog::GetInstance()->Log("database", CLog::kError, "Deleting the bank ", pack, " of instrument ", instrumentId,
-                             " is not available yet");
-    return false;
-}
-
-bool PresetBrowserController::RenameBank(const std::string& oldName, const std::string& newName)
-{
-    CLog::GetInstance()->Log("database", CLog::kError, "Renaming the bank ", oldName, " to ", newName,
-                             " is not available yet");
-    return false;
 }
 
 void PresetBrowserController::PurgeUnusedEntries(bool ownTransaction)

@@ -590,6 +590,8 @@ void PresetBrowserController::AddPresetFile(const PresetDataId& id, const std::s
     try
     {
         AddPresetToDatabase(id, path, 0, true, hidden);
+        // Other instances on the same database refresh from the counter.
+        BumpUpdateCounter();
     }
     catch (const DatabaseError& e)
     {

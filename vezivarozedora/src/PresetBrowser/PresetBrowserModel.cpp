@@ -241,6 +241,15 @@ void PresetBrowserModel::SetCurrentPreset(const PresetDataId& id, const std::str
     UpdateCurrentPartEntry();
 }
 
+void PresetBrowserModel::ClearCurrentPreset()
+{
+    mCurrentPreset = PresetDataId();
+    mCurrentPresetPath.clear();
+    mCurrentPresetIndex = -1;
+    mCurrentRow = -1;
+    UpdateCurrentPartEntry();
+}
+
 void PresetBrowserModel::SetPartEntries(std::vector<PartEntry> entries)
 {
     mPartEntries = std::move(entries);

@@ -76,6 +76,8 @@ public:
     void ResetBrowseCursor() { mCurrentRow = -1; }
     // Only a preset with an instrument and a path becomes current; it leaves no row selected.
     void SetCurrentPreset(const PresetDataId& id, const std::string& path, int32_t index);
+    // No preset is current: empty identity and path, index -1.
+    void ClearCurrentPreset();
     const PresetDataId& GetCurrentPreset() const { return mCurrentPreset; }
     const std::string& GetCurrentPresetPath() const { return mCurrentPresetPath; }
     int32_t GetCurrentPresetIndex() const { return mCurrentPresetIndex; }
