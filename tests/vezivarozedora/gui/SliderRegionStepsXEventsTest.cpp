@@ -84,30 +84,13 @@ protected:
     }
     juce::Point<int> Centre() { return mSlider->localPointToGlobal(juce::Point<int>(20, 100)); }
     // Moves with the button held and waits for the slider's own drag event there.
-    void DragTo(juce::Point<int> screen)
-    {
-        struct Watcher : juce::MouseListener
-        {
-            void mouseDrag(const juce::MouseEvent& e) override { mLast = e.getScreenPosition(); }
-            juce::Point<int> mLast{-100000, -100000};
-        } watcher;
-        mSlider->addMouseListener(&watcher, false);
-        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
-        XSync(mDisplay, False);
-        for (int i = 0; i < 400 && watcher.mLast != screen; ++i)
-            Pump(5);
-        mSlider->removeMouseListener(&watcher);
-    }
+    void DragTo(juce::Point<int> screen) { mPointer.DragTo(*mSlider, screen); }
     // Press at the centre, move by dy in steps of at most 10 pixels, release.
     void Drag(int dy)
     {
-        MoveTo(Centre());
-        Button(true);
-        const int steps = std::max(1, (std::abs(dy) + 9) / 10);
-        for (int i = 1; i <= steps; ++i)
-            DragTo(Centre().translated(0, dy * i / steps));
-        Button(false);
-        Pump(50);
+        SolvaneTest::XTestPointer::DragOptions options;
+        options.target = mSlider.get();
+        mPointer.DragInSteps(Centre(), 0, dy, options);
     }
     WithHighlightedRegion::Region Stored()
     {

@@ -64,21 +64,6 @@ protected:
         mSlider.reset();
     }
     juce::Point<int> At(int x, int y) { return mSlider->localPointToGlobal(juce::Point<int>(x, y)); }
-    // Moves with the button held and waits for the slider's own drag event there.
-    void DragTo(juce::Point<int> screen)
-    {
-        struct Watcher : juce::MouseListener
-        {
-            void mouseDrag(const juce::MouseEvent& e) override { mLast = e.getScreenPosition(); }
-            juce::Point<int> mLast{-100000, -100000};
-        } watcher;
-        mSlider->addMouseListener(&watcher, false);
-        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
-        XSync(mDisplay, False);
-        for (int i = 0; i < 400 && watcher.mLast != screen; ++i)
-            Pump(5);
-        mSlider->removeMouseListener(&watcher);
-    }
     // From the slider's middle up by dy pixels in steps of 10, the button held; the key (if
     // any) is held for the first half of the steps only.
     void DragUp(int dy, std::optional<KeySym> keyForFirstHalf, std::optional<KeySym> keyThroughout = {})
@@ -89,22 +74,17 @@ protected:
         std::optional<SolvaneTest::HeldKey> half;
         if (keyForFirstHalf)
             half.emplace(mDisplay, *keyForFirstHalf);
-        const juce::Point<int> from = At(20, 100);
-        MoveTo(from);
-        Button(true);
-        Pump(30);
-        const int steps = dy / 10;
-        for (int i = 1; i <= steps; ++i)
-        {
-            DragTo(from.translated(0, -10 * i));
-            if (i == steps / 2)
-            {
-                mDrawnMidDrag = mSlider->GetDrawnParamId();
-                half.reset();
-            }
-        }
-        Button(false);
-        Pump(80);
+        SolvaneTest::XTestPointer::DragOptions options;
+        options.target = mSlider.get();
+        options.pauseAfterPress = 30;
+        options.pauseAfterRelease = 80;
+        options.afterStep = [&](int step, int steps) {
+            if (step != steps / 2)
+                return;
+            mDrawnMidDrag = mSlider->GetDrawnParamId();
+            half.reset();
+        };
+        mPointer.DragInSteps(At(20, 100), 0, -dy, options);
     }
     void DoubleClick(juce::Point<int> at)
     {

@@ -50,23 +50,8 @@ protected:
         mSlider.reset();
     }
     juce::Point<int> Centre() { return mSlider->localPointToGlobal(juce::Point<int>(20, 100)); }
-    // Moves with the button held and waits for the slider's own drag event there: asking JUCE
-    // where the pointer is (as MoveTo does) reads the motion into Xlib's queue, where the
-    // message loop does not see it yet.
-    void DragTo(juce::Point<int> screen)
-    {
-        struct Watcher : juce::MouseListener
-        {
-            void mouseDrag(const juce::MouseEvent& e) override { mLast = e.getScreenPosition(); }
-            juce::Point<int> mLast{-100000, -100000};
-        } watcher;
-        mSlider->addMouseListener(&watcher, false);
-        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
-        XSync(mDisplay, False);
-        for (int i = 0; i < 400 && watcher.mLast != screen; ++i)
-            Pump(5);
-        mSlider->removeMouseListener(&watcher);
-    }
+    // Moves with the button held and waits for the slider's own drag event there.
+    void DragTo(juce::Point<int> screen) { mPointer.DragTo(*mSlider, screen); }
     void DoubleClick()
     {
         MoveTo(Centre());

@@ -52,31 +52,14 @@ protected:
     }
     juce::Point<int> At(int x, int y) { return mSlider->localPointToGlobal(juce::Point<int>(x, y)); }
     // Moves with the button held and waits for the slider's own drag event there.
-    void DragTo(juce::Point<int> screen)
-    {
-        struct Watcher : juce::MouseListener
-        {
-            void mouseDrag(const juce::MouseEvent& e) override { mLast = e.getScreenPosition(); }
-            juce::Point<int> mLast{-100000, -100000};
-        } watcher;
-        mSlider->addMouseListener(&watcher, false);
-        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
-        XSync(mDisplay, False);
-        for (int i = 0; i < 400 && watcher.mLast != screen; ++i)
-            Pump(5);
-        mSlider->removeMouseListener(&watcher);
-    }
+    void DragTo(juce::Point<int> screen) { mPointer.DragTo(*mSlider, screen); }
     // Presses at from, moves by (dx, dy) in steps of at most 10 pixels and releases.
     void Drag(juce::Point<int> from, int dx, int dy)
     {
-        MoveTo(from);
-        Button(true);
-        Pump(20);
-        const int steps = std::max(1, (std::max(std::abs(dx), std::abs(dy)) + 9) / 10);
-        for (int i = 1; i <= steps; ++i)
-            DragTo(from.translated(dx * i / steps, dy * i / steps));
-        Button(false);
-        Pump(50);
+        SolvaneTest::XTestPointer::DragOptions options;
+        options.target = mSlider.get();
+        options.pauseAfterPress = 20;
+        mPointer.DragInSteps(from, dx, dy, options);
     }
     // Moves without a button and waits until the slider heard the pointer come in.
     void HoverAt(juce::Point<int> screen)
