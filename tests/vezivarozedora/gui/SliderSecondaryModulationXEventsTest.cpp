@@ -1,8 +1,7 @@
 // The secondary parameter, the modulation amount and the magnetic zones in a real window: the
 // factory's sliders pressed, dragged, double clicked and wheeled with pointer and key events
 // the X server generates (XTest).
-#include "ParamControllerFakes.h"
-#include "SliderWindowFixture.h"
+#include "SliderXEventsWindow.h"
 
 #include "basictools/XMLDocument.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
@@ -30,40 +29,17 @@ constexpr int32_t kAmount = 11;
 const std::string kChildren = "<multiple_params param='9' title='secondary'/>"
                               "<multiple_params param='11' title='mod-amount'/>";
 
-class SliderWindowSecondary : public SolvaneTest::SliderWindow
+class SliderWindowSecondary : public SolvaneTest::SliderXEventsWindow
 {
 protected:
+    SliderWindowSecondary() : SliderXEventsWindow("Double") {}
     void SetUp() override
     {
-        SliderWindow::SetUp();
+        SliderXEventsWindow::SetUp();
         mGenerator.mParams[kMain] = FakeParam(0.5f, 0, 0.3, "Main");
         mGenerator.mParams[kSecondary] = FakeParam(0.5f, 0, 0.2, "Fine");
         mGenerator.mParams[kAmount] = FakeParam(0.5f, 0, 0.5, "Amount");
     }
-    // A slider at (50, 50) of the window, 40 x 200, made from the element.
-    ISlider& Make(const std::string& xml)
-    {
-        mDocument = std::make_unique<XMLDocument>(xml);
-        if (mSlider != nullptr)
-            mWindow.removeChildComponent(mSlider.get());
-        mSlider = MakeSlider(mDocument->GetRootNode(), "Double", nullptr, mBuilder.mContext);
-        mSlider->setBounds(50, 50, 40, 200);
-        mWindow.addAndMakeVisible(*mSlider);
-        mSlider->UpdateAfterChildrenLoading();
-        Pump(juce::MouseEvent::getDoubleClickTimeout() + 100);
-        mGenerator.Take();
-        return *mSlider;
-    }
-    void TearDown() override
-    {
-        if (mSlider != nullptr)
-        {
-            mBuilder.GetMidiAssignables().Remove(mSlider.get());
-            mWindow.removeChildComponent(mSlider.get());
-        }
-        mSlider.reset();
-    }
-    juce::Point<int> At(int x, int y) { return mSlider->localPointToGlobal(juce::Point<int>(x, y)); }
     // From the slider's middle up by dy pixels in steps of 10, the button held; the key (if
     // any) is held for the first half of the steps only.
     void DragUp(int dy, std::optional<KeySym> keyForFirstHalf, std::optional<KeySym> keyThroughout = {})
@@ -96,20 +72,11 @@ protected:
         Button(false);
         Pump(100);
     }
-    float Value(int32_t id) { return mGenerator.mParams[id].mValue; }
-    static long Count(const std::vector<std::string>& calls, const std::string& call)
-    {
-        return std::count(calls.begin(), calls.end(), call);
-    }
     static long CountPrefix(const std::vector<std::string>& calls, const std::string& prefix)
     {
         return std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
     }
 
-    FakeGenerator mGenerator;
-    SolvaneTest::FakeBuilder mBuilder{mGenerator};
-    std::unique_ptr<XMLDocument> mDocument;
-    std::unique_ptr<ISlider> mSlider;
     int32_t mDrawnMidDrag = -1;
 };
 }
