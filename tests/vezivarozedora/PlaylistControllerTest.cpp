@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -48,12 +49,12 @@ TEST(PlaylistController, ProgramNumbersCountFromTheSelectedBankSkippingBankEntri
     for (const Case& c : cases)
     {
         c.playlist.SetSelectedBankIndex(c.bank);
-        const PlaylistController::LiveEntry* entry = c.playlist.FindEntryByProgramNumber(c.program);
+        const std::optional<PlaylistController::LiveEntry> entry = c.playlist.FindEntryByProgramNumber(c.program);
         if (c.expected == nullptr)
-            EXPECT_EQ(entry, nullptr) << c.bank << "/" << c.program;
+            EXPECT_FALSE(entry.has_value()) << c.bank << "/" << c.program;
         else
         {
-            ASSERT_NE(entry, nullptr) << c.bank << "/" << c.program;
+            ASSERT_TRUE(entry.has_value()) << c.bank << "/" << c.program;
             EXPECT_EQ(entry->mPresetPath, c.expected);
         }
     }

@@ -258,7 +258,7 @@ TEST(PlaylistEntries, CopiesLieInTheirPlaylistAsUserPresets)
     // The same rows play by program change: the playlist opens a bank, its entries follow.
     ASSERT_EQ(playlists->GetEntries().size(), 3u);
     EXPECT_TRUE(playlists->GetEntries()[0].mOpensBank);
-    ASSERT_NE(playlists->FindEntryByProgramNumber(1), nullptr);
+    ASSERT_TRUE(playlists->FindEntryByProgramNumber(1).has_value());
     EXPECT_EQ(playlists->FindEntryByProgramNumber(1)->mPresetPath, song.presets[1].path);
 }
 

@@ -149,6 +149,38 @@ struct Rig
         manager.Initialize();
     }
 };
+
+// The browser controller on a real preset database, and the data folder its playlists live in.
+struct BrowserRig
+{
+    // With legacy playlists, the browser's start moves them into a project.
+    explicit BrowserRig(bool legacyPlaylists)
+    {
+        if (legacyPlaylists)
+            browser.SetLegacyPlaylistFlag([] { return true; }, [] {});
+        fs::create_directories(data);
+    }
+    PresetBrowser::PlaylistController& Playlists() { return browser.GetPlaylistController(); }
+    // A fresh playlist controller reading the data folder, as at a start.
+    void NewPlaylists()
+    {
+        browser.SetPlaylistController(
+            std::make_unique<PresetBrowser::PlaylistController>(db, nullptr, &browser, data.string()));
+    }
+    // The first start: one playlist, then the legacy import.
+    void StartWithOpener()
+    {
+        NewPlaylists();
+        ASSERT_TRUE(Playlists().CreatePlaylist("Opener", 0, false));
+        browser.ImportLegacyPlaylists();
+    }
+
+    TempDir temp;
+    std::string db = (temp / "db.db3").string();
+    fs::path data = temp / "data";
+    PresetBrowser::PresetBrowserModel model{db};
+    PresetBrowser::PresetBrowserController browser{db, std::vector<std::string>{"Solvane"}};
+};
 }
 
 TEST(ProjectManager, SaveWritesOneTopFolderAndLoadGivesEveryFileBackByteForByte)
@@ -441,13 +473,9 @@ TEST(ProjectManager, DemoTwiceKeepsTheUsersBackupAndRestorePutsItBack)
 // The playlist module on a real preset database: a project holds the playlists and gives them back.
 TEST(PlaylistProjectModule, ProjectRoundTripOfThePlaylists)
 {
-    TempDir temp;
-    const std::string db = (temp / "db.db3").string();
-    const std::string data = (temp / "data").string();
-    PresetBrowser::PresetBrowserModel model(db);
-    PresetBrowser::PresetBrowserController browser{db, std::vector<std::string>{"Solvane"}};
-    fs::create_directories(data);
-    PresetBrowser::PlaylistController playlists(db, nullptr, &browser, data);
+    BrowserRig rig(false);
+    const std::string data = rig.data.string();
+    PresetBrowser::PlaylistController playlists(rig.db, nullptr, &rig.browser, data);
     PlaylistProjectModule module(data, &playlists);
     ProjectManager manager(data);
     manager.AddModule(&module);
@@ -474,30 +502,24 @@ TEST(PlaylistProjectModule, ProjectRoundTripOfThePlaylists)
 // folder, and the manager is made ready; the next start leaves the library as it is.
 TEST(PlaylistProjectModule, StartUpMovesOldPlaylistsIntoAProjectOnce)
 {
-    TempDir temp;
-    const std::string db = (temp / "db.db3").string();
-    const fs::path data = temp / "data";
-    PresetBrowser::PresetBrowserModel model(db);
-    PresetBrowser::PresetBrowserController browser{db, std::vector<std::string>{"Solvane"}};
-    browser.SetLegacyPlaylistFlag([] { return true; }, [] {});
-    fs::create_directories(data);
-    browser.SetPlaylistController(std::make_unique<PresetBrowser::PlaylistController>(db, nullptr, &browser, data.string()));
-    ASSERT_TRUE(browser.GetPlaylistController().CreatePlaylist("Opener", 0, false));
-    ProjectManager& manager = browser.GetProjectManager();
+    BrowserRig rig(true);
+    rig.NewPlaylists();
+    ASSERT_TRUE(rig.Playlists().CreatePlaylist("Opener", 0, false));
+    ProjectManager& manager = rig.browser.GetProjectManager();
     EXPECT_FALSE(manager.IsReady());
 
-    browser.ImportLegacyPlaylists();
+    rig.browser.ImportLegacyPlaylists();
     EXPECT_TRUE(manager.IsReady());
-    EXPECT_EQ(manager.GetProjectsFolder(), data / "projects");
+    EXPECT_EQ(manager.GetProjectsFolder(), rig.data / "projects");
     EXPECT_EQ(manager.GetProjectNames(), std::vector<std::string>{"Opener"});
     EXPECT_EQ(manager.GetCurrentProjectName(), "Opener");
-    const std::vector<std::string> members = MemberNames(data / "projects" / "Opener.vplst");
+    const std::vector<std::string> members = MemberNames(rig.data / "projects" / "Opener.vplst");
     EXPECT_NE(std::find(members.begin(), members.end(), "Opener.vplst/Playlist/Opener/"), members.end());
-    ASSERT_EQ(browser.GetPlaylistController().GetPlaylists().size(), 1u);
+    ASSERT_EQ(rig.Playlists().GetPlaylists().size(), 1u);
 
-    ASSERT_TRUE(browser.GetPlaylistController().CreatePlaylist("Later", 1, false));
-    browser.SetPlaylistController(std::make_unique<PresetBrowser::PlaylistController>(db, nullptr, &browser, data.string()));
-    browser.ImportLegacyPlaylists();
+    ASSERT_TRUE(rig.Playlists().CreatePlaylist("Later", 1, false));
+    rig.NewPlaylists();
+    rig.browser.ImportLegacyPlaylists();
     EXPECT_EQ(manager.GetProjectNames(), std::vector<std::string>{"Opener"});
 }
 
@@ -506,44 +528,35 @@ TEST(PlaylistProjectModule, StartUpMovesOldPlaylistsIntoAProjectOnce)
 // the start brings the saved current project back.
 TEST(PlaylistProjectModule, PlaylistEditsFlagTheProjectAndAMissingFileRestoresTheSavedProject)
 {
-    TempDir temp;
-    const std::string db = (temp / "db.db3").string();
-    const fs::path data = temp / "data";
-    PresetBrowser::PresetBrowserModel model(db);
-    PresetBrowser::PresetBrowserController browser{db, std::vector<std::string>{"Solvane"}};
-    browser.SetLegacyPlaylistFlag([] { return true; }, [] {});
-    fs::create_directories(data);
-    const auto restart = [&] {
-        browser.SetPlaylistController(
-            std::make_unique<PresetBrowser::PlaylistController>(db, nullptr, &browser, data.string()));
-        browser.ImportLegacyPlaylists();
+    BrowserRig rig(true);
+    const auto restart = [&rig] {
+        rig.NewPlaylists();
+        rig.browser.ImportLegacyPlaylists();
     };
-    browser.SetPlaylistController(std::make_unique<PresetBrowser::PlaylistController>(db, nullptr, &browser, data.string()));
-    ASSERT_TRUE(browser.GetPlaylistController().CreatePlaylist("Opener", 0, false));
-    browser.ImportLegacyPlaylists();
-    ProjectManager& manager = browser.GetProjectManager();
+    ASSERT_NO_FATAL_FAILURE(rig.StartWithOpener());
+    ProjectManager& manager = rig.browser.GetProjectManager();
     ASSERT_EQ(manager.GetCurrentProjectName(), "Opener");
     EXPECT_FALSE(manager.IsProjectChanged());
 
     // One playlist only: the start folds every playlist into the first, which is a change.
-    ASSERT_TRUE(browser.GetPlaylistController().SetPlaylistNotes(0, "Two sets"));
+    ASSERT_TRUE(rig.Playlists().SetPlaylistNotes(0, "Two sets"));
     EXPECT_TRUE(manager.IsProjectChanged());
     ASSERT_TRUE(manager.SaveProject());
     EXPECT_FALSE(manager.IsProjectChanged());
 
     restart();
     EXPECT_FALSE(manager.IsProjectChanged()) << "reading the playlist file is no change";
-    ASSERT_EQ(browser.GetPlaylistController().GetPlaylists().size(), 1u);
+    ASSERT_EQ(rig.Playlists().GetPlaylists().size(), 1u);
 
-    const fs::path file = fs::path(browser.GetPlaylistController().GetPlaylistsFolder()) /
-                          PresetBrowser::PlaylistController::kPlaylistFileName;
+    const fs::path file =
+        fs::path(rig.Playlists().GetPlaylistsFolder()) / PresetBrowser::PlaylistController::kPlaylistFileName;
     // An unsaved edit, then the file lost: the saved project's notes come back.
-    ASSERT_TRUE(browser.GetPlaylistController().SetPlaylistNotes(0, "Unsaved"));
+    ASSERT_TRUE(rig.Playlists().SetPlaylistNotes(0, "Unsaved"));
     ASSERT_TRUE(fs::remove(file));
     restart();
     EXPECT_TRUE(fs::exists(file));
-    ASSERT_EQ(browser.GetPlaylistController().GetPlaylists().size(), 1u);
-    EXPECT_EQ(browser.GetPlaylistController().GetPlaylists()[0].notes, "Two sets");
+    ASSERT_EQ(rig.Playlists().GetPlaylists().size(), 1u);
+    EXPECT_EQ(rig.Playlists().GetPlaylists()[0].notes, "Two sets");
     EXPECT_EQ(manager.GetCurrentProjectName(), "Opener");
     EXPECT_FALSE(manager.IsProjectChanged());
 }
@@ -551,23 +564,15 @@ TEST(PlaylistProjectModule, PlaylistEditsFlagTheProjectAndAMissingFileRestoresTh
 // The browser opens the demo project only when the library holds one.
 TEST(PlaylistProjectModule, TheDemoProjectOpensOnlyWhenPresent)
 {
-    TempDir temp;
-    const std::string db = (temp / "db.db3").string();
-    const fs::path data = temp / "data";
-    PresetBrowser::PresetBrowserModel model(db);
-    PresetBrowser::PresetBrowserController browser{db, std::vector<std::string>{"Solvane"}};
-    browser.SetLegacyPlaylistFlag([] { return true; }, [] {});
-    fs::create_directories(data);
-    browser.SetPlaylistController(std::make_unique<PresetBrowser::PlaylistController>(db, nullptr, &browser, data.string()));
-    ASSERT_TRUE(browser.GetPlaylistController().CreatePlaylist("Opener", 0, false));
-    browser.ImportLegacyPlaylists();
-    ProjectManager& manager = browser.GetProjectManager();
-    browser.OpenDemoProjectIfPresent();
+    BrowserRig rig(true);
+    ASSERT_NO_FATAL_FAILURE(rig.StartWithOpener());
+    ProjectManager& manager = rig.browser.GetProjectManager();
+    rig.browser.OpenDemoProjectIfPresent();
     EXPECT_EQ(manager.GetCurrentProjectName(), "Opener");
 
     ASSERT_TRUE(manager.SaveProjectAs(ProjectManager::kDemoName));
     ASSERT_TRUE(manager.SwitchToProject("Opener", false, true, false));
-    browser.OpenDemoProjectIfPresent();
+    rig.browser.OpenDemoProjectIfPresent();
     EXPECT_EQ(manager.GetCurrentProjectName(), ProjectManager::kDemoName);
 }
 

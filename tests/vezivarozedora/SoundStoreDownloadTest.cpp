@@ -16,6 +16,7 @@
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 #include "ziptool/src/ZipFile.h"
 
+#include "SoundStoreTestSupport.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
 
@@ -42,18 +43,15 @@ extern char** environ;
 using namespace Velmora::VeziVarozedOra;
 using namespace Velmora::VeziVarozedOra::SoundStore;
 using SolvaneTest::LogCapture;
+using SolvaneTest::OpenStore;
+using SolvaneTest::ShellRows;
 using SolvaneTest::TempDir;
+using SolvaneTest::WriteText;
 namespace fs = std::filesystem;
 
 namespace
 {
 const std::string kPack = "Night Pads";
-
-void WriteText(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 std::string ReadText(const fs::path& file)
 {
@@ -225,25 +223,6 @@ struct QuietStore : SoundStoreController
     void RestoreSavedPreset(const std::string&, bool) override {}
 };
 
-// What Debian's sqlite3 shell prints for the statement, one line per row.
-std::vector<std::string> ShellRows(const std::string& db, const std::string& sql)
-{
-    std::vector<std::string> lines;
-    const std::string command = std::string("'") + SOLVANE_SQLITE3_SHELL + "' -batch -separator '|' '" + db + "' \"" +
-                                sql + "\"";
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        std::string line;
-        for (int c = fgetc(pipe); c != EOF; c = fgetc(pipe))
-            if (c == '\n')
-                lines.push_back(std::exchange(line, {}));
-            else
-                line += static_cast<char>(c);
-        EXPECT_EQ(pclose(pipe), 0) << command;
-    }
-    return lines;
-}
-
 // A store on a fresh database with the HTTP catalogue source and pack transport, and a
 // server holding the catalogue and the pack's archive.
 struct DownloadRig
@@ -254,6 +233,7 @@ struct DownloadRig
     fs::path samples = temp.Path() / "Samples";
     fs::path served = temp.Path() / "served";
     std::string db = (presets / "db.db3").string();
+    fs::path scratch = temp.Path() / "query.sql";
     std::string archiveSha;
     uint64_t archiveSize = 0;
     Manager manager;
@@ -266,13 +246,7 @@ struct DownloadRig
 
     DownloadRig()
     {
-        fs::create_directories(presets / "Solvane V3");
-        store = std::make_unique<QuietStore>(db, std::vector<std::string>{"Solvane"}, &manager,
-                                             (temp.Path() / "data").string());
-        store->SetResourcesFolder((temp.Path() / "resources").string());
-        store->InitFilterControllers(false);
-        store->SetStoreComponent(&view);
-        store->SetPackView(&packView);
+        store = OpenStore<QuietStore>(temp.Path(), manager, view, packView);
         store->SetSamplesFolder(samples);
         WritePackTree(temp.Path() / "author", kPack, 11);
         const fs::path archive = ZipTree(temp.Path() / "author", temp.Path() / "pack.zip");
@@ -530,7 +504,8 @@ TEST(StoreDownload, CatalogueAndPackOverHttpInstallIntoPresetsSamplesAndShared)
     DownloadRig rig;
     rig.Serve("http", "");
     rig.OpenAndSelect();
-    EXPECT_EQ(ShellRows(rig.db, "SELECT product_id, name, is_free, preset_count, parents FROM Purchasable_Packs"),
+    EXPECT_EQ(ShellRows(rig.db, "SELECT product_id, name, is_free, preset_count, parents FROM Purchasable_Packs",
+                        rig.scratch),
               (std::vector<std::string>{"11|Night Pads|1|2|6,Solvane"}));
 
     // Selecting the pack downloads it: progress rises to 1, the presets enter hidden.
@@ -540,7 +515,7 @@ TEST(StoreDownload, CatalogueAndPackOverHttpInstallIntoPresetsSamplesAndShared)
     EXPECT_GT(rig.packView.mProgress.front(), 0.0f);
     EXPECT_EQ(rig.packView.mProgress.back(), 1.0f);
     EXPECT_EQ(log.Count("timing", CLog::kNotice, "[SoundStore] Download OK"), 1);
-    EXPECT_EQ(ShellRows(rig.db, "SELECT name, hide_in_browser FROM Preset_Id ORDER BY name"),
+    EXPECT_EQ(ShellRows(rig.db, "SELECT name, hide_in_browser FROM Preset_Id ORDER BY name", rig.scratch),
               (std::vector<std::string>{"Pad A|1", "Pad B|1"}));
     EXPECT_TRUE(rig.TransferLeftovers().empty());
 
@@ -551,7 +526,7 @@ TEST(StoreDownload, CatalogueAndPackOverHttpInstallIntoPresetsSamplesAndShared)
     EXPECT_TRUE(fs::is_regular_file(rig.presets / "Solvane V3" / "Factory" / kPack / "Pad B"));
     EXPECT_EQ(ReadText(rig.samples / "Solvane" / "User" / kPack / "tone.wav"), std::string(3000, 'w'));
     EXPECT_EQ(ReadText(rig.store->GetSharedFolder() / kPack / "cover.txt"), "cover");
-    EXPECT_EQ(ShellRows(rig.db, "SELECT name, hide_in_browser FROM Preset_Id ORDER BY name"),
+    EXPECT_EQ(ShellRows(rig.db, "SELECT name, hide_in_browser FROM Preset_Id ORDER BY name", rig.scratch),
               (std::vector<std::string>{"Pad A|0", "Pad B|0"}));
     EXPECT_FALSE(fs::exists(rig.store->GetTemporaryDirectory() / kPack / "Presets"));
     EXPECT_FALSE(fs::exists(rig.store->GetTemporaryDirectory() / kPack / "Samples"));
@@ -579,7 +554,7 @@ TEST(StoreDownload, HttpsIsVerifiedAgainstTheTrustedCertificates)
             EXPECT_EQ(rig.catalogue->GetDeliveries(), 0u);
             EXPECT_EQ(log.Count("gui", CLog::kError, "Store catalogue not read"), 1);
             EXPECT_EQ(log.Count("gui", CLog::kError, "certificate"), 1);
-            EXPECT_TRUE(ShellRows(rig.db, "SELECT name FROM Purchasable_Packs").empty());
+            EXPECT_TRUE(ShellRows(rig.db, "SELECT name FROM Purchasable_Packs", rig.scratch).empty());
             continue;
         }
         ASSERT_TRUE(Pump([&rig] { return rig.catalogue->GetDeliveries() == 1; }));
@@ -587,7 +562,7 @@ TEST(StoreDownload, HttpsIsVerifiedAgainstTheTrustedCertificates)
         rig.store->OnPackActionClicked();
         ASSERT_TRUE(Pump([&rig] { return rig.store->GetCurrentPackStage() == CurrentPackStage::Installed; }));
         EXPECT_TRUE(fs::is_regular_file(rig.presets / (kPack + ".json")));
-        EXPECT_EQ(ShellRows(rig.db, "SELECT name, hide_in_browser FROM Preset_Id ORDER BY name"),
+        EXPECT_EQ(ShellRows(rig.db, "SELECT name, hide_in_browser FROM Preset_Id ORDER BY name", rig.scratch),
                   (std::vector<std::string>{"Pad A|0", "Pad B|0"}));
     }
 }
@@ -607,7 +582,7 @@ TEST(StoreDownload, AFailedDownloadFailsOnceLeavesNothingAndARetrySucceeds)
         EXPECT_EQ(rig.store->GetCurrentPackStage(), CurrentPackStage::Selected) << fault;
         EXPECT_EQ(Tree(rig.store->GetTemporaryDirectory()), std::vector<std::string>{}) << fault;
         EXPECT_FALSE(fs::exists(rig.presets / (kPack + ".json"))) << fault;
-        EXPECT_TRUE(ShellRows(rig.db, "SELECT name FROM Preset_Id").empty()) << fault;
+        EXPECT_TRUE(ShellRows(rig.db, "SELECT name FROM Preset_Id", rig.scratch).empty()) << fault;
 
         // The action button asks again; this time the whole archive arrives and installs.
         rig.store->OnPackActionClicked();

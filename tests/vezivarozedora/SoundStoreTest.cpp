@@ -13,6 +13,7 @@
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 
 #include "RawSqlite.h"
+#include "SoundStoreTestSupport.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
 
@@ -33,8 +34,11 @@
 using namespace Velmora::VeziVarozedOra;
 using namespace Velmora::VeziVarozedOra::SoundStore;
 using SolvaneTest::LogCapture;
+using SolvaneTest::OpenStore;
 using SolvaneTest::RawSqlite;
+using SolvaneTest::ShellRows;
 using SolvaneTest::TempDir;
+using SolvaneTest::WriteText;
 namespace fs = std::filesystem;
 
 namespace
@@ -157,12 +161,6 @@ PresetData PackPreset(const std::string& name, const std::string& pack, int32_t 
     return record;
 }
 
-void WriteText(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
 // A pack's files laid out as the transport leaves them: its JSON file and its presets.
 void WritePackLayout(const fs::path& presetsRoot, const std::string& pack, int32_t productId,
                      const std::vector<std::string>& presets)
@@ -204,12 +202,7 @@ struct StoreRig
 
     StoreRig()
     {
-        fs::create_directories(presets / "Solvane V3");
-        store = std::make_unique<TestStore>(db, std::vector<std::string>{"Solvane"}, &manager, data.string());
-        store->SetResourcesFolder((temp.Path() / "resources").string());
-        store->InitFilterControllers(false);
-        store->SetStoreComponent(&view);
-        store->SetPackView(&packView);
+        store = OpenStore<TestStore>(temp.Path(), manager, view, packView);
         store->SetPackTransport(&transport);
     }
 
@@ -223,35 +216,6 @@ struct StoreRig
         return names;
     }
 };
-
-// What Debian's sqlite3 shell prints for the statement on the file, one line per row.
-std::vector<std::string> ShellRows(const std::string& db, const std::string& sql, const fs::path& scratch)
-{
-#ifdef SOLVANE_SQLITE3_SHELL
-    WriteText(scratch, sql + ";\n");
-    const std::string command = std::string("'") + SOLVANE_SQLITE3_SHELL + "' -batch -separator '|' '" + db + "' < '" +
-                                scratch.string() + "'";
-    std::vector<std::string> lines;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        std::string line;
-        for (int c = fgetc(pipe); c != EOF; c = fgetc(pipe))
-        {
-            if (c == '\n')
-                lines.push_back(std::exchange(line, {}));
-            else
-                line += static_cast<char>(c);
-        }
-        EXPECT_EQ(pclose(pipe), 0) << command;
-    }
-    return lines;
-#else
-    (void)db;
-    (void)sql;
-    (void)scratch;
-    return {"no sqlite3 shell"};
-#endif
-}
 }
 
 TEST(PackInfo, ParentsTextReadsSortedByNameAndWritesInListOrder)

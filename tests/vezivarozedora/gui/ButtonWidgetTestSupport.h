@@ -35,10 +35,12 @@
 
 namespace SolvaneTest
 {
-class BuiltWidgets
+// The generator is the fake one, or a kind of it (stream parameters, say).
+template <typename Generator>
+class BuiltWidgetsWith
 {
 public:
-    BuiltWidgets() : mBuilder(mGenerator)
+    BuiltWidgetsWith() : mBuilder(mGenerator)
     {
         Velmora::VeziVarozedOra::VColour::DestroyInstance();
         Velmora::VeziVarozedOra::VelmoraImageManager::DestroyInstance();
@@ -46,7 +48,7 @@ public:
         mRoot.setBounds(100, 100, 400, 300);
         mRoot.SetParentSize(400, 300);
     }
-    ~BuiltWidgets()
+    ~BuiltWidgetsWith()
     {
         Mouse({-50, -50});
         mRoot.DeleteAllSmartChildren();
@@ -56,8 +58,8 @@ public:
         Velmora::VeziVarozedOra::VelmoraImageManager::DestroyInstance();
         Velmora::VeziVarozedOra::VColour::DestroyInstance();
     }
-    BuiltWidgets(const BuiltWidgets&) = delete;
-    BuiltWidgets& operator=(const BuiltWidgets&) = delete;
+    BuiltWidgetsWith(const BuiltWidgetsWith&) = delete;
+    BuiltWidgetsWith& operator=(const BuiltWidgetsWith&) = delete;
 
     // Builds the components under a 400 x 300 root; false with the builder's error.
     bool Build(const std::string& components)
@@ -127,10 +129,12 @@ public:
     }
 
     ResourceTree mTree;
-    FakeGenerator mGenerator;
+    Generator mGenerator;
     Velmora::VeziVarozedOra::DeclarativeUI::SmartComponent mRoot{"View Component"};
     FakeBuilder mBuilder;
     Display* mDisplay = OpenDisplay();
     juce::int64 mTime = juce::Time::currentTimeMillis();
 };
+
+using BuiltWidgets = BuiltWidgetsWith<FakeGenerator>;
 }

@@ -2,6 +2,7 @@
 // to the bottom and top edges (gain 0 and 1, frequency from the column, one gesture per
 // parameter), a forced-filter handle's resonance, and double clicks that reset, or do not when
 // the parameters have no default. XTest events on a private server (WidgetWindowsOwnX).
+#include "GestureCalls.h"
 #include "SliderWindowFixture.h"
 #include "StreamControllerFakes.h"
 #include "basictools/XMLDocument.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,33 +79,6 @@ protected:
     void DragTo(juce::Component& c, juce::Point<int> from, juce::Point<int> to)
     {
         mPointer.Drag(c.localPointToGlobal(from), to.x - from.x, to.y - from.y);
-    }
-    std::vector<std::string> CallsOf(const std::vector<std::string>& calls, int id)
-    {
-        std::vector<std::string> mine;
-        for (const std::string& c : calls)
-        {
-            std::istringstream words(c);
-            std::string call;
-            int of = -1;
-            words >> call >> of;
-            if (of == id && (call == "begin" || call == "end" || call == "set"))
-                mine.push_back(call);
-        }
-        return mine;
-    }
-    void ExpectOneGesture(const std::vector<std::string>& calls, int id)
-    {
-        const std::vector<std::string> mine = CallsOf(calls, id);
-        ASSERT_GE(mine.size(), 3u) << id;
-        EXPECT_EQ(mine.front(), "begin") << id;
-        EXPECT_EQ(mine.back(), "end") << id;
-        EXPECT_EQ(std::count(mine.begin(), mine.end(), "set"), static_cast<long>(mine.size()) - 2) << id;
-    }
-    long SetsOf(const std::vector<std::string>& calls, int id)
-    {
-        const std::vector<std::string> mine = CallsOf(calls, id);
-        return std::count(mine.begin(), mine.end(), "set");
     }
 
     SampleHistoryBuffer mStream;

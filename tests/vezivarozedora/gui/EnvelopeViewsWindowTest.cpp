@@ -1,5 +1,6 @@
 // The envelope views under the X server's pointer: presses, drags and releases reach the
 // window as XTest events, on a private server (EnvelopeViewsWindowOwnX runs these).
+#include "GestureCalls.h"
 #include "ParamControllerFakes.h"
 #include "SliderWindowFixture.h"
 #include "basictools/XMLDocument.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,22 +54,7 @@ protected:
     static void ExpectOneGesture(const std::vector<std::string>& edits, const std::vector<int>& ids)
     {
         for (const int id : ids)
-        {
-            std::vector<std::string> mine;
-            for (const std::string& e : edits)
-            {
-                std::istringstream words(e);
-                std::string call;
-                int of = -1;
-                words >> call >> of;
-                if (of == id)
-                    mine.push_back(call);
-            }
-            ASSERT_GE(mine.size(), 3u) << id;
-            EXPECT_EQ(mine.front(), "begin") << id;
-            EXPECT_EQ(mine.back(), "end") << id;
-            EXPECT_EQ(std::count(mine.begin(), mine.end(), "set"), static_cast<long>(mine.size()) - 2) << id;
-        }
+            SolvaneTest::ExpectOneGesture(edits, id);
     }
 
     FakeGenerator mGenerator;

@@ -1,6 +1,7 @@
 // The equalizer views under the X server's pointer: band points dragged with the left button
 // (frequency and gain, one gesture each) and the right one (Q only), as XTest events on a
 // private server (WidgetWindowsOwnX runs these).
+#include "GestureCalls.h"
 #include "ParamControllerFakes.h"
 #include "SliderWindowFixture.h"
 #include "basictools/XMLDocument.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,44 +46,11 @@ protected:
     // Press at a point of the component with a button, move by (dx, dy) in steps, release.
     void DragWith(juce::Component& component, juce::Point<int> at, int dx, int dy, unsigned int button)
     {
-        const juce::Point<int> from = component.localPointToGlobal(at);
-        MoveTo(from);
-        Button(true, button);
-        const int steps = std::max(1, (std::max(std::abs(dx), std::abs(dy)) + 9) / 10);
-        for (int i = 1; i <= steps; ++i)
-            MoveTo(from.translated(dx * i / steps, dy * i / steps));
-        Button(false, button);
-        Pump(50);
+        XTestPointer::DragOptions options;
+        options.button = button;
+        mPointer.DragInSteps(component.localPointToGlobal(at), dx, dy, options);
     }
-    // The gesture and value calls of one parameter, in order.
-    std::vector<std::string> CallsOf(const std::vector<std::string>& calls, int id)
-    {
-        std::vector<std::string> mine;
-        for (const std::string& c : calls)
-        {
-            std::istringstream words(c);
-            std::string call;
-            int of = -1;
-            words >> call >> of;
-            if (of == id && (call == "begin" || call == "end" || call == "set"))
-                mine.push_back(call);
-        }
-        return mine;
-    }
-    // begin, at least one set, end: one gesture.
-    void ExpectOneGesture(const std::vector<std::string>& calls, int id)
-    {
-        const std::vector<std::string> mine = CallsOf(calls, id);
-        ASSERT_GE(mine.size(), 3u) << id;
-        EXPECT_EQ(mine.front(), "begin") << id;
-        EXPECT_EQ(mine.back(), "end") << id;
-        EXPECT_EQ(std::count(mine.begin(), mine.end(), "set"), static_cast<long>(mine.size()) - 2) << id;
-    }
-    void ExpectNoSet(const std::vector<std::string>& calls, int id)
-    {
-        const std::vector<std::string> mine = CallsOf(calls, id);
-        EXPECT_EQ(std::count(mine.begin(), mine.end(), "set"), 0) << id;
-    }
+    static void ExpectNoSet(const std::vector<std::string>& calls, int id) { EXPECT_EQ(SetsOf(calls, id), 0) << id; }
 
     FakeGenerator mGenerator;
     FakeBuilder mBuilder{mGenerator};

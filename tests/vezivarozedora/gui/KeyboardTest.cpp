@@ -71,22 +71,11 @@ protected:
     }
     ~SliderWindowKeyboard() override { VelmoraImageManager::DestroyInstance(); }
 
-    // Moves with the button held and waits for the component's own drag event (asking where
-    // the pointer is would hide the motion event from JUCE's message loop).
+    // Moves with the button held to a point of the component and waits for its drag event or a
+    // child's (asking where the pointer is would hide the motion event from JUCE's message loop).
     void DragTo(juce::Component& component, juce::Point<int> local)
     {
-        struct Watcher : juce::MouseListener
-        {
-            void mouseDrag(const juce::MouseEvent& e) override { mLast = e.getScreenPosition(); }
-            juce::Point<int> mLast{-100000, -100000};
-        } watcher;
-        const juce::Point<int> screen = component.localPointToGlobal(local);
-        component.addMouseListener(&watcher, true);
-        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
-        XSync(mDisplay, False);
-        for (int i = 0; i < 400 && watcher.mLast != screen; ++i)
-            Pump(5);
-        component.removeMouseListener(&watcher);
+        mPointer.DragTo(component, component.localPointToGlobal(local), true);
     }
     void PressAt(juce::Component& component, juce::Point<int> local)
     {

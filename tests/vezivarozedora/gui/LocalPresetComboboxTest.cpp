@@ -64,6 +64,36 @@ const char* const kSavePopup =
     "bg-color=\"FF4A5A8A\"/>"
     "</toplevel>";
 
+struct Entry
+{
+    int id;
+    std::string text;
+    bool enabled;
+    bool current;
+    bool deletable;
+};
+
+// The menu's entries with an id, in order.
+std::vector<Entry> Entries(const juce::PopupMenu& menu)
+{
+    std::vector<Entry> entries;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const juce::PopupMenu::Item& item = it.getItem();
+        if (item.itemID == 0)
+            continue;
+        Entry entry{item.itemID, item.text.toStdString(), item.isEnabled, false, false};
+        if (item.customComponent != nullptr)
+            if (auto* preset = dynamic_cast<LocalPresetPopupItem*>(item.customComponent->getChildComponent(0)))
+            {
+                entry.current = preset->IsCurrent();
+                entry.deletable = preset->IsDeletable();
+            }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
 struct Fixture
 {
     Fixture() : data("XDG_DATA_HOME", (temp / "data").string())
@@ -128,6 +158,16 @@ struct Fixture
     {
         Press([id](const juce::PopupMenu&) { return id; });
     }
+    // The entries of the menu a press shows, closed without a choice.
+    std::vector<Entry> PressAndRead()
+    {
+        std::vector<Entry> seen;
+        Press([&seen](const juce::PopupMenu& menu) {
+            seen = Entries(menu);
+            return 0;
+        });
+        return seen;
+    }
     // The menu of a press, answered as the menu's callback answers once an entry was pressed
     // at a fraction of its width.
     void ChooseByPressing(int id, float fraction);
@@ -143,36 +183,6 @@ struct Fixture
     LocalPresetComboboxBrowser* combo = nullptr;
     LocalPresetManager* manager = nullptr;
 };
-
-struct Entry
-{
-    int id;
-    std::string text;
-    bool enabled;
-    bool current;
-    bool deletable;
-};
-
-// The menu's entries with an id, in order.
-std::vector<Entry> Entries(const juce::PopupMenu& menu)
-{
-    std::vector<Entry> entries;
-    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-    {
-        const juce::PopupMenu::Item& item = it.getItem();
-        if (item.itemID == 0)
-            continue;
-        Entry entry{item.itemID, item.text.toStdString(), item.isEnabled, false, false};
-        if (item.customComponent != nullptr)
-            if (auto* preset = dynamic_cast<LocalPresetPopupItem*>(item.customComponent->getChildComponent(0)))
-            {
-                entry.current = preset->IsCurrent();
-                entry.deletable = preset->IsDeletable();
-            }
-        entries.push_back(entry);
-    }
-    return entries;
-}
 
 // Presses an entry of a menu at a fraction of its width, in a window of its own.
 void PressEntry(const juce::PopupMenu& menu, int id, float fraction)
@@ -218,6 +228,32 @@ void Fixture::ChooseByPressing(int id, float fraction)
     });
     PressEntry(shown, id, fraction);
     combo->HandleMenuResult(id);
+}
+
+namespace
+{
+// The menu needs the input focus: these run on a server of their own.
+class LocalPresetComboWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!SolvaneTest::XTestPointer::HasOwnServer())
+            GTEST_SKIP() << "needs an X server of its own: WidgetWindowsOwnX.AllCases runs this";
+    }
+    // The combo box with the attributes, the user presets written unless left out, in its window.
+    bool Show(const std::string& attributes, bool withUsers = true)
+    {
+        if (!f.Build(attributes))
+            return false;
+        if (withUsers)
+            f.WriteUsers();
+        f.w.ShowWindow();
+        return true;
+    }
+
+    Fixture f;
+};
 }
 
 TEST(LocalPresetCombo, MissingPartsStopTheLoading)
@@ -327,22 +363,13 @@ TEST(LocalPresetCombo, ControlledTargetFollowsItsParameterLessTheOffset)
     }
 }
 
-TEST(LocalPresetComboWindow, MenuOfFactoryThenUserPresetsWithSaveAndCustomEntries)
+TEST_F(LocalPresetComboWindow, MenuOfFactoryThenUserPresetsWithSaveAndCustomEntries)
 {
-    if (!SolvaneTest::XTestPointer::HasOwnServer())
-        GTEST_SKIP() << "needs an X server of its own: WidgetWindowsOwnX.AllCases runs this";
-    Fixture f;
-    ASSERT_TRUE(f.Build("show-save=\"1\" custom-item=\"Init\" show-preset-name=\"1\"")) << f.Error();
-    f.WriteUsers();
-    f.w.ShowWindow();
+    ASSERT_TRUE(Show("show-save=\"1\" custom-item=\"Init\" show-preset-name=\"1\"")) << f.Error();
     SolvaneTest::SignalLog signals;
     signals.Watch(*f.combo, "CustomItemClicked");
 
-    std::vector<Entry> seen;
-    f.Press([&](const juce::PopupMenu& menu) {
-        seen = Entries(menu);
-        return 0;
-    });
+    std::vector<Entry> seen = f.PressAndRead();
     ASSERT_EQ(seen.size(), 8u);
     const char* const names[] = {"Alpha", "Beta", "Gamma", "Mine1", "Mine2", "Save", "Save As", "Init"};
     for (std::size_t i = 0; i < seen.size(); ++i)
@@ -364,10 +391,7 @@ TEST(LocalPresetComboWindow, MenuOfFactoryThenUserPresetsWithSaveAndCustomEntrie
     EXPECT_FLOAT_EQ(f.w.mGenerator.mParams[kDecay].mValue, 0.4f);
     EXPECT_EQ(f.combo->GetCurrentIndex(), 1);
     EXPECT_EQ(f.combo->GetText(), "Beta");
-    f.Press([&](const juce::PopupMenu& menu) {
-        seen = Entries(menu);
-        return 0;
-    });
+    seen = f.PressAndRead();
     EXPECT_TRUE(seen[1].current);
     EXPECT_FALSE(seen[5].enabled);
 
@@ -394,23 +418,15 @@ TEST(LocalPresetComboWindow, MenuOfFactoryThenUserPresetsWithSaveAndCustomEntrie
     Fixture plain;
     ASSERT_TRUE(plain.Build("custom-item=\"Init\"")) << plain.Error();
     plain.w.ShowWindow();
-    plain.Press([&](const juce::PopupMenu& menu) {
-        seen = Entries(menu);
-        return 0;
-    });
+    seen = plain.PressAndRead();
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[3].id, 4);
     EXPECT_EQ(seen[3].text, "Init");
 }
 
-TEST(LocalPresetComboWindow, TheRightPartOfAUserEntryAsksBeforeDeleting)
+TEST_F(LocalPresetComboWindow, TheRightPartOfAUserEntryAsksBeforeDeleting)
 {
-    if (!SolvaneTest::XTestPointer::HasOwnServer())
-        GTEST_SKIP() << "needs an X server of its own: WidgetWindowsOwnX.AllCases runs this";
-    Fixture f;
-    ASSERT_TRUE(f.Build("show-save=\"1\" show-preset-name=\"1\"")) << f.Error();
-    f.WriteUsers();
-    f.w.ShowWindow();
+    ASSERT_TRUE(Show("show-save=\"1\" show-preset-name=\"1\"")) << f.Error();
     MessagePopup* popup = f.combo->GetMessagePopup();
     ASSERT_NE(popup, nullptr);
 
@@ -439,11 +455,7 @@ TEST(LocalPresetComboWindow, TheRightPartOfAUserEntryAsksBeforeDeleting)
     // The label keeps the deleted name; the next menu finds another name at that index and
     // drops the current flag (and "Save" with it).
     EXPECT_EQ(f.combo->GetText(), "Mine1");
-    std::vector<Entry> seen;
-    f.Press([&](const juce::PopupMenu& menu) {
-        seen = Entries(menu);
-        return 0;
-    });
+    std::vector<Entry> seen = f.PressAndRead();
     ASSERT_EQ(seen.size(), 6u);
     EXPECT_EQ(seen[3].text, "Mine2");
     for (const Entry& e : seen)
@@ -452,14 +464,9 @@ TEST(LocalPresetComboWindow, TheRightPartOfAUserEntryAsksBeforeDeleting)
     EXPECT_EQ(f.combo->GetCurrentIndex(), -1);
 }
 
-TEST(LocalPresetComboWindow, SaveAsAsksForANameInTheSavePopup)
+TEST_F(LocalPresetComboWindow, SaveAsAsksForANameInTheSavePopup)
 {
-    if (!SolvaneTest::XTestPointer::HasOwnServer())
-        GTEST_SKIP() << "needs an X server of its own: WidgetWindowsOwnX.AllCases runs this";
-    Fixture f;
-    ASSERT_TRUE(f.Build("show-save=\"1\" show-preset-name=\"1\"")) << f.Error();
-    f.WriteUsers();
-    f.w.ShowWindow();
+    ASSERT_TRUE(Show("show-save=\"1\" show-preset-name=\"1\"")) << f.Error();
     auto* ok = f.w.Get<SmartComponent>("LocalPreset Save Buttons Ok");
     auto* cancel = f.w.Get<SmartComponent>("LocalPreset Save Buttons Cancel");
     ASSERT_NE(ok, nullptr);
@@ -513,13 +520,9 @@ TEST(LocalPresetComboWindow, SaveAsAsksForANameInTheSavePopup)
     EXPECT_FALSE(fs::exists(f.User("Other")));
 }
 
-TEST(LocalPresetComboWindow, SlotsUnselectAndReload)
+TEST_F(LocalPresetComboWindow, SlotsUnselectAndReload)
 {
-    if (!SolvaneTest::XTestPointer::HasOwnServer())
-        GTEST_SKIP() << "needs an X server of its own: WidgetWindowsOwnX.AllCases runs this";
-    Fixture f;
-    ASSERT_TRUE(f.Build("show-preset-name=\"1\"")) << f.Error();
-    f.w.ShowWindow();
+    ASSERT_TRUE(Show("show-preset-name=\"1\"", false)) << f.Error();
     f.Choose(3);
     EXPECT_EQ(f.combo->GetText(), "Gamma");
     EXPECT_EQ(f.NameParam(), "Gamma");

@@ -43,46 +43,20 @@ public:
     int mPaints = 0;
 };
 
-// The screen position of the last drag a component saw.
-class DragWatcher : public juce::MouseListener
-{
-public:
-    void mouseDrag(const juce::MouseEvent& e) override { mLast = e.getScreenPosition(); }
-    juce::Point<int> mLast{-100000, -100000};
-};
-
 class SliderWindowOlder : public SolvaneTest::SliderWindow
 {
 protected:
-    // Waits for the component's own drag event. Asking JUCE where the pointer is (as MoveTo
-    // does) would read the motion event into Xlib's queue, where the message loop does not see
-    // it until the next event arrives.
-    void DragTo(juce::Component& component, juce::Point<int> screen)
-    {
-        DragWatcher watcher;
-        component.addMouseListener(&watcher, false);
-        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
-        XSync(mDisplay, False);
-        for (int i = 0; i < 400 && watcher.mLast != screen; ++i)
-            Pump(5);
-        component.removeMouseListener(&watcher);
-    }
+    // Waits for the component's own drag event.
+    void DragTo(juce::Component& component, juce::Point<int> screen) { mPointer.DragTo(component, screen); }
     // Press at a point of the component, move by the offset in steps of 10 pixels, noting
     // after each step; release.
     template <typename Step>
     void Drag(juce::Component& component, juce::Point<int> at, juce::Point<int> by, Step&& step)
     {
-        const juce::Point<int> screen = component.localPointToGlobal(at);
-        MoveTo(screen);
-        Button(true);
-        const int length = std::max(std::abs(by.x), std::abs(by.y));
-        for (int moved = 10; moved <= length; moved += 10)
-        {
-            DragTo(component, screen + juce::Point<int>(by.x * moved / length, by.y * moved / length));
-            step();
-        }
-        Button(false);
-        Pump(50);
+        SolvaneTest::XTestPointer::DragOptions options;
+        options.target = &component;
+        options.afterStep = [&step](int, int) { step(); };
+        mPointer.DragInSteps(component.localPointToGlobal(at), by.x, by.y, options);
     }
     void Drag(juce::Component& component, juce::Point<int> at, juce::Point<int> by)
     {

@@ -1,8 +1,7 @@
 // The highlighted region, the stepped drag and the cover at the default in a real window,
 // driven by pointer and key events the X server generates (XTest).
 #include "DrawableTestSupport.h"
-#include "ParamControllerFakes.h"
-#include "SliderWindowFixture.h"
+#include "SliderXEventsWindow.h"
 
 #include "basictools/XMLDocument.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
@@ -46,12 +45,13 @@ const std::string kRegionChildren = "<multiple_params param='9' title='highlight
                                     "<multiple_params param='11' title='highlight-on'/>"
                                     "<multiple_params param='13' title='highlight-edit'/>";
 
-class SliderWindowRegionSteps : public SolvaneTest::SliderWindow
+class SliderWindowRegionSteps : public SolvaneTest::SliderXEventsWindow
 {
 protected:
+    SliderWindowRegionSteps() : SliderXEventsWindow("Region") {}
     void SetUp() override
     {
-        SolvaneTest::SliderWindow::SetUp();
+        SolvaneTest::SliderXEventsWindow::SetUp();
         for (const int32_t id : {kMain, kOn, kEdit, kAmount})
             mGenerator.mParams[id] = FakeParam(0.5f);
         mGenerator.mParams[kOn] = FakeParam(1.0f);
@@ -61,53 +61,13 @@ protected:
         region.mData = Bytes(-1.0f, -1.0f);
         mGenerator.mParams[kRegion] = region;
     }
-    // A 40 x 200 slider at (50, 50) of the window, made from the element.
-    ISlider& Make(const std::string& xml)
-    {
-        mDocument = std::make_unique<XMLDocument>(xml);
-        if (mSlider != nullptr)
-            mWindow.removeChildComponent(mSlider.get());
-        mSlider = MakeSlider(mDocument->GetRootNode(), "Region", nullptr, mBuilder.mContext);
-        mSlider->setBounds(50, 50, 40, 200);
-        mWindow.addAndMakeVisible(*mSlider);
-        mSlider->UpdateAfterChildrenLoading();
-        mSlider->UpdateViewFromModel(kRegion);
-        Pump(juce::MouseEvent::getDoubleClickTimeout() + 100);
-        mGenerator.Take();
-        return *mSlider;
-    }
-    void TearDown() override
-    {
-        if (mSlider != nullptr)
-            mWindow.removeChildComponent(mSlider.get());
-        mSlider.reset();
-    }
-    juce::Point<int> Centre() { return mSlider->localPointToGlobal(juce::Point<int>(20, 100)); }
-    // Moves with the button held and waits for the slider's own drag event there.
-    void DragTo(juce::Point<int> screen)
-    {
-        struct Watcher : juce::MouseListener
-        {
-            void mouseDrag(const juce::MouseEvent& e) override { mLast = e.getScreenPosition(); }
-            juce::Point<int> mLast{-100000, -100000};
-        } watcher;
-        mSlider->addMouseListener(&watcher, false);
-        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
-        XSync(mDisplay, False);
-        for (int i = 0; i < 400 && watcher.mLast != screen; ++i)
-            Pump(5);
-        mSlider->removeMouseListener(&watcher);
-    }
+    void AfterMake() override { mSlider->UpdateViewFromModel(kRegion); }
     // Press at the centre, move by dy in steps of at most 10 pixels, release.
     void Drag(int dy)
     {
-        MoveTo(Centre());
-        Button(true);
-        const int steps = std::max(1, (std::abs(dy) + 9) / 10);
-        for (int i = 1; i <= steps; ++i)
-            DragTo(Centre().translated(0, dy * i / steps));
-        Button(false);
-        Pump(50);
+        SolvaneTest::XTestPointer::DragOptions options;
+        options.target = mSlider.get();
+        mPointer.DragInSteps(Centre(), 0, dy, options);
     }
     WithHighlightedRegion::Region Stored()
     {
@@ -118,16 +78,6 @@ protected:
         };
         return {std::bit_cast<float>(word(0)), std::bit_cast<float>(word(4))};
     }
-    float Value(int32_t id) { return mGenerator.mParams[id].mValue; }
-    static long Count(const std::vector<std::string>& calls, const std::string& call)
-    {
-        return std::count(calls.begin(), calls.end(), call);
-    }
-
-    FakeGenerator mGenerator;
-    SolvaneTest::FakeBuilder mBuilder{mGenerator};
-    std::unique_ptr<XMLDocument> mDocument;
-    std::unique_ptr<ISlider> mSlider;
 };
 }
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,55 @@ TEST(SliderSecondary, TablesListTheFeaturesEntriesAndOnlyModulationSlidersAreDes
     EXPECT_EQ(MessageOf([&] { ModulationManagerDest::Accept(&plain, "Mod", "Plain"); }),
               "Mod: Component Plain doesn't control a parameter.");
     EXPECT_EQ(MessageOf([&] { ModulationManagerDest::Accept(nullptr, "Mod", "Gone"); }), "Mod: Component Gone not found.");
+}
+
+// The fader, feedback and modulation parts' entries: a value of the member's kind is written and
+// read back; one outside the member's range is refused and the member keeps its value.
+TEST(SliderSecondary, FeatureEntriesWriteTheirKindAndRefuseValuesOutsideIt)
+{
+    Rig rig;
+    ISlider& made = rig.Make("<softbar param='7' type='doublemodfader' fader-size='8'>" + kSecondaryChild +
+                             kAmountChild + "</softbar>");
+    const AttributeTable& table = made.RegisterAttributes();
+    const auto get = [&](const char* name) { return table.GetAttribute(name).getter(made); };
+    const auto set = [&](const char* name, const AttributeValue& v) { table.GetAttribute(name).setter(made, v); };
+    const struct
+    {
+        const char* name;
+        AttributeValue value;
+    } written[] = {
+        {"feedback-history-size", AttributeValue(64u)},
+        {"feedback-smooth-window", AttributeValue(3u)},
+        {"feedback-data-type", AttributeValue(1)},
+        {"feedback-reverse", AttributeValue(true)},
+        {"mod-amount-click", AttributeValue(static_cast<int>(juce::ModifierKeys::ctrlModifier))},
+        {"mod-dead-zone", AttributeValue(0.25f)},
+        {"mod-color", AttributeValue(juce::Colour(0xFF102030u))},
+        {"fader-shape", AttributeValue(2)},
+        {"fader-glow-size", AttributeValue(3.5f)},
+    };
+    for (const auto& w : written)
+    {
+        set(w.name, w.value);
+        EXPECT_TRUE(get(w.name) == w.value) << w.name << ": " << get(w.name).ToString();
+    }
+    const struct
+    {
+        const char* name;
+        AttributeValue value;
+    } refused[] = {
+        {"feedback-history-size", AttributeValue(-1)},
+        {"feedback-data-size", AttributeValue(uint64_t{1} << 33)},
+        {"feedback-data-type", AttributeValue(int64_t{1} << 40)},
+        {"mod-base-click", AttributeValue(int64_t{-1} << 40)},
+        {"fader-shape", AttributeValue(int64_t{1} << 40)},
+    };
+    for (const auto& r : refused)
+    {
+        const std::string before = get(r.name).ToString();
+        EXPECT_THROW(set(r.name, r.value), std::out_of_range) << r.name;
+        EXPECT_EQ(get(r.name).ToString(), before) << r.name;
+    }
 }
 
 TEST(SliderSecondary, ShiftOrTheRightButtonSendTheGestureToTheSecondaryParameter)

@@ -1,8 +1,7 @@
 // The secondary parameter, the modulation amount and the magnetic zones in a real window: the
 // factory's sliders pressed, dragged, double clicked and wheeled with pointer and key events
 // the X server generates (XTest).
-#include "ParamControllerFakes.h"
-#include "SliderWindowFixture.h"
+#include "SliderXEventsWindow.h"
 
 #include "basictools/XMLDocument.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
@@ -30,54 +29,16 @@ constexpr int32_t kAmount = 11;
 const std::string kChildren = "<multiple_params param='9' title='secondary'/>"
                               "<multiple_params param='11' title='mod-amount'/>";
 
-class SliderWindowSecondary : public SolvaneTest::SliderWindow
+class SliderWindowSecondary : public SolvaneTest::SliderXEventsWindow
 {
 protected:
+    SliderWindowSecondary() : SliderXEventsWindow("Double") {}
     void SetUp() override
     {
-        SliderWindow::SetUp();
+        SliderXEventsWindow::SetUp();
         mGenerator.mParams[kMain] = FakeParam(0.5f, 0, 0.3, "Main");
         mGenerator.mParams[kSecondary] = FakeParam(0.5f, 0, 0.2, "Fine");
         mGenerator.mParams[kAmount] = FakeParam(0.5f, 0, 0.5, "Amount");
-    }
-    // A slider at (50, 50) of the window, 40 x 200, made from the element.
-    ISlider& Make(const std::string& xml)
-    {
-        mDocument = std::make_unique<XMLDocument>(xml);
-        if (mSlider != nullptr)
-            mWindow.removeChildComponent(mSlider.get());
-        mSlider = MakeSlider(mDocument->GetRootNode(), "Double", nullptr, mBuilder.mContext);
-        mSlider->setBounds(50, 50, 40, 200);
-        mWindow.addAndMakeVisible(*mSlider);
-        mSlider->UpdateAfterChildrenLoading();
-        Pump(juce::MouseEvent::getDoubleClickTimeout() + 100);
-        mGenerator.Take();
-        return *mSlider;
-    }
-    void TearDown() override
-    {
-        if (mSlider != nullptr)
-        {
-            mBuilder.GetMidiAssignables().Remove(mSlider.get());
-            mWindow.removeChildComponent(mSlider.get());
-        }
-        mSlider.reset();
-    }
-    juce::Point<int> At(int x, int y) { return mSlider->localPointToGlobal(juce::Point<int>(x, y)); }
-    // Moves with the button held and waits for the slider's own drag event there.
-    void DragTo(juce::Point<int> screen)
-    {
-        struct Watcher : juce::MouseListener
-        {
-            void mouseDrag(const juce::MouseEvent& e) override { mLast = e.getScreenPosition(); }
-            juce::Point<int> mLast{-100000, -100000};
-        } watcher;
-        mSlider->addMouseListener(&watcher, false);
-        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
-        XSync(mDisplay, False);
-        for (int i = 0; i < 400 && watcher.mLast != screen; ++i)
-            Pump(5);
-        mSlider->removeMouseListener(&watcher);
     }
     // From the slider's middle up by dy pixels in steps of 10, the button held; the key (if
     // any) is held for the first half of the steps only.
@@ -89,22 +50,17 @@ protected:
         std::optional<SolvaneTest::HeldKey> half;
         if (keyForFirstHalf)
             half.emplace(mDisplay, *keyForFirstHalf);
-        const juce::Point<int> from = At(20, 100);
-        MoveTo(from);
-        Button(true);
-        Pump(30);
-        const int steps = dy / 10;
-        for (int i = 1; i <= steps; ++i)
-        {
-            DragTo(from.translated(0, -10 * i));
-            if (i == steps / 2)
-            {
-                mDrawnMidDrag = mSlider->GetDrawnParamId();
-                half.reset();
-            }
-        }
-        Button(false);
-        Pump(80);
+        SolvaneTest::XTestPointer::DragOptions options;
+        options.target = mSlider.get();
+        options.pauseAfterPress = 30;
+        options.pauseAfterRelease = 80;
+        options.afterStep = [&](int step, int steps) {
+            if (step != steps / 2)
+                return;
+            mDrawnMidDrag = mSlider->GetDrawnParamId();
+            half.reset();
+        };
+        mPointer.DragInSteps(At(20, 100), 0, -dy, options);
     }
     void DoubleClick(juce::Point<int> at)
     {
@@ -116,20 +72,11 @@ protected:
         Button(false);
         Pump(100);
     }
-    float Value(int32_t id) { return mGenerator.mParams[id].mValue; }
-    static long Count(const std::vector<std::string>& calls, const std::string& call)
-    {
-        return std::count(calls.begin(), calls.end(), call);
-    }
     static long CountPrefix(const std::vector<std::string>& calls, const std::string& prefix)
     {
         return std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
     }
 
-    FakeGenerator mGenerator;
-    SolvaneTest::FakeBuilder mBuilder{mGenerator};
-    std::unique_ptr<XMLDocument> mDocument;
-    std::unique_ptr<ISlider> mSlider;
     int32_t mDrawnMidDrag = -1;
 };
 }

@@ -1,8 +1,7 @@
 // The small slider types in a real window, made by the factory from their elements and driven by
 // pointer and key events the X server generates (XTest): the custom reset, the parameter held
 // while the button is down and the copy made on release.
-#include "ParamControllerFakes.h"
-#include "SliderWindowFixture.h"
+#include "SliderXEventsWindow.h"
 
 #include "basictools/XMLDocument.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
@@ -25,48 +24,10 @@ constexpr int32_t kMain = 7;
 constexpr int32_t kSecond = 9;
 constexpr int32_t kOther = 11;
 
-class SliderWindowSmallTypes : public SolvaneTest::SliderWindow
+class SliderWindowSmallTypes : public SolvaneTest::SliderXEventsWindow
 {
 protected:
-    // A 40 x 200 slider at (50, 50) of the window, made from the element.
-    ISlider& Make(const std::string& xml)
-    {
-        mDocument = std::make_unique<XMLDocument>(xml);
-        if (mSlider != nullptr)
-            mWindow.removeChildComponent(mSlider.get());
-        mSlider = MakeSlider(mDocument->GetRootNode(), "Small", nullptr, mBuilder.mContext);
-        mSlider->setBounds(50, 50, 40, 200);
-        mWindow.addAndMakeVisible(*mSlider);
-        mSlider->UpdateAfterChildrenLoading();
-        // A press soon after the last one at the same place would count as its second click.
-        Pump(juce::MouseEvent::getDoubleClickTimeout() + 100);
-        mGenerator.Take();
-        return *mSlider;
-    }
-    void TearDown() override
-    {
-        if (mSlider != nullptr)
-            mWindow.removeChildComponent(mSlider.get());
-        mSlider.reset();
-    }
-    juce::Point<int> Centre() { return mSlider->localPointToGlobal(juce::Point<int>(20, 100)); }
-    // Moves with the button held and waits for the slider's own drag event there: asking JUCE
-    // where the pointer is (as MoveTo does) reads the motion into Xlib's queue, where the
-    // message loop does not see it yet.
-    void DragTo(juce::Point<int> screen)
-    {
-        struct Watcher : juce::MouseListener
-        {
-            void mouseDrag(const juce::MouseEvent& e) override { mLast = e.getScreenPosition(); }
-            juce::Point<int> mLast{-100000, -100000};
-        } watcher;
-        mSlider->addMouseListener(&watcher, false);
-        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
-        XSync(mDisplay, False);
-        for (int i = 0; i < 400 && watcher.mLast != screen; ++i)
-            Pump(5);
-        mSlider->removeMouseListener(&watcher);
-    }
+    SliderWindowSmallTypes() : SliderXEventsWindow("Small") {}
     void DoubleClick()
     {
         MoveTo(Centre());
@@ -82,16 +43,6 @@ protected:
         ASSERT_TRUE(mSlider->GetSlot(name, record)) << name;
         boost::any_cast<DeclarativeUI::SlotOf<DeclarativeUI::e_void_int>>(record.mHandle)(value);
     }
-    float Value(int32_t id) { return mGenerator.mParams[id].mValue; }
-    long Count(const std::vector<std::string>& calls, const std::string& call)
-    {
-        return std::count(calls.begin(), calls.end(), call);
-    }
-
-    FakeGenerator mGenerator;
-    SolvaneTest::FakeBuilder mBuilder{mGenerator};
-    std::unique_ptr<XMLDocument> mDocument;
-    std::unique_ptr<ISlider> mSlider;
 };
 }
 

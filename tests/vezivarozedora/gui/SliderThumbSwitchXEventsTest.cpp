@@ -1,8 +1,7 @@
 // The fader thumb, the switch and the constrained drag in a real window, made by the factory
 // from their elements and driven by pointer and key events the X server generates (XTest).
 #include "DrawableTestSupport.h"
-#include "ParamControllerFakes.h"
-#include "SliderWindowFixture.h"
+#include "SliderXEventsWindow.h"
 
 #include "basictools/XMLDocument.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
@@ -26,57 +25,17 @@ namespace
 constexpr int32_t kMain = 7;
 constexpr int32_t kSecond = 9;
 
-class SliderWindowThumbSwitch : public SolvaneTest::SliderWindow
+class SliderWindowThumbSwitch : public SolvaneTest::SliderXEventsWindow
 {
 protected:
-    // A slider at (50, 50) of the window, 40 x 200 unless asked otherwise, made from the element.
-    ISlider& Make(const std::string& xml, int w = 40, int h = 200)
-    {
-        mDocument = std::make_unique<XMLDocument>(xml);
-        if (mSlider != nullptr)
-            mWindow.removeChildComponent(mSlider.get());
-        mSlider = MakeSlider(mDocument->GetRootNode(), "Thumb", nullptr, mBuilder.mContext);
-        mSlider->setBounds(50, 50, w, h);
-        mWindow.addAndMakeVisible(*mSlider);
-        mSlider->UpdateAfterChildrenLoading();
-        // A press soon after the last one at the same place would count as its second click.
-        Pump(juce::MouseEvent::getDoubleClickTimeout() + 100);
-        mGenerator.Take();
-        return *mSlider;
-    }
-    void TearDown() override
-    {
-        if (mSlider != nullptr)
-            mWindow.removeChildComponent(mSlider.get());
-        mSlider.reset();
-    }
-    juce::Point<int> At(int x, int y) { return mSlider->localPointToGlobal(juce::Point<int>(x, y)); }
-    // Moves with the button held and waits for the slider's own drag event there.
-    void DragTo(juce::Point<int> screen)
-    {
-        struct Watcher : juce::MouseListener
-        {
-            void mouseDrag(const juce::MouseEvent& e) override { mLast = e.getScreenPosition(); }
-            juce::Point<int> mLast{-100000, -100000};
-        } watcher;
-        mSlider->addMouseListener(&watcher, false);
-        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
-        XSync(mDisplay, False);
-        for (int i = 0; i < 400 && watcher.mLast != screen; ++i)
-            Pump(5);
-        mSlider->removeMouseListener(&watcher);
-    }
+    SliderWindowThumbSwitch() : SliderXEventsWindow("Thumb") {}
     // Presses at from, moves by (dx, dy) in steps of at most 10 pixels and releases.
     void Drag(juce::Point<int> from, int dx, int dy)
     {
-        MoveTo(from);
-        Button(true);
-        Pump(20);
-        const int steps = std::max(1, (std::max(std::abs(dx), std::abs(dy)) + 9) / 10);
-        for (int i = 1; i <= steps; ++i)
-            DragTo(from.translated(dx * i / steps, dy * i / steps));
-        Button(false);
-        Pump(50);
+        SolvaneTest::XTestPointer::DragOptions options;
+        options.target = mSlider.get();
+        options.pauseAfterPress = 20;
+        mPointer.DragInSteps(from, dx, dy, options);
     }
     // Moves without a button and waits until the slider heard the pointer come in.
     void HoverAt(juce::Point<int> screen)
@@ -101,17 +60,8 @@ protected:
         Button(false);
         Pump(50);
     }
-    float Value(int32_t id) { return mGenerator.mParams[id].mValue; }
     WithSwitch& Switch() { return dynamic_cast<WithSwitch&>(*mSlider); }
-    long Count(const std::vector<std::string>& calls, const std::string& call)
-    {
-        return std::count(calls.begin(), calls.end(), call);
-    }
 
-    FakeGenerator mGenerator;
-    SolvaneTest::FakeBuilder mBuilder{mGenerator};
-    std::unique_ptr<XMLDocument> mDocument;
-    std::unique_ptr<ISlider> mSlider;
 };
 
 const std::string kSwitchChild = "<multiple_params param='9' title='Switch'/>";

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace SolvaneTest
@@ -116,17 +117,58 @@ public:
         XSync(mDisplay, False);
         Pump(30);
     }
+    // Moves with the button held and waits until the target (or, when asked, one of its
+    // children) heard its drag event there: asking JUCE where the pointer is (as MoveTo does)
+    // reads the motion into Xlib's queue, where the message loop does not see it yet.
+    void DragTo(juce::Component& target, juce::Point<int> screen, bool orItsChildren = false)
+    {
+        struct Watcher : juce::MouseListener
+        {
+            void mouseDrag(const juce::MouseEvent& e) override { mLast = e.getScreenPosition(); }
+            juce::Point<int> mLast{-100000, -100000};
+        } watcher;
+        target.addMouseListener(&watcher, orItsChildren);
+        XTestFakeMotionEvent(mDisplay, -1, screen.x, screen.y, CurrentTime);
+        XSync(mDisplay, False);
+        for (int i = 0; i < 400 && watcher.mLast != screen; ++i)
+            Pump(5);
+        target.removeMouseListener(&watcher);
+    }
+
+    struct DragOptions
+    {
+        unsigned int button = 1;
+        // Each step waits for this component's drag event (DragTo); without one, for JUCE to
+        // see the pointer there (MoveTo).
+        juce::Component* target = nullptr;
+        int pauseAfterPress = 0;
+        int pauseAfterRelease = 50;
+        // Called after each step, numbered from 1 to steps.
+        std::function<void(int step, int steps)> afterStep;
+    };
     // Press at a screen point, move by (dx, dy) in steps of at most 10 pixels, release.
-    void Drag(juce::Point<int> from, int dx, int dy)
+    void DragInSteps(juce::Point<int> from, int dx, int dy, const DragOptions& options)
     {
         MoveTo(from);
-        Button(true);
+        Button(true, options.button);
+        if (options.pauseAfterPress > 0)
+            Pump(options.pauseAfterPress);
         const int steps = std::max(1, (std::max(std::abs(dx), std::abs(dy)) + 9) / 10);
         for (int i = 1; i <= steps; ++i)
-            MoveTo(from.translated(dx * i / steps, dy * i / steps));
-        Button(false);
-        Pump(50);
+        {
+            const juce::Point<int> to = from.translated(dx * i / steps, dy * i / steps);
+            if (options.target != nullptr)
+                DragTo(*options.target, to);
+            else
+                MoveTo(to);
+            if (options.afterStep)
+                options.afterStep(i, steps);
+        }
+        Button(false, options.button);
+        if (options.pauseAfterRelease > 0)
+            Pump(options.pauseAfterRelease);
     }
+    void Drag(juce::Point<int> from, int dx, int dy) { DragInSteps(from, dx, dy, DragOptions()); }
     void Click(juce::Point<int> at)
     {
         MoveTo(at);

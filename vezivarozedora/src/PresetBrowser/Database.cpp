@@ -5,6 +5,7 @@
 #include "basictools/pathutils.h"
 #include "vezivarozedora/src/PresetBrowser/DatabaseError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -186,6 +187,18 @@ int CollectValues(void* context, int columnCount, char** values, char** /*names*
         if (values[i])
             list.emplace_back(values[i]);
     }
+    return 0;
+}
+
+int CollectRows(void* context, int columnCount, char** values, char** /*names*/)
+{
+    if (!context)
+        return 0;
+    std::vector<std::string> row;
+    row.reserve(static_cast<std::size_t>(std::max(columnCount, 0)));
+    for (int i = 0; i < columnCount; ++i)
+        row.emplace_back(values[i] != nullptr ? values[i] : "");
+    static_cast<std::vector<std::vector<std::string>>*>(context)->push_back(std::move(row));
     return 0;
 }
 

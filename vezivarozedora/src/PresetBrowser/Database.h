@@ -33,6 +33,8 @@ using RowHandler = int (*)(void* context, int columnCount, char** values, char**
 int CollectSingleValue(void* context, int columnCount, char** values, char** names);
 // Context: std::vector<std::string>. Appends every non-NULL value of every row.
 int CollectValues(void* context, int columnCount, char** values, char** names);
+// Context: std::vector<std::vector<std::string>>. Appends every row whole, NULL as "".
+int CollectRows(void* context, int columnCount, char** values, char** names);
 // Context: uint64_t. Parses the value of a one-column row as an unsigned decimal; anything
 // else is a failure of the handler.
 int CollectCount(void* context, int columnCount, char** values, char** names);

@@ -22,19 +22,7 @@ namespace
 {
 constexpr const char* kKindWord = "playlist";
 
-struct Rows
-{
-    std::vector<std::vector<std::string>> mRows;
-};
-
-int CollectRows(void* context, int columnCount, char** values, char**)
-{
-    std::vector<std::string> row;
-    for (int i = 0; i < columnCount; ++i)
-        row.emplace_back(values[i] != nullptr ? values[i] : "");
-    static_cast<Rows*>(context)->mRows.push_back(std::move(row));
-    return 0;
-}
+using Rows = std::vector<std::vector<std::string>>;
 
 // " (n)" at the end of a name, n decimal digits; the name without it, or the name.
 std::string StripNumberSuffix(const std::string& name)
@@ -157,7 +145,7 @@ void PlaylistController::LoadFromDatabase()
     Rows rows;
     Db().Execute("SELECT idx, name, notes FROM Playlists WHERE instrument_id = ? ORDER BY idx", {mInstrumentId},
                  CollectRows, &rows);
-    for (const std::vector<std::string>& row : rows.mRows)
+    for (const std::vector<std::string>& row : rows)
         mPlaylists.push_back({SqlText::ReadLeadingDecimal(row[0]), row[1], row[2], {}});
     std::vector<PlaylistPreset> presets;
     for (Playlist& playlist : mPlaylists)
@@ -170,7 +158,7 @@ void PlaylistController::LoadFromDatabase()
         for (const PlaylistPreset& preset : playlist.presets)
             mItems.push_back({false, {}, preset});
     }
-    RebuildLiveEntries();
+    KeepSelectedBankInRange();
     SaveToFile();
     NotifyPlaylistsChanged();
     RefindCurrentRow(currentPath);
@@ -183,20 +171,10 @@ Project::ProjectManager* PlaylistController::FindProjectManager() const
     return mBrowserController != nullptr ? &mBrowserController->GetProjectManager() : nullptr;
 }
 
-void PlaylistController::RebuildLiveEntries()
+void PlaylistController::KeepSelectedBankInRange()
 {
-    const int32_t bank = mSelectedBank;
-    std::vector<LiveEntry> entries;
-    entries.reserve(mItems.size());
-    for (const PlaylistItem& item : mItems)
-    {
-        if (item.isPlaylist)
-            entries.emplace_back("", true, item.playlist.name);
-        else
-            entries.emplace_back(item.preset.path, false, item.preset.name);
-    }
-    mEntries = std::move(entries);
-    mSelectedBank = bank < GetBankCount() ? bank : -1;
+    if (mSelectedBank >= GetBankCount())
+        mSelectedBank = -1;
 }
 
 void PlaylistController::NotifyPlaylistsChanged()
@@ -511,7 +489,7 @@ bool PlaylistController::ReadFromDatabase(const std::string& databasePath, const
                 error = "the playlists of " + databasePath + " could not be read";
                 return false;
             }
-            for (const std::vector<std::string>& playlist : playlists.mRows)
+            for (const std::vector<std::string>& playlist : playlists)
             {
                 entries.push_back({"", true, playlist[1]});
                 Rows presets;
@@ -525,7 +503,7 @@ bool PlaylistController::ReadFromDatabase(const std::string& databasePath, const
                     error = "the entries of playlist " + playlist[1] + " could not be read";
                     return false;
                 }
-                for (const std::vector<std::string>& preset : presets.mRows)
+                for (const std::vector<std::string>& preset : presets)
                     entries.push_back({preset[0], false, {}});
             }
         }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -205,8 +206,9 @@ public:
     using Loader = std::function<bool(const LiveEntry&)>;
 
     // The rows as the host's bank select and program change see them: each playlist opens a
-    // bank followed by its presets. One entry per row of GetItems.
-    const std::vector<LiveEntry>& GetEntries() const { return mEntries; }
+    // bank followed by its presets. One entry per row of GetItems, read from it.
+    std::vector<LiveEntry> GetEntries() const;
+    bool HasEntries() const { return !mItems.empty(); }
     // Replaces the rows (and the model they stand for) with these; nothing is current.
     void SetEntries(std::vector<LiveEntry> entries);
     // The banks: the entries that open one.
@@ -235,8 +237,8 @@ public:
     void LoadPreviousPreset();
     // The first entry of the previous playlist that has one, the last playlist after the first.
     void LoadPreviousPlaylist();
-    // The entry that program number stands for, or null (same rules).
-    const LiveEntry* FindEntryByProgramNumber(int32_t program) const;
+    // The entry that program number stands for, if any (same rules).
+    std::optional<LiveEntry> FindEntryByProgramNumber(int32_t program) const;
 
     // Selection: nothing is loaded.
     void SelectItem(int32_t index);
@@ -292,7 +294,11 @@ private:
     // mPlaylistsFolder + "/" + name for a plain name; "" otherwise.
     std::string PlaylistFolder(const std::string& name) const;
     void NotifyPlaylistsChanged();
-    void RebuildLiveEntries();
+    // A selected bank the rows no longer have is forgotten.
+    void KeepSelectedBankInRange();
+    // The row that program number stands for, or -1.
+    int32_t FindRowByProgramNumber(int32_t program) const;
+    static LiveEntry EntryOf(const PlaylistItem& item);
     // The row of that path becomes current again after a rebuild, without a load.
     bool RefindCurrentRow(const std::string& path);
     int32_t HeaderRowOf(int32_t playlist) const;
@@ -322,7 +328,6 @@ private:
     std::string mInstrumentId = "6";
 
     Entry mCurrent; // mCurrent.mIndex is the current flat row
-    std::vector<LiveEntry> mEntries;
     int32_t mSelectedBank = -1;
     Loader mLoader;
 };

@@ -32,19 +32,7 @@ std::string Required(const xml_tools::Node* node, const char* name)
     return *value;
 }
 
-struct Rows
-{
-    std::vector<std::vector<std::string>> mRows;
-};
-
-int CollectRows(void* context, int columnCount, char** values, char**)
-{
-    std::vector<std::string> row;
-    for (int i = 0; i < columnCount; ++i)
-        row.emplace_back(values[i] != nullptr ? values[i] : "");
-    static_cast<Rows*>(context)->mRows.push_back(std::move(row));
-    return 0;
-}
+using Rows = std::vector<std::vector<std::string>>;
 
 std::string Slashes(std::string path)
 {
@@ -154,7 +142,7 @@ void PlaylistController::ClearPlaylistsInDatabase(const std::vector<Playlist>& p
     mPlaylists.clear();
     mCurrent = Entry();
     mSelectedIndex = -1;
-    RebuildLiveEntries();
+    KeepSelectedBankInRange();
     std::set<std::string> kept;
     for (const Playlist& playlist : playlists)
         for (const PlaylistPreset& preset : playlist.presets)
@@ -168,7 +156,7 @@ void PlaylistController::ClearPlaylistsInDatabase(const std::vector<Playlist>& p
     Db().Execute("DELETE FROM Preset_Playlists WHERE playlist_key IN (SELECT key_id FROM Playlists WHERE "
                  "instrument_id = ?)",
                  {mInstrumentId});
-    for (const std::vector<std::string>& row : linked.mRows)
+    for (const std::vector<std::string>& row : linked)
     {
         if (kept.count(row[1]) != 0)
             continue;
@@ -323,7 +311,7 @@ std::vector<PlaylistPreset>& PlaylistController::ReadPlaylistPresetsFromDB(std::
     Db().Execute("SELECT pp.idx, pi.name, pi.file_path FROM Preset_Playlists pp JOIN Preset_Id pi ON pi.key_id = "
                  "pp.preset_key WHERE pp.playlist_key = ? ORDER BY pp.idx",
                  {key}, CollectRows, &rows);
-    for (const std::vector<std::string>& row : rows.mRows)
+    for (const std::vector<std::string>& row : rows)
         out.push_back({SqlText::ReadLeadingDecimal(row[0]), row[2], row[1]});
     return out;
 }

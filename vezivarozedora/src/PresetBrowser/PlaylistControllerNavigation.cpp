@@ -74,17 +74,32 @@ void PlaylistController::SetEntries(std::vector<LiveEntry> entries)
     for (PlaylistItem& item : mItems)
         if (item.isPlaylist)
             item.playlist = mPlaylists[static_cast<size_t>(item.playlist.index)];
-    mEntries = std::move(entries);
     mSelectedBank = -1;
     mCurrent = Entry();
     mSelectedIndex = -1;
 }
 
+PlaylistController::LiveEntry PlaylistController::EntryOf(const PlaylistItem& item)
+{
+    if (item.isPlaylist)
+        return LiveEntry("", true, item.playlist.name);
+    return LiveEntry(item.preset.path, false, item.preset.name);
+}
+
+std::vector<PlaylistController::LiveEntry> PlaylistController::GetEntries() const
+{
+    std::vector<LiveEntry> entries;
+    entries.reserve(mItems.size());
+    for (const PlaylistItem& item : mItems)
+        entries.push_back(EntryOf(item));
+    return entries;
+}
+
 int32_t PlaylistController::GetBankCount() const
 {
     int32_t count = 0;
-    for (const LiveEntry& entry : mEntries)
-        count += entry.mOpensBank ? 1 : 0;
+    for (const PlaylistItem& item : mItems)
+        count += item.isPlaylist ? 1 : 0;
     return count;
 }
 
@@ -269,47 +284,55 @@ void PlaylistController::LoadPreviousPlaylist()
         LoadItem(header + 1, false, false);
 }
 
-const PlaylistController::LiveEntry* PlaylistController::FindEntryByProgramNumber(int32_t program) const
+int32_t PlaylistController::FindRowByProgramNumber(int32_t program) const
 {
     if (program < 0)
-        return nullptr;
+        return -1;
     const int32_t bank = mSelectedBank < 0 ? 0 : mSelectedBank;
     const int32_t banks = GetBankCount();
     // A playlist without sections counts from its first entry.
     if (banks > 0 && bank >= banks)
-        return nullptr;
+        return -1;
     if (banks == 0 && bank != 0)
-        return nullptr;
+        return -1;
     std::size_t at = 0;
     if (banks > 0)
     {
         int32_t seen = -1;
-        for (; at < mEntries.size(); ++at)
+        for (; at < mItems.size(); ++at)
         {
-            if (mEntries[at].mOpensBank && ++seen == bank)
+            if (mItems[at].isPlaylist && ++seen == bank)
                 break;
         }
         ++at;
     }
     int32_t position = 0;
-    for (; at < mEntries.size(); ++at)
+    for (; at < mItems.size(); ++at)
     {
-        if (mEntries[at].mOpensBank)
+        if (mItems[at].isPlaylist)
             continue;
         if (position++ == program)
-            return &mEntries[at];
+            return static_cast<int32_t>(at);
     }
-    return nullptr;
+    return -1;
+}
+
+std::optional<PlaylistController::LiveEntry> PlaylistController::FindEntryByProgramNumber(int32_t program) const
+{
+    const int32_t row = FindRowByProgramNumber(program);
+    if (row < 0)
+        return std::nullopt;
+    return EntryOf(mItems[static_cast<std::size_t>(row)]);
 }
 
 bool PlaylistController::LoadPresetByProgramNumber(int32_t program)
 {
-    const LiveEntry* entry = FindEntryByProgramNumber(program);
-    if (entry == nullptr)
+    const int32_t row = FindRowByProgramNumber(program);
+    if (row < 0)
         return false;
     if (mProgramChangePlaylist == -1)
         mProgramChangePlaylist = 0;
-    return LoadItem(static_cast<int32_t>(entry - mEntries.data()), false, false);
+    return LoadItem(row, false, false);
 }
 
 // ---------------------------------------------------------------------------------------------

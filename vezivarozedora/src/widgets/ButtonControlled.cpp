@@ -224,13 +224,21 @@ void ButtonControlled::PaintBackground(juce::Graphics& g)
     PaintMidiLearnOverlay(*this, *this, g);
 }
 
-void ButtonControlled::mouseDown(const juce::MouseEvent& e)
+bool ButtonControlled::AcceptPress(const juce::MouseEvent& e)
 {
     if (!isEnabled())
-        return;
+        return false;
     mPressTakenByMidiLearn = GetController(-1)->NotifyMouseDown(e.mods.isRightButtonDown(), false);
-    if (mPressTakenByMidiLearn)
-        return;
+    return !mPressTakenByMidiLearn;
+}
+
+bool ButtonControlled::AcceptRelease() const
+{
+    return isEnabled() && !mPressTakenByMidiLearn;
+}
+
+void ButtonControlled::PressOwnValue(const juce::MouseEvent& e)
+{
     if (IsTriggerOnMouseDown() && PassesClickFilter(e))
         SetToggleState(!GetToggleState());
     SmartComponent::mouseDown(e);
@@ -238,13 +246,23 @@ void ButtonControlled::mouseDown(const juce::MouseEvent& e)
         EmitValue();
 }
 
-void ButtonControlled::mouseUp(const juce::MouseEvent& e)
+void ButtonControlled::ReleaseOwnValue(const juce::MouseEvent& e)
 {
-    if (!isEnabled() || mPressTakenByMidiLearn)
-        return;
     Button::mouseUp(e);
     const bool altSkipped = e.mods.isAltDown() && (GetDebugFlags() & kAltClickSelection) != 0;
     if (!(IsTriggerOnMouseDown() && IsToggle()) && !altSkipped)
         EmitValue();
+}
+
+void ButtonControlled::mouseDown(const juce::MouseEvent& e)
+{
+    if (AcceptPress(e))
+        PressOwnValue(e);
+}
+
+void ButtonControlled::mouseUp(const juce::MouseEvent& e)
+{
+    if (AcceptRelease())
+        ReleaseOwnValue(e);
 }
 }

@@ -64,6 +64,13 @@ public:
 protected:
     // The main parameter's normalized value, clamped to [0, 1].
     float GetClampedValue();
+    // A press goes on unless the button is disabled or MIDI learn took it; the release of a
+    // taken press is ignored as well.
+    bool AcceptPress(const juce::MouseEvent& e);
+    bool AcceptRelease() const;
+    // What an accepted press and release do to the button's own value.
+    void PressOwnValue(const juce::MouseEvent& e);
+    void ReleaseOwnValue(const juce::MouseEvent& e);
     bool mPressTakenByMidiLearn = false;
 
 private:

@@ -219,37 +219,29 @@ void ModulableButton::DescribeForMidiLearn(std::vector<MidiLearnDescription>& li
 
 void ModulableButton::mouseDown(const juce::MouseEvent& e)
 {
-    if (!isEnabled())
+    if (!AcceptPress(e))
         return;
-    mMouseTaken = GetController(-1)->NotifyMouseDown(e.mods.isRightButtonDown(), false);
-    mPressTakenByMidiLearn = mMouseTaken;
-    if (mMouseTaken)
-        return;
-    if (mModulationShown)
+    if (!mModulationShown)
     {
-        if (IsToggle())
-            ToggleModAmount();
-        SmartComponent::mouseDown(e);
+        PressOwnValue(e);
         return;
     }
-    if (IsTriggerOnMouseDown() && PassesClickFilter(e))
-        SetToggleState(!GetToggleState());
+    if (IsToggle())
+        ToggleModAmount();
     SmartComponent::mouseDown(e);
-    if (IsTriggerOnMouseDown())
-        EmitValue();
 }
 
 void ModulableButton::mouseUp(const juce::MouseEvent& e)
 {
-    if (!isEnabled() || mMouseTaken)
+    if (!AcceptRelease())
         return;
-    if (mModulationShown)
+    if (!mModulationShown)
     {
-        if (!IsToggle())
-            ToggleModAmount();
-        SmartComponent::mouseUp(e);
+        ReleaseOwnValue(e);
         return;
     }
-    ButtonControlled::mouseUp(e);
+    if (!IsToggle())
+        ToggleModAmount();
+    SmartComponent::mouseUp(e);
 }
 }

@@ -66,7 +66,6 @@ private:
     void UpdateEnablement();
     void Validate();
 
-    bool mMouseTaken = false;
     bool mModulationShown = false;
     bool mHasFeedback = false;
     juce::Colour mModColour{0xffe88723u};

@@ -227,7 +227,7 @@ bool BaseController::HandleProgramChange(uint32_t id, float value, int32_t chann
     if (!HostMidiMapping::FilterAccepts(channelFilterItem, channel))
         return false;
     auto& playlist = RequireBrowser(mPresetManager.get()).GetPlaylistController();
-    if (!playlist.GetEntries().empty())
+    if (playlist.HasEntries())
         playlist.LoadPresetByProgramNumber(program);
     return true;
 }

@@ -55,7 +55,9 @@ public:
     static bool ReadHexColour(const std::string& text, uint32_t& colour);
 
     // A table entry bound to one member of a feature: the getter and setter reach the feature
-    // from the slider's attribute holder by a cross-cast within the object.
+    // from the slider's attribute holder by a cross-cast within the object. The setter takes
+    // the member's own kind, range-checked (a signed member within int, an unsigned one within
+    // unsigned).
     template <typename Owner, typename T>
     static AttributeInfo MemberAttribute(const char* name, AttributeKind kind, AttributeValue defaultValue,
                                          T Owner::*member);
@@ -79,8 +81,10 @@ AttributeInfo SliderFeature::MemberAttribute(const char* name, AttributeKind kin
                     owner.*member = v.AsBool();
                 else if constexpr (std::is_same_v<T, juce::Colour>)
                     owner.*member = v.AsColour();
+                else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
+                    owner.*member = static_cast<T>(v.AsInt());
                 else if constexpr (std::is_integral_v<T>)
-                    owner.*member = static_cast<T>(v.ToInt());
+                    owner.*member = static_cast<T>(v.AsUnsigned());
                 else
                     owner.*member = v.AsFloat();
             },

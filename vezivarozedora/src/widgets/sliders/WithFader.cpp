@@ -22,25 +22,6 @@ namespace Velmora::VeziVarozedOra
 namespace
 {
 constexpr const char* kGuiChannel = "gui";
-
-// A table entry bound to one member of the fader part of a composed slider.
-template <typename T, typename Read, typename Write>
-AttributeInfo Entry(const char* name, AttributeKind kind, AttributeValue defaultValue, T WithFader::*member,
-                    Read read, Write write)
-{
-    return {name, kind, std::move(defaultValue),
-            [member, read](const AttributesHolder& h) { return read(dynamic_cast<const WithFader&>(h).*member); },
-            [member, write](AttributesHolder& h, const AttributeValue& v) {
-                dynamic_cast<WithFader&>(h).*member = write(v);
-            },
-            {}, 0};
-}
-
-template <typename T>
-AttributeValue Same(const T& value)
-{
-    return AttributeValue(value);
-}
 }
 
 int32_t WithFader::ParseFaderShape(const std::string& text, const std::string& elementName)
@@ -56,48 +37,38 @@ int32_t WithFader::ParseFaderShape(const std::string& text, const std::string& e
 
 void WithFader::RegisterAttributes(AttributeTable& table)
 {
-    const auto asFloat = [](const AttributeValue& v) { return v.AsFloat(); };
-    const auto asBool = [](const AttributeValue& v) { return v.AsBool(); };
-    const auto asColour = [](const AttributeValue& v) { return v.AsColour(); };
-    const auto readFloat = Same<float>;
-    const auto readBool = Same<bool>;
-    const auto readColour = Same<juce::Colour>;
     const juce::Colour none(0x00000000u);
 
     table.AddStateImage(kImageState);
-    table.Add("fader-size", Entry("fader-size", AttributeKind::Float, 0.0f, &WithFader::mSize, readFloat, asFloat));
+    table.Add("fader-size", MemberAttribute("fader-size", AttributeKind::Float, 0.0f, &WithFader::mSize));
     table.Add("fader-moustache-box-external-size",
-              Entry("fader-moustache-box-external-size", AttributeKind::Float, 0.0f, &WithFader::mMoustacheOuterSize,
-                    readFloat, asFloat));
-    AttributeInfo shape = Entry(
-        "fader-shape", AttributeKind::Int, static_cast<int>(kRectangle), &WithFader::mShape,
-        [](int32_t value) { return AttributeValue(static_cast<int>(value)); },
-        [](const AttributeValue& v) { return static_cast<int32_t>(v.AsInt()); });
+              MemberAttribute("fader-moustache-box-external-size", AttributeKind::Float, 0.0f,
+                              &WithFader::mMoustacheOuterSize));
+    AttributeInfo shape =
+        MemberAttribute("fader-shape", AttributeKind::Int, static_cast<int>(kRectangle), &WithFader::mShape);
     shape.parser = [](const std::string& text, const std::string& owner) {
         return AttributeValue(static_cast<int>(ParseFaderShape(text, owner)));
     };
     table.Add("fader-shape", std::move(shape));
-    table.Add("fader-hover-size-ratio", Entry("fader-hover-size-ratio", AttributeKind::Float, 1.0f,
-                                              &WithFader::mHoverSizeRatio, readFloat, asFloat));
-    table.Add("fader-color",
-              Entry("fader-color", AttributeKind::Colour, none, &WithFader::mColour, readColour, asColour));
+    table.Add("fader-hover-size-ratio",
+              MemberAttribute("fader-hover-size-ratio", AttributeKind::Float, 1.0f, &WithFader::mHoverSizeRatio));
+    table.Add("fader-color", MemberAttribute("fader-color", AttributeKind::Colour, none, &WithFader::mColour));
     table.Add("fader-border-color",
-              Entry("fader-border-color", AttributeKind::Colour, none, &WithFader::mBorderColour, readColour, asColour));
-    table.Add("fader-glow", Entry("fader-glow", AttributeKind::Bool, false, &WithFader::mGlow, readBool, asBool));
-    table.Add("fader-glow-size", Entry("fader-glow-size", AttributeKind::Float, kDefaultGlowSize,
-                                       &WithFader::mGlowSize, readFloat, asFloat));
-    table.Add("fader-inner-shadow-radius", Entry("fader-inner-shadow-radius", AttributeKind::Float, 0.0f,
-                                                 &WithFader::mInnerShadowRadius, readFloat, asFloat));
-    table.Add("fader-border-thickness", Entry("fader-border-thickness", AttributeKind::Float, 0.0f,
-                                              &WithFader::mBorderThickness, readFloat, asFloat));
+              MemberAttribute("fader-border-color", AttributeKind::Colour, none, &WithFader::mBorderColour));
+    table.Add("fader-glow", MemberAttribute("fader-glow", AttributeKind::Bool, false, &WithFader::mGlow));
+    table.Add("fader-glow-size",
+              MemberAttribute("fader-glow-size", AttributeKind::Float, kDefaultGlowSize, &WithFader::mGlowSize));
+    table.Add("fader-inner-shadow-radius", MemberAttribute("fader-inner-shadow-radius", AttributeKind::Float, 0.0f,
+                                                           &WithFader::mInnerShadowRadius));
+    table.Add("fader-border-thickness",
+              MemberAttribute("fader-border-thickness", AttributeKind::Float, 0.0f, &WithFader::mBorderThickness));
     table.Add("fader-corners-size",
-              Entry("fader-corners-size", AttributeKind::Float, 0.0f, &WithFader::mCornerSize, readFloat, asFloat));
-    table.Add("jump-to-mouse",
-              Entry("jump-to-mouse", AttributeKind::Bool, true, &WithFader::mJumpToMouse, readBool, asBool));
+              MemberAttribute("fader-corners-size", AttributeKind::Float, 0.0f, &WithFader::mCornerSize));
+    table.Add("jump-to-mouse", MemberAttribute("jump-to-mouse", AttributeKind::Bool, true, &WithFader::mJumpToMouse));
     table.Add("fader-with-text",
-              Entry("fader-with-text", AttributeKind::Bool, false, &WithFader::mWithText, readBool, asBool));
+              MemberAttribute("fader-with-text", AttributeKind::Bool, false, &WithFader::mWithText));
     table.Add("enable-hit-test",
-              Entry("enable-hit-test", AttributeKind::Bool, false, &WithFader::mHitTestEnabled, readBool, asBool));
+              MemberAttribute("enable-hit-test", AttributeKind::Bool, false, &WithFader::mHitTestEnabled));
 }
 
 void WithFader::Init(const Node* element, const std::string& title, XMLReadContext& context,

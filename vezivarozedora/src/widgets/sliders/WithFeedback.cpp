@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 #include <limits>
 
 namespace Velmora::VeziVarozedOra
@@ -24,34 +23,6 @@ constexpr const char* kDataOffset = "feedback-data-offset";
 constexpr const char* kDataSize = "feedback-data-size";
 constexpr const char* kOverModulation = "feedback-over-modulation";
 const juce::Colour kNoOverlay(0x00FFFFFFu);
-
-WithFeedback& Of(AttributesHolder& h)
-{
-    return dynamic_cast<WithFeedback&>(h);
-}
-
-const WithFeedback& Of(const AttributesHolder& h)
-{
-    return dynamic_cast<const WithFeedback&>(h);
-}
-
-template <typename T>
-AttributeInfo Member(const char* name, AttributeKind kind, AttributeValue defaultValue, T WithFeedback::*member)
-{
-    return {name, kind, std::move(defaultValue),
-            [member](const AttributesHolder& h) { return AttributeValue(Of(h).*member); },
-            [member](AttributesHolder& h, const AttributeValue& v) {
-                if constexpr (std::is_same_v<T, bool>)
-                    Of(h).*member = v.AsBool();
-                else if constexpr (std::is_same_v<T, juce::Colour>)
-                    Of(h).*member = v.AsColour();
-                else if constexpr (std::is_same_v<T, int32_t>)
-                    Of(h).*member = static_cast<int32_t>(v.AsInt());
-                else
-                    Of(h).*member = static_cast<T>(v.AsUnsigned());
-            },
-            {}, 0};
-}
 
 float ValueAt(const uint8_t* data, int32_t type, std::size_t index)
 {
@@ -74,19 +45,21 @@ int32_t WithFeedback::ParseFeedbackDataType(const std::string& text, const std::
 
 void WithFeedback::RegisterAttributes(AttributeTable& table)
 {
-    table.Add(kHideMain, Member(kHideMain, AttributeKind::Bool, false, &WithFeedback::mHideMainValue));
-    table.Add(kColour, Member(kColour, AttributeKind::Colour, juce::Colour(0xFFFF0000u), &WithFeedback::mFeedbackColour));
-    table.Add(kReverse, Member(kReverse, AttributeKind::Bool, false, &WithFeedback::mFeedbackReverse));
-    table.Add(kHistorySize, Member(kHistorySize, AttributeKind::Unsigned, 0u, &WithFeedback::mHistorySize));
-    table.Add(kSmoothWindow, Member(kSmoothWindow, AttributeKind::Unsigned, 0u, &WithFeedback::mSmoothWindow));
-    AttributeInfo type = Member(kDataType, AttributeKind::Int, 0, &WithFeedback::mDataType);
+    using Self = WithFeedback;
+    using Kind = AttributeKind;
+    table.Add(kHideMain, MemberAttribute(kHideMain, Kind::Bool, false, &Self::mHideMainValue));
+    table.Add(kColour, MemberAttribute(kColour, Kind::Colour, juce::Colour(0xFFFF0000u), &Self::mFeedbackColour));
+    table.Add(kReverse, MemberAttribute(kReverse, Kind::Bool, false, &Self::mFeedbackReverse));
+    table.Add(kHistorySize, MemberAttribute(kHistorySize, Kind::Unsigned, 0u, &Self::mHistorySize));
+    table.Add(kSmoothWindow, MemberAttribute(kSmoothWindow, Kind::Unsigned, 0u, &Self::mSmoothWindow));
+    AttributeInfo type = MemberAttribute(kDataType, Kind::Int, 0, &Self::mDataType);
     type.parser = [](const std::string& text, const std::string& owner) {
         return AttributeValue(static_cast<int>(ParseFeedbackDataType(text, owner)));
     };
     table.Add(kDataType, std::move(type));
-    table.Add(kDataOffset, Member(kDataOffset, AttributeKind::Unsigned, 0u, &WithFeedback::mBaseOffset));
-    table.Add(kDataSize, Member(kDataSize, AttributeKind::Unsigned, 0u, &WithFeedback::mDataSize));
-    table.Add(kOverModulation, Member(kOverModulation, AttributeKind::Bool, false, &WithFeedback::mOverModulation));
+    table.Add(kDataOffset, MemberAttribute(kDataOffset, Kind::Unsigned, 0u, &Self::mBaseOffset));
+    table.Add(kDataSize, MemberAttribute(kDataSize, Kind::Unsigned, 0u, &Self::mDataSize));
+    table.Add(kOverModulation, MemberAttribute(kOverModulation, Kind::Bool, false, &Self::mOverModulation));
 }
 
 void WithFeedback::Init(const Node* element, const std::string& title, XMLReadContext& context,

@@ -28,34 +28,6 @@ constexpr const char* kShowEmpty = "show-empty-amount";
 constexpr const char* kDestIndexAsOffset = "use-dest-index-as-feedback-offset";
 constexpr const char* kAssignAlwaysOn = "mod-assign-always-on";
 
-WithModulationDisplay& Of(AttributesHolder& h)
-{
-    return dynamic_cast<WithModulationDisplay&>(h);
-}
-
-const WithModulationDisplay& Of(const AttributesHolder& h)
-{
-    return dynamic_cast<const WithModulationDisplay&>(h);
-}
-
-template <typename T>
-AttributeInfo Member(const char* name, AttributeKind kind, AttributeValue defaultValue, T WithModulationDisplay::*member)
-{
-    return {name, kind, std::move(defaultValue),
-            [member](const AttributesHolder& h) { return AttributeValue(Of(h).*member); },
-            [member](AttributesHolder& h, const AttributeValue& v) {
-                if constexpr (std::is_same_v<T, bool>)
-                    Of(h).*member = v.AsBool();
-                else if constexpr (std::is_same_v<T, juce::Colour>)
-                    Of(h).*member = v.AsColour();
-                else if constexpr (std::is_same_v<T, int>)
-                    Of(h).*member = v.AsInt();
-                else
-                    Of(h).*member = v.AsFloat();
-            },
-            {}, 0};
-}
-
 // Every bit of the set is held.
 bool Holds(int modifiers, int set)
 {
@@ -72,33 +44,31 @@ WithModulationDisplay::~WithModulationDisplay() = default;
 
 void WithModulationDisplay::RegisterAttributes(AttributeTable& table)
 {
+    using Self = WithModulationDisplay;
+    using Kind = AttributeKind;
     WithFeedback::RegisterAttributes(table);
-    table.Add(kColour, Member(kColour, AttributeKind::Colour, juce::Colour(0xFFE88723u),
-                              &WithModulationDisplay::mAmountColour));
-    table.Add(kInactiveColour, Member(kInactiveColour, AttributeKind::Colour, juce::Colour(0xFFA0A0A0u),
-                                      &WithModulationDisplay::mInactiveColour));
-    table.Add(kNoAmountColour, Member(kNoAmountColour, AttributeKind::Colour, juce::Colour(0xFFA0A0A0u),
-                                      &WithModulationDisplay::mNoAmountColour));
-    table.Add(kHoverColour, Member(kHoverColour, AttributeKind::Colour, juce::Colour(0x00FFFFFFu),
-                                   &WithModulationDisplay::mHoverColour));
-    const auto modifiers = [&table](const char* name, int defaultValue, int WithModulationDisplay::*member) {
-        AttributeInfo info = Member(name, AttributeKind::Int, defaultValue, member);
+    table.Add(kColour, MemberAttribute(kColour, Kind::Colour, juce::Colour(0xFFE88723u), &Self::mAmountColour));
+    table.Add(kInactiveColour,
+              MemberAttribute(kInactiveColour, Kind::Colour, juce::Colour(0xFFA0A0A0u), &Self::mInactiveColour));
+    table.Add(kNoAmountColour,
+              MemberAttribute(kNoAmountColour, Kind::Colour, juce::Colour(0xFFA0A0A0u), &Self::mNoAmountColour));
+    table.Add(kHoverColour,
+              MemberAttribute(kHoverColour, Kind::Colour, juce::Colour(0x00FFFFFFu), &Self::mHoverColour));
+    const auto modifiers = [&table](const char* name, int defaultValue, int Self::*member) {
+        AttributeInfo info = MemberAttribute(name, Kind::Int, defaultValue, member);
         info.parser = [](const std::string& text, const std::string&) {
             return AttributeValue(ISlider::ParseMouseModifiers(text));
         };
         table.Add(name, std::move(info));
     };
-    modifiers(kAmountClick, 0, &WithModulationDisplay::mAmountClick);
-    modifiers(kBaseClick, juce::ModifierKeys::shiftModifier, &WithModulationDisplay::mBaseClick);
-    table.Add(kReverse, Member(kReverse, AttributeKind::Bool, false, &WithModulationDisplay::mReverseAmount));
-    table.Add(kRangeMultiplier,
-              Member(kRangeMultiplier, AttributeKind::Float, 1.0f, &WithModulationDisplay::mRangeMultiplier));
-    table.Add(kDeadZone, Member(kDeadZone, AttributeKind::Float, 0.075f, &WithModulationDisplay::mDeadZone));
-    table.Add(kShowEmpty, Member(kShowEmpty, AttributeKind::Bool, false, &WithModulationDisplay::mShowEmptyAmount));
-    table.Add(kDestIndexAsOffset,
-              Member(kDestIndexAsOffset, AttributeKind::Bool, false, &WithModulationDisplay::mDestIndexAsOffset));
-    table.Add(kAssignAlwaysOn,
-              Member(kAssignAlwaysOn, AttributeKind::Bool, false, &WithModulationDisplay::mAssignAlwaysOn));
+    modifiers(kAmountClick, 0, &Self::mAmountClick);
+    modifiers(kBaseClick, juce::ModifierKeys::shiftModifier, &Self::mBaseClick);
+    table.Add(kReverse, MemberAttribute(kReverse, Kind::Bool, false, &Self::mReverseAmount));
+    table.Add(kRangeMultiplier, MemberAttribute(kRangeMultiplier, Kind::Float, 1.0f, &Self::mRangeMultiplier));
+    table.Add(kDeadZone, MemberAttribute(kDeadZone, Kind::Float, 0.075f, &Self::mDeadZone));
+    table.Add(kShowEmpty, MemberAttribute(kShowEmpty, Kind::Bool, false, &Self::mShowEmptyAmount));
+    table.Add(kDestIndexAsOffset, MemberAttribute(kDestIndexAsOffset, Kind::Bool, false, &Self::mDestIndexAsOffset));
+    table.Add(kAssignAlwaysOn, MemberAttribute(kAssignAlwaysOn, Kind::Bool, false, &Self::mAssignAlwaysOn));
 }
 
 void WithModulationDisplay::Init(const Node* element, const std::string& title, XMLReadContext& context,
