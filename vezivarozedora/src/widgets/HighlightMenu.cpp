@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/XMLReadContext.h"
+#include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/BuildParamListDescription.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
@@ -59,6 +60,10 @@ std::unique_ptr<SmartComponent> HighlightMenu::Create(const WidgetRequest& reque
     auto menu = std::make_unique<HighlightMenu>(name, toggle.mToggle, &request.mBuilder, parameters.mIds,
                                                 parameters.mNames, watched);
     Button::SetToggleAttributes(*menu, toggle);
+    // A glyph of the icon font instead of a caption, as a plain button takes it.
+    if (const Utils::Attribute* icon = Utils::FindAttribute("is-icon", node, style);
+        icon != nullptr && xml_tools::GetAttributeOrDefault(icon, request.mElementName, context.mNumericConstants))
+        Button::SetIconAttributes(*menu, Button::GetIconAttribute(node, context));
     return menu;
 }
 

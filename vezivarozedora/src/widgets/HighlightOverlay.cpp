@@ -36,6 +36,13 @@ HighlightOverlay::HighlightOverlay(const std::string& name, std::vector<std::str
     : OpenGLRenderedSmartComponent(name), mLedNames(std::move(ledNames))
 {
     mContainers.reserve(300);
+    SetWantsOpenGLOverlay(false);
+}
+
+void HighlightOverlay::OpenGLContextCreated()
+{
+    // No cached image: the base would install one that replaces this widget's painting.
+    SmartComponent::OpenGLContextCreated();
 }
 
 HighlightOverlay::~HighlightOverlay()

@@ -29,6 +29,10 @@ public:
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
 
     void InitAfterAllGUILoaded() override;
+    // Painted with the other widgets, never as a texture of the OpenGL pass: that pass draws
+    // beneath the widgets' picture, through a hole cut for it, so a see-through veil there
+    // would show over nothing instead of darkening the editor.
+    void OpenGLContextCreated() override;
     void PaintBackground(juce::Graphics& g) override;
     void Open(const std::string& text) override;
     void Close(const std::string& text) override;
