@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/widgets/HighlightOverlay.h"
 #include "vezivarozedora/src/widgets/ScopedUndoStep.h"
 
 #include <stdexcept>
@@ -70,9 +71,7 @@ std::unique_ptr<SmartComponent> HighlightMenu::Create(const WidgetRequest& reque
 void HighlightMenu::InitAfterAllGUILoaded()
 {
     Button::InitAfterAllGUILoaded();
-    SmartComponent* root = this;
-    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
-        root = parent;
+    SmartComponent* root = HighlightOverlay::FindGuiRoot(*this);
     if (SmartComponent* watched = root->FindChild(mWatchedName, true))
     {
         if (mWatched != nullptr)

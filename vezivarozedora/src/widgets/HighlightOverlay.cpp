@@ -61,6 +61,21 @@ std::unique_ptr<SmartComponent> HighlightOverlay::Create(const WidgetRequest& re
     return std::make_unique<HighlightOverlay>(request.mComponentName, SplitAtCommas(leds));
 }
 
+SmartComponent* HighlightOverlay::FindGuiRoot(SmartComponent& component)
+{
+    SmartComponent* root = &component;
+    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
+    {
+        bool listed = false;
+        for (int i = 0; i < parent->GetNumSmartChildren() && !listed; ++i)
+            listed = parent->GetChild(i) == root;
+        if (!listed)
+            break;
+        root = parent;
+    }
+    return root;
+}
+
 void HighlightOverlay::Register(HighlightContainer* container)
 {
     if (container != nullptr && std::find(mContainers.begin(), mContainers.end(), container) == mContainers.end())
@@ -74,9 +89,7 @@ void HighlightOverlay::Unregister(HighlightContainer* container)
 
 void HighlightOverlay::InitAfterAllGUILoaded()
 {
-    SmartComponent* root = this;
-    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
-        root = parent;
+    SmartComponent* root = FindGuiRoot(*this);
     mLeds.clear();
     for (const std::string& name : mLedNames)
     {

@@ -40,6 +40,10 @@ public:
     // that are showing.
     virtual void CollectUncoveredArea(juce::RectangleList<int>& area);
 
+    // The root of the GUI the component was built into: up through the parents that list it
+    // among their smart children, so a window the root is merely placed in is not searched.
+    static DeclarativeUI::SmartComponent* FindGuiRoot(DeclarativeUI::SmartComponent& component);
+
     void Register(HighlightContainer* container);
     void Unregister(HighlightContainer* container);
     const std::vector<HighlightContainer*>& GetContainers() const { return mContainers; }
