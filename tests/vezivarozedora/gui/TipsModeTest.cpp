@@ -556,6 +556,23 @@ TEST(TipsMode, MenuShowsTheTipsStateAndItsChoicesSwitchIt)
     }
 }
 
+// The menu button may show a glyph of the icon font, as plain buttons do; without "is-icon"
+// its icon text is not taken.
+TEST(TipsMode, MenuButtonTakesAnIconGlyph)
+{
+    for (const bool icon : {true, false})
+    {
+        Tips t;
+        const std::string menu = std::string("<button title=\"Tips\" x=\"330\" y=\"10\" w=\"60\" h=\"24\"/>"
+                                             "<highlightmenu title=\"M\" x=\"330\" y=\"40\" w=\"36\" h=\"24\" "
+                                             "button=\"Tips\" icon-text=\"&#xE908;\"") +
+                                 (icon ? " is-icon=\"1\">" : ">") + kMenuRoles + "</highlightmenu>";
+        ASSERT_TRUE(t.Build(menu + Popup())) << t.w.mBuilder.GetErrorText();
+        const ButtonIconAttribute& seen = t.w.Get<HighlightMenu>("M")->GetIcon();
+        EXPECT_EQ(seen.mIconText, icon ? "\xEE\xA4\x88" : "") << icon;
+    }
+}
+
 TEST(TipsWindow, RemoveAllAsksFirstAndClearsEveryTipInOneUndoStep)
 {
     SOLVANE_SKIP_UNLESS_OWN_POINTER();

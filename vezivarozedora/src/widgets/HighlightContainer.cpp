@@ -279,9 +279,7 @@ void HighlightContainer::InitAfterAllGUILoaded()
 {
     if (mLabelName.empty())
         return;
-    SmartComponent* root = this;
-    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
-        root = parent;
+    SmartComponent* root = HighlightOverlay::FindGuiRoot(*this);
     SmartComponent* label = root->FindChild(mLabelName, true);
     if (label == nullptr)
         return;

@@ -2,12 +2,14 @@
 
 #include "basictools/CException.h"
 #include "basictools/XMLReadContext.h"
+#include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/BuildParamListDescription.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/widgets/HighlightOverlay.h"
 #include "vezivarozedora/src/widgets/ScopedUndoStep.h"
 
 #include <stdexcept>
@@ -59,15 +61,17 @@ std::unique_ptr<SmartComponent> HighlightMenu::Create(const WidgetRequest& reque
     auto menu = std::make_unique<HighlightMenu>(name, toggle.mToggle, &request.mBuilder, parameters.mIds,
                                                 parameters.mNames, watched);
     Button::SetToggleAttributes(*menu, toggle);
+    // A glyph of the icon font instead of a caption, as a plain button takes it.
+    if (const Utils::Attribute* icon = Utils::FindAttribute("is-icon", node, style);
+        icon != nullptr && xml_tools::GetAttributeOrDefault(icon, request.mElementName, context.mNumericConstants))
+        Button::SetIconAttributes(*menu, Button::GetIconAttribute(node, context));
     return menu;
 }
 
 void HighlightMenu::InitAfterAllGUILoaded()
 {
     Button::InitAfterAllGUILoaded();
-    SmartComponent* root = this;
-    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
-        root = parent;
+    SmartComponent* root = HighlightOverlay::FindGuiRoot(*this);
     if (SmartComponent* watched = root->FindChild(mWatchedName, true))
     {
         if (mWatched != nullptr)

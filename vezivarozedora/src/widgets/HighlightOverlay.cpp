@@ -36,6 +36,13 @@ HighlightOverlay::HighlightOverlay(const std::string& name, std::vector<std::str
     : OpenGLRenderedSmartComponent(name), mLedNames(std::move(ledNames))
 {
     mContainers.reserve(300);
+    SetWantsOpenGLOverlay(false);
+}
+
+void HighlightOverlay::OpenGLContextCreated()
+{
+    // No cached image: the base would install one that replaces this widget's painting.
+    SmartComponent::OpenGLContextCreated();
 }
 
 HighlightOverlay::~HighlightOverlay()
@@ -54,6 +61,21 @@ std::unique_ptr<SmartComponent> HighlightOverlay::Create(const WidgetRequest& re
     return std::make_unique<HighlightOverlay>(request.mComponentName, SplitAtCommas(leds));
 }
 
+SmartComponent* HighlightOverlay::FindGuiRoot(SmartComponent& component)
+{
+    SmartComponent* root = &component;
+    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
+    {
+        bool listed = false;
+        for (int i = 0; i < parent->GetNumSmartChildren() && !listed; ++i)
+            listed = parent->GetChild(i) == root;
+        if (!listed)
+            break;
+        root = parent;
+    }
+    return root;
+}
+
 void HighlightOverlay::Register(HighlightContainer* container)
 {
     if (container != nullptr && std::find(mContainers.begin(), mContainers.end(), container) == mContainers.end())
@@ -67,9 +89,7 @@ void HighlightOverlay::Unregister(HighlightContainer* container)
 
 void HighlightOverlay::InitAfterAllGUILoaded()
 {
-    SmartComponent* root = this;
-    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
-        root = parent;
+    SmartComponent* root = FindGuiRoot(*this);
     mLeds.clear();
     for (const std::string& name : mLedNames)
     {

@@ -29,12 +29,20 @@ public:
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
 
     void InitAfterAllGUILoaded() override;
+    // Painted with the other widgets, never as a texture of the OpenGL pass: that pass draws
+    // beneath the widgets' picture, through a hole cut for it, so a see-through veil there
+    // would show over nothing instead of darkening the editor.
+    void OpenGLContextCreated() override;
     void PaintBackground(juce::Graphics& g) override;
     void Open(const std::string& text) override;
     void Close(const std::string& text) override;
     // Removes from area (in this overlay's coordinates) the highlighted containers and the LEDs
     // that are showing.
     virtual void CollectUncoveredArea(juce::RectangleList<int>& area);
+
+    // The root of the GUI the component was built into: up through the parents that list it
+    // among their smart children, so a window the root is merely placed in is not searched.
+    static DeclarativeUI::SmartComponent* FindGuiRoot(DeclarativeUI::SmartComponent& component);
 
     void Register(HighlightContainer* container);
     void Unregister(HighlightContainer* container);
