@@ -15,6 +15,7 @@
 #include <chrono>
 #include <future>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,14 +38,15 @@ std::vector<int> TokenTypes(const std::string& text)
 
 // Logs count lines on a thread asking for real-time priority (kept when refused); the longest
 // call in microseconds.
-std::future<double> LogFromThread(int count, std::atomic<int>* written = nullptr)
+// Logs count lines, or until *stop is set.
+std::future<double> LogFromThread(int count, std::atomic<int>* written = nullptr, std::atomic<bool>* stop = nullptr)
 {
-    return std::async(std::launch::async, [count, written] {
+    return std::async(std::launch::async, [count, written, stop] {
         sched_param priority{};
         priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
         pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
         double longest = 0.0;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count && (stop == nullptr || !stop->load()); ++i)
         {
             const auto start = std::chrono::steady_clock::now();
             CLog::GetInstance()->Log("audio", CLog::kInfo, "block ", i, " rendered");
@@ -166,18 +168,27 @@ TEST(LoggerOutputView, ClosingTheViewWhileAThreadLogsIsClean)
     auto view = LoggerOutputView::Create("Log");
     view->setBounds(0, 0, 400, 200);
     std::atomic<int> written{0};
-    std::future<double> writer = LogFromThread(100000, &written);
+    std::atomic<bool> stop{false};
+    // The writer goes on until told to stop: on a loaded machine a fixed count could run out
+    // before the message thread gets to close the view.
+    std::future<double> writer = LogFromThread(std::numeric_limits<int>::max(), &written, &stop);
     // The message thread drains for a moment, then closes the view mid-stream.
     while (written.load() < 1000)
         std::this_thread::yield();
     SolvaneTest::Pump(5);
     const int atClose = written.load();
+    EXPECT_NE(writer.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "closed mid-stream";
     view.reset();
+    // Lines logged after the close must not reach the destroyed view.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (written.load() < atClose + 1000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_GE(written.load(), atClose + 1000) << "the writer went on after the close";
+    stop = true;
     ASSERT_TRUE(Finishes(writer, 120));
     const double longest = writer.get();
     std::cerr << "[ MEASURE  ] closed after " << atClose << " lines; longest log call: " << longest << " us"
               << std::endl;
-    EXPECT_LT(atClose, 100000) << "closed mid-stream";
     // The logger has no listener left: a line after the close goes nowhere near the view.
     CLog::GetInstance()->Log("audio", CLog::kInfo, "after the view");
     EXPECT_EQ(log.Count("audio", CLog::kInfo, "after the view"), 0) << "the view had replaced the listener";
