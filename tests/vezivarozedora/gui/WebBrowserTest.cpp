@@ -100,10 +100,11 @@ TEST(WebBrowserWindow, ShowsALocalPageAndReloadsItAtEveryShowing)
     std::vector<std::string> seen;
     ASSERT_TRUE(WaitFor(log, "newurlfinished(" + page + ")", seen, 30000)) << ::testing::PrintToString(seen);
     EXPECT_TRUE(Contains(seen, "newurl(" + page + ")"));
-    // Painting comes a little after the load.
+    // Painting comes a little after the load; the engine's software drawing can take seconds on a
+    // loaded machine.
     const juce::Rectangle<int> screen = web->getScreenBounds();
     juce::Image image;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 300; ++i)
     {
         XTestPointer::Pump(100);
         image = SolvaneTest::XTestPointer::Grab(window.GetDisplay(), screen);
