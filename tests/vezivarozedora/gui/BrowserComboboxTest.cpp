@@ -17,6 +17,7 @@
 #include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
 #include "DrawableTestSupport.h"
+#include "MenuWatch.h"
 #include "XTestPointer.h"
 #include "common/TempDir.h"
 
@@ -498,27 +499,7 @@ TEST(BrowserComboboxWindow, ButtonClickOpensTheMenuAndDismissingChangesNothing)
         SolvaneTest::XTestPointer::Pump(10);
     ASSERT_TRUE(juce::Process::isForegroundProcess());
 
-    struct Seen
-    {
-        int windows = 0;
-        bool dismissed = false;
-        juce::Image image;
-    };
-    auto seen = std::make_shared<Seen>();
-    const juce::Component* root = &rig.w.mRoot;
-    juce::Timer::callAfterDelay(400, [seen, root] {
-        juce::Desktop& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-        {
-            juce::Component* window = desktop.getComponent(i);
-            if (window != nullptr && window != root && window->isVisible() && window->getWidth() > 0)
-            {
-                ++seen->windows;
-                seen->image = window->createComponentSnapshot(window->getLocalBounds());
-            }
-        }
-        seen->dismissed = juce::PopupMenu::dismissAllActiveMenus();
-    });
+    const std::shared_ptr<SolvaneTest::SeenMenu> seen = SolvaneTest::WatchOpenMenu(&rig.w.mRoot, 400);
     pointer.Click(types.GetButton()->localPointToGlobal(juce::Point<int>(12, 12)));
     for (int i = 0; i < 50 && !seen->dismissed; ++i)
         SolvaneTest::XTestPointer::Pump(20);

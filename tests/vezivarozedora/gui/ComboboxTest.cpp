@@ -6,6 +6,7 @@
 #include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
 #include "DrawableTestSupport.h"
+#include "MenuWatch.h"
 #include "XTestPointer.h"
 #include "common/LogCapture.h"
 
@@ -403,27 +404,7 @@ TEST(ComboboxWindow, GlyphAndMenu)
     ASSERT_TRUE(juce::Process::isForegroundProcess());
     // Opened by its slot, the menu shows without a modal loop of its own: while it shows, capture
     // its window, then close it.
-    struct Seen
-    {
-        int windows = 0;
-        bool dismissed = false;
-        juce::Image image;
-    };
-    auto seen = std::make_shared<Seen>();
-    const juce::Component* root = &f.w.mRoot;
-    juce::Timer::callAfterDelay(300, [seen, root] {
-        juce::Desktop& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-        {
-            juce::Component* window = desktop.getComponent(i);
-            if (window != nullptr && window != root && window->isVisible() && window->getWidth() > 0)
-            {
-                ++seen->windows;
-                seen->image = window->createComponentSnapshot(window->getLocalBounds());
-            }
-        }
-        seen->dismissed = juce::PopupMenu::dismissAllActiveMenus();
-    });
+    const std::shared_ptr<SolvaneTest::SeenMenu> seen = SolvaneTest::WatchOpenMenu(&f.w.mRoot, 300);
     BuiltWidgets::Slot<e_void_void>(*combo, "OpenDropDown")();
     EXPECT_FALSE(seen->dismissed) << "the slot returns while the menu shows";
     for (int i = 0; i < 300 && !seen->dismissed; ++i)

@@ -4,6 +4,7 @@
 // the profile reader on hostile text.
 #include "ButtonWidgetTestSupport.h"
 #include "DialogTestSupport.h"
+#include "MenuWatch.h"
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "vezivarozedora/src/dialogs/OkCancelDialog.h"
@@ -226,27 +227,7 @@ TEST(VelocityProfiles, AClickOnTheListButtonOpensTheMenu)
     for (int i = 0; i < 100 && !juce::Process::isForegroundProcess(); ++i)
         XTestPointer::Pump(10);
     ASSERT_TRUE(juce::Process::isForegroundProcess());
-    struct Seen
-    {
-        int windows = 0;
-        bool dismissed = false;
-        juce::Image image;
-    };
-    auto seen = std::make_shared<Seen>();
-    const juce::Component* root = &rig.w.mRoot;
-    juce::Timer::callAfterDelay(400, [seen, root] {
-        juce::Desktop& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-        {
-            juce::Component* window = desktop.getComponent(i);
-            if (window != nullptr && window != root && window->isVisible() && window->getWidth() > 0)
-            {
-                ++seen->windows;
-                seen->image = window->createComponentSnapshot(window->getLocalBounds());
-            }
-        }
-        seen->dismissed = juce::PopupMenu::dismissAllActiveMenus();
-    });
+    const std::shared_ptr<SolvaneTest::SeenMenu> seen = SolvaneTest::WatchOpenMenu(&rig.w.mRoot, 400);
     Button* list = rig.b->GetListButton();
     pointer.Click(list->localPointToGlobal(list->getLocalBounds().getCentre()));
     for (int i = 0; i < 50 && !seen->dismissed; ++i)
