@@ -40,6 +40,12 @@ public:
     int64_t GetLastTime() const { return mLastTime; }
     bool HasVoice() const { return mVoice != nullptr; }
     void SetClock(Clock clock) { mClock = std::move(clock); }
+    // The next text is spoken even when it repeats the last one.
+    void ForgetLastText()
+    {
+        mLastText.clear();
+        mLastTime = 0;
+    }
 
     // Set by the owner directly.
     std::string mPrefix;

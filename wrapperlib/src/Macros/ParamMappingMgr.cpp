@@ -691,6 +691,7 @@ void ParamMappingMgr::OnParamChanged(int32_t paramId, const ParamValue& value, u
             SelectMappingSource(-1);
         }
         mMappingInProgress = v > 0.0f;
+        SetEditState(0, mMappingInProgress);
         for (const HardwareMappingEntry& row : ListHardwareMappings())
             ForEachView(mCurrentSlot, row.param, [this](IMappingSelectorView& view) {
                 view.EmitSignal("SetParamDefined", mMappingInProgress ? 1 : view.IsParamDefined() ? 1 : 0);
@@ -759,6 +760,17 @@ void ParamMappingMgr::OnHardwareButton(uint32_t button, float value)
     // The editor's part tab follows its parameter.
     const int32_t tab = ReservedId(kMapControllerTab);
     Write(2, tab, Value(tab));
+}
+
+void ParamMappingMgr::SetEditState(uint32_t index, bool on) noexcept
+{
+    if (index > 2)
+        return;
+    const uint32_t bit = 1u << index;
+    if (on)
+        mEditStates.fetch_or(bit, std::memory_order_acq_rel);
+    else
+        mEditStates.fetch_and(~bit, std::memory_order_acq_rel);
 }
 
 void ParamMappingMgr::SetMappingInProgress(bool on)

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Params/IParamListener.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -261,6 +262,14 @@ public:
     void SetWorkingSlot(uint32_t slot) { mWorkingSlot = slot; }
     uint32_t GetCurrentSlot() const { return mCurrentSlot; }
     bool IsMappingInProgress() const { return mMappingInProgress; }
+    // Bit i while edit state i (0-2) is on; bit 0: a mapping gesture is under way. Any thread.
+    uint32_t GetEditStates() const noexcept { return mEditStates.load(std::memory_order_acquire); }
+    void SetEditState(uint32_t index, bool on) noexcept;
+    // The hardware part-select buttons (0 Live, 1 Part 1, 2 Part 2) held now.
+    bool IsPartButtonHeld(uint32_t part) const { return part < kSlotCount && mSlots[part].hwSelectPressed; }
+    // A held part button took part in a combination: its release selects nothing.
+    void MarkPartButtonCombination() { mHwComboHeld = true; }
+    bool IsPartButtonCombination() const { return mHwComboHeld; }
     bool MappingsChanged() const { return mMappingsChanged; }
     void ClearMappingsChanged() { mMappingsChanged = false; }
     void SetMappingInProgress(bool on);
@@ -362,6 +371,7 @@ private:
     InstrumentListsTable mInstrumentLists;
     bool mMappingsChanged = false;
     bool mHwComboHeld = false;
+    std::atomic<uint32_t> mEditStates{0};
     std::vector<int32_t> mSubscribed; // reserved parameters listened to since Init
 
     int mEditDepth = 0;

@@ -4,14 +4,21 @@
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "wrapperlib/src/Preset/PresetParamWrapper.h"
 #include "wrapperlib/src/Preset/PresetUndoTarget.h"
+#include "wrapperlib/src/actions/SampleExportInfo.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+namespace Velmora::VeziVarozedOra::SoundDesignManager
+{
+class PresetValidator;
+}
 
 namespace Velmora::WrapperLib
 {
@@ -55,6 +62,12 @@ public:
                       int32_t flag) override;
     void AddUsageKey(const std::string& group, const std::string& key, int32_t flag) override;
     const std::vector<UsageRecord>& GetUsageRecords() const { return mUsageRecords; }
+
+    // The sound design tool's check of a preset's sample files: each one missing from the
+    // instrument's samples folder becomes a finding of kind 22 in errors. Only instruments that
+    // play samples are checked.
+    void CheckPresetSamples(VeziVarozedOra::SoundDesignManager::PresetValidator& errors,
+                            const VeziVarozedOra::PresetData& record, int32_t index);
 
     // Counted per category and action: a long session of edits keeps one number each.
     void ReportEdit(const std::string& category, const std::string& action, int32_t count) override
@@ -172,5 +185,7 @@ private:
     bool mValidatorModeFlag = false;
     std::vector<UsageRecord> mUsageRecords;
     std::map<std::pair<std::string, std::string>, int64_t> mEditCounts;
+    // Per instrument id, read on first use.
+    std::unordered_map<uint32_t, SampleExportInfo> mSampleConfigs;
 };
 }

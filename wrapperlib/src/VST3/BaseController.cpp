@@ -465,14 +465,6 @@ void BaseController::SetParamUnit(uint32_t paramId, const std::string& unit)
     }
 }
 
-void BaseController::ParamChangedNotification(uint32_t id, const ParamValue* value, uint32_t source)
-{
-    // The reactions to other reserved parameters (slot switches) come with the subsystems they
-    // drive.
-    HandleMidiOutputParamChange(id, value, source);
-    HandleEditorSettingChange(id, value, source);
-}
-
 // ---- value queries ----
 
 void BaseController::MirrorValue(uint32_t paramId, float value)
@@ -539,9 +531,37 @@ void BaseController::GetInternalParamData(uint32_t id, uint64_t& size, const voi
     GetInternalParamData(id, size, data, changed);
 }
 
-bool BaseController::IsSlotStateFlagSet(uint32_t)
+bool BaseController::IsSlotStateFlagSet(uint32_t slot)
 {
-    return false;
+    return slot < kSlotCount && mGuiVisible[slot].load(std::memory_order_relaxed);
+}
+
+uint32_t BaseController::GetMappingEditStates() const noexcept
+{
+    const ParamMappingMgr* macros = mParamMappingMgr.get();
+    return macros != nullptr ? macros->GetEditStates() : 0u;
+}
+
+bool BaseController::GetSmoothTransition() const noexcept
+{
+    const PlugInsManager* engines = mPlugInsManager.get();
+    return engines != nullptr && engines->GetSmoothTransition();
+}
+
+std::size_t BaseController::GetLinkedParamIds(uint32_t paramId, std::span<int32_t> out) const noexcept
+{
+    std::size_t count = 0;
+    mParamLinks.ForEachLink(static_cast<int32_t>(paramId), [&](const ParamLinkTable::Link& link) {
+        if (!link.mEnabled)
+            return;
+        // Only values the audio thread can read decide; others let the link through.
+        if (link.mConditional && GetNormalizedValue(static_cast<uint32_t>(link.mCondition)) == 0.0f)
+            return;
+        if (count < out.size())
+            out[count] = link.mTarget;
+        ++count;
+    });
+    return count;
 }
 
 bool BaseController::GetParamValue(uint32_t paramId, float& value) const
@@ -610,10 +630,39 @@ void BaseController::HandleControllerMessage(int32_t kind, int32_t first, int32_
         // Answered once until a rate the engine plays comfortably is set again.
         ShowSampleRateWarning();
         break;
+    case PostMessageToMessageQueue::kLoadMonoStereoDefaultPreset:
+        LoadMonoStereoDefaultPreset(value);
+        break;
     default:
-        // The default presets come with the preset layer.
         break;
     }
+}
+
+void BaseController::LoadMonoStereoDefaultPreset(const ParamValue& value)
+{
+    const float v = value.IsFloat() ? value.GetFloat() : -1.0f;
+    if (v != 1.0f && v != 0.5f)
+    {
+        CLog::GetInstance()->Log("preset", CLog::kWarning,
+                                 "Unknown value sent to message eLoadMonoStereoDefaultPreset in BaseController, will not "
+                                 "load a default preset.");
+        return;
+    }
+    // The host's own state wins over a default.
+    if (mStateLoaded)
+        return;
+    if (v == 1.0f)
+    {
+        if (!LoadDefaultPreset("Mono"))
+            LoadDefaultPreset("Factory");
+    }
+    else if (!LoadDefaultPreset("MonoToStereo"))
+    {
+        LoadDefaultPreset("Stereo");
+        LoadDefaultPreset("Factory");
+    }
+    mMonoStereoDefault = v;
+    setStateFromPresetData(mDefaultPresetRecord, false);
 }
 
 BaseControllerMessageListener::~BaseControllerMessageListener()

@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/MessageThread.h"
 #include "vezivarozedora/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
+#include "wrapperlib/src/Controller/ParamLinkTable.h"
 #include "wrapperlib/src/Controller/IParametersModifier.h"
 #include "wrapperlib/src/Controller/IProcessDataController.h"
 #include "wrapperlib/src/Midi/IMidiOutputController.h"
@@ -14,7 +15,9 @@
 #include "vezivarozedora/src/Preset/PresetBundle.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/VST3/BrowseEncoder.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignmentManager.h"
+#include "wrapperlib/src/VST3/HardwareBrowseState.h"
 #include "wrapperlib/src/VST3/NKSHostNotifier.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
 #include "wrapperlib/src/VST3/SlotTransferMap.h"
@@ -27,6 +30,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,6 +50,8 @@ class BaseParameter;
 class ControllerHardwareDisplay;
 class HostMidiOutput;
 class HostRunLoopDriver;
+class HardwareBrowserLink;
+class IStandaloneHost;
 class MessageThreadTimer;
 class OutputHWDisplay;
 class OutputMidiManager;
@@ -214,13 +220,50 @@ public:
     }
 
     // ---- IParamListener: the controller's reaction to its reserved parameters ----
+    // ParameterChanged, whose errors are logged here: none reaches the host.
     void ParamChangedNotification(uint32_t id, const ParamValue* value, uint32_t source) override;
+
+    // ---- hardware browse controls and part labels (message thread) ----
+    // The listener of slot 0's reserved parameters: browsing, filters, part octaves, split
+    // learning, display texts and speech, NKS key colours and a few settings. Throws
+    // std::runtime_error for a browse control without a preset browser.
+    void ParameterChanged(uint32_t id, const ParamValue* value, uint32_t source);
+    // The encoder arithmetic, with the current controller definition and host.
+    BrowseEncoder::Steps ComputeBrowseEncoderSteps(int32_t relativeStep);
+    BrowseEncoder::Steps ReadBrowseEncoder(uint32_t id, float value);
+    float ReadValidateButton(uint32_t id, float value);
+    // The text on the hardware controller's display, cut to its length.
+    void ShowHardwareDisplayText(const std::string& text);
+    // Part 1 or 2 a step of octaves up (+1) or down (-1), shown and spoken.
+    void ShiftPartOctave(uint32_t part, int32_t delta);
+    // A slot-0 control moved while part buttons are held: its "SlotTransfer<n>_" switch toggled
+    // once per hold.
+    void ToggleSlotTransferForHeldParts(uint32_t id, float value);
+    // The maker's standalone application, told which MIDI input the hardware controller uses.
+    void SetStandaloneHost(IStandaloneHost* host);
+    IStandaloneHost* GetStandaloneHost() const { return mStandaloneHost; }
+    // Kind 1: the remote console (again); kind 0: a MIDI input device opened by the host.
+    void HandleStandaloneHostNotice(int32_t kind, const std::string& text);
+    // The speech setting and the like control driven from the hardware controller.
+    void EnterSpeechSettings();
+    void LeaveSpeechSettings();
+    void TurnSpeechSetting(int32_t delta);
+    void ShowSpeechSetting();
+    void OnLikeControl(float value);
+    const HardwareBrowseState& GetHardwareBrowseState() const { return mHardwareBrowse; }
+    // Steady-clock nanoseconds of the like control; tests give their own.
+    void SetHardwareClock(std::function<int64_t()> nowNs) { mHardwareClock = std::move(nowNs); }
+    int32_t GetMidiTakeOverMode() const { return mHardwareBrowse.mMidiTakeOverMode; }
+    // The host detection's kind (0 unknown), set at initialize.
+    int32_t GetHostKind() const { return mHostKind; }
+    static constexpr int64_t kLikeHoldNs = 1'000'000'000;
 
     // ---- IParametersModifier ----
     float GetParamValueWithFlag(uint32_t id, bool& changed) override;
     float GetParamValue(uint32_t id) override;
     void GetInternalParamData(uint32_t id, uint64_t& size, const void*& data, bool& changed) override;
     void GetInternalParamData(uint32_t id, uint64_t& size, const void*& data) override;
+    // Whether the slot's view is shown: its engine's data values are then read back too.
     bool IsSlotStateFlagSet(uint32_t slot) override;
 
     // ---- IProcessDataController ----
@@ -241,10 +284,15 @@ public:
     VeziVarozedOra::MidiConfigManager* GetMidiAssignmentManager() noexcept override { return &mMidiConfig; }
     // Made at initialize, before the first parameters, and gone at terminate once the engines are.
     ParamMappingMgr* GetParamMappingMgr() noexcept override { return mParamMappingMgr.get(); }
-    uint32_t GetMappingEditStates() const noexcept override { return 0; }
-    std::size_t GetLinkedParamIds(uint32_t, std::span<int32_t>) const noexcept override { return 0; }
+    // The macro mapping manager's edit states; 0 without one.
+    uint32_t GetMappingEditStates() const noexcept override;
+    // The enabled links of the id whose condition holds (a condition parameter without a value
+    // the audio thread can read passes).
+    std::size_t GetLinkedParamIds(uint32_t paramId, std::span<int32_t> out) const noexcept override;
     IOutputMidiQueue* GetOutputMidiQueue() noexcept override;
-    bool GetSmoothTransition() const noexcept override { return false; }
+    bool GetSmoothTransition() const noexcept override;
+    // The links GetLinkedParamIds reads (message thread for changes).
+    ParamLinkTable& GetParamLinkTable() { return mParamLinks; }
 
     // ---- controller services ----
     // Kind 2 (preset loaded) is handled at once; other kinds go to the message listener, at once
@@ -331,6 +379,8 @@ public:
     static constexpr int64_t kMaxStateSize = 64ll << 20;
     static constexpr const char* kStateModifiedKey = "__STATE__RESERVED__MODIFIED";
     bool IsStateLoaded() const { return mStateLoaded; }
+    // Kind 4 of the controller messages: 1.0 mono, 0.5 mono-to-stereo; 0 before one came.
+    float GetMonoStereoDefault() const { return mMonoStereoDefault; }
     int32_t GetSetStateCount() const { return mSetStateCount; }
 
     // ---- default presets ----
@@ -654,6 +704,35 @@ private:
     std::unique_ptr<NKSColorUpdaterTimer> mNKSColorUpdater;
     std::string mHostName;
     int32_t mHostFamily = 0;
+    int32_t mHostKind = 0;
+    // The hardware browse controls.
+    HardwareBrowseState mHardwareBrowse;
+    BrowseEncoder mBrowseEncoder;
+    std::function<int64_t()> mHardwareClock;
+    IStandaloneHost* mStandaloneHost = nullptr;
+    ParamLinkTable mParamLinks;
+    int64_t HardwareNowNs() const;
+    // The preset browser's controller; std::runtime_error without one.
+    HardwareBrowserLink RequireBrowserLink();
+    bool HasBrowser();
+    // The steps of ParameterChanged after the gates; true when the change reached steps 4-8.
+    bool HandleKeyboardNote(uint32_t id, float value);
+    void LearnSplitPoint(int32_t note, float velocity);
+    // role: the control id acts as (a filter control as the preset control on some controllers).
+    bool HandleHardwareControl(uint32_t id, uint32_t role, float value);
+    void HandleOtherReservedParam(uint32_t id, float value);
+    void UpdateKeyColours(uint32_t id, float value);
+    // Controller selection ("MIDI Controller").
+    void HandleControllerSelection(uint32_t source);
+    // The name of the current controller definition's input device, else empty.
+    std::string CurrentControllerInputDevice() const;
+    uint32_t CurrentControllerFlags() const;
+    std::string CurrentControllerName() const;
+    // The spoken text through the browser, when there is one.
+    void SpeakHardwareText(const std::string& text);
+    void AddHardwareUsageKey(const std::string& key);
+    // The value names of a parameter, with the item index of its value.
+    std::size_t ParamItemIndex(uint32_t id, float value, std::size_t& count) const;
     int32_t mPanicParamId = -1;
     std::string mInstrumentName;
     std::unique_ptr<PlugInsManager> mPlugInsManager;
@@ -705,6 +784,8 @@ private:
     VeziVarozedOra::PresetData mComponentStateRecord;
     VeziVarozedOra::PresetData mDefaultPresetRecord;
     bool mStateLoaded = false;
+    float mMonoStereoDefault = 0.0f;
+    void LoadMonoStereoDefaultPreset(const ParamValue& value);
     bool mInitialPresetApplied = false;
     int32_t mSetStateCount = 0;
     std::vector<int32_t> mBrowserInstrumentIds;

@@ -34,6 +34,9 @@ constexpr uint32_t kAlwaysTransmitted = 1u << 7;
 constexpr uint32_t kMarksPresetModified = ParameterDescriptor::kSavedInState | ParameterDescriptor::kSavedInPreset |
                                           ParameterDescriptor::kSavedInPreferencesFile;
 constexpr uint32_t kKeyCount = 128;
+// Edits run on the message thread only.
+constexpr int kMaxLinkDepth = 4;
+int gLinkDepth = 0;
 
 // The message thread, or a thread holding its lock; without a message manager there is nowhere
 // to post to, and the caller's thread is the one.
@@ -163,6 +166,22 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
         FollowPlayingNote(paramId, value.GetFloat());
     if (source == ChangeSource::kMidi)
         ShowHardwareChange(paramId, value);
+    // A slot-0 control turned on the hardware while a part button is held switches its transfer
+    // to that part instead of only moving.
+    if (source == ChangeSource::kMidi && slotFound && slot == 0 && value.IsFloat() && GetParamMappingMgr() != nullptr &&
+        (GetParamMappingMgr()->IsPartButtonHeld(1) || GetParamMappingMgr()->IsPartButtonHeld(2)))
+        ToggleSlotTransferForHeldParts(paramId, value.GetFloat());
+    // Linked parameters follow (a chain of links at most a few deep: a loop stops there).
+    if (mParamLinks.Size() > 0 && gLinkDepth < kMaxLinkDepth)
+    {
+        std::array<int32_t, 16> links{};
+        const std::size_t count = std::min(GetLinkedParamIds(paramId, links), links.size());
+        ++gLinkDepth;
+        for (std::size_t i = 0; i < count; ++i)
+            if (links[i] >= 0 && static_cast<uint32_t>(links[i]) != paramId)
+                performEdit(source, static_cast<uint32_t>(links[i]), value);
+        --gLinkDepth;
+    }
 
     // The host's controller parameters also move the parts' own.
     ParamMappingMgr* macros = GetParamMappingMgr();

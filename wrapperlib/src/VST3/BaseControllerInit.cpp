@@ -8,6 +8,7 @@
 #include "basictools/CTiming.h"
 #include "basictools/Resources.h"
 #include "basictools/pathutils.h"
+#include "platform/ModulePath.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "wrapperlib/src/Controller/HostDetection.h"
@@ -273,6 +274,9 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
     }
     StartMidiOutput(controllerNames);
 
+    // The hardware controller's filter display starts at its first page.
+    if (mPresetManager)
+        mPresetManager->SetHardwareFilterDisplay(0.0f);
     OnInitialized();
     mIsInitialized = true;
     mIsTerminating = false;
@@ -282,7 +286,21 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
         SlotActive(n, static_cast<uint32_t>(mSlots[n].mKind));
 
     const int32_t kind = HostDetection::DetectHostKind();
+    mHostKind = kind;
     mHostFamily = HostDetection::GetHostFamily(kind);
+    if (mPresetManager)
+    {
+        const std::string_view kindName = HostDetection::GetHostKindName(kind);
+        const std::string host = kind != 0 ? std::string(kindName) : pathutils::GetFileName(Platform::ModulePath::Executable());
+        std::string controller;
+        if (mOutputMidiManager && !mMidiControllersXML.empty())
+            controller = mOutputMidiManager->GetCurrentName();
+        const std::pair<const char*, std::string> session[] = {
+            {"AppName", kProductName}, {"wrapper", mHostName}, {"host", host},
+            {"Controller", controller}, {"Version_Id", kBuildVersion}, {"is_64", "1"}};
+        for (const auto& [key, text] : session)
+            mPresetManager->AddUsageText("session_data", key, text, 1);
+    }
     // Digital Performer takes no MIDI from instruments.
     if (kind == 14 && mProcessDataManager)
         mProcessDataManager->SetSendMidiToHost(false);

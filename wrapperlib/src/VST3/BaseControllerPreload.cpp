@@ -22,6 +22,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -421,6 +422,14 @@ void BaseController::PublishSampleStreams(uint32_t slot, std::size_t engineStrea
             continue;
         }
         const auto index = static_cast<uint32_t>(descriptor.mStreamNumber);
+        // A description fault: the second claimant gets no stream, the slot still plays.
+        if (std::any_of(published.begin(), published.end(), [index](const auto& p) { return p.second == index; }))
+        {
+            CLog::GetInstance()->Log("param", CLog::kError,
+                                     "Multiple streams define the same id for their \"stream\" attribute. ",
+                                     descriptor.mName, " (", index, ") at ", __FILE__, ":", __LINE__);
+            continue;
+        }
         streams = std::max<std::size_t>(streams, index + 1u);
         published.emplace_back(paramId, index);
     }

@@ -6,6 +6,7 @@
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
+#include "basictools/pathutils.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "wrapperlib/src/Controller/HostDetection.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
@@ -37,7 +38,16 @@ void KeepDebugCopy(const std::string& name, const std::string& bytes)
 {
     if (!CLog::GetInstance()->IsEnabled(kChannel, CLog::kDebug))
         return;
-    std::ofstream file(Resources::GetInstance()->GetResourcesFolder() + "/" + name, std::ios::binary);
+    // The instrument's data folder: the installed resources may be read-only.
+    const std::string resources = Resources::GetInstance()->GetResourcesFolder();
+    if (resources.empty())
+        return;
+    std::ofstream file(pathutils::GetParentFolder(resources) + "/tmp/" + name, std::ios::binary);
+    if (!file)
+    {
+        CLog::GetInstance()->Log(kChannel, CLog::kError, "Error when writing file to stream: ", name);
+        return;
+    }
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

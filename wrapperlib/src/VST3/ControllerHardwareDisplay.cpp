@@ -18,7 +18,7 @@ int32_t ControllerHardwareDisplay::GetHardwareDisplayParamId() const
 
 const ParameterDescriptor* ControllerHardwareDisplay::GetDisplayDescriptor(int32_t paramId) const
 {
-    if (paramId < 0 || mController.GetParamInterface(static_cast<uint32_t>(paramId)) == nullptr)
+    if (paramId == -1 || mController.GetParamInterface(static_cast<uint32_t>(paramId)) == nullptr)
         return nullptr;
     return &mController.GetParamDescriptor(static_cast<uint32_t>(paramId));
 }
@@ -26,13 +26,13 @@ const ParameterDescriptor* ControllerHardwareDisplay::GetDisplayDescriptor(int32
 std::string ControllerHardwareDisplay::GetDisplayParamName(int32_t paramId) const
 {
     const ParamInterface* param =
-        paramId < 0 ? nullptr : mController.GetParamInterface(static_cast<uint32_t>(paramId));
+        paramId == -1 ? nullptr : mController.GetParamInterface(static_cast<uint32_t>(paramId));
     return param != nullptr ? param->GetName() : std::string();
 }
 
 int32_t ControllerHardwareDisplay::GetHostParamFlags(int32_t paramId) const
 {
-    const VstParam* param = paramId < 0 ? nullptr : mController.GetVstParam(static_cast<uint32_t>(paramId));
+    const VstParam* param = paramId == -1 ? nullptr : mController.GetVstParam(static_cast<uint32_t>(paramId));
     return param != nullptr ? param->getInfo().flags : 0;
 }
 
@@ -60,13 +60,13 @@ int32_t ControllerHardwareDisplay::FindSlotParam(uint32_t slot, const std::strin
 
 bool ControllerHardwareDisplay::PerformDisplayEdit(uint32_t source, int32_t paramId, const ParamValue& value)
 {
-    return paramId >= 0 && mController.performEdit(source, static_cast<uint32_t>(paramId), value);
+    return paramId != -1 && mController.performEdit(source, static_cast<uint32_t>(paramId), value);
 }
 
 std::string ControllerHardwareDisplay::GetValueText(int32_t paramId)
 {
     const ParamInterface* param =
-        paramId < 0 ? nullptr : mController.GetParamInterface(static_cast<uint32_t>(paramId));
+        paramId == -1 ? nullptr : mController.GetParamInterface(static_cast<uint32_t>(paramId));
     const ParamValue* value = param != nullptr ? param->GetValue() : nullptr;
     if (value == nullptr || value->IsFloat() || value->GetData() == nullptr)
         return {};

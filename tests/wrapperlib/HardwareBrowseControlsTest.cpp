@@ -1,0 +1,515 @@
+// The hardware controller's keys, part buttons and browse controls reaching the plug-in object:
+// an instrument whose description has the reserved parameters of split and layer playing, part
+// octaves, slot transfer and speech, made in process as the module makes it.
+#include "ControllerTestRig.h"
+
+#include "platform/vst2/AEffEditor.h"
+#include "platform/vst2/AudioEffectX.h"
+#include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParamValue.h"
+#include "wrapperlib/src/Preset/PresetManager.h"
+#include "wrapperlib/src/VST3/IStandaloneHost.h"
+#include "wrapperlib/src/VST3/NKSHostNotifier.h"
+#include "wrapperlib/src/VST3/NKSKeyColours.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+using namespace Velmora::WrapperLib;
+using namespace SolvaneTest;
+using ::WrapperLib::NKSHostNotifier;
+namespace Accessibility = Velmora::VeziVarozedOra::Accessibility;
+namespace PresetBrowser = Velmora::VeziVarozedOra::PresetBrowser;
+
+namespace
+{
+// What the instrument's description lacks for these controls, declared as an instrument with
+// split playing and a two-part keyboard would.
+constexpr const char* kExtraParams = R"(
+    <block name="ControllerTabSelect" nbblock="3" underscore="0">
+      <param name="" defaultvalnorm="0" savedinstate="0" savedinpreset="0" notsetmodified="1" ignoreonload="1"
+             transmittedtoprocessor="0"/>
+    </block>
+    <block name="NoteColor" nbblock="128" underscore="0">
+      <param name="" defaultvalnorm="0" savedinstate="0" savedinpreset="0" notsetmodified="1" ignoreonload="1"
+             transmittedtoprocessor="0"/>
+    </block>
+    <param name="Slot1_LowNote" defaultvalnorm="0" notsetmodified="1" transmittedtoprocessor="0"/>
+    <param name="Slot1_HighNote" defaultvalnorm="1" notsetmodified="1" transmittedtoprocessor="0"/>
+    <param name="Slot2_LowNote" defaultvalnorm="0" notsetmodified="1" transmittedtoprocessor="0"/>
+    <param name="Slot2_HighNote" defaultvalnorm="1" notsetmodified="1" transmittedtoprocessor="0"/>
+    <param name="Slot1_TransposeOctave" default_item="2" notsetmodified="1" transmittedtoprocessor="0">
+      <item text="-2"/><item text="-1"/><item text="0"/><item text="+1"/><item text="+2"/>
+    </param>
+    <param name="Slot2_TransposeOctave" default_item="2" notsetmodified="1" transmittedtoprocessor="0">
+      <item text="-2"/><item text="-1"/><item text="0"/><item text="+1"/><item text="+2"/>
+    </param>
+    <param name="TextToSpeech" default_item="0" notsetmodified="1" transmittedtoprocessor="0">
+      <item_list name="OffOn"/></param>
+    <param name="Split Mode" default_item="1" notsetmodified="1" transmittedtoprocessor="0">
+      <item_list name="OffOn"/></param>
+    <param name="Split Point" defaultvalnorm="0.5" notsetmodified="1" transmittedtoprocessor="0"/>
+    <param name="Bass On/Off" default_item="0" notsetmodified="1" transmittedtoprocessor="0">
+      <item_list name="OffOn"/></param>
+    <param name="Grey Keys" default_item="0" notsetmodified="1" transmittedtoprocessor="0">
+      <item_list name="OffOn"/></param>
+    <param name="MIDI Mode" defaultvalnorm="0" notsetmodified="1" transmittedtoprocessor="0"/>
+    <param name="Lower Split" defaultvalnorm="0" notsetmodified="1" transmittedtoprocessor="0"/>
+    <param name="Upper Split" defaultvalnorm="1" notsetmodified="1" transmittedtoprocessor="0"/>
+    <param name="SlotTransfer1_CUTOFF_FILTER" default_item="0" notsetmodified="1" transmittedtoprocessor="0">
+      <item_list name="OffOn"/></param>
+    <param name="SlotTransfer2_CUTOFF_FILTER" default_item="0" notsetmodified="1" transmittedtoprocessor="0">
+      <item_list name="OffOn"/></param>
+)";
+
+std::atomic<VstIntPtr> gCapabilityAnswer{0};
+
+VstIntPtr NksHostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float)
+{
+    if (opcode == audioMasterCanDo && ptr != nullptr &&
+        std::strcmp(static_cast<const char*>(ptr), NKSHostNotifier::kHostCapability) == 0)
+        return gCapabilityAnswer.load();
+    return 0;
+}
+
+class Effect : public AudioEffectX
+{
+public:
+    Effect() : AudioEffectX(&NksHostCallback, 0, 0) {}
+    void processReplacing(float**, float**, VstInt32) override {}
+};
+
+// What reaches an NKS host.
+class RecordingNotifier : public NKSHostNotifier
+{
+public:
+    bool NotifyTwoBytes(std::uint8_t key, std::uint8_t code) override
+    {
+        mColours.emplace_back(key, code);
+        return true;
+    }
+    bool QueueMidiMessage(std::uint8_t note, std::uint8_t on) override
+    {
+        mNotes.emplace_back(note, on);
+        return true;
+    }
+    NKSKeyColours::Notifications mColours;
+    std::vector<std::pair<uint8_t, uint8_t>> mNotes;
+};
+
+class StandaloneHost : public IStandaloneHost
+{
+public:
+    void OnControllerNotice(int32_t kind, const std::string& text) override { mNotices.emplace_back(kind, text); }
+    std::vector<std::pair<int32_t, std::string>> mNotices;
+};
+
+// The instrument "HardwareKeys": the instrument's own description with the parameters above, its
+// actions and engine, in a resources folder of its own.
+class HardwareKeysRig
+{
+public:
+    HardwareKeysRig()
+    {
+        Prepare();
+        mController = new TestController;
+        mController->mOwnPresets = true;
+        mController->LoadInstrumentResources("HardwareKeys");
+        mInitResult = mController->initialize(nullptr);
+        mController->setComponentHandler(&mHandler);
+    }
+    ~HardwareKeysRig()
+    {
+        OnMessageThread([] {});
+        mController->terminate();
+        static_cast<Steinberg::Vst::IEditController*>(mController)->release();
+        std::error_code error;
+        std::filesystem::remove_all(Home().Path() / "tmp", error);
+    }
+    HardwareKeysRig(const HardwareKeysRig&) = delete;
+    HardwareKeysRig& operator=(const HardwareKeysRig&) = delete;
+
+    bool Ready() const { return mInitResult == Steinberg::kResultOk; }
+    TestController& Controller() { return *mController; }
+    RecordingComponentHandler& Handler() { return mHandler; }
+    void OnMessageThread(const std::function<void()>& fn)
+    {
+        Velmora::VeziVarozedOra::MessageThread::GetInstance()->CallAndWait(fn);
+    }
+    uint32_t Id(const std::string& name) const { return mController->GetSlotParamId(0, name); }
+    float Value(const std::string& name) { return mController->GetParamValue(Id(name)); }
+
+    // A control moved on the hardware.
+    void Hardware(const std::string& name, float value)
+    {
+        OnMessageThread([&] { mController->performEdit(ChangeSource::kMidi, Id(name), ParamValue::FromFloat(value)); });
+    }
+    void System(const std::string& name, float value)
+    {
+        OnMessageThread([&] { mController->performEdit(ChangeSource::kSystem, Id(name), ParamValue::FromFloat(value)); });
+    }
+    // The text on the controller's display.
+    std::string Display()
+    {
+        const int32_t id = mController->GetReservedIds().GetInternal(ReservedIdTables::Internal::kHardwareDisplay);
+        ParamValue value;
+        if (id == -1 || !mController->GetInternalParamData(static_cast<uint32_t>(id), value) || value.IsFloat() ||
+            value.GetData() == nullptr)
+            return {};
+        const auto* bytes = static_cast<const char*>(value.GetData());
+        return std::string(bytes, strnlen(bytes, static_cast<std::size_t>(value.GetSize())));
+    }
+    // A browser whose speech is on, recorded and silent.
+    Accessibility::TextToSpeechManager& AddBrowser()
+    {
+        Accessibility::TextToSpeechManager* speech = nullptr;
+        OnMessageThread([&] {
+            PresetManager* presets = mController->GetPlugInPresetManager();
+            presets->SetBrowserController(std::make_unique<PresetBrowser::PresetBrowserController>(
+                (Home().Path() / "db.db3").string(), std::vector<std::string>{}, presets));
+            auto manager = std::make_unique<Accessibility::TextToSpeechManager>(std::unique_ptr<Accessibility::ISpeechVoice>());
+            manager->mEnabled = true;
+            speech = manager.get();
+            presets->FindBrowserController()->SetTextToSpeech(std::move(manager));
+        });
+        return *speech;
+    }
+    bool HasUsageKey(const std::string& key)
+    {
+        for (const auto& record : mController->GetPlugInPresetManager()->GetUsageRecords())
+            if (record.mGroup == "HW" && record.mKey == key)
+                return true;
+        return false;
+    }
+
+private:
+    static TempDir& Home()
+    {
+        static TempDir home;
+        return home;
+    }
+    static void Prepare()
+    {
+        static const bool prepared = [] {
+            namespace fs = std::filesystem;
+            const fs::path folder = Home() / "resources";
+            fs::create_directories(folder);
+            const fs::path source = fs::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "resources";
+            std::ifstream in(source / "Solvane V3.xml");
+            std::stringstream text;
+            text << in.rdbuf();
+            std::string description = text.str();
+            const std::string anchor = "<param name=\"MapAssignModeOn\"";
+            description.insert(description.find(anchor), kExtraParams);
+            std::ofstream(folder / "HardwareKeys.xml") << description;
+            fs::create_symlink(source / "Solvane V3_actions.xml", folder / "HardwareKeys_actions.xml");
+            fs::create_symlink(source / "mapping.pref.xml", folder / "mapping.pref.xml");
+            fs::create_symlink(SOLVANE_PROCESSOR_LIBRARY, folder / "solvanevProcessor.so");
+            Velmora::Resources::GetInstance()->AddNewResourcesPath(folder.string() + "/");
+            return true;
+        }();
+        (void)prepared;
+    }
+
+    RecordingComponentHandler mHandler;
+    TestController* mController = nullptr;
+    Steinberg::tresult mInitResult = Steinberg::kResultFalse;
+};
+
+float Cc(int value)
+{
+    return static_cast<float>(value) / 127.0f;
+}
+}
+
+TEST(HardwareBrowseControls, SplitLearnAtOneKeyTwiceTurnsTheSplitOnThenOff)
+{
+    HardwareKeysRig rig;
+    ASSERT_TRUE(rig.Ready());
+    const uint32_t note60 = rig.Id("KeyboardNote61"); // the 61st key is note 60
+    ASSERT_NE(note60, ParamIds::kNoParam);
+    ASSERT_EQ(rig.Id("KeyboardNote1") + 60, note60);
+
+    // Without the Live button a key only plays.
+    rig.System("KeyboardNote61", 0.5f);
+    EXPECT_EQ(rig.Value("Slot1_HighNote"), 1.0f);
+    rig.System("KeyboardNote61", 0.0f);
+
+    rig.Hardware("ControllerTabSelect1", 1.0f);
+    ASSERT_TRUE(rig.Controller().GetParamMappingMgr()->IsPartButtonHeld(0));
+    rig.System("KeyboardNote61", 0.5f);
+    EXPECT_FLOAT_EQ(rig.Value("Slot1_LowNote"), 0.0f);
+    EXPECT_FLOAT_EQ(rig.Value("Slot1_HighNote"), 59.0f / 127.0f);
+    EXPECT_FLOAT_EQ(rig.Value("Slot2_LowNote"), 60.0f / 127.0f);
+    EXPECT_FLOAT_EQ(rig.Value("Slot2_HighNote"), 1.0f);
+    EXPECT_EQ(rig.Display(), "Split Point:\nC3");
+    EXPECT_TRUE(rig.HasUsageKey("SplitPoint"));
+    EXPECT_TRUE(rig.Controller().GetParamMappingMgr()->IsPartButtonCombination()) << "releasing Live selects nothing";
+
+    // The same key at the same velocity is the key repeating: nothing changes.
+    rig.System("KeyboardNote61", 0.0f);
+    rig.System("KeyboardNote61", 0.5f);
+    EXPECT_FLOAT_EQ(rig.Value("Slot2_LowNote"), 60.0f / 127.0f);
+
+    // Pressed again (another velocity): the split goes off.
+    rig.System("KeyboardNote61", 0.8f);
+    EXPECT_FLOAT_EQ(rig.Value("Slot1_HighNote"), 1.0f);
+    EXPECT_FLOAT_EQ(rig.Value("Slot2_LowNote"), 0.0f);
+    EXPECT_EQ(rig.Display(), "Split Point:\nOff");
+
+    // Another key splits there; note names run from C-2.
+    rig.System("KeyboardNote1", 0.7f);
+    EXPECT_EQ(rig.Display(), "Split Point:\nC-2");
+    rig.System("KeyboardNote50", 0.7f);
+    EXPECT_EQ(rig.Display(), "Split Point:\nC#2");
+    EXPECT_FLOAT_EQ(rig.Value("Slot2_LowNote"), 49.0f / 127.0f);
+
+    // While MIDI learn is on, keys are not learnt.
+    rig.System("MIDI Assign", 1.0f);
+    rig.System("KeyboardNote71", 0.7f);
+    EXPECT_FLOAT_EQ(rig.Value("Slot2_LowNote"), 49.0f / 127.0f);
+    rig.System("MIDI Assign", 0.0f);
+}
+
+TEST(HardwareBrowseControls, RelativeEncoderStepsAndReturnsToCentre)
+{
+    HardwareKeysRig rig;
+    ASSERT_TRUE(rig.Ready());
+    ASSERT_NE(rig.Id("Browse Preset"), ParamIds::kNoParam);
+
+    // Without a preset browser the control is refused, logged and kept from the host.
+    rig.Hardware("Browse Preset", Cc(65));
+    EXPECT_FALSE(rig.HasUsageKey("Browse Preset"));
+
+    rig.AddBrowser();
+    rig.Hardware("Browse Preset", Cc(65));
+    EXPECT_FLOAT_EQ(rig.Value("Browse Preset"), 64.0f / 127.0f) << "a relative encoder returns to its centre";
+    EXPECT_TRUE(rig.HasUsageKey("Browse Preset"));
+
+    const std::size_t records = rig.Controller().GetPlugInPresetManager()->GetUsageRecords().size();
+    rig.Hardware("Browse Preset", 0.0f);
+    EXPECT_EQ(rig.Value("Browse Preset"), 0.0f) << "0 is no step and stays";
+    rig.Hardware("Browse Preset", Cc(64));
+    EXPECT_EQ(rig.Controller().GetPlugInPresetManager()->GetUsageRecords().size(), records);
+
+    // The same value from anything but the hardware is a value, not a step.
+    rig.System("Browse Preset", Cc(66));
+    EXPECT_FLOAT_EQ(rig.Value("Browse Preset"), Cc(66));
+    EXPECT_EQ(rig.Controller().GetPlugInPresetManager()->GetUsageRecords().size(), records);
+}
+
+TEST(HardwareBrowseControls, PartOctavesStopAtTheLastItem)
+{
+    HardwareKeysRig rig;
+    ASSERT_TRUE(rig.Ready());
+    Accessibility::TextToSpeechManager& speech = rig.AddBrowser();
+
+    // Without a part button held the octave buttons shift nothing.
+    rig.Hardware("Oct Plus", 1.0f);
+    rig.Hardware("Oct Plus", 0.0f);
+    EXPECT_FLOAT_EQ(rig.Value("Slot1_TransposeOctave"), 0.5f);
+
+    rig.Hardware("ControllerTabSelect2", 1.0f);
+    const char* expected[] = {"+1", "+2", "+2"};
+    for (const char* item : expected)
+    {
+        SCOPED_TRACE(item);
+        rig.Hardware("Oct Plus", 1.0f);
+        rig.Hardware("Oct Plus", 0.0f);
+        EXPECT_EQ(rig.Display(), std::string("Part 1 Oct:\n") + item);
+        EXPECT_EQ(speech.GetLastText(), std::string("Octave Part 1 ") + item);
+    }
+    EXPECT_FLOAT_EQ(rig.Value("Slot1_TransposeOctave"), 1.0f);
+    EXPECT_FLOAT_EQ(rig.Value("Slot2_TransposeOctave"), 0.5f) << "part 2 was not held";
+    rig.Hardware("Oct Minus", 1.0f);
+    EXPECT_FLOAT_EQ(rig.Value("Slot1_TransposeOctave"), 0.75f);
+    EXPECT_TRUE(rig.HasUsageKey("Oct Plus"));
+    EXPECT_TRUE(rig.HasUsageKey("Oct Minus"));
+    EXPECT_TRUE(rig.HasUsageKey("Part 1"));
+}
+
+TEST(HardwareBrowseControls, SlotTransferTogglesOncePerHold)
+{
+    HardwareKeysRig rig;
+    ASSERT_TRUE(rig.Ready());
+    rig.AddBrowser();
+    rig.Hardware("ControllerTabSelect2", 1.0f);
+    rig.Hardware("CUTOFF_FILTER", 0.3f);
+    EXPECT_FLOAT_EQ(rig.Value("SlotTransfer1_CUTOFF_FILTER"), 1.0f);
+    EXPECT_EQ(rig.Display(), "S5 Filter Cutoff:\nPart 1 On");
+    // Turning on while held toggles nothing more.
+    rig.Hardware("CUTOFF_FILTER", 0.4f);
+    EXPECT_FLOAT_EQ(rig.Value("SlotTransfer1_CUTOFF_FILTER"), 1.0f);
+    // A new hold toggles again.
+    rig.Hardware("ControllerTabSelect2", 0.0f);
+    rig.Hardware("ControllerTabSelect2", 1.0f);
+    rig.Hardware("CUTOFF_FILTER", 0.5f);
+    EXPECT_FLOAT_EQ(rig.Value("SlotTransfer1_CUTOFF_FILTER"), 0.0f);
+    EXPECT_EQ(rig.Display(), "S5 Filter Cutoff:\nPart 1 Off");
+    EXPECT_FLOAT_EQ(rig.Value("SlotTransfer2_CUTOFF_FILTER"), 0.0f);
+}
+
+TEST(HardwareBrowseControls, LikeNeedsAHoldOfMoreThanOneSecond)
+{
+    HardwareKeysRig rig;
+    ASSERT_TRUE(rig.Ready());
+    Accessibility::TextToSpeechManager& speech = rig.AddBrowser();
+    TestController& c = rig.Controller();
+    int64_t now = 5'000'000'000;
+    c.SetHardwareClock([&now] { return now; });
+    rig.OnMessageThread([&] { c.GetPlugInPresetManager()->GetCurrentPreset().mId.mName = "Glass Pad"; });
+
+    struct Case
+    {
+        int64_t holdMs;
+        bool toggles;
+    };
+    for (const Case& hold : {Case{1000, false}, Case{1001, true}, Case{10, false}})
+    {
+        SCOPED_TRACE(hold.holdMs);
+        speech.ForgetLastText();
+        rig.OnMessageThread([&] {
+            c.OnLikeControl(1.0f);
+            now += hold.holdMs * 1'000'000;
+            c.OnLikeControl(0.0f);
+        });
+        EXPECT_EQ(speech.GetLastText() == "Preset Glass Pad liked", hold.toggles) << speech.GetLastText();
+    }
+    // A liked preset is unliked.
+    rig.OnMessageThread([&] {
+        c.GetPlugInPresetManager()->GetCurrentPreset().mId.mIsFavorite = true;
+        c.OnLikeControl(1.0f);
+        now += 2'000'000'000;
+        c.OnLikeControl(0.0f);
+    });
+    EXPECT_EQ(speech.GetLastText(), "Preset Glass Pad unliked");
+    // A release without a press is nothing.
+    speech.ForgetLastText();
+    now += 5'000'000'000;
+    rig.OnMessageThread([&] { c.OnLikeControl(0.0f); });
+    EXPECT_EQ(speech.GetLastText(), "");
+}
+
+TEST(HardwareBrowseControls, SpeechSettingTurnsOnlyOnceItsValueIsShown)
+{
+    HardwareKeysRig rig;
+    ASSERT_TRUE(rig.Ready());
+    Accessibility::TextToSpeechManager& speech = rig.AddBrowser();
+    TestController& c = rig.Controller();
+
+    rig.OnMessageThread([&] { c.EnterSpeechSettings(); });
+    EXPECT_TRUE(c.GetHardwareBrowseState().mSpeechSettingsOpen);
+    EXPECT_EQ(rig.Display(), "TN Settings\nSpeech");
+    EXPECT_EQ(speech.GetLastText(), "TN Settings\nSpeech");
+
+    // A turn before the value is shown does nothing.
+    rig.OnMessageThread([&] { c.TurnSpeechSetting(1); });
+    EXPECT_EQ(rig.Value("TextToSpeech"), 0.0f);
+    EXPECT_EQ(rig.Display(), "TN Settings\nSpeech");
+
+    rig.OnMessageThread([&] { c.ShowSpeechSetting(); });
+    EXPECT_EQ(rig.Display(), "TN Settings\nSpeech: Off");
+    rig.OnMessageThread([&] { c.TurnSpeechSetting(1); });
+    EXPECT_EQ(rig.Value("TextToSpeech"), 1.0f);
+    EXPECT_EQ(rig.Display(), "TN Settings\nSpeech: On");
+    EXPECT_EQ(speech.GetLastText(), "TN Settings\nSpeech: On");
+    EXPECT_TRUE(speech.mEnabled);
+
+    // Turned off: announced while it can still be heard, then silent.
+    rig.OnMessageThread([&] { c.TurnSpeechSetting(-1); });
+    EXPECT_EQ(rig.Value("TextToSpeech"), 0.0f);
+    EXPECT_EQ(speech.GetLastText(), "TN Settings\nSpeech: Off");
+    EXPECT_FALSE(speech.mEnabled);
+    EXPECT_EQ(rig.Display(), "TN Settings\nSpeech: Off");
+
+    // A short press of the like control leaves the settings once the value is shown.
+    rig.OnMessageThread([&] {
+        c.OnLikeControl(1.0f);
+        c.OnLikeControl(0.0f);
+    });
+    EXPECT_FALSE(c.GetHardwareBrowseState().mSpeechSettingsOpen);
+    EXPECT_FALSE(c.GetHardwareBrowseState().mSpeechValueShown);
+}
+
+TEST(HardwareBrowseControls, KeyColoursAndKeysReachOnlyAnNksHost)
+{
+    for (const VstIntPtr answer : {VstIntPtr{1}, VstIntPtr{0}})
+    {
+        SCOPED_TRACE(answer == 1 ? "NKS host" : "host without the integration");
+        gCapabilityAnswer = answer;
+        HardwareKeysRig rig;
+        ASSERT_TRUE(rig.Ready());
+        Effect effect;
+        effect.setEditor(new AEffEditor(&effect));
+        RecordingNotifier notifier;
+        notifier.SetEffect(&effect, &NksHostCallback);
+        rig.Controller().SetNKSHostNotifier(&notifier);
+
+        rig.System("Split Point", 0.25f);
+        const std::vector<uint8_t> split = NKSKeyColours::Apply(notifier.mColours);
+        rig.System("KeyboardNote61", 0.5f);
+        rig.System("KeyboardNote61", 0.0f);
+        notifier.mColours.clear();
+        rig.System("MIDI Mode", 0.5f);
+        const std::vector<uint8_t> mode = NKSKeyColours::Apply(notifier.mColours);
+        notifier.mColours.clear();
+        rig.System("Bass On/Off", 1.0f);
+        const std::vector<uint8_t> bass = NKSKeyColours::Apply(notifier.mColours);
+        rig.System("NoteColor6", 1.0f);
+        if (answer == 1)
+        {
+            EXPECT_EQ(split[0], 1);
+            EXPECT_EQ(split[31], 1);
+            EXPECT_EQ(split[32], 6);
+            EXPECT_EQ(split[127], 6);
+            EXPECT_EQ(notifier.mNotes, (std::vector<std::pair<uint8_t, uint8_t>>{{60, 1}, {60, 0}}));
+            EXPECT_EQ(mode[35], 17);
+            EXPECT_EQ(mode[36], 10);
+            EXPECT_EQ(mode[48], 10);
+            EXPECT_EQ(mode[49], 17);
+            EXPECT_EQ(bass[20], 17);
+            EXPECT_EQ(bass[21], 1);
+            EXPECT_EQ(bass[47], 1);
+            EXPECT_EQ(bass[48], 6);
+            EXPECT_EQ(bass[108], 6);
+            EXPECT_EQ(bass[109], 17);
+            EXPECT_EQ(notifier.mColours.back(), (std::pair<uint8_t, uint8_t>{5, 1}));
+        }
+        else
+        {
+            EXPECT_TRUE(notifier.mColours.empty());
+            EXPECT_TRUE(notifier.mNotes.empty());
+        }
+        rig.Controller().SetNKSHostNotifier(nullptr);
+    }
+}
+
+TEST(HardwareBrowseControls, StandaloneHostNotices)
+{
+    HardwareKeysRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    StandaloneHost host;
+    rig.OnMessageThread([&] {
+        c.SetStandaloneHost(&host);
+        // A device no definition names changes nothing.
+        c.HandleStandaloneHostNotice(0, "No Such Keyboard MIDI 1");
+        // Any other kind is nothing.
+        c.HandleStandaloneHostNotice(7, "x");
+    });
+    EXPECT_EQ(c.GetStandaloneHost(), &host);
+    // No controller definition names an input device here: the host is told nothing.
+    EXPECT_TRUE(host.mNotices.empty());
+    // Kind 1 makes the remote console (again).
+    rig.OnMessageThread([&] { c.HandleStandaloneHostNotice(1, ""); });
+    EXPECT_NE(c.GetRemoteConsole(), nullptr);
+    rig.OnMessageThread([&] { c.SetStandaloneHost(nullptr); });
+}
