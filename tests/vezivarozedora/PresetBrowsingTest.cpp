@@ -372,6 +372,32 @@ TEST(PresetBrowsing, TwoBrowseStepsWithinTheConfirmTimeLoadNothing)
     EXPECT_FALSE(browser.isTimerRunning(PresetBrowserController::kBrowseTimer));
 }
 
+TEST(PresetBrowsing, PreviousAndNextLoadTheNeighbourRowOrStepTheLibrary)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    LibraryRig rig;
+    PresetBrowserController& browser = *rig.controller;
+    const std::vector<std::string> rows = rig.RowNames();
+
+    browser.StepNext(true);
+    ASSERT_TRUE(browser.isTimerRunning(PresetBrowserController::kBrowseTimer));
+    browser.timerCallback(PresetBrowserController::kBrowseTimer);
+    browser.StepNext(false);
+    browser.timerCallback(PresetBrowserController::kBrowseTimer);
+    browser.StepPrevious(true);
+    browser.timerCallback(PresetBrowserController::kBrowseTimer);
+    EXPECT_EQ(rig.manager.mLoads, (std::vector<std::string>{rows[1], rows[2], rows[1]}));
+
+    // At the library level the buttons move through the top of the tree instead.
+    browser.EnterLibraryBrowse();
+    browser.StepNext(false);
+    EXPECT_FALSE(browser.isTimerRunning(PresetBrowserController::kBrowseTimer));
+    EXPECT_EQ(browser.GetBrowseDisplay(), (BrowseDisplay{"Bass", "Types", false}));
+    browser.StepPrevious(false);
+    EXPECT_EQ(browser.GetBrowseDisplay().title, "Instruments");
+    EXPECT_EQ(rig.manager.mLoads.size(), 3u);
+}
+
 TEST(PresetBrowsing, LoadsGoThroughThePresetManagerAndTheLoadedPresetBecomesCurrent)
 {
     juce::ScopedJuceInitialiser_GUI juce;
