@@ -157,6 +157,14 @@ public:
     virtual void ShowHardwareDisplayText(const std::string&, const std::string&, bool, bool) {}
     // Where step browsing stands (a playlist row); nothing browses here.
     virtual void SetBrowsePosition(float) {}
+    // A ready two-line text (lines split by "\n") for the controller's display.
+    virtual void SendHardwareDisplayText(const std::string&) {}
+    // The shell's browse-mode parameter: 1 at the preset level, 0 at the library level.
+    virtual void SetBrowseModeParameter(float) {}
+    // The shell's category parameter takes category / (its number of values - 1).
+    virtual void SetCategoryParameter(float) {}
+    // The current preset's information is being edited in the information panel.
+    virtual bool IsPresetInfoBeingEdited() { return false; }
     virtual void PushPresetUndo() {}
     virtual void DropPresetUndo() {}
 

@@ -1,7 +1,6 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/CLog.h"
-#include "basictools/CTiming.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/InstrumentVariations.h"
@@ -9,7 +8,6 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
-#include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -99,77 +97,6 @@ std::vector<uint32_t> PresetBrowserController::GetInstrumentIds() const
         if (const uint32_t id = Preset::InstrumentTable::GetInstrumentIdByAnyName(name); id != 0)
             ids.push_back(id);
     return ids;
-}
-
-bool PresetBrowserController::LoadPresetFromPath(uint32_t part, const std::string& path, int flags)
-{
-    if (part == 0 && path.empty())
-        return false;
-    CTiming timing("Velmora::VeziVarozedOra::PresetBrowserController::LoadPresetFromPath");
-    if (mPresetManager == nullptr)
-        return false;
-    if (part == 0 && mPlaylists)
-        mPlaylists->LoadItem(-1);
-
-    std::string file = path;
-    std::error_code error;
-    if (!file.empty() && !std::filesystem::exists(file, error))
-    {
-        // Stored paths are relative to the presets root and begin with a separator.
-        const std::string root = std::filesystem::path(mDatabasePath).parent_path().string();
-        file = root + file;
-    }
-    PresetLoader& loader = mPresetManager->GetPresetLoader();
-    const int code = loader.InitPresetToLoad(part, file, mInstrumentKey, flags & ~2, false);
-    if (code != PresetLoader::kReady)
-        CLog::GetInstance()->Log("preset", CLog::kError, "The preset ", file, " was not loaded into part ", part,
-                                 code == PresetLoader::kCannotOpen ? ": the file cannot be opened"
-                                                                   : ": the preset cannot be read or is refused");
-    else
-        loader.LoadPendingPreset();
-    return true;
-}
-
-bool PresetBrowserController::LoadPresetAtRow(int32_t row)
-{
-    PresetBrowserModel& model = GetModel();
-    const std::vector<PresetRow>& rows = model.GetRows();
-    if (row < 0 || static_cast<size_t>(row) >= rows.size() || rows[static_cast<size_t>(row)].mFilePath.empty())
-        return false;
-    const PresetRow& entry = rows[static_cast<size_t>(row)];
-    if (entry.mId.mInstrumentId != 0)
-    {
-        model.SetCurrentPreset(entry.mId, entry.mFilePath, row);
-        model.ResetBrowseCursor();
-    }
-    if (mPresetManager == nullptr)
-        return false;
-    PresetLoader& loader = mPresetManager->GetPresetLoader();
-    const std::string path = model.GetCurrentPresetPath();
-    const int code = loader.InitPresetToLoad(0, path, mInstrumentKey, 1, false);
-    if (code == PresetLoader::kReady)
-        loader.LoadPendingPreset();
-    else
-        CLog::GetInstance()->Log("preset", CLog::kError, "The preset ", path, " of result row ", row, " was not loaded");
-    if (mPlaylists)
-        mPlaylists->LoadItem(-1);
-    return true;
-}
-
-void PresetBrowserController::NotifyPresetLoaded(uint32_t part)
-{
-    CTiming timing("Velmora::VeziVarozedOra::PresetBrowserController::NotifyPresetLoaded");
-    if (part != 0 || mPresetManager == nullptr)
-        return;
-    const PresetDataId& id = mPresetManager->GetCurrentPreset().mId;
-    std::string path = FindPresetFilePath(id, true);
-    if (path.empty())
-        path = mPresetManager->GetPresetLoader().GetLoadedPath();
-    if (id.mInstrumentId != 0 && !path.empty())
-    {
-        mCurrentId = id;
-        mCurrentPath = path;
-    }
 }
 
 void PresetBrowserController::CreatePlaylistController()

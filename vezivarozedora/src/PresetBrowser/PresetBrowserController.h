@@ -2,6 +2,8 @@
 
 #include "vezivarozedora/src/Preset/PresetDataId.h"
 #include "vezivarozedora/src/PresetBrowser/BrowseAnnouncement.h"
+#include "vezivarozedora/src/PresetBrowser/BrowseDisplay.h"
+#include "vezivarozedora/src/PresetBrowser/BrowseLines.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/FilterCharacteristicsController.h"
 #include "vezivarozedora/src/PresetBrowser/FilterDescriptor.h"
@@ -11,6 +13,8 @@
 #include "vezivarozedora/src/PresetBrowser/FilterTagsController.h"
 #include "vezivarozedora/src/PresetBrowser/FilterTypesController.h"
 #include "vezivarozedora/src/PresetBrowser/FilterVariationsController.h"
+#include "vezivarozedora/src/PresetBrowser/EncoderMove.h"
+#include "vezivarozedora/src/PresetBrowser/LibraryNode.h"
 #include "vezivarozedora/src/PresetBrowser/PacksController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetDetails.h"
 #include "vezivarozedora/src/PresetBrowser/PresetEditRequest.h"
@@ -36,6 +40,10 @@
 #include <utility>
 #include <vector>
 
+namespace juce
+{
+class KeyPress;
+}
 namespace Velmora::VeziVarozedOra::Preset
 {
 class IPresetManager;
@@ -47,6 +55,10 @@ class TextToSpeechManager;
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
+class IBrowserToolbar;
+class ILibraryNodeView;
+class IPlaylistListView;
+class IPresetBrowserView;
 class PlaylistController;
 class PresetBrowserModel;
 
@@ -278,6 +290,88 @@ public:
     virtual bool LoadPresetAtRow(int32_t row);
     // After the manager loaded a preset into a part: part 0's identity and file become current.
     virtual void NotifyPresetLoaded(uint32_t part);
+    // ---- Loading, stepping and browsing (hardware encoder, buttons, library views) ----
+    // The encoder's fraction that makes (or takes back) one whole entry.
+    static constexpr float kBrowseStepThreshold = 0.55f;
+    static constexpr int kBrowseConfirmMs = 1000;
+    static constexpr int kBrowseFastMs = 10;
+    // The views the controller reaches, none owned; null forgets them.
+    // A new view gives the library tree its buttons, unless the tree is being browsed.
+    void SetBrowserView(IPresetBrowserView* view);
+    IPresetBrowserView* GetBrowserView() const { return mBrowserView; }
+    // Throws std::runtime_error for a null toolbar.
+    void SetToolbar(IBrowserToolbar* toolbar);
+    void SetPlaylistListView(IPlaylistListView* view) { mPlaylistListView = view; }
+    // Told after the selected filter values changed (the active-filters view).
+    void SetActiveFiltersChangedCallback(std::function<void()> changed) { mActiveFiltersChanged = std::move(changed); }
+    // A playlist controller exists and the playlist view is shown and active.
+    virtual bool IsPlaylistMode();
+    // Arrow keys step through the playlist while one of its entries is loaded.
+    virtual bool HandleKeyPress(const juce::KeyPress& key);
+    // Moves the browse cursor (or the playlist selection) by the move; the fraction builds up
+    // until it makes a whole entry. Rows without an instrument are passed over.
+    virtual BrowseLines BrowseResults(EncoderMove move);
+    // Whole steps, then the confirm timer: a second call within the confirm time stops it, so
+    // nothing loads until the next step or confirmation.
+    void BrowseBySteps(int32_t steps, bool fast = false);
+    // Loads what browsing points at (the selected playlist entry in playlist mode).
+    virtual void ConfirmBrowse();
+    // Previous or next preset, playlist entry, playlist, or library entry.
+    virtual void StepPrevious(bool presetsOnly);
+    virtual void StepNext(bool presetsOnly);
+    // The hardware category buttons, 1 to 9; the same button again deselects.
+    virtual bool SelectTypeCategory(int32_t previous, int32_t category);
+    static const char* GetCategoryName(int32_t category);
+    // The library views; each answers whether the current preset is among the new rows.
+    virtual bool ShowLikedSounds();
+    virtual bool ShowRecentlyPlayed();
+    virtual bool ShowMyPresets();
+    virtual bool ShowAllPresets(bool clearGridBanks);
+    // Stores the search text; the caller refreshes the results.
+    void SetSearchText(const std::string& text);
+    // Hardware browsing waits while a toolbar menu is open.
+    bool IsToolbarMenuOpen() const;
+    // Recently played only: a change updates the header; on also scrolls to the top and reruns.
+    void SetRecentlyPlayed(bool on);
+    virtual void RefreshResultsNow() { RefreshResults(true, true); }
+    float GetBrowseAccumulator() const { return mBrowseAccumulator; }
+    // Hardware button states, kept for the shell's hardware handling.
+    void SetPreviousHeld(bool held) { mPreviousHeld = held; }
+    void SetNextHeld(bool held) { mNextHeld = held; }
+    void SetValidateHeld(bool held) { mValidateHeld = held; }
+    bool IsPreviousHeld() const { return mPreviousHeld; }
+    bool IsNextHeld() const { return mNextHeld; }
+    bool IsValidateHeld() const { return mValidateHeld; }
+    // Kinds 0 to 2; others are ignored.
+    void SetHardwareFlag(int32_t kind, bool value);
+    bool GetHardwareFlag(int32_t kind) const;
+
+    // ---- The library tree of hardware browsing ----
+    // Rebuilds every node below the root; never while a node of the tree is current.
+    virtual void BuildLibraryTree();
+    LibraryNode& AddChildNode(LibraryNode& parent, const std::string& name, uint32_t kind,
+                              SmartFilledController* filter, ILibraryNodeView* view);
+    // The node becomes a list of the filter's values; its nameless placeholder child is answered.
+    LibraryNode& AddValueList(LibraryNode& node, uint32_t kind, int32_t autoEnter, SmartFilledController* filter,
+                              ILibraryNodeView* view);
+    virtual BrowseDisplay BrowseLibrary(EncoderMove move);
+    virtual BrowseDisplay ConfirmLibrary(int32_t select);
+    virtual BrowseDisplay EnterLibraryBrowse();
+    virtual BrowseDisplay LeaveLibraryLevel();
+    virtual BrowseLines ResetBrowse(bool refreshView);
+    virtual BrowseDisplay GetBrowseDisplay();
+    // The previous (-1) or next (+1) entry one level up, entered at once.
+    void StepLibrary(int32_t steps);
+    virtual std::string GetItemKindWord(const std::string& instrumentName);
+    virtual std::string GetCurrentPresetDisplayText();
+    virtual std::string FormatPresetDisplayText(const BrowseLines& lines, const std::string& name);
+    LibraryNode& GetLibraryRoot() { return mLibraryRoot; }
+    LibraryNode* GetCurrentLibraryNode() const { return mCurrentLibraryNode; }
+    bool IsLibraryLevelBrowsing() const { return mLibraryLevelBrowsing; }
+    // The connected controller steps through the result list itself.
+    void SetHardwareBrowsesResults(bool browses) { mHardwareBrowsesResults = browses; }
+    bool DoesHardwareBrowseResults() const { return mHardwareBrowsesResults; }
+
     // The "Recently Played" stamp: the row of the file (by its canonical path) takes the time
     // now as its time_last_open; a path without a row changes nothing. The path is kept too.
     virtual void SetPresetLastOpened(const std::string& path);
@@ -547,7 +641,50 @@ public:
     // The folder of the presets root, "" when the database has no folder.
     std::string GetPresetsRoot() const;
 
+protected:
+    // Hooks of derived controllers: after a move in the library tree (the reason), after
+    // BrowseResults moved the cursor, after BrowseLibrary moved the cursor; whether the library
+    // may be browsed in playlist mode.
+    virtual void OnLibraryTreeMoved(int32_t /*reason*/) {}
+    virtual void OnBrowseCursorMoved() {}
+    virtual void OnLibraryCursorMoved() {}
+    virtual bool AllowsLibraryBrowseInPlaylistMode() { return true; }
+
 private:
+    // ---- Library tree steps ----
+    void MoveLibraryCursor(int32_t steps, int32_t reason);
+    void EnterSelectedEntry(int32_t reason, bool selectValue);
+    void ActivateSelection(bool selectValue);
+    void SelectValueInFilter();
+    void ClickNodeView(LibraryNode& node);
+    void ApplyHighlight();
+    void GoUpOneLevel();
+    int32_t MoveIndex(LibraryNode& node, int32_t from, int32_t steps);
+    // The name of the current node's highlighted entry; empty out of range.
+    std::string HighlightedEntryName(LibraryNode& node);
+    // Values of a value list that can be chosen now.
+    int32_t CountSelectable(LibraryNode& node);
+    // The accumulated fraction turned into at most one more or one less step.
+    int32_t AccumulateSteps(EncoderMove move);
+    ILibraryNodeView* FindNodeView(const std::string& name) const;
+    void NotifyActiveFiltersChanged();
+    void Speak(const std::string& text);
+    void LeaveLibraryViews();
+
+    IPresetBrowserView* mBrowserView = nullptr;
+    IBrowserToolbar* mToolbar = nullptr;
+    IPlaylistListView* mPlaylistListView = nullptr;
+    std::function<void()> mActiveFiltersChanged;
+    bool mPreviousHeld = false;
+    bool mNextHeld = false;
+    bool mHardwareFlags[3] = {false, false, false};
+    bool mValidateHeld = false;
+    bool mLibraryLevelBrowsing = false;
+    bool mHardwareBrowsesResults = false;
+    float mBrowseAccumulator = 0.0f;
+    LibraryNode mLibraryRoot{"Root", LibraryNode::kLeaf, nullptr, nullptr, nullptr};
+    LibraryNode* mCurrentLibraryNode = nullptr;
+
     // The playlist module follows the playlist controller, and the projects folder sits beside
     // the playlists' "User" folder.
     void AttachPlaylistModule();

@@ -177,14 +177,17 @@ void PresetBrowserController::SelectNextPresetRow(int32_t from)
 {
     PresetBrowserModel& model = GetModel();
     const std::vector<PresetRow>& rows = model.GetRows();
-    for (int32_t i = std::max(from, 0); i < static_cast<int32_t>(rows.size()); ++i)
+    if (from < 0)
+        return;
+    for (size_t i = static_cast<size_t>(from); i < rows.size(); ++i)
     {
-        const PresetRow& row = rows[static_cast<size_t>(i)];
-        if (row.mId.mInstrumentId != 0 && !row.mFilePath.empty())
-        {
-            model.SetCurrentPreset(row.mId, row.mFilePath, i);
-            return;
-        }
+        const PresetRow& row = rows[i];
+        if (row.mFilePath.empty())
+            continue;
+        // The first row with a file decides: one without an instrument stops the search.
+        if (row.mId.mInstrumentId != 0)
+            model.SetCurrentPreset(row.mId, row.mFilePath, static_cast<int32_t>(i));
+        return;
     }
 }
 
@@ -192,14 +195,16 @@ void PresetBrowserController::SelectPreviousPresetRow(int32_t from)
 {
     PresetBrowserModel& model = GetModel();
     const std::vector<PresetRow>& rows = model.GetRows();
-    for (int32_t i = std::min(from, static_cast<int32_t>(rows.size()) - 1); i >= 0; --i)
+    if (from < 0 || static_cast<size_t>(from) >= rows.size())
+        return;
+    for (int32_t i = from; i >= 0; --i)
     {
         const PresetRow& row = rows[static_cast<size_t>(i)];
-        if (row.mId.mInstrumentId != 0 && !row.mFilePath.empty())
-        {
+        if (row.mFilePath.empty())
+            continue;
+        if (row.mId.mInstrumentId != 0)
             model.SetCurrentPreset(row.mId, row.mFilePath, i);
-            return;
-        }
+        return;
     }
 }
 

@@ -236,6 +236,7 @@ void PresetBrowserController::InitFilterControllers(bool scanInBackground)
         }
     }
     Refilter(true);
+    BuildLibraryTree();
 }
 
 void PresetBrowserController::SetBrowserVisible(bool visible)
@@ -243,6 +244,10 @@ void PresetBrowserController::SetBrowserVisible(bool visible)
     mBrowserVisible = visible;
     if (visible)
         return;
+    // The views are going: the library tree's nodes keep no pointer to their buttons.
+    mBrowserView = nullptr;
+    mPlaylistListView = nullptr;
+    mLibraryRoot.ForgetViews();
     for (SmartFilledController* filter :
          std::initializer_list<SmartFilledController*>{&mTypesController, &mSubtypesController,
                                                        &mCharacteristicsController, &mVariationsController,

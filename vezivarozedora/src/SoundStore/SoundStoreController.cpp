@@ -613,8 +613,8 @@ int SoundStoreController::SelectPreviousResult()
     return -1;
 }
 
-int SoundStoreController::StepNext(bool /*flag*/) { return SelectNextResult(); }
-int SoundStoreController::StepPrevious(bool /*flag*/) { return SelectPreviousResult(); }
+void SoundStoreController::StepNext(bool /*presetsOnly*/) { SelectNextResult(); }
+void SoundStoreController::StepPrevious(bool /*presetsOnly*/) { SelectPreviousResult(); }
 
 void SoundStoreController::MoveAuditionSelection(int step)
 {

@@ -108,8 +108,9 @@ public:
     // Each moves the selection one row and schedules the audition; -1.
     int SelectNextResult();
     int SelectPreviousResult();
-    int StepNext(bool flag);
-    int StepPrevious(bool flag);
+    // The buttons step the store's list while it is open.
+    void StepNext(bool presetsOnly) override;
+    void StepPrevious(bool presetsOnly) override;
 
     // ---- The current pack ----
     const PackInfo& GetCurrentPack() const { return mCurrentPack; }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace Velmora::VeziVarozedOra::PresetBrowser
+{
+class ILibraryNodeView;
+
+// What the browser controller asks of the browser view while presets are loaded and browsed.
+// The controller never owns the view.
+class IPresetBrowserView
+{
+public:
+    virtual ~IPresetBrowserView() = default;
+
+    // The result list highlights the row and scrolls to it (-1 clears the highlight).
+    virtual void HighlightResultRow(int row) = 0;
+    virtual void ScrollResultsToTop() = 0;
+    // The two signals: show the result list, show all sounds.
+    virtual void ShowResults() = 0;
+    virtual void ShowAllSounds() = 0;
+    // The named child button, null when the view has none.
+    virtual ILibraryNodeView* FindNodeView(const std::string& name) = 0;
+    // The "All Sounds Button" is showing and toggled on.
+    virtual bool IsAllSoundsShownAndOn() = 0;
+    // The header's sort selectors back to their first choice; unless choice is -1 the third
+    // column sorts by that choice.
+    virtual void ResetSorting(int choice) = 0;
+    // The header and the toggle of "Recently Played" show the flag.
+    virtual void ShowRecentlyPlayed(bool on) = 0;
+};
+}
