@@ -208,3 +208,27 @@ TEST(ProcessBlocksRealTime, LinksMappingEditsAndMidiOutputAllocateAndLockNothing
     EXPECT_GE(ringEvents, 999) << "a message to the controller for each block's cutoff";
 }
 
+// The controller chosen last is the one the next instance on the same data folder starts with.
+TEST(ProcessBlocksRealTime, TheChosenControllerHoldsOverARestart)
+{
+    SharedHome home;
+    {
+        ShippedResourcesRig first(home);
+        ASSERT_TRUE(first.Ready());
+        ASSERT_NE(first.C().GetOutputMidiManager(), nullptr);
+        EXPECT_EQ(first.C().GetOutputMidiManager()->GetCurrentName(), "Generic 9 Knobs + 9 Faders")
+            << "nothing remembered yet: the default";
+        first.Run([&] { first.C().GetOutputMidiManager()->SelectControllerByName("Lumenrack Control 16"); });
+    }
+    {
+        ShippedResourcesRig second(home);
+        ASSERT_TRUE(second.Ready());
+        second.Run([] {});
+        EXPECT_EQ(second.C().GetOutputMidiManager()->GetCurrentName(), "Lumenrack Control 16");
+        second.Run([&] { second.C().GetOutputMidiManager()->SelectControllerByName("Corvel Keys 49"); });
+    }
+    ShippedResourcesRig third(home);
+    ASSERT_TRUE(third.Ready());
+    third.Run([] {});
+    EXPECT_EQ(third.C().GetOutputMidiManager()->GetCurrentName(), "Corvel Keys 49");
+}
