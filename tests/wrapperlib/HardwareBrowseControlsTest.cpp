@@ -15,9 +15,12 @@
 #include "wrapperlib/src/VST3/IStandaloneHost.h"
 #include "wrapperlib/src/VST3/NKSHostNotifier.h"
 #include "wrapperlib/src/VST3/NKSKeyColours.h"
+#include "wrapperlib/src/VST3/Vst2Wrapper.h"
+#include "platform/vst3/CPluginFactory.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -512,4 +515,134 @@ TEST(HardwareBrowseControls, StandaloneHostNotices)
     rig.OnMessageThread([&] { c.HandleStandaloneHostNotice(1, ""); });
     EXPECT_NE(c.GetRemoteConsole(), nullptr);
     rig.OnMessageThread([&] { c.SetStandaloneHost(nullptr); });
+}
+
+namespace
+{
+// The host side of the VST 2 face: answers the NKS capability as told and keeps the key colours
+// it is sent.
+struct KeyColourHost
+{
+    static VstIntPtr Callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float)
+    {
+        KeyColourHost& host = *sCurrent;
+        switch (opcode)
+        {
+        case audioMasterVersion:
+            return kVstVersion;
+        case audioMasterCanDo:
+            return ptr != nullptr && std::strcmp(static_cast<const char*>(ptr), NKSHostNotifier::kHostCapability) == 0
+                       ? host.mNks
+                       : 0;
+        case audioMasterVendorSpecific:
+            if ((index & 0xFFFF) == NKSHostNotifier::kCodeTwoBytes && value == 2 && ptr != nullptr)
+            {
+                const auto* bytes = static_cast<const uint8_t*>(ptr);
+                host.mColours.emplace_back(bytes[0], bytes[1]);
+            }
+            return 1;
+        default:
+            return 0;
+        }
+    }
+    static KeyColourHost* sCurrent;
+    VstIntPtr mNks = 0;
+    NKSKeyColours::Notifications mColours;
+};
+KeyColourHost* KeyColourHost::sCurrent = nullptr;
+
+const Steinberg::FUID kKeysClass(0x4B657973, 0x48617264, 0x77617265, 0x56737432);
+
+TestController* gKeysController = nullptr;
+
+Steinberg::FUnknown* CreateKeysController(void*)
+{
+    auto* controller = new TestController;
+    gKeysController = controller;
+    controller->mOwnPresets = true;
+    controller->LoadInstrumentResources("HardwareKeys");
+    return static_cast<Steinberg::Vst::IAudioProcessor*>(controller);
+}
+}
+
+// The instrument inside the VST 2 adapter, its host answering the NKS capability query: the
+// adapter's notifier carries the key colours of the split, bass/grey keys and MIDI modes to the
+// host callback; a host without the integration is sent none.
+TEST(HardwareBrowseControls, KeyColoursReachAnNksHostThroughTheVst2Adapter)
+{
+    HardwareKeysRig resources; // the instrument's folder, and the process's message thread
+    ASSERT_TRUE(resources.Ready());
+    for (const VstIntPtr answer : {VstIntPtr{1}, VstIntPtr{0}})
+    {
+        SCOPED_TRACE(answer == 1 ? "NKS host" : "host without the integration");
+        KeyColourHost host;
+        host.mNks = answer;
+        KeyColourHost::sCurrent = &host;
+        static const Steinberg::PFactoryInfo info("Tests", "", "", Steinberg::PFactoryInfo::kUnicode);
+        auto* factory = new Steinberg::CPluginFactory(info);
+        const Steinberg::PClassInfo2 cls(kKeysClass.toTUID(), Steinberg::PClassInfo::kManyInstances,
+                                         kVstAudioEffectClass, "Hardware Keys", 0, "Instrument|Synth", "", "1.0.0",
+                                         kVstVersionString);
+        factory->registerClass(&cls, &CreateKeysController);
+        AudioEffect* effect =
+            ::WrapperLib::Vst2Wrapper::create(factory, kKeysClass.toTUID(), ::WrapperLib::Vst2Wrapper::kUniqueId,
+                                              &KeyColourHost::Callback);
+        ASSERT_NE(effect, nullptr);
+        AEffect* aeffect = effect->getAeffect();
+        ASSERT_NE(dynamic_cast<::WrapperLib::Vst2Wrapper*>(effect), nullptr);
+        TestController* controller = gKeysController;
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->RunsInNKSHost(), answer == 1);
+        const auto edit = [&](const std::string& name, float value) {
+            const uint32_t id = controller->GetSlotParamId(0, name);
+            ASSERT_NE(id, ParamIds::kNoParam) << name;
+            resources.OnMessageThread(
+                [&] { controller->performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(value)); });
+        };
+        host.mColours.clear();
+        edit("Split Point", 0.25f);
+        const std::vector<uint8_t> split = NKSKeyColours::Apply(host.mColours);
+        const std::size_t afterSplit = host.mColours.size();
+        host.mColours.clear();
+        edit("Bass On/Off", 1.0f);
+        edit("Grey Keys", 1.0f);
+        const std::vector<uint8_t> grey = NKSKeyColours::Apply(host.mColours);
+        std::vector<std::vector<uint8_t>> modes;
+        for (int mode = 0; mode <= 4; ++mode)
+        {
+            host.mColours.clear();
+            edit("MIDI Mode", static_cast<float>(mode) / 4.0f);
+            modes.push_back(NKSKeyColours::Apply(host.mColours));
+        }
+        if (answer == 1)
+        {
+            EXPECT_GT(afterSplit, 0u);
+            EXPECT_EQ(split[0], NKSKeyColours::kLowerZone);
+            EXPECT_EQ(split[31], NKSKeyColours::kLowerZone);
+            EXPECT_EQ(split[32], NKSKeyColours::kUpperZone);
+            EXPECT_EQ(split[127], NKSKeyColours::kUpperZone);
+            // With the grey keys the bass boundary is 60, over the 88 keys 21-108.
+            EXPECT_EQ(grey[20], NKSKeyColours::kOutsideRange);
+            EXPECT_EQ(grey[21], NKSKeyColours::kLowerZone);
+            EXPECT_EQ(grey[59], NKSKeyColours::kLowerZone);
+            EXPECT_EQ(grey[60], NKSKeyColours::kUpperZone);
+            EXPECT_EQ(grey[108], NKSKeyColours::kUpperZone);
+            EXPECT_EQ(grey[109], NKSKeyColours::kOutsideRange);
+            // key, then its code in modes 0-4
+            const std::pair<int, std::array<uint8_t, 5>> keys[] = {
+                {35, {17, 16, 17, 17, 17}}, {36, {6, 16, 10, 1, 6}}, {48, {6, 16, 10, 1, 6}},
+                {49, {6, 16, 17, 1, 6}},    {84, {6, 16, 17, 1, 6}}, {85, {17, 16, 17, 17, 17}},
+            };
+            for (const auto& [key, codes] : keys)
+                for (std::size_t mode = 0; mode < 5; ++mode)
+                    EXPECT_EQ(modes[mode][static_cast<std::size_t>(key)], codes[mode]) << "key " << key << " mode " << mode;
+        }
+        else
+        {
+            EXPECT_EQ(afterSplit, 0u);
+            EXPECT_TRUE(host.mColours.empty());
+        }
+        aeffect->dispatcher(aeffect, effClose, 0, 0, nullptr, 0.0f);
+        KeyColourHost::sCurrent = nullptr;
+    }
 }

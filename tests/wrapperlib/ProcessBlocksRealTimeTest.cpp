@@ -1,0 +1,234 @@
+// The plug-in object's process call with everything the audio thread asks of it in use: a
+// parameter link, the mapping manager's edit states switched on and off, and a hardware controller
+// whose output goes through the host's MIDI output. Over the shipped resources, controllers
+// included, in a folder of the test's own.
+#include "ControllerTestRig.h"
+#include "StereoHostBlock.h"
+#include "common/AllocationCounter.h"
+#include "common/ScopedEnv.h"
+#include "common/TempDir.h"
+#include "engine/LockCounter.h"
+
+#include "basictools/Resources.h"
+#include "platform/vst3/EventList.h"
+#include "platform/vst3/ParameterChanges.h"
+#include "wrapperlib/src/Controller/ParamLinkTable.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+using namespace Velmora;
+using namespace Velmora::WrapperLib;
+using namespace SolvaneTest;
+namespace fs = std::filesystem;
+using Steinberg::kResultOk;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 256;
+
+// A data folder the instances of one test share, with the shipped resources in it.
+struct SharedHome
+{
+    SharedHome() : mProgramData("XDG_DATA_HOME", (mHome / "data").string())
+    {
+        const fs::path source = fs::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "resources";
+        mResources = mHome / "Solvane V3" / "resources";
+        fs::create_directories(mResources);
+        for (const char* name : {"Solvane V3.xml", "Solvane V3_actions.xml", "mapping.pref.xml", "controllers"})
+            fs::create_symlink(source / name, mResources / name);
+        fs::create_symlink(SOLVANE_PROCESSOR_LIBRARY, mResources / "solvanevProcessor.so");
+    }
+    TempDir mHome;
+    ScopedEnv mProgramData;
+    fs::path mResources;
+};
+
+class ShippedResourcesRig
+{
+public:
+    explicit ShippedResourcesRig(const SharedHome& home)
+    {
+        Resources::DestroyInstance();
+        ProcessorDescriptors::DestroyInstance();
+        Resources::GetInstance()->AddNewResourcesPath(home.mResources.string() + "/");
+        mController = new TestController;
+        mController->LoadInstrumentResources("Solvane V3");
+        mReady = mController->initialize(nullptr) == kResultOk;
+        mController->setComponentHandler(&mHandler);
+    }
+    ~ShippedResourcesRig()
+    {
+        if (mPlaying)
+        {
+            mController->setProcessing(false);
+            mController->setActive(false);
+        }
+        Run([] {});
+        mController->terminate();
+        static_cast<Steinberg::Vst::IEditController*>(mController)->release();
+    }
+    ShippedResourcesRig(const ShippedResourcesRig&) = delete;
+    ShippedResourcesRig& operator=(const ShippedResourcesRig&) = delete;
+
+    bool Ready() const { return mReady; }
+    TestController& C() { return *mController; }
+    void Run(const std::function<void()>& fn) { VeziVarozedOra::MessageThread::GetInstance()->CallAndWait(fn); }
+    uint32_t Id(const std::string& name) const { return mController->GetSlotParamId(0, name); }
+
+    bool Play()
+    {
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, kBlock, kRate};
+        mPlaying = mController->setupProcessing(setup) == kResultOk && mController->setActive(true) == kResultOk &&
+                   mController->setProcessing(true) == kResultOk;
+        mBlock.mData.inputEvents = &mEvents;
+        mBlock.mData.inputParameterChanges = &mChanges;
+        mBlock.mData.outputEvents = &mOutEvents;
+        return mPlaying;
+    }
+
+    RecordingComponentHandler mHandler;
+    TestController* mController = nullptr;
+    bool mReady = false;
+    bool mPlaying = false;
+    StereoHostBlock mBlock{kBlock, 0.0f};
+    Steinberg::Vst::EventList mEvents{16};
+    Steinberg::Vst::EventList mOutEvents{512};
+    Steinberg::Vst::ParameterChanges mChanges{16, 8};
+};
+}
+
+// 1,000 host blocks: the cutoff automated every block and linked to the resonance, a note played
+// now and then, the mapping manager's edit states on for blocks 400-599, and the controller's
+// output on. Nothing allocated or locked on the audio side; the link followed the cutoff in the
+// same block, except while an edit state was on; the controller's ring followed the cutoff.
+TEST(ProcessBlocksRealTime, LinksMappingEditsAndMidiOutputAllocateAndLockNothing)
+{
+    SharedHome home;
+    ShippedResourcesRig rig(home);
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.C();
+    const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
+    const uint32_t resonance = rig.Id("RESONANCE_FILTER");
+    ASSERT_NE(cutoff, ParamIds::kNoParam);
+    ASSERT_NE(resonance, ParamIds::kNoParam);
+    ASSERT_NE(c.GetOutputMidiManager(), nullptr);
+    rig.Run([&] {
+        c.GetOutputMidiManager()->SelectControllerByName("Lumenrack Control 16");
+        c.GetParamLinkTable().Add({.mSource = static_cast<int32_t>(cutoff), .mTarget = static_cast<int32_t>(resonance)});
+    });
+    ASSERT_EQ(c.GetOutputMidiManager()->GetCurrentName(), "Lumenrack Control 16");
+    ASSERT_TRUE(rig.Play());
+    ProcessDataManager* data = c.GetProcessDataManager();
+    ASSERT_NE(data, nullptr);
+
+    const auto cutoffAt = [](int block) { return static_cast<double>(block % 97) / 96.0; };
+    std::size_t allocations = 0;
+    std::size_t locks = 0;
+    int ringEvents = 0;
+    int followed = 0;
+    int heldDuringEdits = 0;
+    float lastFollowed = -1.0f;
+    const auto block = [&](int b, bool count) {
+        rig.mChanges.clearQueue();
+        rig.mEvents.clear();
+        rig.mOutEvents.clear();
+        Steinberg::int32 index = 0;
+        if (auto* queue = rig.mChanges.addParameterData(cutoff, index))
+            queue->addPoint(b % kBlock, cutoffAt(b), index);
+        if (b % 50 == 0)
+        {
+            Steinberg::Vst::Event e{};
+            e.type = (b / 50) % 2 == 0 ? Steinberg::Vst::Event::kNoteOnEvent : Steinberg::Vst::Event::kNoteOffEvent;
+            e.noteOn.pitch = 57;
+            e.noteOn.velocity = 0.8f;
+            e.noteOn.noteId = -1;
+            rig.mEvents.addEvent(e);
+        }
+        rig.mBlock.Refill(0.0f);
+        {
+            LockCounter lockCounter;
+            AllocationCounter counter;
+            EXPECT_EQ(c.process(rig.mBlock.mData), kResultOk);
+            if (count)
+            {
+                allocations += counter.Count();
+                locks += lockCounter.Count();
+            }
+        }
+        for (Steinberg::int32 i = 0; i < rig.mOutEvents.getEventCount(); ++i)
+        {
+            const Steinberg::Vst::Event* e = rig.mOutEvents.getEventByIndex(i);
+            // The ring of a protocol-2 controller is set by SysEx.
+            if (e->type == Steinberg::Vst::Event::kDataEvent && e->data.type == Steinberg::Vst::DataEvent::kMidiSysEx)
+                ++ringEvents;
+        }
+    };
+    // Warm-up: the first blocks set up what later blocks reuse.
+    for (int b = 0; b < 8; ++b)
+        block(b, false);
+    ringEvents = 0;
+
+    for (int b = 8; b < 1008; ++b)
+    {
+        const bool editing = b >= 400 && b < 600;
+        if (b == 400 || b == 600)
+            rig.Run([&] { c.GetParamMappingMgr()->SetEditState(1, editing); });
+        block(b, true);
+        // After the block the resonance's mirror holds the cutoff the block brought.
+        const float mirror = data->GetMirrorValue(resonance);
+        if (!editing && b > 9 && b != 600 && std::abs(mirror - static_cast<float>(cutoffAt(b))) < 1e-6f)
+            ++followed;
+        if (editing && b > 401)
+        {
+            if (mirror == lastFollowed)
+                ++heldDuringEdits;
+        }
+        if (!editing)
+            lastFollowed = mirror;
+        // The message thread drains the queues as its timer would between blocks.
+        if (b % 8 == 0)
+            rig.Run([&] { data->timerCallback(); });
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(locks, 0u);
+    EXPECT_EQ(followed, 797) << "every block from 10 on outside the edits and the block that ends them";
+    EXPECT_EQ(heldDuringEdits, 198) << "while an edit state is on the resonance stays where it was";
+    // The message of the last block's cutoff goes out with the block after it.
+    EXPECT_GE(ringEvents, 999) << "a message to the controller for each block's cutoff";
+}
+
+// The controller chosen last is the one the next instance on the same data folder starts with.
+TEST(ProcessBlocksRealTime, TheChosenControllerHoldsOverARestart)
+{
+    SharedHome home;
+    {
+        ShippedResourcesRig first(home);
+        ASSERT_TRUE(first.Ready());
+        ASSERT_NE(first.C().GetOutputMidiManager(), nullptr);
+        EXPECT_EQ(first.C().GetOutputMidiManager()->GetCurrentName(), "Generic 9 Knobs + 9 Faders")
+            << "nothing remembered yet: the default";
+        first.Run([&] { first.C().GetOutputMidiManager()->SelectControllerByName("Lumenrack Control 16"); });
+    }
+    {
+        ShippedResourcesRig second(home);
+        ASSERT_TRUE(second.Ready());
+        second.Run([] {});
+        EXPECT_EQ(second.C().GetOutputMidiManager()->GetCurrentName(), "Lumenrack Control 16");
+        second.Run([&] { second.C().GetOutputMidiManager()->SelectControllerByName("Corvel Keys 49"); });
+    }
+    ShippedResourcesRig third(home);
+    ASSERT_TRUE(third.Ready());
+    third.Run([] {});
+    EXPECT_EQ(third.C().GetOutputMidiManager()->GetCurrentName(), "Corvel Keys 49");
+}
