@@ -6,6 +6,7 @@
 #include "basictools/CTiming.h"
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "wrapperlib/src/Controller/HWDisplayLines.h"
 #include "wrapperlib/src/Controller/UndoRecorder.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
@@ -282,6 +283,21 @@ void PresetManager::SetHardwareFilterMode(float value)
         mController.GetReservedIds().GetInternal(ReservedIdTables::Internal::kHardwareKeyvaneMk2FilterMode, 0);
     if (id >= 0)
         mController.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(id), ParamValue::FromFloat(value));
+}
+
+void PresetManager::ShowHardwareDisplayText(const std::string& title, const std::string& value, bool current,
+                                            bool browsing)
+{
+    HWDisplayLines lines;
+    lines.mUpperText = title;
+    lines.mLowerText = value;
+    lines.mStarred = current;
+    mController.ShowHardwareDisplayText(lines.Format(browsing));
+}
+
+void PresetManager::SendHardwareDisplayText(const std::string& text)
+{
+    mController.ShowHardwareDisplayText(text);
 }
 
 void PresetManager::SetHardwareFilterDisplay(float index)
