@@ -182,6 +182,8 @@ private:
     void KeepLockedParameters(uint32_t part);
     void PreloadEngines(const VeziVarozedOra::PresetData& record, uint32_t part, bool liveSwap);
     void RestartHostParamValues();
+    // After a load: the hardware display shows it and the browser's speech names it.
+    void AnnounceLoad(uint32_t part);
 
     BaseController& mController;
     bool mPresetInfoBeingEdited = false;
