@@ -6,7 +6,9 @@
 #include "platform/vst2/AEffEditor.h"
 #include "platform/vst2/AudioEffectX.h"
 #include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -184,6 +186,40 @@ public:
             presets->FindBrowserController()->SetTextToSpeech(std::move(manager));
         });
         return *speech;
+    }
+    // A browser on a scanned presets folder of four presets of this instrument.
+    PresetBrowser::PresetBrowserController& AddScannedBrowser(const TempDir& folder)
+    {
+        namespace fs = std::filesystem;
+        const fs::path root = folder.Path() / "presets";
+        for (const std::string name : {"B1", "B2", "P1", "P2"})
+        {
+            const fs::path file = root / "Solvane V3" / "User" / "Bank" / name;
+            fs::create_directories(file.parent_path());
+            Velmora::VeziVarozedOra::PresetData record;
+            record.mId.mName = name;
+            record.mId.mPack = "Bank";
+            record.mId.mInstrumentId = 6;
+            record.mId.mType = name[0] == 'B' ? "Bass" : "Pad";
+            record.mId.mLegacyType = record.mId.mType;
+            record.mId.mSubtype = name[0] == 'B' ? "Sub Bass" : "Warm Pad";
+            record.mValues["Tune"] = 0.5f;
+            EXPECT_TRUE(Velmora::VeziVarozedOra::PresetData::WritePresetFile(file.string(), record)) << file;
+        }
+        PresetBrowser::PresetBrowserController* browser = nullptr;
+        OnMessageThread([&] {
+            PresetManager* presets = mController->GetPlugInPresetManager();
+            presets->SetBrowserController(std::make_unique<PresetBrowser::PresetBrowserController>(
+                (root / "db.db3").string(), std::vector<std::string>{"Solvane"}, presets));
+            browser = presets->FindBrowserController();
+            browser->SetResourcesFolder((root / "resources").string());
+            browser->InitFilterControllers(false);
+            browser->RefreshResults(true, false);
+            auto manager = std::make_unique<Accessibility::TextToSpeechManager>(std::unique_ptr<Accessibility::ISpeechVoice>());
+            manager->mEnabled = true;
+            browser->SetTextToSpeech(std::move(manager));
+        });
+        return *browser;
     }
     bool HasUsageKey(const std::string& key)
     {
@@ -645,4 +681,112 @@ TEST(HardwareBrowseControls, KeyColoursReachAnNksHostThroughTheVst2Adapter)
         aeffect->dispatcher(aeffect, effClose, 0, 0, nullptr, 0.0f);
         KeyColourHost::sCurrent = nullptr;
     }
+}
+
+// Each browse control against a browser on a scanned folder: what the browser did, what the
+// display shows and which usage key was recorded.
+TEST(HardwareBrowseControls, EveryBrowseControlDrivesTheBrowser)
+{
+    HardwareKeysRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TempDir folder;
+    PresetBrowser::PresetBrowserController& browser = rig.AddScannedBrowser(folder);
+    std::vector<std::string> names;
+    rig.OnMessageThread([&] {
+        for (const auto& row : browser.GetModel().GetRows())
+            names.push_back(row.mId.mName);
+    });
+    ASSERT_EQ(names.size(), 4u);
+    const auto row = [&] {
+        int32_t at = -1;
+        rig.OnMessageThread([&] { at = browser.GetModel().GetCurrentRow(); });
+        return at;
+    };
+    const auto timer = [&] {
+        bool running = false;
+        rig.OnMessageThread([&] { running = browser.isTimerRunning(PresetBrowser::PresetBrowserController::kBrowseTimer); });
+        return running;
+    };
+    const auto stopTimer = [&] {
+        rig.OnMessageThread([&] { browser.stopTimer(PresetBrowser::PresetBrowserController::kBrowseTimer); });
+    };
+
+    // The encoder moves the cursor one row and shows and speaks it; nothing loads yet.
+    rig.Hardware("Browse Preset", Cc(65));
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(rig.Display(), "Preset:\n " + names[1]);
+    rig.Hardware("Browse Preset", Cc(63));
+    EXPECT_EQ(row(), 0);
+    EXPECT_FALSE(timer());
+
+    // Validate: the press arms the load and records the button; the release shows the current preset.
+    rig.Hardware("Validate Preset", 1.0f);
+    EXPECT_TRUE(timer());
+    EXPECT_TRUE(browser.IsValidateHeld());
+    EXPECT_TRUE(rig.HasUsageKey("Validate Preset"));
+    stopTimer();
+    rig.OnMessageThread([&] { rig.Controller().GetPlugInPresetManager()->GetCurrentPreset().mId.mName = names[0]; });
+    rig.Hardware("Validate Preset", 0.0f);
+    EXPECT_FALSE(browser.IsValidateHeld());
+    EXPECT_EQ(rig.Display(), "Preset:\n*" + names[0]);
+
+    // The timeout control: one step and the confirm timer, then back to its centre.
+    rig.Hardware("Select Preset Timeout", Cc(70));
+    EXPECT_EQ(row(), 1);
+    EXPECT_TRUE(timer());
+    EXPECT_FLOAT_EQ(rig.Value("Select Preset Timeout"), 64.0f / 127.0f);
+    stopTimer();
+
+    // Previous and next record their state and step by one row with the fast timer.
+    rig.Hardware("Next Preset", 1.0f);
+    EXPECT_TRUE(browser.IsNextHeld());
+    EXPECT_EQ(row(), 2);
+    EXPECT_TRUE(timer());
+    EXPECT_TRUE(rig.HasUsageKey("Next"));
+    stopTimer();
+    rig.Hardware("Next Preset", 0.0f);
+    EXPECT_FALSE(browser.IsNextHeld());
+    EXPECT_EQ(row(), 2) << "a release steps nothing";
+    rig.Hardware("Previous Preset", 1.0f);
+    EXPECT_TRUE(browser.IsPreviousHeld());
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(rig.Display(), "Preset:\n " + names[1]) << "the browsing text";
+    stopTimer();
+
+    // The category filter enters the library tree; the filter encoder, validate and back walk it.
+    rig.Hardware("Active Filter Category", 1.0f);
+    rig.Hardware("Active Filter Category", 0.0f);
+    EXPECT_TRUE(browser.IsLibraryLevelBrowsing());
+    EXPECT_TRUE(rig.HasUsageKey("Active Filter Category"));
+    const std::string top = rig.Display();
+    EXPECT_EQ(top.front(), '<') << top;
+    rig.Hardware("Browse Filter", Cc(65));
+    EXPECT_TRUE(rig.HasUsageKey("Browse Filter"));
+    EXPECT_EQ(rig.Display().front(), '<') << "the browsing arrows";
+    const std::string moved = rig.Display();
+    rig.Hardware("Validate Filter", 1.0f);
+    EXPECT_TRUE(rig.HasUsageKey("Validate Filter"));
+    const std::string entered = rig.Display();
+    EXPECT_NE(entered, moved) << "into the highlighted entry";
+    rig.Hardware("Validate Filter", 0.0f);
+    EXPECT_EQ(rig.Display(), entered) << "the release shows the current filter entry";
+    rig.Hardware("Browse Back", 1.0f);
+    EXPECT_EQ(rig.Display(), moved) << "back one level";
+
+    // The preset filter leaves the tree and shows the browsed preset.
+    rig.Hardware("Active Filter Preset", 1.0f);
+    rig.Hardware("Active Filter Preset", 0.0f);
+    EXPECT_FALSE(browser.IsLibraryLevelBrowsing());
+    EXPECT_EQ(rig.Display().rfind("Preset:\n", 0), 0u) << rig.Display();
+
+    // Multi filter is refused: the parameter goes back to 0.
+    rig.Hardware("Select Multi Filter", 1.0f);
+    EXPECT_EQ(rig.Value("Select Multi Filter"), 0.0f);
+
+    // The tab buttons' states reach the browser.
+    const uint32_t tab = rig.Controller().GetReservedIds().GetGeneral(ReservedIdTables::General::kControllerTabSelect1);
+    rig.OnMessageThread([&] { rig.Controller().performEdit(ChangeSource::kMidi, tab + 1, ParamValue::FromFloat(1.0f)); });
+    EXPECT_TRUE(browser.GetHardwareFlag(1));
+    rig.OnMessageThread([&] { rig.Controller().performEdit(ChangeSource::kMidi, tab + 1, ParamValue::FromFloat(0.0f)); });
+    EXPECT_FALSE(browser.GetHardwareFlag(1));
 }

@@ -5,7 +5,10 @@
 #include "basictools/CLog.h"
 #include "basictools/CTiming.h"
 #include "basictools/Resources.h"
+#include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/Controller/HWDisplayLines.h"
 #include "wrapperlib/src/Controller/UndoRecorder.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
@@ -284,6 +287,21 @@ void PresetManager::SetHardwareFilterMode(float value)
         mController.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(id), ParamValue::FromFloat(value));
 }
 
+void PresetManager::ShowHardwareDisplayText(const std::string& title, const std::string& value, bool current,
+                                            bool browsing)
+{
+    HWDisplayLines lines;
+    lines.mUpperText = title;
+    lines.mLowerText = value;
+    lines.mStarred = current;
+    mController.ShowHardwareDisplayText(lines.Format(browsing));
+}
+
+void PresetManager::SendHardwareDisplayText(const std::string& text)
+{
+    mController.ShowHardwareDisplayText(text);
+}
+
 void PresetManager::SetHardwareFilterDisplay(float index)
 {
     const int32_t id =
@@ -445,6 +463,44 @@ void PresetManager::RestartHostParamValues()
         handler->restartComponent(Steinberg::Vst::kParamValuesChanged);
 }
 
+void PresetManager::AnnounceLoad(uint32_t part)
+{
+    VeziVarozedOra::PresetBrowser::PresetBrowserController* browser = FindBrowserController();
+    // A scan rewrites the rows the texts come from.
+    if (browser == nullptr || browser->IsScanRunning())
+        return;
+    const bool firstOrSecond = browser->GetHardwareFlag(0) || browser->GetHardwareFlag(1);
+    if (!browser->DoesHardwareBrowseResults())
+    {
+        mController.ShowHardwareDisplayText(browser->GetCurrentPresetDisplayText());
+        if (!firstOrSecond && !browser->GetHardwareFlag(2))
+            return;
+    }
+    const PresetData& current = GetCurrentPreset();
+    std::string name = current.mId.mName;
+    if (part > 0)
+    {
+        const std::vector<VeziVarozedOra::PresetDataId>& parts = GetFocusedPartIds();
+        if (part - 1 < parts.size())
+            name = parts[part - 1].mName;
+    }
+    else if (IsContainerId(current.mId.mInstrumentId) && mSelectedPart >= 1 &&
+             mSelectedPart <= current.mSlotIds.size())
+    {
+        name = current.mSlotIds[mSelectedPart - 1].mName;
+    }
+    browser->GetTextToSpeech().Speak(firstOrSecond ? name : "Loaded " + name);
+    const VeziVarozedOra::PresetBrowser::BrowseDisplay display = browser->GetBrowseDisplay();
+    if (!display.title.empty() && !display.value.empty())
+    {
+        HWDisplayLines lines;
+        lines.mUpperText = display.title;
+        lines.mLowerText = display.value;
+        lines.mStarred = display.isCurrent;
+        mController.ShowHardwareDisplayText(lines.Format(true));
+    }
+}
+
 bool PresetManager::Load(PresetData& record, uint32_t part)
 {
     CTiming timing("PresetManager::Load");
@@ -506,6 +562,7 @@ bool PresetManager::Load(PresetData& record, uint32_t part)
     if (IsRestoringHostState())
         return applied && bound;
     GetBrowserController();
+    AnnounceLoad(part);
     RestartHostParamValues();
     return applied && bound;
 }

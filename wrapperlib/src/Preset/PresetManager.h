@@ -144,6 +144,15 @@ public:
     void SetMapControllerTab(float value);
     float GetMapControllerTab();
     bool IsMidiAssignOn() override;
+    // The browser's hardware display texts, through the controller's display output.
+    void ShowHardwareDisplayText(const std::string& title, const std::string& value, bool current,
+                                 bool browsing) override;
+    void SendHardwareDisplayText(const std::string& text) override;
+    // The browse mode is "Hardware KeyvaneMk2 Filter Mode" (0 category, 1 preset).
+    void SetBrowseModeParameter(float value) override { SetHardwareFilterMode(value); }
+    // Set by the information panel while it edits the current preset.
+    void SetPresetInfoBeingEdited(bool editing) { mPresetInfoBeingEdited = editing; }
+    bool IsPresetInfoBeingEdited() override { return mPresetInfoBeingEdited; }
 
     // The kind of the preset being edited (1, 50 and 60 are made of several parts); with no part
     // selected, such a preset keeps its per-part parameters out of the host's controller mapping.
@@ -173,8 +182,11 @@ private:
     void KeepLockedParameters(uint32_t part);
     void PreloadEngines(const VeziVarozedOra::PresetData& record, uint32_t part, bool liveSwap);
     void RestartHostParamValues();
+    // After a load: the hardware display shows it and the browser's speech names it.
+    void AnnounceLoad(uint32_t part);
 
     BaseController& mController;
+    bool mPresetInfoBeingEdited = false;
     PresetParamWrapper* mWrapper; // owned by the base
     PresetUndoTarget mUndoTarget{*this};
     std::string mPresetsFolder;

@@ -250,6 +250,8 @@ public:
     void TurnSpeechSetting(int32_t delta);
     void ShowSpeechSetting();
     void OnLikeControl(float value);
+    // The browser's current browsing text on the display, spoken by the browser.
+    void ShowBrowsingText();
     const HardwareBrowseState& GetHardwareBrowseState() const { return mHardwareBrowse; }
     // Steady-clock nanoseconds of the like control; tests give their own.
     void SetHardwareClock(std::function<int64_t()> nowNs) { mHardwareClock = std::move(nowNs); }

@@ -150,17 +150,26 @@ void BaseController::ParameterChanged(uint32_t id, const ParamValue* value, uint
     if (HandleKeyboardNote(id, x))
         return;
 
-    // Controllers with one encoder and one button for presets and filters: with the focus away
-    // from the filter list (the browser does not report that focus yet, so always) the filter
-    // controls act as the preset controls.
+    // Controllers with one encoder and one button for presets and filters: while the filter
+    // list has the focus the preset controls act as the filter controls, otherwise the other way.
     uint32_t role = id;
     if ((CurrentControllerFlags() & ControllerFlags::kFixBrowsingParams) != 0)
     {
+        const bool filterFocus = HasBrowser() && RequireBrowserLink().FilterListHasFocus();
         const int32_t browsePreset = mReservedIds.GetVst(VstRole::kBrowsePreset);
         const int32_t validatePreset = mReservedIds.GetVst(VstRole::kValidatePreset);
-        if (Is(mReservedIds.GetVst(VstRole::kBrowseFilter), id) && browsePreset != -1)
+        const int32_t browseFilter = mReservedIds.GetVst(VstRole::kBrowseFilter);
+        const int32_t validateFilter = mReservedIds.GetVst(VstRole::kValidateFilter);
+        if (filterFocus)
+        {
+            if (Is(browsePreset, id) && browseFilter != -1)
+                role = static_cast<uint32_t>(browseFilter);
+            else if (Is(validatePreset, id) && validateFilter != -1)
+                role = static_cast<uint32_t>(validateFilter);
+        }
+        else if (Is(browseFilter, id) && browsePreset != -1)
             role = static_cast<uint32_t>(browsePreset);
-        else if (Is(mReservedIds.GetVst(VstRole::kValidateFilter), id) && validatePreset != -1)
+        else if (Is(validateFilter, id) && validatePreset != -1)
             role = static_cast<uint32_t>(validatePreset);
     }
 
@@ -238,10 +247,17 @@ void BaseController::HandleControllerSelection(uint32_t source)
         if (!device.empty())
             mStandaloneHost->OnControllerNotice(IStandaloneHost::kUseMidiInputDevice, device);
     }
-    // The browser does not record the definition's filtering-mode flag yet; the filter list never
-    // has the focus for it, so such a controller starts in its preset mode.
-    if ((CurrentControllerFlags() & ControllerFlags::kCanSelectFilteringMode) != 0 && mPresetManager)
-        mPresetManager->SetHardwareFilterMode(1.0f);
+    const bool canFilter = (CurrentControllerFlags() & ControllerFlags::kCanSelectFilteringMode) != 0;
+    if (!HasBrowser())
+    {
+        if (canFilter && mPresetManager)
+            mPresetManager->SetHardwareFilterMode(1.0f);
+        return;
+    }
+    HardwareBrowserLink browser = RequireBrowserLink();
+    browser.SetStepsThroughResults(canFilter);
+    if (canFilter)
+        mPresetManager->SetHardwareFilterMode(browser.FilterListHasFocus() ? 0.0f : 1.0f);
 }
 
 bool BaseController::HandleHardwareControl(uint32_t id, uint32_t role, float x)
@@ -260,13 +276,19 @@ bool BaseController::HandleHardwareControl(uint32_t id, uint32_t role, float x)
         return true;
     HardwareBrowserLink browser = RequireBrowserLink();
     HardwareBrowseState& state = mHardwareBrowse;
-    // The browser's modal popups do not stop the browse controls yet: it does not report them.
+    // While a browser menu is open the browse controls wait; octaves, tabs and clearing do not.
+    const bool gated = !isTab && !vst(VstRole::kOctMinus) && !vst(VstRole::kOctPlus) &&
+                       !vst(VstRole::kClearFilters) && !vst(VstRole::kSendValuesToMIDIController);
+    if (gated && browser.IsPopupShown())
+        return true;
+    const bool stepsThroughResults = (CurrentControllerFlags() & ControllerFlags::kCanSelectFilteringMode) != 0;
 
     if (vst(VstRole::kSelectPresetTimeout))
     {
         if (x == 0.0f || x == kTimeoutCentre)
             return true;
-        // The step, sign(round(127 x) - 64), waits for the browser's BrowseBySteps.
+        const int32_t offset = static_cast<int32_t>(std::lround(127.0f * x)) - 64;
+        browser.BrowseBySteps(offset > 0 ? 1 : (offset < 0 ? -1 : 0));
         performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(kTimeoutCentre));
         return true;
     }
@@ -281,26 +303,45 @@ bool BaseController::HandleHardwareControl(uint32_t id, uint32_t role, float x)
         }
         if (steps.mSteps == 0 && steps.mFraction == 0.0f)
             return true;
-        AddHardwareUsageKey(vst(VstRole::kBrowsePreset) ? "Browse Preset" : "Browse Filter");
-        // Moving through the presets or the filter list, and showing and speaking the new entry,
-        // wait for the browser's browse operations.
+        const bool presets = vst(VstRole::kBrowsePreset);
+        AddHardwareUsageKey(presets ? "Browse Preset" : "Browse Filter");
+        const std::string text = presets ? browser.BrowsePresets(steps.mSteps, steps.mFraction)
+                                         : browser.BrowseFilters(steps.mSteps, steps.mFraction);
+        if (!text.empty())
+            ShowHardwareDisplayText(text);
         return true;
     }
     if (vst(VstRole::kValidatePreset) || vst(VstRole::kValidateFilter))
     {
+        const bool presets = vst(VstRole::kValidatePreset);
         const float press = ReadValidateButton(id, x);
+        if (presets)
+            browser.SetValidateHeld(x > 0.0f);
         OnLikeControl(press);
         if (state.mSpeechSettingsOpen)
             return true;
+        std::string text;
         if (press >= 0.5f)
-            AddHardwareUsageKey(vst(VstRole::kValidatePreset) ? "Validate Preset" : "Validate Filter");
-        // Confirming the browsed preset or applying the filter, and the release's display of the
-        // current entry, wait for the browser's operations.
+        {
+            AddHardwareUsageKey(presets ? "Validate Preset" : "Validate Filter");
+            if (presets)
+                browser.ConfirmBrowse();
+            else
+                text = browser.ConfirmFilter();
+        }
+        else
+        {
+            text = presets ? browser.CurrentEntryText() : browser.CurrentFilterText();
+        }
+        if (!text.empty())
+            ShowHardwareDisplayText(text);
         return true;
     }
     if (vst(VstRole::kSelectMultiFilter))
     {
-        // Waits for the browser's multi-filter toggle (refused: the parameter back to 0).
+        // The browser has no multi-filter selection: every request is refused.
+        if (x >= 0.5f)
+            performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(0.0f));
         return true;
     }
     if (vst(VstRole::kSelectKeyvaneMk2Filter))
@@ -313,11 +354,24 @@ bool BaseController::HandleHardwareControl(uint32_t id, uint32_t role, float x)
     }
     if (vst(VstRole::kPreviousPreset) || vst(VstRole::kNextPreset))
     {
-        // The browser does not record the button state yet.
+        const bool previous = vst(VstRole::kPreviousPreset);
+        if (previous)
+            browser.SetPreviousHeld(x > 0.0f);
+        else
+            browser.SetNextHeld(x > 0.0f);
         if (!(x > 0.0f))
             return false;
-        AddHardwareUsageKey(vst(VstRole::kPreviousPreset) ? "Previous" : "Next");
-        // Stepping to the previous or next preset and the browsing text wait for the browser.
+        AddHardwareUsageKey(previous ? "Previous" : "Next");
+        const bool filterFocus = browser.FilterListHasFocus();
+        if (stepsThroughResults && filterFocus)
+            performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(0.0f));
+        // Only a controller with flag 2 steps through the tree while the filter list has the focus.
+        const bool presetsOnly = !(stepsThroughResults && filterFocus);
+        if (previous)
+            browser.StepPrevious(presetsOnly);
+        else
+            browser.StepNext(presetsOnly);
+        ShowBrowsingText();
         return true;
     }
     if (vst(VstRole::kOctMinus) || vst(VstRole::kOctPlus))
@@ -336,7 +390,9 @@ bool BaseController::HandleHardwareControl(uint32_t id, uint32_t role, float x)
     if (isTab)
     {
         static constexpr std::array<const char*, 3> kLabels = {"Live", "Part 1", "Part 2"};
-        const std::string label = kLabels[id - static_cast<uint32_t>(tabs)];
+        const uint32_t part = id - static_cast<uint32_t>(tabs);
+        const std::string label = kLabels[part];
+        browser.SetPartButtonHeld(part, x > 0.0f);
         if (x > 0.0f)
         {
             AddHardwareUsageKey(label);
@@ -371,15 +427,26 @@ bool BaseController::HandleHardwareControl(uint32_t id, uint32_t role, float x)
             return true;
         }
         AddHardwareUsageKey(preset ? "Active Filter Preset" : "Active Filter Category");
-        // Switching the active filter and showing its entry wait for the browser.
+        const std::string text = preset ? browser.ActivatePresetFilter() : browser.ActivateCategoryFilter();
+        if (!text.empty())
+            ShowHardwareDisplayText(text);
         if (preset ? state.mActiveFilterCategoryHeld : state.mActiveFilterPresetHeld)
             EnterSpeechSettings();
         else
             LeaveSpeechSettings();
         return true;
     }
-    // "Browse Back" waits for the browser's going back a level; "SendValuesToMIDIController" was
-    // sent by HandleMidiOutputParamChange.
+    if (vst(VstRole::kBrowseBack))
+    {
+        if (x >= 0.5f)
+        {
+            const std::string text = browser.BackOneLevel();
+            if (!text.empty())
+                ShowHardwareDisplayText(text);
+        }
+        return true;
+    }
+    // "SendValuesToMIDIController" was sent by HandleMidiOutputParamChange.
     return true;
 }
 

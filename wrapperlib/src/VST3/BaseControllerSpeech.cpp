@@ -106,4 +106,11 @@ void BaseController::OnLikeControl(float value)
             ShowSpeechSetting();
     }
 }
+
+void BaseController::ShowBrowsingText()
+{
+    const std::string text = RequireBrowserLink().BrowsingText();
+    if (!text.empty())
+        ShowHardwareDisplayText(text);
+}
 }

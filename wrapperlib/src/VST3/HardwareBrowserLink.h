@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
@@ -10,15 +11,7 @@ class PresetBrowserController;
 namespace Velmora::WrapperLib
 {
 // The one place where the hardware browse controls reach the preset browser: every browser
-// operation the controls drive goes through here.
-//
-// Not offered by the browser yet, so their controls do nothing so far: browsing by steps
-// ("Select Preset Timeout", "Browse Preset"), confirming the browsed preset ("Validate Preset"),
-// moving through and applying filters ("Browse Filter", "Validate Filter"), multi-filter
-// selection, filter snapshots ("Select KeyvaneMk2 Filter"), stepping to the previous or next
-// preset, the active filters, going back a level, the button states, the filter-list focus, the
-// modal popups, playlist and browsing modes, the display texts and signals, the start page and
-// the filtering-mode flag of the controller.
+// operation the controls drive goes through here. Texts come back ready for the display.
 class HardwareBrowserLink
 {
 public:
@@ -37,6 +30,42 @@ public:
     void ClearFilters();
     // The liked mark of the current preset set to liked.
     void SetCurrentPresetLiked(bool liked);
+
+    // A toolbar menu is open: the browse controls wait.
+    bool IsPopupShown() const;
+    // Browsing the library tree stands for the filter list having the focus.
+    bool FilterListHasFocus() const;
+    // "Select Preset Timeout": whole steps, then the confirm timer.
+    void BrowseBySteps(int32_t steps);
+    // "Browse Preset": the display text of the browsed entry; outside playlist mode its name is
+    // spoken after "Browsing presets, ".
+    std::string BrowsePresets(int32_t steps, float fraction);
+    // "Validate Preset": a press confirms; the display text of the current entry.
+    void ConfirmBrowse();
+    std::string CurrentEntryText();
+    void SetValidateHeld(bool held);
+    // "Browse Filter", "Validate Filter", "Browse Back": the formatted display of the tree.
+    std::string BrowseFilters(int32_t steps, float fraction);
+    std::string ConfirmFilter();
+    std::string CurrentFilterText();
+    std::string BackOneLevel();
+    // "Previous Preset", "Next Preset".
+    void SetPreviousHeld(bool held);
+    void SetNextHeld(bool held);
+    void StepPrevious(bool presetsOnly);
+    void StepNext(bool presetsOnly);
+    // The tab buttons' states (Live, Part 1, Part 2).
+    void SetPartButtonHeld(uint32_t part, bool held);
+    // "Active Filter Preset": back to the results; "Active Filter Category": into the tree.
+    // Each answers the display text, empty for none.
+    std::string ActivatePresetFilter();
+    std::string ActivateCategoryFilter();
+    // Controller flag 2: the controller steps through the result list itself.
+    void SetStepsThroughResults(bool on);
+    bool StepsThroughResults() const;
+    // The current browsing text on the display: spoken through the browser, framed while the
+    // tree is browsed.
+    std::string BrowsingText();
 
 private:
     VeziVarozedOra::PresetBrowser::PresetBrowserController& mBrowser;
