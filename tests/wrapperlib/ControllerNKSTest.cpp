@@ -1,6 +1,7 @@
 // The controller inside a host with the NKS integration: it keeps the adapter's notifier, and an
 // editor opened there has slot 0's parameters announce themselves again half a second later.
 #include "ControllerTestRig.h"
+#include "NksHostEffect.h"
 
 #include "platform/vst2/AEffEditor.h"
 #include "platform/vst2/AudioEffectX.h"
@@ -21,23 +22,6 @@ using namespace SolvaneTest;
 
 namespace
 {
-std::atomic<VstIntPtr> gCapabilityAnswer{0};
-
-VstIntPtr NksHostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float)
-{
-    if (opcode == audioMasterCanDo && ptr != nullptr &&
-        std::strcmp(static_cast<const char*>(ptr), NKSHostNotifier::kHostCapability) == 0)
-        return gCapabilityAnswer.load();
-    return 0;
-}
-
-class Effect : public AudioEffectX
-{
-public:
-    Effect() : AudioEffectX(&NksHostCallback, 0, 0) {}
-    void processReplacing(float**, float**, VstInt32) override {}
-};
-
 class SourceCounter : public IParamListener
 {
 public:
@@ -67,10 +51,10 @@ TEST(ControllerNKS, AnEditorOpenedInAnNksHostRefreshesSlotZeroOnce)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        gCapabilityAnswer = c.capabilityAnswer;
+        gNksCapabilityAnswer = c.capabilityAnswer;
         ControllerRig rig;
         ASSERT_TRUE(rig.Ready());
-        Effect effect;
+        NksHostEffect effect;
         if (c.effectHasEditor)
             effect.setEditor(new AEffEditor(&effect));
         NKSHostNotifier notifier;
@@ -115,8 +99,8 @@ TEST(ControllerNKS, AnEditorOpenedInAnNksHostRefreshesSlotZeroOnce)
 
 TEST(ControllerNKS, TerminatingWithTheRefreshPendingIsSafe)
 {
-    gCapabilityAnswer = 1;
-    Effect effect;
+    gNksCapabilityAnswer = 1;
+    NksHostEffect effect;
     effect.setEditor(new AEffEditor(&effect));
     NKSHostNotifier notifier;
     notifier.SetEffect(&effect, &NksHostCallback);

@@ -2,6 +2,7 @@
 // an instrument whose description has the reserved parameters of split and layer playing, part
 // octaves, slot transfer and speech, made in process as the module makes it.
 #include "ControllerTestRig.h"
+#include "NksHostEffect.h"
 
 #include "platform/vst2/AEffEditor.h"
 #include "platform/vst2/AudioEffectX.h"
@@ -74,23 +75,6 @@ constexpr const char* kExtraParams = R"(
     <param name="SlotTransfer2_CUTOFF_FILTER" default_item="0" notsetmodified="1" transmittedtoprocessor="0">
       <item_list name="OffOn"/></param>
 )";
-
-std::atomic<VstIntPtr> gCapabilityAnswer{0};
-
-VstIntPtr NksHostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float)
-{
-    if (opcode == audioMasterCanDo && ptr != nullptr &&
-        std::strcmp(static_cast<const char*>(ptr), NKSHostNotifier::kHostCapability) == 0)
-        return gCapabilityAnswer.load();
-    return 0;
-}
-
-class Effect : public AudioEffectX
-{
-public:
-    Effect() : AudioEffectX(&NksHostCallback, 0, 0) {}
-    void processReplacing(float**, float**, VstInt32) override {}
-};
 
 // What reaches an NKS host.
 class RecordingNotifier : public NKSHostNotifier
@@ -483,10 +467,10 @@ TEST(HardwareBrowseControls, KeyColoursAndKeysReachOnlyAnNksHost)
     for (const VstIntPtr answer : {VstIntPtr{1}, VstIntPtr{0}})
     {
         SCOPED_TRACE(answer == 1 ? "NKS host" : "host without the integration");
-        gCapabilityAnswer = answer;
+        gNksCapabilityAnswer = answer;
         HardwareKeysRig rig;
         ASSERT_TRUE(rig.Ready());
-        Effect effect;
+        NksHostEffect effect;
         effect.setEditor(new AEffEditor(&effect));
         RecordingNotifier notifier;
         notifier.SetEffect(&effect, &NksHostCallback);
