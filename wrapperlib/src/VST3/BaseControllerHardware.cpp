@@ -4,6 +4,7 @@
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/widgets/PianoRollModel.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -39,14 +40,6 @@ constexpr const char* kUsageGroup = "HW";
 constexpr float kTimeoutCentre = 64.0f / 127.0f;
 // The VST 3 restart flag for a changed MIDI controller assignment.
 constexpr int32 kMidiCCAssignmentChanged = 32;
-
-// "C-2" for note 0, sharps with "#".
-std::string NoteName(int32_t note)
-{
-    static constexpr std::array<const char*, 12> kNames = {"C", "C#", "D", "D#", "E", "F",
-                                                           "F#", "G", "G#", "A", "A#", "B"};
-    return std::string(kNames[static_cast<std::size_t>(note % 12)]) + std::to_string(note / 12 - 2);
-}
 
 bool Is(int32_t reserved, uint32_t id)
 {
@@ -231,7 +224,7 @@ void BaseController::LearnSplitPoint(int32_t note, float velocity)
         set(General::kSlot1HighNote, static_cast<float>(note - 1) / 127.0f);
         set(General::kSlot2LowNote, static_cast<float>(note) / 127.0f);
         set(General::kSlot2HighNote, 1.0f);
-        ShowHardwareDisplayText("Split Point:\n" + NoteName(note));
+        ShowHardwareDisplayText("Split Point:\n" + VeziVarozedOra::PianoRollModel::NoteName(note));
         state.mSplitOn = true;
     }
     state.mLastSplitNote = note;
