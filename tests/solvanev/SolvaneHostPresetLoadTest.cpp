@@ -1,7 +1,8 @@
 // Presets loaded into the running plug-in from the outside, through JUCE's own VST 3 hosting
 // (tools/vst3-host with an audio thread of its own, as hosts play): the host selects a program,
 // the plug-in loads that entry of its live playlist, fades, swaps and has the host re-read its
-// values once; a state the host restores loads without that.
+// values once; a state the host restores loads without that. A hardware controller's buttons and
+// browse encoder step through the presets the plug-in found in its presets folder.
 #include "HostToolRun.h"
 #include "SolvanePluginHost.h"
 
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,41 +32,44 @@ constexpr double kRoot = 220.0;                 // A3
 constexpr double kFifth = 329.6275569128699;    // E4
 constexpr const char* kFifthUp = "0.6458333";   // +7 of -24..+24 semitones
 
-// The built bundle with a presets folder of its own: two user presets, the second a fifth
-// higher, in a live playlist "Gig" (programs 0 and 1) of the preset database; with a second
-// playlist, "Encore" after it holds them the other way round (bank 1).
-class PlaylistBundle
+// The built bundle with a presets folder of its own (bank "Live" of the user presets), to
+// which the presets are added.
+class PresetsBundle
 {
 public:
-    explicit PlaylistBundle(bool encore = false)
+    PresetsBundle()
     {
-        const fs::path source = fs::path(SOLVANE_VST3_BUNDLE) / "Contents";
-        const fs::path contents = mDir.Path() / "Solvane V3.vst3" / "Contents";
-        const fs::path binaries = contents / "x86_64-linux";
+        const fs::path source = Source();
+        const fs::path binaries = Contents() / "x86_64-linux";
         fs::create_directories(binaries);
-        fs::create_directory(contents / "tmp");
+        fs::create_directory(Contents() / "tmp");
         for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
             SolvaneTest::PrivateBundle::LinkModule(source / "x86_64-linux" / name, binaries / name);
-        fs::create_directory_symlink(source / "resources", contents / "resources");
-        const fs::path presets = contents / "preset";
-        const fs::path live = presets / "Solvane V3" / "User" / "Live";
-        fs::create_directories(live);
-        const std::string init = (source / "preset" / "Solvane V3" / "Factory" / "Factory" / "Init").string();
-        mOk = Tool("derive '" + init + "' '" + (live / "Low").string() + "' Low") &&
-              Tool("derive '" + init + "' '" + (live / "High").string() + "' High COARSE_TUNE_OSC1=" + kFifthUp +
-                   " COARSE_TUNE_OSC2=" + kFifthUp) &&
-              Tool("playlist '" + presets.string() + "' Gig '" + (live / "Low").string() + "' '" +
-                   (live / "High").string() + "'") &&
-              (!encore || Tool("playlist '" + presets.string() + "' Encore '" + (live / "High").string() + "' '" +
-                               (live / "Low").string() + "'"));
+        fs::create_directory_symlink(source / "resources", Contents() / "resources");
+        fs::create_directories(Live());
         mPath = (mDir.Path() / "Solvane V3.vst3").string();
     }
 
     bool Ok() const { return mOk; }
     std::string Quoted() const { return "'" + mPath + "'"; }
     const std::string& Log() const { return mLog; }
+    fs::path Contents() const { return mDir.Path() / "Solvane V3.vst3" / "Contents"; }
+    fs::path Presets() const { return Contents() / "preset"; }
+    fs::path Live() const { return Presets() / "Solvane V3" / "User" / "Live"; }
+    const SolvaneTest::TempDir& Dir() const { return mDir; }
 
-private:
+protected:
+    static fs::path Source() { return fs::path(SOLVANE_VST3_BUNDLE) / "Contents"; }
+    // The factory "Init" preset as NAME in "Live", both oscillators COARSE higher (normalized).
+    // More settings may follow ("NAME=VALUE ...").
+    bool Derive(const std::string& name, const char* coarse = nullptr, const std::string& more = "")
+    {
+        const std::string init = (Source() / "preset" / "Solvane V3" / "Factory" / "Factory" / "Init").string();
+        std::string arguments = "derive '" + init + "' '" + (Live() / name).string() + "' " + name;
+        if (coarse != nullptr)
+            arguments += std::string(" COARSE_TUNE_OSC1=") + coarse + " COARSE_TUNE_OSC2=" + coarse;
+        return Tool(arguments + (more.empty() ? "" : " " + more));
+    }
     bool Tool(const std::string& arguments)
     {
         const ToolRun run = SolvaneTest::RunHostTool(SOLVANE_PRESETDB_TOOL, arguments);
@@ -71,10 +77,28 @@ private:
         return run.mExit == 0;
     }
 
+    bool mOk = false;
+
+private:
     SolvaneTest::TempDir mDir;
     std::string mPath;
     std::string mLog;
-    bool mOk = false;
+};
+
+// Two user presets, the second a fifth higher, in a live playlist "Gig" (programs 0 and 1) of the
+// preset database; with a second playlist, "Encore" after it holds them the other way round
+// (bank 1).
+class PlaylistBundle : public PresetsBundle
+{
+public:
+    explicit PlaylistBundle(bool encore = false)
+    {
+        const std::string low = "'" + (Live() / "Low").string() + "'";
+        const std::string high = "'" + (Live() / "High").string() + "'";
+        mOk = Derive("Low") && Derive("High", kFifthUp) &&
+              Tool("playlist '" + Presets().string() + "' Gig " + low + " " + high) &&
+              (!encore || Tool("playlist '" + Presets().string() + "' Encore " + high + " " + low));
+    }
 };
 
 struct Played
@@ -83,16 +107,23 @@ struct Played
     std::vector<float> mLeft;
 };
 
-Played Play(const PlaylistBundle& bundle, const std::string& events, const std::string& options,
-            const SolvaneTest::TempDir& dir)
+// Played on an audio thread of the host's own, unless the mode says otherwise; with a data folder
+// the plug-in finds its log.conf there.
+Played Play(const PresetsBundle& bundle, const std::string& events, const std::string& options,
+            const SolvaneTest::TempDir& dir, const std::string& mode = "--audio-thread",
+            const std::string& dataFolder = "")
 {
     const std::string eventsPath = (dir / "events.txt").string();
     SolvaneTest::WriteBytes(eventsPath, events);
     const std::string wavPath = (dir / "out.wav").string();
+    const std::string arguments = mode + " --watch-restarts --block 256 " + options + " --events '" + eventsPath +
+                                  "' " + bundle.Quoted() + " '" + wavPath + "'";
     Played played;
-    played.mRun = SolvaneTest::RunHostTool(SOLVANE_VST3_HOST_TOOL, "--audio-thread --watch-restarts --block 256 " +
-                                                                       options + " --events '" + eventsPath + "' " +
-                                                                       bundle.Quoted() + " '" + wavPath + "'");
+    if (dataFolder.empty())
+        played.mRun = SolvaneTest::RunHostTool(SOLVANE_VST3_HOST_TOOL, arguments);
+    else
+        played.mRun = SolvaneTest::RunHostTool("env", "XDG_DATA_HOME='" + dataFolder + "' '" +
+                                                          std::string(SOLVANE_VST3_HOST_TOOL) + "' " + arguments);
     played.mLeft = SolvaneTest::ReadWav(wavPath).mLeft;
     return played;
 }
@@ -237,5 +268,136 @@ TEST(SolvaneHostPresetLoad, ABankSelectThenAProgramChangePlaysThatPlaylistsEntry
             EXPECT_GT(root, 10.0 * fifth) << c.events << played.mRun.mOutput;
         EXPECT_EQ(RestartsAfter(played.mRun.mOutput, ""), 1) << "one load: " << played.mRun.mOutput;
     }
+}
+
+namespace
+{
+// Three presets a fifth, an octave and a twelfth above "Init" (A3 on key 57), listed by name:
+// "Fifth", "Octave", "Twelfth". The user's MIDI configuration puts the browse encoder on CC 20,
+// validate on CC 21, previous and next on CC 22 and 23; the controller chosen in the preferences
+// has a display, and speech is on.
+class BrowseBundle : public PresetsBundle
+{
+public:
+    BrowseBundle()
+    {
+        // The filter open: it follows the key, not the oscillators' tuning. In the first instrument's
+        // mode the knob's upper half steps through +24 semitones: 0.9 is +19.
+        const std::string open = "CUTOFF_FILTER=1";
+        mOk = Derive("Fifth", kFifthUp, open) && Derive("Octave", "0.75", open) && Derive("Twelfth", "0.9", open);
+        std::ifstream in(std::string(SOLVANE_FIXTURES_DIR) + "/midi-config/browse-controls.prefmidi.xml");
+        std::stringstream config;
+        config << in.rdbuf();
+        mOk = mOk && !config.str().empty();
+        SolvaneTest::WriteBytes(Contents() / "tmp" / "plugin.prefmidi.xml", config.str());
+        SolvaneTest::WriteBytes(Contents() / "tmp" / "plugin.pref.xml",
+                                "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+                                "\t<param name=\"TextToSpeech\" value=\"1.000000\"/>\n"
+                                "\t<guiStr name=\"MidiController\" value=\"Lumenrack Control 16\"/>\n</rootnode>\n");
+        // Notices of the presets, the browser and the speech in the tool's output.
+        fs::create_directories(mData.Path() / "Velmora" / "Solvane V3");
+        SolvaneTest::WriteBytes(mData.Path() / "Velmora" / "Solvane V3" / "log.conf",
+                                "LogInRelease 1\npreset info\naccessibility notice\n");
+    }
+    std::string DataFolder() const { return mData.Path().string(); }
+
+private:
+    SolvaneTest::TempDir mData;
+};
+
+// The text of a SysEx the controller's display gets, as the tool prints it.
+std::string Hex(const std::string& text)
+{
+    std::string hex;
+    char byte[4];
+    for (const unsigned char c : text)
+    {
+        std::snprintf(byte, sizeof byte, "%02x ", c);
+        hex += byte;
+    }
+    return hex.substr(0, hex.size() - 1);
+}
+
+std::size_t Count(const std::string& output, const std::string& text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+        ++count;
+    return count;
+}
+}
+
+TEST(SolvaneHostPresetLoad, HardwareButtonsAndTheBrowseEncoderLoadTheScannedPresets)
+{
+    const BrowseBundle bundle;
+    ASSERT_TRUE(bundle.Ok()) << bundle.Log();
+    SolvaneTest::TempDir dir;
+    // A3 played after each step: next, next, previous, then the encoder one step on (CC 20 = 65)
+    // and validate pressed and released.
+    // The plug-in scans its presets folder as it starts: the first step waits 2.5 s for it.
+    const std::string events = "0.5 note 57 0.8 100\n"
+                               "2.5 midi 0xB0 23 127\n2.6 midi 0xB0 23 0\n3.0 note 57 0.8 100\n"
+                               "4.0 midi 0xB0 23 127\n4.1 midi 0xB0 23 0\n4.5 note 57 0.8 100\n"
+                               "5.5 midi 0xB0 22 127\n5.6 midi 0xB0 22 0\n6.0 note 57 0.8 100\n"
+                               "6.9 midi 0xB0 20 65\n7.1 midi 0xB0 21 127\n7.2 midi 0xB0 21 0\n"
+                               "7.5 note 57 0.8 100\n";
+    const Played played = Play(bundle, events, "--midi-out --tail 0.1", dir, "--realtime", bundle.DataFolder());
+    ASSERT_EQ(played.mRun.mExit, 0) << played.mRun.mOutput;
+    const std::string& out = played.mRun.mOutput;
+
+    // Nothing in the list is current at the start: the first step goes from row 0 to row 1.
+    constexpr double kOctave = 2.0 * kRoot;
+    constexpr double kTwelfth = 3.0 * kRoot * 0.9988695; // 19 equal-tempered semitones
+    struct Step
+    {
+        double mNote;
+        double mHz;
+        const char* mWhat;
+    };
+    const Step steps[] = {{0.5, kRoot, "the default sound at the start"},
+                          {3.0, kOctave, "next: \"Octave\""},
+                          {4.5, kTwelfth, "next: \"Twelfth\""},
+                          {6.0, kOctave, "previous: \"Octave\""},
+                          {7.5, kTwelfth, "browse one on, validate: \"Twelfth\""}};
+    const double candidates[] = {kRoot, kFifth, kOctave, kTwelfth};
+    ASSERT_GE(played.mLeft.size(), At(8.2));
+    for (const Step& step : steps)
+    {
+        const double level = SolvaneTest::LevelAt(played.mLeft, At(step.mNote + 0.2), At(step.mNote + 0.7), step.mHz, kRate);
+        std::cout << "[ measured ] " << step.mWhat << ": " << step.mHz << " Hz " << level;
+        for (const double hz : candidates)
+        {
+            if (hz >= step.mHz - 1.0)
+                continue;
+            // Below the note's own pitch nothing sounds: that is its fundamental.
+            const double below = SolvaneTest::LevelAt(played.mLeft, At(step.mNote + 0.2), At(step.mNote + 0.7), hz, kRate);
+            std::cout << ", " << hz << " Hz " << below;
+            EXPECT_GT(level, 10.0 * below) << step.mWhat;
+        }
+        std::cout << "\n";
+        EXPECT_GT(level, 0.01) << step.mWhat;
+    }
+    // One load, one restart, each.
+    EXPECT_EQ(RestartsAfter(out, ""), 4) << out;
+    EXPECT_EQ(Count(out, "+ preset "), 4u) << out;
+    // The controller's display: the browsed name, then marked "*" once it is loaded.
+    const std::string browsed = Hex("Preset:") + " 00 02 20 " + Hex("Twelfth");
+    const std::string loaded = Hex("Preset:") + " 00 02 2a " + Hex("Twelfth");
+    EXPECT_GE(Count(out, browsed), 1u) << out;
+    EXPECT_GE(Count(out, loaded), 1u) << out;
+    EXPECT_NE(out.find("[Speak] "), std::string::npos) << out;
+
+    // The last preset loaded heads "Recently Played" once the plug-in is opened again.
+    const Played reopened = Play(bundle, "0 note 57 0.3 100\n", "--tail 0.1", dir);
+    ASSERT_EQ(reopened.mRun.mExit, 0) << reopened.mRun.mOutput;
+    const ToolRun recent = SolvaneTest::RunHostTool(SOLVANE_PRESETDB_TOOL, "query '" + bundle.Presets().string() + "' --recent");
+    ASSERT_EQ(recent.mExit, 0) << recent.mOutput;
+    std::cout << "[ measured ] \"Recently Played\" after reopening:\n" << recent.mOutput;
+    const std::size_t twelfth = recent.mOutput.find("Twelfth");
+    const std::size_t octave = recent.mOutput.find("Octave");
+    ASSERT_NE(twelfth, std::string::npos) << recent.mOutput;
+    ASSERT_NE(octave, std::string::npos) << recent.mOutput;
+    EXPECT_LT(twelfth, octave) << recent.mOutput;
+    EXPECT_EQ(recent.mOutput.find("Fifth"), std::string::npos) << "never played: " << recent.mOutput;
 }
 #endif

@@ -1,4 +1,4 @@
-// The user MIDI configuration fixture that puts the browse controls on CC 20 and 21 (the one the
+// The user MIDI configuration fixture that puts the browse controls on CC 20 to 23 (the one the
 // hosted check with tools/vst3-host uses) names the instrument's own parameters.
 #include "ControllerTestRig.h"
 
@@ -19,4 +19,6 @@ TEST(BrowseMidiConfig, FixtureAssignsTheBrowseControls)
     ASSERT_TRUE(rig.Ready());
     EXPECT_EQ(rig.Controller().GetMidiAssignedParam(20, 0, false), static_cast<int32_t>(rig.Id("Browse Preset")));
     EXPECT_EQ(rig.Controller().GetMidiAssignedParam(21, 0, false), static_cast<int32_t>(rig.Id("Validate Preset")));
+    EXPECT_EQ(rig.Controller().GetMidiAssignedParam(22, 0, false), static_cast<int32_t>(rig.Id("Previous Preset")));
+    EXPECT_EQ(rig.Controller().GetMidiAssignedParam(23, 0, false), static_cast<int32_t>(rig.Id("Next Preset")));
 }

@@ -58,8 +58,6 @@ constexpr const char* kExtraParams = R"(
     <param name="Slot2_TransposeOctave" default_item="2" notsetmodified="1" transmittedtoprocessor="0">
       <item text="-2"/><item text="-1"/><item text="0"/><item text="+1"/><item text="+2"/>
     </param>
-    <param name="TextToSpeech" default_item="0" notsetmodified="1" transmittedtoprocessor="0">
-      <item_list name="OffOn"/></param>
     <param name="Split Mode" default_item="1" notsetmodified="1" transmittedtoprocessor="0">
       <item_list name="OffOn"/></param>
     <param name="Split Point" defaultvalnorm="0.5" notsetmodified="1" transmittedtoprocessor="0"/>

@@ -86,16 +86,19 @@ bool EventList::AddLine(const std::string& line, std::string& error)
         AddNoteEvents(time, a, duration, velocity);
         return true;
     }
-    else if (what == "set" && n == 4)
+    else if (what == "set" && n >= 4)
     {
+        // A name of several words ("Next Preset") is every word between "set" and the value.
         double value = 0.0;
-        if (!ToolText::ParseNumber(w[3], -1e30, 1e30, value))
+        if (!ToolText::ParseNumber(w[n - 1], -1e30, 1e30, value))
         {
-            error = "set wants NAME VALUE, not \"" + w[3] + "\"";
+            error = "set wants NAME VALUE, not \"" + w[n - 1] + "\"";
             return false;
         }
         e.mKind = TimedEvent::Kind::Parameter;
         e.mName = w[2];
+        for (std::size_t i = 3; i + 1 < n; ++i)
+            e.mName += " " + w[i];
         e.mValue = static_cast<float>(value);
     }
     else if (what == "program" && mAcceptPrograms)

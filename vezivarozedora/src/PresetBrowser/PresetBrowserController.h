@@ -109,6 +109,8 @@ public:
     void InitFilterControllers(bool scanInBackground);
     // Stops timers 0 and 1; a pending scan is told to stop and waited for.
     void StopTimersAndTask();
+    // A running scan finishes first; the timers go on.
+    void WaitForScan();
     void timerCallback(int timerId) override;
     const std::vector<FilterDescriptor>& GetFilterDescriptors() const { return mFilterDescriptors; }
     // The filters, configured by InitFilterControllers.

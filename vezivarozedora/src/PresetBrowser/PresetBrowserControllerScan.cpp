@@ -267,6 +267,14 @@ void PresetBrowserController::StopTimersAndTask()
     RunDeferredWrites(true);
 }
 
+void PresetBrowserController::WaitForScan()
+{
+    if (!mScanTask.valid())
+        return;
+    mScanTask.get();
+    RunDeferredWrites(true);
+}
+
 void PresetBrowserController::timerCallback(int timerId)
 {
     if (timerId == kBrowseTimer)

@@ -419,6 +419,10 @@ public:
     // Gives the store's browser its catalogue source and pack transport when slot 0's
     // preferences name a catalogue URL (the data entry HttpCatalogueSource::kUrlPreference).
     void ConnectSoundStore();
+    // The browser's lists fill from the preset folders on the browser's own task; terminate waits
+    // for it before the preset manager goes.
+    void StartBrowserFill();
+    void WaitForBrowserFill();
     const std::vector<int32_t>& GetBrowserInstrumentIds() const { return mBrowserInstrumentIds; }
     PresetManager* GetPlugInPresetManager() const { return mPresetManager.get(); }
 

@@ -284,6 +284,7 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
     // Each part slot reports its own instrument (none until a preset of several parts loads).
     for (uint32_t n = 1; n <= 2; ++n)
         SlotActive(n, static_cast<uint32_t>(mSlots[n].mKind));
+    StartBrowserFill();
 
     const int32_t kind = HostDetection::DetectHostKind();
     mHostKind = kind;
@@ -361,6 +362,8 @@ tresult BaseController::DoTerminate()
         mMessageListener->stopTimer(BaseControllerMessageListener::kUnloadSlotsTimer);
         mMessageListener->Detach();
     }
+
+    WaitForBrowserFill();
 
     // The editor goes before the parameters it shows.
     while (mPlugView != nullptr)

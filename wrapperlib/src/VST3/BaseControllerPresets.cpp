@@ -5,6 +5,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/XMLReader.h"
+#include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
@@ -377,6 +378,24 @@ void BaseController::CreatePresetBrowserController(const std::string& databasePa
                                                                                            mPresetManager.get());
     browser->CreatePlaylistController();
     mPresetManager->SetBrowserController(std::move(browser));
+}
+
+void BaseController::StartBrowserFill()
+{
+    auto* browser = mPresetManager ? mPresetManager->FindBrowserController() : nullptr;
+    if (browser == nullptr || mBrowserInstrumentIds.empty())
+        return;
+    browser->InitFilterControllers(true);
+    // The speech setting came from the preferences before anything listened to it.
+    const int32_t speech = mReservedIds.GetGeneral(ReservedIdTables::General::kTextToSpeech);
+    if (speech != -1 && GetParamValue(static_cast<uint32_t>(speech)) > 0.5f)
+        browser->GetTextToSpeech().mEnabled = true;
+}
+
+void BaseController::WaitForBrowserFill()
+{
+    if (auto* browser = mPresetManager ? mPresetManager->FindBrowserController() : nullptr)
+        browser->WaitForScan();
 }
 
 void BaseController::ConnectSoundStore()
