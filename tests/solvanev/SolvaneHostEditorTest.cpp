@@ -17,6 +17,17 @@
 #include <vector>
 
 #ifdef SOLVANE_VST3_HOST_TOOL
+namespace
+{
+// Pure black pixels: where JUCE's host window shows through, nothing of the view drew.
+std::size_t BlackPixels(const SolvaneTest::Picture& picture)
+{
+    std::size_t black = 0;
+    for (std::size_t i = 0; i + 2 < picture.mRgb.size(); i += 3)
+        black += (picture.mRgb[i] | picture.mRgb[i + 1] | picture.mRgb[i + 2]) == 0 ? 1 : 0;
+    return black;
+}
+}
 
 TEST(SolvaneHostEditor, OpensInJucesHostingAndDrawsItsWholeArea)
 {
@@ -52,17 +63,43 @@ TEST(SolvaneHostEditor, OpensInJucesHostingAndDrawsItsWholeArea)
     ASSERT_GT(picture.mWidth, 0) << "no picture in " << snapshot;
     EXPECT_GE(picture.mWidth, 600);
     EXPECT_GE(picture.mHeight, 480);
-    std::size_t black = 0;
+    const std::size_t black = BlackPixels(picture);
     std::set<unsigned> colours;
     for (std::size_t i = 0; i + 2 < picture.mRgb.size(); i += 3)
-    {
-        const unsigned rgb = static_cast<unsigned>(picture.mRgb[i]) << 16 |
-                             static_cast<unsigned>(picture.mRgb[i + 1]) << 8 | picture.mRgb[i + 2];
-        black += rgb == 0 ? 1 : 0;
-        colours.insert(rgb);
-    }
+        colours.insert(static_cast<unsigned>(picture.mRgb[i]) << 16 | static_cast<unsigned>(picture.mRgb[i + 1]) << 8 |
+                       picture.mRgb[i + 2]);
     const std::size_t pixels = picture.mRgb.size() / 3;
     EXPECT_LT(black, pixels / 100) << black << " black pixels of " << pixels;
     EXPECT_GE(colours.size(), 3u);
+}
+
+// At 192 kHz the editor opens with its warning over the page: the page still shows behind it
+// (dimmed, not blacked out), and the popup in the middle carries its text.
+TEST(SolvaneHostEditor, TheHighRateWarningShowsOverTheDimmedPage)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display (the suites run under xvfb-run)";
+    SolvaneTest::TempDir dir;
+    const std::string snapshot = (dir / "editor.ppm").string();
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        SOLVANE_VST3_HOST_TOOL, "--realtime --rate 192000 --editor --editor-check --editor-snapshot '" + snapshot +
+                                    "' --note 0.05,57,0.3,100 --tail 0.5 '" + SolvaneTest::PrivateBundle::Get().Path() +
+                                    "' '" + (dir / "out.wav").string() + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("editor picture: no fault"), std::string::npos) << run.mOutput;
+    const SolvaneTest::Picture picture = SolvaneTest::ReadPpm(snapshot);
+    ASSERT_GE(picture.mWidth, 600) << run.mOutput;
+    ASSERT_GE(picture.mHeight, 480) << run.mOutput;
+    const std::size_t pixels = picture.mRgb.size() / 3;
+    EXPECT_LT(BlackPixels(picture), pixels / 100) << "the page behind the popup is drawn";
+    // Light text on the popup's dark card, in the middle of the editor.
+    std::size_t light = 0;
+    for (int y = picture.mHeight * 40 / 100; y < picture.mHeight * 52 / 100; ++y)
+        for (int x = picture.mWidth * 38 / 100; x < picture.mWidth * 62 / 100; ++x)
+        {
+            const uint32_t rgb = SolvaneTest::PixelAt(picture, x, y);
+            light += ((rgb >> 16) & 0xFF) > 160 && ((rgb >> 8) & 0xFF) > 160 && (rgb & 0xFF) > 160 ? 1 : 0;
+        }
+    EXPECT_GT(light, 200u) << "the warning's text";
 }
 #endif

@@ -31,6 +31,10 @@ void OpenGLRenderedSmartComponent::InstallCachedImage()
 void OpenGLRenderedSmartComponent::OpenGLContextCreated()
 {
     SmartComponent::OpenGLContextCreated();
+    // Its cached image takes the widget out of the component image for the OpenGL pass: without
+    // that pass the widget is painted as any other.
+    if (!WantsOpenGLOverlay())
+        return;
     // JUCE announces a new context on its render thread; the component belongs to the
     // message thread.
     if (juce::MessageManager::existsAndIsCurrentThread())

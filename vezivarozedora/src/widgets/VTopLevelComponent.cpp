@@ -17,6 +17,9 @@ VTopLevelComponent::VTopLevelComponent(const std::string& name, uint8_t flags)
 {
     SmartComponent::AddListener(&mPanel, this);
     mPanel.SetClickOnPress(true);
+    // The panel spans the whole parent: an OpenGL pass of its own would clear everything under it
+    // to its backdrop. Painted with the parent, it only dims it (or leaves it as it is).
+    mPanel.SetWantsOpenGLOverlay(false);
 }
 
 VTopLevelComponent::~VTopLevelComponent()

@@ -10,6 +10,9 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "wrapperlib/src/GUI/ZirovUIBuilder.h"
+#include "wrapperlib/src/GUI/ZirovViewComp.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -390,8 +393,22 @@ void BaseController::OnPresetLoadedInSlot(uint32_t slot)
 void BaseController::ShowSampleRateWarning()
 {
     DisarmSampleRateWarning();
-    // The warning's text goes to slot 0's message popup once the editor builds its GUI; the host
-    // re-reads the latency in any case.
+    // Without an editor the next one opened shows it; the host re-reads the latency in any case.
+    if (mUIBuilders[0] && mRootView)
+    {
+        constexpr const char* kPopup = "MessagePopup";
+        auto* popup = dynamic_cast<VeziVarozedOra::MessagePopup*>(mRootView->FindChild(kPopup, true));
+        if (popup == nullptr)
+            throw std::runtime_error(std::string("Mandatory component ") + kPopup + " not found");
+        const std::string message =
+            "This audio engine doesn't support sample rates higher than 96kHz. The sound can be degraded.";
+        popup->Reset();
+        popup->SetTitle("Warning");
+        popup->SetMessage(message);
+        popup->FitToMessage(message);
+        popup->SetButton(0, "Ok", [] {}, true);
+        popup->Open("");
+    }
     if (Steinberg::Vst::IComponentHandler* handler = getComponentHandler())
         handler->restartComponent(Steinberg::Vst::kLatencyChanged);
 }
