@@ -6,7 +6,9 @@
 #include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
 #include "vezivarozedora/src/PresetBrowser/IBrowserToolbar.h"
 #include "vezivarozedora/src/PresetBrowser/ILibraryNodeView.h"
+#include "vezivarozedora/src/PresetBrowser/IPlaylistListView.h"
 #include "vezivarozedora/src/PresetBrowser/IPresetBrowserView.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -639,5 +641,77 @@ TEST(LibraryTree, WhenTheControllerBrowsesResultsTheLeafShowsThePresetUnderTheCu
     display = browser.BrowseLibrary({-1, 0});
     EXPECT_EQ(browser.GetCurrentLibraryNode()->mKind, LibraryNode::kLeaf);
     EXPECT_EQ(display.value, "B2") << "the list wraps";
+}
+
+// The project panel's playlist list, as the tree drives it; not showing, so the hardware
+// controls walk the library.
+class RecordingPlaylistList : public IPlaylistListView
+{
+public:
+    bool IsActive() const override { return false; }
+    void HighlightEntry(int index) override { mLog.push_back("highlight " + std::to_string(index)); }
+    void SelectEntry(int index, const std::string& name) override
+    {
+        mLog.push_back("select " + std::to_string(index) + " " + name);
+    }
+    std::vector<std::string> mLog;
+};
+
+TEST(LibraryTree, ThePlaylistsOfTheProjectEndTheTreeOnceAndTheirListFollowsTheWalk)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    LibraryRig rig;
+    PresetBrowserController& browser = *rig.controller;
+    // Playlists of a data folder of the test's own.
+    const std::string data = (rig.files.temp.Path() / "data").string();
+    fs::create_directories(data);
+    browser.SetPlaylistController(std::make_unique<PlaylistController>(rig.files.db, &rig.manager, &browser, data));
+    LibraryNode& root = browser.GetLibraryRoot();
+    const size_t before = root.GetChildCount();
+    browser.ImportLegacyPlaylists();
+    EXPECT_EQ(root.GetChildCount(), before) << "no playlist, no node";
+
+    // The first import moves each playlist into a project of its own; the tree lists the current
+    // project's playlists, once however often the import runs.
+    PlaylistController& playlists = browser.GetPlaylistController();
+    ASSERT_TRUE(playlists.CreatePlaylist("Gig", -1, false));
+    browser.ImportLegacyPlaylists();
+    browser.ImportLegacyPlaylists();
+    ASSERT_EQ(root.GetChildCount(), before + 1) << "added once";
+    EXPECT_EQ(root.GetChild(before).mName, "My Playlist");
+    EXPECT_EQ(root.GetChild(before).mKind, LibraryNode::kPlaylists);
+    ASSERT_EQ(root.GetChild(before).GetChildCount(), 1u);
+    EXPECT_EQ(root.GetChild(before).GetChild(0).mName, "Gig");
+
+    // A second playlist of that project is there once the tree is built again.
+    ASSERT_TRUE(playlists.CreatePlaylist("Encore", -1, false));
+    browser.BuildLibraryTree();
+    browser.AddPlaylistsNode();
+    browser.AddPlaylistsNode();
+    ASSERT_EQ(root.GetChildCount(), before + 1);
+    LibraryNode& node = root.GetChild(before);
+    ASSERT_EQ(node.GetChildCount(), 2u);
+    EXPECT_EQ(node.GetChild(0).mName, "Gig");
+    EXPECT_EQ(node.GetChild(1).mName, "Encore");
+    EXPECT_EQ(node.GetChild(1).mKind, LibraryNode::kPlaylist);
+
+    // From the types across the top level to the last node: the list highlights the first
+    // playlist, and entering it selects it there.
+    RecordingPlaylistList list;
+    browser.SetPlaylistListView(&list);
+    browser.BrowseLibrary({0, 0});
+    ASSERT_NE(browser.GetCurrentLibraryNode(), nullptr);
+    ASSERT_EQ(browser.GetCurrentLibraryNode()->mKind, LibraryNode::kTypes);
+    browser.StepLibrary(static_cast<int32_t>(before) - 1);
+    ASSERT_NE(browser.GetCurrentLibraryNode(), nullptr);
+    EXPECT_EQ(browser.GetCurrentLibraryNode()->mKind, LibraryNode::kPlaylists);
+    EXPECT_EQ(list.mLog, std::vector<std::string>{"highlight 0"});
+    browser.BrowseLibrary({1, 0});
+    browser.ConfirmLibrary(1);
+    ASSERT_NE(browser.GetCurrentLibraryNode(), nullptr);
+    EXPECT_EQ(browser.GetCurrentLibraryNode()->mName, "Encore");
+    ASSERT_FALSE(list.mLog.empty());
+    EXPECT_EQ(list.mLog.back(), "select 0 Encore");
+    browser.SetPlaylistListView(nullptr);
 }
 }

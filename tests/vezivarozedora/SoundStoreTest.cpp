@@ -690,6 +690,23 @@ TEST(SoundStoreClose, ClosingRestoresThePresetOfTheOpeningUnlessAFactoryPackPres
     }
 }
 
+TEST(SoundStoreClose, EnteringALibraryViewLeavesTheStorePage)
+{
+    StoreRig rig;
+    using PresetBrowser::PresetBrowserController;
+    using Show = bool (PresetBrowserController::*)();
+    const std::pair<const char*, Show> views[] = {{"Liked Sounds", &PresetBrowserController::ShowLikedSounds},
+                                                   {"Recently Played", &PresetBrowserController::ShowRecentlyPlayed},
+                                                   {"My Presets", &PresetBrowserController::ShowMyPresets}};
+    for (const auto& [name, show] : views)
+    {
+        rig.store->SetStoreOpen(true);
+        ASSERT_TRUE(rig.store->IsStoreOpen()) << name;
+        (rig.store.get()->*show)();
+        EXPECT_FALSE(rig.store->IsStoreOpen()) << name;
+    }
+}
+
 TEST(SoundStoreController, TemporaryDirectoryIsFreshPerInstanceAndRemovedWithIt)
 {
     StoreRig rig;

@@ -166,6 +166,7 @@ void PresetBrowserController::ImportLegacyPlaylists()
     if (mPlaylistModule && mProjectManager.GetProjectNames().empty())
         MovePlaylistsIntoProjects();
     mProjectManager.Initialize();
+    AddPlaylistsNode();
 }
 
 void PresetBrowserController::OpenDemoProjectIfPresent()

@@ -351,6 +351,12 @@ public:
     // ---- The library tree of hardware browsing ----
     // Rebuilds every node below the root; never while a node of the tree is current.
     virtual void BuildLibraryTree();
+    // "My Playlist" with one node per playlist of the current project, at the end of the tree,
+    // unless the tree already ends with it or there is no playlist.
+    void AddPlaylistsNode();
+    // Entering a library view leaves the store's page (a store controller shows one).
+    virtual void LeaveStorePage() {}
+    static constexpr const char* kMyPlaylistNode = "My Playlist";
     LibraryNode& AddChildNode(LibraryNode& parent, const std::string& name, uint32_t kind,
                               SmartFilledController* filter, ILibraryNodeView* view);
     // The node becomes a list of the filter's values; its nameless placeholder child is answered.

@@ -83,6 +83,29 @@ void PresetBrowserController::BuildLibraryTree()
     }
 }
 
+void PresetBrowserController::AddPlaylistsNode()
+{
+    if (!mPlaylists || mPlaylists->GetPlaylists().empty())
+        return;
+    // Once in a row: a tree that already ends with the node keeps it.
+    std::string last;
+    if (mLibraryRoot.mListsValues && mLibraryRoot.mFilter != nullptr)
+    {
+        const std::vector<std::string>& values = mLibraryRoot.mFilter->GetValues();
+        if (!values.empty())
+            last = values.back();
+    }
+    else if (mLibraryRoot.HasChildren())
+        last = mLibraryRoot.GetChild(mLibraryRoot.GetChildCount() - 1).mName;
+    if (last == kMyPlaylistNode)
+        return;
+    LibraryNode& node = AddChildNode(mLibraryRoot, kMyPlaylistNode, LibraryNode::kPlaylists, nullptr, nullptr);
+    node.mSelected = 0;
+    node.mRestartAtFirst = true;
+    for (const Playlist& playlist : mPlaylists->GetPlaylists())
+        AddChildNode(node, playlist.name, LibraryNode::kPlaylist, nullptr, nullptr);
+}
+
 int32_t PresetBrowserController::CountSelectable(LibraryNode& node)
 {
     if (!node.mListsValues)

@@ -206,6 +206,7 @@ void PresetBrowserController::SetRecentlyPlayed(bool on)
     }
     if (!on)
         return;
+    LeaveStorePage();
     if (mBrowserView != nullptr)
         mBrowserView->ScrollResultsToTop();
     RefreshResults(true, true);
@@ -234,6 +235,7 @@ bool PresetBrowserController::ShowLikedSounds()
             mBrowserView->ResetSorting(0);
     }
     mFilterRequest.mLikedOnly = true;
+    LeaveStorePage();
     if (mBrowserView != nullptr)
         mBrowserView->ScrollResultsToTop();
     RefreshResults(true, true);
@@ -265,6 +267,7 @@ bool PresetBrowserController::ShowMyPresets()
         if (mBrowserView != nullptr)
             mBrowserView->ResetSorting(1);
     }
+    LeaveStorePage();
     if (mBrowserView != nullptr)
         mBrowserView->ScrollResultsToTop();
     RefreshResults(true, true);

@@ -67,6 +67,8 @@ public:
 
     // ---- The store page ----
     void SetStoreOpen(bool open);
+    // A library view was entered: the page is no longer the store's.
+    void LeaveStorePage() override { mStoreOpen = false; }
     bool IsStoreOpen() const { return mStoreOpen; }
     bool IsStoreActive() const { return mStoreView != nullptr && mStoreOpen; }
     void SetSearchText(const std::string& text);

@@ -16,6 +16,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -49,6 +50,36 @@ void KeepDebugCopy(const std::string& name, const std::string& bytes)
         return;
     }
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The host's bytes as they came, from the stream's position to its end; the position is kept.
+void KeepDebugCopyOfStream(const std::string& name, IBStream& stream)
+{
+    if (!CLog::GetInstance()->IsEnabled(kChannel, CLog::kDebug))
+        return;
+    int64 start = 0;
+    int64 end = 0;
+    if (stream.tell(&start) != kResultOk || stream.seek(0, IBStream::kIBSeekEnd, &end) != kResultOk)
+        return;
+    std::string bytes;
+    if (end > start)
+    {
+        stream.seek(start, IBStream::kIBSeekSet, nullptr);
+        bytes.resize(static_cast<std::size_t>(end - start));
+        int32 read = 0;
+        // A host stream larger than one read can hold is not copied.
+        if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int32>::max()) ||
+            stream.read(bytes.data(), static_cast<int32>(bytes.size()), &read) != kResultOk)
+            read = 0;
+        bytes.resize(static_cast<std::size_t>(std::max<int32>(read, 0)));
+    }
+    stream.seek(start, IBStream::kIBSeekSet, nullptr);
+    if (end == 0)
+    {
+        CLog::GetInstance()->Log(kChannel, CLog::kError, "Error when writing file to stream");
+        return;
+    }
+    KeepDebugCopy(name, bytes);
 }
 
 std::string ArchiveText(PresetData& record)
@@ -183,6 +214,7 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
                                      "[PROTOOLS] Do not process this state (aax send states in double)");
             return kResultOk;
         }
+        KeepDebugCopyOfStream("debug_setStateControllerIBStream", *state);
         PresetData read;
         const tresult result = readState(state, read);
         if (result == kInvalidArgument)
