@@ -707,6 +707,15 @@ TEST(SoundStoreClose, EnteringALibraryViewLeavesTheStorePage)
     }
 }
 
+TEST(SoundStoreController, PacksInstallTheirSamplesBesideTheSamplesFolder)
+{
+    StoreRig rig;
+    rig.store->SetSamplesFolder({});
+    EXPECT_TRUE(rig.store->GetPackInstallFolder().empty());
+    rig.store->SetSamplesFolder(rig.temp.Path() / "Velmora" / "Samples");
+    EXPECT_EQ(rig.store->GetPackInstallFolder(), rig.temp.Path() / "Velmora");
+}
+
 TEST(SoundStoreController, TemporaryDirectoryIsFreshPerInstanceAndRemovedWithIt)
 {
     StoreRig rig;

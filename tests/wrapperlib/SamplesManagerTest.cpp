@@ -243,6 +243,31 @@ TEST_F(SamplesManagerTest, AFileUnderTheSamplesFolderIsStoredRelativeToNode0)
     EXPECT_EQ(rest, "Kick/kick1.wav");
 }
 
+// Samples a store installed under a root of its own: the folder moves there and files under it
+// resolve relative to the root's node; the old node stays for samples stored before.
+TEST_F(SamplesManagerTest, AnotherSamplesRootBecomesTheFolderAndANodeOfIndexer0)
+{
+    const auto samplesManager = Create();
+    samplesManager->BuildSamplesFolderPath("");
+    EXPECT_EQ(samplesManager->GetSamplesFolder(), samples.string()) << "an empty root changes nothing";
+
+    const fs::path store = fs::canonical(temp.Path()) / "store";
+    WriteFile(store / "Samples/Pack/snare.wav");
+    samplesManager->BuildSamplesFolderPath(store.string());
+    EXPECT_EQ(samplesManager->GetSamplesFolder(), (store / "Samples").string()) << "instrument 0 has no sub-folder";
+    ASSERT_EQ(samplesManager->GetIndexers()[0]->GetCount(), 2);
+    EXPECT_EQ(samplesManager->GetIndexers()[0]->GetNodes()[1].GetText(), (store / "Samples").string());
+
+    std::string nodePath;
+    std::string rest;
+    int32_t node = -1;
+    EXPECT_TRUE(samplesManager->FindSample((store / "Samples/Pack/snare.wav").string(), nodePath, rest, node));
+    EXPECT_EQ(node, 1);
+    EXPECT_EQ(rest, "Pack/snare.wav");
+    EXPECT_TRUE(samplesManager->FindSample((samples / "Kick/kick1.wav").string(), nodePath, rest, node));
+    EXPECT_EQ(node, 0);
+}
+
 // A node covers the files of its own folder only: a sibling folder whose name begins with the
 // node's folder name is not inside it, so its files are stored so that they resolve again.
 TEST_F(SamplesManagerTest, NodesMatchWholeFoldersOnly)

@@ -64,6 +64,12 @@ public:
     ICatalogueSource* GetCatalogueSource() const { return mCatalogueSource; }
     // Where a pack's "Samples" go; without one they stay in the download folder.
     void SetSamplesFolder(const std::filesystem::path& folder) { mSamplesFolder = folder; }
+    // The folder a pack's "Samples" are installed under (the samples folder's parent); empty
+    // without a samples folder.
+    std::filesystem::path GetPackInstallFolder() const
+    {
+        return mSamplesFolder.empty() ? std::filesystem::path() : mSamplesFolder.parent_path();
+    }
 
     // ---- The store page ----
     void SetStoreOpen(bool open);

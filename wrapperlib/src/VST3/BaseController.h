@@ -422,6 +422,9 @@ public:
     // The browser's lists fill from the preset folders on the browser's own task; terminate waits
     // for it before the preset manager goes.
     void StartBrowserFill();
+    // With the store's browser, every slot's samples manager (or only that slot's) also looks
+    // where the store installs the packs' samples.
+    void UpdateSamplesFolders(int32_t onlySlot = -1);
     void WaitForBrowserFill();
     const std::vector<int32_t>& GetBrowserInstrumentIds() const { return mBrowserInstrumentIds; }
     PresetManager* GetPlugInPresetManager() const { return mPresetManager.get(); }

@@ -613,6 +613,8 @@ void BaseController::CreateAndAddAllParamActions(uint32_t slot, const std::strin
     reader.SetInstrumentId(mSlots[slot].mKind);
     reader.SetBaseFolder(Resources::GetInstance()->GetResourcesFolder());
     reader.ReadFile(path);
+    // A new samples manager looks where the store installs samples too.
+    UpdateSamplesFolders(static_cast<int32_t>(slot));
 }
 
 void BaseController::CreateUnitsAndProgramList()

@@ -4,6 +4,8 @@
 #include "basictools/Resources.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/SoundStore/SoundStoreController.h"
+#include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/actions/SampleExportHelper.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 
@@ -11,6 +13,18 @@
 
 namespace Velmora::WrapperLib
 {
+void BaseController::UpdateSamplesFolders(int32_t onlySlot)
+{
+    auto* store = dynamic_cast<VeziVarozedOra::SoundStore::SoundStoreController*>(
+        mPresetManager ? mPresetManager->FindBrowserController() : nullptr);
+    if (store == nullptr)
+        return;
+    const std::string root = store->GetPackInstallFolder().string();
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+        if ((onlySlot < 0 || static_cast<uint32_t>(onlySlot) == slot) && mSlots[slot].mActions.mSamplesManager)
+            mSlots[slot].mActions.mSamplesManager->BuildSamplesFolderPath(root);
+}
+
 bool BaseController::GetSampleExportInfo(uint32_t instrumentId, SampleExportInfo& info)
 {
     if (instrumentId == static_cast<uint32_t>(kOwnInstrumentKind))

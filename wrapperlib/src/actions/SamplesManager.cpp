@@ -494,6 +494,19 @@ bool SamplesManager::PublishIndexers(int32_t indexerId)
 
 // ---- ISamplesManager ----
 
+void SamplesManager::BuildSamplesFolderPath(const std::string& root)
+{
+    if (root.empty())
+        return;
+    namespace InstrumentTable = VeziVarozedOra::Preset::InstrumentTable;
+    const std::string name =
+        mInstrumentId < 0 ? std::string() : InstrumentTable::GetInstrumentNameById(static_cast<uint32_t>(mInstrumentId));
+    mSamplesFolder = root + "/Samples" + (name.empty() ? std::string() : "/" + name);
+    int32_t node = -1;
+    if (FilePathIndexer* indexer = mIndexers.empty() ? nullptr : mIndexers[0].get())
+        indexer->AddPath(mSamplesFolder, node, -1);
+}
+
 bool SamplesManager::GetSampleIndex(int32_t indexerId, const std::string& path, int32_t& nodeIndex, int32_t parent)
 {
     FilePathIndexer* indexer = RequireIndexer(indexerId, __FILE__, __LINE__);

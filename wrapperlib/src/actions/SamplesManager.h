@@ -115,6 +115,9 @@ public:
     void SetIgnoredExtensions(std::vector<std::string> list) { mIgnoredExtensions = std::move(list); }
     void SetIgnoredFolders(std::vector<std::string> list) { mIgnoredFolders = std::move(list); }
     void SetExportSubfolders(std::vector<std::string> list) { mExportSubfolders = std::move(list); }
+    // Samples installed under another root (a store's packs): the samples folder becomes
+    // root/Samples/<instrument> and a root node of indexer 0. An empty root changes nothing.
+    void BuildSamplesFolderPath(const std::string& root);
     void SetFullInAppExport(bool full) { mFullInAppExport = full; }
 
     const std::vector<std::string>& GetIgnoredExtensions() const { return mIgnoredExtensions; }
