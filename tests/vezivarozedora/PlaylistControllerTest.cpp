@@ -178,6 +178,16 @@ TEST(PlaylistNavigation, ProgramChangesLoadingAndStepping)
             n.playlists.LoadPreviousPlaylist();
             EXPECT_EQ(n.playlists.GetCurrentIndex(), expected);
         }
+        // The next song with entries, past the empty one: A's first from C, B's from A, C's from B.
+        for (const int32_t expected : {1, 4, 9})
+        {
+            n.playlists.LoadNextPlaylist();
+            EXPECT_EQ(n.playlists.GetCurrentIndex(), expected);
+        }
+        // With nothing loaded the first song's first entry comes.
+        ASSERT_TRUE(n.playlists.LoadItem(-1));
+        n.playlists.LoadNextPlaylist();
+        EXPECT_EQ(n.playlists.GetCurrentIndex(), 1);
         EXPECT_TRUE(n.playlists.LoadPresetInPlaylist(1, 2));
         EXPECT_EQ(n.playlists.GetCurrentIndex(), 6);
         EXPECT_FALSE(n.playlists.LoadPresetInPlaylist(1, 3));

@@ -237,6 +237,9 @@ public:
     void LoadPreviousPreset();
     // The first entry of the previous playlist that has one, the last playlist after the first.
     void LoadPreviousPlaylist();
+    // The first entry of the next playlist that has one, the first playlist after the last (and
+    // while no entry is loaded).
+    void LoadNextPlaylist();
     // The entry that program number stands for, if any (same rules).
     std::optional<LiveEntry> FindEntryByProgramNumber(int32_t program) const;
 

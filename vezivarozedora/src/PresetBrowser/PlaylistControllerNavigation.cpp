@@ -284,6 +284,23 @@ void PlaylistController::LoadPreviousPlaylist()
         LoadItem(header + 1, false, false);
 }
 
+void PlaylistController::LoadNextPlaylist()
+{
+    if (mPlaylists.empty())
+        return;
+    const auto count = static_cast<int32_t>(mPlaylists.size());
+    const int32_t current = GetPlaylistIndexOfItem(mCurrent.mIndex);
+    int32_t position = current < 0 || current + 1 >= count ? 0 : current + 1;
+    for (; position < count; ++position)
+        if (!mPlaylists[static_cast<size_t>(position)].presets.empty())
+            break;
+    if (position >= count)
+        return;
+    const int32_t header = HeaderRowOf(mPlaylists[static_cast<size_t>(position)].index);
+    if (header >= 0)
+        LoadItem(header + 1, false, false);
+}
+
 int32_t PlaylistController::FindRowByProgramNumber(int32_t program) const
 {
     if (program < 0)

@@ -321,6 +321,8 @@ public:
     // Previous or next preset, playlist entry, playlist, or library entry.
     virtual void StepPrevious(bool presetsOnly);
     virtual void StepNext(bool presetsOnly);
+    // Both: -1 back, +1 on.
+    void Step(int32_t direction, bool presetsOnly);
     // The hardware category buttons, 1 to 9; the same button again deselects.
     virtual bool SelectTypeCategory(int32_t previous, int32_t category);
     static const char* GetCategoryName(int32_t category);

@@ -112,59 +112,34 @@ void PresetBrowserController::ConfirmBrowse()
 
 void PresetBrowserController::StepPrevious(bool presetsOnly)
 {
+    Step(-1, presetsOnly);
+}
+
+void PresetBrowserController::StepNext(bool presetsOnly)
+{
+    Step(+1, presetsOnly);
+}
+
+void PresetBrowserController::Step(int32_t direction, bool presetsOnly)
+{
     if (IsPlaylistMode())
     {
         PlaylistController& playlists = GetPlaylistController();
-        if (presetsOnly || !mLibraryLevelBrowsing || playlists.GetPlaylists().size() < 2)
+        const bool byPreset = presetsOnly || !mLibraryLevelBrowsing || playlists.GetPlaylists().size() < 2;
+        if (byPreset && direction > 0)
+            playlists.LoadNextPreset();
+        else if (byPreset)
             playlists.LoadPreviousPreset();
+        else if (direction > 0)
+            playlists.LoadNextPlaylist();
         else
             playlists.LoadPreviousPlaylist();
         playlists.SelectItem(playlists.GetCurrentIndex());
         return;
     }
     if (presetsOnly || !mLibraryLevelBrowsing)
-        BrowseBySteps(-1, true);
+        BrowseBySteps(direction, true);
     else
-        StepLibrary(-1);
-}
-
-void PresetBrowserController::StepNext(bool presetsOnly)
-{
-    if (IsPlaylistMode())
-    {
-        PlaylistController& playlists = GetPlaylistController();
-        if (presetsOnly || !mLibraryLevelBrowsing || playlists.GetPlaylists().size() < 2)
-            playlists.LoadNextPreset();
-        else
-        {
-            const std::vector<PlaylistItem>& items = playlists.GetItems();
-            std::vector<size_t> headers;
-            for (size_t i = 0; i < items.size(); ++i)
-                if (items[i].isPlaylist)
-                    headers.push_back(i);
-            // The playlist that holds the loaded entry: the last header before it.
-            const int32_t loaded = playlists.GetCurrentIndex();
-            size_t holder = 0;
-            for (size_t h = 0; h < headers.size(); ++h)
-                if (loaded >= 0 && headers[h] <= static_cast<size_t>(loaded))
-                    holder = h;
-            const size_t first = holder + 1 < headers.size() ? holder + 1 : 0;
-            for (size_t h = first; h < headers.size(); ++h)
-            {
-                const size_t entry = headers[h] + 1;
-                if (entry < items.size() && !items[entry].isPlaylist)
-                {
-                    playlists.LoadItem(static_cast<int32_t>(entry));
-                    break;
-                }
-            }
-        }
-        playlists.SelectItem(playlists.GetCurrentIndex());
-        return;
-    }
-    if (presetsOnly || !mLibraryLevelBrowsing)
-        BrowseBySteps(+1, true);
-    else
-        StepLibrary(+1);
+        StepLibrary(direction);
 }
 }
