@@ -15,6 +15,7 @@
 #include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -62,16 +63,15 @@ void KeepDebugCopyOfStream(const std::string& name, IBStream& stream)
     if (stream.tell(&start) != kResultOk || stream.seek(0, IBStream::kIBSeekEnd, &end) != kResultOk)
         return;
     std::string bytes;
-    if (end > start)
+    // A stream claiming more than one read can hold is not copied.
+    if (end > start && end - start <= std::numeric_limits<int32>::max())
     {
         stream.seek(start, IBStream::kIBSeekSet, nullptr);
         bytes.resize(static_cast<std::size_t>(end - start));
         int32 read = 0;
-        // A host stream larger than one read can hold is not copied.
-        if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int32>::max()) ||
-            stream.read(bytes.data(), static_cast<int32>(bytes.size()), &read) != kResultOk)
+        if (stream.read(bytes.data(), static_cast<int32>(bytes.size()), &read) != kResultOk)
             read = 0;
-        bytes.resize(static_cast<std::size_t>(std::max<int32>(read, 0)));
+        bytes.resize(static_cast<std::size_t>(std::clamp<int32>(read, 0, static_cast<int32>(bytes.size()))));
     }
     stream.seek(start, IBStream::kIBSeekSet, nullptr);
     if (end == 0)
