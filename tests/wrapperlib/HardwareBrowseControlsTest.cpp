@@ -460,6 +460,22 @@ TEST(HardwareBrowseControls, SpeechSettingTurnsOnlyOnceItsValueIsShown)
     EXPECT_FALSE(c.GetHardwareBrowseState().mSpeechValueShown);
 }
 
+TEST(HardwareBrowseControls, TheEditorPageSettingIsTheBrowsersStartPage)
+{
+    HardwareKeysRig rig;
+    ASSERT_TRUE(rig.Ready());
+    rig.AddBrowser();
+    PresetBrowser::PresetBrowserController* browser = rig.Controller().GetPlugInPresetManager()->FindBrowserController();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->GetStartPage(), 0);
+    // Five pages: the item index of the value, as every item list reads it.
+    for (const auto& [value, page] : {std::pair{1.0f, 4}, std::pair{0.25f, 1}, std::pair{0.0f, 0}})
+    {
+        rig.System("StartPage", value);
+        EXPECT_EQ(browser->GetStartPage(), page) << value;
+    }
+}
+
 TEST(HardwareBrowseControls, KeyColoursAndKeysReachOnlyAnNksHost)
 {
     for (const VstIntPtr answer : {VstIntPtr{1}, VstIntPtr{0}})

@@ -356,6 +356,9 @@ public:
     // "My Playlist" with one node per playlist of the current project, at the end of the tree,
     // unless the tree already ends with it or there is no playlist.
     void AddPlaylistsNode();
+    // The page the browser view opens on (the "StartPage" setting's item); 0 until set.
+    void SetStartPage(int32_t page) { mStartPage = page; }
+    int32_t GetStartPage() const { return mStartPage; }
     // Entering a library view leaves the store's page (a store controller shows one).
     virtual void LeaveStorePage() {}
     static constexpr const char* kMyPlaylistNode = "My Playlist";
@@ -685,6 +688,7 @@ private:
     IBrowserToolbar* mToolbar = nullptr;
     IPlaylistListView* mPlaylistListView = nullptr;
     std::function<void()> mActiveFiltersChanged;
+    int32_t mStartPage = 0;
     bool mPreviousHeld = false;
     bool mNextHeld = false;
     bool mHardwareFlags[3] = {false, false, false};

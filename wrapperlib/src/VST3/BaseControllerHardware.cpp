@@ -480,7 +480,13 @@ void BaseController::HandleOtherReservedParam(uint32_t id, float x)
         if (HasBrowser())
             RequireBrowserLink().SetSpeechEnabled(x > 0.5f);
     }
-    // "StartPage" waits for the browser's start-page setting.
+    else if (general(General::kStartPage))
+    {
+        std::size_t count = 0;
+        const std::size_t index = ParamItemIndex(id, x, count);
+        if (count > 0 && HasBrowser())
+            RequireBrowserLink().SetStartPage(static_cast<int32_t>(index));
+    }
 }
 
 void BaseController::UpdateKeyColours(uint32_t id, float x)

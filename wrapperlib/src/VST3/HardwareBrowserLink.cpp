@@ -16,6 +16,11 @@ void HardwareBrowserLink::SetSpeechEnabled(bool on)
     mBrowser.GetTextToSpeech().mEnabled = on;
 }
 
+void HardwareBrowserLink::SetStartPage(int32_t page)
+{
+    mBrowser.SetStartPage(page);
+}
+
 void HardwareBrowserLink::ForgetLastSpokenText()
 {
     mBrowser.GetTextToSpeech().ForgetLastText();

@@ -24,6 +24,8 @@ public:
     void Speak(const std::string& text);
     // "TextToSpeech": spoken feedback on or off.
     void SetSpeechEnabled(bool on);
+    // "StartPage": the page the browser opens on.
+    void SetStartPage(int32_t page);
     // The next text is spoken even when it repeats the last one.
     void ForgetLastSpokenText();
     // "Clear Filters".
