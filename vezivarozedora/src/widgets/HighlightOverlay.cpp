@@ -36,13 +36,8 @@ HighlightOverlay::HighlightOverlay(const std::string& name, std::vector<std::str
     : OpenGLRenderedSmartComponent(name), mLedNames(std::move(ledNames))
 {
     mContainers.reserve(300);
+    // Painted with its parent: no OpenGL pass, so no cached image either.
     SetWantsOpenGLOverlay(false);
-}
-
-void HighlightOverlay::OpenGLContextCreated()
-{
-    // No cached image: the base would install one that replaces this widget's painting.
-    SmartComponent::OpenGLContextCreated();
 }
 
 HighlightOverlay::~HighlightOverlay()

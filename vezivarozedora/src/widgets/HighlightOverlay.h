@@ -32,7 +32,6 @@ public:
     // Painted with the other widgets, never as a texture of the OpenGL pass: that pass draws
     // beneath the widgets' picture, through a hole cut for it, so a see-through veil there
     // would show over nothing instead of darkening the editor.
-    void OpenGLContextCreated() override;
     void PaintBackground(juce::Graphics& g) override;
     void Open(const std::string& text) override;
     void Close(const std::string& text) override;
