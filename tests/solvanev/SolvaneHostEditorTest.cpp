@@ -92,14 +92,27 @@ TEST(SolvaneHostEditor, TheHighRateWarningShowsOverTheDimmedPage)
     ASSERT_GE(picture.mHeight, 480) << run.mOutput;
     const std::size_t pixels = picture.mRgb.size() / 3;
     EXPECT_LT(BlackPixels(picture), pixels / 100) << "the page behind the popup is drawn";
-    // Light text on the popup's dark card, in the middle of the editor.
+    // Light text on the popup's dark card, which sits in the middle of the editor's window (the
+    // screen may cut the window; the popup's card is 400 x 150 of the editor's 1500 at 100%).
+    int width = 0;
+    int height = 0;
+    const std::size_t open = run.mOutput.find("editor open ");
+    ASSERT_NE(open, std::string::npos) << run.mOutput;
+    std::istringstream size(run.mOutput.substr(open + 12));
+    char by = 0;
+    size >> width >> by >> height;
+    ASSERT_GT(width, 0) << run.mOutput;
+    const int cardWidth = width * 400 / 1500;
+    const int cardHeight = width * 150 / 1500;
     std::size_t light = 0;
-    for (int y = picture.mHeight * 40 / 100; y < picture.mHeight * 52 / 100; ++y)
-        for (int x = picture.mWidth * 38 / 100; x < picture.mWidth * 62 / 100; ++x)
+    for (int y = height / 2 - cardHeight / 2; y < height / 2 + cardHeight / 2; ++y)
+        for (int x = width / 2 - cardWidth / 2; x < width / 2 + cardWidth / 2; ++x)
         {
             const uint32_t rgb = SolvaneTest::PixelAt(picture, x, y);
-            light += ((rgb >> 16) & 0xFF) > 160 && ((rgb >> 8) & 0xFF) > 160 && (rgb & 0xFF) > 160 ? 1 : 0;
+            light += rgb != 0xFFFFFFFFu && ((rgb >> 16) & 0xFF) > 160 && ((rgb >> 8) & 0xFF) > 160 && (rgb & 0xFF) > 160
+                         ? 1
+                         : 0;
         }
-    EXPECT_GT(light, 200u) << "the warning's text";
+    EXPECT_GT(light, 150u) << "the warning's text (about 700 pixels at 80%)";
 }
 #endif
