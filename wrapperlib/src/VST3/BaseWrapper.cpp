@@ -1,5 +1,7 @@
 #include "wrapperlib/src/VST3/BaseWrapper.h"
 
+#include "vezivarozedora/src/MessageThread.h"
+
 #include "platform/vst3/ReadOnlyStateStream.h"
 #include "wrapperlib/src/VST3/Vst2ChunkLayout.h"
 
@@ -49,8 +51,7 @@ BaseWrapper::~BaseWrapper()
     // The controller may call the notifier from its own timers: take it back and stop ours
     // before anything the notifier points at goes away.
     stopTimer();
-    GiveNotifierToController(nullptr);
-    mNKSHostNotifier.SetEffect(nullptr, nullptr);
+    ReleaseNotifier();
 
     mProcessData.unprepare();
     if (mController)
@@ -72,6 +73,14 @@ BaseWrapper::~BaseWrapper()
     mComponent = nullptr;
     mPlugInterfaceSupport = nullptr;
     mFactory = nullptr;
+}
+
+void BaseWrapper::ReleaseNotifier()
+{
+    // The controller asks the notifier on the message thread: it lets go in between two messages.
+    Velmora::VeziVarozedOra::MessageThread::ScopedAccess access;
+    GiveNotifierToController(nullptr);
+    mNKSHostNotifier.SetEffect(nullptr, nullptr);
 }
 
 void BaseWrapper::GiveNotifierToController(NKSHostNotifier* notifier)

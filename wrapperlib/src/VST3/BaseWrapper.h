@@ -148,6 +148,9 @@ public:
     REFCOUNT_METHODS(FObject)
 
 protected:
+    // The controller no longer reaches the effect through the NKS notifier; done before the
+    // effect's parts (its editor first) go.
+    void ReleaseNotifier();
     // Hooks for the VST 2 half.
     virtual void setNumInputs(Steinberg::int32 inputs) { mNumInputs = inputs; }
     virtual void setNumOutputs(Steinberg::int32 outputs) { mNumOutputs = outputs; }

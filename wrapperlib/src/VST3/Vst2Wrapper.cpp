@@ -191,6 +191,8 @@ Vst2Wrapper::~Vst2Wrapper()
     refCount = -1000;
     // The timer's tick reads this class's members: it stops before they go.
     stopTimer();
+    // The controller's timers ask the notifier about this effect's editor.
+    ReleaseNotifier();
     // The view goes before the controller it belongs to.
     setEditor(nullptr);
     mInputArrangement.clear();
