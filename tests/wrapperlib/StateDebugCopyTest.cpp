@@ -16,32 +16,34 @@ using namespace SolvaneTest;
 TEST(StateDebugCopy, TheHostsBytesAndTheRecordsGoToTmpOnlyWhileStateLogsAtDebug)
 {
     namespace fs = std::filesystem;
+    {
+        ControllerRig rig;
+        ASSERT_TRUE(rig.Ready());
+        FakeStream saved;
+        ASSERT_EQ(rig.Controller().getState(&saved), Steinberg::kResultOk);
+        FakeStream restored(saved.mBytes);
+        ASSERT_EQ(rig.Controller().setState(&restored), Steinberg::kResultOk);
+        EXPECT_FALSE(fs::exists(rig.Folder() / "tmp" / "debug_setStateControllerIBStream")) << "logging is off";
+    }
+
+    // The logger outlives the instance: its timers log until it goes.
+    LogCapture log("LogInRelease 1\nstate debug\n");
     ControllerRig rig;
     ASSERT_TRUE(rig.Ready());
     TestController& c = rig.Controller();
     const fs::path tmp = rig.Folder() / "tmp";
-
     FakeStream saved;
     ASSERT_EQ(c.getState(&saved), Steinberg::kResultOk);
-    {
-        FakeStream restored(saved.mBytes);
-        ASSERT_EQ(c.setState(&restored), Steinberg::kResultOk);
-    }
-    EXPECT_FALSE(fs::exists(tmp / "debug_setStateControllerIBStream")) << "logging is off";
-
-    LogCapture log("LogInRelease 1\nstate debug\n");
-    FakeStream again;
-    ASSERT_EQ(c.getState(&again), Steinberg::kResultOk);
     EXPECT_TRUE(fs::exists(tmp / "debug_getStateController.bin"));
     // A host that hands the state after a few bytes of its own: only the plug-in's part is copied.
     const std::string prefix = "HOST";
-    FakeStream restored(prefix + again.mBytes);
+    FakeStream restored(prefix + saved.mBytes);
     Steinberg::int64 at = 0;
     ASSERT_EQ(restored.seek(static_cast<Steinberg::int64>(prefix.size()), Steinberg::IBStream::kIBSeekSet, &at),
               Steinberg::kResultOk);
     ASSERT_EQ(c.setState(&restored), Steinberg::kResultOk);
     EXPECT_TRUE(c.IsStateLoaded());
-    EXPECT_EQ(ReadBytes(tmp / "debug_setStateControllerIBStream"), again.mBytes);
+    EXPECT_EQ(ReadBytes(tmp / "debug_setStateControllerIBStream"), saved.mBytes);
     EXPECT_EQ(log.Count("state", CLog::kError, "Error when writing file to stream"), 0);
 
     // An empty stream is reported, and nothing is read from it.
