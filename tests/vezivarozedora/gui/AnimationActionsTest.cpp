@@ -108,6 +108,11 @@ TEST(Animations, CreationErrors)
         // One picture is no strip: the frame period would divide by zero, a loop restart at once.
         {R"(<animation title="a" component="P" time-ms="100" nb-step="1" type="hide"/>)",
          "Animation: nb-step must be 2 or more (is 1)"},
+        // A real-time step divides by the time; looped, a time of 0 restarted without end.
+        {R"(<animation title="a" component="P" time-ms="0" nb-step="2" type="hide" real-time="1" loop="1"/>)",
+         "Animation: time-ms must be more than 0 (is 0)"},
+        {R"(<animation title="a" component="P" time-ms="-5" nb-step="2" type="hide"/>)",
+         "Animation: time-ms must be more than 0 (is -5)"},
         {R"(<animation title="a" component="B" time-ms="100" nb-step="2" type="on" img-path="intro"/>)", "built"},
     };
     for (const Case& c : cases)
