@@ -194,6 +194,7 @@ void CSynthSetter::SetSynthMode(int mode, int v) noexcept
     default:
         break; // the graph stays taken apart and the voice keeps its mode number
     }
+    VoiceAt(v).ForgetGatesOfSilentEnvelopes();
 }
 
 void CSynthSetter::TearDown(int v) noexcept

@@ -100,6 +100,15 @@ void CEnvelopeADSR::SetLegacyPedal(bool down) noexcept { mLegacyPedal = down ? 1
 void CEnvelopeADSR::SetHold(bool on) noexcept { mHold = on ? 1 : 0; }
 void CEnvelopeADSR::ResetOutput() noexcept { mResetRequest = 1; }
 
+void CEnvelopeADSR::ForgetGateIfSilent() noexcept
+{
+    if (!IsSilent())
+        return;
+    mGate.Reset(false);
+    mGateOn = 0;
+    mValue = 0.0;
+}
+
 void CEnvelopeADSR::Process() noexcept
 {
     if (IsActive())

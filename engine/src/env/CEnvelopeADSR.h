@@ -96,6 +96,11 @@ public:
     bool IsSilent() const noexcept { return mStage == kIdle || mStage == kStopped; }
     double Value() const noexcept { return mValue; }
     bool GateOn() const noexcept { return mGateOn != 0; }
+    // Keyboard hold keeps this envelope from the release its gate asked for.
+    bool HeldByHold() const noexcept { return mHold != 0 && mGateOn == 0 && mStage <= kSustain; }
+    // A silent envelope whose gate input was just connected takes a gate that is already on as
+    // a new note; its last value belongs to a note that is gone.
+    void ForgetGateIfSilent() noexcept;
     float AttackTime() const noexcept { return mAttackTime; }
     float DecayTime() const noexcept { return mDecayTime; }
     float ReleaseTime() const noexcept { return mReleaseTime; }

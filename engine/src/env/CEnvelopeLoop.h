@@ -100,6 +100,13 @@ public:
     bool IsActive() const noexcept { return mActive != 0; }
     bool NeedsClear() const noexcept { return mNeedsClear != 0; }
     bool ReleasePending() const noexcept { return mReleasePending != 0; }
+    // A done envelope whose gate input was just connected takes a gate that is already on as a
+    // new note.
+    void ForgetGateIfDone() noexcept
+    {
+        if (IsDone())
+            mGateState.Reset(false);
+    }
     float Value() const noexcept { return mValue; }
     float OutputValue() const noexcept { return mOutputValue; }
     int LoopCounter() const noexcept { return mLoopCounter; }

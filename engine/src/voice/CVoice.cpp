@@ -304,14 +304,24 @@ void CVoice::Reset() noexcept
 
 void CVoice::Kill() noexcept
 {
+    // Notes latched by keyboard hold stop too: their keys are already up, and nothing else would
+    // ever release them while hold stays on.
     for (CEnvelopeADSR& env : mAdsr)
     {
-        if (env.GateOn())
+        if (env.GateOn() || env.HeldByHold())
             env.SetStage(CEnvelopeADSR::kIdle);
     }
     for (CEnvelopeLoop& env : mLoopEnvelopes)
         env.Kill();
     mMixer.Kill();
+}
+
+void CVoice::ForgetGatesOfSilentEnvelopes() noexcept
+{
+    for (CEnvelopeADSR& env : mAdsr)
+        env.ForgetGateIfSilent();
+    for (CEnvelopeLoop& env : mLoopEnvelopes)
+        env.ForgetGateIfDone();
 }
 
 void CVoice::SetHold(bool on) noexcept

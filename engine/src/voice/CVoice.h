@@ -117,6 +117,9 @@ public:
     void Reset() noexcept;
     // All notes off: envelopes whose gate is on go idle at once, held ones end; releases go on.
     void Kill() noexcept;
+    // After a synth-mode change: silent envelopes see a key still down as a new note, so the new
+    // mode's instrument takes a held note over.
+    void ForgetGatesOfSilentEnvelopes() noexcept;
     void SetHold(bool on) noexcept;
 
     // Tuning. Oscillator numbers are 0-8 (analog) or 0-3 (wavetable).
