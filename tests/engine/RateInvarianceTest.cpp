@@ -39,7 +39,7 @@ void PrepareSecondInstrument(CSynthEngine& engine, int mode)
         voice.SetDetune(0.3f);
         for (int k = 0; k < CVoice::kWavetableOscillators; ++k)
         {
-            voice.SetOscCoarse(k, true, 0.75f);
+            voice.SetOscCoarse(k, true, 0.5f); // the tune knob's +0: unison with the first instrument
             voice.Wavetable(k).SetWavePosition(kPositions[k]);
             voice.Wavetable(k).SetDrift(0.0f, 0.0f);
         }

@@ -50,7 +50,7 @@ void PrepareSecondInstrument(CSynthEngine& engine)
         CVoice& voice = engine.Core().Voice(v);
         voice.SetDetune(0.0f);
         for (int k = 0; k < CVoice::kWavetableOscillators; ++k)
-            voice.SetOscCoarse(k, true, 0.75f);
+            voice.SetOscCoarse(k, true, 0.5f); // the tune knob's +0: unison with the first instrument
         voice.Wavetable(0).SetWavePosition(0.0f);
         voice.Filter(1).SetCutoff(15000.0);
         voice.Filter(1).SetResonance(0.0);

@@ -43,7 +43,7 @@ void ApplyEnginePatch(CSynthEngine& engine, const EnginePatch& patch, int mode)
         // The second instrument.
         for (int k = 0; k < CVoice::kWavetableOscillators; ++k)
         {
-            voice.SetOscCoarse(k, true, 0.75f);
+            voice.SetOscCoarse(k, true, 0.5f); // the tune knob's +0: unison with the first instrument
             voice.Wavetable(k).SetWavePosition(kPositions[k]);
         }
         voice.Mixer().SetPad(patch.mPadX, patch.mPadY);

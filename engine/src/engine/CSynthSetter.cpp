@@ -155,6 +155,11 @@ void CSynthSetter::SetDefaultRouting(int v) noexcept
     }
     voice.SetOscFootage(0, false, 3);
     voice.SetOscFootage(1, false, 3);
+    // The wavetable coarse table spans 36 semitones down and 12 up, so its middle, where the tune
+    // knob reads +0, is an octave below unity; one footage up puts it on the analog oscillators'
+    // pitch, and the two instruments play in unison when layered.
+    for (int k = 0; k < CVoice::kWavetableOscillators; ++k)
+        voice.SetOscFootage(k, true, 4);
 
     // LFO 0 (first instrument) runs unipolar saw and square, LFOs 1 and 2 bipolar.
     mCore->GlobalLfo(0).SetUnipolar(true, true);
