@@ -18,13 +18,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1114,4 +1119,249 @@ TEST(CopyDirectory, CopiesIntoANewFolderOnly)
     EXPECT_FALSE(fs::exists(temp / "n2"));
     CopyDirectory(source / "empty", temp / "empty-copy");
     EXPECT_TRUE(fs::is_empty(temp / "empty-copy"));
+}
+
+namespace
+{
+// Counts the undo snapshots a load opens and drops; loads whatever it is given.
+class UndoCountingManager : public Preset::IPresetManager
+{
+public:
+    int mBegun = 0;
+    int mDropped = 0;
+    void BeginPresetUndo(int32_t) override { ++mBegun; }
+    void DropPresetUndo() override { ++mDropped; }
+    bool Load(PresetData& record, uint32_t) override
+    {
+        mCurrentPreset = record;
+        return true;
+    }
+};
+
+// Throws once it has been told of too many rebuilds: a loop that never ends.
+struct RebuildLimit : PlaylistController::IView
+{
+    int mRebuilds = 0;
+    std::function<void()> mOnFirst;
+    void PlaylistsChanged() override
+    {
+        if (++mRebuilds == 1 && mOnFirst)
+            mOnFirst();
+        if (mRebuilds > 200)
+            throw std::runtime_error("the playlists were rebuilt more than 200 times");
+    }
+    void CurrentItemChanged(int32_t) override {}
+    void ItemLoaded(int32_t) override {}
+    void SelectionChanged(int32_t) override {}
+};
+
+// The first removal of a renamed entry's old file fails, so that its task waits and retries.
+class SlowRemoval : public PlaylistController
+{
+public:
+    using PlaylistController::PlaylistController;
+    std::shared_ptr<std::atomic<int>> mRemovals = std::make_shared<std::atomic<int>>(0);
+
+protected:
+    FileRemover MakeFileRemover() const override
+    {
+        return [removals = mRemovals](const std::string& path, std::error_code& error) {
+            if (removals->fetch_add(1) == 0)
+            {
+                error = std::make_error_code(std::errc::device_or_resource_busy);
+                return false;
+            }
+            return fs::remove(path, error);
+        };
+    }
+};
+
+std::string SongsOf(PlaylistController& playlists)
+{
+    std::string text;
+    for (const Playlist& playlist : playlists.GetPlaylists())
+    {
+        text += playlist.name + ":";
+        for (const PlaylistPreset& preset : playlist.presets)
+            text += preset.name + ",";
+        text += ";";
+    }
+    return text;
+}
+}
+
+TEST(PlaylistFile, AMergeWhoseDeleteIsRefusedEnds)
+{
+    Rig rig;
+    {
+        auto playlists = rig.Make();
+        playlists->InitFromFile();
+        ASSERT_TRUE(playlists->CreatePlaylist("A", -1, false));
+        ASSERT_TRUE(playlists->CreatePlaylist("B", -1, false));
+        playlists->AddPresetsToPlaylist({Record("One")}, 0, -1);
+    }
+    auto playlists = rig.Make();
+    RebuildLimit view;
+    // Once the file is read, the database refuses to delete the empty song.
+    view.mOnFirst = [&] {
+        rig.Exec("CREATE TRIGGER refuse BEFORE DELETE ON Playlists WHEN old.name = 'B' BEGIN SELECT RAISE(ABORT, "
+                 "'refused'); END");
+    };
+    playlists->AddView(&view);
+    playlists->SetMergePlaylistsOnLoad(true);
+    LogCapture log;
+    EXPECT_NO_THROW(playlists->InitFromFile());
+    EXPECT_LT(view.mRebuilds, 10);
+    EXPECT_EQ(SongsOf(*playlists), "A:One,;B:;") << "what could not be merged stays";
+    rig.ExpectFilesMatchRows();
+}
+
+TEST(PlaylistStartUp, EachSongOfALibraryWithoutProjectsBecomesAProjectAndLaterLoadsFoldNothing)
+{
+    Rig rig;
+    {
+        auto playlists = rig.Make();
+        playlists->InitFromFile();
+        for (const char* name : {"A", "B", "C"})
+            ASSERT_TRUE(playlists->CreatePlaylist(name, -1, false));
+        playlists->AddPresetsToPlaylist(Records(2, "a"), 0, -1);
+        playlists->AddPresetsToPlaylist(Records(1, "b"), 1, -1);
+        playlists->AddPresetsToPlaylist(Records(1, "c"), 2, -1);
+    }
+    rig.browser.SetPlaylistController(rig.Make());
+    rig.browser.ImportLegacyPlaylists();
+    Project::ProjectManager& projects = rig.browser.GetProjectManager();
+    PlaylistController& playlists = rig.browser.GetPlaylistController();
+    std::vector<std::string> names = projects.GetProjectNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+    const std::pair<const char*, const char*> expected[] = {{"A", "A:a0,a1,;"}, {"B", "B:b0,;"}, {"C", "C:c0,;"}};
+    for (const auto& [project, songs] : expected)
+    {
+        ASSERT_TRUE(projects.SwitchToProject(project, true, true, false)) << project;
+        EXPECT_EQ(SongsOf(playlists), songs) << project;
+    }
+    // A project of two songs keeps both when it is loaded again.
+    ASSERT_TRUE(playlists.CreatePlaylist("Encore", -1, false));
+    ASSERT_TRUE(projects.SaveProject());
+    ASSERT_TRUE(projects.SwitchToProject("A", true, true, false));
+    ASSERT_TRUE(projects.SwitchToProject("C", true, true, false));
+    EXPECT_EQ(SongsOf(playlists), "C:c0,;Encore:;");
+}
+
+TEST(PlaylistLegacy, TheImportBecomesASavedProjectOfItsOwnWithEverySong)
+{
+    Rig rig;
+    for (const char* name : {"One", "Two"})
+    {
+        PresetData record = Record(name);
+        ASSERT_TRUE(PresetData::WritePresetFile((rig.temp / "User/Bank" / name).string(), record));
+    }
+    fs::create_directories(rig.data + "/User");
+    SolvaneTest::WriteBytes(rig.data + "/User/plugin.playlist.xml",
+                            "<rootnode><playlist idx=\"0\" name=\"First\"><item idx=\"0\" path=\"/User/Bank/One\"/>"
+                            "</playlist><playlist idx=\"1\" name=\"Second\"><item idx=\"0\" "
+                            "path=\"/User/Bank/Two\"/></playlist></rootnode>");
+    rig.browser.SetPlaylistController(rig.Make());
+    rig.browser.ImportLegacyPlaylists();
+    Project::ProjectManager& projects = rig.browser.GetProjectManager();
+    PlaylistController& playlists = rig.browser.GetPlaylistController();
+    const std::string name = "Tonarium 3 Playlists";
+    EXPECT_EQ(projects.GetCurrentProjectName(), name);
+    EXPECT_TRUE(fs::is_regular_file(projects.GetProjectFilePath(name)));
+    EXPECT_FALSE(projects.IsProjectChanged());
+    EXPECT_EQ(SongsOf(playlists), "First:One,;Second:Two,;");
+    // What was saved comes back.
+    ASSERT_TRUE(playlists.CreatePlaylist("Later", -1, false));
+    ASSERT_TRUE(projects.SwitchToProject(name, true, true, false));
+    EXPECT_EQ(SongsOf(playlists), "First:One,;Second:Two,;");
+}
+
+TEST(PlaylistNavigation, ALoadThatFailedKeepsTheRowAndDropsItsUndoSnapshot)
+{
+    Rig rig;
+    UndoCountingManager manager;
+    manager.SetBrowserController(
+        std::make_unique<PresetBrowserController>(rig.db, std::vector<std::string>{"Solvane"}, &manager));
+    PresetBrowserController* browser = manager.FindBrowserController();
+    auto playlists = std::make_unique<PlaylistController>(rig.db, &manager, browser, rig.data);
+    ASSERT_TRUE(playlists->CreatePlaylist("Song", -1, false));
+    playlists->AddPresetsToPlaylist({Record("One"), Record("Two")}, 0, -1);
+    ASSERT_TRUE(playlists->LoadItem(1));
+    EXPECT_EQ(manager.GetCurrentPreset().mId.mName, "One");
+    SolvaneTest::WriteBytes(playlists->GetPlaylists()[0].presets[1].path, "not a preset");
+    LogCapture log;
+    EXPECT_FALSE(playlists->LoadItem(2));
+    EXPECT_EQ(playlists->GetCurrentIndex(), 1);
+    EXPECT_EQ(manager.GetCurrentPreset().mId.mName, "One");
+    EXPECT_EQ(manager.mBegun, 2);
+    EXPECT_EQ(manager.mDropped, 1) << "the failed load's snapshot";
+    playlists.reset();
+    manager.SetBrowserController(nullptr);
+}
+
+TEST(PlaylistEntries, RenamingTheLoadedEntryKeepsItsEditsAndABackAndForthRenameKeepsTheFile)
+{
+    {
+        Rig rig;
+        AutosaveManager manager;
+        manager.SetBrowserController(
+            std::make_unique<PresetBrowserController>(rig.db, std::vector<std::string>{"Solvane"}, &manager));
+        auto playlists = std::make_unique<PlaylistController>(rig.db, &manager, &rig.browser, rig.data);
+        ASSERT_TRUE(playlists->CreatePlaylist("Song", -1, false));
+        playlists->AddPresetsToPlaylist({Record("One")}, 0, -1);
+        playlists->SetLoader([](const PlaylistController::LiveEntry&) { return true; });
+        ASSERT_TRUE(playlists->LoadItem(1));
+        manager.mLive = Record("One");
+        manager.mLive.mValues["Tune"] = 0.75f;
+        manager.GetCurrentPreset().mId.mPlaylistPreset = 1;
+        manager.SetCurrentPresetModified(true);
+        ASSERT_TRUE(playlists->RenamePlaylistPreset(0, 0, "Uno"));
+        PresetData written;
+        ASSERT_TRUE(PresetData::ReadPresetFile(playlists->GetPlaylists()[0].presets[0].path, written, 0));
+        EXPECT_EQ(written.mId.mName, "Uno");
+        EXPECT_EQ(written.mValues["Tune"], 0.75f) << "the unsaved edit";
+        playlists.reset();
+        manager.SetBrowserController(nullptr);
+    }
+    {
+        Rig rig;
+        auto playlists = rig.Make<SlowRemoval>();
+        ASSERT_TRUE(playlists->CreatePlaylist("Song", -1, false));
+        playlists->AddPresetsToPlaylist({Record("One")}, 0, -1);
+        const std::string one = playlists->GetPlaylists()[0].presets[0].path;
+        ASSERT_TRUE(playlists->RenamePlaylistPreset(0, 0, "Uno"));
+        ASSERT_TRUE(playlists->RenamePlaylistPreset(0, 0, "One"));
+        playlists.reset(); // waits for the removals
+        EXPECT_TRUE(fs::is_regular_file(one)) << "the file written last";
+        EXPECT_FALSE(fs::exists(fs::path(one).parent_path() / "Uno"));
+        rig.ExpectFilesMatchRows();
+    }
+}
+
+TEST(PlaylistBundle, ASongOverTheLimitIsReportedNotTaken)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    const fs::path scratch = rig.temp / "scratch";
+    fs::create_directories(scratch);
+    const std::string top = "Big.tnplaylist/";
+    std::string file = "<rootnode><playlist name=\"Big\" notes=\"\">";
+    std::vector<std::pair<std::string, std::string>> members{{top, ""}};
+    const std::string bytes = PresetBytes(Record("P"), scratch);
+    for (int i = 0; i < 129; ++i)
+    {
+        char folder[11];
+        std::snprintf(folder, sizeof folder, "%010d", i);
+        file += "<preset name=\"P\" path=\"" + std::string(folder) + "/User/Bank/P\"/>";
+        members.push_back({top + "Big/" + folder + "/User/Bank/P", bytes});
+    }
+    file += "</playlist></rootnode>";
+    members.push_back({top + "plugin.concert.xml", file});
+    const fs::path bundle = rig.temp / "Big.tnplaylist";
+    WriteBundle(bundle, members);
+    LogCapture log;
+    EXPECT_FALSE(playlists->ImportPlaylistBundle(bundle.string()));
+    EXPECT_EQ(PlaylistNames(*playlists), "Big(0),");
+    EXPECT_EQ(log.Count("internal", CLog::kError, "Failed to import playlist Big: 0 of its 129 presets were added"), 1);
 }

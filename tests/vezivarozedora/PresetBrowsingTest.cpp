@@ -424,8 +424,8 @@ TEST(PresetBrowsing, LoadsGoThroughThePresetManagerAndTheLoadedPresetBecomesCurr
     // A path relative to the presets root, beginning with a separator, is joined unchanged.
     ASSERT_TRUE(browser.LoadPresetFromPath(0, "/Solvane V3/User/Bank/B1", 0));
     EXPECT_EQ(rig.manager.mLoads.back(), "B1");
-    // A missing file goes to the toolbar as an error and loads nothing.
-    ASSERT_TRUE(browser.LoadPresetFromPath(0, "/Solvane V3/User/Bank/Gone", 0));
+    // A missing file goes to the toolbar as an error, loads nothing and says so.
+    ASSERT_FALSE(browser.LoadPresetFromPath(0, "/Solvane V3/User/Bank/Gone", 0));
     EXPECT_EQ(rig.manager.mLoads.size(), 2u);
     EXPECT_EQ(rig.toolbar.mResults.back(), PresetLoader::kCannotOpen);
     // While the information panel edits the preset nothing loads.

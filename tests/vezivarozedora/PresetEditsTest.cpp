@@ -484,3 +484,29 @@ TEST(PresetPeriodicCheck, LostCategoriesComeBackAndAnInvalidVariationIsReadOnce)
     EXPECT_EQ(log.Count("database", CLog::kWarning, " with variations invalid : update on database."), 1);
     EXPECT_EQ(log.Count("database", CLog::kWarning, "Categories invalid"), 1);
 }
+
+TEST(BankRename, AFileNamedOtherThanItsRecordKeepsItsRowAndLike)
+{
+    BrowserRig rig;
+    rig.Preset("User", "Old", "Pad");
+    auto controller = rig.Make();
+    controller->InitFilterControllers(false);
+    // A save of "Lead/2": the file's name cannot hold the "/".
+    const std::string saved = rig.root + "/Solvane V3/User/Old/Lead_2";
+    PresetData record = Read(rig.root + "/Solvane V3/User/Old/Pad");
+    record.mId.mName = "Lead/2";
+    ASSERT_TRUE(PresetData::WritePresetFile(saved, record));
+    controller->AddPresetFile(record.mId, pathutils::ToUtf8Path(saved, true), false, false);
+    const std::string key = rig.One("SELECT key_id FROM Preset_Id WHERE name = 'Lead/2'");
+    ASSERT_FALSE(key.empty());
+    rig.Exec("UPDATE Preset_Id SET favorite = 1 WHERE key_id = " + key);
+    ASSERT_TRUE(controller->RenameBank("Old", "New"));
+    const std::string moved = pathutils::ToUtf8Path(rig.root + "/Solvane V3/User/New/Lead_2", true);
+    EXPECT_TRUE(fs::is_regular_file(moved));
+    EXPECT_EQ(rig.Query("SELECT file_path, favorite FROM Preset_Id WHERE key_id = " + key),
+              (std::vector<std::string>{moved, "1"}));
+    // The next scan finds the row's file where the row says: the row and its like stay.
+    controller->populateDatabase(true);
+    EXPECT_EQ(rig.Query("SELECT file_path, favorite FROM Preset_Id WHERE key_id = " + key),
+              (std::vector<std::string>{moved, "1"}));
+}

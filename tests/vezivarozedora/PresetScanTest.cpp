@@ -5,6 +5,7 @@
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetCorpus.h"
 
 #include "basictools/pathutils.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Velmora;
@@ -46,11 +49,13 @@ struct ScanRig
     std::string root = temp.Path().string();
     std::string db = root + "/db.db3";
 
-    std::unique_ptr<PresetBrowserController> Make()
+    // With realClock the controller compares marks with the time of day, as instances do.
+    std::unique_ptr<PresetBrowserController> Make(bool realClock = false)
     {
         auto controller = std::make_unique<PresetBrowserController>(db, std::vector<std::string>{"Solvane"});
         controller->SetResourcesFolder(root + "/resources");
-        controller->SetClock([] { return kNow; });
+        if (!realClock)
+            controller->SetClock([] { return kNow; });
         return controller;
     }
 
@@ -424,4 +429,168 @@ TEST(PresetScan, DeletingTheControllerStopsTheScanQuickly)
     EXPECT_EQ(rig.One("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(rig.One("SELECT value FROM Status WHERE name = 'DBUpdate'"), "0") << "a cancelled run still clears the mark";
     EXPECT_LT(std::stoi(rig.One("SELECT COUNT(*) FROM Preset_Id")), 1500);
+}
+
+namespace
+{
+void SetAge(const fs::path& path, int seconds)
+{
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+}
+
+bool EndsWithPlaylistsNode(PresetBrowserController& controller)
+{
+    LibraryNode& root = controller.GetLibraryRoot();
+    return root.HasChildren() && root.GetChild(root.GetChildCount() - 1).mName == "My Playlist";
+}
+}
+
+TEST(PresetScan, AnInstanceOpenedDuringAnotherOnesScanReadsItsPlaylistsOnceTheScanEnds)
+{
+    ScanRig rig;
+    std::string error;
+    ASSERT_TRUE(PresetCorpus::Write(rig.root, 600, error)) << error;
+    const std::string data = rig.root + "/data";
+    fs::create_directories(data);
+    {
+        PresetBrowserModel model(rig.db);
+        PresetBrowserController owner(rig.db, std::vector<std::string>{"Solvane"});
+        PlaylistController playlists(rig.db, nullptr, &owner, data);
+        playlists.InitFromFile();
+        ASSERT_TRUE(playlists.CreatePlaylist("Gig", -1, false));
+    }
+    MessageThread thread;
+    const auto withPlaylists = [&](PresetBrowserController& controller) {
+        controller.SetPlaylistController(std::make_unique<PlaylistController>(rig.db, nullptr, &controller, data));
+    };
+    auto scanner = rig.Make(true);
+    withPlaylists(*scanner);
+    scanner->InitFilterControllers(true);
+    auto follower = rig.Make(true);
+    withPlaylists(*follower);
+    follower->InitFilterControllers(true);
+    ASSERT_TRUE(scanner->IsScanRunning()) << "the scan ended before the second instance opened: use a larger corpus";
+    EXPECT_FALSE(follower->IsScanRunning()) << "it follows the first";
+    EXPECT_TRUE(follower->GetPlaylistController().GetPlaylists().empty());
+
+    ASSERT_TRUE(thread.RunUntil([&] { return !scanner->IsScanRunning(); }, 120000));
+    // The follower checks every 5 s.
+    EXPECT_TRUE(thread.RunUntil(
+        [&] { return follower->GetPlaylistController().GetPlaylists().size() == 1 && EndsWithPlaylistsNode(*follower); },
+        12000));
+    EXPECT_EQ(follower->GetModel().GetRows().size(), 600u) << "the results were run again";
+    ASSERT_EQ(follower->GetPlaylistController().GetPlaylists().size(), 1u);
+    EXPECT_EQ(follower->GetPlaylistController().GetPlaylists()[0].name, "Gig");
+    EXPECT_TRUE(EndsWithPlaylistsNode(*scanner));
+    // Once: later checks add nothing.
+    const size_t nodes = follower->GetLibraryRoot().GetChildCount();
+    thread.RunFor(5500);
+    EXPECT_EQ(follower->GetLibraryRoot().GetChildCount(), nodes);
+}
+
+// A scanner killed part-way: the next start, and an instance that was following it, see that its
+// process is gone and scan again.
+TEST(PresetScan, AScanWhoseProcessDiedIsTakenOver)
+{
+    for (const bool followerFirst : {false, true})
+    {
+        SCOPED_TRACE(followerFirst ? "an instance that followed the dead scanner" : "a start after it died");
+        ScanRig rig;
+        std::string error;
+        ASSERT_TRUE(PresetCorpus::Write(rig.root, 1500, error)) << error;
+        {
+            PresetBrowserModel model(rig.db);
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            {
+                auto controller = rig.Make(true);
+                // A slow scan, so that it is surely killed part-way.
+                controller->SetBatchCommitObserver(
+                    [](size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
+                controller->InitFilterControllers(false);
+            }
+            _exit(0);
+        }
+        const auto partWay = [&] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < end)
+            {
+                if (std::stoi(rig.One("SELECT COUNT(*) FROM Preset_Id")) >= 62)
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return false;
+        };
+        const bool started = partWay();
+        MessageThread thread;
+        LogCapture log;
+        std::unique_ptr<PresetBrowserController> follower;
+        if (followerFirst && started)
+        {
+            follower = rig.Make(true);
+            follower->InitFilterControllers(false);
+            EXPECT_LT(std::stoi(rig.One("SELECT COUNT(*) FROM Preset_Id")), 1500) << "it followed the live scanner";
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(started) << "the child never wrote its first batches";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child's scan ended before it was killed: use a larger corpus";
+        ASSERT_EQ(rig.One("SELECT value FROM Status WHERE name = 'DBUpdate'"), "1");
+        ASSERT_LT(std::stoi(rig.One("SELECT COUNT(*) FROM Preset_Id")), 1500);
+
+        if (!followerFirst)
+        {
+            follower = rig.Make(true);
+            follower->InitFilterControllers(false);
+        }
+        EXPECT_TRUE(thread.RunUntil(
+            [&] {
+                return !follower->IsScanRunning() && rig.One("SELECT value FROM Status WHERE name = 'DBUpdate'") == "0";
+            },
+            60000));
+        follower->WaitForScan();
+        EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Id"), "1500");
+        EXPECT_EQ(rig.One("SELECT value FROM Status WHERE name = 'DBUpdate'"), "0");
+        EXPECT_EQ(log.Count("database", CLog::kWarning, "The preset scan of process " + std::to_string(child)), 1);
+    }
+}
+
+TEST(PresetScan, LeftoversOfAnInterruptedSaveAreNotPresetsAndOldOnesGo)
+{
+    ScanRig rig;
+    const std::string lead = rig.Preset("Solvane V3", "User", "Bank", "Lead");
+    const fs::path bank = fs::path(lead).parent_path();
+    const fs::path prefs = fs::path(rig.root) / "tmp";
+    fs::create_directories(prefs);
+    struct Leftover
+    {
+        fs::path path;
+        int age;
+        bool stays;
+    };
+    const Leftover leftovers[] = {
+        {bank / "Lead.tmp-4242-0", 120, false},         // a preset save
+        {bank / "Pad.tmp-4242-1", 5, true},             // a save under way in another instance
+        {prefs / "plugin.pref.xml.tmp4242-3", 120, false}, // a preference save
+        {prefs / "plugin.prefmidi.xml.tmp4242-4", 3600, false},
+        {prefs / "plugin.pref.xml.tmp4242-5", 5, true},
+        {prefs / "notes.tmp", 3600, true},              // not our writer's
+        {bank / "Lead.tmp-notours", 3600, true},
+    };
+    for (const Leftover& leftover : leftovers)
+    {
+        fs::copy_file(lead, leftover.path);
+        SetAge(leftover.path, leftover.age);
+    }
+    auto controller = rig.Make(true);
+    controller->InitFilterControllers(false);
+    EXPECT_EQ(rig.Query("SELECT name FROM Preset_Id ORDER BY name"),
+              (std::vector<std::string>{"Lead", "Lead.tmp-notours"}))
+        << "a file that is no temporary of ours is a preset";
+    for (const Leftover& leftover : leftovers)
+        EXPECT_EQ(fs::exists(leftover.path), leftover.stays) << leftover.path;
 }

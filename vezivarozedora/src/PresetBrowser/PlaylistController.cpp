@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -386,25 +387,39 @@ bool PlaylistController::SetPlaylistNotes(int32_t index, const std::string& note
     return true;
 }
 
-void PlaylistController::DeletePlaylists(std::vector<int32_t>& indices)
+bool PlaylistController::DeletePlaylists(std::vector<int32_t>& indices)
 {
     std::sort(indices.begin(), indices.end(), std::greater<int32_t>());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
     const std::vector<Playlist> before = mPlaylists;
+    bool allDeleted = true;
     for (const int32_t c : indices)
     {
         const std::string key = PlaylistKey(c);
         if (!key.empty())
         {
-            Database::Transaction transaction(Db(), true);
-            const std::string linked = "(SELECT preset_key FROM Preset_Playlists WHERE playlist_key = ?)";
-            Db().Execute("DELETE FROM Preset_Characteristics WHERE preset_key IN " + linked, {key});
-            Db().Execute("DELETE FROM Preset_Id WHERE key_id IN " + linked, {key});
-            Db().Execute("DELETE FROM Preset_Playlists WHERE playlist_key = ?", {key});
-            Db().Execute("DELETE FROM Playlists WHERE key_id = ?", {key});
-            Db().Execute("UPDATE Playlists SET idx = idx - 1 WHERE idx >= ? AND instrument_id = ?",
-                         {int64_t{c}, mInstrumentId});
-            transaction.Commit();
+            bool deleted = false;
+            {
+                // Any statement that fails rolls the whole playlist back: rows and folder stay together.
+                Database::Transaction transaction(Db(), true);
+                const std::string linked = "(SELECT preset_key FROM Preset_Playlists WHERE playlist_key = ?)";
+                deleted =
+                    Db().Execute("DELETE FROM Preset_Characteristics WHERE preset_key IN " + linked, {key}) ==
+                        Database::kOk &&
+                    Db().Execute("DELETE FROM Preset_Id WHERE key_id IN " + linked, {key}) == Database::kOk &&
+                    Db().Execute("DELETE FROM Preset_Playlists WHERE playlist_key = ?", {key}) == Database::kOk &&
+                    Db().Execute("DELETE FROM Playlists WHERE key_id = ?", {key}) == Database::kOk &&
+                    Db().Execute("UPDATE Playlists SET idx = idx - 1 WHERE idx >= ? AND instrument_id = ?",
+                                 {int64_t{c}, mInstrumentId}) == Database::kOk &&
+                    transaction.Commit() == Database::kOk;
+            }
+            if (!deleted)
+            {
+                CLog::GetInstance()->Log("internal", CLog::kError, "The playlist at position ", c,
+                                         " could not be deleted from the database; it stays");
+                allDeleted = false;
+                continue;
+            }
         }
         if (c >= 0 && static_cast<size_t>(c) < before.size())
         {
@@ -416,11 +431,14 @@ void PlaylistController::DeletePlaylists(std::vector<int32_t>& indices)
         }
     }
     LoadFromDatabase();
+    return allDeleted;
 }
 
 void PlaylistController::InitFromFile()
 {
     mIsInitialised = true;
+    // The fold is for the read it was asked for, never for later project loads.
+    const bool merge = std::exchange(mMergePlaylistsOnLoad, false);
     if (!fs::exists(mPlaylistXmlFilePath))
     {
         CLog::GetInstance()->LogWithSource("preset", CLog::kError, __FILE__, __LINE__,
@@ -448,7 +466,7 @@ void PlaylistController::InitFromFile()
     LoadFromFileIntoDB(playlists);
     if (projects != nullptr && !wasChanged)
         projects->SetProjectChanged(false);
-    if (!mMergePlaylistsOnLoad)
+    if (!merge)
         return;
     while (mPlaylists.size() >= 2)
     {
@@ -460,8 +478,15 @@ void PlaylistController::InitFromFile()
                 break; // the first playlist is full, or the entry cannot move: the rest stays
             continue;
         }
+        const size_t count = mPlaylists.size();
         std::vector<int32_t> second{1};
-        DeletePlaylists(second);
+        // A database that refuses the delete would otherwise be asked again for ever.
+        if (!DeletePlaylists(second) || mPlaylists.size() >= count)
+        {
+            CLog::GetInstance()->Log("internal", CLog::kError,
+                                     "The playlists could not be merged: an empty one could not be deleted");
+            break;
+        }
     }
 }
 

@@ -68,6 +68,7 @@ class PlaylistController
 public:
     static constexpr const char* kPlaylistFileName = "plugin.concert.xml";
     static constexpr const char* kLegacyFileName = "plugin.playlist.xml";
+    static constexpr const char* kLegacyProjectName = "Tonarium 3 Playlists";
     static constexpr int32_t kMaxPresetsPerPlaylist = 128;
     static constexpr int kCopyFolderDigits = 10;
 
@@ -135,8 +136,9 @@ public:
     // puts the other back. False with the reason for the user otherwise.
     bool RenamePlaylist(int32_t index, const std::string& newName, std::string& error);
     bool SetPlaylistNotes(int32_t index, const std::string& notes);
-    // The list is sorted in place, highest first.
-    void DeletePlaylists(std::vector<int32_t>& indices);
+    // The list is sorted in place, highest first. False when a playlist could not be deleted (its
+    // rows and folder then stay).
+    bool DeletePlaylists(std::vector<int32_t>& indices);
     // Reads the playlist file into the database (start-up, after a project was restored).
     void InitFromFile();
     // The legacy file, once: its playlists become this instrument's; the file is removed only
@@ -278,6 +280,10 @@ public:
 protected:
     // The one folder move of a rename or a move between playlists; a seam for tests.
     virtual void RenameFolder(const std::string& from, const std::string& to, std::error_code& error);
+    // How the deletion task of a rename removes the old file: taken on the message thread, run on
+    // the task's; a seam for tests.
+    using FileRemover = std::function<bool(const std::string& path, std::error_code& error)>;
+    virtual FileRemover MakeFileRemover() const;
 
 private:
     // The browser controller's project manager, whose changed flag follows the playlists.

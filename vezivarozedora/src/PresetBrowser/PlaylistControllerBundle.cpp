@@ -332,8 +332,16 @@ bool PlaylistController::ImportPlaylistBundle(const std::string& bundlePath)
             }
             records.push_back(std::move(record));
         }
-        if (!records.empty())
-            AddPresetsToPlaylist(records, position, -1);
+        if (records.empty())
+            continue;
+        const int32_t linked = AddRecords(records, position, -1, 0);
+        if (linked != static_cast<int32_t>(records.size()))
+        {
+            log->Log("internal", CLog::kError, "Failed to import playlist " + playlist.name + ": " +
+                                                   std::to_string(linked) + " of its " +
+                                                   std::to_string(records.size()) + " presets were added");
+            result = false;
+        }
     }
     LoadFromDatabase();
     return result;

@@ -220,6 +220,11 @@ bool PlaylistController::ReplacePreset(int32_t playlist, int32_t position, Prese
     return true;
 }
 
+PlaylistController::FileRemover PlaylistController::MakeFileRemover() const
+{
+    return [](const std::string& path, std::error_code& error) { return fs::remove(path, error); };
+}
+
 bool PlaylistController::RenamePlaylistPreset(int32_t playlist, int32_t position, const std::string& newName)
 {
     if (playlist < 0 || static_cast<size_t>(playlist) >= mPlaylists.size() || position < 0 ||
@@ -229,6 +234,9 @@ bool PlaylistController::RenamePlaylistPreset(int32_t playlist, int32_t position
     for (int32_t p = 0; p < playlist; ++p)
         header += 1 + static_cast<int32_t>(mPlaylists[static_cast<size_t>(p)].presets.size());
     const bool isCurrent = header + position + 1 == mCurrent.mIndex;
+    // The loaded entry's unsaved edits go into its copy before the copy is read.
+    if (isCurrent)
+        SetProjectAsChanged();
     const PlaylistPreset entry = GetPlaylistPreset(playlist, position);
     const std::string& playlistName = mPlaylists[static_cast<size_t>(playlist)].name;
     if (playlistName.empty() || entry.path.empty())
@@ -246,6 +254,9 @@ bool PlaylistController::RenamePlaylistPreset(int32_t playlist, int32_t position
         return false;
     }
     record.mId.mName = newName;
+    // The last rename's removal may still be retrying on the file about to be written.
+    if (mPendingDeletion.valid())
+        mPendingDeletion.wait();
     if (!PresetData::WritePresetFile(*newPath, record))
     {
         log->Log("internal", CLog::kError, "Preset ", *newPath, " could not be written");
@@ -265,11 +276,13 @@ bool PlaylistController::RenamePlaylistPreset(int32_t playlist, int32_t position
 
     if (mPendingDeletion.valid())
         mPendingDeletion.wait();
-    mPendingDeletion = std::async(std::launch::async, [old = entry.path] {
+    mPendingDeletion = std::async(std::launch::async, [remove = MakeFileRemover(), old = entry.path, written = *newPath] {
         std::error_code error;
+        if (old == written)
+            return;
         for (int attempt = 0; attempt < kDeleteAttempts && fs::exists(old, error); ++attempt)
         {
-            if (!fs::remove(old, error) && error)
+            if (!remove(old, error) && error)
                 CLog::GetInstance()->Log("internal", CLog::kWarning,
                                          "Failed to rename preset artefacts of the renamed preset:", error.message());
             else if (!fs::exists(old, error))

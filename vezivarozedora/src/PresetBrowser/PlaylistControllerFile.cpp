@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <numeric>
 #include <set>
 #include <stdexcept>
 
@@ -363,6 +364,24 @@ bool PlaylistController::ImportPlaylistLegacy()
         return true;
     }
     ClearPlaylistsInDatabase({});
+    // The imported songs become a project of their own; only the browser's own controller is
+    // what a project holds.
+    Project::ProjectManager* projects = nullptr;
+    try
+    {
+        if (&mBrowserController->GetPlaylistController() == this)
+            projects = FindProjectManager();
+    }
+    catch (const std::exception&)
+    {
+    }
+    if (projects != nullptr && projects->NewProject(kLegacyProjectName))
+    {
+        // A new project starts with an untitled song; the imported ones take its place.
+        std::vector<int32_t> all(mPlaylists.size());
+        std::iota(all.begin(), all.end(), 0);
+        DeletePlaylists(all);
+    }
     const std::string root = pathutils::GetParentFolder(mBrowserController->GetDatabasePath());
     int32_t created = 0;
     bool complete = true;
@@ -393,6 +412,10 @@ bool PlaylistController::ImportPlaylistLegacy()
         ++created;
     }
     LoadFromDatabase();
+    if (projects != nullptr && created > 0 && projects->GetCurrentProjectName() == kLegacyProjectName &&
+        !projects->SaveProject())
+        CLog::GetInstance()->Log("internal", CLog::kError, "The imported playlists could not be saved as the project ",
+                                 kLegacyProjectName);
     // What was not taken stays readable in the kept file.
     if (complete)
         fs::remove(legacy, error);

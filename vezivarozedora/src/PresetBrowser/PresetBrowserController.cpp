@@ -161,10 +161,17 @@ void PresetBrowserController::ImportLegacyPlaylists()
         if (mSetLegacyPlaylistLoaded)
             mSetLegacyPlaylistLoaded();
     }
-    mPlaylists->SetMergePlaylistsOnLoad(true);
     mPlaylists->InitFromFile();
-    if (mPlaylistModule && mProjectManager.GetProjectNames().empty())
-        MovePlaylistsIntoProjects();
+    // Each song becomes a project first; only what stayed with the first project is then folded
+    // into its first song, on this one read.
+    if (mPlaylistModule && mProjectManager.GetProjectNames().empty() && MovePlaylistsIntoProjects())
+    {
+        mPlaylists->SetMergePlaylistsOnLoad(true);
+        mPlaylists->InitFromFile();
+        if (mProjectManager.IsProjectChanged())
+            mProjectManager.SaveProject();
+    }
+    mPlaylists->SetMergePlaylistsOnLoad(false);
     mProjectManager.Initialize();
     AddPlaylistsNode();
 }
@@ -176,14 +183,14 @@ void PresetBrowserController::OpenDemoProjectIfPresent()
         mProjectManager.SwitchToProject(Project::ProjectManager::kDemoName, false, false, true);
 }
 
-void PresetBrowserController::MovePlaylistsIntoProjects()
+bool PresetBrowserController::MovePlaylistsIntoProjects()
 {
     std::vector<std::string> names;
     for (const Playlist& playlist : mPlaylists->GetPlaylists())
         names.push_back(playlist.name);
     // The first project holds every playlist until the last step, so each one is cut from it.
     if (names.empty() || !mProjectManager.SaveProjectAs(names[0]))
-        return;
+        return false;
     std::vector<bool> moved(names.size(), false);
     for (size_t i = names.size(); i-- > 1;)
     {
@@ -198,7 +205,7 @@ void PresetBrowserController::MovePlaylistsIntoProjects()
         moved[i] = true;
     }
     if (!mProjectManager.SwitchToProject(names[0], true, true, false))
-        return;
+        return true;
     std::vector<int32_t> taken;
     for (size_t k = 0; k < mPlaylists->GetPlaylists().size(); ++k)
     {
@@ -208,6 +215,7 @@ void PresetBrowserController::MovePlaylistsIntoProjects()
     }
     mPlaylists->DeletePlaylists(taken);
     mProjectManager.SaveProject();
+    return true;
 }
 
 PresetBrowserController::~PresetBrowserController()

@@ -26,6 +26,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -184,8 +185,8 @@ public:
     // project manager is made ready. Nothing for a playlist controller without a database.
     virtual void ImportLegacyPlaylists();
     // Each playlist becomes a project of its own name; one whose name cannot be a project's stays
-    // with the first playlist's project.
-    void MovePlaylistsIntoProjects();
+    // with the first playlist's project. True when the projects were made.
+    bool MovePlaylistsIntoProjects();
     // Switches to the demo project when the library holds one, asking first about unsaved changes.
     void OpenDemoProjectIfPresent();
     // The preference "LegacyPlaylistAlreadyLoaded", kept by the shell; without it the legacy
@@ -796,5 +797,18 @@ private:
     std::vector<std::string> RegisteredInstrumentKeys() const;
     // The periodic part of timer 0: another instance's changes, lost categories, invalid variations.
     void RunPeriodicCheck();
+    // Starts the scan on its own task; timer 0 polls it.
+    void StartBackgroundScan();
+    // While another instance scans: once its mark reads "0" the results are refreshed and the
+    // playlists started; a scanner whose process is gone, or whose mark stopped moving, is taken
+    // over. True when nothing else is to be checked this time.
+    bool FollowOtherScan();
+    // Seconds since 1970, through the clock the tests may set.
+    uint64_t Now() const;
+    // On the scan's thread: keeps the mark's time moving, so that followers see a live scan.
+    void TouchScanMark();
+    // Set while another instance's scan is followed: its end is still to be seen.
+    bool mUpdatePending = false;
+    std::chrono::steady_clock::time_point mLastMarkTouch;
 };
 }

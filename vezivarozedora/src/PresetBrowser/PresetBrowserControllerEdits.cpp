@@ -559,16 +559,16 @@ bool PresetBrowserController::RenameBank(const std::string& oldName, const std::
 
         Database& database = Db();
         auto transaction = mScanRunning.load() ? nullptr : std::make_unique<Database::Transaction>(database);
-        for (const PresetDataId& id : presets)
+        // By folder: a file named otherwise than its record (renamed on disk, a "/" saved as "_")
+        // keeps its row.
+        for (const Move& move : moves)
         {
-            const std::string instrument = Preset::InstrumentTable::GetInstrumentNameById(id.mInstrumentId);
-            const std::string oldPath = pathutils::ToUtf8Path(root + "/" + instrument + "/User/" + oldName + "/" +
-                                                                  id.mName,
-                                                              false);
-            const std::string newPath = pathutils::ToUtf8Path(root + "/" + instrument + "/User/" + newName + "/" +
-                                                                  id.mName,
-                                                              true);
-            database.Execute("UPDATE Preset_Id SET file_path = ? WHERE file_path = ?", {newPath, oldPath});
+            const std::string oldPrefix = pathutils::ToUtf8Path(move.mFrom.string(), false) + "/";
+            const std::string newPrefix = pathutils::ToUtf8Path(move.mTo.string(), true) + "/";
+            if (database.Execute("UPDATE Preset_Id SET file_path = ?2 || substr(file_path, length(?1) + 1) "
+                                 "WHERE substr(file_path, 1, length(?1)) = ?1",
+                                 {oldPrefix, newPrefix}) != Database::kOk)
+                throw std::runtime_error("the paths of the bank's presets could not be changed");
         }
         database.Execute("UPDATE Packs SET name = ? WHERE name = ?", {newName, oldName});
         if (transaction)

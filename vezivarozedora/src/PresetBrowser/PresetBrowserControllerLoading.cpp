@@ -50,12 +50,13 @@ bool PresetBrowserController::LoadPresetFromPath(uint32_t part, const std::strin
     if (mToolbar != nullptr)
         mToolbar->NotifyLoadResult(code);
     if (code != PresetLoader::kReady)
+    {
         CLog::GetInstance()->Log("preset", CLog::kError, "The preset ", file, " was not loaded into part ", part,
                                  code == PresetLoader::kCannotOpen ? ": the file cannot be opened"
                                                                    : ": the preset cannot be read or is refused");
-    else
-        loader.LoadPendingPreset();
-    return true;
+        return false;
+    }
+    return loader.LoadPendingPreset();
 }
 
 bool PresetBrowserController::LoadPresetAtRow(int32_t row)

@@ -24,7 +24,11 @@
 #include <ctime>
 #include <filesystem>
 #include <initializer_list>
+#include <fstream>
+#include <sstream>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -67,6 +71,107 @@ std::optional<uint64_t> LastWriteSeconds(const fs::path& path)
                              std::chrono::file_clock::to_sys(written).time_since_epoch())
                              .count();
     return seconds < 0 ? 0 : static_cast<uint64_t>(seconds);
+}
+
+// A scan's owner: host, process id and the process's start time (ticks since boot), so that a
+// reused process id is no owner.
+std::string ProcessStartTime(const std::string& pid)
+{
+    std::ifstream file("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(file, line))
+        return {};
+    // The command name may hold blanks and parentheses: the fields follow its last ")".
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return {};
+    std::istringstream fields(line.substr(close + 1));
+    std::string state;
+    fields >> state;
+    // A zombie has ended; only its parent has not collected it yet.
+    if (state == "Z" || state == "X")
+        return {};
+    std::string field;
+    for (int i = 4; i <= 22 && (fields >> field); ++i)
+        if (i == 22)
+            return field;
+    return {};
+}
+
+std::string HostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return "unknown";
+    return name;
+}
+
+std::string ScanOwnerText()
+{
+    const std::string pid = std::to_string(::getpid());
+    return HostName() + " " + pid + " " + ProcessStartTime(pid);
+}
+
+// True only when the owner is known to be gone: a process of this host that no longer runs (or
+// whose id another process now has). Another host's or an unreadable owner may still scan.
+bool IsScanOwnerGone(const std::string& owner, std::string& pid)
+{
+    std::istringstream fields(owner);
+    std::string host;
+    std::string started;
+    if (!(fields >> host >> pid >> started) || host != HostName() || pid.empty() ||
+        pid.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    return ProcessStartTime(pid) != started;
+}
+
+// Temporary files of our own writers (SafeFile's "<name>.tmp-<pid>-<n>", the XML files'
+// "<name>.tmp<pid>-<n>"): a save under way, or what a killed one left.
+bool IsOwnTemporaryName(const std::string& name)
+{
+    const size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0)
+        return false;
+    size_t i = at + 4;
+    if (i < name.size() && name[i] == '-')
+        ++i;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < name.size() && name[i] >= '0' && name[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (!digits() || i >= name.size() || name[i] != '-')
+        return false;
+    ++i;
+    return digits() && i == name.size();
+}
+
+constexpr int64_t kTemporaryLifetimeSeconds = 60;
+
+// A temporary of ours older than a minute belongs to no save that still runs.
+bool RemoveIfStaleTemporary(const fs::path& path)
+{
+    const std::optional<uint64_t> written = LastWriteSeconds(path);
+    const uint64_t now = NowSeconds();
+    if (!written || *written + kTemporaryLifetimeSeconds > now)
+        return false;
+    std::error_code error;
+    return fs::remove(path, error);
+}
+
+// The preference files' temporaries in the data folder's "tmp".
+void RemoveStalePreferenceTemporaries(const std::string& dataFolder)
+{
+    std::error_code error;
+    for (fs::directory_iterator entry(fs::path(dataFolder) / "tmp", error), end; !error && entry != end;
+         entry.increment(error))
+    {
+        const std::string name = entry->path().filename().string();
+        std::error_code status;
+        if (name.rfind("plugin.pref", 0) == 0 && IsOwnTemporaryName(name) && entry->is_regular_file(status))
+            RemoveIfStaleTemporary(entry->path());
+    }
 }
 
 // Only a file the system says is not there is gone; a status it cannot read (a folder that
@@ -154,17 +259,36 @@ void PresetBrowserController::InitFilterControllers(bool scanInBackground)
     PresetBrowserModel& model = GetModel();
     if (mResourcesFolder.empty())
         mResourcesFolder = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
-    std::string previous = "1";
-    uint64_t timestamp = 0;
-    const int code = model.ExchangeDBUpdateStatus(previous, timestamp);
+    const std::string root = pathutils::GetParentFolder(mDatabasePath);
+    if (!root.empty())
+        RemoveStalePreferenceTemporaries(root);
+    const uint64_t now = Now();
+    std::string deadOwner;
+    PresetBrowserModel::ScanMark seen;
+    bool taken = false;
+    const int code = model.ClaimDBUpdateStatus(
+        ScanOwnerText(),
+        [&](const PresetBrowserModel::ScanMark& mark) {
+            const uint64_t age = now > mark.mTimestamp ? now - mark.mTimestamp : mark.mTimestamp - now;
+            if (mark.mValue == "0" || age > static_cast<uint64_t>(kScanMarkLifetimeSeconds))
+                return true;
+            std::string pid;
+            if (!IsScanOwnerGone(mark.mOwner, pid))
+                return false;
+            deadOwner = pid;
+            return true;
+        },
+        true, seen, taken);
     mFirstRefreshPending.store(true);
-    const uint64_t now = mNowSeconds ? mNowSeconds() : NowSeconds();
-    const uint64_t age = now > timestamp ? now - timestamp : timestamp - now;
-    const bool otherScans = previous != "0" && age <= static_cast<uint64_t>(kScanMarkLifetimeSeconds);
-    if (code != Database::kOk || otherScans)
+    if (taken && !deadOwner.empty())
+        CLog::GetInstance()->Log("database", CLog::kWarning, "The preset scan of process ", deadOwner,
+                                 " ended before it finished: the preset folders are scanned again");
+    if (code != Database::kOk || !taken)
     {
-        // Another instance fills the database (or the mark could not be read): only follow it.
+        // Another instance fills the database (or the mark could not be read): only follow it,
+        // and see its end.
         mScanRunning.store(false);
+        mUpdatePending = true;
         if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
             startTimer(kScanTimer, kIdlePollMs);
     }
@@ -176,37 +300,7 @@ void PresetBrowserController::InitFilterControllers(bool scanInBackground)
             startTimer(kScanTimer, kIdlePollMs);
     }
     else
-    {
-        mCancelScan.store(false);
-        {
-            std::lock_guard<std::mutex> lock(mDeferredWritesMutex);
-            mScanTakesWrites = true;
-        }
-        const std::string path = mDatabasePath;
-        mScanTask = std::async(std::launch::async, [this, path] {
-            try
-            {
-                Database::Options options;
-                options.replaceDamaged = false;
-                Database connection(path, options);
-                tScanConnection = {this, &connection};
-                populateDatabase(false);
-                RunDeferredWrites(true);
-                tScanConnection = {};
-            }
-            catch (const std::exception& e)
-            {
-                tScanConnection = {};
-                CLog::GetInstance()->Log("database", CLog::kError, "The preset folders were not scanned: ", e.what());
-                // Without its connection the writes wait for the message thread.
-                std::lock_guard<std::mutex> lock(mDeferredWritesMutex);
-                mScanTakesWrites = false;
-            }
-            mScanRunning.store(false);
-        });
-        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-            startTimer(kScanTimer, kScanPollMs);
-    }
+        StartBackgroundScan();
 
     mFilterDescriptors = {
         {"Packs", "pack", "Banks", "p", {}, {}, 0, false, false},
@@ -237,6 +331,112 @@ void PresetBrowserController::InitFilterControllers(bool scanInBackground)
     }
     Refilter(true);
     BuildLibraryTree();
+}
+
+void PresetBrowserController::StartBackgroundScan()
+{
+    mScanRunning.store(true);
+    mCancelScan.store(false);
+    {
+        std::lock_guard<std::mutex> lock(mDeferredWritesMutex);
+        mScanTakesWrites = true;
+    }
+    const std::string path = mDatabasePath;
+    mScanTask = std::async(std::launch::async, [this, path] {
+        try
+        {
+            Database::Options options;
+            options.replaceDamaged = false;
+            Database connection(path, options);
+            tScanConnection = {this, &connection};
+            populateDatabase(false);
+            RunDeferredWrites(true);
+            tScanConnection = {};
+        }
+        catch (const std::exception& e)
+        {
+            tScanConnection = {};
+            CLog::GetInstance()->Log("database", CLog::kError, "The preset folders were not scanned: ", e.what());
+            // Without its connection the writes wait for the message thread.
+            std::lock_guard<std::mutex> lock(mDeferredWritesMutex);
+            mScanTakesWrites = false;
+        }
+        mScanRunning.store(false);
+    });
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer(kScanTimer, kScanPollMs);
+}
+
+uint64_t PresetBrowserController::Now() const
+{
+    return mNowSeconds ? mNowSeconds() : NowSeconds();
+}
+
+bool PresetBrowserController::FollowOtherScan()
+{
+    PresetBrowserModel& model = GetModel();
+    const uint64_t now = Now();
+    std::string deadOwner;
+    const auto due = [&](const PresetBrowserModel::ScanMark& mark) {
+        if (mark.mValue == "0")
+            return false;
+        std::string pid;
+        if (IsScanOwnerGone(mark.mOwner, pid))
+        {
+            deadOwner = pid;
+            return true;
+        }
+        const uint64_t age = now > mark.mTimestamp ? now - mark.mTimestamp : mark.mTimestamp - now;
+        return age > static_cast<uint64_t>(kScanMarkLifetimeSeconds);
+    };
+    // Plain reads first: a claim takes the write lock, which the live scanner holds in turns.
+    PresetBrowserModel::ScanMark seen;
+    uint64_t ownerTime = 0;
+    if (model.GetStatus(PresetBrowserModel::kDBUpdateStatus, seen.mValue, seen.mTimestamp) != Database::kOk ||
+        model.GetStatus(PresetBrowserModel::kDBUpdateOwnerStatus, seen.mOwner, ownerTime) != Database::kOk)
+        return false;
+    bool taken = false;
+    int code = Database::kOk;
+    if (due(seen))
+        code = model.ClaimDBUpdateStatus(ScanOwnerText(), due, false, seen, taken);
+    if (code != Database::kOk)
+        return false;
+    if (taken)
+    {
+        if (!deadOwner.empty())
+            CLog::GetInstance()->Log("database", CLog::kWarning, "The preset scan of process ", deadOwner,
+                                     " ended before it finished: the preset folders are scanned again");
+        else
+            CLog::GetInstance()->Log("database", CLog::kWarning, "The preset scan of ", seen.mOwner.empty() ? "another instance" : seen.mOwner,
+                                     " has not moved for more than ", kScanMarkLifetimeSeconds,
+                                     " s: the preset folders are scanned again");
+        mUpdatePending = false;
+        StartBackgroundScan();
+        return true;
+    }
+    if (seen.mValue != "0")
+        return false;
+    // The other instance's scan ended: what this one shows and holds is read now, once.
+    mUpdatePending = false;
+    mFirstRefreshPending.store(false);
+    CheckVariationsOnDB();
+    Refilter(true);
+    RefreshResults(true, true);
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer(kPlaylistImportTimer, kPlaylistImportMs);
+    else
+        ImportLegacyPlaylists();
+    return true;
+}
+
+void PresetBrowserController::TouchScanMark()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - mLastMarkTouch < std::chrono::seconds(10))
+        return;
+    mLastMarkTouch = now;
+    Db().Execute("UPDATE Status SET timestamp = ? WHERE name = ? AND value = '1'",
+                 {std::to_string(NowSeconds()), std::string(PresetBrowserModel::kDBUpdateStatus)});
 }
 
 void PresetBrowserController::SetBrowserVisible(bool visible)
@@ -362,6 +562,8 @@ void PresetBrowserController::timerCallback(int timerId)
 
 void PresetBrowserController::RunPeriodicCheck()
 {
+    if (mUpdatePending && FollowOtherScan())
+        return;
     bool changed = false;
     std::string counter;
     uint64_t timestamp = 0;
@@ -528,6 +730,8 @@ void PresetBrowserController::populateDatabase(bool synchronous)
                      {std::string(PresetBrowserModel::kDBUpdateStatus), std::string("0"), now});
     database.Execute("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES (?, ?, ?)",
                      {std::string(PresetBrowserModel::kUpdateCounterStatus), std::string("0"), now});
+    // A finished mark has no owner.
+    database.Execute("DELETE FROM Status WHERE name = ?", {std::string(PresetBrowserModel::kDBUpdateOwnerStatus)});
     database.Checkpoint(Database::kCheckpointPassive);
     database.Execute("PRAGMA wal_autocheckpoint=" + std::to_string(kDefaultAutoCheckpointPages));
     mFirstRefreshPending.store(false);
@@ -612,6 +816,13 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                 std::replace(name.begin(), name.end(), '\\', '/');
                 if (name.size() > 1 && name[0] == '.')
                     continue;
+                if (IsOwnTemporaryName(name))
+                {
+                    // Never a preset: a save under way, or the leftover of one that was killed.
+                    if (!mScanReadsOnly)
+                        RemoveIfStaleTemporary(level3->path());
+                    continue;
+                }
                 const std::string path =
                     folder + "/" + level1->path().filename().string() + "/" + bank + "/" + name;
                 const std::optional<uint64_t> time = LastWriteSeconds(level3->path());
@@ -679,6 +890,7 @@ bool PresetBrowserController::WritePendingFiles(std::vector<PendingPresetFile>& 
         transaction->Commit();
         if (mBatchCommitObserver)
             mBatchCommitObserver(written);
+        TouchScanMark();
         RunDeferredWrites(false);
         transaction = std::make_unique<Database::Transaction>(database, true);
     };

@@ -209,6 +209,40 @@ int PresetBrowserModel::ExchangeDBUpdateStatus(std::string& value, uint64_t& tim
     return written;
 }
 
+int PresetBrowserModel::ClaimDBUpdateStatus(const std::string& owner,
+                                            const std::function<bool(const ScanMark&)>& takes, bool markFollowing,
+                                            ScanMark& seen, bool& taken)
+{
+    taken = false;
+    seen = ScanMark();
+    mDatabase.Checkpoint(Database::kCheckpointFull);
+    // Immediate: no other instance claims between the read and the write.
+    Database::Transaction transaction(mDatabase, true);
+    int code = GetStatus(kDBUpdateStatus, seen.mValue, seen.mTimestamp);
+    uint64_t ownerTime = 0;
+    if (code == Database::kOk)
+        code = GetStatus(kDBUpdateOwnerStatus, seen.mOwner, ownerTime);
+    if (code != Database::kOk)
+    {
+        transaction.Commit();
+        return code;
+    }
+    if (takes(seen))
+    {
+        code = SetStatus(kDBUpdateStatus, "1");
+        if (code == Database::kOk)
+            code = SetStatus(kDBUpdateOwnerStatus, owner);
+        taken = code == Database::kOk;
+    }
+    else if (markFollowing && seen.mValue != "0")
+        code = mDatabase.Execute("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES (?, ?, ?)",
+                                 {std::string(kDBUpdateStatus), std::string("1"), std::to_string(seen.mTimestamp)});
+    if (transaction.Commit() != Database::kOk)
+        taken = false;
+    mDatabase.Checkpoint(Database::kCheckpointFull);
+    return code;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Result rows and the current preset
 

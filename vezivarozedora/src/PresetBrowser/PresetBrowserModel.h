@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,8 @@ class PresetBrowserModel
 public:
     static constexpr const char* kDBUpdateStatus = "DBUpdate";
     static constexpr const char* kUpdateCounterStatus = "UpdateCounter";
+    // Which process scans: "<host> <pid> <start time>", written with the "DBUpdate" mark.
+    static constexpr const char* kDBUpdateOwnerStatus = "DBUpdateOwner";
     static constexpr size_t kReservedRows = 10000;
     static constexpr size_t kReservedPartEntries = 3;
 
@@ -52,6 +55,19 @@ public:
     // In one transaction bracketed by full checkpoints: writes value under "DBUpdate" and hands
     // back the previous value and its timestamp.
     int ExchangeDBUpdateStatus(std::string& value, uint64_t& timestamp);
+    // What a start or a follower saw of the mark.
+    struct ScanMark
+    {
+        std::string mValue;
+        uint64_t mTimestamp = 0;
+        std::string mOwner;
+    };
+    // In one transaction bracketed by full checkpoints: reads the "DBUpdate" mark and its owner
+    // into seen and asks takes. When it says so the mark becomes "1" now, owned by owner, and
+    // taken is set; otherwise, with markFollowing and a mark that is not "0", the mark reads "1"
+    // and keeps its time and owner.
+    int ClaimDBUpdateStatus(const std::string& owner, const std::function<bool(const ScanMark&)>& takes,
+                            bool markFollowing, ScanMark& seen, bool& taken);
 
     // user_version as the file held it when opened (0 for a new file); none when it could not
     // be read.

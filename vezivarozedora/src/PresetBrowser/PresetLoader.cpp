@@ -68,23 +68,24 @@ int PresetLoader::InitPresetToLoad(uint32_t slot, const std::string& path, uint3
     return kReady;
 }
 
-void PresetLoader::LoadPendingPreset()
+bool PresetLoader::LoadPendingPreset()
 {
     if (!HasPendingPreset() || (mSlot == 0 && mPendingPath.empty()))
-        return;
+        return false;
     if (mSlot == 0)
         mLoadedPath = mPendingPath;
     // The manager's load may make the manager reset this loader: keep what it needs.
     PresetData pending = mPending;
     const uint32_t slot = mSlot;
     const bool notify = mNotify;
-    mOwner.Load(pending, slot);
+    const bool loaded = mOwner.Load(pending, slot);
     if (notify)
     {
         mOwner.SetCurrentPresetModified(true);
         mOwner.DeliverNotice(Preset::IPresetManager::kNoticeCurrentPresetChanged);
     }
     ResetPendingPreset();
+    return loaded;
 }
 
 void PresetLoader::ResetPendingPreset()

@@ -35,7 +35,8 @@ public:
     // refused instrument. currentKind is the instrument the browser shows; readFlags go to the
     // file reader. Never throws for a bad file.
     int InitPresetToLoad(uint32_t slot, const std::string& path, uint32_t currentKind, int readFlags, bool notify);
-    void LoadPendingPreset();
+    // False when nothing was pending or the manager refused the preset.
+    bool LoadPendingPreset();
     void ResetPendingPreset();
     // True when the record or one of its parts is of an instrument in the refused set.
     bool IsKindRefused(const PresetData& record) const;
