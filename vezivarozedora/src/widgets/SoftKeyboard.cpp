@@ -188,8 +188,10 @@ void SoftKeyboard::mouseDown(const juce::MouseEvent& e)
 {
     const juce::Point<int> at = e.getMouseDownPosition();
     const int j = KeyAt(at.x, at.y);
+    mPressedPosition = -1;
     if (!IsPlayable(j))
         return;
+    mPressedPosition = j;
     const int velocity = ComputeVelocity(IsBlackNote(mSettings.mFirstMidiNote + j), false, at.y, getHeight());
     mSoundingNotes[j] = j;
     Send(j, velocity);
@@ -197,8 +199,7 @@ void SoftKeyboard::mouseDown(const juce::MouseEvent& e)
 
 void SoftKeyboard::mouseDrag(const juce::MouseEvent& e)
 {
-    const juce::Point<int> down = e.getMouseDownPosition();
-    const auto entry = mSoundingNotes.find(KeyAt(down.x, down.y));
+    const auto entry = mSoundingNotes.find(mPressedPosition);
     if (entry == mSoundingNotes.end())
         return;
     const juce::Point<int> at = e.getPosition();
@@ -219,12 +220,11 @@ void SoftKeyboard::mouseDrag(const juce::MouseEvent& e)
     }
 }
 
-void SoftKeyboard::mouseUp(const juce::MouseEvent& e)
+void SoftKeyboard::mouseUp(const juce::MouseEvent&)
 {
-    const juce::Point<int> down = e.getMouseDownPosition();
-    const int j0 = KeyAt(down.x, down.y);
-    if (!IsPlayable(j0))
-        return;
+    const int j0 = mPressedPosition;
+    mPressedPosition = -1;
+    // Only playable keys get an entry; one that sounds is released whatever changed since.
     const auto entry = mSoundingNotes.find(j0);
     if (entry == mSoundingNotes.end())
         return;

@@ -80,5 +80,7 @@ private:
     std::vector<KeyExtent> mExtents;
     int mBlackKeyHeight = 0;
     std::map<int, int> mSoundingNotes;
+    // The position the press played, -1 when none: the layout may change before the release.
+    int mPressedPosition = -1;
 };
 }
