@@ -6,6 +6,7 @@
 #include "ParamControllerFakes.h"
 #include "ResourceTree.h"
 #include "SliderWindowFixture.h"
+#include "vezivarozedora/UIBuilderTestSupport.h"
 
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/DravellaWaveDrawer.h"
@@ -310,6 +311,140 @@ TEST_F(SliderWindowKeyboard, SoftKeyboardPlaysShowsAndDims)
     EXPECT_EQ(image.getPixelAt(50, 80), juce::Colour(0xFFF0F0F0u));
     mWindow.removeChildComponent(&low);
     mWindow.removeChildComponent(&keyboard);
+}
+
+namespace
+{
+// A mouse event on the component as JUCE delivers it: positions relative to the component, the
+// press position as it was taken.
+juce::MouseEvent Mouse(juce::Component& c, juce::Point<int> at, juce::Point<int> down)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(),
+                            juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now,
+                            down.toFloat(), now, 1, at != down);
+}
+}
+
+// The editor may be laid out again while a key is held (the GUI size changes): the release and
+// the drags go to the key that was pressed, not to whatever lies under the press position now.
+TEST(SoftKeyboardRelayout, TheHeldKeyIsReleasedAfterTheSizeChanges)
+{
+    VelmoraImageManager::DestroyInstance();
+    SolvaneTest::ResourceTree tree;
+    tree.WriteImage("soft/white_off.png", 20, 100, juce::Colour(0xFFF0F0F0u));
+    tree.WriteImage("soft/white_on.png", 20, 100, juce::Colour(0xFF3080F0u));
+    tree.WriteImage("soft/black_off.png", 12, 60, juce::Colour(0xFF101010u));
+    tree.WriteImage("soft/black_on.png", 12, 60, juce::Colour(0xFF2050A0u));
+    const struct
+    {
+        const char* what;
+        juce::Point<int> press;
+        juce::Point<int> size; // after the press
+        std::vector<juce::Point<int>> drags; // after the resize
+        std::vector<std::string> sets;
+    } cases[] = {
+        // E is 40..60 at 140 px; at 70 x 50 the press point lies below the keyboard.
+        {"smaller, released", {50, 80}, {70, 50}, {}, {"set 104 0.795276 1", "set 104 0 1"}},
+        // At 280 x 200 the press point lies on C#.
+        {"larger, released", {50, 80}, {280, 200}, {}, {"set 104 0.795276 1", "set 104 0 1"}},
+        {"unchanged, released", {50, 80}, {140, 100}, {}, {"set 104 0.795276 1", "set 104 0 1"}},
+        // Glissando after the resize: E gives way to G (160..200 at 280 px), which the release ends.
+        {"larger, dragged", {50, 80}, {280, 200}, {{180, 180}},
+         {"set 104 0.795276 1", "set 104 0 1", "set 107 0.897638 1", "set 107 0 1"}},
+        {"smaller, dragged", {50, 80}, {70, 50}, {{45, 40}},
+         {"set 104 0.795276 1", "set 104 0 1", "set 107 0.795276 1", "set 107 0 1"}},
+        // A press that plays nothing is not taken for one that does after the resize.
+        {"off the keys, then on them", {150, 80}, {280, 200}, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NotifyingGenerator generator;
+        SoftKeyboard::Settings settings;
+        settings.mNbKeys = 12;
+        settings.mNbKeysHandled = 12;
+        settings.mFirstMidiNote = 60;
+        settings.mFirstActiveMidiNote = 60;
+        SoftKeyboard keyboard("Soft", settings, &generator, kFirstParam);
+        const char* states[][2] = {{"WhiteReleased", "soft/white_off.png"}, {"WhitePressed", "soft/white_on.png"},
+                                   {"BlackReleased", "soft/black_off.png"}, {"BlackPressed", "soft/black_on.png"}};
+        for (const auto& [state, path] : states)
+            ASSERT_TRUE(keyboard.LoadStateImage(state, tree.Root() + path, true));
+        keyboard.setBounds(0, 0, 140, 100);
+        keyboard.UpdateAfterChildrenLoading();
+        generator.Take();
+
+        keyboard.mouseDown(Mouse(keyboard, c.press, c.press));
+        keyboard.setSize(c.size.x, c.size.y);
+        for (const juce::Point<int> at : c.drags)
+            keyboard.mouseDrag(Mouse(keyboard, at, c.press));
+        const juce::Point<int> last = c.drags.empty() ? c.press : c.drags.back();
+        keyboard.mouseUp(Mouse(keyboard, last, c.press));
+        EXPECT_EQ(Sets(generator), c.sets);
+        for (int j = 0; j < 12; ++j)
+            EXPECT_FLOAT_EQ(generator.mParams[kFirstParam + j].mValue, 0.0f) << "note " << 60 + j << " still sounds";
+    }
+    VelmoraImageManager::DestroyInstance();
+}
+
+// A discrete parameter on a key refuses the keyboard; the keys made before it go with it, and so
+// do keys made but never placed.
+TEST(KeyboardKeys, KeysMadeBeforeARefusalOrNeverPlacedAreFreed)
+{
+    VelmoraImageManager::DestroyInstance();
+    const struct
+    {
+        const char* what;
+        int discreteKey; // -1: none
+        bool place;
+    } cases[] = {
+        {"the third key discrete", 2, true},
+        {"the last key discrete", 4, true},
+        {"the first key discrete", 0, true},
+        {"made, never placed", -1, false},
+        {"made and placed", -1, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SolvaneTest::ResourceTree tree;
+        WriteKeyFolder(tree, "keys");
+        FakeGenerator generator;
+        if (c.discreteKey >= 0)
+            generator.mParams[kFirstParam + c.discreteKey] = FakeParam(0.0f, 3, 0.0, "Stepped");
+        Keyboard::Settings settings;
+        settings.mImagePath = "keys";
+        settings.mMidiFirst = 60;
+        settings.mNbKeys = 5;
+        {
+            Keyboard keyboard("K", settings, &generator, kFirstParam);
+            keyboard.LoadKeyImages();
+            keyboard.setBounds(0, 0, 84, 100);
+            if (c.discreteKey >= 0)
+            {
+                EXPECT_NE(SolvaneTest::MessageOf([&] { keyboard.InitAsynchronouslyAtTheEnd(); })
+                              .find("Do not use a discrete parameter for Keyboard keys"),
+                          std::string::npos);
+            }
+            else
+            {
+                keyboard.CreateKeys();
+                if (c.place)
+                {
+                    keyboard.PlaceKeys();
+                    EXPECT_EQ(keyboard.GetNumSmartChildren(), 5);
+                    EXPECT_EQ(keyboard.GetKey(62)->getParentComponent(), &keyboard);
+                }
+                EXPECT_EQ(generator.mLive, 5);
+            }
+        }
+        // Each key owns its parameter's controller: none left means no key left.
+        EXPECT_EQ(generator.mLive, 0);
+    }
+    VelmoraImageManager::DestroyInstance();
 }
 
 TEST_F(SliderWindowKeyboard, WaveDrawerSetsTheNearestSliderFromTheHeight)

@@ -70,6 +70,7 @@ void Keyboard::RemoveKeys()
             SmartComponent::RemoveListener(info.mKey, this);
             info.mKey = nullptr;
         }
+    mUnplacedKeys.clear();
     DeleteAllSmartChildren();
 }
 
@@ -173,6 +174,8 @@ void Keyboard::InitAsynchronouslyAtTheEnd()
 void Keyboard::CreateKeys()
 {
     RemoveKeys();
+    // A refused key frees the ones made before it.
+    std::vector<std::unique_ptr<KeyboardKey>> made;
     int i = 0;
     for (auto& [note, info] : mKeys)
     {
@@ -187,14 +190,20 @@ void Keyboard::CreateKeys()
         images.mTriggerOnMouseDown = true;
         Button::SetToggleAttributes(*key, images);
         key->UpdateViewFromModel(-1);
-        info.mKey = key.release();
+        made.push_back(std::move(key));
         ++i;
     }
+    i = 0;
+    for (auto& [note, info] : mKeys)
+        info.mKey = made[static_cast<std::size_t>(i++)].get();
+    mUnplacedKeys = std::move(made);
 }
 
 void Keyboard::PlaceKeys()
 {
-    if (mKeys.empty())
+    std::vector<std::unique_ptr<KeyboardKey>> keys = std::move(mUnplacedKeys);
+    mUnplacedKeys.clear();
+    if (mKeys.empty() || keys.size() != mKeys.size())
         return;
     const KeyImageInfo& lowest = mKeys.begin()->second;
     mXOffset = std::min(lowest.mDownX, lowest.mUpX);
@@ -204,7 +213,7 @@ void Keyboard::PlaceKeys()
     {
         info.mDownX -= mXOffset;
         info.mUpX -= mXOffset;
-        KeyboardKey* key = info.mKey;
+        KeyboardKey* key = keys[static_cast<std::size_t>(i)].get();
         SmartComponent::AddListener(key, this);
         // Without transparency each key lies behind the lower ones; with it the lower half is
         // in front of the upper half.
@@ -213,7 +222,7 @@ void Keyboard::PlaceKeys()
         int h = 0;
         ImageSize(info.mUpImage, w, h);
         key->setBounds(info.mUpX, 0, w, h);
-        AddSmartChild(key);
+        AddSmartChild(keys[static_cast<std::size_t>(i)].release());
         ++i;
     }
     LayoutChildren();

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -85,6 +86,8 @@ private:
     std::map<int, int> mSoundingNotes;
     int32_t mFirstParam;
     int mXOffset = 0;
+    // Made by CreateKeys, in note order, until PlaceKeys makes them smart children.
+    std::vector<std::unique_ptr<KeyboardKey>> mUnplacedKeys;
     DeclarativeUI::IParameterControllerGenerator* mGenerator; // not owned
 };
 }
