@@ -228,6 +228,43 @@ TEST(EffectPedalsBoard, AnEffectSitsInOneSlotOnly)
     EXPECT_EQ(f.generator.mPresets.mUndo.mSteps.size(), 1u);
 }
 
+// The cables follow the board when it is resized, as its panels do: each keeps its place and
+// size in proportion.
+TEST(EffectPedalsBoard, CablesKeepTheirShapeWhenTheBoardIsResized)
+{
+    BoardFixture f;
+    std::vector<std::pair<SmartComponent*, juce::Rectangle<int>>> cables;
+    for (int i = 0; i < f.board->GetNumSmartChildren(); ++i)
+    {
+        SmartComponent* child = f.board->GetChild(i);
+        if (child->getName().contains("Cable"))
+            cables.emplace_back(child, child->getBounds());
+    }
+    // 4 in, 6 links, 4 out, 4 direct out and the two no-stomp cables.
+    ASSERT_EQ(cables.size(), 20u);
+    const struct
+    {
+        int w, h;
+        double scale;
+    } sizes[] = {{1000, 400, 2.0}, {250, 100, 0.5}, {500, 200, 1.0}};
+    for (const auto& size : sizes)
+    {
+        f.board->setSize(size.w, size.h);
+        for (const auto& [cable, before] : cables)
+        {
+            const juce::Rectangle<int> expected(juce::roundToInt(before.getX() * size.scale),
+                                                juce::roundToInt(before.getY() * size.scale),
+                                                juce::roundToInt(before.getWidth() * size.scale),
+                                                juce::roundToInt(before.getHeight() * size.scale));
+            const juce::Rectangle<int> now = cable->getBounds();
+            EXPECT_NEAR(now.getX(), expected.getX(), 1) << cable->getName() << " at " << size.w;
+            EXPECT_NEAR(now.getY(), expected.getY(), 1) << cable->getName() << " at " << size.w;
+            EXPECT_NEAR(now.getWidth(), expected.getWidth(), 1) << cable->getName() << " at " << size.w;
+            EXPECT_NEAR(now.getHeight(), expected.getHeight(), 1) << cable->getName() << " at " << size.w;
+        }
+    }
+}
+
 TEST(EffectPedalsBoard, ReaderErrorsAndMissingPictures)
 {
     FakeGenerator generator;

@@ -90,7 +90,8 @@ std::unique_ptr<DeclarativeUI::SmartComponent> EffectPedals::Create(const Declar
     return std::make_unique<EffectPedals>(request.mComponentName, &request.mBuilder, ids, images);
 }
 
-DeclarativeUI::SmartComponent* EffectPedals::MakeCable(const std::string& name, const std::string& image, const char* error, int line)
+std::unique_ptr<DeclarativeUI::SmartComponent> EffectPedals::MakeCable(const std::string& name, const std::string& image,
+                                                                       const char* error, int line)
 {
     auto cable = std::make_unique<SmartComponent>(name);
     if (image.empty() || !cable->LoadStateImage("bg-image", image, false) || cable->GetStateImage("bg-image").isNull())
@@ -98,6 +99,12 @@ DeclarativeUI::SmartComponent* EffectPedals::MakeCable(const std::string& name, 
         CLog::GetInstance()->Log("init", CLog::kError, error, image, kWhere, line);
         return nullptr;
     }
+    return cable;
+}
+
+DeclarativeUI::SmartComponent* EffectPedals::AddCable(std::unique_ptr<SmartComponent> cable, juce::Rectangle<int> bounds)
+{
+    cable->setBounds(bounds);
     SmartComponent* raw = cable.release();
     AddSmartChild(raw);
     return raw;
@@ -141,43 +148,49 @@ void EffectPedals::UpdateAfterChildrenLoading()
     for (int k = 0; k < mNbPositions; ++k)
     {
         const std::size_t kk = static_cast<std::size_t>(k);
-        SmartComponent* in = MakeCable("In Cable " + std::to_string(k), mImages.mIn,
-                                       "There is no background image for the IN cable ", 82);
-        mInCables[kk] = in;
-        if (in == nullptr)
+        std::unique_ptr<SmartComponent> inMade = MakeCable("In Cable " + std::to_string(k), mImages.mIn,
+                                                           "There is no background image for the IN cable ", 82);
+        if (inMade == nullptr)
             continue;
-        const juce::Image inImage = in->GetStateImage("bg-image");
-        in->setBounds(static_cast<int>(w * f * static_cast<float>(k)), s / 6 + y - inImage.getHeight(),
-                      inImage.getWidth(), inImage.getHeight());
+        const juce::Image inImage = inMade->GetStateImage("bg-image");
+        SmartComponent* in = AddCable(std::move(inMade), {static_cast<int>(w * f * static_cast<float>(k)),
+                                                          s / 6 + y - inImage.getHeight(), inImage.getWidth(),
+                                                          inImage.getHeight()});
+        mInCables[kk] = in;
         addAndMakeVisible(in);
         for (int t = k + 1; t < mNbPositions; ++t)
         {
-            SmartComponent* link = MakeCable("Link Cable " + std::to_string(k) + " to " + std::to_string(t),
-                                             image(mImages.mLinks, t - k - 1),
-                                             "There is no background image for the link cable ", 100);
-            mLinkCables[kk].push_back(link);
-            if (link == nullptr)
+            std::unique_ptr<SmartComponent> made =
+                MakeCable("Link Cable " + std::to_string(k) + " to " + std::to_string(t), image(mImages.mLinks, t - k - 1),
+                          "There is no background image for the link cable ", 100);
+            if (made == nullptr)
+            {
+                mLinkCables[kk].push_back(nullptr);
                 continue;
-            const juce::Image picture = link->GetStateImage("bg-image");
-            link->setBounds(static_cast<int>(w * f * static_cast<float>(k) + static_cast<float>(r - s / 2)), y - s / 4,
-                            picture.getWidth(), picture.getHeight());
+            }
+            const juce::Image picture = made->GetStateImage("bg-image");
+            SmartComponent* link =
+                AddCable(std::move(made), {static_cast<int>(w * f * static_cast<float>(k) + static_cast<float>(r - s / 2)),
+                                           y - s / 4, picture.getWidth(), picture.getHeight()});
+            mLinkCables[kk].push_back(link);
             addAndMakeVisible(link);
         }
-        SmartComponent* out = MakeCable("Out Cable " + std::to_string(k), image(mImages.mOut, k),
-                                        "There is no background image for the out cable ", 117);
-        mOutCables[kk] = out;
-        if (out == nullptr)
+        std::unique_ptr<SmartComponent> outMade = MakeCable("Out Cable " + std::to_string(k), image(mImages.mOut, k),
+                                                            "There is no background image for the out cable ", 117);
+        if (outMade == nullptr)
             continue;
-        const juce::Image outImage = out->GetStateImage("bg-image");
+        const juce::Image outImage = outMade->GetStateImage("bg-image");
         const juce::Rectangle<int> outBounds(r - s / 2, y - s / 3 - 12, outImage.getWidth() + 20, outImage.getHeight() + 10);
-        out->setBounds(outBounds);
+        SmartComponent* out = AddCable(std::move(outMade), outBounds);
+        mOutCables[kk] = out;
         addAndMakeVisible(out);
-        SmartComponent* direct = MakeCable("Out Cable " + std::to_string(k), image(mImages.mDirectOut, k),
-                                           "There is no background image for the direct out cable ", 133);
-        mDirectOutCables[kk] = direct;
-        if (direct == nullptr)
+        std::unique_ptr<SmartComponent> directMade =
+            MakeCable("Out Cable " + std::to_string(k), image(mImages.mDirectOut, k),
+                      "There is no background image for the direct out cable ", 133);
+        if (directMade == nullptr)
             continue;
-        direct->setBounds(outBounds);
+        SmartComponent* direct = AddCable(std::move(directMade), outBounds);
+        mDirectOutCables[kk] = direct;
         addAndMakeVisible(direct, 0);
         direct->toBack();
     }

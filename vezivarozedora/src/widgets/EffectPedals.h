@@ -66,8 +66,11 @@ public:
 
 private:
     int IndexOf(int32_t paramId);
-    // A cable with its image, added as a smart child; null (and logged) without the image.
-    SmartComponent* MakeCable(const std::string& name, const std::string& image, const char* error, int line);
+    // A cable with its image; null (and logged) without the image.
+    std::unique_ptr<SmartComponent> MakeCable(const std::string& name, const std::string& image, const char* error,
+                                              int line);
+    // Places the cable, then makes it a smart child (which keeps the proportions it has then).
+    SmartComponent* AddCable(std::unique_ptr<SmartComponent> cable, juce::Rectangle<int> bounds);
     static void Show(SmartComponent* component, bool on);
 
     bool mLoaded = false;
