@@ -6,6 +6,7 @@
 #include "ParamControllerFakes.h"
 #include "SliderWindowFixture.h"
 
+#include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/widgets/Joystick.h"
 #include "vezivarozedora/src/widgets/JoystickGeometry.h"
 
@@ -205,6 +206,72 @@ TEST(Joystick, ConstructionFollowsTheParameters)
     generator.mParams[2].mValue = 1.0f;
     pad.UpdateViewFromModel(1);
     EXPECT_EQ(pad.GetCurrentFrame(), 1);
+}
+
+namespace
+{
+struct ClickCounter : DeclarativeUI::ISmartComponentListener
+{
+    ClickCounter() : ISmartComponentListener("Counter") {}
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override { ++mClicks; }
+    void onSmartComponentMouseDown(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override { ++mDowns; }
+    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override { ++mUps; }
+    int mClicks = 0;
+    int mDowns = 0;
+    int mUps = 0;
+};
+
+juce::MouseEvent PadEvent(juce::Component& c, juce::Point<float> at, juce::Point<float> down, juce::ModifierKeys mods)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                            juce::MouseInputSource::defaultTiltY, &c, &c, now, down, now, 1, at != down);
+}
+}
+
+// A joystick never reports a click, on the press or on the release, whatever the button or the
+// drag; its listeners still hear the presses and releases.
+TEST(Joystick, ReportsNoClicks)
+{
+    const struct
+    {
+        const char* what;
+        juce::ModifierKeys mods;
+        juce::Point<float> to;
+    } cases[] = {
+        {"left click", juce::ModifierKeys::leftButtonModifier, {40.0f, 40.0f}},
+        {"left drag", juce::ModifierKeys::leftButtonModifier, {60.0f, 20.0f}},
+        {"right click", juce::ModifierKeys::rightButtonModifier, {40.0f, 40.0f}},
+        {"shift click", juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier),
+         {40.0f, 40.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SolvaneTest::FakeGenerator generator;
+        generator.mParams[1] = FakeParam(0.5f);
+        generator.mParams[2] = FakeParam(0.5f);
+        JoystickAttributes attributes;
+        attributes.mFrameCount = 16;
+        Joystick pad("Pad", attributes, &generator, {1, 2});
+        pad.setBounds(0, 0, 80, 80);
+        ClickCounter counter;
+        DeclarativeUI::SmartComponent::AddListener(&pad, &counter);
+        const juce::Point<float> centre(40.0f, 40.0f);
+        for (int press = 0; press < 2; ++press)
+        {
+            pad.mouseDown(PadEvent(pad, centre, centre, c.mods));
+            if (c.to != centre)
+                pad.mouseDrag(PadEvent(pad, c.to, centre, c.mods));
+            pad.mouseUp(PadEvent(pad, c.to, centre, c.mods));
+        }
+        EXPECT_EQ(counter.mClicks, 0);
+        EXPECT_EQ(counter.mDowns, 2);
+        EXPECT_EQ(counter.mUps, 2);
+        DeclarativeUI::SmartComponent::RemoveListener(&pad, &counter);
+    }
 }
 
 namespace

@@ -1231,7 +1231,7 @@ void SmartComponent::mouseDown(const juce::MouseEvent& e)
         else
             CLog::GetInstance()->Log(kChannel, CLog::kWarning, "Not opening ", mUrl, ": only http and https pages open");
     }
-    if (mClickOnPress)
+    if (mClickOnPress && mClickNotification)
         ForEachListener([&](ISmartComponentListener* l) { l->onSmartComponentClicked(this, e); });
     ForEachListener([&](ISmartComponentListener* l) { l->onSmartComponentMouseDown(this, e); });
 }
@@ -1242,7 +1242,7 @@ void SmartComponent::mouseUp(const juce::MouseEvent& e)
     LogGuiEvent("Up", e);
     if (!isEnabled())
         return;
-    if (!mClickOnPress)
+    if (!mClickOnPress && mClickNotification)
         ForEachListener([&](ISmartComponentListener* l) { l->onSmartComponentClicked(this, e); });
     ForEachListener([&](ISmartComponentListener* l) { l->onSmartComponentMouseUp(this, e); });
 }

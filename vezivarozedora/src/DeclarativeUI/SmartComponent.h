@@ -205,6 +205,9 @@ public:
     const std::string& GetUrl() const { return mUrl; }
     void SetClickOnPress(bool on) { mClickOnPress = on; }
     bool GetClickOnPress() const { return mClickOnPress; }
+    // Off: the listeners hear no click, on the press or the release (the other notifications stay).
+    void SetClickNotification(bool on) { mClickNotification = on; }
+    bool GetClickNotification() const { return mClickNotification; }
     void SetDebugFlags(uint32_t flags) { mDebugFlags = flags; }
     uint32_t GetDebugFlags() const { return mDebugFlags; }
 
@@ -382,6 +385,7 @@ private:
     bool mFitWidthToText = false;
     std::vector<std::unique_ptr<IDrawable>> mDrawables;
     bool mClickOnPress = false;
+    bool mClickNotification = true;
     std::set<ISmartComponentListener*> mListeners;
     IRegisterSignalSlotListener* mProvider = nullptr;
     std::vector<SmartChildEntry> mChildren;

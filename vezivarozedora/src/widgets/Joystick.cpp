@@ -91,7 +91,8 @@ Joystick::Joystick(const std::string& name, const JoystickAttributes& attributes
     : SmartComponent(name), IViewControlled(generator, paramIds, this), mFrameCount(attributes.mFrameCount),
       mRotate(attributes.mRotate)
 {
-    SetClickOnPress(true);
+    // A pad is dragged, never clicked.
+    SetClickNotification(false);
     if (IsUsable())
     {
         mMappingX = ControllerAt(0)->GetValueMapping();
@@ -99,7 +100,7 @@ Joystick::Joystick(const std::string& name, const JoystickAttributes& attributes
         mNormalizedX = ControllerAt(0)->GetNormalizedValue();
         mNormalizedY = ControllerAt(1)->GetNormalizedValue();
         const int frame = ComputeFrame();
-        if (frame != mCurrentFrame)
+        if (frame != mCurrentFrame && frame >= 1)
         {
             mCurrentFrame = frame;
             repaint();
