@@ -5,6 +5,7 @@
 #include "vezivarozedora/src/widgets/PianoRoll.h"
 #include "vezivarozedora/src/widgets/PianoRollModel.h"
 
+#include "ButtonWidgetTestSupport.h"
 #include "DialogTestSupport.h"
 #include "ParamControllerFakes.h"
 #include "vezivarozedora/UIBuilderTestSupport.h"
@@ -376,4 +377,104 @@ TEST(PianoRollWidget, SnapshotOfNotesTrackLengthsAndPlayback)
     EXPECT_EQ(shot.getPixelAt(30, 15), juce::Colour(0xFF36C2BEu));
     EXPECT_EQ(shot.getPixelAt(470, 40), juce::Colour(0xff404040u)) << "row 1 ends at step 12";
     EXPECT_EQ(shot.getPixelAt(5 * 30, 100), juce::Colour(0xffff4040u)) << "playback at step 5";
+}
+
+namespace
+{
+// Steps of 20 pixels, rows of 20: 16 steps by 4 rows, with the first value layer on 104.
+struct RollDocument
+{
+    explicit RollDocument(const std::string& attributes)
+    {
+        for (int32_t id : {103, 104})
+        {
+            auto& p = widgets.mGenerator.mParams[id];
+            p.mDataParam = true;
+            p.mDataSize = 4 * 16 * 4;
+            p.mData.assign(4 * 16 * 4, 0);
+        }
+        std::string text = "<pianoroll title=\"Roll\" x=\"20\" y=\"20\" w=\"320\" h=\"80\" rows-count=\"4\" "
+                           "steps-count=\"16\" " + attributes + ">";
+        const char* roles[] = {"IsRunning", "PositionPointerCurrentStep", "PositionPointerInStep", "SequencerState",
+                               "SequencerParam1State"};
+        for (int i = 0; i < 5; ++i)
+            text += "<multiple_params title=\"" + std::string(roles[i]) + "\" param=\"" + std::to_string(100 + i) + "\"/>";
+        built = widgets.Build(text + "</pianoroll>");
+        roll = widgets.Get<PianoRoll>("Roll");
+    }
+    juce::MouseEvent Event(float step, float row, float downStep, float downRow, bool right = false) const
+    {
+        const juce::Point<float> at(step * 20.0f, row * 20.0f);
+        const juce::Point<float> down(downStep * 20.0f, downRow * 20.0f);
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                juce::MouseInputSource::defaultTiltY, roll, roll, now, down, now, 1, at != down);
+    }
+    // Hover, press, drag to the step, release, all on one row.
+    void Gesture(float from, float to, float row, bool right = false)
+    {
+        roll->mouseMove(Event(from, row, from, row));
+        roll->mouseDown(Event(from, row, from, row, right));
+        roll->mouseDrag(Event(to, row, from, row, right));
+        roll->mouseUp(Event(to, row, from, row, right));
+    }
+    SolvaneTest::BuiltWidgets widgets;
+    bool built = false;
+    PianoRoll* roll = nullptr;
+};
+}
+
+// The end edge of a one-step note at step 3 dragged to a step: the note's new length, and
+// whether the note at step 6 survives. In half steps the pointer's position counts by halves and
+// a note may be half a step long.
+TEST(PianoRollWidget, EndEdgeDragInWholeAndHalfSteps)
+{
+    const struct
+    {
+        bool half;
+        float to; // steps
+        float length;
+        bool nextKept;
+    } cases[] = {
+        {false, 5.7f, 3.0f, true}, {true, 5.7f, 3.5f, false}, {true, 5.2f, 3.0f, true},
+        {true, 2.6f, 0.5f, true},  {false, 2.6f, 1.0f, true}, {true, 1.2f, 0.5f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.half ? "half" : "whole") + " steps to " + std::to_string(c.to));
+        RollDocument doc(c.half ? "length-in-half-steps=\"1\"" : "");
+        ASSERT_TRUE(doc.built) << doc.widgets.mBuilder.GetErrorText();
+        ASSERT_NE(doc.roll, nullptr);
+        PianoRollModel& m = doc.roll->GetModel();
+        ASSERT_TRUE(m.AddNote(1, 3));
+        ASSERT_TRUE(m.AddNote(1, 6));
+        doc.Gesture(3.9f, c.to, 1.5f);
+        EXPECT_FLOAT_EQ(m.mNotes.Get(1, 3), c.length);
+        EXPECT_FLOAT_EQ(m.mNotes.Get(1, 6), c.nextKept ? 1.0f : 0.0f);
+        // Written to the grid parameter.
+        float written = 0.0f;
+        std::memcpy(&written, doc.widgets.mGenerator.mParams[103].mData.data() + (16 + 3) * 4, 4);
+        EXPECT_FLOAT_EQ(written, c.length);
+    }
+}
+
+// A right-button drag over a note removes it with step editing; without, the note stays and its
+// value goes back to the default, as the release alone never does.
+TEST(PianoRollWidget, RightButtonDragRemovesWithOrWithoutStepEditing)
+{
+    for (const bool stepEdit : {true, false})
+    {
+        SCOPED_TRACE(stepEdit ? "step editing" : "no step editing");
+        RollDocument doc(std::string("param1-default-val=\"0.25\" enable-step-edit=\"") + (stepEdit ? "1" : "0") + "\"");
+        ASSERT_TRUE(doc.built) << doc.widgets.mBuilder.GetErrorText();
+        PianoRollModel& m = doc.roll->GetModel();
+        m.mNotes.Set(1, 3, 2.0f);
+        m.mValue1.Set(1, 3, 0.8f);
+        doc.Gesture(0.5f, 4.5f, 1.5f, true);
+        EXPECT_FLOAT_EQ(m.mNotes.Get(1, 3), stepEdit ? 0.0f : 2.0f);
+        EXPECT_FLOAT_EQ(m.mValue1.Get(1, 3), 0.25f);
+    }
 }

@@ -185,7 +185,7 @@ std::unique_ptr<SmartComponent> PianoRoll::Create(const WidgetRequest& request)
     look.mParam2Sensitivity = Utils::GetAttribute<float>("param2-sensitivity", node, style, 0.004f, numbers, kBig);
     look.mColorKeyRows = flag("color-key-rows", false);
     look.mColorKeyRowsOffset = Utils::GetAttribute<int>("color-key-rows-offset", node, style, 0, numbers, 1024);
-    look.mHalfSteps = flag("length-in-half-steps", false);
+    model.mHalfSteps = flag("length-in-half-steps", false);
     model.mMaxStepsPerColumn = Utils::GetAttribute<int>("max-steps-per-column", node, style, rows, numbers, 1 << 20);
     return roll;
 }
@@ -264,7 +264,8 @@ void PianoRoll::UpdateViewFromModel(int32_t paramId)
     case kState:
         ReadLayer(kState, mModel.mNotes);
         mModel.mPressedRow = -1;
-        mModel.mStepDelta = mModel.mLengthDelta = mModel.mRowDelta = 0;
+        mModel.mStepDelta = mModel.mRowDelta = 0;
+        mModel.mLengthDelta = 0.0f;
         break;
     case kParam1State:
         ReadLayer(kParam1State, mModel.mValue1);
@@ -358,6 +359,17 @@ juce::Point<int> PianoRoll::CellAt(juce::Point<float> p) const
     return {step, row};
 }
 
+float PianoRoll::PositionAt(juce::Point<float> p) const
+{
+    const juce::Point<int> cell = CellAt(p);
+    if (cell.x < 0)
+        return -1.0f;
+    if (!mModel.mHalfSteps)
+        return static_cast<float>(cell.x);
+    const float stepWidth = static_cast<float>(getWidth()) / static_cast<float>(mModel.mSteps);
+    return static_cast<float>(static_cast<int>(2.0f * p.x / stepWidth)) / 2.0f;
+}
+
 int PianoRoll::ModeAt(juce::Point<float> p, bool shift) const
 {
     const juce::Point<int> cell = CellAt(p);
@@ -373,7 +385,7 @@ int PianoRoll::ModeAt(juce::Point<float> p, bool shift) const
         if (p.x > (length - 1.0f / 3.0f) * stepWidth && p.x < (length + 1.0f / 3.0f) * stepWidth)
             return PianoRollModel::kTrackLength;
     }
-    const int start = mModel.FindNoteStart(row, step);
+    const int start = mModel.FindNoteStartAt(row, PositionAt(p));
     if (start >= 0)
     {
         const float length = mModel.mNotes.Get(row, start);
@@ -408,7 +420,7 @@ void PianoRoll::mouseMove(const juce::MouseEvent& e)
 {
     SmartComponent::mouseMove(e);
     const juce::Point<int> cell = CellAt(e.position);
-    const int start = cell.y >= 0 ? mModel.FindNoteStart(cell.y, cell.x) : -1;
+    const int start = cell.y >= 0 ? mModel.FindNoteStartAt(cell.y, PositionAt(e.position)) : -1;
     const int hoveredStep = start >= 0 ? start : cell.x;
     const bool changed = cell.y != mModel.mHoveredRow || hoveredStep != mModel.mHoveredStep;
     mModel.mHoveredRow = cell.y;
@@ -429,7 +441,7 @@ void PianoRoll::mouseDown(const juce::MouseEvent& e)
     SmartComponent::mouseDown(e);
     mDownPosition = e.position;
     const juce::Point<int> cell = CellAt(e.position);
-    mModel.Press(cell.y, cell.x);
+    mModel.Press(cell.y, PositionAt(e.position));
     repaint();
 }
 
@@ -439,7 +451,8 @@ void PianoRoll::mouseDrag(const juce::MouseEvent& e)
     const juce::Point<int> cell = CellAt(e.position);
     if (e.mods.isRightButtonDown())
     {
-        if (mModel.mStepEdit && cell.y >= 0 && mModel.RemoveNote(cell.y, cell.x))
+        // Without step editing the note stays and its values go back to the defaults.
+        if (cell.y >= 0 && mModel.RemoveNote(cell.y, cell.x))
             repaint();
         return;
     }
@@ -460,7 +473,7 @@ void PianoRoll::mouseDrag(const juce::MouseEvent& e)
         mModel.Drag(mMode, cell.y, static_cast<int>((e.position.x + stepWidth / 2.0f) / stepWidth));
     }
     else
-        mModel.Drag(mMode, cell.y, cell.x);
+        mModel.Drag(mMode, cell.y, PositionAt(e.position));
     EmitEditedCellSignals();
     repaint();
 }

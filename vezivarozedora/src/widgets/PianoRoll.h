@@ -56,7 +56,6 @@ public:
         float mParam2Sensitivity = 0.004f;
         bool mColorKeyRows = false;
         int mColorKeyRowsOffset = 0;
-        bool mHalfSteps = false;
     };
 
     // Throws the messages of a missing mandatory parameter and of data blocks of another size.
@@ -86,6 +85,8 @@ public:
     const std::vector<float>& GetCurrentSteps() const { return mCurrentStep; }
     // The cell under a point, (-1, -1) outside.
     juce::Point<int> CellAt(juce::Point<float> p) const;
+    // The step under a point, by halves in half steps; -1 outside.
+    float PositionAt(juce::Point<float> p) const;
 
 private:
     int32_t RoleId(std::size_t role) const { return mRoleIds[role]; }

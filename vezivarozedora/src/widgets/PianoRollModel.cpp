@@ -55,12 +55,18 @@ std::string PianoRollModel::NoteName(int note)
 
 int PianoRollModel::FindNoteStart(int row, int step) const
 {
+    return FindNoteStartAt(row, static_cast<float>(step));
+}
+
+int PianoRollModel::FindNoteStartAt(int row, float position) const
+{
+    const int step = static_cast<int>(std::floor(position));
     if (!InGrid(row, step))
         return -1;
     for (int s = step; s >= 0; --s)
     {
         const float v = mNotes.Get(row, s);
-        if (v != 0.0f && v > static_cast<float>(step - s))
+        if (v != 0.0f && v > position - static_cast<float>(s))
             return s;
     }
     return -1;
@@ -127,7 +133,8 @@ bool PianoRollModel::MoveNoteStart(int row, int start, int newStart)
     if (ColumnFull(newStart, 0))
     {
         mOutlineLength = mPressedLength;
-        mStepDelta = mLengthDelta = 0;
+        mStepDelta = 0;
+        mLengthDelta = 0.0f;
         return false;
     }
     const float length = mNotes.Get(row, start);
@@ -162,13 +169,31 @@ bool PianoRollModel::SetNoteLength(int row, int start, int end)
     return true;
 }
 
+bool PianoRollModel::SetHalfStepLength(int row, int start, float length)
+{
+    if (!InGrid(row, start) || length < 0.5f || mNotes.Get(row, start) <= 0.0f)
+        return false;
+    // The last cell the note reaches into, even by half a step.
+    const int last = static_cast<int>(std::ceil(static_cast<float>(start) + length)) - 1;
+    if (last >= mSteps)
+        return false;
+    for (int s = start + 1; s <= last; ++s)
+    {
+        mNotes.Set(row, s, 0.0f);
+        SetDefaults(row, s);
+    }
+    mNotes.Set(row, start, length);
+    return true;
+}
+
 bool PianoRollModel::MoveNote(int row, int start, int newRow, int newStart, bool copy)
 {
     if (!InGrid(row, start) || !InGrid(newRow, newStart) || (row == newRow && start == newStart))
         return false;
     if (ColumnFull(newStart, newStart == start ? 1 : 0))
     {
-        mStepDelta = mLengthDelta = 0;
+        mStepDelta = 0;
+        mLengthDelta = 0.0f;
         return false;
     }
     const int source = FindNoteStart(row, start);
@@ -224,16 +249,18 @@ void PianoRollModel::SetPolyrhythm(bool on)
 void PianoRollModel::ResetDrag()
 {
     mPressedRow = mPressedStep = -1;
-    mStepDelta = mLengthDelta = mRowDelta = 0;
+    mStepDelta = mRowDelta = 0;
+    mLengthDelta = 0.0f;
     mOutlineLength = 0.0f;
 }
 
-void PianoRollModel::Press(int row, int step)
+void PianoRollModel::Press(int row, float position)
 {
     ResetDrag();
+    const int step = static_cast<int>(std::floor(position));
     mDownRow = row;
     mDownStep = step;
-    const int start = FindNoteStart(row, step);
+    const int start = FindNoteStartAt(row, position);
     mPressedRow = row;
     mPressedStep = start >= 0 ? start : step;
     mPressedLength = mOutlineLength = mNotes.Get(row, mPressedStep);
@@ -243,8 +270,9 @@ void PianoRollModel::Press(int row, int step)
         mDragStartValue2 = mValue2.Get(row, mPressedStep);
 }
 
-void PianoRollModel::Drag(int mode, int row, int step)
+void PianoRollModel::Drag(int mode, int row, float position)
 {
+    const int step = static_cast<int>(std::floor(position));
     const int pressedLength = static_cast<int>(mPressedLength);
     switch (mode)
     {
@@ -256,9 +284,14 @@ void PianoRollModel::Drag(int mode, int row, int step)
         break;
     }
     case kEndEdge:
-        mLengthDelta = std::min(step - (mPressedStep + pressedLength - 1), mSteps - mPressedStep - 1);
-        mOutlineLength = std::max(mPressedLength + static_cast<float>(mLengthDelta), 1.0f);
+    {
+        const float at = mHalfSteps ? position : static_cast<float>(step);
+        const float length = mHalfSteps ? mPressedLength : static_cast<float>(pressedLength);
+        mLengthDelta = std::min(at - (static_cast<float>(mPressedStep) + length - 1.0f),
+                                static_cast<float>(mSteps - mPressedStep - 1));
+        mOutlineLength = std::max(mPressedLength + mLengthDelta, mHalfSteps ? 0.5f : 1.0f);
         break;
+    }
     case kMove:
         mStepDelta = std::clamp(step - mDownStep, -mPressedStep, std::max(-mPressedStep, mSteps - (mPressedStep + pressedLength)));
         mRowDelta = row - mDownRow;
@@ -292,7 +325,8 @@ bool PianoRollModel::Release(int mode, bool leftButton, bool alt, bool editEnabl
     if (mode == kStartEdge)
         changed = MoveNoteStart(row, start, start + mStepDelta);
     else if (mode == kEndEdge)
-        changed = SetNoteLength(row, start, start + static_cast<int>(mOutlineLength) - 1);
+        changed = mHalfSteps ? SetHalfStepLength(row, start, mOutlineLength)
+                             : SetNoteLength(row, start, start + static_cast<int>(mOutlineLength) - 1);
     else if (mode == kMove)
         changed = MoveNote(row, start, std::clamp(row + mRowDelta, 0, std::max(0, mRows - 1)), start + mStepDelta, alt);
     else if (mode == kValue1 || mode == kValue2)

@@ -48,6 +48,8 @@ public:
     bool InGrid(int row, int step) const { return row >= 0 && row < mRows && step >= 0 && step < mSteps; }
     // The start step of the note covering the cell, -1 when none.
     int FindNoteStart(int row, int step) const;
+    // The same at a position in steps that may fall inside a cell (half steps).
+    int FindNoteStartAt(int row, float position) const;
     // Notes starting at the step in any row.
     int CountNotesAt(int step) const;
     bool ColumnFull(int step, int less) const;
@@ -56,14 +58,17 @@ public:
     bool RemoveNote(int row, int step);
     bool MoveNoteStart(int row, int start, int newStart);
     bool SetNoteLength(int row, int start, int end);
+    // A length in half steps: the cells it covers after the start are cleared, values to the defaults.
+    bool SetHalfStepLength(int row, int start, float length);
     bool MoveNote(int row, int start, int newRow, int newStart, bool copy);
     bool SetTrackLength(int row, int length);
     // With polyrhythm off every row gets the longest row's length.
     void SetPolyrhythm(bool on);
 
-    // Gestures: the press on a cell, the drag to a cell in a mode, the release.
-    void Press(int row, int step);
-    void Drag(int mode, int row, int step);
+    // Gestures: the press on a cell, the drag to a cell in a mode, the release. Positions are in
+    // steps; in half steps they may end in .5.
+    void Press(int row, float position);
+    void Drag(int mode, int row, float position);
     // The value modes: the start value less d x sensitivity, clamped, on every cell of the note.
     void DragValue(int mode, int dy, float sensitivity);
     bool Release(int mode, bool leftButton, bool alt, bool editEnabled);
@@ -83,13 +88,15 @@ public:
     float mParam1Default = 0.0f;
     float mParam2Default = 0.0f;
     bool mStepEdit = true;
+    // Positions and lengths by half steps.
+    bool mHalfSteps = false;
 
     int mPressedRow = -1;
     int mPressedStep = -1;
     int mDownRow = -1;
     int mDownStep = -1;
     int mStepDelta = 0;
-    int mLengthDelta = 0;
+    float mLengthDelta = 0.0f;
     int mRowDelta = 0;
     float mPressedLength = 0.0f;
     float mOutlineLength = 0.0f;
