@@ -452,8 +452,8 @@ TEST(UnisonPolyConstrainer, ListsAndUnusableValues)
         EXPECT_EQ(rig.Disabled(), "001");
     }
     {
-        // A count of 0 and a name that is no number are no divisor: skipped and logged.
-        VoicesRig rig({"1", "0", "two"}, 10);
+        // A count of 0 is no divisor: skipped and logged.
+        VoicesRig rig({"1", "0", "0"}, 10);
         ASSERT_TRUE(rig.BuildConstrainer("")) << rig.Error();
         EXPECT_EQ(rig.Constrainer()->GetUnisonCounts(), (std::vector<int>{1, 0, 0}));
         rig.Move("upc", 20, 1.0f);
@@ -495,7 +495,7 @@ TEST(UnisonPolyConstrainer, DocumentErrors)
     };
     const std::string four = "<multiple_params param=\"PolyMode\"/><multiple_params param=\"Unison\"/>"
                              "<multiple_params param=\"Poly\"/><multiple_params param=\"UniOn\"/>";
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"a continuous unison parameter", {}, true, "", four,
          "[UnisonPolyConstrainer] Unison voices parameter must be discrete."},
         {"fewer names than items", {"1", "2"}, false, "", four,
@@ -507,6 +507,11 @@ TEST(UnisonPolyConstrainer, DocumentErrors)
         {"an empty polyphony list", {"1", "2", "4"}, false, "poly-voices=\"\"", four,
          "[UnisonPolyConstrainer] The polyphony list is empty."},
     };
+    const std::string notANumber = "[UnisonPolyConstrainer] Error converting unison voices parameter list to number, "
+                                   "ensure strings can be cast to integers.";
+    for (const std::vector<std::string>& names : std::vector<std::vector<std::string>>{
+             {"1", "two", "4"}, {"1", "2", ""}, {"x4", "2", "4"}, {"1", "99999999999", "4"}})
+        cases.push_back({"a voice count that is no number", names, false, "", four, notANumber});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

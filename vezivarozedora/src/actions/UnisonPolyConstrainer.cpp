@@ -67,11 +67,13 @@ UnisonPolyConstrainer::UnisonPolyConstrainer(const std::string& name, IParameter
     if (names.size() != static_cast<std::size_t>(count))
         VELMORA_THROW(kPrefix +
                       "Unison voices list must have as many elements as unison voices parameters discrete values.");
-    // A name that is no number gives 0, which the constraint refuses to divide by.
     for (const std::string& text : names)
     {
         int value = 0;
-        mUnisonCounts.push_back(ParseCount(text, value) ? value : 0);
+        if (!ParseCount(text, value))
+            VELMORA_THROW(kPrefix + "Error converting unison voices parameter list to number, ensure strings can be cast "
+                                    "to integers.");
+        mUnisonCounts.push_back(value);
     }
 }
 
