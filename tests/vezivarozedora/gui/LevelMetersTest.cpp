@@ -175,6 +175,38 @@ TEST(LevelMeters, RepaintsOnlyWhenTheDrawingChanges)
     EXPECT_EQ(ticking.meter->GetRepaintCount(), after);
 }
 
+// The repaint step is a pixel along the bar: a horizontal bar 200 long and 8 high repaints for
+// a rise of two pixels, as a vertical one 200 high does; less than a pixel of its length
+// repaints neither.
+TEST(LevelMeters, RepaintStepFollowsTheBarsLength)
+{
+    const struct
+    {
+        const char* what;
+        const char* element;
+        int w, h;
+        float to; // amplitude, from 0.1 (level 0.5)
+        bool repaints;
+    } cases[] = {
+        // -19.5 dB: level 0.5125, two pixels more of 200.
+        {"horizontal 200 x 8", "<softvumeter release-time=\"0\" horizontal=\"1\"/>", 200, 8, 0.10593f, true},
+        {"vertical 8 x 200", "<softvumeter release-time=\"0\"/>", 8, 200, 0.10593f, true},
+        // Less than a pixel of 200.
+        {"horizontal, under a pixel", "<softvumeter release-time=\"0\" horizontal=\"1\"/>", 200, 8, 0.1005f, false},
+        // The same rise is under a pixel of a vertical bar 8 high.
+        {"vertical 200 x 8", "<softvumeter release-time=\"0\"/>", 200, 8, 0.10593f, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MeterRig<SoftVuMeter> rig(c.element, c.w, c.h);
+        rig.Set(0.1f);
+        const int before = rig.meter->GetRepaintCount();
+        rig.Set(c.to);
+        EXPECT_EQ(rig.meter->GetRepaintCount() - before, c.repaints ? 1 : 0) << "level " << rig.meter->GetLevel();
+    }
+}
+
 // Zones at -20 and -6 dB with a level above both: three segments in fg-color, the first zone's
 // and the second zone's colours; a full-scale peak with a 0 dB clip child paints them all in the
 // clip colour. A zone without a colour is refused.

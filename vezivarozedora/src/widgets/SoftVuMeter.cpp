@@ -85,8 +85,9 @@ bool SoftVuMeter::NeedsRepaint(float a, float b, bool)
 {
     if (b == 0.0f && a != 0.0f)
         return true;
-    const auto H = static_cast<float>(getHeight());
-    return Pixels(H * a) != Pixels(H * b) && std::fabs(a - b) > 0.00001f;
+    // A pixel along the bar, whichever way it runs.
+    const auto L = static_cast<float>(mVertical ? getHeight() : getWidth());
+    return Pixels(L * a) != Pixels(L * b) && std::fabs(a - b) > 0.00001f;
 }
 
 juce::Rectangle<int> SoftVuMeter::Band() const
