@@ -594,3 +594,30 @@ TEST(PresetScan, LeftoversOfAnInterruptedSaveAreNotPresetsAndOldOnesGo)
     for (const Leftover& leftover : leftovers)
         EXPECT_EQ(fs::exists(leftover.path), leftover.stays) << leftover.path;
 }
+
+TEST(PresetScan, AFollowerTakesOverAMarkOfAnotherHostThatStoppedMoving)
+{
+    ScanRig rig;
+    rig.Preset("Solvane V3", "User", "Bank", "Low");
+    {
+        PresetBrowserModel model(rig.db);
+        rig.Exec("INSERT INTO Status (name, value, timestamp) VALUES ('DBUpdate', '1', '" + std::to_string(kNow - 100) +
+                 "'), ('DBUpdateOwner', 'elsewhere 1 1', '0')");
+    }
+    uint64_t clock = kNow;
+    auto controller = rig.Make();
+    controller->SetClock([&clock] { return clock; });
+    controller->InitFilterControllers(false);
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Id"), "0") << "a mark of 100 s is followed";
+    controller->timerCallback(PresetBrowserController::kScanTimer);
+    EXPECT_FALSE(controller->IsScanRunning());
+    LogCapture log;
+    clock += 30;
+    controller->timerCallback(PresetBrowserController::kScanTimer);
+    controller->WaitForScan();
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Id"), "1");
+    EXPECT_EQ(rig.Query("SELECT name, value FROM Status WHERE name LIKE 'DBUpdate%'"),
+              (std::vector<std::string>{"DBUpdate", "0"}));
+    EXPECT_EQ(log.Count("database", CLog::kWarning, "The preset scan of elsewhere 1 1 has not moved for more than 120 s"),
+              1);
+}

@@ -363,7 +363,6 @@ bool PlaylistController::ImportPlaylistLegacy()
                                            "[XML] Error on parse playlist file ", legacy, " : ", e.what());
         return true;
     }
-    ClearPlaylistsInDatabase({});
     // The imported songs become a project of their own; only the browser's own controller is
     // what a project holds.
     Project::ProjectManager* projects = nullptr;
@@ -375,6 +374,11 @@ bool PlaylistController::ImportPlaylistLegacy()
     catch (const std::exception&)
     {
     }
+    // The songs about to be replaced are kept in their project first, and no question is asked
+    // in the middle of the import.
+    if (projects != nullptr && !projects->GetCurrentProjectName().empty() && projects->IsProjectChanged())
+        projects->SaveProject();
+    ClearPlaylistsInDatabase({});
     if (projects != nullptr && projects->NewProject(kLegacyProjectName))
     {
         // A new project starts with an untitled song; the imported ones take its place.

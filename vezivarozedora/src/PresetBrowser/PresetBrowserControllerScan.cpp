@@ -112,17 +112,41 @@ std::string ScanOwnerText()
     return HostName() + " " + pid + " " + ProcessStartTime(pid);
 }
 
-// True only when the owner is known to be gone: a process of this host that no longer runs (or
-// whose id another process now has). Another host's or an unreadable owner may still scan.
-bool IsScanOwnerGone(const std::string& owner, std::string& pid)
+enum class OwnerState
+{
+    kUnknown, // another host's, or none named: only the mark's age tells
+    kAlive,
+    kGone,
+};
+
+// A process of this host that no longer runs (or whose id another process now has) is gone.
+OwnerState GetOwnerState(const std::string& owner, std::string& pid)
 {
     std::istringstream fields(owner);
     std::string host;
     std::string started;
     if (!(fields >> host >> pid >> started) || host != HostName() || pid.empty() ||
         pid.find_first_not_of("0123456789") != std::string::npos)
+        return OwnerState::kUnknown;
+    return ProcessStartTime(pid) == started ? OwnerState::kAlive : OwnerState::kGone;
+}
+
+// A scan is taken over when its process is gone, or when its mark stopped moving and no live
+// process of this host owns it (a live one may be in a long step between its batches).
+bool IsScanToTakeOver(const std::string& owner, uint64_t age, std::string& deadOwner)
+{
+    std::string pid;
+    switch (GetOwnerState(owner, pid))
+    {
+    case OwnerState::kGone:
+        deadOwner = pid;
+        return true;
+    case OwnerState::kAlive:
         return false;
-    return ProcessStartTime(pid) != started;
+    case OwnerState::kUnknown:
+        break;
+    }
+    return age > static_cast<uint64_t>(PresetBrowserController::kScanMarkLifetimeSeconds);
 }
 
 // Temporary files of our own writers (SafeFile's "<name>.tmp-<pid>-<n>", the XML files'
@@ -270,13 +294,7 @@ void PresetBrowserController::InitFilterControllers(bool scanInBackground)
         ScanOwnerText(),
         [&](const PresetBrowserModel::ScanMark& mark) {
             const uint64_t age = now > mark.mTimestamp ? now - mark.mTimestamp : mark.mTimestamp - now;
-            if (mark.mValue == "0" || age > static_cast<uint64_t>(kScanMarkLifetimeSeconds))
-                return true;
-            std::string pid;
-            if (!IsScanOwnerGone(mark.mOwner, pid))
-                return false;
-            deadOwner = pid;
-            return true;
+            return mark.mValue == "0" || IsScanToTakeOver(mark.mOwner, age, deadOwner);
         },
         true, seen, taken);
     mFirstRefreshPending.store(true);
@@ -380,14 +398,8 @@ bool PresetBrowserController::FollowOtherScan()
     const auto due = [&](const PresetBrowserModel::ScanMark& mark) {
         if (mark.mValue == "0")
             return false;
-        std::string pid;
-        if (IsScanOwnerGone(mark.mOwner, pid))
-        {
-            deadOwner = pid;
-            return true;
-        }
         const uint64_t age = now > mark.mTimestamp ? now - mark.mTimestamp : mark.mTimestamp - now;
-        return age > static_cast<uint64_t>(kScanMarkLifetimeSeconds);
+        return IsScanToTakeOver(mark.mOwner, age, deadOwner);
     };
     // Plain reads first: a claim takes the write lock, which the live scanner holds in turns.
     PresetBrowserModel::ScanMark seen;
@@ -407,7 +419,8 @@ bool PresetBrowserController::FollowOtherScan()
             CLog::GetInstance()->Log("database", CLog::kWarning, "The preset scan of process ", deadOwner,
                                      " ended before it finished: the preset folders are scanned again");
         else
-            CLog::GetInstance()->Log("database", CLog::kWarning, "The preset scan of ", seen.mOwner.empty() ? "another instance" : seen.mOwner,
+            CLog::GetInstance()->Log("database", CLog::kWarning, "The preset scan of ",
+                                     seen.mOwner.empty() ? std::string("another instance") : seen.mOwner,
                                      " has not moved for more than ", kScanMarkLifetimeSeconds,
                                      " s: the preset folders are scanned again");
         mUpdatePending = false;
