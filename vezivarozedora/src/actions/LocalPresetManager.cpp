@@ -140,6 +140,13 @@ LocalPresetManager::LocalPresetManager(const std::string& name, IParameterContro
       ISmartComponentListener(name), mTargets(std::move(targets)), mNameParams(std::move(nameParams))
 {
     mNameParams.resize(mTargets.size(), -1);
+    for (Target& target : mTargets)
+        for (TargetEntry& entry : target)
+            if (auto* widget = dynamic_cast<juce::Component*>(entry.mView))
+            {
+                entry.mWidget = widget;
+                entry.mIsWidget = true;
+            }
     RegisterSlot<e_void_void>(K::kLoadPrevious, [this] { LoadPrevious(); });
     RegisterSlot<e_void_void>(K::kLoadNext, [this] { LoadNext(); });
     RegisterSlot<e_void_int>(K::kLoadIdx, [this](int index) { LoadIdx(index); });
@@ -512,6 +519,8 @@ bool LocalPresetManager::InitParamIdsFromTarget(unsigned int target)
                 mParamList.push_back({static_cast<uint32_t>(entry.mParamId), true});
                 continue;
             }
+            if (entry.mIsWidget && entry.mWidget == nullptr)
+                continue;
             bool shown = true;
             if (mSettings.mSaveOnlyShownTargets)
                 if (SmartComponent* widget = entry.mView->GetOwner())

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <rapidxml.hpp>
 
 namespace Velmora::WrapperLib
@@ -45,11 +47,16 @@ public:
         LocalPresetManager* mManager = nullptr; // not owned
     };
 
-    // A view stands for all of its bound parameters; without one, mParamId alone.
+    // A view stands for all of its bound parameters; without one, mParamId alone. A view that
+    // is a widget may be deleted before the manager (a dynamic list's copy): it then stands for
+    // nothing.
     struct TargetEntry
     {
         DeclarativeUI::IViewControlled* mView = nullptr; // not owned
         int32_t mParamId = -1;
+        // Set by the manager when mView is a widget.
+        juce::Component::SafePointer<juce::Component> mWidget;
+        bool mIsWidget = false;
     };
     using Target = std::vector<TargetEntry>;
 

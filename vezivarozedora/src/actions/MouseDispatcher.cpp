@@ -83,8 +83,8 @@ void MouseDispatcher::ForSelected(const juce::MouseEvent& event, Visit&& visit)
         {
             if (mMask == nullptr)
                 return;
-            if (target.mKind == kind)
-                visit(*target.mComponent);
+            if (target.mKind == kind && target.mComponent != nullptr)
+                visit(*target.mComponent.getComponent());
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +16,8 @@ namespace Velmora::VeziVarozedOra
 {
 // Passes the presses, drags and releases of one component (the mask, laid over others) on to
 // a list of targets, chosen by mouse button ("mouse_dispatcher"). Targets get the mask's
-// event unchanged. After the mask is deleted the dispatcher does nothing. Message thread only.
+// event unchanged; a target deleted meanwhile (a dynamic list's copy) is skipped. After the mask
+// is deleted the dispatcher does nothing. Message thread only.
 class MouseDispatcher : public DeclarativeUI::ISmartComponentListener
 {
 public:
@@ -26,7 +28,8 @@ public:
     };
     struct Target
     {
-        DeclarativeUI::SmartComponent* mComponent = nullptr; // not owned
+        // Not owned; none once the target is deleted.
+        juce::Component::SafePointer<DeclarativeUI::SmartComponent> mComponent;
         ButtonKind mKind = kLeftButton;
     };
 

@@ -203,7 +203,12 @@ std::string ParamBlockSelector::ParamNameOf(int32_t paramId)
 
 void ParamBlockSelector::AddTarget(const std::string& title, IViewControlled* target)
 {
-    Target entry{target, {}};
+    Target entry{target, nullptr, false, {}};
+    if (auto* widget = dynamic_cast<juce::Component*>(target))
+    {
+        entry.mWidget = widget;
+        entry.mIsWidget = true;
+    }
     for (std::size_t i = 0; i < target->GetNbParams(); ++i)
     {
         const int32_t param = target->GetParamIdFromIdx(static_cast<unsigned int>(i));
@@ -249,8 +254,16 @@ void ParamBlockSelector::UpdateViewFromModel(int32_t paramId)
         SelectBlock(block);
 }
 
+void ParamBlockSelector::DropDeletedTargets()
+{
+    mTargets.erase(std::remove_if(mTargets.begin(), mTargets.end(),
+                                  [](const Target& t) { return t.mIsWidget && t.mWidget == nullptr; }),
+                   mTargets.end());
+}
+
 void ParamBlockSelector::SelectBlock(int block)
 {
+    DropDeletedTargets();
     mBlockUpdating(1);
     const int64_t steps = static_cast<int64_t>(block) - mCurrentBlock;
     for (Target& target : mTargets)
@@ -264,6 +277,7 @@ void ParamBlockSelector::SelectBlock(int block)
 
 void ParamBlockSelector::onAllGUILoaded()
 {
+    DropDeletedTargets();
     for (const Target& target : mTargets)
         if (auto* editor = dynamic_cast<BasicMultiPointEnvelopEditor*>(target.mTarget))
             if (!SignalConnector(this, editor).Connect(K::kBlockUpdating, K::kUpdatingParamBlock))

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <rapidxml.hpp>
 
 struct XMLReadContext;
@@ -28,7 +30,7 @@ struct ActionRequest;
 // and the block size. Every registered target (widgets, optionally with their descendants, and
 // actions) is bound to block 0 and moved by whole blocks, each position by its own family's
 // size, when the selector changes. "BlockUpdating" (1, then 0) and "BlockUpdated" surround each
-// switch. Message thread only.
+// switch. Widgets deleted meanwhile are left out. Message thread only.
 class ParamBlockSelector : public DeclarativeUI::ISmartComponentListener,
                            public DeclarativeUI::IViewControlled,
                            public DeclarativeUI::Signals
@@ -73,8 +75,15 @@ private:
     struct Target
     {
         DeclarativeUI::IViewControlled* mTarget; // not owned
+        // The widget mTarget is part of, when it is one: it may go before us (a dynamic
+        // list's copy), actions do not.
+        juce::Component::SafePointer<juce::Component> mWidget;
+        bool mIsWidget = false;
         std::vector<std::size_t> mFamilyOfPosition;
     };
+
+    // Forgets the widgets deleted since the last call.
+    void DropDeletedTargets();
 
     std::string ParamNameOf(int32_t paramId);
 
