@@ -1,7 +1,7 @@
 // The velocity profile browser of the older product: the menu of Factory and User ".vel"
-// files, loading (exact file, clamped values, refused files), saving (golden file, refused
-// names, replacing only when agreed), deleting (exactly the listed file, after a question) and
-// the profile reader on hostile text.
+// files, loading (the last file of the profile's name, clamped values, refused files), saving
+// (golden file, refused names, replacing), deleting (exactly the listed file) and the profile
+// reader on hostile text.
 #include "ButtonWidgetTestSupport.h"
 #include "DialogTestSupport.h"
 #include "MenuWatch.h"
@@ -86,8 +86,7 @@ juce::MouseEvent PressAt(juce::Component& component, float x)
 
 // A temporary instrument whose resources folder is <tree>/inst/resources, with the profiles
 // Factory/Hard, Factory/Soft and User/Mine (and files that are no profiles beside them), and
-// the browser built in slot 1 of the older product with menu, questions and dialog in the
-// test's hands.
+// the browser built in slot 1 of the older product with menu and dialog in the test's hands.
 struct ProfileRig
 {
     explicit ProfileRig(bool factoryFolder = true)
@@ -138,10 +137,6 @@ struct ProfileRig
                 choices.pop_front();
             done(choice);
         });
-        b->SetConfirmer([this](const std::string& question, std::function<void(bool)> answer) {
-            questions.push_back(question);
-            answer(agree);
-        });
         b->SetDialogShower([this](OkCancelDialog& shown) { dialog = &shown; });
     }
     DeprecatedVelocityCurveEditor& Editor() const { return *b->GetCurveEditor(); }
@@ -174,8 +169,6 @@ struct ProfileRig
     std::vector<std::vector<std::string>> menus;
     std::deque<int> choices;
     std::function<void(VelocityCurvePopupMenu&)> onMenu;
-    std::vector<std::string> questions;
-    bool agree = false;
     OkCancelDialog* dialog = nullptr;
 };
 
@@ -267,13 +260,13 @@ TEST(VelocityProfiles, WithoutFactoryFolderOnlySaveAs)
     }
 }
 
-TEST(VelocityProfiles, ChoosingARowLoadsExactlyThatFile)
+TEST(VelocityProfiles, ChoosingARowLoadsTheLastFileOfItsName)
 {
     ProfileRig rig;
     ASSERT_TRUE(rig.ok);
     rig.choices = {3};
     rig.b->OpenProfileMenu();
-    // Mine.vel, never Mine.bak beside it.
+    // Of Mine.bak and Mine.vel the last in name order.
     EXPECT_EQ(rig.Positions(), (Points{{0, 80}, {90, 20}, {180, 0}}));
     EXPECT_EQ(rig.b->GetCurrentProfileName(), "Mine");
     EXPECT_EQ(rig.b->GetCurrentProfileIndex(), 2);
@@ -292,6 +285,41 @@ TEST(VelocityProfiles, ChoosingARowLoadsExactlyThatFile)
     rig.Editor().mModified = true;
     rig.b->OpenProfileMenu();
     EXPECT_FALSE(rig.b->GetMenu()->GetItem(3)->mIsSelected);
+}
+
+TEST(VelocityProfiles, LoadingTakesAnyExtensionOfTheName)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files; // beside Mine.bak and Mine.vel
+        bool isUser;
+        const char* name;
+        Points positions; // none: refused
+    };
+    const Points mine{{0, 80}, {90, 20}, {180, 0}};
+    const Points other{{0, 0}, {180, 80}};
+    const std::string otherText = Profile({{"0", "1"}, {"1", "0"}});
+    const Case cases[] = {
+        {"a later extension wins", {{"User/Mine.xml", otherText}}, true, "Mine", other},
+        {"an earlier one does not", {{"User/Mine.aaa", otherText}}, true, "Mine", mine},
+        {"a file without extension", {{"Factory/Plain", otherText}}, false, "Plain", other},
+        {"a listed extension in another case", {{"Factory/Loud2.VEL", otherText}}, false, "Loud2", other},
+        // The name without its last extension is "Mine.vel": not the profile Mine.
+        {"two extensions", {{"User/Mine.vel.zzz", otherText}}, true, "Mine", mine},
+        {"only in the other folder", {}, false, "Mine", {}},
+    };
+    for (const Case& c : cases)
+    {
+        ProfileRig rig;
+        ASSERT_TRUE(rig.ok) << c.what;
+        for (const auto& [path, text] : c.files)
+            rig.w.mTree.Write("inst/resources/vel_profiles/" + path, text);
+        const Points before = rig.Positions();
+        EXPECT_EQ(rig.b->LoadProfile(c.name, c.isUser, 5), !c.positions.empty()) << c.what;
+        EXPECT_EQ(rig.Positions(), c.positions.empty() ? before : c.positions) << c.what;
+        EXPECT_EQ(rig.b->GetCurrentProfileIndex(), c.positions.empty() ? -1 : 5) << c.what;
+    }
 }
 
 TEST(VelocityProfiles, ValuesAreClampedToTheTravel)
@@ -387,31 +415,24 @@ TEST(VelocityProfiles, SavedFileEqualsTheGoldenOne)
     }
 }
 
-TEST(VelocityProfiles, SaveAsRefusesHostileNamesAndAsksBeforeReplacing)
+TEST(VelocityProfiles, SaveAsRefusesHostileNamesAndReplacesAProfile)
 {
     struct Case
     {
         std::string name;
-        bool agree;
-        bool asked;
         bool written;
     };
-    const Case cases[] = {{"", false, false, false},     {"a/b", false, false, false}, {"..\\x", false, false, false},
-                          {"..", false, false, false},   {".", false, false, false},   {"/", false, false, false},
-                          {"\\", false, false, false},   {"Mine", false, true, false}, {"Mine", true, true, true},
-                          {"Fresh", false, false, true}};
+    const Case cases[] = {{"", false},    {"a/b", false}, {"..\\x", false}, {"..", false},  {".", false},
+                          {"/", false},   {"\\", false}, {"Mine", true},    {"Fresh", true}};
     for (const Case& c : cases)
     {
         ProfileRig rig;
         ASSERT_TRUE(rig.ok);
-        rig.agree = c.agree;
         const std::set<std::string> before = rig.UserFiles();
         OkCancelDialog dialog("Save", "", [](VelmoraDialog*) { return true; });
         dialog.AddTextEditor("", BrowsableVelocityEditor::kNameEditor, c.name, 25, 32, [](VelmoraDialog*) { return true; });
         dialog.CollectValues();
-        const bool saved = rig.b->SaveVelocityCurveFile(&dialog);
-        EXPECT_EQ(saved, c.written && !c.asked) << c.name;
-        EXPECT_EQ(rig.questions.size(), c.asked ? 1u : 0u) << c.name;
+        EXPECT_EQ(rig.b->SaveVelocityCurveFile(&dialog), c.written) << c.name;
         const std::set<std::string> after = rig.UserFiles();
         if (!c.written)
         {
@@ -421,8 +442,13 @@ TEST(VelocityProfiles, SaveAsRefusesHostileNamesAndAsksBeforeReplacing)
             EXPECT_FALSE(fs::exists(rig.root / "x.vel")) << c.name;
             continue;
         }
+        // Mine.vel replaced by the current curve, nothing else touched.
         EXPECT_EQ(ReadBytes(rig.root / "User" / (c.name + ".vel")),
                   VelocityProfileFile::Format(rig.Editor().GetCurvePoints()))
+            << c.name;
+        EXPECT_EQ(after.size(), before.size() + (c.name == "Mine" ? 0u : 1u)) << c.name;
+        EXPECT_EQ(ReadBytes(rig.root / "User/Mine.bak"),
+                  Profile({{"0.0", "1.0"}, {"0.25", "0.0"}, {"0.75", "1.0"}, {"1.0", "0.0"}}))
             << c.name;
     }
 }
@@ -450,48 +476,44 @@ TEST(VelocityProfiles, SaveAsThroughTheMenuAndDialog)
     EXPECT_EQ(rig.menus.back()[3], "3 Fresh (user)");
 }
 
-TEST(VelocityProfiles, DeleteRemovesExactlyTheListedFileAfterAsking)
+TEST(VelocityProfiles, TheGlyphDeletesExactlyTheListedFile)
 {
-    for (const bool agree : {false, true})
-    {
-        ProfileRig rig;
-        ASSERT_TRUE(rig.ok);
-        // A file of the same name at the head of the resource search list is not touched.
-        rig.w.mTree.Write("resources/vel_profiles/User/Mine.vel", "other");
-        rig.agree = agree;
-        rig.onMenu = [](VelocityCurvePopupMenu& menu) {
-            VelocityCurvePopupItem* mine = menu.GetItem(3);
-            ASSERT_NE(mine, nullptr);
-            mine->setSize(200, 52);
-            // A press left of the glyph chooses the row; one on the glyph asks to delete it.
-            mine->mouseDown(PressAt(*mine, 180.0f));
-            EXPECT_FALSE(menu.mDeleteRequested);
-            mine->mouseDown(PressAt(*mine, 190.0f));
-            EXPECT_TRUE(menu.mDeleteRequested);
-            // Factory rows have no glyph.
-            VelocityCurvePopupItem* hard = menu.GetItem(1);
-            hard->setSize(200, 52);
-            menu.mDeleteRequested = false;
-            hard->mouseDown(PressAt(*hard, 199.0f));
-            EXPECT_FALSE(menu.mDeleteRequested);
-            menu.mDeleteRequested = true;
-        };
-        rig.choices = {3, 0};
-        rig.b->OpenProfileMenu();
-        ASSERT_EQ(rig.questions.size(), 1u);
-        EXPECT_NE(rig.questions[0].find("Mine"), std::string::npos);
-        EXPECT_EQ(fs::exists(rig.root / "User/Mine.vel"), !agree);
-        EXPECT_TRUE(fs::exists(rig.root / "User/Mine.bak"));
-        EXPECT_TRUE(fs::exists(rig.root / "Factory/Hard.vel"));
-        EXPECT_EQ(ReadBytes(rig.w.mTree / "resources/vel_profiles/User/Mine.vel"), "other");
-        // The menu comes back, one row shorter when the file went.
-        ASSERT_EQ(rig.menus.size(), 2u);
-        if (agree)
-            EXPECT_EQ(rig.menus[1], (std::vector<std::string>{"# Velocity Curve Presets", "1 Hard", "2 Soft", "-",
-                                                              "3 Save As"}));
-        else
-            EXPECT_EQ(rig.menus[1], rig.menus[0]);
-    }
+    ProfileRig rig;
+    ASSERT_TRUE(rig.ok);
+    // A file of the same name at the head of the resource search list is not touched.
+    rig.w.mTree.Write("resources/vel_profiles/User/Mine.vel", "other");
+    rig.onMenu = [&rig](VelocityCurvePopupMenu& menu) {
+        VelocityCurvePopupItem* mine = menu.GetItem(3);
+        ASSERT_NE(mine, nullptr);
+        mine->setSize(200, 52);
+        // A press left of the glyph chooses the row; one on the glyph asks to delete it.
+        mine->mouseDown(PressAt(*mine, 180.0f));
+        EXPECT_FALSE(menu.mDeleteRequested);
+        mine->mouseDown(PressAt(*mine, 190.0f));
+        EXPECT_TRUE(menu.mDeleteRequested);
+        // Factory rows have no glyph.
+        VelocityCurvePopupItem* hard = menu.GetItem(1);
+        hard->setSize(200, 52);
+        menu.mDeleteRequested = false;
+        hard->mouseDown(PressAt(*hard, 199.0f));
+        EXPECT_FALSE(menu.mDeleteRequested);
+        menu.mDeleteRequested = true;
+        rig.onMenu = [](VelocityCurvePopupMenu& again) { again.mDeleteRequested = true; };
+    };
+    // The glyph's id, then a press on the glyph of a factory row (as if one had one): nothing
+    // goes, the menu comes back once more.
+    rig.choices = {3, 1, 0};
+    rig.b->OpenProfileMenu();
+    EXPECT_FALSE(fs::exists(rig.root / "User/Mine.vel"));
+    EXPECT_TRUE(fs::exists(rig.root / "User/Mine.bak"));
+    EXPECT_TRUE(fs::exists(rig.root / "Factory/Hard.vel"));
+    EXPECT_EQ(ReadBytes(rig.w.mTree / "resources/vel_profiles/User/Mine.vel"), "other");
+    // The menu comes back one row shorter, with "Save As" as id 3.
+    ASSERT_EQ(rig.menus.size(), 3u);
+    const std::vector<std::string> shorter{"# Velocity Curve Presets", "1 Hard", "2 Soft", "-", "3 Save As"};
+    EXPECT_EQ(rig.menus[1], shorter);
+    EXPECT_EQ(rig.menus[2], shorter);
+    EXPECT_EQ(rig.b->GetProfileNames(), (std::vector<std::string>{"Hard", "Soft"}));
 }
 
 TEST(VelocityProfileFile, ReaderOnHostileText)

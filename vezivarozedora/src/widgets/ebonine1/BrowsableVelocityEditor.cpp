@@ -110,6 +110,19 @@ void BrowsableVelocityEditor::AddProfileEntry(const std::string& name, bool isUs
     mProfileIsUser.push_back(isUser);
 }
 
+std::vector<fs::path> BrowsableVelocityEditor::ListFiles(const fs::path& folder)
+{
+    // By name: the order of a directory listing is the file system's own.
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (IsFile(it->path()))
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+    return files;
+}
+
 void BrowsableVelocityEditor::RefreshProfileList()
 {
     mProfileNames.clear();
@@ -119,19 +132,9 @@ void BrowsableVelocityEditor::RefreshProfileList()
         return;
     const std::string extension = "." + mExtension;
     for (const auto& [folder, isUser] : {std::pair<const char*, bool>{"Factory", false}, {"User", true}})
-    {
-        // Listed by name: the order of a directory listing is the file system's own.
-        std::vector<std::string> stems;
-        std::error_code error;
-        for (fs::directory_iterator it(fs::path(root) / folder, error), end; !error && it != end; it.increment(error))
-        {
-            if (IsFile(it->path()) && it->path().extension().string() == extension)
-                stems.push_back(it->path().stem().string());
-        }
-        std::sort(stems.begin(), stems.end());
-        for (const std::string& stem : stems)
-            AddProfileEntry(stem, isUser);
-    }
+        for (const fs::path& file : ListFiles(fs::path(root) / folder))
+            if (file.extension().string() == extension)
+                AddProfileEntry(file.stem().string(), isUser);
 }
 
 // ---- The menu ----
@@ -180,22 +183,11 @@ void BrowsableVelocityEditor::HandleMenuResult(int result)
         return;
     if (mMenu->mDeleteRequested)
     {
+        // The glyph's press: the file goes at once, and the menu comes back without its row.
         mMenu->mDeleteRequested = false;
-        VelocityCurvePopupItem* row = mMenu->GetItem(result);
-        if (row == nullptr || !row->mIsUser)
-        {
-            ShowMenu();
-            return;
-        }
-        juce::Component::SafePointer<BrowsableVelocityEditor> self(this);
-        Ask("Delete the velocity curve \"" + row->GetProfileName() + "\"?", [self, result](bool yes) {
-            if (self == nullptr || self->mMenu == nullptr)
-                return;
-            if (yes)
-                self->DeleteUserProfile(result);
-            self->mMenu->Rebuild();
-            self->ShowMenu();
-        });
+        DeleteUserProfile(result);
+        mMenu->Rebuild();
+        ShowMenu();
         return;
     }
     RefreshProfileList();
@@ -235,36 +227,6 @@ void BrowsableVelocityEditor::DeleteUserProfile(int id)
     mMenu->EraseItem(id);
 }
 
-void BrowsableVelocityEditor::Ask(const std::string& question, std::function<void(bool)> answer)
-{
-    if (mConfirmer)
-    {
-        mConfirmer(question, std::move(answer));
-        return;
-    }
-    // One question at a time: a new one replaces a dialog still open.
-    auto shared = std::make_shared<std::function<void(bool)>>(std::move(answer));
-    const auto reply = [shared](VelmoraDialog* dialog, bool yes) {
-        dialog->Close("");
-        if (*shared)
-        {
-            const auto call = std::move(*shared);
-            *shared = nullptr;
-            call(yes);
-        }
-        return true;
-    };
-    mQuestionDialog = std::make_unique<OkCancelDialog>(
-        "Velocity curves", question, [reply](VelmoraDialog* dialog) { return reply(dialog, true); });
-    mQuestionDialog->SetWindowTitle("Velocity curves");
-    mQuestionDialog->SetModal(false);
-    // Cancel answers no (the dialog's own cancel action answers nothing).
-    OkCancelDialog* dialog = mQuestionDialog.get();
-    if (juce::TextButton* cancel = mQuestionDialog->GetButton(OkCancelDialog::kCancelIndex))
-        cancel->onClick = [reply, dialog] { reply(dialog, false); };
-    mQuestionDialog->ShowNonModal();
-}
-
 // ---- Loading and saving ----
 
 bool BrowsableVelocityEditor::LoadProfile(const std::string& name, bool isUser, int index)
@@ -275,8 +237,13 @@ bool BrowsableVelocityEditor::LoadProfile(const std::string& name, bool isUser, 
     if (root.empty())
         return false;
     const fs::path folder = fs::path(root) / (isUser ? "User" : "Factory");
-    const fs::path path = folder / (name + "." + mExtension);
-    if (!IsFolder(folder) || !IsFile(path))
+    if (!IsFolder(folder))
+        return false;
+    fs::path path;
+    for (const fs::path& file : ListFiles(folder))
+        if (file.stem().string() == name)
+            path = file;
+    if (path.empty())
         return false;
     try
     {
@@ -332,21 +299,7 @@ bool BrowsableVelocityEditor::SaveVelocityCurveFile(VelmoraDialog* dialog)
         dialog->SetErrorMessage("Please choose another name", true);
         return false;
     }
-    const std::string root = GetProfileRoot();
-    if (root.empty())
-        return false;
-    const fs::path path = fs::path(root) / "User" / (name + "." + mExtension);
-    if (!IsFile(path))
-        return WriteUserProfile(name);
-    juce::Component::SafePointer<BrowsableVelocityEditor> self(this);
-    juce::Component::SafePointer<VelmoraDialog> asking(dialog);
-    Ask("A velocity curve named \"" + name + "\" exists already. Replace it?", [self, asking, name](bool yes) {
-        if (self == nullptr || !yes || !self->WriteUserProfile(name))
-            return;
-        if (asking != nullptr)
-            asking->Close("");
-    });
-    return false;
+    return WriteUserProfile(name);
 }
 
 bool BrowsableVelocityEditor::WriteUserProfile(const std::string& name)

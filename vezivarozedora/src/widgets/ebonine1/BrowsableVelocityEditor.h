@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,17 +27,15 @@ class VelocityCurvePopupMenu;
 // button (child "<name> List Button") whose click opens the menu of velocity profiles: the
 // factory ones and the user's own, ".vel" files in "Factory" and "User" under the profile
 // folder. A row loads its profile into the editor, the delete glyph of a user row deletes that
-// file after a confirmation, "Save As" asks for a name and writes the curve as a user profile
-// (asking before replacing one). Menus and dialogs never run a nested loop: their answers come
-// back through callbacks. Message thread only.
+// file, "Save As" asks for a name and writes the curve as a user profile (replacing one of that
+// name). Menus and dialogs never run a nested loop: their answers come back through callbacks.
+// Message thread only.
 class BrowsableVelocityEditor : public DeclarativeUI::SmartComponent, public DeclarativeUI::ISmartComponentListener
 {
 public:
     // Shows the menu and later answers the chosen id, 0 when dismissed.
     using MenuRunner =
         std::function<void(juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void(int)>)>;
-    // Asks a yes/no question and later answers it.
-    using Confirmer = std::function<void(const std::string& question, std::function<void(bool)>)>;
     // Puts the save dialog on screen.
     using DialogShower = std::function<void(OkCancelDialog&)>;
 
@@ -60,13 +59,13 @@ public:
     static std::string GetProfileRoot();
     void RefreshProfileList();
     void AddProfileEntry(const std::string& name, bool isUser);
-    // Loads exactly name + ".vel" of the Factory or User folder into the editor. A file that
-    // cannot be read or holds fewer than 2 or more points than the editor takes is logged and
-    // changes nothing.
+    // Loads the profile of that name from the Factory or User folder into the editor: the last
+    // file, in name order, whose name without its extension is name (whatever the extension).
+    // A file that cannot be read or holds fewer than 2 or more points than the editor takes is
+    // logged and changes nothing.
     bool LoadProfile(const std::string& name, bool isUser, int index);
     // The OK action of the save dialog: the name of its "velcurve" editor. A refused name
-    // writes nothing; an existing profile is replaced only once the user agrees (false until
-    // then).
+    // writes nothing; an existing profile of that name is replaced.
     bool SaveVelocityCurveFile(VelmoraDialog* dialog);
     // Writes the curve as the user profile name (safely: temporary file, then rename).
     bool WriteUserProfile(const std::string& name);
@@ -78,7 +77,6 @@ public:
     void OpenSaveDialog();
 
     void SetMenuRunner(MenuRunner runner) { mMenuRunner = std::move(runner); }
-    void SetConfirmer(Confirmer confirmer) { mConfirmer = std::move(confirmer); }
     void SetDialogShower(DialogShower shower) { mDialogShower = std::move(shower); }
 
     DeprecatedVelocityCurveEditor* GetCurveEditor() const { return mCurveEditor; }
@@ -106,13 +104,12 @@ private:
     void HandleMenuResult(int result);
     // Removes the user row's file (exactly that one) and the row.
     void DeleteUserProfile(int id);
-    void Ask(const std::string& question, std::function<void(bool)> answer);
+    // The files of folder, in name order.
+    static std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& folder);
 
     MenuRunner mMenuRunner;
-    Confirmer mConfirmer;
     DialogShower mDialogShower;
     std::unique_ptr<VelocityCurvePopupMenu> mMenu;
     std::unique_ptr<OkCancelDialog> mSaveDialog;
-    std::unique_ptr<OkCancelDialog> mQuestionDialog;
 };
 }
