@@ -1,5 +1,5 @@
 // The drawn curve editor: each of the seven tools on a block of 48 samples, the preview of the
-// shaped range, undo and redo with their refusals and limit, the factory's attributes, and
+// shaped range, undo and redo with their refusals and no limit, the factory's attributes, and
 // strokes as X events in a window of a private server (CurveDrawWindow, run by
 // WidgetWindowsOwnX).
 #include "ButtonWidgetTestSupport.h"
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -270,29 +271,40 @@ TEST(CurveEditorHistory, UndoAndRedoRestoreEachCurveExactly)
     }
     rig.editor->Undo();
     EXPECT_TRUE(rig.Records().empty()) << "one snapshot left";
-    EXPECT_EQ(rig.editor->GetRedoStack().size(), 3u);
+    // Each new step put its own curve on the redo stack: d under the three undone ones.
+    ASSERT_EQ(rig.editor->GetRedoStack().size(), 4u);
+    EXPECT_EQ(rig.editor->GetRedoStack().front(), d);
     for (const std::vector<float>* curve : {&b, &c, &d})
     {
         rig.editor->Redo();
         EXPECT_EQ(rig.editor->GetCurve(), *curve);
         EXPECT_EQ(rig.Stored(), *curve);
     }
+    EXPECT_EQ(rig.editor->GetUndoStack().size(), 4u);
+    // The last redo gives the newest curve once more: one more step, the same curve.
+    rig.Records();
+    rig.editor->Redo();
+    EXPECT_EQ(rig.Records(), std::vector<std::string>{"record 10 192 1"});
+    EXPECT_EQ(rig.editor->GetCurve(), d);
+    EXPECT_EQ(rig.editor->GetUndoStack().size(), 5u);
     rig.Records();
     rig.editor->Redo();
     EXPECT_TRUE(rig.Records().empty()) << "nothing left to redo";
-    EXPECT_EQ(rig.editor->GetUndoStack().size(), 4u) << "no copies on the history";
-
-    // A new stroke after an undo ends what could be redone.
     rig.editor->Undo();
-    ASSERT_EQ(rig.editor->GetRedoStack().size(), 1u);
+    EXPECT_EQ(rig.editor->GetCurve(), d);
+    rig.editor->Undo();
+    EXPECT_EQ(rig.editor->GetCurve(), c);
+
+    // A new stroke after an undo ends what could be redone, and is the one curve to redo.
+    ASSERT_EQ(rig.editor->GetRedoStack().size(), 2u);
     rig.Stroke(CurveEditor::kFlatten, {0, 0}, {{47, 0}});
     EXPECT_EQ(rig.editor->GetCurve(), Flat(0.0f));
-    EXPECT_TRUE(rig.editor->GetRedoStack().empty());
+    EXPECT_EQ(rig.editor->GetRedoStack(), (std::deque<std::vector<float>>{Flat(0.0f)}));
     rig.editor->Undo();
     EXPECT_EQ(rig.editor->GetCurve(), c);
 }
 
-TEST(CurveEditorHistory, WrongSizedBlockAndTheLimitOf64Steps)
+TEST(CurveEditorHistory, WrongSizedBlockAndNoLimitOnTheSteps)
 {
     EditorRig rig(Ramp());
     rig.Stroke(CurveEditor::kSquare, {0, 50}, {{47, 20}});
@@ -306,7 +318,7 @@ TEST(CurveEditorHistory, WrongSizedBlockAndTheLimitOf64Steps)
     EXPECT_TRUE(rig.Records().empty()) << "refused";
     EXPECT_EQ(rig.Stored(), Flat(0.5f, 40)) << "the block is not overwritten";
     EXPECT_EQ(rig.editor->GetUndoStack().size(), 2u);
-    EXPECT_TRUE(rig.editor->GetRedoStack().empty());
+    EXPECT_EQ(rig.editor->GetRedoStack().size(), 1u) << "only the drawn curve's own copy";
     rig.Stroke(CurveEditor::kPencil, {0, 0}, {{47, 0}});
     EXPECT_TRUE(rig.Records().empty()) << "no gesture on a block of the wrong size";
     // A block of the right size again: undo works.
@@ -317,23 +329,25 @@ TEST(CurveEditorHistory, WrongSizedBlockAndTheLimitOf64Steps)
     EXPECT_EQ(rig.editor->GetCurve(), drawn);
     // Redo is refused the same way.
     rig.editor->Undo();
+    const std::size_t redoable = rig.editor->GetRedoStack().size();
     SetData(rig.generator.mParams[kCurve], Flat(0.5f, 50));
     rig.Records();
     rig.editor->Redo();
     EXPECT_TRUE(rig.Records().empty());
-    EXPECT_EQ(rig.editor->GetRedoStack().size(), 1u);
+    EXPECT_EQ(rig.editor->GetRedoStack().size(), redoable);
 
-    // 65 curves: the first one is dropped.
+    // 201 curves: every one is kept, both ways.
     EditorRig many(Ramp());
-    for (int k = 1; k <= 64; ++k)
-        many.Load(Flat(static_cast<float>(k) / 100.0f));
-    EXPECT_EQ(many.editor->GetUndoStack().size(), CurveEditor::kMaxSnapshots);
-    for (int k = 0; k < 63; ++k)
+    for (int k = 1; k <= 200; ++k)
+        many.Load(Flat(static_cast<float>(k) / 1000.0f));
+    EXPECT_EQ(many.editor->GetUndoStack().size(), 201u);
+    for (int k = 0; k < 200; ++k)
         many.editor->Undo();
-    EXPECT_EQ(many.editor->GetCurve(), Flat(0.01f)) << "the oldest kept is the second curve";
-    many.editor->Undo();
-    EXPECT_EQ(many.editor->GetCurve(), Flat(0.01f));
-    EXPECT_EQ(many.editor->GetRedoStack().size(), 63u);
+    EXPECT_EQ(many.editor->GetCurve(), Ramp()) << "back to the first curve";
+    EXPECT_EQ(many.editor->GetRedoStack().size(), 201u) << "the newest curve's own copy and the 200 undone";
+    for (int k = 0; k < 200; ++k)
+        many.editor->Redo();
+    EXPECT_EQ(many.editor->GetCurve(), Flat(0.2f));
 }
 
 TEST(CurveEditorFactory, AttributesAndRefusals)

@@ -334,10 +334,9 @@ void CurveEditor::PushUndo()
     if (!mUndoStack.empty() && mUndoStack.back() == mSamples)
         return;
     mUndoStack.push_back(mSamples);
-    if (mUndoStack.size() > kMaxSnapshots)
-        mUndoStack.pop_front();
-    // A new change ends what could be redone.
+    // A new change ends what could be redone; the redo history starts again from this curve.
     mRedoStack.clear();
+    mRedoStack.push_back(mSamples);
 }
 
 bool CurveEditor::WriteSnapshot(const std::vector<float>& snapshot)
@@ -370,8 +369,6 @@ void CurveEditor::Undo()
         return;
     }
     mRedoStack.push_back(std::move(top));
-    if (mRedoStack.size() > kMaxSnapshots)
-        mRedoStack.pop_front();
 }
 
 void CurveEditor::Redo()
@@ -382,8 +379,6 @@ void CurveEditor::Redo()
         return;
     mUndoStack.push_back(std::move(mRedoStack.back()));
     mRedoStack.pop_back();
-    if (mUndoStack.size() > kMaxSnapshots)
-        mUndoStack.pop_front();
 }
 
 void CurveEditor::UpdateViewFromModel(int32_t)

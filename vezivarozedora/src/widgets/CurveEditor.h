@@ -32,9 +32,6 @@ public:
         // The exponential stroke just finished: the next press turns it back into kExponential.
         kExponentialDone = 7
     };
-    // Each of the undo and redo stacks keeps this many snapshots, the oldest dropped first.
-    static constexpr std::size_t kMaxSnapshots = 64;
-
     CurveEditor(const std::string& name, const std::vector<int32_t>& ids, const std::vector<std::string>& titles,
                 juce::Colour colour, float glowSize, float alphaValue,
                 DeclarativeUI::IParameterControllerGenerator* generator);
