@@ -191,6 +191,38 @@ TEST(LayoutAction, FixedItemsTakeTheirDeclaredSizeUnlessNeverResized)
     EXPECT_EQ(w.Get<SmartComponent>("b")->getHeight(), 70);
 }
 
+// Force-update lets a fixed item's new size count when the sizes are summed, but the relayout
+// still gives it its declared size; only never-resize keeps the new size.
+TEST(LayoutAction, AResizedFixedItemGoesBackToItsDeclaredSizeUnlessNeverResized)
+{
+    struct Case
+    {
+        const char* flags;
+        std::string places; // a, b and c after a is set to 70 high
+    };
+    const Case cases[] = {
+        {"", "0:40 40:40 80:90"},
+        {"force-update=\"1\"", "0:40 40:40 80:90"},
+        {"never-resize=\"1\"", "0:70 70:40 110:90"},
+        {"force-update=\"1\" never-resize=\"1\"", "0:70 70:40 110:90"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        BuiltWidgets w;
+        ASSERT_TRUE(Build(w, Panel(100, 200, Box("a", 100, 40) + Box("b", 100, 40) + Box("c", 100, 100)),
+                          "<layout title=\"lay\" component=\"L\" fixed-height=\"1\"><smartcomponent title=\"a\" "
+                          "fixed-length=\"1\" " + std::string(c.flags) +
+                              "/><smartcomponent title=\"b\" fixed-length=\"1\"/><smartcomponent title=\"c\"/>"
+                              "</layout>"))
+            << w.mBuilder.GetErrorText();
+        EXPECT_EQ(Places(w, {"a", "b", "c"}), "0:40 40:40 80:120");
+        w.Get<SmartComponent>("a")->setSize(100, 70);
+        // c gives up the 30 pixels a asked for, whether a keeps them or not.
+        EXPECT_EQ(Places(w, {"a", "b", "c"}), c.places);
+    }
+}
+
 // Scale and keep-ratio on a layout made by hand: the widgets answer a render scale of their own.
 TEST(LayoutAction, MinimumLengthsScaleAndKeepRatioFollowsTheCrossSize)
 {

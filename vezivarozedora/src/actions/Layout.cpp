@@ -197,8 +197,6 @@ int Layout::CrossSize(const juce::Component& c) const
 
 float Layout::FixedLength(const LayoutItem& item) const
 {
-    if (item.mForceUpdate || item.mNeverResize)
-        return static_cast<float>(MainSize(*item.mComponent));
     const auto& declared = item.mComponent->GetDeclaredBounds();
     return item.mComponent->GetRenderScale() * static_cast<float>(mHorizontal ? declared[2] : declared[3]);
 }
@@ -246,9 +244,12 @@ void Layout::onSmartComponentResized(SmartComponent* c)
 {
     if (!mListenComps || mLayoutComponent == nullptr)
         return;
+    // Force-update takes the item's new size into the sums below; the relayout still puts it
+    // back to its declared size unless it never resizes.
     for (LayoutItem& item : mItems)
         if (item.mFixed)
-            item.mLength = FixedLength(item);
+            item.mLength = item.mForceUpdate || item.mNeverResize ? static_cast<float>(MainSize(*item.mComponent))
+                                                                  : FixedLength(item);
     if (c == mLayoutComponent)
     {
         UpdateLayout(true);

@@ -106,7 +106,7 @@ protected:
     int CrossSize(const juce::Component& c) const;
     // The fixed main size of the layout: its fixed width when horizontal, else its fixed height.
     bool HasFixedMainSize() const { return (mHorizontal ? mFixedWidth : mFixedHeight) >= 0; }
-    // The length a fixed item takes: its size as it is, or its declared size scaled.
+    // A fixed item's declared main size times its render scale.
     float FixedLength(const LayoutItem& item) const;
 
     bool mInitialLayout = false;
