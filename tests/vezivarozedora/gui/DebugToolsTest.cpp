@@ -102,6 +102,26 @@ TEST_F(DebugFixture, TheWindowListensToEveryWidget)
     EXPECT_FALSE(knob->IsDebugListened());
 }
 
+TEST_F(DebugFixture, OpeningAgainWhileOpenChangesNothing)
+{
+    EXPECT_TRUE(window->isUsingNativeTitleBar());
+    Debug::DebugController& controller = window->GetController();
+    window->setVisible(false);
+    w.mBuilder.OpenDebugWindow();
+    EXPECT_EQ(w.mBuilder.GetDebugWindow(), window);
+    EXPECT_EQ(window->getPosition(), juce::Point<int>(560, 100)) << "where the developer put it";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(w.mBuilder.GetDebugListener(), &controller);
+    EXPECT_TRUE(knob->IsDebugListened());
+    // Closed, it opens again at its first place.
+    window->closeButtonPressed();
+    w.mBuilder.OpenDebugWindow();
+    ASSERT_NE(w.mBuilder.GetDebugWindow(), nullptr);
+    EXPECT_EQ(w.mBuilder.GetDebugWindow()->getBounds(), juce::Rectangle<int>(100, 100, 500, 500));
+    EXPECT_TRUE(w.mBuilder.GetDebugWindow()->isVisible());
+    EXPECT_TRUE(knob->IsDebugListened());
+}
+
 TEST_F(DebugFixture, AltClicksSelectAndDeselect)
 {
     Debug::DebugController& controller = window->GetController();

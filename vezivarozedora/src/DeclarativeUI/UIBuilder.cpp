@@ -500,16 +500,17 @@ void UIBuilder::UpdateResolution()
 
 void UIBuilder::OpenDebugWindow()
 {
-    if (mDebugWindow == nullptr)
-    {
-        auto window = std::make_unique<Debug::DebugWindow>([this] { CloseDebugWindow(); });
-        window->GetController().SetRootView(mBaseView);
-        mDebugWindow = std::move(window);
-    }
-    mDebugWindow->setBounds(100, 100, 500, 500);
-    mDebugWindow->setVisible(true);
-    if (auto* window = dynamic_cast<Debug::DebugWindow*>(mDebugWindow.get()))
-        SetDebugListener(&window->GetController());
+    // An open window stays as the developer left it: place, visibility and listener.
+    if (mDebugWindow != nullptr)
+        return;
+    auto window = std::make_unique<Debug::DebugWindow>([this] { CloseDebugWindow(); });
+    window->GetController().SetRootView(mBaseView);
+    window->setBounds(100, 100, 500, 500);
+    window->setUsingNativeTitleBar(true);
+    window->setVisible(true);
+    Debug::DebugController& controller = window->GetController();
+    mDebugWindow = std::move(window);
+    SetDebugListener(&controller);
 }
 
 void UIBuilder::CloseDebugWindow()
