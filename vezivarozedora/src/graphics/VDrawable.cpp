@@ -506,6 +506,8 @@ void VDrawable::GetDrawableAttribute(const Node* node, VDrawable& d, XMLReadCont
     ReadGradient(d.mFillGradient, node, style, context, d.mName, "");
     d.mBorderGradient = {};
     ReadGradient(d.mBorderGradient, node, style, context, d.mName, "border-");
+    if (find("gradient-exponent") != nullptr)
+        d.mGradientExponent = number("gradient-exponent");
 
     const Attribute* gradDown = find("grad-down");
     d.mGradDown = gradDown != nullptr && strict(gradDown);

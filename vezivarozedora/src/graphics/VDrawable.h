@@ -114,6 +114,9 @@ public:
     const DrawableGradient& GetFillGradient() const { return mFillGradient; }
     const DrawableGradient& GetBorderGradient() const { return mBorderGradient; }
     bool UsesBorderGradient() const { return mBorderUsesGradient; }
+    // How fast a bar's value gradient fades ("gradient-exponent", 1 for a linear fade).
+    float GetGradientExponent() const { return mGradientExponent; }
+    void SetGradientExponent(float exponent) { mGradientExponent = exponent; }
     const juce::Font& GetFont() const { return mFont; }
     std::array<float, 4> GetRelBounds() const { return {mRelX, mRelY, mRelW, mRelH}; }
 
@@ -140,6 +143,7 @@ protected:
     juce::Colour mBorderColour{kNoColour};
     bool mBorder = false;
     bool mBorderUsesGradient = false;
+    float mGradientExponent = 1.0f;
     float mDashLength = -1.0f;
     int mBorderSides = kAllSides;
     bool mTextDisplay = true;

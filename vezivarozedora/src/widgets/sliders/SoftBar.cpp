@@ -273,6 +273,23 @@ bool SoftBar::IsBackgroundHighlighted() const
 // ---------------------------------------------------------------------------------------------
 // Painting
 
+juce::ColourGradient SoftBar::MakeValueGradient(juce::Colour colour, juce::Point<float> valueEnd,
+                                                juce::Point<float> start, float exponent)
+{
+    juce::ColourGradient gradient(colour, valueEnd, juce::Colour(kNoColour), start, false);
+    if (exponent > 0.0f && exponent < 1.0f)
+    {
+        const float power = std::min(1.0f / exponent, 8.0f);
+        for (int i = 1; i <= 9; ++i)
+        {
+            const float level = std::pow(static_cast<float>(i) / 10.0f, power);
+            const long alpha = std::clamp(std::lround(255.0f * level), 0L, 255L);
+            gradient.addColour(1.0 - static_cast<double>(i) / 10.0, colour.withAlpha(static_cast<juce::uint8>(alpha)));
+        }
+    }
+    return gradient;
+}
+
 void SoftBar::PaintBackground(juce::Graphics& g)
 {
     const juce::Rectangle<float> r = GetValueBarBounds();
@@ -297,7 +314,7 @@ void SoftBar::PaintBackground(juce::Graphics& g)
             horizontal ? juce::Point<float>(r.getX() + r.getWidth() * x, r.getY())
                        : juce::Point<float>(r.getX(), r.getBottom() - r.getHeight() * x);
         const juce::Point<float> start = horizontal ? r.getTopLeft() : r.getBottomLeft();
-        g.setGradientFill(juce::ColourGradient(fg, valueEnd, juce::Colour(kNoColour), start, false));
+        g.setGradientFill(MakeValueGradient(fg, valueEnd, start, GetGradientExponent()));
     }
     else
         g.setColour(fg);

@@ -50,6 +50,10 @@ public:
     juce::Rectangle<float> GetValueLine(float value) const;
     // The value fill of the value bar at a view value.
     juce::Rectangle<float> GetValueFill(float value) const;
+    // The fill's gradient: colour at the value end fading to nothing at the bar's start; an
+    // exponent strictly between 0 and 1 makes the fade steeper through nine more stops.
+    static juce::ColourGradient MakeValueGradient(juce::Colour colour, juce::Point<float> valueEnd,
+                                                  juce::Point<float> start, float exponent);
 
     int32_t GetHoverZone() const { return mHoverZone; }
     float GetInnerWidth() const { return mInnerWidth; }

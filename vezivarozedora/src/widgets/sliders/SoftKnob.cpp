@@ -60,7 +60,8 @@ const AttributeTable& SoftKnob::RegisterAttributes() const
         t.AddColourMember<SoftKnob>("center-value-color", &SoftKnob::mCenterValueColor, none);
         t.AddColourMember<SoftKnob>("center-value-min-color", &SoftKnob::mCenterValueMinColor, none);
         t.AddBoolMember<SoftKnob>("center-gradient", &SoftKnob::mCenterGradient, false);
-        t.AddColourMember<SoftKnob>("center-gradient-color", &SoftKnob::mCenterGradientColor, none);
+        // Its default is the centre colour of the knob that first asks for the table.
+        t.AddColourMember<SoftKnob>("center-gradient-color", &SoftKnob::mCenterGradientColor, mCenterColor);
         t.AddFloatMember<SoftKnob>("center-gradient-stretch-factor", &SoftKnob::mCenterGradientStretchFactor, 1.0f);
         t.AddColourMember<SoftKnob>("center-value-max-color", &SoftKnob::mCenterValueMaxColor, none);
         t.AddFloatMember<SoftKnob>("center-value-thickness", &SoftKnob::mCenterValueThickness, 0.2f);

@@ -80,14 +80,11 @@ const AttributeTable& TextSlider::RegisterAttributes() const
         t.AddColourMember<TextSlider>("arrows-color", &TextSlider::mArrowsColour, juce::Colour(0xFFFFFFFFu));
         t.AddFloatMember<TextSlider>("arrows-size", &TextSlider::mArrowsSize, -1.0f);
         t.AddStringMember<TextSlider>("arrow-icon", &TextSlider::mArrowText);
+        // Unsigned: a negative value is refused by the conversion and changes nothing.
         t.Add("precision-displayed",
-              {"precision-displayed", AttributeKind::Int, 3,
-               [](const AttributesHolder& h) {
-                   return AttributeValue(static_cast<int>(static_cast<const TextSlider&>(h).mPrecision));
-               },
-               [](AttributesHolder& h, const AttributeValue& v) {
-                   static_cast<TextSlider&>(h).mPrecision = static_cast<unsigned int>(std::max(0, v.AsInt()));
-               },
+              {"precision-displayed", AttributeKind::Unsigned, 3u,
+               [](const AttributesHolder& h) { return AttributeValue(static_cast<const TextSlider&>(h).mPrecision); },
+               [](AttributesHolder& h, const AttributeValue& v) { static_cast<TextSlider&>(h).mPrecision = v.AsUnsigned(); },
                {}, 0});
         return t;
     }();
