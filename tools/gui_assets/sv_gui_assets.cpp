@@ -299,7 +299,8 @@ juce::Image DrawCell(const Theme& theme, bool on, int scale)
     return image;
 }
 
-// One numbered point of the vector path: a disc in the accent, lit with a white ring while held.
+// One point of the vector path, numbered from 0 as its parameters are: a disc in the accent, lit
+// with a white ring while held.
 juce::Image DrawPathPoint(const Theme& theme, int number, bool held, int scale)
 {
     const juce::var& point = theme.mJson["pathPoint"];
@@ -418,7 +419,7 @@ int main(int argc, char** argv)
                 for (const bool held : {true, false})
                 {
                     WritePng(base / "mix" / ("pt" + std::to_string(i) + (held ? "Off.png" : "On.png")),
-                             DrawPathPoint(theme, i + 1, held, scale));
+                             DrawPathPoint(theme, i, held, scale));
                     ++images;
                 }
         }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,4 +219,220 @@ TEST_F(EnvelopeViewsWindow, MixerDragMovesOnePointInOneGesture)
     EXPECT_EQ(std::count_if(edits.begin(), edits.end(), [](const std::string& e) { return e.rfind("set 40", 0) == 0; }), 0);
     // The model moved the drawn point.
     EXPECT_NEAR(mixer.mX[2], mGenerator.mParams[44].mValue, 1e-6f);
+}
+
+// The shipped sizes: an ADSR view of 224 x 126 and an envelope editor of 578 x 126, where a
+// stage's whole time range spans some 60 and 135 pixels. With a drag length of 1500 pixels, a
+// drag of 100 pixels either way moves a time by a fifteenth of its range (never more than a
+// tenth) and the level still follows the pointer.
+TEST_F(EnvelopeViewsWindow, TimeDragsOfSmallViewsAreFine)
+{
+    mGenerator.mEchoEveryChange = true;
+    mWindow.setSize(620, 320);
+    struct Case
+    {
+        int point;
+        int id;
+        int dx;
+    };
+    const Case cases[] = {{3, 2, 100}, {3, 2, -100}, {4, 4, 100}, {2, 1, -100}};
+    for (const Case& c : cases)
+    {
+        mGenerator.mParams[1].mValue = 0.2f;
+        mGenerator.mParams[2].mValue = 0.3f;
+        mGenerator.mParams[3].mValue = 0.5f;
+        mGenerator.mParams[4].mValue = 0.3f;
+        const auto made = Make("<adsrenvelope index=\"1\" linear-time=\"0\" sustain-style=\"line\" sustain-size=\"0.6\" "
+                               "time-drag-pixels=\"1500\" points-inside=\"1\">" +
+                                   Param("attack", 1) + Param("decay", 2) + Param("sustain", 3) + Param("release", 4) +
+                                   "</adsrenvelope>",
+                               "AmpEnvView");
+        auto& view = *dynamic_cast<ADSREnvelope*>(made.get());
+        Show(view, {10, 10, 224, 126});
+        const float before = mGenerator.mParams[c.id].mValue;
+        mPointer.Drag(view.localPointToGlobal(view.PointCentre(c.point)), c.dx, 0);
+        ExpectOneGesture(Edits(), {c.id});
+        const float moved = mGenerator.mParams[c.id].mValue - before;
+        EXPECT_NEAR(moved, static_cast<float>(c.dx) / 1500.0f, 0.004f) << "point " << c.point << " by " << c.dx;
+        EXPECT_LE(std::abs(moved), 0.1f);
+        mWindow.removeChildComponent(&view);
+    }
+
+    // The sustain level follows the pointer: 30 pixels of the 126 - 2 * margin it spans.
+    mGenerator.mParams[3].mValue = 0.5f;
+    const auto made = Make("<adsrenvelope index=\"1\" linear-time=\"0\" sustain-style=\"line\" sustain-size=\"0.6\" "
+                           "time-drag-pixels=\"1500\" points-inside=\"1\">" +
+                               Param("attack", 1) + Param("decay", 2) + Param("sustain", 3) + Param("release", 4) +
+                               "</adsrenvelope>",
+                           "AmpEnvView");
+    auto& view = *dynamic_cast<ADSREnvelope*>(made.get());
+    Show(view, {10, 10, 224, 126});
+    mPointer.Drag(view.localPointToGlobal(view.PointCentre(3)), 0, -30);
+    Edits();
+    EXPECT_NEAR(mGenerator.mParams[3].mValue, 0.5f + 30.0f / static_cast<float>(126 - 2 * view.GetMargin()), 0.015f);
+    mWindow.removeChildComponent(&view);
+
+    // The VS envelope editor: handle 2 (time 0.3) 100 pixels right, then with ctrl a fifth of it.
+    for (const bool fine : {false, true})
+    {
+        std::string xml = "<envelopeeditor line-color=\"0xFF40C0FF\" time-drag-pixels=\"1500\">";
+        for (int i = 0; i < 11; ++i)
+            xml += "<multiple_params param=\"" + std::to_string(20 + i) + "\"/>";
+        xml += "</envelopeeditor>";
+        for (int i = 0; i < 11; ++i)
+            mGenerator.mParams[20 + i].mValue = 0.0f;
+        mGenerator.mParams[21].mValue = 0.3f;
+        mGenerator.mParams[22].mValue = 0.5f;
+        const auto made = Make(xml, "Env1Editor");
+        auto& editor = *dynamic_cast<EnvelopeEditor*>(made.get());
+        Show(editor, {10, 10, 578, 126});
+        {
+            std::unique_ptr<HeldKey> ctrl = fine ? std::make_unique<HeldKey>(mDisplay, XK_Control_L) : nullptr;
+            mPointer.Drag(editor.localPointToGlobal(juce::Point<int>(editor.Px(0.3f), editor.Py(0.5f))), 100, 0);
+        }
+        ExpectOneGesture(Edits(), {21});
+        const float moved = mGenerator.mParams[21].mValue - 0.3f;
+        EXPECT_NEAR(moved, 100.0f / 1500.0f / (fine ? 5.0f : 1.0f), 0.003f) << (fine ? "ctrl" : "plain");
+        EXPECT_LE(moved, 0.1f);
+        EXPECT_NEAR(mGenerator.mParams[22].mValue, 0.5f, 0.004f);
+        mWindow.removeChildComponent(&editor);
+    }
+}
+
+// With "points-inside" the ADSR view keeps a margin of half the largest drawn point (hovered,
+// with its outline): at the extremes of every time and level each shown point is whole.
+TEST_F(EnvelopeViewsWindow, AdsrPointsStayInsideTheView)
+{
+    for (const float time : {0.0f, 1.0f})
+        for (const float level : {0.0f, 1.0f})
+        {
+            mGenerator.mParams[1].mValue = time;
+            mGenerator.mParams[2].mValue = time;
+            mGenerator.mParams[3].mValue = level;
+            mGenerator.mParams[4].mValue = time;
+            const auto made = Make("<adsrenvelope index=\"1\" linear-time=\"0\" sustain-style=\"line\" "
+                                   "sustain-size=\"0.6\" points-inside=\"1\">" +
+                                       Param("attack", 1) + Param("decay", 2) + Param("sustain", 3) +
+                                       Param("release", 4) + "</adsrenvelope>",
+                                   "AmpEnvView");
+            auto& view = *dynamic_cast<ADSREnvelope*>(made.get());
+            Show(view, {10, 10, 224, 126});
+            const juce::Rectangle<float> inside(0.0f, 0.0f, 224.0f, 126.0f);
+            for (int i = 2; i <= 4; ++i)
+            {
+                const DraggablePoint& point = view.GetPoint(i);
+                ASSERT_TRUE(point.isVisible());
+                // The hovered disc: 15.6 k across plus its outline of 2 k, k = height / 26.
+                const float k = static_cast<float>(point.getHeight()) / 26.0f;
+                const float r = (15.6f + 2.0f) * k / 2.0f;
+                const juce::Point<float> c = view.PointCentre(i).toFloat();
+                EXPECT_TRUE(inside.contains(juce::Rectangle<float>(c.x - r, c.y - r, 2.0f * r, 2.0f * r)))
+                    << "point " << i << " at " << c.toString() << " radius " << r << ", times " << time << " level "
+                    << level;
+            }
+            // The sustain point sits at the level: the bottom margin for 0, the top one for 1.
+            EXPECT_EQ(view.PointCentre(3).y, level == 0.0f ? 126 - view.GetMargin() : view.GetMargin());
+            mWindow.removeChildComponent(&view);
+        }
+}
+
+// The vector path at its shipped size (130 x 130) with its square outlined: point 3 dragged to
+// each corner of the drawn square lands on the corner's value and is drawn whole, centred there.
+TEST_F(EnvelopeViewsWindow, MixerPointDraggedToEachCornerLandsThere)
+{
+    mGenerator.mEchoEveryChange = true;
+    // A green disc of 18 pixels for every point picture.
+    juce::TemporaryFile picture(".png");
+    {
+        juce::Image disc(juce::Image::ARGB, 18, 18, true);
+        juce::Graphics g(disc);
+        g.setColour(juce::Colour(0xFF00FF00u));
+        g.fillEllipse(1.0f, 1.0f, 16.0f, 16.0f);
+        for (int i = 0; i < 5; ++i)
+            for (const char* state : {"Off", "On"})
+            {
+                juce::FileOutputStream out(picture.getFile().getSiblingFile("pt" + juce::String(i) + state + ".png"));
+                out.setPosition(0);
+                out.truncate();
+                juce::PNGImageFormat().writeImageToStream(disc, out);
+            }
+    }
+    const std::string prefix = picture.getFile().getSiblingFile("pt").getFullPathName().toStdString();
+    std::string xml = "<envelopemixer line-color=\"0xFF4040FF\" area-color=\"0xFFFFFFFF\" img-path=\"" + prefix + "\">";
+    for (int i = 0; i < 10; ++i)
+        xml += "<multiple_params param=\"" + std::to_string(40 + i) + "\"/>";
+    xml += "</envelopemixer>";
+    for (int i = 0; i < 10; ++i)
+        mGenerator.mParams[40 + i].mValue = 0.5f;
+    const auto made = Make(xml, "VectorPath");
+    auto& mixer = *dynamic_cast<EnvelopeMixer*>(made.get());
+    Show(mixer, {40, 40, 130, 130});
+    const auto greenPixels = [&](juce::Point<float>& centre) {
+        juce::Image image(juce::Image::ARGB, 130, 130, true);
+        {
+            juce::Graphics g(image);
+            mixer.paintEntireComponent(g, false);
+        }
+        int count = 0;
+        centre = {};
+        for (int y = 0; y < 130; ++y)
+            for (int x = 0; x < 130; ++x)
+            {
+                const juce::Colour p = image.getPixelAt(x, y);
+                if (p.getGreen() > 200 && p.getRed() < 60 && p.getBlue() < 60)
+                {
+                    ++count;
+                    centre += juce::Point<float>(static_cast<float>(x), static_cast<float>(y));
+                }
+            }
+        if (count > 0)
+            centre /= static_cast<float>(count);
+        return count;
+    };
+    juce::Point<float> middle;
+    const int whole = greenPixels(middle);
+    ASSERT_GT(whole, 150) << "the pictures are drawn";
+
+    struct Corner
+    {
+        float a, b;
+        const char* where;
+    };
+    const Corner corners[] = {{0.0f, 0.0f, "left"}, {1.0f, 0.0f, "top"}, {1.0f, 1.0f, "right"}, {0.0f, 1.0f, "bottom"}};
+    for (const Corner& c : corners)
+    {
+        // The others out of the way, in the opposite corner.
+        for (const int p : {0, 1, 3, 4})
+        {
+            mGenerator.mParams[40 + 2 * p].mValue = 1.0f - c.a;
+            mGenerator.mParams[41 + 2 * p].mValue = 1.0f - c.b;
+        }
+        mGenerator.mParams[44].mValue = 0.5f;
+        mGenerator.mParams[45].mValue = 0.5f;
+        mixer.UpdateViewFromModel(44);
+        Pump(20);
+        const juce::Point<int> from = mixer.ValueToPixel(0.5f, 0.5f);
+        const juce::Point<int> to = mixer.ValueToPixel(c.a, c.b);
+        // The drawn square's corner is where the outline turns: a white pixel there.
+        juce::Image outline = mixer.createComponentSnapshot(mixer.getLocalBounds(), false);
+        EXPECT_GT(outline.getPixelAt(to.x, to.y).getBrightness(), 0.9f) << c.where << " corner of the outline";
+        mPointer.Drag(mixer.localPointToGlobal(from), to.x - from.x, to.y - from.y);
+        ExpectOneGesture(Edits(), {44, 45});
+        EXPECT_NEAR(mGenerator.mParams[44].mValue, c.a, 0.02f) << c.where;
+        EXPECT_NEAR(mGenerator.mParams[45].mValue, c.b, 0.02f) << c.where;
+        // All five drawn on the corner: one picture, whole, centred there.
+        mGenerator.mParams[40].mValue = mGenerator.mParams[42].mValue = mGenerator.mParams[46].mValue =
+            mGenerator.mParams[48].mValue = c.a;
+        mGenerator.mParams[41].mValue = mGenerator.mParams[43].mValue = mGenerator.mParams[47].mValue =
+            mGenerator.mParams[49].mValue = c.b;
+        mixer.UpdateViewFromModel(40);
+        juce::Point<float> drawn;
+        const int pixels = greenPixels(drawn);
+        EXPECT_NEAR(drawn.x, static_cast<float>(to.x), 1.0f) << c.where;
+        EXPECT_NEAR(drawn.y, static_cast<float>(to.y), 1.0f) << c.where;
+        EXPECT_GE(pixels, whole * 95 / 100) << c.where << ": the picture is drawn whole";
+    }
+    for (int i = 0; i < 5; ++i)
+        for (const char* state : {"Off", "On"})
+            picture.getFile().getSiblingFile("pt" + juce::String(i) + state + ".png").deleteFile();
 }

@@ -78,7 +78,9 @@ ADSREnvelope::ADSREnvelope(const std::string& name, const Style& style,
       mSustainStyle(style.mSustainStyle),
       mSustainSize(style.mSustainStyle == kSustainLine ? style.mSustainSize : 0.0f),
       mShiftDragEnable(style.mShiftDragEnable),
-      mBipolar(style.mBipolar)
+      mBipolar(style.mBipolar),
+      mTimeDragPixels(style.mTimeDragPixels),
+      mPointsInside(style.mPointsInside)
 {
     for (const int required : {kAttack, kDecay, kSustain, kRelease})
         if (!IsBound(required))
@@ -106,6 +108,9 @@ ADSREnvelope::ADSREnvelope(const std::string& name, const Style& style,
 
 ADSREnvelope::~ADSREnvelope()
 {
+    // Closed while a point is held: the host must not stay touched.
+    for (const int32_t id : mGesture)
+        GetController(id)->EndEdit();
     for (auto& point : mPoints)
         removeChildComponent(point.get());
 }
@@ -140,6 +145,11 @@ std::unique_ptr<DeclarativeUI::SmartComponent> ADSREnvelope::Create(const Declar
     s.mFillBelow = flag("fill-below", true);
     s.mPrettyAlpha = flag("pretty-alpha", false);
     s.mBipolar = flag("bipolar", false);
+    s.mPointsInside = flag("points-inside", false);
+    s.mTimeDragPixels = static_cast<float>(
+        Utils::GetAttribute<double>("time-drag-pixels", element, style, 0.0, context.mNumericConstants, 1.0e6));
+    if (!(s.mTimeDragPixels >= 0.0f))
+        VELMORA_THROW(request.mComponentName + " : time-drag-pixels must not be negative");
     s.mDefaultColour = colour("default-color", juce::Colour(0x4C6551D0u));
     s.mHighlightColour = colour("hl-color", juce::Colour(0x0000A8FFu));
     if (Utils::FindAttribute("fake-decay-release-curve", element, style) != nullptr)
@@ -248,13 +258,22 @@ float ADSREnvelope::Normalize(int slot, float display) const
     return self->GetController(mRoleIds[U(slot)])->GetValueMapping().ToNormalized(display);
 }
 
+float ADSREnvelope::TimeSpan() const
+{
+    return static_cast<float>(getWidth() - 2 * mMargin);
+}
+
+float ADSREnvelope::LevelSpan() const
+{
+    return static_cast<float>(getHeight() - 2 * mMargin);
+}
+
 bool ADSREnvelope::ComputeValue(int slot)
 {
     if (slot < 0 || slot >= kSlotCount || !IsBound(slot))
         return false;
     DeclarativeUI::IParameterController* controller = GetController(mRoleIds[U(slot)]);
     const float n = controller->GetNormalizedValue();
-    const float w = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight());
     const float k = mHasDelay ? 4.0f : 3.0f;
     const float p = static_cast<float>(mPoints[0]->getHeight());
@@ -276,14 +295,17 @@ bool ADSREnvelope::ComputeValue(int slot)
         }
         else if (mUsingRates)
             v = 1.0f - n;
-        value = vmax == 0.0f ? 0.0f : v / (vmax * k) * (w - mSustainWidth);
+        value = vmax == 0.0f ? 0.0f : v / (vmax * k) * (TimeSpan() - mSustainWidth);
         break;
     }
     case kSustain:
     case kPeak:
     case kInitialPeak:
     case kReleaseLevel:
-        value = mBipolar ? n * (h - p) + p / 2.0f : n * (h - p / 2.0f);
+        if (mPointsInside)
+            value = n * LevelSpan();
+        else
+            value = mBipolar ? n * (h - p) + p / 2.0f : n * (h - p / 2.0f);
         break;
     case kAttackCurve:
     case kDecayCurve:
@@ -315,7 +337,8 @@ bool ADSREnvelope::ComputeValue(int slot)
 
 void ADSREnvelope::PlacePoints(int slot, bool cascade)
 {
-    const int h = getHeight();
+    // Levels count up from the bottom margin, the delay from the left one.
+    const int h = getHeight() - mMargin;
     const auto placeX = [this](int i, int x) { mPoints[U(i)]->UpdateRelativePositionX(x); };
     const auto placeY = [this](int i, int y) { mPoints[U(i)]->UpdateRelativePositionY(y); };
     const auto pixels = [this](int s) { return Pixels(mValues[U(s)]); };
@@ -325,7 +348,7 @@ void ADSREnvelope::PlacePoints(int slot, bool cascade)
         placeY(3, h - pixels(kSustain));
         break;
     case kDelay:
-        placeX(1, pixels(kDelay));
+        placeX(1, mMargin + pixels(kDelay));
         if (cascade)
             PlacePoints(kAttack, cascade);
         break;
@@ -363,11 +386,16 @@ void ADSREnvelope::LayoutChildren()
     SmartComponent::LayoutChildren();
     const float w = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight());
-    mSustainWidth = w * mSustainSize * (mHasDelay ? 0.25f : 1.0f / 3.0f);
     const float s = 64.0f * h / static_cast<float>(mReferenceHeight);
     // Grown past the loaded height: the points stay where they are.
     if (s > 64.0f)
+    {
+        mSustainWidth = (w - 2.0f * static_cast<float>(mMargin)) * mSustainSize * (mHasDelay ? 0.25f : 1.0f / 3.0f);
         return;
+    }
+    // Half the widest a point draws itself (hovered, with its outline), rounded up.
+    mMargin = mPointsInside ? static_cast<int>(std::ceil(s / 26.0f * (15.6f + 2.0f) / 2.0f)) : 0;
+    mSustainWidth = TimeSpan() * mSustainSize * (mHasDelay ? 0.25f : 1.0f / 3.0f);
     for (auto& point : mPoints)
         point->setBounds(point->getX(), point->getY(), static_cast<int>(s), static_cast<int>(s));
     for (int slot = 0; slot < kSlotCount; ++slot)
@@ -375,12 +403,14 @@ void ADSREnvelope::LayoutChildren()
         if (IsBound(slot))
             ComputeValue(slot);
         else if (slot == kPeak)
-            mValues[U(slot)] = h - s / 2.0f;
+            mValues[U(slot)] = mPointsInside ? LevelSpan() : h - s / 2.0f;
+        else if (mPointsInside)
+            mValues[U(slot)] = mBipolar ? LevelSpan() / 2.0f : 0.0f;
         else
             mValues[U(slot)] = mBipolar ? h / 2.0f : 0.0f;
         PlacePoints(slot, true);
     }
-    mPoints[0]->UpdateRelativePositionX(0);
+    mPoints[0]->UpdateRelativePositionX(mMargin);
     repaint();
 }
 
@@ -658,6 +688,13 @@ void ADSREnvelope::PointPressed(DraggablePoint&, int index, juce::Point<int>, co
             (*signal)(index - 1);
     }
     mPreviousCentreX = PointCentre(index - 1).x;
+    {
+        const float stage = (TimeSpan() - mSustainWidth) / (mHasDelay ? 4.0f : 3.0f);
+        const int slot = kStageSlot[index];
+        mPressFraction = stage > 0.0f && IsBound(slot) && mValues[U(slot)] < FLT_MAX
+                             ? std::clamp(mValues[U(slot)] / stage, 0.0f, 1.0f)
+                             : 0.0f;
+    }
     // One host gesture per parameter the drag may write, closed on release.
     for (const int32_t id : mGesture)
         GetController(id)->EndEdit();
@@ -673,18 +710,31 @@ void ADSREnvelope::PointDragged(DraggablePoint&, int i, juce::Point<int> pos, co
     const float w = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight());
     const float k = mHasDelay ? 4.0f : 3.0f;
-    const float stage = (w - mSustainWidth) / k;
+    const float stage = (TimeSpan() - mSustainWidth) / k;
     const int g = static_cast<int>(stage);
     const bool shift = mShiftDragEnable && e.mods.isShiftDown();
     const int prevCentre = PointCentre(i - 1).x;
-    int limit = getWidth();
+    const float dTime = i == 4 && mSustainStyle == kSustainLine ? mSustainWidth : 0.0f;
+    int limit = getWidth() - mMargin;
     if (shift && i <= 3)
         limit = PointCentre(i + 1).x;
-    int x = pos.x >= limit ? limit : std::max(pos.x, prevCentre);
+    int x = 0;
+    if (mTimeDragPixels > 0.0f)
+    {
+        // Relative and slowed down: a small view would otherwise put a whole time range into a
+        // few dozen pixels.
+        const float dx = e.position.x - e.mouseDownPosition.x;
+        const float fraction = std::clamp(mPressFraction + dx / mTimeDragPixels, 0.0f, 1.0f);
+        x = mPreviousCentreX + juce::roundToInt(dTime + fraction * stage);
+        if (shift)
+            x = x >= limit ? limit : std::max(x, prevCentre);
+    }
+    else
+        x = pos.x >= limit ? limit : std::max(pos.x, prevCentre);
     if (shift)
     {
-        int lo = 0;
-        int hi = getWidth();
+        int lo = mMargin;
+        int hi = getWidth() - mMargin;
         switch (i)
         {
         case 1:
@@ -700,12 +750,15 @@ void ADSREnvelope::PointDragged(DraggablePoint&, int i, juce::Point<int> pos, co
             lo = PointCentre(3).x, hi = PointCentre(3).x + g;
             break;
         }
-        lo = std::clamp(lo, 0, getWidth());
-        hi = std::clamp(hi, 0, getWidth());
+        lo = std::clamp(lo, mMargin, getWidth() - mMargin);
+        hi = std::clamp(hi, mMargin, getWidth() - mMargin);
         x = x >= hi ? hi : std::max(x, lo);
     }
-    const float d = i == 4 && mSustainStyle == kSustainLine ? mSustainWidth : 0.0f;
+    const float d = dTime;
     float l = stage > 0.0f ? std::clamp((static_cast<float>(x - mPreviousCentreX) - d) / stage, 0.0f, 1.0f) : 0.0f;
+    // Unrounded, so a slow drag moves the time in steps finer than a pixel of the stage.
+    if (mTimeDragPixels > 0.0f && !shift)
+        l = std::clamp(mPressFraction + (e.position.x - e.mouseDownPosition.x) / mTimeDragPixels, 0.0f, 1.0f);
     float f = 0.0f;
     if (shift)
     {
@@ -721,7 +774,11 @@ void ADSREnvelope::PointDragged(DraggablePoint&, int i, juce::Point<int> pos, co
     const float ph = static_cast<float>(mPoints[U(i)]->getHeight());
     const float q = mBipolar ? ph : ph / 2.0f;
     const float m = mBipolar ? ph / 2.0f : 0.0f;
-    const float v = h - q > 0.0f ? std::clamp((h - static_cast<float>(pos.y) - m) / (h - q), 0.0f, 1.0f) : 0.0f;
+    float v = h - q > 0.0f ? std::clamp((h - static_cast<float>(pos.y) - m) / (h - q), 0.0f, 1.0f) : 0.0f;
+    if (mPointsInside)
+        v = LevelSpan() > 0.0f
+                ? std::clamp((h - static_cast<float>(mMargin) - static_cast<float>(pos.y)) / LevelSpan(), 0.0f, 1.0f)
+                : 0.0f;
     const int stageSlot = kStageSlot[i];
     const int nextSlot = kNextStageSlot[i];
     const auto timeValue = [this](int slot, float fraction) {

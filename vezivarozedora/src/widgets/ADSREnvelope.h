@@ -63,6 +63,10 @@ public:
         bool mPrettyAlpha = false;
         bool mBipolar = false;
         float mFakeCurve = 0.0f;
+        // Pointer travel for a stage's whole time range; 0: the point follows the pointer.
+        float mTimeDragPixels = 0.0f;
+        // The envelope laid out inside a margin of half the largest drawn point.
+        bool mPointsInside = false;
         juce::Colour mDefaultColour{0x4C6551D0u};
         juce::Colour mHighlightColour{0x0000A8FFu};
     };
@@ -125,8 +129,16 @@ public:
     float mSustainSize = 0.0f;
     bool mShiftDragEnable = false;
     bool mBipolar = false;
+    float mTimeDragPixels = 0.0f;
+    bool mPointsInside = false;
+    // Pixels kept clear at each edge (0 unless the points are kept inside).
+    int GetMargin() const { return mMargin; }
 
 private:
+    // The width the time stages and the sustain share.
+    float TimeSpan() const;
+    // The height the levels span.
+    float LevelSpan() const;
     float DisplayValue(int slot, float normalized) const;
     float DisplayMax(int slot) const;
     float Normalize(int slot, float display) const;
@@ -143,6 +155,9 @@ private:
     bool mHasDelay = false;
     float mSustainWidth = 0.0f;
     int mPreviousCentreX = 0;
+    int mMargin = 0;
+    // The dragged stage's width fraction at the press (the relative time drag starts there).
+    float mPressFraction = 0.0f;
     std::vector<int32_t> mGesture;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_double> mSendLastPtPosition;
 };

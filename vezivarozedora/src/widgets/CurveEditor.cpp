@@ -61,7 +61,15 @@ CurveEditor::CurveEditor(const std::string& name, const std::vector<int32_t>& id
     RegisterSlot<e_void_void>("Redo", [this] { Redo(); });
 }
 
-CurveEditor::~CurveEditor() = default;
+CurveEditor::~CurveEditor()
+{
+    // Closed mid-stroke: the stroke is dropped, the host's gesture still ends.
+    if (mGestureOpen)
+    {
+        mGestureOpen = false;
+        GetController(mCurveParam)->EndEdit();
+    }
+}
 
 std::unique_ptr<SmartComponent> CurveEditor::Create(const WidgetRequest& request)
 {

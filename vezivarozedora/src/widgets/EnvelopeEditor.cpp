@@ -34,7 +34,8 @@ EnvelopeEditor::EnvelopeEditor(const std::string& name, const Style& style,
       mLockLastLevel(style.mLockLastLevel),
       mPrecision(style.mPrecision),
       mNormalPrecision(style.mPrecision),
-      mFinePrecision(style.mFinePrecision)
+      mFinePrecision(style.mFinePrecision),
+      mTimeDragPixels(style.mTimeDragPixels)
 {
     if (ids.size() < static_cast<std::size_t>(kParamCount))
         VELMORA_THROW("EnvelopeEditor " + name + " needs " + std::to_string(kParamCount) + " parameters, " +
@@ -42,13 +43,21 @@ EnvelopeEditor::EnvelopeEditor(const std::string& name, const Style& style,
     // A zero divisor would turn every drag into a jump to 0.
     if (style.mPrecision == 0 || style.mFinePrecision == 0)
         VELMORA_THROW("EnvelopeEditor " + name + " : mouse precision must not be 0");
+    if (!(style.mTimeDragPixels >= 0.0f))
+        VELMORA_THROW("EnvelopeEditor " + name + " : time-drag-pixels must not be negative");
     SetClickOnPress(true);
     for (int i = 1; i <= 5; ++i)
         UpdatePoint(i);
     repaint();
 }
 
-EnvelopeEditor::~EnvelopeEditor() = default;
+EnvelopeEditor::~EnvelopeEditor()
+{
+    // Closed while a handle is held: the host must not stay touched.
+    if (mSelectedPoint != -1)
+        for (const int position : HandlePositions(mSelectedPoint))
+            GetController(GetBindings()[U(position)].mParamId)->EndEdit();
+}
 
 std::unique_ptr<DeclarativeUI::SmartComponent> EnvelopeEditor::Create(const DeclarativeUI::WidgetRequest& request)
 {
@@ -67,6 +76,8 @@ std::unique_ptr<DeclarativeUI::SmartComponent> EnvelopeEditor::Create(const Decl
     s.mPrecision = Utils::GetAttribute<int>("mouse-precision", element, style, -1, context.mNumericConstants, 1000000);
     s.mFinePrecision =
         Utils::GetAttribute<int>("mouse-precision-finetune", element, style, -5, context.mNumericConstants, 1000000);
+    s.mTimeDragPixels = static_cast<float>(
+        Utils::GetAttribute<double>("time-drag-pixels", element, style, 0.0, context.mNumericConstants, 1.0e6));
     auto editor = std::make_unique<EnvelopeEditor>(request.mComponentName, s, &request.mBuilder, parameters.mIds);
     DeclarativeUI::UIBuilder::RegisterMidiAssignable(editor.get(), editor.get(), &request.mBuilder.GetMidiAssignables(),
                                                      parameters);
@@ -231,7 +242,11 @@ void EnvelopeEditor::mouseDrag(const juce::MouseEvent& e)
     {
         const juce::Point<float> v = MouseToValue(e.position);
         const float precision = static_cast<float>(mPrecision);
-        const float time = std::clamp(mDragStart.x - (v.x - mDownPoint.x) / precision, 0.0f, 1.0f);
+        // With a drag length the time moves by pixels of pointer travel, not by the time axis,
+        // where a few dozen pixels hold a whole stage.
+        const float timeStep = mTimeDragPixels > 0.0f ? (e.position.x - e.mouseDownPosition.x) / mTimeDragPixels
+                                                      : v.x - mDownPoint.x;
+        const float time = std::clamp(mDragStart.x - timeStep / precision, 0.0f, 1.0f);
         const float level = std::clamp(mDragStart.y - (v.y - mDownPoint.y) / precision, 0.0f, 1.0f);
         switch (mSelectedPoint)
         {

@@ -28,6 +28,9 @@ public:
         juce::Colour mLineColour{0x00000000u};
         int mPrecision = -1;
         int mFinePrecision = -5;
+        // Pointer travel in pixels for a time's whole range at the normal precision; 0: the
+        // time follows the view's time axis.
+        float mTimeDragPixels = 0.0f;
     };
 
     // Fewer than eleven parameters or a precision of 0 is refused.
@@ -56,6 +59,7 @@ public:
     juce::Point<float> MouseToValue(juce::Point<float> mouse) const;
     int GetSelectedPoint() const { return mSelectedPoint; }
     int GetPrecision() const { return mPrecision; }
+    float GetTimeDragPixels() const { return mTimeDragPixels; }
 
     float mXMin = -0.05f;
     float mXRange = 4.29f;
@@ -82,5 +86,6 @@ private:
     int mPrecision = -1;
     int mNormalPrecision = -1;
     int mFinePrecision = -5;
+    float mTimeDragPixels = 0.0f;
 };
 }

@@ -43,6 +43,7 @@ EnvelopeMixer::EnvelopeMixer(const std::string& name, const Style& style,
       IViewControlled(generator, ids, this),
       mLineColour(style.mLineColour),
       mHighlightLineColour(style.mHighlightLineColour),
+      mAreaColour(style.mAreaColour),
       mComputeCoefficients(style.mComputeCoefficients),
       mPrecision(style.mPrecision),
       mNormalPrecision(style.mPrecision),
@@ -67,7 +68,15 @@ EnvelopeMixer::EnvelopeMixer(const std::string& name, const Style& style,
     repaint();
 }
 
-EnvelopeMixer::~EnvelopeMixer() = default;
+EnvelopeMixer::~EnvelopeMixer()
+{
+    // Closed while a point is held: the host must not stay touched.
+    if (mSelectedPoint != -1)
+    {
+        GetController(IdAt(2 * (mSelectedPoint - 1)))->EndEdit();
+        GetController(IdAt(2 * (mSelectedPoint - 1) + 1))->EndEdit();
+    }
+}
 
 std::vector<std::string> EnvelopeMixer::ImageFiles(const std::string& prefix)
 {
@@ -100,6 +109,8 @@ std::unique_ptr<DeclarativeUI::SmartComponent> EnvelopeMixer::Create(const Decla
         s.mLineColour = VColour::GetColourFromAttribute(a, context);
     if (const Utils::Attribute* a = Utils::FindAttribute("hl-line-color", element, style))
         s.mHighlightLineColour = VColour::GetColourFromAttribute(a, context);
+    if (const Utils::Attribute* a = Utils::FindAttribute("area-color", element, style))
+        s.mAreaColour = VColour::GetColourFromAttribute(a, context);
     auto mixer = std::make_unique<EnvelopeMixer>(request.mComponentName, s, &request.mBuilder, parameters.mIds);
     if (!s.mImagePath.empty())
     {
@@ -267,6 +278,19 @@ void EnvelopeMixer::PaintBackground(juce::Graphics& g)
     for (int i = 0; i < 5; ++i)
         p[U(i)] = ValueToPixel(mX[U(i)], mY[U(i)]);
     const float t = 0.007f * h;
+    // Without the square's outline the turned corners are invisible, and a drag towards the
+    // view's own corners seems to miss.
+    if (mAreaColour.getAlpha() != 0)
+    {
+        juce::Path area;
+        area.startNewSubPath(ValueToPixel(0.0f, 0.0f).toFloat());
+        area.lineTo(ValueToPixel(1.0f, 0.0f).toFloat());
+        area.lineTo(ValueToPixel(1.0f, 1.0f).toFloat());
+        area.lineTo(ValueToPixel(0.0f, 1.0f).toFloat());
+        area.closeSubPath();
+        g.setColour(mAreaColour);
+        g.strokePath(area, juce::PathStrokeType(std::max(1.0f, t)));
+    }
     const int highlighted = HighlightedSegment();
     for (int n = 1; n <= 4; ++n)
     {

@@ -28,6 +28,8 @@ public:
         bool mComputeCoefficients = false;
         juce::Colour mLineColour{0x00000000u};
         juce::Colour mHighlightLineColour{0x00000000u};
+        // Outline of the mixing square (the diamond the points move in); transparent: none.
+        juce::Colour mAreaColour{0x00000000u};
     };
 
     // Refuses a list without X0 ... Y4, without the four weights when they are computed, or a
@@ -65,6 +67,7 @@ public:
     std::array<bool, 4> mHighlighted{};
     juce::Colour mLineColour;
     juce::Colour mHighlightLineColour;
+    juce::Colour mAreaColour;
     bool mComputeCoefficients = false;
     juce::Point<float> mImageScale;
 

@@ -35,7 +35,14 @@ ModulationCurve::ModulationCurve(const std::string& name, const Colours& colours
     repaint();
 }
 
-ModulationCurve::~ModulationCurve() = default;
+ModulationCurve::~ModulationCurve()
+{
+    // Closed while a handle is held: the host must not stay touched.
+    if (mActiveHandle != -1)
+        for (int slot : HandleSlots(mActiveHandle))
+            if (const int32_t id = mParamIds[static_cast<std::size_t>(slot)]; id != -1)
+                GetController(id)->EndEdit();
+}
 
 std::unique_ptr<DeclarativeUI::SmartComponent> ModulationCurve::Create(const DeclarativeUI::WidgetRequest& request)
 {

@@ -46,6 +46,8 @@ VelocityCurveEditor::VelocityCurveEditor(const std::string& name,
 VelocityCurveEditor::~VelocityCurveEditor()
 {
     stopTimer();
+    // Closed mid-drag: the host must not stay touched.
+    EndGestures();
 }
 
 std::unique_ptr<DeclarativeUI::SmartComponent> VelocityCurveEditor::Create(const DeclarativeUI::WidgetRequest& request)
@@ -192,8 +194,12 @@ void VelocityCurveEditor::PointPressed(DraggablePoint& point, int i, juce::Point
     BeginGestures();
     if (!e.mods.isRightButtonDown())
         return;
+    const int before = GetNbPoints();
     BasicCurveEditor::PointPressed(point, i, centre, e);
     WritePointsToModel();
+    // A removal destroyed the pressed point, whose release would have ended the gesture.
+    if (GetNbPoints() != before)
+        EndGestures();
 }
 
 void VelocityCurveEditor::timerCallback()
