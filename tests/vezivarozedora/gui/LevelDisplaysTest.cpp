@@ -62,58 +62,64 @@ TEST(LevelDisplays, PeakText)
     EXPECT_EQ(rig.display.GetMeterParams(), (std::vector<int32_t>{1, 2}));
 }
 
-// Hold modes: 2 and 3 follow the meters once per 1500 and 3000 ms with the largest value; a
-// level of 0.999 shows at once and stops the timer; with hold off only such levels (and a
-// double click) change the text.
+// A -10 dBFS note with a -6 dB burst at 1 s, the meters reporting every 50 ms: each mode's
+// text at given times. A new highest peak shows at once; 1.5 s and 3 s hold it that long after
+// the burst, then fall to the level; Manual holds it until a double click; Off follows the
+// level. A level of 0.999 or more shows at once in every mode.
 TEST(LevelDisplays, PeakHoldModes)
 {
-    PeakRig rig;
-    rig.Mode(2);
-    EXPECT_TRUE(rig.display.IsHoldOn());
-    EXPECT_EQ(rig.display.GetHoldTime(), 1500);
-    rig.Meter(1, 0.25f);
-    rig.Meter(2, 0.5f);
-    EXPECT_EQ(rig.display.GetShownText(), "-inf"); // not until the timer fires
-    rig.clock.Advance(1499);
-    EXPECT_EQ(rig.display.GetShownText(), "-inf");
-    rig.clock.Advance(1);
-    EXPECT_EQ(rig.display.GetShownText(), "-6.0 dB\n");
-    EXPECT_FALSE(rig.display.IsRunning());
-
-    rig.Mode(3);
-    EXPECT_EQ(rig.display.GetHoldTime(), 3000);
-    rig.Meter(1, 0.1f);
-    EXPECT_TRUE(rig.display.IsRunning());
-    rig.Meter(2, 0.999f);
-    EXPECT_EQ(rig.display.GetShownText(), "-0.0 dB\n");
-    EXPECT_FALSE(rig.display.IsRunning());
-
-    // Index 1 while the timer runs: it still fires once and stops.
-    rig.Meter(2, 0.2f);
-    EXPECT_TRUE(rig.display.IsRunning());
-    rig.Mode(1);
-    EXPECT_FALSE(rig.display.IsHoldOn());
-    rig.clock.Advance(3000);
-    EXPECT_EQ(rig.display.GetShownText(), "-14.0 dB\n"); // the larger of 0.1 and 0.2
-    EXPECT_FALSE(rig.display.IsRunning());
-    rig.Meter(1, 0.3f);
-    EXPECT_FALSE(rig.display.IsRunning());
-    rig.display.RecomputePeak(); // what a double click does
-    EXPECT_EQ(rig.display.GetShownText(), "-10.5 dB\n");
-
-    rig.Mode(0);
-    EXPECT_EQ(rig.display.GetHoldTime(), 0);
-    rig.Meter(1, 1.0f);
-    EXPECT_EQ(rig.display.GetShownText(), "CLIP");
+    const std::string note = "-10.0 dB\n";
+    const std::string burst = "-6.0 dB\n";
+    struct Case
+    {
+        int mode;
+        int at;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, 0, "-inf"},   {2, 100, "note"},  {2, 500, "note"},  {2, 1000, "burst"}, {2, 2450, "burst"},
+        {2, 2550, "note"}, {2, 3900, "note"}, {3, 500, "note"},  {3, 3950, "burst"}, {3, 4050, "note"},
+        {1, 500, "note"},  {1, 3950, "burst"}, {0, 500, "note"}, {0, 1000, "burst"}, {0, 1050, "note"},
+    };
+    for (const Case& c : cases)
+    {
+        PeakRig rig;
+        rig.Mode(c.mode);
+        EXPECT_EQ(rig.display.IsHoldOn(), c.mode >= 2);
+        EXPECT_EQ(rig.display.GetHoldTime(), c.mode == 2 ? 1500 : (c.mode == 3 ? 3000 : (c.mode == 0 ? 0 : 1500)));
+        for (int t = 0; t <= c.at; t += 50)
+        {
+            if (t > 0)
+                rig.clock.Advance(50);
+            // Silence at 0, then the note on both meters, the burst on the right one at 1 s.
+            const float level = t == 0 ? 0.0f : std::pow(10.0f, -0.5f);
+            rig.Meter(1, level);
+            rig.Meter(2, t == 1000 ? 0.5f : level);
+        }
+        const std::string expected = std::string(c.text) == "note" ? note : (std::string(c.text) == "burst" ? burst : c.text);
+        EXPECT_EQ(rig.display.GetShownText(), expected) << "mode " << c.mode << " at " << c.at << " ms";
+        if (c.mode == 1)
+        {
+            rig.display.RecomputePeak(); // what a double click does
+            EXPECT_EQ(rig.display.GetShownText(), note) << "a double click clears the held peak";
+        }
+        rig.Meter(1, 0.999f);
+        EXPECT_EQ(rig.display.GetShownText(), "-0.0 dB\n") << "mode " << c.mode;
+        rig.Meter(2, 1.0f);
+        EXPECT_EQ(rig.display.GetShownText(), "CLIP") << "mode " << c.mode;
+    }
 
     // A hold mode standing at 1.5 s from the start, never announced, is read with the first level.
     PeakRig fresh;
     fresh.generator.mParams[3].mValue = 2.0f / 3.0f;
     fresh.Meter(1, 0.5f);
     EXPECT_TRUE(fresh.display.IsHoldOn());
-    EXPECT_TRUE(fresh.display.IsRunning());
-    fresh.clock.Advance(1500);
-    EXPECT_EQ(fresh.display.GetShownText(), "-6.0 dB\n");
+    EXPECT_EQ(fresh.display.GetShownText(), burst);
+    fresh.Meter(1, 0.25f);
+    fresh.clock.Advance(1499);
+    EXPECT_EQ(fresh.display.GetShownText(), burst);
+    fresh.clock.Advance(1);
+    EXPECT_EQ(fresh.display.GetShownText(), "-12.0 dB\n");
 }
 
 // The element: a single parameter other than the list's first is the hold mode; the same one

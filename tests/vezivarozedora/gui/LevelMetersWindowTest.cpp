@@ -52,7 +52,7 @@ TEST_F(LevelMetersWindow, AClickPutsOutAHeldClipLamp)
     mWindow.removeChildComponent(&clip);
 }
 
-// Without a hold mode the text moves only at 0.999 or more; a double click shows the larger
+// Without a hold mode the highest peak stays until a double click, which shows the larger
 // meter now.
 TEST_F(LevelMetersWindow, ADoubleClickRefreshesThePeakText)
 {
@@ -63,11 +63,14 @@ TEST_F(LevelMetersWindow, ADoubleClickRefreshesThePeakText)
     mGenerator.mParams[2].mValue = 0.5f;
     display.UpdateViewFromModel(1);
     display.UpdateViewFromModel(2);
-    EXPECT_EQ(display.GetShownText(), "-inf");
+    EXPECT_EQ(display.GetShownText(), "-6.0 dB\n");
+    mGenerator.mParams[2].mValue = 0.1f;
+    display.UpdateViewFromModel(2);
+    EXPECT_EQ(display.GetShownText(), "-6.0 dB\n");
     const juce::Point<int> at = Centre(display);
     mPointer.Click(at);
     mPointer.Click(at);
     Pump(100);
-    EXPECT_EQ(display.GetShownText(), "-6.0 dB\n");
+    EXPECT_EQ(display.GetShownText(), "-12.0 dB\n");
     mWindow.removeChildComponent(&display);
 }

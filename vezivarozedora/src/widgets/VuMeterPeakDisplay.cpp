@@ -90,19 +90,21 @@ void VuMeterPeakDisplay::UpdateViewFromModel(int32_t paramId)
         {
         case 0:
             mHoldOn = false;
+            mFollow = true;
             mHoldTime = 0;
             Stop();
             break;
         case 2:
-            mHoldOn = true;
-            mHoldTime = 1500;
-            break;
         case 3:
             mHoldOn = true;
-            mHoldTime = 3000;
+            mFollow = false;
+            mHoldTime = GetController(paramId)->GetDiscreteIndex() == 2 ? 1500 : 3000;
             break;
         default:
+            // Manual: held until a double click.
             mHoldOn = false;
+            mFollow = false;
+            Stop();
             break;
         }
         return;
@@ -112,13 +114,25 @@ void VuMeterPeakDisplay::UpdateViewFromModel(int32_t paramId)
     // A hold mode left at its default is never announced: read it with the first level.
     if (!mHoldModeRead && mHoldModeParam != -1)
         UpdateViewFromModel(mHoldModeParam);
-    mPeak = GetController(paramId)->GetNormalizedValue();
-    if (mPeak >= kClipValue)
+    if (mFollow)
     {
-        Stop();
+        RecomputePeak();
+        return;
+    }
+    const float level = GetController(paramId)->GetNormalizedValue();
+    if (level > mPeak)
+    {
+        // A new highest peak shows at once and is held from now on.
+        mPeak = level;
         UpdateText();
+        if (mHoldOn)
+        {
+            Stop();
+            Start(std::max(1, mHoldTime));
+        }
     }
     else if (mHoldOn && !IsRunning())
+        // Below the held peak: it falls to the level once the hold time has passed.
         Start(std::max(1, mHoldTime));
 }
 

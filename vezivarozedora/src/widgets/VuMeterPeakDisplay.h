@@ -12,9 +12,11 @@
 
 namespace Velmora::VeziVarozedOra
 {
-// "vumeterpeak": the level of a group of meter parameters as text in dB, "-inf" for silence
-// and "CLIP" at full scale. A hold-mode parameter sets how often the text follows the meters;
-// a level of 0.999 or more shows at once, a double click refreshes it. Message thread only.
+// "vumeterpeak": the highest level of a group of meter parameters as text in dB, "-inf" for
+// silence and "CLIP" at full scale. A new highest peak shows at once. The hold-mode parameter
+// says how long it stays: Off follows the level, Manual (and no hold-mode parameter) keeps it
+// until a double click, 1.5 s and 3 s let it fall to the level that long after the last new
+// peak. A double click shows the level now. Message thread only.
 class VuMeterPeakDisplay : public DeclarativeUI::SmartComponent,
                            public DeclarativeUI::IViewControlled,
                            public SliderTimer
@@ -52,6 +54,8 @@ public:
 private:
     int32_t mHoldModeParam;
     bool mHoldOn = false;
+    // Off: the text is the current level.
+    bool mFollow = false;
     bool mHoldModeRead = false;
     int mHoldTime = 1500;
     float mPeak = 0.0f;
