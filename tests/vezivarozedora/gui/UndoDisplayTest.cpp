@@ -1,9 +1,11 @@
 // The undo buttons and the undo history list over a small undo history: enablement and
 // tooltips, the cut of long names, rows, selection, scrolling and row brightness.
+#include "basictools/Resources.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/UndoSystemDisplay.h"
 #include "vezivarozedora/src/widgets/UndoSystemDisplayList.h"
+#include "vezivarozedora/src/widgets/ZoomableComponent.h"
 #include "wrapperlib/src/Controller/IUndoSystem.h"
 
 #include "ButtonWidgetTestSupport.h"
@@ -270,6 +272,49 @@ TEST(UndoDisplayList, OneRowPerPositionWithTheCurrentOneSelected)
     EXPECT_EQ(list->GetCellText(2, 0), "F");
     list.reset();
     EXPECT_TRUE(undo.mListeners.empty());
+}
+
+// In a scrolled view the current step sits third from the top, under the two before it.
+TEST(UndoDisplayList, TheTwoStepsBeforeTheCurrentOneAreInSightAboveIt)
+{
+    FakeUndo undo;
+    FakePresets presets(&undo);
+    SolvaneTest::FakeGenerator generator;
+    BuiltWidgets w;
+    // The list's fonts come with the build's resources.
+    Velmora::Resources::GetInstance()->AddNewResourcesPath(SOLVANE_RESOURCES_DIR);
+    UndoBuilder builder(generator, presets);
+    builder.SetRootComponent(&w.mRoot);
+    w.mTree.Write("Undo_gui.xml",
+                  "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
+                  "<zoomablecomponent title=\"Z\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" attached_comp=\"History\">"
+                  "<undosystemdisplaylist title=\"History\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" row-height=\"20\" "
+                  "title-color=\"FFDCE2EC\" header-color=\"FF8C95A8\" bar-color=\"FF36C2BE\" font=\"Inter-Regular.ttf\" "
+                  "font-title=\"Inter-SemiBold.ttf\" fontsize-title=\"16\" "
+                  "fontsize=\"13\" scrollbar-width=\"6\" bg-hover-color=\"FF2C323C\" bg-active-color=\"FF36C2BE\" "
+                  "text-hover-color=\"FFFFFFFF\" text-active-color=\"FF15171C\" text-color-grey=\"FF8C95A8\" "
+                  "bg-color=\"FF1E2229\" text-color=\"FFDCE2EC\"/>"
+                  "</zoomablecomponent></components></rootnode>");
+    ASSERT_TRUE(builder.BuildUI(w.mTree.Root() + "Undo_gui.xml", "", false)) << builder.GetErrorText();
+    auto* list = dynamic_cast<UndoSystemDisplayList*>(builder.GetComponent("History"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->GetZoomView(), nullptr);
+    const juce::Viewport& view = list->GetZoomView()->GetViewport();
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G"})
+        undo.Push(name);
+    ASSERT_EQ(list->GetNbRows(), 8);
+    ASSERT_EQ(list->GetRowHeightPixels(), 20);
+    // At most two rows in sight, so no expected top below is cut by the end of the list.
+    ASSERT_LE(view.getViewHeight(), 40);
+    EXPECT_EQ(view.getViewPositionY(), 5 * 20) << "after the newest step";
+    // Position -> the row at the top.
+    const std::pair<int, int> steps[] = {{5, 3}, {3, 1}, {2, 0}, {1, 0}, {0, 0}, {6, 4}, {4, 2}};
+    for (const auto& [position, top] : steps)
+    {
+        undo.GoTo(position);
+        EXPECT_EQ(list->GetSelection(), std::vector<int>{position});
+        EXPECT_EQ(view.getViewPositionY(), top * 20) << "position " << position;
+    }
 }
 
 TEST(UndoDisplayList, OlderRowsAreDarker)

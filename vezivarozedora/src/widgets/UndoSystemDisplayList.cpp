@@ -3,6 +3,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/widgets/ZoomableComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,8 +53,14 @@ void UndoSystemDisplayList::OnUndoHistoryChanged()
     mRows.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         mRows[i].mName = mUndoSystem->GetTransactionName(static_cast<int>(i));
+    SetSelection({position}, false);
     RefreshRows();
-    SetSelection({position}, true);
+    // The current step with the two before it at the top, so the way back stays in sight.
+    if (ZoomableComponent* zoom = GetZoomView())
+    {
+        juce::Viewport& viewport = zoom->GetViewport();
+        viewport.setViewPosition(viewport.getViewPositionX(), GetRowY(std::max(position - 2, 0)));
+    }
 }
 
 void UndoSystemDisplayList::NotifySelectionChanged(const std::vector<int>& rows)
