@@ -146,13 +146,13 @@ TEST_F(CableWindow, RightClickMenuThroughTheSeam)
 {
     Show(PatchArea::Standard());
     std::vector<std::string> shown;
-    mManager->SetMenuRunner([&](const juce::PopupMenu& menu, SmartComponent& jack) {
+    mManager->SetMenuRunner([&](const juce::PopupMenu& menu, SmartComponent& jack, std::function<void(int)> done) {
         shown.push_back(jack.getName().toStdString());
         int items = 0;
         for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
             items += it.getItem().itemID >= CableManager::kFirstChoiceItem ? 1 : 0;
         shown.push_back(std::to_string(items));
-        return 12;
+        done(12);
     });
     mPointer.MoveTo(Centre("In 2"));
     mPointer.Button(true, 3);

@@ -7,6 +7,7 @@
 
 #include "ButtonWidgetTestSupport.h"
 #include "FakeUndoSystem.h"
+#include "PopupMenuWindow.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/widgets/Button.h"
 
@@ -535,10 +536,10 @@ TEST(TipsMode, MenuShowsTheTipsStateAndItsChoicesSwitchIt)
         auto* m = t.w.Get<HighlightMenu>("M");
         ASSERT_NE(m, nullptr);
         std::vector<MenuItemSeen> seen;
-        m->SetMenuShower([&](const juce::PopupMenu& menu, juce::Component* target) {
+        m->SetMenuShower([&](const juce::PopupMenu& menu, juce::Component* target, std::function<void(int)> done) {
             EXPECT_EQ(target, m);
             seen = Items(menu);
-            return c.choice;
+            done(c.choice);
         });
         m->GetMessagePopup()->Close("");
         t.w.mGenerator.Take();
@@ -607,9 +608,9 @@ TEST(TipsWindow, RemoveAllAsksFirstAndClearsEveryTipInOneUndoStep)
     }
     // The menu opens on a press of the widget itself.
     int shown = 0;
-    m->SetMenuShower([&](const juce::PopupMenu&, juce::Component*) {
+    m->SetMenuShower([&](const juce::PopupMenu&, juce::Component*, std::function<void(int)> done) {
         ++shown;
-        return static_cast<int>(HighlightMenu::kRemoveAll);
+        done(HighlightMenu::kRemoveAll);
     });
     t.w.Click(CentreInRoot(t.w, *m));
     EXPECT_EQ(shown, 1);
@@ -640,6 +641,63 @@ TEST(TipsWindow, RemoveAllAsksFirstAndClearsEveryTipInOneUndoStep)
     EXPECT_EQ(StoredRegion(t.w.mGenerator.mParams[22]), (std::vector<float>{-1.0f, -1.0f}));
     EXPECT_EQ(presets.mUndo.mLog, (std::vector<std::string>{"begin M : Remove All Tips (reverse)", "end"}));
     EXPECT_EQ(cleared, (std::vector<std::string>{"Cutoff bg 0 in step", "Reso bg 0 in step"}));
+}
+
+// The menu itself, pressed with the X server's pointer: the press returns at once with the
+// menu open (a host's message loop goes on meanwhile), and its row "Show Tips" switches the
+// tips on; opened again and dismissed by a click beside it, it changes nothing.
+TEST(TipsWindow, MenuOpensWithoutHoldingThePressAndItsChoiceApplies)
+{
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
+    Tips t;
+    ASSERT_TRUE(t.Build(kMenu + Popup(), kRemoveAllWiring)) << t.w.mBuilder.GetErrorText();
+    SolvaneTest::XTestPointer pointer;
+    ASSERT_TRUE(pointer.ShowWindow(t.w.mRoot));
+    auto* m = t.w.Get<HighlightMenu>("M");
+    ASSERT_NE(m, nullptr);
+    const juce::Point<int> button = m->getScreenBounds().getCentre();
+    const juce::Point<int> beside = t.w.mRoot.localPointToGlobal(juce::Point<int>(250, 20));
+    m->GetMessagePopup()->Close("");
+    const auto open = [&](const char* what) -> juce::Component* {
+        // A menu running its own loop under the press would hold it until this closes it.
+        const SolvaneTest::MenuGuard guard(4000);
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        pointer.MoveTo(button);
+        pointer.Button(true);
+        pointer.Button(false);
+        const double held = juce::Time::getMillisecondCounterHiRes() - start;
+        EXPECT_LT(held, 2000.0) << what << ": the press came back only when the menu closed";
+        EXPECT_FALSE(guard.Fired()) << what;
+        return SolvaneTest::ShownMenuWindow(1000);
+    };
+    t.w.mGenerator.Take();
+    juce::Component* menu = open("first press");
+    ASSERT_NE(menu, nullptr);
+    // Header, "Show Tips", "(Advanced) Edit Tips", separator, "Remove All".
+    ASSERT_EQ(menu->getNumChildComponents(), 5);
+    // The menu lights the row under the pointer on its own timer before a click takes it.
+    pointer.MoveTo(SolvaneTest::MenuRowCentre(*menu, 1));
+    pointer.Pump(300);
+    pointer.Button(true);
+    pointer.Button(false);
+    for (int i = 0; i < 50 && t.w.mGenerator.mParams[kOn].mValue != 1.0f; ++i)
+        pointer.Pump(20);
+    EXPECT_EQ(t.w.mGenerator.mParams[kOn].mValue, 1.0f);
+    EXPECT_EQ(t.w.mGenerator.mParams[kEdit].mValue, 0.0f);
+    EXPECT_EQ(SolvaneTest::ShownMenuWindow(), nullptr);
+
+    menu = open("second press");
+    ASSERT_NE(menu, nullptr);
+    t.w.mGenerator.Take();
+    pointer.MoveTo(beside);
+    pointer.Pump(300);
+    pointer.Button(true);
+    pointer.Button(false);
+    pointer.Pump(200);
+    EXPECT_EQ(SolvaneTest::ShownMenuWindow(), nullptr);
+    EXPECT_EQ(t.w.mGenerator.mParams[kOn].mValue, 1.0f);
+    EXPECT_EQ(t.w.mGenerator.mParams[kEdit].mValue, 0.0f);
+    EXPECT_FALSE(m->GetMessagePopup()->isVisible());
 }
 
 TEST(TipsWindow, HoveringTheTipsButtonPreviewsAndClickingCopiesTheShownState)

@@ -701,18 +701,18 @@ void CableManager::onSmartComponentClicked(SmartComponent* widget, const juce::M
     if (k < 0 && v < 0)
         return;
     juce::PopupMenu menu = k >= 0 ? BuildInputMenu(k) : BuildOutputMenu(v);
-    int result = 0;
+    // Answered after the menu closed: the manager may be gone by then.
+    std::function<void(int)> done = [self = juce::Component::SafePointer<CableManager>(this), k, v](int result) {
+        if (self == nullptr)
+            return;
+        if (k >= 0)
+            self->ApplyInputMenuResult(k, result);
+        else
+            self->ApplyOutputMenuResult(v, result);
+    };
     if (mMenuRunner)
-        result = mMenuRunner(menu, *widget);
+        mMenuRunner(menu, *widget, std::move(done));
     else
-    {
-#if JUCE_MODAL_LOOPS_PERMITTED
-        result = menu.showMenu(juce::PopupMenu::Options().withTargetComponent(widget));
-#endif
-    }
-    if (k >= 0)
-        ApplyInputMenuResult(k, result);
-    else
-        ApplyOutputMenuResult(v, result);
+        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(widget), std::move(done));
 }
 }

@@ -59,8 +59,10 @@ public:
         int mBypassIndex = -1;
         CablePhysics mPhysics;
     };
-    // Shows the menu at the jack and answers the chosen item id, 0 when dismissed.
-    using MenuRunner = std::function<int(const juce::PopupMenu&, DeclarativeUI::SmartComponent& jack)>;
+    // Shows the menu at the jack and later hands the chosen item id, 0 when dismissed, to done;
+    // inside a host it must not run a modal loop.
+    using MenuRunner = std::function<void(const juce::PopupMenu&, DeclarativeUI::SmartComponent& jack,
+                                          std::function<void(int)> done)>;
     // Steady milliseconds.
     using Clock = std::function<int64_t()>;
 

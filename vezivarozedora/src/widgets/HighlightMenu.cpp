@@ -119,12 +119,15 @@ juce::PopupMenu HighlightMenu::BuildMenu() const
 void HighlightMenu::RunMenu()
 {
     juce::PopupMenu menu = BuildMenu();
-    int choice = 0;
+    // The answer comes after the menu closed: the widget may be gone by then.
+    std::function<void(int)> done = [self = juce::Component::SafePointer<HighlightMenu>(this)](int choice) {
+        if (self != nullptr)
+            self->ApplyChoice(choice);
+    };
     if (mShowMenu)
-        choice = mShowMenu(menu, this);
+        mShowMenu(menu, this, std::move(done));
     else
-        choice = menu.showMenu(juce::PopupMenu::Options().withTargetComponent(this));
-    ApplyChoice(choice);
+        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this), std::move(done));
 }
 
 void HighlightMenu::ApplyChoice(int item)

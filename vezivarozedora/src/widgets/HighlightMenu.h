@@ -44,8 +44,10 @@ public:
     static constexpr std::array<const char*, 3> kRoleNames{"highlight-on", "highlight-edit", "highlight-hover"};
     static constexpr const char* kConfirmation =
         "Are you sure you want to remove all Sound Design Tips from this preset ?";
-    // Shows the menu for the widget and gives the chosen item id, 0 for none. Tests replace it.
-    using MenuShower = std::function<int(const juce::PopupMenu& menu, juce::Component* target)>;
+    // Shows the menu for the widget and later hands the chosen item id, 0 for none, to done.
+    // Inside a host it must not run a modal loop. Tests replace it.
+    using MenuShower =
+        std::function<void(const juce::PopupMenu& menu, juce::Component* target, std::function<void(int)> done)>;
 
     // Throws "<name>: Missing required parameter <role>." for a role without a parameter.
     HighlightMenu(const std::string& name, bool toggle, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -65,7 +67,7 @@ public:
     bool canSmartComponentChangeVisibility(DeclarativeUI::SmartComponent*, bool) override { return true; }
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* widget) override;
 
-    // The menu of the current state, shown, and the choice applied.
+    // The menu of the current state, shown; the choice is applied once the menu closes.
     void RunMenu();
     juce::PopupMenu BuildMenu() const;
     void ApplyChoice(int item);
