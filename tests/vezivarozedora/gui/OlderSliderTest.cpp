@@ -400,7 +400,11 @@ TEST(OlderSliderValues, ReversedTextEntryAndResetGlide)
     EXPECT_NEAR(f.Value(), 0.1f, 1e-5f);
     const std::vector<std::string> calls = f.mGenerator.Take();
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), "begin 7");
+    // The gesture opens with the first value the press writes.
+    const auto begin = std::find(calls.begin(), calls.end(), "begin 7");
+    ASSERT_NE(begin, calls.end());
+    ASSERT_NE(begin + 1, calls.end());
+    EXPECT_EQ((begin + 1)->rfind("set 7 ", 0), 0u) << *(begin + 1);
     f.Release({30.0f, -15.0f});
     EXPECT_EQ(f.mGenerator.mCalls.front(), "end 7");
 

@@ -108,7 +108,9 @@ TEST_F(SliderWindowOlder, DragsCoverTheRangeInOneGesture)
         EXPECT_NEAR(generator.mParams[kParam].mValue, c.expected, 1e-5f) << c.style << " " << c.by.toString();
         const std::vector<std::string> calls = generator.Take();
         ASSERT_GE(calls.size(), 3u);
-        EXPECT_EQ(calls.front(), "begin 7");
+        // The press is told first; the gesture opens with the first value.
+        const auto firstSet = std::find_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("set 7", 0) == 0; });
+        EXPECT_EQ(std::find(calls.begin(), calls.end(), "begin 7") + 1, firstSet);
         EXPECT_EQ(calls.back(), "end 7");
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin 7"), 1);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "end 7"), 1);
@@ -118,6 +120,56 @@ TEST_F(SliderWindowOlder, DragsCoverTheRangeInOneGesture)
             EXPECT_TRUE(call.rfind("set 7", 0) == 0 || call == "begin 7" || call == "end 7" || call.rfind("press 7", 0) == 0)
                 << call;
         mWindow.removeChildComponent(slider.get());
+    }
+}
+
+// What the host hears of a click and of a double click: a click that changes nothing opens no
+// gesture; a double click's reset is one gesture holding the default (its two presses change
+// nothing before it). The value box, the knob and the bar alike.
+TEST_F(SliderWindowOlder, ClickOpensNoGestureAndDoubleClickResetsInOne)
+{
+    ASSERT_NE(mDisplay, nullptr);
+    ASSERT_TRUE(IsMapped());
+    for (const int32_t style : {Slider::kDraggableText, Slider::kRotaryKnob, Slider::kVerticalBar})
+    {
+        FakeGenerator generator;
+        generator.mParams[kParam] = FakeParam(0.3f, 0, 0.6);
+        SliderAttribute settings;
+        settings.mStyle = style;
+        settings.mImageNb = style == Slider::kRotaryKnob ? 8 : 0;
+        auto slider = std::make_unique<Slider>("Slider", settings, &generator, std::vector<int32_t>{kParam});
+        slider->setBounds(style == Slider::kDraggableText ? juce::Rectangle<int>(50, 50, 100, 24)
+                                                          : juce::Rectangle<int>(50, 50, 40, 200));
+        mWindow.addAndMakeVisible(*slider);
+        slider->UpdateAfterChildrenLoading();
+        Pump(50);
+        generator.Take();
+        // Begin, set and end only: presses and selections are not the host's.
+        const auto edits = [&generator] {
+            std::vector<std::string> kept;
+            for (const std::string& call : generator.Take())
+                if (call.rfind("begin", 0) == 0 || call.rfind("end", 0) == 0 || call.rfind("set", 0) == 0)
+                    kept.push_back(call);
+            return kept;
+        };
+        const juce::Point<int> centre = slider->localPointToGlobal(slider->getLocalBounds().getCentre());
+        mPointer.Click(centre);
+        Pump(600); // past the double-click time
+        EXPECT_TRUE(edits().empty()) << style << ": a click";
+        EXPECT_FLOAT_EQ(generator.mParams[kParam].mValue, 0.3f);
+
+        mPointer.MoveTo(centre);
+        for (int click = 0; click < 2; ++click)
+        {
+            Button(true);
+            Button(false);
+        }
+        Pump(100);
+        EXPECT_EQ(edits(), (std::vector<std::string>{"begin 7", "set 7 0.6 1", "end 7"})) << style << ": a double click";
+        EXPECT_FLOAT_EQ(generator.mParams[kParam].mValue, 0.6f);
+        EXPECT_FALSE(slider->IsGestureOpen());
+        mWindow.removeChildComponent(slider.get());
+        Pump(600);
     }
 }
 

@@ -284,6 +284,9 @@ Slider::Slider(const std::string& name, const SliderAttribute& settings, IParame
 Slider::~Slider()
 {
     mResetTimer.Stop();
+    // Closed mid-drag: the host is not left touched.
+    if (mGestureOpen)
+        GetController(-1)->EndEdit();
     if (mValueEditor != nullptr)
     {
         mValueEditor->removeListener(this);
@@ -479,6 +482,13 @@ void Slider::SetValue(float position)
             CLog::GetInstance()->Log("gui", 3, "Slider::SetValue ", error);
         value = mDisplayMapping.ToNormalized(rounded);
     }
+    // A press opens the host's gesture with its first value: a click that changes nothing
+    // leaves no empty gesture behind.
+    if (mGesturePending && !mGestureOpen)
+    {
+        GetController(-1)->BeginEdit();
+        mGestureOpen = true;
+    }
     SetNormalizedValueOnAll(value, true);
     const int32_t paramId = GetParamIdFromIdx(std::max(GetActiveParamIndex(), 0));
     if (mValueScaledChanged != nullptr)
@@ -487,6 +497,24 @@ void Slider::SetValue(float position)
         (*signal)(static_cast<double>(value));
     if (auto* signal = GetValueChangedWithIdSignal())
         (*signal)(paramId, value);
+}
+
+void Slider::SetValueAsOneEdit(float position)
+{
+    // A double click comes after its second release, a typed value after the press: each is a
+    // gesture of its own unless one is open.
+    const bool own = !mGestureOpen;
+    if (own)
+    {
+        GetController(-1)->BeginEdit();
+        mGestureOpen = true;
+    }
+    SetValue(position);
+    if (own)
+    {
+        GetController(-1)->EndEdit();
+        mGestureOpen = false;
+    }
 }
 
 float Slider::GetMouseSensitivity(const juce::MouseEvent& e)
@@ -573,11 +601,7 @@ void Slider::mouseDown(const juce::MouseEvent& e)
             return;
     }
     IParameterController* controller = GetController(-1);
-    if (!mGestureOpen)
-    {
-        controller->BeginEdit();
-        mGestureOpen = true;
-    }
+    mGesturePending = true;
     mFineResidue = FineResidueOf(controller->GetNormalizedValue());
     const bool taken = controller->NotifyMouseDown(e.mods.isRightButtonDown(), false);
     if (taken || IsLearning())
@@ -665,13 +689,15 @@ void Slider::mouseUp(const juce::MouseEvent& e)
         SmartComponent::mouseUp(e);
         return;
     }
+    // The toggle of a two-step slider belongs to the press's gesture.
+    if (mDiscretizationSteps == 2 && !mMoved)
+        SetValue(GetDrawnPosition() > 0.0f ? 0.0f : 1.0f);
+    mGesturePending = false;
     if (mGestureOpen)
     {
         GetController(-1)->EndEdit();
         mGestureOpen = false;
     }
-    if (mDiscretizationSteps == 2 && !mMoved)
-        SetValue(GetDrawnPosition() > 0.0f ? 0.0f : 1.0f);
     if (e.source.isMouse())
     {
         e.source.enableUnboundedMouseMovement(false);
@@ -729,12 +755,12 @@ void Slider::mouseDoubleClick(const juce::MouseEvent& e)
         {
             mFineMode = false;
             mFineResidue = 0.0f;
-            SetValue(GetDrawnPosition());
+            SetValueAsOneEdit(GetDrawnPosition());
         }
         else
         {
             const auto d = static_cast<float>(controller->GetDefaultValue());
-            SetValue(mSettings.mReverse ? 1.0f - d : d);
+            SetValueAsOneEdit(mSettings.mReverse ? 1.0f - d : d);
         }
     }
     SmartComponent::mouseDoubleClick(e);
@@ -778,12 +804,12 @@ void Slider::textEditorReturnKeyPressed(juce::TextEditor& editor)
         if (mDiscreteCount >= 1)
         {
             const int k = std::max(std::stoi(text) - mSettings.mDiscreteValueOffset, 0);
-            SetValue(SliderDragEngine::StepValue(k, mDiscreteCount));
+            SetValueAsOneEdit(SliderDragEngine::StepValue(k, mDiscreteCount));
         }
         else
         {
             const float value = mDisplayMapping.ToNormalized(std::stof(text));
-            SetValue(mSettings.mReverse ? 1.0f - value : value);
+            SetValueAsOneEdit(mSettings.mReverse ? 1.0f - value : value);
         }
     }
     catch (const std::invalid_argument& error)

@@ -88,6 +88,8 @@ public:
 
     // Takes a position.
     virtual void SetValue(float position);
+    // SetValue inside a host gesture of its own, unless one is open.
+    void SetValueAsOneEdit(float position);
     // A drag handed over to another slider: this one's own drag leaves its value alone.
     void SetHandedOver(bool on) { mHandedOver = on; }
     bool IsHandedOver() const { return mHandedOver; }
@@ -207,6 +209,7 @@ private:
     int mGhostFrame = 1;
     int mLoadHeight = 0;
     bool mGestureOpen = false;
+    bool mGesturePending = false; // pressed: the first value written opens the gesture
     bool mHandedOver = false;
     bool mOwnMouseHandling = true;
     bool mClickThreshold = true;
