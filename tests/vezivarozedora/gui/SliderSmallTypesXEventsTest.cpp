@@ -183,3 +183,37 @@ TEST_F(SliderWindowSmallTypes, MouseUpNotifierCopiesOnReleaseAndResetsBoth)
         EXPECT_FLOAT_EQ(Value(kSecond), reversed ? 0.75f : 0.25f);
     }
 }
+
+// Two drags one after the other: each is one gesture of the main parameter for the host, begun
+// at its press and ended at its release, whichever feature takes the release.
+TEST_F(SliderWindowSmallTypes, EveryDragIsABalancedGesture)
+{
+    ASSERT_NE(mDisplay, nullptr);
+    ASSERT_TRUE(IsMapped());
+    for (const char* type : {"", "mouseupnotifier", "mousedownparam", "customreset"})
+    {
+        SCOPED_TRACE(type);
+        mGenerator.mParams[kMain] = FakeParam(0.2f, 0, 0.25);
+        mGenerator.mParams[kSecond] = FakeParam(0.0f);
+        const std::string title = std::string(type) == "mousedownparam" ? "mouse-down-param" : "secondary";
+        Make(std::string("<slider param='7' type='") + type + "'><multiple_params param='9' title='" + title +
+             "'/></slider>");
+        for (int drag = 1; drag <= 2; ++drag)
+        {
+            SCOPED_TRACE(drag);
+            MoveTo(Centre());
+            Button(true);
+            for (int dy = 10; dy <= 40; dy += 10)
+                DragTo(Centre().translated(0, -dy));
+            Button(false);
+            Pump(50);
+            const std::vector<std::string> calls = mGenerator.Take();
+            EXPECT_EQ(Count(calls, "begin 7"), 1);
+            EXPECT_EQ(Count(calls, "end 7"), 1);
+            const auto begin = std::find(calls.begin(), calls.end(), "begin 7");
+            EXPECT_LT(begin, std::find(calls.begin(), calls.end(), "end 7"));
+            EXPECT_LT(begin, std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("set 7", 0) == 0; }));
+            Pump(400); // past the double-click time
+        }
+    }
+}

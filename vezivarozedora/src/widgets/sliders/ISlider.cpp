@@ -771,13 +771,15 @@ void ISlider::mouseUp(const juce::MouseEvent& e)
     if (!isEnabled())
         return;
     int32_t paramId = GetMainParamId();
-    if (!InterceptMouseEvent(kMouseUp, e, paramId) && mEditOpen)
+    const bool taken = InterceptMouseEvent(kMouseUp, e, paramId);
+    if (!taken && mEditOpen)
     {
-        mEditOpen = false;
         GetController(mEditParamId != -1 ? mEditParamId : paramId)->EndEdit();
-        mEditParamId = -1;
         mResetTimer.Restart(GetViewValue(GetMainParamId()));
     }
+    // A feature that took the release ended the gesture itself: the next press opens a new one.
+    mEditOpen = false;
+    mEditParamId = -1;
     mWheelAccumulator = 0.0f;
     if (mUseWheel)
         mDragParamIdx = -1;
