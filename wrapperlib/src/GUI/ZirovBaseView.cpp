@@ -353,7 +353,8 @@ bool ZirovBaseView::keyPressed(const juce::KeyPress& key)
         return true;
     if (builder != nullptr && mods.isCtrlDown())
     {
-        const bool plus = code == '+' || code == juce::KeyPress::numberPadAdd || (mods.isShiftDown() && code == '=');
+        // Ctrl and "=" too: the key that carries "+" on most layouts, without Shift.
+        const bool plus = code == '+' || code == '=' || code == juce::KeyPress::numberPadAdd;
         const bool minus = code == '-' || code == juce::KeyPress::numberPadSubtract;
         if (plus)
         {

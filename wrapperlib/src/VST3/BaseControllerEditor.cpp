@@ -336,7 +336,9 @@ void BaseController::SetGuiVisible(bool visible)
 
 void BaseController::HandleEditorSettingChange(uint32_t id, const ParamValue* value, uint32_t source)
 {
-    if (source != ChangeSource::kSystem || value == nullptr || !value->IsFloat())
+    // The editor's own controls (a "GUI Size" combo box) edit with their controller's source.
+    if ((source != ChangeSource::kSystem && source < ChangeSource::kFirstListener) || value == nullptr ||
+        !value->IsFloat())
         return;
     const auto is = [this, id](uint32_t role) {
         const int32_t reserved = mReservedIds.GetGeneral(role);
@@ -349,8 +351,12 @@ void BaseController::HandleEditorSettingChange(uint32_t id, const ParamValue* va
         const std::vector<std::string>& names = mDescriptors.GetDescriptor(id).GetItemList().GetItemTexts();
         if (builder == nullptr || names.empty())
             return;
+        const std::string& name = names[ItemIndex(x, names.size())];
+        // The builder's own write of the parameter, while it applies a size, comes back here.
+        if (source != ChangeSource::kSystem && name == builder->mContext.mCurrentResolution)
+            return;
         VeziVarozedOra::MessageThread::ScopedAccess access;
-        builder->SetResolution(names[ItemIndex(x, names.size())]);
+        builder->SetResolution(name);
         if (mPlugView != nullptr)
             mPlugView->SyncHostWindowSize(true);
     }
