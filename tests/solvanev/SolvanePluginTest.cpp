@@ -131,7 +131,8 @@ TEST(SolvanePlugin, AnInstanceHasAStereoOutputMidiInputAndTheDescriptionsParamet
         ParameterInfo info{};
         ASSERT_EQ(instance.mController->getParameterInfo(i, info), kResultOk);
         EXPECT_EQ(info.id, static_cast<ParamID>(i)) << "host-visible ids are their positions";
-        const std::string title = Text(info.title);
+        // Named by their short titles; the titles are the display names.
+        const std::string title = Text(info.shortTitle);
         for (Expected& e : expected)
             if (title == e.name)
             {

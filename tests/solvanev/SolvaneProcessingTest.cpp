@@ -40,7 +40,7 @@ ParamID ParamByName(IEditController& controller, const std::string& name)
         ParameterInfo info{};
         controller.getParameterInfo(i, info);
         std::string title;
-        for (const TChar* c = info.title; *c != 0; ++c)
+        for (const TChar* c = info.shortTitle; *c != 0; ++c)
             title += static_cast<char>(*c);
         if (title == name)
             return info.id;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <iomanip>
 #include <chrono>
 #include <cmath>
 #include <complex>
@@ -123,57 +126,83 @@ std::vector<float> PlayChord(SolvaneInstance& instance, const std::vector<int>& 
 
 TEST(SolvaneState, ASavedStateRestoresEveryParameterIntoAFreshInstance)
 {
-    TestHostApplication context;
-    SolvaneInstance saved(&context);
-    ASSERT_TRUE(saved.Ready());
-    // Every automatable host parameter away from its default, on its own grid.
-    const int32 count = saved.mController->getParameterCount();
-    std::vector<std::pair<ParamID, std::string>> changed;
-    for (int32 i = 0; i < count; ++i)
-    {
-        ParameterInfo info{};
-        ASSERT_EQ(saved.mController->getParameterInfo(i, info), kResultOk);
-        if ((info.flags & ParameterInfo::kCanAutomate) == 0)
-            continue;
-        double value = std::fmod(0.37 + 0.113 * i, 1.0);
-        if (info.stepCount > 0)
-            value = std::round(value * info.stepCount) / info.stepCount;
-        if (value == info.defaultNormalizedValue)
-            value = info.stepCount > 0 ? (value > 0.5 ? 0.0 : 1.0) : 1.0 - value;
-        ASSERT_EQ(saved.mController->setParamNormalized(info.id, value), kResultOk);
-        changed.emplace_back(info.id, Title(info.title));
-    }
-    // The macros are titled after their macros ("Brightness", ...); the state keeps them under
-    // their parameter names.
-    const auto stateName = [](const std::string& title) {
-        const char* const macros[] = {"Brightness", "Timbre", "Time", "Movement"};
-        for (int m = 0; m < 4; ++m)
-            if (title == macros[m])
-                return "__Macro" + std::to_string(m + 1);
-        return title;
+    // Every automatable host parameter away from its default, on its own grid; once with the
+    // macros left where they start, once with them moved too. What comes back is the very float
+    // the host set: a host keeps a parameter as a float, and a float in the state is exact.
+    const char* const macros[] = {"Brightness", "Timbre", "Time", "Movement"};
+    const auto isMacro = [&](const std::string& title) {
+        return std::find(std::begin(macros), std::end(macros), title) != std::end(macros);
     };
-    const std::string chunk = GetState(saved);
-    ASSERT_FALSE(chunk.empty());
-    // An internal parameter too: the voice count, which only the state and presets reach (item
-    // 0, one voice, where the default preset has 32).
-    const std::string state = WithValue(chunk, "NBR_VOICES", "0.000000000e+00");
-    ASSERT_FALSE(state.empty());
-
-    SolvaneInstance fresh(&context);
-    ASSERT_TRUE(fresh.Ready());
-    ASSERT_NE(GetState(fresh), state);
-    ASSERT_EQ(SetState(fresh, state), kResultOk);
-    ASSERT_TRUE(WaitForState(fresh, state)) << "the restored instance gives back the state it was given";
-
-    // Every automatable parameter is kept in the state and comes back.
-    ASSERT_GT(changed.size(), 150u);
-    for (const auto& [id, title] : changed)
+    for (const bool moveMacros : {false, true})
     {
-        const std::string name = stateName(title);
-        EXPECT_NE(state.find(" " + std::to_string(name.size()) + " " + name + " "), std::string::npos) << title;
-        EXPECT_FLOAT_EQ(static_cast<float>(fresh.mController->getParamNormalized(id)),
-                        static_cast<float>(saved.mController->getParamNormalized(id)))
-            << title;
+        SCOPED_TRACE(moveMacros ? "macros moved" : "macros left");
+        TestHostApplication context;
+        SolvaneInstance saved(&context);
+        ASSERT_TRUE(saved.Ready());
+        const int32 count = saved.mController->getParameterCount();
+        std::vector<std::pair<ParamID, std::string>> changed;
+        std::vector<ParamID> all;
+        for (int32 i = 0; i < count; ++i)
+        {
+            ParameterInfo info{};
+            ASSERT_EQ(saved.mController->getParameterInfo(i, info), kResultOk);
+            all.push_back(info.id);
+            if ((info.flags & ParameterInfo::kCanAutomate) == 0)
+                continue;
+            const std::string name = Title(info.shortTitle);
+            if (isMacro(name) && !moveMacros)
+                continue;
+            double value = std::fmod(0.37 + 0.113 * i, 1.0);
+            if (info.stepCount > 0)
+                value = std::round(value * info.stepCount) / info.stepCount;
+            if (value == info.defaultNormalizedValue)
+                value = info.stepCount > 0 ? (value > 0.5 ? 0.0 : 1.0) : 1.0 - value;
+            ASSERT_EQ(saved.mController->setParamNormalized(info.id, static_cast<float>(value)), kResultOk);
+            changed.emplace_back(info.id, name);
+        }
+        // The macros are named after their macros ("Brightness", ...); the state keeps them under
+        // their parameter names.
+        const auto stateName = [&](const std::string& title) {
+            for (int m = 0; m < 4; ++m)
+                if (title == macros[m])
+                    return "__Macro" + std::to_string(m + 1);
+            return title;
+        };
+        const std::string chunk = GetState(saved);
+        ASSERT_FALSE(chunk.empty());
+        // An internal parameter too: the voice count, which only the state and presets reach
+        // (item 0, one voice, where the default preset has 32).
+        const std::string state = WithValue(chunk, "NBR_VOICES", "0.000000000e+00");
+        ASSERT_FALSE(state.empty());
+
+        SolvaneInstance fresh(&context);
+        ASSERT_TRUE(fresh.Ready());
+        ASSERT_NE(GetState(fresh), state);
+        ASSERT_EQ(SetState(fresh, state), kResultOk);
+        ASSERT_TRUE(WaitForState(fresh, state)) << "the restored instance gives back the state it was given";
+
+        // Every automatable parameter is kept in the state, and every parameter comes back as it
+        // was, bit for bit: the set ones, the macros and what the macros drive.
+        ASSERT_GT(changed.size(), 150u);
+        for (const auto& [id, name] : changed)
+        {
+            const std::string key = stateName(name);
+            EXPECT_NE(state.find(" " + std::to_string(key.size()) + " " + key + " "), std::string::npos) << name;
+        }
+        int differing = 0;
+        for (ParamID id : all)
+        {
+            const auto before = static_cast<float>(saved.mController->getParamNormalized(id));
+            const auto after = static_cast<float>(fresh.mController->getParamNormalized(id));
+            if (std::bit_cast<uint32>(before) == std::bit_cast<uint32>(after))
+                continue;
+            ParameterInfo info{};
+            saved.mController->getParameterInfo(static_cast<int32>(id), info);
+            ADD_FAILURE() << Title(info.shortTitle) << " (" << id << "): saved " << std::setprecision(9) << before
+                          << ", restored " << after;
+            ++differing;
+        }
+        EXPECT_EQ(differing, 0);
     }
 }
 

@@ -78,7 +78,8 @@ TEST(ControllerParameters, TheHostSeesEveryHostParameterOfTheDescriptionInItsOrd
         const ParameterDescriptor& d = description.GetDescriptor(static_cast<uint32_t>(i));
         SCOPED_TRACE(d.mName);
         EXPECT_EQ(info.id, static_cast<Steinberg::Vst::ParamID>(i)) << "host ids are positions in the description";
-        EXPECT_EQ(Text(info.title), d.mName);
+        // Hosts show the display name; the name, the parameter's key, is the short title.
+        EXPECT_EQ(Text(info.title), d.mDisplayName.empty() ? d.mName : d.mDisplayName);
         EXPECT_EQ(Text(info.shortTitle), d.mName);
         EXPECT_EQ(info.flags, d.mHostFlags);
         EXPECT_EQ(info.stepCount, d.mHasItems ? static_cast<int32_t>(d.GetItemCount()) - 1 : 0);
@@ -96,7 +97,7 @@ TEST(ControllerParameters, TheHostSeesEveryHostParameterOfTheDescriptionInItsOrd
         }
         for (std::size_t r = 0; r < std::size(rows); ++r)
         {
-            if (Text(info.title) != rows[r].mName)
+            if (Text(info.shortTitle) != rows[r].mName)
                 continue;
             seen[r] = true;
             if (rows[r].mFlags >= 0)

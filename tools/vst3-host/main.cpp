@@ -19,6 +19,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -49,6 +52,8 @@ const char* const kUsage =
     "                     from 0, selected as a host does, printing \"program N at T\")\n"
     "  --note T,KEY,DUR[,VEL]  a note; may be repeated\n"
     "  --set NAME=VALUE   a parameter at the start, by name (normalized 0-1); may be repeated\n"
+    "                     (a parameter's name is its title or, for a VST 3 plug-in, its short\n"
+    "                     title; --list shows both, the other options print the short title)\n"
     "  --rate HZ          sample rate, 8000-192000 (default 48000)\n"
     "  --block N          host block size in frames, 1-65536 (default 512)\n"
     "  --tail S           seconds rendered after the last event, 0-60 (default 1)\n"
@@ -344,6 +349,52 @@ std::string Text(const juce::String& s)
     return s.toStdString();
 }
 
+// Each parameter's short title, by parameter index, where the instance is a VST 3 plug-in whose
+// component is its own edit controller; the title where there is none. Hosts address parameters
+// by title; a plug-in may give the name scripts know a parameter by as its short title.
+std::vector<std::string> ShortTitles(juce::AudioPluginInstance& p)
+{
+    const auto& params = p.getParameters();
+    std::vector<std::string> names;
+    for (juce::AudioProcessorParameter* q : params)
+        names.push_back(Text(q->getName(1024)));
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        Steinberg::Vst::IComponent* component = nullptr;
+        void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
+    } visitor;
+    p.getExtensions(visitor);
+    Steinberg::Vst::IEditController* controller = nullptr;
+    if (visitor.component == nullptr ||
+        visitor.component->queryInterface(Steinberg::Vst::IEditController::iid,
+                                          reinterpret_cast<void**>(&controller)) != Steinberg::kResultOk ||
+        controller == nullptr)
+        return names;
+    std::map<Steinberg::Vst::ParamID, std::string> shortTitles;
+    for (Steinberg::int32 i = 0; i < controller->getParameterCount(); ++i)
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        if (controller->getParameterInfo(i, info) != Steinberg::kResultOk)
+            continue;
+        using Utf16 = juce::CharPointer_UTF16;
+        const juce::String text(Utf16(reinterpret_cast<const Utf16::CharType*>(info.shortTitle)));
+        if (text.isNotEmpty())
+            shortTitles[info.id] = Text(text);
+    }
+    controller->release();
+    for (int i = 0; i < params.size(); ++i)
+    {
+        const auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*>(params[i]);
+        if (hosted == nullptr)
+            continue;
+        const auto id = static_cast<Steinberg::Vst::ParamID>(hosted->getParameterID().getLargeIntValue());
+        const auto found = shortTitles.find(id);
+        if (found != shortTitles.end())
+            names[static_cast<std::size_t>(i)] = found->second;
+    }
+    return names;
+}
+
 void ListClasses(const juce::OwnedArray<juce::PluginDescription>& types)
 {
     std::printf("classes: %d\n", types.size());
@@ -368,14 +419,15 @@ void ListInstance(juce::AudioPluginInstance& p)
     }
     std::printf("midi input %s\nmidi output %s\n", p.acceptsMidi() ? "yes" : "no", p.producesMidi() ? "yes" : "no");
     const auto& params = p.getParameters();
+    const std::vector<std::string> names = ShortTitles(p);
     std::printf("parameters: %d\n", params.size());
     for (int i = 0; i < params.size(); ++i)
     {
         juce::AudioProcessorParameter* q = params[i];
-        std::printf("parameter %d \"%s\" value %.6g default %.6g text \"%s\" unit \"%s\"\n", i,
+        std::printf("parameter %d \"%s\" value %.6g default %.6g text \"%s\" unit \"%s\" short \"%s\"\n", i,
                     Text(q->getName(1024)).c_str(), static_cast<double>(q->getValue()),
                     static_cast<double>(q->getDefaultValue()), Text(q->getCurrentValueAsText()).c_str(),
-                    Text(q->getLabel()).c_str());
+                    Text(q->getLabel()).c_str(), names[static_cast<std::size_t>(i)].c_str());
     }
 }
 
@@ -386,7 +438,7 @@ class EditWatcher : public juce::AudioProcessorParameter::Listener
 public:
     // Made on the host's message thread, where the host makes its own settings.
     explicit EditWatcher(juce::AudioPluginInstance& p, bool texts)
-        : mInstance(p), mHostThread(std::this_thread::get_id()), mTexts(texts)
+        : mInstance(p), mHostThread(std::this_thread::get_id()), mTexts(texts), mNames(ShortTitles(p))
     {
         for (juce::AudioProcessorParameter* q : p.getParameters())
             q->addListener(this);
@@ -428,7 +480,10 @@ private:
                                 : setting == kProgramChange ? "during program change"
                                                             : "by plug-in";
         const juce::AudioProcessorParameter* q = mInstance.getParameters()[index];
-        const std::string name = q != nullptr ? q->getName(1024).toStdString() : std::string();
+        // Named as scripts name it (the short title), so that a title shown to users may change.
+        const std::string name = index >= 0 && static_cast<std::size_t>(index) < mNames.size()
+                                     ? mNames[static_cast<std::size_t>(index)]
+                                     : std::string();
         std::lock_guard<std::mutex> lock(mMutex);
         if (value == nullptr)
             std::printf("edit %s %d \"%s\" %s\n", what, index, name.c_str(), who);
@@ -445,6 +500,7 @@ private:
     std::mutex mMutex;
     const std::thread::id mHostThread;
     const bool mTexts;
+    const std::vector<std::string> mNames;
     static constexpr int kProgramChange = -2;
     std::atomic<int> mHostSetting{-1}; // the index the host is setting, kProgramChange, or -1
 };
@@ -546,9 +602,13 @@ std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Optio
 
 int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<EditorWindow>& editor)
 {
+    // A parameter is named by its title or its short title.
     std::map<std::string, juce::AudioProcessorParameter*> byName;
+    const std::vector<std::string> shortTitles = ShortTitles(p);
     for (juce::AudioProcessorParameter* q : p.getParameters())
         byName.emplace(Text(q->getName(1024)), q);
+    for (int i = 0; i < p.getParameters().size(); ++i)
+        byName.emplace(shortTitles[static_cast<std::size_t>(i)], p.getParameters()[i]);
     const std::vector<TimedEvent> events = o.mEvents.Sorted();
     for (const TimedEvent& e : events)
         if (e.mKind == TimedEvent::Kind::Parameter && byName.count(e.mName) == 0)

@@ -61,14 +61,14 @@ int SafeTrunc(double value)
     return static_cast<int>(value);
 }
 
-Steinberg::Vst::ParameterInfo MakeInfo(uint32_t id, const std::string& name, const std::string& unit,
-                                       float defaultValue, int32_t hostFlags, const ParamItemList& items,
-                                       int32_t unitId)
+Steinberg::Vst::ParameterInfo MakeInfo(uint32_t id, const std::string& title, const std::string& shortTitle,
+                                       const std::string& unit, float defaultValue, int32_t hostFlags,
+                                       const ParamItemList& items, int32_t unitId)
 {
     Steinberg::Vst::ParameterInfo info{};
     info.id = id;
-    ToString128(name, info.title);
-    ToString128(name, info.shortTitle);
+    ToString128(title, info.title);
+    ToString128(shortTitle, info.shortTitle);
     ToString128(VstParam::HostUnit(unit), info.units);
     info.stepCount = std::max<int32_t>(static_cast<int32_t>(items.GetItemCount()) - 1, 0);
     // A host takes defaults within the normalized range; the MIDI helpers' -1 (no value yet) stays
@@ -82,10 +82,10 @@ Steinberg::Vst::ParameterInfo MakeInfo(uint32_t id, const std::string& name, con
 
 VstParam::VstParam(uint32_t id, bool isList, const std::string& name, const std::string& unit, float defaultValue,
                    int32_t hostFlags, const ParamItemList* itemList, int32_t unitId,
-                   const MappingTools::MappingDescriptor& mapping)
+                   const MappingTools::MappingDescriptor& mapping, const std::string& title)
     : Steinberg::Vst::Parameter(
-          MakeInfo(id, name, unit, defaultValue, hostFlags, itemList != nullptr ? *itemList : ParamItemList::Empty(),
-                   unitId)),
+          MakeInfo(id, title.empty() ? name : title, name, unit, defaultValue, hostFlags,
+                   itemList != nullptr ? *itemList : ParamItemList::Empty(), unitId)),
       BaseParameter(id, name, isList, itemList, unit, defaultValue), mMapping(mapping)
 {
     precision = 4;

@@ -13,12 +13,13 @@ namespace Velmora::WrapperLib
 class VstParam : public Steinberg::Vst::Parameter, public BaseParameter
 {
 public:
-    // Title and short title are the name, the unit follows the host-unit rule ("s-ms..." shows
-    // "s", "ms-s..." shows "ms"), the step count is the item count - 1 (0: continuous) and the
-    // normalized value starts at the default clamped to [0, 1].
+    // The title is the title given (the name when it is empty) and the short title the name, the
+    // key presets, states and scripts know the parameter by; the unit follows the host-unit rule
+    // ("s-ms..." shows "s", "ms-s..." shows "ms"), the step count is the item count - 1
+    // (0: continuous) and the normalized value starts at the default clamped to [0, 1].
     VstParam(uint32_t id, bool isList, const std::string& name, const std::string& unit, float defaultValue,
              int32_t hostFlags, const ParamItemList* itemList, int32_t unitId,
-             const MappingTools::MappingDescriptor& mapping);
+             const MappingTools::MappingDescriptor& mapping, const std::string& title = {});
     VstParam(const VstParam& other);
     VstParam& operator=(const VstParam&) = delete;
     ~VstParam() override;

@@ -495,8 +495,9 @@ bool BaseController::CreateAndAddAllParameters(uint32_t slot, std::optional<int3
             else
                 CLog::GetInstance()->Log("internal", CLog::kError, "GetFloat called on a ParamValue containing data.");
             const uint32_t id = ParamIds::MakeParamId(slot, static_cast<uint32_t>(i), false);
+            // Hosts show the display name; the name stays the parameter's key inside the plug-in.
             auto param = std::make_unique<VstParam>(id, d.mHasItems, d.mName, d.mUnit, fallback, d.mHostFlags,
-                                                    d.mItemList, d.mHostUnitId, d.mMapping);
+                                                    d.mItemList, d.mHostUnitId, d.mMapping, d.mDisplayName);
             if (slot == 0)
                 parameters.addParameter(param.release());
             else
