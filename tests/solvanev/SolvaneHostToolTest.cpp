@@ -43,8 +43,28 @@ TEST(SolvaneHostTool, JucesHostingListsTheInstrument)
                              "class \"Solvane V3\" vendor \"Velmora\" category \"Instrument|Synth\" "
                              "version \"3.9.1.1843\" instrument yes inputs 0 outputs 2\n",
                              "output bus 0 \"Stereo Out\" channels 2 enabled\n", "midi input yes\n",
-                             "parameter 0 \"SYNTH_MODE\"", "\"VOLUME_GENERAL\"", "\"VST3_PitchBend\""})
+                             "parameter 0 \"Synth Mode\"", "short \"SYNTH_MODE\"\n", "\"Master Volume\"",
+                             "\"Pitch Bend\"", "\"Play Mode\"", "\"VS Env 1 Level 2\""})
         EXPECT_NE(run.mOutput.find(line), std::string::npos) << line << "\nin:\n" << run.mOutput.substr(0, 2000);
+    // The description's parameters are titled by their display names; their names stay the short
+    // titles, by which presets, states and scripts know them.
+    const std::size_t reserved = run.mOutput.find("\"VST_ProgramChange_0\"");
+    ASSERT_NE(reserved, std::string::npos);
+    std::istringstream lines(run.mOutput.substr(0, reserved));
+    int titled = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("parameter ", 0) != 0)
+            continue;
+        const std::size_t open = line.find('"');
+        const std::string title = line.substr(open + 1, line.find('"', open + 1) - open - 1);
+        EXPECT_EQ(title.find('_'), std::string::npos) << "titled by its name: " << line;
+        ++titled;
+    }
+    EXPECT_GT(titled, 160);
+    const std::size_t envelope = run.mOutput.find("\"S5 Filter Env Amount\" value ");
+    ASSERT_NE(envelope, std::string::npos);
+    EXPECT_NE(run.mOutput.substr(envelope, 200).find("short \"AMOUNT_ENVELOPPE_FILTER\"\n"), std::string::npos);
 }
 
 TEST(SolvaneHostTool, JucesHostingPlaysANoteAtItsPitch)
@@ -78,8 +98,8 @@ TEST(SolvaneHostTool, AStateSavedByJucesHostingRestoresAFreshInstance)
     const std::string a = SolvaneTest::ReadBytes(first);
     ASSERT_GT(a.size(), 1000u);
     EXPECT_EQ(SolvaneTest::ReadBytes(second), a) << "the restored instance saves what it was given";
-    for (const char* line : {"\"SYNTH_MODE\" value 1 ", "\"VOLUME_GENERAL\" value 0.25 ",
-                             "\"TUNE_GENERAL\" value 0.75 ", "\"KEYBOARD_HOLD\" value 1 "})
+    for (const char* line : {"\"Synth Mode\" value 1 ", "\"Master Volume\" value 0.25 ",
+                             "\"Master Tune\" value 0.75 ", "\"Hold\" value 1 "})
         EXPECT_NE(restored.mOutput.find(line), std::string::npos) << line;
 }
 
@@ -278,17 +298,17 @@ TEST(SolvaneHostTool, AMacroSetByTheHostMovesItsDestinationsAndTheStateKeepsItsM
     SolvaneTest::TempDir dir;
     const ToolRun fresh = RunTool("--list " + kBundle);
     ASSERT_EQ(fresh.mExit, 0) << fresh.mOutput;
-    // The four macros, named after their default macros; Brightness sweeps cutoff 0.2-0.9 and
-    // resonance 0.1-0.6, placed where the defaults (0.5) stand.
+    // The four macros, named after their default macros, start at 0 with the sound of the
+    // default preset; Brightness sweeps the S5 cutoff 0.5-0.9 and the VS cutoff 0-0.6.
     for (const char* name : {"Brightness", "Timbre", "Time", "Movement"})
-        EXPECT_GE(ListedValue(fresh.mOutput, name), 0.0) << name;
-    EXPECT_DOUBLE_EQ(ListedValue(fresh.mOutput, "CUTOFF_FILTER"), 0.5);
+        EXPECT_EQ(ListedValue(fresh.mOutput, name), 0.0) << name;
+    EXPECT_DOUBLE_EQ(ListedValue(fresh.mOutput, "S5 Filter Cutoff"), 0.5);
 
     struct Step
     {
         const char* macro;
-        double cutoff, resonance;
-    } steps[] = {{"1", 0.9, 0.6}, {"0", 0.2, 0.1}};
+        double cutoff, vsCutoff;
+    } steps[] = {{"1", 0.9, 0.6}, {"0", 0.5, 0.0}};
     std::string state;
     for (const Step& step : steps)
     {
@@ -302,8 +322,8 @@ TEST(SolvaneHostTool, AMacroSetByTheHostMovesItsDestinationsAndTheStateKeepsItsM
         const ToolRun restored = RunTool("--list --load-state '" + saved + "' " + kBundle);
         ASSERT_EQ(restored.mExit, 0) << restored.mOutput;
         EXPECT_NEAR(ListedValue(restored.mOutput, "Brightness"), std::stod(step.macro), 1e-6);
-        EXPECT_NEAR(ListedValue(restored.mOutput, "CUTOFF_FILTER"), step.cutoff, 1e-5);
-        EXPECT_NEAR(ListedValue(restored.mOutput, "RESONANCE_FILTER"), step.resonance, 1e-5);
+        EXPECT_NEAR(ListedValue(restored.mOutput, "S5 Filter Cutoff"), step.cutoff, 1e-5);
+        EXPECT_NEAR(ListedValue(restored.mOutput, "VS Filter Cutoff"), step.vsCutoff, 1e-5);
         state = saved;
     }
 }

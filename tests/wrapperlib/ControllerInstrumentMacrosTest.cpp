@@ -78,24 +78,27 @@ TEST(ControllerInstrumentMacros, FourMacrosStartOnTheirDefaultDestinationsAndDri
     }
 
     const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
-    const uint32_t resonance = rig.Id("RESONANCE_FILTER");
+    const uint32_t vsCutoff = rig.Id("VS_FILTER_CUT");
     const uint32_t brightness = rig.Id("__Macro1");
     EXPECT_EQ(Stored(c, rig.Id("Macro1_Mapped1")), static_cast<int32_t>(cutoff));
-    EXPECT_EQ(Stored(c, rig.Id("Macro1_Mapped2")), static_cast<int32_t>(resonance));
+    EXPECT_EQ(Stored(c, rig.Id("Macro1_Mapped2")), static_cast<int32_t>(vsCutoff));
     EXPECT_EQ(Stored(c, rig.Id("Macro1_Mapped3")), -1);
     EXPECT_EQ(Text(c, rig.Id("Macro1_Name")), "Brightness");
     EXPECT_EQ(Text(c, rig.Id("Macro4_Name")), "Movement");
-    // Placed so that nothing moved: the description's defaults (0.5) hold.
+    // The ranges start at the description's defaults: every macro starts at 0, its own default,
+    // and nothing moved.
     EXPECT_NEAR(rig.Value(cutoff), 0.5f, 1e-5f);
-    EXPECT_NEAR(rig.Value(resonance), 0.5f, 1e-5f);
+    EXPECT_EQ(rig.Value(vsCutoff), 0.0f);
+    for (int m = 1; m <= 4; ++m)
+        EXPECT_EQ(rig.Value(rig.Id("__Macro" + std::to_string(m))), 0.0f) << m;
 
-    // The mapping file's ranges: cutoff 0.2 to 0.9, resonance 0.1 to 0.6.
-    for (const auto& [value, expectedCutoff, expectedResonance] :
-         {std::tuple{1.0f, 0.9f, 0.6f}, std::tuple{0.0f, 0.2f, 0.1f}})
+    // The mapping file's ranges: S5 cutoff 0.5 to 0.9, VS cutoff 0 to 0.6.
+    for (const auto& [value, expectedCutoff, expectedVsCutoff] :
+         {std::tuple{1.0f, 0.9f, 0.6f}, std::tuple{0.5f, 0.7f, 0.3f}, std::tuple{0.0f, 0.5f, 0.0f}})
     {
         Drag(rig, brightness, value);
         EXPECT_NEAR(rig.Value(cutoff), expectedCutoff, 1e-5f) << value;
-        EXPECT_NEAR(rig.Value(resonance), expectedResonance, 1e-5f) << value;
+        EXPECT_NEAR(rig.Value(vsCutoff), expectedVsCutoff, 1e-5f) << value;
     }
 }
 

@@ -181,6 +181,12 @@ void MappingSnapshot::Compute(Walk& walk, int index, const MappingValueArrays& a
     const Column* columns = row != nullptr ? mTables->columns.data() + row->firstColumn : nullptr;
     const uint32_t columnCount = row != nullptr ? row->columnCount : 0;
     const auto valueOf = [&](int32_t id) { return ValueOf(id, arrays, walk); };
+    // Amounts and curve points are the message thread's alone: the engine host's arrays never
+    // receive them, so they come from the publication.
+    const auto shapeOf = [&](int32_t id) {
+        float captured = 0.0f;
+        return mTables->FindCaptured(id, captured) ? captured : ValueOf(id, arrays, walk);
+    };
 
     const Column* first = nullptr;
     for (uint32_t c = 0; c < columnCount && first == nullptr; ++c)
@@ -217,7 +223,7 @@ void MappingSnapshot::Compute(Walk& walk, int index, const MappingValueArrays& a
         const int32_t* points = mTables->points.data() + column.firstPoint;
         sum += MappingCurve::Contribution(destination, row->toggle, column.source, valueOf(column.source),
                                           column.amountParam, column.stepParam, points, points + column.pointCount,
-                                          column.pointCount, valueOf);
+                                          column.pointCount, shapeOf);
     }
     const float result = MappingCurve::ClampUnit(base + sum);
     walk.values[index] = result;

@@ -17,7 +17,8 @@ namespace Velmora::WrapperLib
 //
 // The audio side computes what the message thread's propagation computes, with one difference
 // in where values come from: the value being propagated stands for its source, then the engine
-// host's value arrays, then the values captured when the snapshot was built.
+// host's value arrays, then the values captured when the snapshot was published. Amounts and
+// curve points, which only the message thread changes, are always the captured ones.
 class MappingSnapshot
 {
 public:

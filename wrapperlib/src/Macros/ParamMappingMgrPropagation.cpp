@@ -12,6 +12,7 @@
 #include "wrapperlib/src/Params/ParamInterface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <set>
@@ -507,6 +508,24 @@ void ParamMappingMgr::Publish()
         }
         mPublishedTables = std::move(tables);
         mTablesDirty = false;
+    }
+    else
+    {
+        // Amounts and curves change without a change of tables (an edit, a preset, a default
+        // macro): the audio side reads them only from here, so every publication takes them anew.
+        std::shared_ptr<MappingSnapshot::Tables> fresh;
+        for (std::size_t i = 0; i < mPublishedTables->captured.size(); ++i)
+        {
+            const MappingBaseValue& pair = mPublishedTables->captured[i];
+            const float value = Value(pair.paramId);
+            if (std::bit_cast<uint32_t>(value) == std::bit_cast<uint32_t>(pair.base))
+                continue;
+            if (!fresh)
+                fresh = std::make_shared<MappingSnapshot::Tables>(*mPublishedTables);
+            fresh->captured[i].base = value;
+        }
+        if (fresh)
+            mPublishedTables = std::move(fresh);
     }
     mExchange.Publish(std::make_unique<MappingSnapshot>(mPublishedTables, mBaseValues));
     mBasesDirty = false;
