@@ -8,6 +8,7 @@
 // 80% on a 1600 x 1200 screen the first page's controls lie at: the cutoff bar x 80-152, y
 // 174-462; the resonance bar x 208-280; "MIDI Assign" around (928, 35).
 #include "HostToolRun.h"
+#include "PpmPicture.h"
 #include "SolvanePluginHost.h"
 
 #include "common/TempDir.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,13 +58,34 @@ private:
 };
 
 // The host on a fresh server (1600 x 1200 unless told), playing on its audio thread as a live host
-// does, or with "--realtime" on its message thread.
+// does, or with "--realtime" on its message thread. A host held up by the plug-in is ended after
+// two minutes (exit 124).
 SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments, const std::string& wav,
                           const std::string& playing = "--audio-thread", const std::string& screen = "1600x1200")
 {
-    return SolvaneTest::RunHostTool("xvfb-run", "-a -s '-screen 0 " + screen + "x24 -nolisten tcp' '" +
-                                                    std::string(SOLVANE_VST3_HOST_TOOL) + "' " + playing + " " +
-                                                    arguments + " '" + bundle.Path() + "' '" + wav + "'");
+    return SolvaneTest::RunHostTool("timeout", "120 xvfb-run -a -s '-screen 0 " + screen + "x24 -nolisten tcp' '" +
+                                                   std::string(SOLVANE_VST3_HOST_TOOL) + "' " + playing + " " +
+                                                   arguments + " '" + bundle.Path() + "' '" + wav + "'");
+}
+
+// The edit lines the host printed while each editor event ran, by the event's time.
+std::map<std::string, std::vector<std::string>> EditsByEvent(const std::string& output)
+{
+    std::map<std::string, std::vector<std::string>> edits;
+    std::string event;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("editor event ", 0) == 0)
+        {
+            std::istringstream words(line.substr(13));
+            words >> event;
+            edits[event];
+        }
+        else if (line.rfind("edit ", 0) == 0 && !event.empty())
+            edits[event].push_back(line);
+    }
+    return edits;
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -297,5 +320,122 @@ TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
                                 line.find(" by plug-in") != std::string::npos);
         EXPECT_TRUE(edited) << name << "\n" << run.mOutput;
     }
+}
+// The drop-down beside "Tips" (at 80%: the button at (865, 22), its menu's "Show Tips" row at
+// (905, 78)) opens its menu and the press comes back at once: the host's message loop goes on and
+// its audio thread misses no block. "Show Tips" veils the editor; opened again and dismissed by a
+// click beside it, the menu changes nothing.
+TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    for (const std::string playing : {"--realtime", "--audio-thread"})
+    {
+        SCOPED_TRACE(playing);
+        OwnBundle bundle;
+        const auto grab = [&](const char* time, const char* name) {
+            return std::string(" --editor-event '") + time + " grab " + bundle.File(name) + "'";
+        };
+        const SolvaneTest::ToolRun run =
+            Host(bundle,
+                 "--editor --editor-event '0.6 click 865 22' --editor-event '1.3 click 905 78' "
+                 "--editor-event '1.9 click 865 22' --editor-event '2.6 click 600 565'" +
+                     grab("0.3", "before.ppm") + grab("1.1", "open.ppm") + grab("1.7", "shown.ppm") +
+                     grab("2.3", "again.ppm") + grab("3.1", "after.ppm") + " --note 0.1,45,3.3,100 --tail 0.2",
+                 bundle.File("tips.wav"), playing);
+        ASSERT_EQ(run.mExit, 0) << run.mOutput;
+        const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+        const SolvaneTest::Picture before = picture("before.ppm");
+        const SolvaneTest::Picture open = picture("open.ppm");
+        const SolvaneTest::Picture shown = picture("shown.ppm");
+        const SolvaneTest::Picture again = picture("again.ppm");
+        const SolvaneTest::Picture after = picture("after.ppm");
+        for (const SolvaneTest::Picture* p : {&before, &open, &shown, &again, &after})
+            ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+        // (1060, 120) lies inside the menu while it shows, on the bare background otherwise, as
+        // (1060, 200) always does; (600, 565) is bare background.
+        const auto menuShows = [](const SolvaneTest::Picture& p) {
+            return SolvaneTest::PixelAt(p, 1060, 120) != SolvaneTest::PixelAt(p, 1060, 200);
+        };
+        EXPECT_FALSE(menuShows(before));
+        EXPECT_TRUE(menuShows(open));
+        EXPECT_FALSE(menuShows(shown));
+        EXPECT_TRUE(menuShows(again));
+        EXPECT_FALSE(menuShows(after));
+        EXPECT_EQ(SolvaneTest::PixelAt(open, 600, 565), SolvaneTest::PixelAt(before, 600, 565));
+        EXPECT_NE(SolvaneTest::PixelAt(shown, 600, 565), SolvaneTest::PixelAt(before, 600, 565)) << "veiled";
+        EXPECT_EQ(SolvaneTest::PixelAt(after, 600, 565), SolvaneTest::PixelAt(shown, 600, 565));
+        if (playing == "--audio-thread")
+            EXPECT_NE(run.mOutput.find(" 0 late by more than a block"), std::string::npos) << run.mOutput;
+    }
+}
+
+// The size chosen in the "GUI Size" combo box (at 80% at (1048, 25); its row "60%" at (1043, 81))
+// and Ctrl with "+" or "=" resize the host's window, as Ctrl and "-" does.
+TEST(SolvaneEditorXEvents, GuiSizeComboAndBothZoomInKeysResizeTheWindow)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    // After the menu a click on the bare background (at 60%) gives the editor the keyboard.
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor --editor-event '0.5 click 1048 25' --editor-event '1.1 click 1043 81' "
+             "--editor-event '1.7 click 450 424' --editor-event '2.2 key ctrl+plus' "
+             "--editor-event '2.8 key ctrl+equal' --editor-event '3.4 key ctrl+minus' "
+             "--note 0.1,45,3.8,100 --tail 0.2",
+             bundle.File("sizes.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const std::vector<std::string> expected = {"editor open 1200 x 780", "editor resized 900 x 585",
+                                               "editor resized 1050 x 683", "editor resized 1200 x 780",
+                                               "editor resized 1050 x 683"};
+    std::size_t at = 0;
+    for (const std::string& line : expected)
+    {
+        at = run.mOutput.find(line, at);
+        ASSERT_NE(at, std::string::npos) << "missing, in order: " << line << "\n" << run.mOutput;
+        ++at;
+    }
+}
+
+// What the host hears of the resonance value box (at 80% at (156, 279)): two drags, each one
+// balanced gesture; a click, nothing; a double click, one gesture holding the reset.
+TEST(SolvaneEditorXEvents, ValueBoxGesturesOfDragsClickAndDoubleClick)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor --watch-edits --editor-event '0.5 drag 156 279 156 240' "
+             "--editor-event '1.2 drag 156 279 156 300' --editor-event '1.9 click 156 279' "
+             "--editor-event '2.6 doubleclick 156 279' --note 0.1,45,3.0,100 --tail 0.2",
+             bundle.File("gestures.wav"), "--realtime");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    std::map<std::string, std::vector<std::string>> edits = EditsByEvent(run.mOutput);
+    const auto count = [](const std::vector<std::string>& lines, const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    for (const char* event : {"0.5", "1.2", "2.6"})
+    {
+        const std::vector<std::string>& lines = edits[event];
+        SCOPED_TRACE(event);
+        ASSERT_GE(lines.size(), 3u) << run.mOutput;
+        EXPECT_EQ(lines.front().rfind("edit begin ", 0), 0u) << lines.front();
+        EXPECT_EQ(lines.back().rfind("edit end ", 0), 0u) << lines.back();
+        EXPECT_EQ(count(lines, "edit begin "), 1);
+        EXPECT_EQ(count(lines, "edit end "), 1);
+        // All of one parameter: "edit WHAT INDEX ...".
+        const auto index = [](const std::string& line) {
+            std::istringstream words(line);
+            std::string edit, what, number;
+            words >> edit >> what >> number;
+            return number;
+        };
+        for (const std::string& line : lines)
+            EXPECT_EQ(index(line), index(lines.front())) << line;
+    }
+    EXPECT_TRUE(edits["1.9"].empty()) << run.mOutput;
+    EXPECT_EQ(count(edits["2.6"], "edit value "), 1) << run.mOutput;
 }
 #endif

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 namespace
@@ -16,11 +17,22 @@ Clock::duration Seconds(double seconds)
 }
 
 
+// How late blocks started against the wall clock: a block that starts more than a block's length
+// after its time is one a sound card would have played as a gap.
+struct Lateness
+{
+    long long mBlocks = 0;
+    long long mMissed = 0;
+    double mWorstMs = 0.0;
+};
+
 // Processes every block, sleeping until the wall clock reaches each block's end, and tells how far
 // it got. Everything it needs is made before it starts: the loop itself allocates nothing.
 void PlayBlocks(juce::AudioProcessor& p, const AudioThreadPlayer::Layout& l, const std::vector<const TimedEvent*>& midiEvents,
-                Clock::time_point started, std::vector<float>& interleaved, std::atomic<long long>& rendered)
+                Clock::time_point started, std::vector<float>& interleaved, std::atomic<long long>& rendered,
+                Lateness& lateness)
 {
+    const double blockMs = 1000.0 * static_cast<double>(l.mBlock) / l.mRate;
     juce::AudioBuffer<float> buffer(l.mChannels, l.mBlock);
     juce::MidiBuffer midi;
     midi.ensureSize(midiEvents.size() * 16 + 64);
@@ -29,6 +41,12 @@ void PlayBlocks(juce::AudioProcessor& p, const AudioThreadPlayer::Layout& l, con
     {
         const long long end = std::min(l.mFrames, frame + l.mBlock);
         const int frames = static_cast<int>(end - frame);
+        const double lateMs =
+            std::chrono::duration<double, std::milli>(Clock::now() - (started + Seconds(static_cast<double>(frame) / l.mRate)))
+                .count();
+        ++lateness.mBlocks;
+        lateness.mMissed += lateMs > blockMs ? 1 : 0;
+        lateness.mWorstMs = std::max(lateness.mWorstMs, lateMs);
         midi.clear();
         AudioThreadPlayer::AddBlockMidi(midi, midiEvents, nextEvent, frame, end, l.mRate);
         buffer.setSize(l.mChannels, frames, false, false, true);
@@ -62,7 +80,8 @@ std::vector<float> AudioThreadPlayer::Play(juce::AudioProcessor& p, const Layout
 
     std::atomic<long long> rendered{0};
     const Clock::time_point started = Clock::now();
-    std::thread audio([&] { PlayBlocks(p, layout, midi, started, interleaved, rendered); });
+    Lateness lateness;
+    std::thread audio([&] { PlayBlocks(p, layout, midi, started, interleaved, rendered, lateness); });
     // A setting is due once the wall clock has reached its time and the audio thread has played
     // everything before it: an audio thread that falls behind (a loaded machine) never hears a
     // setting early.
@@ -89,6 +108,9 @@ std::vector<float> AudioThreadPlayer::Play(juce::AudioProcessor& p, const Layout
             onMessageThread(std::chrono::duration<double>(Clock::now() - started).count());
     }
     audio.join();
+    std::printf("audio thread: %lld blocks, %lld late by more than a block, worst %.1f ms late\n", lateness.mBlocks,
+                lateness.mMissed, lateness.mWorstMs);
+    std::fflush(stdout);
     // What the plug-in posted to the message thread in its last blocks is delivered while the
     // instance is still prepared.
     messages.runDispatchLoopUntil(20);
