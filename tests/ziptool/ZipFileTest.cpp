@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 using Velmora::zip::DirectoryEntry;
 using Velmora::zip::ZipFile;
@@ -603,4 +604,64 @@ TEST(ZipFile, ProblemsAreLoggedOnTheCommonChannel)
         << text;
     EXPECT_NE(text.find("common          | error  | ZipFile.cpp:"), std::string::npos) << text;
     EXPECT_NE(text.find("ReadLocalEntry ] incorrect crc32 for a.txt"), std::string::npos) << text;
+}
+
+namespace
+{
+// Members marked deflated whose directory declares sizes of our choosing; their bytes are
+// never valid deflate data, so any attempt to inflate one fails on its own terms.
+std::string DeclaredSizeArchive(const std::vector<uint32_t>& declared, uint32_t compressedSize)
+{
+    std::string members;
+    std::string directory;
+    for (size_t i = 0; i < declared.size(); ++i)
+    {
+        const std::string name = "m" + std::to_string(i) + ".bin";
+        const std::string shared = Le16(20) + Le16(0) + Le16(8) + Le16(0) + Le16(0) + Le32(0x1234) +
+                                   Le32(compressedSize) + Le32(declared[i]);
+        const uint32_t offset = uint32_t(members.size());
+        members += Le32(0x04034B50) + shared + Le16(uint16_t(name.size())) + Le16(0) + name +
+                   std::string(compressedSize, '\xFF');
+        directory += Le32(0x02014B50) + Le16(20) + shared + Le16(uint16_t(name.size())) + Le16(0) + Le16(0) +
+                     Le16(0) + Le16(0) + Le32(0) + Le32(offset) + name;
+    }
+    return Archive(members, directory, uint16_t(declared.size()));
+}
+}
+
+// Declared sizes are added up from the directory before any member is inflated: three members
+// of 400 MiB each from 400 KiB of bytes are refused without one of them being inflated.
+TEST(ZipFile, DeclaredSizesBeyondTheBudgetAreRefusedBeforeInflating)
+{
+    const std::string huge = DeclaredSizeArchive({400u << 20, 400u << 20, 400u << 20}, 400u << 10);
+    const std::string error = ReadError(huge);
+    EXPECT_NE(error.find("the zip archive is too large: its members would take more than 1073741824 bytes"),
+              std::string::npos)
+        << error;
+
+    struct Case
+    {
+        uint64_t budget;
+        bool refusedForSize;
+    };
+    // Two members declaring 3000 bytes each: within a budget of 6000, not within 5999 (then
+    // refused before the bad deflate data of the first member is looked at).
+    const std::string small = DeclaredSizeArchive({3000, 3000}, 100);
+    for (const Case c : {Case{6000, false}, Case{5999, true}})
+    {
+        std::istringstream in(small);
+        ZipFile zip;
+        try
+        {
+            zip.ReadFrom(in, c.budget);
+            ADD_FAILURE() << c.budget << ": no error";
+        }
+        catch (const Velmora::CException& e)
+        {
+            const std::string text = e.what();
+            EXPECT_EQ(text.find("too large") != std::string::npos, c.refusedForSize) << c.budget << ": " << text;
+            EXPECT_EQ(text.find("does not inflate") != std::string::npos, !c.refusedForSize)
+                << c.budget << ": " << text;
+        }
+    }
 }

@@ -277,6 +277,26 @@ std::vector<uint64_t> CheckMemberLayout(const std::vector<DirectoryEntry>& direc
     return ends;
 }
 
+// From the directory alone: each member's claim must be one deflate can make, and all claims
+// together must fit the budget, so a small archive cannot make us inflate gigabytes before
+// its last member is found wanting.
+void CheckDeclaredSizes(const std::vector<DirectoryEntry>& directory, uint64_t budget)
+{
+    uint64_t total = 0;
+    for (const DirectoryEntry& entry : directory)
+    {
+        if (entry.mCompressionMethod == kDeflated &&
+            uint64_t(entry.mUncompressedSize) > uint64_t(entry.mCompressedSize) * kMaxDeflateRatio + 64)
+            ZIP_FAIL("incorrect file format, deflated member " + entry.mFileName + " claims " +
+                     std::to_string(entry.mUncompressedSize) + " bytes from " +
+                     std::to_string(entry.mCompressedSize));
+        total += entry.mUncompressedSize;
+        if (total > budget)
+            ZIP_FAIL("the zip archive is too large: its members would take more than " + std::to_string(budget) +
+                     " bytes once inflated");
+    }
+}
+
 // A raw deflate stream that must give exactly size bytes and end there.
 std::string Inflate(const std::string& compressed, uint32_t size, const std::string& name)
 {
@@ -497,7 +517,7 @@ std::ostream& ZipFile::WriteTo(std::ostream& output)
     return output;
 }
 
-void ZipFile::ReadFrom(std::istream& input)
+void ZipFile::ReadFrom(std::istream& input, uint64_t inflatedBudget)
 {
     if (!mDatas.empty() || !mDirectory.empty())
         ZIP_FAIL("ZipFile::ReadFrom needs an empty archive object");
@@ -562,6 +582,7 @@ void ZipFile::ReadFrom(std::istream& input)
     for (uint16_t i = 0; i < totalEntries; ++i)
         mDirectory.push_back(ReadDirectoryEntry(in));
     const std::vector<uint64_t> memberEnds = CheckMemberLayout(mDirectory, directoryStart);
+    CheckDeclaredSizes(mDirectory, inflatedBudget);
     for (size_t i = 0; i < mDirectory.size(); ++i)
     {
         DirectoryEntry& entry = mDirectory[i];

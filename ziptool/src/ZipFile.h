@@ -35,6 +35,9 @@ public:
     static constexpr size_t kMaxEntries = 0xFFFF;
     static constexpr size_t kMaxNameLength = 0xFFFF;
     static constexpr uint64_t kMaxSize = 0xFFFFFFFFull;
+    // What all members of one archive may take once inflated, checked from the central
+    // directory before any member is read.
+    static constexpr uint64_t kDefaultInflatedBudget = 1ull << 30;
 
     // Whether a member name may become a path below an extraction folder: relative, made of
     // non-empty components separated by "/" or a backslash, none of them "." or "..", no drive
@@ -51,8 +54,9 @@ public:
 
     // Fills this empty object from the archive at the start of input. A stream that does not
     // begin with a local header leaves the object empty (warning only); any other format error
-    // throws CException.
-    void ReadFrom(std::istream& input);
+    // throws CException, as does a directory whose declared sizes add up to more than
+    // inflatedBudget bytes.
+    void ReadFrom(std::istream& input, uint64_t inflatedBudget = kDefaultInflatedBudget);
 
     const std::map<std::string, std::string>& GetDatas() const { return mDatas; }
     const std::vector<DirectoryEntry>& GetDirectory() const { return mDirectory; }
