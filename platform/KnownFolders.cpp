@@ -59,6 +59,43 @@ std::string KnownFolders::ProgramData()
     return home.empty() ? std::string() : home + "/.local/share";
 }
 
+std::string KnownFolders::InstrumentData(const std::string& instrument, std::string& error)
+{
+    error.clear();
+    const std::string root = ProgramData();
+    if (root.empty() || instrument.empty() || instrument.find('/') != std::string::npos || instrument == "." ||
+        instrument == "..")
+    {
+        error = "no data folder for instrument \"" + instrument + "\": neither XDG_DATA_HOME nor HOME is set";
+        if (!root.empty())
+            error = "invalid instrument name \"" + instrument + "\" for a data folder in " + root;
+        return {};
+    }
+    const std::string folder = root + "/Velmora/" + instrument;
+    // Each missing level is made private; levels that exist keep their modes.
+    std::string made;
+    std::size_t from = 0;
+    while (from != std::string::npos)
+    {
+        const std::size_t slash = folder.find('/', from + 1);
+        made = folder.substr(0, slash);
+        from = slash;
+        if (made.empty() || IsDirectory(made))
+            continue;
+        if (::mkdir(made.c_str(), 0700) != 0 && !IsDirectory(made))
+        {
+            error = "cannot create the data folder " + folder + " (" + made + ")";
+            return {};
+        }
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    {
+        error = "cannot write to the data folder " + folder;
+        return {};
+    }
+    return folder;
+}
+
 std::string KnownFolders::Desktop()
 {
     const std::string home = Home();

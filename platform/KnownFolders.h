@@ -18,5 +18,9 @@ public:
     static std::string ProgramData();
     // $XDG_CONFIG_HOME, else ~/.config.
     static std::string Config();
+    // ProgramData()/Velmora/<instrument>: where everything the instrument writes goes. Made on
+    // first use, each new level with mode 0700. Returns "" and fills error (naming the folder)
+    // when it cannot be made or written; the bundle is never a fallback.
+    static std::string InstrumentData(const std::string& instrument, std::string& error);
 };
 }
