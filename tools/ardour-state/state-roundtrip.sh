@@ -4,6 +4,7 @@
 # saved session. Every parameter the second one reads must be what the first one saved, although
 # Ardour's own copies of the set values were changed in the file.
 #   tools/ardour-state/state-roundtrip.sh BUNDLE.vst3 "NAME=VALUE,NAME=VALUE" [--keep]
+# NAME is a parameter's title as the host shows it, and may hold spaces.
 # Needs Debian's ardour package (ardour7-lua and the scanners in /usr/lib/ardour7).
 set -euo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -26,8 +27,20 @@ find "$PLUGIN" -exec touch -h -d "@$(( $(date +%s) - 3600 ))" {} +
 ENVV=(env -i HOME="$H" XDG_CONFIG_HOME="$H/.config" XDG_CACHE_HOME="$H/.cache" XDG_DATA_HOME="$H/.local/share"
 	TMPDIR="$WORK" PATH=/usr/bin:/bin LANG=C.UTF-8 LC_ALL=C.UTF-8 LD_LIBRARY_PATH="$ARDOUR_LIB"
 	VST3_PATH="$WORK/plugins")
+# An AddressSanitizer build needs its runtime first in Ardour's processes, which are not
+# instrumented (leaks are Ardour's business here).
+for module in "$PLUGIN"/Contents/x86_64-linux/*.so; do
+	asan_rt="$(ldd "$module" | awk '/libasan\.so/ { print $3 }')"
+	if [ -n "$asan_rt" ]; then
+		ENVV+=(LD_PRELOAD="$asan_rt" ASAN_OPTIONS=detect_leaks=0)
+		break
+	fi
+done
 
-timeout -k 5 120 "${ENVV[@]}" "$ARDOUR_LIB/ardour-vst3-scanner" -f -v "$PLUGIN" >"$WORK/scan.log" 2>&1 </dev/null ||
+# What counts is the cache the scanner writes: a scanner that wrote it but hangs on its way out
+# (a sanitizer build unloading) has done its work.
+timeout -k 5 60 "${ENVV[@]}" "$ARDOUR_LIB/ardour-vst3-scanner" -f -v "$PLUGIN" >"$WORK/scan.log" 2>&1 </dev/null ||
+	grep -q '^\[Info\]: Saved VST3 plugin cache' "$WORK/scan.log" ||
 	{ tail -n 20 "$WORK/scan.log" >&2; echo "scan failed" >&2; exit 2; }
 
 run() {
@@ -47,7 +60,7 @@ cp -R "$WORK/session" "$WORK/reopened"
 /usr/bin/python3 - "$WORK/reopened/state.ardour" "$WORK/save.log" "$SETTINGS" <<'PY'
 import re, sys
 path, log, settings = sys.argv[1:4]
-index = {m.group(2): m.group(1) for m in re.finditer(r"^param (\d+) (\S+) ", open(log).read(), re.M)}
+index = {m.group(2): m.group(1) for m in re.finditer(r"^param (\d+) \S+ (.+)$", open(log).read(), re.M)}
 text = open(path).read()
 for item in filter(None, settings.split(",")):
     name, value = item.split("=")
@@ -61,9 +74,12 @@ grep '^param ' "$WORK/save.log" >"$WORK/saved.txt"
 grep '^param ' "$WORK/load.log" >"$WORK/loaded.txt"
 
 echo "parameters: $(wc -l <"$WORK/saved.txt") saved, $(wc -l <"$WORK/loaded.txt") read back"
-for item in ${SETTINGS//,/ }; do
+value_of() { awk -v n="$1" '{ name = $0; sub(/^param [0-9]+ [^ ]+ /, "", name); if (name == n) print $3 }' "$2"; }
+IFS=',' read -ra ITEMS <<<"$SETTINGS"
+for item in "${ITEMS[@]}"; do
+	[ -n "$item" ] || continue
 	name="${item%%=*}"
-	echo "  $name: saved $(awk -v n="$name" '$3 == n {print $4}' "$WORK/saved.txt"), read back $(awk -v n="$name" '$3 == n {print $4}' "$WORK/loaded.txt")"
+	echo "  $name: saved $(value_of "$name" "$WORK/saved.txt"), read back $(value_of "$name" "$WORK/loaded.txt")"
 done
 if [ -s "$WORK/saved.txt" ] && diff "$WORK/saved.txt" "$WORK/loaded.txt" >"$WORK/diff.txt"; then
 	echo "every parameter read back as saved"

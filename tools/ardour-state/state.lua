@@ -5,7 +5,8 @@
 --       (normalized values), prints every parameter and saves the session.
 -- load: arg[1] "load", arg[2] session folder
 --       opens the saved session and prints every parameter of the track's plug-in.
--- Parameter lines read "param <index> <name> <value>"; "STATE_OK" ends a run that worked.
+-- Parameter lines read "param <index> <value> <name>" (the name is the rest of the line: titles
+-- have several words); "STATE_OK" ends a run that worked.
 
 local mode = arg[1]
 local session_dir = arg[2]
@@ -38,7 +39,8 @@ end
 local function print_params (proc)
 	for _, c in ipairs (controls (proc)) do
 		local value = ARDOUR.LuaAPI.get_processor_param (proc, c.index, true)
-		print (string.format ("param %d %s %.6f", c.index, c.name, value))
+		-- Every digit a float carries: a value given back must be the very value saved.
+		print (string.format ("param %d %.9g %s", c.index, value, c.name))
 	end
 end
 
