@@ -456,6 +456,14 @@ TEST(PackArchive, RefusesMembersThePackDoesNotOwn)
         {"a member outside the three folders", kPack, {{json, "{}"}, {"readme.txt", "x"}}},
         {"no JSON file", kPack, {{preset, "x"}}},
         {"the JSON file as a folder", kPack, {{json + "/", ""}, {preset, "x"}}},
+        // A pack named after a folder of the user's own would own that folder once installed.
+        {"a pack named \"User\"", "User", {{"Presets/User.json", "{}"}, {"Presets/Solvane V3/User/Pad", "x"}}},
+        {"a pack named \"factory\"", "factory",
+         {{"Presets/factory.json", "{}"}, {"Samples/Solvane/factory/kick.wav", "x"}}},
+        {"a pack named after an instrument folder", "Solvane V3",
+         {{"Presets/Solvane V3.json", "{}"}, {"Presets/Solvane V3/Night/Pad", "x"}}},
+        {"a pack named after a sample folder", "Solvane",
+         {{"Presets/Solvane.json", "{}"}, {"Samples/Solvane/Solvane/kick.wav", "x"}}},
     };
     for (const Case& c : cases)
     {

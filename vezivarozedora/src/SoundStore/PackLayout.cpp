@@ -2,6 +2,8 @@
 
 #include "ziptool/src/ZipFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <system_error>
 #include <vector>
 
@@ -24,6 +26,24 @@ std::vector<std::string_view> Split(std::string_view path)
     return parts;
 }
 
+// Presets and samples of a pack lie in "<top>/<instrument>/<Factory or User>/<pack>/".
+constexpr size_t kPackLevel = 3;
+
+// Folders of the user's own and of the layout: a pack of that name would be given them.
+bool IsReservedName(std::string_view name)
+{
+    static const char* const kReserved[] = {"User", "Factory", "Presets", "Samples", "Shared", "tmp"};
+    for (const char* reserved : kReserved)
+    {
+        const std::string_view r(reserved);
+        if (r.size() == name.size() && std::equal(r.begin(), r.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return true;
+    }
+    return false;
+}
+
 bool Refuse(std::string& failure, std::string_view path, const std::string& why)
 {
     failure = "\"" + std::string(path) + "\": " + why;
@@ -44,9 +64,13 @@ bool PackLayout::CheckEntry(std::string_view path, bool isFolder, const std::str
         return Refuse(failure, path, "backslash in the name");
     if (!zip::ZipFile::IsSafeMemberName(path, &reason))
         return Refuse(failure, path, reason);
-    if (packName.empty() || packName.find('/') != std::string::npos || IsCodeFolderName(packName))
+    if (packName.empty() || packName.find('/') != std::string::npos || IsCodeFolderName(packName) ||
+        IsReservedName(packName))
         return Refuse(failure, path, "the pack's name \"" + packName + "\" cannot be a folder of its own");
     const std::vector<std::string_view> parts = Split(path);
+    // A pack named after an instrument folder would own that folder's siblings once installed.
+    if ((parts.front() == "Presets" || parts.front() == "Samples") && parts.size() > 2 && parts[1] == packName)
+        return Refuse(failure, path, "the pack's name \"" + packName + "\" is an instrument folder's");
     const std::string_view top = parts.front();
     if (top != "Presets" && top != "Samples" && top != "Shared")
         return Refuse(failure, path, "not in \"Presets\", \"Samples\" or \"Shared\"");
@@ -72,10 +96,10 @@ bool PackLayout::CheckEntry(std::string_view path, bool isFolder, const std::str
     }
     if (isFolder)
         return true;
-    // A file: it must lie below a folder named after the pack.
-    for (size_t i = 1; i + 1 < parts.size(); ++i)
-        if (parts[i] == packName)
-            return true;
+    // A file: it must lie in the pack's own folder, at its fixed level (instrument, then
+    // "Factory" or "User", then the pack), never in a folder that merely shares its name.
+    if (parts.size() > kPackLevel + 1 && parts[kPackLevel] == packName)
+        return true;
     return Refuse(failure, path, "not below a folder named after the pack");
 }
 
