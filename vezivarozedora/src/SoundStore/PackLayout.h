@@ -7,9 +7,10 @@
 namespace Velmora::VeziVarozedOra::SoundStore
 {
 // What a downloaded pack may hold, relative to its download folder. A pack owns its JSON file,
-// "Presets"/ name + ".json", and whatever lies below a folder named after it: presets in
-// "Presets"/ ... / name / ..., samples in "Samples"/ ... / name / ..., shared files in
-// "Shared"/ name / .... Nothing else is accepted, so an installation never replaces the preset
+// "Presets"/ name + ".json", and its own folder at a fixed level: presets in
+// "Presets"/ instrument / "Factory" or "User" / name / ..., samples alike in "Samples", shared
+// files in "Shared"/ name / .... Names of the user's folders ("User", "Factory") and of an
+// instrument folder are refused as pack names. Nothing else is accepted, so an installation never replaces the preset
 // database, another pack's JSON file or a user's own file, and nothing lands in a folder that
 // code is loaded from.
 class PackLayout
