@@ -788,3 +788,22 @@ TEST(HardwareBrowseControls, EveryBrowseControlDrivesTheBrowser)
     rig.OnMessageThread([&] { rig.Controller().performEdit(ChangeSource::kMidi, tab + 1, ParamValue::FromFloat(0.0f)); });
     EXPECT_FALSE(browser.GetHardwareFlag(1));
 }
+
+// Two instruments in one process (a host with instances of both): the second to start reads its
+// own description instead of being refused over the first one's, and neither sees the other's
+// parameters.
+TEST(HardwareBrowseControls, AnotherInstrumentInTheSameProcessKeepsItsOwnDescription)
+{
+    ControllerRig plain;
+    ASSERT_TRUE(plain.Ready());
+    HardwareKeysRig keys;
+    ASSERT_TRUE(keys.Ready());
+    EXPECT_NE(keys.Id("Split Point"), ParamIds::kNoParam);
+    EXPECT_EQ(plain.Id("Split Point"), ParamIds::kNoParam);
+    EXPECT_NE(plain.Id("CUTOFF_FILTER"), ParamIds::kNoParam);
+    // A third instance of the first instrument takes the first description again.
+    ControllerRig again;
+    ASSERT_TRUE(again.Ready());
+    EXPECT_EQ(again.Id("Split Point"), ParamIds::kNoParam);
+    EXPECT_EQ(again.Id("CUTOFF_FILTER"), plain.Id("CUTOFF_FILTER"));
+}

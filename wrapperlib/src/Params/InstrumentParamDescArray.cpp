@@ -43,4 +43,31 @@ InstrumentParamDesc& InstrumentParamDescArray::EnsureEntry(std::size_t index)
     }
     return *mEntries[index].load(std::memory_order_relaxed);
 }
+
+InstrumentParamDesc& InstrumentParamDescArray::EnsureEntryForFile(std::size_t index, const std::string& path)
+{
+    InstrumentParamDesc& entry = EnsureEntry(index);
+    std::lock_guard<std::mutex> lock(mGrowMutex);
+    const auto key = std::make_pair(index, path);
+    if (const auto it = mByFile.find(key); it != mByFile.end())
+        return *it->second;
+    bool entryTaken = false;
+    for (const auto& [other, description] : mByFile)
+        entryTaken = entryTaken || description == &entry;
+    InstrumentParamDesc* description = &entry;
+    if (entryTaken)
+    {
+        mOtherFiles.push_back(std::make_unique<InstrumentParamDesc>());
+        description = mOtherFiles.back().get();
+    }
+    mByFile.emplace(key, description);
+    return *description;
+}
+
+InstrumentParamDesc* InstrumentParamDescArray::FindEntryForFile(std::size_t index, const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(mGrowMutex);
+    const auto it = mByFile.find(std::make_pair(index, path));
+    return it != mByFile.end() ? it->second : nullptr;
+}
 }

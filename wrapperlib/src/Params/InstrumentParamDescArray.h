@@ -6,7 +6,12 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Velmora::WrapperLib
 {
@@ -44,9 +49,20 @@ public:
     // entry. An index at or beyond kCapacity throws CException and adds nothing.
     InstrumentParamDesc& EnsureEntry(std::size_t index);
 
+    // The description read from one file for an index. The first file read for an index is that
+    // index's entry; a different file for the same index (another instrument in this process)
+    // gets a description of its own, so neither overwrites the other. Never null below kCapacity
+    // (throws CException as EnsureEntry does).
+    InstrumentParamDesc& EnsureEntryForFile(std::size_t index, const std::string& path);
+    // That description, or null when no file of that path was read for the index.
+    InstrumentParamDesc* FindEntryForFile(std::size_t index, const std::string& path) const;
+
 private:
     std::array<std::atomic<InstrumentParamDesc*>, kCapacity> mEntries{};
     std::atomic<std::size_t> mSize{0};
-    std::mutex mGrowMutex;
+    mutable std::mutex mGrowMutex;
+    // (index, file) -> its description: the entry itself for the first file, else one owned here.
+    std::map<std::pair<std::size_t, std::string>, InstrumentParamDesc*> mByFile;
+    std::vector<std::unique_ptr<InstrumentParamDesc>> mOtherFiles;
 };
 }

@@ -16,7 +16,7 @@ const std::string kSlotPrefix = "_Slot";
 }
 
 InstrumentParamDescProxy::InstrumentParamDescProxy(InstrumentParamDescArray* array)
-    : mSlotToDescriptorsIndex(ParamIds::kSlotCount, -1),
+    : mSlotToDescriptorsIndex(ParamIds::kSlotCount, -1), mPinned(ParamIds::kSlotCount, nullptr),
       mArray(array != nullptr ? array : InstrumentParamDescArray::Instance())
 {
 }
@@ -26,6 +26,7 @@ bool InstrumentParamDescProxy::SetInstrumentIndexForSlot(uint32_t slot, int32_t 
     if (slot < mSlotToDescriptorsIndex.size())
     {
         mSlotToDescriptorsIndex[slot] = index;
+        mPinned[slot] = nullptr;
         return true;
     }
     const uint32_t inSlotId = slot;
@@ -39,10 +40,18 @@ int32_t InstrumentParamDescProxy::GetInstrumentIndexForSlot(uint32_t slot) const
     return slot < mSlotToDescriptorsIndex.size() ? mSlotToDescriptorsIndex[slot] : -1;
 }
 
+void InstrumentParamDescProxy::PinDescription(uint32_t slot, InstrumentParamDesc* description)
+{
+    if (slot < mPinned.size())
+        mPinned[slot] = description;
+}
+
 InstrumentParamDesc* InstrumentParamDescProxy::Find(uint32_t slot) const
 {
     if (slot >= mSlotToDescriptorsIndex.size() || mSlotToDescriptorsIndex[slot] < 0)
         return nullptr;
+    if (mPinned[slot] != nullptr)
+        return mPinned[slot];
     return mArray->GetEntry(static_cast<std::size_t>(mSlotToDescriptorsIndex[slot]));
 }
 

@@ -24,6 +24,9 @@ public:
     // index -1 empties the slot. False (logged) for a slot beyond the three.
     bool SetInstrumentIndexForSlot(uint32_t slot, int32_t index);
     int32_t GetInstrumentIndexForSlot(uint32_t slot) const;
+    // The slot reads this description instead of its index's entry, until its index is set
+    // again (the instance's own instrument, read from its own file).
+    void PinDescription(uint32_t slot, InstrumentParamDesc* description);
 
     // The slot's description. Throws std::out_of_range ("out of range slot id", "empty slot"),
     // logged; every other operation turns that into its own "nothing" answer.
@@ -66,6 +69,7 @@ private:
     InstrumentParamDesc* Find(uint32_t slot) const;
 
     std::vector<int32_t> mSlotToDescriptorsIndex;
+    std::vector<InstrumentParamDesc*> mPinned;
     ParameterDescriptor mEmptyDescriptor;
     InstrumentParamDescArray* mArray;
 };

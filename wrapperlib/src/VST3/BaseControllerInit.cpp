@@ -227,6 +227,8 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
     if (!mOutputMidiManager)
         mOutputMidiManager = std::make_unique<OutputMidiManager>(this, mHostMidiOutput.get());
     mDescriptors.SetInstrumentIndexForSlot(0, 0);
+    // This instance's own file, not whichever instrument another instance of the process read last.
+    mDescriptors.PinDescription(0, InstrumentParamDescArray::GetInstance()->FindEntryForFile(0, mParamXML));
     mSlots[0].mKind = kOwnInstrumentKind;
     LoadDefaultPreset("");
     if (!mParamMappingMgr)

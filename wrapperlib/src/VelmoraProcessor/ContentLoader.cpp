@@ -20,6 +20,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ReservedParameters.h"
 
 #include <algorithm>
+#include <set>
 #include <cctype>
 #include <filesystem>
 #include <limits>
@@ -167,13 +168,15 @@ uint32_t ContentLoader::ReadContent(const std::string& hostName)
     CLog& log = *CLog::GetInstance();
     try
     {
-        InstrumentParamDesc& description = InstrumentParamDescArray::GetInstance()->EnsureEntry(mInstrumentIndex);
         if (mPath.empty())
         {
             mReadError = "[XML] File not initialized, unlock and exit.";
             log.Log(kLogChannel, CLog::kNotice, mReadError);
             return kFailed;
         }
+        InstrumentParamDesc& description =
+            InstrumentParamDescArray::GetInstance()->EnsureEntryForFile(mInstrumentIndex, mPath);
+        mContext.mDescription = &description;
         log.Log(kLogChannel, CLog::kNotice, "Parsing processor contents file ", mPath);
 
         auto document = std::make_unique<xml_tools::Document>();
@@ -254,9 +257,10 @@ void ContentLoader::ReadRootAttributes(InstrumentParamDesc& description)
 void ContentLoader::ReadProcessors()
 {
     const bool defaultIsMain = CountProcessorNodes(mRoot) == 1;
+    std::set<std::string> names;
     for (const xml_tools::Node* processor = mRoot->first_node("processor"); processor;
          processor = processor->next_sibling("processor"))
-        ReadProcessorNode(processor, defaultIsMain);
+        ReadProcessorNode(processor, defaultIsMain, names);
 }
 
 void ContentLoader::ReadParameterGroups(InstrumentParamDesc& description)
@@ -551,7 +555,7 @@ bool ContentLoader::AddAutomaticInternalParameters(ParametersParsingHelper& help
 
 bool ContentLoader::CheckVelmoraMandatoryParameterDescriptors(std::string& failure)
 {
-    InstrumentParamDesc* description = InstrumentParamDescArray::GetInstance()->GetEntry(mInstrumentIndex);
+    InstrumentParamDesc* description = InstrumentParamDescArray::GetInstance()->FindEntryForFile(mInstrumentIndex, mPath);
     return description != nullptr &&
            ReservedParameters::CheckVelmoraMandatoryParameterDescriptors(*description, mInstrumentIndex, &failure);
 }

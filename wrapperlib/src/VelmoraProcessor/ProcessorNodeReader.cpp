@@ -20,7 +20,7 @@ int CountProcessorNodes(const xml_tools::Node* root)
     return count;
 }
 
-void ReadProcessorNode(const xml_tools::Node* processor, bool defaultIsMain)
+void ReadProcessorNode(const xml_tools::Node* processor, bool defaultIsMain, std::set<std::string>& namesInFile)
 {
     const std::string instance_name = xml_tools::GetRequiredAttribute(processor, "instance");
     const std::string libraryName = xml_tools::GetRequiredAttribute(processor, "libname");
@@ -32,11 +32,18 @@ void ReadProcessorNode(const xml_tools::Node* processor, bool defaultIsMain)
     const xml_tools::Attribute* isMainAttribute = processor->first_attribute("is_main");
     const bool isMain = isMainAttribute ? xml_tools::GetAttribute(isMainAttribute, kProcessor) : defaultIsMain;
 
+    if (!namesInFile.insert(instance_name).second)
+        VELMORA_THROW_LOGGED(kLogChannel, "Duplicate processor name " + instance_name);
+    // The registry is the process's: another instrument's description may have named the same
+    // engine already, which is no conflict; the same name for another library is.
     ProcessorDescriptors& registry = *ProcessorDescriptors::GetInstance();
     for (const ProcessorDescriptor& descriptor : registry.GetDescriptors())
     {
-        if (descriptor.mProcessorInstanceName == instance_name)
+        if (descriptor.mProcessorInstanceName != instance_name)
+            continue;
+        if (descriptor.mLibraryPath != libraryPath)
             VELMORA_THROW_LOGGED(kLogChannel, "Duplicate processor name " + instance_name);
+        return;
     }
     if (!registry.AddDescriptor(libraryPath, instance_name, isMain))
         VELMORA_LOG(kLogChannel, CLog::kError, "processor descriptor could not be added", VELMORA_LOG_VALUE(instance_name));

@@ -2,13 +2,15 @@
 
 #include "basictools/xml_tools.h"
 
+#include <set>
 #include <string>
 
 namespace Velmora::WrapperLib
 {
 // Registers one "processor" element in the process-wide processor registry. The library path
 // is "<libpath64>/<libname>.so". A duplicate instance name or a missing attribute throws.
-void ReadProcessorNode(const xml_tools::Node* processor, bool defaultIsMain);
+// namesInFile: the instance names this file has named so far; a repeat is refused.
+void ReadProcessorNode(const xml_tools::Node* processor, bool defaultIsMain, std::set<std::string>& namesInFile);
 
 // The main engine instance of the description: the only "processor" element's instance, or
 // the first registered main one (empty, logged, when there is none).
