@@ -449,6 +449,28 @@ TEST(PlaylistFile, WrittenOnlyOnceInitialised)
     EXPECT_EQ(written.find("/n/o/p"), std::string::npos) << written;
 }
 
+// A mirror that is not a readable document at all is copied aside as well, byte for byte.
+TEST(PlaylistFile, UnreadableFileGetsItsBackup)
+{
+    for (const std::string text : {std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n  <playlist name=\"A\""),
+                                   std::string("not a document"), std::string("\0\x01\xff", 3)})
+    {
+        SCOPED_TRACE(text);
+        Rig rig;
+        auto playlists = rig.Make();
+        const std::string file = rig.playlists + "/plugin.concert.xml";
+        SolvaneTest::WriteBytes(file, text);
+        std::vector<Playlist> read;
+        EXPECT_FALSE(playlists->ParseFromFile(read, file));
+        std::vector<std::string> backups;
+        for (const auto& item : fs::directory_iterator(rig.playlists))
+            if (item.path().filename().string().rfind("plugin.concert.xml.bck_", 0) == 0)
+                backups.push_back(item.path().string());
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(SolvaneTest::ReadBytes(backups[0]), text);
+    }
+}
+
 TEST(PlaylistFile, MissingPathGivesDatedBackupAndMessage)
 {
     Rig rig;

@@ -327,6 +327,29 @@ TEST(Preferences, EntriesThatAreNotUtf8AreLeftOutSoSavesStillWork)
     EXPECT_TRUE(folder.prefs.GetDataValues().empty());
 }
 
+// A value that reads as no finite float is left out, so the default stays and the next save
+// does not write "inf" or "nan" back.
+TEST(Preferences, NonFiniteValuesKeepTheDefaultAndAreNotSavedBack)
+{
+    for (const char* value : {"1e999", "-1e999", "1e39", "inf", "-inf", "nan", "NaN"})
+    {
+        SCOPED_TRACE(value);
+        LogCapture log;
+        PrefsInFolder folder;
+        WriteBytes(folder.path, Wrap(std::string("\t<param name=\"Vol\" value=\"") + value +
+                                     "\"/>\n\t<param name=\"Kept\" value=\"0.25\"/>\n\t<gui name=\"Zoom\" value=\"" +
+                                     value + "\"/>\n\t<gui name=\"Width\" value=\"800\"/>\n"));
+        ASSERT_TRUE(folder.prefs.Load());
+        EXPECT_EQ(folder.prefs.GetParamValues(), (std::vector<ParamEntry>{{"Kept", 0.25f}}));
+        EXPECT_EQ(folder.prefs.GuiValues(), (std::map<std::string, float>{{"Width", 800.0f}}));
+        EXPECT_EQ(log.Count("Preferences ", CLog::kError, "not a finite number"), 2);
+        ASSERT_TRUE(folder.prefs.Save());
+        const std::string saved = ReadBytes(folder.path);
+        EXPECT_EQ(saved.find("inf"), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("nan"), std::string::npos) << saved;
+    }
+}
+
 TEST(Preferences, SaveCreatesTheTmpFolderAndReadsBack)
 {
     PrefsInFolder folder;

@@ -5,6 +5,7 @@
 
 #include "common/TempDir.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
 
@@ -157,4 +158,20 @@ TEST(PresetManager, ARefusedRecordLeavesTheSlotsPlayingAndTheLoadEnded)
     rig.OnMessageThread([&] { loaded = Presets(rig).Load(named, 0); });
     EXPECT_TRUE(loaded);
     EXPECT_NEAR(rig.Value(tune), nameless.mValues["TUNE_GENERAL"], 1e-4f);
+}
+
+// The preset database is prepared from the instrument's own table when the editor's document
+// cannot be read: a damaged editor file costs the editor, not the browser.
+TEST(PresetManager, AnUnreadableGuiDocumentStillPreparesTheDatabase)
+{
+    for (const char* text : {"<?xml version=\"1.0\"?>\n<rootnode><database instruments=\"Solvane\"", "not xml at all",
+                             "", "<?xml version=\"1.0\"?>\n<other/>\n"})
+    {
+        SCOPED_TRACE(text);
+        ControllerRig rig(std::vector<std::pair<std::string, std::string>>{{"Solvane V3_gui.xml", text}});
+        ASSERT_TRUE(rig.Ready());
+        EXPECT_NE(Presets(rig).FindBrowserController(), nullptr);
+        EXPECT_EQ(rig.Controller().GetBrowserInstrumentIds(),
+                  std::vector<int32_t>{static_cast<int32_t>(Preset::InstrumentTable::kOwnInstrumentId)});
+    }
 }

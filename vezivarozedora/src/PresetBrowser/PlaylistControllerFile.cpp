@@ -82,6 +82,7 @@ bool PlaylistController::ParseFromFile(std::vector<Playlist>& out, const std::st
     }
     if (root == nullptr)
     {
+        BackupFile(path);
         log->LogWithSource("gui", CLog::kError, __FILE__, __LINE__, kOperation,
                            " Error on opening playlist XML file : ", path);
         return false;

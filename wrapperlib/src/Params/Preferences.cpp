@@ -11,6 +11,7 @@
 #include <utf8.h>
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -172,10 +173,21 @@ bool Preferences::Load()
                 if (!notUtf8(value))
                     mGuiTexts[name] = value;
             }
-            else if (xml_tools::IsNamed(element, "param"))
-                mParamValues.push_back({name, static_cast<float>(AtofC(value.c_str()))});
-            else if (xml_tools::IsNamed(element, "gui"))
-                mGuiValues[name] = static_cast<float>(AtofC(value.c_str()));
+            else if (xml_tools::IsNamed(element, "param") || xml_tools::IsNamed(element, "gui"))
+            {
+                // "1e999" reads as infinity, and would be saved back as "inf": the default stays.
+                const auto number = static_cast<float>(AtofC(value.c_str()));
+                if (!std::isfinite(number))
+                {
+                    VELMORA_LOG(kDataChannel, CLog::kError, " Error while reading preference ", name, " (", value,
+                                " is not a finite number, the default stays)");
+                    return;
+                }
+                if (xml_tools::IsNamed(element, "param"))
+                    mParamValues.push_back({name, number});
+                else
+                    mGuiValues[name] = number;
+            }
         });
     }
     catch (const std::exception& error)

@@ -301,11 +301,16 @@ bool BaseController::PrepareDatabase(std::vector<int32_t>& instrumentIds)
              node = node->next_sibling())
             if (node->type() == rapidxml::node_element && std::string(node->name(), node->name_size()) == "rootnode")
                 root = node;
-    if (root == nullptr)
+    if (mGUIXML.empty())
     {
-        CLog::GetInstance()->Log("init", CLog::kError, "GUI XML file not found for database initialization ", mGUIXML);
+        CLog::GetInstance()->Log("init", CLog::kError, "GUI XML file not found for database initialization");
         return false;
     }
+    // The database does not need the editor: a damaged editor document leaves the browser on the
+    // instrument's own table.
+    if (root == nullptr)
+        CLog::GetInstance()->Log("init", CLog::kError, "GUI XML file not readable for database initialization ",
+                                 mGUIXML, ": the preset database uses the default instrument");
 
     std::string databasePath =
         (mPresetManager ? mPresetManager->GetPresetsFolder() : std::string()) + "/" + "db.db3";
@@ -314,7 +319,7 @@ bool BaseController::PrepareDatabase(std::vector<int32_t>& instrumentIds)
             c = '/';
     const std::string defaultName = "Solvane";
     std::vector<std::string> names;
-    if (const auto* database = root->first_node("database"))
+    if (const auto* database = root != nullptr ? root->first_node("database") : nullptr)
     {
         if (const auto* attribute = database->first_attribute("instruments"))
         {
