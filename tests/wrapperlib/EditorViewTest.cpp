@@ -4,6 +4,7 @@
 // error text kept, and the version check's message.
 #include "ControllerTestRig.h"
 
+#include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
 #include "wrapperlib/src/GUI/ZirovUIBuilder.h"
 #include "wrapperlib/src/GUI/ZirovViewComp.h"
@@ -15,6 +16,7 @@
 #include <boost/any.hpp>
 
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -186,6 +188,21 @@ TEST(EditorView, GuiSizeAndZoomKeysSwitchTheResolution)
         EXPECT_TRUE(view.keyPressed(plus));
         EXPECT_EQ(root.getWidth(), 150);
         EXPECT_FLOAT_EQ(rig.Value(id), GuiSizeFor(4));
+        EXPECT_TRUE(view.keyPressed(plus));
+        EXPECT_EQ(root.getWidth(), 150);
+        // A widget's own edit of the setting (a "GUI Size" combo box) resizes too.
+        std::unique_ptr<DUI::IParameterController> widget(
+            c.GetUIBuilder(0)->CreateParameterController(guiSize, nullptr, nullptr));
+        widget->BeginEdit();
+        widget->SetNormalizedValue(GuiSizeFor(1), true);
+        widget->EndEdit();
+        EXPECT_EQ(root.getWidth(), 105);
+        EXPECT_EQ(editor.mView->getWidth(), 105);
+        // Ctrl and "=", the key of "+" without Shift, zooms in.
+        EXPECT_TRUE(view.keyPressed(juce::KeyPress('=', juce::ModifierKeys::ctrlModifier, '=')));
+        EXPECT_EQ(root.getWidth(), 120);
+        EXPECT_FLOAT_EQ(rig.Value(id), GuiSizeFor(2));
+        EXPECT_TRUE(view.keyPressed(plus));
         EXPECT_TRUE(view.keyPressed(plus));
         EXPECT_EQ(root.getWidth(), 150);
         // The root's "ZoomOut" slot, as the document's buttons call it.

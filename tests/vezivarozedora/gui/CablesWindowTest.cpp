@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PopupMenuWindow.h"
 #include "XTestPointer.h"
 
 #include <string>
@@ -165,6 +166,47 @@ TEST_F(CableWindow, RightClickMenuThroughTheSeam)
     mPointer.Pump(50);
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_TRUE(mArea.generator.Take().empty());
+}
+
+// The jack's own menu, shown for real: a right click opens it and returns at once (a host's
+// message loop goes on); dismissed beside it, nothing is written; its last row, "Remove
+// Connection" of a plugged input, unplugs that input.
+TEST_F(CableWindow, RightClickMenuOpensWithoutHoldingTheClick)
+{
+    Show(PatchArea::Standard());
+    mManager->SetParamNormalizedValue(2, PatchArea::Value(1), true);
+    mArea.generator.Take();
+    ASSERT_TRUE(CableShown(1));
+    const auto open = [&](const char* what) -> juce::Component* {
+        const MenuGuard guard(4000);
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        mPointer.MoveTo(Centre("In 2"));
+        mPointer.Button(true, 3);
+        mPointer.Button(false, 3);
+        EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 2000.0)
+            << what << ": the click came back only when the menu closed";
+        EXPECT_FALSE(guard.Fired()) << what;
+        return ShownMenuWindow(1000);
+    };
+    ASSERT_NE(open("first"), nullptr);
+    mPointer.MoveTo(Screen(395, 150));
+    mPointer.Pump(300);
+    mPointer.Click(Screen(395, 150));
+    mPointer.Pump(200);
+    EXPECT_EQ(ShownMenuWindow(), nullptr);
+    EXPECT_TRUE(mArea.generator.Take().empty());
+    EXPECT_TRUE(CableShown(1));
+
+    juce::Component* menu = open("second");
+    ASSERT_NE(menu, nullptr);
+    mPointer.MoveTo(MenuRowCentre(*menu, menu->getNumChildComponents() - 1));
+    mPointer.Pump(300);
+    mPointer.Button(true);
+    mPointer.Button(false);
+    for (int i = 0; i < 50 && CableShown(1); ++i)
+        mPointer.Pump(20);
+    EXPECT_FALSE(CableShown(1));
+    EXPECT_EQ(mArea.generator.Take(), (std::vector<std::string>{"set 2 0 1"}));
 }
 
 TEST_F(CableWindow, HiddenJacksUnplugUnlessLoading)
