@@ -67,6 +67,31 @@ TEST(SolvaneHostTool, JucesHostingListsTheInstrument)
     EXPECT_NE(run.mOutput.substr(envelope, 200).find("short \"AMOUNT_ENVELOPPE_FILTER\"\n"), std::string::npos);
 }
 
+// A healthy start says nothing at error level: the plug-in's log, sent to the output through its
+// data folder's log.conf, holds no error line (the featured list's, which has its own fault, left
+// aside).
+TEST(SolvaneHostTool, AStartLogsNoError)
+{
+    SolvaneTest::TempDir data;
+    std::filesystem::create_directories(data / "Velmora" / "Solvane V3");
+    SolvaneTest::WriteBytes(data / "Velmora" / "Solvane V3" / "log.conf", "LogInRelease 1\n");
+    const ToolRun run = SolvaneTest::RunHostTool("env", "XDG_DATA_HOME='" + data.Path().string() + "' '" +
+                                                            SOLVANE_VST3_HOST_TOOL + "' --list " + kBundle);
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("## LogInRelease : 1"), std::string::npos) << "the log reaches the output";
+    std::istringstream lines(run.mOutput);
+    int errors = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.find("[LOG]") == std::string::npos || line.find("| error ") == std::string::npos ||
+            line.find("presets.featured.xml") != std::string::npos)
+            continue;
+        ADD_FAILURE() << line;
+        ++errors;
+    }
+    EXPECT_EQ(errors, 0);
+}
+
 TEST(SolvaneHostTool, JucesHostingPlaysANoteAtItsPitch)
 {
     SolvaneTest::TempDir dir;

@@ -271,6 +271,11 @@ void BaseController::SendInternalParamDataToProcessor(uint32_t paramId, const Pa
     };
     if (!mPlugInsManager || !mProcessDataManager)
     {
+        // Before the engines exist (the default macros are written while the parameters are
+        // made) a value the engine never receives has nowhere to go and is not missed: the
+        // processor reads the parameters when it is set up.
+        if (!mDescriptors.GetDescriptor(paramId).mSendToEngine)
+            return;
         CLog::GetInstance()->Log("parameters", CLog::kError, "Processor: could not process internal paramdata (id:",
                                  paramId, ", name:", name(), ") PluginManager or ProcessDataMgr not initialized");
         return;
