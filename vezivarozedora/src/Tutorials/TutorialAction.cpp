@@ -75,6 +75,18 @@ int32_t ReadCoordinate(const TutorialAction::Node* node, const std::string& name
     return static_cast<int32_t>(value);
 }
 
+// Truncates as a cast would, clamped to the int range (NaN gives 0) instead of undefined.
+int ClampToInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
 bool HasAttribute(const TutorialAction::Node* node, const std::string& name)
 {
     return node->first_attribute(name.c_str(), name.size()) != nullptr;
@@ -881,6 +893,7 @@ bool TutorialAction::LoadTuto(int32_t index)
     SetAnimatorsStill(true);
     mTutorialLoaded = true;
     mCurrentIndex = index;
+    ++mTutorialChanges;
     mSteps = mTutorials[static_cast<std::size_t>(index)].mScreens;
     mCurrentStep = nullptr;
     mCurrentStepNumber = 0;
@@ -911,6 +924,7 @@ bool TutorialAction::CloseTuto()
     mTutoLaunched(0);
     mTutoClosedVoid();
     SetAnimatorsStill(false);
+    ++mTutorialChanges;
     mCurrentStep = nullptr;
     mSteps.clear();
     if (mMainPanel != nullptr && mFocus != nullptr)
@@ -953,7 +967,7 @@ void TutorialAction::ShowStep()
     const TutoScreen& step = *mCurrentStep;
     mFocus->ClearZones();
     const float scale = mFocus->GetRenderScale();
-    const auto scaled = [scale](int32_t v) { return static_cast<int>(static_cast<float>(v) * scale); };
+    const auto scaled = [scale](int32_t v) { return ClampToInt(static_cast<double>(v) * scale); };
     for (const TutoZone& zone : step.mZones)
         mFocus->AddZone({scaled(zone.mX), scaled(zone.mY), scaled(zone.mW), scaled(zone.mH)});
     mFocus->UpdateMask();
@@ -1014,16 +1028,24 @@ bool TutorialAction::ExecuteAction(const TutoScreen& step)
             {
                 const int steps = controller->GetNbDiscreteValues() - 1;
                 normalized = steps == 0 ? 0.0
-                                        : static_cast<float>(static_cast<int>(value.mValue)) / static_cast<float>(steps);
+                                        : static_cast<float>(ClampToInt(value.mValue)) / static_cast<float>(steps);
             }
             else
                 normalized = controller->GetValueMapping().ToNormalized(value.mValue);
         }
         SetParamNormalizedValue(value.mParamId, normalized, false);
     }
-    for (const TutoSignal& signal : step.mSignals)
+    // A signal may close or reload the tutorial, destroying step: send from a copy and stop
+    // once the tutorial changed under us.
+    const std::vector<TutoSignal> signals = step.mSignals;
+    const uint64_t changes = mTutorialChanges;
+    for (const TutoSignal& signal : signals)
+    {
         if (!SendPreSignal(signal))
             return false;
+        if (mTutorialChanges != changes)
+            return false;
+    }
     return true;
 }
 

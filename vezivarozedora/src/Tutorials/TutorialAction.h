@@ -188,6 +188,8 @@ private:
     const TutoScreen* mCurrentStep = nullptr;
     uint64_t mCurrentStepNumber = 0;
     int32_t mCurrentIndex = -1;
+    // Counts loads and closes, so a step's signals can tell the tutorial changed under them.
+    uint64_t mTutorialChanges = 0;
     DeclarativeUI::UIBuilder* mBuilder; // not owned
     // The widgets, none until the GUI is loaded (or when missing under tolerance); not owned.
     TutoFocusComponent* mFocus = nullptr;
