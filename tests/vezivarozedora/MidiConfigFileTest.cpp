@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -242,6 +243,41 @@ TEST_F(MidiConfigFiles, EmptyDefaultNameSelectsEmptyOnlyWhenThisLoadCreatedIt)
     ASSERT_TRUE(manager.LoadUserMIDIConfigs(Write("b.xml", File("", ""))));
     EXPECT_EQ(manager.GetCurrentConfigName(), "");
     EXPECT_EQ(manager.GetCurrentOrEditedConfig(false).GetAssignedParam(2, 0), 2);
+}
+
+TEST_F(MidiConfigFiles, UnreadableSavedFileIsKeptAsideBeforeTheSaveReplacesIt)
+{
+    namespace fs = std::filesystem;
+    LogCapture log;
+    MidiConfigManager manager;
+    std::string kept;
+    // Missing, and readable: nothing kept.
+    EXPECT_FALSE(manager.LoadSavedMIDIConfigs((mTemp / "none.xml").string(), kept));
+    EXPECT_EQ(kept, "");
+    const std::string good = Write("good.xml", File(R"(<midiconfig name="A"/>)", "A"));
+    EXPECT_TRUE(manager.LoadSavedMIDIConfigs(good, kept));
+    EXPECT_EQ(kept, "");
+    EXPECT_FALSE(fs::exists(good + ".bad"));
+
+    const std::string broken = "<?xml version=\"1.0\"?>\n<rootnode><midiconfig name=\"Mine\"><assignment";
+    const std::string path = Write("user.xml", broken);
+    EXPECT_FALSE(manager.LoadSavedMIDIConfigs(path, kept));
+    EXPECT_EQ(kept, path + ".bad");
+    EXPECT_EQ(ReadBytes(kept), broken);
+    // The same bad file again: the copy already there serves.
+    EXPECT_FALSE(manager.LoadSavedMIDIConfigs(path, kept));
+    EXPECT_EQ(kept, path + ".bad");
+    EXPECT_FALSE(fs::exists(path + ".bad2"));
+
+    ASSERT_TRUE(manager.SaveMIDIConfigs(path));
+    EXPECT_NE(ReadBytes(path), broken);
+    EXPECT_EQ(ReadBytes(path + ".bad"), broken);
+
+    // A different bad file takes the next name.
+    WriteBytes(path, broken + "<");
+    EXPECT_FALSE(manager.LoadSavedMIDIConfigs(path, kept));
+    EXPECT_EQ(kept, path + ".bad2");
+    EXPECT_EQ(ReadBytes(kept), broken + "<");
 }
 
 // Files that cannot be used: the message, a false result, and the assignments as they were.

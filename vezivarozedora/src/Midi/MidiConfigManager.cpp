@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -76,6 +77,17 @@ const xml_tools::Node* OpenConfigFile(const std::string& path, xml_tools::Docume
         root = nullptr;
     }
     return root;
+}
+
+bool SameFileBytes(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    if (std::filesystem::file_size(a, error) != std::filesystem::file_size(b, error) || error)
+        return false;
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
 }
 
 float ClampUnit(float value) noexcept
@@ -650,6 +662,39 @@ bool MidiConfigManager::AudioThreadScope::ApplyControllerValue(int32_t controlle
 bool MidiConfigManager::LoadUserMIDIConfigs(const std::string& path)
 {
     return LoadMIDIConfigs(path, false, nullptr);
+}
+
+bool MidiConfigManager::LoadSavedMIDIConfigs(const std::string& path, std::string& keptAside)
+{
+    keptAside.clear();
+    if (LoadUserMIDIConfigs(path))
+        return true;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    constexpr int kMaxKept = 10;
+    for (int n = 1; n <= kMaxKept; ++n)
+    {
+        const std::string candidate = path + ".bad" + (n > 1 ? std::to_string(n) : std::string());
+        if (std::filesystem::exists(candidate, error))
+        {
+            if (SameFileBytes(path, candidate))
+            {
+                keptAside = candidate;
+                return false;
+            }
+            continue;
+        }
+        std::filesystem::copy_file(path, candidate, error);
+        if (error)
+            break;
+        keptAside = candidate;
+        VELMORA_LOG(kLogChannel, CLog::kWarning, " Unreadable MIDI configuration file kept as ", candidate);
+        return false;
+    }
+    VELMORA_LOG(kLogChannel, CLog::kError, " Could not keep the unreadable MIDI configuration file aside : ", path,
+                error ? " : " + error.message() : std::string(" : too many kept already"));
+    return false;
 }
 
 bool MidiConfigManager::LoadControllerMIDIConfigs(const std::string& path, ParamNameResolver resolver)

@@ -95,6 +95,10 @@ public:
     virtual bool SaveMIDIConfigs(const std::string& path);
     virtual bool LoadMIDIConfigs(const std::string& path, bool toControllerList, ParamNameResolver resolver);
     virtual bool LoadUserMIDIConfigs(const std::string& path);
+    // The user's own saved file: one that exists but cannot be read is first kept beside itself
+    // as "<path>.bad" (".bad2".. when taken), so the save at exit cannot lose it. Returns the
+    // load's result; the kept copy's path, if any, is in keptAside.
+    bool LoadSavedMIDIConfigs(const std::string& path, std::string& keptAside);
     virtual bool ExportCurrentMIDIConfigOnFile(const std::string& path, const std::string& name);
     virtual bool ImportMIDIConfigFromFile(const std::string& path);
     virtual void SetCurrentControllerConfig(const std::string& name);
