@@ -72,7 +72,7 @@ void BaseController::StartMidiOutput(const std::vector<std::string>& controllerN
         return;
     }
     const VeziVarozedOra::MidiConfig& config = mMidiConfig.GetCurrentOrEditedConfig(true);
-    if (MidiControllerDefinition* definition = mOutputMidiManager->FindDefinition(mMidiConfig.GetCurrentConfigName()))
+    if (MidiControllerDefinition* definition = mOutputMidiManager->FindDefinition(mMidiConfig.GetCurrentControllerConfigName()))
     {
         OutputMidiManager::AddParamActions(*definition, config.GetRpnAssignments(), false);
         OutputMidiManager::AddParamActions(*definition, config.GetNrpnAssignments(), true);
