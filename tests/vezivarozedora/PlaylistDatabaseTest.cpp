@@ -452,7 +452,7 @@ TEST(PlaylistFile, WrittenOnlyOnceInitialised)
 // A mirror that is not a readable document at all is copied aside as well, byte for byte.
 TEST(PlaylistFile, UnreadableFileGetsItsBackup)
 {
-    for (const std::string text : {std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n  <playlist name=\"A\""),
+    for (const std::string& text : {std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n  <playlist name=\"A\""),
                                    std::string("not a document"), std::string("\0\x01\xff", 3)})
     {
         SCOPED_TRACE(text);
