@@ -301,22 +301,39 @@ TEST(SolvaneVst2, TheChunkRestoresEveryParameter)
     host.Process(512);
     // The instrument's own parameters (those a host may automate) are the state; the MIDI
     // controller stand-ins after them are live input, not kept.
-    int differing = 0;
-    int compared = 0;
-    for (VstInt32 i = 0; i < count; ++i)
-    {
-        if (host.Dispatch(effCanBeAutomated, i) != 1)
-            continue;
-        ++compared;
-        if (std::fabs(effect->getParameter(effect, i) - saved[static_cast<std::size_t>(i)]) > 1e-6f)
+    const auto compare = [&] {
+        int differing = 0;
+        int compared = 0;
+        for (VstInt32 i = 0; i < count; ++i)
         {
-            ++differing;
-            ADD_FAILURE() << "parameter " << i << " (" << host.Text(effGetParamName, i) << ") is "
-                          << effect->getParameter(effect, i) << ", saved " << saved[static_cast<std::size_t>(i)];
-            if (differing > 10)
-                break;
+            if (host.Dispatch(effCanBeAutomated, i) != 1)
+                continue;
+            ++compared;
+            if (std::fabs(effect->getParameter(effect, i) - saved[static_cast<std::size_t>(i)]) > 1e-6f)
+            {
+                ++differing;
+                ADD_FAILURE() << "parameter " << i << " (" << host.Text(effGetParamName, i) << ") is "
+                              << effect->getParameter(effect, i) << ", saved " << saved[static_cast<std::size_t>(i)];
+                if (differing > 10)
+                    break;
+            }
         }
+        EXPECT_GT(compared, 150);
+    };
+    {
+        SCOPED_TRACE("read back at once");
+        compare();
     }
-    EXPECT_GT(compared, 150);
+    // What the engine reports back once it has the state (its on/off switches as 0 or 1) does
+    // not overwrite it: several timer periods and blocks later the host reads the same values.
+    for (int block = 0; block < 6; ++block)
+    {
+        host.Process(512);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    {
+        SCOPED_TRACE("read back after the engine's reports");
+        compare();
+    }
     host.Stop();
 }
