@@ -198,6 +198,13 @@ function(solvane_add_test_suite name folder)
   endif()
   solvane_unity_build(${name} BATCH 8)
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${SOLVANE_TEST_LAUNCHER}")
+  # A suite listed in SOLVANE_OWN_X_SUITES ("name|WxHxD") runs each test on an X server of its own.
+  foreach(entry IN LISTS SOLVANE_OWN_X_SUITES)
+    if(entry MATCHES "^${name}\\|(.+)$")
+      set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+                   "${SOLVANE_OWN_X_SERVER};--screen;${CMAKE_MATCH_1};${SOLVANE_TEST_LAUNCHER}")
+    endif()
+  endforeach()
   # The suite's name is its tests' label: ctest -L/-LE picks whole suites.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
