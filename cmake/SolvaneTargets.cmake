@@ -207,6 +207,6 @@ function(solvane_add_test_suite name folder)
   endforeach()
   # The suite's name is its tests' label: ctest -L/-LE picks whole suites.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
-                                  LABELS ${name})
+                       PROPERTIES LABELS ${name}
+                                  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
