@@ -12,12 +12,21 @@
 #   With SOLVANE_PRECOMPILED_HEADERS, the target's files start from one precompiled copy of the
 #   standard and JUCE GUI headers; the listed sources (their own JUCE settings) parse their own.
 #
+# solvane_unity_build(<target> BATCH <n> [SKIP <source>...])
+#   With SOLVANE_UNITY_BUILD, the target's sources are compiled <n> to a unit: the headers they
+#   share are parsed and their inline code generated once per unit instead of once per file. The
+#   listed sources (X headers, settings before JUCE's, names another file also uses) stay alone.
+#
 # solvane_add_test_suite(<name> <folder> LIBS <libs...>)
-#   One GoogleTest executable from tests/<folder>/*.cpp plus tests/common, registered with ctest.
-#   Each run goes through SOLVANE_TEST_LAUNCHER, which repeats a run whose leak checker crashed.
+#   One GoogleTest executable from tests/<folder>/*.cpp plus tests/common, registered with ctest
+#   (each test labelled with the suite's name), its headers precompiled and its files compiled
+#   several to a unit. Each run goes through SOLVANE_TEST_LAUNCHER, which repeats a run whose
+#   leak checker crashed.
 
 set(SOLVANE_TEST_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/retry-leak-checker-crash.sh"
     CACHE INTERNAL "Runs a test executable, again if LeakSanitizer's tracer crashed")
+set(SOLVANE_OWN_X_SERVER "${CMAKE_CURRENT_LIST_DIR}/own-x-server.sh"
+    CACHE INTERNAL "Runs a test executable on an X server of its own")
 
 function(solvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
@@ -46,17 +55,123 @@ function(solvane_folder_library target folder)
   solvane_warnings(${target})
 endfunction()
 
+# The standard headers most of our files include.
+set(SOLVANE_PCH_STD_HEADERS
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional>
+    <map> <memory> <mutex> <optional> <set> <sstream> <stdexcept> <string> <string_view> <thread>
+    <unordered_map> <utility> <vector>)
+
 function(solvane_precompile_gui_headers target)
   if(NOT SOLVANE_PRECOMPILED_HEADERS)
     return()
   endif()
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SKIP")
-  target_precompile_headers(${target} PRIVATE
-    <algorithm> <cmath> <cstdint> <functional> <map> <memory> <string> <vector>
-    <juce_gui_basics/juce_gui_basics.h>)
+  target_precompile_headers(${target} PRIVATE ${SOLVANE_PCH_STD_HEADERS} <juce_gui_basics/juce_gui_basics.h>)
   if(ARG_SKIP)
     set_source_files_properties(${ARG_SKIP} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
+endfunction()
+
+function(solvane_unity_build target)
+  if(NOT SOLVANE_UNITY_BUILD)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "BATCH" "SKIP")
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
+  # Inside a unit each file counts as a header to g++, which then warns of every type with linkage
+  # built on a file-local one (a test fixture in an anonymous namespace); alone they are fine.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  if(ARG_SKIP)
+    set_source_files_properties(${ARG_SKIP} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
+# The sources again, those that see Xlib's headers (directly or through our headers) last: in a
+# unit of a unity build Xlib's macros (None, Always, True...) reach only the files after them,
+# and those expect them.
+function(_solvane_x_sources_last out)
+  set(plain "")
+  set(x "")
+  foreach(src IN LISTS ARGN)
+    _solvane_sees_x(sees "${src}")
+    if(sees)
+      list(APPEND x "${src}")
+    else()
+      list(APPEND plain "${src}")
+    endif()
+  endforeach()
+  set(${out} ${plain} ${x} PARENT_SCOPE)
+endfunction()
+
+function(_solvane_sees_x out file)
+  get_property(known GLOBAL PROPERTY "_solvane_sees_x:${file}" SET)
+  if(known)
+    get_property(v GLOBAL PROPERTY "_solvane_sees_x:${file}")
+    set(${out} ${v} PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY "_solvane_sees_x:${file}" FALSE)
+  set(v FALSE)
+  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  get_filename_component(dir "${file}" DIRECTORY)
+  foreach(line IN LISTS includes)
+    if(line MATCHES "<(X11|GL)/")
+      set(v TRUE)
+      break()
+    elseif(line MATCHES "\"([^\"]+)\"")
+      set(name "${CMAKE_MATCH_1}")
+      foreach(root "${dir}" "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}")
+        if(EXISTS "${root}/${name}")
+          _solvane_sees_x(hv "${root}/${name}")
+          if(hv)
+            set(v TRUE)
+          endif()
+          break()
+        endif()
+      endforeach()
+      if(v)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY "_solvane_sees_x:${file}" ${v})
+  set(${out} ${v} PARENT_SCOPE)
+endfunction()
+
+# Whether <target> reaches the JUCE library through its links (the test suites' headers).
+function(_solvane_links_juce out target)
+  set(${out} FALSE PARENT_SCOPE)
+  set(queue ${target})
+  set(seen "")
+  while(queue)
+    list(POP_FRONT queue t)
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(t STREQUAL "solvane_juce")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    get_target_property(type ${t} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${t} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
+    if(iface)
+      list(APPEND links ${iface})
+    endif()
+    foreach(l IN LISTS links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+      list(APPEND queue ${l})
+    endforeach()
+  endwhile()
 endfunction()
 
 function(solvane_add_test_suite name folder)
@@ -65,13 +180,33 @@ function(solvane_add_test_suite name folder)
   if(NOT _tests)
     return()
   endif()
+  _solvane_x_sources_last(_tests ${_tests})
   add_executable(${name} ${_tests})
   target_link_libraries(${name} PRIVATE solvane_test_common ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
     SOLVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     SOLVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
   solvane_warnings(${name})
+  # Every test file parses GoogleTest, and the suites over the GUI library JUCE as well.
+  if(SOLVANE_PRECOMPILED_HEADERS)
+    _solvane_links_juce(gui ${name})
+    set(_pch ${SOLVANE_PCH_STD_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+    if(gui)
+      list(APPEND _pch <juce_gui_basics/juce_gui_basics.h>)
+    endif()
+    target_precompile_headers(${name} PRIVATE ${_pch})
+  endif()
+  solvane_unity_build(${name} BATCH 8)
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${SOLVANE_TEST_LAUNCHER}")
+  # A suite listed in SOLVANE_OWN_X_SUITES ("name|WxHxD") runs each test on an X server of its own.
+  foreach(entry IN LISTS SOLVANE_OWN_X_SUITES)
+    if(entry MATCHES "^${name}\\|(.+)$")
+      set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+                   "${SOLVANE_OWN_X_SERVER};--screen;${CMAKE_MATCH_1};${SOLVANE_TEST_LAUNCHER}")
+    endif()
+  endforeach()
+  # The suite's name is its tests' label: ctest -L/-LE picks whole suites.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+                       PROPERTIES LABELS ${name}
+                                  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
