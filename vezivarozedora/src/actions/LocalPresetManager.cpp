@@ -263,7 +263,7 @@ std::unique_ptr<ISmartComponentListener> LocalPresetManager::Create(const Action
                     if (!param.empty())
                     {
                         target.push_back({nullptr, ParametersAttributes::GetParamId(controlled, actionName, K::kParam,
-                                                                                    context).mId});
+                                                                                    context).mId, {}, false});
                         return;
                     }
                     const auto widget = context.mComponents.find(name);
@@ -275,7 +275,7 @@ std::unique_ptr<ISmartComponentListener> LocalPresetManager::Create(const Action
                         // Depth first, each view before its children.
                         std::function<void(juce::Component*)> visit = [&](juce::Component* component) {
                             if (auto* view = dynamic_cast<IViewControlled*>(component))
-                                target.push_back({view, -1});
+                                target.push_back({view, -1, {}, false});
                             if (recursive)
                                 for (juce::Component* child : component->getChildren())
                                     visit(child);
@@ -286,7 +286,7 @@ std::unique_ptr<ISmartComponentListener> LocalPresetManager::Create(const Action
                     const auto action = context.mActions.find(name);
                     if (action != context.mActions.end())
                         if (auto* view = dynamic_cast<IViewControlled*>(action->second))
-                            target.push_back({view, -1});
+                            target.push_back({view, -1, {}, false});
                 },
                 0);
         },
