@@ -366,7 +366,9 @@ TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
         EXPECT_NE(SolvaneTest::PixelAt(shown, 600, 565), SolvaneTest::PixelAt(before, 600, 565)) << "veiled";
         EXPECT_EQ(SolvaneTest::PixelAt(after, 600, 565), SolvaneTest::PixelAt(shown, 600, 565));
         if (playing == "--audio-thread")
+        {
             EXPECT_NE(run.mOutput.find(" 0 late by more than a block"), std::string::npos) << run.mOutput;
+        }
     }
 }
 

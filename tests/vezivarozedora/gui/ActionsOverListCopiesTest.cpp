@@ -184,8 +184,8 @@ TEST(ActionsOverListCopies, LocalPresetManagerSavesAndLoadsOnlyCopiesLeft)
         ListRig rig;
         LocalPresetManager::Target target;
         for (BoundBox* copy : rig.Copies())
-            target.push_back({copy, -1});
-        target.push_back({nullptr, kLooseParam});
+            target.push_back({copy, -1, {}, false});
+        target.push_back({nullptr, kLooseParam, {}, false});
         LocalPresetManager manager("lpm", &rig.generator, {target}, {});
         LocalPresetManager::Settings settings;
         settings.mExtension = "lp";
