@@ -34,28 +34,7 @@ bool CanRun()
     return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
 }
 
-// A bundle whose data files (preferences, MIDI assignments) are this test's own.
-class OwnBundle
-{
-public:
-    OwnBundle()
-    {
-        const fs::path source = fs::path(SOLVANE_VST3_BUNDLE) / "Contents";
-        const fs::path contents = mDir.Path() / "Solvane V3.vst3" / "Contents";
-        fs::create_directories(contents / "x86_64-linux");
-        fs::create_directory(contents / "tmp");
-        for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
-            SolvaneTest::PrivateBundle::LinkModule(source / "x86_64-linux" / name, contents / "x86_64-linux" / name);
-        for (const char* name : {"resources", "preset"})
-            if (fs::exists(source / name))
-                fs::create_directory_symlink(source / name, contents / name);
-    }
-    std::string Path() const { return (mDir.Path() / "Solvane V3.vst3").string(); }
-    std::string File(const std::string& name) const { return (mDir.Path() / name).string(); }
-
-private:
-    SolvaneTest::TempDir mDir;
-};
+using SolvaneTest::OwnBundle;
 
 // The host on a fresh server (1600 x 1200 unless told), playing on its audio thread as a live host
 // does, or with "--realtime" on its message thread. A host held up by the plug-in is ended after

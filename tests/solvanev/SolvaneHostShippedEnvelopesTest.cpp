@@ -25,28 +25,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// A bundle whose data files (preferences) are this test's own.
-class OwnBundle
-{
-public:
-    OwnBundle()
-    {
-        const fs::path source = fs::path(SOLVANE_VST3_BUNDLE) / "Contents";
-        const fs::path contents = mDir.Path() / "Solvane V3.vst3" / "Contents";
-        fs::create_directories(contents / "x86_64-linux");
-        fs::create_directory(contents / "tmp");
-        for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
-            SolvaneTest::PrivateBundle::LinkModule(source / "x86_64-linux" / name, contents / "x86_64-linux" / name);
-        for (const char* name : {"resources", "preset"})
-            if (fs::exists(source / name))
-                fs::create_directory_symlink(source / name, contents / name);
-    }
-    std::string Path() const { return (mDir.Path() / "Solvane V3.vst3").string(); }
-    std::string File(const std::string& name) const { return (mDir.Path() / name).string(); }
-
-private:
-    SolvaneTest::TempDir mDir;
-};
+using SolvaneTest::OwnBundle;
 
 struct Edits
 {

@@ -68,6 +68,29 @@ private:
     std::string mPath;
 };
 
+// A bundle of one test's own (preferences, MIDI assignments), for a test that changes them.
+class OwnBundle
+{
+public:
+    OwnBundle()
+    {
+        const std::filesystem::path source = std::filesystem::path(SOLVANE_VST3_BUNDLE) / "Contents";
+        const std::filesystem::path contents = mDir.Path() / "Solvane V3.vst3" / "Contents";
+        std::filesystem::create_directories(contents / "x86_64-linux");
+        std::filesystem::create_directory(contents / "tmp");
+        for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
+            PrivateBundle::LinkModule(source / "x86_64-linux" / name, contents / "x86_64-linux" / name);
+        for (const char* name : {"resources", "preset"})
+            if (std::filesystem::exists(source / name))
+                std::filesystem::create_directory_symlink(source / name, contents / name);
+    }
+    std::string Path() const { return (mDir.Path() / "Solvane V3.vst3").string(); }
+    std::string File(const std::string& name) const { return (mDir.Path() / name).string(); }
+
+private:
+    TempDir mDir;
+};
+
 
 // Loaded once per process and never unloaded, as most hosts keep a module.
 class SolvaneModule
