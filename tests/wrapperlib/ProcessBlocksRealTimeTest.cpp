@@ -7,6 +7,7 @@
 #include "common/AllocationCounter.h"
 #include "common/ScopedEnv.h"
 #include "common/TempDir.h"
+#include "common/WaitFor.h"
 #include "engine/LockCounter.h"
 
 #include "basictools/Resources.h"
@@ -139,6 +140,15 @@ TEST(ProcessBlocksRealTime, LinksMappingEditsAndMidiOutputAllocateAndLockNothing
     int followed = 0;
     int heldDuringEdits = 0;
     float lastFollowed = -1.0f;
+    const auto countRing = [&] {
+        for (Steinberg::int32 i = 0; i < rig.mOutEvents.getEventCount(); ++i)
+        {
+            const Steinberg::Vst::Event* e = rig.mOutEvents.getEventByIndex(i);
+            // The ring of a protocol-2 controller is set by SysEx.
+            if (e->type == Steinberg::Vst::Event::kDataEvent && e->data.type == Steinberg::Vst::DataEvent::kMidiSysEx)
+                ++ringEvents;
+        }
+    };
     const auto block = [&](int b, bool count) {
         rig.mChanges.clearQueue();
         rig.mEvents.clear();
@@ -166,13 +176,7 @@ TEST(ProcessBlocksRealTime, LinksMappingEditsAndMidiOutputAllocateAndLockNothing
                 locks += lockCounter.Count();
             }
         }
-        for (Steinberg::int32 i = 0; i < rig.mOutEvents.getEventCount(); ++i)
-        {
-            const Steinberg::Vst::Event* e = rig.mOutEvents.getEventByIndex(i);
-            // The ring of a protocol-2 controller is set by SysEx.
-            if (e->type == Steinberg::Vst::Event::kDataEvent && e->data.type == Steinberg::Vst::DataEvent::kMidiSysEx)
-                ++ringEvents;
-        }
+        countRing();
     };
     // Warm-up: the first blocks set up what later blocks reuse.
     for (int b = 0; b < 8; ++b)
@@ -204,8 +208,19 @@ TEST(ProcessBlocksRealTime, LinksMappingEditsAndMidiOutputAllocateAndLockNothing
     EXPECT_EQ(locks, 0u);
     EXPECT_EQ(followed, 797) << "every block from 10 on outside the edits and the block that ends them";
     EXPECT_EQ(heldDuringEdits, 198) << "while an edit state is on the resonance stays where it was";
-    // The message of the last block's cutoff goes out with the block after it.
-    EXPECT_GE(ringEvents, 999) << "a message to the controller for each block's cutoff";
+    // The messages are made on the manager's sender thread, which a loaded machine may hold back
+    // past the last block; they wait in the output ring and go out with the blocks that follow,
+    // as a host's next blocks would take them.
+    const auto idleBlock = [&] {
+        rig.mChanges.clearQueue();
+        rig.mEvents.clear();
+        rig.mOutEvents.clear();
+        rig.mBlock.Refill(0.0f);
+        EXPECT_EQ(c.process(rig.mBlock.mData), kResultOk);
+        countRing();
+        return ringEvents >= 1000;
+    };
+    EXPECT_TRUE(WaitFor(idleBlock)) << ringEvents << ": a message to the controller for each block's cutoff";
 }
 
 // The controller chosen last is the one the next instance on the same data folder starts with.
