@@ -173,7 +173,7 @@ TEST(AAXWrappedSolvane, TheBundleReportsItsMakerVersionParametersAndSavesInTheCh
         EXPECT_EQ(shown, name) << i;
     }
     EXPECT_EQ(static_cast<size_t>(published) + 1, ids.size());
-    EXPECT_NE(wrapped.IdOf("TUNE_GENERAL"), "");
+    EXPECT_NE(wrapped.IdOf("Master Tune"), "");
 
     // N1, the component state, N2, the controller state; the size declares 52 bytes more.
     uint32_t declared = 0;
@@ -198,7 +198,7 @@ TEST(AAXWrappedSolvane, AutomationEditsBypassAndChunksActOnTheNoteHeard)
     WrappedSolvane wrapped;
     ASSERT_TRUE(wrapped.Ready());
     HostInstance& host = wrapped.Host();
-    const std::string tune = wrapped.IdOf("TUNE_GENERAL");
+    const std::string tune = wrapped.IdOf("Master Tune");
     ASSERT_NE(tune, "");
     const auto index = static_cast<Steinberg::Vst::ParamID>(std::stoi(tune));
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -208,7 +209,11 @@ TEST_F(SliderWindowHoverable, StripFollowsThePointerAndCornersMissTheKnob)
     EXPECT_GT(generator.mParams[kParam].mValue, 0.5f);
     const std::vector<std::string> calls = generator.Take();
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), "begin 5");
+    // The press may be told first; the gesture opens before the first value.
+    const auto firstSet = std::find_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("set 5", 0) == 0; });
+    ASSERT_NE(firstSet, calls.end());
+    EXPECT_LT(std::find(calls.begin(), calls.end(), "begin 5"), firstSet);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin 5"), 1);
     EXPECT_EQ(calls.back(), "end 5");
 
     // Out of the window: the normal strip again.
