@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetUp(generator);
     using Entry = LocalPresetManager::TargetEntry;
     LocalPresetManager manager("fuzz", &generator,
-                               {{Entry{nullptr, 1}, Entry{nullptr, 2}, Entry{nullptr, 3}, Entry{nullptr, 5}}}, {4});
+                               {{Entry{nullptr, 1, {}, false}, Entry{nullptr, 2, {}, false},
+                                 Entry{nullptr, 3, {}, false}, Entry{nullptr, 5, {}, false}}},
+                               {4});
     LocalPresetManager::Settings settings;
     settings.mExtension = "lpreset";
     settings.mFolder = folder + "/";
