@@ -2,7 +2,10 @@
 
 #include "platform/KnownFolders.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace pathutils
@@ -105,5 +108,40 @@ std::string ToUtf8Path(const std::string& path, bool mustExist)
     if (text.size() >= 3 && text[1] == ':' && text[2] == '/' && text[0] >= 'a' && text[0] <= 'z')
         text[0] = static_cast<char>(text[0] - 'a' + 'A');
     return text;
+}
+}
+
+namespace pathutils
+{
+bool SameFileBytes(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    if (std::filesystem::file_size(a, error) != std::filesystem::file_size(b, error) || error)
+        return false;
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
+std::string KeepFileAside(const std::string& path, bool copy, int maxKept, std::error_code& error)
+{
+    error.clear();
+    for (int n = 1; n <= maxKept; ++n)
+    {
+        const std::string candidate = path + ".bad" + (n > 1 ? std::to_string(n) : std::string());
+        if (std::filesystem::exists(candidate))
+        {
+            if (copy && SameFileBytes(path, candidate))
+                return candidate;
+            continue;
+        }
+        if (copy)
+            std::filesystem::copy_file(path, candidate, error);
+        else
+            std::filesystem::rename(path, candidate, error);
+        return error ? std::string() : candidate;
+    }
+    return {};
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 // Path helpers shared by every subsystem. Paths are written with "/"; where stored data may
 // hold Windows paths, "\" is accepted as a separator when looking for parent folders.
@@ -44,4 +45,15 @@ namespace pathutils
 // it: canonical against the current folder (mustExist) or weakly canonical, the path unchanged
 // when the file system cannot resolve it; "/" as separator and an upper-case drive letter.
 std::string ToUtf8Path(const std::string& path, bool mustExist);
+}
+
+namespace pathutils
+{
+// Whether two files hold the same bytes; false when either cannot be read.
+bool SameFileBytes(const std::string& a, const std::string& b);
+
+// Keeps a file that could not be read as PATH.bad, PATH.bad2, ... (at most maxKept), copied or,
+// when copy is false, moved. A copy already kept with the same bytes is reused. Returns the path
+// kept, or "" when none could be made (error then says why, or is clear when maxKept are kept).
+std::string KeepFileAside(const std::string& path, bool copy, int maxKept, std::error_code& error);
 }

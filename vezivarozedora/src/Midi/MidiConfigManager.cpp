@@ -1,5 +1,6 @@
 #include "vezivarozedora/src/Midi/MidiConfigManager.h"
 
+#include "basictools/pathutils.h"
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/SafeFile.h"
@@ -79,16 +80,6 @@ const xml_tools::Node* OpenConfigFile(const std::string& path, xml_tools::Docume
     return root;
 }
 
-bool SameFileBytes(const std::string& a, const std::string& b)
-{
-    std::error_code error;
-    if (std::filesystem::file_size(a, error) != std::filesystem::file_size(b, error) || error)
-        return false;
-    std::ifstream first(a, std::ios::binary);
-    std::ifstream second(b, std::ios::binary);
-    return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
-}
 
 float ClampUnit(float value) noexcept
 {
@@ -673,23 +664,10 @@ bool MidiConfigManager::LoadSavedMIDIConfigs(const std::string& path, std::strin
     if (!std::filesystem::is_regular_file(path, error))
         return false;
     constexpr int kMaxKept = 10;
-    for (int n = 1; n <= kMaxKept; ++n)
+    keptAside = pathutils::KeepFileAside(path, true, kMaxKept, error);
+    if (!keptAside.empty())
     {
-        const std::string candidate = path + ".bad" + (n > 1 ? std::to_string(n) : std::string());
-        if (std::filesystem::exists(candidate, error))
-        {
-            if (SameFileBytes(path, candidate))
-            {
-                keptAside = candidate;
-                return false;
-            }
-            continue;
-        }
-        std::filesystem::copy_file(path, candidate, error);
-        if (error)
-            break;
-        keptAside = candidate;
-        VELMORA_LOG(kLogChannel, CLog::kWarning, " Unreadable MIDI configuration file kept as ", candidate);
+        VELMORA_LOG(kLogChannel, CLog::kWarning, " Unreadable MIDI configuration file kept as ", keptAside);
         return false;
     }
     VELMORA_LOG(kLogChannel, CLog::kError, " Could not keep the unreadable MIDI configuration file aside : ", path,

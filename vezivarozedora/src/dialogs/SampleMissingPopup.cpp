@@ -1,5 +1,6 @@
 #include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
 
+#include "basictools/pathutils.h"
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/xml_tools.h"
@@ -33,16 +34,6 @@ float PointsToHeight(const juce::Font& font, double points)
     return static_cast<float>(points) / (factor > 0.0f ? factor : 1.0f);
 }
 
-bool SameBytes(const fs::path& a, const fs::path& b)
-{
-    std::error_code error;
-    if (fs::file_size(a, error) != fs::file_size(b, error) || error)
-        return false;
-    std::ifstream x(a, std::ios::binary);
-    std::ifstream y(b, std::ios::binary);
-    return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
-}
 }
 
 SampleMissingPopup::SampleMissingPopup(const std::string& name, const RowLook& look, bool copyMode)
@@ -331,14 +322,15 @@ std::optional<std::string> SampleMissingPopup::CopyIntoSamplesFolder(uint32_t id
         return refuse("the chosen file " + chosen + " does not exist");
     if (fs::exists(target, error))
     {
-        if (SameBytes(chosen, target))
+        if (pathutils::SameFileBytes(chosen, target.string()))
             return target.string();
         return refuse("a different file already lies at " + target.string());
     }
     fs::create_directories(target.parent_path(), error);
     // Written beside the target and renamed, so a failed copy leaves nothing half written.
     const fs::path temporary = target.string() + ".part";
-    if (!fs::copy_file(chosen, temporary, fs::copy_options::overwrite_existing, error) || !SameBytes(chosen, temporary))
+    if (!fs::copy_file(chosen, temporary, fs::copy_options::overwrite_existing, error) ||
+        !pathutils::SameFileBytes(chosen, temporary.string()))
     {
         fs::remove(temporary, error);
         return refuse("copying " + chosen + " to " + target.string() + " failed");

@@ -35,16 +35,6 @@ std::string FormatValue(float value)
     return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("0.000000");
 }
 
-bool SameBytes(const std::string& a, const std::string& b)
-{
-    std::error_code error;
-    if (std::filesystem::file_size(a, error) != std::filesystem::file_size(b, error) || error)
-        return false;
-    std::ifstream first(a, std::ios::binary);
-    std::ifstream second(b, std::ios::binary);
-    return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
-}
 }
 
 Preferences::~Preferences() = default;
@@ -261,26 +251,11 @@ bool Preferences::Save()
 void Preferences::KeepAside(bool copy)
 {
     std::error_code error;
-    for (int n = 1; n <= kMaxKeptAside; ++n)
+    const std::string kept = pathutils::KeepFileAside(mFilePath, copy, kMaxKeptAside, error);
+    if (!kept.empty())
     {
-        const std::string candidate = mFilePath + ".bad" + (n > 1 ? std::to_string(n) : std::string());
-        if (std::filesystem::exists(candidate, error))
-        {
-            if (copy && SameBytes(mFilePath, candidate))
-            {
-                mKeptAsidePath = candidate;
-                return;
-            }
-            continue;
-        }
-        if (copy)
-            std::filesystem::copy_file(mFilePath, candidate, error);
-        else
-            std::filesystem::rename(mFilePath, candidate, error);
-        if (error)
-            break;
-        mKeptAsidePath = candidate;
-        VELMORA_LOG(kChannel, CLog::kWarning, " Preferences file kept as ", candidate);
+        mKeptAsidePath = kept;
+        VELMORA_LOG(kChannel, CLog::kWarning, " Preferences file kept as ", kept);
         return;
     }
     VELMORA_LOG(kChannel, CLog::kError, " Could not keep the preferences file aside : ", mFilePath,
