@@ -38,15 +38,6 @@ constexpr uint32_t kKeyCount = 128;
 constexpr int kMaxLinkDepth = 4;
 int gLinkDepth = 0;
 
-// The item a normalised value selects among count items, as the engine is sent it.
-int64_t ItemOf(std::size_t count, float x)
-{
-    const double position = static_cast<double>(count) * static_cast<double>(x);
-    if (count == 0 || !(position >= 0.0))
-        return 0;
-    return std::min(static_cast<int64_t>(position), static_cast<int64_t>(count) - 1);
-}
-
 // The message thread, or a thread holding its lock; without a message manager there is nowhere
 // to post to, and the caller's thread is the one.
 bool HasMessageThreadAccess()
@@ -136,8 +127,9 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
     // The engine reports a list value as its item's own position; when it names the item already
     // chosen, the value the host or a restored state gave (0.73 for "on") stays, or a later echo
     // would overwrite a state just restored.
+    std::size_t items = 0;
     if (source == ChangeSource::kEngine && value.IsFloat() && descriptor.mHasItems &&
-        ItemOf(descriptor.GetItemCount(), value.GetFloat()) == ItemOf(descriptor.GetItemCount(), current->GetFloat()))
+        ParamItemIndex(paramId, value.GetFloat(), items) == ParamItemIndex(paramId, current->GetFloat(), items))
         return true;
 
     // Before anything is stored, so the step holds the old value; a refused value is never

@@ -84,7 +84,8 @@ void BaseController::AddHardwareUsageKey(const std::string& key)
 std::size_t BaseController::ParamItemIndex(uint32_t id, float value, std::size_t& count) const
 {
     count = mDescriptors.GetDescriptor(id).GetItemCount();
-    if (count == 0)
+    // NaN and values below 0 are the first item: casting them would be undefined.
+    if (count == 0 || !(value > 0.0f))
         return 0;
     const auto n = static_cast<int64_t>(count);
     return static_cast<std::size_t>(std::clamp<int64_t>(static_cast<int64_t>(static_cast<float>(n) * value), 0, n - 1));
