@@ -426,11 +426,25 @@ TEST(PlaylistFile, WrittenOnlyOnceInitialised)
     EXPECT_EQ(log.Count("gui", CLog::kError,
                         " Cannot save playlist to file because playlist have not been initialized from file."),
               1);
+    // A first start: no file and no playlist it could have held, so nothing was lost.
     playlists->InitFromFile();
     EXPECT_EQ(log.Count("preset", CLog::kError,
                         "[Playlist] Playlist XML File " + file + " could not be found ! Presets might have been lost."),
-              1);
+              0);
     EXPECT_EQ(SolvaneTest::ReadBytes(file), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode/>\n\n");
+
+    // The file gone while the database holds a playlist: that one may have lost its presets.
+    ASSERT_TRUE(playlists->CreatePlaylist("Kept", -1, false));
+    fs::remove(file);
+    auto later = rig.Make();
+    later->InitFromFile();
+    EXPECT_EQ(log.Count("preset", CLog::kError,
+                        "[Playlist] Playlist XML File " + file + " could not be found ! Presets might have been lost."),
+              1);
+    ASSERT_EQ(later->GetPlaylists().size(), 1u);
+    EXPECT_EQ(later->GetPlaylists()[0].name, "Kept");
+    rig.Exec("DELETE FROM Playlists");
+    playlists->LoadFromDatabase();
 
     // Stored paths: absolute ones keep their last four components, relative ones stay as they are;
     // rows without a name are left out.

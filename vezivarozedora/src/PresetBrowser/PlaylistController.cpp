@@ -441,15 +441,24 @@ void PlaylistController::InitFromFile()
     const bool merge = std::exchange(mMergePlaylistsOnLoad, false);
     if (!fs::exists(mPlaylistXmlFilePath))
     {
-        CLog::GetInstance()->LogWithSource("preset", CLog::kError, __FILE__, __LINE__,
-                                           "PlaylistController::InitFromFile", "[Playlist] Playlist XML File ",
-                                           mPlaylistXmlFilePath, " could not be found ! Presets might have been lost.");
-        // The saved project brings its playlist file back; loading it calls this again.
         Project::ProjectManager* projects = FindProjectManager();
-        if (projects != nullptr)
-            if (const std::string saved = projects->GetSavedCurrentProjectName();
-                !saved.empty() && projects->SwitchToProject(saved, true, true, false))
-                return;
+        const std::string saved = projects != nullptr ? projects->GetSavedCurrentProjectName() : std::string();
+        uint64_t known = 0;
+        if (HasDatabase())
+            Db().Execute("SELECT COUNT(*) FROM Playlists WHERE instrument_id = ?", {mInstrumentId}, CollectCount,
+                         &known);
+        // A first start has neither the file nor anything it could have held: nothing was lost.
+        if (known == 0 && saved.empty())
+            CLog::GetInstance()->Log("preset", CLog::kInfo, "[Playlist] No playlist file yet at ",
+                                     mPlaylistXmlFilePath, ": it is written now");
+        else
+            CLog::GetInstance()->LogWithSource("preset", CLog::kError, __FILE__, __LINE__,
+                                               "PlaylistController::InitFromFile", "[Playlist] Playlist XML File ",
+                                               mPlaylistXmlFilePath,
+                                               " could not be found ! Presets might have been lost.");
+        // The saved project brings its playlist file back; loading it calls this again.
+        if (!saved.empty() && projects->SwitchToProject(saved, true, true, false))
+            return;
         LoadFromDatabase();
         return;
     }
