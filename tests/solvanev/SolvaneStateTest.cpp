@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
-#include <iomanip>
 #include <chrono>
+#include <iomanip>
+#include <map>
+#include <mutex>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -43,6 +46,95 @@ tresult SetState(SolvaneInstance& instance, const std::string& bytes)
 {
     MemoryStream stream(const_cast<char*>(bytes.data()), static_cast<TSize>(bytes.size()));
     return instance.mComponent->setState(&stream);
+}
+
+// A host that keeps its own copy of every value, as most do: set by the host, told of the
+// plug-in's edits, and read back whole when the plug-in says its values changed (on the host's
+// own thread, the one that calls Stale, as the plug-in's calls may come from another).
+class MirroringHost : public IComponentHandler
+{
+public:
+    explicit MirroringHost(IEditController& controller) : mController(controller) { ReadAll(); }
+
+    tresult PLUGIN_API beginEdit(ParamID) override { return kResultOk; }
+    tresult PLUGIN_API performEdit(ParamID id, ParamValue value) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mValues[id] = value;
+        return kResultOk;
+    }
+    tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
+    tresult PLUGIN_API restartComponent(int32 flags) override
+    {
+        if ((flags & kParamValuesChanged) != 0)
+            mReadPending.store(true);
+        return kResultOk;
+    }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        QUERY_INTERFACE(iid, obj, FUnknown::iid, IComponentHandler)
+        QUERY_INTERFACE(iid, obj, IComponentHandler::iid, IComponentHandler)
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1000; }
+    uint32 PLUGIN_API release() override { return 1000; }
+
+    void Set(ParamID id, ParamValue value)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mValues[id] = value;
+        }
+        mController.setParamNormalized(id, value);
+    }
+    // The parameters whose copy differs from what the plug-in holds.
+    std::vector<std::string> Stale()
+    {
+        if (mReadPending.exchange(false))
+            ReadAll();
+        std::vector<std::string> stale;
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (const auto& [id, value] : mValues)
+            if (mController.getParamNormalized(id) != value)
+            {
+                ParameterInfo info{};
+                for (int32 i = 0; i < mController.getParameterCount(); ++i)
+                    if (mController.getParameterInfo(i, info) == kResultOk && info.id == id)
+                        break;
+                stale.push_back(Title(info.title) + ": host " + std::to_string(value) + ", plug-in " +
+                                std::to_string(mController.getParamNormalized(id)));
+            }
+        return stale;
+    }
+
+private:
+    void ReadAll()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (int32 i = 0; i < mController.getParameterCount(); ++i)
+        {
+            ParameterInfo info{};
+            if (mController.getParameterInfo(i, info) == kResultOk)
+                mValues[info.id] = mController.getParamNormalized(info.id);
+        }
+    }
+
+    IEditController& mController;
+    std::mutex mMutex;
+    std::map<ParamID, ParamValue> mValues;
+    std::atomic<bool> mReadPending{false};
+};
+
+ParamID IdOf(IEditController& controller, const std::string& title)
+{
+    for (int32 i = 0; i < controller.getParameterCount(); ++i)
+    {
+        ParameterInfo info{};
+        if (controller.getParameterInfo(i, info) == kResultOk && Title(info.title) == title)
+            return info.id;
+    }
+    return kNoParamId;
 }
 
 // A read state is applied on the message thread: waits until the instance's own state is the
@@ -204,6 +296,37 @@ TEST(SolvaneState, ASavedStateRestoresEveryParameterIntoAFreshInstance)
         }
         EXPECT_EQ(differing, 0);
     }
+}
+
+TEST(SolvaneState, TheHostsCopyOfEveryValueFollowsWhatAMacroMoves)
+{
+    // A host saves its copy of the values beside the state and shows it in its lanes: a macro
+    // the host turns moves its destinations inside the plug-in, and the host's copy follows.
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    MirroringHost host(*instance.mController);
+    ASSERT_EQ(instance.mController->setComponentHandler(&host), kResultOk);
+    const ParamID cutoff = IdOf(*instance.mController, "S5 Filter Cutoff");
+    ASSERT_NE(cutoff, kNoParamId);
+    const double before = instance.mController->getParamNormalized(cutoff);
+    for (const char* macro : {"Brightness", "Timbre"})
+    {
+        const ParamID id = IdOf(*instance.mController, macro);
+        ASSERT_NE(id, kNoParamId) << macro;
+        host.Set(id, 0.5);
+    }
+    std::vector<std::string> stale;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stale = host.Stale();
+    } while (!stale.empty() && std::chrono::steady_clock::now() < until);
+    EXPECT_NE(instance.mController->getParamNormalized(cutoff), before) << "the macro moved the cutoff";
+    for (const std::string& line : stale)
+        ADD_FAILURE() << line;
+    instance.mController->setComponentHandler(nullptr);
 }
 
 TEST(SolvaneState, AnUnreadableStateIsRefusedAndTheInstrumentPlaysOn)

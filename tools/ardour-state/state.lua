@@ -71,7 +71,12 @@ local function save ()
 		if not (name and byname[name]) then error ("no parameter " .. tostring (name)) end
 		ARDOUR.LuaAPI.set_processor_param (proc, byname[name], tonumber (value))
 	end
-	-- Let the engine run a little so that the changes reach the plug-in.
+	-- Let the engine run a little so that the changes reach the plug-in. Ardour hands a set
+	-- value to the plug-in's controller only when it next reads that parameter: one read of all
+	-- of them first, then time for what the plug-in moved in turn (a macro's destinations) to
+	-- come back, as it does while Ardour's window shows the plug-in.
+	ARDOUR.LuaAPI.usleep (500000)
+	for _, c in ipairs (controls (proc)) do ARDOUR.LuaAPI.get_processor_param (proc, c.index, true) end
 	ARDOUR.LuaAPI.usleep (500000)
 	print_params (proc)
 	Session:save_state ("", false, false, false, false, false)

@@ -623,6 +623,8 @@ void BaseController::HandleControllerMessage(int32_t kind, int32_t first, int32_
         break;
     }
     case PostMessageToMessageQueue::kRestartComponent:
+        if ((first & Vst::kParamValuesChanged) != 0)
+            mHostValuesRefreshPending.store(false);
         if (mIsInitialized && componentHandler != nullptr)
             componentHandler->restartComponent(first);
         break;

@@ -705,6 +705,8 @@ private:
     std::unique_ptr<OutputHWDisplay> mHWDisplay;
     // Reports the refusals of the audio thread's queues on the message thread.
     std::unique_ptr<MessageThreadTimer> mMidiOutputReportTimer;
+    // The host is to read every value again: one request waits on the message queue at most.
+    std::atomic<bool> mHostValuesRefreshPending{false};
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     // Its commands run on the message thread against this controller.
     std::unique_ptr<RemoteConsole> mRemoteConsole;
@@ -761,6 +763,8 @@ private:
 
     // After a MIDI-channel change from the editor: all sounds off, held keys released.
     void ResetAfterMidiChannelChange();
+    // Has the host read every parameter value again, once per message-loop turn at most.
+    void RequestHostValuesRefresh();
     // The two kinds of host parameter change.
     Steinberg::tresult HandleMidiHelperChange(uint32_t id, double value, int32_t channelFilterItem);
     Steinberg::tresult HandleHostParamChange(uint32_t id, double value, int32_t channelFilterItem);

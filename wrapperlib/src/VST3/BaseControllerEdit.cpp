@@ -207,7 +207,14 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
     const bool onward = source == ChangeSource::kSystem || source == kForcedSource ||
                         source >= ChangeSource::kFirstListener || (descriptor.mFlags & kAlwaysTransmitted) != 0;
     if (!onward)
+    {
+        // A macro moving its destinations makes no edit of the host's (the engine moves them
+        // itself), yet the host's copy of their values has to follow or it saves stale ones. A
+        // preset load has the host read every value once it ends.
+        if (changed && source == kQuietSource && IsHostVisibleOfSlot0(paramId) && !IsPresetLoading())
+            RequestHostValuesRefresh();
         return true;
+    }
 
     if (slotFound && descriptor.HasFlag(ParameterDescriptor::kSavedInPreferencesFile) && changed)
         SchedulePreferencesSave(slot, paramId);
@@ -301,6 +308,23 @@ void BaseController::SendInternalParamDataToProcessor(uint32_t paramId, const Pa
 }
 
 // ---- messages ----
+
+void BaseController::RequestHostValuesRefresh()
+{
+    // One refresh for however many destinations one move wrote, on the next turn of the message
+    // loop: the host reads every value back.
+    if (mHostValuesRefreshPending.exchange(true))
+        return;
+    if (mMessageListener)
+        mMessageListener->postMessage(new PostMessageToMessageQueue(PostMessageToMessageQueue::kRestartComponent,
+                                                                    Vst::kParamValuesChanged, -1, ParamValue()));
+    else
+    {
+        mHostValuesRefreshPending.store(false);
+        if (mIsInitialized && componentHandler != nullptr)
+            componentHandler->restartComponent(Vst::kParamValuesChanged);
+    }
+}
 
 void BaseController::PostControllerMessage(int32_t kind, int32_t argument, const ParamValue& value)
 {
