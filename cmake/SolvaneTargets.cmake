@@ -20,8 +20,8 @@
 # solvane_add_test_suite(<name> <folder> LIBS <libs...>)
 #   One GoogleTest executable from tests/<folder>/*.cpp plus tests/common, registered with ctest
 #   (each test labelled with the suite's name), its headers precompiled and its files compiled
-#   several to a unit. Each run goes through SOLVANE_TEST_LAUNCHER, which repeats a run whose
-#   leak checker crashed.
+#   several to a unit. Each run goes through SOLVANE_TEST_LAUNCHER, which sets the sanitizers'
+#   options and repeats a run whose leak checker crashed.
 
 set(SOLVANE_TEST_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/retry-leak-checker-crash.sh"
     CACHE INTERNAL "Runs a test executable, again if LeakSanitizer's tracer crashed")
@@ -206,7 +206,5 @@ function(solvane_add_test_suite name folder)
     endif()
   endforeach()
   # The suite's name is its tests' label: ctest -L/-LE picks whole suites.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS ${name}
-                                  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
 endfunction()
