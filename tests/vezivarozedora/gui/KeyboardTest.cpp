@@ -390,6 +390,54 @@ TEST(SoftKeyboardRelayout, TheHeldKeyIsReleasedAfterTheSizeChanges)
     VelmoraImageManager::DestroyInstance();
 }
 
+// An editor closed with a key held takes the keyboard with it before any release: the held note,
+// where a glissando took it, ends all the same.
+TEST(SoftKeyboardRelayout, AKeyHeldWhenTheEditorClosesIsReleased)
+{
+    VelmoraImageManager::DestroyInstance();
+    SolvaneTest::ResourceTree tree;
+    tree.WriteImage("soft/white_off.png", 20, 100, juce::Colour(0xFFF0F0F0u));
+    tree.WriteImage("soft/white_on.png", 20, 100, juce::Colour(0xFF3080F0u));
+    tree.WriteImage("soft/black_off.png", 12, 60, juce::Colour(0xFF101010u));
+    tree.WriteImage("soft/black_on.png", 12, 60, juce::Colour(0xFF2050A0u));
+    const struct
+    {
+        const char* what;
+        std::vector<juce::Point<int>> drags;
+        std::vector<std::string> sets;
+    } cases[] = {
+        {"held", {}, {"set 104 0.795276 1", "set 104 0 1"}},
+        {"dragged on", {{75, 80}}, {"set 104 0.795276 1", "set 104 0 1", "set 105 0.795276 1", "set 105 0 1"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NotifyingGenerator generator;
+        {
+            SoftKeyboard::Settings settings;
+            settings.mNbKeys = 12;
+            settings.mNbKeysHandled = 12;
+            settings.mFirstMidiNote = 60;
+            settings.mFirstActiveMidiNote = 60;
+            SoftKeyboard keyboard("Soft", settings, &generator, kFirstParam);
+            const char* states[][2] = {{"WhiteReleased", "soft/white_off.png"}, {"WhitePressed", "soft/white_on.png"},
+                                       {"BlackReleased", "soft/black_off.png"}, {"BlackPressed", "soft/black_on.png"}};
+            for (const auto& [state, path] : states)
+                ASSERT_TRUE(keyboard.LoadStateImage(state, tree.Root() + path, true));
+            keyboard.setBounds(0, 0, 140, 100);
+            keyboard.UpdateAfterChildrenLoading();
+            generator.Take();
+            keyboard.mouseDown(Mouse(keyboard, {50, 80}, {50, 80}));
+            for (const juce::Point<int> at : c.drags)
+                keyboard.mouseDrag(Mouse(keyboard, at, {50, 80}));
+        }
+        EXPECT_EQ(Sets(generator), c.sets);
+        for (int j = 0; j < 12; ++j)
+            EXPECT_FLOAT_EQ(generator.mParams[kFirstParam + j].mValue, 0.0f) << "note " << 60 + j << " still sounds";
+    }
+    VelmoraImageManager::DestroyInstance();
+}
+
 // A discrete parameter on a key refuses the keyboard; the keys made before it go with it, and so
 // do keys made but never placed.
 TEST(KeyboardKeys, KeysMadeBeforeARefusalOrNeverPlacedAreFreed)

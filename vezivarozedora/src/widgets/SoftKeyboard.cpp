@@ -46,6 +46,20 @@ SoftKeyboard::SoftKeyboard(const std::string& name, const Settings& settings, IP
     RegisterSlot<e_void_int>("SetStartNoteOffset", [this](int offset) { SetStartNoteOffset(offset); });
 }
 
+SoftKeyboard::~SoftKeyboard()
+{
+    // The editor closed while a key was held: no release will come, so the note ends here.
+    try
+    {
+        for (const auto& [pressed, sounding] : mSoundingNotes)
+            if (sounding != -1 && sounding < mSettings.mNbKeysHandled)
+                Send(sounding, 0);
+    }
+    catch (...)
+    {
+    }
+}
+
 std::unique_ptr<SmartComponent> SoftKeyboard::Create(const WidgetRequest& request)
 {
     const ParametersAttributes parameters =

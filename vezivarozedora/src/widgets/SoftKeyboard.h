@@ -41,6 +41,9 @@ public:
     // firstParam is the parameter of note mFirstMidiNote; the following ids follow in note order.
     SoftKeyboard(const std::string& name, const Settings& settings,
                  DeclarativeUI::IParameterControllerGenerator* generator, int32_t firstParam);
+    ~SoftKeyboard() override;
+    SoftKeyboard(const SoftKeyboard&) = delete;
+    SoftKeyboard& operator=(const SoftKeyboard&) = delete;
 
     // Errors are CExceptions (and the standard errors for a required integer that is none).
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
