@@ -200,10 +200,10 @@ TEST(ModulationManagerShell, RealControllersCarryTheMatrixEdits)
     plugin.mParams.mCalls.clear();
     std::vector<std::string> items;
     OnMessageThread([&] {
-        mm->SetMenuShower([&](const juce::PopupMenu& menu, juce::Component*) {
+        mm->SetMenuShower([&](const juce::PopupMenu& menu, juce::Component*, std::function<void(int)> done) {
             for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
                 items.push_back(it.getItem().text.toStdString());
-            return 1;
+            done(1);
         });
         for (const ModulationDest& record : mm->GetDests())
             if (record.mIndex == 4)

@@ -479,10 +479,10 @@ TEST(ModulationManagerBehaviour, RemoveMenuListsAndRemovesAssignedSources)
     ModulationManager& mm = rig.Manager();
     std::vector<std::string> shown;
     int answer = 0;
-    mm.SetMenuShower([&](const juce::PopupMenu& menu, juce::Component* target) {
+    mm.SetMenuShower([&](const juce::PopupMenu& menu, juce::Component* target, std::function<void(int)> done) {
         shown = Items(menu);
         EXPECT_EQ(target, rig.Widget("t4"));
-        return answer;
+        done(answer);
     });
     const ModulationDest* record = nullptr;
     for (const ModulationDest& dest : mm.GetDests())
@@ -535,6 +535,20 @@ TEST(ModulationManagerBehaviour, RemoveMenuListsAndRemovesAssignedSources)
         if (call.rfind("begin " + std::to_string(cell1), 0) == 0 || call.rfind("end " + std::to_string(cell1), 0) == 0)
             gestures.push_back(call);
     EXPECT_EQ(gestures, (Calls{"begin " + std::to_string(cell1), "end " + std::to_string(cell1)}));
+
+    // The menu stays open while the host's message loop runs: the call returns at once, and the
+    // choice made later is what removes.
+    std::function<void(int)> pending;
+    mm.SetMenuShower([&](const juce::PopupMenu& menu, juce::Component*, std::function<void(int)> done) {
+        shown = Items(menu);
+        pending = std::move(done);
+    });
+    rig.generator.mParams[cell3].mValue = 0.2f;
+    mm.OpenRemovePopup(*record);
+    ASSERT_TRUE(pending);
+    EXPECT_FLOAT_EQ(rig.generator.mParams[cell3].mValue, 0.2f) << "nothing removed before the choice";
+    pending(1);
+    EXPECT_FLOAT_EQ(rig.generator.mParams[cell3].mValue, 0.5f);
 }
 
 // Widgets deleted while the manager lives are forgotten, also those it gives no hover or click
@@ -778,9 +792,9 @@ TEST_F(ModulationWindow, ClicksSelectAndTheHoverPreviewsAfter50ms)
 
     // A right click on a select button opens the remove menu there.
     std::vector<std::string> shown;
-    mm.SetMenuShower([&](const juce::PopupMenu& menu, juce::Component*) {
+    mm.SetMenuShower([&](const juce::PopupMenu& menu, juce::Component*, std::function<void(int)> done) {
         shown = Items(menu);
-        return 0;
+        done(0);
     });
     pointer.MoveTo(Centre("t3"));
     pointer.Button(true, 3);

@@ -208,15 +208,11 @@ std::pair<std::size_t, std::size_t> ReadChildren(Node* node, ModulationManagerAt
     return {attributes.mNbDests - dests, attributes.mNbSrcs - srcs};
 }
 
-void ShowMenuSynchronously(const juce::PopupMenu& menu, juce::Component* target, int& result)
+void ShowWithoutModalLoop(const juce::PopupMenu& menu, juce::Component* target, std::function<void(int)> done)
 {
-#if JUCE_MODAL_LOOPS_PERMITTED
+    // Never a nested modal loop inside a host: the host's own message loop would stop under it.
     juce::PopupMenu shown(menu);
-    result = shown.showMenu(juce::PopupMenu::Options().withTargetComponent(target));
-#else
-    juce::ignoreUnused(menu, target);
-    result = 0;
-#endif
+    shown.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(target), std::move(done));
 }
 }
 
@@ -230,11 +226,7 @@ ModulationManager::ModulationManager(const std::string& name, IParameterControll
                                      ParamListDescription description, const ModulationManagerAttributes& attributes)
     : ModulationManagerAttributes(attributes), ISmartComponentListener(name),
       IViewControlledWithParamList(generator, nullptr, std::move(description)),
-      mShowMenu([](const juce::PopupMenu& menu, juce::Component* target) {
-          int result = 0;
-          ShowMenuSynchronously(menu, target, result);
-          return result;
-      })
+      mShowMenu(&ShowWithoutModalLoop)
 {
     RegisterSignal(K::kFocusedSrc, &mFocusedSrc);
     RegisterSignal(K::kHoveredDest, &mHoveredDestSignal);
@@ -839,9 +831,17 @@ void ModulationManager::OpenRemovePopup(const ModulationDest& record)
         menu.setLookAndFeel(&target->getLookAndFeel());
 
     const std::weak_ptr<bool> alive = mAlive;
-    const int result = mShowMenu(menu, target);
-    // The editor may have closed while the menu was up.
-    if (alive.expired() || result <= 0 || assigned.empty())
+    mShowMenu(menu, target, [this, alive, d, neutral, assigned](int result) {
+        // The editor may have closed while the menu was up.
+        if (!alive.expired())
+            RemoveChosenSources(d, neutral, assigned, result);
+    });
+}
+
+void ModulationManager::RemoveChosenSources(std::size_t d, float neutral, const std::vector<std::size_t>& assigned,
+                                            int result)
+{
+    if (result <= 0 || assigned.empty())
         return;
     std::vector<std::size_t> removed;
     if (static_cast<std::size_t>(result) == assigned.size() + 1 && assigned.size() >= 2)

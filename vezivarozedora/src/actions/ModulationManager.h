@@ -68,9 +68,10 @@ public:
     };
     static constexpr int kHoverDelayMs = 50;
 
-    // Shows the menu at the target and answers the chosen id (0: dismissed). The default shows
-    // it synchronously; tests answer in its place.
-    using MenuShower = std::function<int(const juce::PopupMenu& menu, juce::Component* target)>;
+    // Shows the menu at the target and later calls done with the chosen id (0: dismissed). The
+    // default opens it without a modal loop of its own; tests answer in its place.
+    using MenuShower = std::function<void(const juce::PopupMenu& menu, juce::Component* target,
+                                          std::function<void(int)> done)>;
 
     static const std::vector<std::string>& RoleNames();
 
@@ -100,6 +101,8 @@ public:
     void OpenRemovePopup(const ModulationDest& record);
     // The remove menu of destination d as it is shown, with the sources its items remove.
     juce::PopupMenu BuildRemoveMenu(std::size_t d, float neutral, std::vector<std::size_t>& assigned);
+    // The remove menu's answer: the chosen source, or every assigned one, leaves destination d.
+    void RemoveChosenSources(std::size_t d, float neutral, const std::vector<std::size_t>& assigned, int result);
 
     void SetMenuShower(MenuShower shower) { mShowMenu = std::move(shower); }
 
