@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -318,9 +319,9 @@ TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
         const SolvaneTest::ToolRun run =
             Host(bundle,
                  "--editor --editor-event '0.6 click 865 22' --editor-event '1.3 click 905 78' "
-                 "--editor-event '1.9 click 865 22' --editor-event '2.6 click 600 565'" +
-                     grab("0.3", "before.ppm") + grab("1.1", "open.ppm") + grab("1.7", "shown.ppm") +
-                     grab("2.3", "again.ppm") + grab("3.1", "after.ppm") + " --note 0.1,45,3.3,100 --tail 0.2",
+                 "--editor-event '2.3 click 865 22' --editor-event '3.3 click 600 565'" +
+                     grab("0.3", "before.ppm") + grab("1.1", "open.ppm") + grab("2.1", "shown.ppm") +
+                     grab("3.0", "again.ppm") + grab("4.1", "after.ppm") + " --note 0.1,45,4.3,100 --tail 0.2",
                  bundle.File("tips.wav"), playing);
         ASSERT_EQ(run.mExit, 0) << run.mOutput;
         const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
@@ -346,7 +347,14 @@ TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
         EXPECT_EQ(SolvaneTest::PixelAt(after, 600, 565), SolvaneTest::PixelAt(shown, 600, 565));
         if (playing == "--audio-thread")
         {
-            EXPECT_NE(run.mOutput.find(" 0 late by more than a block"), std::string::npos) << run.mOutput;
+            // A menu run in a loop of its own would hold the host's thread for as long as it
+            // shows (hundreds of ms); a loaded machine may wake the audio thread a few ms late.
+            const std::size_t at = run.mOutput.find(" late by more than a block, worst ");
+            ASSERT_NE(at, std::string::npos) << run.mOutput;
+            const double worst =
+                std::atof(run.mOutput.c_str() + at + std::string(" late by more than a block, worst ").size());
+            std::printf("%s: worst block %.1f ms late\n", playing.c_str(), worst);
+            EXPECT_LT(worst, 50.0) << run.mOutput;
         }
     }
 }

@@ -441,7 +441,11 @@ public:
         : mInstance(p), mHostThread(std::this_thread::get_id()), mTexts(texts), mNames(ShortTitles(p))
     {
         for (juce::AudioProcessorParameter* q : p.getParameters())
+        {
+            mLast.push_back(q->getValue());
+            mInGesture.push_back(false);
             q->addListener(this);
+        }
     }
     ~EditWatcher() override
     {
@@ -485,6 +489,21 @@ private:
                                      ? mNames[static_cast<std::size_t>(index)]
                                      : std::string();
         std::lock_guard<std::mutex> lock(mMutex);
+        // When the plug-in has the host read its values again, JUCE tells the listeners of every
+        // parameter, changed or not: outside a gesture, only what changed is the plug-in's edit.
+        if (index >= 0 && static_cast<std::size_t>(index) < mLast.size())
+        {
+            const auto i = static_cast<std::size_t>(index);
+            if (value == nullptr)
+                mInGesture[i] = what[0] == 'b';
+            else
+            {
+                const bool same = mLast[i] == *value;
+                mLast[i] = *value;
+                if (same && setting != index && !mInGesture[i])
+                    return;
+            }
+        }
         if (value == nullptr)
             std::printf("edit %s %d \"%s\" %s\n", what, index, name.c_str(), who);
         else
@@ -501,6 +520,9 @@ private:
     const std::thread::id mHostThread;
     const bool mTexts;
     const std::vector<std::string> mNames;
+    // Under mMutex: the last value seen of each parameter, and whether a gesture of it is open.
+    std::vector<float> mLast;
+    std::vector<bool> mInGesture;
     static constexpr int kProgramChange = -2;
     std::atomic<int> mHostSetting{-1}; // the index the host is setting, kProgramChange, or -1
 };
