@@ -68,8 +68,7 @@ TEST(SolvaneHostTool, JucesHostingListsTheInstrument)
 }
 
 // A healthy start says nothing at error level: the plug-in's log, sent to the output through its
-// data folder's log.conf, holds no error line (the featured list's, which has its own fault, left
-// aside).
+// data folder's log.conf, holds no error line.
 TEST(SolvaneHostTool, AStartLogsNoError)
 {
     SolvaneTest::TempDir data;
@@ -83,8 +82,7 @@ TEST(SolvaneHostTool, AStartLogsNoError)
     int errors = 0;
     for (std::string line; std::getline(lines, line);)
     {
-        if (line.find("[LOG]") == std::string::npos || line.find("| error ") == std::string::npos ||
-            line.find("presets.featured.xml") != std::string::npos)
+        if (line.find("[LOG]") == std::string::npos || line.find("| error ") == std::string::npos)
             continue;
         ADD_FAILURE() << line;
         ++errors;
