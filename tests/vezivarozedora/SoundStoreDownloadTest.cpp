@@ -720,7 +720,7 @@ TEST(StoreDownload, WorkFilesNeverMeetAnotherPacksDownloadFolder)
     rig.Serve("http", "");
     const fs::path temporary = rig.store->GetTemporaryDirectory();
     std::vector<fs::path> neighbours;
-    for (const std::string name : {kPack + ".partial", kPack + ".zip.part"})
+    for (const std::string& name : {kPack + ".partial", kPack + ".zip.part"})
     {
         neighbours.push_back(temporary / name / "Presets" / (name + ".json"));
         WriteText(neighbours.back(), name);
