@@ -350,6 +350,56 @@ TEST(SolvaneHostTool, AMacroSetByTheHostMovesItsDestinationsAndTheStateKeepsItsM
         state = saved;
     }
 }
+
+// A second instance in the same process, set and played otherwise, changes nothing of the
+// first: its sound and its saved state are what one instance alone gives.
+TEST(SolvaneHostTool, ASecondInstanceLeavesTheFirstAsItWouldBeAlone)
+{
+    SolvaneTest::TempDir dir;
+    const std::string common = "--tail 0.1 --note 0.05,57,0.3 ";
+    const std::string first = "--set VOLUME_GENERAL=0.25 --set KEYBOARD_HOLD=1";
+    const ToolRun alone = RunTool(common + first + " --save-state '" + (dir / "alone.state").string() + "' " + kBundle +
+                                  " '" + (dir / "alone.wav").string() + "'");
+    ASSERT_EQ(alone.mExit, 0) << alone.mOutput;
+    const ToolRun both = RunTool(common + "--instances 2 --in 1 --set VOLUME_GENERAL=0.25 --in 1 --set KEYBOARD_HOLD=1 "
+                                          "--in 2 --set VOLUME_GENERAL=0.75 --in 2 --set TUNE_GENERAL=0.25 --save-state '" +
+                                 (dir / "both.state").string() + "' " + kBundle + " '" + (dir / "both.wav").string() +
+                                 "'");
+    ASSERT_EQ(both.mExit, 0) << both.mOutput;
+    EXPECT_NE(both.mOutput.find("instance 2\nlatency 32 samples\n"), std::string::npos) << both.mOutput;
+    const std::string saved = SolvaneTest::ReadBytes(dir / "alone.state");
+    ASSERT_GT(saved.size(), 1000u);
+    EXPECT_EQ(SolvaneTest::ReadBytes(dir / "both.state"), saved);
+    EXPECT_EQ(SolvaneTest::ReadBytes(dir / "both.wav"), SolvaneTest::ReadBytes(dir / "alone.wav"));
+    // The second one played and saved what it was given.
+    EXPECT_NE(SolvaneTest::ReadBytes(dir / "both-2.state"), saved);
+    const SolvaneTest::Wav second = SolvaneTest::ReadWav((dir / "both-2.wav").string());
+    const SolvaneTest::Wav one = SolvaneTest::ReadWav((dir / "both.wav").string());
+    EXPECT_GT(SolvaneTest::Rms(second.mLeft, 2400, 14400), 2.0 * SolvaneTest::Rms(one.mLeft, 2400, 14400));
+}
+
+TEST(SolvaneHostTool, InstanceOptionsThatCannotHoldAreRefused)
+{
+    const struct
+    {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--instances 2 --in 3 --set VOLUME_GENERAL=1", "names an instance beyond --instances"},
+        {"--instances 9", "--instances wants a number"},
+        {"--instances 1.5", "--instances wants a whole number"},
+        {"--instances 2 --editor", "--instances plays without --editor"},
+        {"--instances 2 --in 2 --rate 44100", "--in takes"},
+        {"--instances 2 --in 2 --set", "--in wants"},
+    };
+    for (const auto& c : cases)
+    {
+        // The bundle first, so that an option short of its value finds nothing after it.
+        const ToolRun run = RunTool(kBundle + " out.wav " + c.arguments);
+        EXPECT_EQ(run.mExit, 2) << c.arguments << ": " << run.mOutput;
+        EXPECT_NE(run.mOutput.find(c.message), std::string::npos) << c.arguments << ": " << run.mOutput;
+    }
+}
 #else
 TEST(SolvaneHostTool, NeedsTheJuceHostingTool)
 {
