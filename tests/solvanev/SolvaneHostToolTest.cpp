@@ -352,7 +352,8 @@ TEST(SolvaneHostTool, AMacroSetByTheHostMovesItsDestinationsAndTheStateKeepsItsM
 }
 
 // A second instance in the same process, set and played otherwise, changes nothing of the
-// first: its sound and its saved state are what one instance alone gives.
+// first: its sound and its saved state are what one instance alone gives, whether the two play
+// in turn or block by block together.
 TEST(SolvaneHostTool, ASecondInstanceLeavesTheFirstAsItWouldBeAlone)
 {
     SolvaneTest::TempDir dir;
@@ -361,21 +362,28 @@ TEST(SolvaneHostTool, ASecondInstanceLeavesTheFirstAsItWouldBeAlone)
     const ToolRun alone = RunTool(common + first + " --save-state '" + (dir / "alone.state").string() + "' " + kBundle +
                                   " '" + (dir / "alone.wav").string() + "'");
     ASSERT_EQ(alone.mExit, 0) << alone.mOutput;
-    const ToolRun both = RunTool(common + "--instances 2 --in 1 --set VOLUME_GENERAL=0.25 --in 1 --set KEYBOARD_HOLD=1 "
-                                          "--in 2 --set VOLUME_GENERAL=0.75 --in 2 --set TUNE_GENERAL=0.25 --save-state '" +
-                                 (dir / "both.state").string() + "' " + kBundle + " '" + (dir / "both.wav").string() +
-                                 "'");
-    ASSERT_EQ(both.mExit, 0) << both.mOutput;
-    EXPECT_NE(both.mOutput.find("instance 2\nlatency 32 samples\n"), std::string::npos) << both.mOutput;
     const std::string saved = SolvaneTest::ReadBytes(dir / "alone.state");
     ASSERT_GT(saved.size(), 1000u);
-    EXPECT_EQ(SolvaneTest::ReadBytes(dir / "both.state"), saved);
-    EXPECT_EQ(SolvaneTest::ReadBytes(dir / "both.wav"), SolvaneTest::ReadBytes(dir / "alone.wav"));
-    // The second one played and saved what it was given.
-    EXPECT_NE(SolvaneTest::ReadBytes(dir / "both-2.state"), saved);
-    const SolvaneTest::Wav second = SolvaneTest::ReadWav((dir / "both-2.wav").string());
-    const SolvaneTest::Wav one = SolvaneTest::ReadWav((dir / "both.wav").string());
-    EXPECT_GT(SolvaneTest::Rms(second.mLeft, 2400, 14400), 2.0 * SolvaneTest::Rms(one.mLeft, 2400, 14400));
+    for (const std::string mode : {"", "--together "})
+    {
+        SCOPED_TRACE(mode.empty() ? "in turn" : "together");
+        const std::string name = mode.empty() ? "turn" : "together";
+        const ToolRun both = RunTool(common + mode +
+                                     "--instances 2 --in 1 --set VOLUME_GENERAL=0.25 --in 1 --set KEYBOARD_HOLD=1 "
+                                     "--in 2 --set VOLUME_GENERAL=0.75 --in 2 --set TUNE_GENERAL=0.25 "
+                                     "--in 2 --note 0.02,64,0.35 --save-state '" +
+                                     (dir / (name + ".state")).string() + "' " + kBundle + " '" +
+                                     (dir / (name + ".wav")).string() + "'");
+        ASSERT_EQ(both.mExit, 0) << both.mOutput;
+        EXPECT_NE(both.mOutput.find("instance 2\n"), std::string::npos) << both.mOutput;
+        EXPECT_EQ(SolvaneTest::ReadBytes(dir / (name + ".state")), saved);
+        EXPECT_EQ(SolvaneTest::ReadBytes(dir / (name + ".wav")), SolvaneTest::ReadBytes(dir / "alone.wav"));
+        // The second one played and saved what it was given.
+        EXPECT_NE(SolvaneTest::ReadBytes(dir / (name + "-2.state")), saved);
+        const SolvaneTest::Wav second = SolvaneTest::ReadWav((dir / (name + "-2.wav")).string());
+        const SolvaneTest::Wav one = SolvaneTest::ReadWav((dir / (name + ".wav")).string());
+        EXPECT_GT(SolvaneTest::Rms(second.mLeft, 2400, 14400), 2.0 * SolvaneTest::Rms(one.mLeft, 2400, 14400));
+    }
 }
 
 TEST(SolvaneHostTool, InstanceOptionsThatCannotHoldAreRefused)
@@ -389,6 +397,7 @@ TEST(SolvaneHostTool, InstanceOptionsThatCannotHoldAreRefused)
         {"--instances 9", "--instances wants a number"},
         {"--instances 1.5", "--instances wants a whole number"},
         {"--instances 2 --editor", "--instances plays without --editor"},
+        {"--instances 2 --together --audio-thread", "--together plays offline"},
         {"--instances 2 --in 2 --rate 44100", "--in takes"},
         {"--instances 2 --in 2 --set", "--in wants"},
     };

@@ -104,6 +104,9 @@ const char* const kUsage =
     "                     OUT-K.wav and uses STATE-K for --load-state STATE and --save-state STATE\n"
     "                     (the number before the extension), unless --in K gives its own; not with\n"
     "                     --editor\n"
+    "  --together         with --instances, offline: every instance's block in turn on one grid of\n"
+    "                     blocks, as a host's audio callback processes each track (a setting lands\n"
+    "                     at the start of the block it falls in)\n"
     "  --in K OPTION VALUE  an option for instance K alone: --events, --note and --set add to the\n"
     "                     events every instance plays; --load-state, --save-state and --out FILE\n"
     "                     replace that instance's files\n"
@@ -142,6 +145,7 @@ struct Options
     };
     std::vector<EditorEvent> mEditorEvents;
     int mInstances = 1;
+    bool mTogether = false;
     // "--in K OPTION VALUE": by instance number, in the order given.
     std::map<int, std::vector<std::pair<std::string, std::string>>> mPerInstance;
 };
@@ -381,6 +385,8 @@ bool Parse(int argc, char** argv, Options& o)
             if (ok && count != o.mInstances)
                 ok = Usage("--instances wants a whole number");
         }
+        else if (arg == "--together")
+            o.mTogether = true;
         else if (arg == "--in")
         {
             double instance = 0.0;
@@ -416,6 +422,9 @@ bool Parse(int argc, char** argv, Options& o)
         return Usage("--midi-out prints from the message thread: play with --realtime or offline");
     if (o.mInstances > 1 && o.mEditor)
         return Usage("--instances plays without --editor");
+    if (o.mTogether && (o.mEditor || o.mRealtime || o.mAudioThread || o.mMidiOut || o.mWatchEdits || o.mWatchTexts))
+        return Usage("--together plays offline, without --editor, --realtime, --audio-thread, --midi-out and the "
+                     "edit watch");
     if (!o.mPerInstance.empty() && o.mPerInstance.rbegin()->first > o.mInstances)
         return Usage("--in " + std::to_string(o.mPerInstance.rbegin()->first) + " names an instance beyond --instances");
     o.mBundle = positional[0];
@@ -690,6 +699,14 @@ std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Optio
     return interleaved;
 }
 
+// One instance of a run and the options it plays with.
+struct Hosted
+{
+    Options mOptions;
+    std::unique_ptr<juce::AudioPluginInstance> mInstance;
+    std::unique_ptr<RestartWatcher> mRestarts;
+};
+
 int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<EditorWindow>& editor)
 {
     // A parameter is named by its title or its short title.
@@ -828,6 +845,119 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
     return 0;
 }
 
+// Offline, every instance's block in turn on one grid of blocks, as a host's audio callback
+// processes each track: the instances' audio work interleaves. A setting lands at the start of
+// the block it falls in.
+int RenderTogether(std::vector<Hosted>& hosted)
+{
+    struct Playing
+    {
+        Hosted* mHosted = nullptr;
+        std::map<std::string, juce::AudioProcessorParameter*> mByName;
+        std::vector<TimedEvent> mEvents;
+        std::vector<const TimedEvent*> mNotes;
+        std::vector<const TimedEvent*> mSettings;
+        std::size_t mNextNote = 0;
+        std::size_t mNextSetting = 0;
+        long long mTotal = 0;
+        int mChannels = 0;
+        int mOutputs = 0;
+        std::vector<float> mInterleaved;
+    };
+    std::vector<Playing> playing(hosted.size());
+    long long longest = 0;
+    const Options& first = hosted.front().mOptions;
+    for (std::size_t k = 0; k < hosted.size(); ++k)
+    {
+        Playing& pl = playing[k];
+        pl.mHosted = &hosted[k];
+        juce::AudioPluginInstance& p = *hosted[k].mInstance;
+        const Options& o = hosted[k].mOptions;
+        const std::vector<std::string> shortTitles = ShortTitles(p);
+        for (juce::AudioProcessorParameter* q : p.getParameters())
+            pl.mByName.emplace(Text(q->getName(1024)), q);
+        for (int i = 0; i < p.getParameters().size(); ++i)
+            pl.mByName.emplace(shortTitles[static_cast<std::size_t>(i)], p.getParameters()[i]);
+        pl.mEvents = o.mEvents.Sorted();
+        for (const TimedEvent& e : pl.mEvents)
+        {
+            if (e.mKind == TimedEvent::Kind::Parameter && pl.mByName.count(e.mName) == 0)
+                return Fail("the plug-in has no parameter named \"" + e.mName + "\"");
+            if (e.mKind == TimedEvent::Kind::Program && e.mProgram >= p.getNumPrograms())
+                return Fail("program " + std::to_string(e.mProgram) + " is not one of the plug-in's programs");
+        }
+        for (const TimedEvent& e : pl.mEvents)
+            (e.mKind == TimedEvent::Kind::Midi ? pl.mNotes : pl.mSettings).push_back(&e);
+        p.enableAllBuses();
+        p.setNonRealtime(false);
+        p.prepareToPlay(o.mRate, o.mBlock);
+        pl.mChannels = std::max(p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+        pl.mOutputs = p.getTotalNumOutputChannels();
+        if (pl.mOutputs < 1)
+            return Fail("the plug-in has no audio output");
+        pl.mTotal = o.mOut.empty() ? 0 : AudioThreadPlayer::ToFrame(o.mEvents.End() + o.mTail, o.mRate);
+        pl.mInterleaved.reserve(static_cast<std::size_t>(pl.mTotal) * 2);
+        longest = std::max(longest, pl.mTotal);
+    }
+    juce::MidiBuffer midi;
+    for (long long frame = 0; frame < longest; frame += first.mBlock)
+        for (Playing& pl : playing)
+        {
+            if (frame >= pl.mTotal)
+                continue;
+            juce::AudioPluginInstance& p = *pl.mHosted->mInstance;
+            const long long end = std::min(pl.mTotal, frame + first.mBlock);
+            for (; pl.mNextSetting < pl.mSettings.size() &&
+                   AudioThreadPlayer::ToFrame(pl.mSettings[pl.mNextSetting]->mTime, first.mRate) < end;
+                 ++pl.mNextSetting)
+            {
+                const TimedEvent& e = *pl.mSettings[pl.mNextSetting];
+                if (e.mKind == TimedEvent::Kind::Program)
+                    p.setCurrentProgram(e.mProgram);
+                else
+                    pl.mByName[e.mName]->setValueNotifyingHost(e.mValue);
+            }
+            const int frames = static_cast<int>(end - frame);
+            juce::AudioBuffer<float> buffer(pl.mChannels, frames);
+            buffer.clear();
+            midi.clear();
+            AudioThreadPlayer::AddBlockMidi(midi, pl.mNotes, pl.mNextNote, frame, end, first.mRate);
+            p.processBlock(buffer, midi);
+            const float* left = buffer.getReadPointer(0);
+            const float* right = buffer.getReadPointer(pl.mOutputs > 1 ? 1 : 0);
+            for (int i = 0; i < frames; ++i)
+            {
+                pl.mInterleaved.push_back(left[i]);
+                pl.mInterleaved.push_back(right[i]);
+            }
+        }
+    for (std::size_t k = 0; k < playing.size(); ++k)
+    {
+        Playing& pl = playing[k];
+        const Options& o = pl.mHosted->mOptions;
+        pl.mHosted->mInstance->releaseResources();
+        if (o.mOut.empty())
+            continue;
+        if (hosted.size() > 1)
+            std::printf("instance %zu\n", k + 1);
+        float peak = 0.0f;
+        for (float v : pl.mInterleaved)
+        {
+            if (!std::isfinite(v))
+                return Fail("the plug-in's output holds values that are not finite numbers");
+            peak = std::max(peak, std::fabs(v));
+        }
+        const WavWriter::Result written = WavWriter::WriteInterleaved16(o.mOut, static_cast<int>(o.mRate), 2,
+                                                                        pl.mInterleaved, static_cast<float>(o.mGain));
+        if (!written.mOk)
+            return Fail(written.mError);
+        std::printf("wrote %s: %lld frames at %d Hz, block %d, peak %.4f, clipped %d\n", o.mOut.c_str(), pl.mTotal,
+                    static_cast<int>(o.mRate), o.mBlock, static_cast<double>(peak * static_cast<float>(o.mGain)),
+                    written.mClipped);
+    }
+    return 0;
+}
+
 int Run(const Options& common)
 {
     juce::VST3PluginFormat format;
@@ -844,12 +974,6 @@ int Run(const Options& common)
 
     // Every instance is made before any plays, and all live until the last has saved: what one
     // does while another exists is what a host with several of them sees.
-    struct Hosted
-    {
-        Options mOptions;
-        std::unique_ptr<juce::AudioPluginInstance> mInstance;
-        std::unique_ptr<RestartWatcher> mRestarts;
-    };
     std::vector<Hosted> hosted(static_cast<std::size_t>(common.mInstances));
     const auto announce = [&common](std::size_t index) {
         if (common.mInstances > 1)
@@ -913,12 +1037,15 @@ int Run(const Options& common)
         editor->PrintResizes();
     }
     int result = 0;
-    for (std::size_t k = 0; k < hosted.size() && result == 0; ++k)
-        if (!hosted[k].mOptions.mOut.empty())
-        {
-            announce(k);
-            result = Render(*hosted[k].mInstance, hosted[k].mOptions, editor);
-        }
+    if (common.mTogether)
+        result = RenderTogether(hosted);
+    else
+        for (std::size_t k = 0; k < hosted.size() && result == 0; ++k)
+            if (!hosted[k].mOptions.mOut.empty())
+            {
+                announce(k);
+                result = Render(*hosted[k].mInstance, hosted[k].mOptions, editor);
+            }
     if (result == 0 && editor && !common.mEditorSnapshot.empty())
     {
         // A loaded machine may take long to draw: the limit only ends a run that never settles.
