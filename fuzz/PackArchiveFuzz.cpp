@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path folder = fs::path(root) / "Night Pads";
     std::istringstream archive(std::string(reinterpret_cast<const char*>(data), size));
     std::string failure;
-    if (!PackArchiveExtractor::Extract(archive, "Night Pads", folder, failure))
+    if (!PackArchiveExtractor::Extract(archive, "Night Pads", folder, fs::path(root) / "work", failure))
     {
         std::error_code error;
         if (failure.empty() || !fs::is_empty(root, error))

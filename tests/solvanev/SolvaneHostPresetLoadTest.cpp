@@ -401,3 +401,66 @@ TEST(SolvaneHostPresetLoad, HardwareButtonsAndTheBrowseEncoderLoadTheScannedPres
     EXPECT_EQ(recent.mOutput.find("Fifth"), std::string::npos) << "never played: " << recent.mOutput;
 }
 #endif
+
+#if defined(SOLVANE_VST3_HOST_TOOL) && defined(SOLVANE_PRESETDB_TOOL)
+// Two instances in one host process, both made before either plays: each browses with the
+// controller's buttons from its own start (nothing current), plays what it browsed to, and its
+// saved state restores that sound into either instance of a later process.
+TEST(SolvaneHostPresetLoad, TwoInstancesInOneHostBrowseAndKeepTheirOwnState)
+{
+    const BrowseBundle bundle;
+    ASSERT_TRUE(bundle.Ok()) << bundle.Log();
+    SolvaneTest::TempDir dir;
+    const std::string next = " midi 0xB0 23 127\n";
+    const std::string released = " midi 0xB0 23 0\n";
+    // The first instance steps once ("Octave"), the second twice ("Octave", then "Twelfth"); the
+    // first waits 2.5 s for the start's scan.
+    SolvaneTest::WriteBytes(dir / "one.txt", "0.5 note 57 0.6 100\n2.5" + next + "2.6" + released + "3.0 note 57 0.8 100\n");
+    SolvaneTest::WriteBytes(dir / "two.txt", "0.5 note 57 0.6 100\n1.5" + next + "1.6" + released +
+                                                 "2.0 note 57 0.8 100\n3.0" + next + "3.1" + released +
+                                                 "3.5 note 57 0.8 100\n");
+    const std::string state = (dir / "browsed.state").string();
+    const Played played = Play(bundle, "", "--tail 0.1 --instances 2 --in 1 --events '" + (dir / "one.txt").string() +
+                                               "' --in 2 --events '" + (dir / "two.txt").string() +
+                                               "' --save-state '" + state + "'",
+                               dir, "--realtime", bundle.DataFolder());
+    ASSERT_EQ(played.mRun.mExit, 0) << played.mRun.mOutput;
+    const std::vector<float> second = SolvaneTest::ReadWav(dir / "out-2.wav").mLeft;
+    constexpr double kOctave = 2.0 * kRoot;
+    constexpr double kTwelfth = 3.0 * kRoot * 0.9988695;
+    const auto sounds = [](const std::vector<float>& left, double note, double hz, const char* what) {
+        ASSERT_GE(left.size(), At(note + 0.7)) << what;
+        const double level = SolvaneTest::LevelAt(left, At(note + 0.2), At(note + 0.6), hz, kRate);
+        std::cout << "[ measured ] " << what << ": " << hz << " Hz " << level;
+        for (const double below : {kRoot, kFifth, kOctave, kTwelfth})
+            if (below < hz - 1.0)
+            {
+                const double other = SolvaneTest::LevelAt(left, At(note + 0.2), At(note + 0.6), below, kRate);
+                std::cout << ", " << below << " Hz " << other;
+                EXPECT_GT(level, 10.0 * other) << what;
+            }
+        std::cout << "\n";
+        EXPECT_GT(level, 0.01) << what;
+    };
+    sounds(played.mLeft, 0.5, kRoot, "first instance at its start");
+    sounds(played.mLeft, 3.0, kOctave, "first instance, next: \"Octave\"");
+    sounds(second, 0.5, kRoot, "second instance at its start");
+    sounds(second, 2.0, kOctave, "second instance, next: \"Octave\"");
+    sounds(second, 3.5, kTwelfth, "second instance, next: \"Twelfth\"");
+    const std::string saved[] = {SolvaneTest::ReadBytes(state), SolvaneTest::ReadBytes(dir / "browsed-2.state")};
+    ASSERT_GT(saved[0].size(), 1000u);
+    EXPECT_NE(saved[0], saved[1]);
+
+    // A later process: each state into the other instance than the one that saved it.
+    const std::string again = (dir / "again.state").string();
+    const Played restored =
+        Play(bundle, "0.2 note 57 0.6 100\n", "--tail 0.1 --instances 2 --in 1 --load-state '" + (dir / "browsed-2.state").string() +
+                                                  "' --in 2 --load-state '" + state + "' --save-state '" + again + "'",
+             dir, "--audio-thread", bundle.DataFolder());
+    ASSERT_EQ(restored.mRun.mExit, 0) << restored.mRun.mOutput;
+    sounds(restored.mLeft, 0.2, kTwelfth, "first instance restored from the second's state");
+    sounds(SolvaneTest::ReadWav(dir / "out-2.wav").mLeft, 0.2, kOctave, "second instance restored from the first's state");
+    EXPECT_EQ(SolvaneTest::ReadBytes(again), saved[1]);
+    EXPECT_EQ(SolvaneTest::ReadBytes(dir / "again-2.state"), saved[0]);
+}
+#endif

@@ -68,8 +68,7 @@ TEST(SolvaneHostTool, JucesHostingListsTheInstrument)
 }
 
 // A healthy start says nothing at error level: the plug-in's log, sent to the output through its
-// data folder's log.conf, holds no error line (the featured list's, which has its own fault, left
-// aside).
+// data folder's log.conf, holds no error line.
 TEST(SolvaneHostTool, AStartLogsNoError)
 {
     SolvaneTest::TempDir data;
@@ -83,8 +82,7 @@ TEST(SolvaneHostTool, AStartLogsNoError)
     int errors = 0;
     for (std::string line; std::getline(lines, line);)
     {
-        if (line.find("[LOG]") == std::string::npos || line.find("| error ") == std::string::npos ||
-            line.find("presets.featured.xml") != std::string::npos)
+        if (line.find("[LOG]") == std::string::npos || line.find("| error ") == std::string::npos)
             continue;
         ADD_FAILURE() << line;
         ++errors;
@@ -350,6 +348,65 @@ TEST(SolvaneHostTool, AMacroSetByTheHostMovesItsDestinationsAndTheStateKeepsItsM
         EXPECT_NEAR(ListedValue(restored.mOutput, "S5 Filter Cutoff"), step.cutoff, 1e-5);
         EXPECT_NEAR(ListedValue(restored.mOutput, "VS Filter Cutoff"), step.vsCutoff, 1e-5);
         state = saved;
+    }
+}
+
+// A second instance in the same process, set and played otherwise, changes nothing of the
+// first: its sound and its saved state are what one instance alone gives, whether the two play
+// in turn or block by block together.
+TEST(SolvaneHostTool, ASecondInstanceLeavesTheFirstAsItWouldBeAlone)
+{
+    SolvaneTest::TempDir dir;
+    const std::string common = "--tail 0.1 --note 0.05,57,0.3 ";
+    const std::string first = "--set VOLUME_GENERAL=0.25 --set KEYBOARD_HOLD=1";
+    const ToolRun alone = RunTool(common + first + " --save-state '" + (dir / "alone.state").string() + "' " + kBundle +
+                                  " '" + (dir / "alone.wav").string() + "'");
+    ASSERT_EQ(alone.mExit, 0) << alone.mOutput;
+    const std::string saved = SolvaneTest::ReadBytes(dir / "alone.state");
+    ASSERT_GT(saved.size(), 1000u);
+    for (const std::string mode : {"", "--together "})
+    {
+        SCOPED_TRACE(mode.empty() ? "in turn" : "together");
+        const std::string name = mode.empty() ? "turn" : "together";
+        const ToolRun both = RunTool(common + mode +
+                                     "--instances 2 --in 1 --set VOLUME_GENERAL=0.25 --in 1 --set KEYBOARD_HOLD=1 "
+                                     "--in 2 --set VOLUME_GENERAL=0.75 --in 2 --set TUNE_GENERAL=0.25 "
+                                     "--in 2 --note 0.02,64,0.35 --save-state '" +
+                                     (dir / (name + ".state")).string() + "' " + kBundle + " '" +
+                                     (dir / (name + ".wav")).string() + "'");
+        ASSERT_EQ(both.mExit, 0) << both.mOutput;
+        EXPECT_NE(both.mOutput.find("instance 2\n"), std::string::npos) << both.mOutput;
+        EXPECT_EQ(SolvaneTest::ReadBytes(dir / (name + ".state")), saved);
+        EXPECT_EQ(SolvaneTest::ReadBytes(dir / (name + ".wav")), SolvaneTest::ReadBytes(dir / "alone.wav"));
+        // The second one played and saved what it was given.
+        EXPECT_NE(SolvaneTest::ReadBytes(dir / (name + "-2.state")), saved);
+        const SolvaneTest::Wav second = SolvaneTest::ReadWav((dir / (name + "-2.wav")).string());
+        const SolvaneTest::Wav one = SolvaneTest::ReadWav((dir / (name + ".wav")).string());
+        EXPECT_GT(SolvaneTest::Rms(second.mLeft, 2400, 14400), 2.0 * SolvaneTest::Rms(one.mLeft, 2400, 14400));
+    }
+}
+
+TEST(SolvaneHostTool, InstanceOptionsThatCannotHoldAreRefused)
+{
+    const struct
+    {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--instances 2 --in 3 --set VOLUME_GENERAL=1", "names an instance beyond --instances"},
+        {"--instances 9", "--instances wants a number"},
+        {"--instances 1.5", "--instances wants a whole number"},
+        {"--instances 2 --editor", "--instances plays without --editor"},
+        {"--instances 2 --together --audio-thread", "--together plays offline"},
+        {"--instances 2 --in 2 --rate 44100", "--in takes"},
+        {"--instances 2 --in 2 --set", "--in wants"},
+    };
+    for (const auto& c : cases)
+    {
+        // The bundle first, so that an option short of its value finds nothing after it.
+        const ToolRun run = RunTool(kBundle + " out.wav " + c.arguments);
+        EXPECT_EQ(run.mExit, 2) << c.arguments << ": " << run.mOutput;
+        EXPECT_NE(run.mOutput.find(c.message), std::string::npos) << c.arguments << ": " << run.mOutput;
     }
 }
 #else

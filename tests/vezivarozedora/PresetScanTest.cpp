@@ -314,6 +314,33 @@ TEST(PresetScan, ABankThatCannotBeReadKeepsItsRows)
                                          "10: no unprivileged user";
 }
 
+// The list as it ships (root "featured", paths without a leading "/") names the shipped initial
+// preset, whether the factory presets sit beside the database or in a folder of their own.
+TEST(PresetScan, TheShippedFeaturedListReachesTheDatabase)
+{
+    for (const bool apart : {false, true})
+    {
+        SCOPED_TRACE(apart ? "factory presets apart" : "factory presets beside the database");
+        ScanRig rig;
+        ScanRig factory;
+        ScanRig& shipped = apart ? factory : rig;
+        shipped.Preset("Solvane V3", "Factory", "Factory", "Init");
+        shipped.Preset("Solvane V3", "Factory", "Factory", "Other");
+        fs::copy_file(SOLVANE_SHIPPED_PRESETS_DIR "/Solvane V3/presets.featured.xml",
+                      shipped.root + "/Solvane V3/presets.featured.xml");
+        LogCapture log;
+        auto controller = rig.Make();
+        if (apart)
+            controller->SetFactoryPresetsRoot(factory.root);
+        controller->InitFilterControllers(false);
+        EXPECT_EQ(rig.Query("SELECT Featured.featured_idx, Preset_Id.name FROM Featured JOIN Preset_Id ON "
+                            "Preset_Id.key_id = preset_key ORDER BY Featured.featured_idx"),
+                  (std::vector<std::string>{"1", "Init"}));
+        EXPECT_EQ(log.Count("database", CLog::kError, ""), 0);
+        EXPECT_EQ(log.Count("gui", CLog::kError, ""), 0);
+    }
+}
+
 TEST(PresetScan, FeaturedPresetsKeepTheirPlaceWhenOneIsMissing)
 {
     ScanRig rig;

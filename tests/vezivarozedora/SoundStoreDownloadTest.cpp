@@ -422,11 +422,11 @@ TEST(PackArchive, UnpacksAnArchiveMadeByZipWithItsFolders)
     WriteText(folder / "stale", "from an earlier download");
     std::ifstream in(archive, std::ios::binary);
     std::string failure;
-    ASSERT_TRUE(PackArchiveExtractor::Extract(in, kPack, folder, failure)) << failure;
+    ASSERT_TRUE(PackArchiveExtractor::Extract(in, kPack, folder, temp / "work", failure)) << failure;
     EXPECT_EQ(Tree(folder), Tree(temp / "author"));
     EXPECT_EQ(ReadText(folder / "Shared" / kPack / "cover.txt"), "cover");
     EXPECT_FALSE(fs::exists(folder / "stale"));
-    EXPECT_FALSE(fs::exists(PackArchiveExtractor::StagingFolder(folder)));
+    EXPECT_FALSE(fs::exists(temp / "work"));
 }
 
 TEST(PackArchive, RefusesMembersThePackDoesNotOwn)
@@ -472,7 +472,7 @@ TEST(PackArchive, RefusesMembersThePackDoesNotOwn)
         const fs::path folder = temp / "tmp" / c.pack;
         std::istringstream in(ZipMembers(c.members));
         std::string failure;
-        EXPECT_FALSE(PackArchiveExtractor::Extract(in, c.pack, folder, failure)) << c.what;
+        EXPECT_FALSE(PackArchiveExtractor::Extract(in, c.pack, folder, temp / "work", failure)) << c.what;
         EXPECT_FALSE(failure.empty()) << c.what;
         EXPECT_EQ(Tree(temp.Path()), (std::vector<std::string>{"tmp"})) << c.what << ": " << failure;
     }
@@ -481,14 +481,14 @@ TEST(PackArchive, RefusesMembersThePackDoesNotOwn)
         TempDir temp;
         std::istringstream in(ZipMembers(GoodMembers()));
         std::string failure;
-        EXPECT_TRUE(PackArchiveExtractor::Extract(in, kPack, temp / "tmp" / kPack, failure)) << failure;
+        EXPECT_TRUE(PackArchiveExtractor::Extract(in, kPack, temp / "tmp" / kPack, temp / "work", failure)) << failure;
     }
     {
         // Bytes that are no archive.
         TempDir temp;
         std::istringstream in(std::string("PK\3\4 truncated"));
         std::string failure;
-        EXPECT_FALSE(PackArchiveExtractor::Extract(in, kPack, temp / "tmp" / kPack, failure));
+        EXPECT_FALSE(PackArchiveExtractor::Extract(in, kPack, temp / "tmp" / kPack, temp / "work", failure));
         EXPECT_FALSE(fs::exists(temp / "tmp"));
     }
 }
@@ -501,7 +501,7 @@ TEST(PackArchive, RefusesALinkStoredByZip)
     const fs::path archive = ZipTree(temp / "author", temp / "pack.zip", "-y");
     std::ifstream in(archive, std::ios::binary);
     std::string failure;
-    EXPECT_FALSE(PackArchiveExtractor::Extract(in, kPack, temp / "tmp" / kPack, failure));
+    EXPECT_FALSE(PackArchiveExtractor::Extract(in, kPack, temp / "tmp" / kPack, temp / "work", failure));
     EXPECT_NE(failure.find("link"), std::string::npos) << failure;
     EXPECT_FALSE(fs::exists(temp / "tmp"));
 }
@@ -679,4 +679,57 @@ TEST(PackInstallation, DownloadFoldersHoldingWhatThePackDoesNotOwnAreNotInstalle
         EXPECT_EQ(ReadText(rig.db).substr(0, 15), "SQLite format 3") << c.what;
         EXPECT_TRUE(fs::exists(download / "Presets" / (kPack + ".json"))) << c.what;
     }
+}
+
+// The pack is not installed, so every file already at one of its paths is the user's: it stays,
+// the log says so, and the rest of the pack is installed.
+TEST(PackInstallation, AFileThePackDidNotInstallIsKept)
+{
+    DownloadRig rig;
+    rig.store->StorePackRecord([] {
+        PackInfo pack;
+        pack.mProductId = 11;
+        pack.mName = kPack;
+        return pack;
+    }());
+    const fs::path download = rig.store->GetTemporaryDirectory() / kPack;
+    WritePackTree(download, kPack, 11);
+    const std::vector<fs::path> own = {rig.presets / "Solvane V3" / "Factory" / kPack / "Pad A",
+                                       rig.samples / "Solvane" / "User" / kPack / "tone.wav",
+                                       rig.store->GetSharedFolder() / kPack / "cover.txt"};
+    for (const fs::path& file : own)
+        WriteText(file, "the user's own");
+    LogCapture log;
+    rig.store->InstallPack(11, kPack);
+    EXPECT_TRUE(rig.store->IsPackInstalled(11));
+    for (const fs::path& file : own)
+    {
+        EXPECT_EQ(ReadText(file), "the user's own") << file;
+        EXPECT_EQ(log.Count("internal", CLog::kWarning, "Kept the file already at " + file.generic_string()), 1) << file;
+    }
+    EXPECT_TRUE(fs::is_regular_file(rig.presets / "Solvane V3" / "Factory" / kPack / "Pad B"));
+    EXPECT_EQ(log.Count("internal", CLog::kError, ""), 0);
+}
+
+// A pack's archive and unpacking folder are its own: packs named like them ("X.partial",
+// "X.zip.part") already downloaded beside pack X keep their files while X downloads.
+TEST(StoreDownload, WorkFilesNeverMeetAnotherPacksDownloadFolder)
+{
+    LogCapture log("LogInRelease 1\ntiming notice\n");
+    DownloadRig rig;
+    rig.Serve("http", "");
+    const fs::path temporary = rig.store->GetTemporaryDirectory();
+    std::vector<fs::path> neighbours;
+    for (const std::string& name : {kPack + ".partial", kPack + ".zip.part"})
+    {
+        neighbours.push_back(temporary / name / "Presets" / (name + ".json"));
+        WriteText(neighbours.back(), name);
+    }
+    rig.OpenAndSelect();
+    ASSERT_TRUE(Pump([&rig] { return rig.store->GetCurrentPackStage() == CurrentPackStage::ReadyToInstall; }));
+    EXPECT_EQ(log.Count("timing", CLog::kNotice, "[SoundStore] Download OK"), 1);
+    for (const fs::path& file : neighbours)
+        EXPECT_EQ(ReadText(file), file.parent_path().parent_path().filename().string()) << file;
+    EXPECT_TRUE(fs::is_regular_file(temporary / kPack / "Presets" / (kPack + ".json")));
+    EXPECT_FALSE(fs::exists(SoundStoreController::GetWorkFolderRoot(temporary)));
 }

@@ -51,7 +51,6 @@ TEST(BrowseEncoder, RelativeAbsoluteAndSlowedEncoders)
     {
         SCOPED_TRACE(c.name);
         BrowseEncoder encoder;
-        // The knob memory is the process's: each case turns a knob of its own.
         ++id;
         for (std::size_t i = 0; i < c.messages.size(); ++i)
         {
@@ -161,4 +160,26 @@ TEST(NKSKeyColours, ZoneTables)
     EXPECT_EQ(K::MidiModeOf(0.25f), 1);
     EXPECT_EQ(K::MidiModeOf(0.6f), 2);
     EXPECT_EQ(K::MidiModeOf(1.0f), 4);
+}
+
+// Two instances in one host, each sent the same messages of one knob and one button: each reads
+// them as it would alone, never after what the other was sent.
+TEST(BrowseEncoder, TwoInstancesFedTheSameMessagesReadThemAlike)
+{
+    BrowseEncoder first;
+    BrowseEncoder second;
+    const float knob[] = {0.5f, 0.6f, 0.6f, 0.4f};
+    const int steps[] = {0, 1, 1, -1};
+    for (std::size_t i = 0; i < std::size(knob); ++i)
+        for (BrowseEncoder* encoder : {&first, &second})
+        {
+            SCOPED_TRACE("knob message " + std::to_string(i) + (encoder == &first ? " to the first" : " to the second"));
+            bool recentre = false;
+            EXPECT_EQ(encoder->ReadEncoder(4001, knob[i], BrowseEncoder::kGenericController, recentre).mSteps, steps[i]);
+        }
+    const std::string model = BrowseEncoder::kAlternatingController;
+    for (const float pressed : {1.0f, 0.0f, 1.0f})
+        for (BrowseEncoder* encoder : {&first, &second})
+            EXPECT_EQ(encoder->ReadValidateButton(4002, 1.0f, model, BrowseEncoder::kAlternatingHostKind), pressed)
+                << (encoder == &first ? "the first" : "the second");
 }

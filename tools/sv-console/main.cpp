@@ -122,6 +122,13 @@ int main(int argc, char** argv)
 
     int status = 0;
     auto sendOne = [&](const std::string& command) {
+        // Between lines typed at leisure the instrument may have closed the silent connection:
+        // nothing of this command was sent yet, so a fresh connection takes it.
+        if (client.IsClosedByPeer() && !client.Connect(path, error))
+        {
+            std::fprintf(stderr, "sv-console: cannot connect again: %s\n", error.c_str());
+            return false;
+        }
         if (options.mNoReply)
         {
             if (client.SendRaw(Velmora::IPC::MessageFraming::FormatRequest(kClientName, command, false)))

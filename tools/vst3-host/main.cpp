@@ -98,6 +98,18 @@ const char* const kUsage =
     "  --editor-check     with --editor-snapshot: fail when the picture is one colour all over,\n"
     "                     holds an area of pure red (an unknown colour) or shows the GUI build's\n"
     "                     error screen; each fault is printed as \"editor picture: ...\"\n"
+    "  --instances N      N instances of the class (1-8, default 1), all made before any plays and\n"
+    "                     alive until every one has played and saved; each plays in its turn and\n"
+    "                     prints \"instance K\" before what it prints. Instance K (from 2) renders to\n"
+    "                     OUT-K.wav and uses STATE-K for --load-state STATE and --save-state STATE\n"
+    "                     (the number before the extension), unless --in K gives its own; not with\n"
+    "                     --editor\n"
+    "  --together         with --instances, offline: every instance's block in turn on one grid of\n"
+    "                     blocks, as a host's audio callback processes each track (a setting lands\n"
+    "                     at the start of the block it falls in)\n"
+    "  --in K OPTION VALUE  an option for instance K alone: --events, --note and --set add to the\n"
+    "                     events every instance plays; --load-state, --save-state and --out FILE\n"
+    "                     replace that instance's files\n"
     "Without OUT.wav nothing is rendered.\n";
 
 struct Options
@@ -132,7 +144,56 @@ struct Options
         std::string mText;
     };
     std::vector<EditorEvent> mEditorEvents;
+    int mInstances = 1;
+    bool mTogether = false;
+    // "--in K OPTION VALUE": by instance number, in the order given.
+    std::map<int, std::vector<std::pair<std::string, std::string>>> mPerInstance;
 };
+
+// "dir/name.ext" as instance K's: "dir/name-K.ext"; the first instance keeps the name.
+std::string NumberedFile(const std::string& path, int instance)
+{
+    if (path.empty() || instance == 1)
+        return path;
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t at = dot == std::string::npos || dot <= nameStart ? path.size() : dot;
+    return path.substr(0, at) + "-" + std::to_string(instance) + path.substr(at);
+}
+
+// The options instance K plays with: the common ones, its own files and its own events after
+// the common ones.
+bool ForInstance(const Options& common, int instance, Options& o, std::string& error)
+{
+    o = common;
+    o.mPerInstance.clear();
+    o.mOut = NumberedFile(common.mOut, instance);
+    o.mLoadState = NumberedFile(common.mLoadState, instance);
+    o.mSaveState = NumberedFile(common.mSaveState, instance);
+    const auto own = common.mPerInstance.find(instance);
+    if (own == common.mPerInstance.end())
+        return true;
+    for (const auto& [option, value] : own->second)
+    {
+        bool ok = true;
+        if (option == "--events")
+            ok = o.mEvents.Load(value, error);
+        else if (option == "--note")
+            ok = o.mEvents.AddNote(value, error);
+        else if (option == "--set")
+            ok = o.mEvents.AddSetting(value, error);
+        else if (option == "--load-state")
+            o.mLoadState = value;
+        else if (option == "--save-state")
+            o.mSaveState = value;
+        else if (option == "--out")
+            o.mOut = value;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
 
 // "T click X Y", "T doubleclick X Y", "T press X Y", "T release X Y", "T drag X1 Y1 X2 Y2",
 // "T wheel X Y N", "T key NAME", "T grab FILE" or "T close".
@@ -316,6 +377,30 @@ bool Parse(int argc, char** argv, Options& o)
             if (ok)
                 o.mEditorEvents.push_back(event);
         }
+        else if (arg == "--instances")
+        {
+            double count = 0.0;
+            ok = number(1.0, 8.0, count);
+            o.mInstances = static_cast<int>(count);
+            if (ok && count != o.mInstances)
+                ok = Usage("--instances wants a whole number");
+        }
+        else if (arg == "--together")
+            o.mTogether = true;
+        else if (arg == "--in")
+        {
+            double instance = 0.0;
+            if (i + 3 >= argc || !ToolText::ParseNumber(argv[i + 1], 1.0, 8.0, instance) ||
+                instance != static_cast<int>(instance))
+                return Usage("--in wants an instance number from 1 to 8, an option and its value");
+            const std::string option = argv[i + 2];
+            if (option != "--events" && option != "--note" && option != "--set" && option != "--load-state" &&
+                option != "--save-state" && option != "--out")
+                return Usage("--in takes --events, --note, --set, --load-state, --save-state or --out, not " +
+                             option);
+            o.mPerInstance[static_cast<int>(instance)].emplace_back(option, argv[i + 3]);
+            i += 3;
+        }
         else if (!arg.empty() && arg[0] == '-')
             ok = Usage("unknown option " + arg);
         else
@@ -335,12 +420,26 @@ bool Parse(int argc, char** argv, Options& o)
         return Usage("--audio-thread and --realtime are two ways of playing live: give one");
     if (o.mAudioThread && o.mMidiOut)
         return Usage("--midi-out prints from the message thread: play with --realtime or offline");
+    if (o.mInstances > 1 && o.mEditor)
+        return Usage("--instances plays without --editor");
+    if (o.mTogether && (o.mEditor || o.mRealtime || o.mAudioThread || o.mMidiOut || o.mWatchEdits || o.mWatchTexts))
+        return Usage("--together plays offline, without --editor, --realtime, --audio-thread, --midi-out and the "
+                     "edit watch");
+    if (!o.mPerInstance.empty() && o.mPerInstance.rbegin()->first > o.mInstances)
+        return Usage("--in " + std::to_string(o.mPerInstance.rbegin()->first) + " names an instance beyond --instances");
     o.mBundle = positional[0];
     if (positional.size() == 2)
         o.mOut = positional[1];
-    for (const TimedEvent& e : o.mEvents.Sorted())
-        if (e.mKind == TimedEvent::Kind::Parameter && !(e.mValue >= 0.0f && e.mValue <= 1.0f))
-            return Usage("parameter " + e.mName + " wants a normalized value from 0 to 1");
+    for (int instance = 1; instance <= o.mInstances; ++instance)
+    {
+        Options own;
+        std::string error;
+        if (!ForInstance(o, instance, own, error))
+            return Usage(error);
+        for (const TimedEvent& e : own.mEvents.Sorted())
+            if (e.mKind == TimedEvent::Kind::Parameter && !(e.mValue >= 0.0f && e.mValue <= 1.0f))
+                return Usage("parameter " + e.mName + " wants a normalized value from 0 to 1");
+    }
     return true;
 }
 
@@ -622,6 +721,14 @@ std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Optio
     return interleaved;
 }
 
+// One instance of a run and the options it plays with.
+struct Hosted
+{
+    Options mOptions;
+    std::unique_ptr<juce::AudioPluginInstance> mInstance;
+    std::unique_ptr<RestartWatcher> mRestarts;
+};
+
 int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<EditorWindow>& editor)
 {
     // A parameter is named by its title or its short title.
@@ -760,48 +867,186 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
     return 0;
 }
 
-int Run(const Options& o)
+// Offline, every instance's block in turn on one grid of blocks, as a host's audio callback
+// processes each track: the instances' audio work interleaves. A setting lands at the start of
+// the block it falls in.
+int RenderTogether(std::vector<Hosted>& hosted)
+{
+    struct Playing
+    {
+        Hosted* mHosted = nullptr;
+        std::map<std::string, juce::AudioProcessorParameter*> mByName;
+        std::vector<TimedEvent> mEvents;
+        std::vector<const TimedEvent*> mNotes;
+        std::vector<const TimedEvent*> mSettings;
+        std::size_t mNextNote = 0;
+        std::size_t mNextSetting = 0;
+        long long mTotal = 0;
+        int mChannels = 0;
+        int mOutputs = 0;
+        std::vector<float> mInterleaved;
+    };
+    std::vector<Playing> playing(hosted.size());
+    long long longest = 0;
+    const Options& first = hosted.front().mOptions;
+    for (std::size_t k = 0; k < hosted.size(); ++k)
+    {
+        Playing& pl = playing[k];
+        pl.mHosted = &hosted[k];
+        juce::AudioPluginInstance& p = *hosted[k].mInstance;
+        const Options& o = hosted[k].mOptions;
+        const std::vector<std::string> shortTitles = ShortTitles(p);
+        for (juce::AudioProcessorParameter* q : p.getParameters())
+            pl.mByName.emplace(Text(q->getName(1024)), q);
+        for (int i = 0; i < p.getParameters().size(); ++i)
+            pl.mByName.emplace(shortTitles[static_cast<std::size_t>(i)], p.getParameters()[i]);
+        pl.mEvents = o.mEvents.Sorted();
+        for (const TimedEvent& e : pl.mEvents)
+        {
+            if (e.mKind == TimedEvent::Kind::Parameter && pl.mByName.count(e.mName) == 0)
+                return Fail("the plug-in has no parameter named \"" + e.mName + "\"");
+            if (e.mKind == TimedEvent::Kind::Program && e.mProgram >= p.getNumPrograms())
+                return Fail("program " + std::to_string(e.mProgram) + " is not one of the plug-in's programs");
+        }
+        for (const TimedEvent& e : pl.mEvents)
+            (e.mKind == TimedEvent::Kind::Midi ? pl.mNotes : pl.mSettings).push_back(&e);
+        p.enableAllBuses();
+        p.setNonRealtime(false);
+        p.prepareToPlay(o.mRate, o.mBlock);
+        pl.mChannels = std::max(p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+        pl.mOutputs = p.getTotalNumOutputChannels();
+        if (pl.mOutputs < 1)
+            return Fail("the plug-in has no audio output");
+        pl.mTotal = o.mOut.empty() ? 0 : AudioThreadPlayer::ToFrame(o.mEvents.End() + o.mTail, o.mRate);
+        pl.mInterleaved.reserve(static_cast<std::size_t>(pl.mTotal) * 2);
+        longest = std::max(longest, pl.mTotal);
+    }
+    juce::MidiBuffer midi;
+    for (long long frame = 0; frame < longest; frame += first.mBlock)
+        for (Playing& pl : playing)
+        {
+            if (frame >= pl.mTotal)
+                continue;
+            juce::AudioPluginInstance& p = *pl.mHosted->mInstance;
+            const long long end = std::min(pl.mTotal, frame + first.mBlock);
+            for (; pl.mNextSetting < pl.mSettings.size() &&
+                   AudioThreadPlayer::ToFrame(pl.mSettings[pl.mNextSetting]->mTime, first.mRate) < end;
+                 ++pl.mNextSetting)
+            {
+                const TimedEvent& e = *pl.mSettings[pl.mNextSetting];
+                if (e.mKind == TimedEvent::Kind::Program)
+                    p.setCurrentProgram(e.mProgram);
+                else
+                    pl.mByName[e.mName]->setValueNotifyingHost(e.mValue);
+            }
+            const int frames = static_cast<int>(end - frame);
+            juce::AudioBuffer<float> buffer(pl.mChannels, frames);
+            buffer.clear();
+            midi.clear();
+            AudioThreadPlayer::AddBlockMidi(midi, pl.mNotes, pl.mNextNote, frame, end, first.mRate);
+            p.processBlock(buffer, midi);
+            const float* left = buffer.getReadPointer(0);
+            const float* right = buffer.getReadPointer(pl.mOutputs > 1 ? 1 : 0);
+            for (int i = 0; i < frames; ++i)
+            {
+                pl.mInterleaved.push_back(left[i]);
+                pl.mInterleaved.push_back(right[i]);
+            }
+        }
+    for (std::size_t k = 0; k < playing.size(); ++k)
+    {
+        Playing& pl = playing[k];
+        const Options& o = pl.mHosted->mOptions;
+        pl.mHosted->mInstance->releaseResources();
+        if (o.mOut.empty())
+            continue;
+        if (hosted.size() > 1)
+            std::printf("instance %zu\n", k + 1);
+        float peak = 0.0f;
+        for (float v : pl.mInterleaved)
+        {
+            if (!std::isfinite(v))
+                return Fail("the plug-in's output holds values that are not finite numbers");
+            peak = std::max(peak, std::fabs(v));
+        }
+        const WavWriter::Result written = WavWriter::WriteInterleaved16(o.mOut, static_cast<int>(o.mRate), 2,
+                                                                        pl.mInterleaved, static_cast<float>(o.mGain));
+        if (!written.mOk)
+            return Fail(written.mError);
+        std::printf("wrote %s: %lld frames at %d Hz, block %d, peak %.4f, clipped %d\n", o.mOut.c_str(), pl.mTotal,
+                    static_cast<int>(o.mRate), o.mBlock, static_cast<double>(peak * static_cast<float>(o.mGain)),
+                    written.mClipped);
+    }
+    return 0;
+}
+
+int Run(const Options& common)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, juce::File::getCurrentWorkingDirectory().getChildFile(o.mBundle).getFullPathName());
+    format.findAllTypesForFile(types,
+                               juce::File::getCurrentWorkingDirectory().getChildFile(common.mBundle).getFullPathName());
     if (types.isEmpty())
-        return Fail("no VST 3 classes found in " + o.mBundle);
-    if (o.mList)
+        return Fail("no VST 3 classes found in " + common.mBundle);
+    if (common.mList)
         ListClasses(types);
-    const juce::PluginDescription* chosen = Choose(types, o.mClass);
+    const juce::PluginDescription* chosen = Choose(types, common.mClass);
     if (!chosen)
-        return Fail("the module has no class named \"" + o.mClass + "\"");
+        return Fail("the module has no class named \"" + common.mClass + "\"");
 
-    juce::String error;
-    std::unique_ptr<juce::AudioPluginInstance> instance =
-        format.createInstanceFromDescription(*chosen, o.mRate, o.mBlock, error);
-    if (!instance)
-        return Fail("cannot create \"" + Text(chosen->name) + "\": " + Text(error));
-    // Watched from the start: a restart the plug-in asks for while its state is restored counts.
-    std::unique_ptr<RestartWatcher> restarts;
-    if (o.mWatchRestarts)
-        restarts = std::make_unique<RestartWatcher>(*instance);
-    if (!o.mLoadState.empty())
+    // Every instance is made before any plays, and all live until the last has saved: what one
+    // does while another exists is what a host with several of them sees.
+    std::vector<Hosted> hosted(static_cast<std::size_t>(common.mInstances));
+    const auto announce = [&common](std::size_t index) {
+        if (common.mInstances > 1)
+        {
+            std::printf("instance %zu\n", index + 1);
+            std::fflush(stdout);
+        }
+    };
+    for (std::size_t k = 0; k < hosted.size(); ++k)
     {
+        Hosted& h = hosted[k];
+        std::string optionError;
+        if (!ForInstance(common, static_cast<int>(k + 1), h.mOptions, optionError))
+            return Fail(optionError);
+        juce::String error;
+        h.mInstance = format.createInstanceFromDescription(*chosen, common.mRate, common.mBlock, error);
+        if (!h.mInstance)
+            return Fail("cannot create \"" + Text(chosen->name) + "\": " + Text(error));
+        // Watched from the start: a restart the plug-in asks for while its state is restored counts.
+        if (common.mWatchRestarts)
+            h.mRestarts = std::make_unique<RestartWatcher>(*h.mInstance);
+    }
+    for (std::size_t k = 0; k < hosted.size(); ++k)
+    {
+        const Options& o = hosted[k].mOptions;
+        if (o.mLoadState.empty())
+            continue;
+        announce(k);
         juce::MemoryBlock state;
         if (!juce::File::getCurrentWorkingDirectory().getChildFile(o.mLoadState).loadFileAsData(state) ||
             state.getSize() == 0)
             return Fail("cannot read the state file " + o.mLoadState);
-        instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-        if (restarts)
+        hosted[k].mInstance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        if (hosted[k].mRestarts)
         {
             std::printf("state restored\n");
             std::fflush(stdout);
         }
     }
-    if (o.mList)
-        ListInstance(*instance);
+    if (common.mList)
+        for (std::size_t k = 0; k < hosted.size(); ++k)
+        {
+            announce(k);
+            ListInstance(*hosted[k].mInstance);
+        }
+    juce::AudioPluginInstance& first = *hosted.front().mInstance;
     std::unique_ptr<EditorWindow> editor;
-    if (o.mEditor)
+    if (common.mEditor)
     {
         std::string editorError;
-        editor = EditorWindow::Open(*instance, editorError);
+        editor = EditorWindow::Open(first, editorError);
         if (!editor)
             return Fail(editorError);
         std::printf("editor open %d x %d\n", editor->Width(), editor->Height());
@@ -813,19 +1058,28 @@ int Run(const Options& o)
         std::fflush(stdout);
         editor->PrintResizes();
     }
-    int result = o.mOut.empty() ? 0 : Render(*instance, o, editor);
-    if (result == 0 && editor && !o.mEditorSnapshot.empty())
+    int result = 0;
+    if (common.mTogether)
+        result = RenderTogether(hosted);
+    else
+        for (std::size_t k = 0; k < hosted.size() && result == 0; ++k)
+            if (!hosted[k].mOptions.mOut.empty())
+            {
+                announce(k);
+                result = Render(*hosted[k].mInstance, hosted[k].mOptions, editor);
+            }
+    if (result == 0 && editor && !common.mEditorSnapshot.empty())
     {
         // A loaded machine may take long to draw: the limit only ends a run that never settles.
         std::string snapshotError;
         if (!editor->WaitForSettledPicture(30.0))
             result = Fail("the editor showed no settled picture");
-        else if (!editor->WriteSnapshot(o.mEditorSnapshot, snapshotError))
+        else if (!editor->WriteSnapshot(common.mEditorSnapshot, snapshotError))
             result = Fail(snapshotError);
         else
         {
-            std::printf("editor snapshot %s\n", o.mEditorSnapshot.c_str());
-            if (o.mEditorCheck)
+            std::printf("editor snapshot %s\n", common.mEditorSnapshot.c_str());
+            if (common.mEditorCheck)
             {
                 const std::vector<std::string> problems = EditorPictureCheck::Problems(editor->Picture());
                 for (const std::string& problem : problems)
@@ -840,10 +1094,14 @@ int Run(const Options& o)
     editor.reset();
     // Before the plug-in (and the OpenGL library it brought) is unloaded.
     HostLeakChecks::KeepOpenGLDriversLoaded();
-    if (result == 0 && !o.mSaveState.empty())
+    for (std::size_t k = 0; k < hosted.size() && result == 0; ++k)
     {
+        const Options& o = hosted[k].mOptions;
+        if (o.mSaveState.empty())
+            continue;
+        announce(k);
         juce::MemoryBlock state;
-        instance->getStateInformation(state);
+        hosted[k].mInstance->getStateInformation(state);
         if (state.getSize() == 0 ||
             !juce::File::getCurrentWorkingDirectory().getChildFile(o.mSaveState).replaceWithData(state.getData(),
                                                                                                state.getSize()))

@@ -584,3 +584,47 @@ TEST(TutorialPlayer, MissingWidgetsFailTheBuildUnlessTolerant)
     }
 }
 }
+
+// A step's own signal may close the running tutorial or replace it with the routing help: the
+// step being run goes with it, so nothing of it is used afterwards and its later signals stay
+// unsent.
+TEST(TutorialPlayer, AStepSignalThatClosesOrReloadsTheTutorialEndsTheStep)
+{
+    struct Case
+    {
+        const char* slot;
+        int32_t runningAfter;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"CloseTuto", -1, {"TutoLaunched 1", "TutoLaunchedVoid", "TutoLaunched 0", "TutoClosedVoid"}},
+        {"LoadTutoHelp", 2, {"TutoLaunched 1", "TutoLaunchedVoid", "TutoLaunched 0", "TutoClosedVoid",
+                             "TutoLaunched 1", "TutoLaunchedVoid", "TutoHelpLaunched"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.slot);
+        Player p;
+        p.Tutorial("Zz_Self", std::string("<screen cond=\"next\" title=\"First\"><zone x=\"5\" y=\"5\" w=\"9\" h=\"9\"/>"
+                                          "<signal dest=\"Tutorial\" slot=\"") +
+                                  c.slot +
+                                  "\" value=\"\"/><signal dest=\"Panel\" slot=\"Open\" value=\"1||2\"/></screen>"
+                                  "<screen cond=\"next\" title=\"Second\"/>");
+        ASSERT_TRUE(p.Build()) << p.Error();
+        p.SetHost(0);
+        p.Take(p.events);
+        const int32_t self = 4;
+        EXPECT_FALSE(p.action->LoadTuto(self));
+        EXPECT_EQ(p.action->GetCurrentIndex(), c.runningAfter);
+        EXPECT_EQ(p.Take(p.events), c.events);
+        EXPECT_TRUE(p.Get<SlotWidget>("Panel")->mCalls.empty());
+        // Only the help's own step is shown, never the closed one's zone.
+        EXPECT_TRUE(p.Zones().empty());
+        if (c.runningAfter >= 0)
+        {
+            EXPECT_EQ(p.Text("tuto_TextBox_Steps"), "1/1");
+            EXPECT_TRUE(p.action->ChangeStep(true));
+        }
+        EXPECT_EQ(p.action->GetCurrentIndex(), -1);
+    }
+}

@@ -136,3 +136,22 @@ TEST(SvConsoleToolPeers, AnotherUserIsRefusedWithoutAReply)
     EXPECT_EQ(owner.mOut, "echo:help\n");
     EXPECT_EQ(owner.mStatus, 0);
 }
+
+// Lines typed with a pause longer than the console's idle limit: the console closed the silent
+// connection, and the tool sends the next line over a new one.
+TEST(SvConsoleToolIdle, ALineAfterTheIdleLimitGoesOverANewConnection)
+{
+    ScopedRuntimeDir runtime;
+    RecordingCallback recorder;
+    Velmora::IPC::UnixSocketServer server("idle.control");
+    server.SetIdleTimeout(std::chrono::milliseconds(300));
+    ASSERT_TRUE(server.Start(recorder.Callback()));
+    const ToolRun run = RunTool({"--socket", server.GetAddress()}, {},
+                                "{ printf 'first\\n'; sleep 1; printf 'second\\n'; } | ");
+    EXPECT_EQ(run.mOut, "echo:first\necho:second\n");
+    EXPECT_EQ(run.mStatus, 0);
+    const std::vector<Delivery> deliveries = recorder.Deliveries();
+    ASSERT_EQ(deliveries.size(), 2u);
+    EXPECT_EQ(deliveries[1].mText, "second");
+    EXPECT_NE(deliveries[0].mSessionId, deliveries[1].mSessionId);
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/socket.h>
@@ -365,4 +367,44 @@ TEST(ServerInjection, InjectedMessageReachesTheCallbackWithoutAReplier)
     std::lock_guard<std::mutex> lock(mutex);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], std::make_tuple(std::string("tool"), std::string("note on 0 C3 100"), false, int64_t{-1}, false));
+}
+
+TEST(ServerIdleClients, IdleTableFreedForANewClientWhileATalkingOneStays)
+{
+    using namespace std::chrono_literals;
+    ScopedRuntimeDir runtime;
+    RecordingCallback recorder;
+    UnixSocketServer server(kName);
+    server.SetIdleTimeout(600ms);
+    ASSERT_TRUE(server.Start(recorder.Callback()));
+
+    // One client that keeps talking, the rest of the table silent.
+    auto talker = Connect(server);
+    ASSERT_EQ(talker->Request("live", "0", 2000), "echo:0");
+    std::vector<std::unique_ptr<UnixSocketClient>> idle;
+    for (std::size_t i = 1; i < UnixSocketServer::kMaxSessions; ++i)
+        idle.push_back(Connect(server));
+    ASSERT_TRUE(WaitFor([&] { return server.GetClientCount() == UnixSocketServer::kMaxSessions; }));
+    EXPECT_FALSE(server.IsAcceptingClients());
+
+    // The table is full: a newcomer is closed at once.
+    auto refused = Connect(server);
+    EXPECT_EQ(refused->Request("new", "x", 2000), std::nullopt);
+
+    // The talker speaks every 100 ms, well inside the limit, across several limits.
+    const auto end = std::chrono::steady_clock::now() + 2s;
+    int count = 1;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(100ms);
+        const std::string text = std::to_string(count++);
+        ASSERT_EQ(talker->Request("live", text, 2000), "echo:" + text);
+    }
+    EXPECT_TRUE(WaitFor([&] { return server.GetClientCount() == 1; }));
+    for (auto& client : idle)
+        EXPECT_EQ(client->ReceiveRaw(500), std::nullopt);
+
+    auto newcomer = Connect(server);
+    EXPECT_EQ(newcomer->Request("new", "in", 2000), "echo:in");
+    EXPECT_EQ(talker->Request("live", "still", 2000), "echo:still");
 }

@@ -159,8 +159,8 @@ public:
     bool UpdatePresetVariationFromFile(const std::string& path);
     void RepairUndefinedVariations();
     void RenameLegacyTypes();
-    // presets.featured.xml of this product's folder into Featured; false when it is missing or
-    // has no "rootnode".
+    // presets.featured.xml of this product's folder (of the database's presets root, else of the
+    // factory presets root) into Featured; false when it is missing or has no list root.
     bool LoadFeaturedPresets();
     // descriptions.xml of the resources folder into Descriptions (added or updated, never
     // deleted); false when it is missing or has no "rootnode".

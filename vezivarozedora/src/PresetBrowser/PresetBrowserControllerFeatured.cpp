@@ -32,30 +32,72 @@ std::string WithoutTrailingSeparator(std::string path)
 
 bool PresetBrowserController::LoadFeaturedPresets()
 {
-    const std::string root = WithoutTrailingSeparator(pathutils::ToUtf8Path(pathutils::GetParentFolder(mDatabasePath), true));
-    const std::string file = root + "/" + Preset::InstrumentTable::GetInstrumentNameById(mInstrumentKey) + "/" +
-                             kFeaturedFile;
-    XMLReader reader(file);
-    if (!reader.IsLoaded())
+    // The list ships with the factory presets, which may sit apart from the database's folder.
+    std::vector<std::string> roots{
+        WithoutTrailingSeparator(pathutils::ToUtf8Path(pathutils::GetParentFolder(mDatabasePath), true))};
+    if (!mFactoryPresetsRoot.empty())
+    {
+        const std::string factory = WithoutTrailingSeparator(pathutils::ToUtf8Path(mFactoryPresetsRoot, true));
+        if (factory != roots.front())
+            roots.push_back(factory);
+    }
+    const std::string relative = "/" + Preset::InstrumentTable::GetInstrumentNameById(mInstrumentKey) + "/" + kFeaturedFile;
+    std::string file;
+    for (const std::string& root : roots)
+    {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(root + relative, error))
+        {
+            file = root + relative;
+            break;
+        }
+    }
+    if (file.empty())
         return false;
+
+    rapidxml::xml_document<char> document;
+    std::string text;
+    if (!xml_tools::LoadFile(file, document, text))
+        return false;
+    // The shipped list's root is "featured"; older stored lists use "rootnode".
+    const rapidxml::xml_node<char>* list = document.first_node(xml_tools::kRootNodeName);
+    if (list == nullptr)
+        list = document.first_node("featured");
+    if (list == nullptr)
+    {
+        CLog::GetInstance()->Log("database", CLog::kError, "No featured list in ", file);
+        return false;
+    }
+
     Database& database = Db();
     const int64_t instrument = mInstrumentKey;
-    database.Execute("DELETE FROM Featured WHERE instrument_key = ?", {instrument});
     std::vector<std::string> paths;
-    for (const auto* item = reader.GetRootNode()->first_node(); item != nullptr; item = item->next_sibling())
+    for (const auto* item = list->first_node(); item != nullptr; item = item->next_sibling())
         if (IsElement(item, "item"))
-            paths.push_back(root + xml_tools::RequiredAttributeValue(item, "path"));
+        {
+            std::string path = xml_tools::RequiredAttributeValue(item, "path");
+            if (path.empty() || path.front() != '/')
+                path.insert(path.begin(), '/');
+            paths.push_back(std::move(path));
+        }
 
     Database::Transaction transaction(database, true);
+    database.Execute("DELETE FROM Featured WHERE instrument_key = ?", {instrument});
     int64_t index = 0;
     for (const std::string& path : paths)
     {
         ++index;
         std::vector<std::string> keys;
-        database.Execute("SELECT key_id FROM Preset_Id WHERE file_path = ?", {path}, CollectValues, &keys);
+        for (const std::string& root : roots)
+        {
+            database.Execute("SELECT key_id FROM Preset_Id WHERE file_path = ?", {root + path}, CollectValues, &keys);
+            if (!keys.empty())
+                break;
+        }
         if (keys.empty())
         {
-            CLog::GetInstance()->Log("database", CLog::kError, "Preset ", path, " from presets.featured.xml not found in db.");
+            CLog::GetInstance()->Log("database", CLog::kError, "Preset ", roots.front() + path,
+                                     " from presets.featured.xml not found in db.");
             continue;
         }
         database.Execute("INSERT INTO Featured (instrument_key, preset_key, featured_idx) VALUES (?, ?, ?)",

@@ -38,9 +38,9 @@ HttpPackTransport::~HttpPackTransport()
     mShared->mAlive = false;
 }
 
-fs::path HttpPackTransport::ArchivePath(const fs::path& downloadFolder)
+fs::path HttpPackTransport::ArchivePath(const fs::path& downloadFolder, int32_t productId)
 {
-    return downloadFolder.parent_path() / (downloadFolder.filename().string() + ".zip.part");
+    return SoundStoreController::GetWorkFolder(downloadFolder, productId) / "archive.zip.part";
 }
 
 bool HttpPackTransport::RequestDownload(int32_t productId, const std::string& downloadFolder)
@@ -77,7 +77,7 @@ bool HttpPackTransport::RequestDownload(int32_t productId, const std::string& do
         std::string why;
         try
         {
-            why = Download(entry, folder, options, progress);
+            why = Download(productId, entry, folder, options, progress);
         }
         catch (const std::exception& error)
         {
@@ -91,15 +91,25 @@ bool HttpPackTransport::RequestDownload(int32_t productId, const std::string& do
     return true;
 }
 
-std::string HttpPackTransport::Download(const CatalogueEntry& entry, const fs::path& folder,
+std::string HttpPackTransport::Download(int32_t productId, const CatalogueEntry& entry, const fs::path& folder,
                                         HttpFetcher::Options options, const std::function<void(float)>& progress)
 {
-    const fs::path archive = ArchivePath(folder);
-    const auto cleanUp = [&archive] {
+    const fs::path work = SoundStoreController::GetWorkFolder(folder, productId);
+    const fs::path archive = ArchivePath(folder, productId);
+    const auto cleanUp = [&work] {
         std::error_code error;
-        fs::remove(archive, error);
+        fs::remove_all(work, error);
+        // The root goes once no other pack works there; it is not empty otherwise.
+        fs::remove(work.parent_path(), error);
     };
     progress(0.0f);
+    {
+        std::error_code error;
+        fs::remove_all(work, error);
+        fs::create_directories(work, error);
+        if (error)
+            return "cannot make " + work.generic_string() + ": " + error.message();
+    }
     options.mMaxBytes = entry.mArchiveSize;
     options.mProgress = [&progress, &entry](uint64_t received, uint64_t) {
         progress(kTransferShare * static_cast<float>(static_cast<double>(received) /
@@ -109,7 +119,10 @@ std::string HttpPackTransport::Download(const CatalogueEntry& entry, const fs::p
     {
         std::ofstream out(archive, std::ios::binary | std::ios::trunc);
         if (!out)
+        {
+            cleanUp();
             return "cannot write " + archive.generic_string();
+        }
         if (!HttpFetcher::Fetch(entry.mArchiveUrl, out, options, failure))
         {
             out.close();
@@ -135,7 +148,7 @@ std::string HttpPackTransport::Download(const CatalogueEntry& entry, const fs::p
     bool unpacked = false;
     {
         std::ifstream in(archive, std::ios::binary);
-        unpacked = PackArchiveExtractor::Extract(in, entry.mRecord.mName, folder, failure);
+        unpacked = PackArchiveExtractor::Extract(in, entry.mRecord.mName, folder, work, failure);
     }
     cleanUp();
     if (!unpacked)

@@ -19,8 +19,8 @@ class SoundStoreController;
 // Downloads a pack's archive from the URL its catalogue entry gives, on a worker thread per
 // request, checks its size and SHA-256, and unpacks it into the pack's download folder.
 // Progress (rising from 0 to 1) and the one completion of every accepted request reach the
-// store on the message thread. The archive is kept beside the download folder only while the
-// request runs. Destroy it before the store and the catalogue source.
+// store on the message thread. The archive is kept in the pack's work folder (keyed by its
+// product id) only while the request runs. Destroy it before the store and the catalogue source.
 class HttpPackTransport : public IPackTransport
 {
 public:
@@ -36,7 +36,7 @@ public:
     bool IsRunning(int32_t productId) const { return mWorkers.count(productId) != 0; }
 
     // Where the archive is written while it arrives.
-    static std::filesystem::path ArchivePath(const std::filesystem::path& downloadFolder);
+    static std::filesystem::path ArchivePath(const std::filesystem::path& downloadFolder, int32_t productId);
 
 private:
     struct Shared
@@ -45,7 +45,7 @@ private:
         std::atomic<bool> mCancel{false};
     };
     // Worker side: everything a request does; the reason when it fails, empty on success.
-    static std::string Download(const CatalogueEntry& entry, const std::filesystem::path& folder,
+    static std::string Download(int32_t productId, const CatalogueEntry& entry, const std::filesystem::path& folder,
                                 HttpFetcher::Options options, const std::function<void(float)>& progress);
     void Finish(int32_t productId, const std::string& failure);
 

@@ -37,13 +37,10 @@ void RemoveQuietly(const fs::path& path)
 }
 }
 
-fs::path PackArchiveExtractor::StagingFolder(const fs::path& downloadFolder)
-{
-    return downloadFolder.parent_path() / (downloadFolder.filename().string() + ".partial");
-}
+fs::path PackArchiveExtractor::StagingFolder(const fs::path& workFolder) { return workFolder / "unpacked.partial"; }
 
 bool PackArchiveExtractor::Extract(std::istream& archive, const std::string& packName, const fs::path& downloadFolder,
-                                   std::string& failure)
+                                   const fs::path& workFolder, std::string& failure)
 {
     zip::ZipFile zip;
     try
@@ -101,9 +98,10 @@ bool PackArchiveExtractor::Extract(std::istream& archive, const std::string& pac
         return false;
     }
 
-    const fs::path staging = StagingFolder(downloadFolder);
+    const fs::path staging = StagingFolder(workFolder);
     RemoveQuietly(staging);
     std::error_code error;
+    const bool workFolderMade = !fs::exists(workFolder, error);
     fs::create_directories(staging, error);
     for (auto member = members.begin(); !error && member != members.end(); ++member)
     {
@@ -126,12 +124,18 @@ bool PackArchiveExtractor::Extract(std::istream& archive, const std::string& pac
     if (!error)
     {
         RemoveQuietly(downloadFolder);
-        fs::rename(staging, downloadFolder, error);
+        fs::create_directories(downloadFolder.parent_path(), error);
+        if (!error)
+            fs::rename(staging, downloadFolder, error);
+        if (!error && workFolderMade)
+            fs::remove(workFolder, error);
     }
     if (error)
     {
         failure = "cannot write the pack's files: " + error.message();
         RemoveQuietly(staging);
+        if (workFolderMade)
+            fs::remove(workFolder, error);
         return false;
     }
     return true;

@@ -160,10 +160,23 @@ public:
     // Enters the pack's presets found in its download folder, or in the presets folder once
     // installed.
     void AddPackPresetsToDB(int32_t productId, bool hidden);
-    // Copies the file or folder into the folder: folders merge, files replace; links and
-    // other special entries are skipped and logged.
-    static bool CopyRecursive(const std::filesystem::path& source, const std::filesystem::path& destinationFolder);
-    static bool CopyFolderContents(const std::filesystem::path& source, const std::filesystem::path& destination);
+    // What a copy does with a file already at its target.
+    enum class ExistingFile
+    {
+        Replace,
+        // Left as it is, and logged: an installation never replaces a file it did not bring.
+        Keep,
+    };
+    // Copies the file or folder into the folder: folders merge, files replace (or are kept);
+    // links and other special entries are skipped and logged.
+    static bool CopyRecursive(const std::filesystem::path& source, const std::filesystem::path& destinationFolder,
+                              ExistingFile existing = ExistingFile::Replace);
+    static bool CopyFolderContents(const std::filesystem::path& source, const std::filesystem::path& destination,
+                                   ExistingFile existing = ExistingFile::Replace);
+    // Where the transport keeps a pack's archive and unpacking folder while it downloads: beside
+    // the temporary directory, one folder per product id, so no pack's name can meet them.
+    static std::filesystem::path GetWorkFolderRoot(const std::filesystem::path& temporaryDirectory);
+    static std::filesystem::path GetWorkFolder(const std::filesystem::path& downloadFolder, int32_t productId);
 
     // ---- Installation ----
     void InstallPack(int32_t productId, const std::string& name);

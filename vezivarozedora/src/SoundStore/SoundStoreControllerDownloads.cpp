@@ -62,6 +62,17 @@ fs::path SoundStoreController::GetSharedFolder() const { return GetPresetsFolder
 
 fs::path SoundStoreController::GetDownloadFolder(const std::string& name) const { return mTemporaryDirectory / name; }
 
+fs::path SoundStoreController::GetWorkFolderRoot(const fs::path& temporaryDirectory)
+{
+    // Temporary directories are named from the pattern, so this name is never another's.
+    return temporaryDirectory.parent_path() / (temporaryDirectory.filename().string() + ".work");
+}
+
+fs::path SoundStoreController::GetWorkFolder(const fs::path& downloadFolder, int32_t productId)
+{
+    return GetWorkFolderRoot(downloadFolder.parent_path()) / std::to_string(productId);
+}
+
 std::string SoundStoreController::MakeTemporaryDirectoryPath()
 {
     const fs::path tmp = fs::path(mDataFolder) / "tmp";
@@ -105,6 +116,9 @@ void SoundStoreController::RemoveTemporaryDirectory()
     std::error_code error;
     if (fs::exists(LinkStatus(mTemporaryDirectory, error)))
         fs::remove_all(mTemporaryDirectory, error);
+    const fs::path work = GetWorkFolderRoot(mTemporaryDirectory);
+    if (!error && fs::exists(LinkStatus(work, error)))
+        fs::remove_all(work, error);
     if (error)
         CLog::GetInstance()->Log("exit", CLog::kError, "SoundStoreController: failed to delete temporary directory: ",
                                  error.message());
@@ -281,7 +295,8 @@ void SoundStoreController::AddPackPresetsToDB(int32_t productId, bool hidden)
 
 // ---- Copies ----
 
-bool SoundStoreController::CopyRecursive(const fs::path& source, const fs::path& destinationFolder)
+bool SoundStoreController::CopyRecursive(const fs::path& source, const fs::path& destinationFolder,
+                                        ExistingFile existing)
 {
     std::error_code error;
     const fs::file_status sourceStatus = LinkStatus(source, error);
@@ -320,6 +335,12 @@ bool SoundStoreController::CopyRecursive(const fs::path& source, const fs::path&
                                      " is not a plain file");
             return false;
         }
+        if (targetExists && existing == ExistingFile::Keep)
+        {
+            CLog::GetInstance()->Log("internal", CLog::kWarning, "Kept the file already at ", target.generic_string(),
+                                     ": the pack's copy was not installed");
+            return true;
+        }
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
         if (error)
         {
@@ -337,7 +358,7 @@ bool SoundStoreController::CopyRecursive(const fs::path& source, const fs::path&
     }
     bool ok = true;
     for (fs::directory_iterator entry(source, error), end; !error && entry != end; entry.increment(error))
-        ok = CopyRecursive(entry->path(), target) && ok;
+        ok = CopyRecursive(entry->path(), target, existing) && ok;
     if (error)
     {
         LogCopyError(error, source);
@@ -346,14 +367,15 @@ bool SoundStoreController::CopyRecursive(const fs::path& source, const fs::path&
     return ok;
 }
 
-bool SoundStoreController::CopyFolderContents(const fs::path& source, const fs::path& destination)
+bool SoundStoreController::CopyFolderContents(const fs::path& source, const fs::path& destination,
+                                              ExistingFile existing)
 {
     std::error_code error;
     if (!fs::is_directory(LinkStatus(source, error)))
         return false;
     bool ok = true;
     for (fs::directory_iterator entry(source, error), end; !error && entry != end; entry.increment(error))
-        ok = CopyRecursive(entry->path(), destination) && ok;
+        ok = CopyRecursive(entry->path(), destination, existing) && ok;
     if (error)
     {
         LogCopyError(error, source);
@@ -407,21 +429,22 @@ bool SoundStoreController::InstallPackFiles(const std::string& name)
         return false;
     }
 
-    if (!CopyFolderContents(presets, GetPresetsFolder()))
+    // The pack is not installed (no JSON file of it), so a file already there is the user's.
+    if (!CopyFolderContents(presets, GetPresetsFolder(), ExistingFile::Keep))
         return false;
     fs::remove_all(presets, error);
     const fs::path shared = source / "Shared" / name;
     if (fs::is_directory(LinkStatus(shared, error)))
     {
         fs::create_directories(GetSharedFolder(), error);
-        if (!error && CopyRecursive(shared, GetSharedFolder()))
+        if (!error && CopyRecursive(shared, GetSharedFolder(), ExistingFile::Keep))
             fs::remove_all(shared, error);
     }
     const fs::path samples = source / "Samples";
     if (!mSamplesFolder.empty() && fs::is_directory(LinkStatus(samples, error)))
     {
         fs::create_directories(mSamplesFolder, error);
-        if (!error && CopyFolderContents(samples, mSamplesFolder))
+        if (!error && CopyFolderContents(samples, mSamplesFolder, ExistingFile::Keep))
             fs::remove_all(samples, error);
     }
     if (error)

@@ -5,18 +5,6 @@
 
 namespace Velmora::WrapperLib
 {
-std::map<uint32_t, float>& BrowseEncoder::LastAbsoluteValues()
-{
-    static std::map<uint32_t, float> values;
-    return values;
-}
-
-std::map<uint32_t, bool>& BrowseEncoder::PressToggles()
-{
-    static std::map<uint32_t, bool> toggles;
-    return toggles;
-}
-
 BrowseEncoder::Steps BrowseEncoder::ComputeSteps(int32_t relativeStep, const std::string& controllerName)
 {
     const int32_t s = std::clamp(relativeStep, -1, 1);
@@ -43,7 +31,7 @@ BrowseEncoder::Steps BrowseEncoder::ReadEncoder(uint32_t id, float value, const 
     recentre = false;
     if (controllerName == kGenericController)
     {
-        auto& last = LastAbsoluteValues();
+        auto& last = mLastAbsoluteValues;
         const auto it = last.find(id);
         if (it == last.end())
         {
@@ -71,7 +59,7 @@ float BrowseEncoder::ReadValidateButton(uint32_t id, float value, const std::str
 {
     if (controllerName != kAlternatingController || hostKind != kAlternatingHostKind)
         return value;
-    bool& pressed = PressToggles()[id];
+    bool& pressed = mPressToggles[id];
     pressed = !pressed;
     return pressed ? 1.0f : 0.0f;
 }

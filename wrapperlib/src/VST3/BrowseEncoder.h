@@ -41,10 +41,11 @@ public:
     float GetAccumulator() const { return mAccumulator; }
 
 private:
-    // Process-wide, as the hardware is: per parameter id the last absolute value, and the press
-    // toggle of the alternating buttons.
-    static std::map<uint32_t, float>& LastAbsoluteValues();
-    static std::map<uint32_t, bool>& PressToggles();
+    // Per parameter id the last absolute value, and the press toggle of the alternating buttons.
+    // Each instance's own: a host may send the same messages to several instances, and each must
+    // read them as it would alone.
+    std::map<uint32_t, float> mLastAbsoluteValues;
+    std::map<uint32_t, bool> mPressToggles;
 
     float mAccumulator = 0.0f;
 };

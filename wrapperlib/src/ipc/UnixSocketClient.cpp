@@ -45,6 +45,20 @@ bool UnixSocketClient::Connect(const std::string& path, std::string& error)
     return true;
 }
 
+bool UnixSocketClient::IsClosedByPeer() const
+{
+    if (mFd < 0)
+        return true;
+    pollfd fd{mFd, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0)
+        return false;
+    if ((fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        return true;
+    // Readable: a waiting packet, or the end of the connection.
+    char byte = 0;
+    return recv(mFd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 void UnixSocketClient::Disconnect()
 {
     if (mFd >= 0)

@@ -18,6 +18,9 @@ public:
     // False with an error text when nothing listens there.
     bool Connect(const std::string& path, std::string& error);
     bool IsConnected() const { return mFd >= 0; }
+    // The server has closed the connection (it closes clients silent for long): nothing sent
+    // now would arrive.
+    bool IsClosedByPeer() const;
     void Disconnect();
     // One packet, as it stands (framing is the caller's); false when the connection is gone.
     bool SendRaw(const std::string& packet);

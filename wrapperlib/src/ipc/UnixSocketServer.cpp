@@ -281,6 +281,14 @@ void UnixSocketServer::RemoveSession(const std::shared_ptr<UnixSocketSession>& s
     mSessions.erase(std::remove(mSessions.begin(), mSessions.end(), session), mSessions.end());
 }
 
+void UnixSocketServer::CloseIdleSessions(std::chrono::steady_clock::time_point now)
+{
+    const std::chrono::milliseconds timeout{mIdleTimeoutMs.load()};
+    for (const auto& session : SessionsSnapshot())
+        if (now - session->GetLastActivity() >= timeout)
+            RemoveSession(session);
+}
+
 void UnixSocketServer::Run()
 {
     std::vector<pollfd> fds;
@@ -303,7 +311,10 @@ void UnixSocketServer::Run()
             fds.push_back({session->GetFd(), events, 0});
         }
         if (poll(fds.data(), fds.size(), kPollMilliseconds) <= 0)
+        {
+            CloseIdleSessions(std::chrono::steady_clock::now());
             continue;
+        }
         if (mStop.load(std::memory_order_acquire))
             break;
 
@@ -320,14 +331,23 @@ void UnixSocketServer::Run()
             const short revents = fds[i + 2].revents;
             bool keep = session->IsConnected();
             if (keep && (revents & POLLIN) != 0)
+            {
                 keep = ReadMessage(*session);
+                session->MarkActive(std::chrono::steady_clock::now());
+            }
             else if (keep && (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
                 keep = false;
             if (keep && session->HasOutgoing())
+            {
                 keep = session->FlushOutgoing();
+                // Delivered answers count as activity; a client that reads none of them does not.
+                if (keep && !session->HasOutgoing())
+                    session->MarkActive(std::chrono::steady_clock::now());
+            }
             if (!keep)
                 RemoveSession(session);
         }
+        CloseIdleSessions(std::chrono::steady_clock::now());
         if (mStop.load(std::memory_order_acquire))
             break;
     }

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/ipc/IMessageServer.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -29,6 +30,8 @@ public:
     static constexpr int kPollMilliseconds = 50;
     // Names tried after the first: name + "-2" up to name + "-<kMaxInstances>".
     static constexpr int kMaxInstances = 64;
+    // A client silent this long is closed, so idle connections never hold every slot.
+    static constexpr std::chrono::milliseconds kDefaultIdleTimeout{60000};
 
     explicit UnixSocketServer(std::string name);
     ~UnixSocketServer() override;
@@ -42,6 +45,7 @@ public:
     std::size_t GetClientCount() const override;
     void InjectMessage(const std::string& source, const std::string& text) override;
     std::string GetAddress() const override;
+    void SetIdleTimeout(std::chrono::milliseconds timeout) { mIdleTimeoutMs.store(timeout.count()); }
 
 private:
     // Binds the first free name in the folder; a stale socket of ours is replaced, a live one
@@ -56,6 +60,7 @@ private:
     void DeliverInjectedMessages();
     std::vector<std::shared_ptr<UnixSocketSession>> SessionsSnapshot() const;
     void RemoveSession(const std::shared_ptr<UnixSocketSession>& session);
+    void CloseIdleSessions(std::chrono::steady_clock::time_point now);
     void CloseAll();
 
     MessageCallback mCallback;
@@ -85,6 +90,7 @@ private:
     std::atomic<bool> mStarted{false};
     std::atomic<bool> mThreadRunning{false};
     uint64_t mSessionCounter = 0;
+    std::atomic<int64_t> mIdleTimeoutMs{kDefaultIdleTimeout.count()};
     std::vector<char> mReadBuffer;
 };
 }

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/ipc/IMessageServer.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -39,6 +40,9 @@ public:
     bool IsIdle() const;
     void QueueNotification(const std::string& text);
     void Close();
+    // The last packet read from or written to the client.
+    void MarkActive(std::chrono::steady_clock::time_point now) { mLastActivity = now; }
+    std::chrono::steady_clock::time_point GetLastActivity() const { return mLastActivity; }
 
     // Notifications queued at the server for this session (any thread).
     std::atomic<int> mQueuedNotifications{0};
@@ -48,6 +52,7 @@ private:
     const std::string mServerName;
     int mFd = -1;
     std::atomic<bool> mConnected{true};
+    std::chrono::steady_clock::time_point mLastActivity = std::chrono::steady_clock::now();
 
     mutable std::mutex mMutex;
     std::string mClientName;
