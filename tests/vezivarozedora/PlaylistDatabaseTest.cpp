@@ -1387,9 +1387,9 @@ TEST(PlaylistBundle, ASongOverTheLimitIsReportedNotTaken)
     const std::string bytes = PresetBytes(Record("P"), scratch);
     for (int i = 0; i < 129; ++i)
     {
-        char folder[11];
-        std::snprintf(folder, sizeof folder, "%010d", i);
-        file += "<preset name=\"P\" path=\"" + std::string(folder) + "/User/Bank/P\"/>";
+        std::string folder = std::to_string(i);
+        folder.insert(0, 10 - folder.size(), '0');
+        file += "<preset name=\"P\" path=\"" + folder + "/User/Bank/P\"/>";
         members.push_back({top + "Big/" + folder + "/User/Bank/P", bytes});
     }
     file += "</playlist></rootnode>";
