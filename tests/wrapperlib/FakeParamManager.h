@@ -287,7 +287,23 @@ public:
     bool IsApplyingState() const override { return mApplyingState; }
     bool IsApplyingUndoRedo() const override { return mApplyingUndoRedo; }
     bool IsPresetLoading() const override { return mBindingSlots; }
+    void PushParameterUndo(uint32_t source, uint32_t id, const ParamValue& value, bool forced) override
+    {
+        mUndoSteps.push_back({source, id, value.IsFloat() ? value.GetFloat() : 0.0f, forced});
+        if (mUndoRecorder != nullptr)
+            mUndoRecorder->PushParameterUndo(source, id, value, forced);
+    }
 
+    struct UndoStep
+    {
+        uint32_t source;
+        uint32_t id;
+        float value;
+        bool forced;
+        bool operator==(const UndoStep&) const = default;
+    };
+    // The undo steps asked for through PushParameterUndo, in order.
+    std::vector<UndoStep> mUndoSteps;
     std::vector<Call> mCalls;
     bool mBindingSlots = false;
     bool mSlotBusy = false;

@@ -146,6 +146,30 @@ TEST(MacroPropagation, HardwareControlSetsItsDestinationAsBase)
     EXPECT_EQ(found, destination);
 }
 
+// A hardware control's recorded move (edit kind 10 and up) keeps an undo step: of a plain
+// destination it moves, or of the control itself when it drives a macro (forced, since the
+// macro's own writes are not recorded); a move of kind below 10 keeps none.
+TEST(MacroPropagation, RecordedHardwareMovesKeepTheirUndoStep)
+{
+    using Step = FakeParamManager::UndoStep;
+    for (const bool toMacro : {false, true})
+        for (const uint32_t kind : {0u, 10u})
+        {
+            SCOPED_TRACE(std::string(toMacro ? "macro" : "plain") + " kind " + std::to_string(kind));
+            MacroRig rig;
+            rig.Start();
+            const int32_t target = toMacro ? rig.mMacros[0] : rig.mDestinations[3];
+            ASSERT_TRUE(rig.Manager().SetSelectorDestination(rig.mHardwareSelector, 0, target));
+            rig.Params().mUndoSteps.clear();
+            rig.Manager().SetMappedParamsFromSource(kind, rig.mHardware, 0.6f);
+            std::vector<Step> expected;
+            if (kind >= 10)
+                expected.push_back(toMacro ? Step{kind, static_cast<uint32_t>(rig.mHardware), 0.6f, true}
+                                           : Step{kind, static_cast<uint32_t>(target), 0.6f, false});
+            EXPECT_EQ(rig.Params().mUndoSteps, expected);
+        }
+}
+
 TEST(MappingCycles, RefusedWhenMadeAndBoundedWhenLoaded)
 {
     LogCapture log;

@@ -99,6 +99,12 @@ public:
     virtual void EditorPerformEdit(uint32_t /*paramId*/, uint64_t /*cookie*/) {}
     // The editor's click on a parameter: MIDI learn target, removal or learn mode toggled.
     virtual void SetLastSelectedParameterId(uint32_t /*paramId*/, bool /*remove*/, bool /*toggleLearnMode*/) {}
+    // Records an undo step for an edit about to be made (forced: even where the edit kind alone
+    // would not be recorded). Without an undo history nothing is kept.
+    virtual void PushParameterUndo(uint32_t /*source*/, uint32_t /*paramId*/, const ParamValue& /*value*/,
+                                   bool /*forced*/)
+    {
+    }
     // MIDI learn ("MIDI Assign" above 0).
     virtual bool IsMidiAssignModeOn() const { return false; }
     // The parameter selected for MIDI learn, or -1.

@@ -209,11 +209,19 @@ void ParamMappingMgr::SetMappedParamsFromSourceAt(uint32_t kind, int32_t source,
     if (!GetMappingDestination(source, destination, 0))
         return;
     const bool low = kind < 10;
+    // Recorded edits keep their undo step: the destination's own, or for a macro the source's.
+    const auto undoStep = [&](int32_t id, bool forced) {
+        if (!low)
+            mParamManager.PushParameterUndo(kind, static_cast<uint32_t>(id), ParamValue::FromFloat(value), forced);
+    };
     if (!IsMappable(destination))
     {
         uint32_t applyKind = 8;
         if (none)
+        {
+            undoStep(destination, false);
             applyKind = kind != 0 ? 10 : 2;
+        }
         else
             SetBaseValue(source, value);
         ApplyChained(applyKind, destination, value, source);
@@ -222,9 +230,13 @@ void ParamMappingMgr::SetMappedParamsFromSourceAt(uint32_t kind, int32_t source,
     }
     const int32_t mappings = NbMapping(destination);
     if (mappings == 1)
+    {
+        undoStep(destination, false);
         SetMappedParamsFromSourceAt(kind, destination, value, visited);
+    }
     else
     {
+        undoStep(source, true);
         SetBaseValue(destination, value);
         ApplyChained(8, destination, value, source);
         ApplyMacroChange(destination, Value(destination));

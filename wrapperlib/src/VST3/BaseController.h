@@ -556,6 +556,7 @@ public:
     void SetAssignmentRange(float min, float max, int32_t controller, int32_t channel, bool keepUnmodified);
     void DeleteConfig(const std::string& name) { mMidiConfig.DeleteConfig(name); }
     bool IsMidiAssignModeOn() const override;
+    void PushParameterUndo(uint32_t source, uint32_t paramId, const ParamValue& value, bool forced) override;
     void SetMidiAssignMode(bool on);
     int32_t GetMidiAssignParamId() const;
     int32_t GetMidiAssignmentChangedParamId() const;

@@ -67,6 +67,12 @@ bool MacroGestureTarget(ParamMappingMgr* macros, int32_t modeWord, const Paramet
 }
 }
 
+void BaseController::PushParameterUndo(uint32_t source, uint32_t paramId, const ParamValue& value, bool forced)
+{
+    if (mUndoRecorder)
+        mUndoRecorder->PushParameterUndo(source, paramId, value, forced);
+}
+
 bool BaseController::IsApplyingUndoRedo() const
 {
     return mUndoSystem && mUndoSystem->IsBusy();
