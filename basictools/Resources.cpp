@@ -2,6 +2,7 @@
 
 #include "basictools/CLog.h"
 #include "basictools/pathutils.h"
+#include "platform/KnownFolders.h"
 #include "platform/ModulePath.h"
 
 #include <cstdio>
@@ -68,6 +69,18 @@ Resources::Resources(const std::string& modulePath, const std::string& programDa
 }
 
 Resources::~Resources() = default;
+
+std::string Resources::GetUserDataFolder() const
+{
+    if (mProgramDataFolder.empty() || mProductName.empty())
+        return {};
+    return mProgramDataFolder + "/Velmora/" + mProductName;
+}
+
+std::string Resources::MakeUserDataFolder(std::string& error) const
+{
+    return Platform::KnownFolders::InstrumentDataIn(mProgramDataFolder, mProductName, error);
+}
 
 void Resources::EnsureSearchPaths()
 {

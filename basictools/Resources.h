@@ -49,6 +49,12 @@ public:
     const std::string& GetProgramDataFolder() const { return mProgramDataFolder; }
     // This library's file name without folder and extension.
     const std::string& GetProductName() const { return mProductName; }
+    // The instrument's own data folder, program data/Velmora/<product>: everything it writes goes
+    // there, never into its bundle. "" when either part is unknown.
+    std::string GetUserDataFolder() const;
+    // The same, made on first use (mode 0700); "" with a reason naming the folder when it cannot be
+    // made or written.
+    std::string MakeUserDataFolder(std::string& error) const;
 
     // Full path of the library (or program) file that holds this code.
     static std::string GetDyLibFullPath();

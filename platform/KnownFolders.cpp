@@ -61,8 +61,14 @@ std::string KnownFolders::ProgramData()
 
 std::string KnownFolders::InstrumentData(const std::string& instrument, std::string& error)
 {
+    return InstrumentDataIn(ProgramData(), instrument, error);
+}
+
+std::string KnownFolders::InstrumentDataIn(const std::string& givenRoot, const std::string& instrument,
+                                           std::string& error)
+{
     error.clear();
-    const std::string root = ProgramData();
+    const std::string root = StripTrailingSlash(givenRoot);
     if (root.empty() || instrument.empty() || instrument.find('/') != std::string::npos || instrument == "." ||
         instrument == "..")
     {

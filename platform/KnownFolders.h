@@ -22,5 +22,7 @@ public:
     // first use, each new level with mode 0700. Returns "" and fills error (naming the folder)
     // when it cannot be made or written; the bundle is never a fallback.
     static std::string InstrumentData(const std::string& instrument, std::string& error);
+    // The same under another data root (a host's own program-data folder, a test's).
+    static std::string InstrumentDataIn(const std::string& root, const std::string& instrument, std::string& error);
 };
 }

@@ -7,6 +7,7 @@
 #include "SolvanePluginHost.h"
 
 #include "common/FileBytes.h"
+#include "common/ScopedEnv.h"
 #include "common/TempDir.h"
 #include "engine/SpectrumMeasure.h"
 
@@ -32,8 +33,8 @@ constexpr double kRoot = 220.0;                 // A3
 constexpr double kFifth = 329.6275569128699;    // E4
 constexpr const char* kFifthUp = "0.6458333";   // +7 of -24..+24 semitones
 
-// The built bundle with a presets folder of its own (bank "Live" of the user presets), to
-// which the presets are added.
+// The built bundle with a data folder of its own (XDG_DATA_HOME while it lives) whose presets root
+// holds bank "Live" of the user presets, to which the presets are added.
 class PresetsBundle
 {
 public:
@@ -42,7 +43,6 @@ public:
         const fs::path source = Source();
         const fs::path binaries = Contents() / "x86_64-linux";
         fs::create_directories(binaries);
-        fs::create_directory(Contents() / "tmp");
         for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
             SolvaneTest::PrivateBundle::LinkModule(source / "x86_64-linux" / name, binaries / name);
         fs::create_directory_symlink(source / "resources", Contents() / "resources");
@@ -54,7 +54,9 @@ public:
     std::string Quoted() const { return "'" + mPath + "'"; }
     const std::string& Log() const { return mLog; }
     fs::path Contents() const { return mDir.Path() / "Solvane V3.vst3" / "Contents"; }
-    fs::path Presets() const { return Contents() / "preset"; }
+    fs::path UserData() const { return mDataHome.Path() / "Velmora" / "Solvane V3"; }
+    fs::path Presets() const { return UserData() / "preset"; }
+    std::string DataFolder() const { return mDataHome.Path().string(); }
     fs::path Live() const { return Presets() / "Solvane V3" / "User" / "Live"; }
     const SolvaneTest::TempDir& Dir() const { return mDir; }
 
@@ -81,6 +83,8 @@ protected:
 
 private:
     SolvaneTest::TempDir mDir;
+    SolvaneTest::TempDir mDataHome;
+    SolvaneTest::ScopedEnv mEnv{"XDG_DATA_HOME", mDataHome.Path().string()};
     std::string mPath;
     std::string mLog;
 };
@@ -289,20 +293,14 @@ public:
         std::stringstream config;
         config << in.rdbuf();
         mOk = mOk && !config.str().empty();
-        SolvaneTest::WriteBytes(Contents() / "tmp" / "plugin.prefmidi.xml", config.str());
-        SolvaneTest::WriteBytes(Contents() / "tmp" / "plugin.pref.xml",
+        SolvaneTest::WriteBytes(UserData() / "tmp" / "plugin.prefmidi.xml", config.str());
+        SolvaneTest::WriteBytes(UserData() / "tmp" / "plugin.pref.xml",
                                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
                                 "\t<param name=\"TextToSpeech\" value=\"1.000000\"/>\n"
                                 "\t<guiStr name=\"MidiController\" value=\"Lumenrack Control 16\"/>\n</rootnode>\n");
         // Notices of the presets, the browser and the speech in the tool's output.
-        fs::create_directories(mData.Path() / "Velmora" / "Solvane V3");
-        SolvaneTest::WriteBytes(mData.Path() / "Velmora" / "Solvane V3" / "log.conf",
-                                "LogInRelease 1\npreset info\naccessibility notice\n");
+        SolvaneTest::WriteBytes(UserData() / "log.conf", "LogInRelease 1\npreset info\naccessibility notice\n");
     }
-    std::string DataFolder() const { return mData.Path().string(); }
-
-private:
-    SolvaneTest::TempDir mData;
 };
 
 // The text of a SysEx the controller's display gets, as the tool prints it.

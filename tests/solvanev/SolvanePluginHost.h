@@ -4,6 +4,7 @@
 // made and initialised through the factory, and the measures the suite applies to what they play.
 
 #include "Vst3TestHost.h"
+#include "common/ScopedEnv.h"
 #include "common/TempDir.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
@@ -22,9 +23,10 @@
 namespace SolvaneTest
 {
 // The built bundle as this test process sees it: a bundle of its own in a temporary folder whose
-// modules, resources and presets link to the built ones, while its data folder ("tmp", where the
-// preferences file lives) is private. Tests run side by side and an instance saves its
-// preferences when it ends: one shared file would carry one test's settings into the next.
+// modules, resources and presets link to the built ones. Its data folder is the test process's own
+// (XDG_DATA_HOME, see common/PrivateDataHome.cpp, inherited by the tools the tests run): tests run
+// side by side and an instance saves its preferences when it ends: one shared file would carry one
+// test's settings into the next, and none may touch the real home.
 class PrivateBundle
 {
 public:
@@ -46,7 +48,9 @@ public:
 
     const std::string& Path() const { return mPath; }
     std::string Module() const { return mPath + "/Contents/x86_64-linux/Solvane V3.so"; }
-    std::string PreferencesFile() const { return mPath + "/Contents/tmp/plugin.pref.xml"; }
+    std::string PreferencesFile() const { return DataFolder() + "/tmp/plugin.pref.xml"; }
+    // The instrument's own folder under the process's XDG_DATA_HOME, as the module reads it.
+    const std::string& DataFolder() const { return mData; }
 
 private:
     PrivateBundle()
@@ -55,7 +59,8 @@ private:
         const std::filesystem::path contents = mDir.Path() / "Solvane V3.vst3" / "Contents";
         const std::filesystem::path binaries = contents / "x86_64-linux";
         std::filesystem::create_directories(binaries);
-        std::filesystem::create_directory(contents / "tmp");
+        if (const char* home = std::getenv("XDG_DATA_HOME"))
+            mData = std::string(home) + "/Velmora/Solvane V3";
         for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
             LinkModule(source / "x86_64-linux" / name, binaries / name);
         for (const char* name : {"resources", "preset"})
@@ -66,18 +71,19 @@ private:
 
     TempDir mDir;
     std::string mPath;
+    std::string mData;
 };
 
-// A bundle of one test's own (preferences, MIDI assignments), for a test that changes them.
+// A bundle and a data folder of one test's own (preferences, MIDI assignments), for a test that
+// changes them: the tools run while it lives take its data folder.
 class OwnBundle
 {
 public:
-    OwnBundle()
+    OwnBundle() : mData(MakeData(mDir)), mEnv("XDG_DATA_HOME", mData)
     {
         const std::filesystem::path source = std::filesystem::path(SOLVANE_VST3_BUNDLE) / "Contents";
         const std::filesystem::path contents = mDir.Path() / "Solvane V3.vst3" / "Contents";
         std::filesystem::create_directories(contents / "x86_64-linux");
-        std::filesystem::create_directory(contents / "tmp");
         for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
             PrivateBundle::LinkModule(source / "x86_64-linux" / name, contents / "x86_64-linux" / name);
         for (const char* name : {"resources", "preset"})
@@ -86,9 +92,18 @@ public:
     }
     std::string Path() const { return (mDir.Path() / "Solvane V3.vst3").string(); }
     std::string File(const std::string& name) const { return (mDir.Path() / name).string(); }
+    std::string DataFolder() const { return mData + "/Velmora/Solvane V3"; }
 
 private:
+    static std::string MakeData(const TempDir& dir)
+    {
+        std::filesystem::create_directories(dir.Path() / "data");
+        return (dir.Path() / "data").string();
+    }
+
     TempDir mDir;
+    std::string mData;
+    ScopedEnv mEnv;
 };
 
 

@@ -54,7 +54,11 @@ public:
     }
 
     IPluginFactory* Factory() const { return mFactory; }
-    fs::path PreferencesFile() const { return mContents / "tmp" / "plugin.pref.xml"; }
+    // The process's data folder (the module reads XDG_DATA_HOME once).
+    fs::path PreferencesFile() const
+    {
+        return fs::path(std::getenv("XDG_DATA_HOME")) / "Velmora" / "Solvane V3" / "tmp" / "plugin.pref.xml";
+    }
 
 private:
     TempDir mDir;

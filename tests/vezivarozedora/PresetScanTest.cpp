@@ -24,6 +24,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -229,6 +231,41 @@ TEST(PresetScan, FactoryPresetsShippedElsewhereAreReadAndNeverWritten)
     EXPECT_EQ(SolvaneTest::ReadBytes(moved), before);
     EXPECT_EQ(fs::last_write_time(moved), time);
     EXPECT_FALSE(fs::exists(factory.root + "/db.db3"));
+}
+
+TEST(PresetScan, AFactoryPresetIsListedOnceWhereverItsBundleLies)
+{
+    ScanRig rig;
+    ScanRig first;
+    ScanRig copy;
+    const std::string firstInit = first.Preset("Solvane V3", "Factory", "Factory", "Init");
+    const std::string copyInit = copy.Preset("Solvane V3", "Factory", "Factory", "Init");
+    const std::string own = rig.Preset("Solvane V3", "User", "Mine", "Own");
+    const auto rows = [&] { return rig.Query("SELECT name, file_path FROM Preset_Id ORDER BY name"); };
+    {
+        auto controller = rig.Make();
+        controller->SetFactoryPresetsRoot(first.root);
+        controller->InitFilterControllers(false);
+    }
+    ASSERT_EQ(rows(), (std::vector<std::string>{"Init", firstInit, "Own", own}));
+    // Another copy of the bundle, the first still in place: its rows give way to the copy's.
+    {
+        auto controller = rig.Make();
+        controller->SetFactoryPresetsRoot(copy.root);
+        controller->InitFilterControllers(false);
+    }
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Init", copyInit, "Own", own}));
+    // The copy moved away: indexed where it now lies.
+    const std::string moved = copy.root + "-moved";
+    fs::rename(copy.root, moved);
+    {
+        auto controller = rig.Make();
+        controller->SetFactoryPresetsRoot(moved);
+        controller->InitFilterControllers(false);
+    }
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Init", pathutils::ToUtf8Path(moved + "/Solvane V3/Factory/Factory/Init", true),
+                                                "Own", own}));
+    fs::rename(moved, copy.root);
 }
 
 TEST(PresetScan, APackFilterTakesThatBankInAnyLetterCase)
@@ -456,6 +493,33 @@ TEST(PresetScan, DeletingTheControllerStopsTheScanQuickly)
     EXPECT_EQ(rig.One("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(rig.One("SELECT value FROM Status WHERE name = 'DBUpdate'"), "0") << "a cancelled run still clears the mark";
     EXPECT_LT(std::stoi(rig.One("SELECT COUNT(*) FROM Preset_Id")), 1500);
+}
+
+// The message thread waiting for the scan refilters nothing: a scan that paused for a refilter
+// before the next folder goes on instead of waiting for it forever.
+TEST(PresetScan, WaitingForTheScanEndsItsPauseForARefilter)
+{
+    ScanRig rig;
+    rig.Preset("Solvane V3", "User", "Bank", "Low");
+    rig.Preset("Other Product", "Factory", "Vendor", "Far");
+    MessageThread thread;
+    auto controller = rig.Make();
+    controller->InitFilterControllers(true);
+    // A hang would hang the suite: past the bound the process ends and says why.
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 300 && !finished.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!finished.load())
+        {
+            std::fprintf(stderr, "WaitForScan still waits after 30 s: the scan waits for a refilter\n");
+            std::_Exit(1);
+        }
+    });
+    controller->WaitForScan();
+    finished.store(true);
+    watchdog.join();
+    EXPECT_EQ(rig.Query("SELECT name FROM Preset_Id ORDER BY name"), (std::vector<std::string>{"Far", "Low"}));
 }
 
 namespace

@@ -95,7 +95,7 @@ TEST(ControllerLifecycle, AnEditedPersistentParameterReachesThePreferencesWhileT
     // "MIDI Channel" is kept in the preferences; 17 items, item k at k / 16.
     const uint32_t channel = rig.Id("MIDI Channel");
     ASSERT_NE(channel, ParamIds::kNoParam);
-    const std::filesystem::path file = rig.Folder() / "tmp" / "plugin.pref.xml";
+    const std::filesystem::path file = rig.DataFolder() / "tmp" / "plugin.pref.xml";
     const auto stored = [&](const std::string& value) {
         return ReadBytes(file).find("<param name=\"MIDI Channel\" value=\"" + value + "\"/>") != std::string::npos;
     };

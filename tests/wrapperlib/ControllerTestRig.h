@@ -151,8 +151,11 @@ public:
         std::error_code error;
         for (const auto& path : mExtraFiles)
             std::filesystem::remove(path, error);
-        std::filesystem::remove_all(Folder() / "tmp", error);
+        if (!mKeepData)
+            std::filesystem::remove_all(DataFolder() / "tmp", error);
     }
+    // The next rig finds what this one wrote (preferences, MIDI configuration).
+    void KeepData() { mKeepData = true; }
 
     ControllerRig(const ControllerRig&) = delete;
     ControllerRig& operator=(const ControllerRig&) = delete;
@@ -160,8 +163,10 @@ public:
     bool Ready() const { return mInitResult == Steinberg::kResultOk; }
     TestController& Controller() { return *mController; }
     RecordingComponentHandler& Handler() { return mHandler; }
-    // The instance's data folder, the parent of its resources folder.
+    // The parent of the instance's resources folder (its bundle's "Contents").
     const std::filesystem::path& Folder() const { return Home().Path(); }
+    // Where the instance writes: the process's user data folder (the suite's own XDG_DATA_HOME).
+    static std::filesystem::path DataFolder() { return Velmora::Resources::GetInstance()->GetUserDataFolder(); }
 
     // Runs fn on the message thread, after every message posted before.
     void OnMessageThread(const std::function<void()>& fn)
@@ -205,5 +210,6 @@ private:
     RecordingComponentHandler mHandler;
     TestController* mController = nullptr;
     Steinberg::tresult mInitResult = Steinberg::kResultFalse;
+    bool mKeepData = false;
 };
 }

@@ -1,6 +1,7 @@
 #include "EngineHostTestSupport.h"
 #include "FakeEngineLibrary.h"
 
+#include "basictools/Resources.h"
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
@@ -444,17 +445,21 @@ TEST(PlugInHandler, ProcessorLogLinesAndDumps)
         EXPECT_EQ(log.Count("external", c.mLevel, text), 1) << c.mSeverity;
     }
 
+    // The dump goes to the data folder's "tmp", never to the folder the host runs in.
     SolvaneTest::TempDir folder;
+    const std::filesystem::path tmp = std::filesystem::path(Velmora::Resources::GetInstance()->GetUserDataFolder()) / "tmp";
+    std::filesystem::remove_all(tmp);
     const auto saved = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
     handler.DumpData("", 0);
-    std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(folder.Path()), {});
     std::filesystem::current_path(saved);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(tmp), {});
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].extension(), ".dumplog");
     EXPECT_EQ(files[0].filename().string().find(' '), std::string::npos);
     EXPECT_EQ(std::filesystem::file_size(files[0]), 0u);
-    EXPECT_EQ(log.Count("external", CLog::kNotice, "Dump data in file " + files[0].filename().string()), 1);
+    EXPECT_EQ(log.Count("external", CLog::kNotice, "Dump data in file " + files[0].string()), 1);
 }
 
 TEST(MultiPlugInHandler, TwoProcessorsShareOneIndexSpace)

@@ -23,7 +23,7 @@ TEST(StateDebugCopy, TheHostsBytesAndTheRecordsGoToTmpOnlyWhileStateLogsAtDebug)
         ASSERT_EQ(rig.Controller().getState(&saved), Steinberg::kResultOk);
         FakeStream restored(saved.mBytes);
         ASSERT_EQ(rig.Controller().setState(&restored), Steinberg::kResultOk);
-        EXPECT_FALSE(fs::exists(rig.Folder() / "tmp" / "debug_setStateControllerIBStream")) << "logging is off";
+        EXPECT_FALSE(fs::exists(rig.DataFolder() / "tmp" / "debug_setStateControllerIBStream")) << "logging is off";
     }
 
     // The logger outlives the instance: its timers log until it goes.
@@ -31,7 +31,7 @@ TEST(StateDebugCopy, TheHostsBytesAndTheRecordsGoToTmpOnlyWhileStateLogsAtDebug)
     ControllerRig rig;
     ASSERT_TRUE(rig.Ready());
     TestController& c = rig.Controller();
-    const fs::path tmp = rig.Folder() / "tmp";
+    const fs::path tmp = rig.DataFolder() / "tmp";
     FakeStream saved;
     ASSERT_EQ(c.getState(&saved), Steinberg::kResultOk);
     EXPECT_TRUE(fs::exists(tmp / "debug_getStateController.bin"));

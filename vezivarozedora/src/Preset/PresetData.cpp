@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -379,13 +380,41 @@ bool PresetData::SaveToFileFromFullPath(PresetData& record, const std::string& p
     return WritePresetFile(path, record);
 }
 
+namespace
+{
+std::mutex& FactoryEditsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::string& FactoryEditsRoot()
+{
+    static std::string root;
+    return root;
+}
+}
+
+void PresetData::SetFactoryEditsRoot(const std::string& root)
+{
+    std::lock_guard<std::mutex> lock(FactoryEditsLock());
+    FactoryEditsRoot() = root;
+}
+
+std::string PresetData::GetFactoryEditsRoot()
+{
+    std::lock_guard<std::mutex> lock(FactoryEditsLock());
+    return FactoryEditsRoot();
+}
+
 std::string PresetData::GetInfoFilePath(const std::string& presetPath)
 {
     const fs::path file(presetPath);
     const fs::path pack = file.parent_path();
     const fs::path origin = pack.parent_path();
     const fs::path instrument = origin.parent_path();
-    const fs::path presets = instrument.parent_path();
+    const std::string edits = GetFactoryEditsRoot();
+    const fs::path presets = edits.empty() ? instrument.parent_path() : fs::path(edits);
     return (presets / "FactoryEdit" / instrument.filename() / origin.filename() / pack.filename() /
             (file.filename().string() + ".info"))
         .string();

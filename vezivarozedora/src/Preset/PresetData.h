@@ -67,6 +67,10 @@ public:
     static void CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id);
     // The liked flag of a factory preset lives in a side file under "FactoryEdit".
     static std::string GetInfoFilePath(const std::string& presetPath);
+    // Where likes of factory presets are kept when the factory presets lie in a read-only bundle:
+    // the user's presets root. "" keeps them beside the preset's own root.
+    static void SetFactoryEditsRoot(const std::string& root);
+    static std::string GetFactoryEditsRoot();
     static bool ReadInfoFile(const std::string& presetPath, PresetDataId& id);
     static bool SetFavoriteInInfoFile(const std::string& presetPath, const PresetDataId& id);
 

@@ -44,10 +44,7 @@ std::string StripNumberSuffix(const std::string& name)
 
 std::string DefaultDataFolder()
 {
-    const Resources* resources = Resources::GetInstance();
-    if (resources->GetProgramDataFolder().empty())
-        return {};
-    return resources->GetProgramDataFolder() + "/Velmora/" + resources->GetProductName();
+    return Resources::GetInstance()->GetUserDataFolder();
 }
 
 std::string Slashes(std::string path)

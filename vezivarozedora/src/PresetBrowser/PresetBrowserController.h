@@ -744,6 +744,9 @@ private:
     std::atomic<bool> mScanRunning{false};
     std::atomic<bool> mRefilterRequested{false};
     std::atomic<bool> mCancelScan{false};
+    // Set while the message thread waits for the scan: it refilters nothing until then, so the
+    // scan's pauses for a refilter end.
+    std::atomic<bool> mScanAwaited{false};
     std::atomic<bool> mFirstRefreshPending{false};
     // The background scan; it opens a connection of its own on its thread.
     std::future<void> mScanTask;

@@ -185,7 +185,8 @@ int PresetBrowserController::CountAllPresets()
 
 std::string PresetBrowserController::GetDefaultPresetPath()
 {
-    const std::string base = pathutils::GetParentFolder(mDatabasePath);
+    // Factory presets lie in the bundle's folder when the database has one of its own.
+    const std::string base = mFactoryPresetsRoot.empty() ? pathutils::GetParentFolder(mDatabasePath) : mFactoryPresetsRoot;
     std::string path = base + "/" +
                        std::string(Preset::InstrumentTable::GetInstrumentDisplayName(Preset::InstrumentTable::kOwnInstrumentId)) +
                        "/Factory/";

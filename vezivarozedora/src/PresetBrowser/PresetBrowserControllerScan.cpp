@@ -484,7 +484,9 @@ void PresetBrowserController::WaitForScan()
 {
     if (!mScanTask.valid())
         return;
+    mScanAwaited.store(true);
     mScanTask.get();
+    mScanAwaited.store(false);
     RunDeferredWrites(true);
 }
 
@@ -792,7 +794,7 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder, boo
         return false;
     }
     if (!noWait)
-        while (mRefilterRequested.load() && !mCancelScan.load())
+        while (mRefilterRequested.load() && !mCancelScan.load() && !mScanAwaited.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (mCancelScan.load())
         return false;
@@ -952,6 +954,31 @@ void PresetBrowserController::RemoveMissingPresetFiles()
             return;
         if (IsDefinitelyAbsent(row.mPath))
             missing.push_back(row.mKey);
+    }
+    // Factory rows of a bundle that moved or of another copy of it: the bundle in use is indexed
+    // where it lies, so each factory preset is listed once.
+    if (!mFactoryPresetsRoot.empty())
+    {
+        const auto inside = [](const std::string& path, const std::string& folder) {
+            return !folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                   path[folder.size()] == '/';
+        };
+        const auto canonical = [](const std::string& folder) {
+            std::string text = pathutils::ToUtf8Path(folder, true);
+            while (text.size() > 1 && text.back() == '/')
+                text.pop_back();
+            return text;
+        };
+        const std::string own = canonical(pathutils::GetParentFolder(mDatabasePath));
+        const std::string factory = canonical(mFactoryPresetsRoot);
+        std::vector<KeyPath> factoryRows;
+        database.Execute("SELECT pi.key_id, pi.file_path FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE " +
+                             condition + " AND p.factory = 1",
+                         values, CollectKeyPath, &factoryRows);
+        for (const KeyPath& row : factoryRows)
+            if (!inside(row.mPath, own) && !inside(row.mPath, factory) &&
+                std::find(missing.begin(), missing.end(), row.mKey) == missing.end())
+                missing.push_back(row.mKey);
     }
     if (!missing.empty())
     {

@@ -27,10 +27,7 @@ std::string Slashes(std::string path)
 // The same per-user folder the playlists live in.
 std::string DefaultDataFolder()
 {
-    const Resources* resources = Resources::GetInstance();
-    if (resources->GetProgramDataFolder().empty())
-        return {};
-    return resources->GetProgramDataFolder() + "/Velmora/" + resources->GetProductName();
+    return Resources::GetInstance()->GetUserDataFolder();
 }
 
 bool HasProjectExtension(const fs::path& path)

@@ -136,7 +136,7 @@ SoundStoreController::SoundStoreController(std::string databasePath, std::vector
     mLatestList.SetListMode(PurchasablePacksController::Latest);
     mMainList.SetListMode(PurchasablePacksController::AllButLatest);
     if (mDataFolder.empty())
-        mDataFolder = fs::path(Resources::GetInstance()->GetResourcesFolder()).parent_path().string();
+        mDataFolder = Resources::GetInstance()->GetUserDataFolder();
     CreateTemporaryDirectory();
 }
 

@@ -205,10 +205,10 @@ bool LocalPresetManager::IsValidPresetName(const std::string& name)
 
 std::string LocalPresetManager::UserFolderFor(const std::string& path)
 {
-    const std::string programData = Platform::KnownFolders::ProgramData();
-    if (programData.empty())
+    const std::string data = Resources::GetInstance()->GetUserDataFolder();
+    if (data.empty())
         return {};
-    return programData + "/Velmora/" + Resources::GetInstance()->GetProductName() + "/resources/" + path + "/User";
+    return data + "/resources/" + path + "/User";
 }
 
 void LocalPresetManager::Fail(int code, const std::string& message)

@@ -49,15 +49,13 @@ void Preferences::SetDataFolder(const std::string& dataFolder)
     std::string folder = dataFolder;
     while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
-    mFilePath = folder + kTmpFile;
+    // Without a data folder nothing is kept: "/tmp" is no place for one user's settings.
+    mFilePath = folder.empty() ? std::string() : folder + kTmpFile;
 }
 
 std::string Preferences::GetUserDataFolder()
 {
-    const Resources* resources = Resources::GetInstance();
-    if (resources->GetProgramDataFolder().empty())
-        return {};
-    return resources->GetProgramDataFolder() + "/Velmora/" + resources->GetProductName();
+    return Resources::GetInstance()->GetUserDataFolder();
 }
 
 void Preferences::SetParamValue(const std::string& name, float value)
@@ -201,6 +199,8 @@ bool Preferences::Load()
 
 bool Preferences::Save()
 {
+    if (mFilePath.empty())
+        return false;
     try
     {
         auto document = std::make_unique<xml_tools::Document>();

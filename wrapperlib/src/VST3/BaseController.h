@@ -715,6 +715,14 @@ private:
     ::WrapperLib::NKSHostNotifier* mNKSHostNotifier = nullptr;
     std::unique_ptr<NKSColorUpdaterTimer> mNKSColorUpdater;
     std::string mHostName;
+    // Where this instance writes (see InstrumentDataFolder); a session folder of its own, removed
+    // at terminate, when the user's data folder cannot be used, and why.
+    std::string mDataFolder;
+    std::string mSessionDataFolder;
+    std::string mDataFolderProblem;
+    bool mDataFolderProblemShown = false;
+    void SetUpDataFolder(const std::string& resourcesFolder);
+    void ShowDataFolderProblem();
     int32_t mHostFamily = 0;
     int32_t mHostKind = 0;
     // The hardware browse controls.

@@ -266,6 +266,7 @@ IPlugView* PLUGIN_API BaseController::createView(FIDString name)
     {
         if (!mSampleRateWarningArmed.load())
             ShowSampleRateWarning();
+        ShowDataFolderProblem();
         const int32_t hostType = mReservedIds.GetInternal(ReservedIdTables::Internal::kPluginHostType);
         if (hostType != -1)
             performEdit(ChangeSource::kSystem, static_cast<uint32_t>(hostType),

@@ -25,6 +25,8 @@
 #include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/HostRunLoopDriver.h"
+#include "wrapperlib/src/VST3/InstrumentDataFolder.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
 #include "wrapperlib/src/Midi/HostMidiOutput.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -38,6 +40,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <atomic>
+#include <cstdlib>
+#include <stdlib.h>
 
 namespace Velmora::WrapperLib
 {
@@ -119,6 +124,51 @@ void BaseController::StopGuiLayer(BaseController* controller)
     VeziVarozedOra::GuiLayer::ReleaseSharedRegistries();
 }
 
+void BaseController::SetUpDataFolder(const std::string& resourcesFolder)
+{
+    Resources* resources = Resources::GetInstance();
+    std::string why;
+    mDataFolder = resources->MakeUserDataFolder(why);
+    mDataFolderProblem.clear();
+    if (mDataFolder.empty())
+    {
+        // It still plays: the browser and the settings live in a folder of this session only.
+        mDataFolderProblem = "Your settings, presets and MIDI assignments cannot be saved: " + why + ".";
+        static std::atomic<bool> logged{false};
+        if (!logged.exchange(true))
+            CLog::GetInstance()->Log("description", CLog::kError, mDataFolderProblem);
+        std::string pattern = "/tmp/Velmora-session-XXXXXX";
+        if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp == '/')
+            pattern = std::string(tmp) + "/Velmora-session-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            mSessionDataFolder = mDataFolder = pattern;
+        mSlots[0].mPreferences.SetDataFolder({});
+    }
+    else
+    {
+        if (!resourcesFolder.empty())
+        {
+            std::vector<std::string> problems;
+            const std::vector<std::string> moved = InstrumentDataFolder::MoveFromBundle(
+                pathutils::GetParentFolder(resourcesFolder), mDataFolder, problems);
+            for (const std::string& path : moved)
+                CLog::GetInstance()->Log("description", CLog::kNotice, "Moved into ", mDataFolder, ": ", path);
+            for (const std::string& problem : problems)
+                CLog::GetInstance()->Log("description", CLog::kError, "Data of an older version left in the bundle: ",
+                                         problem);
+        }
+        mSlots[0].mPreferences.SetDataFolder(mDataFolder);
+    }
+    if (!mDataFolder.empty())
+    {
+        std::error_code error;
+        std::filesystem::create_directories(InstrumentDataFolder::TmpFolder(mDataFolder), error);
+        std::filesystem::create_directories(InstrumentDataFolder::PresetsRoot(mDataFolder), error);
+        VeziVarozedOra::PresetData::SetFactoryEditsRoot(InstrumentDataFolder::PresetsRoot(mDataFolder));
+    }
+    CLog::GetInstance()->Log("description", CLog::kNotice, "Data folder: ", mDataFolder);
+}
+
 tresult PLUGIN_API BaseController::initialize(FUnknown* context)
 {
     bool tookHost = false;
@@ -181,18 +231,12 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
     if (!resourcesFolder.empty())
     {
         Resources::GetInstance()->SetResourcesFolder(resourcesFolder + "/");
-        mSlots[0].mPreferences.SetFilePath(resourcesFolder);
-        // The instrument's data folder keeps what the instrument writes.
-        std::error_code error;
-        const std::filesystem::path tmp = std::filesystem::path(pathutils::GetParentFolder(resourcesFolder)) / "tmp";
-        if (!std::filesystem::exists(tmp, error))
-            std::filesystem::create_directories(tmp, error);
     }
+    SetUpDataFolder(resourcesFolder);
 
     mPresetManager = std::make_unique<PresetManager>(*this);
-    // The folder without its trailing "/": the presets sit beside it, not inside.
-    mPresetManager->SetPresetsFolder(
-        VeziVarozedOra::GetPresetsFolder(resourcesFolder, Resources::GetInstance()->GetProgramDataFolder()));
+    // The user's presets root (database, banks); the factory presets stay in the bundle.
+    mPresetManager->SetPresetsFolder(mDataFolder.empty() ? std::string() : InstrumentDataFolder::PresetsRoot(mDataFolder));
     PrepareDatabase(mBrowserInstrumentIds);
 
     mSlots[0].mPreferences.Load();
@@ -261,13 +305,17 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
     if (BaseParameter* second = FindParameter(2))
         second->AddListener(this);
 
-    // MIDI configurations: the factory ones, then the user's (the later load wins).
+    // MIDI configurations: the factory ones, then the user's (the later load wins). An unreadable
+    // user file is kept aside before the exit writes over it.
     const std::string resources = Resources::GetInstance()->GetResourcesFolder();
-    for (const std::string& path :
-         {resources + "/plugin.prefmidi.xml", pathutils::GetParentFolder(resources) + "/tmp/plugin.prefmidi.xml"})
+    if (std::filesystem::exists(resources + "/plugin.prefmidi.xml"))
+        mMidiConfig.LoadUserMIDIConfigs(resources + "/plugin.prefmidi.xml");
+    if (!mDataFolder.empty() && mSessionDataFolder.empty())
     {
-        if (std::filesystem::exists(path))
-            mMidiConfig.LoadUserMIDIConfigs(path);
+        std::string keptAside;
+        const std::string saved = InstrumentDataFolder::TmpFolder(mDataFolder) + "/plugin.prefmidi.xml";
+        if (std::filesystem::exists(saved))
+            mMidiConfig.LoadSavedMIDIConfigs(saved, keptAside);
     }
     if (!mHWDisplay)
     {
@@ -390,9 +438,8 @@ tresult BaseController::DoTerminate()
     mNKSColorUpdater.reset();
 
 
-    const std::string resources = Resources::GetInstance()->GetResourcesFolder();
-    if (mIsInitialized && !resources.empty())
-        mMidiConfig.SaveMIDIConfigs(pathutils::GetParentFolder(resources) + "/tmp/plugin.prefmidi.xml");
+    if (mIsInitialized && !mDataFolder.empty() && mSessionDataFolder.empty())
+        mMidiConfig.SaveMIDIConfigs(InstrumentDataFolder::TmpFolder(mDataFolder) + "/plugin.prefmidi.xml");
 
     if (mIsInitialized)
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
@@ -406,6 +453,12 @@ tresult BaseController::DoTerminate()
     if (mPresetManager)
         mPresetManager->FinishUsageRecords();
     mPresetManager.reset();
+    if (!mSessionDataFolder.empty())
+    {
+        std::error_code error;
+        std::filesystem::remove_all(mSessionDataFolder, error);
+        mSessionDataFolder.clear();
+    }
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
         DestroySlotParameters(slot);

@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/KnownFolders.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -42,13 +44,6 @@ bool CanRead(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return file.is_open();
-}
-
-std::string WithoutTrailingSlash(std::string folder)
-{
-    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
-        folder.pop_back();
-    return folder;
 }
 
 // Keeps the audio thread out of one slot's first engine for the scope. A caller that already
@@ -243,23 +238,13 @@ void BaseController::PreloadEngine(uint32_t slot, uint32_t instrumentId)
             }
             ResolveMidiHelperParams(slot, name);
 
-            // The part's own data folder when it is installed, else beside its description.
-            const std::string programData = resources->GetProgramDataFolder();
-            const std::string dataFolder = programData.empty() ? std::string() : programData + "/Velmora/" + name;
-            std::error_code error;
-            if (!dataFolder.empty() && std::filesystem::is_directory(dataFolder, error))
-            {
-                data.mPreferences.SetDataFolder(dataFolder);
-            }
-            else if (found)
-            {
-                const std::string descriptionFolder = WithoutTrailingSlash(folder);
-                data.mPreferences.SetFilePath(descriptionFolder);
-                const std::filesystem::path tmp =
-                    std::filesystem::path(pathutils::GetParentFolder(descriptionFolder)) / "tmp";
-                if (!std::filesystem::exists(tmp, error))
-                    std::filesystem::create_directories(tmp, error);
-            }
+            // The part's own data folder, never its (read-only) description's folder.
+            std::string why;
+            const std::string dataFolder =
+                Platform::KnownFolders::InstrumentDataIn(resources->GetProgramDataFolder(), name, why);
+            if (dataFolder.empty())
+                CLog::GetInstance()->Log("description", CLog::kError, "Settings of ", name, " will not be kept: ", why);
+            data.mPreferences.SetDataFolder(dataFolder);
         }
 
         restoreResources();
@@ -388,6 +373,22 @@ void BaseController::OnPresetLoadedInSlot(uint32_t slot)
     }
     if (browser != nullptr)
         browser->NotifyPresetLoaded(slot);
+}
+
+void BaseController::ShowDataFolderProblem()
+{
+    if (mDataFolderProblem.empty() || mDataFolderProblemShown || !mUIBuilders[0] || !mRootView)
+        return;
+    auto* popup = dynamic_cast<VeziVarozedOra::MessagePopup*>(mRootView->FindChild("MessagePopup", true));
+    if (popup == nullptr)
+        return;
+    mDataFolderProblemShown = true;
+    popup->Reset();
+    popup->SetTitle("Warning");
+    popup->SetMessage(mDataFolderProblem);
+    popup->FitToMessage(mDataFolderProblem);
+    popup->SetButton(0, "Ok", [] {}, true);
+    popup->Open("");
 }
 
 void BaseController::ShowSampleRateWarning()

@@ -4,6 +4,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "basictools/Resources.h"
 #include "basictools/XMLReader.h"
 #include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
@@ -19,6 +20,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
+#include "wrapperlib/src/VST3/InstrumentDataFolder.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/actions/ISamplesManager.h"
@@ -144,7 +146,10 @@ bool BaseController::LoadPresetRecordFromFile(const std::string& relativePath, c
 
 bool BaseController::LoadDefaultPreset(const std::string& variant)
 {
-    const std::string folder = mPresetManager ? mPresetManager->GetPresetsFolder() : std::string();
+    // The factory presets ship in the bundle; a presets root of the user's own may hold them too.
+    std::string folder = InstrumentDataFolder::FactoryPresetsRoot(Resources::GetInstance()->GetResourcesFolder());
+    if (folder.empty() && mPresetManager)
+        folder = mPresetManager->GetPresetsFolder();
     return LoadPresetRecordFromFile(ResolveDefaultPresetPath(kProductName, folder, kFeaturedPresetsFile, variant),
                                     folder, mDefaultPresetRecord);
 }
@@ -312,8 +317,9 @@ bool BaseController::PrepareDatabase(std::vector<int32_t>& instrumentIds)
         CLog::GetInstance()->Log("init", CLog::kError, "GUI XML file not readable for database initialization ",
                                  mGUIXML, ": the preset database uses the default instrument");
 
-    std::string databasePath =
-        (mPresetManager ? mPresetManager->GetPresetsFolder() : std::string()) + "/" + "db.db3";
+    const std::string presetsRoot = mPresetManager ? mPresetManager->GetPresetsFolder() : std::string();
+    // Without any folder to write in, the index lives in memory for this session.
+    std::string databasePath = presetsRoot.empty() ? std::string(":memory:") : presetsRoot + "/" + "db.db3";
     for (char& c : databasePath)
         if (c == '\\')
             c = '/';
@@ -352,6 +358,7 @@ bool BaseController::PrepareDatabase(std::vector<int32_t>& instrumentIds)
     if (browser == nullptr)
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     browser->SetDatabaseExistedBefore(existed);
+    browser->SetFactoryPresetsRoot(InstrumentDataFolder::FactoryPresetsRoot(Resources::GetInstance()->GetResourcesFolder()));
     // Imported once per user: the flag is kept with the slot's preferences.
     browser->SetLegacyPlaylistFlag(
         [this] { return mSlots[0].mPreferences.GuiValues().count(kLegacyPlaylistLoaded) != 0; },

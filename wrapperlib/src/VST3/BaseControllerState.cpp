@@ -16,6 +16,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -40,11 +41,13 @@ void KeepDebugCopy(const std::string& name, const std::string& bytes)
 {
     if (!CLog::GetInstance()->IsEnabled(kChannel, CLog::kDebug))
         return;
-    // The instrument's data folder: the installed resources may be read-only.
-    const std::string resources = Resources::GetInstance()->GetResourcesFolder();
-    if (resources.empty())
+    // The instrument's data folder: the installed bundle may be read-only.
+    const std::string data = Resources::GetInstance()->GetUserDataFolder();
+    if (data.empty())
         return;
-    std::ofstream file(pathutils::GetParentFolder(resources) + "/tmp/" + name, std::ios::binary);
+    std::error_code error;
+    std::filesystem::create_directories(data + "/tmp", error);
+    std::ofstream file(data + "/tmp/" + name, std::ios::binary);
     if (!file)
     {
         CLog::GetInstance()->Log(kChannel, CLog::kError, "Error when writing file to stream: ", name);

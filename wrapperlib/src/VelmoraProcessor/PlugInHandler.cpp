@@ -3,11 +3,13 @@
 #include "wrapperlib/src/VelmoraProcessor/AudioThreadEvents.h"
 
 #include "basictools/CLog.h"
+#include "basictools/Resources.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
 namespace Velmora::WrapperLib
@@ -138,6 +140,13 @@ void PlugInHandler::DumpData(const void* data, std::uint64_t size)
         if (*c != ' ' && *c != '\n')
             name += *c;
     name += ".dumplog";
+    // Beside the other diagnosis files, never in whatever folder the host runs in.
+    if (const std::string data = Resources::GetInstance()->GetUserDataFolder(); !data.empty())
+    {
+        std::error_code error;
+        std::filesystem::create_directories(data + "/tmp", error);
+        name = data + "/tmp/" + name;
+    }
     CLog::GetInstance()->Log("external", CLog::kNotice, "Dump data in file ", name);
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     if (!out.is_open())

@@ -1,0 +1,206 @@
+// The installed bundle is never written: a root-owned copy without write bits loads and plays for
+// an ordinary user, each user keeps data of their own, and a bundle an older build wrote into
+// gives its data to the data folder once.
+
+#include "HostToolRun.h"
+#include "SolvanePluginHost.h"
+
+#include "common/FileBytes.h"
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+using SolvaneTest::ReadBytes;
+using SolvaneTest::TempDir;
+using SolvaneTest::ToolRun;
+using SolvaneTest::WriteBytes;
+
+constexpr uid_t kNobody = 65534;
+
+// A real copy of the built bundle (the modules hard linked, their modes untouched) that anyone may
+// read.
+class CopiedBundle
+{
+public:
+    CopiedBundle()
+    {
+        const fs::path source = fs::path(SOLVANE_VST3_BUNDLE) / "Contents";
+        fs::create_directories(Contents() / "x86_64-linux");
+        for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
+            SolvaneTest::PrivateBundle::LinkModule(source / "x86_64-linux" / name, Contents() / "x86_64-linux" / name);
+        for (const char* name : {"resources", "preset"})
+            fs::copy(source / name, Contents() / name, fs::copy_options::recursive);
+        fs::permissions(mDir.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+    }
+    ~CopiedBundle() { SetWriteBits(true); }
+
+    // Directories only: a module's mode is its built original's.
+    void SetWriteBits(bool on) const
+    {
+        const auto apply = [on](const fs::path& p) {
+            fs::permissions(p, fs::perms::owner_write, on ? fs::perm_options::add : fs::perm_options::remove);
+        };
+        for (auto it = fs::recursive_directory_iterator(Bundle()); it != fs::recursive_directory_iterator(); ++it)
+            if (it->is_directory())
+                apply(it->path());
+        apply(Bundle());
+    }
+    std::set<std::string> NewerThan(fs::file_time_type mark) const
+    {
+        std::set<std::string> newer;
+        for (auto it = fs::recursive_directory_iterator(Bundle()); it != fs::recursive_directory_iterator(); ++it)
+            if (it->last_write_time() > mark)
+                newer.insert(it->path().string());
+        return newer;
+    }
+    fs::path Bundle() const { return mDir.Path() / "Solvane V3.vst3"; }
+    fs::path Contents() const { return Bundle() / "Contents"; }
+    // A home folder of the given owner beside the bundle.
+    fs::path Home(const std::string& name, uid_t owner) const
+    {
+        const fs::path home = mDir.Path() / name;
+        fs::create_directories(home);
+        if (::chown(home.c_str(), owner, owner) != 0)
+            ADD_FAILURE() << "cannot give " << home << " to " << owner;
+        return home;
+    }
+
+private:
+    TempDir mDir;
+};
+
+// The tool playing one note with only HOME (and XDG_DATA_HOME when given) set, as that user.
+ToolRun Play(const CopiedBundle& bundle, const fs::path& home, uid_t user, const std::string& dataHome = "")
+{
+    std::string command = "-i PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0 HOME='" + home.string() + "' ";
+    if (!dataHome.empty())
+        command += "XDG_DATA_HOME='" + dataHome + "' ";
+    if (user != 0)
+        command += "setpriv --reuid=" + std::to_string(user) + " --regid=" + std::to_string(user) + " --clear-groups ";
+    command += "'" + std::string(SOLVANE_VST3_HOST_TOOL) + "' --note 0,57,0.3 --tail 0.2 '" + bundle.Bundle().string() +
+               "' '" + (home / "out.wav").string() + "'";
+    return SolvaneTest::RunHostTool("env", command);
+}
+
+double Peak(const fs::path& wav)
+{
+    double peak = 0.0;
+    for (float v : SolvaneTest::ReadWav(wav.string()).mLeft)
+        peak = std::max(peak, static_cast<double>(std::abs(v)));
+    return peak;
+}
+
+fs::path DataOf(const fs::path& home) { return home / ".local/share/Velmora/Solvane V3"; }
+
+std::string WithGuiSize(const std::string& preferences, const std::string& value)
+{
+    const std::string key = "<param name=\"GUI Size\" value=\"";
+    std::string edited = preferences;
+    const std::size_t at = edited.find(key);
+    if (at != std::string::npos)
+        edited.replace(at + key.size(), edited.find('"', at + key.size()) - at - key.size(), value);
+    return edited;
+}
+}
+
+TEST(SolvaneReadOnlyBundle, OrdinaryUsersPlayARootOwnedInstallAndKeepTheirOwnData)
+{
+    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to play as another user";
+    CopiedBundle bundle;
+    const fs::path ann = bundle.Home("ann", kNobody);
+    const fs::path bob = bundle.Home("bob", kNobody);
+    bundle.SetWriteBits(false);
+    const auto mark = fs::file_time_type::clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    const ToolRun first = Play(bundle, ann, kNobody);
+    ASSERT_EQ(first.mExit, 0) << first.mOutput;
+    EXPECT_GT(Peak(ann / "out.wav"), 0.01) << first.mOutput;
+    const fs::path preferences = DataOf(ann) / "tmp/plugin.pref.xml";
+    ASSERT_TRUE(fs::is_regular_file(preferences)) << first.mOutput;
+    EXPECT_TRUE(fs::is_regular_file(DataOf(ann) / "preset/db.db3"));
+    struct stat st{};
+    ASSERT_EQ(::stat(DataOf(ann).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, kNobody);
+
+    // A setting of Ann's is read back by her next instance and never seen by Bob's.
+    WriteBytes(preferences, WithGuiSize(ReadBytes(preferences), "0.750000"));
+    ASSERT_NE(ReadBytes(preferences).find("\"GUI Size\" value=\"0.750000\""), std::string::npos);
+    const ToolRun again = Play(bundle, ann, kNobody);
+    ASSERT_EQ(again.mExit, 0) << again.mOutput;
+    EXPECT_NE(ReadBytes(preferences).find("\"GUI Size\" value=\"0.750000\""), std::string::npos);
+    const ToolRun other = Play(bundle, bob, kNobody);
+    ASSERT_EQ(other.mExit, 0) << other.mOutput;
+    EXPECT_NE(ReadBytes(DataOf(bob) / "tmp/plugin.pref.xml").find("\"GUI Size\" value=\"0.500000\""), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(DataOf(bob) / "preset/db.db3"));
+
+    // Root, whom the bits do not stop, writes nothing into it either.
+    const fs::path root = bundle.Home("root", 0);
+    const ToolRun asRoot = Play(bundle, root, 0, (root / "data").string());
+    EXPECT_EQ(asRoot.mExit, 0) << asRoot.mOutput;
+    EXPECT_TRUE(fs::is_regular_file(root / "data/Velmora/Solvane V3/tmp/plugin.pref.xml"));
+
+    const std::set<std::string> newer = bundle.NewerThan(mark);
+    EXPECT_TRUE(newer.empty()) << *newer.begin();
+    EXPECT_FALSE(fs::exists(bundle.Contents() / "tmp"));
+    EXPECT_FALSE(fs::exists(bundle.Contents() / "preset/db.db3"));
+}
+
+TEST(SolvaneReadOnlyBundle, AnOlderBuildsDataMovesIntoTheDataFolderOnce)
+{
+    CopiedBundle bundle;
+    const fs::path home = bundle.Home("home", 0);
+    const fs::path data = home / "data" / "Velmora" / "Solvane V3";
+    // What an older build left in a writable bundle: its database, a user preset, its settings.
+    {
+        TempDir scratch;
+        const ToolRun made = Play(bundle, home, 0, scratch.Path().string());
+        ASSERT_EQ(made.mExit, 0) << made.mOutput;
+        const fs::path written = scratch.Path() / "Velmora/Solvane V3";
+        fs::copy_file(written / "preset/db.db3", bundle.Contents() / "preset/db.db3");
+        WriteBytes(bundle.Contents() / "tmp/plugin.pref.xml",
+                   WithGuiSize(ReadBytes(written / "tmp/plugin.pref.xml"), "0.750000"));
+    }
+    const fs::path user = bundle.Contents() / "preset/Solvane V3/User/Old/Lead";
+    fs::create_directories(user.parent_path());
+    fs::copy_file(bundle.Contents() / "preset/Solvane V3/Factory/Factory/Init", user);
+    // The scan names a user preset after its place, so its content is compared by its description.
+    const std::string description = "The instrument at rest";
+    ASSERT_NE(ReadBytes(user).find(description), std::string::npos);
+
+    const ToolRun first = Play(bundle, home, 0, (home / "data").string());
+    ASSERT_EQ(first.mExit, 0) << first.mOutput;
+    EXPECT_GT(Peak(home / "out.wav"), 0.01);
+    EXPECT_FALSE(fs::exists(bundle.Contents() / "preset/db.db3"));
+    EXPECT_FALSE(fs::exists(bundle.Contents() / "preset/Solvane V3/User"));
+    EXPECT_FALSE(fs::exists(bundle.Contents() / "tmp"));
+    EXPECT_TRUE(fs::is_regular_file(bundle.Contents() / "preset/Solvane V3/Factory/Factory/Init"));
+    EXPECT_TRUE(fs::is_regular_file(data / "preset/db.db3"));
+    EXPECT_NE(ReadBytes(data / "preset/Solvane V3/User/Old/Lead").find(description), std::string::npos);
+    // The moved settings were read, not replaced by the defaults.
+    EXPECT_NE(ReadBytes(data / "tmp/plugin.pref.xml").find("\"GUI Size\" value=\"0.750000\""), std::string::npos);
+
+    // A second start finds nothing left to move and leaves the bundle alone.
+    const auto mark = fs::file_time_type::clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const ToolRun second = Play(bundle, home, 0, (home / "data").string());
+    ASSERT_EQ(second.mExit, 0) << second.mOutput;
+    const std::set<std::string> newer = bundle.NewerThan(mark);
+    EXPECT_TRUE(newer.empty()) << *newer.begin();
+    EXPECT_NE(ReadBytes(data / "preset/Solvane V3/User/Old/Lead").find(description), std::string::npos);
+    EXPECT_NE(ReadBytes(data / "tmp/plugin.pref.xml").find("\"GUI Size\" value=\"0.750000\""), std::string::npos);
+}
