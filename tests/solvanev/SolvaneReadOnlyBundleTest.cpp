@@ -82,9 +82,10 @@ private:
 };
 
 // The tool playing one note with only HOME (and XDG_DATA_HOME when given) set, as that user.
-ToolRun Play(const CopiedBundle& bundle, const fs::path& home, uid_t user, const std::string& dataHome = "")
+ToolRun Play(const CopiedBundle& bundle, const fs::path& home, uid_t user, const std::string& dataHome = "",
+             const std::string& more = "")
 {
-    std::string command = "-i PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0 HOME='" + home.string() + "' ";
+    std::string command = "-i PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0 HOME='" + home.string() + "' " + more;
     if (!dataHome.empty())
         command += "XDG_DATA_HOME='" + dataHome + "' ";
     if (user != 0)
@@ -203,4 +204,25 @@ TEST(SolvaneReadOnlyBundle, AnOlderBuildsDataMovesIntoTheDataFolderOnce)
     EXPECT_TRUE(newer.empty()) << *newer.begin();
     EXPECT_NE(ReadBytes(data / "preset/Solvane V3/User/Old/Lead").find(description), std::string::npos);
     EXPECT_NE(ReadBytes(data / "tmp/plugin.pref.xml").find("\"GUI Size\" value=\"0.750000\""), std::string::npos);
+}
+
+TEST(SolvaneReadOnlyBundle, WithoutADataFolderItStillPlaysAndLeavesNothingBehind)
+{
+    CopiedBundle bundle;
+    const fs::path home = bundle.Home("home", 0);
+    // A file where the data folder's parent should be: no one, root included, can make it.
+    WriteBytes(home / "blocker", "not a folder");
+    const fs::path tmp = home / "tmp";
+    fs::create_directories(tmp);
+    bundle.SetWriteBits(false);
+    const auto mark = fs::file_time_type::clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const ToolRun run = Play(bundle, home, 0, (home / "blocker" / "data").string(), "TMPDIR='" + tmp.string() + "' ");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_GT(Peak(home / "out.wav"), 0.01) << run.mOutput;
+    const std::set<std::string> newer = bundle.NewerThan(mark);
+    EXPECT_TRUE(newer.empty()) << *newer.begin();
+    // The session's own folder went with the instance (other parts keep their locks there).
+    for (const fs::directory_entry& entry : fs::directory_iterator(tmp))
+        EXPECT_EQ(entry.path().filename().string().rfind("Velmora-session-", 0), std::string::npos) << entry.path();
 }
