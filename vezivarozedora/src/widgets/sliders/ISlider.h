@@ -213,13 +213,15 @@ protected:
     int32_t mEditParamId = -1;
     int mReferenceHeight = 0;
 
+    // The slider's own mapping when it has one (and useOwnMapping), else the parameter's.
+    const ValueMapping& MappingFor(int32_t paramId, bool useOwnMapping);
+
 private:
     void InitBinding();
     bool IsHorizontal() const { return mOrientation == 1; }
     float AlongAxis(juce::Point<float> point) const { return IsHorizontal() ? point.x : point.y; }
     // Whether the MIDI-learn overlay of the parameter's binding is shown.
     bool IsOverlayShown(int32_t paramId);
-    const ValueMapping& MappingFor(int32_t paramId, bool useOwnMapping);
     // The fine remainder, with an unreadable text logged on "gui" and taken as none.
     float SafeFineRemainder(const ValueMapping& mapping, float plain);
     int32_t DrawnParamId() const;
