@@ -209,6 +209,21 @@ TEST(SliderClick, DoubleClickResetsAndCtrlDoubleClickRoundsTheCurrentValue)
     EXPECT_FLOAT_EQ(rig.Value(), 0.75f);
 }
 
+TEST(SliderClick, ADoubleClickAfterTheSecondReleaseResetsInsideAGestureOfItsOwn)
+{
+    // JUCE's order on X: down, up, down, up, then the double click.
+    FakeParam param(0.8f, 0, 0.25);
+    SliderRig rig(param, ISliderAttribute());
+    rig.Press({20, 100});
+    rig.Release({20, 100});
+    rig.Press({20, 100});
+    rig.Release({20, 100});
+    rig.mGenerator.Take();
+    rig.mSlider->mouseDoubleClick(rig.Event({20, 100}, {}, false, 2));
+    EXPECT_FLOAT_EQ(rig.Value(), 0.25f);
+    EXPECT_EQ(rig.mGenerator.Take(), (std::vector<std::string>{"begin 7", "set 7 0.25 1", "end 7"}));
+}
+
 TEST(SliderClick, AReleaseGlidesToTheDefaultInTenMillisecondSteps)
 {
     ISliderAttribute settings;

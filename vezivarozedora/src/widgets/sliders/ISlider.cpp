@@ -806,7 +806,14 @@ void ISlider::mouseDoubleClick(const juce::MouseEvent& e)
             if (mReverse)
                 value = 1.0f - value;
         }
+        // A window reports the double click after the second release, when the press's gesture
+        // has closed: the reset then needs a gesture of its own, or a host records it as a stray.
+        const bool ownGesture = !mEditOpen;
+        if (ownGesture)
+            GetController(paramId)->BeginEdit();
         mGuiOldValueNormalized = ApplyValue(value, paramId, true, false);
+        if (ownGesture)
+            GetController(paramId)->EndEdit();
     }
     SmartComponent::mouseDoubleClick(e);
 }
