@@ -13,6 +13,7 @@
 #include "wrapperlib/src/Macros/IMappingSelectorView.h"
 #include "wrapperlib/src/Macros/MappingColumns.h"
 #include "wrapperlib/src/Macros/MappingCurve.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Macros/MappingParamIdFloat.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -575,6 +576,16 @@ bool ParamMappingMgr::AssignMappingByNames(const std::string& sourceName, const 
             }
             destination = next;
         }
+    }
+    // The part's widgets learn which parameter the macro now drives. (The 8-byte record the
+    // reserved parameter holds: a bare 1.0 would be refused as a value of the wrong kind.)
+    const uint32_t assigned = mParamManager.GetSlotParamId(mCurrentSlot, "MacroAssignedParamIdChanged");
+    if (assigned != ParamIds::kNoParam)
+    {
+        const int32_t block[2] = {destination, 1};
+        ParamValue value;
+        value.SetData(block, sizeof(block));
+        mParamManager.performEdit(10, assigned, value);
     }
     AssignMapping(source, destination, mapping);
     if (mPresetManager != nullptr)
