@@ -5,8 +5,8 @@
 // host's window, and the size chosen is the one the next editor opens at.
 //
 // Each test has a bundle of its own (the instance's preferences and MIDI files live in it). At
-// 80% on a 1600 x 1200 screen the first page's controls lie at: the cutoff bar x 80-152, y
-// 174-462; the resonance bar x 208-280; "MIDI Assign" around (928, 35).
+// 80% on a 1600 x 1200 screen the first page's controls lie at: the cutoff knob's centre
+// (650, 328); the resonance knob's (728, 322); "MIDI Assign" around (928, 35).
 #include "HostToolRun.h"
 #include "PpmPicture.h"
 #include "SolvanePluginHost.h"
@@ -120,7 +120,7 @@ TEST(SolvaneEditorXEvents, DragOnCutoffIsOneGestureForTheHostAndIsHeard)
     const std::string notes = "--note 0.1,45,1.8,100 --tail 0.2";
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor --watch-edits --editor-event '0.6 drag 62 278 62 100' --editor-snapshot '" +
+             "--editor --watch-edits --editor-event '0.6 drag 650 328 650 150' --editor-snapshot '" +
                  Snapshot("EditorSynthA80.png") + "' " + notes,
              dragged);
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -172,7 +172,7 @@ TEST(SolvaneEditorXEvents, MidiAssignLearnsAFreeControllerThatANewInstanceKeeps)
     const SolvaneTest::ToolRun learn =
         Host(bundle,
              "--editor --events '" + bundle.File("learn.txt") +
-                 "' --editor-event '0.3 click 944 22' --editor-event '0.6 click 156 278' "
+                 "' --editor-event '0.3 click 944 22' --editor-event '0.6 click 728 322' "
                  "--editor-event '1.2 click 944 22' --note 0.1,45,1.3,100 --tail 0.2 --save-state '" + state + "'",
              bundle.File("learn.wav"), "--realtime");
     ASSERT_EQ(learn.mExit, 0) << learn.mOutput;
@@ -283,7 +283,7 @@ TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor --watch-edits --editor-event '0.5 click 156 186' --editor-event '1.0 click 194 59' "
+             "--editor --watch-edits --editor-event '0.5 click 205 178' --editor-event '1.0 click 194 59' "
              "--editor-event '1.8 click 918 228' --editor-event '2.3 click 318 59' "
              "--editor-event '3.1 click 99 513' --editor-event '3.6 click 443 59' "
              "--editor-event '4.4 click 178 136' --editor-snapshot '" +
@@ -332,10 +332,10 @@ TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
         const SolvaneTest::Picture after = picture("after.ppm");
         for (const SolvaneTest::Picture* p : {&before, &open, &shown, &again, &after})
             ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
-        // (1060, 120) lies inside the menu while it shows, on the bare background otherwise, as
-        // (1060, 200) always does; (600, 565) is bare background.
+        // (1060, 120) lies inside the menu while it shows, on a card's bare ground otherwise, as
+        // (1060, 160) always does; (600, 565) is bare background.
         const auto menuShows = [](const SolvaneTest::Picture& p) {
-            return SolvaneTest::PixelAt(p, 1060, 120) != SolvaneTest::PixelAt(p, 1060, 200);
+            return SolvaneTest::PixelAt(p, 1060, 120) != SolvaneTest::PixelAt(p, 1060, 160);
         };
         EXPECT_FALSE(menuShows(before));
         EXPECT_TRUE(menuShows(open));
@@ -387,7 +387,7 @@ TEST(SolvaneEditorXEvents, GuiSizeComboAndBothZoomInKeysResizeTheWindow)
     }
 }
 
-// What the host hears of the resonance value box (at 80% at (156, 279)): two drags, each one
+// What the host hears of the master volume value box (at 80% at (440, 26)): two drags, each one
 // balanced gesture; a click, nothing; a double click, one gesture holding the reset.
 TEST(SolvaneEditorXEvents, ValueBoxGesturesOfDragsClickAndDoubleClick)
 {
@@ -396,9 +396,9 @@ TEST(SolvaneEditorXEvents, ValueBoxGesturesOfDragsClickAndDoubleClick)
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor --watch-edits --editor-event '0.5 drag 156 279 156 240' "
-             "--editor-event '1.2 drag 156 279 156 300' --editor-event '1.9 click 156 279' "
-             "--editor-event '2.6 doubleclick 156 279' --note 0.1,45,3.0,100 --tail 0.2",
+             "--editor --watch-edits --editor-event '0.5 drag 440 26 440 2' "
+             "--editor-event '1.2 drag 440 26 440 47' --editor-event '1.9 click 440 26' "
+             "--editor-event '2.6 doubleclick 440 26' --note 0.1,45,3.0,100 --tail 0.2",
              bundle.File("gestures.wav"), "--realtime");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     std::map<std::string, std::vector<std::string>> edits = EditsByEvent(run.mOutput);

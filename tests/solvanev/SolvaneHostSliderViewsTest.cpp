@@ -106,17 +106,28 @@ TEST(SolvaneHostSliderViews, KnobAndBarTakeDragsAndWheelTurnsAsThePlainSliderDoe
     ASSERT_EQ(views.mExit, 0) << views.mOutput;
     const std::map<std::string, Edits> expected = EditsByName(plain.mOutput);
     const std::map<std::string, Edits> seen = EditsByName(views.mOutput);
-    // One drag of the knob, two of the bar.
-    for (const auto& [name, drags] : {std::pair<const char*, int>{"CUTOFF_FILTER", 1}, {"SYNTH_MODE", 2}})
+    // One drag and two wheel turns of the knob, two drags and one turn of the bar.
+    const struct
+    {
+        const char* name;
+        int drags;
+        int turns;
+    } counts[] = {{"CUTOFF_FILTER", 1, 2}, {"SYNTH_MODE", 2, 1}};
+    for (const auto& [name, drags, turns] : counts)
     {
         SCOPED_TRACE(name);
         ASSERT_EQ(seen.count(name), 1u) << views.mOutput;
         const Edits& a = expected.at(name);
         const Edits& b = seen.at(name);
-        // Each drag one gesture; the wheel opens none.
-        EXPECT_EQ(b.mBegins, drags);
-        EXPECT_EQ(b.mEnds, drags);
-        EXPECT_EQ(a.mBegins, drags);
+        // Each drag one gesture and each wheel turn one of its own; a turn ends when the wheel
+        // rests, and the tool runs the editor's timers only while it acts, so two turns close
+        // together may read as one.
+        for (const Edits* run : {&a, &b})
+        {
+            EXPECT_GE(run->mBegins, drags + 1) << views.mOutput;
+            EXPECT_LE(run->mBegins, drags + turns) << views.mOutput;
+            EXPECT_EQ(run->mEnds, run->mBegins);
+        }
         ASSERT_EQ(b.mValues.size(), a.mValues.size()) << views.mOutput << plain.mOutput;
         for (std::size_t i = 0; i < a.mValues.size(); ++i)
             EXPECT_NEAR(b.mValues[i], a.mValues[i], 1e-5) << i;

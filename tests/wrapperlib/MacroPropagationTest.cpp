@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace SolvaneTest;
 
 namespace
@@ -168,6 +170,28 @@ TEST(MacroPropagation, RecordedHardwareMovesKeepTheirUndoStep)
                                            : Step{kind, static_cast<uint32_t>(target), 0.6f, false});
             EXPECT_EQ(rig.Params().mUndoSteps, expected);
         }
+}
+
+// Assigning by names tells the part's widgets which parameter the macro now drives, with the
+// record their reserved parameter holds, as a recorded edit.
+TEST(MacroPropagation, AnAssignmentByNamesTellsTheWidgetsItsDestination)
+{
+    MacroRig rig;
+    rig.Start();
+    rig.Params().mCalls.clear();
+    ASSERT_TRUE(rig.Manager().AssignMappingByNames("Macro1", "Dest2", 0, 0));
+    int32_t record[2] = {0, 0};
+    const ParamValue* stored = rig.Params().Param(static_cast<uint32_t>(rig.mMacroAssigned)).GetValue();
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(stored->GetSize(), sizeof(record));
+    std::memcpy(record, stored->GetData(), sizeof(record));
+    EXPECT_EQ(record[0], rig.mDestinations[1]);
+    EXPECT_EQ(record[1], 1);
+    bool recorded = false;
+    for (const FakeParamManager::Call& call : rig.Params().mCalls)
+        recorded |= call.kind == FakeParamManager::Call::Perform && call.id == static_cast<uint32_t>(rig.mMacroAssigned) &&
+                    call.source == 10;
+    EXPECT_TRUE(recorded);
 }
 
 TEST(MappingCycles, RefusedWhenMadeAndBoundedWhenLoaded)

@@ -102,6 +102,13 @@ public:
         AddFloat("ControllerTabSelect3", true, 0.0f);
         mMidiAssign = AddFloat("MIDI Assign", true, 0.0f);
         mMidiSelection = AddFloat("CurrentParamIdSelectedForMidiCCAssignment", true, 0.0f);
+        {
+            ParameterDescriptor assigned;
+            assigned.mName = "MacroAssignedParamIdChanged";
+            const int32_t none[2] = {-1, 0};
+            assigned.mDefaultValue.SetData(none, sizeof(none));
+            mMacroAssigned = Add(std::move(assigned), true);
+        }
 
         WriteMappingFile("<dest name=\"Dest1\"/>", "<dest name=\"Dest1\"/>");
         mManager = std::make_unique<ParamMappingMgr>(mParams, mProxy);
@@ -208,6 +215,7 @@ public:
     int32_t mHardware = -1;
     int32_t mHardwareSelector = -1;
     int32_t mMapAssignModeOn = -1;
+    int32_t mMacroAssigned = -1;
     int32_t mMapControllerTab = -1;
     int32_t mMacroEdited = -1;
     int32_t mAssignTarget = -1;

@@ -84,7 +84,8 @@ TEST(VstParam, HostInfoFromTheDescription)
         const char* shown;
     };
     for (const UnitCase& c : {UnitCase{"s-ms", "s"}, UnitCase{"ms-s", "ms"}, UnitCase{"s-ms long", "s"},
-                              UnitCase{"Hz", "Hz"}, UnitCase{"ms", "ms"}, UnitCase{"", ""}})
+                              UnitCase{"Hz", "Hz"}, UnitCase{"ms", "ms"}, UnitCase{"semi-tone", "st"},
+                              UnitCase{"", ""}})
     {
         EXPECT_EQ(Narrow(Continuous(0, 1, c.unit).getInfo().units), c.shown) << c.unit;
     }

@@ -326,6 +326,36 @@ juce::MouseEvent Mouse(juce::Component& c, juce::Point<int> at, juce::Point<int>
                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now,
                             down.toFloat(), now, 1, at != down);
 }
+
+// The four key images of an octave keyboard in the tree.
+void WriteOctaveImages(SolvaneTest::ResourceTree& tree)
+{
+    tree.WriteImage("soft/white_off.png", 20, 100, juce::Colour(0xFFF0F0F0u));
+    tree.WriteImage("soft/white_on.png", 20, 100, juce::Colour(0xFF3080F0u));
+    tree.WriteImage("soft/black_off.png", 12, 60, juce::Colour(0xFF101010u));
+    tree.WriteImage("soft/black_on.png", 12, 60, juce::Colour(0xFF2050A0u));
+}
+
+// An octave from middle C on those images, laid out at 140 x 100, its set-up edits taken; null
+// when an image does not load.
+std::unique_ptr<SoftKeyboard> MakeOctave(NotifyingGenerator& generator, SolvaneTest::ResourceTree& tree)
+{
+    SoftKeyboard::Settings settings;
+    settings.mNbKeys = 12;
+    settings.mNbKeysHandled = 12;
+    settings.mFirstMidiNote = 60;
+    settings.mFirstActiveMidiNote = 60;
+    auto keyboard = std::make_unique<SoftKeyboard>("Soft", settings, &generator, kFirstParam);
+    const char* states[][2] = {{"WhiteReleased", "soft/white_off.png"}, {"WhitePressed", "soft/white_on.png"},
+                               {"BlackReleased", "soft/black_off.png"}, {"BlackPressed", "soft/black_on.png"}};
+    for (const auto& [state, path] : states)
+        if (!keyboard->LoadStateImage(state, tree.Root() + path, true))
+            return nullptr;
+    keyboard->setBounds(0, 0, 140, 100);
+    keyboard->UpdateAfterChildrenLoading();
+    generator.Take();
+    return keyboard;
+}
 }
 
 // The editor may be laid out again while a key is held (the GUI size changes): the release and
@@ -334,10 +364,7 @@ TEST(SoftKeyboardRelayout, TheHeldKeyIsReleasedAfterTheSizeChanges)
 {
     VelmoraImageManager::DestroyInstance();
     SolvaneTest::ResourceTree tree;
-    tree.WriteImage("soft/white_off.png", 20, 100, juce::Colour(0xFFF0F0F0u));
-    tree.WriteImage("soft/white_on.png", 20, 100, juce::Colour(0xFF3080F0u));
-    tree.WriteImage("soft/black_off.png", 12, 60, juce::Colour(0xFF101010u));
-    tree.WriteImage("soft/black_on.png", 12, 60, juce::Colour(0xFF2050A0u));
+    WriteOctaveImages(tree);
     const struct
     {
         const char* what;
@@ -363,19 +390,9 @@ TEST(SoftKeyboardRelayout, TheHeldKeyIsReleasedAfterTheSizeChanges)
     {
         SCOPED_TRACE(c.what);
         NotifyingGenerator generator;
-        SoftKeyboard::Settings settings;
-        settings.mNbKeys = 12;
-        settings.mNbKeysHandled = 12;
-        settings.mFirstMidiNote = 60;
-        settings.mFirstActiveMidiNote = 60;
-        SoftKeyboard keyboard("Soft", settings, &generator, kFirstParam);
-        const char* states[][2] = {{"WhiteReleased", "soft/white_off.png"}, {"WhitePressed", "soft/white_on.png"},
-                                   {"BlackReleased", "soft/black_off.png"}, {"BlackPressed", "soft/black_on.png"}};
-        for (const auto& [state, path] : states)
-            ASSERT_TRUE(keyboard.LoadStateImage(state, tree.Root() + path, true));
-        keyboard.setBounds(0, 0, 140, 100);
-        keyboard.UpdateAfterChildrenLoading();
-        generator.Take();
+        const std::unique_ptr<SoftKeyboard> octave = MakeOctave(generator, tree);
+        ASSERT_NE(octave, nullptr);
+        SoftKeyboard& keyboard = *octave;
 
         keyboard.mouseDown(Mouse(keyboard, c.press, c.press));
         keyboard.setSize(c.size.x, c.size.y);
@@ -396,10 +413,7 @@ TEST(SoftKeyboardRelayout, AKeyHeldWhenTheEditorClosesIsReleased)
 {
     VelmoraImageManager::DestroyInstance();
     SolvaneTest::ResourceTree tree;
-    tree.WriteImage("soft/white_off.png", 20, 100, juce::Colour(0xFFF0F0F0u));
-    tree.WriteImage("soft/white_on.png", 20, 100, juce::Colour(0xFF3080F0u));
-    tree.WriteImage("soft/black_off.png", 12, 60, juce::Colour(0xFF101010u));
-    tree.WriteImage("soft/black_on.png", 12, 60, juce::Colour(0xFF2050A0u));
+    WriteOctaveImages(tree);
     const struct
     {
         const char* what;
@@ -414,22 +428,11 @@ TEST(SoftKeyboardRelayout, AKeyHeldWhenTheEditorClosesIsReleased)
         SCOPED_TRACE(c.what);
         NotifyingGenerator generator;
         {
-            SoftKeyboard::Settings settings;
-            settings.mNbKeys = 12;
-            settings.mNbKeysHandled = 12;
-            settings.mFirstMidiNote = 60;
-            settings.mFirstActiveMidiNote = 60;
-            SoftKeyboard keyboard("Soft", settings, &generator, kFirstParam);
-            const char* states[][2] = {{"WhiteReleased", "soft/white_off.png"}, {"WhitePressed", "soft/white_on.png"},
-                                       {"BlackReleased", "soft/black_off.png"}, {"BlackPressed", "soft/black_on.png"}};
-            for (const auto& [state, path] : states)
-                ASSERT_TRUE(keyboard.LoadStateImage(state, tree.Root() + path, true));
-            keyboard.setBounds(0, 0, 140, 100);
-            keyboard.UpdateAfterChildrenLoading();
-            generator.Take();
-            keyboard.mouseDown(Mouse(keyboard, {50, 80}, {50, 80}));
+            const std::unique_ptr<SoftKeyboard> keyboard = MakeOctave(generator, tree);
+            ASSERT_NE(keyboard, nullptr);
+            keyboard->mouseDown(Mouse(*keyboard, {50, 80}, {50, 80}));
             for (const juce::Point<int> at : c.drags)
-                keyboard.mouseDrag(Mouse(keyboard, at, {50, 80}));
+                keyboard->mouseDrag(Mouse(*keyboard, at, {50, 80}));
         }
         EXPECT_EQ(Sets(generator), c.sets);
         for (int j = 0; j < 12; ++j)

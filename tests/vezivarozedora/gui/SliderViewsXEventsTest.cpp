@@ -123,9 +123,15 @@ TEST_F(SliderWindowViews, DragsAndWheelTurnsGiveEveryViewThePlainSlidersValues)
         values.push_back(Value());
         Wheel(5, 1);
         values.push_back(Value());
+        // Past the wheel's rest time, which closes its gesture.
+        Pump(600);
         const std::vector<std::string> calls = mGenerator.Take();
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin 7"), 2);
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "end 7"), 2);
+        // A gesture per drag, and one per wheel turn: the two turns make one gesture or two,
+        // as their pause falls against the turn's rest time. Every gesture is closed.
+        const auto begins = std::count(calls.begin(), calls.end(), "begin 7");
+        EXPECT_GE(begins, 3);
+        EXPECT_LE(begins, 4);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "end 7"), begins);
         // 50 pixels of 0.004 up from the middle.
         EXPECT_NEAR(values[0], 0.7f, 1e-5f);
         EXPECT_NEAR(values[1], 0.22f, 1e-5f);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -59,13 +61,61 @@ TEST(SliderWheel, EachUnitIsATwentyPixelDragAfterTheFirstEventAnchors)
     }
     EXPECT_EQ(signals.Take(), (std::vector<std::string>{"MouseWheelMove(1)", "MouseWheelMove(1)", "MouseWheelMove(1)",
                                                         "MouseWheelMove(0)", "MouseWheelMove(0)"}));
-    // The wheel opens no edit gesture.
-    for (const std::string& call : rig.mGenerator.Take())
-        EXPECT_EQ(call.rfind("set 7 ", 0), 0u) << call;
+    // The clicks of one turn are one edit gesture, open until the wheel rests.
+    std::vector<std::string> calls = rig.mGenerator.Take();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front(), "begin 7");
+    for (std::size_t i = 1; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i].rfind("set 7 ", 0), 0u) << calls[i];
+    rig.mClock.Advance(ISliderTimerWheel::kRestMs);
+    EXPECT_EQ(rig.mGenerator.Take(), (std::vector<std::string>{"end 7"}));
 
     // Inertial events are dropped.
     rig.Wheel(1.0f, {}, true);
     EXPECT_NEAR(rig.Value(), 0.46f, 1e-5f);
+}
+
+TEST(SliderWheel, ATurnEndsItsGestureWhenTheWheelRestsAButtonGoesDownOrThePointerLeaves)
+{
+    SliderRig rig(FakeParam(0.5f), Wheeled());
+    rig.mSlider->mouseEnter(rig.Event({20, 100}));
+    const auto gestureCalls = [&rig] {
+        std::vector<std::string> kept;
+        for (const std::string& call : rig.mGenerator.Take())
+            if (call.rfind("begin", 0) == 0 || call.rfind("end", 0) == 0)
+                kept.push_back(call);
+        return kept;
+    };
+    struct Case
+    {
+        const char* label;
+        std::function<void()> end;
+        std::vector<std::string> calls; // the turn's end, then what the end itself opens
+    };
+    const Case cases[] = {
+        {"rest", [&rig] { rig.mClock.Advance(ISliderTimerWheel::kRestMs); }, {"end 7"}},
+        {"press", [&rig] { rig.Press({20, 100}); }, {"end 7", "begin 7"}},
+        {"leave", [&rig] { rig.mSlider->mouseExit(rig.Event({20, 100})); }, {"end 7"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        rig.mSlider->mouseEnter(rig.Event({20, 100}));
+        // Clicks closer together than the rest stay in one gesture.
+        for (int i = 0; i < 4; ++i)
+        {
+            rig.Wheel(1.0f);
+            rig.mClock.Advance(ISliderTimerWheel::kRestMs - 1);
+        }
+        EXPECT_EQ(gestureCalls(), (std::vector<std::string>{"begin 7"}));
+        c.end();
+        EXPECT_EQ(gestureCalls(), c.calls);
+        rig.Release({20, 100});
+        rig.mGenerator.Take();
+        // Nothing is left open to close later.
+        rig.mClock.Advance(2 * ISliderTimerWheel::kRestMs);
+        EXPECT_EQ(gestureCalls(), std::vector<std::string>{});
+    }
 }
 
 TEST(SliderWheel, EnteringReleasingOrReenablingTheWheelOnlyAnchorsAgain)
@@ -207,6 +257,21 @@ TEST(SliderClick, DoubleClickResetsAndCtrlDoubleClickRoundsTheCurrentValue)
     rig.Param().mCanReset = false;
     doubleClick({});
     EXPECT_FLOAT_EQ(rig.Value(), 0.75f);
+}
+
+TEST(SliderClick, ADoubleClickAfterTheSecondReleaseResetsInsideAGestureOfItsOwn)
+{
+    // JUCE's order on X: down, up, down, up, then the double click.
+    FakeParam param(0.8f, 0, 0.25);
+    SliderRig rig(param, ISliderAttribute());
+    rig.Press({20, 100});
+    rig.Release({20, 100});
+    rig.Press({20, 100});
+    rig.Release({20, 100});
+    rig.mGenerator.Take();
+    rig.mSlider->mouseDoubleClick(rig.Event({20, 100}, {}, false, 2));
+    EXPECT_FLOAT_EQ(rig.Value(), 0.25f);
+    EXPECT_EQ(rig.mGenerator.Take(), (std::vector<std::string>{"begin 7", "set 7 0.25 1", "end 7"}));
 }
 
 TEST(SliderClick, AReleaseGlidesToTheDefaultInTenMillisecondSteps)

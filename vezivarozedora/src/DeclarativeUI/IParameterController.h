@@ -50,6 +50,8 @@ public:
     virtual const std::string* GetInfoText() const = 0;
     // The value names in index order; none for a parameter without names.
     virtual std::vector<std::string> GetTextArray() const { return {}; }
+    // The unit written after a value ("Hz", "ms", "st"), as the host is told it; empty for none.
+    virtual std::string GetUnitText() const { return {}; }
 
     // The description flags a MIDI-learn state asks when the controller is attached to it:
     // whether the control may be assigned at all, the second flag it keeps, and whether the

@@ -9,6 +9,7 @@
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
+#include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
 
 #include <algorithm>
@@ -276,6 +277,11 @@ const std::string& ZirovGuiParamController::GetUnit() const
     return mDescriptor->mUnit;
 }
 
+std::string ZirovGuiParamController::GetUnitText() const
+{
+    return VstParam::HostUnit(mDescriptor->mUnit);
+}
+
 const std::vector<std::string>& ZirovGuiParamController::GetValueNames() const
 {
     return mDescriptor->GetItemList().GetItemTexts();
@@ -370,14 +376,15 @@ void ZirovGuiParamController::FormatValue(std::string& text) const
 {
     text.clear();
     const std::string& unit = GetUnit();
+    const std::string shown = VstParam::HostUnit(unit);
     try
     {
         const int n = GetNbDiscreteValues();
         if (n > 0)
         {
             text = mDescriptor->GetItemList().GetItemText(static_cast<std::size_t>(GetDiscreteIndex()));
-            if (!unit.empty())
-                text += " " + unit;
+            if (!shown.empty())
+                text += " " + shown;
             return;
         }
         if (mViewOwner == nullptr)
@@ -396,7 +403,7 @@ void ZirovGuiParamController::FormatValue(std::string& text) const
             }
             return;
         }
-        text = unit.empty() ? number : number + " " + unit;
+        text = shown.empty() ? number : number + " " + shown;
     }
     catch (const std::exception& e)
     {

@@ -76,6 +76,7 @@ public:
     bool EndEdit() override;
     bool IsDiscrete() const override { return IsList(); }
     std::vector<std::string> GetTextArray() const override { return GetValueNames(); }
+    std::string GetUnitText() const override;
     const MappingTools::MappingDescriptor& GetValueMapping() const override { return GetMapping(); }
     bool CanResetToDefault() const override { return IsResetable(); }
     // A touch on the widget is a click for the assignment modes.

@@ -223,7 +223,8 @@ public:
     // evaluated; -1 (logged) for a bad formula. Never throws.
     static float EvaluateMappingFormula(const std::string& text, float fallback,
                                         const std::map<std::string, double>& variables);
-    void NotifyMacroAssigned(int32_t paramId, bool assigned);
+    // Writes {paramId, assigned} into the slot's "MacroAssignedParamIdChanged" with the edit kind.
+    void NotifyMacroAssigned(int32_t paramId, bool assigned, uint32_t slot = 0, uint32_t kind = 2);
     // The default macro name of macro d (from 0): "Brightness", "Timbre", "Time", "Movement",
     // then "Macro " + (d + 1).
     static std::string DefaultMacroName(int32_t index);

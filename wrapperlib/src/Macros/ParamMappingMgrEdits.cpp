@@ -106,15 +106,15 @@ std::string ParamMappingMgr::DefaultMacroName(int32_t index)
     return "Macro " + std::to_string(index + 1);
 }
 
-void ParamMappingMgr::NotifyMacroAssigned(int32_t paramId, bool assigned)
+void ParamMappingMgr::NotifyMacroAssigned(int32_t paramId, bool assigned, uint32_t slot, uint32_t kind)
 {
-    const int32_t target = ReservedId("MacroAssignedParamIdChanged");
-    if (target == kNoMappingParam)
+    const uint32_t target = mParamManager.GetSlotParamId(slot, "MacroAssignedParamIdChanged");
+    if (target == ParamIds::kNoParam)
         return;
     const int32_t block[2] = {paramId, assigned ? 1 : 0};
     ParamValue value;
     value.SetData(block, sizeof(block));
-    mParamManager.performEdit(2, static_cast<uint32_t>(target), value);
+    mParamManager.performEdit(kind, target, value);
 }
 
 float ParamMappingMgr::EvaluateMappingFormula(const std::string& text, float fallback,
@@ -576,6 +576,9 @@ bool ParamMappingMgr::AssignMappingByNames(const std::string& sourceName, const 
             destination = next;
         }
     }
+    // The part's widgets learn which parameter the macro now drives (the reserved parameter holds
+    // a record: a bare 1.0 would be refused as a value of the wrong kind).
+    NotifyMacroAssigned(destination, true, mCurrentSlot, 10);
     AssignMapping(source, destination, mapping);
     if (mPresetManager != nullptr)
         mPresetManager->NotifyPartPresetChanged(static_cast<uint32_t>(-1), 0, -1);

@@ -1,5 +1,7 @@
 #include "wrapperlib/src/Params/VstParam.h"
 
+#include "basictools/HostValueText.h"
+
 #include <utf8.h>
 
 #include <algorithm>
@@ -108,6 +110,9 @@ std::string VstParam::HostUnit(const std::string& unit)
         return "s";
     if (unit.rfind("ms-s", 0) == 0)
         return "ms";
+    // The description's long name; hosts and knobs have room for the short one.
+    if (unit == "semi-tone")
+        return "st";
     return unit;
 }
 
@@ -169,12 +174,7 @@ void VstParam::toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::S
         ToString128(GetItemList().GetItemText(index), string);
         return;
     }
-    const double plain = toPlain(normalized);
-    const double magnitude = std::fabs(plain);
-    const int decimals = magnitude >= 100.0 ? 0 : magnitude >= 10.0 ? 1 : magnitude >= 1.0 ? 2 : 3;
-    char text[kMaxChars + 1];
-    std::snprintf(text, sizeof(text), "%.*lf", decimals, plain);
-    ToString128(text, string);
+    ToString128(HostValueText(toPlain(normalized)), string);
 }
 
 bool VstParam::fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::ParamValue& normalized) const

@@ -457,10 +457,11 @@ void BaseController::SetParamUnit(uint32_t paramId, const std::string& unit)
         mDescriptors.GetInstrumentParamDesc(slot).GetDescriptor(ParamIds::GetLocalId(paramId)).mUnit = unit;
     if (auto* param = dynamic_cast<VstParam*>(FindParameter(paramId)))
     {
+        const std::string shown = VstParam::HostUnit(unit);
         Vst::String128& units = param->getInfo().units;
         std::size_t i = 0;
-        for (; i < unit.size() && i + 1 < 128; ++i)
-            units[i] = static_cast<Vst::TChar>(static_cast<unsigned char>(unit[i]));
+        for (; i < shown.size() && i + 1 < 128; ++i)
+            units[i] = static_cast<Vst::TChar>(static_cast<unsigned char>(shown[i]));
         units[i] = 0;
     }
 }

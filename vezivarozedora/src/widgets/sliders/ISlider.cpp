@@ -14,6 +14,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <exception>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -241,6 +242,7 @@ ISlider::~ISlider()
 {
     mMouseWheelMove.reset();
     mValueScaledChanged.reset();
+    CloseWheelGesture();
     mHoverTimer.Stop();
     mResetTimer.Stop();
 }
@@ -283,6 +285,41 @@ void ISlider::SetClock(SliderClock* clock)
 {
     mResetTimer.SetClock(clock);
     mHoverTimer.SetClock(clock);
+    mWheelTimer.SetClock(clock);
+}
+
+void ISlider::OpenWheelGesture(int32_t paramId)
+{
+    // A wheel turned while a button holds a drag belongs to that drag's gesture.
+    if (mEditOpen)
+        return;
+    if (mWheelEditOpen && mWheelEditParamId != paramId)
+        CloseWheelGesture();
+    if (!mWheelEditOpen)
+    {
+        GetController(paramId)->BeginEdit();
+        mWheelEditOpen = true;
+        mWheelEditParamId = paramId;
+    }
+    mWheelTimer.Start(ISliderTimerWheel::kRestMs);
+}
+
+void ISlider::CloseWheelGesture()
+{
+    mWheelTimer.Stop();
+    if (!mWheelEditOpen)
+        return;
+    mWheelEditOpen = false;
+    const int32_t paramId = mWheelEditParamId;
+    mWheelEditParamId = -1;
+    // Also runs from the destructor: a binding already gone has no gesture left to close.
+    try
+    {
+        GetController(paramId)->EndEdit();
+    }
+    catch (const std::exception&)
+    {
+    }
 }
 
 int32_t ISlider::GetMainParamId() const
@@ -670,6 +707,7 @@ void ISlider::mouseDown(const juce::MouseEvent& e)
 {
     if (!isEnabled())
         return;
+    CloseWheelGesture();
     if (!mOwnMouseHandling)
     {
         SmartComponent::mouseDown(e);
@@ -806,7 +844,14 @@ void ISlider::mouseDoubleClick(const juce::MouseEvent& e)
             if (mReverse)
                 value = 1.0f - value;
         }
+        // A window reports the double click after the second release, when the press's gesture
+        // has closed: the reset then needs a gesture of its own, or a host records it as a stray.
+        const bool ownGesture = !mEditOpen;
+        if (ownGesture)
+            GetController(paramId)->BeginEdit();
         mGuiOldValueNormalized = ApplyValue(value, paramId, true, false);
+        if (ownGesture)
+            GetController(paramId)->EndEdit();
     }
     SmartComponent::mouseDoubleClick(e);
 }
@@ -834,10 +879,12 @@ void ISlider::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDe
         const float step = SliderDragEngine::WheelStep(GetParamIntProperty(main));
         if (step == 0.0f)
             return;
+        OpenWheelGesture(main);
         const float value = GetViewValue(main);
         QuantizeForParam(wheel.deltaY < 0.0f ? value - step : value + step);
         return;
     }
+    OpenWheelGesture(paramId);
     mDragIncremental = true;
     const float accumulated = mWheelAccumulator - wheel.deltaY * SliderDragEngine::kWheelPixelsPerUnit;
     const juce::MouseEvent drag(e.source, juce::Point<float>(0.0f, static_cast<float>(juce::roundToInt(accumulated))),
@@ -868,6 +915,7 @@ void ISlider::mouseExit(const juce::MouseEvent& e)
 {
     if (!isEnabled())
         return;
+    CloseWheelGesture();
     if (mHoverAnimation && !mIsDragging)
         mHoverTimer.Restart(false);
     SmartComponent::mouseExit(e);

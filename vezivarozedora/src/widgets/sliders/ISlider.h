@@ -5,6 +5,7 @@
 #include "vezivarozedora/src/widgets/sliders/ISliderAttribute.h"
 #include "vezivarozedora/src/widgets/sliders/ISliderTimerHover.h"
 #include "vezivarozedora/src/widgets/sliders/ISliderTimerReset.h"
+#include "vezivarozedora/src/widgets/sliders/ISliderTimerWheel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -187,6 +188,7 @@ protected:
 
     friend class ISliderTimerReset;
     friend class ISliderTimerHover;
+    friend class ISliderTimerWheel;
 
     float mGuiOldValueNormalized = 0.0f;
     int32_t mDragParamIdx = -1;
@@ -213,13 +215,18 @@ protected:
     int32_t mEditParamId = -1;
     int mReferenceHeight = 0;
 
+    void OpenWheelGesture(int32_t paramId);
+    void CloseWheelGesture();
+
+    // The slider's own mapping when it has one (and useOwnMapping), else the parameter's.
+    const ValueMapping& MappingFor(int32_t paramId, bool useOwnMapping);
+
 private:
     void InitBinding();
     bool IsHorizontal() const { return mOrientation == 1; }
     float AlongAxis(juce::Point<float> point) const { return IsHorizontal() ? point.x : point.y; }
     // Whether the MIDI-learn overlay of the parameter's binding is shown.
     bool IsOverlayShown(int32_t paramId);
-    const ValueMapping& MappingFor(int32_t paramId, bool useOwnMapping);
     // The fine remainder, with an unreadable text logged on "gui" and taken as none.
     float SafeFineRemainder(const ValueMapping& mapping, float plain);
     int32_t DrawnParamId() const;
@@ -227,6 +234,11 @@ private:
 
     ISliderTimerReset mResetTimer{*this};
     ISliderTimerHover mHoverTimer{*this};
+    ISliderTimerWheel mWheelTimer{*this};
+    // The gesture of a wheel turn: opened by its first click, closed when the wheel rests, a
+    // button goes down or the pointer leaves.
+    bool mWheelEditOpen = false;
+    int32_t mWheelEditParamId = -1;
     std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_double_double>> mValueScaledChanged;
     std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_int>> mMouseWheelMove;
     // Set by MouseDrag when the dragged value was not a number.

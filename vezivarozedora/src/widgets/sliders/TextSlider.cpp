@@ -2,6 +2,7 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/HostValueText.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/VFont.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
@@ -260,14 +261,19 @@ std::string TextSlider::DescribeValue(int32_t paramId, float normalized)
     if (!mDisplayMapping)
         return Fixed(normalized, mPrecision);
     DeclarativeUI::IParameterController* controller = GetController(paramId);
+    const std::string unit = mDisplayUnit ? controller->GetUnitText() : std::string();
+    const auto withUnit = [&unit](std::string text) { return unit.empty() ? text : text + " " + unit; };
     if (controller->IsDiscrete())
     {
         const std::vector<std::string> names = controller->GetTextArray();
         const int index = controller->GetDiscreteIndex();
         if (index >= 0 && static_cast<std::size_t>(index) < names.size())
-            return names[index];
+            return withUnit(names[index]);
     }
-    // The parameters carry no unit text here, so "display-unit" adds nothing.
+    // With its unit the text reads as the host shows the value: the host's digits, not the
+    // mapping's display precision, so a knob and an automation lane never disagree.
+    if (mDisplayUnit && controller->GetNbDiscreteValues() == 0)
+        return withUnit(HostValueText(MappingFor(paramId, true).ToPlain(controller->GetNormalizedValue())));
     return GetParamValueText(paramId);
 }
 

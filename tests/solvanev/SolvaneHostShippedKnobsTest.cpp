@@ -1,0 +1,113 @@
+// The shipped editor's knobs in JUCE's VST 3 hosting (tools/vst3-host --editor --realtime
+// --watch-edits --watch-texts) on an X server of its own, with pointer and key events the server
+// generates: on the first page a drag of the cutoff knob, a value typed into its value text, a
+// wheel turn of oscillator A's tune knob and a double click on it each reach the host inside a
+// gesture, with the text the host shows.
+//
+// At 80% on a 1600 x 1200 screen the cutoff knob's centre lies at (650, 328), its value text at
+// (650, 365) and oscillator A's tune knob at (130, 149) (the document's coordinates times 0.8).
+#include "HostToolRun.h"
+#include "SolvanePluginHost.h"
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+namespace
+{
+struct Gestures
+{
+    int withValues = 0; // gestures that carried at least one value
+    bool balanced = true;
+    std::vector<double> values;
+    std::vector<std::string> texts;
+};
+
+// The plug-in's edits of one parameter, with the texts the host shows for its values.
+Gestures GesturesOf(const std::string& output, const std::string& name)
+{
+    Gestures g;
+    int depth = 0;
+    bool carried = false;
+    std::istringstream in(output);
+    const std::string quoted = "\"" + name + "\"";
+    for (std::string line; std::getline(in, line);)
+    {
+        const std::size_t at = line.find(quoted);
+        if (at == std::string::npos)
+            continue;
+        if (line.rfind("value text ", 0) == 0)
+        {
+            const std::size_t open = line.find('"', at + quoted.size());
+            const std::size_t close = line.rfind('"');
+            if (open != std::string::npos && close > open)
+                g.texts.push_back(line.substr(open + 1, close - open - 1));
+            continue;
+        }
+        if (line.find(" by plug-in") == std::string::npos)
+            continue;
+        if (line.rfind("edit begin ", 0) == 0)
+        {
+            g.balanced = g.balanced && ++depth == 1;
+            carried = false;
+        }
+        else if (line.rfind("edit end ", 0) == 0)
+        {
+            g.balanced = g.balanced && --depth == 0;
+            g.withValues += carried ? 1 : 0;
+        }
+        else if (line.rfind("edit value ", 0) == 0)
+        {
+            g.balanced = g.balanced && depth == 1;
+            carried = true;
+            g.values.push_back(std::atof(line.c_str() + at + quoted.size()));
+        }
+    }
+    g.balanced = g.balanced && depth == 0;
+    return g;
+}
+}
+
+TEST(SolvaneHostShippedKnobs, DragTypingWheelAndDoubleClickEachReachTheHostInAGesture)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    SolvaneTest::OwnBundle bundle;
+    std::string events = "--editor-event '1.5 drag 650 328 650 288' --editor-event '2.5 click 650 365'";
+    double t = 3.0;
+    for (const char* key : {"1", "2", "0", "0", "Return"})
+    {
+        events += " --editor-event '" + std::to_string(t) + " key " + key + "'";
+        t += 0.2;
+    }
+    events += " --editor-event '4.5 wheel 130 149 3' --editor-event '6 doubleclick 130 149'";
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor --watch-edits --watch-texts " + events + " --tail 7.5 '" +
+                        bundle.Path() + "' '" + bundle.File("out.wav") + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;
+
+    // The drag, then the typed value: 1200 Hz, as the host writes it.
+    const Gestures cutoff = GesturesOf(run.mOutput, "CUTOFF_FILTER");
+    EXPECT_TRUE(cutoff.balanced) << "a value outside its gesture or a gesture left open\n" << run.mOutput;
+    EXPECT_EQ(cutoff.withValues, 2) << run.mOutput;
+    ASSERT_GE(cutoff.values.size(), 2u);
+    EXPECT_GT(cutoff.values.front(), 0.5);
+    ASSERT_FALSE(cutoff.texts.empty());
+    EXPECT_EQ(cutoff.texts.back(), "1200");
+
+    // The wheel turn up, then the double click back to the default (0 semitones, in the middle).
+    const Gestures tune = GesturesOf(run.mOutput, "COARSE_TUNE_OSC1");
+    EXPECT_TRUE(tune.balanced) << "a value outside its gesture or a gesture left open\n" << run.mOutput;
+    EXPECT_EQ(tune.withValues, 2) << run.mOutput;
+    ASSERT_GE(tune.values.size(), 2u);
+    EXPECT_GT(tune.values.front(), 0.5);
+    EXPECT_DOUBLE_EQ(tune.values.back(), 0.5);
+}
+#endif
