@@ -91,7 +91,7 @@ private:
 
 // Two user presets, the second a fifth higher, in a live playlist "Gig" (programs 0 and 1) of the
 // preset database; with a second playlist, "Encore" after it holds them the other way round
-// (bank 1).
+// (bank 1), both songs of one project, as a musician keeps them.
 class PlaylistBundle : public PresetsBundle
 {
 public:
@@ -101,7 +101,8 @@ public:
         const std::string high = "'" + (Live() / "High").string() + "'";
         mOk = Derive("Low") && Derive("High", kFifthUp) &&
               Tool("playlist '" + Presets().string() + "' Gig " + low + " " + high) &&
-              (!encore || Tool("playlist '" + Presets().string() + "' Encore " + high + " " + low));
+              (!encore || (Tool("playlist '" + Presets().string() + "' Encore " + high + " " + low) &&
+                           Tool("project '" + Presets().string() + "' '" + UserData().string() + "' Concert")));
     }
 };
 

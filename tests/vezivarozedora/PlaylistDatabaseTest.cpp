@@ -463,6 +463,69 @@ TEST(PlaylistFile, WrittenOnlyOnceInitialised)
     EXPECT_EQ(written.find("/n/o/p"), std::string::npos) << written;
 }
 
+// A database whose playlists name presets where they lie (an older build's, or the presets tool's)
+// and no playlist file: the entries become copies in their playlists' folders, so the file written
+// next holds them and reads back; the presets they named stay where they are.
+TEST(PlaylistFile, EntriesOutsideTheirPlaylistsFolderAreCopiedInNotDropped)
+{
+    Rig rig;
+    const std::string low = (rig.temp / "User/Live/Low").string();
+    const std::string high = (rig.temp / "User/Live/High").string();
+    PresetData lowRecord = Record("Low", "Live");
+    PresetData highRecord = Record("High", "Live");
+    ASSERT_TRUE(PresetData::WritePresetFile(low, lowRecord));
+    ASSERT_TRUE(PresetData::WritePresetFile(high, highRecord));
+    const std::string lowBytes = SolvaneTest::ReadBytes(low);
+    {
+        auto first = rig.Make();
+        first->InitFromFile();
+        ASSERT_TRUE(first->CreatePlaylist("Gig", -1, false));
+        ASSERT_TRUE(first->CreatePlaylist("Encore", -1, false));
+    }
+    fs::remove(rig.playlists + "/plugin.concert.xml");
+    const std::string gig = rig.One("SELECT key_id FROM Playlists WHERE name = 'Gig'");
+    const std::string encore = rig.One("SELECT key_id FROM Playlists WHERE name = 'Encore'");
+    rig.Exec("INSERT INTO Preset_Id (key_id, name, instrument_key, sound_designer, pack, file_path, time_last_save) "
+             "VALUES (901, 'Low', 6, 0, 0, '" + low + "', '0'), (902, 'High', 6, 0, 0, '" + high + "', '0')");
+    rig.Exec("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (901, " + gig + ", 0), (902, " + gig +
+             ", 1), (902, " + encore + ", 0), (901, " + encore + ", 1)");
+
+    auto playlists = rig.Make();
+    playlists->InitFromFile();
+    const auto names = [](const Playlist& playlist) {
+        std::string text;
+        for (const PlaylistPreset& entry : playlist.presets)
+            text += entry.name + ",";
+        return text;
+    };
+    ASSERT_EQ(playlists->GetPlaylists().size(), 2u);
+    EXPECT_EQ(names(playlists->GetPlaylists()[0]), "Low,High,");
+    EXPECT_EQ(names(playlists->GetPlaylists()[1]), "High,Low,");
+    for (const Playlist& playlist : playlists->GetPlaylists())
+        for (const PlaylistPreset& entry : playlist.presets)
+        {
+            EXPECT_EQ(entry.path.rfind(rig.playlists + "/" + playlist.name + "/", 0), 0u) << entry.path;
+            EXPECT_TRUE(fs::is_regular_file(entry.path)) << entry.path;
+        }
+    EXPECT_EQ(SolvaneTest::ReadBytes(low), lowBytes);
+    EXPECT_TRUE(fs::is_regular_file(high));
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Id WHERE key_id IN (901, 902)"), "2");
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Playlists WHERE preset_key IN (901, 902)"), "0");
+    rig.ExpectFilesMatchRows();
+
+    // What the file holds now reads back whole.
+    ASSERT_TRUE(playlists->SaveToFile());
+    rig.Exec("DELETE FROM Preset_Playlists");
+    rig.Exec("DELETE FROM Playlists");
+    auto again = rig.Make();
+    LogCapture log;
+    again->InitFromFile();
+    ASSERT_EQ(again->GetPlaylists().size(), 2u);
+    EXPECT_EQ(names(again->GetPlaylists()[0]), "Low,High,");
+    EXPECT_EQ(names(again->GetPlaylists()[1]), "High,Low,");
+    EXPECT_EQ(log.Count("internal", CLog::kError, ""), 0) << log.Console();
+}
+
 // A mirror that is not a readable document at all is copied aside as well, byte for byte.
 TEST(PlaylistFile, UnreadableFileGetsItsBackup)
 {

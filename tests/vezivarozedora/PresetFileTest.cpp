@@ -212,10 +212,10 @@ TEST(PresetFile, PresetsFolderChoice)
     const std::string beside = (temp.Path() / "install" / "preset").string();
     const std::string shared = (temp.Path() / "data" / "Velmora" / "Presets").string();
 
-    // Neither exists: the folder beside the resources is created.
+    // Neither exists: the folder beside the resources is named, but the bundle is only read.
+    fs::create_directories(resources);
     EXPECT_EQ(GetPresetsFolder(resources, data), beside);
-    EXPECT_TRUE(fs::is_directory(beside));
-    fs::remove(beside);
+    EXPECT_FALSE(fs::exists(beside));
     fs::create_directories(shared);
     EXPECT_EQ(GetPresetsFolder(resources, data), shared);
     fs::create_directories(beside);

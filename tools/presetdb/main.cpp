@@ -9,13 +9,15 @@
 // "playlist" indexes preset files and makes a live playlist of them, in the order given, which
 // MIDI bank select and program change then play from; "derive" writes a copy of a preset under
 // another name with some values changed; "layer" puts two presets together as the two parts of
-// one.
+// one; "project" keeps the database's playlists together as one project of a data folder, as a
+// musician's concert with several songs is kept.
 
 #include "basictools/pathutils.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/DatabaseError.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetCorpus.h"
@@ -205,6 +207,23 @@ int MakePlaylist(const std::filesystem::path& root, const std::string& name, con
             throw std::runtime_error("cannot add entry " + std::to_string(i) + " to the playlist " + name);
     std::cout << "playlist \"" << name << "\" of instrument " << instrument << ": " << presets.size()
               << " presets\n";
+    return 0;
+}
+
+int MakeProject(const std::filesystem::path& root, const std::string& dataFolder, const std::string& name)
+{
+    const std::string db = (root / std::string(PresetDatabaseSchema::kFileName)).string();
+    PresetBrowserController browser(db, std::vector<std::string>{"Solvane V3"});
+    browser.SetPlaylistController(std::make_unique<PlaylistController>(db, nullptr, &browser, dataFolder));
+    PlaylistController& playlists = browser.GetPlaylistController();
+    // Without a playlist file the database's playlists are read, their entries copied in.
+    playlists.InitFromFile();
+    if (!browser.GetProjectManager().SaveProjectAs(name))
+    {
+        std::cerr << "presetdb: the project " << name << " could not be saved in " << dataFolder << "\n";
+        return 1;
+    }
+    std::cout << "project \"" << name << "\": " << playlists.GetPlaylists().size() << " playlists\n";
     return 0;
 }
 
@@ -426,6 +445,8 @@ int main(int argc, char** argv)
             return AddPresets(argv[2], std::vector<std::string>(argv + 3, argv + argc));
         if (argc >= 5 && std::strcmp(argv[1], "playlist") == 0)
             return MakePlaylist(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+        if (argc == 5 && std::strcmp(argv[1], "project") == 0)
+            return MakeProject(argv[2], argv[3], argv[4]);
         if (argc == 3 && std::strcmp(argv[1], "scan") == 0)
             return Scan(argv[2]);
         if (argc >= 3 && std::strcmp(argv[1], "query") == 0)
@@ -461,6 +482,7 @@ int main(int argc, char** argv)
                      "                           [--liked] [--recent]\n"
                      "       presetdb corpus ROOT N\n"
                      "       presetdb playlist ROOT NAME PRESET...\n"
+                     "       presetdb project ROOT DATA NAME\n"
                      "       presetdb derive SOURCE TARGET NAME [PARAMETER=VALUE...]\n"
                      "       presetdb layer TARGET NAME LOWER UPPER\n"
                      "  init      opens or creates ROOT/db.db3 and brings it to the current schema\n"
@@ -476,6 +498,8 @@ int main(int argc, char** argv)
                      "  corpus    writes N generated preset files under ROOT/Solvane V3 to scan\n"
                      "  playlist  indexes the preset files and makes (or refills) the live playlist NAME\n"
                      "            of their instrument with them, in that order\n"
+                     "  project   saves the playlists of ROOT/db.db3 as the project NAME of the data folder\n"
+                     "            DATA, their entries copied into their playlists' folders\n"
                      "  derive    writes SOURCE's preset to TARGET as a user preset named NAME in the pack\n"
                      "            of TARGET's folder, with the values given (normalized, 0-1) changed\n"
                      "  layer     writes the presets LOWER and UPPER to TARGET as the two parts of one preset\n";

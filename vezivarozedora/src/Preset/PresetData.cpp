@@ -150,8 +150,10 @@ std::string GetPresetsFolder(const std::string& resourcesFolder, const std::stri
         result = data;
     else
     {
+        // The folder beside the resources is the bundle's, which is only read: it is never made here.
         result = !beside.empty() ? beside : (fs::path(programDataFolder) / "Velmora" / "Presets").string();
-        fs::create_directories(result, error);
+        if (beside.empty())
+            fs::create_directories(result, error);
     }
     CLog::GetInstance()->Log("description", CLog::kInfo, "[CONF] Presets located on ", result);
     return result;

@@ -457,6 +457,7 @@ void PlaylistController::InitFromFile()
         if (!saved.empty() && projects->SwitchToProject(saved, true, true, false))
             return;
         LoadFromDatabase();
+        CopyOutsideEntriesIn();
         return;
     }
     std::vector<Playlist> playlists;

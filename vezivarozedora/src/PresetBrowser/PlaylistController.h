@@ -300,6 +300,10 @@ private:
     // The copy folder of an entry file (three levels up) when it is a 10-hex child of a
     // playlist's folder; "" otherwise.
     std::string CopyFolderOf(const std::string& entryPath, const std::string& playlistName) const;
+    // Entries the database holds that are not copies in their playlist's folder (an older build's
+    // or a tool's) get a copy there in their place, so the playlist file can hold them; the files
+    // they point at stay as they are. How many could not be copied.
+    int32_t CopyOutsideEntriesIn();
     // mPlaylistsFolder + "/" + name for a plain name; "" otherwise.
     std::string PlaylistFolder(const std::string& name) const;
     void NotifyPlaylistsChanged();

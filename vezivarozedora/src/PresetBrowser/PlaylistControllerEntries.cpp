@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/NameValidation.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/SqlText.h"
 
 #include <chrono>
 #include <filesystem>
@@ -165,6 +166,49 @@ int32_t PlaylistController::AddRecords(const std::vector<PresetData>& records, i
         ++linked;
     }
     return linked;
+}
+
+int32_t PlaylistController::CopyOutsideEntriesIn()
+{
+    CLog* log = CLog::GetInstance();
+    int32_t failed = 0;
+    bool changed = false;
+    // mPlaylists is not rebuilt before the end: each copy takes its entry's place in the database.
+    for (size_t p = 0; p < mPlaylists.size(); ++p)
+    {
+        const Playlist& playlist = mPlaylists[p];
+        const std::string key = PlaylistKey(static_cast<int32_t>(p));
+        for (size_t e = 0; e < playlist.presets.size(); ++e)
+        {
+            const PlaylistPreset& entry = playlist.presets[e];
+            if (!CopyFolderOf(entry.path, playlist.name).empty())
+                continue;
+            PresetData record;
+            const std::string presetKey = QueryText("SELECT key_id FROM Preset_Id WHERE file_path = ?", {entry.path});
+            const std::string index = presetKey.empty() ? std::string() : QueryText(
+                "SELECT idx FROM Preset_Playlists WHERE preset_key = ? AND playlist_key = ?", {presetKey, key});
+            if (key.empty() || index.empty() ||
+                !PresetData::ReadPresetFile(entry.path, record, PresetData::kCheckLocation | PresetData::kNormalize) ||
+                AddRecords({record}, static_cast<int32_t>(p), SqlText::ReadLeadingDecimal(index),
+                           1) != 1)
+            {
+                log->Log("internal", CLog::kError, "Preset ", entry.path, " of playlist ", playlist.name,
+                         " could not be copied into the playlist's folder; the playlist file will not hold it");
+                ++failed;
+                continue;
+            }
+            changed = true;
+            // Only the link goes: the preset itself stays in the database and on disk.
+            Database::Transaction transaction(Db(), true);
+            Db().Execute("DELETE FROM Preset_Playlists WHERE preset_key = ? AND playlist_key = ?", {presetKey, key});
+            Db().Execute("UPDATE Preset_Playlists SET idx = idx - 1 WHERE playlist_key = ? AND idx > ?",
+                         {key, int64_t{SqlText::ReadLeadingDecimal(index)} + 1});
+            transaction.Commit();
+        }
+    }
+    if (changed)
+        LoadFromDatabase();
+    return failed;
 }
 
 void PlaylistController::AddPresetsToPlaylist(const std::vector<PresetData>& records, int32_t playlist,
