@@ -67,3 +67,30 @@ TEST(SolvaneHostKeyboards, AKeyHeldOnTheSelectorIsHeardAtItsPitchAndItsReleaseSt
     EXPECT_NEAR(1200.0 * std::log2(pitch / 261.6256), 0.0, 10.0) << pitch << " Hz";
 }
 #endif
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+// The host closes the editor while the pointer still holds key 60: no release comes from the X
+// server, and the note ends as if it had.
+TEST(SolvaneHostKeyboards, AKeyHeldWhenTheHostClosesTheEditorStops)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    SolvaneTest::TempDir dir;
+    const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kFixtureDocument);
+    const std::string wav = (dir / "out.wav").string();
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor --editor-event '1.0 press 375 170' --editor-event '2.0 close' "
+                        "--tail 4.0 --block 256 '" + bundle + "' '" + wav + "'");
+    EXPECT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Wav sound = SolvaneTest::ReadWav(wav);
+    ASSERT_GT(sound.mLeft.size(), static_cast<std::size_t>(3.9 * 48000)) << run.mOutput;
+    const auto at = [](double seconds) { return static_cast<std::size_t>(seconds * 48000); };
+    const double held = SolvaneTest::Rms(sound.mLeft, at(1.3), at(1.9));
+    const double after = SolvaneTest::Rms(sound.mLeft, at(3.5), at(3.9));
+    RecordProperty("rms_held", std::to_string(held));
+    RecordProperty("rms_after_close", std::to_string(after));
+    EXPECT_GT(held, 0.01) << "the held key sounds";
+    EXPECT_LT(after, held * 0.01) << "closing the editor released the key";
+}
+#endif

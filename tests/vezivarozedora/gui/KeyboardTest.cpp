@@ -407,8 +407,8 @@ TEST(SoftKeyboardRelayout, TheHeldKeyIsReleasedAfterTheSizeChanges)
     VelmoraImageManager::DestroyInstance();
 }
 
-// An editor closed with a key held takes the keyboard with it before any release: the held note,
-// where a glissando took it, ends all the same.
+// An editor closed with a key held takes the keyboard with it before any release, or hides it
+// first: the held note, where a glissando took it, ends all the same, and only once.
 TEST(SoftKeyboardRelayout, AKeyHeldWhenTheEditorClosesIsReleased)
 {
     VelmoraImageManager::DestroyInstance();
@@ -418,10 +418,13 @@ TEST(SoftKeyboardRelayout, AKeyHeldWhenTheEditorClosesIsReleased)
     {
         const char* what;
         std::vector<juce::Point<int>> drags;
+        bool hidden; // the editor is hidden first, then goes
         std::vector<std::string> sets;
     } cases[] = {
-        {"held", {}, {"set 104 0.795276 1", "set 104 0 1"}},
-        {"dragged on", {{75, 80}}, {"set 104 0.795276 1", "set 104 0 1", "set 105 0.795276 1", "set 105 0 1"}},
+        {"held", {}, false, {"set 104 0.795276 1", "set 104 0 1"}},
+        {"dragged on", {{75, 80}}, false,
+         {"set 104 0.795276 1", "set 104 0 1", "set 105 0.795276 1", "set 105 0 1"}},
+        {"hidden, then gone", {}, true, {"set 104 0.795276 1", "set 104 0 1"}},
     };
     for (const auto& c : cases)
     {
@@ -433,8 +436,13 @@ TEST(SoftKeyboardRelayout, AKeyHeldWhenTheEditorClosesIsReleased)
             keyboard->mouseDown(Mouse(*keyboard, {50, 80}, {50, 80}));
             for (const juce::Point<int> at : c.drags)
                 keyboard->mouseDrag(Mouse(*keyboard, at, {50, 80}));
+            if (c.hidden)
+            {
+                keyboard->NotifyVisibilityChanged(false);
+                EXPECT_EQ(Sets(generator), c.sets) << "released as the editor hides";
+            }
         }
-        EXPECT_EQ(Sets(generator), c.sets);
+        EXPECT_EQ(Sets(generator), c.hidden ? std::vector<std::string>{} : c.sets) << "released once";
         for (int j = 0; j < 12; ++j)
             EXPECT_FLOAT_EQ(generator.mParams[kFirstParam + j].mValue, 0.0f) << "note " << 60 + j << " still sounds";
     }

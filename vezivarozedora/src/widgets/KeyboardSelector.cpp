@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -449,6 +450,31 @@ void KeyboardSelector::Play(int key)
     mHeldKey = key;
 }
 
+void KeyboardSelector::ReleaseHeldKey()
+{
+    const int held = std::exchange(mHeldKey, kNone);
+    if (held != kNone)
+        SetParamNormalizedValue(KeyParamId(held), 0.0, true);
+}
+
+void KeyboardSelector::NotifyVisibilityChanged(bool showing)
+{
+    if (!showing)
+        ReleaseHeldKey();
+    SmartComponent::NotifyVisibilityChanged(showing);
+}
+
+KeyboardSelector::~KeyboardSelector()
+{
+    try
+    {
+        ReleaseHeldKey();
+    }
+    catch (...)
+    {
+    }
+}
+
 void KeyboardSelector::mouseMove(const juce::MouseEvent& e)
 {
     SmartComponent::mouseMove(e);
@@ -503,9 +529,7 @@ void KeyboardSelector::mouseUp(const juce::MouseEvent& e)
     SmartComponent::mouseUp(e);
     if (mIsRealKbd)
     {
-        if (mHeldKey != kNone)
-            SetParamNormalizedValue(KeyParamId(mHeldKey), 0.0, true);
-        mHeldKey = kNone;
+        ReleaseHeldKey();
         return;
     }
     if (mMode == 0 || mMode == 1 || mMode == 7)

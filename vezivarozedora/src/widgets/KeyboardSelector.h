@@ -61,6 +61,10 @@ public:
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
+    // Hidden or gone while a key is held (the host closed the editor): no release will come, so
+    // the note ends here.
+    void NotifyVisibilityChanged(bool showing) override;
+    ~KeyboardSelector() override;
     void InitAfterAllGUILoaded() override;
     void PaintBackground(juce::Graphics& g) override;
     void LayoutChildren() override;
@@ -106,6 +110,8 @@ private:
     int mMode = 7;
     bool mZoneDragArmed = false;
     int mLastDragKey = 0;
+    void ReleaseHeldKey();
+
     int mHeldKey = kNone;
     std::bitset<128> mPressed;
     std::array<juce::Rectangle<int>, 128> mKeyRects{};

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -51,13 +52,27 @@ SoftKeyboard::~SoftKeyboard()
     // The editor closed while a key was held: no release will come, so the note ends here.
     try
     {
-        for (const auto& [pressed, sounding] : mSoundingNotes)
-            if (sounding != -1 && sounding < mSettings.mNbKeysHandled)
-                Send(sounding, 0);
+        ReleaseSoundingKeys();
     }
     catch (...)
     {
     }
+}
+
+void SoftKeyboard::ReleaseSoundingKeys()
+{
+    const std::map<int, int> sounding = std::exchange(mSoundingNotes, {});
+    mPressedPosition = -1;
+    for (const auto& [pressed, note] : sounding)
+        if (note != -1 && note < mSettings.mNbKeysHandled)
+            Send(note, 0);
+}
+
+void SoftKeyboard::NotifyVisibilityChanged(bool showing)
+{
+    if (!showing)
+        ReleaseSoundingKeys();
+    SmartComponent::NotifyVisibilityChanged(showing);
 }
 
 std::unique_ptr<SmartComponent> SoftKeyboard::Create(const WidgetRequest& request)

@@ -68,8 +68,12 @@ public:
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
+    // Hidden while a key is held (the host closed the editor, the page changed): no release will
+    // come, so the note ends here.
+    void NotifyVisibilityChanged(bool showing) override;
 
 private:
+    void ReleaseSoundingKeys();
     int NoteAtDisplayed(int i) const { return mSettings.mFirstMidiNote + mSettings.mStartNoteOffset + i; }
     void Send(int position, int velocity);
     juce::Image KeyImage(bool black, bool pressed) const;
