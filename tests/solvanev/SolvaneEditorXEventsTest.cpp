@@ -318,10 +318,10 @@ TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
         };
         const SolvaneTest::ToolRun run =
             Host(bundle,
-                 "--editor --editor-event '0.6 click 865 22' --editor-event '1.3 click 905 78' "
-                 "--editor-event '2.3 click 865 22' --editor-event '3.3 click 600 565'" +
-                     grab("0.3", "before.ppm") + grab("1.1", "open.ppm") + grab("2.1", "shown.ppm") +
-                     grab("3.0", "again.ppm") + grab("4.1", "after.ppm") + " --note 0.1,45,4.3,100 --tail 0.2",
+                 "--editor --editor-event '0.6 click 865 22' --editor-event '1.8 click 905 78' "
+                 "--editor-event '3.3 click 865 22' --editor-event '4.8 click 600 565'" +
+                     grab("0.3", "before.ppm") + grab("1.5", "open.ppm") + grab("3.0", "shown.ppm") +
+                     grab("4.5", "again.ppm") + grab("6.0", "after.ppm") + " --note 0.1,45,6.2,100 --tail 0.2",
                  bundle.File("tips.wav"), playing);
         ASSERT_EQ(run.mExit, 0) << run.mOutput;
         const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
