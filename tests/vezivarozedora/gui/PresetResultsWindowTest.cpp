@@ -107,55 +107,6 @@ public:
     DragRoot() : SmartComponent("View Component") {}
 };
 
-constexpr const char* kLook = "title-color=\"FFDCE2EC\" header-color=\"FF8C95A8\" bar-color=\"FF36C2BE\" "
-                              "font=\"Inter-Regular.ttf\" font-title=\"Inter-SemiBold.ttf\" fontsize-title=\"14\" "
-                              "fontsize=\"13\" scrollbar-width=\"6\" bg-hover-color=\"FF2C323C\" "
-                              "bg-active-color=\"FF36C2BE\" text-hover-color=\"FFFFFFFF\" text-active-color=\"FF15171C\" "
-                              "text-color-grey=\"FF8C95A8\" bg-color=\"FF1E2229\" text-color=\"FFDCE2EC\" padding-x=\"0\" "
-                              "row-height=\"24\" ";
-
-// The drop-down's seven zones: a caption and a row of suggestions each.
-std::string DialogDocument()
-{
-    static const char* const kZones[] = {"Instrument", "Type", "Subtype", "Style", "Banks", "SoundStore", "Designer"};
-    static const char* const kCaptions[] = {"INSTRUMENT", "TYPE", "SUBTYPE", "STYLE", "BANK", "STORE", "DESIGNER"};
-    std::string text = "<search-result-dialog title=\"SearchResultDialog\" x=\"20\" y=\"52\" w=\"660\" h=\"10\" "
-                       "bg-color=\"FF252A33\" item-bg-color=\"FF323844\" item-text-color=\"FFDCE2EC\" "
-                       "item-text-color-active=\"FF36C2BE\">";
-    for (int z = 0; z < 7; ++z)
-    {
-        const std::string zone = kZones[z];
-        text += "<smartcomponent title=\"" + zone + " Filter Zone\" x=\"0\" y=\"0\" w=\"660\" h=\"36\">"
-                "<label title=\"" + zone + " Caption\" x=\"8\" y=\"0\" w=\"90\" h=\"36\" text=\"" + kCaptions[z] +
-                "\" font=\"Inter-SemiBold.ttf\" fontsize=\"11\" text-color=\"FF8C95A8\"/>"
-                "<smartcomponent title=\"" + zone + " Filter Result\" x=\"100\" y=\"4\" w=\"552\" h=\"28\"/>"
-                "</smartcomponent>";
-    }
-    return text + "</search-result-dialog>";
-}
-
-// The centre column of the BROWSE page: search bar, header and list in a scrolling view.
-std::string Document()
-{
-    std::string header = "<presetbrowserresultlistheader title=\"PRL Header\" x=\"20\" y=\"60\" w=\"660\" h=\"32\" " +
-                         std::string(kLook) + ">";
-    header += "<button title=\"PRL Header Favorites Button\" x=\"0\" y=\"4\" w=\"24\" h=\"24\" text=\"&#xEA3D;\" "
-              "font=\"Velmora.ttf\" fontsize=\"14\" text-color=\"FF8C95A8\" text-color-on=\"FF36C2BE\" "
-              "bg-color=\"FF1E2229\"/>";
-    header += "<button title=\"PRL Header Featured Button\" x=\"0\" y=\"4\" w=\"24\" h=\"24\" text=\"&#xE900;\" "
-              "font=\"Velmora.ttf\" fontsize=\"14\" text-color=\"FF8C95A8\" text-color-on=\"FF36C2BE\" "
-              "bg-color=\"FF1E2229\"/>";
-    header += "</presetbrowserresultlistheader>";
-    return SolvaneTest::MessagePopupDocument() +
-           "<smartsearchbarpresetbrowser title=\"searchbar\" x=\"20\" y=\"16\" w=\"660\" h=\"32\" font=\"Inter-Regular.ttf\" "
-           "fontsize=\"14\" text-color=\"FFDCE2EC\" bg-color=\"FF2C323C\" placeholder=\"Search presets\"/>" +
-           header +
-           "<zoomablecomponent title=\"Z\" x=\"20\" y=\"92\" w=\"660\" h=\"288\" attached_comp=\"PRL Body\" "
-           "show-scrollbar=\"vertical\" scrollbar-width=\"6\">"
-           "<presetbrowserresultlist title=\"PRL Body\" x=\"0\" y=\"0\" w=\"660\" h=\"288\" " +
-           kLook + "/></zoomablecomponent>" + DialogDocument();
-}
-
 template <SignalType K>
 SignalOf<K>* SignalOfWidget(SmartComponent& widget, const std::string& name)
 {
@@ -183,10 +134,9 @@ protected:
         mBuilder.SetRootComponent(&mRoot);
         mRoot.setBounds(100, 100, 700, 400);
         mRoot.SetParentSize(700, 400);
-        mRoot.SetBackgroundColour(juce::Colour(0xFF15171Cu));
-        mTree.Write("Test_gui.xml", "<rootnode><components x=\"0\" y=\"0\" w=\"700\" h=\"400\">" + Document() +
-                                        "</components></rootnode>");
-        ASSERT_TRUE(mBuilder.BuildUI(mTree.Root() + "Test_gui.xml", "", false)) << mBuilder.GetErrorText();
+        // The fixture of the page's centre column, as the page's document lays it out.
+        ASSERT_TRUE(mBuilder.BuildUI(std::string(SOLVANE_FIXTURES_DIR) + "/gui/BrowserResults_gui.xml", "", false))
+            << mBuilder.GetErrorText();
         mList = dynamic_cast<PresetBrowserResultList*>(mBuilder.GetComponent("PRL Body"));
         mHeader = dynamic_cast<PresetBrowserResultListHeader*>(mBuilder.GetComponent("PRL Header"));
         mBar = dynamic_cast<SmartSearchBarPresetBrowser*>(mBuilder.GetComponent("searchbar"));
@@ -299,7 +249,6 @@ protected:
     TempDir mTemp;
     ResultsManager mManager;
     PresetBrowserController* mController = nullptr;
-    SolvaneTest::ResourceTree mTree;
     FakeGenerator mGenerator;
     FakeBuilder mBuilder{mGenerator};
     DragRoot mRoot;
