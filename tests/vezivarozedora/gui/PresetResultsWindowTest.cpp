@@ -209,6 +209,7 @@ protected:
             row.mId.mName = i == 3 ? "Pad" : "Preset " + std::to_string(i + 1);
             row.mId.mPack = i == 3 ? "Factory B" : "Factory A";
             row.mId.mType = "Keys";
+            row.mId.mInstrumentId = 6;
             row.mPresetKey = 100 + i;
             row.mFilePath = "/presets/" + row.mId.mPack + "/" + row.mId.mName + ".preset";
             if (i == 1)
@@ -394,6 +395,56 @@ TEST_F(PresetResultsWindow, TheDropActionRunsOnceAfterReleaseAndNeverOnAGoneList
     mList = nullptr;
     XTestPointer::Pump(100);
     EXPECT_EQ(runs, 1);
+}
+
+// A playlist view as a drag source: what the list asks of it when its entries are dropped.
+class PlaylistSource : public juce::Component, public IPresetDragSource
+{
+public:
+    std::vector<PresetRow> GetSelectedPresets() override { return {}; }
+    std::size_t CountSelectedEntries() const override { return 2; }
+    void DeleteCurrentSelection() override { ++mDeletes; }
+    int mDeletes = 0;
+};
+
+TEST_F(PresetResultsWindow, OnlyPlaylistEntriesAreTakenBack)
+{
+    PlaylistSource source;
+    using Details = juce::DragAndDropTarget::SourceDetails;
+    const Details rows(juce::var(PresetBrowserResultList::kRowDragDescription), &source, {10, 10});
+    const Details playlist(juce::var(PresetBrowserResultList::kPlaylistDragDescription), &source, {10, 10});
+    EXPECT_FALSE(mList->isInterestedInDragSource(rows));
+    EXPECT_TRUE(mList->isInterestedInDragSource(playlist));
+    // A drop without the entries having entered first is not one of ours.
+    mList->itemDropped(playlist);
+    EXPECT_EQ(source.mDeletes, 0);
+    mList->itemDragEnter(playlist);
+    EXPECT_TRUE(mList->IsPlaylistDragOver());
+    mList->itemDropped(rows);
+    EXPECT_EQ(source.mDeletes, 0);
+    mList->itemDropped(playlist);
+    EXPECT_EQ(source.mDeletes, 1);
+    EXPECT_FALSE(mList->IsPlaylistDragOver());
+    EXPECT_EQ(source.CountDragPayload(), 2u);
+    source.SetPayload({PresetRow{}, PresetRow{}, PresetRow{}});
+    EXPECT_EQ(source.CountDragPayload(), 3u);
+}
+
+TEST_F(PresetResultsWindow, ReturnWithoutAChoiceConfirmsTheSearch)
+{
+    std::vector<int> validated;
+    auto c = SignalOfWidget<e_void_int>(*mBar, "FilterValidated")->connect([&](int v) { validated.push_back(v); });
+    mPointer.Click(mBar->localPointToGlobal(mBar->getLocalBounds().getCentre()));
+    XTestPointer::Pump(100);
+    TypeKeys({XK_k, XK_e}, 20);
+    XTestPointer::Pump(600);
+    ASSERT_TRUE(mDialog->IsOpen());
+    ASSERT_EQ(mDialog->GetSelection(), -1);
+    TypeKeys({XK_Return}, 100);
+    EXPECT_EQ(validated, (std::vector<int>{1, 0}));
+    EXPECT_EQ(mController->GetModel().GetCurrentPresetIndex(), 0) << "the first result becomes the current preset";
+    EXPECT_TRUE(mController->GetTypesController().GetSelectedValues().empty()) << "no suggestion was applied";
+    c.disconnect();
 }
 
 TEST_F(PresetResultsWindow, TypingPausesThenOneSearchOpensTheDropDown)
