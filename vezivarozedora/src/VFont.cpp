@@ -17,7 +17,7 @@ namespace Velmora::VeziVarozedOra
 {
 namespace
 {
-constexpr const char* kChannel = "gui";
+constexpr const char* kFontLogChannel = "gui";
 constexpr const char* kFontsFolder = "fonts/";
 
 // Whether FreeType reads the data as a font with a character map. JUCE builds a typeface from
@@ -58,7 +58,7 @@ juce::Font VFont::GetFont(const std::string& name)
     const juce::String typefaceName = Utf8ToJuce(name);
     if (!mSystemTypefaces.contains(typefaceName))
     {
-        CLog::GetInstance()->Log(kChannel, CLog::kInfo, "Font ", name, " not available on the system");
+        CLog::GetInstance()->Log(kFontLogChannel, CLog::kInfo, "Font ", name, " not available on the system");
         juce::Typeface::Ptr typeface;
         try
         {
@@ -66,11 +66,11 @@ juce::Font VFont::GetFont(const std::string& name)
         }
         catch (const CException& e)
         {
-            VELMORA_LOG(kChannel, CLog::kError, e.what());
+            VELMORA_LOG(kFontLogChannel, CLog::kError, e.what());
         }
         if (typeface == nullptr)
         {
-            VELMORA_LOG(kChannel, CLog::kError, "Font ", name, " could not be loaded.");
+            VELMORA_LOG(kFontLogChannel, CLog::kError, "Font ", name, " could not be loaded.");
             return {};
         }
         font = juce::Font(typeface);

@@ -8,6 +8,10 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
+#include "vezivarozedora/src/PresetBrowser/SearchResultDialog.h"
+#include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/dialogs/OkCancelDialog.h"
 #include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
@@ -283,6 +287,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
     {.mName = "partialselector", .mCreator = &PartialSelector::Create},
     {.mName = "pianoroll", .mCreator = &PianoRoll::Create},
+    {.mName = "presetbrowserresultlist", .mCreator = &PresetBrowser::PresetBrowserResultList::Create},
+    {.mName = "presetbrowserresultlistheader", .mCreator = &PresetBrowser::PresetBrowserResultListHeader::Create},
     {.mName = "progressbar", .mCreator = &ProgressBar::Create},
     {.mName = "rangeselector", .mCreator = &RangeSelector::Create},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
@@ -292,12 +298,15 @@ constexpr RowSpec kRows[] = {
     {.mName = "sample-missing-popup", .mCreator = &FromElement<SampleMissingPopup>},
     {.mName = "sampleviewer", .mCreator = &SampleViewer::Create},
     {.mName = "sclist", .mCreator = &SCList::Create},
+    {.mName = "search-result-dialog", .mCreator = &PresetBrowser::SearchResultDialog::Create},
     {.mName = "shadower", .mCreator = &Shadower::Create},
     {.mName = "slider", .mCreator = &MakeSliderWidget},
     {.mName = "slidingknob", .mCreator = &MakeSliderWidget},
     {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},
     {.mName = "smartcomponentmousegroup", .mCreator = &FromName<SmartComponentMouseGroup>},
     {.mName = "smartcomponentover", .mCreator = &FromName<SmartComponentOver>},
+    {.mName = "smartsearchbar", .mCreator = &PresetBrowser::SmartSearchBar::Create},
+    {.mName = "smartsearchbarpresetbrowser", .mCreator = &PresetBrowser::SmartSearchBarPresetBrowser::Create},
     {.mName = "soft-keyboard", .mCreator = &SoftKeyboard::Create},
     {.mName = "softbar", .mCreator = &MakeSliderWidget},
     {.mName = "softimageknob", .mCreator = &MakeSliderWidget},

@@ -257,6 +257,21 @@ std::string Database::MakeLikePattern(const std::string& text)
     return pattern;
 }
 
+std::string Database::MakeLiteralLikePattern(const std::string& text)
+{
+    std::string pattern = "%";
+    for (char c : text)
+    {
+        if (c == ' ')
+            continue;
+        if (c == '\\' || c == '%' || c == '_')
+            pattern += '\\';
+        pattern += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    pattern += '%';
+    return pattern;
+}
+
 bool Database::IsIdentifier(const std::string& name)
 {
     if (name.empty())

@@ -152,6 +152,9 @@ public:
     static std::string EscapeString(const std::string& text);
     // "%" + the text with A-Z lower-cased and spaces removed + "%", to be bound to a LIKE.
     static std::string MakeLikePattern(const std::string& text);
+    // The same, with "\\", "%" and "_" of the text escaped by "\\": for a LIKE ... ESCAPE '\\'
+    // that finds the text as it is typed.
+    static std::string MakeLiteralLikePattern(const std::string& text);
     // A plain identifier: a letter or "_", then letters, digits and "_".
     static bool IsIdentifier(const std::string& name);
     // Another connection holds the file (busy or locked, extended codes included).

@@ -5,6 +5,7 @@
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 class ILibraryNodeView;
+class PresetBrowserResultList;
 
 // What the browser controller asks of the browser view while presets are loaded and browsed.
 // The controller never owns the view.
@@ -28,5 +29,7 @@ public:
     virtual void ResetSorting(int choice) = 0;
     // The header and the toggle of "Recently Played" show the flag.
     virtual void ShowRecentlyPlayed(bool on) = 0;
+    // The page's result list, which the search bar hands the keyboard to; null without one.
+    virtual PresetBrowserResultList* GetResultList() { return nullptr; }
 };
 }

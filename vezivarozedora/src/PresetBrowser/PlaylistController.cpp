@@ -1,11 +1,14 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 
+#include "vezivarozedora/src/PresetBrowser/RandomHexString.h"
+
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
 #include "basictools/pathutils.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/NameValidation.h"
+#include "vezivarozedora/src/PresetBrowser/RandomHexString.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/SqlText.h"
 
@@ -121,13 +124,7 @@ std::string PlaylistController::PlaylistFolder(const std::string& name) const
 
 std::string PlaylistController::MakeRandomHexString()
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<int> digit(0, 15);
-    std::string text(kCopyFolderDigits, '0');
-    for (char& c : text)
-        c = kDigits[digit(generator)];
-    return text;
+    return PresetBrowser::MakeRandomHexString(std::string(kCopyFolderDigits, '%'));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -437,8 +437,10 @@ public:
     // in the browser, of this product's instrument, whose lower-cased name without blanks
     // matches the LIKE pattern. The values to bind, the pattern among them, go to values; empty
     // text for a table or column that is no plain identifier.
+    // With literal, the pattern is Database::MakeLiteralLikePattern's: "%", "_" and "\\" of the
+    // text match themselves.
     std::string BuildNameSearchQuery(const std::string& pattern, const std::string& table,
-                                     const std::string& linkColumn, SqlValues& values) const;
+                                     const std::string& linkColumn, SqlValues& values, bool literal = false) const;
     // Identities of the presets, by lower-cased name; mode 2 and instrument 77 mean any.
     std::vector<PresetDataId> GetPresetIdsOfInstrument(int mode, uint32_t instrument);
     // Bank (every bank when empty), kind (2 any, 1 user, others factory), type (any when empty).

@@ -175,7 +175,8 @@ void PresetBrowserController::GetSubtypesOfType(const std::string& type, std::ve
 }
 
 std::string PresetBrowserController::BuildNameSearchQuery(const std::string& pattern, const std::string& table,
-                                                          const std::string& linkColumn, SqlValues& values) const
+                                                          const std::string& linkColumn, SqlValues& values,
+                                                          bool literal) const
 {
     values.clear();
     if (!Database::IsIdentifier(table) || !Database::IsIdentifier(linkColumn))
@@ -196,7 +197,8 @@ std::string PresetBrowserController::BuildNameSearchQuery(const std::string& pat
         AppendSqlCondition(where, "Preset_Id.instrument_variation_key_id = ?");
         values.emplace_back(mVariationKey.load());
     }
-    AppendSqlCondition(where, "REPLACE(LOWER(" + table + ".name), ' ', '') LIKE ?");
+    AppendSqlCondition(where, "REPLACE(LOWER(" + table + ".name), ' ', '') LIKE ?" +
+                                  std::string(literal ? " ESCAPE '\\'" : ""));
     values.emplace_back(pattern);
     sql << where.str();
     return sql.str();

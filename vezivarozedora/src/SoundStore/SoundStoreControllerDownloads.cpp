@@ -7,6 +7,7 @@
 #include "basictools/pathutils.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
+#include "vezivarozedora/src/PresetBrowser/RandomHexString.h"
 #include "vezivarozedora/src/SoundStore/IPackInfoView.h"
 #include "vezivarozedora/src/SoundStore/IPackTransport.h"
 #include "vezivarozedora/src/SoundStore/ISoundStoreView.h"
@@ -24,18 +25,7 @@ constexpr const char* kTemporaryPattern = "%%%%-%%%%-%%%%-%%%%";
 
 std::string RandomName()
 {
-    // Four hex digits at a time from the playlists' generator.
-    std::string name = kTemporaryPattern;
-    std::string digits;
-    for (char& c : name)
-        if (c == '%')
-        {
-            if (digits.empty())
-                digits = PresetBrowser::PlaylistController::MakeRandomHexString();
-            c = digits.back();
-            digits.pop_back();
-        }
-    return name;
+    return PresetBrowser::MakeRandomHexString(kTemporaryPattern);
 }
 
 // A missing entry is no error here: it only reads as not found.
