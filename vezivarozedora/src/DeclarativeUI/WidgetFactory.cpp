@@ -8,6 +8,8 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
+#include "vezivarozedora/src/PresetBrowser/EditableButton.h"
+#include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/dialogs/OkCancelDialog.h"
 #include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
@@ -226,6 +228,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "dravella-wavedrawer", .mCreator = &DravellaWaveDrawer::Create},
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
     {.mName = "dynalist", .mCreator = &DynaList::Create},
+    {.mName = "editablebutton", .mCreator = &EditableButton::Create},
     {.mName = "effect-pedals", .mCreator = &EffectPedals::Create},
     {.mName = "eight-positions-keyboard", .mCreator = &EightPositionsKeyboard::Create},
     {.mName = "envelopeeditor", .mCreator = &EnvelopeEditor::Create},
@@ -293,6 +296,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "sampleviewer", .mCreator = &SampleViewer::Create},
     {.mName = "sclist", .mCreator = &SCList::Create},
     {.mName = "shadower", .mCreator = &Shadower::Create},
+    {.mName = "simplefilledcomponent", .mCreator = &PresetBrowser::SimpleFilledComponent::Create},
     {.mName = "slider", .mCreator = &MakeSliderWidget},
     {.mName = "slidingknob", .mCreator = &MakeSliderWidget},
     {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},
