@@ -125,6 +125,26 @@ TEST(FilterView, GridCellsFlowRowsAndSeparators)
         EXPECT_EQ(d.View().GetItem(1)->getY(), 0);
         EXPECT_GT(d.View().GetItem(1)->getX(), d.View().GetItem(0)->getRight());
     }
+    // Extra room under the rows, and a view whose width follows its one row of items.
+    {
+        ViewDocument d;
+        ASSERT_TRUE(d.Build("item-h=\"30\" elem-by-row=\"2\" padding=\"5\" bottom-padding=\"1\"")) << d.builder.GetErrorText();
+        d.Fill(3);
+        EXPECT_EQ(d.View().getHeight(), 60 + 2 * 15 + 15);
+    }
+    {
+        ViewDocument d;
+        ASSERT_TRUE(d.Build("item-h=\"30\" padding=\"4\" adapt-to-children-width=\"1\"")) << d.builder.GetErrorText();
+        d.View().FillWithNames({"Alpha", std::string(60, 'W'), "Gamma"}, false, true);
+        int sum = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(d.View().GetItem(i)->getY(), 0);
+            sum += d.View().GetItem(i)->getWidth() + 4;
+        }
+        EXPECT_EQ(d.View().getWidth(), sum);
+        EXPECT_EQ(d.View().getHeight(), 30);
+    }
     // A line above each complete row after the first: above items 4 and 8 of ten, and the
     // second one hidden when only eight are shown.
     {
@@ -319,10 +339,31 @@ TEST(FilterView, ItemsSelectionAndSignals)
     EXPECT_TRUE(view.GetSelectedNames().empty());
     d.log.Take();
 
+    // Browsing by keys or hardware: one item at a time looks hovered; an index past the items
+    // changes nothing.
+    view.FillWithNames({"A", "B", "C"}, false, true);
+    view.HighlightItem(1, 1.0f);
+    EXPECT_TRUE(view.GetItem(1)->IsHovered());
+    view.HighlightItem(2, 1.0f);
+    EXPECT_FALSE(view.GetItem(1)->IsHovered());
+    EXPECT_TRUE(view.GetItem(2)->IsHovered());
+    view.HighlightItem(40, 1.0f);
+    EXPECT_EQ(view.GetHighlightedItem(), 2);
+    EXPECT_TRUE(view.GetItem(2)->IsHovered());
+
+    // The title colour for listeners: the view's text colour while nothing is selected.
+    d.log.Watch(view, "UpdateListenersColor");
+    view.GetItem(0)->SetToggleState(false);
+    view.SetSelectedNames({}, false);
+    view.UpdateListenersColor();
+    EXPECT_EQ(d.log.Take().back(),
+              "UpdateListenersColor(" + view.GetTextColour().toDisplayString(true).toUpperCase().toStdString() + ")");
+    d.log.Take();
+
     // No item has no height to fall back on: the view is one pixel high.
     view.FillWithNames({}, false, true);
     EXPECT_EQ(view.getHeight(), 1);
-    EXPECT_EQ(d.log.Take(), (std::vector<std::string>{"IsEmpty(1)"}));
+    EXPECT_EQ(d.log.Take(), (std::vector<std::string>{"IsEmpty(1)", "UpdateListenersColor(FF000000)"}));
 }
 
 TEST(FilterView, CommandClicksAskToExtendOnlyWhenAllowed)
