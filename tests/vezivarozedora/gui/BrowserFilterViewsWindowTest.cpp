@@ -291,6 +291,10 @@ TEST_F(BrowserFilterViewsWindow, ClicksSelectPageAndRename)
     mTypes->LayoutChildren();
     mPacks->LayoutChildren();
     EXPECT_EQ(mTypes->GetItem(0)->getHeight(), static_cast<int>(52 * 0.6f));
+    // Laid out again at the new size, the grid keeps its share of the column: it is not
+    // shrunk a second time by fractions stored while the column was still being resized.
+    EXPECT_NEAR(mTypes->getWidth(), 456 * 0.6, 2.0);
+    EXPECT_LE(mTypes->GetItem(3)->getRight(), mTypes->getWidth());
     Screenshot("BrowserFilterViews_60.png");
     for (DeclarativeUI::SmartComponent* view : {static_cast<DeclarativeUI::SmartComponent*>(mTypes),
                                                 static_cast<DeclarativeUI::SmartComponent*>(mPacks)})
