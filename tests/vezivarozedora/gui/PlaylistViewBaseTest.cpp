@@ -43,7 +43,7 @@ void Fill(TestPlaylist& list)
     const bool headers[] = {true, false, false, true, false};
     for (int i = 0; i < 5; ++i)
     {
-        auto item = std::make_unique<Button>("Item" + std::to_string(i), false);
+        auto item = std::make_unique<EditableButton>("Item" + std::to_string(i), false);
         item->SetBackgroundColour(juce::Colour(0xFF000000u + static_cast<juce::uint32>(0x202020 * (i + 1))));
         list.AddItem(std::move(item), headers[i]);
     }

@@ -54,7 +54,7 @@ protected:
         mList.SetItemHoverColour(juce::Colour(0xFF3070B0u));
         for (int i = 0; i < 3; ++i)
         {
-            auto item = std::make_unique<Button>("Item" + std::to_string(i), false);
+            auto item = std::make_unique<EditableButton>("Item" + std::to_string(i), false);
             item->SetBackgroundColour(juce::Colour(0xFF202830u));
             mList.AddItem(std::move(item), i == 0);
         }

@@ -215,6 +215,8 @@ public:
     void AddDrawable(std::unique_ptr<IDrawable> drawable);
     const std::vector<std::unique_ptr<IDrawable>>& GetDrawables() const { return mDrawables; }
     static std::unique_ptr<IDrawable> CopyDrawable(const IDrawable* drawable);
+    // Hands the extra drawables over (a view that gives each of its items a copy draws none).
+    std::vector<std::unique_ptr<IDrawable>> TakeDrawables() { return std::exchange(mDrawables, {}); }
 
     // Painting: paint draws the snapshot or the background (override image, fill, state
     // pictures, border, text, extra drawables, foreground); the children follow, then

@@ -8,9 +8,11 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
+#include "vezivarozedora/src/PresetBrowser/EditableButton.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
 #include "vezivarozedora/src/PresetBrowser/SearchResultDialog.h"
+#include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/dialogs/OkCancelDialog.h"
@@ -230,6 +232,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "dravella-wavedrawer", .mCreator = &DravellaWaveDrawer::Create},
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
     {.mName = "dynalist", .mCreator = &DynaList::Create},
+    {.mName = "editablebutton", .mCreator = &EditableButton::Create},
     {.mName = "effect-pedals", .mCreator = &EffectPedals::Create},
     {.mName = "eight-positions-keyboard", .mCreator = &EightPositionsKeyboard::Create},
     {.mName = "envelopeeditor", .mCreator = &EnvelopeEditor::Create},
@@ -300,6 +303,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "sclist", .mCreator = &SCList::Create},
     {.mName = "search-result-dialog", .mCreator = &PresetBrowser::SearchResultDialog::Create},
     {.mName = "shadower", .mCreator = &Shadower::Create},
+    {.mName = "simplefilledcomponent", .mCreator = &PresetBrowser::SimpleFilledComponent::Create},
     {.mName = "slider", .mCreator = &MakeSliderWidget},
     {.mName = "slidingknob", .mCreator = &MakeSliderWidget},
     {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},

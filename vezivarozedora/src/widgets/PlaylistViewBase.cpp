@@ -46,7 +46,7 @@ void PlaylistViewBase::ReadAttributes(const rapidxml::xml_node<char>* node, XMLR
     mIconAttributes = Button::GetIconAttribute(node, context);
 }
 
-void PlaylistViewBase::AddItem(std::unique_ptr<Button> item, bool header)
+void PlaylistViewBase::AddItem(std::unique_ptr<EditableButton> item, bool header)
 {
     addChildComponent(item.get());
     AddListener(item.get(), this);
@@ -60,6 +60,7 @@ void PlaylistViewBase::AddItem(std::unique_ptr<Button> item, bool header)
     item->setVisible(true);
     if (header)
     {
+        item->AddExpandButton();
         item->LayoutChildren();
         mGroupSizes.push_back(0);
     }
@@ -219,7 +220,8 @@ void PlaylistViewBase::onSmartComponentClicked(SmartComponent* item, const juce:
     }
     if (right)
     {
-        if (dynamic_cast<Button*>(item) != nullptr)
+        // Only a row of the list is renamed or opened from its menu, never a child of one.
+        if (dynamic_cast<EditableButton*>(item) != nullptr)
             ItemRightClicked(item);
     }
     else if ((index == -1 || (!IsHeader(index) && !shift && !ctrl)) && !e.mouseWasDraggedSinceMouseDown())

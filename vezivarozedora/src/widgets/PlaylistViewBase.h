@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalType.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/PresetBrowser/EditableButton.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ButtonIconAttribute.h"
 #include "vezivarozedora/src/widgets/IPresetDragSource.h"
@@ -39,8 +40,9 @@ public:
     ~PlaylistViewBase() override;
 
     void ReadAttributes(const rapidxml::xml_node<char>* node, XMLReadContext& context);
-    // Takes the item; a header starts a new group, an entry joins the last one.
-    void AddItem(std::unique_ptr<Button> item, bool header);
+    // Takes the item; a header starts a new group (and gets its expand button, named after the
+    // item with " expand"), an entry joins the last one.
+    void AddItem(std::unique_ptr<EditableButton> item, bool header);
 
     virtual void ClearItems();
     virtual bool IsSelected(int index) const { return mSelection.count(index) != 0; }
@@ -59,7 +61,7 @@ public:
     int IndexOf(const DeclarativeUI::SmartComponent* item) const;
     bool IsHeader(int index) const;
     int GetItemCount() const { return static_cast<int>(mItems.size()); }
-    Button* GetItem(int index) const { return mItems.at(static_cast<std::size_t>(index)).get(); }
+    EditableButton* GetItem(int index) const { return mItems.at(static_cast<std::size_t>(index)).get(); }
     const std::vector<uint64_t>& GetGroupSizes() const { return mGroupSizes; }
     const std::set<int>& GetSelection() const { return mSelection; }
     int GetAnchor() const { return mAnchor; }
@@ -88,7 +90,7 @@ public:
     bool shouldDrawDragImageWhenOver() override { return true; }
 
 protected:
-    std::vector<std::unique_ptr<Button>> mItems;
+    std::vector<std::unique_ptr<EditableButton>> mItems;
     std::vector<bool> mHeaders;
     std::vector<uint64_t> mGroupSizes;
     int mFilterIndex = -1;
@@ -103,6 +105,6 @@ protected:
     DeclarativeUI::SmartComponent* mMinimumHeightComponent = nullptr;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mSelectionChanged;
     bool mNotifying = false;
-    std::unique_ptr<Button> mPendingItem;
+    std::unique_ptr<EditableButton> mPendingItem;
 };
 }
