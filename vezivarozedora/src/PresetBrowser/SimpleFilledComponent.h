@@ -15,6 +15,7 @@
 
 namespace Velmora::VeziVarozedOra
 {
+class Button;
 class EditableButton;
 class MessagePopup;
 class ZoomableComponent;
