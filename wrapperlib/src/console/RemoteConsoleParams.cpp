@@ -49,6 +49,14 @@ int64_t ShownIndex(float normalized, std::size_t count)
     return std::clamp<int64_t>(static_cast<int64_t>(static_cast<double>(n) * normalized), 0, n - 1);
 }
 
+// The plain values at both ends: some laws carry their own range instead of the descriptor's.
+std::pair<float, float> PlainRange(const ParameterDescriptor& descriptor)
+{
+    const float first = descriptor.mMapping.ToPlain(0.0f);
+    const float last = descriptor.mMapping.ToPlain(1.0f);
+    return {std::min(first, last), std::max(first, last)};
+}
+
 VeziVarozedOra::PresetBrowser::PresetBrowserController& RequireConsoleBrowser(BaseController& controller)
 {
     VeziVarozedOra::Preset::IPresetManager* presets = controller.GetPresetManager();
@@ -122,8 +130,7 @@ std::string RemoteConsole::SetParam(uint32_t slot, const std::string& name, cons
     }
     else
     {
-        const float low = std::min(descriptor.mMapping.GetMinValue(), descriptor.mMapping.GetMaxValue());
-        const float high = std::max(descriptor.mMapping.GetMinValue(), descriptor.mMapping.GetMaxValue());
+        const auto [low, high] = PlainRange(descriptor);
         if (!(number >= low && number <= high))
             return "Error: bad mapped value for param " + name + ": " + valueText + ".\nShould be between " +
                    FormatFloat(low) + " and " + FormatFloat(high) + ".\n";
@@ -204,8 +211,7 @@ std::string RemoteConsole::DescribeParamRange(uint32_t slot, const std::string& 
         return "Range:0..." + std::to_string(static_cast<int64_t>(count) - 1) +
                "\nCurrent:" + std::to_string(ShownIndex(normalized, count));
     }
-    const float low = std::min(descriptor.mMapping.GetMinValue(), descriptor.mMapping.GetMaxValue());
-    const float high = std::max(descriptor.mMapping.GetMinValue(), descriptor.mMapping.GetMaxValue());
+    const auto [low, high] = PlainRange(descriptor);
     return "Range:" + FormatFloat(low) + "..." + FormatFloat(high) +
            "\nCurrent:" + FormatFloat(descriptor.mMapping.ToPlain(normalized));
 }
