@@ -3,10 +3,11 @@
 # live by vst3-host on its audio thread: the replies, the host's view of a set parameter, the
 # notes measured in the recording (pitch, silence after a note off and after "all", the MIDI
 # channel filter), a state saved with the value and read back by a second run, refused import
-# paths answered at once, and a reply too long for one packet cut with the connection kept.
-#   RunConsoleCommandsAgainstHost.sh VST3_HOST SV_CONSOLE BUNDLE WORK_FOLDER
+# paths answered at once, a reply too long for one packet cut with the connection kept, and
+# presets loaded by name, bank and instrument from a private bundle's presets and database.
+#   RunConsoleCommandsAgainstHost.sh VST3_HOST SV_CONSOLE BUNDLE WORK_FOLDER PRESETDB
 set -u
-host="$1" tool="$2" bundle="$3" work="$4"
+host="$1" tool="$2" bundle="$3" work="$4" presetdb="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -159,6 +160,44 @@ expect 'VS_LFO1_WAVE: 2.000000(0.500000)' 'get VS_LFO1_WAVE'
 wait "$host_pid"
 status=$?
 [ "$status" = 0 ] || { fail "second vst3-host status $status"; cat "$work/host2.log" >&2; }
+
+# Presets: a private bundle whose user banks hold "Saw" three times and "Lead" once.
+contents="$work/bundle/Solvane V3.vst3/Contents"
+source_contents="$bundle/Contents"
+mkdir -p "$contents/x86_64-linux"
+for module in "Solvane V3.so" solvanevProcessor.so; do
+  ln "$source_contents/x86_64-linux/$module" "$contents/x86_64-linux/$module" 2>/dev/null ||
+    cp "$source_contents/x86_64-linux/$module" "$contents/x86_64-linux/$module"
+done
+ln -s "$(cd "$source_contents/resources" && pwd)" "$contents/resources"
+user="$contents/preset/Solvane V3/User"
+mkdir -p "$user/Live" "$user/Stage" "$user/Club"
+init="$source_contents/preset/Solvane V3/Factory/Factory/Init"
+for bank in Live Stage Club; do
+  "$presetdb" derive "$init" "$user/$bank/Saw" Saw CUTOFF_FILTER=0.25 >/dev/null || fail "derive $bank/Saw"
+done
+"$presetdb" derive "$init" "$user/Live/Lead" Lead CUTOFF_FILTER=0.75 >/dev/null || fail "derive Live/Lead"
+"$presetdb" scan "$contents/preset" >/dev/null || fail "presetdb scan"
+bundle="$work/bundle/Solvane V3.vst3"
+start_host "$work/host3.log" "$work/out3.wav" --tail 10
+expect '' 'load Lead'
+expect 'CUTOFF_FILTER: 1502.460449(0.750000)' 'get CUTOFF_FILTER'
+expect "Error: ambiguous preset. Could be:
+$user/Club/Saw
+$user/Live/Saw
+$user/Stage/Saw" 'load Saw'
+expect "Error: unknown bank Nope" 'load Saw Nope'
+expect "Error: unknown instrument Nothing" 'load Saw "" Nothing'
+expect "Error: preset not found." 'load Nothing'
+expect '' 'load Saw Stage'
+expect 'CUTOFF_FILTER: 46.951889(0.250000)' 'get CUTOFF_FILTER'
+expect '' 'load1 ""'
+expect 'Saw' 'load S --complete 1'
+expect 'Stage' 'load Saw S --complete 2'
+expect 'Solvane' 'load Saw "" --complete 3'
+wait "$host_pid"
+status=$?
+[ "$status" = 0 ] || { fail "third vst3-host status $status"; cat "$work/host3.log" >&2; }
 
 [ "$failures" = 0 ] && echo "console commands against vst3-host: all checks passed"
 exit $((failures > 0))

@@ -55,11 +55,13 @@ void ProcessDataManager::SetUpMidi(ProcessData& host, VelmoraProcessData& record
 
     int32_t selected = 0;
     const uint32_t midiChannelId = mMidiChannelId.load(std::memory_order_relaxed);
-    if (midiChannelId != ParamIds::kNoParam && mController != nullptr)
+    if (midiChannelId != ParamIds::kNoParam)
     {
-        // The controller's copy: the setting never travels to the engines, so no packet ever
-        // moves the mirror after set-up.
-        const float v = mController->GetNormalizedValue(midiChannelId);
+        // The controller's copy first: the setting never travels to the engines, so an edit
+        // made on the message thread never moves the mirror.
+        float v = mController != nullptr ? mController->GetNormalizedValue(midiChannelId) : -1.0f;
+        if (v < 0.0f)
+            v = AudioMirrorValue(midiChannelId);
         selected = v > 0.0f ? static_cast<int32_t>(v * 16.0f) : 0;
     }
     auto drain = [&](SpscRing<VelmoraMIDIPacket>& queue) {
