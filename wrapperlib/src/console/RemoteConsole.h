@@ -110,6 +110,8 @@ private:
     BaseController* mController = nullptr;
     IPC::IPCServer mServer;
     std::array<std::set<std::string>, 3> mParamNames;
+    // The description each cache was filled from: a part that changes instrument is read again.
+    std::array<const void*, 3> mParamNamesSource{};
     std::unordered_map<std::string, uint8_t> mNoteNames;
     CommandHandOver mHandOver;
 };

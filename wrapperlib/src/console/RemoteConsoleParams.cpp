@@ -166,26 +166,32 @@ std::string RemoteConsole::CompleteParamNames(uint32_t slot, const std::string& 
     if (slot >= mParamNames.size())
         return {};
     std::set<std::string>& names = mParamNames[slot];
+    const InstrumentParamDescProxy& descriptions = mController->GetParamDescriptors();
+    if (descriptions.GetInstrumentIndexForSlot(slot) < 0 && slot != 0)
+        return {};
+    const InstrumentParamDesc* description = nullptr;
+    try
+    {
+        description = &descriptions.GetInstrumentParamDesc(slot);
+    }
+    catch (const std::out_of_range&)
+    {
+        return {};
+    }
+    if (mParamNamesSource[slot] != description)
+    {
+        names.clear();
+        mParamNamesSource[slot] = description;
+    }
     if (names.empty())
     {
-        const InstrumentParamDescProxy& descriptions = mController->GetParamDescriptors();
-        if (descriptions.GetInstrumentIndexForSlot(slot) < 0 && slot != 0)
-            return {};
-        try
-        {
-            const InstrumentParamDesc& description = descriptions.GetInstrumentParamDesc(slot);
-            CLog::GetInstance()->Log("external", CLog::kDebug, "Remote console: parameter names of slot ", slot);
-            for (const auto& descriptor : description.GetVstDescriptors())
-                if (!descriptor.mName.empty())
-                    names.insert(descriptor.mName);
-            for (const auto& descriptor : description.GetInternalDescriptors())
-                if (!descriptor.mName.empty())
-                    names.insert(descriptor.mName);
-        }
-        catch (const std::out_of_range&)
-        {
-            return {};
-        }
+        CLog::GetInstance()->Log("external", CLog::kDebug, "Remote console: parameter names of slot ", slot);
+        for (const auto& descriptor : description->GetVstDescriptors())
+            if (!descriptor.mName.empty())
+                names.insert(descriptor.mName);
+        for (const auto& descriptor : description->GetInternalDescriptors())
+            if (!descriptor.mName.empty())
+                names.insert(descriptor.mName);
     }
     // The names beginning with the typed text: they follow each other in byte order.
     std::vector<std::string> found;
