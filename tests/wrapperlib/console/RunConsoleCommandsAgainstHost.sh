@@ -4,7 +4,7 @@
 # notes measured in the recording (pitch, silence after a note off and after "all", the MIDI
 # channel filter), a state saved with the value and read back by a second run, refused import
 # paths answered at once, a reply too long for one packet cut with the connection kept, and
-# presets loaded by name, bank and instrument from a private bundle's presets and database.
+# presets loaded by name, bank and instrument from a private data folder's presets and database.
 #   RunConsoleCommandsAgainstHost.sh VST3_HOST SV_CONSOLE BUNDLE WORK_FOLDER PRESETDB
 set -u
 host="$1" tool="$2" bundle="$3" work="$4" presetdb="$5"
@@ -161,24 +161,17 @@ wait "$host_pid"
 status=$?
 [ "$status" = 0 ] || { fail "second vst3-host status $status"; cat "$work/host2.log" >&2; }
 
-# Presets: a private bundle whose user banks hold "Saw" three times and "Lead" once.
-contents="$work/bundle/Solvane V3.vst3/Contents"
-source_contents="$bundle/Contents"
-mkdir -p "$contents/x86_64-linux"
-for module in "Solvane V3.so" solvanevProcessor.so; do
-  ln "$source_contents/x86_64-linux/$module" "$contents/x86_64-linux/$module" 2>/dev/null ||
-    cp "$source_contents/x86_64-linux/$module" "$contents/x86_64-linux/$module"
-done
-ln -s "$(cd "$source_contents/resources" && pwd)" "$contents/resources"
-user="$contents/preset/Solvane V3/User"
+# Presets: a fresh data folder whose user banks hold "Saw" three times and "Lead" once.
+export XDG_DATA_HOME="$work/data3"
+presets="$XDG_DATA_HOME/Velmora/Solvane V3/preset"
+user="$presets/Solvane V3/User"
 mkdir -p "$user/Live" "$user/Stage" "$user/Club"
-init="$source_contents/preset/Solvane V3/Factory/Factory/Init"
+init="$bundle/Contents/preset/Solvane V3/Factory/Factory/Init"
 for bank in Live Stage Club; do
   "$presetdb" derive "$init" "$user/$bank/Saw" Saw CUTOFF_FILTER=0.25 >/dev/null || fail "derive $bank/Saw"
 done
 "$presetdb" derive "$init" "$user/Live/Lead" Lead CUTOFF_FILTER=0.75 >/dev/null || fail "derive Live/Lead"
-"$presetdb" scan "$contents/preset" >/dev/null || fail "presetdb scan"
-bundle="$work/bundle/Solvane V3.vst3"
+"$presetdb" scan "$presets" >/dev/null || fail "presetdb scan"
 start_host "$work/host3.log" "$work/out3.wav" --tail 10
 expect '' 'load Lead'
 expect 'CUTOFF_FILTER: 1502.460449(0.750000)' 'get CUTOFF_FILTER'
