@@ -291,12 +291,14 @@ TEST(ProjectManager, ImportFindsAFreeNameAndRefusesOtherExtensions)
     EXPECT_TRUE(rig.manager.ImportProject(bundle));
     fs::copy_file(bundle, rig.temp / "LIVE.tnconcert");
     EXPECT_TRUE(rig.manager.ImportProject(rig.temp / "LIVE.tnconcert")) << "letter case ignored";
-    for (const char* refused : {"Live.zip", "Live.VPLST", ".vplst", "Live"})
+    fs::copy_file(bundle, rig.temp / "Show.VPLST");
+    EXPECT_TRUE(rig.manager.ImportProject(rig.temp / "Show.VPLST")) << "the extension's letter case ignored";
+    for (const char* refused : {"Live.zip", ".vplst", "Live"})
     {
         fs::copy_file(bundle, rig.temp / refused, fs::copy_options::overwrite_existing);
         EXPECT_FALSE(rig.manager.ImportProject(rig.temp / refused)) << refused;
     }
-    EXPECT_EQ(rig.manager.GetProjectNames(), (std::vector<std::string>{"Live", "Live (1)", "Live (2)", "LIVE (3)"}));
+    EXPECT_EQ(rig.manager.GetProjectNames(), (std::vector<std::string>{"Live", "Live (1)", "Live (2)", "LIVE (3)", "Show"}));
     for (const ProjectEntry& entry : rig.manager.ReadProjectList())
     {
         if (entry.name != "Live")

@@ -275,4 +275,39 @@ TEST_F(ExchangeMidi, SelectedChannelFiltersHostEvents)
     ASSERT_EQ(Midi().size(), 1u);
     EXPECT_EQ(Midi()[0].mData1, 60);
 }
+
+TEST_F(ExchangeMidi, TheControllersChannelSettingFiltersHostEventsQueuedFromTheMessageThread)
+{
+    // "MIDI Channel" 2 of 16 set on the message thread only: no packet moves the mirror.
+    const uint32_t channel = rig.Named(0, "MIDI Channel");
+    rig.mController.SetAudioValue(channel, 2.0f / 16.0f);
+    auto& manager = rig.mManager;
+    ASSERT_TRUE(manager.PushHostMidi(Packet(0x90, 60, 100)));
+    ASSERT_TRUE(manager.PushHostMidi(Packet(0x91, 62, 100)));
+    // The keyboard's notes are the plug-in's own: no channel filter, the part's channel.
+    ASSERT_TRUE(manager.GetQueues().Set(0).mMidiInputQueue.Push(Packet(0x90, 64, 100)));
+    host.Clear();
+    host.NoteOn(0, 65, 1.0f);
+    host.NoteOn(1, 67, 1.0f);
+    ASSERT_TRUE(SetUp(0));
+    std::vector<std::pair<uint8_t, uint8_t>> played;
+    for (const auto& packet : Midi())
+    {
+        played.emplace_back(packet.mStatus, packet.mData1);
+        EXPECT_EQ(packet.mZero, 0) << "the mark stays on this side";
+    }
+    EXPECT_EQ(played, (std::vector<std::pair<uint8_t, uint8_t>>{{0x91, 62}, {0x90, 64}, {0x91, 67}}));
+    // Every slot's input took the two queued events.
+    for (uint32_t set = 1; set < ProcessDataQueues::kSetCount; ++set)
+        EXPECT_EQ(manager.GetQueues().Set(set).mMidiInputQueue.Size(), 2u) << set;
+
+    // A full input takes nothing, in no slot.
+    Proc::VelmoraMIDIPacket spare{};
+    while (manager.GetQueues().Set(2).mMidiInputQueue.Push(spare))
+    {
+    }
+    const std::size_t before = manager.GetQueues().Set(1).mMidiInputQueue.Size();
+    EXPECT_FALSE(manager.PushHostMidi(Packet(0x90, 60, 100)));
+    EXPECT_EQ(manager.GetQueues().Set(1).mMidiInputQueue.Size(), before);
+}
 }

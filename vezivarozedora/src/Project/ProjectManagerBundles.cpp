@@ -6,6 +6,7 @@
 #include "vezivarozedora/src/PresetBrowser/NameValidation.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 
 namespace fs = std::filesystem;
@@ -45,7 +46,10 @@ fs::path UnpackChecked(const std::string& archivePath, const fs::path& staging)
 
 bool ProjectManager::ImportProject(const fs::path& file)
 {
-    const fs::path extension = file.extension();
+    // Exported files come from other systems: ".VPLST" is the same kind of file.
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if ((extension != kExtension && extension != kImportExtension) || file.stem().empty())
         return false;
     CLog* log = CLog::GetInstance();

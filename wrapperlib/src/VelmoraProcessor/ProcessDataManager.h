@@ -164,6 +164,11 @@ public:
     void SetSendMidiToHost(bool on) noexcept { mSendMidiToHost = on; }
 
     ProcessDataQueues& GetQueues() noexcept { return *mQueues; }
+    // Message thread: a channel message for every slot's input, played as a host event would be
+    // (the "MIDI Channel" filter applies). False, nothing queued, when any slot's input is full.
+    bool PushHostMidi(const Processor::VelmoraMIDIPacket& packet) noexcept;
+    // The mark such a packet carries in its spare byte until the audio side takes it.
+    static constexpr uint8_t kHostEventMark = 1;
     // The peaks of the slots' rendered output since the message thread last took them.
     OutputLevelMeter& GetOutputLevels() noexcept { return mOutputLevels; }
     // Problems met on the audio thread, logged by the timer: the audio side never logs.

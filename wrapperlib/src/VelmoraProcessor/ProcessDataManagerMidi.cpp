@@ -53,13 +53,30 @@ void ProcessDataManager::SetUpMidi(ProcessData& host, VelmoraProcessData& record
         return *part;
     };
 
+    int32_t selected = 0;
+    const uint32_t midiChannelId = mMidiChannelId.load(std::memory_order_relaxed);
+    if (midiChannelId != ParamIds::kNoParam)
+    {
+        // The controller's copy first: the setting never travels to the engines, so an edit
+        // made on the message thread never moves the mirror.
+        float v = mController != nullptr ? mController->GetNormalizedValue(midiChannelId) : -1.0f;
+        if (v < 0.0f)
+            v = AudioMirrorValue(midiChannelId);
+        selected = v > 0.0f ? static_cast<int32_t>(v * 16.0f) : 0;
+    }
     auto drain = [&](SpscRing<VelmoraMIDIPacket>& queue) {
         VelmoraMIDIPacket packet{};
         while (midiGate != kGateHold && queue.Pop(packet))
         {
-            if (ProcessMidiEventInSlots(slot, record, packet, true, midiGate, settings()) &&
+            // Events queued for the host's input are filtered and played as the host's own.
+            const bool fromHost = packet.mZero == kHostEventMark;
+            packet.mZero = 0;
+            if (fromHost && selected != 0 && selected != (packet.mStatus & 0x0F) + 1)
+                continue;
+            if (ProcessMidiEventInSlots(slot, record, packet, !fromHost, midiGate, settings()) &&
                 midiGate == kGateHoldFromFirstNote)
             {
+                packet.mZero = fromHost ? kHostEventMark : 0;
                 set.mMidiPendingQueue.Push(packet);
                 midiGate = kGateHold;
             }
@@ -81,13 +98,6 @@ void ProcessDataManager::SetUpMidi(ProcessData& host, VelmoraProcessData& record
     {
         mAudioEvents.Record(AudioThreadEvents::kMidiOverflow);
         n = room;
-    }
-    int32_t selected = 0;
-    const uint32_t midiChannelId = mMidiChannelId.load(std::memory_order_relaxed);
-    if (midiChannelId != ParamIds::kNoParam)
-    {
-        const float v = AudioMirrorValue(midiChannelId);
-        selected = v > 0.0f ? static_cast<int32_t>(v * 16.0f) : 0;
     }
     for (int32 i = 0; i < n; ++i)
     {
@@ -115,6 +125,19 @@ void ProcessDataManager::SetUpMidi(ProcessData& host, VelmoraProcessData& record
             midiGate = kGateHold;
         }
     }
+}
+
+bool ProcessDataManager::PushHostMidi(const VelmoraMIDIPacket& packet) noexcept
+{
+    // Every slot hears the event or none does: a note must never start in one part only.
+    for (uint32_t set = 0; set < ProcessDataQueues::kSetCount; ++set)
+        if (!mQueues->Set(set).mMidiInputQueue.HasRoom())
+            return false;
+    VelmoraMIDIPacket marked = packet;
+    marked.mZero = kHostEventMark;
+    for (uint32_t set = 0; set < ProcessDataQueues::kSetCount; ++set)
+        mQueues->Set(set).mMidiInputQueue.Push(marked);
+    return true;
 }
 
 bool ProcessDataManager::SteinbergToVelmoraMIDIPacket(const Event& event, VelmoraMIDIPacket& packet) noexcept

@@ -92,7 +92,7 @@ std::string RemoteConsole::Execute(std::string_view line)
 {
     try
     {
-        return DoExecute(line);
+        return CutReply(DoExecute(line));
     }
     catch (const std::exception& e)
     {
@@ -259,71 +259,19 @@ std::string RemoteConsole::DoExecute(std::string_view line)
     return position ? std::string() : NotFound(name);
 }
 
-// ---- commands of the parameter, preset, MIDI and import families: not in this build ----
-
-std::string RemoteConsole::NotAvailable(const std::string& command)
+std::string RemoteConsole::CutReply(std::string reply)
 {
-    return "Error: command '" + command + "' is not available in this version.";
-}
-
-std::string RemoteConsole::SetParam(uint32_t slot, const std::string&, const std::string&)
-{
-    return NotAvailable(slot == 0 ? "set" : "set" + std::to_string(slot));
-}
-
-std::string RemoteConsole::GetParam(uint32_t slot, const std::string&)
-{
-    return NotAvailable(slot == 0 ? "get" : "get" + std::to_string(slot));
-}
-
-std::string RemoteConsole::LoadPreset(uint32_t slot, const std::string&, const std::string&, const std::string&)
-{
-    return NotAvailable(slot == 0 ? "load" : "load" + std::to_string(slot));
-}
-
-std::string RemoteConsole::CompleteParamNames(uint32_t, const std::string&)
-{
-    return {};
-}
-
-std::string RemoteConsole::DescribeParamRange(uint32_t, const std::string&)
-{
-    return {};
-}
-
-std::string RemoteConsole::CompletePresetNames(uint32_t, const std::string&, const std::string&, const std::string&)
-{
-    return {};
-}
-
-std::string RemoteConsole::CompleteBankNames(uint32_t, const std::string&, const std::string&, const std::string&)
-{
-    return {};
-}
-
-std::string RemoteConsole::CompleteInstrumentNames(uint32_t, const std::string&, const std::string&,
-                                                   const std::string&)
-{
-    return {};
-}
-
-std::string RemoteConsole::Midi(const std::string&)
-{
-    return NotAvailable("midi");
-}
-
-std::string RemoteConsole::Note(const std::vector<std::string>&)
-{
-    return NotAvailable("note");
-}
-
-std::string RemoteConsole::ControlChange(const std::vector<std::string>&)
-{
-    return NotAvailable("cc");
-}
-
-std::string RemoteConsole::Import(const std::string&)
-{
-    return NotAvailable("import");
+    if (reply.size() <= kMaxReplySize)
+        return reply;
+    // Room for the note; the cut falls after the last whole line that fits.
+    constexpr std::size_t kNoteRoom = 64;
+    std::size_t end = reply.rfind('\n', kMaxReplySize - kNoteRoom);
+    end = end == std::string::npos ? 0 : end + 1;
+    const std::size_t left = static_cast<std::size_t>(std::count(reply.begin() + static_cast<std::ptrdiff_t>(end),
+                                                                 reply.end(), '\n')) +
+                             (reply.back() != '\n' ? 1u : 0u);
+    reply.resize(end);
+    reply += "(reply cut: " + std::to_string(left) + " more lines)";
+    return reply;
 }
 }

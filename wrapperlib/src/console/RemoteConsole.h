@@ -67,8 +67,6 @@ private:
     static std::string CommandNameCompletion(const std::string& typed);
     std::string ArgumentCountError(const std::string& name, const std::string& usage) const;
 
-    // The parameter, preset, MIDI and import commands (not available in this build: each answers
-    // an error, each completion is empty).
     std::string SetParam(uint32_t slot, const std::string& name, const std::string& value);
     std::string GetParam(uint32_t slot, const std::string& name);
     std::string LoadPreset(uint32_t slot, const std::string& preset, const std::string& bank,
@@ -85,11 +83,35 @@ private:
     std::string Note(const std::vector<std::string>& tokens);
     std::string ControlChange(const std::vector<std::string>& tokens);
     std::string Import(const std::string& path);
-    static std::string NotAvailable(const std::string& command);
+    // Each message to the instrument's MIDI input as a VST 3 host delivers it; "" once all went.
+    std::string SendMidiBytes(const std::vector<uint8_t>& bytes);
+    bool SendMidiMessage(const uint8_t* message, std::size_t length);
 
+    // The full id of a parameter name in the slot.
+    std::optional<uint32_t> FindParam(uint32_t slot, const std::string& name) const;
+    // The parameter's normalized value; -1 without a parameter object.
+    float ReadNormalized(uint32_t id);
+
+public:
+    // ---- argument readers, also fed to the fuzzer ----
+    // The bytes of a hex text (blanks already removed); "" or the error text.
+    static std::string ParseMidiHex(const std::string& text, std::vector<uint8_t>& bytes);
+    // The length of the message at the start of bytes, or the error text.
+    static std::string MidiMessageLength(const uint8_t* bytes, std::size_t size, std::size_t& length);
+    // A decimal integer between 0 and min(highest, 127); throws the reason.
+    static int ParseRangedInt(const std::string& text, int highest);
+    // The number a "set" value text starts with; false for none, NaN or either infinity.
+    static bool ReadSetNumber(const std::string& text, double& number);
+    // A reply above the limit cut after its last whole line, with the count of lines left out.
+    static std::string CutReply(std::string reply);
+    static constexpr std::size_t kMaxReplySize = 65536;
+
+private:
     BaseController* mController = nullptr;
     IPC::IPCServer mServer;
     std::array<std::set<std::string>, 3> mParamNames;
+    // The description each cache was filled from: a part that changes instrument is read again.
+    std::array<const void*, 3> mParamNamesSource{};
     std::unordered_map<std::string, uint8_t> mNoteNames;
     CommandHandOver mHandOver;
 };

@@ -1,6 +1,9 @@
 #include "wrapperlib/src/ipc/UnixSocketSession.h"
 
+#include "basictools/CLog.h"
 #include "wrapperlib/src/ipc/MessageFraming.h"
+
+#include <cstring>
 
 #include <cerrno>
 
@@ -60,7 +63,14 @@ bool UnixSocketSession::FlushOutgoing()
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return true;
         if (sent != static_cast<ssize_t>(message.size()))
+        {
+            // The connection goes: say why, or the client only sees it close.
+            const int code = sent < 0 ? errno : 0;
+            CLog::GetInstance()->Log("external", CLog::kWarning, "Message server: a message of ", message.size(),
+                                     " bytes could not be sent to client ", mId, ": ",
+                                     code != 0 ? std::strerror(code) : "short send");
             return false;
+        }
         mOutgoing.pop_front();
     }
     return true;

@@ -1,0 +1,224 @@
+// What the console's commands do to a real instance: the host's view of a parameter set, the
+// quiet write of a controller, the notes waiting in every slot's input, imports refused by path,
+// and long replies over a real connection.
+#include "ConsoleTestSupport.h"
+
+#include "common/TempDir.h"
+#include "wrapperlib/ControllerTestRig.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataQueues.h"
+#include "wrapperlib/src/console/RemoteConsole.h"
+#include "wrapperlib/src/ipc/UnixSocketClient.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace SolvaneTest;
+using Velmora::IPC::UnixSocketClient;
+using Velmora::WrapperLib::ProcessDataManager;
+using Velmora::WrapperLib::ProcessDataQueues;
+using Velmora::WrapperLib::RemoteConsole;
+
+namespace
+{
+class ConsoleCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(mRig.Ready()); }
+    RemoteConsole& Console() { return *mRig.Controller().GetRemoteConsole(); }
+    std::string Execute(const std::string& line)
+    {
+        std::string result;
+        mRig.OnMessageThread([&] { result = Console().Execute(line); });
+        return result;
+    }
+    ProcessDataQueues& Queues() { return mRig.Controller().GetProcessDataManager()->GetQueues(); }
+    std::vector<Velmora::Processor::VelmoraMIDIPacket> TakeMidi(uint32_t set)
+    {
+        std::vector<Velmora::Processor::VelmoraMIDIPacket> packets;
+        Velmora::Processor::VelmoraMIDIPacket packet{};
+        while (Queues().Set(set).mMidiInputQueue.Pop(packet))
+            packets.push_back(packet);
+        return packets;
+    }
+    // The host's performEdit calls of an id.
+    std::vector<double> HostEdits(uint32_t id)
+    {
+        std::vector<double> values;
+        for (const auto& call : mRig.Handler().Calls())
+            if (call.mKind == 'p' && call.mId == id)
+                values.push_back(call.mValue);
+        return values;
+    }
+
+    ScopedRuntimeDir mRuntime;
+    ControllerRig mRig;
+};
+}
+
+TEST_F(ConsoleCommands, SetIsThePluginsOwnEditAndGetReadsItBack)
+{
+    const uint32_t cutoff = mRig.Id("CUTOFF_FILTER");
+    ASSERT_NE(cutoff, 0xFFFFFFFFu);
+    mRig.Handler().Clear();
+    EXPECT_EQ(Execute("set CUTOFF_FILTER 0.25n"), "\"CUTOFF_FILTER\" -> 0.250000n\n");
+    EXPECT_EQ(HostEdits(cutoff), std::vector<double>{0.25});
+    for (const auto& call : mRig.Handler().Calls())
+        EXPECT_TRUE(call.mOnMessageThread);
+    EXPECT_FLOAT_EQ(mRig.Value(cutoff), 0.25f);
+
+    // The mapped form goes through the description's mapping both ways.
+    const std::string got = Execute("get CUTOFF_FILTER");
+    ASSERT_EQ(got.rfind("CUTOFF_FILTER: ", 0), 0u) << got;
+    EXPECT_EQ(got.substr(got.find('(')), "(0.250000)\n");
+    const double plain = std::stod(got.substr(15));
+    EXPECT_GT(plain, 0.0);
+    const std::string again = Execute("set CUTOFF_FILTER " + std::to_string(plain));
+    ASSERT_NE(again.find(" ("), std::string::npos) << again << " / " << got;
+    EXPECT_NEAR(std::stod(again.substr(again.find(" (") + 2)), 0.25, 1e-5) << again;
+    EXPECT_NEAR(mRig.Value(cutoff), 0.25f, 1e-5f);
+
+    // A discrete value lands on its item.
+    const uint32_t wave = mRig.Id("VS_LFO1_WAVE");
+    EXPECT_EQ(Execute("set VS_LFO1_WAVE 3"), "\"VS_LFO1_WAVE\" -> 3.000000 (0.750000n)\n");
+    EXPECT_FLOAT_EQ(mRig.Value(wave), 0.75f);
+    EXPECT_EQ(Execute("get VS_LFO1_WAVE"), "VS_LFO1_WAVE: 3.000000(0.750000)\n");
+    // Refused values change nothing.
+    EXPECT_NE(Execute("set VS_LFO1_WAVE 1e30 CUTOFF_FILTER -inf").find("Error"), std::string::npos);
+    EXPECT_FLOAT_EQ(mRig.Value(wave), 0.75f);
+    EXPECT_FLOAT_EQ(mRig.Value(cutoff), 0.25f);
+}
+
+TEST_F(ConsoleCommands, ControllersMoveTheirParametersQuietlyAndTheHostReadsThemBack)
+{
+    struct Case
+    {
+        const char* mLine;
+        const char* mParam;
+        float mValue;
+    };
+    const Case cases[] = {
+        {"cc 0 1 127", "VST3_CtrlModWheel", 1.0f},
+        {"midi b0 01 00", "VST3_CtrlModWheel", 0.0f},
+        {"midi e0 7f 7f", "VST3_PitchBend", 1.0f},
+        {"midi e0 00 00", "VST3_PitchBend", 0.0f},
+        {"midi d0 7f", "VST3_AfterTouch", 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        mRig.Handler().Clear();
+        const uint32_t id = mRig.Id(c.mParam);
+        ASSERT_NE(id, 0xFFFFFFFFu) << c.mParam;
+        EXPECT_EQ(Execute(c.mLine), "") << c.mLine;
+        EXPECT_FLOAT_EQ(mRig.Value(id), c.mValue) << c.mLine;
+        EXPECT_TRUE(HostEdits(id).empty()) << c.mLine << ": no automation of the host's";
+        mRig.Flush();
+        const auto restarts = mRig.Handler().Restarts();
+        EXPECT_NE(std::find(restarts.begin(), restarts.end(), Steinberg::Vst::kParamValuesChanged), restarts.end())
+            << c.mLine << ": the host reads the values back";
+    }
+    EXPECT_EQ(Execute("get VST3_CtrlModWheel"), "VST3_CtrlModWheel: 0.000000(0.000000)\n");
+    EXPECT_EQ(Execute("cc 0 1 127"), "");
+    EXPECT_EQ(Execute("get VST3_CtrlModWheel"), "VST3_CtrlModWheel: 1.000000(1.000000)\n");
+}
+
+TEST_F(ConsoleCommands, NotesWaitInEverySlotsInputAsTheHostsEvents)
+{
+    for (uint32_t set = 0; set < ProcessDataQueues::kSetCount; ++set)
+        TakeMidi(set);
+    EXPECT_EQ(Execute("note on 0 C3 100 G8 1"), "");
+    EXPECT_EQ(Execute("note off 1 60 0"), "");
+    EXPECT_EQ(Execute("midi a2 3c 10"), "");
+    for (uint32_t set = 0; set < ProcessDataQueues::kSetCount; ++set)
+    {
+        const auto packets = TakeMidi(set);
+        ASSERT_EQ(packets.size(), 4u) << set;
+        const uint8_t expected[4][3] = {{0x90, 60, 100}, {0x90, 127, 1}, {0x81, 60, 0}, {0xA2, 60, 16}};
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(packets[i].mStatus, expected[i][0]) << set << "/" << i;
+            EXPECT_EQ(packets[i].mData1, expected[i][1]) << set << "/" << i;
+            EXPECT_EQ(packets[i].mData2, expected[i][2]) << set << "/" << i;
+            EXPECT_EQ(packets[i].mZero, ProcessDataManager::kHostEventMark) << set << "/" << i;
+        }
+    }
+    // A failed line sends nothing.
+    EXPECT_NE(Execute("note on 0 C3 100 E3 128"), "");
+    EXPECT_TRUE(Queues().Set(0).mMidiInputQueue.Empty());
+
+    // A full input takes the messages that fit and says how many went.
+    const std::size_t room = Queues().Set(0).mMidiInputQueue.Capacity();
+    std::string line = "midi";
+    for (std::size_t i = 0; i < room + 3; ++i)
+        line += " 90 3c 40";
+    EXPECT_EQ(Execute(line), "Error: the MIDI input is full: " + std::to_string(room) + " of " +
+                                 std::to_string(room + 3) + " messages sent.");
+    for (uint32_t set = 0; set < ProcessDataQueues::kSetCount; ++set)
+        EXPECT_EQ(Queues().Set(set).mMidiInputQueue.Size(), room) << set;
+    EXPECT_EQ(Execute("note off 0 all"), "") << "controllers do not wait in the note input";
+}
+
+TEST_F(ConsoleCommands, ImportTakesOnlyARegularFileAndNeverWaitsOnOtherKinds)
+{
+    TempDir dir;
+    namespace fs = std::filesystem;
+    const fs::path folder = dir.Path() / "Folder.tonx";
+    fs::create_directories(folder);
+    const fs::path fifo = dir.Path() / "Pipe.tonx";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path sysex = dir.Path() / "Song.SYX";
+    std::ofstream(sysex) << "\xF0\x7E\xF7";
+    const fs::path link = dir.Path() / "Link.syx";
+    fs::create_symlink(sysex, link);
+    const fs::path dangling = dir.Path() / "Gone.syx";
+    fs::create_symlink(dir.Path() / "nothing", dangling);
+    const fs::path junk = dir.Path() / "Bank.TONX";
+    std::ofstream(junk) << "not a bundle";
+    const fs::path concert = dir.Path() / "Live.TNCONCERT";
+    std::ofstream(concert) << "not a bundle";
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Execute("import \"" + folder.string() + "\""), "Error: not a file: " + folder.string());
+    EXPECT_EQ(Execute("import \"" + fifo.string() + "\""), "Error: not a file: " + fifo.string());
+    EXPECT_EQ(Execute("import \"" + dangling.string() + "\""), "Error: not a file: " + dangling.string());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(Execute("import \"" + sysex.string() + "\""), "Error: The Sysex file could not be converted.");
+    EXPECT_EQ(Execute("import \"" + link.string() + "\""), "Error: The Sysex file could not be converted.");
+    // This instance has no preset library: the file is read by nobody and the answer says so.
+    EXPECT_EQ(Execute("import \"" + junk.string() + "\""), "Error: An error occured while importing " + junk.string());
+    EXPECT_EQ(Execute("import \"" + concert.string() + "\""),
+              "Error: The preset Browser Controller hasn't been created yet");
+}
+
+TEST_F(ConsoleCommands, ALongReplyIsCutAfterAWholeLineAndTheConnectionStays)
+{
+    std::string line = "get";
+    // As many names as a request holds; each answer line is several times longer than its name,
+    // so the whole answer would be well above what one packet of the socket takes.
+    for (int i = 0; i < 5000; ++i)
+        line += " P" + std::to_string(10000000000LL + i);
+    UnixSocketClient client;
+    std::string error;
+    ASSERT_TRUE(client.Connect(Console().GetServer().GetAddress(), error)) << error;
+    const std::optional<std::string> reply = client.Request("term", line, 10000);
+    ASSERT_TRUE(reply.has_value()) << "the connection went";
+    EXPECT_LE(reply->size(), RemoteConsole::kMaxReplySize);
+    const std::string tail = reply->substr(reply->rfind('\n') + 1);
+    const std::size_t shown = static_cast<std::size_t>(std::count(reply->begin(), reply->end(), '\n'));
+    EXPECT_EQ(tail, "(reply cut: " + std::to_string(5000 - shown) + " more lines)");
+    EXPECT_EQ(reply->substr(reply->rfind('\n', reply->size() - tail.size() - 2) + 1, 20), "Error: invalid param");
+    EXPECT_EQ(client.Request("term", "se --complete 0", 5000), "set\nset1\nset2");
+
+    // Short replies and those exactly at the limit stay whole.
+    EXPECT_EQ(RemoteConsole::CutReply("a\nb"), "a\nb");
+    const std::string full(RemoteConsole::kMaxReplySize, 'x');
+    EXPECT_EQ(RemoteConsole::CutReply(full), full);
+    EXPECT_EQ(RemoteConsole::CutReply(full + "y"), "(reply cut: 1 more lines)");
+}
