@@ -41,7 +41,7 @@ std::uint32_t MultiThreadLoader::Load(const std::string& path, const std::string
     }
     // The registry is free again before waiting here, so loads of other files go on.
     std::lock_guard<std::mutex> lock(entry->lock);
-    if (entry->result == kNotLoaded)
+    if (entry->result == kNotLoaded || (entry->result == kLoaded && !IsContentKept(path)))
     {
         mPath = path;
         try

@@ -21,13 +21,17 @@ public:
     virtual std::uint32_t ReadContent(const std::string& context) = 0;
 
     // Runs ReadContent for the first caller of a path (and again after a result of
-    // kNotLoaded); callers for the same path wait for it and share its result. Exceptions of
+    // kNotLoaded, or of kLoaded whose content is gone); callers for the same path wait for it and share its result. Exceptions of
     // ReadContent are logged and give kFailed. ReadContent must not call Load.
     std::uint32_t Load(const std::string& path, const std::string& context);
 
     const std::string& GetPath() const { return mPath; }
 
 protected:
+    // Whether what ReadContent stored for the path is still there: the process-wide storage may
+    // have been released and made anew since, and then the file is read again.
+    virtual bool IsContentKept(const std::string&) const { return true; }
+
     std::string mPath;
 };
 }

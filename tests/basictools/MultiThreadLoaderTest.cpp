@@ -71,6 +71,33 @@ TEST(MultiThreadLoader, NotLoadedResultIsRetriedOthersAreKept)
     EXPECT_EQ(loader.GetPath(), path);
 }
 
+// A loaded file whose stored content is gone (the storage was released) is read again; a loaded
+// file whose content is kept is not.
+TEST(MultiThreadLoader, LoadedContentThatIsGoneIsReadAgain)
+{
+    class KeepingLoader : public FakeLoader
+    {
+    public:
+        using FakeLoader::FakeLoader;
+        bool mKept = true;
+
+    protected:
+        bool IsContentKept(const std::string&) const override { return mKept; }
+    };
+    const std::string path = UniquePath("desc.xml");
+    int reads = 0;
+    KeepingLoader loader([&](const std::string&) {
+        ++reads;
+        return Velmora::MultiThreadLoader::kLoaded;
+    });
+    EXPECT_EQ(loader.Load(path, ""), Velmora::MultiThreadLoader::kLoaded);
+    EXPECT_EQ(loader.Load(path, ""), Velmora::MultiThreadLoader::kLoaded);
+    EXPECT_EQ(reads, 1);
+    loader.mKept = false;
+    EXPECT_EQ(loader.Load(path, ""), Velmora::MultiThreadLoader::kLoaded);
+    EXPECT_EQ(reads, 2);
+}
+
 TEST(MultiThreadLoader, ExceptionsBecomeFailureAndAreLogged)
 {
     SolvaneTest::ScopedLog log;

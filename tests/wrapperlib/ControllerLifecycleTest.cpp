@@ -6,6 +6,7 @@
 #include "common/WaitFor.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
 #include <gtest/gtest.h>
@@ -112,4 +113,19 @@ TEST(ControllerLifecycle, AnEditedPersistentParameterReachesThePreferencesWhileT
     // A change the system makes (undo, an action) is kept the same way.
     rig.OnMessageThread([&] { c.performEdit(ChangeSource::kSystem, channel, ParamValue::FromFloat(0.5f)); });
     EXPECT_TRUE(WaitFor([&] { return stored("0.500000"); })) << ReadBytes(file);
+}
+
+// The process's descriptions may be released and made anew (as a module unload does, or a suite
+// that reads descriptions of its own): the next instance reads its file again instead of taking
+// the earlier read's word for a description that is gone.
+TEST(ControllerLifecycle, AnInstanceAfterTheDescriptionsWereReleasedReadsItsFileAgain)
+{
+    {
+        ControllerRig first;
+        ASSERT_TRUE(first.Ready());
+    }
+    Velmora::WrapperLib::InstrumentParamDescArray::DestroyInstance();
+    ControllerRig second;
+    ASSERT_TRUE(second.Ready());
+    EXPECT_NE(second.Id("CUTOFF_FILTER"), Velmora::WrapperLib::ParamIds::kNoParam);
 }

@@ -2,6 +2,7 @@
 // instrument's description is the product's with a second engine declared for the part
 // instrument "Brisken" (the same engine library under the part's name), so a part slot gets its
 // own engine, parameters, actions and MIDI helpers, and both slots are heard at once.
+#include "ProcessorRegistryGuard.h"
 #include "ControllerTestRig.h"
 #include "StereoHostBlock.h"
 #include "common/AllocationCounter.h"
@@ -303,6 +304,7 @@ public:
     }
 
 private:
+    SolvaneTest::ProcessorRegistryGuard mRegistryGuard;
     TempDir mHome;
     ScopedEnv mProgramData;
     fs::path mResources;

@@ -2,6 +2,7 @@
 // another thread, a live swap of slot 0's engine from request to unloading, switching processing
 // off in the middle of one, and swaps requested and unloaded on another thread while the audio
 // thread plays (run under ThreadSanitizer too).
+#include "ProcessorRegistryGuard.h"
 #include "MixerTestRig.h"
 
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -101,6 +102,7 @@ public:
     int32_t Fade(uint32_t slot) const { return mController->GetSlot(slot).mFadeState.load(); }
     const SlotSwitchState& State() const { return mController->GetSlotSwitchState(); }
 
+    SolvaneTest::ProcessorRegistryGuard mRegistryGuard;
     ExchangeRig mExchange;
     SwapController* mController = nullptr;
     PlugInsManager* mManager = nullptr;

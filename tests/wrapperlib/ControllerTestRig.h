@@ -124,6 +124,9 @@ public:
                            bool ownPresets = false)
     {
         const std::filesystem::path& resources = Resources();
+        // Again for every rig: a suite that made the process's resources object anew (to read
+        // another program-data folder) took the path with the old one.
+        Velmora::Resources::GetInstance()->AddNewResourcesPath(resources.string() + "/");
         for (const auto& [name, text] : extraFiles)
         {
             std::FILE* file = std::fopen((resources / name).c_str(), "w");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessorRegistryGuard.h"
 #include "DescriptionTestSupport.h"
 #include "common/LogCapture.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -255,6 +256,7 @@ TEST(MappingTables, ValuesTextsAndErrors)
 
 TEST(ProcessorDescriptors, RecordsLookupsAndDump)
 {
+    SolvaneTest::ProcessorRegistryGuard guard;
     ProcessorDescriptors::DestroyInstance();
     SolvaneTest::LogCapture log("LogInRelease 1\ndescription error\n");
     ProcessorDescriptors& registry = *ProcessorDescriptors::GetInstance();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessorRegistryGuard.h"
 #include "basictools/XMLDocument.h"
 
 namespace SolvaneTest
@@ -67,6 +68,7 @@ namespace SolvaneTest
 class DescriptionLoadTest : public ::testing::Test
 {
 protected:
+    SolvaneTest::ProcessorRegistryGuard mRegistryGuard;
     static void ResetProcessWide()
     {
         Velmora::WrapperLib::InstrumentParamDescArray::DestroyInstance();

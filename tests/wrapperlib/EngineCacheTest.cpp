@@ -1,3 +1,4 @@
+#include "ProcessorRegistryGuard.h"
 #include "ParamActionTestSupport.h"
 
 #include "basictools/Resources.h"
@@ -18,6 +19,7 @@ namespace
 class EngineCacheTest : public testing::Test
 {
 protected:
+    SolvaneTest::ProcessorRegistryGuard mRegistryGuard;
     EngineCacheTest()
     {
         ProcessorDescriptors::DestroyInstance();

@@ -30,6 +30,15 @@ public:
     explicit PresetWithInstrument(uint32_t instrument) { mCurrentPreset.mId.mInstrumentId = instrument; }
 };
 
+// Records what is written into the engine side's copy of the parameters.
+class MirrorRecordingPresets : public PresetWithInstrument
+{
+public:
+    MirrorRecordingPresets() : PresetWithInstrument(6) {}
+    void SetSlotParamValueDirect(uint32_t paramId, float value) override { mWrites.emplace_back(paramId, value); }
+    std::vector<std::pair<uint32_t, float>> mWrites;
+};
+
 // A real history on a clock the test moves: each assignment is a step of its own.
 struct History
 {
@@ -105,6 +114,33 @@ TEST(MacroSlotLoading, TheMacroSweepsTheDefaultRangeFromItsMinimumToItsMaximum)
         EXPECT_NEAR(rig.Value(rig.mDestinations[0]), first, 1e-5f) << value;
         EXPECT_NEAR(rig.Value(rig.mDestinations[1]), second, 1e-5f) << value;
     }
+}
+
+// The range of each default column moves the macro with edits its own listener ignores; the
+// engine side, which expands macros from its copy of the source, gets the macro's value too.
+TEST(MacroSlotLoading, DefaultMacrosHandTheirMacrosValueToTheEngineSide)
+{
+    MacroRig rig(2, 3, 4, 4, true);
+    rig.WriteMappingFile("<dest name=\"Dest1\"/>", "<dest name=\"Dest1\"/>", "",
+                         DefaultMacros("<dest name=\"Dest1\" min=\"0.2\" max=\"0.8\"/><dest name=\"Dest2\" "
+                                       "min=\"0.1\" max=\"0.6\"/>"));
+    MirrorRecordingPresets presets;
+    rig.Start(&presets);
+    rig.Manager().LoadCurrentSlot(2, false, true);
+    // Two columns of macro 1, one of macro 2, in that order; the last write of each is where the
+    // macro stands.
+    ASSERT_EQ(presets.mWrites.size(), 3u);
+    const auto macro = [&](int m) { return static_cast<uint32_t>(rig.mMacros[static_cast<std::size_t>(m)]); };
+    EXPECT_EQ(presets.mWrites[0].first, macro(0));
+    EXPECT_EQ(presets.mWrites[1].first, macro(0));
+    EXPECT_EQ(presets.mWrites[2].first, macro(1));
+    EXPECT_FLOAT_EQ(presets.mWrites[1].second, rig.Value(rig.mMacros[0]));
+    EXPECT_NEAR(presets.mWrites[1].second, 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(presets.mWrites[2].second, rig.Value(rig.mMacros[1]));
+    // Loading without default macros writes nothing there.
+    presets.mWrites.clear();
+    rig.Manager().LoadCurrentSlot(2, false, false);
+    EXPECT_TRUE(presets.mWrites.empty());
 }
 
 TEST(MacroSlotLoading, APresetsStoredSelectorsAreCheckedBeforeTheyAreFollowed)

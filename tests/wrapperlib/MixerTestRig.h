@@ -5,6 +5,7 @@
 // exchange comes from the exchange tests' rig; the engine manager holds the engines in its
 // slot lists as the controller would put them there.
 
+#include "ProcessorRegistryGuard.h"
 #include "ExchangeTestRig.h"
 #include "HalfValuesOwner.h"
 #include "StereoHostBlock.h"
@@ -116,6 +117,7 @@ public:
             Proc::VelmoraMIDIPacket{status, note, velocity, 0, 0, 3});
     }
 
+    SolvaneTest::ProcessorRegistryGuard mRegistryGuard;
     SolvaneTest::HalfValuesOwner mOwner;
     ExchangeRig mExchange;
     std::unique_ptr<PlugInsManager> mManager;

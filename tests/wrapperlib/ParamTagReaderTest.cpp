@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ProcessorRegistryGuard.h"
 #include "DescriptionTestSupport.h"
 #include "common/LogCapture.h"
 #include "wrapperlib/src/Controller/HostDetection.h"
@@ -72,6 +73,7 @@ std::vector<unsigned char> BytesOf(const std::string& text)
 class ParamTagReading : public testing::Test
 {
 protected:
+    SolvaneTest::ProcessorRegistryGuard mRegistryGuard;
     void SetUp() override
     {
         ProcessorDescriptors::DestroyInstance();

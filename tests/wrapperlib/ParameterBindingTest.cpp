@@ -1,3 +1,4 @@
+#include "ProcessorRegistryGuard.h"
 #include "FakeEngineLibrary.h"
 #include "HalfValuesOwner.h"
 
@@ -27,6 +28,7 @@ using Sets = std::vector<std::pair<int32_t, float>>;
 class BindingTest : public testing::Test
 {
 protected:
+    SolvaneTest::ProcessorRegistryGuard mRegistryGuard;
     BindingTest()
     {
         ProcessorDescriptors::DestroyInstance();

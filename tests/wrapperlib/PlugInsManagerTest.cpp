@@ -1,3 +1,4 @@
+#include "ProcessorRegistryGuard.h"
 #include "FakeEngineLibrary.h"
 #include "HalfValuesOwner.h"
 
@@ -50,6 +51,7 @@ struct Control
 class ManagerTest : public testing::Test
 {
 protected:
+    SolvaneTest::ProcessorRegistryGuard mRegistryGuard;
     ~ManagerTest() override
     {
         manager.reset();

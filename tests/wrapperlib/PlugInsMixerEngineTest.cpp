@@ -2,6 +2,7 @@
 // it: slots playing together sum to what each plays alone, on one thread or with the worker, and
 // the worker stays race-free while the controller loads and unloads slots under it.
 
+#include "ProcessorRegistryGuard.h"
 #include "MixerTestRig.h"
 
 #include "common/FlushDenormals.h"
@@ -90,6 +91,7 @@ public:
         return out;
     }
 
+    SolvaneTest::ProcessorRegistryGuard mRegistryGuard;
     HalfValuesOwner mOwner;
     ExchangeRig mExchange;
     std::unique_ptr<PlugInsManager> mManager;

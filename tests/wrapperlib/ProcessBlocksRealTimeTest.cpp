@@ -2,6 +2,7 @@
 // parameter link, the mapping manager's edit states switched on and off, and a hardware controller
 // whose output goes through the host's MIDI output. Over the shipped resources, controllers
 // included, in a folder of the test's own.
+#include "ProcessorRegistryGuard.h"
 #include "ControllerTestRig.h"
 #include "StereoHostBlock.h"
 #include "common/AllocationCounter.h"
@@ -98,6 +99,7 @@ public:
         return mPlaying;
     }
 
+    SolvaneTest::ProcessorRegistryGuard mRegistryGuard;
     RecordingComponentHandler mHandler;
     TestController* mController = nullptr;
     bool mReady = false;

@@ -130,6 +130,8 @@ public:
     virtual void SetStoredText(const std::string&, const std::string&, bool) {}
     virtual void SetStoredValue(const std::string&, float, bool) {}
     virtual bool IsMidiAssignOn() { return false; }
+    // The engine side's copy of a parameter value (the id's top bit: internal), outside the edit path.
+    virtual void SetSlotParamValueDirect(uint32_t, float) {}
     virtual std::string GetParamNameFromDisplayName(const std::string& text) { return text; }
     virtual void CollectSamplesForExport(PresetData&, std::vector<FileToExport>&, bool) {}
     // Relinks an imported preset's sample records to the bundle's files and turns the files'

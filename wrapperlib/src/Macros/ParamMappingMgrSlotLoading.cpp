@@ -421,5 +421,10 @@ void ParamMappingMgr::ApplyDefaultMacro(uint32_t working, const std::string& fam
     mWorkingSlot = working;
     ApplyMappingRange(static_cast<int32_t>(m), static_cast<int32_t>(i));
     mWorkingSlot = workingBefore;
+    // The range moved the macro with edits its own listener ignores; the engine side's macro
+    // expansion starts from the source's mirror, so that follows too.
+    const int32_t source = Column(family.selectorSources, i);
+    if (source != kNoMappingParam && mPresetManager != nullptr)
+        mPresetManager->SetSlotParamValueDirect(static_cast<uint32_t>(source), Value(source));
 }
 }

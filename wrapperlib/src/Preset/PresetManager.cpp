@@ -18,6 +18,7 @@
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 
 #include <cmath>
@@ -318,6 +319,12 @@ void PresetManager::SetMapControllerTab(float value)
     const int32_t id = mController.GetReservedIds().GetGeneral(ReservedIdTables::General::kMapControllerTab, 0);
     if (id >= 0)
         mController.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(id), ParamValue::FromFloat(value));
+}
+
+void PresetManager::SetSlotParamValueDirect(uint32_t paramId, float value)
+{
+    if (ProcessDataManager* data = mController.GetProcessDataManager())
+        data->SetMirrorValue(paramId, value);
 }
 
 float PresetManager::GetMapControllerTab()

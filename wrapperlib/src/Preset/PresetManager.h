@@ -144,6 +144,8 @@ public:
     void SetMapControllerTab(float value);
     float GetMapControllerTab();
     bool IsMidiAssignOn() override;
+    // Nothing when there is no engine exchange; false for an id of no slot.
+    void SetSlotParamValueDirect(uint32_t paramId, float value) override;
     // The browser's hardware display texts, through the controller's display output.
     void ShowHardwareDisplayText(const std::string& title, const std::string& value, bool current,
                                  bool browsing) override;

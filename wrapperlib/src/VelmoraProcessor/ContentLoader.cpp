@@ -553,6 +553,11 @@ bool ContentLoader::AddAutomaticInternalParameters(ParametersParsingHelper& help
     return true;
 }
 
+bool ContentLoader::IsContentKept(const std::string& path) const
+{
+    return InstrumentParamDescArray::GetInstance()->FindEntryForFile(mInstrumentIndex, path) != nullptr;
+}
+
 bool ContentLoader::CheckVelmoraMandatoryParameterDescriptors(std::string& failure)
 {
     InstrumentParamDesc* description = InstrumentParamDescArray::GetInstance()->FindEntryForFile(mInstrumentIndex, mPath);

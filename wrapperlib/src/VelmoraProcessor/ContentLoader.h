@@ -66,6 +66,10 @@ public:
     // Why this loader's last read failed (the logged message), or empty.
     const std::string& GetReadError() const { return mReadError; }
 
+protected:
+    // The description read from the file is still in the process-wide array.
+    bool IsContentKept(const std::string& path) const override;
+
 private:
     struct Prefixes
     {

@@ -9,6 +9,7 @@
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +110,10 @@ void ProcessDataManager::SetUpSlot(uint32_t slot)
     const std::size_t vstCount = descriptions.GetVstParamCount(slot);
     const std::size_t internalCount = descriptions.GetInternalParamCount(slot);
     auto table = std::make_unique<MirrorTable>();
+    {
+        std::lock_guard<std::mutex> lock(mMirrorWriteMutex);
+        table->mFirstWrite = mNextMirrorWrite;
+    }
     table->mVst.assign(vstCount, 0.0f);
     table->mInternal.assign(internalCount, 0.0f);
     for (std::size_t i = 0; i < vstCount; ++i)
@@ -158,6 +163,7 @@ void ProcessDataManager::AdoptMirrorTables() noexcept
         mRetiredMirrors[slot].store(mMirrors[slot], std::memory_order_release);
         mMirrors[slot] = fresh;
     }
+    TakeMirrorWrites();
 }
 
 void ProcessDataManager::CollectRetiredMirrorTables() noexcept
@@ -193,6 +199,57 @@ float ProcessDataManager::GetMirrorValue(uint32_t paramId) const noexcept
     const auto& mirror = InternalParamIds::IsInternalParam(paramId) ? pending->mInternal : pending->mVst;
     const uint32_t index = ParamIds::GetIndex(paramId);
     return index < mirror.size() ? mirror[index] : -1.0f;
+}
+
+bool ProcessDataManager::SetMirrorValue(uint32_t paramId, float value)
+{
+    const uint32_t slot = ParamIds::GetSlot(paramId);
+    if (mController == nullptr || slot >= kSlotCount)
+        return false;
+    const InstrumentParamDescProxy& descriptions = mController->GetParamDescriptors();
+    if (descriptions.GetInstrumentIndexForSlot(slot) < 0)
+        return false;
+    const std::size_t count = InternalParamIds::IsInternalParam(paramId) ? descriptions.GetInternalParamCount(slot)
+                                                                         : descriptions.GetVstParamCount(slot);
+    if (ParamIds::GetIndex(paramId) >= count)
+        return false;
+    std::lock_guard<std::mutex> lock(mMirrorWriteMutex);
+    const MirrorWrite write{mNextMirrorWrite++, paramId, value};
+    FlushMirrorBacklog();
+    if (mMirrorBacklog.empty() && mMirrorWrites.Push(write))
+        return true;
+    // Behind the backlog, so that nothing overtakes an older write; an older write of the same
+    // parameter is superseded.
+    const auto same = std::find_if(mMirrorBacklog.begin(), mMirrorBacklog.end(),
+                                   [&](const MirrorWrite& w) { return w.mParamId == paramId; });
+    if (same != mMirrorBacklog.end())
+        mMirrorBacklog.erase(same);
+    mMirrorBacklog.push_back(write);
+    return true;
+}
+
+void ProcessDataManager::FlushMirrorBacklog()
+{
+    std::size_t moved = 0;
+    while (moved < mMirrorBacklog.size() && mMirrorWrites.Push(mMirrorBacklog[moved]))
+        ++moved;
+    mMirrorBacklog.erase(mMirrorBacklog.begin(), mMirrorBacklog.begin() + static_cast<std::ptrdiff_t>(moved));
+}
+
+void ProcessDataManager::TakeMirrorWrites() noexcept
+{
+    while (const MirrorWrite* write = mMirrorWrites.Front())
+    {
+        const uint32_t slot = ParamIds::GetSlot(write->mParamId);
+        // A table still waiting to be taken over (its way back is not free yet) would lose what
+        // is written into the current one: the writes wait for it.
+        if (slot < kSlotCount && mPendingMirrors[slot].load(std::memory_order_acquire) != nullptr)
+            break;
+        if (slot < kSlotCount && write->mNumber >= mMirrors[slot]->mFirstWrite)
+            if (float* entry = MirrorEntry(write->mParamId))
+                *entry = write->mValue;
+        mMirrorWrites.DropFront();
+    }
 }
 
 MappingValueArrays ProcessDataManager::MirrorArrays() const noexcept
@@ -371,6 +428,10 @@ void ProcessDataManager::timerCallback()
     if (mController == nullptr)
         return;
     CollectRetiredMirrorTables();
+    {
+        std::lock_guard<std::mutex> lock(mMirrorWriteMutex);
+        FlushMirrorBacklog();
+    }
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
         try

@@ -9,6 +9,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataQueues.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
 #include "wrapperlib/src/VelmoraProcessor/SampleStreamHandle.h"
+#include "wrapperlib/src/VelmoraProcessor/SpscRing.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstevents.h>
@@ -20,6 +21,7 @@
 #include <map>
 #include <utility>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -159,6 +161,13 @@ public:
     // The mirror of a parameter (the last value the audio side saw, or the value a table not yet
     // taken over by the audio side holds); -1 when out of range. While the audio side is idle.
     float GetMirrorValue(uint32_t paramId) const noexcept;
+    // Audio thread: the mirror value, -1 when out of range.
+    float AudioMirrorValue(uint32_t paramId) const noexcept;
+    // Message thread: the mirror of a parameter takes a value outside the host's changes, the
+    // controller's current value of it. The audio side owns the mirrors, so the value waits in a
+    // ring and is taken at the start of its next block; the writes of one parameter arrive in
+    // the order made. False for an id of no slot or past the slot's parameters.
+    bool SetMirrorValue(uint32_t paramId, float value);
     // Set while the slot's output values are dropped after a full output ring.
     bool IsOutputLatched(uint32_t slot) const noexcept { return mOutputOverflow[slot].load() != 0; }
     void SetSendMidiToHost(bool on) noexcept { mSendMidiToHost = on; }
@@ -181,8 +190,6 @@ private:
     bool GatherParams(Steinberg::Vst::IParameterChanges* changes, Processor::VelmoraProcessData& record, uint32_t slot,
                       EngineList engines) noexcept;
     float* MirrorEntry(uint32_t paramId) noexcept;
-    // Audio thread: the mirror value, -1 when out of range.
-    float AudioMirrorValue(uint32_t paramId) const noexcept;
     const ParameterDescriptor* Describe(uint32_t paramId) const noexcept;
     PlugInHandler* HandlerOf(uint32_t slot, EngineList engines) const noexcept;
     bool AppendMidi(Processor::VelmoraProcessData& record, const Processor::VelmoraMIDIPacket& packet) noexcept;
@@ -242,8 +249,27 @@ private:
     {
         std::vector<float> mVst;
         std::vector<float> mInternal;
+        // Mirror writes numbered below this were made before the table was filled from the
+        // controller's values, which already hold them.
+        uint64_t mFirstWrite = 0;
     };
+    // Takes the new tables, then the mirror writes made since.
     void AdoptMirrorTables() noexcept;
+    void TakeMirrorWrites() noexcept;
+    // Message thread, under mMirrorWriteMutex: moves what the ring has room for out of the backlog.
+    void FlushMirrorBacklog();
+    struct MirrorWrite
+    {
+        uint64_t mNumber;
+        uint32_t mParamId;
+        float mValue;
+    };
+    static constexpr std::size_t kMirrorWritePlaces = 1024;
+    SpscRing<MirrorWrite> mMirrorWrites{kMirrorWritePlaces};
+    std::mutex mMirrorWriteMutex; // message-thread side only
+    // Writes the full ring did not take, at most one per parameter (the last), oldest first.
+    std::vector<MirrorWrite> mMirrorBacklog;
+    uint64_t mNextMirrorWrite = 0;
     void CollectRetiredMirrorTables() noexcept;
     std::array<MirrorTable*, kSlotCount> mMirrors{};                    // audio thread once processing
     std::array<std::atomic<MirrorTable*>, kSlotCount> mPendingMirrors{}; // message thread -> audio
