@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,4 +320,45 @@ TEST_F(SliderWindowEditorDocument, WhatTheModeLeavesSilentIsVeiledAndTakesNoEdit
             }
         }
     }
+}
+
+// The vector pad's pin, dragged right and up inside its pad, moves both PAD_X and PAD_Y up, the
+// second too though the first one's change places the pin again before it is written.
+TEST_F(SliderWindowEditorDocument, DraggingTheVectorPadsPinMovesBothAxes)
+{
+    ASSERT_NE(mDisplay, nullptr);
+    ASSERT_TRUE(mBuilder.BuildUI(Document(), "", true)) << mBuilder.GetErrorText();
+    mBuilder.SetResolution("60%");
+    ASSERT_TRUE(IsMapped());
+    Pump(100);
+    Click(Get("SynthMode_1"));
+    Click(Get("Tab_1"));
+    mGenerator.Take();
+    SetIds();
+    const int32_t x = mBuilder.Id("PAD_X");
+    const int32_t y = mBuilder.Id("PAD_Y");
+    const float x0 = mGenerator.mParams[x].mValue;
+    const float y0 = mGenerator.mParams[y].mValue;
+
+    juce::Component& pin = Get("Vector_Pad_Pin");
+    ASSERT_TRUE(pin.isShowing());
+    const juce::Point<int> from = pin.localPointToGlobal(pin.getLocalBounds().getCentre());
+    MoveTo(from);
+    Pump(30);
+    Button(true);
+    Pump(30);
+    for (int step = 1; step <= 10; ++step)
+    {
+        MoveTo(from + juce::Point<int>(2 * step, -2 * step));
+        Pump(15);
+    }
+    Button(false);
+    Pump(60);
+    Propagate();
+    EXPECT_GT(mGenerator.mParams[x].mValue, x0 + 0.1f);
+    EXPECT_GT(mGenerator.mParams[y].mValue, y0 + 0.1f);
+    std::set<int32_t> set;
+    for (const int32_t id : SetIds())
+        set.insert(id);
+    EXPECT_EQ(set, (std::set<int32_t>{x, y}));
 }
