@@ -6,3 +6,13 @@
 // from 100 up, one from 10, two from 1, three below), without its unit. The editor's value texts
 // use the same rule so that a knob and the host's automation lane read alike.
 std::string HostValueText(double plain);
+
+// The same with its unit, as a musician reads it: a zero is "0"; Hz from a thousand read kHz and
+// ms read s; ms keep two decimals at most and percentages one; semitones carry their sign and
+// whole ones no decimals ("1.20 kHz", "350 ms", "+7 st", "50.0 %"). The unit is the short one the
+// host is given (Hz, ms, s, %, st, ...); an empty unit gives the number alone.
+std::string HostValueText(double plain, const std::string& unit);
+
+// The plain value of a text in that unit, as HostValueText writes it or as typed: "1.2 kHz" and
+// "1.2k" are 1200 (Hz), "1.5 s" is 1500 (ms), "350" is 350. False when it holds no number.
+bool HostValueFromText(const std::string& text, const std::string& unit, double& plain);

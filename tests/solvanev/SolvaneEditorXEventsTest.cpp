@@ -274,8 +274,9 @@ TEST(SolvaneEditorXEvents, ZoomResizesTheHostWindowAndTheNextEditorOpensAtThatSi
 
 // One control on each page with a control, clicked after its page tab, reaches the host as an
 // edit of its own parameter: SYNTH A's oscillator A pulse, SYNTH B's filter type "HP",
-// MODULATION's first LFO's second wave, FX & PLAY's chorus type "2" (80% coordinates). A page
-// gets most of a second to show on a loaded machine before its control is clicked.
+// MODULATION's first LFO's second wave, FX & PLAY's chorus type "2" (80% coordinates), in the
+// S5 + VS mode, where no page is veiled. A page gets most of a second to show on a loaded
+// machine before its control is clicked.
 TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
 {
     if (!CanRun())
@@ -283,7 +284,8 @@ TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor --watch-edits --editor-event '0.5 click 205 178' --editor-event '1.0 click 194 59' "
+             "--editor --watch-edits --editor-event '0.2 click 345 25' --editor-event '0.5 click 205 178' "
+             "--editor-event '1.0 click 194 59' "
              "--editor-event '1.8 click 918 228' --editor-event '2.3 click 318 59' "
              "--editor-event '3.1 click 99 513' --editor-event '3.6 click 443 59' "
              "--editor-event '4.4 click 178 136' --editor-snapshot '" +

@@ -100,7 +100,7 @@ TEST(SolvaneHostShippedKnobs, DragTypingWheelAndDoubleClickEachReachTheHostInAGe
     ASSERT_GE(cutoff.values.size(), 2u);
     EXPECT_GT(cutoff.values.front(), 0.5);
     ASSERT_FALSE(cutoff.texts.empty());
-    EXPECT_EQ(cutoff.texts.back(), "1200");
+    EXPECT_EQ(cutoff.texts.back(), "1.20 kHz");
 
     // The wheel turn up, then the double click back to the default (0 semitones, in the middle).
     const Gestures tune = GesturesOf(run.mOutput, "COARSE_TUNE_OSC1");

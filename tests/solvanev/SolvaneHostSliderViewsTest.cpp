@@ -154,9 +154,9 @@ TEST(SolvaneHostSliderViews, ATypedValueReachesTheHostAndReadsBackAsTheSameText)
         const char* text; // the host's text of the value
     } rows[] = {
         // The plug-in's own texts of the rates typed (three figures).
-        {"SPEED_LFO", 115, {"2", "period", "5"}, "2.50"},
-        {"SPEED_LFO", 115, {"1", "0"}, "10.0"},
-        {"SPEED_LFO", 115, {"0", "period", "3", "8"}, "0.380"},
+        {"SPEED_LFO", 115, {"2", "period", "5"}, "2.50 Hz"},
+        {"SPEED_LFO", 115, {"1", "0"}, "10.0 Hz"},
+        {"SPEED_LFO", 115, {"0", "period", "3", "8"}, "0.380 Hz"},
         // Value names that are not numbers: the step typed.
         {"SYNTH_MODE", 175, {"1"}, "Solvane VS"},
         {"SYNTH_MODE", 175, {"2"}, "Solvane 5 + VS"},
@@ -215,7 +215,7 @@ TEST(SolvaneHostSliderViews, ClosingTheEditorWhileTypingLeavesNothingListeningTo
     ASSERT_EQ(control.mExit, 0) << control.mOutput;
     const std::map<std::string, Edits> typed = EditsByName(control.mOutput);
     ASSERT_EQ(typed.count("SPEED_LFO"), 1u) << control.mOutput;
-    EXPECT_EQ(typed.at("SPEED_LFO").mTexts, std::vector<std::string>{"5.00"}) << control.mOutput;
+    EXPECT_EQ(typed.at("SPEED_LFO").mTexts, std::vector<std::string>{"5.00 Hz"}) << control.mOutput;
 
     // Closed instead while typing, with the pointer moving over the editor's place afterwards.
     std::vector<std::string> closed = typing;

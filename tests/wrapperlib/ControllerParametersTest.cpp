@@ -83,7 +83,8 @@ TEST(ControllerParameters, TheHostSeesEveryHostParameterOfTheDescriptionInItsOrd
         EXPECT_EQ(Text(info.shortTitle), d.mName);
         EXPECT_EQ(info.flags, d.mHostFlags);
         EXPECT_EQ(info.stepCount, d.mHasItems ? static_cast<int32_t>(d.GetItemCount()) - 1 : 0);
-        EXPECT_EQ(Text(info.units), VstParam::HostUnit(d.mUnit));
+        // The unit is in each value's text, where it scales with the value.
+        EXPECT_EQ(Text(info.units), "");
         EXPECT_EQ(info.unitId, d.mHostUnitId);
         if (d.mDefaultValue.IsFloat())
         {

@@ -1,6 +1,7 @@
 // A value text with its unit, built by the plug-in's editor builder over the plug-in object made
 // from the instrument's own description: what a text slider shows for a value is what the host
-// shows for it (its value string and its unit), and it follows values the host sets.
+// shows for it (its value string, unit included), and it follows values the host sets. Every
+// continuous parameter of the description reads with few digits and a scaled unit.
 #include "ControllerTestRig.h"
 
 #include "common/TempDir.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,20 +33,32 @@ struct ShownCase
     const char* mUnit; // the unit the text ends with; empty for none
 };
 
+// Continuous parameters whose ranges cross a unit's thousand: the text scales there.
+struct ScaledCase
+{
+    const char* mParam;
+    double mValue;
+    const char* mUnit;
+};
+
 // Continuous ones of each unit, lists with and without a unit, one without a unit at all.
 const ShownCase kCases[] = {
     {"CUTOFF_FILTER", 0.0, "", "Hz"},
-    {"CUTOFF_FILTER", 0.5, "", "Hz"},
-    {"CUTOFF_FILTER", 1.0, "", "Hz"},
+    {"CUTOFF_FILTER", 0.5, "266 Hz", "Hz"},
+    {"CUTOFF_FILTER", 1.0, "", "kHz"},
     {"SPEED_LFO", 0.3, "", "Hz"},
     {"ATTACK_ENV_VCA", 0.2, "", "ms"},
-    {"ATTACK_ENV_VCA", 0.9, "", "ms"},
+    {"ATTACK_ENV_VCA", 0.0, "1.50 ms", "ms"},
+    {"ATTACK_ENV_VCA", 1.0, "", "s"},
     {"TIME_LEFT_DELAY", 0.5, "", "ms"},
-    {"COARSE_TUNE_OSC1", 0.75, "12.0 st", "st"},
-    {"COARSE_TUNE_OSC1", 0.5, "0.000 st", "st"},
+    {"COARSE_TUNE_OSC1", 0.75, "+12 st", "st"},
+    {"COARSE_TUNE_OSC1", 0.25, "-12 st", "st"},
+    {"COARSE_TUNE_OSC1", 0.5, "0 st", "st"},
     {"TUNE_GENERAL", 0.25, "-50.0 %", "%"},
+    {"TUNE_GENERAL", 0.5, "0 %", "%"},
     {"DRY_WET_DELAY", 0.333, "33.3 %", "%"},
     {"WHEEL_LFO_NOISE", 1.0, "100 % noise", "% noise"},
+    {"WHEEL_LFO_NOISE", 0.0, "0 % noise", "% noise"},
     {"PITCH_BEND_RANGE", 1.0, "12 st", "st"},
     {"PITCH_BEND_RANGE", 0.0, "1 st", "st"},
     {"SYNTH_MODE", 0.5, "Solvane VS", ""},
@@ -103,14 +117,18 @@ TEST(KnobValueText, ShowsTheHostsTextWithItsUnitForTheShippedDescription)
             ASSERT_NE(slider, nullptr);
             ASSERT_NE(plain, nullptr);
 
-            // What the host is told for the same value: its string, then its unit.
+            // What the host is told for the same value: its string, the unit in it (it changes with
+            // the value: Hz or kHz), so no separate unit is given.
             Steinberg::Vst::String128 string{};
             ASSERT_EQ(c.getParamStringByValue(id, k.mValue, string), Steinberg::kResultOk);
             Steinberg::Vst::ParameterInfo info{};
             ASSERT_EQ(c.getParameterInfo(static_cast<int32_t>(ParamIds::GetIndex(id)), info), Steinberg::kResultOk);
-            const std::string unit = Narrow(info.units);
-            EXPECT_EQ(unit, k.mUnit);
-            const std::string host = unit.empty() ? Narrow(string) : Narrow(string) + " " + unit;
+            EXPECT_EQ(Narrow(info.units), "");
+            const std::string host = Narrow(string);
+            if (*k.mUnit != 0)
+            {
+                EXPECT_TRUE(host.ends_with(std::string(" ") + k.mUnit)) << host;
+            }
 
             EXPECT_EQ(slider->GetText(), host);
             if (*k.mText != 0)
@@ -124,4 +142,92 @@ TEST(KnobValueText, ShowsTheHostsTextWithItsUnitForTheShippedDescription)
             }
         }
     });
+}
+
+namespace
+{
+// The digits of a value text before its unit: few of them, never a zero written with decimals.
+void ExpectReadable(const std::string& text, const std::string& where)
+{
+    // [sign] digits [. digits] [blank unit]
+    std::size_t at = 0;
+    const bool signed_ = at < text.size() && (text[at] == '-' || text[at] == '+');
+    at += signed_ ? 1 : 0;
+    const auto digitsFrom = [&text](std::size_t from) {
+        std::size_t to = from;
+        while (to < text.size() && std::isdigit(static_cast<unsigned char>(text[to])))
+            ++to;
+        return to;
+    };
+    std::size_t end = digitsFrom(at);
+    ASSERT_GT(end, at) << where << ": no number: " << text;
+    const std::string whole = text.substr(at, end - at);
+    std::string decimals;
+    if (end < text.size() && text[end] == '.')
+    {
+        const std::size_t after = digitsFrom(end + 1);
+        ASSERT_GT(after, end + 1) << where << ": " << text;
+        decimals = text.substr(end + 1, after - end - 1);
+        end = after;
+    }
+    std::string unit;
+    if (end < text.size())
+    {
+        ASSERT_EQ(text[end], ' ') << where << ": " << text;
+        unit = text.substr(end + 1);
+        ASSERT_FALSE(unit.empty()) << where << ": " << text;
+    }
+    std::string significant = whole + decimals;
+    significant.erase(0, std::min(significant.find_first_not_of('0'), significant.size()));
+    if (!decimals.empty())
+    {
+        EXPECT_LE(significant.size(), 3u) << where << ": " << text;
+    }
+    EXPECT_FALSE(significant.empty() && !decimals.empty()) << where << ": a zero with decimals: " << text;
+    EXPECT_FALSE(significant.empty() && signed_) << where << ": a signed zero: " << text;
+    const double magnitude = std::stod(whole + (decimals.empty() ? "" : "." + decimals));
+    if (unit == "Hz" || unit == "ms")
+    {
+        EXPECT_LT(magnitude, 1000.0) << where << ": not scaled: " << text;
+    }
+    if (unit.starts_with("%"))
+    {
+        EXPECT_LE(decimals.size(), 1u) << where << ": " << text;
+    }
+}
+}
+
+// Each continuous parameter of the shipped description, across its range: the host's text has
+// at most three significant digits, a zero reads "0", Hz from a thousand read kHz and ms read s,
+// percentages keep one decimal at most.
+TEST(KnobValueText, EveryContinuousParameterOfTheDescriptionReadsWithItsUnit)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    int checked = 0;
+    int withUnit = 0;
+    for (int32_t index = 0; index < c.getParameterCount(); ++index)
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        ASSERT_EQ(c.getParameterInfo(index, info), Steinberg::kResultOk);
+        if (info.stepCount != 0)
+            continue;
+        const std::string name = Narrow(info.title);
+        bool unit = false;
+        for (int step = 0; step <= 16; ++step)
+        {
+            const double value = step / 16.0;
+            Steinberg::Vst::String128 string{};
+            ASSERT_EQ(c.getParamStringByValue(info.id, value, string), Steinberg::kResultOk);
+            const std::string text = Narrow(string);
+            ExpectReadable(text, name + " at " + std::to_string(value));
+            unit = unit || text.find(' ') != std::string::npos;
+            ++checked;
+        }
+        withUnit += unit ? 1 : 0;
+    }
+    // The description's continuous parameters with a unit: Hz, ms, %, semitones.
+    EXPECT_GT(withUnit, 40);
+    EXPECT_GT(checked, 1000);
 }

@@ -144,7 +144,7 @@ TEST(UndoSystem, ChangeNames)
     data.SetData("abcd", 4);
     EXPECT_EQ(ParameterUndoableChange::MakeName(rig.mParams, kInternal | 9, data, data), "Curve modified");
 
-    // Host-visible parameters read as the host shows them, with the unit it shows.
+    // Host-visible parameters read as the host shows them, unit included.
     const Velmora::MappingTools::MappingDescriptor linear(
         Velmora::MappingTools::CreatePotardMappingByName("linear"), 0.0f, 1000.0f, -1, -1, false);
     rig.mParams.AddVst(20, "Frequency", "Hz", linear);
@@ -156,7 +156,9 @@ TEST(UndoSystem, ChangeNames)
     };
     EXPECT_EQ(name(20, 0.25f, 0.0125f), "Frequency : 250 Hz > 12.5 Hz");
     EXPECT_EQ(name(21, 0.001f, 0.5f), "Attack : 1.00 s > 500 s");
-    EXPECT_EQ(name(22, 0.0f, 0.0005f), "Amount : 0.000 > 0.500");
+    EXPECT_EQ(name(22, 0.0f, 0.0005f), "Amount : 0 > 0.500"); // a zero is written "0"
+    EXPECT_EQ(name(20, 0.0f, 0.0012f), "Frequency : 0 Hz > 1.20 Hz");
+    EXPECT_EQ(name(20, 0.0f, 1.0f), "Frequency : 0 Hz > 1.00 kHz");
 }
 
 TEST(UndoSystem, NewEditAfterUndoDiscardsTheRedoTail)

@@ -7,6 +7,8 @@
 
 #include <pluginterfaces/base/ustring.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -81,13 +83,18 @@ TEST(VstParam, HostInfoFromTheDescription)
     struct UnitCase
     {
         const char* unit;
-        const char* shown;
+        const char* text; // of a quarter of 0..1
     };
-    for (const UnitCase& c : {UnitCase{"s-ms", "s"}, UnitCase{"ms-s", "ms"}, UnitCase{"s-ms long", "s"},
-                              UnitCase{"Hz", "Hz"}, UnitCase{"ms", "ms"}, UnitCase{"semi-tone", "st"},
-                              UnitCase{"", ""}})
+    // The unit is part of the value's text (it scales with the value), never given apart.
+    for (const UnitCase& c : {UnitCase{"s-ms", "0.250 s"}, UnitCase{"ms-s", "0.25 ms"}, UnitCase{"s-ms long", "0.250 s"},
+                              UnitCase{"Hz", "0.250 Hz"}, UnitCase{"ms", "0.25 ms"}, UnitCase{"semi-tone", "+0.25 st"},
+                              UnitCase{"", "0.250"}})
     {
-        EXPECT_EQ(Narrow(Continuous(0, 1, c.unit).getInfo().units), c.shown) << c.unit;
+        const VstParam param = Continuous(0, 1, c.unit);
+        EXPECT_EQ(Narrow(param.getInfo().units), "") << c.unit;
+        String128 text{};
+        param.toString(0.25, text);
+        EXPECT_EQ(Narrow(text), c.text) << c.unit;
     }
 
     const std::string longName(300, 'x');
@@ -131,29 +138,54 @@ TEST(VstParam, ListConversions)
 
 TEST(VstParam, ToStringPrecisionByMagnitude)
 {
-    const VstParam param = Continuous(-1000.0f, 1000.0f, "Hz");
     struct TextCase
     {
+        const char* unit;
         double plain;
         const char* text;
     };
+    // Three significant digits at most; a zero is "0"; Hz and ms pass to kHz and s at a thousand;
+    // ms keep two decimals, percentages one; semitones are signed and whole ones have no decimals.
     const TextCase cases[] = {
-        {123.4, "123"}, {12.34, "12.3"}, {1.234, "1.23"}, {0.1234, "0.123"}, {-12.34, "-12.3"},
-        {100.0, "100"}, {-0.5, "-0.500"}, {1000.0, "1000"},
+        {"", 123.4, "123"},          {"", 12.34, "12.3"},         {"", 1.234, "1.23"},
+        {"", 0.1234, "0.123"},       {"", -12.34, "-12.3"},       {"", 0.0, "0"},
+        {"", -0.0001, "0"},          {"", 1000.0, "1000"},        {"Hz", 265.6, "266 Hz"},
+        {"Hz", 1000.0, "1.00 kHz"},  {"Hz", 1200.0, "1.20 kHz"},  {"Hz", 999.7, "1.00 kHz"},
+        {"Hz", 12345.0, "12.3 kHz"}, {"Hz", 0.5, "0.500 Hz"},     {"Hz", -1200.0, "-1.20 kHz"},
+        {"ms", 350.0, "350 ms"},     {"ms", 0.5, "0.50 ms"},      {"ms", 1500.0, "1.50 s"},
+        {"ms", 0.0, "0 ms"},         {"ms", 25000.0, "25.0 s"},   {"s-ms", 2.5, "2.50 s"},
+        {"%", 33.33, "33.3 %"},      {"%", 5.0, "5.0 %"},         {"%", 0.0, "0 %"},
+        {"%", 0.04, "0 %"},          {"%", -50.0, "-50.0 %"},     {"% noise", 0.0, "0 % noise"},
+        {"semi-tone", 7.0, "+7 st"}, {"semi-tone", -12.0, "-12 st"}, {"semi-tone", 0.0, "0 st"},
+        {"semi-tone", 0.5, "+0.50 st"},
     };
     for (const TextCase& c : cases)
     {
+        // A range around the value, narrow enough for the float mapping to keep its digits.
+        const double range = std::max(100.0, 2.0 * std::fabs(c.plain));
+        const VstParam param = Continuous(static_cast<float>(-range), static_cast<float>(range), c.unit);
         String128 text;
         std::fill(std::begin(text), std::end(text), TChar('#'));
-        param.toString((c.plain + 1000.0) / 2000.0, text);
-        EXPECT_EQ(Narrow(text), c.text) << c.plain;
+        param.toString((c.plain + range) / (2.0 * range), text);
+        EXPECT_EQ(Narrow(text), c.text) << c.unit << " " << c.plain;
+        // What is shown reads back as the value it shows.
+        Steinberg::Vst::ParamValue back = -1.0;
+        ASSERT_TRUE(param.fromString(text, back)) << c.text;
+        String128 again{};
+        param.toString(back, again);
+        EXPECT_EQ(Narrow(again), c.text) << "read back";
     }
+    const VstParam param = Continuous(-1000.0f, 1000.0f, "Hz");
     param.toString(0.5, nullptr); // nothing happens
 
     const ParamItemList items = Items({"Saw", "Square"});
     String128 text{};
     List(items).toString(0.9, text);
     EXPECT_EQ(Narrow(text), "Square");
+    // A list with a unit shows it after the item, as its continuous peers do.
+    const VstParam range(5, true, "Range", "semi-tone", 0.0f, 1, &items, 7, MappingDescriptor());
+    range.toString(0.0, text);
+    EXPECT_EQ(Narrow(text), "Saw st");
 }
 
 TEST(VstParam, FromStringOnAList)

@@ -12,7 +12,8 @@
 // FILE checks the bindings: every parameter the description file declares is bound to a widget
 // of a fitting kind or listed in FILE (one name per line, then "#" and the reason; "Stem*" for
 // every declared name that begins so), not both. --lint reads the document and its sub-documents
-// as text: constant and loop names in brackets, every text in an Inter font, every file named
+// as text: constant and loop names in brackets, every text in an Inter font, at least 9 px high at
+// the smallest resolution and of a contrast of 4.5:1 over its ground (lit buttons too), every file named
 // found on the resource search list with the case written. --data ID=HEX (bytes), ID=f:V,V,...
 // (floats) or ID=i:V,V,... (32-bit ints) makes a parameter a data parameter holding that block. --live
 // ID=V,V,... gives a parameter each value in turn after the build, telling its widgets of every
@@ -642,7 +643,53 @@ struct LintState
     std::set<std::string> mRead;
     std::vector<std::string> mSizeFolders;
     std::string mSkin;
+    std::map<std::string, std::string> mColours; // colour constants by name
+    std::vector<int> mWidths;                    // of the resolutions, in the document's order
+    std::vector<juce::Colour> mGrounds;          // the opaque background under each open element
 };
+
+// The smallest resolution's scale: texts are authored at the last one.
+double SmallestScale(const LintState& state)
+{
+    if (state.mWidths.empty() || state.mWidths.back() <= 0)
+        return 1.0;
+    return static_cast<double>(*std::min_element(state.mWidths.begin(), state.mWidths.end())) / state.mWidths.back();
+}
+
+bool ParseColour(const LintState& state, juce::String text, juce::Colour& colour)
+{
+    text = text.trim();
+    const auto constant = state.mColours.find(text.toStdString());
+    if (constant != state.mColours.end())
+        text = constant->second;
+    if (text.startsWithIgnoreCase("0x"))
+        text = text.substring(2);
+    if (text.isEmpty() || !text.containsOnly("0123456789abcdefABCDEF") || text.length() > 8)
+        return false;
+    const juce::uint32 argb = static_cast<juce::uint32>(text.getHexValue64());
+    colour = juce::Colour(text.length() <= 6 ? (argb | 0xFF000000u) : argb);
+    return true;
+}
+
+double Luminance(juce::Colour colour)
+{
+    const auto channel = [](juce::uint8 value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.getRed()) + 0.7152 * channel(colour.getGreen()) + 0.0722 * channel(colour.getBlue());
+}
+
+double Contrast(juce::Colour a, juce::Colour b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::string Figure(double value, int decimals)
+{
+    return juce::String(value, decimals).toStdString();
+}
 
 bool IsBracketName(const std::string& name)
 {
@@ -710,7 +757,11 @@ void LintElement(LintState& state, const juce::XmlElement& element, const std::s
             state.mProblems.push_back(where + ": constant \"" + name + "\" is not in the [NAME] form");
         if (name == VelmoraImageManager::kSkinMacro)
             state.mSkin = element.getStringAttribute("value").toStdString();
+        if (tag == "color")
+            state.mColours[name] = element.getStringAttribute("value").toStdString();
     }
+    if (tag == "resolution")
+        state.mWidths.push_back(element.getIntAttribute("w"));
     if (tag == "for" || tag == "with")
         for (int k = 0; k < element.getNumAttributes(); ++k)
             if (element.getAttributeName(k).startsWith("src") &&
@@ -732,6 +783,37 @@ void LintElement(LintState& state, const juce::XmlElement& element, const std::s
         const juce::String font = StyledAttribute(state, element, "font");
         if (!font.startsWith("Inter-") || !font.endsWith(".ttf"))
             state.mProblems.push_back(where + ": text without an Inter font (font=\"" + font.toStdString() + "\")");
+    }
+    // What stands behind this element's text: its own fill over what lies under it.
+    juce::Colour ground = state.mGrounds.empty() ? juce::Colours::black : state.mGrounds.back();
+    const bool styleOrConstant = tag == "predefined-style" || tag == "color" || tag == "string" || tag == "double";
+    juce::Colour fill;
+    if (!styleOrConstant && ParseColour(state, StyledAttribute(state, element, "bg-color"), fill))
+        ground = ground.overlaidWith(fill);
+    if (!styleOrConstant && StyledAttribute(state, element, "fontsize").isNotEmpty())
+    {
+        // Texts stay legible at the smallest size: 9 px high at least.
+        const double size = StyledAttribute(state, element, "fontsize").getDoubleValue() * SmallestScale(state);
+        if (size < 9.0 - 1e-9)
+            state.mProblems.push_back(where + ": text " + Figure(size, 1) + " px high at the smallest size, under 9");
+        juce::Colour text;
+        if (ParseColour(state, StyledAttribute(state, element, "text-color"), text))
+        {
+            const double ratio = Contrast(ground.overlaidWith(text), ground);
+            if (ratio < 4.5)
+                state.mProblems.push_back(where + ": text contrast " + Figure(ratio, 2) + ":1, under 4.5:1");
+            // A lit button's text over its lit fill.
+            juce::Colour lit, litText = text;
+            ParseColour(state, StyledAttribute(state, element, "text-color-active"), litText);
+            if (ParseColour(state, StyledAttribute(state, element, "bg-active-color"), lit))
+            {
+                const juce::Colour litGround = ground.overlaidWith(lit);
+                const double litRatio = Contrast(litGround.overlaidWith(litText), litGround);
+                if (litRatio < 4.5)
+                    state.mProblems.push_back(where + ": active text contrast " + Figure(litRatio, 2) +
+                                              ":1, under 4.5:1");
+            }
+        }
     }
     for (int k = 0; k < element.getNumAttributes(); ++k)
     {
@@ -766,8 +848,10 @@ void LintElement(LintState& state, const juce::XmlElement& element, const std::s
                 state.mProblems.push_back(where + ": " + attribute + " file " + file + " not found");
         }
     }
+    state.mGrounds.push_back(ground);
     for (const juce::XmlElement* child : element.getChildIterator())
         LintElement(state, *child, file);
+    state.mGrounds.pop_back();
 }
 
 void LintFile(LintState& state, const std::string& name, const std::string& where)

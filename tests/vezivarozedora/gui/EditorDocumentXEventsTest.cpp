@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -190,7 +191,10 @@ TEST_F(SliderWindowEditorDocument, PagesSwitchAndEachPageEditsItsParameters)
     };
     EXPECT_EQ(shownPages(), "0");
 
-    // One value per page, dragged up by 60 pixels of the screen: it moves, under its own id.
+    // One value per page, dragged up by 60 pixels of the screen: it moves, under its own id (in
+    // the mode where both instruments play, so no page is veiled).
+    Click(Get("SynthMode_2"));
+    SetIds();
     const struct
     {
         int page;
@@ -231,6 +235,7 @@ TEST_F(SliderWindowEditorDocument, PagesSwitchAndEachPageEditsItsParameters)
 
     // The routing of both instruments shows in the S5 + VS mode only, the matrix in the modes
     // with the VS instrument; a note stands in for each otherwise.
+    Click(Get("SynthMode_0"));
     Click(Get("Tab_1"));
     EXPECT_FALSE(Get("Routing").isVisible());
     EXPECT_TRUE(Get("RoutingInactive").isVisible());
@@ -255,4 +260,105 @@ TEST_F(SliderWindowEditorDocument, PagesSwitchAndEachPageEditsItsParameters)
     Click(Get("MIDI Assign"));
     EXPECT_FLOAT_EQ(mGenerator.mParams[learn].mValue, 0.0f);
     EXPECT_EQ(SetIds(), (std::vector<int32_t>{learn, learn}));
+}
+
+// What the synth mode leaves silent is veiled and takes no edits: the S5 page in the VS mode,
+// the VS instrument's page and its envelopes and LFOs in the S5 mode; in S5 + VS nothing is.
+TEST_F(SliderWindowEditorDocument, WhatTheModeLeavesSilentIsVeiledAndTakesNoEdits)
+{
+    ASSERT_NE(mDisplay, nullptr);
+    ASSERT_TRUE(mBuilder.BuildUI(Document(), "", true)) << mBuilder.GetErrorText();
+    mBuilder.SetResolution("60%");
+    ASSERT_TRUE(IsMapped());
+    Pump(100);
+    mGenerator.Take();
+
+    const struct
+    {
+        int page;
+        const char* veil;
+        const char* value;
+        const char* parameter;
+    } controls[] = {
+        {0, "SynthA_Silent", "Filter_CUTOFF_FILTER", "CUTOFF_FILTER"},
+        {1, "SynthB_Silent", "Wave1_WIDTH_OSC_TABLE1", "WIDTH_OSC_TABLE1"},
+        {2, "ModVs_Silent", "VsLfo1_VS_LFO1_RATE", "VS_LFO1_RATE"},
+    };
+    // Per mode, which of the three is silent.
+    const struct
+    {
+        const char* button;
+        bool silent[3];
+    } modes[] = {
+        {"SynthMode_0", {false, true, true}},
+        {"SynthMode_1", {true, false, false}},
+        {"SynthMode_2", {false, false, false}},
+    };
+    for (const auto& mode : modes)
+    {
+        Click(Get(mode.button));
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            const auto& c = controls[k];
+            SCOPED_TRACE(std::string(mode.button) + " " + c.value);
+            Click(Get("Tab_" + std::to_string(c.page)));
+            EXPECT_EQ(Get(c.veil).isVisible(), mode.silent[k]);
+            SetIds();
+            const int32_t id = mBuilder.Id(c.parameter);
+            const float before = mGenerator.mParams[id].mValue;
+            juce::Component& value = Get(c.value);
+            ASSERT_TRUE(value.isShowing());
+            Drag(value, mode.silent[k] ? -60 : (before > 0.5f ? 60 : -60));
+            if (mode.silent[k])
+            {
+                EXPECT_EQ(mGenerator.mParams[id].mValue, before);
+                EXPECT_TRUE(SetIds().empty());
+            }
+            else
+            {
+                EXPECT_NE(mGenerator.mParams[id].mValue, before);
+            }
+        }
+    }
+}
+
+// The vector pad's pin, dragged right and up inside its pad, moves both PAD_X and PAD_Y up, the
+// second too though the first one's change places the pin again before it is written.
+TEST_F(SliderWindowEditorDocument, DraggingTheVectorPadsPinMovesBothAxes)
+{
+    ASSERT_NE(mDisplay, nullptr);
+    ASSERT_TRUE(mBuilder.BuildUI(Document(), "", true)) << mBuilder.GetErrorText();
+    mBuilder.SetResolution("60%");
+    ASSERT_TRUE(IsMapped());
+    Pump(100);
+    Click(Get("SynthMode_1"));
+    Click(Get("Tab_1"));
+    mGenerator.Take();
+    SetIds();
+    const int32_t x = mBuilder.Id("PAD_X");
+    const int32_t y = mBuilder.Id("PAD_Y");
+    const float x0 = mGenerator.mParams[x].mValue;
+    const float y0 = mGenerator.mParams[y].mValue;
+
+    juce::Component& pin = Get("Vector_Pad_Pin");
+    ASSERT_TRUE(pin.isShowing());
+    const juce::Point<int> from = pin.localPointToGlobal(pin.getLocalBounds().getCentre());
+    MoveTo(from);
+    Pump(30);
+    Button(true);
+    Pump(30);
+    for (int step = 1; step <= 10; ++step)
+    {
+        MoveTo(from + juce::Point<int>(2 * step, -2 * step));
+        Pump(15);
+    }
+    Button(false);
+    Pump(60);
+    Propagate();
+    EXPECT_GT(mGenerator.mParams[x].mValue, x0 + 0.1f);
+    EXPECT_GT(mGenerator.mParams[y].mValue, y0 + 0.1f);
+    std::set<int32_t> set;
+    for (const int32_t id : SetIds())
+        set.insert(id);
+    EXPECT_EQ(set, (std::set<int32_t>{x, y}));
 }

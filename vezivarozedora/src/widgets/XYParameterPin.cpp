@@ -174,10 +174,15 @@ void XYParameterPin::mouseDrag(const juce::MouseEvent& e)
         const float dx = std::round(moved.x);
         const float dy = std::round(moved.y);
         const auto fraction = [](float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); };
-        mX = fraction((static_cast<float>(mPress.x) + dx) / static_cast<float>(mParent->getWidth() - getWidth()));
-        mY = 1.0f - fraction((static_cast<float>(mPress.y) + dy) / static_cast<float>(mParent->getHeight() - getHeight()));
-        SetParamNormalizedValue(GetParamIdFromIdx(0u), mX, false);
-        SetParamNormalizedValue(GetParamIdFromIdx(1u), mY, false);
+        const float x = fraction((static_cast<float>(mPress.x) + dx) / static_cast<float>(mParent->getWidth() - getWidth()));
+        const float y =
+            1.0f - fraction((static_cast<float>(mPress.y) + dy) / static_cast<float>(mParent->getHeight() - getHeight()));
+        // Both from locals: the first value's echo places the pin again, reading the second
+        // parameter's old value into the members.
+        mX = x;
+        mY = y;
+        SetParamNormalizedValue(GetParamIdFromIdx(0u), x, false);
+        SetParamNormalizedValue(GetParamIdFromIdx(1u), y, false);
         Place(false);
     }
     SmartComponent::mouseDrag(e);

@@ -47,9 +47,7 @@ std::string HostText(const VstParam& param, float value)
     {
         text.clear();
     }
-    const std::string unit = VstParam::HostUnit(param.GetUnit());
-    if (!unit.empty())
-        text += " " + unit;
+    // The unit is already in the host's text.
     return text;
 }
 

@@ -54,6 +54,7 @@ public:
     void SetValueCopy(const ParamValue& value, uint32_t source);
 
     const std::string& GetUnit() const { return mUnit; }
+    void SetUnit(const std::string& unit) { mUnit = unit; }
     const ParamItemList& GetItemList() const { return *mItemList; }
     // Whether the value changed since the listeners were last notified.
     bool IsChanged() const { return mChanged; }

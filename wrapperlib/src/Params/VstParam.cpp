@@ -71,7 +71,9 @@ Steinberg::Vst::ParameterInfo MakeInfo(uint32_t id, const std::string& title, co
     info.id = id;
     ToString128(title, info.title);
     ToString128(shortTitle, info.shortTitle);
-    ToString128(VstParam::HostUnit(unit), info.units);
+    // The unit is written in each value's text, where it scales with the value (Hz or kHz).
+    static_cast<void>(unit);
+    info.units[0] = 0;
     info.stepCount = std::max<int32_t>(static_cast<int32_t>(items.GetItemCount()) - 1, 0);
     // A host takes defaults within the normalized range; the MIDI helpers' -1 (no value yet) stays
     // the parameter model's own default.
@@ -168,13 +170,15 @@ void VstParam::toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::S
     if (string == nullptr)
         return;
     std::fill_n(string, 128, TChar(0));
+    const std::string unit = HostUnit(GetUnit());
     if (IsList())
     {
         const auto index = static_cast<std::size_t>(toPlain(normalized));
-        ToString128(GetItemList().GetItemText(index), string);
+        const std::string& item = GetItemList().GetItemText(index);
+        ToString128(unit.empty() || item.empty() ? item : item + " " + unit, string);
         return;
     }
-    ToString128(HostValueText(toPlain(normalized)), string);
+    ToString128(HostValueText(toPlain(normalized), unit), string);
 }
 
 bool VstParam::fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::ParamValue& normalized) const
@@ -188,7 +192,7 @@ bool VstParam::fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::P
     if (!IsList())
     {
         double number = 0.0;
-        if (std::sscanf(text.c_str(), "%lf", &number) != 1)
+        if (!HostValueFromText(text, HostUnit(GetUnit()), number))
             return false;
         normalized = toNormalized(number);
         return true;
@@ -198,9 +202,11 @@ bool VstParam::fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::P
         return false;
     const int32_t stepCount = info.stepCount;
     const ParamItemList& items = GetItemList();
+    const std::string unit = HostUnit(GetUnit());
     for (int32_t i = 0; i <= stepCount && static_cast<std::size_t>(i) < items.GetItemCount(); ++i)
     {
-        if (items.GetItemText(static_cast<std::size_t>(i)) == text)
+        const std::string& item = items.GetItemText(static_cast<std::size_t>(i));
+        if (item == text || (!unit.empty() && item + " " + unit == text))
         {
             normalized = toNormalized(i);
             return true;

@@ -455,15 +455,9 @@ void BaseController::SetParamUnit(uint32_t paramId, const std::string& unit)
     uint32_t slot = 0;
     if (mDescriptors.GetSlotIdFromParamId(paramId, slot) && mDescriptors.GetInstrumentIndexForSlot(slot) >= 0)
         mDescriptors.GetInstrumentParamDesc(slot).GetDescriptor(ParamIds::GetLocalId(paramId)).mUnit = unit;
+    // The value texts carry the unit.
     if (auto* param = dynamic_cast<VstParam*>(FindParameter(paramId)))
-    {
-        const std::string shown = VstParam::HostUnit(unit);
-        Vst::String128& units = param->getInfo().units;
-        std::size_t i = 0;
-        for (; i < shown.size() && i + 1 < 128; ++i)
-            units[i] = static_cast<Vst::TChar>(static_cast<unsigned char>(shown[i]));
-        units[i] = 0;
-    }
+        param->SetUnit(unit);
 }
 
 // ---- value queries ----

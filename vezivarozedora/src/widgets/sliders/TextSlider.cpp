@@ -273,7 +273,7 @@ std::string TextSlider::DescribeValue(int32_t paramId, float normalized)
     // With its unit the text reads as the host shows the value: the host's digits, not the
     // mapping's display precision, so a knob and an automation lane never disagree.
     if (mDisplayUnit && controller->GetNbDiscreteValues() == 0)
-        return withUnit(HostValueText(MappingFor(paramId, true).ToPlain(controller->GetNormalizedValue())));
+        return HostValueText(MappingFor(paramId, true).ToPlain(controller->GetNormalizedValue()), unit);
     return GetParamValueText(paramId);
 }
 
