@@ -220,7 +220,9 @@ TEST(SolvaneEditorXEvents, ZoomResizesTheHostWindowAndTheNextEditorOpensAtThatSi
     const SolvaneTest::ToolRun zoom =
         Host(bundle,
              "--editor --editor-event '0.5 click 800 520' --editor-event '1.0 key ctrl+minus' "
-             "--editor-event '1.6 click 871 22' --editor-event '2.2 click 773 19' --editor-snapshot '" +
+             "--editor-event '1.6 click 871 22' --editor-event '2.2 click 773 19' "
+             // Off the button, whose tooltip bubble is refreshed while the pointer rests on it.
+             "--editor-event '2.7 move 450 300' --editor-snapshot '" +
                  Snapshot("EditorSynthA70.png") + "' --note 0.1,45,3.0,100 --tail 0.2",
              bundle.File("zoom.wav"));
     ASSERT_EQ(zoom.mExit, 0) << zoom.mOutput;
@@ -332,10 +334,10 @@ TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
         const SolvaneTest::Picture after = picture("after.ppm");
         for (const SolvaneTest::Picture* p : {&before, &open, &shown, &again, &after})
             ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
-        // (1040, 120) lies inside the menu while it shows, on a card's bare ground otherwise, as
-        // (1040, 160) always does; (600, 565) is bare background.
+        // (1030, 120) lies inside the menu while it shows, on a card's bare ground otherwise, as
+        // (1030, 200) always does; (600, 565) is bare background.
         const auto menuShows = [](const SolvaneTest::Picture& p) {
-            return SolvaneTest::PixelAt(p, 1040, 120) != SolvaneTest::PixelAt(p, 1040, 160);
+            return SolvaneTest::PixelAt(p, 1030, 120) != SolvaneTest::PixelAt(p, 1030, 200);
         };
         EXPECT_FALSE(menuShows(before));
         EXPECT_TRUE(menuShows(open));
