@@ -243,7 +243,7 @@ TEST(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
 }
 
 // The settings panel under the cog: spoken feedback on, MIDI channel 2 and the 60% size chosen
-// there are kept in the preferences and hold over a restart: the next editor opens at 60% with
+// there are kept in the preferences (in the user's data folder) and hold over a restart: the next editor opens at 60% with
 // the panel showing speech on.
 TEST(SolvaneHostShell, SettingsHoldOverARestart)
 {
@@ -261,8 +261,7 @@ TEST(SolvaneHostShell, SettingsHoldOverARestart)
              bundle.File("first.wav"));
     ASSERT_EQ(first.mExit, 0) << first.mOutput;
     EXPECT_NE(first.mOutput.find("editor resized 900 x 585"), std::string::npos) << first.mOutput;
-    const std::string preferences =
-        SolvaneTest::ReadBytes(bundle.Path() + "/Contents/tmp/plugin.pref.xml");
+    const std::string preferences = SolvaneTest::ReadBytes(bundle.DataFolder() + "/tmp/plugin.pref.xml");
     for (const char* line : {"<param name=\"TextToSpeech\" value=\"1.000000\"/>",
                              "<param name=\"MIDI Channel\" value=\"0.125000\"/>",
                              "<param name=\"GUI Size\" value=\"0.000000\"/>"})
