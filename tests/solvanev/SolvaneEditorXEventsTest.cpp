@@ -6,7 +6,7 @@
 //
 // Each test has a bundle of its own (the instance's preferences and MIDI files live in it). At
 // 80% on a 1600 x 1200 screen the first page's controls lie at: the cutoff knob's centre
-// (650, 328); the resonance knob's (728, 322); "MIDI Assign" around (928, 35).
+// (650, 328); the resonance knob's (728, 322); "MIDI Assign" around (907, 26).
 #include "HostToolRun.h"
 #include "PpmPicture.h"
 #include "SolvanePluginHost.h"
@@ -172,8 +172,8 @@ TEST(SolvaneEditorXEvents, MidiAssignLearnsAFreeControllerThatANewInstanceKeeps)
     const SolvaneTest::ToolRun learn =
         Host(bundle,
              "--editor --events '" + bundle.File("learn.txt") +
-                 "' --editor-event '0.3 click 944 22' --editor-event '0.6 click 728 322' "
-                 "--editor-event '1.2 click 944 22' --note 0.1,45,1.3,100 --tail 0.2 --save-state '" + state + "'",
+                 "' --editor-event '0.3 click 907 26' --editor-event '0.6 click 728 322' "
+                 "--editor-event '1.2 click 907 26' --note 0.1,45,1.3,100 --tail 0.2 --save-state '" + state + "'",
              bundle.File("learn.wav"), "--realtime");
     ASSERT_EQ(learn.mExit, 0) << learn.mOutput;
     ASSERT_NE(learn.mOutput.find("saved state"), std::string::npos) << learn.mOutput;
@@ -220,7 +220,9 @@ TEST(SolvaneEditorXEvents, ZoomResizesTheHostWindowAndTheNextEditorOpensAtThatSi
     const SolvaneTest::ToolRun zoom =
         Host(bundle,
              "--editor --editor-event '0.5 click 800 520' --editor-event '1.0 key ctrl+minus' "
-             "--editor-event '1.6 click 977 22' --editor-event '2.2 click 871 19' --editor-snapshot '" +
+             "--editor-event '1.6 click 871 22' --editor-event '2.2 click 773 19' "
+             // Off the button, whose tooltip bubble is refreshed while the pointer rests on it.
+             "--editor-event '2.7 move 450 300' --editor-snapshot '" +
                  Snapshot("EditorSynthA70.png") + "' --note 0.1,45,3.0,100 --tail 0.2",
              bundle.File("zoom.wav"));
     ASSERT_EQ(zoom.mExit, 0) << zoom.mOutput;
@@ -303,8 +305,8 @@ TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
         EXPECT_TRUE(edited) << name << "\n" << run.mOutput;
     }
 }
-// The drop-down beside "Tips" (at 80%: the button at (865, 22), its menu's "Show Tips" row at
-// (905, 78)) opens its menu and the press comes back at once: the host's message loop goes on and
+// The drop-down beside "Tips" (at 80%: the button at (829, 26), its menu's "Show Tips" row at
+// (869, 82)) opens its menu and the press comes back at once: the host's message loop goes on and
 // its audio thread misses no block. "Show Tips" veils the editor; opened again and dismissed by a
 // click beside it, the menu changes nothing.
 TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
@@ -320,8 +322,8 @@ TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
         };
         const SolvaneTest::ToolRun run =
             Host(bundle,
-                 "--editor --editor-event '0.6 click 865 22' --editor-event '1.8 click 905 78' "
-                 "--editor-event '3.3 click 865 22' --editor-event '4.8 click 600 565'" +
+                 "--editor --editor-event '0.6 click 829 26' --editor-event '1.8 click 869 82' "
+                 "--editor-event '3.3 click 829 26' --editor-event '4.8 click 600 565'" +
                      grab("0.3", "before.ppm") + grab("1.5", "open.ppm") + grab("3.0", "shown.ppm") +
                      grab("4.5", "again.ppm") + grab("6.0", "after.ppm") + " --note 0.1,45,6.2,100 --tail 0.2",
                  bundle.File("tips.wav"), playing);
@@ -334,10 +336,10 @@ TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
         const SolvaneTest::Picture after = picture("after.ppm");
         for (const SolvaneTest::Picture* p : {&before, &open, &shown, &again, &after})
             ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
-        // (1060, 120) lies inside the menu while it shows, on a card's bare ground otherwise, as
-        // (1060, 160) always does; (600, 565) is bare background.
+        // (1030, 120) lies inside the menu while it shows, on a card's bare ground otherwise, as
+        // (1030, 200) always does; (600, 565) is bare background.
         const auto menuShows = [](const SolvaneTest::Picture& p) {
-            return SolvaneTest::PixelAt(p, 1060, 120) != SolvaneTest::PixelAt(p, 1060, 160);
+            return SolvaneTest::PixelAt(p, 1030, 120) != SolvaneTest::PixelAt(p, 1030, 200);
         };
         EXPECT_FALSE(menuShows(before));
         EXPECT_TRUE(menuShows(open));
@@ -361,20 +363,23 @@ TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
     }
 }
 
-// The size chosen in the "GUI Size" combo box (at 80% at (1048, 25); its row "60%" at (1043, 81))
-// and Ctrl with "+" or "=" resize the host's window, as Ctrl and "-" does.
+// The size chosen in the settings panel's "GUI Size" combo box (at 80%: the cog at (1091, 26), the
+// combo box at (1106, 91), its row "60%" at (1068, 147)) and Ctrl with "+" or "=" resize the host's
+// window, as Ctrl and "-" does.
 TEST(SolvaneEditorXEvents, GuiSizeComboAndBothZoomInKeysResizeTheWindow)
 {
     if (!CanRun())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
-    // After the menu a click on the bare background (at 60%) gives the editor the keyboard.
+    // After the menu a click on the bare background (at 60%) closes the panel, a second gives the
+    // editor the keyboard.
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor --editor-event '0.5 click 1048 25' --editor-event '1.1 click 1043 81' "
-             "--editor-event '1.7 click 450 424' --editor-event '2.2 key ctrl+plus' "
-             "--editor-event '2.8 key ctrl+equal' --editor-event '3.4 key ctrl+minus' "
-             "--note 0.1,45,3.8,100 --tail 0.2",
+             "--editor --editor-event '0.5 click 1091 26' --editor-event '1.0 click 1106 91' "
+             "--editor-event '1.6 click 1068 147' --editor-event '2.2 click 450 424' "
+             "--editor-event '2.6 click 450 424' --editor-event '3.1 key ctrl+plus' "
+             "--editor-event '3.7 key ctrl+equal' --editor-event '4.3 key ctrl+minus' "
+             "--note 0.1,45,4.7,100 --tail 0.2",
              bundle.File("sizes.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const std::vector<std::string> expected = {"editor open 1200 x 780", "editor resized 900 x 585",

@@ -72,26 +72,26 @@ TEST(SolvaneHostOutputMeters, AClippingChordLightsTheLampsAQuietNoteDoesNot)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "no X display (the suites run under xvfb-run)";
-    // The bars span x 630 .. 830 at y 22 .. 30 (left) and 34 .. 42 (right); the lamps sit at
-    // x 836 .. 850 on the same rows.
+    // In the status bar the bars span x 1100 .. 1260 at y 949 .. 957 (left) and 960 .. 968
+    // (right); the lamps sit at x 1266 .. 1280 on the same rows.
     const Played loud = Play("0.1 on 48 127\n0.1 on 55 127\n0.1 on 60 127\n0.1 on 64 127\n0.1 on 67 127\n", "--set VOLUME_GENERAL=1");
     ASSERT_GT(loud.mPicture.mWidth, 0) << loud.mOutput;
     ASSERT_GT(loud.mScale, 0.0) << loud.mOutput;
     EXPECT_GT(loud.mClipped, 0) << loud.mOutput;
-    for (const int y : {26, 38})
+    for (const int y : {953, 964})
     {
-        EXPECT_TRUE(Near(At(loud, 843, y), kClip)) << std::hex << At(loud, 843, y) << " lamp at y " << y;
-        EXPECT_TRUE(Near(At(loud, 820, y), kClip)) << std::hex << At(loud, 820, y) << " bar end at y " << y;
+        EXPECT_TRUE(Near(At(loud, 1273, y), kClip)) << std::hex << At(loud, 1273, y) << " lamp at y " << y;
+        EXPECT_TRUE(Near(At(loud, 1252, y), kClip)) << std::hex << At(loud, 1252, y) << " bar end at y " << y;
     }
 
     const Played quiet = Play("0.1 on 57 60\n", "");
     ASSERT_GT(quiet.mPicture.mWidth, 0) << quiet.mOutput;
     EXPECT_EQ(quiet.mClipped, 0) << quiet.mOutput;
-    for (const int y : {26, 38})
+    for (const int y : {953, 964})
     {
-        EXPECT_TRUE(Near(At(quiet, 843, y), kTrack)) << std::hex << At(quiet, 843, y) << " lamp at y " << y;
-        EXPECT_TRUE(Near(At(quiet, 660, y), kGreen)) << std::hex << At(quiet, 660, y) << " bar start at y " << y;
-        EXPECT_TRUE(Near(At(quiet, 826, y), kTrack)) << std::hex << At(quiet, 826, y) << " bar end at y " << y;
+        EXPECT_TRUE(Near(At(quiet, 1273, y), kTrack)) << std::hex << At(quiet, 1273, y) << " lamp at y " << y;
+        EXPECT_TRUE(Near(At(quiet, 1124, y), kGreen)) << std::hex << At(quiet, 1124, y) << " bar start at y " << y;
+        EXPECT_TRUE(Near(At(quiet, 1257, y), kTrack)) << std::hex << At(quiet, 1257, y) << " bar end at y " << y;
     }
 }
 #endif

@@ -33,6 +33,7 @@
 #include "vezivarozedora/src/widgets/Combobox.h"
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
@@ -362,7 +363,7 @@ class CheckRoot : public DeclarativeUI::SmartComponent
 public:
     CheckRoot() : SmartComponent(DeclarativeUI::UIBuilder::kRootComponentName)
     {
-        for (const char* slot : {"ZoomIn", "ZoomOut"})
+        for (const char* slot : {"ZoomIn", "ZoomOut", "OpenAbout", "OptimizeSize", "FocusSearchBar", "OpenAudioSettings"})
             RegisterSlot<DeclarativeUI::e_void_void>(slot, [] {});
     }
 };
@@ -504,7 +505,10 @@ bool WritePng(juce::Component& root, const std::string& path, std::vector<std::s
 class DeclaringLoader : public ContentLoader
 {
 public:
-    DeclaringLoader() : ContentLoader(0, {}) {}
+    explicit DeclaringLoader(std::vector<std::string> midiControllerNames)
+        : ContentLoader(0, std::move(midiControllerNames))
+    {
+    }
 
     std::unique_ptr<ParametersParsingHelper> CreateParametersParsingHelper(InstrumentParamDesc& description,
                                                                            bool vstMode, bool midiHelpersWanted,
@@ -933,7 +937,18 @@ int main(int argc, char** argv)
         try
         {
 
-            loader = std::make_unique<DeclaringLoader>();
+            // The items of "MIDI Controller" are the controller definitions beside the
+            // description, as the plug-in reads them.
+            std::vector<std::string> controllerNames;
+            const std::filesystem::path controllers =
+                std::filesystem::absolute(options.mDescription).parent_path() / "controllers";
+            for (const char* candidate : {"controllers.prefmidi.xml", "controllers-common.prefmidi.xml"})
+                if (std::filesystem::exists(controllers / candidate))
+                {
+                    controllerNames = OutputMidiManager::ParseControllerNames((controllers / candidate).string());
+                    break;
+                }
+            loader = std::make_unique<DeclaringLoader>(std::move(controllerNames));
             if (loader->Load(options.mDescription, "") != ContentLoader::kLoaded)
             {
                 std::cerr << "gui-doc-check: description: " << loader->GetReadError() << "\n";

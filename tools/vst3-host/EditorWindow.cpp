@@ -234,6 +234,16 @@ void EditorWindow::MoveAndButton(int x, int y, bool down, int pumpMs)
     Pump(pumpMs);
 }
 
+void EditorWindow::Move(int x, int y)
+{
+    WakeOnPump();
+    ::Display* d = mDisplay->mConnection;
+    const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
+    XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
+    XSync(d, False);
+    Pump(80);
+}
+
 void EditorWindow::Press(int x, int y)
 {
     MoveAndButton(x, y, true, 150);

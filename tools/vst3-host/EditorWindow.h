@@ -34,6 +34,8 @@ public:
     // held: "shift+", "ctrl+" or both, the keys held from before the press to after the release.
     void Drag(int fromX, int fromY, int toX, int toY, const std::string& held = {});
     // The button pressed at a point and held; released at a point (moving there first).
+    // The pointer to (x, y) with no button held: what hovering reacts to.
+    void Move(int x, int y);
     void Press(int x, int y);
     void Release(int x, int y);
     // Wheel clicks over a point, up (button 4) when clicks is positive, else down (button 5).

@@ -84,6 +84,7 @@ const char* const kUsage =
     "                     play, the X server's pointer or keyboard acts on the editor, at points\n"
     "                     of the editor's window: \"T click X Y\", \"T doubleclick X Y\",\n"
     "                     \"T press X Y\" and \"T release X Y\" (button 1 held between them),\n"
+    "                     \"T move X Y\" (the pointer goes there, no button held: a hover),\n"
     "                     \"T drag X1 Y1 X2 Y2\" (button 1 held; \"T shift+drag ...\", \"T ctrl+drag ...\"\n"
     "                     hold the keys through it), \"T key NAME\" (an X key name, after \"ctrl+\" or \"shift+\" for a\n"
     "                     held modifier), \"T wheel X Y N\" (N wheel clicks, up when positive),\n"
@@ -224,7 +225,7 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     }
     std::size_t count = 0;
     if (event.mAction == "click" || event.mAction == "doubleclick" || event.mAction == "press" ||
-        event.mAction == "release")
+        event.mAction == "release" || event.mAction == "move")
         count = 2;
     else if (event.mAction == "drag")
         count = 4;
@@ -260,7 +261,7 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     }
     else
     {
-        error = "unknown editor event (click, doubleclick, press, release, drag, wheel, key, grab or close): " + text;
+        error = "unknown editor event (click, doubleclick, press, release, move, drag, wheel, key, grab or close): " + text;
         return false;
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -806,6 +807,8 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
                 editor->DoubleClick(n[0], n[1]);
             else if (e.mAction == "press")
                 editor->Press(n[0], n[1]);
+            else if (e.mAction == "move")
+                editor->Move(n[0], n[1]);
             else if (e.mAction == "release")
                 editor->Release(n[0], n[1]);
             else if (e.mAction == "drag")

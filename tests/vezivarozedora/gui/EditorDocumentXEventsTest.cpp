@@ -32,7 +32,9 @@ const std::map<std::string, int> kItemCounts = {
     {"VS_LFO1_WAVE", 5},       {"VS_LFO2_WAVE", 5},        {"CHORUS_TYPE", 3},        {"PORTAMENTO_ON", 3},
     {"MIXER_ENV_LOOP_MODE", 7}, {"MIXER_ENV_LOOP_REPEAT", 8}, {"VS_ENV1_LOOP_MODE", 7}, {"VS_ENV1_LOOP_REPEAT", 8},
     {"VS_ENV2_LOOP_MODE", 7},  {"VS_ENV2_LOOP_REPEAT", 8},  {"NBR_VOICES", 10},        {"MODE_JEUX", 5},
-    {"PITCH_BEND_RANGE", 12},  {"LEGACY_SUSTAIN", 2},       {"MIDI Assign", 2},
+    {"PITCH_BEND_RANGE", 12},  {"LEGACY_SUSTAIN", 2},       {"MIDI Assign", 2},        {"GUI_ABView", 2},
+    {"Anti-aliasing", 2},      {"TextToSpeech", 2},         {"FrameLimiter", 4},       {"MIDI Channel", 17},
+    {"MIDI Controller", 3},
 };
 constexpr int32_t kFirstKey = 100; // KeyboardNote1..128 on consecutive ids
 constexpr int32_t kFirstOther = 1000;
@@ -157,12 +159,12 @@ protected:
 
     FakeGenerator mGenerator;
     EditorBuilder mBuilder{mGenerator};
-    // The editor's root offers its zoom slots to the document's buttons.
+    // The editor's root offers its zoom and about slots to the document's buttons.
     struct EditorRoot : DeclarativeUI::SmartComponent
     {
         EditorRoot() : SmartComponent(DeclarativeUI::UIBuilder::kRootComponentName)
         {
-            for (const char* slot : {"ZoomIn", "ZoomOut"})
+            for (const char* slot : {"ZoomIn", "ZoomOut", "OpenAbout"})
                 RegisterSlot<DeclarativeUI::e_void_void>(slot, [] {});
         }
     };

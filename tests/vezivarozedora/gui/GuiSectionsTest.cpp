@@ -21,6 +21,7 @@
 #include "vezivarozedora/src/widgets/AboutPanel.h"
 #include "vezivarozedora/src/widgets/ColorSelector.h"
 #include "vezivarozedora/src/widgets/Button.h"
+#include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 #include "vezivarozedora/src/widgets/TextTooltipManager.h"
 #include "vezivarozedora/src/widgets/Tooltip.h"
 
@@ -493,6 +494,31 @@ TEST(GuiSections, MessageAreaAndTextTooltips)
     EXPECT_EQ(log.Count("gui", CLog::kWarning, "Shared component color_selector is not available"), 0);
     EXPECT_NE(ColorSelector::GetInstance(), nullptr);
     EXPECT_EQ(log.Count("gui", CLog::kWarning, "Shared component text_tooltip is not available"), 0);
+}
+
+// Every kind of bound widget joins the parameter tooltips of the message area as it is built,
+// the drawn knobs and bars as much as the older ones, unless its element turns them off.
+TEST(GuiSections, BoundWidgetsOfEveryKindJoinTheParameterTooltips)
+{
+    Fixture f;
+    f.builder.mWithMessageArea = true;
+    f.generator.mParams[9] = SolvaneTest::FakeParam(0.5f, 0, 0.0, "Level");
+    f.builder.mParamNames["Level"] = 9;
+    const auto widget = [](const std::string& element, const std::string& title, const std::string& extra = "") {
+        return "<" + element + " title=\"" + title + "\" x=\"0\" y=\"0\" w=\"40\" h=\"40\" param=\"Level\"" + extra +
+               "/>";
+    };
+    const std::string components = widget("knob", "older", " style=\"kDraggableText\"") + widget("softknob", "drawn") + widget("softbar", "bar") +
+                                   widget("textslider", "text") + widget("softknob", "quiet", " param-tooltip=\"0\"") +
+                                   Label("plain");
+    ASSERT_TRUE(f.Build(Doc("<sharedcomponents><messagemanager/></sharedcomponents>", components)))
+        << f.builder.GetErrorText();
+    const auto* tooltips = f.builder.mContext.mParamTooltipManager;
+    ASSERT_NE(tooltips, nullptr);
+    for (const char* name : {"older", "drawn", "bar", "text"})
+        EXPECT_TRUE(tooltips->IsRegistered(f.builder.GetComponent(name))) << name;
+    for (const char* name : {"quiet", "plain"})
+        EXPECT_FALSE(tooltips->IsRegistered(f.builder.GetComponent(name))) << name;
 }
 
 // A sub-document with its own constants, styles, components and actions, used twice.

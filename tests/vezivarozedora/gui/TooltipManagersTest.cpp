@@ -259,6 +259,24 @@ TEST(TooltipManagers, HeldNotificationStaysForItsTime)
     manager.SetClock(nullptr);
 }
 
+// The notification line and the popup lay their text out as the message area does: a status
+// bar's line set to the left stays at the left.
+TEST(TooltipManagers, NotificationAndPopupKeepTheAreasTextLayout)
+{
+    AreaRig<MessageManager> rig("Message Manager");
+    const int left = juce::Justification::centredLeft;
+    rig.area.RegisterAttributes().GetAttribute("text-justify").setter(rig.area, AttributeValue(left));
+    rig.area.UpdateAfterChildrenLoading();
+    rig.area.ShowNotification("Cutoff: 1.20 kHz");
+    EXPECT_EQ(rig.Shown(), "Cutoff: 1.20 kHz");
+    for (DeclarativeUI::SmartComponent* shown :
+         {&rig.area.GetNotification(), static_cast<DeclarativeUI::SmartComponent*>(&rig.area.GetPopup())})
+    {
+        SCOPED_TRACE(shown->getName().toStdString());
+        EXPECT_EQ(shown->GetJustification(), left);
+    }
+}
+
 // The parameter tooltip of a widget bound to two parameters on a plain message area, in each
 // description mode, with and without popups.
 TEST(TooltipManagers, DescriptionModesOnPlainArea)
@@ -428,6 +446,44 @@ TEST(TooltipManagers, BoundAreaAsksTheEngineAndShowsItsAnswer)
     generator.Take();
     rig.clock.Advance(100);
     EXPECT_TRUE(generator.Take().empty());
+    manager.SetClock(nullptr);
+}
+
+// A hovered knob on the bound message area with popups: the engine answers once, before the
+// hover delay is over; the bubble still comes up at the first refresh after the delay, with the
+// engine's text, while the line names the parameter.
+TEST(TooltipManagers, BoundAreaPopupShowsTheEnginesAnswerAfterTheDelay)
+{
+    EngineGenerator generator;
+    generator.mParams[1] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_UPDATE");
+    generator.mParams[2] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_TEXT");
+    generator.mParams[2].mDataParam = true;
+    generator.mParams[10] = SolvaneTest::FakeParam(0.5f, 0, 0.0, "CUTOFF");
+    generator.mEngineIds[10] = 42;
+    AreaRig<MessageManagerControlled> rig("Message Manager", &generator, std::vector<int32_t>{1, 2});
+    rig.area.SetPopupActive(true);
+    ParamTooltipManager manager(&rig.area);
+    manager.SetClock(&rig.clock);
+    BoundWidget cutoff("cutoff", generator, {10});
+    cutoff.SetTooltipName("Cutoff");
+    cutoff.SetTooltipPopup(true);
+    rig.top.addAndMakeVisible(&cutoff);
+    cutoff.setBounds(20, 20, 60, 60);
+    manager.Register(&cutoff, &cutoff);
+
+    cutoff.mouseEnter(Hover(cutoff));
+    rig.clock.Advance(20);
+    const std::string text = "1.25 kHz";
+    generator.mParams[2].mData.assign(text.begin(), text.end());
+    generator.mParams[2].mData.push_back(0);
+    rig.area.UpdateViewFromModel(2);
+    EXPECT_EQ(rig.Shown(), "Cutoff");
+    EXPECT_FALSE(rig.area.IsPopupShown());
+    rig.clock.Advance(400);
+    EXPECT_TRUE(rig.area.IsPopupShown());
+    EXPECT_EQ(rig.area.GetPopup().GetText(), "1.25 kHz");
+    cutoff.mouseExit(Hover(cutoff));
+    EXPECT_FALSE(rig.area.IsPopupShown());
     manager.SetClock(nullptr);
 }
 

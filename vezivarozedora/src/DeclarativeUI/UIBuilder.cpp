@@ -431,11 +431,12 @@ bool UIBuilder::CreateSlider(std::unique_ptr<SmartComponent>& component, Node* e
 }
 
 void UIBuilder::RegisterMidiAssignable(SmartComponent* component, IViewControlled* view, MidiAssignableTable* table,
-                                       const ParametersAttributes&)
+                                       const ParametersAttributes& record, ParamTooltipManager* tooltips)
 {
     // No element attribute turns MIDI learn off for a widget yet: every bound one takes part.
     if (table != nullptr)
         table->Add(component, view);
+    UIBuilderUtils::RegisterParamTooltip(component, view, tooltips, record);
 }
 
 std::unique_ptr<SmartComponent> UIBuilder::CreateCustomComponent(Node*, const std::string&)

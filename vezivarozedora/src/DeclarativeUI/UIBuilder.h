@@ -90,9 +90,10 @@ public:
     MidiAssignableTable& GetMidiAssignables() { return mMidiAssignables; }
 
     // Enters a bound widget in the table unless the table is none or the widget is there
-    // already.
+    // already, and in the message area's parameter tooltips (none: no message area) unless its
+    // element turns them off: every bound widget names its parameter under the pointer.
     static void RegisterMidiAssignable(SmartComponent* component, IViewControlled* view, MidiAssignableTable* table,
-                                       const ParametersAttributes& record);
+                                       const ParametersAttributes& record, ParamTooltipManager* tooltips);
 
     // Bit 1 strict parameter names, bit 2 record the used element names. The word also goes to
     // the root and every component built so far.

@@ -1381,4 +1381,20 @@ juce::Rectangle<float> VDrawable::GetTextBounds(const std::string& text, bool el
         LayoutMultilineText(glyphs, shown, area.getX(), area.getY(), area.getWidth(), area.getHeight(), ellipsis);
     return glyphs.getBoundingBox(0, -1, true).translated(0.0f, offset);
 }
+
+void VDrawable::CopyTextLayout(const VDrawable& from)
+{
+    mJustification = from.mJustification;
+    mTextX = from.mTextX;
+    mTextY = from.mTextY;
+    mTextW = from.mTextW;
+    mTextH = from.mTextH;
+    mMultiline = from.mMultiline;
+    mFitted = from.mFitted;
+    mFittedMaxLines = from.mFittedMaxLines;
+    mFittedSqueeze = from.mFittedSqueeze;
+    mTextRotation = from.mTextRotation;
+    mRotateStyle = from.mRotateStyle;
+    mUppercase = from.mUppercase;
+}
 }

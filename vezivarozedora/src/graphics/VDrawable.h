@@ -119,6 +119,9 @@ public:
     void SetGradientExponent(float exponent) { mGradientExponent = exponent; }
     const juce::Font& GetFont() const { return mFont; }
     std::array<float, 4> GetRelBounds() const { return {mRelX, mRelY, mRelW, mRelH}; }
+    // Takes over how another drawable lays out its text (justification, text area, lines,
+    // rotation, case), for a widget that shows texts on another's behalf.
+    void CopyTextLayout(const VDrawable& from);
 
 protected:
     juce::Font mFont;

@@ -162,7 +162,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> ADSREnvelope::Create(const Declar
     auto view = std::make_unique<ADSREnvelope>(request.mComponentName, s, &request.mBuilder, std::move(description));
     DraggablePoint::GetDraggablePointAttributes(*view, element, context);
     DeclarativeUI::UIBuilder::RegisterMidiAssignable(view.get(), view.get(), &request.mBuilder.GetMidiAssignables(),
-                                                     parameters);
+                                                     parameters, request.mContext.mParamTooltipManager);
     return view;
 }
 

@@ -80,7 +80,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> EnvelopeEditor::Create(const Decl
         Utils::GetAttribute<double>("time-drag-pixels", element, style, 0.0, context.mNumericConstants, 1.0e6));
     auto editor = std::make_unique<EnvelopeEditor>(request.mComponentName, s, &request.mBuilder, parameters.mIds);
     DeclarativeUI::UIBuilder::RegisterMidiAssignable(editor.get(), editor.get(), &request.mBuilder.GetMidiAssignables(),
-                                                     parameters);
+                                                     parameters, request.mContext.mParamTooltipManager);
     return editor;
 }
 

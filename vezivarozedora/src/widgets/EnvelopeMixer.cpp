@@ -120,7 +120,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> EnvelopeMixer::Create(const Decla
                 VELMORA_THROW("Can't find image " + files[i] + " for envelopemixer " + request.mComponentName);
     }
     DeclarativeUI::UIBuilder::RegisterMidiAssignable(mixer.get(), mixer.get(), &request.mBuilder.GetMidiAssignables(),
-                                                     parameters);
+                                                     parameters, request.mContext.mParamTooltipManager);
     return mixer;
 }
 

@@ -132,7 +132,7 @@ std::unique_ptr<SmartComponent> Joystick::Create(const WidgetRequest& request)
         VELMORA_THROW("Can't find image " + attributes.mImage + " for joystick " + request.mComponentName);
     pad->ApplyResolution(kImage);
     MidiAssignable::Init(*pad, request.mBuilder.GetMidiAssignmentManager(), pad.get());
-    UIBuilder::RegisterMidiAssignable(pad.get(), pad.get(), &request.mBuilder.GetMidiAssignables(), parameters);
+    UIBuilder::RegisterMidiAssignable(pad.get(), pad.get(), &request.mBuilder.GetMidiAssignables(), parameters, request.mContext.mParamTooltipManager);
     return pad;
 }
 

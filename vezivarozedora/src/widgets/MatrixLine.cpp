@@ -89,7 +89,7 @@ std::unique_ptr<SmartComponent> MatrixLine::Create(const WidgetRequest& request)
         if (!path.empty() && !row->LoadStateImage(state, path, false))
             VELMORA_THROW("Can't find image " + path + " for matrixline " + request.mComponentName);
     MidiAssignable::Init(*row, request.mBuilder.GetMidiAssignmentManager(), row.get());
-    UIBuilder::RegisterMidiAssignable(row.get(), row.get(), &request.mBuilder.GetMidiAssignables(), parameters);
+    UIBuilder::RegisterMidiAssignable(row.get(), row.get(), &request.mBuilder.GetMidiAssignables(), parameters, request.mContext.mParamTooltipManager);
     return row;
 }
 

@@ -113,10 +113,12 @@ void MessageManager::UpdateAfterChildrenLoading()
     mNotification.SetBackgroundColour(GetBackgroundColour());
     mNotification.SetTextColour(GetTextColour());
     mNotification.SetFont(font);
+    mNotification.CopyTextLayout(*this);
     mPopup.SetBackgroundColour(mPopupBackgroundColour);
     mPopup.SetTextColour(mPopupTextColour);
     mPopup.SetDefaultTextColour(mPopupTextColour);
     mPopup.SetFont(font);
+    mPopup.CopyTextLayout(*this);
     mPopup.SetRenderContext(GetRenderContext());
     const int topHeight = mTopLevel->getHeight();
     mFontRatio = topHeight > 0 ? font.getHeight() / static_cast<float>(topHeight) : 0.0f;

@@ -106,6 +106,16 @@ void MessageManagerControlled::ShowPopup(const std::vector<MessageEntry>& entrie
     }
     else if (mWatched == nullptr || mValueText.empty())
         MessageManager::ShowPopup(entries);
+    else if (mValueText != kWaiting)
+    {
+        // The engine answers once per parameter: the tooltip managers' refresh brings the
+        // bubble up after its delay with that answer, which has priority over their texts.
+        MessageEntry watched;
+        watched.mParamId = mWatchedId;
+        watched.mName = mTooltipNameText;
+        watched.mText = mValueText;
+        MessageManager::ShowPopup({watched});
+    }
 }
 
 void MessageManagerControlled::timerCallback(int timerId)

@@ -64,7 +64,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> ModulationCurve::Create(const Dec
     colours.mBackground = colour(ModulationCurveKeywords::kBackgroundColor);
     auto curve = std::make_unique<ModulationCurve>(request.mComponentName, colours, &request.mBuilder, parameters.mIds);
     DeclarativeUI::UIBuilder::RegisterMidiAssignable(curve.get(), curve.get(), &request.mBuilder.GetMidiAssignables(),
-                                                     parameters);
+                                                     parameters, request.mContext.mParamTooltipManager);
     return curve;
 }
 

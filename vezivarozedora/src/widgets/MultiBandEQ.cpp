@@ -113,7 +113,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> MultiBandEQ::Create(const Declara
     }
     view->UpdateSelection();
     DeclarativeUI::UIBuilder::RegisterMidiAssignable(view.get(), view.get(), &request.mBuilder.GetMidiAssignables(),
-                                                     parameters);
+                                                     parameters, request.mContext.mParamTooltipManager);
     return view;
 }
 

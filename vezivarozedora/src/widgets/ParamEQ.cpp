@@ -115,7 +115,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> ParamEQ::Create(const Declarative
         ids.push_back(parameters.mId);
     auto view = std::make_unique<ParamEQ>(request.mComponentName, attributes, &request.mBuilder, ids);
     DeclarativeUI::UIBuilder::RegisterMidiAssignable(view.get(), view.get(), &request.mBuilder.GetMidiAssignables(),
-                                                     parameters);
+                                                     parameters, request.mContext.mParamTooltipManager);
     return view;
 }
 

@@ -37,7 +37,7 @@ std::unique_ptr<SmartComponent> ParamLabel::Create(const WidgetRequest& request)
         ParametersAttributes::ReadParameterAttributes(request.mElement, request.mComponentName, context);
     auto label = std::make_unique<ParamLabel>(request.mComponentName, &request.mBuilder, parameters.mId, unit,
                                               minimum, maximum);
-    UIBuilder::RegisterMidiAssignable(label.get(), label.get(), &request.mBuilder.GetMidiAssignables(), parameters);
+    UIBuilder::RegisterMidiAssignable(label.get(), label.get(), &request.mBuilder.GetMidiAssignables(), parameters, request.mContext.mParamTooltipManager);
     return label;
 }
 

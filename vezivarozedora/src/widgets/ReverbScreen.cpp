@@ -41,7 +41,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> ReverbScreen::Create(const Declar
         ids.push_back(parameters.mId);
     auto screen = std::make_unique<ReverbScreen>(request.mComponentName, colour, &request.mBuilder, ids);
     DeclarativeUI::UIBuilder::RegisterMidiAssignable(screen.get(), screen.get(),
-                                                     &request.mBuilder.GetMidiAssignables(), parameters);
+                                                     &request.mBuilder.GetMidiAssignables(), parameters, request.mContext.mParamTooltipManager);
     return screen;
 }
 

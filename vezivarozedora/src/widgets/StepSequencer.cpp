@@ -91,7 +91,7 @@ std::unique_ptr<SmartComponent> StepSequencer::Create(const WidgetRequest& reque
     const StepSequencerAttributes attributes = GetStepSequencerAttribute(request.mElement, request.mContext);
     auto sequencer = std::make_unique<StepSequencer>(request.mComponentName, attributes, &request.mBuilder, parameters.mIds);
     MidiAssignable::Init(*sequencer, request.mBuilder.GetMidiAssignmentManager(), sequencer.get());
-    UIBuilder::RegisterMidiAssignable(sequencer.get(), sequencer.get(), &request.mBuilder.GetMidiAssignables(), parameters);
+    UIBuilder::RegisterMidiAssignable(sequencer.get(), sequencer.get(), &request.mBuilder.GetMidiAssignables(), parameters, request.mContext.mParamTooltipManager);
     return sequencer;
 }
 

@@ -146,7 +146,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> DeprecatedParamEQ::Create(const D
         ids.push_back(parameters.mId);
     auto view = std::make_unique<DeprecatedParamEQ>(request.mComponentName, attributes, &request.mBuilder, ids);
     DeclarativeUI::UIBuilder::RegisterMidiAssignable(view.get(), view.get(), &request.mBuilder.GetMidiAssignables(),
-                                                     parameters);
+                                                     parameters, request.mContext.mParamTooltipManager);
     return view;
 }
 

@@ -74,7 +74,7 @@ public:
         {
             DeclarativeUI::ParametersAttributes::BindViewControlled(element, title, context, parameters, *slider, false);
             MidiAssignable::Init(*slider, manager, slider.get());
-            DeclarativeUI::UIBuilder::RegisterMidiAssignable(slider.get(), slider.get(), table, parameters);
+            DeclarativeUI::UIBuilder::RegisterMidiAssignable(slider.get(), slider.get(), table, parameters, context.mParamTooltipManager);
             slider->View::InitFromAttributes(element, context);
             // Each feature part in turn, through its base (clang takes no pack in a member name).
             (static_cast<Features&>(*slider).Init(element, title, context, parameters), ...);

@@ -1,0 +1,283 @@
+// The editor's shell as a musician meets it in JUCE's VST 3 hosting (tools/vst3-host --editor) on
+// an X server of its own, through pointer and key events the X server generates: the message area
+// in the status bar and the value bubble beside a hovered knob, undo and redo from the toolbar, the
+// A/B comparison, and the settings panel whose choices hold over a restart.
+//
+// At 80% on a 1600 x 1200 screen: the cutoff knob's centre (650, 328), resonance (728, 322), env
+// amount (805, 322); the toolbar's Undo (518, 26), Redo (554, 26), A (608, 26), B (643, 26), the
+// settings cog (1091, 26); the status bar's message line spans y 757 .. 778 from x 16.
+#include "HostToolRun.h"
+#include "PpmPicture.h"
+#include "SolvanePluginHost.h"
+
+#include "common/FileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+namespace
+{
+using SolvaneTest::OwnBundle;
+
+bool CanRun()
+{
+    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+}
+
+SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments, const std::string& wav)
+{
+    return SolvaneTest::RunHostTool("timeout", "120 xvfb-run -a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
+                                                   std::string(SOLVANE_VST3_HOST_TOOL) + "' --audio-thread " +
+                                                   arguments + " '" + bundle.Path() + "' '" + wav + "'");
+}
+
+std::string Grab(const OwnBundle& bundle, const char* time, const char* name)
+{
+    return std::string(" --editor-event '") + time + " grab " + bundle.File(name) + "'";
+}
+
+// Pixels of a region bright enough to be text on the dark ground.
+int TextPixels(const SolvaneTest::Picture& picture, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
+            if (((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) > 0x90 && (p & 0xFF) > 0x90)
+                ++count;
+        }
+    return count;
+}
+
+// Pixels of a region that differ between two pictures of the same size.
+int Changed(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += SolvaneTest::PixelAt(a, x, y) != SolvaneTest::PixelAt(b, x, y) ? 1 : 0;
+    return count;
+}
+
+// The values the plug-in set, per parameter short name, during each editor event (by its time).
+std::map<std::string, std::map<std::string, std::vector<double>>> PluginValuesByEvent(const std::string& output)
+{
+    std::map<std::string, std::map<std::string, std::vector<double>>> values;
+    std::string event;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("editor event ", 0) == 0)
+        {
+            std::istringstream words(line.substr(13));
+            words >> event;
+        }
+        else if (line.rfind("edit value ", 0) == 0 && line.find(" by plug-in") != std::string::npos &&
+                 !event.empty())
+        {
+            const std::size_t open = line.find('"');
+            const std::size_t close = line.find('"', open + 1);
+            if (open == std::string::npos || close == std::string::npos)
+                continue;
+            values[event][line.substr(open + 1, close - open - 1)].push_back(std::atof(line.c_str() + close + 1));
+        }
+    }
+    return values;
+}
+
+// A parameter's value as --list prints it ("... value V default D ... short "NAME"").
+double Listed(const std::string& output, const std::string& shortName)
+{
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("parameter ", 0) == 0 && line.find("short \"" + shortName + "\"") != std::string::npos)
+        {
+            const std::size_t at = line.find(" value ");
+            return at == std::string::npos ? -1.0 : std::atof(line.c_str() + at + 7);
+        }
+    return -1.0;
+}
+}
+
+// Hovering the cutoff knob names it in the status bar at once; its value text shows in a bubble
+// beside it after the hover delay and follows a drag; leaving the knob clears the line.
+TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor --watch-edits --editor-event '0.6 move 650 328' --editor-event '1.6 drag 650 328 650 250' "
+             "--editor-event '2.6 move 300 598'" +
+                 Grab(bundle, "0.4", "before.ppm") + Grab(bundle, "0.72", "early.ppm") +
+                 Grab(bundle, "1.3", "hovered.ppm") + Grab(bundle, "2.3", "dragged.ppm") +
+                 Grab(bundle, "3.3", "left.ppm") + " --note 0.1,45,3.4,100 --tail 0.2",
+             bundle.File("hover.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+    const SolvaneTest::Picture before = picture("before.ppm");
+    const SolvaneTest::Picture early = picture("early.ppm");
+    const SolvaneTest::Picture hovered = picture("hovered.ppm");
+    const SolvaneTest::Picture dragged = picture("dragged.ppm");
+    const SolvaneTest::Picture left = picture("left.ppm");
+    for (const SolvaneTest::Picture* p : {&before, &early, &hovered, &dragged, &left})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+
+    // The message line: empty, then the knob's name, then empty again.
+    const auto line = [](const SolvaneTest::Picture& p) { return TextPixels(p, 16, 757, 790, 778); };
+    EXPECT_EQ(line(before), 0);
+    EXPECT_GT(line(early), 20);
+    EXPECT_GT(line(hovered), 20);
+    EXPECT_EQ(line(left), 0);
+    // The bubble right of the knob: not yet at 120 ms, there after the delay, its text changed
+    // by the drag, gone once the pointer left.
+    const auto bubble = [&](const SolvaneTest::Picture& p) { return Changed(before, p, 684, 310, 800, 346); };
+    EXPECT_LT(bubble(early), 100);
+    EXPECT_GT(bubble(hovered), 400);
+    EXPECT_GT(Changed(hovered, dragged, 684, 310, 800, 346), 20);
+    EXPECT_LT(bubble(left), 100);
+    // The drag reached the host.
+    const auto values = PluginValuesByEvent(run.mOutput);
+    const auto drag = values.find("1.6");
+    ASSERT_NE(drag, values.end()) << run.mOutput;
+    ASSERT_FALSE(drag->second.count("CUTOFF_FILTER") == 0) << run.mOutput;
+    EXPECT_GT(drag->second.at("CUTOFF_FILTER").back(), 0.6);
+}
+
+// Three edits, then Undo three times from the toolbar: the plug-in sets them back one at a time,
+// newest first; Redo brings the oldest edit back.
+TEST(SolvaneHostShell, ToolbarUndoStepsBackOneEditAtATimeAndRedoForward)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor --watch-edits --editor-event '0.5 drag 650 328 650 260' "
+             "--editor-event '1.0 drag 728 322 728 280' --editor-event '1.5 drag 805 322 805 290' "
+             "--editor-event '2.1 click 518 26' --editor-event '2.7 click 518 26' "
+             "--editor-event '3.3 click 518 26' --editor-event '3.9 click 554 26'" +
+                 Grab(bundle, "3.7", "undone.ppm") + " --note 0.1,45,4.2,100 --tail 0.2",
+             bundle.File("undo.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const auto values = PluginValuesByEvent(run.mOutput);
+    const auto last = [&](const std::string& event, const std::string& name) {
+        const auto e = values.find(event);
+        if (e == values.end() || e->second.count(name) == 0)
+            return -1.0;
+        return e->second.at(name).back();
+    };
+    const double cutoff = last("0.5", "CUTOFF_FILTER");
+    const double resonance = last("1.0", "RESONANCE_FILTER");
+    const double amount = last("1.5", "AMOUNT_ENVELOPPE_FILTER");
+    ASSERT_GT(cutoff, 0.55) << run.mOutput;
+    ASSERT_GT(resonance, 0.55) << run.mOutput;
+    ASSERT_GT(amount, 0.0) << run.mOutput;
+    // Each undo sets back exactly one parameter, to the value it had before its edit.
+    struct Step
+    {
+        const char* event;
+        const char* name;
+    };
+    const Step undos[] = {{"2.1", "AMOUNT_ENVELOPPE_FILTER"}, {"2.7", "RESONANCE_FILTER"}, {"3.3", "CUTOFF_FILTER"}};
+    const double defaults[] = {0.0, 0.5, 0.5}; // env amount, resonance, cutoff as the instrument opens
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(undos[i].event);
+        const auto e = values.find(undos[i].event);
+        ASSERT_NE(e, values.end()) << run.mOutput;
+        EXPECT_EQ(e->second.size(), 1u) << run.mOutput;
+        ASSERT_EQ(e->second.count(undos[i].name), 1u) << run.mOutput;
+        EXPECT_NEAR(e->second.at(undos[i].name).back(), defaults[i], 1e-6);
+    }
+    EXPECT_NEAR(last("3.9", "CUTOFF_FILTER"), cutoff, 1e-6) << run.mOutput;
+    std::printf("cutoff %.3f, resonance %.3f, env amount %.3f undone in turn; redo set cutoff %.3f\n", cutoff,
+                resonance, amount, last("3.9", "CUTOFF_FILTER"));
+}
+
+// A/B: the cutoff edited in A, a switch to B brings the opening settings back, resonance edited
+// in B, a switch back to A: the saved instance holds A's cutoff and the opening resonance.
+TEST(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const std::string state = bundle.File("ab.state");
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor --watch-edits --editor-event '0.5 drag 650 328 650 250' --editor-event '1.1 click 643 26' "
+             "--editor-event '1.7 drag 728 322 728 270' --editor-event '2.3 click 608 26'" +
+                 Grab(bundle, "2.0", "b.ppm") + " --note 0.1,45,2.7,100 --tail 0.2 --save-state '" + state + "'",
+             bundle.File("ab.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const auto values = PluginValuesByEvent(run.mOutput);
+    const auto last = [&](const std::string& event, const std::string& name) {
+        const auto e = values.find(event);
+        if (e == values.end() || e->second.count(name) == 0)
+            return -1.0;
+        return e->second.at(name).back();
+    };
+    const double cutoffA = last("0.5", "CUTOFF_FILTER");
+    ASSERT_GT(cutoffA, 0.6) << run.mOutput;
+    EXPECT_NEAR(last("1.1", "CUTOFF_FILTER"), 0.5, 1e-6) << run.mOutput;
+    const double resonanceB = last("1.7", "RESONANCE_FILTER");
+    ASSERT_GT(resonanceB, 0.55) << run.mOutput;
+    EXPECT_NEAR(last("2.3", "CUTOFF_FILTER"), cutoffA, 1e-6) << run.mOutput;
+    EXPECT_NEAR(last("2.3", "RESONANCE_FILTER"), 0.5, 1e-6) << run.mOutput;
+
+    const SolvaneTest::ToolRun listed = SolvaneTest::RunHostTool(
+        std::string(SOLVANE_VST3_HOST_TOOL), "--load-state '" + state + "' --list '" + bundle.Path() + "'");
+    ASSERT_EQ(listed.mExit, 0) << listed.mOutput;
+    EXPECT_NEAR(Listed(listed.mOutput, "CUTOFF_FILTER"), cutoffA, 1e-5) << listed.mOutput;
+    EXPECT_NEAR(Listed(listed.mOutput, "RESONANCE_FILTER"), 0.5, 1e-5) << listed.mOutput;
+    std::printf("A/B: A's cutoff %.3f kept, B's resonance %.3f left in B\n", cutoffA, resonanceB);
+}
+
+// The settings panel under the cog: spoken feedback on, MIDI channel 2 and the 60% size chosen
+// there are kept in the preferences (in the user's data folder) and hold over a restart: the next editor opens at 60% with
+// the panel showing speech on.
+TEST(SolvaneHostShell, SettingsHoldOverARestart)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    // Speech toggle (1066, 235); MIDI channel combo (1106, 178), three rows down from "All" to
+    // "2"; the size combo (1106, 91) and its "60%" row (1068, 147).
+    const SolvaneTest::ToolRun first =
+        Host(bundle,
+             "--editor --editor-event '0.5 click 1091 26' --editor-event '1.0 click 1066 235' "
+             "--editor-event '1.5 click 1106 178' --editor-event '2.0 key Down' --editor-event '2.2 key Down' "
+             "--editor-event '2.4 key Down' --editor-event '2.6 key Return' --editor-event '3.2 click 1106 91' "
+             "--editor-event '3.8 click 1068 147' --note 0.1,45,4.2,100 --tail 0.4",
+             bundle.File("first.wav"));
+    ASSERT_EQ(first.mExit, 0) << first.mOutput;
+    EXPECT_NE(first.mOutput.find("editor resized 900 x 585"), std::string::npos) << first.mOutput;
+    const std::string preferences = SolvaneTest::ReadBytes(bundle.DataFolder() + "/tmp/plugin.pref.xml");
+    for (const char* line : {"<param name=\"TextToSpeech\" value=\"1.000000\"/>",
+                             "<param name=\"MIDI Channel\" value=\"0.125000\"/>",
+                             "<param name=\"GUI Size\" value=\"0.000000\"/>"})
+        EXPECT_NE(preferences.find(line), std::string::npos) << line << "\n" << preferences;
+
+    // At 60%: the cog at (818, 19), the speech toggle's middle at (799, 176).
+    const SolvaneTest::ToolRun second =
+        Host(bundle, "--editor --editor-event '0.5 click 818 19'" + Grab(bundle, "1.2", "reopened.ppm") +
+                         " --note 0.1,45,1.4,100 --tail 0.3",
+             bundle.File("second.wav"));
+    ASSERT_EQ(second.mExit, 0) << second.mOutput;
+    EXPECT_NE(second.mOutput.find("editor open 900 x 585"), std::string::npos) << second.mOutput;
+    const SolvaneTest::Picture reopened = SolvaneTest::ReadPpm(bundle.File("reopened.ppm"));
+    ASSERT_EQ(reopened.mWidth, 900) << second.mOutput;
+    const uint32_t lamp = SolvaneTest::PixelAt(reopened, 799, 176);
+    EXPECT_TRUE(((lamp >> 8) & 0xFF) > 0x90 && (lamp & 0xFF) > 0x90 && ((lamp >> 16) & 0xFF) < 0x80)
+        << std::hex << lamp << " (the speech toggle is not lit)";
+}
+#endif
