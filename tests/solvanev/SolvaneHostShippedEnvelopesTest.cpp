@@ -77,7 +77,8 @@ TEST(SolvaneHostShippedEnvelopes, TwoDragsAreTwoBalancedGesturesAndTimesMoveFine
     // Attack 0.2, decay 0.3, sustain 0.5: the decay point's centre at half the view's height,
     // (365, 393) on the screen (where the editor draws it). The VS handle 2
     // at time 0.3 and level 0.5: (47, 63) of 578 x 126, (737, 252) on the screen.
-    SolvaneTest::WriteBytes(events, "0 set ATTACK_ENV_VCA 0.2\n0 set DECAY_ENV_VCA 0.3\n0 set SUSTAIN_ENV_VCA 0.5\n"
+    // Both instruments play (S5 + VS), so neither page is veiled.
+    SolvaneTest::WriteBytes(events, "0 set SYNTH_MODE 1\n0 set ATTACK_ENV_VCA 0.2\n0 set DECAY_ENV_VCA 0.3\n0 set SUSTAIN_ENV_VCA 0.5\n"
                                     "0 set RELEASE_ENV_VCA 0.3\n0 set TEMPS_POINT1_ENV1 0.3\n"
                                     "0 set NIVEAU_POINT1_ENV1 0.5\n");
     const std::string snapshot = bundle.File("editor.png");
