@@ -118,30 +118,37 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
         Host(bundle,
              "--editor --watch-edits --editor-event '0.6 move 650 328' --editor-event '1.6 drag 650 328 650 250' "
              "--editor-event '2.6 move 300 598'" +
-                 Grab(bundle, "0.4", "before.ppm") + Grab(bundle, "0.72", "early.ppm") +
+                 Grab(bundle, "0.4", "before.ppm") + Grab(bundle, "0.68", "early1.ppm") +
+                 Grab(bundle, "0.76", "early2.ppm") + Grab(bundle, "0.84", "early3.ppm") +
                  Grab(bundle, "1.3", "hovered.ppm") + Grab(bundle, "2.3", "dragged.ppm") +
                  Grab(bundle, "3.3", "left.ppm") + " --note 0.1,45,3.4,100 --tail 0.2",
              bundle.File("hover.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
     const SolvaneTest::Picture before = picture("before.ppm");
-    const SolvaneTest::Picture early = picture("early.ppm");
+    const SolvaneTest::Picture early[] = {picture("early1.ppm"), picture("early2.ppm"), picture("early3.ppm")};
     const SolvaneTest::Picture hovered = picture("hovered.ppm");
     const SolvaneTest::Picture dragged = picture("dragged.ppm");
     const SolvaneTest::Picture left = picture("left.ppm");
-    for (const SolvaneTest::Picture* p : {&before, &early, &hovered, &dragged, &left})
+    for (const SolvaneTest::Picture* p : {&before, &early[0], &early[1], &early[2], &hovered, &dragged, &left})
         ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
 
-    // The message line: empty, then the knob's name, then empty again.
+    // The message line: empty, then the knob's name, then empty again. The bubble right of the
+    // knob: there after the delay, its text changed by the drag, gone once the pointer left.
     const auto line = [](const SolvaneTest::Picture& p) { return TextPixels(p, 16, 757, 790, 778); };
+    const auto bubble = [&](const SolvaneTest::Picture& p) { return Changed(before, p, 684, 310, 800, 346); };
     EXPECT_EQ(line(before), 0);
-    EXPECT_GT(line(early), 20);
+    // The name comes before the bubble: one of the frames grabbed within the bubble's delay shows
+    // the name and no bubble yet. Three grabs, so a loaded machine that paints late still shows it.
+    bool nameBeforeBubble = false;
+    for (const SolvaneTest::Picture& p : early)
+    {
+        EXPECT_LT(bubble(p), 100);
+        nameBeforeBubble = nameBeforeBubble || (line(p) > 20 && bubble(p) < 100);
+    }
+    EXPECT_TRUE(nameBeforeBubble);
     EXPECT_GT(line(hovered), 20);
     EXPECT_EQ(line(left), 0);
-    // The bubble right of the knob: not yet at 120 ms, there after the delay, its text changed
-    // by the drag, gone once the pointer left.
-    const auto bubble = [&](const SolvaneTest::Picture& p) { return Changed(before, p, 684, 310, 800, 346); };
-    EXPECT_LT(bubble(early), 100);
     EXPECT_GT(bubble(hovered), 400);
     EXPECT_GT(Changed(hovered, dragged, 684, 310, 800, 346), 20);
     EXPECT_LT(bubble(left), 100);

@@ -262,12 +262,8 @@ void EditorWindow::Click(int x, int y)
 
 void EditorWindow::DoubleClick(int x, int y)
 {
-    WakeOnPump();
+    Move(x, y);
     ::Display* d = mDisplay->mConnection;
-    const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
-    XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
-    XSync(d, False);
-    Pump(80);
     for (int click = 0; click < 2; ++click)
     {
         XTestFakeButtonEvent(d, 1, True, CurrentTime);

@@ -792,11 +792,26 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
     std::stable_sort(due.begin(), due.end(),
                      [](const Options::EditorEvent& a, const Options::EditorEvent& b) { return a.mTime < b.mTime; });
     std::size_t nextEditorEvent = 0;
+    // An event waits at least as long after the one before as the run asked for, on the wall
+    // clock: on a loaded machine a stalled message loop would otherwise fire a move and the grab
+    // that looks at its effect in one go, before anything could repaint.
+    std::chrono::steady_clock::time_point lastFired{};
+    double lastFiredTime = 0.0;
+    const auto gapKept = [&](const Options::EditorEvent& e) {
+        if (nextEditorEvent == 0)
+            return true;
+        const double gap = std::max(0.0, e.mTime - lastFiredTime);
+        return std::chrono::steady_clock::now() - lastFired >=
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(gap));
+    };
     const auto act = [&](double now) {
-        for (; editor != nullptr && nextEditorEvent < due.size() && due[nextEditorEvent].mTime <= now;
+        for (; editor != nullptr && nextEditorEvent < due.size() && due[nextEditorEvent].mTime <= now &&
+               gapKept(due[nextEditorEvent]);
              ++nextEditorEvent)
         {
             const Options::EditorEvent& e = due[nextEditorEvent];
+            lastFired = std::chrono::steady_clock::now();
+            lastFiredTime = e.mTime;
             std::printf("editor event %s\n", e.mText.c_str());
             std::fflush(stdout);
             const std::vector<int>& n = e.mNumbers;
@@ -845,8 +860,9 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
     // in turn, each given time to land.
     while (editor != nullptr && nextEditorEvent < due.size())
     {
+        const std::size_t before = nextEditorEvent;
         act(due[nextEditorEvent].mTime);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(nextEditorEvent != before ? 300 : 10);
     }
     p.releaseResources();
     watcher.reset();
