@@ -93,15 +93,14 @@ VstParam::VstParam(uint32_t id, bool isList, const std::string& name, const std:
       BaseParameter(id, name, isList, itemList, unit, defaultValue), mMapping(mapping)
 {
     precision = 4;
-    valueNormalized = std::clamp(static_cast<double>(defaultValue), 0.0, 1.0);
-    if (std::isnan(valueNormalized))
-        valueNormalized = 0.0;
-    mValue.SetFloat(defaultValue);
+    const double normalized = std::clamp(static_cast<double>(defaultValue), 0.0, 1.0);
+    Store(std::isnan(normalized) ? 0.0 : normalized);
 }
 
 VstParam::VstParam(const VstParam& other)
     : Steinberg::Vst::Parameter(other), BaseParameter(other), mMapping(other.mMapping)
 {
+    Store(other.valueNormalized);
 }
 
 VstParam::~VstParam() = default;
@@ -118,17 +117,37 @@ std::string VstParam::HostUnit(const std::string& unit)
     return unit;
 }
 
+void VstParam::Store(double normalized)
+{
+    valueNormalized = normalized;
+    mValue.SetFloat(static_cast<float>(normalized));
+    mShared.store(normalized, std::memory_order_relaxed);
+}
+
 const ParamValue* VstParam::GetValue() const
 {
-    mValue.SetFloat(static_cast<float>(valueNormalized));
     return &mValue;
+}
+
+bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
+{
+    value = std::clamp(value, 0.0, 1.0);
+    if (value == valueNormalized)
+    {
+        // The stored value may hold what a caller gave before it was clamped.
+        Store(value);
+        return false;
+    }
+    Store(value);
+    changed();
+    return true;
 }
 
 void VstParam::OnValueSet(const ParamValue& value, uint32_t source)
 {
     const float normalized = value.GetFloat();
     if (source == 0 || source == 1)
-        valueNormalized = normalized;
+        Store(normalized);
     else
         setNormalized(normalized);
 }

@@ -5,11 +5,15 @@
 
 #include <public.sdk/source/vst/vstparameters.h>
 
+#include <atomic>
+
 namespace Velmora::WrapperLib
 {
 // A parameter the host may see (slot 0) or that a part slot exposes by name: the host-side
 // normalized value lives in the SDK parameter, and the value read through the parameter
-// model mirrors it.
+// model mirrors it. Every store updates both, so reading writes nothing. Without a host run loop
+// the host reads values from its own thread while the plug-in's message thread edits them: that
+// read goes through an atomic copy.
 class VstParam : public Steinberg::Vst::Parameter, public BaseParameter
 {
 public:
@@ -26,6 +30,10 @@ public:
 
     // The normalized value, as a float.
     const ParamValue* GetValue() const override;
+    // The same value for a reader on any thread (the host's getParamNormalized).
+    double GetSharedNormalized() const { return mShared.load(std::memory_order_relaxed); }
+    // Clamped to [0, 1]; every store of the SDK value comes through here or OnValueSet.
+    bool setNormalized(Steinberg::Vst::ParamValue value) override;
     // Host (0) and source 1 values are taken as they come; others are clamped and announced.
     void OnValueSet(const ParamValue& value, uint32_t source) override;
     // An empty name becomes "Undefined".
@@ -46,6 +54,9 @@ public:
     static std::string HostUnit(const std::string& unit);
 
 private:
+    void Store(double normalized);
+
     MappingTools::MappingDescriptor mMapping;
+    std::atomic<double> mShared{0.0};
 };
 }

@@ -280,12 +280,13 @@ bool BaseController::ApplyRpnMessage(const VeziVarozedOra::MidiRPN::Message& mes
 
 Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Vst::ParamID id)
 {
+    // The host may ask from its own thread while the message thread edits (no run loop offered):
+    // the shared copy is read, nothing is written.
     const VstParam* param = GetVstParam(id);
-    const ParamValue* value = param != nullptr ? param->GetValue() : nullptr;
-    if (value == nullptr || !value->IsFloat())
+    if (param == nullptr)
         return 0.0;
     // A helper reset to -1 still reads as a normalized value to the host.
-    const double normalized = value->GetFloat();
+    const double normalized = static_cast<float>(param->GetSharedNormalized());
     return std::isnan(normalized) ? 0.0 : std::clamp(normalized, 0.0, 1.0);
 }
 
