@@ -4,6 +4,10 @@
 #include "ConsoleTestSupport.h"
 
 #include "common/TempDir.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/ControllerTestRig.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataQueues.h"
@@ -14,10 +18,12 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace SolvaneTest;
@@ -94,6 +100,44 @@ TEST_F(ConsoleCommands, SetIsThePluginsOwnEditAndGetReadsItBack)
     EXPECT_NE(Execute("set VS_LFO1_WAVE 1e30 CUTOFF_FILTER -inf").find("Error"), std::string::npos);
     EXPECT_FLOAT_EQ(mRig.Value(wave), 0.75f);
     EXPECT_FLOAT_EQ(mRig.Value(cutoff), 0.25f);
+}
+
+// Without a run loop from the host, commands run on the plug-in's own message thread while the
+// host reads values from its thread; the host sees each value the console set, and the reads
+// race with nothing (the ThreadSanitizer suite runs this too).
+TEST_F(ConsoleCommands, TheHostReadsValuesFromItsOwnThreadWhileCommandsEditAndRead)
+{
+    const uint32_t cutoff = mRig.Id("CUTOFF_FILTER");
+    const uint32_t wave = mRig.Id("VS_LFO1_WAVE");
+    ASSERT_NE(cutoff, 0xFFFFFFFFu);
+    ASSERT_NE(wave, 0xFFFFFFFFu);
+    EXPECT_EQ(Execute("set CUTOFF_FILTER 0.25n VS_LFO1_WAVE 0n"),
+              "\"CUTOFF_FILTER\" -> 0.250000n\n\"VS_LFO1_WAVE\" -> 0.000000n\n");
+    std::atomic<bool> stop{false};
+    std::atomic<int> strange{0};
+    std::thread host([&] {
+        auto& controller = static_cast<Steinberg::Vst::IEditController&>(mRig.Controller());
+        while (!stop.load())
+        {
+            const double c = controller.getParamNormalized(cutoff);
+            const double w = controller.getParamNormalized(wave);
+            if ((c != 0.25 && c != 0.75) || (w != 0.0 && w != 0.5))
+                strange.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 40; ++i)
+    {
+        const bool odd = i % 2 == 1;
+        Execute(odd ? "set CUTOFF_FILTER 0.75n VS_LFO1_WAVE 2" : "set CUTOFF_FILTER 0.25n VS_LFO1_WAVE 0");
+        Execute("get CUTOFF_FILTER VS_LFO1_WAVE");
+    }
+    stop = true;
+    host.join();
+    EXPECT_EQ(strange.load(), 0);
+    auto& controller = static_cast<Steinberg::Vst::IEditController&>(mRig.Controller());
+    EXPECT_EQ(controller.getParamNormalized(cutoff), 0.75);
+    EXPECT_EQ(controller.getParamNormalized(wave), 0.5);
+    EXPECT_EQ(Execute("get VS_LFO1_WAVE"), "VS_LFO1_WAVE: 2.000000(0.500000)\n");
 }
 
 TEST_F(ConsoleCommands, ControllersMoveTheirParametersQuietlyAndTheHostReadsThemBack)
@@ -195,6 +239,111 @@ TEST_F(ConsoleCommands, ImportTakesOnlyARegularFileAndNeverWaitsOnOtherKinds)
     EXPECT_EQ(Execute("import \"" + junk.string() + "\""), "Error: An error occured while importing " + junk.string());
     EXPECT_EQ(Execute("import \"" + concert.string() + "\""),
               "Error: The preset Browser Controller hasn't been created yet");
+}
+
+// An instance with a preset library of its own (folder and database in a private data folder).
+class LibraryRig
+{
+public:
+    explicit LibraryRig(const std::filesystem::path& database) : mRig({}, true)
+    {
+        mRig.OnMessageThread([&] {
+            mRig.Controller().CreatePresetBrowserController(database.string(), {"Solvane"}, false);
+        });
+    }
+    bool Ready() { return mRig.Ready() && Presets().FindBrowserController() != nullptr; }
+    Velmora::WrapperLib::PresetManager& Presets() { return *mRig.Controller().GetPlugInPresetManager(); }
+    std::string Execute(const std::string& line)
+    {
+        std::string result;
+        mRig.OnMessageThread([&] { result = mRig.Controller().GetRemoteConsole()->Execute(line); });
+        return result;
+    }
+    std::vector<std::pair<std::string, int>> Find(const std::string& name)
+    {
+        std::vector<std::pair<std::string, int>> files;
+        mRig.OnMessageThread([&] { Presets().FindBrowserController()->FindPresetFiles(files, name, "", 0); });
+        return files;
+    }
+    ControllerRig mRig;
+};
+
+TEST(ConsoleImport, ABundlesPresetsReachFolderAndDatabaseAndAreListedAfterARestart)
+{
+    namespace fs = std::filesystem;
+    TempDir temp;
+    const fs::path root = fs::canonical(temp.Path());
+    ScopedRuntimeDir runtime;
+    // The instances write into the suite's data folder: the imported pack goes again after.
+    std::vector<fs::path> written;
+    struct Remover
+    {
+        std::vector<fs::path>& mPaths;
+        ~Remover()
+        {
+            std::error_code error;
+            for (const fs::path& path : mPaths)
+                fs::remove_all(path, error);
+        }
+    } remover{written};
+    const fs::path database = root / "db.db3";
+    const fs::path bundle = root / "Console Pads.TONX";
+    std::string presetsFolder;
+    {
+        LibraryRig exporter(database);
+        ASSERT_TRUE(exporter.Ready());
+        presetsFolder = ControllerRig::DataFolder().string();
+        ASSERT_FALSE(presetsFolder.empty());
+        std::vector<Velmora::VeziVarozedOra::PresetData> records;
+        exporter.mRig.OnMessageThread([&] {
+            for (const char* name : {"Console Pad A", "Console Pad B"})
+            {
+                Velmora::VeziVarozedOra::PresetData record = exporter.Presets().SnapshotCurrentPreset();
+                record.mId.mInstrumentId = Velmora::VeziVarozedOra::Preset::InstrumentTable::kOwnInstrumentId;
+                record.mId.mPack = "Console Pads";
+                record.mId.mName = name;
+                records.push_back(record);
+            }
+        });
+        bool exported = false;
+        exporter.mRig.OnMessageThread([&] { exported = exporter.Presets().ExportPresets(bundle.string(), records); });
+        ASSERT_TRUE(exported);
+        ASSERT_TRUE(exporter.Find("Console Pad A").empty()) << "exported, not stored";
+    }
+    ASSERT_TRUE(fs::is_regular_file(bundle));
+    {
+        LibraryRig importer(database);
+        ASSERT_TRUE(importer.Ready());
+        const auto& usage = importer.Presets().GetUsageRecords();
+        auto tries = [&](const char* key) {
+            return std::count_if(usage.begin(), usage.end(), [&](const auto& r) {
+                return r.mGroup == "Preset" && r.mKey == key && r.mFlag == 1;
+            });
+        };
+        const fs::path sysex = root / "Song.SYX";
+        std::ofstream(sysex) << "\xF0\x7E\xF7";
+        EXPECT_EQ(importer.Execute("import \"" + (root / "Gone.tonx").string() + "\""),
+                  "Error: not a file: " + (root / "Gone.tonx").string());
+        EXPECT_EQ(tries("Import Files"), 0) << "a refused path is no try";
+        EXPECT_EQ(importer.Execute("import \"" + sysex.string() + "\""), "Error: The Sysex file could not be converted.");
+        EXPECT_EQ(tries("Import Sysex"), 1);
+        EXPECT_EQ(importer.Execute("import \"" + bundle.string() + "\""), "");
+        EXPECT_EQ(tries("Import Files"), 1);
+        for (const char* name : {"Console Pad A", "Console Pad B"})
+        {
+            const auto files = importer.Find(name);
+            ASSERT_EQ(files.size(), 1u) << name;
+            written.push_back(fs::path(files[0].first).parent_path());
+            EXPECT_EQ(files[0].first.rfind(presetsFolder, 0), 0u) << files[0].first;
+            EXPECT_TRUE(fs::is_regular_file(files[0].first)) << files[0].first;
+        }
+    }
+    // A new instance over the same folder and database lists and loads them.
+    LibraryRig restarted(database);
+    ASSERT_TRUE(restarted.Ready());
+    EXPECT_EQ(restarted.Execute("load \"Console Pad\" --complete 1"), "Console Pad A\nConsole Pad B");
+    EXPECT_EQ(restarted.Execute("load \"Console Pad B\" \"Console Pads\""), "");
+    EXPECT_EQ(restarted.Find("Console Pad B").size(), 1u);
 }
 
 TEST_F(ConsoleCommands, ALongReplyIsCutAfterAWholeLineAndTheConnectionStays)

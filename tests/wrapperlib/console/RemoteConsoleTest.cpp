@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,25 @@ TEST_P(ConsoleLines, GivesTheExactText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConsoleLines, ::testing::ValuesIn(kLineCases));
+
+TEST(ConsoleNameCompletion, TakesTheNamesThatBeginWithTheTypedTextEvenWhenItEndsIn0xFF)
+{
+    const std::set<std::string> names = {"A",      "A\xfe",  "A\xff", "A\xff\x01", "A\xffZ",
+                                         "A\xff\xff", "Ab",     "B",     "\xff",       "\xff\xff"};
+    const std::pair<const char*, const char*> cases[] = {
+        {"A\xff", "A\xff\nA\xff\x01\nA\xffZ\nA\xff\xff"},
+        {"A\xff\xff", "A\xff\xff"},
+        {"\xff", "\xff\n\xff\xff"},
+        // Bytes compare unsigned: "Ab" comes before the high bytes.
+        {"A", "A\nAb\nA\xfe\nA\xff\nA\xff\x01\nA\xffZ\nA\xff\xff"},
+        {"a", ""},
+        {"Ab", "Ab"},
+        {"Abc", ""},
+        {"C", ""},
+    };
+    for (const auto& [typed, want] : cases)
+        EXPECT_EQ(RemoteConsole::NamesBeginningWith(names, typed), want) << "[" << typed << "]";
+}
 
 TEST_F(ConsoleRig, HelpListsTheTableInOrderAndEachEntry)
 {

@@ -323,11 +323,16 @@ std::string RemoteConsole::Import(const std::string& path)
         return "Error: not a file: " + path;
     const std::string failed = "Error: An error occured while importing " + path;
     const std::string extension = LowerAscii(file.extension().string());
+    VeziVarozedOra::Preset::IPresetManager* presets = mController->GetPresetManager();
     if (extension == ".syx")
+    {
+        // Counted as tried; no converter of SysEx dumps into presets exists.
+        if (presets != nullptr)
+            presets->AddUsageKey("Preset", "Import Sysex", 1);
         return "Error: The Sysex file could not be converted.";
+    }
     if (extension == ".vplst" || extension == ".tnconcert" || extension == ".tnplaylist")
     {
-        VeziVarozedOra::Preset::IPresetManager* presets = mController->GetPresetManager();
         auto* browser = presets != nullptr ? presets->FindBrowserController() : nullptr;
         if (browser == nullptr)
             throw std::runtime_error("The preset Browser Controller hasn't been created yet");
@@ -335,9 +340,9 @@ std::string RemoteConsole::Import(const std::string& path)
                                                          : browser->GetProjectManager().ImportProject(file);
         return imported ? std::string() : failed;
     }
-    VeziVarozedOra::Preset::IPresetManager* presets = mController->GetPresetManager();
     if (presets == nullptr)
         return failed;
+    presets->AddUsageKey("Preset", "Import Files", 1);
     std::vector<VeziVarozedOra::PresetData> records;
     const bool imported = presets->ImportBundle(path, records);
     // What was read goes into the library even when another member was refused.

@@ -193,7 +193,13 @@ std::string RemoteConsole::CompleteParamNames(uint32_t slot, const std::string& 
             if (!descriptor.mName.empty())
                 names.insert(descriptor.mName);
     }
-    // The names beginning with the typed text: they follow each other in byte order.
+    return NamesBeginningWith(names, typed);
+}
+
+std::string RemoteConsole::NamesBeginningWith(const std::set<std::string>& names, const std::string& typed)
+{
+    // They follow each other in byte order. No upper bound is made from the typed text: raising
+    // its last byte wraps for 0xFF.
     std::vector<std::string> found;
     for (auto it = names.lower_bound(typed); it != names.end() && it->compare(0, typed.size(), typed) == 0; ++it)
         found.push_back(*it);
