@@ -133,6 +133,10 @@ const std::vector<LineCase> kLineCases = {
     {"get CUTOFF_FINE_FILTER VS_LFO1_WAVE Foo",
      "CUTOFF_FINE_FILTER: 0.000000(0.500000)\nVS_LFO1_WAVE: 0.000000(0.000000)\nError: invalid parameter name: Foo\n"},
     {"get \"\"", "Error: empty argument.\n"},
+    // A slot prefix picks the slot the name is looked up in.
+    {"get _Slot0_VS_LFO1_WAVE", "_Slot0_VS_LFO1_WAVE: 0.000000(0.000000)\n"},
+    {"get _Slot1_VS_LFO1_WAVE", "Error: invalid parameter name: _Slot1_VS_LFO1_WAVE\n"},
+    {"get _Slot7_VS_LFO1_WAVE", "Error: invalid parameter name: _Slot7_VS_LFO1_WAVE\n"},
     // Part 1 holds no instrument here: nothing is found in it.
     {"get1 CUTOFF_FINE_FILTER", "Error: invalid parameter name: CUTOFF_FINE_FILTER\n"},
     {"set2 CUTOFF_FINE_FILTER 1", "Error: invalid parameter name: CUTOFF_FINE_FILTER\n"},
