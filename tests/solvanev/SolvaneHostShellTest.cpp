@@ -133,10 +133,11 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     for (const SolvaneTest::Picture* p : {&before, &early[0], &early[1], &early[2], &hovered, &dragged, &left})
         ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
 
-    // The message line: empty, then the knob's name, then empty again. The bubble right of the
-    // knob: there after the delay, its text changed by the drag, gone once the pointer left.
+    // The message line: empty, then the knob's name, then empty again. The bubble above the
+    // knob, where it hides no neighbour: there after the delay, its text changed by the drag,
+    // gone once the pointer left; Resonance, right of the knob, stays as it was.
     const auto line = [](const SolvaneTest::Picture& p) { return TextPixels(p, 16, 757, 790, 778); };
-    const auto bubble = [&](const SolvaneTest::Picture& p) { return Changed(before, p, 684, 310, 800, 346); };
+    const auto bubble = [&](const SolvaneTest::Picture& p) { return Changed(before, p, 600, 262, 700, 298); };
     EXPECT_EQ(line(before), 0);
     // The name comes before the bubble: one of the frames grabbed within the bubble's delay shows
     // the name and no bubble yet. Three grabs, so a loaded machine that paints late still shows it.
@@ -149,9 +150,10 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     EXPECT_TRUE(nameBeforeBubble);
     EXPECT_GT(line(hovered), 20);
     EXPECT_EQ(line(left), 0);
-    EXPECT_GT(bubble(hovered), 400);
-    EXPECT_GT(Changed(hovered, dragged, 684, 310, 800, 346), 20);
+    EXPECT_GT(bubble(hovered), 300);
+    EXPECT_GT(Changed(hovered, dragged, 600, 262, 700, 298), 20);
     EXPECT_LT(bubble(left), 100);
+    EXPECT_LT(Changed(before, hovered, 700, 290, 760, 356), 20);
     // The drag reached the host.
     const auto values = PluginValuesByEvent(run.mOutput);
     const auto drag = values.find("1.6");

@@ -164,6 +164,9 @@ TEST(ZirovGuiParamController, AnEditReachesTheHostAndTheOtherWidgetOnly)
         TestView first(*builder, {static_cast<int32_t>(cutoff)});
         TestView second(*builder, {static_cast<int32_t>(cutoff)});
         ZirovGuiParamController& controller = first.Controller();
+        // The musician's name (the description's display name, the host's title) until the
+        // parameter object is renamed, never the engine's name.
+        EXPECT_EQ(controller.GetDisplayName(), "S5 Filter Cutoff");
         // The description's name, and the name the parameter object shows now.
         c.SetParamName(cutoff, "Brightness");
         EXPECT_EQ(controller.GetName(), "CUTOFF_FILTER");

@@ -48,6 +48,7 @@ struct FakeParam
     bool mStorable = true;
     bool mExcluded = false;
     bool mFilePath = false;
+    std::string mUnit;
 };
 
 class FakeGenerator;
@@ -96,6 +97,7 @@ public:
     bool BeginEdit() override;
     bool EndEdit() override;
     bool IsDiscrete() const override { return Param().mItems > 0; }
+    std::string GetUnitText() const override { return Param().mUnit; }
     const Velmora::MappingTools::MappingDescriptor& GetValueMapping() const override { return Param().mMapping; }
     bool CanResetToDefault() const override { return Param().mCanReset; }
     DataBlock GetValueData() const override { return {Param().mData.data(), Param().mData.size()}; }

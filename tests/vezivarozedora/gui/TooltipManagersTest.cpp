@@ -452,9 +452,7 @@ TEST(TooltipManagers, BoundAreaAsksTheEngineAndShowsItsAnswer)
 // A hovered knob on the bound message area with popups: the engine answers once, before the
 // hover delay is over; the bubble still comes up at the first refresh after the delay, with the
 // engine's text, while the line names the parameter.
-// Off for now: in this tree the area's watch is already cleared when the refresh after the delay
-// asks for the bubble, so the bubble never comes up; the cause is still to be found.
-TEST(TooltipManagers, DISABLED_BoundAreaPopupShowsTheEnginesAnswerAfterTheDelay)
+TEST(TooltipManagers, BoundAreaPopupShowsTheEnginesAnswerAfterTheDelay)
 {
     EngineGenerator generator;
     generator.mParams[1] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_UPDATE");
@@ -487,6 +485,127 @@ TEST(TooltipManagers, DISABLED_BoundAreaPopupShowsTheEnginesAnswerAfterTheDelay)
     cutoff.mouseExit(Hover(cutoff));
     EXPECT_FALSE(rig.area.IsPopupShown());
     manager.SetClock(nullptr);
+}
+
+// The bound area words a value with a unit as the knob beneath it does, the host's text
+// ("266 Hz"), not as the engine answers it ("265.60 Hz"); a unitless value keeps the engine's
+// words. The bubble follows a drag after the engine's one answer.
+TEST(TooltipManagers, BoundAreaShowsTheKnobsValueTextForValuesWithAUnit)
+{
+    EngineGenerator generator;
+    generator.mParams[1] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_UPDATE");
+    generator.mParams[2] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_TEXT");
+    generator.mParams[2].mDataParam = true;
+    generator.mParams[10] = SolvaneTest::FakeParam(0.2656f, 0, 0.0, "CUTOFF");
+    generator.mParams[10].mUnit = "Hz";
+    generator.mParams[10].mMapping = Velmora::MappingTools::MappingDescriptor(0.0f, 1000.0f, 1, 0.0f);
+    generator.mEngineIds[10] = 42;
+    generator.mParams[11] = SolvaneTest::FakeParam(0.3f, 0, 0.0, "KEYTRACK");
+    generator.mEngineIds[11] = 43;
+    const auto answer = [&](const std::string& text) {
+        generator.mParams[2].mData.assign(text.begin(), text.end());
+        generator.mParams[2].mData.push_back(0);
+    };
+    AreaRig<MessageManagerControlled> rig("Message Manager", &generator, std::vector<int32_t>{1, 2});
+    rig.area.SetPopupActive(false);
+    ParamTooltipManager manager(&rig.area);
+    manager.SetClock(&rig.clock);
+    BoundWidget cutoff("cutoff", generator, {10});
+    cutoff.SetTooltipName("Cutoff");
+    BoundWidget keys("keys", generator, {11});
+    keys.SetTooltipName("Key Track");
+    for (BoundWidget* w : {&cutoff, &keys})
+    {
+        rig.top.addAndMakeVisible(w);
+        manager.Register(w, w);
+    }
+
+    cutoff.mouseEnter(Hover(cutoff));
+    rig.clock.Advance(20);
+    answer("265.60 Hz");
+    rig.area.UpdateViewFromModel(2);
+    EXPECT_EQ(rig.Shown(), "Cutoff: 266 Hz");
+    keys.mouseEnter(Hover(keys));
+    rig.clock.Advance(20);
+    answer("1.00 (Tuned)");
+    rig.area.UpdateViewFromModel(2);
+    EXPECT_EQ(rig.Shown(), "Key Track: 1.00 (Tuned)");
+    keys.mouseExit(Hover(keys));
+
+    // With the bubble: the knob's text after the delay, then the dragged value.
+    rig.area.SetPopupActive(true);
+    cutoff.SetTooltipPopup(true);
+    cutoff.setBounds(20, 100, 60, 60);
+    cutoff.mouseEnter(Hover(cutoff));
+    rig.clock.Advance(20);
+    answer("265.60 Hz");
+    rig.area.UpdateViewFromModel(2);
+    rig.clock.Advance(400);
+    ASSERT_TRUE(rig.area.IsPopupShown());
+    EXPECT_EQ(rig.area.GetPopup().GetText(), "266 Hz");
+    generator.mParams[10].mValue = 0.5f;
+    cutoff.mouseDrag(Hover(cutoff));
+    rig.clock.Advance(60);
+    EXPECT_EQ(rig.area.GetPopup().GetText(), "500 Hz");
+    cutoff.mouseExit(Hover(cutoff));
+    EXPECT_FALSE(rig.area.IsPopupShown());
+    manager.SetClock(nullptr);
+}
+
+// Placed above the hovered knob, the bubble hides neither the knob nor its neighbours in the
+// row, and stays inside the editor: below the knob at the editor's top, shifted in at its right.
+TEST(TooltipManagers, PopupAboveTheKnobHidesNoNeighbourAndStaysInTheEditor)
+{
+    struct Case
+    {
+        const char* label;
+        int x;
+        int y;
+        bool below;
+    };
+    const Case cases[] = {
+        {"in the middle of a row", 200, 200, false},
+        {"at the editor's top", 200, 4, true},
+        {"at the editor's right", 560, 200, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        SolvaneTest::FakeGenerator generator;
+        generator.mParams[1] = SolvaneTest::FakeParam(0.25f, 0, 0.0, "A");
+        generator.mParams[2] = SolvaneTest::FakeParam(0.5f, 0, 0.0, "B");
+        AreaRig<MessageManager> rig("Message Manager");
+        rig.area.SetPopupActive(true);
+        rig.area.SetPopupAbove(true);
+        ParamTooltipManager manager(&rig.area);
+        manager.SetClock(&rig.clock);
+        BoundWidget knob("knob", generator, {1});
+        knob.SetTooltipPopup(true);
+        BoundWidget left("left", generator, {2});
+        BoundWidget right("right", generator, {2});
+        rig.top.addAndMakeVisible(&knob);
+        rig.top.addAndMakeVisible(&left);
+        rig.top.addAndMakeVisible(&right);
+        knob.setBounds(c.x, c.y, 60, 60);
+        left.setBounds(c.x - 64, c.y, 60, 60);
+        right.setBounds(c.x + 64, c.y, 60, 60);
+        manager.Register(&knob, &knob);
+
+        knob.mouseEnter(Hover(knob));
+        rig.clock.Advance(400);
+        ASSERT_TRUE(rig.area.IsPopupShown());
+        const juce::Rectangle<int> bubble = rig.area.GetPopup().getScreenBounds();
+        EXPECT_GT(bubble.getWidth(), 20);
+        for (const BoundWidget* w : {&knob, &left, &right})
+            EXPECT_FALSE(bubble.intersects(w->getScreenBounds())) << w->getName() << " " << bubble.toString();
+        EXPECT_TRUE(rig.top.getScreenBounds().contains(bubble)) << bubble.toString();
+        if (c.below)
+            EXPECT_GE(bubble.getY(), knob.getScreenBounds().getBottom());
+        else
+            EXPECT_LE(bubble.getBottom(), knob.getScreenBounds().getY());
+        knob.mouseExit(Hover(knob));
+        manager.SetClock(nullptr);
+    }
 }
 
 // The popup bubble: the flagged entry wins (else the first), an empty text changes nothing, the

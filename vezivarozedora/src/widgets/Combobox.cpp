@@ -31,6 +31,16 @@ using Attribute = rapidxml::xml_attribute<char>;
 
 namespace
 {
+// An item of a list with a unit reads as the host writes it ("50 fps").
+std::string WithUnit(const IParameterController& controller, const std::string& item)
+{
+    const std::string unit = controller.GetUnitText();
+    return unit.empty() || item.empty() ? item : item + " " + unit;
+}
+}
+
+namespace
+{
 // The maximal runs of characters other than the separator: no token is ever empty.
 std::vector<std::string> Split(const std::string& text, char separator)
 {
@@ -415,7 +425,7 @@ void Combobox::UpdateTextValue()
             else if (const auto item = mItemTexts.find(b); item != mItemTexts.end())
                 text = item->second;
             else
-                text = name;
+                text = WithUnit(*controller, name);
             if (mNbCharMax != -1 && static_cast<std::size_t>(std::max(mNbCharMax, 0)) < text.size())
                 text.resize(static_cast<std::size_t>(std::max(mNbCharMax, 0)));
             // The drawable's text only: TextChanged carries the value's text, not the default one.
@@ -502,9 +512,11 @@ std::string Combobox::GetMenuText(int value)
 {
     if (const auto item = mItemTexts.find(value); item != mItemTexts.end())
         return item->second;
-    const std::vector<std::string> names = GetController(-1)->GetTextArray();
-    return value >= 0 && static_cast<std::size_t>(value) < names.size() ? names[static_cast<std::size_t>(value)]
-                                                                         : std::string();
+    IParameterController* controller = GetController(-1);
+    const std::vector<std::string> names = controller->GetTextArray();
+    return value >= 0 && static_cast<std::size_t>(value) < names.size()
+               ? WithUnit(*controller, names[static_cast<std::size_t>(value)])
+               : std::string();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -67,6 +67,7 @@ void MessageManager::ReadAttributes(Node* node, XMLReadContext& context)
     mDescriptionMode =
         Utils::GetAttribute<int>("show-description", node, nullptr, 0, context.mNumericConstants, INT_MAX);
     mPopupActive = Utils::GetAttribute<bool>("popup-active", node, nullptr, true, context.mNumericConstants, true);
+    mPopupAbove = Utils::GetAttribute<bool>("popup-above", node, nullptr, false, context.mNumericConstants, true);
     mTextPopupActive =
         Utils::GetAttribute<bool>("text-popup-active", node, nullptr, false, context.mNumericConstants, true);
     mPopupBackgroundColour =
@@ -233,6 +234,8 @@ void MessageManager::PositionPopup(SmartComponent* target)
                       static_cast<float>(offsets[2]) * s);
     mPopup.SetPlacedLeft(false);
     mPopup.SetChooseSideOnShow(true);
+    juce::Component* editor = getTopLevelComponent();
+    mPopup.SetPlacedAbove(mPopupAbove, editor != nullptr ? editor->getScreenBounds() : juce::Rectangle<int>());
     mPopup.Reposition();
 }
 

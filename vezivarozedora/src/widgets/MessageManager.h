@@ -73,6 +73,8 @@ public:
     bool IsTextPopupActive() const { return mTextPopupActive; }
     void SetPopupActive(bool on) { mPopupActive = on; }
     void SetTextPopupActive(bool on) { mTextPopupActive = on; }
+    // The bubble above the hovered widget rather than beside it ("popup-above").
+    void SetPopupAbove(bool on) { mPopupAbove = on; }
     bool IsPopupRequested() const { return mPopupRequested; }
     void SetPopupRequested(bool on) { mPopupRequested = on; }
     int GetDescriptionMode() const { return mDescriptionMode; }
@@ -98,6 +100,7 @@ private:
     DeclarativeUI::SmartComponent* mTopLevel = nullptr; // not owned
     bool mPopupActive = false;
     bool mTextPopupActive = false;
+    bool mPopupAbove = false;
     bool mPopupRequested = false;
     int mDescriptionMode = 0;
     juce::Colour mPopupBackgroundColour{0xFF000000u};

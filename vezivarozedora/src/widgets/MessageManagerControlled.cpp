@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/widgets/MessageManagerControlled.h"
 
 #include "basictools/CLog.h"
+#include "basictools/HostValueText.h"
 #include "vezivarozedora/src/DeclarativeUI/IEngineParamIndex.h"
 
 namespace Velmora::VeziVarozedOra
@@ -11,6 +12,15 @@ MessageManagerControlled::MessageManagerControlled(const std::string& name, IPar
                                                    const std::vector<int32_t>& paramIds)
     : MessageManager(name), IViewControlled(generator, paramIds, this)
 {
+}
+
+std::string MessageManagerControlled::HostValueTextOf(IViewControlled& view, int32_t paramId)
+{
+    const IParameterController* controller = view.GetController(paramId);
+    const std::string unit = controller->GetUnitText();
+    if (unit.empty() || controller->GetNbDiscreteValues() != 0 || controller->HasDataValue())
+        return {};
+    return HostValueText(controller->GetValueMapping().ToPlain(controller->GetNormalizedValue()), unit);
 }
 
 void MessageManagerControlled::Watch(IViewControlled* widget)
@@ -59,6 +69,7 @@ void MessageManagerControlled::UpdateViewFromModel(int32_t paramId)
     mValueText = GetController(paramId)->GetValueString();
     if (mValueText.empty() || EndsWithAt(mValueText))
         return;
+    TakeWatchedText();
     if (IsPopupActive() || IsTextPopupActive())
     {
         MessageEntry entry;
@@ -108,6 +119,8 @@ void MessageManagerControlled::ShowPopup(const std::vector<MessageEntry>& entrie
         MessageManager::ShowPopup(entries);
     else if (mValueText != kWaiting)
     {
+        // A drag changes the value after the engine's one answer: the knob's text follows it.
+        TakeWatchedText();
         // The engine answers once per parameter: the tooltip managers' refresh brings the
         // bubble up after its delay with that answer, which has priority over their texts.
         MessageEntry watched;
@@ -115,6 +128,24 @@ void MessageManagerControlled::ShowPopup(const std::vector<MessageEntry>& entrie
         watched.mName = mTooltipNameText;
         watched.mText = mValueText;
         MessageManager::ShowPopup({watched});
+    }
+}
+
+void MessageManagerControlled::TakeWatchedText()
+{
+    if (mWatched == nullptr)
+        return;
+    try
+    {
+        // The engine words a value its own way ("265.60 Hz"); where the knob shows the host's
+        // text ("266 Hz"), the bubble and the line say the same.
+        std::string own = HostValueTextOf(*mWatched, mWatched->GetFixedParamIndex());
+        if (!own.empty())
+            mValueText = std::move(own);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance()->Log("gui", CLog::kError, "MessageManagerControlled: ", error.what());
     }
 }
 

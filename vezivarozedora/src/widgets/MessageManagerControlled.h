@@ -22,6 +22,10 @@ public:
     MessageManagerControlled(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                              const std::vector<int32_t>& paramIds);
 
+    // A continuous value with a unit as the host writes it ("266 Hz", the knob's own text);
+    // empty for lists, data and unitless values.
+    static std::string HostValueTextOf(DeclarativeUI::IViewControlled& view, int32_t paramId);
+
     void Watch(DeclarativeUI::IViewControlled* widget);
     void UpdateViewFromModel(int32_t paramId) override;
     void ShowNotification(const std::string& text) override;
@@ -38,6 +42,8 @@ public:
 
 private:
     static bool EndsWithAt(const std::string& text) { return !text.empty() && text.back() == '@'; }
+    // The watched widget's own value text in place of the engine's answer, where it has one.
+    void TakeWatchedText();
 
     DeclarativeUI::IViewControlled* mWatched = nullptr; // not owned
     std::string mTooltipNameText;

@@ -9,7 +9,10 @@ MessageEntry ParamTooltipManager::Describe(IViewControlled& view, int32_t paramI
     MessageEntry entry;
     entry.mParamId = paramId;
     entry.mName = view.GetTooltipName(paramId);
-    entry.mText = view.GetParamValueText(paramId);
+    // One text per value: the knob's and the host's where the parameter has a unit.
+    entry.mText = MessageManagerControlled::HostValueTextOf(view, paramId);
+    if (entry.mText.empty())
+        entry.mText = view.GetParamValueText(paramId);
     entry.mExtra1 = view.GetParamNormalizedText(paramId);
     entry.mExtra2 = view.GetParamName(paramId);
     return entry;
@@ -104,7 +107,13 @@ void ParamTooltipManager::onSmartComponentMouseEnter(SmartComponent* widget, con
             area->SetPopupRequested(false);
     }
     if (auto* controlled = AsControlled())
+    {
         StartWatching(*controlled, widget);
+        // Nothing else asks for the bubble once its delay is over: the refresh brings it up
+        // with the engine's answer, and keeps it following the value.
+        if (controlled->IsPopupRequested() && !IsRunning())
+            Start(kRefreshMs);
+    }
     else
     {
         mCurrent = widget;
@@ -122,6 +131,7 @@ void ParamTooltipManager::onSmartComponentMouseExit(SmartComponent* widget, cons
     }
     if (widget == mCurrent)
     {
+        Stop();
         mCurrent = nullptr;
         Show(nullptr);
         controlled->Watch(nullptr);

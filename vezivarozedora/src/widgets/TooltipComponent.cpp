@@ -61,7 +61,22 @@ void TooltipComponent::Reposition()
 {
     int x = 0;
     int y = 0;
-    if (mFixedPosition.x == kNoPosition && mFixedPosition.y == kNoPosition)
+    const bool free = mFixedPosition.x == kNoPosition && mFixedPosition.y == kNoPosition;
+    if (free && mPlacedAbove)
+    {
+        constexpr int kGap = 4;
+        x = mTargetBounds.getCentreX() - getWidth() / 2;
+        y = mTargetBounds.getY() - kGap - getHeight();
+        if (!mLimits.isEmpty())
+        {
+            if (y < mLimits.getY())
+                y = mTargetBounds.getBottom() + kGap;
+            x = std::clamp(x, mLimits.getX(), std::max(mLimits.getX(), mLimits.getRight() - getWidth()));
+            y = std::clamp(y, mLimits.getY(), std::max(mLimits.getY(), mLimits.getBottom() - getHeight()));
+        }
+        mPlacedLeft = false;
+    }
+    else if (free)
     {
         const int x0 = mTargetBounds.getX() + mTargetBounds.getWidth() + 5;
         const int yc = mTargetBounds.getY() + mTargetBounds.getHeight() / 2 + DeclarativeUI::UIBuilderUtils::TruncateToCoordinate(mVerticalOffset);
@@ -103,6 +118,17 @@ void TooltipComponent::PaintBackground(juce::Graphics& g)
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     juce::Path path;
+    if (mPlacedAbove)
+    {
+        // No pointer: the bubble sits over the knob's own centre line.
+        g.setColour(GetBackgroundColour());
+        g.fillRoundedRectangle(0.0f, 0.0f, w, h, mCornerRadius);
+        g.setColour(GetTextColour());
+        g.setFont(GetCurrentFont());
+        g.drawText(juce::String::fromUTF8(GetText().c_str()), juce::Rectangle<float>(0.0f, 0.0f, w, h),
+                   juce::Justification::centred, true);
+        return;
+    }
     if (mPlacedLeft)
         path.addTriangle(w, mBoxHeight / 2.0f, w - mPointerWidth, mBoxHeight - mPointerDepth, w - mPointerWidth,
                          mPointerDepth);

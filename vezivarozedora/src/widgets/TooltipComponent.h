@@ -43,6 +43,15 @@ public:
     void SetChooseSideOnShow(bool on) { mChooseSideOnShow = on; }
     void SetDefaultTextColour(juce::Colour colour) { mDefaultTextColour = colour; }
     void SetTooltipMode(bool on) { mTooltipMode = on; }
+    // Above the target, centred on it and kept inside the limits (the editor on the screen);
+    // below it where the limits leave no room above. Beside it (the default) the bubble covers
+    // the neighbouring control of a row of knobs.
+    void SetPlacedAbove(bool on, juce::Rectangle<int> limits)
+    {
+        mPlacedAbove = on;
+        mLimits = limits;
+    }
+    bool IsPlacedAbove() const { return mPlacedAbove; }
 
     bool IsPlacedLeft() const { return mPlacedLeft; }
     bool GetTooltipMode() const { return mTooltipMode; }
@@ -64,6 +73,8 @@ private:
     float mRightOffset = 0.0f;
     float mVerticalOffset = 0.0f;
     bool mTooltipMode = false;
+    bool mPlacedAbove = false;
+    juce::Rectangle<int> mLimits;
     float mCornerRadius = 0.0f;
 };
 }

@@ -218,7 +218,12 @@ const std::string& ZirovGuiParamController::GetDisplayName() const
 {
     if (mParamManager == nullptr)
         throw std::out_of_range("ParamInterface " + std::to_string(mParamId) + " not found");
-    return mParamManager->RequireParamInterface(mParamId).GetName();
+    const std::string& name = mParamManager->RequireParamInterface(mParamId).GetName();
+    // The parameter object starts under the engine's name; the musician reads the description's
+    // display name (the host's title) until the object is renamed.
+    if (name == mDescriptor->mName && !mDescriptor->mDisplayName.empty())
+        return mDescriptor->mDisplayName;
+    return name;
 }
 
 const std::string* ZirovGuiParamController::GetInfoText() const
