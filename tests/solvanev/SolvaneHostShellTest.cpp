@@ -259,11 +259,11 @@ TEST(SolvaneHostShell, SettingsHoldOverARestart)
     if (!CanRun())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
-    // Speech toggle (1066, 235); MIDI channel combo (1106, 178), three rows down from "All" to
+    // Speech toggle (995, 235); MIDI channel combo (1106, 178), three rows down from "All" to
     // "2"; the size combo (1106, 91) and its "60%" row (1068, 147).
     const SolvaneTest::ToolRun first =
         Host(bundle,
-             "--editor --editor-event '0.5 click 1091 26' --editor-event '1.0 click 1066 235' "
+             "--editor --editor-event '0.5 click 1091 26' --editor-event '1.0 click 995 235' "
              "--editor-event '1.5 click 1106 178' --editor-event '2.0 key Down' --editor-event '2.2 key Down' "
              "--editor-event '2.4 key Down' --editor-event '2.6 key Return' --editor-event '3.2 click 1106 91' "
              "--editor-event '3.8 click 1068 147' --note 0.1,45,4.2,100 --tail 0.4",
@@ -276,7 +276,7 @@ TEST(SolvaneHostShell, SettingsHoldOverARestart)
                              "<param name=\"GUI Size\" value=\"0.000000\"/>"})
         EXPECT_NE(preferences.find(line), std::string::npos) << line << "\n" << preferences;
 
-    // At 60%: the cog at (818, 19), the speech toggle's middle at (799, 176).
+    // At 60%: the cog at (818, 19), a point of the speech toggle clear of its text at (727, 176).
     const SolvaneTest::ToolRun second =
         Host(bundle, "--editor --editor-event '0.5 click 818 19'" + Grab(bundle, "1.2", "reopened.ppm") +
                          " --note 0.1,45,1.4,100 --tail 0.3",
@@ -285,7 +285,7 @@ TEST(SolvaneHostShell, SettingsHoldOverARestart)
     EXPECT_NE(second.mOutput.find("editor open 900 x 585"), std::string::npos) << second.mOutput;
     const SolvaneTest::Picture reopened = SolvaneTest::ReadPpm(bundle.File("reopened.ppm"));
     ASSERT_EQ(reopened.mWidth, 900) << second.mOutput;
-    const uint32_t lamp = SolvaneTest::PixelAt(reopened, 799, 176);
+    const uint32_t lamp = SolvaneTest::PixelAt(reopened, 727, 176);
     EXPECT_TRUE(((lamp >> 8) & 0xFF) > 0x90 && (lamp & 0xFF) > 0x90 && ((lamp >> 16) & 0xFF) < 0x80)
         << std::hex << lamp << " (the speech toggle is not lit)";
 }

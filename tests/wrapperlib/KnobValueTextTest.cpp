@@ -68,7 +68,6 @@ const ShownCase kCases[] = {
     {"MIXER_OSCA", 1.0, "100 %", "%"},
     {"MIXER_NOISE", 0.25, "25.0 %", "%"},
     {"RESONANCE_FILTER", 0.5, "50.0 %", "%"},
-    {"FrameLimiter", 50.0 / 60.0, "50 fps", "fps"},
 };
 
 std::string Narrow(const Steinberg::Vst::TChar* text)
@@ -86,7 +85,7 @@ std::string Document()
     for (const char* name : {"CUTOFF_FILTER", "SPEED_LFO", "ATTACK_ENV_VCA", "TIME_LEFT_DELAY", "COARSE_TUNE_OSC1",
                              "TUNE_GENERAL", "DRY_WET_DELAY", "WHEEL_LFO_NOISE", "PITCH_BEND_RANGE", "SYNTH_MODE",
                              "SAW_OSC1", "VOLUME_GENERAL", "WIDTH_OSC1", "MIXER_OSCA", "MIXER_NOISE",
-                             "RESONANCE_FILTER", "FrameLimiter"})
+                             "RESONANCE_FILTER"})
     {
         components += std::string("<textslider title=\"") + name + "\" param=\"" + name + "\" display-unit=\"1\" x=\"0\" y=\"" +
                       std::to_string(y) + "\" w=\"120\" h=\"20\"/>";

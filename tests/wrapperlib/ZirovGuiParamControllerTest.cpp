@@ -153,6 +153,24 @@ TEST(ZirovGuiParamController, FormatsValuesByItemsAndUnits)
     EXPECT_THROW(ZirovGuiParamController::FormatTimeText("0.5", "s-ms-prec-x-1"), std::invalid_argument);
 }
 
+// The editor's frame rate reads with its unit in the settings panel, as the host writes it.
+TEST(ZirovGuiParamController, FrameRateReadsInFramesPerSecond)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const uint32_t rate = rig.Id("FrameLimiter");
+    ASSERT_NE(rate, ParamIds::kNoParam);
+    rig.OnMessageThread([&] {
+        auto builder = MakeBuilder(c);
+        TestView view(*builder, {static_cast<int32_t>(rate)});
+        std::string text;
+        view.Controller().FormatValue(text);
+        EXPECT_EQ(text, "50 fps");
+        EXPECT_EQ(view.Controller().GetUnitText(), "fps");
+    });
+}
+
 TEST(ZirovGuiParamController, AnEditReachesTheHostAndTheOtherWidgetOnly)
 {
     ControllerRig rig;
