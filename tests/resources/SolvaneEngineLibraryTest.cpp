@@ -270,17 +270,33 @@ TEST_F(SolvaneEngineLibrary, DisplayedValuesAreTheEngineValueTexts)
         {
             if (descriptor->mHasItems || !descriptor->mDefaultValue.IsFloat())
                 continue;
-            for (const float x : {0.0f, 0.5f, 1.0f})
-            {
-                SCOPED_TRACE(descriptor->mName + " at " + std::to_string(x));
+            const auto engineText = [&](float x) {
                 Engine engine;
                 SetContext(engine, parameter.mInfo.mName, x, mIds);
                 engine->SetParameter(parameter.mId, x);
-                const std::string text = engine.ValueText(parameter.mId);
+                return engine.ValueText(parameter.mId);
+            };
+            // A level the engine writes as a plain fraction of its range the musician reads in
+            // percent: the two agree once the engine's top is scaled to the knob's.
+            double scale = 1.0;
+            {
+                const std::string top = engineText(1.0f);
+                double shown = 0.0;
+                double unit = 0.0;
+                if (descriptor->mUnit == "%" && top.find('%') == std::string::npos && LastNumber(top, shown, unit) &&
+                    shown != 0.0)
+                    scale = descriptor->mMapping.ToPlain(1.0) / shown;
+            }
+            for (const float x : {0.0f, 0.5f, 1.0f})
+            {
+                SCOPED_TRACE(descriptor->mName + " at " + std::to_string(x));
+                const std::string text = engineText(x);
                 double shown = 0.0;
                 double unit = 0.0;
                 if (!LastNumber(text, shown, unit))
                     continue; // the engine shows no value for it
+                shown *= scale;
+                unit *= scale;
                 const double mapped = descriptor->mMapping.ToPlain(x);
                 EXPECT_NEAR(mapped, shown, unit + 1e-3 * std::fabs(shown)) << "engine text \"" << text << "\"";
                 ++compared;

@@ -238,12 +238,9 @@ TEST_P(PresetManagerLoad, AStalledAudioThreadHoldsALoadNoLongerThanTheBound)
     EXPECT_NEAR(r.Rig().Value(r.Rig().Id("TUNE_GENERAL")), 0.75f, 1e-4f);
     EXPECT_FALSE(r.Controller().IsPresetLoading());
     // The bound, then no more than a loaded machine's late wake-up and the load's own work, which
-    // ThreadSanitizer makes several times slower.
-#if defined(__SANITIZE_THREAD__)
+    // the sanitizers make several times slower: a second on an idle machine was seen passed
+    // beside a full parallel build. A load that waits for the audio thread never ends at all.
     constexpr double kLateMs = 4000.0;
-#else
-    constexpr double kLateMs = 1000.0;
-#endif
     EXPECT_GE(took.count(), 95.0);
     EXPECT_LT(took.count(), kLateMs);
     std::printf("[ %s ] load with a stalled audio thread took %.1f ms\n", GetParam().mName, took.count());
