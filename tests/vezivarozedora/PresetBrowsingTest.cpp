@@ -410,11 +410,11 @@ TEST(PresetBrowsing, LoadsGoThroughThePresetManagerAndTheLoadedPresetBecomesCurr
 
     // Rows outside the list or without a file load nothing.
     for (const int32_t row : {-1, 4, 99})
-        EXPECT_FALSE(browser.LoadPresetAtRow(row)) << row;
+        EXPECT_FALSE(browser.LoadResultRow(row)) << row;
     EXPECT_FALSE(browser.LoadPresetFromPath(0, "", 0));
     EXPECT_TRUE(rig.manager.mLoads.empty());
 
-    ASSERT_TRUE(browser.LoadPresetAtRow(p2));
+    ASSERT_TRUE(browser.LoadResultRow(p2));
     EXPECT_EQ(rig.manager.mLoads, std::vector<std::string>{"P2"});
     browser.NotifyPresetLoaded(0);
     EXPECT_EQ(browser.GetModel().GetCurrentPresetIndex(), p2);
@@ -441,10 +441,10 @@ TEST(PresetBrowsing, TheLoadedPresetHeadsRecentlyPlayedWhenTheBrowserOpensAgain)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     LibraryRig rig;
-    ASSERT_TRUE(rig.controller->LoadPresetAtRow(rig.RowOf("B1")));
+    ASSERT_TRUE(rig.controller->LoadResultRow(rig.RowOf("B1")));
     // Opened a while ago: the stamps are whole seconds.
     rig.files.Exec("UPDATE Preset_Id SET time_last_open = time_last_open - 60 WHERE name = 'B1'");
-    ASSERT_TRUE(rig.controller->LoadPresetAtRow(rig.RowOf("P1")));
+    ASSERT_TRUE(rig.controller->LoadResultRow(rig.RowOf("P1")));
     rig.controller->NotifyPresetLoaded(0);
     rig.Close();
 
@@ -457,7 +457,7 @@ TEST(PresetBrowsing, TheLoadedPresetHeadsRecentlyPlayedWhenTheBrowserOpensAgain)
     EXPECT_EQ(recent[0], "P1");
     EXPECT_EQ(recent[1], "B1");
     // All presets again; the current one is still found.
-    EXPECT_TRUE(rig.controller->ShowAllPresets(false));
+    EXPECT_TRUE(rig.controller->ShowExplore(false));
     EXPECT_EQ(rig.RowNames().size(), 4u);
 }
 
@@ -602,7 +602,7 @@ TEST(LibraryTree, ResetBrowseLeavesTheTreeAndShowsTheBrowsedPreset)
     juce::ScopedJuceInitialiser_GUI juce;
     LibraryRig rig;
     PresetBrowserController& browser = *rig.controller;
-    ASSERT_TRUE(browser.LoadPresetAtRow(rig.RowOf("B2")));
+    ASSERT_TRUE(browser.LoadResultRow(rig.RowOf("B2")));
     browser.NotifyPresetLoaded(0);
 
     browser.EnterLibraryBrowse();
@@ -625,7 +625,7 @@ TEST(LibraryTree, WhenTheControllerBrowsesResultsTheLeafShowsThePresetUnderTheCu
     LibraryRig rig;
     PresetBrowserController& browser = *rig.controller;
     browser.SetHardwareBrowsesResults(true);
-    ASSERT_TRUE(browser.LoadPresetAtRow(rig.RowOf("B1")));
+    ASSERT_TRUE(browser.LoadResultRow(rig.RowOf("B1")));
     browser.NotifyPresetLoaded(0);
 
     browser.BrowseLibrary({0, 0});

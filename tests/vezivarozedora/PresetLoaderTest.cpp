@@ -273,7 +273,7 @@ TEST(PresetLoader, TheBrowseTimerLoadsTheBrowsedRowElseTheCurrentOne)
                        {Preset("C").mId, 3, "", false, false}};
 
     for (const int32_t row : {-1, 3, 2})
-        EXPECT_FALSE(browser->LoadPresetAtRow(row)) << row;
+        EXPECT_FALSE(browser->LoadResultRow(row)) << row;
     EXPECT_TRUE(manager.mLoads.empty());
 
     const auto loads = [&] {

@@ -486,7 +486,7 @@ TEST(PresetResultQuery, ClearFiltersEmptiesTheSelectionsButTheTags)
     rig.browser.GetGridPacksController().SetSelectedValues({"Mine"}, false);
     rig.Query(Search("Alpha"));
     EXPECT_EQ(rig.Names(), Names{"Alpha"});
-    rig.browser.ClearFilters(false);
+    rig.browser.ClearAllFilters(false);
     EXPECT_TRUE(rig.browser.GetFilterRequest().mSearchText.empty());
     EXPECT_TRUE(rig.browser.GetPacksController().GetSelectedValues().empty());
     EXPECT_TRUE(rig.browser.GetCharacteristicsController().GetSelectedValues().empty());
@@ -494,7 +494,7 @@ TEST(PresetResultQuery, ClearFiltersEmptiesTheSelectionsButTheTags)
     EXPECT_EQ(rig.browser.GetGridPacksController().GetSelectedValues().size(), 1u);
     // Without the bank grid nothing is rerun; with it the results are.
     EXPECT_EQ(rig.Names(), Names{"Alpha"});
-    rig.browser.ClearFilters(true);
+    rig.browser.ClearAllFilters(true);
     EXPECT_TRUE(rig.browser.GetGridPacksController().GetSelectedValues().empty());
     EXPECT_EQ(rig.Names().size(), 5u);
 }

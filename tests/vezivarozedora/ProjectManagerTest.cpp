@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -597,4 +598,37 @@ TEST(ProjectManager, ThousandFileProjectLoadsQuickly)
     std::cout << "1,000-file project loaded in " << elapsed << " s\n";
     EXPECT_LT(elapsed, 2.0);
     EXPECT_EQ(Snapshot(rig.live), saved);
+}
+
+// The playlists of the previous collection become projects once per user: a later start without
+// any project (the user deleted them all) moves nothing again, with the flag kept across starts.
+TEST(PlaylistProjectModule, PlaylistsBecomeProjectsOnlyAtTheFirstStart)
+{
+    BrowserRig rig(true);
+    bool kept = false;
+    rig.browser.SetProjectsMigratedFlag([&kept] { return kept; }, [&kept] { kept = true; });
+    rig.NewPlaylists();
+    ASSERT_TRUE(rig.Playlists().CreatePlaylist("A", 0, false));
+    ASSERT_TRUE(rig.Playlists().CreatePlaylist("B", 1, false));
+    rig.browser.ImportLegacyPlaylists();
+    ProjectManager& manager = rig.browser.GetProjectManager();
+    std::vector<std::string> names = manager.GetProjectNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(kept);
+    ASSERT_TRUE(manager.SwitchToProject("A", true, true, false));
+    ASSERT_EQ(rig.Playlists().GetPlaylists().size(), 1u);
+    EXPECT_EQ(rig.Playlists().GetPlaylists()[0].name, "A");
+
+    // Restarts: nothing moves again, also once both projects are gone.
+    rig.NewPlaylists();
+    rig.browser.ImportLegacyPlaylists();
+    names = manager.GetProjectNames();
+    EXPECT_EQ(names.size(), 2u);
+    ASSERT_TRUE(manager.DeleteProject("A"));
+    ASSERT_TRUE(manager.DeleteProject("B"));
+    ASSERT_TRUE(manager.GetProjectNames().empty());
+    rig.NewPlaylists();
+    rig.browser.ImportLegacyPlaylists();
+    EXPECT_TRUE(manager.GetProjectNames().empty()) << "a start after the first creates no project";
 }

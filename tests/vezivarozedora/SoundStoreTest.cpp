@@ -697,7 +697,7 @@ TEST(SoundStoreClose, EnteringALibraryViewLeavesTheStorePage)
     using Show = bool (PresetBrowserController::*)();
     const std::pair<const char*, Show> views[] = {{"Liked Sounds", &PresetBrowserController::ShowLikedSounds},
                                                    {"Recently Played", &PresetBrowserController::ShowRecentlyPlayed},
-                                                   {"My Presets", &PresetBrowserController::ShowMyPresets}};
+                                                   {"My Presets", &PresetBrowserController::ShowUserPresets}};
     for (const auto& [name, show] : views)
     {
         rig.store->SetStoreOpen(true);

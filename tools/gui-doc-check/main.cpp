@@ -28,6 +28,8 @@
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/Combobox.h"
@@ -76,6 +78,8 @@ struct Options
     std::string mResolution;
     std::string mPng;
     std::string mResources;
+    // --presets ROOT: a preset browser controller over ROOT's database for the browser's widgets.
+    std::string mPresets;
     std::string mUnbound;
     bool mLint = false;
     std::map<std::string, double> mStartValues;
@@ -263,7 +267,7 @@ bool ParseSetting(const std::string& text, std::map<int32_t, std::pair<float, in
 
 int Usage()
 {
-    std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--res R|all] [--png OUT.png] "
+    std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--presets ROOT] [--res R|all] [--png OUT.png] "
                  "[--resources FOLDER] [--set NAME=N | --set ID=VALUE[:ITEMS]]... [--range ID=MIN:MAX]...\n"
                  "[--data ID=HEX | ID=f:V,V.. | ID=i:V,V..]... [--live ID=V,V..]... [--unbound LIST.txt] [--lint]\n"
                  "[--slot N:NAME]\n"
@@ -291,6 +295,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.mPng = argv[++i];
         else if (argument == "--resources" && hasValue)
             options.mResources = argv[++i];
+        else if (argument == "--presets" && hasValue)
+            options.mPresets = argv[++i];
         else if (argument == "--data" && hasValue)
         {
             if (!ParseData(argv[++i], options.mData))
@@ -366,6 +372,10 @@ public:
         for (const char* slot : {"ZoomIn", "ZoomOut", "OpenAbout", "OptimizeSize", "FocusSearchBar", "OpenAudioSettings"})
             RegisterSlot<DeclarativeUI::e_void_void>(slot, [] {});
     }
+};
+
+class CheckPresetManager : public Preset::IPresetManager
+{
 };
 
 class CheckBuilder : public DeclarativeUI::UIBuilder
@@ -452,6 +462,9 @@ public:
         internal = (localId & 0x80000000u) != 0;
         return static_cast<int32_t>(localId);
     }
+
+    Preset::IPresetManager* GetPresetManager() override { return mPresets; }
+    Preset::IPresetManager* mPresets = nullptr;
 
     const std::vector<Binding>& Bindings() const { return mBindings; }
     void SetDataBlocks(const std::map<int32_t, std::vector<uint8_t>>* blocks) { mDataBlocks = blocks; }
@@ -972,6 +985,19 @@ int main(int argc, char** argv)
         if (!problems.empty())
             return 1;
     }
+    // The browser's widgets find their controller through the builder's preset manager.
+    std::unique_ptr<Preset::IPresetManager> presets;
+    if (!options.mPresets.empty())
+    {
+        presets = std::make_unique<CheckPresetManager>();
+        std::error_code ignored;
+        std::filesystem::create_directories(options.mPresets, ignored);
+        auto browser = std::make_unique<PresetBrowser::PresetBrowserController>(
+            (std::filesystem::path(options.mPresets) / "db.db3").string(), std::vector<std::string>{"Solvane"},
+            presets.get());
+        browser->InitFilterControllers(false);
+        presets->SetBrowserController(std::move(browser));
+    }
     std::vector<std::string> resolutions{options.mResolution};
     if (options.mResolution == "all")
     {
@@ -980,6 +1006,7 @@ int main(int argc, char** argv)
         CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
         builder.SetDataBlocks(&options.mData);
         builder.SetRootComponent(&root);
+        builder.mPresets = presets.get();
         builder.mContext.mSlot = options.mSlot;
         builder.BuildUI(options.mDocument, options.mSlotName, true);
         resolutions.clear();
@@ -1006,6 +1033,7 @@ int main(int argc, char** argv)
         CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
         builder.SetDataBlocks(&options.mData);
         builder.SetRootComponent(&root);
+        builder.mPresets = presets.get();
         builder.mContext.mSlot = options.mSlot;
         built = builder.BuildUI(options.mDocument, options.mSlotName, true);
         if (built && (!options.mData.empty() || !options.mLive.empty()))

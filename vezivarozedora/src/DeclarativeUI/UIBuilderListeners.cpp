@@ -1,5 +1,6 @@
 // Operations on the whole built editor: the debug and builder-wide listeners, the developer
 // mode files, the about panel and the preset search bar.
+#include "vezivarozedora/src/widgets/TextBox.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 
 #include "basictools/CLog.h"
@@ -66,13 +67,21 @@ void UIBuilder::OpenAboutBox()
                                            "No component called AboutPanel");
 }
 
-// The preset browser's search bar is not part of this library yet: a component of that name is
-// left alone, a missing one is reported.
+// The preset browser's search bar takes the keyboard; a missing one is reported.
 void UIBuilder::FocusSearchBar()
 {
-    if (GetComponent("searchbar") == nullptr)
+    SmartComponent* bar = GetComponent("searchbar");
+    if (bar == nullptr)
+    {
         CLog::GetInstance()->LogWithSource("gui", CLog::kError, __FILE__, __LINE__,
                                            "Velmora::VeziVarozedOra::DeclarativeUI::UIBuilder::FocusSearchBar",
                                            "No component called searchbar");
+        return;
+    }
+    if (auto* box = dynamic_cast<TextBox*>(bar); box != nullptr && bar->isShowing())
+    {
+        box->SetEditing(true);
+        box->GetEditor().grabKeyboardFocus();
+    }
 }
 }

@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
 #include "vezivarozedora/src/PresetBrowser/EditableButton.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
 #include "vezivarozedora/src/PresetBrowser/SearchResultDialog.h"
@@ -290,6 +291,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
     {.mName = "partialselector", .mCreator = &PartialSelector::Create},
     {.mName = "pianoroll", .mCreator = &PianoRoll::Create},
+    {.mName = "presetbrowser", .mCreator = &PresetBrowser::PresetBrowser::Create},
     {.mName = "presetbrowserresultlist", .mCreator = &PresetBrowser::PresetBrowserResultList::Create},
     {.mName = "presetbrowserresultlistheader", .mCreator = &PresetBrowser::PresetBrowserResultListHeader::Create},
     {.mName = "progressbar", .mCreator = &ProgressBar::Create},

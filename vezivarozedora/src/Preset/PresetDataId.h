@@ -67,6 +67,9 @@ public:
     std::string mSubtype;
     std::string mType;
     TextListMap mCharacteristics;
+    // In memory only, from the database row: never written to a preset file.
+    bool mHideInBrowser = false;
+    bool mFileDeleted = false;
 
     // One line describing the preset, as log lines about presets show it.
     std::string ToDebugString() const;

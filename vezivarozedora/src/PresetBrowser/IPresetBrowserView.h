@@ -2,6 +2,11 @@
 
 #include <string>
 
+namespace Velmora::VeziVarozedOra::DeclarativeUI
+{
+class SmartComponent;
+}
+
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 class ILibraryNodeView;
@@ -31,5 +36,17 @@ public:
     virtual void ShowRecentlyPlayed(bool on) = 0;
     // The page's result list, which the search bar hands the keyboard to; null without one.
     virtual PresetBrowserResultList* GetResultList() { return nullptr; }
+    // The page's widget, whose named filter views the controller binds; null for a view that
+    // has none (the controller then binds nothing).
+    virtual DeclarativeUI::SmartComponent* GetBrowserComponent() { return nullptr; }
+    // The controller's rows became the list's rows; with reselect the current preset's row is
+    // selected again.
+    virtual void ShowResultRows(bool /*reselect*/) {}
+    // The row to select, -1 for none.
+    virtual void SelectResultRow(int /*row*/) {}
+    virtual void OnResultSelectionChanged() {}
+    virtual void CloseSidePanels() {}
+    // The search box emptied (its change signalled) and the search signal sent with 0.
+    virtual void ClearSearchText() {}
 };
 }

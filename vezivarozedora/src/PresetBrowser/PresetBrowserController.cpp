@@ -164,7 +164,12 @@ void PresetBrowserController::ImportLegacyPlaylists()
     mPlaylists->InitFromFile();
     // Each song becomes a project first; only what stayed with the first project is then folded
     // into its first song, on this one read.
-    if (mPlaylistModule && mProjectManager.GetProjectNames().empty() && MovePlaylistsIntoProjects())
+    // Once per user: playlists made after the first start stay where the user put them, even
+    // when every project was deleted since.
+    const bool moved = IsProjectsMigrated();
+    if (!moved)
+        SetProjectsMigrated();
+    if (!moved && mPlaylistModule && mProjectManager.GetProjectNames().empty() && MovePlaylistsIntoProjects())
     {
         mPlaylists->SetMergePlaylistsOnLoad(true);
         mPlaylists->InitFromFile();
@@ -174,6 +179,24 @@ void PresetBrowserController::ImportLegacyPlaylists()
     mPlaylists->SetMergePlaylistsOnLoad(false);
     mProjectManager.Initialize();
     AddPlaylistsNode();
+}
+
+bool PresetBrowserController::IsProjectsMigrated() const
+{
+    if (mProjectsMigrated)
+        return mProjectsMigrated();
+    float value = 0.0f;
+    return mProjectsMigratedHere ||
+           (mPresetManager != nullptr && mPresetManager->GetStoredValue(kProjectsMigratedFlag, value));
+}
+
+void PresetBrowserController::SetProjectsMigrated()
+{
+    mProjectsMigratedHere = true;
+    if (mSetProjectsMigrated)
+        mSetProjectsMigrated();
+    else if (mPresetManager != nullptr)
+        mPresetManager->SetStoredValue(kProjectsMigratedFlag, 1.0f, true);
 }
 
 void PresetBrowserController::OpenDemoProjectIfPresent()

@@ -17,7 +17,10 @@
 #include "vezivarozedora/src/PresetBrowser/LibraryNode.h"
 #include "vezivarozedora/src/PresetBrowser/PacksController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetDetails.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
 #include "vezivarozedora/src/PresetBrowser/PresetEditRequest.h"
+#include "vezivarozedora/src/PresetBrowser/PresetRow.h"
 #include "vezivarozedora/src/PresetBrowser/SortKind.h"
 #include "vezivarozedora/src/PresetBrowser/SqlClause.h"
 #include "vezivarozedora/src/Project/PlaylistProjectModule.h"
@@ -70,7 +73,9 @@ class PresetDictionaries;
 // follow a background scan of the preset folders and other instances' changes, and the voice
 // that announces browsing. Message thread only, except the body of the background scan, which
 // writes through a connection of its own.
-class PresetBrowserController : public juce::MultiTimer
+class PresetBrowserController : public juce::MultiTimer,
+                                public PresetBrowserResultList::IListener,
+                                public PresetBrowserResultListHeader::IListener
 {
 public:
     // The preset manager, when given, is what loads the presets chosen here.
@@ -196,6 +201,16 @@ public:
         mLegacyPlaylistLoaded = std::move(isSet);
         mSetLegacyPlaylistLoaded = std::move(set);
     }
+    // The playlists of the previous collection became projects (or there were none to move):
+    // kept by the shell, else as the manager's stored value of that name.
+    static constexpr const char* kProjectsMigratedFlag = "LegacyPlaylistZu7AlreadyLoaded";
+    void SetProjectsMigratedFlag(std::function<bool()> isSet, std::function<void()> set)
+    {
+        mProjectsMigrated = std::move(isSet);
+        mSetProjectsMigrated = std::move(set);
+    }
+    bool IsProjectsMigrated() const;
+    void SetProjectsMigrated();
 
     // Indexes a written preset file in the database; a row of the same path is rewritten.
     virtual void AddPresetFile(const PresetDataId& id, const std::string& path, bool hidden, bool notify);
@@ -243,7 +258,7 @@ public:
     bool FillSearchMatches(const std::string& searchText);
     // Empties the search text and the filters' selections (the tags' stay); with
     // alsoSecondPacks the bank grid's too, and the results are rerun.
-    virtual void ClearFilters(bool alsoSecondPacks);
+    virtual void ClearAllFilters(bool alsoSecondPacks);
     // Each filter's views take its enabled flag again (the tags' excepted).
     virtual void RefreshFilterViews();
     // Flags in each open filter the values the current results still hold.
@@ -290,7 +305,7 @@ public:
     virtual bool LoadPresetFromPath(uint32_t part, const std::string& path, int flags);
     // Makes the result row current and loads its preset into part 0; false for a row outside
     // the results or without a file, and without a manager.
-    virtual bool LoadPresetAtRow(int32_t row);
+    virtual bool LoadResultRow(int32_t row);
     // After the manager loaded a preset into a part: part 0's identity and file become current.
     virtual void NotifyPresetLoaded(uint32_t part);
     // ---- Loading, stepping and browsing (hardware encoder, buttons, library views) ----
@@ -299,8 +314,35 @@ public:
     static constexpr int kBrowseConfirmMs = 1000;
     static constexpr int kBrowseFastMs = 10;
     // The views the controller reaches, none owned; null forgets them.
-    // A new view gives the library tree its buttons, unless the tree is being browsed.
+    // A new view gives the library tree its buttons, unless the tree is being browsed. A view
+    // with a page binds the page's filter views to their filters: std::runtime_error for a page
+    // of no component, CException without a banks view or without a types view.
     void SetBrowserView(IPresetBrowserView* view);
+    // A browser page has bound itself; a second page binds nothing.
+    void SetBrowserAttached(bool attached) { mBrowserAttached = attached; }
+    bool IsBrowserAttached() const { return mBrowserAttached; }
+    // Leaves the library views for the filters; with closePanels the page's side panels close.
+    virtual void SwitchToFilterMode(bool closePanels);
+    // The name of the row's instrument in the instrument table; empty outside it.
+    static std::string GetInstrumentName(const PresetRow& row);
+    // The identity of the part preset last loaded into a part, else the current preset's.
+    const PresetDataId& GetCurrentPartPresetId() const { return mHasPartId ? mCurrentPartId : mCurrentId; }
+    // The third column, liked first and featured order from the stored preferences.
+    void RestoreResultListPreferences();
+    // 1: the sub-type (or type) alone; 2: "type > sub-type".
+    int32_t GetTypeDisplayMode() const { return mTypeDisplayMode; }
+    void SetTypeDisplayMode(int32_t mode) { mTypeDisplayMode = mode; }
+    PlaylistController* FindPlaylistController() const { return mPlaylists.get(); }
+    // The active filters follow the filters' selections.
+    void RefreshActiveFilters() { NotifyActiveFiltersChanged(); }
+
+    // The result list and its header.
+    void OnRowActivated(int row, int how) override;
+    void OnDeleteRequested(const std::vector<int>& rows) override;
+    void OnSelectionChanged(const std::vector<int>& rows) override;
+    void OnResultLikeToggled(int row, const SBrowserRow& entry) override;
+    void OnSortChoiceChanged(std::size_t column, std::size_t choice, bool fromUser) override;
+    void OnSortChanged(std::size_t column, std::size_t choice, bool inverted) override;
     IPresetBrowserView* GetBrowserView() const { return mBrowserView; }
     // Throws std::runtime_error for a null toolbar.
     void SetToolbar(IBrowserToolbar* toolbar);
@@ -330,8 +372,8 @@ public:
     // The library views; each answers whether the current preset is among the new rows.
     virtual bool ShowLikedSounds();
     virtual bool ShowRecentlyPlayed();
-    virtual bool ShowMyPresets();
-    virtual bool ShowAllPresets(bool clearGridBanks);
+    virtual bool ShowUserPresets();
+    virtual bool ShowExplore(bool clearGridBanks);
     // Stores the search text; the caller refreshes the results.
     void SetSearchText(const std::string& text);
     // Hardware browsing waits while a toolbar menu is open.
@@ -600,8 +642,8 @@ public:
     // descending sort), liked first and featured order; each is stored as a preference.
     void OnColumnTypeChanged(int32_t column, int32_t type, bool refresh);
     void OnSortChanged(int32_t column, int32_t type, bool ascending);
-    void OnLikedFirstChanged(bool on, bool refresh);
-    void OnFeaturedChanged(bool on, bool refresh);
+    void OnLikedFirstChanged(bool on, bool refresh) override;
+    void OnFeaturedChanged(bool on, bool refresh) override;
     int32_t GetColumn2Type() const { return mColumn2Type; }
     static int32_t SortKindOfColumn(int32_t column, int32_t column2Type);
     // The recently played presets only, newest first; turning it off reruns nothing.
@@ -687,7 +729,13 @@ private:
     void Speak(const std::string& text);
     void LeaveLibraryViews();
 
+    void BindBrowserComponent(DeclarativeUI::SmartComponent& page);
+
     IPresetBrowserView* mBrowserView = nullptr;
+    bool mBrowserAttached = false;
+    int32_t mTypeDisplayMode = 1;
+    bool mHasPartId = false;
+    PresetDataId mCurrentPartId;
     IBrowserToolbar* mToolbar = nullptr;
     IPlaylistListView* mPlaylistListView = nullptr;
     std::function<void()> mActiveFiltersChanged;
@@ -710,6 +758,10 @@ private:
     std::vector<std::string> mInstrumentNames;
     std::function<bool()> mLegacyPlaylistLoaded;
     std::function<void()> mSetLegacyPlaylistLoaded;
+    std::function<bool()> mProjectsMigrated;
+    std::function<void()> mSetProjectsMigrated;
+    // Without a shell or a manager to keep it, the flag lasts as long as the controller.
+    bool mProjectsMigratedHere = false;
     Preset::IPresetManager* mPresetManager = nullptr;
     uint32_t mInstrumentKey = 0;
     PresetDataId mCurrentId;

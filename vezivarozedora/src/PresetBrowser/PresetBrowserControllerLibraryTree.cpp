@@ -24,13 +24,6 @@ constexpr int32_t kReasonStep = 2;
 constexpr int32_t kReasonUp = 3;
 }
 
-void PresetBrowserController::SetBrowserView(IPresetBrowserView* view)
-{
-    mBrowserView = view;
-    if (mCurrentLibraryNode == nullptr)
-        BuildLibraryTree();
-}
-
 ILibraryNodeView* PresetBrowserController::FindNodeView(const std::string& name) const
 {
     return mBrowserView != nullptr ? mBrowserView->FindNodeView(name) : nullptr;
@@ -187,7 +180,7 @@ void PresetBrowserController::SelectValueInFilter()
     const std::string name = HighlightedEntryName(*node);
     if (!(filter.HasAllEntry() && name == SmartFilledController::kAllEntry))
     {
-        ClearFilters(false);
+        ClearAllFilters(false);
         // Out of range there is no value to choose: the filter is left cleared.
         filter.SetSelectedValues(name.empty() ? std::vector<std::string>{} : std::vector<std::string>{name}, true);
     }
@@ -215,7 +208,7 @@ void PresetBrowserController::ActivateSelection(bool selectValue)
     if (entry.mView != nullptr)
         ClickNodeView(entry);
     else if (entry.mKind == LibraryNode::kMyPresets)
-        ShowMyPresets();
+        ShowUserPresets();
     else if (entry.mKind == LibraryNode::kRecentlyPlayed)
         ShowRecentlyPlayed();
     else if (entry.mKind == LibraryNode::kLikedSounds)
@@ -332,7 +325,7 @@ void PresetBrowserController::GoUpOneLevel()
     {
         LeaveLibraryViews();
         SelectPresetByPath(GetModel().GetCurrentPresetPath());
-        ClearFilters(true);
+        ClearAllFilters(true);
         mBrowseAccumulator = 0.0f;
         if (mCurrentLibraryNode == nullptr)
             break;

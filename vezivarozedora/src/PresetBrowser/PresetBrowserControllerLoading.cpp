@@ -59,7 +59,7 @@ bool PresetBrowserController::LoadPresetFromPath(uint32_t part, const std::strin
     return loader.LoadPendingPreset();
 }
 
-bool PresetBrowserController::LoadPresetAtRow(int32_t row)
+bool PresetBrowserController::LoadResultRow(int32_t row)
 {
     PresetBrowserModel& model = GetModel();
     const std::vector<PresetRow>& rows = model.GetRows();
@@ -176,7 +176,7 @@ const char* PresetBrowserController::GetCategoryName(int32_t category)
 
 bool PresetBrowserController::SelectTypeCategory(int32_t previous, int32_t category)
 {
-    ClearFilters(false);
+    ClearAllFilters(false);
     if (previous != 0 && previous == category)
         category = 0;
     else if (category >= 1 && category <= 8)
@@ -227,7 +227,7 @@ void PresetBrowserController::LeaveLibraryViews()
 
 bool PresetBrowserController::ShowLikedSounds()
 {
-    ClearFilters(false);
+    ClearAllFilters(false);
     SetRecentlyPlayed(false);
     if (mFilterRequest.mUserPresetsOnly)
     {
@@ -245,7 +245,7 @@ bool PresetBrowserController::ShowLikedSounds()
 
 bool PresetBrowserController::ShowRecentlyPlayed()
 {
-    ClearFilters(false);
+    ClearAllFilters(false);
     mFilterRequest.mLikedOnly = false;
     if (mFilterRequest.mUserPresetsOnly)
     {
@@ -257,9 +257,9 @@ bool PresetBrowserController::ShowRecentlyPlayed()
     return SelectPresetByPath(GetModel().GetCurrentPresetPath());
 }
 
-bool PresetBrowserController::ShowMyPresets()
+bool PresetBrowserController::ShowUserPresets()
 {
-    ClearFilters(false);
+    ClearAllFilters(false);
     mFilterRequest.mLikedOnly = false;
     SetRecentlyPlayed(false);
     if (!mFilterRequest.mUserPresetsOnly)
@@ -275,11 +275,11 @@ bool PresetBrowserController::ShowMyPresets()
     return SelectPresetByPath(GetModel().GetCurrentPresetPath());
 }
 
-bool PresetBrowserController::ShowAllPresets(bool clearGridBanks)
+bool PresetBrowserController::ShowExplore(bool clearGridBanks)
 {
     LeaveLibraryViews();
     if (clearGridBanks)
-        ClearFilters(true);
+        ClearAllFilters(true);
     else
     {
         if (mBrowserView != nullptr)

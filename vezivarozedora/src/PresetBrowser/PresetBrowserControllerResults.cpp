@@ -3,6 +3,7 @@
 // filters' value lists in step with it. Every value is bound; only fixed names of the schema,
 // SQL words and integers of our own stand in the statements' texts.
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/IPresetBrowserView.h"
 
 #include "basictools/CLog.h"
 #include "basictools/CTiming.h"
@@ -490,7 +491,7 @@ void PresetBrowserController::RefreshResults(bool runQuery, bool reselect)
         mResultsShown(reselect);
 }
 
-void PresetBrowserController::ClearFilters(bool alsoSecondPacks)
+void PresetBrowserController::ClearAllFilters(bool alsoSecondPacks)
 {
     mFilterRequest.mSearchText.clear();
     for (SmartFilledController* filter : std::initializer_list<SmartFilledController*>{
@@ -498,10 +499,16 @@ void PresetBrowserController::ClearFilters(bool alsoSecondPacks)
              &mVariationsController, &mDesignersController})
         filter->SetSelectedValues({}, false);
     if (alsoSecondPacks)
-    {
         mGridPacksController.SetSelectedValues({}, false);
-        RefreshResults(true, true);
+    if (mBrowserView != nullptr)
+    {
+        mBrowserView->ClearSearchText();
+        NotifyActiveFiltersChanged();
     }
+    if (alsoSecondPacks)
+        RefreshResults(true, true);
+    if (mBrowserView != nullptr)
+        mBrowserView->SelectResultRow(GetModel().GetCurrentRow());
 }
 
 // ---- The filters' value lists ----

@@ -500,9 +500,9 @@ void PresetBrowserController::timerCallback(int timerId)
         {
             PresetBrowserModel& model = GetModel();
             if (model.GetCurrentRow() >= 0)
-                LoadPresetAtRow(model.GetCurrentRow());
+                LoadResultRow(model.GetCurrentRow());
             else if (model.GetCurrentPresetIndex() >= 0)
-                LoadPresetAtRow(model.GetCurrentPresetIndex());
+                LoadResultRow(model.GetCurrentPresetIndex());
             model.ResetBrowseCursor();
         }
         catch (...)

@@ -280,7 +280,7 @@ bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key)
         EmitValidated();
         // The first result becomes the model's current row and is loaded.
         if (list->GetNbRows() > 0)
-            mController->LoadPresetAtRow(0);
+            mController->LoadResultRow(0);
         return false;
     }
     return false;

@@ -4,6 +4,9 @@
 #include "vezivarozedora/src/MessageThread.h"
 #include "vezivarozedora/src/X11WindowAtoms.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/ParamValue.h"
+#include "wrapperlib/src/VST3/ReservedIdTables.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/GUI/ComputerKeyboard.h"
 #include "wrapperlib/src/GUI/ZirovUIBuilder.h"
@@ -308,7 +311,22 @@ bool ZirovBaseView::keyPressed(const juce::KeyPress& key)
     if ((code == 'F' || code == 'f') && mods.getRawFlags() == juce::ModifierKeys::ctrlModifier)
     {
         if (builder != nullptr)
+        {
+            // A hidden bar takes no focus: the browser's page (the last editor page) is shown first.
+            juce::Component* bar = builder->GetComponent("searchbar");
+            const int32_t page = mController != nullptr
+                                     ? mController->GetReservedTableId(ReservedIdTables::kReserved,
+                                                                       ReservedIdTables::General::kStartPage, 0)
+                                     : -1;
+            if (bar != nullptr && !bar->isShowing() && page != -1)
+            {
+                const auto id = static_cast<uint32_t>(page);
+                mController->BeginEdit(ChangeSource::kSystem, id);
+                mController->performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(1.0f));
+                mController->EndEdit(ChangeSource::kSystem, id);
+            }
             builder->FocusSearchBar();
+        }
         return true;
     }
     if (mods.isShiftDown() && (code == 'R' || code == 'r'))

@@ -366,6 +366,16 @@ bool BaseController::PrepareDatabase(std::vector<int32_t>& instrumentIds)
             mSlots[0].mPreferences.GuiValues()[kLegacyPlaylistLoaded] = 1.0f;
             mSlots[0].mPreferences.Save();
         });
+    browser->SetProjectsMigratedFlag(
+        [this] {
+            return mSlots[0].mPreferences.GuiValues().count(
+                       VeziVarozedOra::PresetBrowser::PresetBrowserController::kProjectsMigratedFlag) != 0;
+        },
+        [this] {
+            mSlots[0].mPreferences.GuiValues()[VeziVarozedOra::PresetBrowser::PresetBrowserController::kProjectsMigratedFlag] =
+                1.0f;
+            mSlots[0].mPreferences.Save();
+        });
     return true;
 }
 

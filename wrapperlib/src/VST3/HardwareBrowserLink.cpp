@@ -28,7 +28,7 @@ void HardwareBrowserLink::ForgetLastSpokenText()
 
 void HardwareBrowserLink::ClearFilters()
 {
-    mBrowser.ClearFilters(false);
+    mBrowser.ClearAllFilters(false);
 }
 
 void HardwareBrowserLink::SetCurrentPresetLiked(bool liked)

@@ -1,0 +1,244 @@
+// The BROWSE page built from a GUI document over a scanned presets folder: its views bound to
+// the controller's filters (and the errors of a page without banks or types), the rows it makes
+// of the controller's results by the header's third column, the type texts, one filter panel
+// open at a time, and a row activation loading its preset.
+#include "ParamControllerFakes.h"
+#include "vezivarozedora/PresetBrowserRig.h"
+#include "basictools/Resources.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
+#include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
+#include "vezivarozedora/src/VelmoraImageManager.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/any.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace Velmora::VeziVarozedOra;
+using namespace Velmora::VeziVarozedOra::DeclarativeUI;
+namespace PB = Velmora::VeziVarozedOra::PresetBrowser;
+namespace fs = std::filesystem;
+
+namespace
+{
+// Counts the recomputations of the filters' matching values that opening a panel asks for.
+class CountingController : public PB::PresetBrowserController
+{
+public:
+    using PresetBrowserController::PresetBrowserController;
+    void UpdateSmartFilledMatchingNames() override
+    {
+        ++mRecounts;
+        PresetBrowserController::UpdateSmartFilledMatchingNames();
+    }
+    int mRecounts = 0;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PresetBrowserPage : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VelmoraImageManager::DestroyInstance();
+        Velmora::Resources::GetInstance()->AddNewResourcesPath(SOLVANE_RESOURCES_DIR);
+        mRig.Preset("Factory", "Core", "Deep");
+        mRig.Preset("Factory", "Vintage", "Warm");
+        auto owned = std::make_unique<CountingController>(mRig.db, std::vector<std::string>{"Solvane"}, &mManager);
+        owned->SetResourcesFolder(mRig.root + "/resources");
+        mController = owned.get();
+        mManager.SetBrowserController(std::move(owned));
+        mController->InitFilterControllers(false);
+        mBuilder.mPresetManager = &mManager;
+        mBuilder.SetRootComponent(&mRoot);
+        mRoot.setBounds(0, 0, 900, 500);
+        mRoot.SetParentSize(900, 500);
+    }
+    void TearDown() override
+    {
+        mRoot.DeleteAllSmartChildren();
+        VelmoraImageManager::DestroyInstance();
+    }
+
+    // The fixture, or the fixture without the lines naming a view.
+    bool Build(const std::string& without = {})
+    {
+        const fs::path fixture = fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "BrowserPage_gui.xml";
+        std::string path = fixture.string();
+        if (!without.empty())
+        {
+            std::string text = ReadFile(fixture);
+            const std::size_t at = text.find("title=\"" + without + "\"");
+            EXPECT_NE(at, std::string::npos) << without;
+            const std::size_t begin = text.rfind('\n', at);
+            text.erase(begin, text.find('\n', at) - begin);
+            path = (mRig.temp.Path() / "Page_gui.xml").string();
+            std::ofstream(path) << text;
+        }
+        if (!mBuilder.BuildUI(path, "", false))
+            return false;
+        mPage = dynamic_cast<PB::PresetBrowser*>(mBuilder.GetComponent("Smart_preset_browser"));
+        mList = dynamic_cast<PB::PresetBrowserResultList*>(mBuilder.GetComponent("PRL Body"));
+        return mPage != nullptr && mList != nullptr;
+    }
+    template <SignalType K, typename... A>
+    void CallSlot(const std::string& name, A... arguments)
+    {
+        SignalSlotRecord record;
+        ASSERT_TRUE(mPage->GetSlot(name, record)) << name;
+        boost::any_cast<SlotOf<K>>(record.mHandle)(arguments...);
+    }
+    std::vector<std::string> Column(int column) const
+    {
+        std::vector<std::string> texts;
+        for (const PB::SBrowserRow& row : mList->mRows)
+            texts.push_back(row.GetCellText(column));
+        return texts;
+    }
+
+    SolvaneTest::BrowserRig mRig;
+    SolvaneTest::PrefsManager mManager;
+    CountingController* mController = nullptr;
+    SolvaneTest::FakeGenerator mGenerator;
+    SolvaneTest::FakeBuilder mBuilder{mGenerator};
+    SmartComponent mRoot{"View Component"};
+    PB::PresetBrowser* mPage = nullptr;
+    PB::PresetBrowserResultList* mList = nullptr;
+};
+}
+
+TEST_F(PresetBrowserPage, BindsItsViewsAndShowsTheResultsByTheThirdColumn)
+{
+    ASSERT_TRUE(Build()) << mBuilder.GetErrorText();
+    EXPECT_EQ(mController->GetBrowserView(), mPage);
+    EXPECT_TRUE(mController->IsBrowserAttached());
+    auto* packs = dynamic_cast<PB::SimpleFilledComponent*>(mBuilder.GetComponent("List Packs Filter"));
+    auto* types = dynamic_cast<PB::SimpleFilledComponent*>(mBuilder.GetComponent("List Types Filter"));
+    ASSERT_NE(packs, nullptr);
+    ASSERT_NE(types, nullptr);
+    const auto& packViews = mController->GetPacksController().GetViews();
+    EXPECT_NE(std::find(packViews.begin(), packViews.end(), packs), packViews.end());
+    const auto& typeViews = mController->GetTypesController().GetViews();
+    EXPECT_NE(std::find(typeViews.begin(), typeViews.end(), types), typeViews.end());
+    EXPECT_EQ(packs->GetAllNames(), mController->GetPacksController().GetValues());
+
+    // The first query's rows, in the model's order.
+    ASSERT_EQ(mList->mRows.size(), mController->GetModel().GetRows().size());
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Deep", "Warm"}));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"Sub Bass", "Sub Bass"}));
+
+    const std::string instrument(Preset::InstrumentTable::GetInstrumentDisplayName(6));
+    ASSERT_FALSE(instrument.empty());
+    const struct
+    {
+        std::size_t choice;
+        std::vector<std::string> third;
+    } cases[] = {{0, {"Ann", "Ann"}}, {1, {"Core", "Vintage"}}, {2, {instrument, instrument}}};
+    auto* header = mPage->GetHeader();
+    ASSERT_NE(header, nullptr);
+    ASSERT_GT(header->GetColumns().size(), 2u);
+    for (const auto& c : cases)
+    {
+        header->GetColumns()[2].mSelectedChoice = c.choice;
+        mPage->BuildResultRows();
+        EXPECT_EQ(Column(2), c.third) << "choice " << c.choice;
+    }
+    header->GetColumns()[2].mSelectedChoice = 3;
+    mPage->BuildResultRows();
+    EXPECT_TRUE(mList->mRows.empty()) << "a choice beyond the three makes no rows";
+}
+
+TEST_F(PresetBrowserPage, APageWithoutBanksOrTypesViewIsRefused)
+{
+    const struct
+    {
+        const char* without;
+        const char* error;
+    } cases[] = {
+        {"List Packs Filter", "SmartFilledComponent named \"List Packs Filter\" or \"Grid Packs Filter\" not found"},
+        {"List Types Filter", "SmartFilledComponent named \"List Types Filter\" or \"Grid Types Filter\" not found"},
+        {"PRL Body", "Failed to load mandatory component PRL Body"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.without);
+        mRoot.DeleteAllSmartChildren();
+        EXPECT_FALSE(Build(c.without));
+        EXPECT_NE(mBuilder.GetErrorText().find(c.error), std::string::npos) << mBuilder.GetErrorText();
+    }
+}
+
+TEST_F(PresetBrowserPage, TypeCellsNameTheSubtypeOrTheType)
+{
+    ASSERT_TRUE(Build()) << mBuilder.GetErrorText();
+    const struct
+    {
+        const char* type;
+        const char* subtype;
+        int mode;
+        const char* text;
+    } cases[] = {
+        {"Bass", "Sub Bass", 1, "Sub Bass"}, {"Bass", "", 1, "Bass"},           {"Bass", "Other", 1, "Other Bass"},
+        {"Bass", "Other", 2, "Bass > Other"}, {"Keys", "Organ", 2, "Keys > Organ"},
+    };
+    for (const auto& c : cases)
+    {
+        PB::PresetRow row;
+        row.mId.mType = c.type;
+        row.mId.mSubtype = c.subtype;
+        mController->SetTypeDisplayMode(c.mode);
+        EXPECT_EQ(mPage->GetTypeCellText(row), c.text) << c.type << "/" << c.subtype << " mode " << c.mode;
+    }
+}
+
+TEST_F(PresetBrowserPage, OnePanelOpensAtATimeAndOpeningRecountsOnce)
+{
+    ASSERT_TRUE(Build()) << mBuilder.GetErrorText();
+    auto& packs = mController->GetPacksController();
+    auto& types = mController->GetTypesController();
+    CallSlot<e_void_int>("SetPacksFilterVisible", 1);
+    EXPECT_TRUE(packs.IsOpen());
+    const int before = mController->mRecounts;
+    CallSlot<e_void_int>("SetTypesFilterVisible", 1);
+    EXPECT_FALSE(packs.IsOpen());
+    EXPECT_TRUE(types.IsOpen());
+    EXPECT_EQ(mController->mRecounts, before + 1);
+    CallSlot<e_void_int>("SetTypesFilterVisible", 1);
+    EXPECT_EQ(mController->mRecounts, before + 1) << "an open panel is not counted again";
+    CallSlot<e_void_int>("SetTypesFilterVisible", 0);
+    EXPECT_FALSE(types.IsOpen());
+    EXPECT_FALSE(packs.IsOpen());
+}
+
+TEST_F(PresetBrowserPage, ABankClickedInItsViewNarrowsTheRowsAndActivationMakesTheRowCurrent)
+{
+    ASSERT_TRUE(Build()) << mBuilder.GetErrorText();
+    auto* packs = dynamic_cast<PB::SimpleFilledComponent*>(mBuilder.GetComponent("List Packs Filter"));
+    ASSERT_NE(packs, nullptr);
+    packs->SetSelectedNames({"Vintage"}, true);
+    EXPECT_EQ(mController->GetPacksController().GetSelectedValues(), (std::set<std::string>{"Vintage"}));
+    EXPECT_EQ(Column(0), std::vector<std::string>{"Warm"});
+
+    mController->OnRowActivated(0, 0);
+    EXPECT_EQ(mController->GetModel().GetCurrentPresetPath(), mController->GetModel().GetRows()[0].mFilePath);
+
+    CallSlot<e_void_void>("ClearAllFilters");
+    EXPECT_TRUE(mController->GetPacksController().GetSelectedValues().empty());
+    EXPECT_TRUE(packs->GetSelectedNames().empty()) << "the bank item goes out with its filter";
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Deep", "Warm"}));
+}

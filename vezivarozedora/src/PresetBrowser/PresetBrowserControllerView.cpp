@@ -1,0 +1,158 @@
+// The browser page's side of the controller: the page's filter views bound to their filters,
+// the result list's and the header's notifications, and the preferences the list comes back with.
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+
+#include "basictools/CException.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/PresetBrowser/IFilterView.h"
+#include "vezivarozedora/src/PresetBrowser/IPresetBrowserView.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+
+#include <initializer_list>
+#include <stdexcept>
+
+namespace Velmora::VeziVarozedOra::PresetBrowser
+{
+namespace
+{
+IFilterView* FindView(DeclarativeUI::SmartComponent& page, const char* name)
+{
+    return dynamic_cast<IFilterView*>(page.FindChild(name, true));
+}
+
+// The view shows its filter's values from now on.
+void Attach(SmartFilledController& filter, IFilterView* view)
+{
+    if (view == nullptr)
+        return;
+    filter.AttachComponent(view);
+    view->RelayoutItems(false);
+}
+
+void AttachHome(SmartFilledController& filter, IFilterView* view)
+{
+    if (view == nullptr)
+        return;
+    filter.SetHomeView(view);
+    view->FillWithNames(filter.GetValues());
+}
+}
+
+void PresetBrowserController::SetBrowserView(IPresetBrowserView* view)
+{
+    mBrowserView = view;
+    if (view != nullptr)
+        if (DeclarativeUI::SmartComponent* page = view->GetBrowserComponent())
+            BindBrowserComponent(*page);
+    if (mCurrentLibraryNode == nullptr)
+        BuildLibraryTree();
+}
+
+void PresetBrowserController::BindBrowserComponent(DeclarativeUI::SmartComponent& page)
+{
+    IFilterView* listPacks = FindView(page, "List Packs Filter");
+    IFilterView* gridPacks = FindView(page, "Grid Packs Filter");
+    if (listPacks == nullptr && gridPacks == nullptr)
+        throw CException("SmartFilledComponent named \"List Packs Filter\" or \"Grid Packs Filter\" not found",
+                         __FILE__, __LINE__);
+    IFilterView* listTypes = FindView(page, "List Types Filter");
+    IFilterView* gridTypes = FindView(page, "Grid Types Filter");
+    if (listTypes == nullptr && gridTypes == nullptr)
+        throw CException("SmartFilledComponent named \"List Types Filter\" or \"Grid Types Filter\" not found",
+                         __FILE__, __LINE__);
+    // Only this page's views: those of a page bound before are gone or going.
+    for (SmartFilledController* filter : std::initializer_list<SmartFilledController*>{
+             &mPacksController, &mTypesController, &mSubtypesController, &mCharacteristicsController,
+             &mVariationsController, &mDesignersController, &mGridPacksController})
+        filter->DetachComponents();
+    mBrowserVisible = true;
+    Attach(mPacksController, listPacks);
+    Attach(mPacksController, gridPacks);
+    Attach(mTypesController, listTypes);
+    Attach(mTypesController, gridTypes);
+    Attach(mSubtypesController, FindView(page, "List Subtypes Filter"));
+    Attach(mDesignersController, FindView(page, "List Designers Filter"));
+    Attach(mDesignersController, FindView(page, "Grid Designers Filter"));
+    for (const char* group : {"Styles", "Genres", "Characteristics"})
+        for (const char* form : {"List", "Grid"})
+        {
+            const std::string name = std::string(form) + " Characteristics " + group + " Filter";
+            if (IFilterView* view = FindView(page, name.c_str()))
+                mCharacteristicsController.AttachTypedComponent(name, view);
+        }
+    Attach(mGridPacksController, FindView(page, "My Banks Filter"));
+    AttachHome(mVariationsController, FindView(page, "Home Instruments Filter"));
+    AttachHome(mTypesController, FindView(page, "Home Types Filter"));
+    AttachHome(mDesignersController, FindView(page, "Home Designers Filter"));
+    AttachHome(mPacksController, FindView(page, "Home Banks Filter"));
+}
+
+void PresetBrowserController::SwitchToFilterMode(bool closePanels)
+{
+    if (closePanels && mBrowserAttached && mBrowserView != nullptr)
+        mBrowserView->CloseSidePanels();
+}
+
+std::string PresetBrowserController::GetInstrumentName(const PresetRow& row)
+{
+    const uint32_t id = row.mId.mInstrumentId;
+    if (id >= Preset::InstrumentTable::kInstrumentCount)
+        return {};
+    return std::string(Preset::InstrumentTable::GetInstrumentDisplayName(id));
+}
+
+void PresetBrowserController::RestoreResultListPreferences()
+{
+    if (mPresetManager == nullptr)
+        return;
+    float value = 0.0f;
+    if (mPresetManager->GetStoredValue(kColumn2TypePreference, value))
+    {
+        const auto type = static_cast<int32_t>(value);
+        if (type >= kColumnDesigner && type <= kColumnInstrument)
+            mColumn2Type = type;
+    }
+    if (mPresetManager->GetStoredValue(kLikedFirstPreference, value))
+        mFilterRequest.mFavoritesFirst = value > 0.5f;
+    if (mPresetManager->GetStoredValue(kFeaturedPreference, value))
+        mFilterRequest.mFeaturedFirst = value > 0.5f;
+}
+
+void PresetBrowserController::OnRowActivated(int row, int /*how*/)
+{
+    if (!LoadResultRow(row))
+        return;
+    if (mPresetManager != nullptr)
+        mPresetManager->AddUsageKey("Preset", "Clicked", 1);
+}
+
+void PresetBrowserController::OnDeleteRequested(const std::vector<int>& /*rows*/) {}
+
+void PresetBrowserController::OnSelectionChanged(const std::vector<int>& rows)
+{
+    SetSelectedRowCount(rows.size());
+    if (mBrowserView != nullptr)
+        mBrowserView->OnResultSelectionChanged();
+}
+
+void PresetBrowserController::OnResultLikeToggled(int row, const SBrowserRow& entry)
+{
+    const bool liked = entry.mLiked != 0;
+    OnResultLikeToggled(static_cast<int32_t>(row), liked);
+    if (mPresetManager != nullptr)
+        mPresetManager->AddUsageKey("Preset", liked ? "Liked" : "Unliked", 1);
+}
+
+void PresetBrowserController::OnSortChoiceChanged(std::size_t column, std::size_t choice, bool /*fromUser*/)
+{
+    OnColumnTypeChanged(static_cast<int32_t>(column), static_cast<int32_t>(choice), true);
+}
+
+void PresetBrowserController::OnSortChanged(std::size_t column, std::size_t choice, bool inverted)
+{
+    OnSortChanged(static_cast<int32_t>(column), static_cast<int32_t>(choice), !inverted);
+}
+}
