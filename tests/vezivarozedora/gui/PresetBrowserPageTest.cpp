@@ -10,6 +10,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
+#include "vezivarozedora/src/PresetBrowser/ResultListFeedback.h"
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 
@@ -234,7 +235,7 @@ TEST_F(PresetBrowserPage, ABankClickedInItsViewNarrowsTheRowsAndActivationMakesT
     EXPECT_EQ(mController->GetPacksController().GetSelectedValues(), (std::set<std::string>{"Vintage"}));
     EXPECT_EQ(Column(0), std::vector<std::string>{"Warm"});
 
-    mController->OnRowActivated(0, 0);
+    mController->GetResultListFeedback().OnRowActivated(0, 0);
     EXPECT_EQ(mController->GetModel().GetCurrentPresetPath(), mController->GetModel().GetRows()[0].mFilePath);
 
     CallSlot<e_void_void>("ClearAllFilters");

@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
+#include "vezivarozedora/src/PresetBrowser/ResultListFeedback.h"
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
@@ -160,9 +161,9 @@ PresetBrowser::~PresetBrowser()
     if (mMessageButton != nullptr)
         RemoveListener(mMessageButton, this);
     if (mResultList != nullptr)
-        mResultList->RemoveListener(mController);
+        mResultList->RemoveListener(&mController->GetResultListFeedback());
     if (mHeader != nullptr)
-        mHeader->RemoveListener(mController);
+        mHeader->RemoveListener(&mController->GetResultListFeedback());
     if (mController->GetBrowserView() == this)
     {
         mController->SetResultsShownCallback(nullptr);
@@ -247,10 +248,10 @@ void PresetBrowser::BindMandatoryComponents()
     mResultList = FindTyped<PresetBrowserResultList>(*this, "PRL Body");
     if (mResultList == nullptr)
         throw std::runtime_error("Failed to load mandatory component PRL Body");
-    mResultList->AddListener(mController);
+    mResultList->AddListener(&mController->GetResultListFeedback());
     mHeader = FindTyped<PresetBrowserResultListHeader>(*this, "PRL Header");
     if (mHeader != nullptr)
-        mHeader->AddListener(mController);
+        mHeader->AddListener(&mController->GetResultListFeedback());
     mMessageButton = FindTyped<Button>(*this, "PRL Message");
     if (mMessageButton != nullptr)
         AddListener(mMessageButton, this);

@@ -1,4 +1,5 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/ResultListFeedback.h"
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"

@@ -17,8 +17,6 @@
 #include "vezivarozedora/src/PresetBrowser/LibraryNode.h"
 #include "vezivarozedora/src/PresetBrowser/PacksController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetDetails.h"
-#include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
-#include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
 #include "vezivarozedora/src/PresetBrowser/PresetEditRequest.h"
 #include "vezivarozedora/src/PresetBrowser/PresetRow.h"
 #include "vezivarozedora/src/PresetBrowser/SortKind.h"
@@ -52,6 +50,10 @@ namespace Velmora::VeziVarozedOra::Preset
 {
 class IPresetManager;
 }
+namespace Velmora::VeziVarozedOra::DeclarativeUI
+{
+class SmartComponent;
+}
 namespace Velmora::VeziVarozedOra::Accessibility
 {
 class TextToSpeechManager;
@@ -73,9 +75,9 @@ class PresetDictionaries;
 // follow a background scan of the preset folders and other instances' changes, and the voice
 // that announces browsing. Message thread only, except the body of the background scan, which
 // writes through a connection of its own.
-class PresetBrowserController : public juce::MultiTimer,
-                                public PresetBrowserResultList::IListener,
-                                public PresetBrowserResultListHeader::IListener
+class ResultListFeedback;
+
+class PresetBrowserController : public juce::MultiTimer
 {
 public:
     // The preset manager, when given, is what loads the presets chosen here.
@@ -336,13 +338,11 @@ public:
     // The active filters follow the filters' selections.
     void RefreshActiveFilters() { NotifyActiveFiltersChanged(); }
 
-    // The result list and its header.
-    void OnRowActivated(int row, int how) override;
-    void OnDeleteRequested(const std::vector<int>& rows) override;
-    void OnSelectionChanged(const std::vector<int>& rows) override;
-    void OnResultLikeToggled(int row, const SBrowserRow& entry) override;
-    void OnSortChoiceChanged(std::size_t column, std::size_t choice, bool fromUser) override;
-    void OnSortChanged(std::size_t column, std::size_t choice, bool inverted) override;
+    // What listens to the page's result list and its header on this controller's behalf.
+    ResultListFeedback& GetResultListFeedback();
+    // A row of the list activated: its preset loads and the click is counted.
+    void OnRowActivated(int row);
+    void OnResultSelectionChanged(size_t selected);
     IPresetBrowserView* GetBrowserView() const { return mBrowserView; }
     // Throws std::runtime_error for a null toolbar.
     void SetToolbar(IBrowserToolbar* toolbar);
@@ -642,8 +642,8 @@ public:
     // descending sort), liked first and featured order; each is stored as a preference.
     void OnColumnTypeChanged(int32_t column, int32_t type, bool refresh);
     void OnSortChanged(int32_t column, int32_t type, bool ascending);
-    void OnLikedFirstChanged(bool on, bool refresh) override;
-    void OnFeaturedChanged(bool on, bool refresh) override;
+    void OnLikedFirstChanged(bool on, bool refresh);
+    void OnFeaturedChanged(bool on, bool refresh);
     int32_t GetColumn2Type() const { return mColumn2Type; }
     static int32_t SortKindOfColumn(int32_t column, int32_t column2Type);
     // The recently played presets only, newest first; turning it off reruns nothing.
@@ -736,6 +736,7 @@ private:
     int32_t mTypeDisplayMode = 1;
     bool mHasPartId = false;
     PresetDataId mCurrentPartId;
+    std::unique_ptr<ResultListFeedback> mResultListFeedback;
     IBrowserToolbar* mToolbar = nullptr;
     IPlaylistListView* mPlaylistListView = nullptr;
     std::function<void()> mActiveFiltersChanged;

@@ -10,6 +10,7 @@
 #include "vezivarozedora/src/PresetBrowser/IPresetBrowserView.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/ResultListFeedback.h"
 
 #include <initializer_list>
 #include <stdexcept>
@@ -121,7 +122,14 @@ void PresetBrowserController::RestoreResultListPreferences()
         mFilterRequest.mFeaturedFirst = value > 0.5f;
 }
 
-void PresetBrowserController::OnRowActivated(int row, int /*how*/)
+ResultListFeedback& PresetBrowserController::GetResultListFeedback()
+{
+    if (!mResultListFeedback)
+        mResultListFeedback = std::make_unique<ResultListFeedback>(*this);
+    return *mResultListFeedback;
+}
+
+void PresetBrowserController::OnRowActivated(int row)
 {
     if (!LoadResultRow(row))
         return;
@@ -129,30 +137,41 @@ void PresetBrowserController::OnRowActivated(int row, int /*how*/)
         mPresetManager->AddUsageKey("Preset", "Clicked", 1);
 }
 
-void PresetBrowserController::OnDeleteRequested(const std::vector<int>& /*rows*/) {}
-
-void PresetBrowserController::OnSelectionChanged(const std::vector<int>& rows)
+void PresetBrowserController::OnResultSelectionChanged(size_t selected)
 {
-    SetSelectedRowCount(rows.size());
+    SetSelectedRowCount(selected);
     if (mBrowserView != nullptr)
         mBrowserView->OnResultSelectionChanged();
 }
 
-void PresetBrowserController::OnResultLikeToggled(int row, const SBrowserRow& entry)
+void ResultListFeedback::OnRowActivated(int row, int /*how*/) { mController.OnRowActivated(row); }
+
+void ResultListFeedback::OnDeleteRequested(const std::vector<int>& /*rows*/) {}
+
+void ResultListFeedback::OnSelectionChanged(const std::vector<int>& rows)
+{
+    mController.OnResultSelectionChanged(rows.size());
+}
+
+void ResultListFeedback::OnResultLikeToggled(int row, const SBrowserRow& entry)
 {
     const bool liked = entry.mLiked != 0;
-    OnResultLikeToggled(static_cast<int32_t>(row), liked);
-    if (mPresetManager != nullptr)
-        mPresetManager->AddUsageKey("Preset", liked ? "Liked" : "Unliked", 1);
+    mController.OnResultLikeToggled(static_cast<int32_t>(row), liked);
+    if (Preset::IPresetManager* presets = mController.GetPresetManager())
+        presets->AddUsageKey("Preset", liked ? "Liked" : "Unliked", 1);
 }
 
-void PresetBrowserController::OnSortChoiceChanged(std::size_t column, std::size_t choice, bool /*fromUser*/)
+void ResultListFeedback::OnSortChoiceChanged(std::size_t column, std::size_t choice, bool /*fromUser*/)
 {
-    OnColumnTypeChanged(static_cast<int32_t>(column), static_cast<int32_t>(choice), true);
+    mController.OnColumnTypeChanged(static_cast<int32_t>(column), static_cast<int32_t>(choice), true);
 }
 
-void PresetBrowserController::OnSortChanged(std::size_t column, std::size_t choice, bool inverted)
+void ResultListFeedback::OnSortChanged(std::size_t column, std::size_t choice, bool inverted)
 {
-    OnSortChanged(static_cast<int32_t>(column), static_cast<int32_t>(choice), !inverted);
+    mController.OnSortChanged(static_cast<int32_t>(column), static_cast<int32_t>(choice), !inverted);
 }
+
+void ResultListFeedback::OnLikedFirstChanged(bool on, bool refresh) { mController.OnLikedFirstChanged(on, refresh); }
+
+void ResultListFeedback::OnFeaturedChanged(bool on, bool refresh) { mController.OnFeaturedChanged(on, refresh); }
 }
