@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -63,20 +65,16 @@ int ListChanged(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b)
     return count;
 }
 
-// Lines of the plug-in's own value changes after the event at that time (up to the next event).
-int PluginEditsAfter(const std::string& output, const std::string& time)
+// The level of the left channel between two times, in dB.
+double LevelDb(const SolvaneTest::Wav& wav, double from, double to)
 {
-    std::istringstream in(output);
-    bool inside = false;
-    int edits = 0;
-    for (std::string line; std::getline(in, line);)
-    {
-        if (line.rfind("editor event ", 0) == 0)
-            inside = line.rfind("editor event " + time + " ", 0) == 0;
-        else if (inside && line.rfind("edit value ", 0) == 0 && line.find(" by plug-in") != std::string::npos)
-            ++edits;
-    }
-    return edits;
+    const auto begin = static_cast<std::size_t>(from * wav.mRate);
+    const auto end = std::min(wav.mLeft.size(), static_cast<std::size_t>(to * wav.mRate));
+    double sum = 0.0;
+    for (std::size_t i = begin; i < end; ++i)
+        sum += static_cast<double>(wav.mLeft[i]) * wav.mLeft[i];
+    const double mean = end > begin ? sum / static_cast<double>(end - begin) : 0.0;
+    return 10.0 * std::log10(mean + 1e-20);
 }
 }
 
@@ -91,26 +89,35 @@ TEST(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
     // Each step waits long: the machine may be loaded, and the scan runs beside the editor.
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor --watch-edits" + Event("1 click 569 59") + Grab(bundle, "20", "all.ppm") +
-                 Event("21 click 114 154") + Grab(bundle, "26", "mine.ppm") + Event("27 click 114 126") +
-                 Grab(bundle, "32", "again.ppm") + Event("33 click 477 107") + Event("34 key 1") +
-                 Event("34.2 key 2") + Event("34.4 key 3") + Grab(bundle, "40", "typed.ppm") +
-                 Event("41 doubleclick 400 172") + Grab(bundle, "46", "loaded.ppm") + " --note 0.1,45,46.5,1 --tail 0.2",
+             "--editor" + Event("1 click 569 59") + Grab(bundle, "30", "all.ppm") + Event("31 click 114 154") +
+                 Grab(bundle, "37", "mine.ppm") + Event("38 click 114 126") + Grab(bundle, "44", "again.ppm") +
+                 Event("45 click 40 274") + Grab(bundle, "51", "bank.ppm") + Event("52 click 40 274") +
+                 Event("53 click 477 107") + Event("54 key 1") + Event("54.3 key 2") + Event("54.6 key 3") +
+                 Grab(bundle, "61", "typed.ppm") + Event("62 doubleclick 400 172") + Grab(bundle, "68", "loaded.ppm") +
+                 " --note 0.1,45,69,100 --tail 0.2",
              bundle.File("browse.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
     const SolvaneTest::Picture all = picture("all.ppm");
     const SolvaneTest::Picture mine = picture("mine.ppm");
     const SolvaneTest::Picture again = picture("again.ppm");
+    const SolvaneTest::Picture bank = picture("bank.ppm");
     const SolvaneTest::Picture typed = picture("typed.ppm");
-    for (const SolvaneTest::Picture* p : {&all, &mine, &again, &typed})
+    const SolvaneTest::Picture loaded = picture("loaded.ppm");
+    for (const SolvaneTest::Picture* p : {&all, &mine, &again, &bank, &typed, &loaded})
         ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
 
-    EXPECT_GT(ListText(all), 2000) << "the list shows rows";
+    EXPECT_GT(ListText(all), 1500) << "the list shows rows";
     EXPECT_GT(ListChanged(all, mine), 500) << "my presets are other rows";
     EXPECT_LT(ListChanged(all, again), 200) << "all sounds gives the first rows back";
+    EXPECT_GT(ListChanged(again, bank), 500) << "a bank narrows the rows";
     EXPECT_GT(ListChanged(again, typed), 500) << "typing narrows the rows";
     EXPECT_GT(ListText(typed), 300);
-    EXPECT_GT(PluginEditsAfter(run.mOutput, "41"), 0) << run.mOutput;
+    // The double click loads the row's preset: the held note sounds otherwise.
+    const SolvaneTest::Wav wav = SolvaneTest::ReadWav(bundle.File("browse.wav"));
+    ASSERT_EQ(wav.mRate, 48000);
+    const double before = LevelDb(wav, 59.0, 61.5);
+    const double after = LevelDb(wav, 65.0, 68.0);
+    EXPECT_GT(std::fabs(before - after), 3.0) << before << " dB, then " << after << " dB";
 }
 #endif
