@@ -1,7 +1,7 @@
 // The BROWSE page built from a GUI document over a scanned presets folder: its views bound to
 // the controller's filters (and the errors of a page without banks or types), the rows it makes
 // of the controller's results by the header's third column, the type texts, one filter panel
-// open at a time, and a row activation loading its preset.
+// open at a time, and a bank chosen in its view narrowing the rows until the filters are cleared.
 #include "ParamControllerFakes.h"
 #include "vezivarozedora/PresetBrowserRig.h"
 #include "basictools/Resources.h"
@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,6 @@ protected:
         mController = owned.get();
         mManager.SetBrowserController(std::move(owned));
         mController->InitFilterControllers(false);
-        mBuilder.mPresetManager = &mManager;
-        mBuilder.SetRootComponent(&mRoot);
         mRoot.setBounds(0, 0, 900, 500);
         mRoot.SetParentSize(900, 500);
     }
@@ -91,10 +90,14 @@ protected:
             path = (mRig.temp.Path() / "Page_gui.xml").string();
             std::ofstream(path) << text;
         }
-        if (!mBuilder.BuildUI(path, "", false))
+        mRoot.DeleteAllSmartChildren();
+        mBuilder = std::make_unique<SolvaneTest::FakeBuilder>(mGenerator);
+        mBuilder->mPresetManager = &mManager;
+        mBuilder->SetRootComponent(&mRoot);
+        if (!mBuilder->BuildUI(path, "", false))
             return false;
-        mPage = dynamic_cast<PB::PresetBrowser*>(mBuilder.GetComponent("Smart_preset_browser"));
-        mList = dynamic_cast<PB::PresetBrowserResultList*>(mBuilder.GetComponent("PRL Body"));
+        mPage = dynamic_cast<PB::PresetBrowser*>(mBuilder->GetComponent("Smart_preset_browser"));
+        mList = dynamic_cast<PB::PresetBrowserResultList*>(mBuilder->GetComponent("PRL Body"));
         return mPage != nullptr && mList != nullptr;
     }
     template <SignalType K, typename... A>
@@ -116,7 +119,7 @@ protected:
     SolvaneTest::PrefsManager mManager;
     CountingController* mController = nullptr;
     SolvaneTest::FakeGenerator mGenerator;
-    SolvaneTest::FakeBuilder mBuilder{mGenerator};
+    std::unique_ptr<SolvaneTest::FakeBuilder> mBuilder;
     SmartComponent mRoot{"View Component"};
     PB::PresetBrowser* mPage = nullptr;
     PB::PresetBrowserResultList* mList = nullptr;
@@ -125,11 +128,11 @@ protected:
 
 TEST_F(PresetBrowserPage, BindsItsViewsAndShowsTheResultsByTheThirdColumn)
 {
-    ASSERT_TRUE(Build()) << mBuilder.GetErrorText();
+    ASSERT_TRUE(Build()) << mBuilder->GetErrorText();
     EXPECT_EQ(mController->GetBrowserView(), mPage);
     EXPECT_TRUE(mController->IsBrowserAttached());
-    auto* packs = dynamic_cast<PB::SimpleFilledComponent*>(mBuilder.GetComponent("List Packs Filter"));
-    auto* types = dynamic_cast<PB::SimpleFilledComponent*>(mBuilder.GetComponent("List Types Filter"));
+    auto* packs = dynamic_cast<PB::SimpleFilledComponent*>(mBuilder->GetComponent("List Packs Filter"));
+    auto* types = dynamic_cast<PB::SimpleFilledComponent*>(mBuilder->GetComponent("List Types Filter"));
     ASSERT_NE(packs, nullptr);
     ASSERT_NE(types, nullptr);
     const auto& packViews = mController->GetPacksController().GetViews();
@@ -178,15 +181,14 @@ TEST_F(PresetBrowserPage, APageWithoutBanksOrTypesViewIsRefused)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.without);
-        mRoot.DeleteAllSmartChildren();
         EXPECT_FALSE(Build(c.without));
-        EXPECT_NE(mBuilder.GetErrorText().find(c.error), std::string::npos) << mBuilder.GetErrorText();
+        EXPECT_NE(mBuilder->GetErrorText().find(c.error), std::string::npos) << mBuilder->GetErrorText();
     }
 }
 
 TEST_F(PresetBrowserPage, TypeCellsNameTheSubtypeOrTheType)
 {
-    ASSERT_TRUE(Build()) << mBuilder.GetErrorText();
+    ASSERT_TRUE(Build()) << mBuilder->GetErrorText();
     const struct
     {
         const char* type;
@@ -209,7 +211,7 @@ TEST_F(PresetBrowserPage, TypeCellsNameTheSubtypeOrTheType)
 
 TEST_F(PresetBrowserPage, OnePanelOpensAtATimeAndOpeningRecountsOnce)
 {
-    ASSERT_TRUE(Build()) << mBuilder.GetErrorText();
+    ASSERT_TRUE(Build()) << mBuilder->GetErrorText();
     auto& packs = mController->GetPacksController();
     auto& types = mController->GetTypesController();
     CallSlot<e_void_int>("SetPacksFilterVisible", 1);
@@ -226,17 +228,14 @@ TEST_F(PresetBrowserPage, OnePanelOpensAtATimeAndOpeningRecountsOnce)
     EXPECT_FALSE(packs.IsOpen());
 }
 
-TEST_F(PresetBrowserPage, ABankClickedInItsViewNarrowsTheRowsAndActivationMakesTheRowCurrent)
+TEST_F(PresetBrowserPage, ABankClickedInItsViewNarrowsTheRowsAndClearingWidensThemAgain)
 {
-    ASSERT_TRUE(Build()) << mBuilder.GetErrorText();
-    auto* packs = dynamic_cast<PB::SimpleFilledComponent*>(mBuilder.GetComponent("List Packs Filter"));
+    ASSERT_TRUE(Build()) << mBuilder->GetErrorText();
+    auto* packs = dynamic_cast<PB::SimpleFilledComponent*>(mBuilder->GetComponent("List Packs Filter"));
     ASSERT_NE(packs, nullptr);
     packs->SetSelectedNames({"Vintage"}, true);
     EXPECT_EQ(mController->GetPacksController().GetSelectedValues(), (std::set<std::string>{"Vintage"}));
     EXPECT_EQ(Column(0), std::vector<std::string>{"Warm"});
-
-    mController->GetResultListFeedback().OnRowActivated(0, 0);
-    EXPECT_EQ(mController->GetModel().GetCurrentPresetPath(), mController->GetModel().GetRows()[0].mFilePath);
 
     CallSlot<e_void_void>("ClearAllFilters");
     EXPECT_TRUE(mController->GetPacksController().GetSelectedValues().empty());

@@ -78,10 +78,24 @@ void UIBuilder::FocusSearchBar()
                                            "No component called searchbar");
         return;
     }
-    if (auto* box = dynamic_cast<TextBox*>(bar); box != nullptr && bar->isShowing())
+    auto* box = dynamic_cast<TextBox*>(bar);
+    if (box == nullptr)
+        return;
+    const auto focus = [](TextBox& target) {
+        target.SetEditing(true);
+        target.GetEditor().grabKeyboardFocus();
+    };
+    if (box->isShowing())
     {
-        box->SetEditing(true);
-        box->GetEditor().grabKeyboardFocus();
+        focus(*box);
+        return;
     }
+    // The page that holds the bar may be on its way: its switch reaches the widgets on a later
+    // turn of the message loop. A bar still hidden then takes no focus.
+    juce::Component::SafePointer<TextBox> later(box);
+    juce::Timer::callAfterDelay(150, [later, focus] {
+        if (later != nullptr && later->isShowing())
+            focus(*later);
+    });
 }
 }

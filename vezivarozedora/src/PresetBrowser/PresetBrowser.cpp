@@ -195,9 +195,10 @@ bool PresetBrowser::IsOn(Button* button) const
 
 void PresetBrowser::SetPanelVisible(SmartFilledController& panel, int value)
 {
+    // Taken before the others close: a panel opened again is not counted again.
+    const bool wasOpen = panel.IsOpen();
     if (value != 0)
         CloseAllPanels();
-    const bool wasOpen = panel.IsOpen();
     panel.SetOpen(value != 0);
     if (!wasOpen && value != 0)
         mController->UpdateSmartFilledMatchingNames();
