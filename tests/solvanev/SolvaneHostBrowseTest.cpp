@@ -120,4 +120,27 @@ TEST(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
     const double after = LevelDb(wav, 65.0, 68.0);
     EXPECT_GT(std::fabs(before - after), 3.0) << before << " dB, then " << after << " dB";
 }
+
+// Ctrl+F on SYNTH A shows the BROWSE page first (a hidden search bar would take no keys).
+TEST(SolvaneHostBrowse, CtrlFOnAnotherPageShowsTheBrowser)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const std::string presets = bundle.DataFolder() + "/preset";
+    ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 500 > /dev/null").c_str()),
+              0);
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor" + Grab(bundle, "10", "synth.ppm") + Event("12 key ctrl+f") + Grab(bundle, "18", "shown.ppm") +
+                 " --note 0.1,45,19,1 --tail 0.2",
+             bundle.File("find.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Picture synth = SolvaneTest::ReadPpm(bundle.File("synth.ppm"));
+    const SolvaneTest::Picture shown = SolvaneTest::ReadPpm(bundle.File("shown.ppm"));
+    for (const SolvaneTest::Picture* p : {&synth, &shown})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    EXPECT_GT(ListChanged(synth, shown), 20000) << "the page changed to BROWSE";
+    EXPECT_GT(ListText(shown), 1500) << "its rows show";
+}
 #endif
