@@ -598,14 +598,13 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
         "windowresizerbuttoncontrolled", "xyparameterpin", "zoomablecomponent", "zoomruler"};
     // The views still to come; each lands with its own rows and leaves this list.
     const std::set<std::string> notYetBuilt = {
-        "activefilterscomponent", "browser_toolbar_preset", "droppresetcomponent", "editablesmartfilledcomponent",
-        "filteritem", "liveplaylistcomponent", "liveplaylistpanel", "midiassignmentresultlist",
-        "midiassignmentresultlistheader", "pack-info-viewer", "playlistcomponent", "preset-save-popup",
+        "activefilterscomponent", "browser_toolbar_preset", "droppresetcomponent", "liveplaylistcomponent",
+        "liveplaylistpanel", "midiassignmentresultlist",
+        "midiassignmentresultlistheader", "pack-info-viewer", "playlistcomponent",
         "preset-viewer", "presetbrowser", "presetloader", "presetmultiloader", "project-list", "project-panel",
         "project-save-popup", "purchasablepacksfilter", "regen-drawing_loopablemultisegment", "samplebanklist",
         "samplebrowser", "samplelist", "sampleloader", "samplemarker", "samplewaveformviewer",
-        "simple_browser_toolbar_preset", "smartfilledbank", "smartfilledcomponent", "smartfilledicon",
-        "smartfilledtypes", "smartfilledwithimage", "soundstore", "storeresultlist", "storeresultlistheader",
+        "simple_browser_toolbar_preset", "soundstore", "storeresultlist", "storeresultlistheader",
         "toolbar_midiconfig", "tuto-list", "tuto_focus_component", "tuto_text_display", "tuto_zones_selection"};
     const DUI::WidgetFactory& factory = DUI::WidgetFactory::Get();
     for (const std::string& name : documented)

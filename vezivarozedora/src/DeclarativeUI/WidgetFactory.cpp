@@ -9,11 +9,14 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
 #include "vezivarozedora/src/PresetBrowser/EditableButton.h"
+#include "vezivarozedora/src/PresetBrowser/FilterItem.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
+#include "vezivarozedora/src/PresetBrowser/PresetSavePopup.h"
 #include "vezivarozedora/src/PresetBrowser/SearchResultDialog.h"
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
+#include "vezivarozedora/src/PresetBrowser/SmartFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/dialogs/OkCancelDialog.h"
@@ -234,6 +237,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
     {.mName = "dynalist", .mCreator = &DynaList::Create},
     {.mName = "editablebutton", .mCreator = &EditableButton::Create},
+    {.mName = "editablesmartfilledcomponent", .mCreator = &PresetBrowser::EditableSmartFilledComponent::Create},
     {.mName = "effect-pedals", .mCreator = &EffectPedals::Create},
     {.mName = "eight-positions-keyboard", .mCreator = &EightPositionsKeyboard::Create},
     {.mName = "envelopeeditor", .mCreator = &EnvelopeEditor::Create},
@@ -243,6 +247,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "feedbacktracer", .mCreator = &FeedbackTracer::Create},
     {.mName = "file_navigator", .mCreator = &FileNavigator::Create},
     {.mName = "filedroptarget", .mCreator = &FileDropTarget::Create},
+    {.mName = "filteritem", .mCreator = &FilterItem::Create},
     {.mName = "filterscreen_comb", .mCreator = &CombFilterScreen::Create},
     {.mName = "filterscreen_multimode", .mCreator = &MultiModeBiquadScreen::Create},
     {.mName = "flex-horizontal", .mCreator = &FromElement<Flex>},
@@ -291,6 +296,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
     {.mName = "partialselector", .mCreator = &PartialSelector::Create},
     {.mName = "pianoroll", .mCreator = &PianoRoll::Create},
+    {.mName = "preset-save-popup", .mCreator = &PresetBrowser::PresetSavePopup::Create},
     {.mName = "presetbrowser", .mCreator = &PresetBrowser::PresetBrowser::Create},
     {.mName = "presetbrowserresultlist", .mCreator = &PresetBrowser::PresetBrowserResultList::Create},
     {.mName = "presetbrowserresultlistheader", .mCreator = &PresetBrowser::PresetBrowserResultListHeader::Create},
@@ -311,6 +317,11 @@ constexpr RowSpec kRows[] = {
     {.mName = "smartcomponent", .mCreator = &FromName<SmartComponent>},
     {.mName = "smartcomponentmousegroup", .mCreator = &FromName<SmartComponentMouseGroup>},
     {.mName = "smartcomponentover", .mCreator = &FromName<SmartComponentOver>},
+    {.mName = "smartfilledbank", .mCreator = &PresetBrowser::SmartFilledBank::Create},
+    {.mName = "smartfilledcomponent", .mCreator = &PresetBrowser::SmartFilledComponent::Create},
+    {.mName = "smartfilledicon", .mCreator = &PresetBrowser::SmartFilledIcon::Create},
+    {.mName = "smartfilledtypes", .mCreator = &PresetBrowser::SmartFilledTypes::Create},
+    {.mName = "smartfilledwithimage", .mCreator = &PresetBrowser::SmartFilledWithImage::Create},
     {.mName = "smartsearchbar", .mCreator = &PresetBrowser::SmartSearchBar::Create},
     {.mName = "smartsearchbarpresetbrowser", .mCreator = &PresetBrowser::SmartSearchBarPresetBrowser::Create},
     {.mName = "soft-keyboard", .mCreator = &SoftKeyboard::Create},

@@ -49,6 +49,13 @@ EditableButton::~EditableButton()
 
 std::unique_ptr<SmartComponent> EditableButton::Create(const WidgetRequest& request)
 {
+    auto button = std::make_unique<EditableButton>(request.mComponentName, false);
+    ConfigureFromElement(*button, request);
+    return button;
+}
+
+void EditableButton::ConfigureFromElement(EditableButton& button, const WidgetRequest& request)
+{
     const ButtonToggleAttribute record = Button::GetToggleAttribute(request.mElement, request.mContext);
     const auto* style =
         Utils::FindPredefinedStyle(Utils::FindAttribute("predefined-style", request.mElement, nullptr),
@@ -58,14 +65,12 @@ std::unique_ptr<SmartComponent> EditableButton::Create(const WidgetRequest& requ
         const auto* a = Utils::FindAttribute(name, request.mElement, style);
         return a != nullptr && xml_tools::GetAttributeOrDefault(a, tag, request.mContext.mNumericConstants);
     };
-    auto button = std::make_unique<EditableButton>(request.mComponentName, false);
-    button->SetEditable(flag("editable"));
-    Button::SetToggleAttributes(*button, record);
+    button.SetEditable(flag("editable"));
+    Button::SetToggleAttributes(button, record);
     // Items draw no border of their own unless an owner gives one.
-    button->mBorderColour = juce::Colour(kNoColour);
-    button->SetInputRestriction(32, TextBox::kLimitedCharacters);
-    button->SetRespectTextDisplay(flag("respect-text-display"));
-    return button;
+    button.mBorderColour = juce::Colour(kNoColour);
+    button.SetInputRestriction(32, TextBox::kLimitedCharacters);
+    button.SetRespectTextDisplay(flag("respect-text-display"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -35,6 +35,8 @@ public:
     ~EditableButton() override;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
+    // What the element sets on an editable button (kinds of it share it).
+    static void ConfigureFromElement(EditableButton& button, const DeclarativeUI::WidgetRequest& request);
 
     void SetEditable(bool on);
     bool IsEditable() const { return mEditable; }

@@ -20,18 +20,26 @@ int CollectSubtypeAndType(void* context, int columnCount, char** values, char** 
 
 void FilterSubtypesController::ForgetComponent(IFilterView* view)
 {
+    SmartFilledController::ForgetComponent(view);
     for (auto& [type, typed] : mTypedViews)
         if (typed == view)
-        {
             typed = nullptr;
-            return;
-        }
+}
+
+FilterSubtypesController::~FilterSubtypesController() { ForgetTypedViews(); }
+
+void FilterSubtypesController::ForgetTypedViews()
+{
+    for (auto& [type, view] : mTypedViews)
+        if (view != nullptr && !view->IsBeingDeleted())
+            view->ForgetController(this);
+    mTypedViews.clear();
 }
 
 void FilterSubtypesController::DetachComponents()
 {
     SmartFilledController::DetachComponents();
-    mTypedViews.clear();
+    ForgetTypedViews();
 }
 
 std::string FilterSubtypesController::BuildBroadValuesQuery(const std::string& joins, const std::string& where,

@@ -15,6 +15,7 @@ class FilterSubtypesController : public SmartFilledController
 {
 public:
     FilterSubtypesController() { mEmptyMatches = false; }
+    ~FilterSubtypesController() override;
     void SetTypesController(FilterTypesController* types) { mTypes = types; }
 
     void ForgetComponent(IFilterView* view) override;
@@ -40,6 +41,7 @@ private:
     // The sub-types of the current type, or the whole list without one.
     std::vector<std::string> CurrentList() const;
     std::string CurrentType() const;
+    void ForgetTypedViews();
 
     FilterTypesController* mTypes = nullptr;
     // The last query BuildValuesQuery made and its pairs query.

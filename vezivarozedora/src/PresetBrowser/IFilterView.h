@@ -5,6 +5,8 @@
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
+class SmartFilledController;
+
 // What a filter controller asks of the views that show its values. The browser's filter views
 // implement it; a controller never owns its views.
 class IFilterView
@@ -33,5 +35,7 @@ public:
     // The view's component name.
     virtual std::string GetViewName() const = 0;
     virtual void RemoveFromParent() = 0;
+    // The controller is being destroyed: a view bound to it lets go of it.
+    virtual void ForgetController(SmartFilledController* /*controller*/) {}
 };
 }

@@ -2,9 +2,12 @@
 
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/IFilterView.h"
+#include "vezivarozedora/src/PresetBrowser/NameValidation.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/SqlText.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
+
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -151,17 +154,33 @@ void PacksController::DeletePack(const std::string& name)
     mBrowser->RefreshResults(true, true);
 }
 
-void PacksController::RenamePack(const std::string& oldName, const std::string& newName)
+bool PacksController::IsProtectedBank(const std::string& name)
 {
-    if (mBrowser == nullptr || oldName == kFactoryBank ||
-        oldName == std::string(Preset::InstrumentTable::GetInfo(Preset::InstrumentTable::kLibraryInstrumentId).name) +
-                       " Factory")
-        return;
+    const std::string library =
+        std::string(Preset::InstrumentTable::GetInfo(Preset::InstrumentTable::kLibraryInstrumentId).name) + " Factory";
+    return juce::String(name).equalsIgnoreCase(kFactoryBank) || name == library;
+}
+
+bool PacksController::RenamePack(const std::string& oldName, const std::string& newName, std::string* message)
+{
+    const auto refuse = [message](const std::string& text) {
+        if (message != nullptr)
+            *message = text;
+        return false;
+    };
+    if (mBrowser == nullptr || IsProtectedBank(oldName))
+        return refuse(GetNameValidationError("bank", NameValidation::kReserved));
     const std::vector<std::string> banks = mBrowser->GetPackNames(1);
     if (std::find(banks.begin(), banks.end(), oldName) == banks.end())
-        return;
-    mBrowser->RenameBank(oldName, newName);
+        return refuse("This bank is not a user bank.");
+    if (const int32_t code = ValidateName(newName); code != NameValidation::kValid)
+        return refuse(GetNameValidationError("bank", code));
+    if (oldName != newName && mBrowser->PackNameExists(newName))
+        return refuse(GetNameValidationError("bank", NameValidation::kAlreadyExists));
+    if (!mBrowser->RenameBank(oldName, newName))
+        return refuse("The bank could not be renamed.");
     mBrowser->Refilter(true);
     mBrowser->RefreshResults(true, true);
+    return true;
 }
 }

@@ -23,7 +23,10 @@ public:
     // The home view lists the catalogue's banks.
     void PushValuesToComponents() override;
     virtual void DeletePack(const std::string& name);
-    virtual void RenamePack(const std::string& oldName, const std::string& newName);
+    // False, with the reason in message when given, when nothing was renamed.
+    virtual bool RenamePack(const std::string& oldName, const std::string& newName, std::string* message = nullptr);
+    // "Factory" in any letter case, and the library host's factory bank: never a user's to change.
+    static bool IsProtectedBank(const std::string& name);
 
     const std::map<std::string, int32_t>& GetCataloguePacks() const { return mCataloguePacks; }
     const std::string& GetIconsFolder() const { return mIconsFolder; }

@@ -178,7 +178,7 @@ bool PresetBrowserController::ValidateSaveTarget(const PresetDetails& edited, co
             message = GetNameValidationError("bank", code);
             return false;
         }
-        if (!target.mIsFactory && target.mPack == "Factory")
+        if (!target.mIsFactory && juce::String(target.mPack).equalsIgnoreCase("Factory"))
         {
             message = "This bank name is not allowed.";
             return false;

@@ -31,7 +31,19 @@ int CollectDescription(void* context, int columnCount, char** values, char** /*n
 bool IsEmptyOrIdentifier(const std::string& name) { return name.empty() || Database::IsIdentifier(name); }
 }
 
-SmartFilledController::~SmartFilledController() = default;
+SmartFilledController::~SmartFilledController()
+{
+    // Views outliving us must not call back.
+    for (IFilterView* view : LiveViews())
+        view->ForgetController(this);
+}
+
+void SmartFilledController::ForgetComponent(IFilterView* view)
+{
+    mViews.erase(std::remove(mViews.begin(), mViews.end(), view), mViews.end());
+    if (mHomeView == view)
+        mHomeView = nullptr;
+}
 
 void SmartFilledController::Init(const FilterDescriptor& descriptor, PresetBrowserController* browser)
 {
@@ -67,6 +79,9 @@ Database* SmartFilledController::GetDatabase() const
 
 void SmartFilledController::DetachComponents()
 {
+    // Unbound, a view that outlives us never calls back.
+    for (IFilterView* view : LiveViews())
+        view->ForgetController(this);
     mViews.clear();
     mHomeView = nullptr;
 }
@@ -277,6 +292,13 @@ void SmartFilledController::ToggleValue(const std::string& name, bool add, bool 
     PushValuesToComponents();
     if (refresh)
         RequestControllerUpdate();
+}
+
+void SmartFilledController::AddValue(const std::string& name)
+{
+    mAvailable.insert(name);
+    mSelected.insert(name);
+    mValues.push_back(name);
 }
 
 void SmartFilledController::SetSelectedValues(const std::vector<std::string>& names, bool refresh)

@@ -13,6 +13,13 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 class IFilterView;
 class PresetBrowserController;
+}
+namespace Velmora::VeziVarozedOra::DeclarativeUI
+{
+class SmartComponent;
+}
+namespace Velmora::VeziVarozedOra::PresetBrowser
+{
 
 // The model of one filter of the browser, one column of the preset database: the values the
 // current results still offer, the selected ones, the ones that still match, the query that
@@ -33,7 +40,8 @@ public:
     // Copies the descriptor (one naming no plain identifier makes the filter run no statement)
     // and reads the values' descriptions.
     virtual void Init(const FilterDescriptor& descriptor, PresetBrowserController* browser);
-    virtual void ForgetComponent(IFilterView* /*view*/) {}
+    // A view going away: no later push reaches it.
+    virtual void ForgetComponent(IFilterView* view);
     virtual void DetachComponents();
     // The query listing the filter's values for the results that joins and where select; the
     // values bound by joins and where come in values, the filter's own are appended.
@@ -66,10 +74,20 @@ public:
     virtual void BuildWhereClause(const std::string& joiner, std::string& condition, std::string& joins,
                                   SqlValues& values);
     virtual void ClearDependentSelection() {}
+    // A click in a view: the browser may close the page that shows it.
+    virtual void NotifyBrowser(bool /*close*/) {}
+    // The pointer rested on a value's item: the browser shows the value's information beside
+    // it (size: the bubble's scale; first and last: the item opens or closes its row).
+    virtual void ShowValueInfo(DeclarativeUI::SmartComponent* /*item*/, float /*size*/, bool /*firstInRow*/,
+                               bool /*lastInRow*/)
+    {
+    }
 
     // A view already attached, or none, is ignored; a new one is filled at once.
     void AttachComponent(IFilterView* view);
     void SetHomeView(IFilterView* view) { mHomeView = view; }
+    // A value the user typed: listed, selected and available.
+    void AddValue(const std::string& name);
     void ToggleValue(const std::string& name, bool add, bool refresh);
     // With the "All" entry on, a list holding "All" empties the selection.
     void SetSelectedValues(const std::vector<std::string>& names, bool refresh);
@@ -86,6 +104,7 @@ public:
     // Empty when the value has none.
     std::string GetDescription(const std::string& name) const;
     const std::vector<IFilterView*>& GetViews() const { return mViews; }
+    PresetBrowserController* GetBrowser() const { return mBrowser; }
     IFilterView* GetHomeView() const { return mHomeView; }
     int GetHighlightedIndex() const { return mHighlightedIndex; }
     const std::string& GetTitle() const { return mTitle; }

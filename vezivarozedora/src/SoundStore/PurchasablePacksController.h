@@ -45,7 +45,12 @@ public:
     void RequestControllerUpdate() override;
     // Catalogue packs are not the user's to delete or rename.
     void DeletePack(const std::string&) override {}
-    void RenamePack(const std::string&, const std::string&) override {}
+    bool RenamePack(const std::string&, const std::string&, std::string* message = nullptr) override
+    {
+        if (message != nullptr)
+            *message = "A catalogue bank cannot be renamed.";
+        return false;
+    }
 
     void SetPackState(const std::string& name, int state);
     void SetPackProgress(const std::string& name, double fraction);
