@@ -421,8 +421,9 @@ TEST(BoundFilterView, ADestroyedViewLeavesItsController)
     EXPECT_EQ(browser.ResultNames().size(), 5u);
 }
 
-// And the other way round: a view outliving its controller lets go of it.
-TEST(BoundFilterView, AControllerDestroyedFirstUnbindsItsViews)
+// And the other way round: the browser lets go of its views (its page is hidden) before it goes,
+// and a view it let go of no longer reaches it.
+TEST(BoundFilterView, DetachingUnbindsTheViews)
 {
     BoundDocument doc;
     ASSERT_TRUE(doc.Build("smartfilledcomponent", "item-h=\"30\""));
@@ -432,8 +433,10 @@ TEST(BoundFilterView, AControllerDestroyedFirstUnbindsItsViews)
         controller.SetValues({"A"});
         view.SetController(&controller);
         controller.AttachComponent(&view);
+        controller.DetachComponents();
     }
     EXPECT_EQ(view.GetController(), nullptr);
+    EXPECT_EQ(view.GetAllNames(), std::vector<std::string>{"A"});
 }
 
 TEST(FilterItemFrame, RadiusIsLimitedByTheSmallerHalf)

@@ -26,8 +26,6 @@ void FilterSubtypesController::ForgetComponent(IFilterView* view)
             typed = nullptr;
 }
 
-FilterSubtypesController::~FilterSubtypesController() { ForgetTypedViews(); }
-
 void FilterSubtypesController::ForgetTypedViews()
 {
     for (auto& [type, view] : mTypedViews)

@@ -15,7 +15,6 @@ class FilterSubtypesController : public SmartFilledController
 {
 public:
     FilterSubtypesController() { mEmptyMatches = false; }
-    ~FilterSubtypesController() override;
     void SetTypesController(FilterTypesController* types) { mTypes = types; }
 
     void ForgetComponent(IFilterView* view) override;

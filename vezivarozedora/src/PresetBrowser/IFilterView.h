@@ -35,7 +35,7 @@ public:
     // The view's component name.
     virtual std::string GetViewName() const = 0;
     virtual void RemoveFromParent() = 0;
-    // The controller is being destroyed: a view bound to it lets go of it.
+    // The controller lets go of its views (DetachComponents): a view bound to it unbinds.
     virtual void ForgetController(SmartFilledController* /*controller*/) {}
 };
 }

@@ -31,12 +31,8 @@ int CollectDescription(void* context, int columnCount, char** values, char** /*n
 bool IsEmptyOrIdentifier(const std::string& name) { return name.empty() || Database::IsIdentifier(name); }
 }
 
-SmartFilledController::~SmartFilledController()
-{
-    // Views outliving us must not call back.
-    for (IFilterView* view : LiveViews())
-        view->ForgetController(this);
-}
+// Views may be gone already: the browser unbinds them by DetachComponents before.
+SmartFilledController::~SmartFilledController() = default;
 
 void SmartFilledController::ForgetComponent(IFilterView* view)
 {
