@@ -44,7 +44,7 @@
 namespace Velmora::VeziVarozedOra
 {
 namespace fs = std::filesystem;
-namespace K = TutorialActionKeywords;
+namespace TAK = TutorialActionKeywords;
 using DeclarativeUI::ParametersAttributes;
 namespace UIBuilderUtils = DeclarativeUI::UIBuilderUtils;
 
@@ -101,9 +101,9 @@ std::string Substituted(const TutorialAction::Node* node, const std::string& nam
 TutoSignal ReadSignal(const TutorialAction::Node* node, const XMLReadContext& context)
 {
     TutoSignal signal;
-    signal.mDest = UIBuilderUtils::GetRequiredAttribute(K::kDest, node, nullptr, context.mTextConstants, K::kSet);
-    signal.mSlot = UIBuilderUtils::GetRequiredAttribute(K::kSlot, node, nullptr, context.mTextConstants, K::kSet);
-    signal.mValue = UIBuilderUtils::GetAttribute(K::kValue, node, nullptr, "", context.mTextConstants);
+    signal.mDest = UIBuilderUtils::GetRequiredAttribute(TAK::kDest, node, nullptr, context.mTextConstants, TAK::kSet);
+    signal.mSlot = UIBuilderUtils::GetRequiredAttribute(TAK::kSlot, node, nullptr, context.mTextConstants, TAK::kSet);
+    signal.mValue = UIBuilderUtils::GetAttribute(TAK::kValue, node, nullptr, "", context.mTextConstants);
     return signal;
 }
 
@@ -130,10 +130,10 @@ struct FileReading
     {
         const std::string& name = mTutorial.mName;
         TutoCondition condition = TutoCondition::None;
-        if (const auto cond = xml_tools::OptionalAttribute(node, K::kCond))
+        if (const auto cond = xml_tools::OptionalAttribute(node, TAK::kCond))
         {
-            const auto known = K::kStepConditions.find(*cond);
-            if (known == K::kStepConditions.end())
+            const auto known = TAK::kStepConditions.find(*cond);
+            if (known == TAK::kStepConditions.end())
             {
                 LogError("Tutorials - The specified condition is unknown" + *cond + " " + name);
                 mError = true;
@@ -144,15 +144,15 @@ struct FileReading
 
         std::string title = name;
         std::vector<TutoParagraph> texts;
-        if (HasAttribute(node, K::kTitle))
+        if (HasAttribute(node, TAK::kTitle))
         {
-            title = Substituted(node, K::kTitle, mContext);
+            title = Substituted(node, TAK::kTitle, mContext);
             texts.push_back({static_cast<int32_t>(TutoTextStyle::Title), title});
         }
 
-        if (HasAttribute(node, K::kPreset))
+        if (HasAttribute(node, TAK::kPreset))
         {
-            const std::string preset = Substituted(node, K::kPreset, mContext);
+            const std::string preset = Substituted(node, TAK::kPreset, mContext);
             if (!PresetExists(mPresetsFolder, preset))
             {
                 LogError("Tutorials - Preset not found  : " + preset + " " + name);
@@ -163,16 +163,16 @@ struct FileReading
             mHasPreset = true;
         }
 
-        if (const auto text = xml_tools::OptionalAttribute(node, K::kText))
+        if (const auto text = xml_tools::OptionalAttribute(node, TAK::kText))
             texts.push_back({static_cast<int32_t>(TutoTextStyle::Body), *text});
-        std::string components = xml_tools::OptionalAttribute(node, K::kComponents).value_or("");
+        std::string components = xml_tools::OptionalAttribute(node, TAK::kComponents).value_or("");
 
         xml_tools::ForEachChildElement(node, [&](TutorialAction::Node* child) {
-            if (ReadIntAttribute(K::kHide, child, mContext) >= 1)
+            if (ReadIntAttribute(TAK::kHide, child, mContext) >= 1)
                 return;
-            if (xml_tools::IsNamed(child, K::kBody))
+            if (xml_tools::IsNamed(child, TAK::kBody))
             {
-                const std::string style = xml_tools::OptionalAttribute(child, K::kStyle).value_or("");
+                const std::string style = xml_tools::OptionalAttribute(child, TAK::kStyle).value_or("");
                 const auto number = FindTutoTextStyle(style);
                 if (!number)
                 {
@@ -181,7 +181,7 @@ struct FileReading
                     return;
                 }
                 const bool image = *number == static_cast<int32_t>(TutoTextStyle::Image);
-                std::string value = UIBuilderUtils::GetRequiredAttribute(image ? K::kPath : K::kText, child, nullptr,
+                std::string value = UIBuilderUtils::GetRequiredAttribute(image ? TAK::kPath : TAK::kText, child, nullptr,
                                                                          mContext.mTextConstants, "");
                 // Images are read below the tutorial images folder; a path out of it is refused.
                 if (image && !TutorialAction::IsInsideFolderPath(value))
@@ -194,24 +194,24 @@ struct FileReading
                     std::replace(value.begin(), value.end(), '\\', '/');
                 texts.push_back({*number, std::move(value)});
             }
-            else if (xml_tools::IsNamed(child, K::kSignal))
+            else if (xml_tools::IsNamed(child, TAK::kSignal))
                 entry.mSignals.push_back(ReadSignal(child, mContext));
         });
 
         std::vector<TutoZone> zones;
-        for (TutorialAction::Node* zone = node->first_node(K::kZone.c_str()); zone != nullptr;
-             zone = zone->next_sibling(K::kZone.c_str()))
+        for (TutorialAction::Node* zone = node->first_node(TAK::kZone.c_str()); zone != nullptr;
+             zone = zone->next_sibling(TAK::kZone.c_str()))
         {
-            if (!HasAttribute(zone, K::kX) || !HasAttribute(zone, K::kY) || !HasAttribute(zone, K::kW) ||
-                !HasAttribute(zone, K::kH))
+            if (!HasAttribute(zone, TAK::kX) || !HasAttribute(zone, TAK::kY) || !HasAttribute(zone, TAK::kW) ||
+                !HasAttribute(zone, TAK::kH))
             {
                 LogError("Tutorials - A zone is missing a mandatory argument for step " + title + " " + name);
                 mError = true;
                 break;
             }
-            if (ReadIntAttribute(K::kHide, zone, mContext) == 0)
-                zones.push_back({ReadCoordinate(zone, K::kX), ReadCoordinate(zone, K::kY), ReadCoordinate(zone, K::kW),
-                                 ReadCoordinate(zone, K::kH)});
+            if (ReadIntAttribute(TAK::kHide, zone, mContext) == 0)
+                zones.push_back({ReadCoordinate(zone, TAK::kX), ReadCoordinate(zone, TAK::kY), ReadCoordinate(zone, TAK::kW),
+                                 ReadCoordinate(zone, TAK::kH)});
         }
 
         if (condition != TutoCondition::Next)
@@ -233,10 +233,10 @@ struct FileReading
         std::size_t step = 0;
         for (TutorialAction::Node* child = root->first_node(); child != nullptr; child = child->next_sibling())
         {
-            if (child->type() != rapidxml::node_element || ReadIntAttribute(K::kSkip, child, mContext) >= 1)
+            if (child->type() != rapidxml::node_element || ReadIntAttribute(TAK::kSkip, child, mContext) >= 1)
                 continue;
             const std::string name = xml_tools::NameOf(child);
-            if (previous == K::kSet && name != K::kScreen)
+            if (previous == TAK::kSet && name != TAK::kScreen)
             {
                 LogError("Tutorials - The node 'Set' isn't followed by a node 'Screen'" + mTutorial.mName);
                 mError = true;
@@ -245,18 +245,18 @@ struct FileReading
             if (mTutorial.mScreens.size() <= step)
                 mTutorial.mScreens.resize(step + 1);
             TutoScreen& entry = mTutorial.mScreens[step];
-            if (name == K::kSet)
+            if (name == TAK::kSet)
                 TutorialAction::ReadSetNode(child, paramIds, mContext, entry);
-            else if (name == K::kCategory)
+            else if (name == TAK::kCategory)
             {
                 // A category without a title names nothing: the element is ignored.
-                if (const auto title = xml_tools::OptionalAttribute(child, K::kTitle))
+                if (const auto title = xml_tools::OptionalAttribute(child, TAK::kTitle))
                 {
                     mTutorial.mCategory = *title;
                     hasCategories = true;
                 }
             }
-            else if (name == K::kScreen)
+            else if (name == TAK::kScreen)
             {
                 if (!ReadScreen(child, entry))
                     continue;
@@ -324,11 +324,11 @@ TutorialAction::TutorialAction(Setup setup)
       mPresetsFolder(std::move(setup.mPresetsFolder)),
       mHasCategories(setup.mHasCategories)
 {
-    RegisterSignal(K::kTutoLaunched, &mTutoLaunched);
-    RegisterSignal(K::kTutoLaunchedVoid, &mTutoLaunchedVoid);
-    RegisterSignal(K::kTutoHelpLaunched, &mTutoHelpLaunched);
-    RegisterSignal(K::kTutoClosedVoid, &mTutoClosedVoid);
-    RegisterSlot<DeclarativeUI::e_void_void>(K::kLoadTutoHelp, [this] {
+    RegisterSignal(TAK::kTutoLaunched, &mTutoLaunched);
+    RegisterSignal(TAK::kTutoLaunchedVoid, &mTutoLaunchedVoid);
+    RegisterSignal(TAK::kTutoHelpLaunched, &mTutoHelpLaunched);
+    RegisterSignal(TAK::kTutoClosedVoid, &mTutoClosedVoid);
+    RegisterSlot<DeclarativeUI::e_void_void>(TAK::kLoadTutoHelp, [this] {
         const int32_t index = FindTutoIndex(mHostName);
         if (index >= 0 && index != mCurrentIndex)
         {
@@ -336,12 +336,12 @@ TutorialAction::TutorialAction(Setup setup)
             LoadTuto(index);
         }
     });
-    RegisterSlot<DeclarativeUI::e_void_void>(K::kCloseTutoHelp, [this] {
+    RegisterSlot<DeclarativeUI::e_void_void>(TAK::kCloseTutoHelp, [this] {
         const int32_t index = FindTutoIndex(mHostName);
         if (index >= 0 && index == mCurrentIndex)
             CloseTuto();
     });
-    RegisterSlot<DeclarativeUI::e_void_void>(K::kCloseTuto, [this] {
+    RegisterSlot<DeclarativeUI::e_void_void>(TAK::kCloseTuto, [this] {
         if (mTutorialLoaded)
             CloseTuto();
     });
@@ -367,7 +367,7 @@ bool TutorialAction::CreateSignal(const std::string& name)
     bool created = false;
     bool matched = false;
     [&]<std::size_t... Kind>(std::index_sequence<Kind...>) {
-        ((!matched && name == K::kSignalPrefix + kKindWords[Kind]
+        ((!matched && name == TAK::kSignalPrefix + kKindWords[Kind]
               ? (matched = true, created = CreateSignalOfKind<Kind>(name))
               : false),
          ...);
@@ -451,7 +451,7 @@ bool TutorialAction::SendPreSignal(const TutoSignal& signal)
                 return false;
         }
 
-        const std::string name = K::kSignalPrefix + kKindWords[static_cast<std::size_t>(kind)];
+        const std::string name = TAK::kSignalPrefix + kKindWords[static_cast<std::size_t>(kind)];
         DeclarativeUI::SignalConnector connector(this, slots);
         if (!connector.Connect(name, signal.mSlot))
         {
@@ -564,7 +564,7 @@ void TutorialAction::GetTutosAndParams(std::vector<TutoFile>& files, std::vector
 void TutorialAction::ReadSetNode(Node* element, std::vector<int32_t>& paramIds, XMLReadContext& context,
                                  TutoScreen& screen)
 {
-    const ParametersAttributes record = ParametersAttributes::ReadParameterAttributes(element, K::kSet, context);
+    const ParametersAttributes record = ParametersAttributes::ReadParameterAttributes(element, TAK::kSet, context);
     for (std::size_t i = 0; i < record.mIds.size(); ++i)
     {
         paramIds.push_back(record.mIds[i]);
@@ -579,7 +579,7 @@ void TutorialAction::ReadSetNode(Node* element, std::vector<int32_t>& paramIds, 
         screen.mParamValues.push_back({record.mIds[i], static_cast<float>(number), mode == "SetToMapped"});
     }
     xml_tools::ForEachChildElement(element, [&](Node* child) {
-        if (xml_tools::IsNamed(child, K::kSignal))
+        if (xml_tools::IsNamed(child, TAK::kSignal))
             screen.mSignals.push_back(ReadSignal(child, context));
     });
 }
@@ -672,8 +672,8 @@ std::unique_ptr<DeclarativeUI::ISmartComponentListener> TutorialAction::Create(c
     if (Preset::IPresetManager* presets = setup.mPresetManager)
     {
         float stored = 0.0f;
-        if (!presets->GetStoredValue(K::kStartTutoOnLaunch, stored))
-            presets->SetStoredValue(K::kStartTutoOnLaunch, HasAttribute(request.mElement, K::kLaunchFirstTime) ? 1.0f : 0.0f,
+        if (!presets->GetStoredValue(TAK::kStartTutoOnLaunch, stored))
+            presets->SetStoredValue(TAK::kStartTutoOnLaunch, HasAttribute(request.mElement, TAK::kLaunchFirstTime) ? 1.0f : 0.0f,
                                     false);
     }
     setup.mTitle = std::string("Explore The ") +
@@ -780,7 +780,7 @@ void TutorialAction::OfferFirstStart()
     if (mPresetManager == nullptr)
         return;
     float due = 0.0f;
-    if (!mPresetManager->GetStoredValue(K::kStartTutoOnLaunch, due) || !(due > 0.0f) ||
+    if (!mPresetManager->GetStoredValue(TAK::kStartTutoOnLaunch, due) || !(due > 0.0f) ||
         mPresetManager->GetCurrentPreset().mId.mFromHostState)
         return;
     auto* popup = FindWidget<MessagePopup>(kFirstStartPopup);
@@ -806,7 +806,7 @@ void TutorialAction::OfferFirstStart()
     SmartComponent* ancestor = popup->findParentComponentOfClass<SmartComponent>();
     if (ancestor == nullptr)
         return;
-    mPresetManager->SetStoredValue(K::kStartTutoOnLaunch, 0.0f, true);
+    mPresetManager->SetStoredValue(TAK::kStartTutoOnLaunch, 0.0f, true);
     popup->Open("");
     const int x = (ancestor->getWidth() - popup->getWidth()) / 2;
     const int y = (ancestor->getHeight() - popup->getHeight()) / 2;

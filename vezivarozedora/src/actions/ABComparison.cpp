@@ -17,7 +17,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = ABComparisonKeywords;
+namespace ABCK = ABComparisonKeywords;
 
 namespace
 {
@@ -29,9 +29,9 @@ ABComparison::ABComparison(const std::string& name, IParameterControllerGenerato
     : IViewControlled(generator, paramIds, nullptr), ISmartComponentListener(name), mABView(paramIds.back()),
       mSelf(std::make_shared<ABComparison*>(this))
 {
-    RegisterSlot<e_void_void>(K::kSwitchStates, [this] { SwitchStates(); });
-    RegisterSlot<e_void_void>(K::kDuplicateState, [this] { DuplicateState(); });
-    RegisterSignal(K::kStartSwitchingStates, &mStartSwitchingStates);
+    RegisterSlot<e_void_void>(ABCK::kSwitchStates, [this] { SwitchStates(); });
+    RegisterSlot<e_void_void>(ABCK::kDuplicateState, [this] { DuplicateState(); });
+    RegisterSignal(ABCK::kStartSwitchingStates, &mStartSwitchingStates);
     for (std::size_t i = 0; i + 1 < paramIds.size(); ++i)
     {
         const int32_t id = paramIds[i];
@@ -84,9 +84,9 @@ std::unique_ptr<ISmartComponentListener> ABComparison::Create(const ActionReques
                 return parameters.mIds[i];
         return std::nullopt;
     };
-    const auto lastVst = find(K::kLastVSTParam);
-    const auto lastInternal = find(K::kLastInternalParam);
-    const auto abView = find(K::kABView);
+    const auto lastVst = find(ABCK::kLastVSTParam);
+    const auto lastInternal = find(ABCK::kLastInternalParam);
+    const auto abView = find(ABCK::kABView);
     if (!lastVst || !lastInternal || !abView)
         VELMORA_THROW("[AB Comparison] last VST, last Internal, AB View, and preset loading params must be defined.");
     IParameterControllerGenerator& generator = request.mBuilder;

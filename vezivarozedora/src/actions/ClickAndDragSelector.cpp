@@ -21,7 +21,7 @@ namespace Velmora::VeziVarozedOra
 {
 using DeclarativeUI::IViewControlled;
 using DeclarativeUI::SmartComponent;
-namespace K = ClickAndDragSelectorKeywords;
+namespace CADSK = ClickAndDragSelectorKeywords;
 
 namespace
 {
@@ -70,7 +70,7 @@ std::unique_ptr<DeclarativeUI::ISmartComponentListener> ClickAndDragSelector::Cr
     const DeclarativeUI::ActionRequest& request)
 {
     XMLReadContext& context = request.mContext;
-    const std::string written = xml_tools::RequiredAttributeValue(request.mElement, K::kParentName);
+    const std::string written = xml_tools::RequiredAttributeValue(request.mElement, CADSK::kParentName);
     const std::string parentName = DeclarativeUI::UIBuilderUtils::SubstituteConstants(written, context.mTextConstants);
     const auto found = context.mComponents.find(parentName);
     if (found == context.mComponents.end() || found->second == nullptr)

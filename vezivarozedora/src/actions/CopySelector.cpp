@@ -21,16 +21,16 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = CopySelectorKeywords;
+namespace CSK = CopySelectorKeywords;
 
 CopySelector::CopySelector(const std::string& name, IParameterControllerGenerator* generator,
                            const std::vector<int32_t>& paramIds, int nbComponents)
     : ISmartComponentListener(name), IViewControlled(generator, paramIds, nullptr), mParameters(paramIds),
       mNbComponents(std::max(0, nbComponents)), mGroupFlags(static_cast<std::size_t>(std::max(0, nbComponents)), false)
 {
-    RegisterSignal(K::kTrigCopy, &mTrigCopy);
-    RegisterSignal(K::kTrigPaste, &mTrigPaste);
-    RegisterSlot<e_void_void>(K::kPasteDone, [this] { PasteDone(); });
+    RegisterSignal(CSK::kTrigCopy, &mTrigCopy);
+    RegisterSignal(CSK::kTrigPaste, &mTrigPaste);
+    RegisterSlot<e_void_void>(CSK::kPasteDone, [this] { PasteDone(); });
 }
 
 CopySelector::~CopySelector()
@@ -45,7 +45,7 @@ std::unique_ptr<ISmartComponentListener> CopySelector::Create(const ActionReques
     const std::string& name = request.mActionName;
     XMLReadContext& context = request.mContext;
     const ParametersAttributes parameters = ParametersAttributes::ReadParameterAttributes(element, name, context);
-    const int nb = UIBuilderUtils::GetAttribute<int>(K::kNbComponents, element, nullptr, 6, context.mNumericConstants,
+    const int nb = UIBuilderUtils::GetAttribute<int>(CSK::kNbComponents, element, nullptr, 6, context.mNumericConstants,
                                                      INT_MAX / 2 - 1);
     std::vector<int32_t> ids = parameters.mIds;
     if (ids.empty() && parameters.mId >= 0)
@@ -53,23 +53,23 @@ std::unique_ptr<ISmartComponentListener> CopySelector::Create(const ActionReques
     // Every position is addressed by the clicks: a shorter list would write unbound parameters.
     if (nb < 0 || ids.size() != static_cast<std::size_t>(1 + 2 * nb))
         VELMORA_THROW("[Copy Selector] " + name + " : " + std::to_string(ids.size()) + " parameters given, " +
-                      std::to_string(1 + 2 * std::max(0, nb)) + " expected (1 + 2 x " + K::kNbComponents + ").");
+                      std::to_string(1 + 2 * std::max(0, nb)) + " expected (1 + 2 x " + CSK::kNbComponents + ").");
     auto selector = std::make_unique<CopySelector>(name, &request.mBuilder, ids, nb);
     selector->SetShowOnCopy(
-        UIBuilderUtils::GetAttribute<int>(K::kShowOnCopy, element, nullptr, 0, context.mNumericConstants, INT_MAX) != 0);
+        UIBuilderUtils::GetAttribute<int>(CSK::kShowOnCopy, element, nullptr, 0, context.mNumericConstants, INT_MAX) != 0);
     selector->SetTransactionName(
-        UIBuilderUtils::GetAttribute(K::kTransactionName, element, nullptr, "", context.mTextConstants));
-    const auto* copy = element->first_attribute(K::kCopyText.c_str());
-    const auto* copied = element->first_attribute(K::kCopiedText.c_str());
-    const auto* paste = element->first_attribute(K::kPasteText.c_str());
+        UIBuilderUtils::GetAttribute(CSK::kTransactionName, element, nullptr, "", context.mTextConstants));
+    const auto* copy = element->first_attribute(CSK::kCopyText.c_str());
+    const auto* copied = element->first_attribute(CSK::kCopiedText.c_str());
+    const auto* paste = element->first_attribute(CSK::kPasteText.c_str());
     if (copy != nullptr && copied != nullptr && paste != nullptr)
         selector->SetCaptions({UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(copy), context.mTextConstants),
                                UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(copied), context.mTextConstants),
                                UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(paste), context.mTextConstants)});
-    if (const auto* reset = element->first_attribute(K::kResetToFirstIndex.c_str()))
+    if (const auto* reset = element->first_attribute(CSK::kResetToFirstIndex.c_str()))
         selector->SetResetToFirstIndex(xml_tools::GetAttributeOrDefault(reset, xml_tools::NameOf(element), context.mNumericConstants));
-    for (rapidxml::xml_node<char>* child = element->first_node(K::kComponent.c_str()); child != nullptr;
-         child = child->next_sibling(K::kComponent.c_str()))
+    for (rapidxml::xml_node<char>* child = element->first_node(CSK::kComponent.c_str()); child != nullptr;
+         child = child->next_sibling(CSK::kComponent.c_str()))
     {
         const std::string title =
             UIBuilderUtils::GetRequiredAttribute("name", child, nullptr, context.mTextConstants, name);

@@ -17,7 +17,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = DataDispatcherKeywords;
+namespace DDK = DataDispatcherKeywords;
 
 namespace
 {
@@ -83,14 +83,14 @@ std::vector<DataDispatcher::DataBlock> DataDispatcher::GetDispatchDataBlocks(rap
             if (childName != "data_block")
                 VELMORA_THROW("[DATA DISPATCHER] Unknown node " + childName);
             DataBlock block;
-            if (const auto* skip = child->first_attribute(K::kSkip.c_str()))
+            if (const auto* skip = child->first_attribute(DDK::kSkip.c_str()))
             {
                 block.mSize = ReadSize(skip, context);
                 blocks.push_back(block);
                 return;
             }
-            block.mParamId = ParametersAttributes::GetParamId(child, name, K::kForwardTo, context).mId;
-            if (const auto* size = child->first_attribute(K::kBlockSize.c_str()))
+            block.mParamId = ParametersAttributes::GetParamId(child, name, DDK::kForwardTo, context).mId;
+            if (const auto* size = child->first_attribute(DDK::kBlockSize.c_str()))
                 block.mSize = ReadSize(size, context);
             blocks.push_back(block);
         },
@@ -106,15 +106,15 @@ std::unique_ptr<ISmartComponentListener> DataDispatcher::Create(const ActionRequ
 
     const int32_t own = ParametersAttributes::GetParamId(element, name, "param", context).mId;
     float ifDestEquals = -1.0f;
-    if (const auto* attribute = element->first_attribute(K::kIfDestEquals.c_str()))
+    if (const auto* attribute = element->first_attribute(DDK::kIfDestEquals.c_str()))
         ifDestEquals = std::stof(Rewritten(attribute, context));
     float destOffset = 0.0f;
-    if (const auto* attribute = element->first_attribute(K::kDestOffset.c_str()))
+    if (const auto* attribute = element->first_attribute(DDK::kDestOffset.c_str()))
         destOffset = std::stof(Rewritten(attribute, context));
     bool rebuild = false;
-    if (const auto* attribute = element->first_attribute(K::kBuildDataWhenChildrenChanged.c_str()))
+    if (const auto* attribute = element->first_attribute(DDK::kBuildDataWhenChildrenChanged.c_str()))
         rebuild = xml_tools::GetBoolAttribute(Rewritten(attribute, context), xml_tools::NameOf(element),
-                                              K::kBuildDataWhenChildrenChanged);
+                                              DDK::kBuildDataWhenChildrenChanged);
 
     bool hasChildren = false;
     xml_tools::ForEachChildElement(element, [&](rapidxml::xml_node<char>*) { hasChildren = true; });
@@ -123,8 +123,8 @@ std::unique_ptr<ISmartComponentListener> DataDispatcher::Create(const ActionRequ
         blocks = GetDispatchDataBlocks(element, name, context);
     else
     {
-        (void)xml_tools::RequiredAttributeValue(element, K::kForwardTo);
-        blocks.push_back({ParametersAttributes::GetParamId(element, name, K::kForwardTo, context).mId, 4});
+        (void)xml_tools::RequiredAttributeValue(element, DDK::kForwardTo);
+        blocks.push_back({ParametersAttributes::GetParamId(element, name, DDK::kForwardTo, context).mId, 4});
     }
     return std::make_unique<DataDispatcher>(name, &request.mBuilder, own, std::move(blocks), hasChildren,
                                             ifDestEquals, destOffset, rebuild);

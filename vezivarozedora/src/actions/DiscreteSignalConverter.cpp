@@ -19,7 +19,7 @@ using namespace DeclarativeUI;
 
 // The three converters share one message prefix, written as it stands.
 constexpr const char* kPrefix = "[discrete_<signal/param>_converter] ";
-namespace K = DiscreteSignalConverterKeywords;
+namespace DSCK = DiscreteSignalConverterKeywords;
 
 int RequiredInt(const char* name, const rapidxml::xml_node<char>* child, const XMLReadContext& context)
 {
@@ -31,13 +31,13 @@ DiscreteSignalConverter::DiscreteSignalConverter(const std::string& actionName, 
                                                  std::vector<Value> values)
     : ISmartComponentListener(actionName), mType(type), mValues(std::move(values))
 {
-    RegisterSignal(K::kIntIntChanged, &mIntIntChanged);
-    RegisterSignal(K::kStringIntChanged, &mStringIntChanged);
-    RegisterSignal(K::kStringChanged, &mStringChanged);
-    RegisterSignal(K::kColorChanged, &mColorChanged);
-    RegisterSignal(K::kIntChanged, &mIntChanged);
-    RegisterSlot<e_void_int>(K::kConvert, [this](int index) { Convert(index); });
-    RegisterSlot<e_void_void>(K::kConvertVoid, [this] {
+    RegisterSignal(DSCK::kIntIntChanged, &mIntIntChanged);
+    RegisterSignal(DSCK::kStringIntChanged, &mStringIntChanged);
+    RegisterSignal(DSCK::kStringChanged, &mStringChanged);
+    RegisterSignal(DSCK::kColorChanged, &mColorChanged);
+    RegisterSignal(DSCK::kIntChanged, &mIntChanged);
+    RegisterSlot<e_void_int>(DSCK::kConvert, [this](int index) { Convert(index); });
+    RegisterSlot<e_void_void>(DSCK::kConvertVoid, [this] {
         for (std::size_t i = 0; i < mValues.size(); ++i)
             Convert(static_cast<int>(i));
     });
@@ -51,17 +51,17 @@ DiscreteSignalConverter::DiscreteSignalConverter(const std::string& actionName, 
         return nullptr;
     };
     if (mType == kString)
-        RegisterSlot<e_void_string_int>(K::kChangeChildValue, [row](const std::string& text, int index) {
+        RegisterSlot<e_void_string_int>(DSCK::kChangeChildValue, [row](const std::string& text, int index) {
             if (Value* value = row(index))
                 value->mText = text;
         });
     else if (mType == kColor)
-        RegisterSlot<e_void_string_int>(K::kChangeChildValue, [row](const std::string& colour, int index) {
+        RegisterSlot<e_void_string_int>(DSCK::kChangeChildValue, [row](const std::string& colour, int index) {
             if (Value* value = row(index))
                 value->mColour = colour;
         });
     else if (mType == kInt)
-        RegisterSlot<e_void_int_int>(K::kChangeChildValue, [row](int number, int index) {
+        RegisterSlot<e_void_int_int>(DSCK::kChangeChildValue, [row](int number, int index) {
             if (Value* value = row(index))
                 value->mInt1 = number;
         });
@@ -73,13 +73,13 @@ void DiscreteSignalConverter::GetTypeAndChildrenInfo(const rapidxml::xml_node<ch
                                                      const std::string& actionName, const XMLReadContext& context,
                                                      DiscreteType& type, std::vector<Value>& values)
 {
-    const std::string typeText = xml_tools::RequiredAttributeValue(element, K::kType);
+    const std::string typeText = xml_tools::RequiredAttributeValue(element, DSCK::kType);
     static const std::pair<const char*, DiscreteType> kTypes[] = {
-        {K::kString.c_str(), kString},
-        {K::kColor.c_str(), kColor},
-        {K::kInt.c_str(), kInt},
-        {K::kStringInt.c_str(), kStringInt},
-        {K::kIntInt.c_str(), kIntInt}};
+        {DSCK::kString.c_str(), kString},
+        {DSCK::kColor.c_str(), kColor},
+        {DSCK::kInt.c_str(), kInt},
+        {DSCK::kStringInt.c_str(), kStringInt},
+        {DSCK::kIntInt.c_str(), kIntInt}};
     bool known = false;
     for (const auto& [name, value] : kTypes)
         if (typeText == name)
@@ -96,11 +96,11 @@ void DiscreteSignalConverter::GetTypeAndChildrenInfo(const rapidxml::xml_node<ch
         if (child->type() != rapidxml::node_element)
             continue;
         const std::string name = xml_tools::NameOf(child);
-        if (name != K::kChild)
+        if (name != DSCK::kChild)
             VELMORA_THROW(kPrefix + std::string("Unknown node ") + name);
         Value value;
-        if (const auto* ignore = child->first_attribute(K::kIgnore.c_str()))
-            value.mIgnored = xml_tools::GetBoolAttribute(xml_tools::AttributeValue(ignore), name, K::kIgnore);
+        if (const auto* ignore = child->first_attribute(DSCK::kIgnore.c_str()))
+            value.mIgnored = xml_tools::GetBoolAttribute(xml_tools::AttributeValue(ignore), name, DSCK::kIgnore);
         if (value.mIgnored)
         {
             if (child->first_attribute("string") != nullptr || child->first_attribute("int") != nullptr ||
@@ -142,15 +142,15 @@ const char* DiscreteSignalConverter::GetSignalName(int type)
     switch (type)
     {
     case kString:
-        return K::kStringChanged.c_str();
+        return DSCK::kStringChanged.c_str();
     case kColor:
-        return K::kColorChanged.c_str();
+        return DSCK::kColorChanged.c_str();
     case kInt:
-        return K::kIntChanged.c_str();
+        return DSCK::kIntChanged.c_str();
     case kStringInt:
-        return K::kStringIntChanged.c_str();
+        return DSCK::kStringIntChanged.c_str();
     case kIntInt:
-        return K::kIntIntChanged.c_str();
+        return DSCK::kIntIntChanged.c_str();
     default:
         VELMORA_THROW(kPrefix + std::string("Unknown type "));
     }
@@ -161,7 +161,7 @@ bool DiscreteSignalConverter::ConnectInput(Signals* source, const std::string& s
     SignalSlotRecord record;
     if (source == nullptr || !source->GetSignal(signalName, record))
         VELMORA_THROW("this signal is not registered: " + signalName);
-    const std::string& slot = record.mType == e_void_void ? K::kConvertVoid : K::kConvert;
+    const std::string& slot = record.mType == e_void_void ? DSCK::kConvertVoid : DSCK::kConvert;
     return SignalConnector(source, this).Connect(signalName, slot);
 }
 

@@ -17,7 +17,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = EnvelopePanelManagerKeywords;
+namespace EPMK = EnvelopePanelManagerKeywords;
 
 namespace
 {
@@ -64,11 +64,11 @@ std::unique_ptr<ISmartComponentListener> EnvelopePanelManager::Create(const Acti
     std::vector<int32_t> ids = record.mIds;
     if (ids.empty() && element->first_attribute("param") != nullptr)
         ids.push_back(record.mId);
-    const int count = DecimalValue(xml_tools::OptionalAttribute(element, K::kNbEnv).value_or("0"));
+    const int count = DecimalValue(xml_tools::OptionalAttribute(element, EPMK::kNbEnv).value_or("0"));
     auto action = std::make_unique<EnvelopePanelManager>(request.mActionName, &request.mBuilder, ids, count);
 
     xml_tools::ForEachChildElement(element, [&](rapidxml::xml_node<char>* child) {
-        if (!xml_tools::IsNamed(child, K::kPanel))
+        if (!xml_tools::IsNamed(child, EPMK::kPanel))
             return;
         const std::optional<std::string> name = xml_tools::OptionalAttribute(child, "name");
         if (!name)

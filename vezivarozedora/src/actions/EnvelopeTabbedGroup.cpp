@@ -14,7 +14,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = EnvelopeTabbedGroupKeywords;
+namespace ETGK = EnvelopeTabbedGroupKeywords;
 
 namespace
 {
@@ -53,13 +53,13 @@ std::unique_ptr<ISmartComponentListener> EnvelopeTabbedGroup::Create(const Actio
     if (ids.empty() && element->first_attribute("param") != nullptr)
         ids.push_back(record.mId);
     bool synced = true;
-    if (const auto* attribute = element->first_attribute(K::kSyncedParam.c_str()))
+    if (const auto* attribute = element->first_attribute(ETGK::kSyncedParam.c_str()))
         synced = xml_tools::GetBoolAttribute(xml_tools::AttributeValue(attribute), xml_tools::NameOf(element),
-                                             K::kSyncedParam);
+                                             ETGK::kSyncedParam);
     auto action = std::make_unique<EnvelopeTabbedGroup>(request.mActionName, &request.mBuilder, ids, synced);
 
     xml_tools::ForEachChildElement(element, [&](rapidxml::xml_node<char>* child) {
-        if (!xml_tools::IsNamed(child, K::kEnvelope))
+        if (!xml_tools::IsNamed(child, ETGK::kEnvelope))
             return;
         const std::optional<std::string> name = xml_tools::OptionalAttribute(child, "component");
         if (!name)

@@ -18,7 +18,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = GroupDispatcherKeywords;
+namespace GDK = GroupDispatcherKeywords;
 
 namespace
 {
@@ -52,16 +52,16 @@ GroupDispatcher::GroupDispatcher(const std::string& name, IParameterControllerGe
             mDeclaredThickness.emplace_back(widget, BorderThickness(widget));
             SmartComponent::AddListener(widget, this);
         }
-    RegisterSignal(K::kGroupChanged, &mGroupChanged);
-    RegisterSignal(K::kSelectGroup, &mSelectGroup);
-    RegisterSignal(K::kGroupIsEmpty, &mGroupIsEmpty);
-    RegisterSignal(K::kGroupIsNonEmpty, &mGroupIsNonEmpty);
-    RegisterSlot<e_void_int>(K::kCurrentGroupNumberChanged, [this](int group) { SetCurrentGroup(group); });
-    RegisterSlot<e_void_void>(K::kClearGroup, [this] { ClearGroup(mCurrentGroup); });
-    RegisterSlot<e_void_int>(K::kClearGroupInt, [this](int group) { ClearGroup(group); });
-    RegisterSlot<e_void_int>(K::kEditModeChanged, [this](int on) { SetEditMode(on != 0); });
-    RegisterSlot<e_void_int>(K::kRefreshGroup, [this](int item) { RefreshGroup(item); });
-    RegisterSlot<e_void_void>(K::kRefreshEmptyness, [this] { RefreshEmptiness(); });
+    RegisterSignal(GDK::kGroupChanged, &mGroupChanged);
+    RegisterSignal(GDK::kSelectGroup, &mSelectGroup);
+    RegisterSignal(GDK::kGroupIsEmpty, &mGroupIsEmpty);
+    RegisterSignal(GDK::kGroupIsNonEmpty, &mGroupIsNonEmpty);
+    RegisterSlot<e_void_int>(GDK::kCurrentGroupNumberChanged, [this](int group) { SetCurrentGroup(group); });
+    RegisterSlot<e_void_void>(GDK::kClearGroup, [this] { ClearGroup(mCurrentGroup); });
+    RegisterSlot<e_void_int>(GDK::kClearGroupInt, [this](int group) { ClearGroup(group); });
+    RegisterSlot<e_void_int>(GDK::kEditModeChanged, [this](int on) { SetEditMode(on != 0); });
+    RegisterSlot<e_void_int>(GDK::kRefreshGroup, [this](int item) { RefreshGroup(item); });
+    RegisterSlot<e_void_void>(GDK::kRefreshEmptyness, [this] { RefreshEmptiness(); });
 }
 
 GroupDispatcher::~GroupDispatcher()
@@ -77,8 +77,8 @@ std::unique_ptr<ISmartComponentListener> GroupDispatcher::Create(const ActionReq
     const std::string& name = request.mActionName;
     XMLReadContext& context = request.mContext;
     std::vector<Item> items;
-    for (rapidxml::xml_node<char>* node = element->first_node(K::kNode.c_str()); node != nullptr;
-         node = node->next_sibling(K::kNode.c_str()))
+    for (rapidxml::xml_node<char>* node = element->first_node(GDK::kNode.c_str()); node != nullptr;
+         node = node->next_sibling(GDK::kNode.c_str()))
     {
         Item item;
         item.mName = UIBuilderUtils::GetAttribute("name", node, nullptr, "", context.mTextConstants);
@@ -86,8 +86,8 @@ std::unique_ptr<ISmartComponentListener> GroupDispatcher::Create(const ActionReq
         if (parameters.mId < 0)
             VELMORA_THROW("[Group Dispatcher] " + name + " : The node " + item.mName + " does not have a parameter ");
         item.mParameter = parameters.mId;
-        for (rapidxml::xml_node<char>* child = node->first_node(K::kComponent.c_str()); child != nullptr;
-             child = child->next_sibling(K::kComponent.c_str()))
+        for (rapidxml::xml_node<char>* child = node->first_node(GDK::kComponent.c_str()); child != nullptr;
+             child = child->next_sibling(GDK::kComponent.c_str()))
         {
             const std::string title = UIBuilderUtils::GetAttribute("name", child, nullptr, "", context.mTextConstants);
             const auto found = context.mComponents.find(title);

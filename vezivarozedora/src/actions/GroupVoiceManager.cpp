@@ -20,7 +20,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = GroupVoiceManagerKeywords;
+namespace GVK = GroupVoiceManagerKeywords;
 
 namespace
 {
@@ -38,8 +38,8 @@ GroupVoiceManager::GroupVoiceManager(const std::string& name, IParameterControll
       mNbVoices(nbVoices), mListenerName(name + "_Listener"), mShowMenu(&ShowWithoutModalLoop),
       mSelf(std::make_shared<GroupVoiceManager*>(this))
 {
-    RegisterSignal(K::kCurrentEditedGroupChanged, &mCurrentEditedGroupChanged);
-    RegisterSlot<e_void_void>(K::kEditGroup1, [this] { EditVoiceGroup(); });
+    RegisterSignal(GVK::kCurrentEditedGroupChanged, &mCurrentEditedGroupChanged);
+    RegisterSlot<e_void_void>(GVK::kEditGroup1, [this] { EditVoiceGroup(); });
 }
 
 GroupVoiceManager::~GroupVoiceManager()
@@ -53,21 +53,21 @@ std::unique_ptr<ISmartComponentListener> GroupVoiceManager::Create(const ActionR
     const std::string& name = request.mActionName;
     XMLReadContext& context = request.mContext;
     const int nbVoices =
-        UIBuilderUtils::GetRequiredAttribute<int>(K::kNbVoices, element, nullptr, context.mNumericConstants, "", INT_MAX);
+        UIBuilderUtils::GetRequiredAttribute<int>(GVK::kNbVoices, element, nullptr, context.mNumericConstants, "", INT_MAX);
     const ParametersAttributes parameters = ParametersAttributes::ReadParameterAttributes(element, name, context);
     const int32_t param = !parameters.mIds.empty() ? parameters.mIds.front() : parameters.mId;
     auto manager = std::make_unique<GroupVoiceManager>(name, &request.mBuilder, param,
                                                        request.mBuilder.GetPresetManager(), nbVoices);
-    manager->SetGroupPrefix(UIBuilderUtils::GetAttribute(K::kGroupPrefix, element, nullptr, "G", context.mTextConstants));
+    manager->SetGroupPrefix(UIBuilderUtils::GetAttribute(GVK::kGroupPrefix, element, nullptr, "G", context.mTextConstants));
     UIBuilderUtils::ExpandMacroNodes(
         element, context,
         [&](rapidxml::xml_node<char>* child) {
-            if (xml_tools::NameOf(child) != K::kChildren)
+            if (xml_tools::NameOf(child) != GVK::kChildren)
                 return;
             const std::string group =
-                UIBuilderUtils::GetRequiredAttribute(K::kGroupComponent, child, nullptr, context.mTextConstants, "");
+                UIBuilderUtils::GetRequiredAttribute(GVK::kGroupComponent, child, nullptr, context.mTextConstants, "");
             const std::string edit =
-                UIBuilderUtils::GetRequiredAttribute(K::kEditComponent, child, nullptr, context.mTextConstants, "");
+                UIBuilderUtils::GetRequiredAttribute(GVK::kEditComponent, child, nullptr, context.mTextConstants, "");
             const auto lookUp = [&](const std::string& title) {
                 const auto found = context.mComponents.find(title);
                 if (found == context.mComponents.end() || found->second == nullptr)
@@ -154,13 +154,13 @@ juce::PopupMenu GroupVoiceManager::BuildAssignMenu()
     for (const Row& row : mRows)
         used.insert(GetVoiceGroupIdx(row.mVoice));
     juce::PopupMenu menu;
-    menu.addSectionHeader(K::kAssignTo);
+    menu.addSectionHeader(GVK::kAssignTo);
     for (const int group : used)
         menu.addItem(group + 1, mGroupPrefix + std::to_string(group + 1));
     if (static_cast<int>(used.size()) < mNbVoices)
     {
         menu.addSeparator();
-        menu.addItem(mNbVoices + 1, K::kCreateNewGroup);
+        menu.addItem(mNbVoices + 1, GVK::kCreateNewGroup);
     }
     return menu;
 }

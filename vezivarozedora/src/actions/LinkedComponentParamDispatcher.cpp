@@ -16,7 +16,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = LinkedComponentParamDispatcherKeywords;
+namespace LCPDK = LinkedComponentParamDispatcherKeywords;
 
 namespace
 {
@@ -39,9 +39,9 @@ LinkedComponentParamDispatcher::LinkedComponentParamDispatcher(const std::string
     : ISmartComponentListener(name), IViewControlled(generator, paramIds, nullptr), mKeepDifference(keepDifference),
       mSignalMode(signalMode), mAbsolute(absolute)
 {
-    RegisterSignal(K::kUpdateParam, &mUpdateParam);
-    RegisterSlot<e_void_int_int>(K::kStatus, [this](int position, int state) { SetStatus(position, state); });
-    RegisterSlot<e_void_int_float>(K::kParamChanged, [this](int id, float value) { ParamChanged(id, value); });
+    RegisterSignal(LCPDK::kUpdateParam, &mUpdateParam);
+    RegisterSlot<e_void_int_int>(LCPDK::kStatus, [this](int position, int state) { SetStatus(position, state); });
+    RegisterSlot<e_void_int_float>(LCPDK::kParamChanged, [this](int id, float value) { ParamChanged(id, value); });
 }
 
 std::unique_ptr<ISmartComponentListener> LinkedComponentParamDispatcher::Create(const ActionRequest& request)
@@ -54,12 +54,12 @@ std::unique_ptr<ISmartComponentListener> LinkedComponentParamDispatcher::Create(
             VELMORA_THROW(kPrefix + "Missing attribute " + name);
         return *value;
     };
-    const bool signalMode = optional(K::kUpdateMode).value_or("") == "signal";
-    const std::string prefix = required(K::kParamPrefix);
-    const std::string suffix = optional(K::kParamSuffix).value_or("");
-    const int count = DecimalValue(required(K::kParamsCount));
-    const bool absolute = DecimalValue(optional(K::kAbsoluteLink).value_or("0")) == 1;
-    const bool keepDifference = DecimalValue(optional(K::kKeepDiff).value_or("0")) == 1;
+    const bool signalMode = optional(LCPDK::kUpdateMode).value_or("") == "signal";
+    const std::string prefix = required(LCPDK::kParamPrefix);
+    const std::string suffix = optional(LCPDK::kParamSuffix).value_or("");
+    const int count = DecimalValue(required(LCPDK::kParamsCount));
+    const bool absolute = DecimalValue(optional(LCPDK::kAbsoluteLink).value_or("0")) == 1;
+    const bool keepDifference = DecimalValue(optional(LCPDK::kKeepDiff).value_or("0")) == 1;
 
     std::vector<int32_t> ids;
     for (int i = 1; i <= count; ++i)

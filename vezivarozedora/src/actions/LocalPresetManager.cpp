@@ -35,7 +35,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = LocalPresetManagerKeywords;
+namespace LPMK = LocalPresetManagerKeywords;
 namespace fs = std::filesystem;
 
 namespace
@@ -147,9 +147,9 @@ LocalPresetManager::LocalPresetManager(const std::string& name, IParameterContro
                 entry.mWidget = widget;
                 entry.mIsWidget = true;
             }
-    RegisterSlot<e_void_void>(K::kLoadPrevious, [this] { LoadPrevious(); });
-    RegisterSlot<e_void_void>(K::kLoadNext, [this] { LoadNext(); });
-    RegisterSlot<e_void_int>(K::kLoadIdx, [this](int index) { LoadIdx(index); });
+    RegisterSlot<e_void_void>(LPMK::kLoadPrevious, [this] { LoadPrevious(); });
+    RegisterSlot<e_void_void>(LPMK::kLoadNext, [this] { LoadNext(); });
+    RegisterSlot<e_void_int>(LPMK::kLoadIdx, [this](int index) { LoadIdx(index); });
 }
 
 LocalPresetManager::~LocalPresetManager()
@@ -244,25 +244,25 @@ std::unique_ptr<ISmartComponentListener> LocalPresetManager::Create(const Action
         return value ? UIBuilderUtils::SubstituteConstants(*value, context.mTextConstants) : std::string();
     };
     UIBuilderUtils::ExpandArrayNodes(
-        element, context, K::kControlledBlock,
+        element, context, LPMK::kControlledBlock,
         [&](rapidxml::xml_node<char>* block) {
             Target& target = targets.emplace_back();
             int32_t nameParam = -1;
-            if (!optionalText(block, K::kPresetNameParam).empty())
-                nameParam = ParametersAttributes::GetParamId(block, actionName, K::kPresetNameParam, context).mId;
+            if (!optionalText(block, LPMK::kPresetNameParam).empty())
+                nameParam = ParametersAttributes::GetParamId(block, actionName, LPMK::kPresetNameParam, context).mId;
             nameParams.push_back(nameParam);
             UIBuilderUtils::ExpandArrayNodes(
-                block, context, K::kControlled,
+                block, context, LPMK::kControlled,
                 [&](rapidxml::xml_node<char>* controlled) {
                     const std::string name = optionalText(controlled, "name");
-                    const std::string param = optionalText(controlled, K::kParam);
+                    const std::string param = optionalText(controlled, LPMK::kParam);
                     if (!name.empty() && !param.empty())
-                        VELMORA_THROW(actionName + ": " + K::kControlled + " can't have both 'name' and 'param' attribute.");
+                        VELMORA_THROW(actionName + ": " + LPMK::kControlled + " can't have both 'name' and 'param' attribute.");
                     if (name.empty() && param.empty())
-                        VELMORA_THROW(actionName + ": " + K::kControlled + " requires either 'name' or 'param' attribute.");
+                        VELMORA_THROW(actionName + ": " + LPMK::kControlled + " requires either 'name' or 'param' attribute.");
                     if (!param.empty())
                     {
-                        target.push_back({nullptr, ParametersAttributes::GetParamId(controlled, actionName, K::kParam,
+                        target.push_back({nullptr, ParametersAttributes::GetParamId(controlled, actionName, LPMK::kParam,
                                                                                     context).mId, {}, false});
                         return;
                     }
@@ -296,9 +296,9 @@ std::unique_ptr<ISmartComponentListener> LocalPresetManager::Create(const Action
                                                         std::move(targets), std::move(nameParams));
 
     Settings settings;
-    settings.mExtension = UIBuilderUtils::GetRequiredAttribute(K::kExtension, element, nullptr,
+    settings.mExtension = UIBuilderUtils::GetRequiredAttribute(LPMK::kExtension, element, nullptr,
                                                                context.mTextConstants, "");
-    const std::string path = UIBuilderUtils::GetRequiredAttribute(K::kPath, element, nullptr, context.mTextConstants, "");
+    const std::string path = UIBuilderUtils::GetRequiredAttribute(LPMK::kPath, element, nullptr, context.mTextConstants, "");
     if (path.empty())
         VELMORA_THROW("Local Preset Manager : The preset path is empty.");
     // The document names a folder of the instrument's own: never one outside it.
@@ -312,19 +312,19 @@ std::unique_ptr<ISmartComponentListener> LocalPresetManager::Create(const Action
         const auto text = xml_tools::OptionalAttribute(element, attribute);
         return text ? xml_tools::GetBoolAttribute(*text, xml_tools::NameOf(element), attribute) : false;
     };
-    settings.mShowSubfolders = readBool(K::kShowSubfolders);
-    settings.mSaveOnlyShownTargets = readBool(K::kSaveOnlyShownTargets);
-    settings.mSaveAllTargets = readBool(K::kSaveAllTargets);
-    settings.mHistoryDescription = optionalText(element, K::kHistoryDescription);
-    settings.mReverseUndo = readBool(K::kReverseUndo);
-    settings.mVerboseSave = readBool(K::kVerboseSave);
+    settings.mShowSubfolders = readBool(LPMK::kShowSubfolders);
+    settings.mSaveOnlyShownTargets = readBool(LPMK::kSaveOnlyShownTargets);
+    settings.mSaveAllTargets = readBool(LPMK::kSaveAllTargets);
+    settings.mHistoryDescription = optionalText(element, LPMK::kHistoryDescription);
+    settings.mReverseUndo = readBool(LPMK::kReverseUndo);
+    settings.mVerboseSave = readBool(LPMK::kVerboseSave);
 
     settings.mFolder = pathutils::GetParentFolder(resources) + "/resources/" + path + "/";
     settings.mUserFolder = UserFolderFor(path);
     manager->InitPresetFolders(settings);
 
-    for (auto* attribute = element->first_attribute(K::kHandler.c_str()); attribute != nullptr;
-         attribute = attribute->next_attribute(K::kHandler.c_str()))
+    for (auto* attribute = element->first_attribute(LPMK::kHandler.c_str()); attribute != nullptr;
+         attribute = attribute->next_attribute(LPMK::kHandler.c_str()))
     {
         const std::string name =
             UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(attribute), context.mTextConstants);
@@ -336,7 +336,7 @@ std::unique_ptr<ISmartComponentListener> LocalPresetManager::Create(const Action
             VELMORA_THROW("Local Preset Manager : handler " + name + " not a GuiHandler.");
         manager->AddHandler(handler);
     }
-    settings.mPrioritaryParam = UIBuilderUtils::GetAttribute<int>(K::kPrioritaryParam, element, nullptr, -1,
+    settings.mPrioritaryParam = UIBuilderUtils::GetAttribute<int>(LPMK::kPrioritaryParam, element, nullptr, -1,
                                                                  context.mNumericConstants, INT_MAX);
     // The builder offers no path-root provider yet: file-path values are saved as "".
     manager->SetSettings(settings);
@@ -480,10 +480,10 @@ std::unique_ptr<OpenedPreset> OpenPreset(const std::string& path, const std::fun
 
 bool IsFactoryPreset(const xml_tools::Node* root)
 {
-    const xml_tools::Node* protection = root->first_node(K::kProtection.c_str());
+    const xml_tools::Node* protection = root->first_node(LPMK::kProtection.c_str());
     if (protection == nullptr)
         return false;
-    const auto flag = xml_tools::OptionalAttribute(protection, K::kFlag);
+    const auto flag = xml_tools::OptionalAttribute(protection, LPMK::kFlag);
     if (!flag)
         return false;
     if (*flag == "Factory")
@@ -574,13 +574,13 @@ bool LocalPresetManager::LoadPreset(unsigned int index, unsigned int target)
         return false;
     const xml_tools::Node* root = opened->root;
 
-    const xml_tools::Node* size = root->first_node(K::kSize.c_str());
+    const xml_tools::Node* size = root->first_node(LPMK::kSize.c_str());
     if (size == nullptr)
     {
         Fail(kCorrupted, " Invalid preset : no size node found.");
         return false;
     }
-    const auto count = xml_tools::OptionalAttribute(size, K::kNbParams);
+    const auto count = xml_tools::OptionalAttribute(size, LPMK::kNbParams);
     if (!count)
     {
         Fail(kCorrupted, " Invalid preset : invalid size node format.");
@@ -588,8 +588,8 @@ bool LocalPresetManager::LoadPreset(unsigned int index, unsigned int target)
     }
     long long n = LeadingInteger(count->c_str());
     long long params = 0;
-    for (const xml_tools::Node* p = root->first_node(K::kParam.c_str()); p != nullptr;
-         p = p->next_sibling(K::kParam.c_str()))
+    for (const xml_tools::Node* p = root->first_node(LPMK::kParam.c_str()); p != nullptr;
+         p = p->next_sibling(LPMK::kParam.c_str()))
         ++params;
     if (n != params)
     {
@@ -608,8 +608,8 @@ bool LocalPresetManager::LoadPreset(unsigned int index, unsigned int target)
     std::vector<Pending> pending;
     std::vector<bool> covered(list.size(), false);
     long long k = 0;
-    for (const xml_tools::Node* p = root->first_node(K::kParam.c_str()); p != nullptr;
-         p = p->next_sibling(K::kParam.c_str()), ++k)
+    for (const xml_tools::Node* p = root->first_node(LPMK::kParam.c_str()); p != nullptr;
+         p = p->next_sibling(LPMK::kParam.c_str()), ++k)
     {
         const auto idText = xml_tools::OptionalAttribute(p, "id");
         const long long position = idText ? LeadingInteger(idText->c_str()) : k;
@@ -740,9 +740,9 @@ bool LocalPresetManager::SavePreset(const std::string& name, unsigned int target
             Fail(kCouldNotCreate, " Error on creating XML document.");
             return false;
         }
-        xml_tools::AppendAttribute(doc, xml_tools::AppendNode(doc, K::kProtection, root), K::kFlag, "User");
+        xml_tools::AppendAttribute(doc, xml_tools::AppendNode(doc, LPMK::kProtection, root), LPMK::kFlag, "User");
         const auto shown = std::count_if(list.begin(), list.end(), [](const ParamListEntry& e) { return e.mShown; });
-        xml_tools::AppendAttribute(doc, xml_tools::AppendNode(doc, K::kSize, root), K::kNbParams,
+        xml_tools::AppendAttribute(doc, xml_tools::AppendNode(doc, LPMK::kSize, root), LPMK::kNbParams,
                                    std::to_string(shown));
         for (std::size_t position = 0; position < list.size(); ++position)
         {
@@ -750,11 +750,11 @@ bool LocalPresetManager::SavePreset(const std::string& name, unsigned int target
                 continue;
             const auto id = static_cast<int32_t>(list[position].mParamId);
             const IParameterController& controller = *GetController(id);
-            xml_tools::Node* param = xml_tools::AppendNode(doc, K::kParam, root);
+            xml_tools::Node* param = xml_tools::AppendNode(doc, LPMK::kParam, root);
             const bool data = IsDataParam(controller);
             if (mSettings.mVerboseSave)
             {
-                xml_tools::AppendAttribute(doc, param, K::kParamName, controller.GetName());
+                xml_tools::AppendAttribute(doc, param, LPMK::kParamName, controller.GetName());
                 if (!data)
                 {
                     std::string mapped;
@@ -764,7 +764,7 @@ bool LocalPresetManager::SavePreset(const std::string& name, unsigned int target
                         mapped = names[static_cast<std::size_t>(item)];
                     else
                         mapped = PrintFloat(controller.GetValueMapping().ToPlain(controller.GetNormalizedValue()));
-                    xml_tools::AppendAttribute(doc, param, K::kMappedValue, mapped);
+                    xml_tools::AppendAttribute(doc, param, LPMK::kMappedValue, mapped);
                 }
             }
             xml_tools::AppendAttribute(doc, param, "id", std::to_string(position));

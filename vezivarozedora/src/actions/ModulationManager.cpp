@@ -29,7 +29,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = ModulationManagerKeywords;
+namespace MMK = ModulationManagerKeywords;
 namespace SD = SignalDispatcherKeywords;
 
 namespace
@@ -77,9 +77,9 @@ void ReadDest(const Node* child, ModulationManagerAttributes& attributes, const 
 {
     const std::size_t index = attributes.mNbDests;
     const bool onlyOne =
-        UIBuilderUtils::GetAttribute<bool>(K::kOnlyOneSrc, child, nullptr, false, context.mNumericConstants, true);
+        UIBuilderUtils::GetAttribute<bool>(MMK::kOnlyOneSrc, child, nullptr, false, context.mNumericConstants, true);
     std::array<int, 3> groups{0, 0, 0};
-    if (const auto* attribute = child->first_attribute(K::kGroup.c_str()))
+    if (const auto* attribute = child->first_attribute(MMK::kGroup.c_str()))
     {
         const std::vector<int> list = UIBuilderUtils::ReadIntList(
             UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(attribute), context.mTextConstants));
@@ -94,9 +94,9 @@ void ReadDest(const Node* child, ModulationManagerAttributes& attributes, const 
             VELMORA_THROW(name + ": Component " + component + " not found.");
         return widget;
     };
-    const std::vector<std::string> selects = Occurrences(child, K::kSelect, context);
+    const std::vector<std::string> selects = Occurrences(child, MMK::kSelect, context);
     std::size_t nextSelect = 0;
-    for (const std::string& title : Occurrences(child, K::kTitle, context))
+    for (const std::string& title : Occurrences(child, MMK::kTitle, context))
         for (const std::string& component : SplitAt(title, ';'))
         {
             if (component.empty())
@@ -127,14 +127,14 @@ void ReadSrc(const Node* child, ModulationManagerAttributes& attributes, const s
              const XMLReadContext& context)
 {
     const std::size_t index = attributes.mNbSrcs;
-    const int group = UIBuilderUtils::GetAttribute<int>(K::kGroup, child, nullptr, 0, context.mNumericConstants, INT_MAX);
+    const int group = UIBuilderUtils::GetAttribute<int>(MMK::kGroup, child, nullptr, 0, context.mNumericConstants, INT_MAX);
     const int scPosition =
-        UIBuilderUtils::GetAttribute<int>(K::kScAmountParamIndex, child, nullptr, 0, context.mNumericConstants, INT_MAX);
-    const std::vector<std::string> titles = Occurrences(child, K::kTitle, context);
-    const std::vector<std::string> amounts = Occurrences(child, K::kAmount, context);
-    const std::vector<std::string> scAmounts = Occurrences(child, K::kScAmount, context);
-    const std::vector<std::string> sidechains = Occurrences(child, K::kSidechain, context);
-    const std::vector<std::string> activated = Occurrences(child, K::kActivated, context);
+        UIBuilderUtils::GetAttribute<int>(MMK::kScAmountParamIndex, child, nullptr, 0, context.mNumericConstants, INT_MAX);
+    const std::vector<std::string> titles = Occurrences(child, MMK::kTitle, context);
+    const std::vector<std::string> amounts = Occurrences(child, MMK::kAmount, context);
+    const std::vector<std::string> scAmounts = Occurrences(child, MMK::kScAmount, context);
+    const std::vector<std::string> sidechains = Occurrences(child, MMK::kSidechain, context);
+    const std::vector<std::string> activated = Occurrences(child, MMK::kActivated, context);
     const std::size_t rows =
         std::max({titles.size(), amounts.size(), scAmounts.size(), sidechains.size(), activated.size()});
     const auto bound = [&](const std::vector<std::string>& list, std::size_t k, const std::string& role,
@@ -165,9 +165,9 @@ void ReadSrc(const Node* child, ModulationManagerAttributes& attributes, const s
                 VELMORA_THROW(name + ": src: Component " + titles[k] + " not a buttoncontrolled.");
         }
         bound(amounts, k, "Amount", row.mAmount);
-        row.mScAmount = bound(scAmounts, k, K::kScAmount, row.mScAmountComponent);
-        row.mSidechain = bound(sidechains, k, K::kSidechain, row.mSidechainComponent);
-        row.mActivated = bound(activated, k, K::kActivated, row.mActivatedComponent);
+        row.mScAmount = bound(scAmounts, k, MMK::kScAmount, row.mScAmountComponent);
+        row.mSidechain = bound(sidechains, k, MMK::kSidechain, row.mSidechainComponent);
+        row.mActivated = bound(activated, k, MMK::kActivated, row.mActivatedComponent);
         attributes.mSrcs.push_back(row);
     }
     ++attributes.mNbSrcs;
@@ -176,9 +176,9 @@ void ReadSrc(const Node* child, ModulationManagerAttributes& attributes, const s
 void ReadMisc(const Node* child, ModulationManagerAttributes& attributes, const std::string& name,
               const XMLReadContext& context)
 {
-    const std::string title = UIBuilderUtils::GetRequiredAttribute(K::kTitle, child, nullptr, context.mTextConstants, name);
+    const std::string title = UIBuilderUtils::GetRequiredAttribute(MMK::kTitle, child, nullptr, context.mTextConstants, name);
     ModulationMisc misc;
-    misc.mGroup = UIBuilderUtils::GetRequiredAttribute<int>(K::kGroup, child, nullptr, context.mNumericConstants, name,
+    misc.mGroup = UIBuilderUtils::GetRequiredAttribute<int>(MMK::kGroup, child, nullptr, context.mNumericConstants, name,
                                                             INT_MAX);
     misc.mComponent = Lookup(context, title);
     if (misc.mComponent == nullptr)
@@ -197,11 +197,11 @@ std::pair<std::size_t, std::size_t> ReadChildren(Node* node, ModulationManagerAt
         node, context,
         [&](Node* child) {
             const std::string kind = xml_tools::NameOf(child);
-            if (kind == K::kDest)
+            if (kind == MMK::kDest)
                 ReadDest(child, attributes, name, context);
-            else if (kind == K::kSrc)
+            else if (kind == MMK::kSrc)
                 ReadSrc(child, attributes, name, context);
-            else if (kind == K::kMisc)
+            else if (kind == MMK::kMisc)
                 ReadMisc(child, attributes, name, context);
         },
         0);
@@ -218,7 +218,7 @@ void ShowWithoutModalLoop(const juce::PopupMenu& menu, juce::Component* target, 
 
 const std::vector<std::string>& ModulationManager::RoleNames()
 {
-    static const std::vector<std::string> names(K::kFirstStateAttributes.begin(), K::kFirstStateAttributes.end());
+    static const std::vector<std::string> names(MMK::kFirstStateAttributes.begin(), MMK::kFirstStateAttributes.end());
     return names;
 }
 
@@ -228,19 +228,19 @@ ModulationManager::ModulationManager(const std::string& name, IParameterControll
       IViewControlledWithParamList(generator, nullptr, std::move(description)),
       mShowMenu(&ShowWithoutModalLoop)
 {
-    RegisterSignal(K::kFocusedSrc, &mFocusedSrc);
-    RegisterSignal(K::kHoveredDest, &mHoveredDestSignal);
-    RegisterSlot<e_void_void>(K::kNotifyFocusedSrc,
+    RegisterSignal(MMK::kFocusedSrc, &mFocusedSrc);
+    RegisterSignal(MMK::kHoveredDest, &mHoveredDestSignal);
+    RegisterSlot<e_void_void>(MMK::kNotifyFocusedSrc,
                               [this] { mFocusedSrc((mHoveredSrc != -1 ? mHoveredSrc : mCurrentSrc) + 1); });
-    RegisterSlot<e_void_void>(K::kUnselectModSrc, [this] { WriteRole(kCurrentSrcRole, 0.0f); });
-    RegisterSlot<e_void_int_float>(K::kSrcAmountChanged,
+    RegisterSlot<e_void_void>(MMK::kUnselectModSrc, [this] { WriteRole(kCurrentSrcRole, 0.0f); });
+    RegisterSlot<e_void_int_float>(MMK::kSrcAmountChanged,
                                    [this](int id, float v) { CellChanged(mBaseAmount, id, v, true); });
-    RegisterSlot<e_void_int_float>(K::kSrcSCChanged,
+    RegisterSlot<e_void_int_float>(MMK::kSrcSCChanged,
                                    [this](int id, float v) { CellChanged(mBaseSidechain, id, v, false); });
-    RegisterSlot<e_void_int_float>(K::kSrcSCAmountChanged,
+    RegisterSlot<e_void_int_float>(MMK::kSrcSCAmountChanged,
                                    [this](int id, float v) { CellChanged(mBaseSidechainAmount, id, v, false); });
     if (mSignalAssignedToDst)
-        RegisterSignal(K::kSrcAssignedToCurrentDst, &mSrcAssignedToCurrentDst);
+        RegisterSignal(MMK::kSrcAssignedToCurrentDst, &mSrcAssignedToCurrentDst);
     // A construction error unwinds through the listener base, which detaches from every widget.
     Construct();
 }
@@ -274,7 +274,7 @@ void ModulationManager::ConnectCellSignal(SmartComponent* widget, const std::str
     if (widget == nullptr)
         return;
     SignalConnector connector(widget, this);
-    if (!connector.Connect(K::kParameterValueChangedWithParamId, slot))
+    if (!connector.Connect(MMK::kParameterValueChangedWithParamId, slot))
         VELMORA_THROW(error);
 }
 
@@ -319,23 +319,23 @@ void ModulationManager::Construct()
         }
         if (row.mAmount != nullptr)
         {
-            ConnectCellSignal(row.mAmount, K::kSrcAmountChanged,
+            ConnectCellSignal(row.mAmount, MMK::kSrcAmountChanged,
                               "ModulationManager: Src Amount component should have a signal " +
-                                  K::kParameterValueChangedWithParamId);
+                                  MMK::kParameterValueChangedWithParamId);
             Watch(row.mAmount, true);
         }
         if (mBaseSidechainAmount != -1)
-            ConnectCellSignal(row.mScAmountComponent, K::kSrcSCAmountChanged,
+            ConnectCellSignal(row.mScAmountComponent, MMK::kSrcSCAmountChanged,
                               "ModulationManager: Src SC Amount component should have a signal " +
-                                  K::kParameterValueChangedWithParamId);
+                                  MMK::kParameterValueChangedWithParamId);
         if (mBaseSidechain != -1)
-            ConnectCellSignal(row.mSidechainComponent, K::kSrcSCChanged,
+            ConnectCellSignal(row.mSidechainComponent, MMK::kSrcSCChanged,
                               "ModulationManager: Src Sidechain component should have a signal " +
-                                  K::kParameterValueChangedWithParamId);
+                                  MMK::kParameterValueChangedWithParamId);
         if (mBaseActivated != -1)
-            ConnectCellSignal(row.mActivatedComponent, K::kSrcSCAmountChanged,
+            ConnectCellSignal(row.mActivatedComponent, MMK::kSrcSCAmountChanged,
                               "ModulationManager: Src Activated component should have a signal " +
-                                  K::kParameterValueChangedWithParamId);
+                                  MMK::kParameterValueChangedWithParamId);
         // Kept so that a deleted control is forgotten; they get no hover or click behaviour.
         Watch(row.mScAmountComponent, false);
         Watch(row.mSidechainComponent, false);
@@ -384,12 +384,12 @@ std::unique_ptr<ISmartComponentListener> ModulationManager::Create(const ActionR
     const ParametersAttributes parameters = ParametersAttributes::ReadParameterAttributes(element, name, context);
     ModulationManagerAttributes attributes;
     const Node* style = UIBuilderUtils::FindPredefinedStyle(
-        UIBuilderUtils::FindAttribute(K::kPredefinedStyle, element, nullptr), context.mPredefinedStyles,
+        UIBuilderUtils::FindAttribute(MMK::kPredefinedStyle, element, nullptr), context.mPredefinedStyles,
         context.mTextConstants);
 
     for (const auto& [attributeName, colour] :
-         {std::pair<const std::string&, juce::Colour*>{K::kSrcColorAssigned, &attributes.mColourAssigned},
-          {K::kSrcColorDefault, &attributes.mColourDefault}})
+         {std::pair<const std::string&, juce::Colour*>{MMK::kSrcColorAssigned, &attributes.mColourAssigned},
+          {MMK::kSrcColorDefault, &attributes.mColourDefault}})
     {
         const auto* attribute = UIBuilderUtils::FindAttribute(attributeName, element, style);
         if (attribute == nullptr)
@@ -408,9 +408,9 @@ std::unique_ptr<ISmartComponentListener> ModulationManager::Create(const ActionR
     const auto flag = [&](const std::string& attributeName) {
         return UIBuilderUtils::GetAttribute<bool>(attributeName, element, style, false, context.mNumericConstants, true);
     };
-    attributes.mHoverOnSrc = flag(K::kHoverOnSrc);
-    attributes.mSignalAssignedToDst = flag(K::kSignalAssignedToDst);
-    attributes.mAllowRmPopup = flag(K::kAllowRmPopup);
+    attributes.mHoverOnSrc = flag(MMK::kHoverOnSrc);
+    attributes.mSignalAssignedToDst = flag(MMK::kSignalAssignedToDst);
+    attributes.mAllowRmPopup = flag(MMK::kAllowRmPopup);
 
     const auto own = ReadChildren(element, attributes, name, context);
     if (style != nullptr)
@@ -428,9 +428,9 @@ std::unique_ptr<ISmartComponentListener> ModulationManager::Create(const ActionR
     auto manager = std::make_unique<ModulationManager>(name, &request.mBuilder,
                                                        BuildParamListDescription(source, RoleNames()), attributes);
     UIBuilderUtils::ExpandArrayNodes(
-        element, context, K::kSlot, [&](Node* child) { manager->AddGroupSlot(child, context); }, 0);
+        element, context, MMK::kSlot, [&](Node* child) { manager->AddGroupSlot(child, context); }, 0);
     UIBuilderUtils::ExpandArrayNodes(
-        element, context, K::kSignal, [&](Node* child) { manager->AddGroupSignal(child, context); }, 0);
+        element, context, MMK::kSignal, [&](Node* child) { manager->AddGroupSignal(child, context); }, 0);
     return manager;
 }
 
@@ -529,7 +529,7 @@ void ModulationManager::Repoint(IViewControlled* view, int position, int32_t par
         return;
     // The widget's own slot re-points, records and redraws in one go.
     SignalSlotRecord record;
-    if (view->GetOwner()->GetSlot(K::kSetParamIdForIndex, record) && record.mType == e_void_int_int)
+    if (view->GetOwner()->GetSlot(MMK::kSetParamIdForIndex, record) && record.mType == e_void_int_int)
         boost::any_cast<SlotOf<e_void_int_int>>(record.mHandle)(position, paramId);
 }
 
@@ -801,20 +801,20 @@ juce::PopupMenu ModulationManager::BuildRemoveMenu(std::size_t d, float neutral,
     juce::PopupMenu menu;
     if (assigned.empty())
     {
-        menu.addItem(1, K::kNoModulationAssigned, false);
+        menu.addItem(1, MMK::kNoModulationAssigned, false);
         return menu;
     }
     const std::vector<std::string> names = GetController(mSrcParam)->GetTextArray();
-    menu.addSectionHeader(K::kModulators);
+    menu.addSectionHeader(MMK::kModulators);
     for (std::size_t i = 0; i < assigned.size(); ++i)
     {
         const std::size_t entry = assigned[i] + 1;
-        menu.addItem(static_cast<int>(i + 1), K::kRemove + (entry < names.size() ? names[entry] : std::string()));
+        menu.addItem(static_cast<int>(i + 1), MMK::kRemove + (entry < names.size() ? names[entry] : std::string()));
     }
     if (assigned.size() >= 2)
     {
         menu.addSeparator();
-        menu.addItem(static_cast<int>(assigned.size() + 1), K::kRemoveAll);
+        menu.addItem(static_cast<int>(assigned.size() + 1), MMK::kRemoveAll);
     }
     return menu;
 }
@@ -856,7 +856,7 @@ void ModulationManager::RemoveChosenSources(std::size_t d, float neutral, const 
         undo = presets->GetUndoSystem();
     const bool transaction = undo != nullptr && !undo->IsTransactionOpen();
     if (transaction)
-        undo->BeginTransaction(K::kRemoveTransaction, true);
+        undo->BeginTransaction(MMK::kRemoveTransaction, true);
     for (const std::size_t s : removed)
     {
         WriteCell(kAmountRole, mBaseAmount, s, d, neutral);
@@ -955,23 +955,23 @@ std::vector<SmartComponent*> ModulationManager::GroupMembers(const std::vector<i
 
 void ModulationManager::AddGroupSlot(Node* child, XMLReadContext& context)
 {
-    const std::string title = UIBuilderUtils::GetRequiredAttribute(K::kTitle, child, nullptr, context.mTextConstants, "");
+    const std::string title = UIBuilderUtils::GetRequiredAttribute(MMK::kTitle, child, nullptr, context.mTextConstants, "");
     const std::string groups =
-        UIBuilderUtils::GetRequiredAttribute(K::kTransferToGroup, child, nullptr, context.mTextConstants, title);
+        UIBuilderUtils::GetRequiredAttribute(MMK::kTransferToGroup, child, nullptr, context.mTextConstants, title);
     const std::vector<int> list = ReadGroupList(groups, context);
-    const std::string slot = UIBuilderUtils::GetRequiredAttribute(K::kExprSlot, child, nullptr, context.mTextConstants, title);
-    const std::string type = UIBuilderUtils::GetRequiredAttribute(K::kType, child, nullptr, context.mTextConstants, title);
+    const std::string slot = UIBuilderUtils::GetRequiredAttribute(MMK::kExprSlot, child, nullptr, context.mTextConstants, title);
+    const std::string type = UIBuilderUtils::GetRequiredAttribute(MMK::kType, child, nullptr, context.mTextConstants, title);
     std::string mode;
-    if (type == K::kTypeVoid)
+    if (type == MMK::kTypeVoid)
         mode = SD::kSignalAllVoid;
-    else if (type == K::kTypeInt)
+    else if (type == MMK::kTypeInt)
         mode = SD::kSignalAllInt;
-    else if (type == K::kTypeString)
+    else if (type == MMK::kTypeString)
         mode = SD::kSignalAllString;
     else
         VELMORA_THROW(GetName() + ": slot \"type\" must be \"string\", \"int\" or \"void\".");
 
-    auto dispatcher = std::make_unique<SignalDispatcher>(GetName() + K::kInternalDispatcherSuffix, mode, 0u,
+    auto dispatcher = std::make_unique<SignalDispatcher>(GetName() + MMK::kInternalDispatcherSuffix, mode, 0u,
                                                          std::vector<std::string>{});
     for (SmartComponent* member : GroupMembers(list))
     {
@@ -985,9 +985,9 @@ void ModulationManager::AddGroupSlot(Node* child, XMLReadContext& context)
     SignalSlotRecord record;
     dispatcher->GetSlot(mode, record);
     mDispatchers.push_back(std::move(dispatcher));
-    if (type == K::kTypeVoid)
+    if (type == MMK::kTypeVoid)
         RegisterSlot<e_void_void>(title, boost::any_cast<SlotOf<e_void_void>>(record.mHandle));
-    else if (type == K::kTypeInt)
+    else if (type == MMK::kTypeInt)
         RegisterSlot<e_void_int>(title, boost::any_cast<SlotOf<e_void_int>>(record.mHandle));
     else
         RegisterSlot<e_void_string>(title, boost::any_cast<SlotOf<e_void_string>>(record.mHandle));
@@ -995,16 +995,16 @@ void ModulationManager::AddGroupSlot(Node* child, XMLReadContext& context)
 
 void ModulationManager::AddGroupSignal(Node* child, XMLReadContext& context)
 {
-    const std::string title = UIBuilderUtils::GetRequiredAttribute(K::kTitle, child, nullptr, context.mTextConstants, "");
+    const std::string title = UIBuilderUtils::GetRequiredAttribute(MMK::kTitle, child, nullptr, context.mTextConstants, "");
     const std::string groups =
-        UIBuilderUtils::GetRequiredAttribute(K::kFromGroup, child, nullptr, context.mTextConstants, title);
+        UIBuilderUtils::GetRequiredAttribute(MMK::kFromGroup, child, nullptr, context.mTextConstants, title);
     const std::vector<int> list = ReadGroupList(groups, context);
     const std::string signal =
-        UIBuilderUtils::GetRequiredAttribute(K::kExprSignal, child, nullptr, context.mTextConstants, title);
-    const std::string type = UIBuilderUtils::GetRequiredAttribute(K::kType, child, nullptr, context.mTextConstants, title);
+        UIBuilderUtils::GetRequiredAttribute(MMK::kExprSignal, child, nullptr, context.mTextConstants, title);
+    const std::string type = UIBuilderUtils::GetRequiredAttribute(MMK::kType, child, nullptr, context.mTextConstants, title);
     const std::string combine =
-        UIBuilderUtils::GetRequiredAttribute(K::kCombine, child, nullptr, context.mTextConstants, title);
-    if (type != K::kTypeInt)
+        UIBuilderUtils::GetRequiredAttribute(MMK::kCombine, child, nullptr, context.mTextConstants, title);
+    if (type != MMK::kTypeInt)
         VELMORA_THROW(GetName() + ": signal \"type\" only supports \"int\".");
     if (combine != SD::kOr && combine != SD::kAnd)
         VELMORA_THROW(GetName() + ": signal \"combine\" method must be \"Or\" or \"And\".");
@@ -1019,7 +1019,7 @@ void ModulationManager::AddGroupSignal(Node* child, XMLReadContext& context)
         RegisterSlot<e_void_int>(title, [raw](int value) { (*raw)(value); });
     }
 
-    auto dispatcher = std::make_unique<SignalDispatcher>(GetName() + K::kInternalDispatcherSuffix, combine,
+    auto dispatcher = std::make_unique<SignalDispatcher>(GetName() + MMK::kInternalDispatcherSuffix, combine,
                                                          static_cast<uint32_t>(members.size()), std::vector<std::string>{});
     SignalDispatcher::DispatchTarget target;
     target.mRegistry = this;

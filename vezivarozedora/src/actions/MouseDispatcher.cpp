@@ -10,7 +10,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using DeclarativeUI::SmartComponent;
-namespace K = MouseDispatcherKeywords;
+namespace MDK = MouseDispatcherKeywords;
 
 MouseDispatcher::MouseDispatcher(const std::string& name, SmartComponent* mask)
     : ISmartComponentListener(name), mMask(mask)
@@ -36,7 +36,7 @@ std::unique_ptr<DeclarativeUI::ISmartComponentListener> MouseDispatcher::Create(
         const auto found = context.mComponents.find(name);
         return found != context.mComponents.end() ? found->second : nullptr;
     };
-    const std::string maskName = substitute(xml_tools::RequiredAttributeValue(request.mElement, K::kMaskName));
+    const std::string maskName = substitute(xml_tools::RequiredAttributeValue(request.mElement, MDK::kMaskName));
     SmartComponent* mask = lookup(maskName);
     if (mask == nullptr)
         VELMORA_THROW("Maskcomponent " + maskName + " not found for MouseDispatcher " + request.mActionName);
@@ -53,7 +53,7 @@ std::unique_ptr<DeclarativeUI::ISmartComponentListener> MouseDispatcher::Create(
         SmartComponent* component = lookup(title);
         if (component == nullptr)
             VELMORA_THROW("The MouseDispatcher target component " + title + " has not been found.");
-        const std::string type = xml_tools::RequiredAttributeValue(child, K::kEventType);
+        const std::string type = xml_tools::RequiredAttributeValue(child, MDK::kEventType);
         targets.push_back({component, type == "right_click" ? kRightButton : kLeftButton});
     }
     auto dispatcher = std::make_unique<MouseDispatcher>(request.mActionName, mask);

@@ -17,7 +17,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = MsegPanelManagerKeywords;
+namespace MPMK = MsegPanelManagerKeywords;
 
 namespace
 {
@@ -73,12 +73,12 @@ std::unique_ptr<ISmartComponentListener> MsegPanelManager::Create(const ActionRe
     std::vector<int32_t> ids = record.mIds;
     if (ids.empty() && element->first_attribute("param") != nullptr)
         ids.push_back(record.mId);
-    const int count = DecimalValue(xml_tools::OptionalAttribute(element, K::kNbEnvs).value_or("0"));
+    const int count = DecimalValue(xml_tools::OptionalAttribute(element, MPMK::kNbEnvs).value_or("0"));
     auto action = std::make_unique<MsegPanelManager>(request.mActionName, &request.mBuilder, ids, count);
 
     xml_tools::ForEachChildElement(element, [&](rapidxml::xml_node<char>* child) {
-        const bool panel = xml_tools::IsNamed(child, K::kPanel);
-        if (!panel && !xml_tools::IsNamed(child, K::kPresets))
+        const bool panel = xml_tools::IsNamed(child, MPMK::kPanel);
+        if (!panel && !xml_tools::IsNamed(child, MPMK::kPresets))
             return;
         const std::optional<std::string> name = xml_tools::OptionalAttribute(child, "name");
         if (!name)

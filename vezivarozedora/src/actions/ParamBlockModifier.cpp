@@ -20,7 +20,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = ParamBlockModifierKeywords;
+namespace PBMK = ParamBlockModifierKeywords;
 
 namespace
 {
@@ -49,10 +49,10 @@ ParamBlockModifier::ParamBlockModifier(const std::string& name, IParameterContro
                                        const std::vector<int32_t>& paramIds, const std::vector<Family>& families)
     : ISmartComponentListener(name), IViewControlled(generator, paramIds, nullptr), mFamilies(families)
 {
-    RegisterSlot<e_void_int>(K::kResetBlock, [this](int block) { ResetBlock(block); });
-    RegisterSlot<e_void_int_int>(K::kCopyPasteBlock, [this](int s, int d) { CopyPasteBlock(s, d); });
-    RegisterSlot<e_void_int_int>(K::kCutPasteBlock, [this](int s, int d) { CutPasteBlock(s, d); });
-    RegisterSlot<e_void_int_int>(K::kSwapBlock, [this](int a, int b) { SwapBlock(a, b); });
+    RegisterSlot<e_void_int>(PBMK::kResetBlock, [this](int block) { ResetBlock(block); });
+    RegisterSlot<e_void_int_int>(PBMK::kCopyPasteBlock, [this](int s, int d) { CopyPasteBlock(s, d); });
+    RegisterSlot<e_void_int_int>(PBMK::kCutPasteBlock, [this](int s, int d) { CutPasteBlock(s, d); });
+    RegisterSlot<e_void_int_int>(PBMK::kSwapBlock, [this](int a, int b) { SwapBlock(a, b); });
 }
 
 std::unique_ptr<ISmartComponentListener> ParamBlockModifier::Create(const ActionRequest& request)
@@ -61,10 +61,10 @@ std::unique_ptr<ISmartComponentListener> ParamBlockModifier::Create(const Action
     const std::string& name = request.mActionName;
     XMLReadContext& context = request.mContext;
     const auto* style = UIBuilderUtils::FindPredefinedStyle(
-        UIBuilderUtils::FindAttribute(K::kPredefinedStyle, element, nullptr), context.mPredefinedStyles,
+        UIBuilderUtils::FindAttribute(PBMK::kPredefinedStyle, element, nullptr), context.mPredefinedStyles,
         context.mTextConstants);
     const int startValue =
-        UIBuilderUtils::GetAttribute<int>(K::kStartValue, element, nullptr, 1, context.mNumericConstants, INT_MAX);
+        UIBuilderUtils::GetAttribute<int>(PBMK::kStartValue, element, nullptr, 1, context.mNumericConstants, INT_MAX);
 
     std::vector<Family> families;
     for (const ParamBlockSelector::BlockFamily& family :
@@ -74,41 +74,41 @@ std::unique_ptr<ISmartComponentListener> ParamBlockModifier::Create(const Action
     for (rapidxml::xml_node<char>* child = element->first_node(); child != nullptr; child = child->next_sibling())
     {
         const std::string kind = xml_tools::NameOf(child);
-        if (kind != K::kCopyIgnore && kind != K::kSwapIgnore)
+        if (kind != PBMK::kCopyIgnore && kind != PBMK::kSwapIgnore)
             continue;
         const std::string which =
-            UIBuilderUtils::GetRequiredAttribute(K::kBlockStartParam, child, nullptr, context.mTextConstants, name);
+            UIBuilderUtils::GetRequiredAttribute(PBMK::kBlockStartParam, child, nullptr, context.mTextConstants, name);
         const auto family = std::find_if(families.begin(), families.end(),
                                          [&](const Family& f) { return f.mTemplate == which; });
         if (family == families.end())
             VELMORA_THROW(which + " is not a valid param name");
-        std::vector<unsigned>& list = kind == K::kCopyIgnore ? family->mCopyIgnore : family->mSwapIgnore;
-        context.mTextConstants[K::kBlockIdx] = std::string(1, static_cast<char>('0' + startValue));
+        std::vector<unsigned>& list = kind == PBMK::kCopyIgnore ? family->mCopyIgnore : family->mSwapIgnore;
+        context.mTextConstants[PBMK::kBlockIdx] = std::string(1, static_cast<char>('0' + startValue));
         try
         {
-            for (rapidxml::xml_node<char>* entry = child->first_node(K::kMultipleParams.c_str()); entry != nullptr;
-                 entry = entry->next_sibling(K::kMultipleParams.c_str()))
+            for (rapidxml::xml_node<char>* entry = child->first_node(PBMK::kMultipleParams.c_str()); entry != nullptr;
+                 entry = entry->next_sibling(PBMK::kMultipleParams.c_str()))
             {
                 const std::string param =
-                    UIBuilderUtils::GetRequiredAttribute(K::kParam, entry, nullptr, context.mTextConstants, name);
+                    UIBuilderUtils::GetRequiredAttribute(PBMK::kParam, entry, nullptr, context.mTextConstants, name);
                 list.push_back(static_cast<unsigned>(ParamBlockSelector::LookUpParam(context, name, param)));
             }
         }
         catch (...)
         {
-            context.mTextConstants.erase(K::kBlockIdx);
+            context.mTextConstants.erase(PBMK::kBlockIdx);
             throw;
         }
-        context.mTextConstants.erase(K::kBlockIdx);
+        context.mTextConstants.erase(PBMK::kBlockIdx);
         if (list.empty())
             VELMORA_THROW("No parameters found to add to the list of parameters to ignore");
         std::sort(list.begin(), list.end());
     }
 
-    const int maxBlock = UIBuilderUtils::GetRequiredAttribute<int>(K::kMaxBlock, element, nullptr,
+    const int maxBlock = UIBuilderUtils::GetRequiredAttribute<int>(PBMK::kMaxBlock, element, nullptr,
                                                                    context.mNumericConstants, name, INT_MAX);
     int blockSize = -1;
-    if (const auto* size = UIBuilderUtils::FindAttribute(K::kBlockSize, element, style))
+    if (const auto* size = UIBuilderUtils::FindAttribute(PBMK::kBlockSize, element, style))
     {
         const double value = ArithmeticExpression::evaluate(xml_tools::AttributeValue(size), context.mNumericConstants);
         for (const Family& family : families)
@@ -146,7 +146,7 @@ bool ParamBlockModifier::RegisterSignals(const std::string& name)
 {
     // The registry keeps the first record of a name, and asks only on a miss: made once.
     std::unique_ptr<SignalOf<e_void_void>>* signal =
-        name == K::kBeforePaste ? &mBeforePaste : (name == K::kAfterPaste ? &mAfterPaste : nullptr);
+        name == PBMK::kBeforePaste ? &mBeforePaste : (name == PBMK::kAfterPaste ? &mAfterPaste : nullptr);
     if (signal == nullptr)
         return false;
     if (*signal == nullptr)

@@ -22,7 +22,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = ParamBlockSelectorKeywords;
+namespace PBSK = ParamBlockSelectorKeywords;
 
 namespace
 {
@@ -55,8 +55,8 @@ ParamBlockSelector::ParamBlockSelector(const std::string& name, IParameterContro
         if (items * static_cast<int64_t>(family.mSize) > INT_MAX ||
             static_cast<int64_t>(family.mFirst) + items * static_cast<int64_t>(family.mSize) > INT_MAX)
             VELMORA_THROW(name + ": Block size is way too big, there must be a problem in the parameters you gave.");
-    RegisterSignal(K::kBlockUpdating, &mBlockUpdating);
-    RegisterSignal(K::kBlockUpdated, &mBlockUpdated);
+    RegisterSignal(PBSK::kBlockUpdating, &mBlockUpdating);
+    RegisterSignal(PBSK::kBlockUpdated, &mBlockUpdated);
 }
 
 int32_t ParamBlockSelector::LookUpParam(XMLReadContext& context, const std::string& actionName, const std::string& name)
@@ -82,41 +82,41 @@ std::vector<ParamBlockSelector::BlockFamily> ParamBlockSelector::ReadBlockFamili
     const rapidxml::xml_node<char>* element, const std::string& actionName, XMLReadContext& context, int startValue)
 {
     std::vector<BlockFamily> families;
-    for (const auto* attribute = element->first_attribute(K::kBlockStartParam.c_str()); attribute != nullptr;
-         attribute = attribute->next_attribute(K::kBlockStartParam.c_str()))
+    for (const auto* attribute = element->first_attribute(PBSK::kBlockStartParam.c_str()); attribute != nullptr;
+         attribute = attribute->next_attribute(PBSK::kBlockStartParam.c_str()))
     {
         const std::string text = xml_tools::AttributeValue(attribute);
-        const std::size_t count = Occurrences(text, K::kBlockIdx);
+        const std::size_t count = Occurrences(text, PBSK::kBlockIdx);
         if (count == 0)
-            VELMORA_THROW(actionName + ": " + K::kBlockStartParam + " attribute MUST contain the " + K::kBlockIdx +
+            VELMORA_THROW(actionName + ": " + PBSK::kBlockStartParam + " attribute MUST contain the " + PBSK::kBlockIdx +
                           " macro. It's required to compute the block size.");
         if (count > 1)
-            VELMORA_THROW(actionName + ": " + K::kBlockStartParam + " attribute must contain the " + K::kBlockIdx +
+            VELMORA_THROW(actionName + ": " + PBSK::kBlockStartParam + " attribute must contain the " + PBSK::kBlockIdx +
                           " macro ONLY ONCE.");
-        if (context.mTextConstants.count(K::kBlockIdx) != 0)
-            VELMORA_THROW(actionName + ": macro " + K::kBlockIdx + " is already defined. Can't use param_block_selector :(");
+        if (context.mTextConstants.count(PBSK::kBlockIdx) != 0)
+            VELMORA_THROW(actionName + ": macro " + PBSK::kBlockIdx + " is already defined. Can't use param_block_selector :(");
         // The macro is one character: only 0..8 give two consecutive digits.
         if (startValue < 0 || startValue > 8)
-            VELMORA_THROW(actionName + ": " + K::kStartValue + " " + std::to_string(startValue) +
+            VELMORA_THROW(actionName + ": " + PBSK::kStartValue + " " + std::to_string(startValue) +
                           " gives no block names: it must be between 0 and 8.");
-        context.mTextConstants[K::kBlockIdx] = std::string(1, static_cast<char>('0' + startValue));
+        context.mTextConstants[PBSK::kBlockIdx] = std::string(1, static_cast<char>('0' + startValue));
         const std::string first = UIBuilderUtils::SubstituteConstants(text, context.mTextConstants);
-        context.mTextConstants[K::kBlockIdx] = std::string(1, static_cast<char>('0' + startValue + 1));
+        context.mTextConstants[PBSK::kBlockIdx] = std::string(1, static_cast<char>('0' + startValue + 1));
         const std::string next = UIBuilderUtils::SubstituteConstants(text, context.mTextConstants);
-        context.mTextConstants.erase(K::kBlockIdx);
+        context.mTextConstants.erase(PBSK::kBlockIdx);
         const int32_t firstId = LookUpParam(context, actionName, first);
         const int32_t nextId = LookUpParam(context, actionName, next);
         // Bound as -1, every target would be measured against a parameter that is not there.
         for (const auto& [name, id] : {std::pair{first, firstId}, std::pair{next, nextId}})
             if (id < 0)
-                VELMORA_THROW(actionName + ": " + K::kBlockStartParam + " '" + text + "' names the unknown parameter '" +
+                VELMORA_THROW(actionName + ": " + PBSK::kBlockStartParam + " '" + text + "' names the unknown parameter '" +
                               name + "'.");
         if (firstId >= nextId)
             VELMORA_THROW(actionName + ": bad parameter. '" + first + "' is greater than '" + next + "'");
         families.push_back({firstId, nextId - firstId, text});
     }
     if (families.empty())
-        VELMORA_THROW(actionName + ": param_block_selector needs at least one " + K::kBlockStartParam + " attribute.");
+        VELMORA_THROW(actionName + ": param_block_selector needs at least one " + PBSK::kBlockStartParam + " attribute.");
     return families;
 }
 
@@ -127,12 +127,12 @@ std::unique_ptr<ISmartComponentListener> ParamBlockSelector::Create(const Action
     XMLReadContext& context = request.mContext;
     const ParametersAttributes record = ParametersAttributes::ReadParameterAttributes(element, name, context);
     const int startValue =
-        UIBuilderUtils::GetAttribute<int>(K::kStartValue, element, nullptr, 1, context.mNumericConstants, INT_MAX);
+        UIBuilderUtils::GetAttribute<int>(PBSK::kStartValue, element, nullptr, 1, context.mNumericConstants, INT_MAX);
     const std::vector<BlockFamily> families = ReadBlockFamilies(element, name, context, startValue);
-    const bool firstItemNone = BoolAttribute(element, K::kParamFirstItemNone, context);
+    const bool firstItemNone = BoolAttribute(element, PBSK::kParamFirstItemNone, context);
     auto selector = std::make_unique<ParamBlockSelector>(name, &request.mBuilder, record.mId, families, firstItemNone);
     const int maxBlock =
-        UIBuilderUtils::GetAttribute<int>(K::kMaxBlock, element, nullptr, 0, context.mNumericConstants, INT_MAX);
+        UIBuilderUtils::GetAttribute<int>(PBSK::kMaxBlock, element, nullptr, 0, context.mNumericConstants, INT_MAX);
     if (maxBlock > 0)
         selector->SetLastBlock(maxBlock - 1);
 
@@ -140,11 +140,11 @@ std::unique_ptr<ISmartComponentListener> ParamBlockSelector::Create(const Action
         element, context,
         [&](rapidxml::xml_node<char>* child) {
             const std::string kind = xml_tools::NameOf(child);
-            if (kind != K::kSmartComponent && kind != K::kAction)
+            if (kind != PBSK::kSmartComponent && kind != PBSK::kAction)
                 return;
             const std::string title =
                 UIBuilderUtils::GetRequiredAttribute("title", child, nullptr, context.mTextConstants, name);
-            if (kind == K::kAction)
+            if (kind == PBSK::kAction)
             {
                 const auto found = context.mActions.find(title);
                 if (found == context.mActions.end() || found->second == nullptr)
@@ -152,7 +152,7 @@ std::unique_ptr<ISmartComponentListener> ParamBlockSelector::Create(const Action
                 auto* view = dynamic_cast<IViewControlled*>(found->second);
                 if (view == nullptr)
                     VELMORA_THROW(name + ": action \"" + title + "\" is not a IViewControlled.");
-                if (child->first_attribute(K::kIncludeChildren.c_str()) != nullptr)
+                if (child->first_attribute(PBSK::kIncludeChildren.c_str()) != nullptr)
                     VELMORA_THROW(name + ": include-children is not accepted on actions.");
                 selector->AddTarget(title, view);
                 return;
@@ -162,10 +162,10 @@ std::unique_ptr<ISmartComponentListener> ParamBlockSelector::Create(const Action
                 VELMORA_THROW(name + ": smartcomponent " + title + " not found.");
             SmartComponent* widget = found->second;
             std::set<std::string> excluded;
-            for (const auto* exclude = child->first_attribute(K::kExclude.c_str()); exclude != nullptr;
-                 exclude = exclude->next_attribute(K::kExclude.c_str()))
+            for (const auto* exclude = child->first_attribute(PBSK::kExclude.c_str()); exclude != nullptr;
+                 exclude = exclude->next_attribute(PBSK::kExclude.c_str()))
                 excluded.insert(UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(exclude), context.mTextConstants));
-            if (!BoolAttribute(child, K::kIncludeChildren, context))
+            if (!BoolAttribute(child, PBSK::kIncludeChildren, context))
             {
                 auto* view = dynamic_cast<IViewControlled*>(widget);
                 if (view == nullptr)
@@ -280,8 +280,8 @@ void ParamBlockSelector::onAllGUILoaded()
     DropDeletedTargets();
     for (const Target& target : mTargets)
         if (auto* editor = dynamic_cast<BasicMultiPointEnvelopEditor*>(target.mTarget))
-            if (!SignalConnector(this, editor).Connect(K::kBlockUpdating, K::kUpdatingParamBlock))
-                VELMORA_THROW("Cannot connect signal " + K::kBlockUpdating + " from ParamBlockSelector to slot " +
-                              K::kUpdatingParamBlock + " from BasicMultiPointEnvelopEditor");
+            if (!SignalConnector(this, editor).Connect(PBSK::kBlockUpdating, PBSK::kUpdatingParamBlock))
+                VELMORA_THROW("Cannot connect signal " + PBSK::kBlockUpdating + " from ParamBlockSelector to slot " +
+                              PBSK::kUpdatingParamBlock + " from BasicMultiPointEnvelopEditor");
 }
 }

@@ -20,7 +20,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = ParamCopierKeywords;
+namespace PCK = ParamCopierKeywords;
 
 namespace
 {
@@ -63,18 +63,18 @@ ParamCopier::ParamCopier(const std::string& name, IParameterControllerGenerator*
     else
         mFloats.assign(entries, 0.0f);
 
-    RegisterSignal(K::kCopySignal, &mCopySignal);
-    RegisterSignal(K::kPasteSignal, &mPasteSignal);
-    RegisterSignal(K::kCopySignalVoid, &mCopySignalVoid);
-    RegisterSignal(K::kPasteSignalVoid, &mPasteSignalVoid);
-    RegisterSlot<e_void_void>(K::kCopy, [this] { Copy(mSettings.mReset); });
-    RegisterSlot<e_void_void>(K::kCopyAsReset, [this] { Copy(true); });
-    RegisterSlot<e_void_int>(K::kCopyAtIndex, [this](int block) { CopyAtIndex(block, mSettings.mReset); });
-    RegisterSlot<e_void_int>(K::kCopyAtIndexAsReset, [this](int block) { CopyAtIndex(block, true); });
-    RegisterSlot<e_void_void>(K::kPaste, [this] { Paste(); });
-    RegisterSlot<e_void_void>(K::kPasteFirst, [this] { PasteFirst(); });
-    RegisterSlot<e_void_void>(K::kPasteLast, [this] { PasteLast(); });
-    RegisterSlot<e_void_int>(K::kPasteAtIndex, [this](int block) { PasteAtIndex(block, true); });
+    RegisterSignal(PCK::kCopySignal, &mCopySignal);
+    RegisterSignal(PCK::kPasteSignal, &mPasteSignal);
+    RegisterSignal(PCK::kCopySignalVoid, &mCopySignalVoid);
+    RegisterSignal(PCK::kPasteSignalVoid, &mPasteSignalVoid);
+    RegisterSlot<e_void_void>(PCK::kCopy, [this] { Copy(mSettings.mReset); });
+    RegisterSlot<e_void_void>(PCK::kCopyAsReset, [this] { Copy(true); });
+    RegisterSlot<e_void_int>(PCK::kCopyAtIndex, [this](int block) { CopyAtIndex(block, mSettings.mReset); });
+    RegisterSlot<e_void_int>(PCK::kCopyAtIndexAsReset, [this](int block) { CopyAtIndex(block, true); });
+    RegisterSlot<e_void_void>(PCK::kPaste, [this] { Paste(); });
+    RegisterSlot<e_void_void>(PCK::kPasteFirst, [this] { PasteFirst(); });
+    RegisterSlot<e_void_void>(PCK::kPasteLast, [this] { PasteLast(); });
+    RegisterSlot<e_void_int>(PCK::kPasteAtIndex, [this](int block) { PasteAtIndex(block, true); });
 }
 
 ParamCopier::~ParamCopier() = default;
@@ -111,13 +111,13 @@ std::unique_ptr<ISmartComponentListener> ParamCopier::Create(const ActionRequest
 {
     rapidxml::xml_node<char>* element = request.mElement;
     Settings settings;
-    settings.mSelectorsCount = IntAttribute(element, K::kSelectorsCount);
-    settings.mJump = IntAttribute(element, K::kJump);
-    settings.mIsData = IntAttribute(element, K::kIsData) == 1;
-    settings.mReset = IntAttribute(element, K::kReset) == 1;
-    settings.mPasteInSelected = IntAttribute(element, K::kPasteInSelected) == 1;
-    settings.mNotEmpty = IntAttribute(element, K::kNotEmpty) == 1;
-    if (const auto* attribute = element->first_attribute(K::kTransactionName.c_str()))
+    settings.mSelectorsCount = IntAttribute(element, PCK::kSelectorsCount);
+    settings.mJump = IntAttribute(element, PCK::kJump);
+    settings.mIsData = IntAttribute(element, PCK::kIsData) == 1;
+    settings.mReset = IntAttribute(element, PCK::kReset) == 1;
+    settings.mPasteInSelected = IntAttribute(element, PCK::kPasteInSelected) == 1;
+    settings.mNotEmpty = IntAttribute(element, PCK::kNotEmpty) == 1;
+    if (const auto* attribute = element->first_attribute(PCK::kTransactionName.c_str()))
         settings.mTransactionName = xml_tools::AttributeValue(attribute);
 
     const ParametersAttributes record =

@@ -17,7 +17,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = SignalDispatcherKeywords;
+namespace SigDK = SignalDispatcherKeywords;
 
 namespace
 {
@@ -76,23 +76,23 @@ std::vector<std::string> SignalDispatcher::SplitArguments(const std::string& tex
 std::unique_ptr<SignalDispatcher> SignalDispatcher::Create(rapidxml::xml_node<char>* element, const std::string& name,
                                                            XMLReadContext& context)
 {
-    const std::string mode = xml_tools::RequiredAttributeValue(element, K::kSlotTransfered.c_str());
+    const std::string mode = xml_tools::RequiredAttributeValue(element, SigDK::kSlotTransfered.c_str());
 
     uint32_t count = 0;
-    if (const auto* attribute = element->first_attribute(K::kNbGeneratedSlots.c_str()))
+    if (const auto* attribute = element->first_attribute(SigDK::kNbGeneratedSlots.c_str()))
     {
         const double value = ArithmeticExpression::evaluate(xml_tools::AttributeValue(attribute),
                                                             context.mNumericConstants);
         // The count is unsigned: a negative value would ask for some four billion slots.
         const double truncated = std::trunc(value);
         if (!(truncated >= 0.0 && truncated <= static_cast<double>(kMaxGeneratedSlots)))
-            VELMORA_THROW("SignalDispatcher " + name + ": attribute " + K::kNbGeneratedSlots + " must be between 0 and " +
+            VELMORA_THROW("SignalDispatcher " + name + ": attribute " + SigDK::kNbGeneratedSlots + " must be between 0 and " +
                           std::to_string(kMaxGeneratedSlots) + " instead of " + xml_tools::AttributeValue(attribute));
         count = static_cast<uint32_t>(truncated);
     }
 
     std::vector<std::string> arguments;
-    if (const auto* attribute = element->first_attribute(K::kArguments.c_str()))
+    if (const auto* attribute = element->first_attribute(SigDK::kArguments.c_str()))
         arguments = SplitArguments(xml_tools::AttributeValue(attribute));
 
     auto dispatcher = std::make_unique<SignalDispatcher>(name, mode, count, std::move(arguments));
@@ -101,7 +101,7 @@ std::unique_ptr<SignalDispatcher> SignalDispatcher::Create(rapidxml::xml_node<ch
         element, context,
         [&](rapidxml::xml_node<char>* child) {
             const std::string childName = xml_tools::NameOf(child);
-            if (childName != K::kTarget)
+            if (childName != SigDK::kTarget)
                 VELMORA_THROW("[SIGNAL DISPATCHER] Unknown node " + childName);
             DispatchTarget target;
             const auto* title = child->first_attribute("title");
@@ -140,7 +140,7 @@ std::unique_ptr<SignalDispatcher> SignalDispatcher::Create(rapidxml::xml_node<ch
 void SignalDispatcher::CheckNoArguments() const
 {
     if (!mArguments.empty())
-        VELMORA_THROW("SignalDispatcher " + GetName() + ": " + kQuote + K::kArguments + kQuote +
+        VELMORA_THROW("SignalDispatcher " + GetName() + ": " + kQuote + SigDK::kArguments + kQuote +
                       " are useless for slot " + mMode);
 }
 
@@ -161,7 +161,7 @@ void SignalDispatcher::CheckGeneratedAndTargets() const
 void SignalDispatcher::CheckArguments()
 {
     if (mArguments.empty())
-        VELMORA_THROW("SignalDispatcher " + GetName() + ": must have an " + kQuote + K::kArguments + kQuote +
+        VELMORA_THROW("SignalDispatcher " + GetName() + ": must have an " + kQuote + SigDK::kArguments + kQuote +
                       " attribute for slot " + mMode);
     mMappedArguments.clear();
     for (const std::string& item : mArguments)
@@ -258,7 +258,7 @@ bool SignalDispatcher::MapIndex(int index, int& mapped) const
     const uint64_t wide = static_cast<uint64_t>(static_cast<int64_t>(index));
     const auto outOfRange = [&] {
         CLog::GetInstance()->Log("gui", CLog::kError, "Index ", std::to_string(wide), " out of range for SignalDispatcher ",
-                                 GetName(), mMode == K::kReindexInt1 ? " in Reindex_IdxFirst mode." : " in Reindex mode.");
+                                 GetName(), mMode == SigDK::kReindexInt1 ? " in Reindex_IdxFirst mode." : " in Reindex mode.");
         return false;
     };
     if (wide >= mMappedArguments.size())
@@ -305,7 +305,7 @@ void SignalDispatcher::RegisterCombination(const std::string& prefix, bool isAnd
 template <SignalType Kind>
 void SignalDispatcher::RegisterReemit()
 {
-    RegisterSlot<e_void_void>(K::kReemit, [this] {
+    RegisterSlot<e_void_void>(SigDK::kReemit, [this] {
         if (!mHasValue)
             return;
         if constexpr (Kind == e_void_int)
@@ -322,19 +322,19 @@ void SignalDispatcher::RegisterReemit()
 void SignalDispatcher::RegisterModeSlots()
 {
     const std::string& m = mMode;
-    if (m == K::kTransfertVoidToChildren)
+    if (m == SigDK::kTransfertVoidToChildren)
     {
         CheckNoArguments();
         BindTargets(e_void_void, "void(void)");
         RegisterSlot<e_void_int>(m, [this](int index) { CallAt<e_void_void>(index); });
     }
-    else if (m == K::kTransfertIntToChildren)
+    else if (m == SigDK::kTransfertIntToChildren)
     {
         CheckNoArguments();
         BindTargets(e_void_int, "void(int)");
         RegisterSlot<e_void_int_int>(m, [this](int value, int index) { CallAt<e_void_int>(index, value); });
     }
-    else if (m == K::kTransfertStringToChildren)
+    else if (m == SigDK::kTransfertStringToChildren)
     {
         CheckNoArguments();
         BindTargets(e_void_string, "void(string)");
@@ -342,13 +342,13 @@ void SignalDispatcher::RegisterModeSlots()
             CallAt<e_void_string>(index, text);
         });
     }
-    else if (m == K::kSignalAllVoid)
+    else if (m == SigDK::kSignalAllVoid)
     {
         CheckNoArguments();
         BindTargets(e_void_void, "void(void)");
         RegisterSlot<e_void_void>(m, [this] { CallAll<e_void_void>(); });
     }
-    else if (m == K::kSignalAllInt)
+    else if (m == SigDK::kSignalAllInt)
     {
         CheckNoArguments();
         BindTargets(e_void_int, "void(int)");
@@ -359,7 +359,7 @@ void SignalDispatcher::RegisterModeSlots()
         });
         RegisterReemit<e_void_int>();
     }
-    else if (m == K::kSignalAllString)
+    else if (m == SigDK::kSignalAllString)
     {
         CheckNoArguments();
         BindTargets(e_void_string, "void(string)");
@@ -370,7 +370,7 @@ void SignalDispatcher::RegisterModeSlots()
         });
         RegisterReemit<e_void_string>();
     }
-    else if (m == K::kSignalAllDouble)
+    else if (m == SigDK::kSignalAllDouble)
     {
         CheckNoArguments();
         BindTargets(e_void_double, "void(double)");
@@ -381,7 +381,7 @@ void SignalDispatcher::RegisterModeSlots()
         });
         RegisterReemit<e_void_double>();
     }
-    else if (m == K::kSignalAllDoubleDouble)
+    else if (m == SigDK::kSignalAllDoubleDouble)
     {
         CheckNoArguments();
         BindTargets(e_void_double_double, "void(double, double)");
@@ -393,7 +393,7 @@ void SignalDispatcher::RegisterModeSlots()
         });
         RegisterReemit<e_void_double_double>();
     }
-    else if (m == K::kVoidAddIdx || m == K::kStringAddIdx || m == K::kDoubleAddIdx)
+    else if (m == SigDK::kVoidAddIdx || m == SigDK::kStringAddIdx || m == SigDK::kDoubleAddIdx)
     {
         CheckNoArguments();
         CheckAtMostOneTarget();
@@ -401,39 +401,39 @@ void SignalDispatcher::RegisterModeSlots()
         {
             const int index = static_cast<int>(i);
             const std::string name = m + "_" + std::to_string(i);
-            if (m == K::kVoidAddIdx)
+            if (m == SigDK::kVoidAddIdx)
                 RegisterSlot<e_void_void>(name, [this, index] { CallFirst<e_void_int>(index); });
-            else if (m == K::kStringAddIdx)
+            else if (m == SigDK::kStringAddIdx)
                 RegisterSlot<e_void_string>(name, [this, index](const std::string& text) {
                     CallFirst<e_void_string_int>(text, index);
                 });
             else
                 RegisterSlot<e_void_double>(name, [this, index](double x) { CallFirst<e_void_double_int>(x, index); });
         }
-        if (m == K::kVoidAddIdx)
+        if (m == SigDK::kVoidAddIdx)
             BindTargets(e_void_int, "void(int)");
-        else if (m == K::kStringAddIdx)
+        else if (m == SigDK::kStringAddIdx)
             BindTargets(e_void_string_int, "void(string,int)");
         else
             BindTargets(e_void_double_int, "void(double,int)");
     }
-    else if (m == K::kAnd || m == K::kAndVoid || m == K::kOr || m == K::kOrVoid)
+    else if (m == SigDK::kAnd || m == SigDK::kAndVoid || m == SigDK::kOr || m == SigDK::kOrVoid)
     {
-        const bool isAnd = m == K::kAnd || m == K::kAndVoid;
-        const bool withValue = m == K::kAnd || m == K::kOr;
+        const bool isAnd = m == SigDK::kAnd || m == SigDK::kAndVoid;
+        const bool withValue = m == SigDK::kAnd || m == SigDK::kOr;
         CheckNoArguments();
         if (withValue)
             BindTargets(e_void_int, "void(int)");
         else
             BindTargets(e_void_void, "void(void)");
         CheckGeneratedAndTargets();
-        RegisterCombination(isAnd ? K::kAnd : K::kOr, isAnd, withValue);
+        RegisterCombination(isAnd ? SigDK::kAnd : SigDK::kOr, isAnd, withValue);
     }
-    else if (m == K::kReindexVoid || m == K::kReindexInt1 || m == K::kReindexInt2 || m == K::kReindexString)
+    else if (m == SigDK::kReindexVoid || m == SigDK::kReindexInt1 || m == SigDK::kReindexInt2 || m == SigDK::kReindexString)
     {
         CheckAtMostOneTarget();
         CheckArguments();
-        if (m == K::kReindexVoid)
+        if (m == SigDK::kReindexVoid)
         {
             BindTargets(e_void_int, "void(int)");
             RegisterSlot<e_void_int>(m, [this](int index) {
@@ -442,7 +442,7 @@ void SignalDispatcher::RegisterModeSlots()
                     CallFirst<e_void_int>(mapped);
             });
         }
-        else if (m == K::kReindexInt1)
+        else if (m == SigDK::kReindexInt1)
         {
             BindTargets(e_void_int_int, "void(int,int)");
             RegisterSlot<e_void_int_int>(m, [this](int index, int value) {
@@ -451,7 +451,7 @@ void SignalDispatcher::RegisterModeSlots()
                     CallFirst<e_void_int_int>(mapped, value);
             });
         }
-        else if (m == K::kReindexInt2)
+        else if (m == SigDK::kReindexInt2)
         {
             BindTargets(e_void_int_int, "void(int,int)");
             RegisterSlot<e_void_int_int>(m, [this](int value, int index) {
@@ -470,20 +470,20 @@ void SignalDispatcher::RegisterModeSlots()
             });
         }
     }
-    else if (m == K::kDropInt || m == K::kDropIntInt || m == K::kDropString)
+    else if (m == SigDK::kDropInt || m == SigDK::kDropIntInt || m == SigDK::kDropString)
     {
         CheckNoArguments();
         CheckExactlyOneTarget();
         BindTargets(e_void_void, "void()");
         CheckNoGeneratedCount();
-        if (m == K::kDropInt)
+        if (m == SigDK::kDropInt)
             RegisterSlot<e_void_int>(m, [this](int) { CallFirst<e_void_void>(); });
-        else if (m == K::kDropIntInt)
+        else if (m == SigDK::kDropIntInt)
             RegisterSlot<e_void_int_int>(m, [this](int, int) { CallFirst<e_void_void>(); });
         else
             RegisterSlot<e_void_string>(m, [this](const std::string&) { CallFirst<e_void_void>(); });
     }
-    else if (m == K::kDropStringInt)
+    else if (m == SigDK::kDropStringInt)
     {
         BindTargets(e_void_void, "void()");
         CheckNoGeneratedCount();

@@ -21,7 +21,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = UnisonPolyConstrainerKeywords;
+namespace UPCK = UnisonPolyConstrainerKeywords;
 
 namespace
 {
@@ -54,7 +54,7 @@ UnisonPolyConstrainer::UnisonPolyConstrainer(const std::string& name, IParameter
     : ISmartComponentListener(name), IViewControlled(generator, CheckedIds(paramIds), nullptr),
       mInvertPolyMode(invertPolyMode), mPolyphonies(std::move(polyphonies))
 {
-    RegisterSignal(K::kDisableItem, &mDisableItem);
+    RegisterSignal(UPCK::kDisableItem, &mDisableItem);
     if (mPolyphonies.empty())
         VELMORA_THROW(kPrefix + "The polyphony list is empty.");
     std::sort(mPolyphonies.begin(), mPolyphonies.end());
@@ -93,11 +93,11 @@ std::unique_ptr<ISmartComponentListener> UnisonPolyConstrainer::Create(const Act
     if (ids.empty() && element->first_attribute("param") != nullptr)
         ids.push_back(record.mId);
     bool invert = false;
-    if (const auto* attribute = element->first_attribute(K::kInvertPolyMode.c_str()))
+    if (const auto* attribute = element->first_attribute(UPCK::kInvertPolyMode.c_str()))
         invert = xml_tools::GetBoolAttribute(xml_tools::AttributeValue(attribute), xml_tools::NameOf(element),
-                                             K::kInvertPolyMode);
+                                             UPCK::kInvertPolyMode);
     std::vector<int> polyphonies = DefaultPolyphonies();
-    if (const auto* attribute = element->first_attribute(K::kPolyVoices.c_str()))
+    if (const auto* attribute = element->first_attribute(UPCK::kPolyVoices.c_str()))
         polyphonies = ReadPolyphonies(xml_tools::AttributeValue(attribute));
     return std::make_unique<UnisonPolyConstrainer>(request.mActionName, &request.mBuilder, ids, invert,
                                                    std::move(polyphonies));

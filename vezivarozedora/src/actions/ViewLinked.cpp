@@ -20,7 +20,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = ViewLinkedKeywords;
+namespace VLK = ViewLinkedKeywords;
 
 ViewLinked::ViewLinked(const std::string& name, IParameterControllerGenerator* generator,
                        const std::vector<int32_t>& paramIds, Preset::IPresetManager* presetManager, int mode)
@@ -30,25 +30,25 @@ ViewLinked::ViewLinked(const std::string& name, IParameterControllerGenerator* g
 {
     for (std::size_t i = 0; i < GetNbParams(); ++i)
         SetParamNotifyFlag(static_cast<int>(i), 1);
-    RegisterSignal(K::kIsLinkedAlready, &mIsLinkedAlready);
-    RegisterSlot<e_void_int_int>(K::kCheckLink, [this](int index, int state) {
+    RegisterSignal(VLK::kIsLinkedAlready, &mIsLinkedAlready);
+    RegisterSlot<e_void_int_int>(VLK::kCheckLink, [this](int index, int state) {
         if (mConditionEnabled && index == mConditionIndex)
             mLinkedElsewhere = state != 0;
     });
-    RegisterSlot<e_void_int_int>(K::kParameterNotifyIdx, [this](int position, int on) { SetParamNotifyFlag(position, on); });
-    RegisterSlot<e_void_int>(K::kToggleLinkedViewActive, [this](int on) { SetActive(on); });
+    RegisterSlot<e_void_int_int>(VLK::kParameterNotifyIdx, [this](int position, int on) { SetParamNotifyFlag(position, on); });
+    RegisterSlot<e_void_int>(VLK::kToggleLinkedViewActive, [this](int on) { SetActive(on); });
 }
 
 int ViewLinked::GetSynchronousModeFromXml(const rapidxml::xml_node<char>* element)
 {
-    const std::optional<std::string> mode = xml_tools::OptionalAttribute(element, K::kMode);
+    const std::optional<std::string> mode = xml_tools::OptionalAttribute(element, VLK::kMode);
     if (!mode)
         return kNotified;
-    if (*mode == K::kNotified)
+    if (*mode == VLK::kNotified)
         return kNotified;
-    if (*mode == K::kIncreasing)
+    if (*mode == VLK::kIncreasing)
         return kIncreasing;
-    if (*mode == K::kDiscreteIncreasing)
+    if (*mode == VLK::kDiscreteIncreasing)
         return kDiscreteIncreasing;
     VELMORA_THROW("Unknown mode " + *mode + " for ViewLinked");
 }
@@ -62,20 +62,20 @@ std::unique_ptr<T> ViewLinked::CreateVL(const ActionRequest& request, const std:
                                  std::to_string(__LINE__));
     const std::string nodeName = xml_tools::NameOf(element);
     const int mode = GetSynchronousModeFromXml(element);
-    const auto* unlinked = element->first_attribute(K::kStartAsUnlinked.c_str());
+    const auto* unlinked = element->first_attribute(VLK::kStartAsUnlinked.c_str());
     const bool startUnlinked = unlinked != nullptr && xml_tools::GetAttribute(unlinked, nodeName);
 
     auto action = std::make_unique<T>(request.mActionName, &request.mBuilder, paramIds,
                                       request.mBuilder.GetPresetManager(), mode);
     action->SetActive(startUnlinked ? 0 : 1);
 
-    if (const std::optional<std::string> affinity = xml_tools::OptionalAttribute(element, K::kLinkAffinity))
+    if (const std::optional<std::string> affinity = xml_tools::OptionalAttribute(element, VLK::kLinkAffinity))
     {
-        if (*affinity == K::kMin)
+        if (*affinity == VLK::kMin)
             action->mAffinity = kMin;
-        else if (*affinity == K::kMax)
+        else if (*affinity == VLK::kMax)
             action->mAffinity = kMax;
-        else if (*affinity == K::kReset)
+        else if (*affinity == VLK::kReset)
             action->mAffinity = kReset;
         else
             VELMORA_THROW("Unknown affinity " + *affinity + " for ViewLinked");
@@ -85,7 +85,7 @@ std::unique_ptr<T> ViewLinked::CreateVL(const ActionRequest& request, const std:
             if (binding.mController == nullptr || !binding.mController->IsDiscrete())
                 VELMORA_THROW("Trying to use the discrete inscreasing mode with non discrete parameters");
 
-    if (const std::optional<std::string> resets = xml_tools::OptionalAttribute(element, K::kRstOnUnlink))
+    if (const std::optional<std::string> resets = xml_tools::OptionalAttribute(element, VLK::kRstOnUnlink))
     {
         std::size_t start = 0;
         while (start <= resets->size())
@@ -100,16 +100,16 @@ std::unique_ptr<T> ViewLinked::CreateVL(const ActionRequest& request, const std:
         }
     }
 
-    if (element->first_attribute(K::kIgnoreUpdatesCondition.c_str()) != nullptr)
+    if (element->first_attribute(VLK::kIgnoreUpdatesCondition.c_str()) != nullptr)
     {
-        const auto* idx = element->first_attribute(K::kIdx.c_str());
+        const auto* idx = element->first_attribute(VLK::kIdx.c_str());
         if (idx == nullptr)
             VELMORA_THROW("[ViewLinked] " + request.mActionName +
                           " have ignore-updates-condition attribute set to 1 but no idx is set. ");
         const auto& numeric = request.mContext.mNumericConstants;
         action->mConditionEnabled =
-            UIBuilderUtils::GetAttribute<int>(K::kIgnoreUpdatesCondition, element, nullptr, 0, numeric, INT_MAX) == 1;
-        action->mConditionIndex = UIBuilderUtils::GetAttribute<int>(K::kIdx, element, nullptr, 0, numeric, INT_MAX);
+            UIBuilderUtils::GetAttribute<int>(VLK::kIgnoreUpdatesCondition, element, nullptr, 0, numeric, INT_MAX) == 1;
+        action->mConditionIndex = UIBuilderUtils::GetAttribute<int>(VLK::kIdx, element, nullptr, 0, numeric, INT_MAX);
     }
     return action;
 }

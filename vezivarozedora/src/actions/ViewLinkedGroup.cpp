@@ -14,7 +14,7 @@
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
-namespace K = ViewLinkedKeywords;
+namespace VLK = ViewLinkedKeywords;
 
 ViewLinkedGroup::ViewLinkedGroup(const std::string& name, IParameterControllerGenerator* generator,
                                  const std::vector<int32_t>& paramIds)
@@ -23,8 +23,8 @@ ViewLinkedGroup::ViewLinkedGroup(const std::string& name, IParameterControllerGe
     mMembers.reserve(paramIds.size());
     for (const int32_t id : paramIds)
         mMembers.emplace_back(static_cast<unsigned>(id), 0);
-    RegisterSlot<e_void_int_int>(K::kChangeGroupValue, [this](int position, int group) { ChangeGroupValue(position, group); });
-    RegisterSlot<e_void_int>(K::kSuspendLinks, [this](int on) { SuspendLinks(on); });
+    RegisterSlot<e_void_int_int>(VLK::kChangeGroupValue, [this](int position, int group) { ChangeGroupValue(position, group); });
+    RegisterSlot<e_void_int>(VLK::kSuspendLinks, [this](int on) { SuspendLinks(on); });
 }
 
 std::unique_ptr<ISmartComponentListener> ViewLinkedGroup::Create(const ActionRequest& request)
@@ -32,14 +32,14 @@ std::unique_ptr<ISmartComponentListener> ViewLinkedGroup::Create(const ActionReq
     const ParametersAttributes record =
         ParametersAttributes::ReadParameterAttributes(request.mElement, request.mActionName, request.mContext);
     auto group = std::make_unique<ViewLinkedGroup>(request.mActionName, &request.mBuilder, record.mIds);
-    if (xml_tools::OptionalAttribute(request.mElement, K::kMode).value_or("") == K::kOffset)
+    if (xml_tools::OptionalAttribute(request.mElement, VLK::kMode).value_or("") == VLK::kOffset)
         group->SetMode(1);
-    const std::string key = xml_tools::OptionalAttribute(request.mElement, K::kSuspendLink).value_or("");
-    if (key == K::kAlt)
+    const std::string key = xml_tools::OptionalAttribute(request.mElement, VLK::kSuspendLink).value_or("");
+    if (key == VLK::kAlt)
         group->SetSuspendKey(kAlt);
-    else if (key == K::kCtrlCmd)
+    else if (key == VLK::kCtrlCmd)
         group->SetSuspendKey(kCtrlCmd);
-    else if (key == K::kShift)
+    else if (key == VLK::kShift)
         group->SetSuspendKey(kShift);
     return group;
 }
