@@ -6,7 +6,11 @@
 #include "ParamControllerFakes.h"
 #include "SliderWindowFixture.h"
 
+#include "common/TempDir.h"
+
 #include "basictools/Resources.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 
@@ -97,6 +101,12 @@ protected:
         mRoot.setBounds(0, 0, 1500, 975);
         mWindow.addAndMakeVisible(mRoot);
         mBuilder.SetRootComponent(&mRoot);
+        // The BROWSE page's widgets find the browser over an empty library, as on a first start.
+        auto browser = std::make_unique<PresetBrowser::PresetBrowserController>(
+            (mLibrary / "db.db3").string(), std::vector<std::string>{"Solvane"}, &mPresets);
+        browser->InitFilterControllers(false);
+        mPresets.SetBrowserController(std::move(browser));
+        mBuilder.mPresetManager = &mPresets;
     }
     void TearDown() override
     {
@@ -157,6 +167,11 @@ protected:
     }
     std::vector<std::string> mCalls;
 
+    SolvaneTest::TempDir mLibrary;
+    struct LibraryPresets : Preset::IPresetManager
+    {
+    };
+    LibraryPresets mPresets;
     FakeGenerator mGenerator;
     EditorBuilder mBuilder{mGenerator};
     // The editor's root offers its zoom and about slots to the document's buttons.
@@ -164,7 +179,7 @@ protected:
     {
         EditorRoot() : SmartComponent(DeclarativeUI::UIBuilder::kRootComponentName)
         {
-            for (const char* slot : {"ZoomIn", "ZoomOut", "OpenAbout"})
+            for (const char* slot : {"ZoomIn", "ZoomOut", "OpenAbout", "OptimizeSize", "FocusSearchBar", "OpenAudioSettings"})
                 RegisterSlot<DeclarativeUI::e_void_void>(slot, [] {});
         }
     };

@@ -601,7 +601,7 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
         "activefilterscomponent", "browser_toolbar_preset", "droppresetcomponent", "liveplaylistcomponent",
         "liveplaylistpanel", "midiassignmentresultlist",
         "midiassignmentresultlistheader", "pack-info-viewer", "playlistcomponent",
-        "preset-viewer", "presetbrowser", "presetloader", "presetmultiloader", "project-list", "project-panel",
+        "preset-viewer", "presetloader", "presetmultiloader", "project-list", "project-panel",
         "project-save-popup", "purchasablepacksfilter", "regen-drawing_loopablemultisegment", "samplebanklist",
         "samplebrowser", "samplelist", "sampleloader", "samplemarker", "samplewaveformviewer",
         "simple_browser_toolbar_preset", "soundstore", "storeresultlist", "storeresultlistheader",

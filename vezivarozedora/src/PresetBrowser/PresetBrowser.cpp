@@ -300,11 +300,12 @@ void PresetBrowser::BindMandatoryComponents()
 void PresetBrowser::InitAfterAllGUILoaded()
 {
     SmartComponent* root = this;
-    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
+    // Up to the document's root, never into whatever holds the editor.
+    while (auto* parent = root->getName() == DeclarativeUI::UIBuilder::kRootComponentName
+                              ? nullptr
+                              : dynamic_cast<SmartComponent*>(root->getParentComponent()))
         root = parent;
-    mMessagePopup = dynamic_cast<MessagePopup*>(root->FindChild("MessagePopup", true));
-    if (mMessagePopup == nullptr)
-        throw std::runtime_error(std::string("Mandatory component ") + "MessagePopup" + " not found  in PresetBrowser");
+    mMessagePopup = &MessagePopup::FindFrom(*this);
     if (SmartComponent* shot = root->FindChild("Info Beauty Shot", true))
         shot->LoadStateImage("bg-image", "__SHARED__/images/zu8_images/bmp/__SIZE__/instruments/" +
                                              std::string(Preset::InstrumentTable::GetInstrumentDisplayName(

@@ -88,7 +88,10 @@ void PresetBrowserResultList::InitAfterAllGUILoaded()
 {
     ResultList::InitAfterAllGUILoaded();
     SmartComponent* root = this;
-    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
+    // Up to the document's root, never into whatever holds the editor.
+    while (auto* parent = root->getName() == DeclarativeUI::UIBuilder::kRootComponentName
+                              ? nullptr
+                              : dynamic_cast<SmartComponent*>(root->getParentComponent()))
         root = parent;
     mSearchBar = root->FindChild("searchbar", true);
 }

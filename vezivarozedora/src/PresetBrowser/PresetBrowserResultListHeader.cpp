@@ -109,12 +109,7 @@ void PresetBrowserResultListHeader::UpdateAfterChildrenLoading()
 void PresetBrowserResultListHeader::InitAfterAllGUILoaded()
 {
     ResultListHeader::InitAfterAllGUILoaded();
-    SmartComponent* root = this;
-    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
-        root = parent;
-    mMessagePopup = dynamic_cast<MessagePopup*>(root->FindChild("MessagePopup", true));
-    if (mMessagePopup == nullptr)
-        throw std::runtime_error(std::string("Mandatory component ") + "MessagePopup" + " not found");
+    mMessagePopup = &MessagePopup::FindFrom(*this);
     LayoutChildren();
 }
 

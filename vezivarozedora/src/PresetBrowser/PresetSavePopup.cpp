@@ -118,20 +118,7 @@ void PresetSavePopup::UpdateAfterChildrenLoading()
 void PresetSavePopup::InitAfterAllGUILoaded()
 {
     VTopLevelComponent::InitAfterAllGUILoaded();
-    juce::Component* root = this;
-    while (root->getParentComponent() != nullptr)
-        root = root->getParentComponent();
-    std::function<juce::Component*(juce::Component&)> find = [&](juce::Component& c) -> juce::Component* {
-        if (c.getName() == "MessagePopup")
-            return &c;
-        for (juce::Component* child : c.getChildren())
-            if (juce::Component* found = find(*child))
-                return found;
-        return nullptr;
-    };
-    mPopup = dynamic_cast<MessagePopup*>(find(*root));
-    if (mPopup == nullptr)
-        throw std::runtime_error("Mandatory component MessagePopup not found");
+    mPopup = &MessagePopup::FindFrom(*this);
 }
 
 PresetBrowserController& PresetSavePopup::Browser() const

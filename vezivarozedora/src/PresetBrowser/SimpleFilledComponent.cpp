@@ -73,16 +73,6 @@ int TextWidth(const juce::Font& font, const std::string& text)
     return static_cast<int>(std::ceil(font.getStringWidthFloat(Utf8ToJuce(text))));
 }
 
-juce::Component* FindComponentNamed(juce::Component& component, const juce::String& name)
-{
-    if (component.getName() == name)
-        return &component;
-    for (juce::Component* child : component.getChildren())
-        if (juce::Component* found = FindComponentNamed(*child, name))
-            return found;
-    return nullptr;
-}
-
 bool ParentSizeIsCurrent(const SmartComponent* parent)
 {
     return parent != nullptr && static_cast<int>(parent->GetOwnWidth()) == parent->getWidth() &&
@@ -510,12 +500,7 @@ void SimpleFilledComponent::UpdateAfterChildrenLoading()
 
 void SimpleFilledComponent::InitAfterAllGUILoaded()
 {
-    juce::Component* root = this;
-    while (root->getParentComponent() != nullptr)
-        root = root->getParentComponent();
-    mMessagePopup = dynamic_cast<MessagePopup*>(FindComponentNamed(*root, "MessagePopup"));
-    if (mMessagePopup == nullptr)
-        throw std::runtime_error("Mandatory component MessagePopup not found");
+    mMessagePopup = &MessagePopup::FindFrom(*this);
     TurnPage(false);
     mGuiLoaded = true;
     mZoomable = nullptr;

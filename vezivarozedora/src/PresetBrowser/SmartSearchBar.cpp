@@ -165,7 +165,10 @@ void SmartSearchBarPresetBrowser::InitAfterAllGUILoaded()
 {
     SmartSearchBar::InitAfterAllGUILoaded();
     SmartComponent* root = this;
-    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
+    // Up to the document's root, never into whatever holds the editor.
+    while (auto* parent = root->getName() == DeclarativeUI::UIBuilder::kRootComponentName
+                              ? nullptr
+                              : dynamic_cast<SmartComponent*>(root->getParentComponent()))
         root = parent;
     mParent = root;
     mDialog = dynamic_cast<SearchResultDialog*>(mParent->FindChild("SearchResultDialog", true));

@@ -256,4 +256,22 @@ bool IsValidName(const std::string& text, std::size_t maxLength, std::string& me
     }
     return true;
 }
+MessagePopup& MessagePopup::FindFrom(juce::Component& from)
+{
+    juce::Component* root = &from;
+    while (root->getParentComponent() != nullptr)
+        root = root->getParentComponent();
+    std::vector<juce::Component*> open{root};
+    while (!open.empty())
+    {
+        juce::Component* c = open.back();
+        open.pop_back();
+        if (c->getName() == "MessagePopup")
+            if (auto* popup = dynamic_cast<MessagePopup*>(c))
+                return *popup;
+        for (juce::Component* child : c->getChildren())
+            open.push_back(child);
+    }
+    throw std::runtime_error("Mandatory component MessagePopup not found");
+}
 }

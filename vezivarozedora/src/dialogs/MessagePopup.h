@@ -29,6 +29,11 @@ public:
     explicit MessagePopup(const std::string& name);
     ~MessagePopup() override;
 
+    // The editor's popup "MessagePopup", searched from the top-most component above `from`
+    // (a page may sit under plain containers); std::runtime_error "Mandatory component
+    // MessagePopup not found" when the document has none.
+    static MessagePopup& FindFrom(juce::Component& from);
+
     // The factory of "message-popup". Errors are CExceptions.
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const Node* node, const std::string& name,
                                                                  XMLReadContext& context);
