@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// One preset of the factory table as written in its text source.
+struct FactoryEntry
+{
+    std::string mName;
+    std::string mMode; // "S5", "VS" or "S5+VS"
+    std::string mType;
+    std::string mSubtype;
+    std::vector<std::string> mCharacteristics;
+    std::vector<std::string> mStyles;
+    std::vector<std::string> mGenres;
+    std::string mDesigner;
+    std::string mComment;
+    std::vector<std::string> mFlags; // "drone": its sound is meant to outlast the release
+    std::map<std::string, float> mValues;
+    int mLine = 0;
+};
+
+// Reads the table: blocks that start with "preset NAME" and hold "key value" lines; "like NAME"
+// starts from an earlier preset's values, "set" lines add PARAMETER=VALUE pairs (normalised 0-1).
+// "#" starts a comment. Throws std::runtime_error with the line on any fault: an unknown key, a
+// value outside 0-1, a name used twice or one that cannot be a file name, a type, sub-type or
+// characteristic outside the instrument vocabulary.
+std::vector<FactoryEntry> ReadFactoryTable(const std::string& path);
+
+// The synth-mode value a mode word stands for.
+float SynthModeValue(const std::string& mode);

@@ -1,0 +1,89 @@
+// factory-bank: the instrument's factory presets written from their text table.
+//
+//   factory-bank TABLE PRESETS-FOLDER
+//
+// Every preset of the table becomes a file of bank "Factory" under PRESETS-FOLDER/Solvane V3/
+// Factory/, written through the preset record's writer with no clock or machine in it, so two runs
+// give the same bytes. Files of that bank that the table no longer names are removed.
+
+#include "FactoryTable.h"
+
+#include "vezivarozedora/src/Preset/PresetData.h"
+
+#include <filesystem>
+#include <iostream>
+#include <set>
+
+namespace fs = std::filesystem;
+using Velmora::VeziVarozedOra::PresetData;
+
+namespace
+{
+constexpr const char* kProduct = "Solvane V3";
+constexpr const char* kBank = "Factory";
+constexpr uint32_t kInstrumentId = 6;
+constexpr const char* kVersion = "3.9.1.1843";
+
+PresetData Record(const FactoryEntry& entry)
+{
+    PresetData record;
+    record.mValues = entry.mValues;
+    if (!record.mValues.count("SYNTH_MODE"))
+        record.mValues["SYNTH_MODE"] = SynthModeValue(entry.mMode);
+    auto& id = record.mId;
+    id.mName = entry.mName;
+    id.mPack = kBank;
+    id.mInstrumentId = kInstrumentId;
+    id.mSoundDesigner = entry.mDesigner;
+    id.mLegacyType = entry.mType;
+    id.mType = entry.mType;
+    id.mSubtype = entry.mSubtype;
+    id.mIsFactory = true;
+    id.mComment = entry.mComment;
+    id.mVersion = kVersion;
+    if (!entry.mCharacteristics.empty())
+        id.mCharacteristics["Characteristics"] = entry.mCharacteristics;
+    if (!entry.mStyles.empty())
+        id.mCharacteristics["Styles"] = entry.mStyles;
+    if (!entry.mGenres.empty())
+        id.mCharacteristics["Genres"] = entry.mGenres;
+    return record;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::cerr << "usage: factory-bank TABLE PRESETS-FOLDER\n";
+        return 2;
+    }
+    try
+    {
+        const std::vector<FactoryEntry> entries = ReadFactoryTable(argv[1]);
+        const fs::path bank = fs::path(argv[2]) / kProduct / "Factory" / kBank;
+        fs::create_directories(bank);
+        std::set<std::string> written;
+        for (const FactoryEntry& entry : entries)
+        {
+            PresetData record = Record(entry);
+            const fs::path file = bank / entry.mName;
+            if (!PresetData::WritePresetFile(file.string(), record))
+            {
+                std::cerr << "factory-bank: cannot write " << file << "\n";
+                return 1;
+            }
+            written.insert(entry.mName);
+        }
+        for (const auto& item : fs::directory_iterator(bank))
+            if (!written.count(item.path().filename().string()))
+                fs::remove_all(item.path());
+        std::cout << "factory-bank: " << entries.size() << " presets in " << bank.string() << "\n";
+        return 0;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "factory-bank: " << argv[1] << ": " << error.what() << "\n";
+        return 1;
+    }
+}
