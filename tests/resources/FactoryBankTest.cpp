@@ -192,6 +192,7 @@ struct Figures
     double mCentroid = 0; // Hz, from the onset
     double mWidth = 0;    // side over mid level, while held
     std::vector<double> mEnvelope; // dB of 0.25 s stretches over the 4 s
+    double mFlutter = 0; // mean level step between 20 ms stretches while held, dB: gates and tremolos
 };
 
 Figures Measure(const std::string& name, const Take& chord, const Take& high)
@@ -231,10 +232,18 @@ Figures Measure(const std::string& name, const Take& chord, const Take& high)
     f.mCentroid = SolvaneTest::SpectralCentroid(mono, 0, mono.size(), kRate);
     for (int s = 0; s < 16; ++s)
         f.mEnvelope.push_back(std::max(RmsDb(chord, 0.25 * s, 0.25 * (s + 1)), -90.0));
+    double previous = std::max(RmsDb(chord, 0.5, 0.52), -90.0), steps = 0;
+    for (int s = 1; s < 75; ++s)
+    {
+        const double level = std::max(RmsDb(chord, 0.5 + 0.02 * s, 0.52 + 0.02 * s), -90.0);
+        steps += std::fabs(level - previous);
+        previous = level;
+    }
+    f.mFlutter = steps / 74.0;
     return f;
 }
 
-// Octaves of brightness, tenths of the level envelope's 10 dB steps, and the stereo width.
+// Octaves of brightness, the level envelope in 20 dB steps, the stereo width and the flutter.
 double Distance(const Figures& x, const Figures& y)
 {
     double sum = 0.0;
@@ -247,6 +256,8 @@ double Distance(const Figures& x, const Figures& y)
     }
     const double width = 2.0 * (x.mWidth - y.mWidth);
     sum += width * width;
+    const double flutter = (x.mFlutter - y.mFlutter) / 3.0;
+    sum += flutter * flutter;
     return std::sqrt(sum);
 }
 
@@ -336,8 +347,8 @@ TEST_F(FactoryBank, EveryPresetIsAudibleCleanDecaysAndSoundsItsOwn)
     ASSERT_TRUE(unread.empty()) << unread.front() << " is no preset file";
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("%-24s %7s %7s %7s %8s %7s %7s %6s %s\n", "preset", "held", "peak", "C5", "release", "DC",
-                "centre", "width", "nearest");
+    std::printf("%-24s %7s %7s %7s %8s %7s %7s %6s %6s %s\n", "preset", "held", "peak", "C5", "release", "DC",
+                "centre", "width", "flutr", "nearest");
     for (std::size_t i = 0; i < figures.size(); ++i)
     {
         const Figures& f = figures[i];
@@ -347,8 +358,8 @@ TEST_F(FactoryBank, EveryPresetIsAudibleCleanDecaysAndSoundsItsOwn)
         for (std::size_t j = 0; j < figures.size(); ++j)
             if (j != i && Distance(f, figures[j]) < distance)
                 distance = Distance(f, figures[j]), nearest = j;
-        std::printf("%-24s %7.1f %7.1f %7.1f %8.1f %7.4f %7.0f %6.2f %s %.2f%s\n", f.mName.c_str(), f.mHeldDb,
-                    f.mPeakDb, f.mHighDb, f.mReleasedDb, f.mDc, f.mCentroid, f.mWidth,
+        std::printf("%-24s %7.1f %7.1f %7.1f %8.1f %7.4f %7.0f %6.2f %6.2f %s %.2f%s\n", f.mName.c_str(), f.mHeldDb,
+                    f.mPeakDb, f.mHighDb, f.mReleasedDb, f.mDc, f.mCentroid, f.mWidth, f.mFlutter,
                     nearest == i ? "-" : figures[nearest].mName.c_str(), distance, f.mDrone ? " drone" : "");
         EXPECT_TRUE(f.mFinite);
         EXPECT_GT(f.mHeldDb, kHeldDbMin) << "the chord is hardly heard";
