@@ -182,7 +182,7 @@ TEST(SolvaneReadOnlyBundle, AnOlderBuildsDataMovesIntoTheDataFolderOnce)
     fs::create_directories(user.parent_path());
     fs::copy_file(bundle.Contents() / "preset/Solvane V3/Factory/Factory/Init", user);
     // The scan names a user preset after its place, so its content is compared by its description.
-    const std::string description = "The instrument at rest";
+    const std::string description = "The plain starting point";
     ASSERT_NE(ReadBytes(user).find(description), std::string::npos);
 
     const ToolRun first = Play(bundle, home, 0, (home / "data").string());
