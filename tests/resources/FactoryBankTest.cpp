@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -303,6 +305,25 @@ TEST_F(FactoryBank, TheBundleHoldsTheTableWrittenByThePresetWriter)
         ++perType[entry.mType];
         ++perMode[entry.mMode];
     }
+    // The featured list names presets of the table only, and a first sound for every synth mode.
+    std::ifstream featured(fs::path(SOLVANE_FACTORY_PRESETS) / "Solvane V3" / "presets.featured.xml");
+    ASSERT_TRUE(featured.is_open());
+    const std::string list((std::istreambuf_iterator<char>(featured)), std::istreambuf_iterator<char>());
+    std::map<std::string, int> featuredModes;
+    const std::string prefix = "path=\"Solvane V3/Factory/Factory/";
+    for (auto at = list.find(prefix); at != std::string::npos; at = list.find(prefix, at + 1))
+    {
+        const auto begin = at + prefix.size();
+        const std::string name = list.substr(begin, list.find('"', begin) - begin);
+        const auto entry = std::find_if(mTable.begin(), mTable.end(), [&](const FactoryEntry& e) { return e.mName == name; });
+        EXPECT_NE(entry, mTable.end()) << "the featured list names " << name << ", which the bank lacks";
+        if (entry != mTable.end())
+            ++featuredModes[entry->mMode];
+    }
+    EXPECT_EQ(list.find("Solvane V3/Factory/Factory/Init"), list.find(prefix) + 6) << "Init stays the first";
+    for (const char* mode : {"S5", "VS", "S5+VS"})
+        EXPECT_GT(featuredModes[mode], 0) << "no featured sound for " << mode;
+
     std::printf("factory bank: %zu presets;", mTable.size());
     for (const auto& [mode, n] : perMode)
         std::printf(" %s %d", mode.c_str(), n);
