@@ -96,7 +96,8 @@ public:
         return "";
     }
 
-    Take Play(const PresetData& record, const std::vector<std::uint8_t>& keys, double held, double total)
+    Take Play(const PresetData& record, const std::vector<std::uint8_t>& keys, double held, double total,
+              double start = 0.0)
     {
         IProcessor* created = mFactory->CreateProcessor();
         std::unique_ptr<IProcessor_V5> processor(dynamic_cast<IProcessor_V5*>(created));
@@ -132,6 +133,7 @@ public:
         std::vector<float> left(frames), right(frames);
         float* outputs[2] = {left.data(), right.data()};
         const auto blocks = static_cast<std::size_t>(total * kRate / frames);
+        const auto onBlock = static_cast<std::size_t>(start * kRate / frames);
         const auto offBlock = static_cast<std::size_t>(held * kRate / frames);
         Take take;
         take.mLeft.reserve(blocks * frames);
@@ -141,13 +143,13 @@ public:
         for (std::size_t b = 0; b < blocks; ++b)
         {
             midi.clear();
-            if (b == 0 || b == offBlock)
+            if (b == onBlock || b == offBlock)
                 for (std::uint8_t key : keys)
                 {
                     VelmoraMIDIPacket packet{};
-                    packet.mStatus = b == 0 ? 0x90 : 0x80;
+                    packet.mStatus = b == onBlock ? 0x90 : 0x80;
                     packet.mData1 = key;
-                    packet.mData2 = b == 0 ? 100 : 0;
+                    packet.mData2 = b == onBlock ? 100 : 0;
                     packet.mLength = 3;
                     midi.push_back(packet);
                 }
@@ -331,6 +333,37 @@ TEST_F(FactoryBank, TheBundleHoldsTheTableWrittenByThePresetWriter)
     for (const auto& [type, n] : perType)
         std::printf(" %s %d;", type.c_str(), n);
     std::printf("\n");
+}
+
+// Init is where a musician starts: a bright saw (harmonics far up, not a filtered near-sine) that
+// starts at once and is gone soon after the key goes up.
+TEST_F(FactoryBank, InitIsAnOpenSawWithAQuickAttackAndAShortRelease)
+{
+    PresetData record;
+    ASSERT_TRUE(PresetData::ReadPresetFile((BankFolder() / "Init").string(), record, 0));
+    Player player;
+    ASSERT_TRUE(player.Ok());
+    // The key goes down a quarter second after the load, when the knobs have settled, and up at 1.25 s.
+    const Take take = player.Play(record, {60}, 1.25, 1.75, 0.25);
+    ASSERT_FALSE(take.mLeft.empty());
+    const double held = RmsDb(take, 0.75, 1.25);
+    EXPECT_GT(held, kHeldDbMin);
+    EXPECT_GT(RmsDb(take, 0.26, 0.27), held - 3.0) << "the attack is slow";
+    std::vector<float> mono(take.mLeft.begin() + static_cast<long>(0.75 * kRate),
+                            take.mLeft.begin() + static_cast<long>(0.75 * kRate) + 16384);
+    const std::vector<double> power = SolvaneTest::PowerSpectrum(mono, 8192);
+    const auto harmonicDb = [&](int n) {
+        const double binHz = kRate / 8192.0;
+        double top = 1e-30;
+        for (double f = 0.97 * 261.6 * n; f < 1.03 * 261.6 * n; f += binHz)
+            top = std::max(top, power[static_cast<std::size_t>(f / binHz)]);
+        return 10.0 * std::log10(top);
+    };
+    // A saw's tenth harmonic is 20 dB under its first; a closed filter leaves far less.
+    EXPECT_GT(harmonicDb(10), harmonicDb(1) - 30.0) << "the filter closes the saw";
+    // Within 150 ms of the key going up the note is silence, 60 dB under its held level.
+    const double after = RmsDb(take, 1.40, 1.45);
+    EXPECT_LT(after, held - 60.0) << "the release is long: " << after - held << " dB 150 ms after the key";
 }
 
 TEST_F(FactoryBank, EveryPresetIsAudibleCleanDecaysAndSoundsItsOwn)

@@ -60,9 +60,9 @@ namespace
 void WriteDefault(const std::filesystem::path& presets, const std::string& variant, float cutoff)
 {
     namespace fs = std::filesystem;
-    const fs::path source =
-        fs::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "solvanev/preset/Solvane V3/Factory/Factory/Init";
+    const fs::path source = fs::path(SOLVANE_FACTORY_PRESETS) / "Solvane V3/Factory/Factory/Init";
     std::ifstream in(source, std::ios::binary);
+    ASSERT_TRUE(in.is_open()) << source;
     Velmora::VeziVarozedOra::PresetData record;
     Velmora::VeziVarozedOra::PresetData::LoadFromStream(record, in);
     record.mId.mName = variant;
