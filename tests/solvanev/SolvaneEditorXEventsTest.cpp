@@ -117,7 +117,8 @@ TEST(SolvaneEditorXEvents, DragOnCutoffIsOneGestureForTheHostAndIsHeard)
     OwnBundle bundle;
     const std::string dragged = bundle.File("dragged.wav");
     const std::string still = bundle.File("still.wav");
-    const std::string notes = "--note 0.1,45,1.8,100 --tail 0.2";
+    // The cutoff half open, where a drag up has room and is heard (the factory Init opens it fully).
+    const std::string notes = "--set CUTOFF_FILTER=0.5 --note 0.1,45,1.8,100 --tail 0.2";
     const SolvaneTest::ToolRun run =
         Host(bundle,
              "--editor --watch-edits --editor-event '0.6 drag 650 328 650 150' --editor-snapshot '" +
@@ -126,10 +127,11 @@ TEST(SolvaneEditorXEvents, DragOnCutoffIsOneGestureForTheHostAndIsHeard)
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     EXPECT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;
 
-    // Begin, the values, end: all of the cutoff, in that order, and nothing else edited.
+    // Begin, the values, end: all of the cutoff, in that order, and nothing else edited (the host's
+    // own setting at the start is not the plug-in's edit).
     std::vector<std::string> cutoff;
     for (const std::string& line : Lines(run.mOutput))
-        if (line.rfind("edit ", 0) == 0)
+        if (line.rfind("edit ", 0) == 0 && line.find(" by host") == std::string::npos)
         {
             EXPECT_NE(line.find("\"CUTOFF_FILTER\" "), std::string::npos) << line;
             cutoff.push_back(line);

@@ -306,8 +306,8 @@ TEST(SolvaneHostABComparison, ASwitchBringsTheCutoffBackAtTheHost)
     ASSERT_NE(cutoff, edits.end()) << run.mOutput;
     const std::vector<double> values = Values(cutoff->second);
     ASSERT_FALSE(values.empty()) << run.mOutput;
-    // Back to its default, the value it had when the editor opened.
-    EXPECT_NEAR(values.back(), 0.5, 1e-6) << run.mOutput;
+    // Back to the value it had when the editor opened: the factory Init's open filter.
+    EXPECT_NEAR(values.back(), 1.0, 1e-6) << run.mOutput;
     std::printf("A/B switch: the plug-in set CUTOFF_FILTER to %g after the host's 0.8\n", values.back());
     // Nothing else differed between A and B.
     for (const auto& [name, list] : edits)

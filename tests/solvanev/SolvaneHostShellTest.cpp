@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -30,6 +32,10 @@ bool CanRun()
 {
     return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
 }
+
+// The filter's knobs start half way, as the instrument at rest has them (the factory Init opens the
+// filter fully and leaves no resonance), so that a drag up has room on either.
+constexpr const char* kFilterAtRest = "--set CUTOFF_FILTER=0.5 --set RESONANCE_FILTER=0.5 ";
 
 SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments, const std::string& wav)
 {
@@ -116,7 +122,7 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor --watch-edits --editor-event '0.6 move 650 328' --editor-event '1.6 drag 650 328 650 250' "
+             std::string(kFilterAtRest) + "--editor --watch-edits --editor-event '0.6 move 650 328' --editor-event '1.6 drag 650 328 650 250' "
              "--editor-event '2.6 move 300 598'" +
                  Grab(bundle, "0.4", "before.ppm") + Grab(bundle, "0.68", "early1.ppm") +
                  Grab(bundle, "0.76", "early2.ppm") + Grab(bundle, "0.84", "early3.ppm") +
@@ -171,7 +177,7 @@ TEST(SolvaneHostShell, ToolbarUndoStepsBackOneEditAtATimeAndRedoForward)
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor --watch-edits --editor-event '0.5 drag 650 328 650 260' "
+             std::string(kFilterAtRest) + "--editor --watch-edits --editor-event '0.5 drag 650 328 650 260' "
              "--editor-event '1.0 drag 728 322 728 280' --editor-event '1.5 drag 805 322 805 290' "
              "--editor-event '2.1 click 518 26' --editor-event '2.7 click 518 26' "
              "--editor-event '3.3 click 518 26' --editor-event '3.9 click 554 26'" +
@@ -223,7 +229,7 @@ TEST(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
     const std::string state = bundle.File("ab.state");
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor --watch-edits --editor-event '0.5 drag 650 328 650 250' --editor-event '1.1 click 643 26' "
+             std::string(kFilterAtRest) + "--editor --watch-edits --editor-event '0.5 drag 650 328 650 250' --editor-event '1.1 click 643 26' "
              "--editor-event '1.7 drag 728 322 728 270' --editor-event '2.3 click 608 26'" +
                  Grab(bundle, "2.0", "b.ppm") + " --note 0.1,45,2.7,100 --tail 0.2 --save-state '" + state + "'",
              bundle.File("ab.wav"));
@@ -237,9 +243,11 @@ TEST(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
     };
     const double cutoffA = last("0.5", "CUTOFF_FILTER");
     ASSERT_GT(cutoffA, 0.6) << run.mOutput;
-    EXPECT_NEAR(last("1.1", "CUTOFF_FILTER"), 0.5, 1e-6) << run.mOutput;
+    // B holds what the instrument loaded with, the factory Init: its open filter and no resonance.
+    EXPECT_NEAR(last("1.1", "CUTOFF_FILTER"), 1.0, 1e-6) << run.mOutput;
     const double resonanceB = last("1.7", "RESONANCE_FILTER");
-    ASSERT_GT(resonanceB, 0.55) << run.mOutput;
+    ASSERT_GT(resonanceB, 0.1) << run.mOutput;
+    ASSERT_GT(std::fabs(resonanceB - 0.5), 0.1) << "B's resonance must differ from A's " << run.mOutput;
     EXPECT_NEAR(last("2.3", "CUTOFF_FILTER"), cutoffA, 1e-6) << run.mOutput;
     EXPECT_NEAR(last("2.3", "RESONANCE_FILTER"), 0.5, 1e-6) << run.mOutput;
 

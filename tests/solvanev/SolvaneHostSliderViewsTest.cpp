@@ -32,7 +32,9 @@ SolvaneTest::ToolRun Host(const std::string& document, const std::vector<std::st
 {
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), document);
-    std::string arguments = "--realtime --editor --watch-edits --watch-texts --block 256 --tail " + std::to_string(tail);
+    // The cutoff half open, so that drags and turns either way move it (the factory Init opens it fully).
+    std::string arguments = "--realtime --editor --watch-edits --watch-texts --block 256 --set CUTOFF_FILTER=0.5 --tail " +
+                            std::to_string(tail);
     for (const std::string& e : events)
         arguments += " --editor-event '" + e + "'";
     arguments += " '" + bundle + "' '" + (dir / "out.wav").string() + "'";
@@ -56,6 +58,9 @@ std::map<std::string, Edits> EditsByName(const std::string& output)
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);)
     {
+        // The host's own setting at the start is none of the widgets' edits.
+        if (line.find(" by host") != std::string::npos)
+            continue;
         const std::size_t open = line.find('"');
         const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
         if (close == std::string::npos)
