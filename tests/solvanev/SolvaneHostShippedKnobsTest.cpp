@@ -78,7 +78,8 @@ TEST(SolvaneHostShippedKnobs, DragTypingWheelAndDoubleClickEachReachTheHostInAGe
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     SolvaneTest::OwnBundle bundle;
-    std::string events = "--editor-event '1.5 drag 650 328 650 288' --editor-event '2.5 click 650 365'";
+    // The cutoff starts half way, so that the drag up moves it (the factory Init opens it fully).
+    std::string events = "--set CUTOFF_FILTER=0.5 --editor-event '1.5 drag 650 328 650 288' --editor-event '2.5 click 650 365'";
     double t = 3.0;
     for (const char* key : {"1", "2", "0", "0", "Return"})
     {

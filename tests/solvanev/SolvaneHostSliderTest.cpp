@@ -65,14 +65,15 @@ TEST(SolvaneHostSlider, ADragIsOneGestureAutomationMovesTheSliderAndADoubleClick
     SolvaneTest::TempDir dir;
     const std::string bundle = MakeBundle(dir.Path());
     const std::string events = (dir / "events.txt").string();
-    // The host automates the cutoff between the two drags.
-    SolvaneTest::WriteBytes(events, "4.0 set CUTOFF_FILTER 0.2\n");
+    // The host starts the cutoff half way (the factory Init opens it fully) and automates it
+    // between the two drags.
+    SolvaneTest::WriteBytes(events, "0 set CUTOFF_FILTER 0.5\n4.0 set CUTOFF_FILTER 0.2\n");
     const std::string snapshot = (dir / "editor.png").string();
     const std::string keep = std::getenv("SOLVANE_TEST_SNAPSHOT_DIR") != nullptr
                                  ? std::string(std::getenv("SOLVANE_TEST_SNAPSHOT_DIR")) + "/hosted-sliders.png"
                                  : std::string();
 
-    // On an X server of its own: 50 pixels of 0.004 up from the default 0.5, then after the
+    // On an X server of its own: 50 pixels of 0.004 up from 0.5, then after the
     // host's 0.2 30 pixels more, then a double click on the custom-reset slider.
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
         "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +

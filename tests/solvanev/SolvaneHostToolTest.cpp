@@ -164,10 +164,11 @@ TEST(SolvaneHostTool, MidiOutShowsWhatTheHardwareControllerIsSent)
     }
     ASSERT_FALSE(samples.empty()) << run.mOutput;
     EXPECT_TRUE(std::is_sorted(samples.begin(), samples.end()));
-    // Once the device opens every value goes out (the cutoff at its default, half way), 1 ms apart.
+    // Once the device opens every value goes out (the cutoff as the factory Init opens it, fully),
+    // 1 ms apart.
     ASSERT_GE(rings.size(), 2u) << run.mOutput;
     EXPECT_LT(rings.front().sample, 9600);
-    EXPECT_NEAR(rings.front().value, 64, 1);
+    EXPECT_NEAR(rings.front().value, 127, 1);
     std::vector<long long> start;
     for (long long sample : samples)
         if (sample < 9600 && (start.empty() || start.back() != sample))
