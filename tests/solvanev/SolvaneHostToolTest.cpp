@@ -196,8 +196,11 @@ TEST(SolvaneHostTool, JucesHostingPlaysInTuneAtTheCommonRatesAfterTheReportedLat
         const std::string name = std::to_string(c.rate) + "-" + std::to_string(c.block);
         const std::string notes = " --tail 0.2 --note 0.1," + std::to_string(c.key) + ",1.0,100 ";
         const std::string wavPath = (dir / ("plugin" + name + ".wav")).string();
+        // The plug-in set back to the engine's own program where the factory Init departs from it
+        // (open filter, one oscillator), so that both start their sound on the same sample.
         const ToolRun run = RunTool("--rate " + std::to_string(c.rate) + " --block " + std::to_string(c.block) + notes +
-                                    kBundle + " '" + wavPath + "'");
+                                    "--set CUTOFF_FILTER=0.5 --set RESONANCE_FILTER=0.5 --set MIXER_OSCB=1 " + kBundle +
+                                    " '" + wavPath + "'");
         ASSERT_EQ(run.mExit, 0) << run.mOutput;
         EXPECT_NE(run.mOutput.find("latency 32 samples\n"), std::string::npos) << run.mOutput;
         const SolvaneTest::Wav wav = SolvaneTest::ReadWav(wavPath);
