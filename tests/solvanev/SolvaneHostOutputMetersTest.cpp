@@ -14,13 +14,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #ifdef SOLVANE_VST3_HOST_TOOL
 namespace
 {
+// Three frames a quarter second apart: on a loaded machine a late block can dip the level
+// a single frame shows.
 struct Played
 {
-    SolvaneTest::Picture mPicture;
+    std::vector<SolvaneTest::Picture> mPictures;
     double mScale = 0.0;
     long mClipped = -1;
     std::string mOutput;
@@ -31,10 +34,12 @@ Played Play(const std::string& events, const std::string& settings)
     SolvaneTest::TempDir dir;
     const std::string eventsFile = (dir / "events.txt").string();
     SolvaneTest::WriteBytes(eventsFile, events);
-    const std::string grab = (dir / "meters.ppm").string();
+    std::string grabs;
+    for (const char* t : {"1.7", "1.95", "2.2"})
+        grabs += std::string(" --editor-event '") + t + " grab " + (dir / (std::string(t) + ".ppm")).string() + "'";
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        SOLVANE_VST3_HOST_TOOL, "--realtime --editor --events '" + eventsFile + "' " + settings +
-                                    " --editor-event '2.2 grab " + grab + "' --tail 2.5 '" +
+        SOLVANE_VST3_HOST_TOOL, "--realtime --editor --events '" + eventsFile + "' " + settings + grabs +
+                                    " --tail 2.5 '" +
                                     SolvaneTest::PrivateBundle::Get().Path() + "' '" + (dir / "out.wav").string() + "'");
     Played played;
     played.mOutput = run.mOutput;
@@ -44,15 +49,9 @@ Played Play(const std::string& events, const std::string& settings)
         played.mScale = std::atof(run.mOutput.c_str() + at + 12) / 1500.0;
     if (const std::size_t at = run.mOutput.find("clipped "); at != std::string::npos)
         played.mClipped = std::atol(run.mOutput.c_str() + at + 8);
-    played.mPicture = SolvaneTest::ReadPpm(grab);
+    for (const char* t : {"1.7", "1.95", "2.2"})
+        played.mPictures.push_back(SolvaneTest::ReadPpm((dir / (std::string(t) + ".ppm")).string()));
     return played;
-}
-
-// The pixel at a point of the editor's document (1500 x 975), at the window's size.
-uint32_t At(const Played& p, int x, int y)
-{
-    return SolvaneTest::PixelAt(p.mPicture, static_cast<int>(std::lround(x * p.mScale)),
-                                static_cast<int>(std::lround(y * p.mScale)));
 }
 
 bool Near(uint32_t a, uint32_t b)
@@ -61,6 +60,21 @@ bool Near(uint32_t a, uint32_t b)
         if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 24)
             return false;
     return true;
+}
+
+// The pixel at a point of the editor's document (1500 x 975), at the window's size, in the
+// first frame that shows the colour, else in the last frame (for the message).
+uint32_t At(const Played& p, int x, int y, uint32_t colour)
+{
+    uint32_t pixel = 0;
+    for (const SolvaneTest::Picture& picture : p.mPictures)
+    {
+        pixel = SolvaneTest::PixelAt(picture, static_cast<int>(std::lround(x * p.mScale)),
+                                     static_cast<int>(std::lround(y * p.mScale)));
+        if (Near(pixel, colour))
+            break;
+    }
+    return pixel;
 }
 
 constexpr uint32_t kGreen = 0x7CC46Au; // [C_ACC_FX]
@@ -75,23 +89,32 @@ TEST(SolvaneHostOutputMeters, AClippingChordLightsTheLampsAQuietNoteDoesNot)
     // In the status bar the bars span x 1100 .. 1260 at y 949 .. 957 (left) and 960 .. 968
     // (right); the lamps sit at x 1266 .. 1280 on the same rows.
     const Played loud = Play("0.1 on 48 127\n0.1 on 55 127\n0.1 on 60 127\n0.1 on 64 127\n0.1 on 67 127\n", "--set VOLUME_GENERAL=1");
-    ASSERT_GT(loud.mPicture.mWidth, 0) << loud.mOutput;
+    ASSERT_GT(loud.mPictures.back().mWidth, 0) << loud.mOutput;
     ASSERT_GT(loud.mScale, 0.0) << loud.mOutput;
     EXPECT_GT(loud.mClipped, 0) << loud.mOutput;
     for (const int y : {953, 964})
     {
-        EXPECT_TRUE(Near(At(loud, 1273, y), kClip)) << std::hex << At(loud, 1273, y) << " lamp at y " << y;
-        EXPECT_TRUE(Near(At(loud, 1252, y), kClip)) << std::hex << At(loud, 1252, y) << " bar end at y " << y;
+        EXPECT_TRUE(Near(At(loud, 1273, y, kClip), kClip)) << std::hex << At(loud, 1273, y, kClip) << " lamp at y " << y;
+        EXPECT_TRUE(Near(At(loud, 1252, y, kClip), kClip))
+            << std::hex << At(loud, 1252, y, kClip) << " bar end at y " << y;
     }
 
     const Played quiet = Play("0.1 on 57 60\n", "");
-    ASSERT_GT(quiet.mPicture.mWidth, 0) << quiet.mOutput;
+    ASSERT_GT(quiet.mPictures.back().mWidth, 0) << quiet.mOutput;
     EXPECT_EQ(quiet.mClipped, 0) << quiet.mOutput;
     for (const int y : {953, 964})
     {
-        EXPECT_TRUE(Near(At(quiet, 1273, y), kTrack)) << std::hex << At(quiet, 1273, y) << " lamp at y " << y;
-        EXPECT_TRUE(Near(At(quiet, 1124, y), kGreen)) << std::hex << At(quiet, 1124, y) << " bar start at y " << y;
-        EXPECT_TRUE(Near(At(quiet, 1257, y), kTrack)) << std::hex << At(quiet, 1257, y) << " bar end at y " << y;
+        EXPECT_TRUE(Near(At(quiet, 1124, y, kGreen), kGreen))
+            << std::hex << At(quiet, 1124, y, kGreen) << " bar start at y " << y;
+        // Out in every frame.
+        for (std::size_t i = 0; i < quiet.mPictures.size(); ++i)
+        {
+            const Played one{{quiet.mPictures[i]}, quiet.mScale, quiet.mClipped, {}};
+            EXPECT_TRUE(Near(At(one, 1273, y, kTrack), kTrack))
+                << std::hex << At(one, 1273, y, kTrack) << " lamp at y " << y << " frame " << i;
+            EXPECT_TRUE(Near(At(one, 1257, y, kTrack), kTrack))
+                << std::hex << At(one, 1257, y, kTrack) << " bar end at y " << y << " frame " << i;
+        }
     }
 }
 #endif

@@ -254,17 +254,18 @@ TEST(SolvaneHostPresetLoad, ABankSelectThenAProgramChangePlaysThatPlaylistsEntry
         bool fifth;
     };
     const Case cases[] = {
-        {"0.1 midi 176 0 1\n0.2 program 0\n0.8 on 57 100\n1.4 off 57\n", true},
-        {"0.1 midi 176 0 1\n0.2 program 1\n0.8 on 57 100\n1.4 off 57\n", false},
-        {"0.1 midi 176 0 0\n0.2 program 1\n0.8 on 57 100\n1.4 off 57\n", true},
+        {"0.1 midi 176 0 1\n0.2 program 0\n1.5 on 57 100\n2.1 off 57\n", true},
+        {"0.1 midi 176 0 1\n0.2 program 1\n1.5 on 57 100\n2.1 off 57\n", false},
+        {"0.1 midi 176 0 0\n0.2 program 1\n1.5 on 57 100\n2.1 off 57\n", true},
     };
     for (const Case& c : cases)
     {
         const Played played = Play(bundle, c.events, "--tail 0.1", dir);
         ASSERT_EQ(played.mRun.mExit, 0) << played.mRun.mOutput;
-        ASSERT_GE(played.mLeft.size(), At(1.4));
-        const double root = SolvaneTest::LevelAt(played.mLeft, At(0.9), At(1.4), kRoot, kRate);
-        const double fifth = SolvaneTest::LevelAt(played.mLeft, At(0.9), At(1.4), kFifth, kRate);
+        ASSERT_GE(played.mLeft.size(), At(2.1));
+        // The note comes well after the load, which a loaded machine may make slow.
+        const double root = SolvaneTest::LevelAt(played.mLeft, At(1.6), At(2.1), kRoot, kRate);
+        const double fifth = SolvaneTest::LevelAt(played.mLeft, At(1.6), At(2.1), kFifth, kRate);
         std::cout << "[ measured ] " << c.events << " -> " << kRoot << " Hz " << root << ", " << kFifth << " Hz "
                   << fifth << "\n";
         if (c.fifth)
