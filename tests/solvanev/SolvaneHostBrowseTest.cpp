@@ -4,7 +4,7 @@
 // narrows them, and a double click on a row loads its preset.
 //
 // At 80 % on a 1600 x 1200 screen the page area starts at y 74; the BROWSE tab is at (569, 59),
-// "All sounds" (114, 126), "My presets" (114, 154), the first bank (40, 274), the search bar
+// "All sounds" (114, 126), "My presets" (114, 154), the bank "Bank 000" (117, 274), the search bar
 // (477, 107) and the first result row (400, 172); the result list spans x 240 .. 790, y 160 .. 590.
 #include "HostToolRun.h"
 #include "PpmPicture.h"
@@ -91,7 +91,7 @@ TEST(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
         Host(bundle,
              "--editor" + Event("1 click 569 59") + Grab(bundle, "30", "all.ppm") + Event("31 click 114 154") +
                  Grab(bundle, "37", "mine.ppm") + Event("38 click 114 126") + Grab(bundle, "44", "again.ppm") +
-                 Event("45 click 40 274") + Grab(bundle, "51", "bank.ppm") + Event("52 click 40 274") +
+                 Event("45 click 117 274") + Grab(bundle, "51", "bank.ppm") + Event("52 click 117 274") +
                  Event("53 click 477 107") + Event("54 key 1") + Event("54.3 key 2") + Event("54.6 key 3") +
                  Grab(bundle, "61", "typed.ppm") + Event("62 doubleclick 400 172") + Grab(bundle, "68", "loaded.ppm") +
                  " --note 0.1,45,69,100 --tail 0.2",
@@ -109,7 +109,8 @@ TEST(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
 
     EXPECT_GT(ListText(all), 1500) << "the list shows rows";
     EXPECT_GT(ListChanged(all, mine), 500) << "my presets are other rows";
-    EXPECT_LT(ListChanged(all, again), 200) << "all sounds gives the first rows back";
+    // The first picture shows the loaded preset's row, so it need not be the top of the list.
+    EXPECT_GT(ListChanged(mine, again), 500) << "all sounds gives every row back";
     EXPECT_GT(ListChanged(again, bank), 500) << "a bank narrows the rows";
     EXPECT_GT(ListChanged(again, typed), 500) << "typing narrows the rows";
     EXPECT_GT(ListText(typed), 300);

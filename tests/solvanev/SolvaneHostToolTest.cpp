@@ -325,17 +325,20 @@ TEST(SolvaneHostTool, AMacroSetByTheHostMovesItsDestinationsAndTheStateKeepsItsM
     SolvaneTest::TempDir dir;
     const ToolRun fresh = RunTool("--list " + kBundle);
     ASSERT_EQ(fresh.mExit, 0) << fresh.mOutput;
-    // The four macros, named after their default macros, start at 0 with the sound of the
-    // default preset; Brightness sweeps the S5 cutoff 0.5-0.9 and the VS cutoff 0-0.6.
-    for (const char* name : {"Brightness", "Timbre", "Time", "Movement"})
+    // The four macros, named after their default macros, start where the default preset
+    // stands. Its filters are open, so Brightness starts at the top of its sweep (S5 cutoff
+    // 0.5-1, VS cutoff 0.4-0.8) and the other three at 0.
+    EXPECT_EQ(ListedValue(fresh.mOutput, "Brightness"), 1.0);
+    for (const char* name : {"Timbre", "Time", "Movement"})
         EXPECT_EQ(ListedValue(fresh.mOutput, name), 0.0) << name;
-    EXPECT_DOUBLE_EQ(ListedValue(fresh.mOutput, "S5 Filter Cutoff"), 0.5);
+    EXPECT_DOUBLE_EQ(ListedValue(fresh.mOutput, "S5 Filter Cutoff"), 1.0);
+    EXPECT_NEAR(ListedValue(fresh.mOutput, "VS Filter Cutoff"), 0.8, 1e-6);
 
     struct Step
     {
         const char* macro;
         double cutoff, vsCutoff;
-    } steps[] = {{"1", 0.9, 0.6}, {"0", 0.5, 0.0}};
+    } steps[] = {{"0", 0.5, 0.4}, {"1", 1.0, 0.8}};
     std::string state;
     for (const Step& step : steps)
     {

@@ -1,6 +1,7 @@
 // The four macros as a host automates them, heard in each synth mode: every macro moves the
 // quality it is named after and none of them silences the instrument.
 #include "SolvanePluginHost.h"
+#include "engine/SpectrumMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ struct Measures
     double onset = 0.0;        // level of the first 100 ms against the held level: falls as the attack grows
     double tail = 0.0;         // level 10-310 ms after the key is let go against the held level
     double movement = 0.0;     // spread of 20 ms levels over the held note, relative to their mean
-    std::vector<double> profile; // dB of the partials of 110 Hz (1 to 16) against the strongest
+    std::vector<double> profile; // dB of the third-octave bands against the whole spectrum
 };
 
 double FrameRms(const std::vector<float>& s, std::size_t begin, std::size_t end)
@@ -90,27 +91,22 @@ Measures Measure(const std::vector<float>& s)
     for (double level : levels)
         spread += (level - mean) * (level - mean);
     m.movement = mean > 0.0 ? std::sqrt(spread / static_cast<double>(levels.size())) / mean : 0.0;
-    // The partials by Goertzel over the held stretch; A3 and the octave below share them.
-    const double pi = std::acos(-1.0);
-    double strongest = 0.0;
-    std::vector<double> power;
-    for (int k = 1; k <= 16; ++k)
-    {
-        const double w = 2.0 * pi * 110.0 * k / kRate;
-        double s1 = 0.0;
-        double s2 = 0.0;
-        for (std::size_t i = held; i < off; ++i)
-        {
-            const double window = 0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i - held) / static_cast<double>(off - held));
-            const double s0 = window * s[i] + 2.0 * std::cos(w) * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        power.push_back(s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2);
-        strongest = std::max(strongest, power.back());
-    }
+    // The spectrum's balance: third-octave bands from 100 Hz to 16 kHz, each against the whole.
+    // The whole band counts, since an open filter's resonance and the noise act far above the
+    // first partials.
+    const std::vector<float> heldPart(s.begin() + static_cast<long>(held), s.begin() + static_cast<long>(off));
+    const std::vector<double> power = SolvaneTest::PowerSpectrum(heldPart, 4096);
+    double total = 0.0;
     for (double p : power)
-        m.profile.push_back(10.0 * std::log10(std::max(p / std::max(strongest, 1e-30), 1e-8)));
+        total += p;
+    const double binHz = kRate / 4096.0;
+    for (double lo = 100.0; lo < 16000.0; lo *= std::cbrt(2.0))
+    {
+        double band = 0.0;
+        for (std::size_t k = static_cast<std::size_t>(lo / binHz); k < power.size() && k * binHz < lo * std::cbrt(2.0); ++k)
+            band += power[k];
+        m.profile.push_back(10.0 * std::log10(std::max(band / std::max(total, 1e-30), 1e-8)));
+    }
     return m;
 }
 
@@ -158,7 +154,7 @@ TEST(SolvaneMacroSound, EachMacroMovesWhatItNamesInEveryModeAndNeverMutes)
     } modes[] = {{"S5", 0.0}, {"VS", 0.5}, {"S5 + VS", 1.0}};
     // What each macro names, as a change from the same mode with the macro at 0: the change at 1
     // must reach the given amount, the change at 0.5 be some, and, for the qualities that grow
-    // steadily with their macro, less than that at 1 (beating and the partials' balance need not).
+    // steadily with their macro, less than that at 1 (beating and the spectrum's balance need not).
     struct Macro
     {
         const char* title;
@@ -169,7 +165,7 @@ TEST(SolvaneMacroSound, EachMacroMovesWhatItNamesInEveryModeAndNeverMutes)
     } macros[] = {
         {"Brightness", "octaves of RMS frequency",
          [](const Measures& m, const Measures& z) { return std::log2(m.frequency / z.frequency); }, 0.3, true},
-        {"Timbre", "mean dB change of the partials",
+        {"Timbre", "mean dB change of the spectrum's bands",
          [](const Measures& m, const Measures& z) {
              double sum = 0.0;
              for (std::size_t k = 0; k < m.profile.size(); ++k)

@@ -2,6 +2,9 @@
 // "DBUpdate" exchange between instances, the walk of product, root, bank and preset levels,
 // batches of 31 rows, the update counter, featured presets and descriptions, and the
 // background scan beside a working message thread.
+#include <fstream>
+#include <iterator>
+
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
@@ -361,10 +364,25 @@ TEST(PresetScan, TheShippedFeaturedListReachesTheDatabase)
         ScanRig rig;
         ScanRig factory;
         ScanRig& shipped = apart ? factory : rig;
-        shipped.Preset("Solvane V3", "Factory", "Factory", "Init");
+        // Every preset the shipped list names, in its order, and one it does not name.
+        const std::string listPath = SOLVANE_SHIPPED_PRESETS_DIR "/Solvane V3/presets.featured.xml";
+        std::ifstream listFile(listPath);
+        const std::string list((std::istreambuf_iterator<char>(listFile)), std::istreambuf_iterator<char>());
+        const std::string bank = "Solvane V3/Factory/Factory/";
+        std::vector<std::string> featured;
+        for (std::size_t at = list.find("path=\"" + bank); at != std::string::npos;
+             at = list.find("path=\"" + bank, at + 1))
+        {
+            const std::size_t begin = at + 6 + bank.size();
+            const std::string name = list.substr(begin, list.find('"', begin) - begin);
+            featured.push_back(std::to_string(featured.size() / 2 + 1));
+            featured.push_back(name);
+            shipped.Preset("Solvane V3", "Factory", "Factory", name);
+        }
+        ASSERT_GE(featured.size(), 2u);
+        ASSERT_EQ(featured[1], "Init") << "the plain starting point comes first";
         shipped.Preset("Solvane V3", "Factory", "Factory", "Other");
-        fs::copy_file(SOLVANE_SHIPPED_PRESETS_DIR "/Solvane V3/presets.featured.xml",
-                      shipped.root + "/Solvane V3/presets.featured.xml");
+        fs::copy_file(listPath, shipped.root + "/Solvane V3/presets.featured.xml");
         LogCapture log;
         auto controller = rig.Make();
         if (apart)
@@ -372,7 +390,7 @@ TEST(PresetScan, TheShippedFeaturedListReachesTheDatabase)
         controller->InitFilterControllers(false);
         EXPECT_EQ(rig.Query("SELECT Featured.featured_idx, Preset_Id.name FROM Featured JOIN Preset_Id ON "
                             "Preset_Id.key_id = preset_key ORDER BY Featured.featured_idx"),
-                  (std::vector<std::string>{"1", "Init"}));
+                  featured);
         EXPECT_EQ(log.Count("database", CLog::kError, ""), 0);
         EXPECT_EQ(log.Count("gui", CLog::kError, ""), 0);
     }

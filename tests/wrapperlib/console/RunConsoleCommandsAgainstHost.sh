@@ -185,7 +185,9 @@ expect "Error: preset not found." 'load Nothing'
 expect '' 'load Saw Stage'
 expect 'CUTOFF_FILTER: 46.951889(0.250000)' 'get CUTOFF_FILTER'
 expect '' 'load1 ""'
-expect 'Saw' 'load S --complete 1'
+# The user's presets and the factory bank's complete alike.
+expect 'Saw
+Sax Phantom' 'load Sa --complete 1'
 expect 'Stage' 'load Saw S --complete 2'
 expect 'Solvane' 'load Saw "" --complete 3'
 wait "$host_pid"
