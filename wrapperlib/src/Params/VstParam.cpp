@@ -132,15 +132,12 @@ const ParamValue* VstParam::GetValue() const
 bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
 {
     value = std::clamp(value, 0.0, 1.0);
-    if (value == valueNormalized)
-    {
-        // The stored value may hold what a caller gave before it was clamped.
-        Store(value);
-        return false;
-    }
+    const bool differs = value != valueNormalized;
+    // Stored either way: the stored value may hold what a caller gave before it was clamped.
     Store(value);
-    changed();
-    return true;
+    if (differs)
+        changed();
+    return differs;
 }
 
 void VstParam::OnValueSet(const ParamValue& value, uint32_t source)
