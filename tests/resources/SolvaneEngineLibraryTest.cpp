@@ -276,6 +276,20 @@ TEST_F(SolvaneEngineLibrary, DisplayedValuesAreTheEngineValueTexts)
                 engine->SetParameter(parameter.mId, x);
                 return engine.ValueText(parameter.mId);
             };
+            // The second instrument's cutoff the engine writes as its knob position (0-99) is read
+            // in the hertz its filter takes from that position: 15.38 Hz times 1.084 per percent.
+            if (descriptor->mUnit == "Hz" && engineText(1.0f).find("Hz") == std::string::npos)
+            {
+                ASSERT_EQ(descriptor->mName, "VS_FILTER_CUT") << "a cutoff in hertz whose engine text has none";
+                for (const float x : {0.0f, 0.25f, 0.5f, 0.83f, 1.0f})
+                {
+                    SCOPED_TRACE(descriptor->mName + " at " + std::to_string(x));
+                    const double hertz = 15.38 * std::pow(1.084, 100.0 * x);
+                    EXPECT_NEAR(descriptor->mMapping.ToPlain(x), hertz, 1e-3 * hertz);
+                    ++compared;
+                }
+                continue;
+            }
             // A level the engine writes as a plain fraction of its range the musician reads in
             // percent: the two agree once the engine's top is scaled to the knob's.
             double scale = 1.0;

@@ -68,6 +68,23 @@ const ShownCase kCases[] = {
     {"MIXER_OSCA", 1.0, "100 %", "%"},
     {"MIXER_NOISE", 0.25, "25.0 %", "%"},
     {"RESONANCE_FILTER", 0.5, "50.0 %", "%"},
+    // Key tracking in percent of full tracking (100 % plays in tune), sustains as levels.
+    {"KEYB_FILTER", 1.0, "100 %", "%"},
+    {"KEYB_FILTER", 0.8, "50.0 %", "%"},
+    {"KEYB_FILTER", 0.0, "0 %", "%"},
+    {"SUSTAIN_ENV_FILTER", 0.6, "60.0 %", "%"},
+    {"SUSTAIN_ENV_VCA", 1.0, "100 %", "%"},
+    // The second instrument's 0-99 knob positions: its cutoff in the hertz the filter uses
+    // (15.38 Hz times 1.084 per percent), its levels and amounts in percent.
+    {"VS_FILTER_CUT", 0.0, "15.4 Hz", "Hz"},
+    {"VS_FILTER_CUT", 0.5, "", "Hz"},
+    {"VS_FILTER_CUT", 1.0, "49.0 kHz", "kHz"},
+    {"VS_FILTER_REZ", 0.5, "50.0 %", "%"},
+    {"VS_FILTER_AMOUNT", 1.0, "100 %", "%"},
+    {"VS_VCA_VOL", 0.25, "25.0 %", "%"},
+    {"NIVEAU_POINT0_ENV1", 0.0, "0 %", "%"},
+    {"NIVEAU_POINT3_ENV1", 0.6, "60.0 %", "%"},
+    {"NIVEAU_POINT2_ENV2", 1.0, "100 %", "%"},
 };
 
 std::string Narrow(const Steinberg::Vst::TChar* text)
@@ -85,7 +102,9 @@ std::string Document()
     for (const char* name : {"CUTOFF_FILTER", "SPEED_LFO", "ATTACK_ENV_VCA", "TIME_LEFT_DELAY", "COARSE_TUNE_OSC1",
                              "TUNE_GENERAL", "DRY_WET_DELAY", "WHEEL_LFO_NOISE", "PITCH_BEND_RANGE", "SYNTH_MODE",
                              "SAW_OSC1", "VOLUME_GENERAL", "WIDTH_OSC1", "MIXER_OSCA", "MIXER_NOISE",
-                             "RESONANCE_FILTER"})
+                             "RESONANCE_FILTER", "KEYB_FILTER", "SUSTAIN_ENV_FILTER", "SUSTAIN_ENV_VCA", "VS_FILTER_CUT",
+                             "VS_FILTER_REZ", "VS_FILTER_AMOUNT", "VS_VCA_VOL", "NIVEAU_POINT0_ENV1", "NIVEAU_POINT3_ENV1",
+                             "NIVEAU_POINT2_ENV2"})
     {
         components += std::string("<textslider title=\"") + name + "\" param=\"" + name + "\" display-unit=\"1\" x=\"0\" y=\"" +
                       std::to_string(y) + "\" w=\"120\" h=\"20\"/>";
@@ -93,7 +112,7 @@ std::string Document()
                       std::to_string(y) + "\" w=\"120\" h=\"20\"/>";
         y += 24;
     }
-    return "<rootnode><components x=\"0\" y=\"0\" w=\"260\" h=\"440\">" + components + "</components></rootnode>";
+    return "<rootnode><components x=\"0\" y=\"0\" w=\"260\" h=\"700\">" + components + "</components></rootnode>";
 }
 }
 
