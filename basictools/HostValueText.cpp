@@ -44,6 +44,13 @@ std::string HostValueText(double plain)
     return Fixed(plain, Decimals(std::fabs(plain)));
 }
 
+std::string HostValueText(double plain, const std::string& unit, int precision)
+{
+    if (unit.empty() && precision == 0 && std::isfinite(plain) && std::fabs(plain) < 1e15)
+        return std::to_string(static_cast<long long>(std::trunc(plain + (plain < 0.0 ? -1e-4 : 1e-4))));
+    return HostValueText(plain, unit);
+}
+
 std::string HostValueText(double plain, const std::string& unit)
 {
     if (!std::isfinite(plain))

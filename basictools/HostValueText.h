@@ -13,6 +13,11 @@ std::string HostValueText(double plain);
 // host is given (Hz, ms, s, %, st, ...); an empty unit gives the number alone.
 std::string HostValueText(double plain, const std::string& unit);
 
+// The same for a value of a given display precision: a unitless value shown with no decimals
+// (a wave's number) reads whole, truncated as the engine counts it ("79", never "79.5"); any
+// other reads as the two-argument form.
+std::string HostValueText(double plain, const std::string& unit, int precision);
+
 // The plain value of a text in that unit, as HostValueText writes it or as typed: "1.2 kHz" and
 // "1.2k" are 1200 (Hz), "1.5 s" is 1500 (ms), "350" is 350. False when it holds no number.
 bool HostValueFromText(const std::string& text, const std::string& unit, double& plain);

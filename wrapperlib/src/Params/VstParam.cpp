@@ -194,7 +194,7 @@ void VstParam::toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::S
         ToString128(unit.empty() || item.empty() ? item : item + " " + unit, string);
         return;
     }
-    ToString128(HostValueText(toPlain(normalized), unit), string);
+    ToString128(HostValueText(toPlain(normalized), unit, mMapping.GetPrecision()), string);
 }
 
 bool VstParam::fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::ParamValue& normalized) const

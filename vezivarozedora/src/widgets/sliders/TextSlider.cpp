@@ -273,7 +273,10 @@ std::string TextSlider::DescribeValue(int32_t paramId, float normalized)
     // With its unit the text reads as the host shows the value: the host's digits, not the
     // mapping's display precision, so a knob and an automation lane never disagree.
     if (mDisplayUnit && controller->GetNbDiscreteValues() == 0)
-        return HostValueText(MappingFor(paramId, true).ToPlain(controller->GetNormalizedValue()), unit);
+    {
+        const ValueMapping& mapping = MappingFor(paramId, true);
+        return HostValueText(mapping.ToPlain(controller->GetNormalizedValue()), unit, mapping.GetPrecision());
+    }
     return GetParamValueText(paramId);
 }
 
