@@ -64,6 +64,13 @@ foreach(entry "100%;1" "200%;2")
   png_size("${base}/kbd/black_down.png" ${bw} ${bh})
   png_size("${base}/mtx/cellOn.png" ${cs} ${cs})
   png_size("${base}/mtx/cellOff.png" ${cs} ${cs})
+  # The vector pad: 144 frames named as the joystick counts them, from pad_1441 to pad_144144.
+  math(EXPR ps "270*${k}")
+  png_size("${base}/pad/pad_1441.png" ${ps} ${ps})
+  png_size("${base}/pad/pad_144144.png" ${ps} ${ps})
+  if(EXISTS "${base}/pad/pad_144145.png")
+    message(FATAL_ERROR "${base}/pad: more than 144 frames")
+  endif()
 endforeach()
 
 file(READ "${WORK}/a/gui_xml/sv-gui-size-generated.part" part)

@@ -33,6 +33,7 @@
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/Combobox.h"
+#include "vezivarozedora/src/widgets/JoystickGeometry.h"
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -857,12 +858,30 @@ void LintElement(LintState& state, const juce::XmlElement& element, const std::s
         std::vector<std::string> sizes = state.mSizeFolders;
         if (skinned.find(VelmoraImageManager::kSizeMacro) == std::string::npos)
             sizes = {""};
+        // A joystick's image names its numbered frames ("pad_9.png": pad_91.png to pad_99.png).
+        int frames = 0;
+        if (tag == "joystick" && attribute == "image" &&
+            !Velmora::VeziVarozedOra::JoystickGeometry::FrameCountFromName(value, frames))
+            frames = Velmora::VeziVarozedOra::JoystickGeometry::LeadingNumber(
+                StyledAttribute(state, element, "image-nb").toStdString());
         for (const std::string& size : sizes)
         {
             const std::string file = Replace(skinned, VelmoraImageManager::kSizeMacro, size);
             std::string path;
-            if (!FindResource(file, path))
-                state.mProblems.push_back(where + ": " + attribute + " file " + file + " not found");
+            if (frames <= 0)
+            {
+                if (!FindResource(file, path))
+                    state.mProblems.push_back(where + ": " + attribute + " file " + file + " not found");
+                continue;
+            }
+            const std::string stem = file.substr(0, file.size() - 4);
+            for (int k = 1; k <= frames; ++k)
+                if (!FindResource(stem + std::to_string(k) + file.substr(file.size() - 4), path))
+                {
+                    state.mProblems.push_back(where + ": " + attribute + " frame " + stem + std::to_string(k) +
+                                              file.substr(file.size() - 4) + " not found");
+                    break;
+                }
         }
     }
     state.mGrounds.push_back(ground);

@@ -1,12 +1,15 @@
 // Writes the editor's generated content from the theme and the size table:
 //   images/<skin>/<folder>/kbd/*.png, mtx/*.png   keyboard keys and matrix cells, at 1x in "100%"
 //   images/<skin>/<folder>/mix/pt*.png             the vector path's numbered points
+//   images/<skin>/<folder>/pad/pad_144<k>.png      the vector pad's frames, one per handle place
 //                                                  and 2x in "200%";
 //   gui_xml/sv-palette-generated.xml              the theme's colours as colour constants;
 //   gui_xml/sv-resolutions-generated.xml          the document's resolutions;
 //   gui_xml/sv-gui-size-generated.part            the description's "GUI Size" parameter, the lines
 //                                                  "Solvane V3.xml" holds between its markers.
 // Everything is a function of the two input files: running it twice gives the same bytes.
+#include "vezivarozedora/src/widgets/JoystickGeometry.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -301,6 +304,59 @@ juce::Image DrawCell(const Theme& theme, bool on, int scale)
 
 // One point of the vector path, numbered from 0 as its parameters are: a disc in the accent, lit
 // with a white ring while held.
+// Frame k of the rotated vector pad: the diamond the pad's X and Y reach, lines along both axes,
+// and the handle at the centre of the frame's cell. The cell is the one the widget shows for a
+// position (JoystickGeometry::FrameOf), so a frame's handle sits where the pointer put it.
+juce::Image DrawPadFrame(const Theme& theme, int frame, int frames, int scale)
+{
+    using Velmora::VeziVarozedOra::JoystickGeometry;
+    const juce::var& pad = theme.mJson["vectorPad"];
+    const int size = theme.Int(pad, "size") * scale;
+    const float s = static_cast<float>(size);
+    juce::Image image = NewImage(size, size);
+    juce::Graphics g(image);
+    const int n = JoystickGeometry::Side(frames);
+    // A pad position (x, y) in the frame's pixels: the widget's rotation, y not turned over.
+    const auto place = [s](float x, float y) {
+        const float c = std::cos(JoystickGeometry::kAngle);
+        const float si = std::sin(JoystickGeometry::kAngle);
+        const float k = JoystickGeometry::kFrameScale;
+        return juce::Point<float>((0.5f + k * (c * (x - 0.5f) + si * (y - 0.5f))) * s,
+                                  (0.5f + k * (-si * (x - 0.5f) + c * (y - 0.5f))) * s);
+    };
+    juce::Path diamond;
+    diamond.startNewSubPath(place(0.0f, 0.0f));
+    diamond.lineTo(place(1.0f, 0.0f));
+    diamond.lineTo(place(1.0f, 1.0f));
+    diamond.lineTo(place(0.0f, 1.0f));
+    diamond.closeSubPath();
+    g.setColour(theme.Colour(pad["fill"]));
+    g.fillPath(diamond);
+    g.setColour(theme.Colour("[C_CARD_BORDER]").brighter(0.35f));
+    const float thin = static_cast<float>(scale);
+    for (int i = 1; i < 4; ++i)
+    {
+        const float f = static_cast<float>(i) / 4.0f;
+        g.drawLine(juce::Line<float>(place(f, 0.0f), place(f, 1.0f)), thin);
+        g.drawLine(juce::Line<float>(place(0.0f, f), place(1.0f, f)), thin);
+    }
+    g.strokePath(diamond, juce::PathStrokeType(1.5f * thin));
+    // The handle: the centre of the frame's cell in the turned square.
+    const int column = (frame - 1) % n;
+    const int row = (frame - 1) / n;
+    const float hx = (static_cast<float>(column) + 0.5f) / static_cast<float>(n) * s;
+    const float hy = (static_cast<float>(row) + 0.5f) / static_cast<float>(n) * s;
+    const juce::Colour accent = theme.Colour(pad["handle"]);
+    const float r = static_cast<float>(theme.Int(pad, "handle-radius") * scale);
+    g.setColour(accent.withAlpha(0.25f));
+    g.fillEllipse(hx - 2.0f * r, hy - 2.0f * r, 4.0f * r, 4.0f * r);
+    g.setColour(accent);
+    g.fillEllipse(hx - r, hy - r, 2.0f * r, 2.0f * r);
+    g.setColour(theme.Colour("[C_BG]"));
+    g.drawEllipse(hx - r, hy - r, 2.0f * r, 2.0f * r, thin);
+    return image;
+}
+
 juce::Image DrawPathPoint(const Theme& theme, int number, bool held, int scale)
 {
     const juce::var& point = theme.mJson["pathPoint"];
@@ -422,6 +478,14 @@ int main(int argc, char** argv)
                              DrawPathPoint(theme, i, held, scale));
                     ++images;
                 }
+            // The pad's frames: a 12 by 12 grid of handle places, as "pad_144.png" names.
+            constexpr int kPadFrames = 144;
+            for (int k = 1; k <= kPadFrames; ++k)
+            {
+                WritePng(base / "pad" / ("pad_" + std::to_string(kPadFrames) + std::to_string(k) + ".png"),
+                         DrawPadFrame(theme, k, kPadFrames, scale));
+                ++images;
+            }
         }
         WriteText(out / "gui_xml" / "sv-palette-generated.xml", PaletteDocument(theme));
         WriteText(out / "gui_xml" / "sv-resolutions-generated.xml", ResolutionsDocument(table));
