@@ -307,6 +307,45 @@ TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
         EXPECT_TRUE(edited) << name << "\n" << run.mOutput;
     }
 }
+// SYNTH B's vector pad (at 80%: its centre at (769, 468)), dragged 40 pixels straight to the right
+// in the S5 + VS mode, is one gesture on PAD_X and one on PAD_Y, and moves both up: the pad is
+// turned so that source 3 (X and Y at 1) lies at its right corner.
+TEST(SolvaneEditorXEvents, ADragOnTheVectorPadMovesBothAxesInOneGesture)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor --watch-edits --editor-event '0.3 click 345 25' --editor-event '1.0 click 194 59' "
+             "--editor-event '2.5 drag 769 468 809 468' --note 0.1,45,3.5,100 --tail 0.5",
+             bundle.File("pad.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    for (const char* name : {"PAD_X", "PAD_Y"})
+    {
+        SCOPED_TRACE(name);
+        int begins = 0;
+        int ends = 0;
+        std::vector<double> values;
+        const std::string quoted = "\"" + std::string(name) + "\" ";
+        for (const std::string& line : Lines(run.mOutput))
+        {
+            if (line.find(quoted) == std::string::npos || line.find(" by plug-in") == std::string::npos)
+                continue;
+            begins += line.rfind("edit begin ", 0) == 0 ? 1 : 0;
+            ends += line.rfind("edit end ", 0) == 0 ? 1 : 0;
+            if (line.rfind("edit value ", 0) == 0)
+                values.push_back(std::atof(line.c_str() + line.find(quoted) + quoted.size()));
+        }
+        EXPECT_EQ(begins, 1) << run.mOutput;
+        EXPECT_EQ(ends, 1) << run.mOutput;
+        ASSERT_GE(values.size(), 2u) << run.mOutput;
+        // From the middle, where both start, 40 pixels of the pad's 250 per full travel.
+        EXPECT_GT(values.back(), 0.6) << run.mOutput;
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << run.mOutput;
+    }
+}
+
 // The drop-down beside "Tips" (at 80%: the button at (829, 26), its menu's "Show Tips" row at
 // (869, 82)) opens its menu and the press comes back at once: the host's message loop goes on and
 // its audio thread misses no block. "Show Tips" veils the editor; opened again and dismissed by a

@@ -339,9 +339,9 @@ TEST_F(SliderWindowEditorDocument, WhatTheModeLeavesSilentIsVeiledAndTakesNoEdit
     }
 }
 
-// The vector pad's pin, dragged right and up inside its pad, moves both PAD_X and PAD_Y up, the
-// second too though the first one's change places the pin again before it is written.
-TEST_F(SliderWindowEditorDocument, DraggingTheVectorPadsPinMovesBothAxes)
+// The vector pad, dragged straight to the right, moves both PAD_X and PAD_Y up: the pad is turned
+// so that source 3 (X and Y at 1) lies at its right corner.
+TEST_F(SliderWindowEditorDocument, DraggingTheVectorPadRightMovesBothAxes)
 {
     ASSERT_NE(mDisplay, nullptr);
     ASSERT_TRUE(mBuilder.BuildUI(Document(), "", true)) << mBuilder.GetErrorText();
@@ -357,16 +357,16 @@ TEST_F(SliderWindowEditorDocument, DraggingTheVectorPadsPinMovesBothAxes)
     const float x0 = mGenerator.mParams[x].mValue;
     const float y0 = mGenerator.mParams[y].mValue;
 
-    juce::Component& pin = Get("Vector_Pad_Pin");
-    ASSERT_TRUE(pin.isShowing());
-    const juce::Point<int> from = pin.localPointToGlobal(pin.getLocalBounds().getCentre());
+    juce::Component& pad = Get("Vector_Pad");
+    ASSERT_TRUE(pad.isShowing());
+    const juce::Point<int> from = pad.localPointToGlobal(pad.getLocalBounds().getCentre());
     MoveTo(from);
     Pump(30);
     Button(true);
     Pump(30);
     for (int step = 1; step <= 10; ++step)
     {
-        MoveTo(from + juce::Point<int>(2 * step, -2 * step));
+        MoveTo(from + juce::Point<int>(4 * step, 0));
         Pump(15);
     }
     Button(false);
