@@ -85,6 +85,13 @@ const ShownCase kCases[] = {
     {"NIVEAU_POINT0_ENV1", 0.0, "0 %", "%"},
     {"NIVEAU_POINT3_ENV1", 0.6, "60.0 %", "%"},
     {"NIVEAU_POINT2_ENV2", 1.0, "100 %", "%"},
+    // The matrix amounts: a depth in percent, the bipolar lines from -100 % to +100 % with no
+    // amount in the middle, as the engine applies 2 x - 1.
+    {"MATRIX_AMOUNT1", 0.5, "50.0 %", "%"},
+    {"MATRIX_AMOUNT8", 1.0, "100 %", "%"},
+    {"MATRIX_AMOUNT3", 0.5, "0 %", "%"},
+    {"MATRIX_AMOUNT5", 0.25, "-50.0 %", "%"},
+    {"MATRIX_AMOUNT11", 1.0, "100 %", "%"},
     // A wave's number, whole as the engine picks it (32 + 95 steps, truncated).
     {"WIDTH_OSC_TABLE1", 0.5, "79", ""},
     {"WIDTH_OSC_TABLE1", 1.0, "127", ""},
@@ -108,7 +115,8 @@ std::string Document()
                              "SAW_OSC1", "VOLUME_GENERAL", "WIDTH_OSC1", "MIXER_OSCA", "MIXER_NOISE",
                              "RESONANCE_FILTER", "KEYB_FILTER", "SUSTAIN_ENV_FILTER", "SUSTAIN_ENV_VCA", "VS_FILTER_CUT",
                              "VS_FILTER_REZ", "VS_FILTER_AMOUNT", "VS_VCA_VOL", "NIVEAU_POINT0_ENV1", "NIVEAU_POINT3_ENV1",
-                             "NIVEAU_POINT2_ENV2", "WIDTH_OSC_TABLE1"})
+                             "NIVEAU_POINT2_ENV2", "WIDTH_OSC_TABLE1", "MATRIX_AMOUNT1",
+                             "MATRIX_AMOUNT8", "MATRIX_AMOUNT3", "MATRIX_AMOUNT5", "MATRIX_AMOUNT11"})
     {
         components += std::string("<textslider title=\"") + name + "\" param=\"" + name + "\" display-unit=\"1\" x=\"0\" y=\"" +
                       std::to_string(y) + "\" w=\"120\" h=\"20\"/>";
@@ -116,7 +124,7 @@ std::string Document()
                       std::to_string(y) + "\" w=\"120\" h=\"20\"/>";
         y += 24;
     }
-    return "<rootnode><components x=\"0\" y=\"0\" w=\"260\" h=\"760\">" + components + "</components></rootnode>";
+    return "<rootnode><components x=\"0\" y=\"0\" w=\"260\" h=\"900\">" + components + "</components></rootnode>";
 }
 }
 
