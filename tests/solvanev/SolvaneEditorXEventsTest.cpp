@@ -291,7 +291,7 @@ TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
              "--editor --watch-edits --editor-event '0.2 click 345 25' --editor-event '0.5 click 205 178' "
              "--editor-event '1.0 click 194 59' "
              "--editor-event '1.8 click 918 228' --editor-event '2.3 click 318 59' "
-             "--editor-event '3.1 click 99 513' --editor-event '3.6 click 443 59' "
+             "--editor-event '3.1 click 99 545' --editor-event '3.6 click 443 59' "
              "--editor-event '4.4 click 178 136' --editor-snapshot '" +
                  Snapshot("EditorFxPlay80.png") + "' --note 0.1,45,4.8,100 --tail 0.3",
              bundle.File("pages.wav"));

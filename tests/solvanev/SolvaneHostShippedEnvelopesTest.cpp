@@ -5,7 +5,7 @@
 // screen pixels moves a time by less than a tenth of its range.
 //
 // At 80% on a 1600 x 1200 screen the amp envelope view lies at (317, 283), 269 x 219, and the
-// first VS envelope editor at (699, 202), 462 x 101 (the document's coordinates times 0.8).
+// first VS envelope editor at (699, 202), 462 x 117 (the document's coordinates times 0.8).
 #include "HostToolRun.h"
 #include "SolvanePluginHost.h"
 #include "common/FileBytes.h"
@@ -76,7 +76,7 @@ TEST(SolvaneHostShippedEnvelopes, TwoDragsAreTwoBalancedGesturesAndTimesMoveFine
     const std::string events = bundle.File("events.txt");
     // Attack 0.2, decay 0.3, sustain 0.5: the decay point's centre at half the view's height,
     // (365, 393) on the screen (where the editor draws it). The VS handle 2
-    // at time 0.3 and level 0.5: (47, 63) of 578 x 126, (737, 252) on the screen.
+    // at time 0.3 and level 0.5: (47, 73) of 578 x 146, (737, 260) on the screen.
     // Both instruments play (S5 + VS), so neither page is veiled.
     SolvaneTest::WriteBytes(events, "0 set SYNTH_MODE 1\n0 set ATTACK_ENV_VCA 0.2\n0 set DECAY_ENV_VCA 0.3\n0 set SUSTAIN_ENV_VCA 0.5\n"
                                     "0 set RELEASE_ENV_VCA 0.3\n0 set TEMPS_POINT1_ENV1 0.3\n"
@@ -86,8 +86,8 @@ TEST(SolvaneHostShippedEnvelopes, TwoDragsAreTwoBalancedGesturesAndTimesMoveFine
         "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --events '" + events +
                         "' --editor-event '1.5 drag 365 393 465 393' --editor-event '2.5 drag 368 393 268 393' "
-                        "--editor-event '3.5 click 319 59' --editor-event '4.5 drag 737 252 837 252' "
-                        "--editor-event '5.5 drag 740 252 640 252' --note 0,60,6 --tail 0.5 --editor-snapshot '" +
+                        "--editor-event '3.5 click 319 59' --editor-event '4.5 drag 737 260 837 260' "
+                        "--editor-event '5.5 drag 740 260 640 260' --note 0,60,6 --tail 0.5 --editor-snapshot '" +
                         snapshot + "' '" + bundle.Path() + "' '" + bundle.File("out.wav") + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     ASSERT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;
