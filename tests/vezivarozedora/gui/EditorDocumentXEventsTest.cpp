@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -378,4 +379,41 @@ TEST_F(SliderWindowEditorDocument, DraggingTheVectorPadRightMovesBothAxes)
     for (const int32_t id : SetIds())
         set.insert(id);
     EXPECT_EQ(set, (std::set<int32_t>{x, y}));
+}
+
+// Every one-line text of the toolbar and the status bar fits its area at every editor size: the
+// fonts and the areas scale alike, but glyph widths do not quite, so a text that fits at one size
+// can lose its last letters at another.
+TEST_F(SliderWindowEditorDocument, TheToolbarAndStatusBarTextsFitAtEverySize)
+{
+    ASSERT_TRUE(mBuilder.BuildUI(Document(), "", true)) << mBuilder.GetErrorText();
+    std::vector<std::string> clipped;
+    int measured = 0;
+    for (const char* size : {"60%", "70%", "80%", "90%", "100%"})
+    {
+        mBuilder.SetResolution(size);
+        Pump(20);
+        for (const char* bar : {"Toolbar", "StatusBar"})
+        {
+            std::function<void(juce::Component&)> visit = [&](juce::Component& component) {
+                if (auto* smart = dynamic_cast<DeclarativeUI::SmartComponent*>(&component);
+                    smart != nullptr && !smart->GetText().empty() && !smart->IsMultiline() && !smart->IsFitted())
+                {
+                    const float width = smart->GetCurrentFont().getStringWidthFloat(juce::String::fromUTF8(
+                        smart->GetText().c_str()));
+                    const int area = smart->GetTextArea().getWidth();
+                    ++measured;
+                    if (width > static_cast<float>(area))
+                        clipped.push_back(std::string(size) + " " + component.getName().toStdString() + " \"" +
+                                          smart->GetText() + "\": " + std::to_string(width) + " in " +
+                                          std::to_string(area));
+                }
+                for (juce::Component* child : component.getChildren())
+                    visit(*child);
+            };
+            visit(Get(bar));
+        }
+    }
+    EXPECT_GT(measured, 5 * 15);
+    EXPECT_TRUE(clipped.empty()) << ::testing::PrintToString(clipped);
 }
