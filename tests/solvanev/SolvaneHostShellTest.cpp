@@ -1,11 +1,15 @@
 // The editor's shell as a musician meets it in JUCE's VST 3 hosting (tools/vst3-host --editor) on
 // an X server of its own, through pointer and key events the X server generates: the message area
 // in the status bar and the value bubble beside a hovered knob, undo and redo from the toolbar, the
-// A/B comparison, and the settings panel whose choices hold over a restart.
+// A/B comparison, the settings panel whose choices hold over a restart, and the MODULATION page's
+// card tools: a VS envelope copied onto the other, and an envelope preset saved on one card
+// and loaded on the other by a new instance.
 //
 // At 80% on a 1600 x 1200 screen: the cutoff knob's centre (650, 328), resonance (728, 322), env
 // amount (805, 322); the toolbar's Undo (518, 26), Redo (554, 26), A (608, 26), B (643, 26), the
-// settings cog (1091, 26); the status bar's message line spans y 757 .. 778 from x 16.
+// settings cog (1091, 26); the status bar's message line spans y 757 .. 778 from x 16. The S5 + VS
+// mode button (346, 26), the MODULATION tab (319, 59); on that page VS Env 1's presets (484, 190)
+// and copy button (618, 190), VS Env 2's presets (484, 348).
 #include "HostToolRun.h"
 #include "PpmPicture.h"
 #include "SolvanePluginHost.h"
@@ -297,4 +301,117 @@ TEST(SolvaneHostShell, SettingsHoldOverARestart)
     EXPECT_TRUE(((lamp >> 8) & 0xFF) > 0x90 && (lamp & 0xFF) > 0x90 && ((lamp >> 16) & 0xFF) < 0x80)
         << std::hex << lamp << " (the speech toggle is not lit)";
 }
+namespace
+{
+// What the plug-in set during one editor event, by parameter short name (the last value).
+double LastSet(const std::map<std::string, std::map<std::string, std::vector<double>>>& values,
+               const std::string& event, const std::string& name)
+{
+    const auto e = values.find(event);
+    if (e == values.end() || e->second.count(name) == 0)
+        return -1.0;
+    return e->second.at(name).back();
+}
+
+const char* const kToModulation = " --editor-event '0.5 click 346 26' --editor-event '1.0 click 319 59'";
+}
+
+// VS Env 1, its pedal release and loop set apart from VS Env 2's, copied onto VS Env 2 from its
+// card's button and the one-entry menu under it: every parameter they share reads as Env 1's
+// (those already equal are not written), and one click on Undo puts every one of them back.
+TEST(SolvaneHostShell, AnEnvelopeCopiedOntoTheOtherMatchesItAndUndoesInOneStep)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const std::string state = bundle.File("copy.state");
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             std::string("--editor --watch-edits --set TEMPS_POINT4A_ENV1=0.7 --set VS_ENV1_LOOP_MODE=0.5 "
+                         "--set NIVEAU_POINT4_ENV1=0.8") +
+                 kToModulation + " --editor-event '1.6 click 618 190'" + Grab(bundle, "2.3", "menu.ppm") +
+                 " --editor-event '2.6 click 650 212' --editor-event '3.6 click 518 26' --tail 4.4 --save-state '" +
+                 state + "'",
+             bundle.File("copy.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const auto values = PluginValuesByEvent(run.mOutput);
+    // The second envelope's values as it opens, and the first one's it takes.
+    const std::map<std::string, std::pair<double, double>> expected = {
+        {"TEMPS_POINT2", {0.2, 0.3}}, {"NIVEAU_POINT2", {1.0, 0.6}},    {"TEMPS_POINT3", {0.2, 0.3}},
+        {"NIVEAU_POINT3", {1.0, 0.6}}, {"TEMPS_POINT4A", {0.4, 0.7}},   {"_LOOP_MODE", {0.0, 0.5}}};
+    const auto env2 = [](const std::string& name) {
+        return name[0] == '_' ? "VS_ENV2" + name : name + "_ENV2";
+    };
+    for (const auto& [name, before] : expected)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(LastSet(values, "2.6", env2(name)), before.second, 1e-6) << run.mOutput;
+        EXPECT_NEAR(LastSet(values, "3.6", env2(name)), before.first, 1e-6) << run.mOutput;
+    }
+    // Nothing else moved: the shared parameters that were equal, and Env 1 itself.
+    for (const char* event : {"2.6", "3.6"})
+    {
+        const auto e = values.find(event);
+        ASSERT_NE(e, values.end()) << run.mOutput;
+        EXPECT_EQ(e->second.size(), expected.size()) << run.mOutput;
+    }
+    // After the undo the instance holds Env 2 as it opened and Env 1 as it was set.
+    const SolvaneTest::ToolRun listed = SolvaneTest::RunHostTool(
+        std::string(SOLVANE_VST3_HOST_TOOL), "--load-state '" + state + "' --list '" + bundle.Path() + "'");
+    ASSERT_EQ(listed.mExit, 0) << listed.mOutput;
+    EXPECT_NEAR(Listed(listed.mOutput, "TEMPS_POINT4A_ENV2"), 0.4, 1e-5) << listed.mOutput;
+    EXPECT_NEAR(Listed(listed.mOutput, "TEMPS_POINT4A_ENV1"), 0.7, 1e-5) << listed.mOutput;
+    EXPECT_NEAR(Listed(listed.mOutput, "NIVEAU_POINT4_ENV1"), 0.8, 1e-5) << listed.mOutput;
+    // The menu under the button was shown: light text where its entry is.
+    const SolvaneTest::Picture menu = SolvaneTest::ReadPpm(bundle.File("menu.ppm"));
+    ASSERT_EQ(menu.mWidth, 1200) << run.mOutput;
+    EXPECT_GT(TextPixels(menu, 580, 202, 720, 222), 40);
+}
+
+// An envelope preset: the factory "Pluck" loaded on VS Env 1, saved from the same card's menu
+// under a new name; a new instance over the same data folder lists it on VS Env 2's card (the
+// envelopes share their presets), and choosing it gives Env 2 Pluck's shape, which the saved
+// instance holds.
+TEST(SolvaneHostShell, AnEnvelopePresetSavedOnOneCardLoadsOnTheOtherAfterARestart)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    // The menu's "Pluck" (450, 262) and "Save As" (455, 353); the save popup's name editor
+    // (600, 382) and its Save button (711, 427).
+    const SolvaneTest::ToolRun first =
+        Host(bundle,
+             std::string("--editor --watch-edits") + kToModulation +
+                 " --editor-event '1.6 click 484 190' --editor-event '2.4 click 450 262' "
+                 "--editor-event '3.2 click 484 190' --editor-event '4.0 click 455 353' "
+                 "--editor-event '4.7 click 600 382' --editor-event '5.1 key m' --editor-event '5.3 key i' "
+                 "--editor-event '5.5 key n' --editor-event '5.7 key e' --editor-event '6.3 click 711 427' --tail 7",
+             bundle.File("first.wav"));
+    ASSERT_EQ(first.mExit, 0) << first.mOutput;
+    const auto loaded = PluginValuesByEvent(first.mOutput);
+    EXPECT_NEAR(LastSet(loaded, "2.4", "NIVEAU_POINT3_ENV1"), 0.0, 1e-6) << first.mOutput;
+    const std::string saved =
+        SolvaneTest::ReadBytes(bundle.DataFolder() + "/resources/localpresets/vs-envelopes/User/mine.envpreset");
+    EXPECT_NE(saved.find("<protection flag=\"User\"/>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<param id=\"3\" value=\"0.250000\"/>"), std::string::npos) << saved;
+
+    // The user preset follows the factory ones and a separator in the new instance's menu (488).
+    const std::string state = bundle.File("second.state");
+    const SolvaneTest::ToolRun second =
+        Host(bundle,
+             std::string("--editor --watch-edits") + kToModulation +
+                 " --editor-event '1.6 click 484 348' --editor-event '2.4 click 450 488' --tail 3.2 --save-state '" +
+                 state + "'",
+             bundle.File("second.wav"));
+    ASSERT_EQ(second.mExit, 0) << second.mOutput;
+    const SolvaneTest::ToolRun listed = SolvaneTest::RunHostTool(
+        std::string(SOLVANE_VST3_HOST_TOOL), "--load-state '" + state + "' --list '" + bundle.Path() + "'");
+    ASSERT_EQ(listed.mExit, 0) << listed.mOutput;
+    const std::map<std::string, double> pluck = {{"TEMPS_POINT2_ENV2", 0.25}, {"NIVEAU_POINT2_ENV2", 0.3},
+                                                 {"TEMPS_POINT3_ENV2", 0.3},  {"NIVEAU_POINT3_ENV2", 0.0},
+                                                 {"TEMPS_POINT4_ENV2", 0.2},  {"TEMPS_POINT4A_ENV2", 0.3}};
+    for (const auto& [name, value] : pluck)
+        EXPECT_NEAR(Listed(listed.mOutput, name), value, 1e-5) << name << "\n" << second.mOutput;
+}
+
 #endif

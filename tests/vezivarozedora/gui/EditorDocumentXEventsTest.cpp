@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -416,4 +417,32 @@ TEST_F(SliderWindowEditorDocument, TheToolbarAndStatusBarTextsFitAtEverySize)
     }
     EXPECT_GT(measured, 5 * 15);
     EXPECT_TRUE(clipped.empty()) << ::testing::PrintToString(clipped);
+}
+
+// The card tools laid over the MODULATION page sit in their cards' header strips at every size,
+// clear of the heading, wherever the page's own document puts the cards.
+TEST_F(SliderWindowEditorDocument, TheCardToolsSitInTheirCardsHeaders)
+{
+    ASSERT_TRUE(mBuilder.BuildUI(Document(), "", true)) << mBuilder.GetErrorText();
+    for (const char* size : {"60%", "100%"})
+    {
+        mBuilder.SetResolution(size);
+        Pump(20);
+        const double scale = mRoot.getWidth() / 1500.0;
+        for (const char* card : {"Env1", "Env2", "VsLfo1", "VsLfo2"})
+            for (const char* tool : {"_Presets", "_Copy"})
+            {
+                SCOPED_TRACE(std::string(size) + " " + card + tool);
+                const juce::Rectangle<int> c = Get(card).getScreenBounds();
+                const juce::Rectangle<int> t = Get(std::string(card) + tool).getScreenBounds();
+                auto* head = mBuilder.GetComponent(std::string(card) + "_head");
+                ASSERT_NE(head, nullptr);
+                EXPECT_TRUE(c.contains(t)) << c.toString() << " " << t.toString();
+                EXPECT_LE(t.getBottom(), c.getY() + static_cast<int>(std::lround(36 * scale)));
+                // The heading's own text ends before the tools.
+                const float text = head->GetCurrentFont().getStringWidthFloat(
+                    juce::String::fromUTF8(head->GetText().c_str()));
+                EXPECT_GT(static_cast<float>(t.getX()), static_cast<float>(head->getScreenX()) + text);
+            }
+    }
 }

@@ -97,11 +97,12 @@ void CopyBlockComponent::mouseDown(const juce::MouseEvent&)
         return;
     juce::PopupMenu menu = BuildMenu();
     menu.setLookAndFeel(&getLookAndFeel());
-    // The press may delete this widget through a connected action; the choice is acted on only
-    // while it lives.
+    // Shown without a modal loop of its own, which inside a host would wait on the host's locks.
+    // The widget may be gone when the menu closes: the choice is acted on only while it lives.
     juce::Component::SafePointer<CopyBlockComponent> self(this);
-    const int chosen = menu.showAt(this);
-    if (self != nullptr)
-        self->PerformCopy(chosen);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this), [self](int chosen) {
+        if (self != nullptr)
+            self->PerformCopy(chosen);
+    });
 }
 }

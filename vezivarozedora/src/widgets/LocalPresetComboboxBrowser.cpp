@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/VColour.h"
@@ -25,10 +26,14 @@ using Attribute = rapidxml::xml_attribute<char>;
 
 namespace
 {
+// Up to the document's root, never into whatever holds the editor: above it the popups are
+// not found among the children.
 SmartComponent* RootOf(SmartComponent* widget)
 {
     SmartComponent* root = widget;
-    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
+    while (auto* parent = root->getName() == DeclarativeUI::UIBuilder::kRootComponentName
+                              ? nullptr
+                              : dynamic_cast<SmartComponent*>(root->getParentComponent()))
         root = parent;
     return root;
 }
