@@ -3,7 +3,7 @@
 // in the status bar and the value bubble beside a hovered knob, undo and redo from the toolbar, the
 // A/B comparison, the settings panel whose choices hold over a restart, and the MODULATION page's
 // card tools: a VS envelope copied onto the other, and an envelope preset saved on one card
-// and loaded on the other by a new instance.
+// and loaded on the other by a new instance; and the corner that steps through the sizes.
 //
 // At 80% on a 1600 x 1200 screen: the cutoff knob's centre (650, 328), resonance (728, 322), env
 // amount (805, 322); the toolbar's Undo (518, 26), Redo (554, 26), A (608, 26), B (643, 26), the
@@ -412,6 +412,32 @@ TEST(SolvaneHostShell, AnEnvelopePresetSavedOnOneCardLoadsOnTheOtherAfterARestar
                                                  {"TEMPS_POINT4_ENV2", 0.2},  {"TEMPS_POINT4A_ENV2", 0.3}};
     for (const auto& [name, value] : pluck)
         EXPECT_NEAR(Listed(listed.mOutput, name), value, 1e-5) << name << "\n" << second.mOutput;
+}
+
+// The corner of the status bar steps through the editor's sizes: dragged up and left from 80% it
+// settles on the nearest size, 60%, the host window follows and a new instance opens at 60%;
+// dragged back out it returns to 80%.
+TEST(SolvaneHostShell, TheResizableCornerStepsThroughTheSizesAndTheSizeIsKept)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    // The corner at 80%: (1186 .. 1200, 766 .. 780); dragged by (-250, -160) it asks for about
+    // 950 x 620, nearest to 60% (900 x 585).
+    const SolvaneTest::ToolRun first = Host(bundle, "--editor --editor-event '0.8 drag 1193 773 943 613' --tail 2",
+                                            bundle.File("first.wav"));
+    ASSERT_EQ(first.mExit, 0) << first.mOutput;
+    EXPECT_NE(first.mOutput.find("editor open 1200 x 780"), std::string::npos) << first.mOutput;
+    EXPECT_NE(first.mOutput.find("editor resized 900 x 585"), std::string::npos) << first.mOutput;
+    const std::string preferences = SolvaneTest::ReadBytes(bundle.DataFolder() + "/tmp/plugin.pref.xml");
+    EXPECT_NE(preferences.find("<param name=\"GUI Size\" value=\"0.000000\"/>"), std::string::npos) << preferences;
+
+    // At 60% the corner is at (889 .. 900, 574 .. 585).
+    const SolvaneTest::ToolRun second = Host(bundle, "--editor --editor-event '0.8 drag 895 580 1195 775' --tail 2",
+                                             bundle.File("second.wav"));
+    ASSERT_EQ(second.mExit, 0) << second.mOutput;
+    EXPECT_NE(second.mOutput.find("editor open 900 x 585"), std::string::npos) << second.mOutput;
+    EXPECT_NE(second.mOutput.find("editor resized 1200 x 780"), std::string::npos) << second.mOutput;
 }
 
 #endif

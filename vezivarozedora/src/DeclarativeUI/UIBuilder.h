@@ -167,6 +167,9 @@ public:
     virtual void UpdateImageSizeFolder();
     bool SelectNextResolution();
     bool SelectPreviousResolution();
+    // The listed resolution whose size is nearest to width x height, applied unless it is the
+    // current one; true when it changed.
+    bool SelectResolutionNearest(int width, int height);
     // The first size when the editor opens: the stored one if it fits the work area, else the
     // largest that fits.
     void SelectResolutionForScreen(int availableWidth, int availableHeight, float displayScale);

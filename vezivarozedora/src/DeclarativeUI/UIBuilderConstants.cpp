@@ -20,6 +20,8 @@
 #include "vezivarozedora/src/VelmoraImageManager.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -411,6 +413,29 @@ bool UIBuilder::SelectPreviousResolution()
     if (index < 1)
         return false;
     SetResolution(mContext.mResolutions[static_cast<std::size_t>(index - 1)].mName);
+    return true;
+}
+
+bool UIBuilder::SelectResolutionNearest(int width, int height)
+{
+    const auto& list = mContext.mResolutions;
+    if (list.empty())
+        return false;
+    std::size_t nearest = 0;
+    int64_t best = -1;
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        const int64_t distance = std::abs(static_cast<int64_t>(list[i].mWidth) - width) +
+                                 std::abs(static_cast<int64_t>(list[i].mHeight) - height);
+        if (best < 0 || distance < best)
+        {
+            best = distance;
+            nearest = i;
+        }
+    }
+    if (static_cast<int>(nearest) == FindCurrentResolution())
+        return false;
+    SetResolution(list[nearest].mName);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "basictools/CTiming.h"
 #include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include <algorithm>
@@ -78,7 +79,10 @@ std::unique_ptr<SmartComponent> ResizableCornerComponent::Create(const WidgetReq
     const int minWidth = Utils::GetAttribute<int>("min-width", node, nullptr, 0, numbers, INT_MAX);
     const int minHeight = Utils::GetAttribute<int>("min-height", node, nullptr, 0, numbers, INT_MAX);
     const int maxHeight = Utils::GetAttribute<int>("max-height", node, nullptr, kUnlimited, numbers, INT_MAX);
-    return std::make_unique<ResizableCornerComponent>(request.mComponentName, mode, minWidth, minHeight, maxHeight);
+    auto corner = std::make_unique<ResizableCornerComponent>(request.mComponentName, mode, minWidth, minHeight, maxHeight);
+    if (Utils::GetAttribute<bool>("step-resolutions", node, nullptr, false, numbers, true))
+        corner->SetResolutionBuilder(&request.mBuilder);
+    return corner;
 }
 
 SmartComponent* ResizableCornerComponent::SmartParent() const
@@ -143,7 +147,10 @@ void ResizableCornerComponent::mouseDrag(const juce::MouseEvent& e)
                                 mFixedWidth ? mStart.getWidth() : mStart.getWidth() + offset.x,
                                 mFixedHeight ? mStart.getHeight() : mStart.getHeight() + offset.y);
     mConstraints->CheckBounds(bounds, parent->getBounds());
-    parent->setBounds(bounds);
+    if (mResolutionBuilder != nullptr && parent == mResolutionBuilder->GetRootComponent())
+        mResolutionBuilder->SelectResolutionNearest(bounds.getWidth(), bounds.getHeight());
+    else
+        parent->setBounds(bounds);
 }
 
 void ResizableCornerComponent::mouseUp(const juce::MouseEvent& e)

@@ -40,6 +40,11 @@ public:
     };
 
     ResizableCornerComponent(const std::string& name, Mode mode, int minWidth, int minHeight, int maxHeight);
+
+    // With a builder ("step-resolutions"), a drag of the editor's root steps through the
+    // document's resolutions instead: the one nearest to the dragged size is applied, which
+    // resizes the editor and its window and is kept as the editor's size.
+    void SetResolutionBuilder(DeclarativeUI::UIBuilder* builder) { mResolutionBuilder = builder; }
     ~ResizableCornerComponent() override;
 
     // The factory of "resizablecornercomponent". Errors are CExceptions.
@@ -68,5 +73,6 @@ private:
     int mMaxHeight = kUnlimited;
     std::unique_ptr<Constraints> mConstraints;
     DeclarativeUI::SmartComponent* mListenedParent = nullptr; // not owned
+    DeclarativeUI::UIBuilder* mResolutionBuilder = nullptr;   // not owned
 };
 }
