@@ -382,10 +382,11 @@ TEST_F(SliderWindowEditorDocument, DraggingTheVectorPadRightMovesBothAxes)
     EXPECT_EQ(set, (std::set<int32_t>{x, y}));
 }
 
-// Every one-line text of the toolbar and the status bar fits its area at every editor size: the
-// fonts and the areas scale alike, but glyph widths do not quite, so a text that fits at one size
-// can lose its last letters at another.
-TEST_F(SliderWindowEditorDocument, TheToolbarAndStatusBarTextsFitAtEverySize)
+// Every one-line text of the toolbar, the status bar, the card tools laid over the MODULATION page
+// and the local preset save popup fits its area at every editor size: the fonts and the areas
+// scale alike, but glyph widths do not quite, so a text that fits at one size can lose its last
+// letters at another.
+TEST_F(SliderWindowEditorDocument, TheShellsOneLineTextsFitAtEverySize)
 {
     ASSERT_TRUE(mBuilder.BuildUI(Document(), "", true)) << mBuilder.GetErrorText();
     std::vector<std::string> clipped;
@@ -394,7 +395,7 @@ TEST_F(SliderWindowEditorDocument, TheToolbarAndStatusBarTextsFitAtEverySize)
     {
         mBuilder.SetResolution(size);
         Pump(20);
-        for (const char* bar : {"Toolbar", "StatusBar"})
+        for (const char* bar : {"Toolbar", "StatusBar", "ModTools", "LocalPresetSavePopup"})
         {
             std::function<void(juce::Component&)> visit = [&](juce::Component& component) {
                 if (auto* smart = dynamic_cast<DeclarativeUI::SmartComponent*>(&component);
