@@ -3,7 +3,8 @@
 // in the status bar and the value bubble beside a hovered knob, undo and redo from the toolbar, the
 // A/B comparison, the settings panel whose choices hold over a restart, and the MODULATION page's
 // card tools: a VS envelope copied onto the other, and an envelope preset saved on one card
-// and loaded on the other by a new instance; and the corner that steps through the sizes.
+// and loaded on the other by a new instance; the corner that steps through the sizes; and tips
+// shown on a preset that has none.
 //
 // At 80% on a 1600 x 1200 screen: the cutoff knob's centre (650, 328), resonance (728, 322), env
 // amount (805, 322); the toolbar's Undo (518, 26), Redo (554, 26), A (608, 26), B (643, 26), the
@@ -438,6 +439,27 @@ TEST(SolvaneHostShell, TheResizableCornerStepsThroughTheSizesAndTheSizeIsKept)
     ASSERT_EQ(second.mExit, 0) << second.mOutput;
     EXPECT_NE(second.mOutput.find("editor open 900 x 585"), std::string::npos) << second.mOutput;
     EXPECT_NE(second.mOutput.find("editor resized 1200 x 780"), std::string::npos) << second.mOutput;
+}
+
+// Tips shown on the opening preset, which has none: the veil says so across the editor instead of
+// only darkening it. The Tips button at 80% (774, 26); the notice's line across y 380 .. 400.
+TEST(SolvaneHostShell, TipsOnAPresetWithoutTipsSaySo)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const SolvaneTest::ToolRun run =
+        Host(bundle, "--editor" + Grab(bundle, "0.6", "before.ppm") + " --editor-event '0.8 click 774 26'" +
+                         Grab(bundle, "1.8", "tips.ppm") + " --tail 2.2",
+             bundle.File("tips.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Picture before = SolvaneTest::ReadPpm(bundle.File("before.ppm"));
+    const SolvaneTest::Picture tips = SolvaneTest::ReadPpm(bundle.File("tips.ppm"));
+    ASSERT_EQ(tips.mWidth, 1200) << run.mOutput;
+    ASSERT_EQ(before.mWidth, 1200) << run.mOutput;
+    // Veiled, the band is dark but for the notice's letters.
+    EXPECT_GT(TextPixels(tips, 300, 375, 900, 405), 300) << run.mOutput;
+    EXPECT_GT(Changed(before, tips, 0, 100, 1200, 700), 200000) << "no veil";
 }
 
 #endif

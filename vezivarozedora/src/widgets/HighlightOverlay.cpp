@@ -53,7 +53,10 @@ std::unique_ptr<SmartComponent> HighlightOverlay::Create(const WidgetRequest& re
         VELMORA_THROW(std::string("highlight_overlay") + ": must be named " + kName);
     const std::string leds =
         Utils::GetAttribute("leds", request.mElement, nullptr, std::string(), request.mContext.mTextConstants);
-    return std::make_unique<HighlightOverlay>(request.mComponentName, SplitAtCommas(leds));
+    auto overlay = std::make_unique<HighlightOverlay>(request.mComponentName, SplitAtCommas(leds));
+    overlay->SetNoTipsText(Utils::GetAttribute("no-tips-text", request.mElement, nullptr, std::string(),
+                                               request.mContext.mTextConstants));
+    return overlay;
 }
 
 SmartComponent* HighlightOverlay::FindGuiRoot(SmartComponent& component)
@@ -133,5 +136,12 @@ void HighlightOverlay::PaintBackground(juce::Graphics& g)
     g.setColour(GetBackgroundColour());
     for (const juce::Rectangle<int>& r : area)
         g.fillRect(r);
+    if (mNoTipsText.empty() ||
+        std::any_of(mContainers.begin(), mContainers.end(), [](HighlightContainer* c) { return c->IsRegionSet(); }))
+        return;
+    g.setColour(GetTextColour());
+    g.setFont(GetCurrentFont());
+    g.drawFittedText(juce::String::fromUTF8(mNoTipsText.c_str()), getLocalBounds().reduced(getWidth() / 8, 0),
+                     juce::Justification::centred, 2);
 }
 }

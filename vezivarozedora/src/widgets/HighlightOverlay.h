@@ -47,6 +47,10 @@ public:
     void Unregister(HighlightContainer* container);
     const std::vector<HighlightContainer*>& GetContainers() const { return mContainers; }
     const std::vector<std::string>& GetLedNames() const { return mLedNames; }
+    // Written across the veil while no container carries a region ("no-tips-text"), so a preset
+    // without tips does not only darken the editor.
+    void SetNoTipsText(std::string text) { mNoTipsText = std::move(text); }
+    const std::string& GetNoTipsText() const { return mNoTipsText; }
     const std::vector<juce::Component::SafePointer<juce::Component>>& GetLeds() const { return mLeds; }
 
 private:
@@ -54,6 +58,7 @@ private:
 
     std::vector<HighlightContainer*> mContainers;
     std::vector<std::string> mLedNames;
+    std::string mNoTipsText;
     // An LED deleted in a partial rebuild is skipped, never painted through.
     std::vector<juce::Component::SafePointer<juce::Component>> mLeds;
 };
