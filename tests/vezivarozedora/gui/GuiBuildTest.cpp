@@ -308,7 +308,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
     }
     EXPECT_EQ(hashes.size(), names.size());
     EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "adsrenvelope", "basiccurveeditor", "blurable-component",
-                                               "browsablevelocityeditor", "browsercombobox", "button", "buttoncontrolled", "cableinput",
+                                               "browsablevelocityeditor", "browser_toolbar_preset", "browsercombobox", "button", "buttoncontrolled", "cableinput",
                                                "cablemanager", "cableoutput",
                                                "circular-bands-view", "circularbutton", "circularstatusbar",
                                                "combobox", "combobox-custom", "confirmationbutton", "copyblockcomp",

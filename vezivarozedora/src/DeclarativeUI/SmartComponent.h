@@ -186,6 +186,7 @@ public:
     void SetAlphaHitTest(bool on) { mAlphaHitTestOff = !on; }
     float GetAlphaHitTestThreshold() const { return mAlphaHitTestThreshold; }
     bool IsEllipsized() const { return mEllipsize; }
+    void SetEllipsize(bool on) { mEllipsize = on; }
     bool HasBackgroundImageCorners() const { return mBackgroundImageCorners; }
     const std::string& GetTooltip() const { return mTooltip; }
     void SetTooltip(const std::string& text) { mTooltip = text; }

@@ -14,6 +14,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
 #include "vezivarozedora/src/PresetBrowser/PresetSavePopup.h"
+#include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "vezivarozedora/src/PresetBrowser/SearchResultDialog.h"
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartFilledComponent.h"
@@ -209,6 +210,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "basiccurveeditor", .mCreator = &BasicCurveEditor::Create},
     {.mName = "blurable-component", .mCreator = &FromName<BlurableComponent>},
     {.mName = "browsablevelocityeditor", .mCreator = &BrowsableVelocityEditor::Create},
+    {.mName = "browser_toolbar_preset", .mCreator = &PresetBrowser::BrowserToolbarPreset::Create},
     {.mName = "browsercombobox", .mCreator = &PresetBrowser::BrowserCombobox::Create},
     {.mName = "button", .mCreator = &FromElement<Button>},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},

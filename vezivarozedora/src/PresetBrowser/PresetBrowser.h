@@ -81,6 +81,8 @@ public:
     PresetBrowserResultListHeader* GetHeader() const { return mHeader; }
     SmartSearchBarPresetBrowser* GetSearchBar() const { return mSearchBar; }
     bool IsNotifying() const { return mNotifying; }
+    // Tells the document a new preset is current (the information panel follows it).
+    void NotifyNewPresetToDisplay() { mNewPresetToDisplay("", 0); }
 
 private:
     void BindMandatoryComponents();

@@ -346,6 +346,12 @@ public:
     IPresetBrowserView* GetBrowserView() const { return mBrowserView; }
     // Throws std::runtime_error for a null toolbar.
     void SetToolbar(IBrowserToolbar* toolbar);
+    // The toolbar goes with its editor; the controller stays.
+    void ForgetToolbar(const IBrowserToolbar* toolbar)
+    {
+        if (mToolbar == toolbar)
+            mToolbar = nullptr;
+    }
     void SetPlaylistListView(IPlaylistListView* view) { mPlaylistListView = view; }
     // Told after the selected filter values changed (the active-filters view).
     void SetActiveFiltersChangedCallback(std::function<void()> changed) { mActiveFiltersChanged = std::move(changed); }

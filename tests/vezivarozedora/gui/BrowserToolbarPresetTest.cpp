@@ -1,0 +1,393 @@
+// The preset strip over a seeded presets folder: quick steps load only the last choice, the
+// heart likes the row, Save writes over a user preset and sends a factory preset or a refused
+// name to the save popup, load errors and deletions say what happened, long names are cut
+// between characters, and the tool windows' places on a user area.
+#include "ButtonWidgetTestSupport.h"
+#include "MessagePopupDocument.h"
+#include "vezivarozedora/PresetBrowserRig.h"
+
+#include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
+#include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/PresetSavePopup.h"
+#include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/widgets/Button.h"
+#include "vezivarozedora/src/widgets/TextBox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace Velmora::VeziVarozedOra;
+using namespace Velmora::VeziVarozedOra::PresetBrowser;
+
+namespace
+{
+// One live value, "Tune".
+class ToolbarWrapper : public Preset::IPresetParamWrapper
+{
+public:
+    explicit ToolbarWrapper(Preset::IPresetManager* manager) : mManager(manager) {}
+    void ApplyParamValue(PresetData& record, uint32_t) override { mTune = record.mValues["Tune"]; }
+    void StoreParamValue(PresetData& record, uint32_t) override { record.mValues["Tune"] = mTune; }
+    std::string GetParamDisplayName(uint32_t) override { return "Tune"; }
+    std::string GetParamName(uint32_t) override { return "Tune"; }
+    int32_t GetParamChildIndex(uint32_t) override { return -1; }
+    std::vector<uint32_t> GetParamIds(uint32_t) override { return {0}; }
+    float mTune = 0.0f;
+
+protected:
+    Preset::IPresetManager* GetManager() const override { return mManager; }
+
+private:
+    Preset::IPresetManager* mManager;
+};
+
+class CountingManager : public SolvaneTest::PrefsManager
+{
+public:
+    bool Load(PresetData& record, uint32_t part) override
+    {
+        mLoaded.push_back(record.mId.mName);
+        return IPresetManager::Load(record, part);
+    }
+    std::vector<std::string> mLoaded;
+};
+
+std::string ToolbarDocument(bool withFavorite)
+{
+    const auto button = [](const std::string& name, int x, int w, const std::string& extra = " monostable=\"1\"") {
+        return "<button title=\"" + name + "\" x=\"" + std::to_string(x) + "\" y=\"0\" w=\"" + std::to_string(w) +
+               "\" h=\"24\" font=\"Inter-Regular.ttf\" fontsize=\"15\"" + extra + "/>";
+    };
+    return "<browser_toolbar_preset title=\"Bar\" x=\"0\" y=\"0\" w=\"400\" h=\"24\">" +
+           button("Toolbar_Preset_Previous", 0, 24) + button("Toolbar_Preset_Preset", 30, 160) +
+           button("Toolbar_Preset_Next", 200, 24) +
+           (withFavorite ? button("Toolbar_Preset_Favorite", 230, 24, "") : std::string()) +
+           button("Toolbar_Settings_Button", 260, 24) + "</browser_toolbar_preset>";
+}
+
+std::string SavePopupDocument()
+{
+    const auto combo = [](const std::string& name, const std::string& kind) {
+        return "<browsercombobox title=\"" + name + "\" x=\"10\" y=\"70\" w=\"200\" h=\"24\" item-type=\"" + kind +
+               "\"><textbox title=\"" + name + " text\" x=\"0\" y=\"0\" w=\"176\" h=\"24\"/><button title=\"" + name +
+               " button\" x=\"176\" y=\"0\" w=\"24\" h=\"24\"/></browsercombobox>";
+    };
+    return "<preset-save-popup title=\"PresetSavePopup\" x=\"0\" y=\"30\" w=\"380\" h=\"260\" hide=\"1\">"
+           "<textbox title=\"Save Preset Name Editor\" x=\"10\" y=\"10\" w=\"200\" h=\"24\"/>"
+           "<textbox title=\"Save Author Name Editor\" x=\"10\" y=\"40\" w=\"200\" h=\"24\"/>" +
+           combo("Save Pack Selector", "Packs") + combo("Save Type Selector", "Types") +
+           "<textbox title=\"Save Comment Name Editor\" x=\"10\" y=\"130\" w=\"200\" h=\"24\"/>"
+           "<button title=\"Save Buttons Cancel\" x=\"10\" y=\"220\" w=\"80\" h=\"24\"/>"
+           "<button title=\"Save Buttons Ok\" x=\"100\" y=\"220\" w=\"80\" h=\"24\"/>"
+           "<button title=\"Toolbar_Save_Title\" x=\"10\" y=\"190\" w=\"200\" h=\"24\"/>"
+           "</preset-save-popup>";
+}
+
+struct ToolbarRig
+{
+    SolvaneTest::BrowserRig rig;
+    CountingManager manager;
+    SolvaneTest::BuiltWidgets w;
+    ToolbarWrapper* wrapper = nullptr;
+
+    explicit ToolbarRig(const std::vector<std::pair<std::string, std::string>>& presets)
+    {
+        for (const auto& [origin, name] : presets)
+            rig.Preset(origin, origin == "Factory" ? "Factory" : "Mine", name);
+        auto controller = rig.Make(&manager);
+        controller->InitFilterControllers(false);
+        controller->RefreshResults(true, false);
+        manager.SetBrowserController(std::move(controller));
+        auto owned = std::make_unique<ToolbarWrapper>(&manager);
+        wrapper = owned.get();
+        manager.SetPresetParamWrapper(std::move(owned));
+        manager.SetRelativeFolder(rig.root);
+        w.mBuilder.mPresetManager = &manager;
+    }
+    bool Build(bool withFavorite = true)
+    {
+        return w.Build(ToolbarDocument(withFavorite) + SavePopupDocument() + SolvaneTest::MessagePopupDocument());
+    }
+    BrowserToolbarPreset& Bar() { return *w.Get<BrowserToolbarPreset>("Bar"); }
+    MessagePopup& Message() { return *w.Get<MessagePopup>("MessagePopup"); }
+    PresetSavePopup& SavePopup() { return *w.Get<PresetSavePopup>("PresetSavePopup"); }
+    PresetBrowserController& Controller() { return manager.GetBrowserController(); }
+    std::string Shown() { return Bar().GetPresetButton()->GetText(); }
+    // Loads the named row of the list as the browser does.
+    void LoadRow(const std::string& name)
+    {
+        const auto& rows = Controller().GetModel().GetRows();
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            if (rows[i].mId.mName == name)
+            {
+                ASSERT_TRUE(Controller().LoadResultRow(static_cast<int32_t>(i)));
+                break;
+            }
+        }
+        ASSERT_EQ(manager.GetCurrentPreset().mId.mName, name);
+    }
+    std::string FileOf(const std::string& origin, const std::string& bank, const std::string& name)
+    {
+        return rig.root + "/Solvane V3/" + origin + "/" + bank + "/" + name;
+    }
+};
+}
+
+TEST(BrowserToolbarPreset, QuickStepsShowEachNameAndLoadOnlyTheLast)
+{
+    ToolbarRig t({{"User", "A"}, {"User", "B"}, {"User", "C"}, {"User", "D"}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    EXPECT_EQ(t.Bar().GetPresetLoadDelay(), BrowserToolbarPreset::kDefaultLoadDelayMs);
+    EXPECT_EQ(t.Bar().GetPresetFileFilter(), "*");
+    t.LoadRow("A");
+    t.manager.mLoaded.clear();
+    EXPECT_EQ(t.Shown(), "A");
+
+    std::vector<std::string> shown;
+    for (int i = 0; i < 3; ++i)
+    {
+        t.Bar().LoadNextPreset();
+        shown.push_back(t.Shown());
+        EXPECT_TRUE(t.Bar().IsReloadPending());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"B", "C", "D"})) << "each step shows its name at once";
+    EXPECT_TRUE(t.manager.mLoaded.empty()) << "nothing loads before the delay ends";
+    t.Bar().FireReloadTimer();
+    EXPECT_EQ(t.manager.mLoaded, (std::vector<std::string>{"D"}));
+    EXPECT_EQ(t.manager.GetCurrentPreset().mId.mName, "D");
+    EXPECT_FALSE(t.Bar().IsReloadPending());
+
+    // The last row: Next has nowhere to go and starts no timer; Previous steps back.
+    t.Bar().LoadNextPreset();
+    EXPECT_FALSE(t.Bar().IsReloadPending());
+    EXPECT_EQ(t.Shown(), "D");
+    t.Bar().LoadPreviousPreset();
+    EXPECT_EQ(t.Shown(), "C");
+    t.Bar().FireReloadTimer();
+    EXPECT_EQ(t.manager.mLoaded, (std::vector<std::string>{"D", "C"}));
+
+    // While the save popup shows, neither button steps.
+    t.SavePopup().setVisible(true);
+    t.Bar().LoadNextPreset();
+    EXPECT_FALSE(t.Bar().IsReloadPending());
+    EXPECT_EQ(t.Shown(), "C");
+}
+
+TEST(BrowserToolbarPreset, AnEditAddsTheMarkAndTheHeartLikesTheRow)
+{
+    ToolbarRig t({{"User", "A"}, {"User", "B"}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    t.LoadRow("B");
+    std::vector<std::string> names;
+    boost::signals2::scoped_connection named = [&] {
+        DeclarativeUI::SignalSlotRecord record;
+        EXPECT_TRUE(t.Bar().GetSignal("ChangeCurrentPresetName", record));
+        return boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(record.mHandle)
+            ->connect([&](const std::string& text) { names.push_back(text); });
+    }();
+    t.manager.NotifyPartPresetChanged(0, 0, -1);
+    EXPECT_EQ(t.Shown(), "B*");
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "B*");
+
+    Button& heart = *t.Bar().GetFavoriteButton();
+    EXPECT_FALSE(heart.GetToggleState());
+    heart.SetToggleState(true);
+    t.Bar().onSmartComponentClicked(&heart, juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {},
+                                                             {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &heart, &heart,
+                                                             juce::Time(), {}, juce::Time(), 1, false));
+    EXPECT_TRUE(t.manager.GetCurrentPreset().mId.mIsFavorite);
+    EXPECT_EQ(t.rig.One("SELECT favorite FROM Preset_Id WHERE name = 'B'"), "1");
+}
+
+TEST(BrowserToolbarPreset, SaveWritesOverAUserPresetAndAsksForANameOtherwise)
+{
+    ToolbarRig t({{"User", "Mine1"}, {"Factory", "Fact"}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    int done = 0;
+    boost::signals2::scoped_connection saved = [&] {
+        DeclarativeUI::SignalSlotRecord record;
+        EXPECT_TRUE(t.Bar().GetSignal("SaveDone", record));
+        return boost::any_cast<boost::signals2::signal<void()>*>(record.mHandle)->connect([&] { ++done; });
+    }();
+
+    // A user preset: written at once with the live value and a fresh save time.
+    t.LoadRow("Mine1");
+    t.wrapper->mTune = 0.875f;
+    t.manager.NotifyPartPresetChanged(0, 0, -1);
+    t.Bar().SavePreset(false, 0);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(t.SavePopup().isVisible());
+    PresetData written;
+    ASSERT_TRUE(PresetData::ReadPresetFile(t.FileOf("User", "Mine", "Mine1"), written, 0));
+    EXPECT_FLOAT_EQ(written.mValues["Tune"], 0.875f);
+    EXPECT_GT(written.mId.mLastSaveTime, 0u);
+    EXPECT_EQ(t.Shown(), "Mine1") << "saved: no mark";
+
+    // Each of these goes to the save popup and writes nothing.
+    struct Case
+    {
+        const char* mWhat;
+        std::string mName, mPack;
+        bool mFactory, mSaveAs;
+    };
+    const std::vector<Case> cases = {
+        {"a factory preset", "Fact", "Factory", true, false},
+        {"a name with a separator", "../x", "Mine", false, false},
+        {"a bank with a separator", "x", "../../Mine", false, false},
+        {"a reserved name", "com1", "Mine", false, false},
+        {"save as", "Mine1", "Mine", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        const auto before = t.rig.Files();
+        t.SavePopup().setVisible(false);
+        t.manager.mCurrentPreset.mId.mName = c.mName;
+        t.manager.mCurrentPreset.mId.mPack = c.mPack;
+        t.manager.mCurrentPreset.mId.mIsFactory = c.mFactory;
+        t.manager.mCurrentPreset.mId.mPlaylistPreset = 0;
+        t.Bar().SavePreset(c.mSaveAs, 0);
+        EXPECT_TRUE(t.SavePopup().isVisible()) << c.mWhat;
+        EXPECT_EQ(t.SavePopup().GetNameEditor()->GetText(), c.mName) << c.mWhat;
+        EXPECT_EQ(t.rig.Files(), before) << c.mWhat;
+        EXPECT_EQ(done, 1) << c.mWhat;
+    }
+}
+
+TEST(BrowserToolbarPreset, LoadErrorsAndDeletionsSayWhatHappened)
+{
+    ToolbarRig t({{"User", "Keep"}, {"User", "Gone"}, {"Factory", "Fact"}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    t.w.ShowWindow();
+    ASSERT_TRUE(t.Bar().isShowing());
+    t.Bar().OnPresetLoadRequested(2);
+    EXPECT_EQ(t.Message().GetTitle(), "Error");
+    EXPECT_EQ(t.Message().GetMessage(),
+              "This preset can't be opened in this version of Solvane V3.\nPlease update to the latest version.");
+    t.Message().Reset();
+    t.Bar().OnPresetLoadRequested(1);
+    EXPECT_EQ(t.Message().GetMessage(), "The preset can't be found.");
+    t.Message().Reset();
+    t.Bar().setVisible(false);
+    t.Bar().OnPresetLoadRequested(2);
+    EXPECT_EQ(t.Message().GetMessage(), "") << "hidden: nothing shows";
+    t.Bar().setVisible(true);
+
+    const std::string gone = t.FileOf("User", "Mine", "Gone");
+    struct Case
+    {
+        const char* mWhat;
+        std::string mName, mPack;
+        bool mFactory;
+        std::string mMessage;
+        bool mDeletes;
+    };
+    const std::vector<Case> cases = {
+        {"factory", "Fact", "Factory", true, "You are not allowed to delete the selected preset", false},
+        {"no file of its own", "Elsewhere", "Mine", false,
+         "The preset Elsewhere has no file of its own: nothing was deleted.", false},
+        {"a user preset", "Gone", "Mine", false, "Are you sure you want to delete preset Gone?", true},
+    };
+    for (const Case& c : cases)
+    {
+        const auto before = t.rig.Files();
+        t.manager.mCurrentPreset.mId.mName = c.mName;
+        t.manager.mCurrentPreset.mId.mPack = c.mPack;
+        t.manager.mCurrentPreset.mId.mIsFactory = c.mFactory;
+        t.manager.mCurrentPreset.mId.mInstrumentId = 6;
+        t.Bar().DeleteDisplayedPreset();
+        EXPECT_EQ(t.Message().GetTitle(), "Delete Presets") << c.mWhat;
+        EXPECT_EQ(t.Message().GetMessage(), c.mMessage) << c.mWhat;
+        EXPECT_TRUE(t.Message().isVisible()) << c.mWhat;
+        t.Message().GetButton(0)->SetToggleState(false);
+        // The first button is "Ok" in every case.
+        EXPECT_EQ(t.Message().GetButton(0)->GetText(), "Ok") << c.mWhat;
+        EXPECT_EQ(t.Message().GetButton(1)->isVisible(), c.mDeletes) << c.mWhat << ": Cancel only when it asks";
+        t.w.Click(t.Message().GetButton(0)->getBounds().getCentre().toFloat() +
+                  t.Message().getPosition().toFloat());
+        EXPECT_EQ(std::filesystem::exists(gone), !c.mDeletes || c.mName != "Gone") << c.mWhat;
+        if (!c.mDeletes)
+        {
+            EXPECT_EQ(t.rig.Files(), before) << c.mWhat;
+        }
+    }
+    EXPECT_EQ(t.rig.One("SELECT COUNT(*) FROM Preset_Id WHERE name = 'Gone'"), "0");
+    EXPECT_TRUE(std::filesystem::exists(t.FileOf("User", "Mine", "Keep")));
+}
+
+TEST(BrowserToolbarPreset, ALongNameIsCutBetweenCharacters)
+{
+    ToolbarRig t({{std::string("User"), std::string("A")}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    t.manager.SetCurrentPresetModified(true);
+    EXPECT_EQ(t.Bar().FitPresetNameToWidth("Short"), "Short*");
+    EXPECT_EQ(t.Bar().FitPresetNameToWidth(""), "");
+    // Three-byte characters after 0 to 29 narrow ones, so that the space left at the cut takes
+    // many values: a cut counted in bytes keeps a character's first byte for some of them.
+    std::vector<std::string> names{std::string(40, 'W'), std::string("\xC3\xA9t\xC3\xA9 ") + std::string(30, 'W')};
+    for (int shift = 0; shift < 30; ++shift)
+    {
+        std::string s(static_cast<size_t>(shift), 'i');
+        for (int i = 0; i < 40; ++i)
+            s += "\xE2\x82\xAC"; // the euro sign
+        names.push_back(s);
+    }
+    for (const std::string& name : names)
+    {
+        const std::string fitted = t.Bar().FitPresetNameToWidth(name);
+        ASSERT_GE(fitted.size(), 4u) << name;
+        EXPECT_EQ(fitted.substr(fitted.size() - 4), "...*") << name;
+        EXPECT_LT(fitted.size(), name.size()) << name;
+        const juce::String text = juce::String::fromUTF8(fitted.c_str(), static_cast<int>(fitted.size()));
+        EXPECT_EQ(text.toStdString(), fitted) << "whole characters only: " << name;
+        EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(fitted.c_str(), static_cast<int>(fitted.size()))) << name;
+        const juce::String kept = text.dropLastCharacters(4);
+        EXPECT_TRUE(juce::String::fromUTF8(name.c_str()).startsWith(kept)) << name;
+        EXPECT_LE(std::ceil(t.Bar().GetPresetButton()->GetCurrentFont().getStringWidthFloat(text)),
+                  t.Bar().GetPresetButton()->getWidth())
+            << name;
+    }
+    // Room for one euro sign and the suffix, and a little more, never for two signs: the cut
+    // keeps one whole sign, never the first bytes of the second.
+    Button& button = *t.Bar().GetPresetButton();
+    const juce::Font font = button.GetCurrentFont();
+    const std::string euro = "\xE2\x82\xAC";
+    const int one = static_cast<int>(std::ceil(font.getStringWidthFloat(juce::String::fromUTF8((euro + "...*").c_str()))));
+    const int two =
+        static_cast<int>(std::ceil(font.getStringWidthFloat(juce::String::fromUTF8((euro + euro + "...*").c_str()))));
+    ASSERT_LT(one, two);
+    for (int width = one; width < two; ++width)
+    {
+        button.setSize(width, button.getHeight());
+        EXPECT_EQ(t.Bar().FitPresetNameToWidth(euro + euro + euro + euro), euro + "...*") << width << " px";
+    }
+}
+
+TEST(BrowserToolbarPreset, AMissingButtonStopsTheBuild)
+{
+    ToolbarRig t({{std::string("User"), std::string("A")}});
+    EXPECT_FALSE(t.Build(false));
+    EXPECT_NE(t.w.mBuilder.GetErrorText().find("Missing at least one mandatory button"), std::string::npos)
+        << t.w.mBuilder.GetErrorText();
+}
+
+TEST(BrowserToolbarPreset, ToolWindowsTakeTheirShareOfTheUserArea)
+{
+    struct Case
+    {
+        int mWidth, mHeight;
+        juce::Rectangle<int> mSoundDesign, mTutoEditor;
+    };
+    for (const Case& c : {Case{1920, 1040, {600, 65, 720, 910}, {240, 65, 1440, 832}},
+                          Case{1366, 728, {427, 46, 512, 637}, {171, 46, 1024, 582}}})
+    {
+        EXPECT_EQ(BrowserToolbarPreset::SoundDesignWindowBounds(c.mWidth, c.mHeight), c.mSoundDesign) << c.mWidth;
+        EXPECT_EQ(BrowserToolbarPreset::TutoEditorWindowBounds(c.mWidth, c.mHeight), c.mTutoEditor) << c.mWidth;
+    }
+}

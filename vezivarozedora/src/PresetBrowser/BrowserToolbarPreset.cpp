@@ -1,0 +1,579 @@
+#include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
+
+#include "basictools/CException.h"
+#include "basictools/CLog.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
+#include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/PresetBrowser/NameValidation.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
+#include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
+#include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/widgets/Button.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace Velmora::VeziVarozedOra::PresetBrowser
+{
+using namespace DeclarativeUI;
+
+namespace
+{
+constexpr const char* kToolbarNoController = "The preset Browser Controller hasn't been created yet";
+constexpr const char* kToolbarProductName = "Solvane V3";
+constexpr int kToolbarLoadFlags = 3;
+
+bool IsMultiPart(const PresetDataId& id)
+{
+    return Preset::InstrumentTable::IsContainerId(id.mInstrumentId) && id.mMode != 0;
+}
+
+// A multi-part preset waits in the loader for slot 0.
+bool IsMultiLoadPending(Preset::IPresetManager* manager)
+{
+    if (manager == nullptr)
+        return false;
+    PresetLoader& loader = manager->GetPresetLoader();
+    return loader.HasPendingPreset() && IsMultiPart(loader.GetPendingPreset().mId);
+}
+
+bool HasCurrentPlaylist(PresetBrowserController& controller)
+{
+    const PlaylistController* playlists = controller.FindPlaylistController();
+    return playlists != nullptr && playlists->GetCurrentIndex() >= 0;
+}
+
+int ToolbarTextWidth(const juce::Font& font, const juce::String& text)
+{
+    return static_cast<int>(std::ceil(font.getStringWidthFloat(text)));
+}
+}
+
+BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, Preset::IPresetManager* presetManager,
+                                           const std::string& extension, bool standalone, int hostFlag, int slotIndex)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(presetManager),
+      mSlotIndex(slotIndex), mExtension(extension), mStandalone(standalone), mHostFlag(hostFlag)
+{
+    mPresetFileFilter = mExtension.empty() ? "*" : "*." + mExtension;
+    mPresetMenu = std::make_unique<PresetPopupMenu>(mPresetManager, 2, true);
+    if (mPresetManager != nullptr)
+        mPresetManager->AddListener(this);
+
+    RegisterSignal("CustomItemClicked", &mCustomItemClicked);
+    RegisterSignal("LoadAnyPreset", &mLoadAnyPreset);
+    RegisterSignal("LoadPresetFromPlaylist", &mLoadPresetFromPlaylist);
+    RegisterSignal("LoadPreset", &mLoadPreset);
+    RegisterSignal("LoadPresetMulti", &mLoadPresetMulti);
+    RegisterSignal("ChangeCurrentPresetName", &mChangeCurrentPresetName);
+    RegisterSignal("ChangeCurrentPresetMultiName", &mChangeCurrentPresetMultiName);
+    RegisterSignal("StartLoadPresetMulti", &mStartLoadPresetMulti);
+    RegisterSignal("StopLoadPresetMulti", &mStopLoadPresetMulti);
+    RegisterSignal("StartLoadPreset", &mStartLoadPreset);
+    RegisterSignal("StopLoadPreset", &mStopLoadPreset);
+    RegisterSignal("OpenAudioSettings", &mOpenAudioSettings);
+    RegisterSignal("OpenAbout", &mOpenAbout);
+    RegisterSignal("ImportSuccessful", &mImportSuccessful);
+    RegisterSignal("Save", &mSave);
+    RegisterSignal("SaveDone", &mSaveDone);
+    RegisterSignal("TutoClicked", &mTutoClicked);
+    RegisterSignal("ZoomIn", &mZoomIn);
+    RegisterSignal("ZoomOut", &mZoomOut);
+    RegisterSignal("PresetLoadedAllDone", &mPresetLoadedAllDone);
+    RegisterSignal("DeletePreset", &mDeletePreset);
+    RegisterSignal("PresetAddedToPlaylist", &mPresetAddedToPlaylist);
+    RegisterSignal("IsStandalone", &mIsStandalone);
+
+    RegisterSlot<e_void_int>("SetAudioSettingsEnabled", [this](int v) { mAudioSettingsEnabled = v > 0; });
+    RegisterSlot<e_void_void>("ResultListChanged", [] {});
+    RegisterSlot<e_void_string_int>("NewPresetToLoad",
+                                    [this](const std::string& path, int slot) { OnNewPresetToLoad(path, slot); });
+    RegisterSlot<e_void_void>("Save", [this] { SavePreset(false, 0); });
+    RegisterSlot<e_void_void>("SaveAs", [this] { SavePreset(true, 0); });
+    RegisterSlot<e_void_void>("ConvertSingleToMulti", [this] {
+        if (mPresetManager != nullptr)
+            mPresetManager->ConvertCurrentEditedPresetFromSingleToMulti(true);
+    });
+    RegisterSlot<e_void_void>("ConvertSingleToMultiWithoutDuplicatingChild", [this] {
+        if (mPresetManager != nullptr)
+            mPresetManager->ConvertCurrentEditedPresetFromSingleToMulti(false);
+    });
+    RegisterSlot<e_void_void>("ConvertMultiToSingle", [this] {
+        if (mPresetManager != nullptr)
+            mPresetManager->ConvertCurrentEditedPresetFromMultiToSingle();
+    });
+}
+
+BrowserToolbarPreset::~BrowserToolbarPreset()
+{
+    stopTimer(kReloadTimer);
+    for (Button* button : {mPresetButton, mSettingsButton, mNextButton, mPreviousButton, mFavoriteButton})
+        if (button != nullptr)
+            RemoveListener(button, this);
+    if (mPresetManager != nullptr)
+    {
+        mPresetManager->RemoveListener(this);
+        if (mSlotIndex == 0)
+            if (PresetBrowserController* controller = mPresetManager->FindBrowserController())
+                controller->ForgetToolbar(this);
+    }
+}
+
+std::unique_ptr<SmartComponent> BrowserToolbarPreset::Create(const WidgetRequest& request)
+{
+    XMLReadContext& context = request.mContext;
+    const auto* style = Utils::FindPredefinedStyle(Utils::FindAttribute("predefined-style", request.mElement, nullptr),
+                                                   context.mPredefinedStyles, context.mTextConstants);
+    const std::string extension =
+        Utils::GetAttribute("extension", request.mElement, style, std::string(), context.mTextConstants);
+    // The builder knows no standalone application or host flag of its own here.
+    auto toolbar = std::make_unique<BrowserToolbarPreset>(request.mComponentName, request.mBuilder.GetPresetManager(),
+                                                          extension, false, 0, request.mBuilder.GetSlotIndex());
+    const auto flag = [&](const char* name, bool fallback) {
+        return Utils::GetAttribute<bool>(name, request.mElement, style, fallback, context.mNumericConstants, true);
+    };
+    toolbar->mInlineDelete = flag("inline-delete", false);
+    toolbar->mEnableSave = flag("enable-save", true);
+    toolbar->mSelectAfterImport = flag("select-after-import", true);
+    toolbar->mPresetLoadDelay =
+        Utils::GetAttribute<int>("preset-load-delay", request.mElement, style, kDefaultLoadDelayMs,
+                                 context.mNumericConstants, std::numeric_limits<int>::max());
+    return toolbar;
+}
+
+PresetBrowserController& BrowserToolbarPreset::Controller() const
+{
+    PresetBrowserController* controller = mPresetManager != nullptr ? mPresetManager->FindBrowserController() : nullptr;
+    if (controller == nullptr)
+        throw std::runtime_error(kToolbarNoController);
+    return *controller;
+}
+
+void BrowserToolbarPreset::UpdateAfterChildrenLoading()
+{
+    SmartComponent::UpdateAfterChildrenLoading();
+    if (mSlotIndex != 0)
+        return;
+    Controller().SetToolbar(this);
+    const auto find = [this](const char* name) { return dynamic_cast<Button*>(FindChild(name, true)); };
+    mPresetButton = find("Toolbar_Preset_Preset");
+    mSettingsButton = find("Toolbar_Settings_Button");
+    mBanner = FindChild("Toolbar_banner", true);
+    mPreviousButton = find("Toolbar_Preset_Previous");
+    mNextButton = find("Toolbar_Preset_Next");
+    mFavoriteButton = find("Toolbar_Preset_Favorite");
+    for (Button* button : {mPresetButton, mSettingsButton, mNextButton, mPreviousButton, mFavoriteButton})
+        if (button == nullptr)
+        {
+            CLog::GetInstance()->Log("internal", CLog::kError, "Missing mandatory button in toolbar. ");
+            VELMORA_THROW("Missing at least one mandatory button");
+        }
+    for (Button* button : {mPresetButton, mSettingsButton, mNextButton, mPreviousButton, mFavoriteButton})
+        AddListener(button, this);
+    mPresetButton->SetEllipsize(true);
+    if (mBanner != nullptr)
+        mBannerImage = mBanner->GetDefaultImagePath();
+}
+
+void BrowserToolbarPreset::InitAfterAllGUILoaded()
+{
+    SmartComponent::InitAfterAllGUILoaded();
+    if (mSlotIndex == 0)
+    {
+        IPresetBrowserView* view = Controller().GetBrowserView();
+        mBrowserPage = view != nullptr ? dynamic_cast<PresetBrowser*>(view->GetBrowserComponent()) : nullptr;
+        juce::Component* root = this;
+        while (root->getParentComponent() != nullptr)
+            root = root->getParentComponent();
+        mSavePopup = nullptr;
+        if (auto* smartRoot = dynamic_cast<SmartComponent*>(root))
+            mSavePopup = dynamic_cast<PresetSavePopup*>(smartRoot->FindChild("PresetSavePopup", true));
+        if (mSavePopup == nullptr)
+            throw std::runtime_error("Mandatory component preset save popup not found in BrowserToolbarPreset");
+        try
+        {
+            mMessagePopup = &MessagePopup::FindFrom(*this);
+        }
+        catch (const std::runtime_error&)
+        {
+            throw std::runtime_error("Mandatory component MessagePopup not found  in BrowserToolbarPreset");
+        }
+    }
+    OnPresetManagerRefresh();
+    if (isVisible() && mMessagePopup != nullptr && mSlotIndex == 0 && !Controller().GetModel().GetDatabase().IsLoaded())
+    {
+        mMessagePopup->Reset();
+        mMessagePopup->SetTitle("Error");
+        mMessagePopup->SetMessage("Some critical files are corrupted. Please reinstall your plugin.");
+        mMessagePopup->FitToMessage("Some critical files are corrupted. Please reinstall your plugin.");
+        mMessagePopup->Open("");
+    }
+    mIsStandalone(mStandalone ? 1 : 0);
+}
+
+PresetDataId BrowserToolbarPreset::GetDisplayedPresetId() const
+{
+    if (mPresetManager == nullptr)
+        return {};
+    const PresetData& current = mPresetManager->GetCurrentPreset();
+    if (mSlotIndex != 0 && current.mSlotIds.size() >= static_cast<std::size_t>(mSlotIndex))
+        return current.mSlotIds[static_cast<std::size_t>(mSlotIndex - 1)];
+    return current.mId;
+}
+
+void BrowserToolbarPreset::SetButtonText(Button* button, const std::string& text)
+{
+    if (button == nullptr)
+        return;
+    button->SetText(text);
+    button->repaint();
+}
+
+void BrowserToolbarPreset::OnPresetManagerRefresh()
+{
+    if (mBanner != nullptr && !mBannerImage.empty())
+    {
+        mBanner->LoadStateImage("bg-image", mBannerImage, false);
+        mBanner->LoadStateImage("bg-image-hover", mBannerImage, false);
+    }
+    if (mSlotIndex == 0)
+        enablementChanged();
+    OnPresetChanged();
+}
+
+void BrowserToolbarPreset::OnPresetChanged()
+{
+    const PresetDataId id = GetDisplayedPresetId();
+    const std::string mark = mPresetManager != nullptr ? mPresetManager->GetModifiedMark() : std::string();
+    SetButtonText(mPresetButton, FitPresetNameToWidth(id.mName));
+    if (mSlotIndex == 0 && mBrowserPage != nullptr)
+    {
+        mBrowserPage->SelectCurrentPreset();
+        mBrowserPage->NotifyNewPresetToDisplay();
+    }
+    if (IsMultiLoadPending(mPresetManager) && mSlotIndex == 0)
+        mStopLoadPresetMulti();
+    else
+        mStopLoadPreset();
+    if (IsMultiPart(id))
+        mLoadPresetMulti();
+    else
+        mLoadPreset();
+    mLoadPresetFromPlaylist(id.mPlaylistPreset);
+    mLoadAnyPreset();
+    UpdatePresetName();
+    for (Button* button : {mNextButton, mPreviousButton})
+        if (button != nullptr)
+            button->setEnabled(true);
+    setEnabled(true);
+}
+
+void BrowserToolbarPreset::OnPresetNameChanged(const PresetDataId& id, uint32_t slot, int32_t part)
+{
+    if (mPresetManager != nullptr && mPresetManager->GetPresetLoader().HasPendingPreset())
+        return;
+    if (mPresetButton != nullptr)
+    {
+        const PresetDataId shown = slot == 0 && part == -1 ? id : GetDisplayedPresetId();
+        const std::string text = FitPresetNameToWidth(shown.mName);
+        if (text != mPresetButton->GetText())
+            SetButtonText(mPresetButton, text);
+    }
+    UpdatePresetName();
+}
+
+void BrowserToolbarPreset::UpdatePresetName()
+{
+    const PresetDataId id = GetDisplayedPresetId();
+    const std::string text = id.mName + (mPresetManager != nullptr ? mPresetManager->GetModifiedMark() : "");
+    if (IsMultiPart(id))
+        mChangeCurrentPresetMultiName(text);
+    else
+        mChangeCurrentPresetName(text);
+}
+
+std::string BrowserToolbarPreset::FitPresetNameToWidth(const std::string& name) const
+{
+    if (name.empty())
+        return name;
+    const std::string mark = mPresetManager != nullptr ? mPresetManager->GetModifiedMark() : std::string();
+    if (mPresetButton == nullptr)
+        return name + mark;
+    const juce::Font font = mPresetButton->GetCurrentFont();
+    const int width = mPresetButton->getWidth();
+    // Counted in characters, not bytes, so a cut never splits a character's bytes.
+    const juce::String whole = juce::String::fromUTF8(name.c_str());
+    if (ToolbarTextWidth(font, whole + mark) <= width)
+        return name + mark;
+    const juce::String suffix = juce::String("...") + mark;
+    const int length = whole.length();
+    juce::String candidate = whole + suffix;
+    for (int i = 1; i < length; ++i)
+    {
+        candidate = whole.substring(0, length - i - 1) + suffix;
+        if (ToolbarTextWidth(font, candidate) <= width)
+            break;
+    }
+    return candidate.toStdString();
+}
+
+void BrowserToolbarPreset::OnPresetLoadFinished() { mPresetLoadedAllDone(); }
+
+void BrowserToolbarPreset::UpdateFavoriteButton()
+{
+    if (mFavoriteButton != nullptr && mPresetManager != nullptr)
+        mFavoriteButton->SetToggleState(mPresetManager->GetCurrentPreset().mId.mIsFavorite);
+}
+
+void BrowserToolbarPreset::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
+{
+    if (component == nullptr)
+        return;
+    if (component == mSettingsButton)
+    {
+        // The main menu opens only from the button's on state; it is not built yet.
+        return;
+    }
+    if (component == mNextButton)
+        LoadNextPreset();
+    else if (component == mPreviousButton)
+        LoadPreviousPreset();
+    else if (component == mFavoriteButton)
+        Controller().SetCurrentPresetFavorite(mFavoriteButton->GetToggleState());
+}
+
+void BrowserToolbarPreset::LoadNextPreset()
+{
+    if (mSavePopup != nullptr && mSavePopup->isVisible())
+        return;
+    CLog::GetInstance()->Log("preset", CLog::kNotice, "Load Next Preset - val:", 1);
+    if (IsNextBlocked())
+        return;
+    if (Controller().SelectNextPreset() >= 0)
+        ApplySelectedPreset();
+}
+
+void BrowserToolbarPreset::LoadPreviousPreset()
+{
+    if (mSavePopup != nullptr && mSavePopup->isVisible())
+        return;
+    CLog::GetInstance()->Log("preset", CLog::kNotice, "Load Previous Preset - val:", 1);
+    if (IsPreviousBlocked())
+        return;
+    if (Controller().SelectPreviousPreset() >= 0)
+        ApplySelectedPreset();
+}
+
+void BrowserToolbarPreset::ApplySelectedPreset()
+{
+    PresetBrowserModel& model = Controller().GetModel();
+    if (model.GetCurrentPresetPath().empty() || !mPresetManager->AcceptsPresetLoad())
+        return;
+    mPendingPath = model.GetCurrentPresetPath();
+    const PresetDataId& selected = model.GetCurrentPreset();
+    CLog::GetInstance()->Log("preset", CLog::kNotice, "PreviousNextReloadTimer Selected : ", selected.mPack, ",",
+                             selected.mName);
+    SetButtonText(mPresetButton, selected.mName);
+    stopTimer(kReloadTimer);
+    startTimer(kReloadTimer, mPresetLoadDelay);
+}
+
+void BrowserToolbarPreset::timerCallback(int timerId)
+{
+    if (timerId > kReloadTimer)
+        return;
+    stopTimer(kReloadTimer);
+    Controller().LoadPresetFromPath(0, mPendingPath, kToolbarLoadFlags);
+}
+
+void BrowserToolbarPreset::OnNewPresetToLoad(const std::string& path, int slot)
+{
+    if (slot != 0 || mSlotIndex == 0)
+    {
+        Controller().LoadPresetFromPath(static_cast<uint32_t>(slot), path, kToolbarLoadFlags);
+        return;
+    }
+    if (path.empty())
+        return;
+    CLog::GetInstance()->Log("preset", CLog::kNotice,
+                             "Loading preset on a slot toolbar (solvane or tarn), transfert to the main browser");
+    Controller().LoadPresetFromPath(static_cast<uint32_t>(mSlotIndex), path, kToolbarLoadFlags);
+}
+
+void BrowserToolbarPreset::ShowError(const std::string& message)
+{
+    if (mMessagePopup == nullptr)
+        return;
+    mMessagePopup->Reset();
+    mMessagePopup->SetTitle("Error");
+    mMessagePopup->SetMessage(message);
+    mMessagePopup->Open("");
+}
+
+void BrowserToolbarPreset::OnPresetLoadRequested(int code)
+{
+    if (code == PresetLoader::kReady)
+    {
+        for (Button* button : {mNextButton, mPreviousButton})
+            if (button != nullptr)
+                button->SetToggleState(false);
+        if (IsMultiLoadPending(mPresetManager) && mSlotIndex == 0)
+            mStartLoadPresetMulti();
+        else
+            mStartLoadPreset();
+        return;
+    }
+    if (!isShowing())
+        return;
+    if (code == PresetLoader::kCannotOpen)
+        ShowError("The preset can't be found.");
+    else
+        ShowError(std::string("This preset can't be opened in this version of ") + kToolbarProductName +
+                  ".\nPlease update to the latest version.");
+}
+
+void BrowserToolbarPreset::SavePreset(bool saveAs, uint32_t part)
+{
+    if (mPresetManager == nullptr)
+        return;
+    const PresetData& current = mPresetManager->GetCurrentPreset();
+    mPresetManager->AddUsageText("Preset", part == 0 ? "Save As" : "Save As Part", current.mId.mName, 1);
+    uint32_t f = 0;
+    if (current.mId.mInstrumentId == Preset::InstrumentTable::kLibraryInstrumentId)
+        f = IsMultiPart(current.mId) ? part : 1;
+    PresetDataId id = current.mId;
+    if (f != 0 && current.mSlotIds.size() >= f)
+        id = current.mSlotIds[f - 1];
+    mPartBeingSaved = f;
+
+    if (id.mIsFactory && !mPresetManager->IsSoundDesignMode() && id.mPlaylistPreset == 0)
+    {
+        CLog::GetInstance()->Log("preset", CLog::kNotice, "can t save factory preset, use save as instead");
+        saveAs = true;
+    }
+    if (id.mName.empty() || id.mPack.empty())
+    {
+        CLog::GetInstance()->Log("preset", CLog::kNotice,
+                                 "can t save preset with no name or bank or type, use save as instead p b t ",
+                                 id.ToDebugString());
+        saveAs = true;
+    }
+    else if (ValidateName(id.mName) != NameValidation::kValid || ValidateName(id.mPack) != NameValidation::kValid)
+    {
+        // A name the save popup would refuse is never written over directly: it may name a
+        // path outside the presets folder.
+        CLog::GetInstance()->Log("preset", CLog::kNotice, "can t save preset under a refused name, use save as instead ",
+                                 id.ToDebugString());
+        saveAs = true;
+    }
+    if (id.mPlaylistPreset != 0 && !HasCurrentPlaylist(Controller()))
+    {
+        CLog::GetInstance()->Log("preset", CLog::kNotice,
+                                 "Can t save preset if the file have already been deleted, use save as instead p b t ",
+                                 id.ToDebugString());
+        saveAs = true;
+    }
+    if (saveAs && mSavePopup != nullptr)
+    {
+        id.mPlaylistPreset = 0;
+        mSavePopup->Open(id, this, static_cast<int>(part));
+        mSavePopup->Open("");
+        return;
+    }
+    if (saveAs)
+        return;
+    id.mLastSaveTime = GetCurrentTimeSeconds();
+    PopupSaveOk(id);
+}
+
+void BrowserToolbarPreset::PopupSaveOk(const PresetDataId& id)
+{
+    if (mPresetManager == nullptr)
+        return;
+    const PresetData& current = mPresetManager->GetCurrentPreset();
+    PresetData record = current;
+    if (mPartBeingSaved == 0)
+    {
+        record.mId = id;
+        record.mId.mInstrumentId = Preset::InstrumentTable::kOwnInstrumentId;
+    }
+    else
+    {
+        if (!IsMultiPart(current.mId))
+        {
+            record.mId = id;
+            record.mId.mInstrumentId = Preset::InstrumentTable::kLibraryInstrumentId;
+            record.mId.mMode = 0;
+        }
+        if (record.mSlotIds.size() < mPartBeingSaved)
+        {
+            CLog::GetInstance()->Log("preset", CLog::kError, "could not save preset, its part is gone ",
+                                     id.ToDebugString());
+            return;
+        }
+        record.mSlotIds[mPartBeingSaved - 1] = id;
+    }
+    if (record.mId.mName.empty() || record.mId.mPack.empty())
+        return;
+    const bool inPlaylist = current.mId.mPlaylistPreset != 0;
+    if (!mPresetManager->SaveCurrentPresetAs(record, mPartBeingSaved, !inPlaylist))
+    {
+        CLog::GetInstance()->Log("preset", CLog::kError, "could not save preset ... ", record.mId.ToDebugString());
+        return;
+    }
+    if (!inPlaylist)
+        mSaveDone();
+}
+
+void BrowserToolbarPreset::PopupClosed()
+{
+    for (Button* button : {mNextButton, mPreviousButton})
+        if (button != nullptr)
+            button->SetToggleState(false);
+}
+
+void BrowserToolbarPreset::DeleteDisplayedPreset()
+{
+    if (mMessagePopup == nullptr)
+        return;
+    const PresetDataId id = GetDisplayedPresetId();
+    mMessagePopup->Reset();
+    mMessagePopup->SetTitle("Delete Presets");
+    const auto refuse = [this](const std::string& message) {
+        mMessagePopup->SetMessage(message);
+        mMessagePopup->SetButton(0, "Ok", [] {}, true);
+        mMessagePopup->Open("");
+    };
+    if (id.mIsFactory && (mPresetManager == nullptr || !mPresetManager->IsSoundDesignMode()))
+        return refuse("You are not allowed to delete the selected preset");
+    // A playlist's own copy or a hidden preset has no file of its own to delete.
+    const std::string path = Controller().FindPresetFilePath(id, true);
+    if (path.empty())
+        return refuse("The preset " + id.mName + " has no file of its own: nothing was deleted.");
+    mMessagePopup->SetMessage("Are you sure you want to delete preset " + id.mName + "?");
+    mMessagePopup->SetButton(0, "Ok", [this, path] {
+        PresetBrowserController& controller = Controller();
+        if (!controller.DeletePresetByPath(path))
+            CLog::GetInstance()->Log("preset", CLog::kError, "The preset ", path, " could not be deleted");
+        controller.RefreshResults(true, true);
+    }, true);
+    mMessagePopup->SetButton(1, "Cancel", [] {}, true);
+    mMessagePopup->Open("");
+}
+
+juce::Rectangle<int> BrowserToolbarPreset::SoundDesignWindowBounds(int width, int height)
+{
+    return {width / 2 - 3 * width / 16, height / 2 - 7 * height / 16, 3 * width / 8, 7 * height / 8};
+}
+
+juce::Rectangle<int> BrowserToolbarPreset::TutoEditorWindowBounds(int width, int height)
+{
+    return {width / 2 - 6 * width / 16, height / 2 - 7 * height / 16, 6 * width / 8, 4 * height / 5};
+}
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
+#include "vezivarozedora/src/DeclarativeUI/SignalType.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/PresetBrowser/IBrowserToolbar.h"
+#include "vezivarozedora/src/PresetBrowser/PresetSavePopup.h"
+#include "vezivarozedora/src/widgets/PresetPopupMenu.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Velmora::VeziVarozedOra
+{
+class Button;
+class MessagePopup;
+namespace DeclarativeUI
+{
+struct WidgetRequest;
+}
+}
+
+namespace Velmora::VeziVarozedOra::PresetBrowser
+{
+class PresetBrowser;
+class PresetBrowserController;
+
+// The preset strip of the editor ("browser_toolbar_preset"): the current preset's name with
+// its modified mark, previous and next through the result list (loaded after a short delay, so
+// quick steps load only the last), the heart, and Save / Save As through the save popup. It
+// relays the preset events to the document as signals. Slot toolbars (slot 1, 2) only show
+// and relay their part. Message thread only.
+class BrowserToolbarPreset : public DeclarativeUI::SmartComponent,
+                             public DeclarativeUI::ISmartComponentListener,
+                             public Preset::IPresetManager::IListener,
+                             public SavePopupListener,
+                             public IBrowserToolbar,
+                             public juce::MultiTimer
+{
+public:
+    static constexpr int kReloadTimer = 0;
+    static constexpr int kDefaultLoadDelayMs = 10;
+
+    BrowserToolbarPreset(const std::string& name, Preset::IPresetManager* presetManager, const std::string& extension,
+                         bool standalone, int hostFlag, int slotIndex);
+    ~BrowserToolbarPreset() override;
+
+    static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
+
+    // Widget hooks.
+    void UpdateAfterChildrenLoading() override;
+    void InitAfterAllGUILoaded() override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+
+    // Preset manager notices.
+    void OnPresetManagerChanged() override { OnPresetManagerRefresh(); }
+    void OnCurrentPresetChanged() override { OnPresetChanged(); }
+    void OnPresetLoadFinished() override;
+    void OnPresetLoaded(const PresetDataId& id, uint32_t slot, int32_t part) override { OnPresetNameChanged(id, slot, part); }
+
+    // The browser controller's calls.
+    void NotifyLoadResult(int result) override { OnPresetLoadRequested(result); }
+    void RefreshPresetDisplay() override { UpdateFavoriteButton(); }
+    bool IsMenuShowing() const override { return mPresetMenu->IsShowing(); }
+
+    virtual void OnPresetLoadRequested(int code);
+    virtual void UpdateFavoriteButton();
+    virtual void UpdatePresetName();
+    virtual bool IsNextBlocked() { return false; }
+    virtual bool IsPreviousBlocked() { return false; }
+
+    void OnPresetManagerRefresh();
+    void OnPresetChanged();
+    void OnPresetNameChanged(const PresetDataId& id, uint32_t slot, int32_t part);
+    void OnNewPresetToLoad(const std::string& path, int slot);
+    void LoadNextPreset();
+    void LoadPreviousPreset();
+    // The name followed by the modified mark, shortened with "..." to the Preset button's width.
+    std::string FitPresetNameToWidth(const std::string& name) const;
+
+    // Saving (over the file, or under a new name through the save popup).
+    void SavePreset(bool saveAs, uint32_t part);
+    void PopupSaveOk(const PresetDataId& id) override;
+    void PopupClosed() override;
+    // Asks, then deletes the displayed preset's file and row.
+    void DeleteDisplayedPreset();
+
+    PresetDataId GetDisplayedPresetId() const;
+    const std::string& GetPresetFileFilter() const { return mPresetFileFilter; }
+    const std::string& GetPendingPath() const { return mPendingPath; }
+    int GetPresetLoadDelay() const { return mPresetLoadDelay; }
+    int GetSlotIndex() const { return mSlotIndex; }
+    bool IsReloadPending() const { return isTimerRunning(kReloadTimer); }
+    // The reload delay's end (tests call it instead of waiting).
+    void FireReloadTimer() { timerCallback(kReloadTimer); }
+    Button* GetPresetButton() const { return mPresetButton; }
+    Button* GetFavoriteButton() const { return mFavoriteButton; }
+    PresetSavePopup* GetSavePopup() const { return mSavePopup; }
+    const PresetPopupMenu& GetPresetMenu() const { return *mPresetMenu; }
+
+    // The tool windows' bounds on a user area of the given size (x, y, w, h).
+    static juce::Rectangle<int> SoundDesignWindowBounds(int width, int height);
+    static juce::Rectangle<int> TutoEditorWindowBounds(int width, int height);
+
+private:
+    void timerCallback(int timerId) override;
+    void ApplySelectedPreset();
+    PresetBrowserController& Controller() const;
+    void ShowError(const std::string& message);
+    void SetButtonText(Button* button, const std::string& text);
+
+    Preset::IPresetManager* mPresetManager = nullptr;
+    PresetBrowser* mBrowserPage = nullptr;
+    Button* mPresetButton = nullptr;
+    Button* mSettingsButton = nullptr;
+    Button* mNextButton = nullptr;
+    Button* mPreviousButton = nullptr;
+    Button* mFavoriteButton = nullptr;
+    DeclarativeUI::SmartComponent* mBanner = nullptr;
+    MessagePopup* mMessagePopup = nullptr;
+    PresetSavePopup* mSavePopup = nullptr;
+    std::string mPendingPath;
+    uint32_t mPartBeingSaved = 0;
+    std::string mBannerImage;
+    int mSlotIndex = 0;
+    bool mInlineDelete = false;
+    bool mAudioSettingsEnabled = false;
+    bool mEnableSave = true;
+    bool mSelectAfterImport = true;
+    std::string mExtension;
+    std::string mPresetFileFilter;
+    std::unique_ptr<PresetPopupMenu> mPresetMenu;
+    int mPresetLoadDelay = kDefaultLoadDelayMs;
+    bool mStandalone = false;
+    int mHostFlag = 0;
+
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mCustomItemClicked;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mLoadAnyPreset;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mLoadPresetFromPlaylist;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mLoadPreset;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mLoadPresetMulti;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_string> mChangeCurrentPresetName;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_string> mChangeCurrentPresetMultiName;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mStartLoadPresetMulti;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mStopLoadPresetMulti;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mStartLoadPreset;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mStopLoadPreset;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mOpenAudioSettings;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mOpenAbout;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mImportSuccessful;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mSave;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mSaveDone;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mTutoClicked;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mZoomIn;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mZoomOut;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mPresetLoadedAllDone;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mDeletePreset;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mPresetAddedToPlaylist;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mIsStandalone;
+};
+}
