@@ -325,6 +325,14 @@ std::string BrowserToolbarPreset::FitPresetNameToWidth(const std::string& name) 
 
 void BrowserToolbarPreset::OnPresetLoadFinished() { mPresetLoadedAllDone(); }
 
+void BrowserToolbarPreset::RefreshPresetDisplay()
+{
+    UpdateFavoriteButton();
+    // The controller has recorded the loaded preset's row only now.
+    if (mSlotIndex == 0 && mBrowserPage != nullptr)
+        mBrowserPage->SelectCurrentPreset();
+}
+
 void BrowserToolbarPreset::UpdateFavoriteButton()
 {
     if (mFavoriteButton != nullptr && mPresetManager != nullptr)

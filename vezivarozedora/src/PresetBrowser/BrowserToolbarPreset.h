@@ -64,7 +64,7 @@ public:
 
     // The browser controller's calls.
     void NotifyLoadResult(int result) override { OnPresetLoadRequested(result); }
-    void RefreshPresetDisplay() override { UpdateFavoriteButton(); }
+    void RefreshPresetDisplay() override;
     bool IsMenuShowing() const override { return mPresetMenu->IsShowing(); }
 
     virtual void OnPresetLoadRequested(int code);
