@@ -82,13 +82,16 @@ void WriteTooNewPreset(const std::string& presets)
 {
     std::ifstream in(std::string(SOLVANE_VST3_BUNDLE) + "/Contents/preset/Solvane V3/Factory/Factory/Init");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The archive's fields as text: the name and bank, then instrument, designer and type
+    // before four legacy fields and the factory flag; later the version text "3.x.y.z".
     const auto swap = [&](const std::string& from, const std::string& to) {
         const std::size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
+        ASSERT_NE(at, std::string::npos) << from << " in " << text.substr(0, 300);
         text.replace(at, from.size(), to);
     };
-    swap(" 4 Init 7 Factory 6 7 Velmora 7 Unknown 0 0 0 0 1 0 ", " 7 Toonewx 4 Mine 6 7 Velmora 7 Unknown 0 0 0 0 0 0 ");
-    swap(" 3.9.1.1843 ", " 9.9.1.1843 ");
+    swap(" 4 Init 7 Factory ", " 7 Toonewx 4 Mine ");
+    swap(" 0 0 0 0 1 0 ", " 0 0 0 0 0 0 ");
+    swap(" 10 3.", " 10 9.");
     std::filesystem::create_directories(presets + "/Solvane V3/User/Mine");
     std::ofstream(presets + "/Solvane V3/User/Mine/Toonewx") << text;
 }
@@ -103,6 +106,8 @@ TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
     ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 60 > /dev/null").c_str()),
               0);
     WriteTooNewPreset(presets);
+    if (HasFatalFailure())
+        return;
     const auto grab = [&](const char* time, const char* name) { return At(time, "grab " + bundle.File(name)); };
     // Each step waits long: the machine may be loaded, and the scan runs beside the editor.
     std::string events = At("1", "click 569 59") + grab("20", "first.ppm") + At("21", "click 973 59") +
@@ -114,13 +119,13 @@ TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
         events += At(std::to_string(t), "key " + name);
         t += 0.15;
     };
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 30; ++i)
         key("BackSpace");
     for (const char* letter : {"m", "y", "s", "n", "d"})
         key(letter);
-    events += grab("55", "typed.ppm") + At("56", "click 745 500") + grab("62", "saved.ppm") + At("63", "click 477 107");
-    t = 64;
-    for (const char* letter : {"t", "o", "o", "n"})
+    events += grab("57", "typed.ppm") + At("58", "click 745 500") + grab("63", "saved.ppm") + At("64", "click 477 107");
+    t = 65;
+    for (const char* letter : {"t", "o", "o", "n", "e", "w", "x"})
     {
         events += At(std::to_string(t), std::string("key ") + letter);
         t += 0.3;
