@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -143,5 +145,125 @@ TEST(SolvaneHostBrowse, CtrlFOnAnotherPageShowsTheBrowser)
         ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
     EXPECT_GT(ListChanged(synth, shown), 20000) << "the page changed to BROWSE";
     EXPECT_GT(ListText(shown), 1500) << "its rows show";
+}
+
+namespace
+{
+int Changed(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += SolvaneTest::PixelAt(a, x, y) != SolvaneTest::PixelAt(b, x, y) ? 1 : 0;
+    return count;
+}
+
+int Bright(const SolvaneTest::Picture& picture, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
+            count += ((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) > 0x90 && (p & 0xFF) > 0x90 ? 1 : 0;
+        }
+    return count;
+}
+
+// The longest run of the accent (the selected row's fill) down one pixel column.
+int AccentRun(const SolvaneTest::Picture& picture, int x, int y0, int y1)
+{
+    int best = 0;
+    int run = 0;
+    for (int y = y0; y < y1; ++y)
+    {
+        const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
+        const bool accent = ((p >> 16) & 0xFF) < 0x70 && ((p >> 8) & 0xFF) > 0xA0 && (p & 0xFF) > 0xA0;
+        run = accent ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+}
+
+// Typed right after Ctrl+F on SYNTH A, the keys land in the search bar and narrow the rows.
+TEST(SolvaneHostBrowse, KeysAfterCtrlFOnAnotherPageReachTheSearchBar)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const std::string presets = bundle.DataFolder() + "/preset";
+    ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 500 > /dev/null").c_str()),
+              0);
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor" + Event("12 key ctrl+f") + Grab(bundle, "18", "shown.ppm") + Event("19 key 1") +
+                 Event("19.3 key 2") + Event("19.6 key 3") + Grab(bundle, "27", "typed.ppm") +
+                 " --note 0.1,45,28,1 --tail 0.2",
+             bundle.File("keys.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Picture shown = SolvaneTest::ReadPpm(bundle.File("shown.ppm"));
+    const SolvaneTest::Picture typed = SolvaneTest::ReadPpm(bundle.File("typed.ppm"));
+    for (const SolvaneTest::Picture* p : {&shown, &typed})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    EXPECT_GT(Bright(typed, 240, 94, 715, 122), 20) << "the typed digits show in the bar";
+    EXPECT_GT(ListChanged(shown, typed), 500) << "the typed digits narrow the rows";
+}
+
+// At 60 % the rows are 60 % of their height, as every other text of the editor.
+TEST(SolvaneHostBrowse, TheResultRowsScaleWithTheEditor)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const std::string presets = bundle.DataFolder() + "/preset";
+    ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 200 > /dev/null").c_str()),
+              0);
+    std::filesystem::create_directories(bundle.DataFolder() + "/tmp");
+    std::ofstream(bundle.DataFolder() + "/tmp/plugin.pref.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" "
+           "value=\"0.000000\"/>\n</rootnode>\n";
+    // At 60 % on this screen the BROWSE tab is at (427, 44) and the list spans x 177 .. 592.
+    const SolvaneTest::ToolRun run = Host(bundle,
+                                          "--editor" + Event("2 click 427 44") + Grab(bundle, "14", "small.ppm") +
+                                              Grab(bundle, "20", "small2.ppm") + " --note 0.1,45,21,1 --tail 0.2",
+                                          bundle.File("small.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("editor open 900 x 585"), std::string::npos) << run.mOutput;
+    for (const char* name : {"small.ppm", "small2.ppm"})
+    {
+        const SolvaneTest::Picture small = SolvaneTest::ReadPpm(bundle.File(name));
+        ASSERT_EQ(small.mWidth, 900) << run.mOutput;
+        // The current preset's row is selected: its fill is one row high.
+        const int row = AccentRun(small, 183, 100, 440);
+        EXPECT_GE(row, 15) << name;
+        EXPECT_LE(row, 20) << name << ": a row of " << row << " px, as at 100 %";
+    }
+}
+
+// Fifty banks overflow their card: the wheel scrolls them inside it and the card's edge stays.
+TEST(SolvaneHostBrowse, ALongBankListScrollsInsideItsCard)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const std::string presets = bundle.DataFolder() + "/preset";
+    ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 2500 > /dev/null").c_str()),
+              0);
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor" + Event("1 click 569 59") + Event("24 move 114 420") + Grab(bundle, "25", "top.ppm") +
+                 Event("26 wheel 114 420 -10") +
+                 Event("26.5 wheel 114 420 -10") + Grab(bundle, "32", "scrolled.ppm") +
+                 " --note 0.1,45,33,1 --tail 0.2",
+             bundle.File("banks.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Picture top = SolvaneTest::ReadPpm(bundle.File("top.ppm"));
+    const SolvaneTest::Picture scrolled = SolvaneTest::ReadPpm(bundle.File("scrolled.ppm"));
+    for (const SolvaneTest::Picture* p : {&top, &scrolled})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    // The banks' column of the card, under its heading.
+    EXPECT_GT(Changed(top, scrolled, 16, 262, 214, 586), 5000) << "the wheel shows further banks";
+    EXPECT_LT(Changed(top, scrolled, 0, 0, 1200, 250), 200) << "nothing else moved";
 }
 #endif

@@ -67,6 +67,38 @@ void UIBuilder::OpenAboutBox()
                                            "No component called AboutPanel");
 }
 
+namespace
+{
+// The page that holds the bar may be on its way: its switch reaches the widgets on later turns
+// of the message loop, which a loaded machine may take long to reach, and a widget it hides
+// hands the keyboard back up to the editor's view. So the bar asks again while the keyboard
+// is nowhere or with a widget that holds the bar, until the field has held it for a second,
+// for a few seconds at most; a widget the user gave the keyboard to keeps it.
+void FocusWhenShown(juce::Component::SafePointer<TextBox> bar, int triesLeft, int heldFor)
+{
+    if (bar == nullptr || triesLeft <= 0)
+        return;
+    juce::TextEditor& field = bar->GetEditor();
+    if (field.hasKeyboardFocus(true))
+        ++heldFor;
+    else
+    {
+        juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (heldFor > 0 && focused != nullptr && !focused->isParentOf(bar.getComponent()))
+            return;
+        heldFor = 0;
+        if (bar->isShowing())
+        {
+            bar->SetEditing(true);
+            field.grabKeyboardFocus();
+        }
+    }
+    if (heldFor >= 20)
+        return;
+    juce::Timer::callAfterDelay(50, [bar, triesLeft, heldFor] { FocusWhenShown(bar, triesLeft - 1, heldFor); });
+}
+}
+
 // The preset browser's search bar takes the keyboard; a missing one is reported.
 void UIBuilder::FocusSearchBar()
 {
@@ -78,24 +110,9 @@ void UIBuilder::FocusSearchBar()
                                            "No component called searchbar");
         return;
     }
-    auto* box = dynamic_cast<TextBox*>(bar);
-    if (box == nullptr)
-        return;
-    const auto focus = [](TextBox& target) {
-        target.SetEditing(true);
-        target.GetEditor().grabKeyboardFocus();
-    };
-    if (box->isShowing())
-    {
-        focus(*box);
-        return;
-    }
-    // The page that holds the bar may be on its way: its switch reaches the widgets on a later
-    // turn of the message loop. A bar still hidden then takes no focus.
-    juce::Component::SafePointer<TextBox> later(box);
-    juce::Timer::callAfterDelay(150, [later, focus] {
-        if (later != nullptr && later->isShowing())
-            focus(*later);
-    });
+    if (auto* box = dynamic_cast<TextBox*>(bar))
+        FocusWhenShown(juce::Component::SafePointer<TextBox>(box), 80, 0);
 }
+
+
 }

@@ -72,6 +72,7 @@ std::unique_ptr<SmartComponent> ZoomableComponent::Create(const WidgetRequest& r
     z.mControllerName = Utils::GetAttribute("controller_comp", node, nullptr, "", context.mTextConstants);
     z.mZooming = flag("zooming", true, nullptr);
     z.mStretchWidth = flag("stretch-width", false, nullptr);
+    z.mFitWidth = flag("fit-width", false, nullptr);
     z.mButtonCombos = flag("button-combos", true, nullptr);
     z.mScrollXOnDrag = flag("scroll-x-on-drag", true, nullptr);
     z.mUseKeyboard = flag("use-keyboard", true, nullptr);
@@ -159,7 +160,19 @@ void ZoomableComponent::LayoutChildren()
     SetProportionalPosition(std::abs(mProportionalX), std::abs(mProportionalY));
     if (mStretchWidth)
         Stretch();
+    else if (mFitWidth)
+        FitWidth();
     FollowContentSize();
+}
+
+void ZoomableComponent::FitWidth()
+{
+    // The content keeps pixels of its own: at another editor size it would keep its width and
+    // reach past the view. A vertical bar takes its room from the content.
+    const bool bar = mViewport.isVerticalScrollBarShown() && mAttached->getHeight() > getHeight();
+    const int width = std::max(1, getWidth() - (bar ? mViewport.getScrollBarThickness() : 0));
+    if (mAttached->getWidth() != width)
+        mAttached->setSize(width, mAttached->getHeight());
 }
 
 void ZoomableComponent::Stretch()
@@ -275,8 +288,12 @@ void ZoomableComponent::onSmartComponentClicked(SmartComponent* widget, const ju
 
 void ZoomableComponent::onSmartComponentResized(SmartComponent* widget)
 {
-    if (widget != nullptr && widget == mAttached)
-        FollowContentSize();
+    if (widget == nullptr || widget != mAttached)
+        return;
+    // Rows added or removed may bring the bar in or take it away.
+    if (mFitWidth && !mStretchWidth)
+        FitWidth();
+    FollowContentSize();
 }
 
 void ZoomableComponent::VisibleAreaChanged(const juce::Rectangle<int>& area)

@@ -85,6 +85,7 @@ public:
 private:
     void ZoomHorizontally(float shift, float factor, int mouseX);
     void Stretch();
+    void FitWidth();
 
     VelmoraViewport mViewport{"Viewport"};
     std::string mAttachedName = "attached_comp";
@@ -92,6 +93,8 @@ private:
     bool mZooming = true;
     bool mZoomDragging = false;
     bool mStretchWidth = false;
+    // The content takes the view's width, less a vertical bar ("fit-width").
+    bool mFitWidth = false;
     juce::Point<int> mDragStart;
     juce::Point<int> mLastMouse{-1, -1};
     float mProportionalX = 0.0f;
