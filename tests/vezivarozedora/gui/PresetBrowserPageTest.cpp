@@ -4,7 +4,11 @@
 // open at a time, and a bank chosen in its view narrowing the rows until the filters are cleared.
 #include "ParamControllerFakes.h"
 #include "vezivarozedora/PresetBrowserRig.h"
+#include "vezivarozedora/src/PresetBrowser/ActiveFilterList.h"
+#include "vezivarozedora/src/PresetBrowser/ActiveFiltersComponent.h"
+#include "vezivarozedora/src/PresetBrowser/EditableButton.h"
 #include "basictools/Resources.h"
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
@@ -20,6 +24,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -45,6 +50,12 @@ public:
     }
     int mRecounts = 0;
 };
+
+juce::MouseEvent ClickOn(juce::Component& on)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &on, &on, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+}
 
 std::string ReadFile(const fs::path& path)
 {
@@ -241,4 +252,86 @@ TEST_F(PresetBrowserPage, ABankClickedInItsViewNarrowsTheRowsAndClearingWidensTh
     EXPECT_TRUE(mController->GetPacksController().GetSelectedValues().empty());
     EXPECT_TRUE(packs->GetSelectedNames().empty()) << "the bank item goes out with its filter";
     EXPECT_EQ(Column(0), (std::vector<std::string>{"Deep", "Warm"}));
+}
+
+// Values chosen in the bank and type views join the active filters in the order they were chosen;
+// a click on one in the active filters view takes it out of its filter, and the rows widen again.
+TEST_F(PresetBrowserPage, ChosenValuesAreListedAsActiveFiltersAndAClickRemovesOne)
+{
+    ASSERT_TRUE(Build()) << mBuilder->GetErrorText();
+    auto* active = dynamic_cast<PB::ActiveFiltersComponent*>(mBuilder->GetComponent("Active Filters"));
+    auto* packs = dynamic_cast<PB::SimpleFilledComponent*>(mBuilder->GetComponent("List Packs Filter"));
+    auto* types = dynamic_cast<PB::SimpleFilledComponent*>(mBuilder->GetComponent("List Types Filter"));
+    ASSERT_NE(active, nullptr);
+    ASSERT_NE(packs, nullptr);
+    ASSERT_NE(types, nullptr);
+    PB::ActiveFilterList& list = mController->GetActiveFilters();
+    EXPECT_EQ(active->GetActiveFilterList(), &list);
+    EXPECT_EQ(list.GetView(), active);
+    ASSERT_FALSE(types->GetAllNames().empty());
+    const std::string type = types->GetAllNames().front();
+
+    packs->SetSelectedNames({"Vintage"}, true);
+    types->SetSelectedNames({type}, true);
+    const auto listed = [&] {
+        std::vector<std::pair<int64_t, std::string>> entries;
+        for (const PB::ActiveFilterEntry& entry : list.GetEntries())
+            entries.emplace_back(entry.mKind, entry.mName);
+        return entries;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::pair<int64_t, std::string>>{{4, "Vintage"}, {1, type}}));
+    ASSERT_EQ(active->GetShownCount(), 2u);
+    EXPECT_EQ(active->GetItem(0)->GetText(), "Vintage");
+    EXPECT_EQ(active->GetItem(1)->GetText(), type);
+    EXPECT_FALSE(active->GetItem(0)->GetToggleState()) << "an applied value is not drawn as a choice";
+    EXPECT_EQ(Column(0), std::vector<std::string>{"Warm"});
+
+    // Chosen again, a value is not listed twice; unchosen in its view, it leaves the list.
+    EXPECT_FALSE(list.Add(PB::MakeActiveFilterEntry(4, "Vintage", mController, nullptr)));
+    EXPECT_TRUE(list.Add(PB::MakeActiveFilterEntry(7, "Vintage", mController, nullptr)))
+        << "the same text under another filter is another entry";
+    list.Remove(2, false);
+    EXPECT_THROW(PB::MakeActiveFilterEntry(8, "x", mController, nullptr), std::runtime_error);
+
+    active->onSmartComponentClicked(active->GetItem(0), ClickOn(*active->GetItem(0)));
+    EXPECT_TRUE(mController->GetPacksController().GetSelectedValues().empty());
+    EXPECT_EQ(listed(), (std::vector<std::pair<int64_t, std::string>>{{1, type}}));
+    EXPECT_EQ(active->GetShownCount(), 1u);
+
+    types->SetSelectedNames({}, true);
+    EXPECT_TRUE(list.GetEntries().empty()) << "a type unchosen in its view leaves the list";
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Deep", "Warm"}));
+}
+
+// Laid out at 60 %, the rows and their columns take 60 % of the list's room, as its header does.
+TEST_F(PresetBrowserPage, TheResultListFollowsTheEditorSize)
+{
+    ASSERT_TRUE(Build()) << mBuilder->GetErrorText();
+    auto* view = mBuilder->GetComponent("PRL Scroll");
+    ASSERT_NE(view, nullptr);
+    const int fullRow = mList->GetRowHeightPixels();
+    EXPECT_EQ(fullRow, 28);
+    DeclarativeUI::GLRenderContext render;
+    render.mRenderScale = 0.6f;
+    // As the editor gives every widget its context.
+    const std::function<void(juce::Component&, DeclarativeUI::GLRenderContext*)> share =
+        [&share](juce::Component& c, DeclarativeUI::GLRenderContext* context)
+    {
+        if (auto* smart = dynamic_cast<SmartComponent*>(&c))
+            smart->SetRenderContext(context);
+        for (juce::Component* child : c.getChildren())
+            share(*child, context);
+    };
+    share(mRoot, &render);
+    mRoot.setSize(540, 300);
+    mRoot.LayoutChildren();
+    mPage->LayoutChildren();
+    view->LayoutChildren();
+    EXPECT_LE(mList->getWidth(), view->getWidth()) << "the rows reach past their view";
+    EXPECT_NEAR(mList->getWidth(), 500 * 0.6, 8.0);
+    EXPECT_NEAR(mList->GetRowHeightPixels(), 28 * 0.6, 1.0);
+    const auto& columns = mList->GetColumns();
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_LE(columns.back().mX + columns.back().mWidth, mList->getWidth());
+    share(mRoot, nullptr);
 }

@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/PresetBrowser/ActiveFiltersComponent.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
 #include "vezivarozedora/src/PresetBrowser/EditableButton.h"
 #include "vezivarozedora/src/PresetBrowser/FilterItem.h"
@@ -206,6 +207,7 @@ struct RowSpec
 // Sorted by name; names of one row share its creator.
 constexpr RowSpec kRows[] = {
     {.mName = "aboutpanel", .mCreator = &FromName<AboutPanel>},
+    {.mName = "activefilterscomponent", .mCreator = &PresetBrowser::ActiveFiltersComponent::Create},
     {.mName = "adsrenvelope", .mCreator = &ADSREnvelope::Create},
     {.mName = "basiccurveeditor", .mCreator = &BasicCurveEditor::Create},
     {.mName = "blurable-component", .mCreator = &FromName<BlurableComponent>},

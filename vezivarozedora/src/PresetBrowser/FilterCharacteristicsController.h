@@ -31,6 +31,13 @@ public:
     // same name attached before under that name leaves its parent.
     void AttachTypedComponent(const std::string& name, IFilterView* view);
     const std::map<std::string, std::vector<std::string>>& GetNamesByType() const { return mNamesByType; }
+    std::vector<IFilterView*> GetTypedViews() const
+    {
+        std::vector<IFilterView*> views;
+        for (const auto& entry : mTypedViews)
+            views.push_back(entry.second);
+        return views;
+    }
 
 private:
     std::vector<std::string> NamesOfTypeNamedBy(const std::string& name) const;

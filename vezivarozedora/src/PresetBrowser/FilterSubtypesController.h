@@ -35,6 +35,13 @@ public:
     void AttachTypedComponent(const std::string& type, IFilterView* view);
     // The type's sub-types of the current list, "All" first when the filter offers it.
     std::vector<std::string> SubtypesOfType(const std::string& type) const;
+    std::vector<IFilterView*> GetTypedViews() const
+    {
+        std::vector<IFilterView*> views;
+        for (const auto& entry : mTypedViews)
+            views.push_back(entry.second);
+        return views;
+    }
 
 private:
     // The sub-types of the current type, or the whole list without one.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vezivarozedora/src/Preset/PresetDataId.h"
+#include "vezivarozedora/src/PresetBrowser/ActiveFilterList.h"
 #include "vezivarozedora/src/PresetBrowser/BrowseAnnouncement.h"
 #include "vezivarozedora/src/PresetBrowser/BrowseDisplay.h"
 #include "vezivarozedora/src/PresetBrowser/BrowseLines.h"
@@ -337,6 +338,7 @@ public:
     PlaylistController* FindPlaylistController() const { return mPlaylists.get(); }
     // The active filters follow the filters' selections.
     void RefreshActiveFilters() { NotifyActiveFiltersChanged(); }
+    ActiveFilterList& GetActiveFilters() { return mActiveFilters; }
 
     // What listens to the page's result list and its header on this controller's behalf.
     ResultListFeedback& GetResultListFeedback();
@@ -746,6 +748,7 @@ private:
     IBrowserToolbar* mToolbar = nullptr;
     IPlaylistListView* mPlaylistListView = nullptr;
     std::function<void()> mActiveFiltersChanged;
+    ActiveFilterList mActiveFilters;
     int32_t mStartPage = 0;
     bool mPreviousHeld = false;
     bool mNextHeld = false;

@@ -298,6 +298,7 @@ void PresetBrowserController::SetSearchText(const std::string& text)
 
 void PresetBrowserController::NotifyActiveFiltersChanged()
 {
+    mActiveFilters.Refresh();
     if (mActiveFiltersChanged)
         mActiveFiltersChanged();
 }

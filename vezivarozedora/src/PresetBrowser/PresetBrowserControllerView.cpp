@@ -6,6 +6,7 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/PresetBrowser/ActiveFiltersComponent.h"
 #include "vezivarozedora/src/PresetBrowser/IFilterView.h"
 #include "vezivarozedora/src/PresetBrowser/IPresetBrowserView.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
@@ -64,6 +65,14 @@ void PresetBrowserController::BindBrowserComponent(DeclarativeUI::SmartComponent
     if (listTypes == nullptr && gridTypes == nullptr)
         throw CException("SmartFilledComponent named \"List Types Filter\" or \"Grid Types Filter\" not found",
                          __FILE__, __LINE__);
+    if (auto* active = dynamic_cast<ActiveFiltersComponent*>(page.FindChild("Active Filters", true)))
+    {
+        mActiveFilters.SetController(this);
+        active->SetActiveFilterList(&mActiveFilters);
+        mActiveFilters.SetView(active);
+    }
+    else
+        mActiveFilters.SetView(nullptr);
     // Only this page's views: those of a page bound before are gone or going.
     for (SmartFilledController* filter : std::initializer_list<SmartFilledController*>{
              &mPacksController, &mTypesController, &mSubtypesController, &mCharacteristicsController,

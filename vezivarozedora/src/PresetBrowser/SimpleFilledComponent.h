@@ -105,6 +105,9 @@ public:
     bool IsGuiLoaded() const { return mGuiLoaded; }
     void SetLastElement(bool on) { mLastElement = on; }
     bool HasLastElement() const { return mLastElement; }
+    bool HasCross() const { return mCross; }
+    juce::Colour GetTitleTextColour() const { return mTitleTextColour; }
+    juce::Colour GetTextColourActive() const { return mTextColourActive; }
     void SetEditWidth(int width) { mEditWidth = width; }
     void SetCommandClickSwitch(bool on) { mCommandClickSwitch = on; }
     int GetHighlightedItem() const { return mHasHighlight ? mHighlightedItem : -1; }
