@@ -5,7 +5,7 @@
 //
 // At 80 % on a 1600 x 1200 screen the page area starts at y 74; the BROWSE tab is at (569, 59),
 // "All sounds" (114, 126), "My presets" (114, 154), the bank "Bank 000" (117, 274), the search bar
-// (477, 107) and the first result row (400, 172); the result list spans x 240 .. 790, y 160 .. 590.
+// (477, 107) and the first result row (400, 195); the result list spans x 240 .. 790, y 185 .. 590.
 #include "HostToolRun.h"
 #include "PpmPicture.h"
 #include "SolvanePluginHost.h"
@@ -48,7 +48,7 @@ std::string Event(const char* text) { return std::string(" --editor-event '") + 
 int ListText(const SolvaneTest::Picture& picture)
 {
     int count = 0;
-    for (int y = 160; y < 590; ++y)
+    for (int y = 185; y < 590; ++y)
         for (int x = 240; x < 790; ++x)
         {
             const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
@@ -61,7 +61,7 @@ int ListText(const SolvaneTest::Picture& picture)
 int ListChanged(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b)
 {
     int count = 0;
-    for (int y = 160; y < 590; ++y)
+    for (int y = 185; y < 590; ++y)
         for (int x = 240; x < 790; ++x)
             count += SolvaneTest::PixelAt(a, x, y) != SolvaneTest::PixelAt(b, x, y) ? 1 : 0;
     return count;
@@ -95,7 +95,7 @@ TEST(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
                  Grab(bundle, "37", "mine.ppm") + Event("38 click 114 126") + Grab(bundle, "44", "again.ppm") +
                  Event("45 click 117 274") + Grab(bundle, "51", "bank.ppm") + Event("52 click 117 274") +
                  Event("53 click 477 107") + Event("54 key 1") + Event("54.3 key 2") + Event("54.6 key 3") +
-                 Grab(bundle, "61", "typed.ppm") + Event("62 doubleclick 400 172") + Grab(bundle, "68", "loaded.ppm") +
+                 Grab(bundle, "61", "typed.ppm") + Event("62 doubleclick 400 195") + Grab(bundle, "68", "loaded.ppm") +
                  " --note 0.1,45,69,100 --tail 0.2",
              bundle.File("browse.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -265,5 +265,36 @@ TEST(SolvaneHostBrowse, ALongBankListScrollsInsideItsCard)
     // The banks' column of the card, under its heading.
     EXPECT_GT(Changed(top, scrolled, 16, 262, 214, 586), 5000) << "the wheel shows further banks";
     EXPECT_LT(Changed(top, scrolled, 0, 0, 1200, 250), 200) << "nothing else moved";
+}
+
+// A bank clicked ("Bank 000") shows up among the active filters, above the header; a click on it there takes
+// it out and the rows come back. The active filters' row spans y 128 .. 150.
+TEST(SolvaneHostBrowse, AChosenBankIsAnActiveFilterAndAClickThereRemovesIt)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const std::string presets = bundle.DataFolder() + "/preset";
+    ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 500 > /dev/null").c_str()),
+              0);
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor" + Event("1 click 569 59") + Grab(bundle, "20", "all.ppm") + Event("21 click 117 274") +
+                 Grab(bundle, "27", "chosen.ppm") + Event("28 click 262 139") + Grab(bundle, "34", "removed.ppm") +
+                 " --note 0.1,45,35,1 --tail 0.2",
+             bundle.File("active.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Picture all = SolvaneTest::ReadPpm(bundle.File("all.ppm"));
+    const SolvaneTest::Picture chosen = SolvaneTest::ReadPpm(bundle.File("chosen.ppm"));
+    const SolvaneTest::Picture removed = SolvaneTest::ReadPpm(bundle.File("removed.ppm"));
+    for (const SolvaneTest::Picture* p : {&all, &chosen, &removed})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    EXPECT_LT(Bright(all, 240, 128, 790, 150), 10) << "no filter is active at first";
+    EXPECT_GT(Bright(chosen, 240, 128, 790, 150), 30) << "the bank is listed";
+    EXPECT_GT(ListChanged(all, chosen), 500) << "the bank narrows the rows";
+    EXPECT_LT(Bright(removed, 240, 128, 790, 150), 10) << "the removed bank is gone from the list";
+    // Every row is back; the list keeps the current preset in view, so it need not show the top.
+    EXPECT_GT(ListChanged(chosen, removed), 500) << "the rows widen again";
+    EXPECT_GT(ListText(removed), 1500);
 }
 #endif

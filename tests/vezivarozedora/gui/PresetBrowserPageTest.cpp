@@ -335,3 +335,20 @@ TEST_F(PresetBrowserPage, TheResultListFollowsTheEditorSize)
     EXPECT_LE(columns.back().mX + columns.back().mWidth, mList->getWidth());
     share(mRoot, nullptr);
 }
+
+// Rows about as tall as their view: with the bar they fit and would not need it, without it
+// they need it. The bar is judged once, not switched on and off until the stack runs out.
+TEST_F(PresetBrowserPage, RowsAsTallAsTheirViewSettleOnOneWidth)
+{
+    ASSERT_TRUE(Build()) << mBuilder->GetErrorText();
+    auto* view = mBuilder->GetComponent("PRL Scroll");
+    ASSERT_NE(view, nullptr);
+    // Two rows and the list's spare one: 84 px at the full width, 81 beside the bar.
+    ASSERT_EQ(mList->mRows.size(), 2u);
+    ASSERT_EQ(mList->getHeight(), 84);
+    view->setSize(500, 82);
+    view->LayoutChildren();
+    mList->RefreshRows();
+    EXPECT_EQ(mList->getWidth(), 494) << "the rows keep the bar's room";
+    EXPECT_EQ(mList->getHeight(), 81);
+}

@@ -168,11 +168,24 @@ void ZoomableComponent::LayoutChildren()
 void ZoomableComponent::FitWidth()
 {
     // The content keeps pixels of its own: at another editor size it would keep its width and
-    // reach past the view. A vertical bar takes its room from the content.
-    const bool bar = mViewport.isVerticalScrollBarShown() && mAttached->getHeight() > getHeight();
-    const int width = std::max(1, getWidth() - (bar ? mViewport.getScrollBarThickness() : 0));
-    if (mAttached->getWidth() != width)
-        mAttached->setSize(width, mAttached->getHeight());
+    // reach past the view. A vertical bar takes its room from the content. Rows grow with the
+    // width: a content about as tall as the view may need the bar at the full width and not
+    // with it, which would switch the bar on and off for ever; it keeps the bar then.
+    if (mFitting)
+        return;
+    mFitting = true;
+    const int full = getWidth();
+    const int narrow = std::max(1, full - mViewport.getScrollBarThickness());
+    const auto fits = [this] { return mAttached->getHeight() <= getHeight(); };
+    if (!mViewport.isVerticalScrollBarShown())
+        mAttached->setSize(full, mAttached->getHeight());
+    else
+    {
+        mAttached->setSize(full, mAttached->getHeight());
+        if (!fits())
+            mAttached->setSize(narrow, mAttached->getHeight());
+    }
+    mFitting = false;
 }
 
 void ZoomableComponent::Stretch()

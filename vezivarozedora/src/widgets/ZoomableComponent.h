@@ -95,6 +95,7 @@ private:
     bool mStretchWidth = false;
     // The content takes the view's width, less a vertical bar ("fit-width").
     bool mFitWidth = false;
+    bool mFitting = false;
     juce::Point<int> mDragStart;
     juce::Point<int> mLastMouse{-1, -1};
     float mProportionalX = 0.0f;
