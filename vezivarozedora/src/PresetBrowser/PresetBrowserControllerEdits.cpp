@@ -28,13 +28,9 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 namespace
 {
-std::optional<int64_t> ParseNumber(const std::string& text) { return SqlText::ParseWhole<int64_t>(text); }
+using SqlText::ParseNumber;
 
-uint64_t NowSeconds()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-}
+using SqlText::NowSeconds;
 
 std::optional<uint64_t> LastWriteSeconds(const std::string& path)
 {

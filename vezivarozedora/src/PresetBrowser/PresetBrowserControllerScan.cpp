@@ -37,7 +37,7 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 namespace
 {
 using SqlText::Placeholders;
-std::optional<int64_t> ParseNumber(const std::string& text) { return SqlText::ParseWhole<int64_t>(text); }
+using SqlText::ParseNumber;
 std::optional<uint64_t> ParseUnsigned(const std::string& text) { return SqlText::ParseWhole<uint64_t>(text); }
 
 constexpr size_t kMaxBoundValues = 999;
@@ -54,11 +54,7 @@ struct ScanConnection
 };
 thread_local ScanConnection tScanConnection;
 
-uint64_t NowSeconds()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-}
+using SqlText::NowSeconds;
 
 // Seconds since 1970 of the file's last write; none when the system cannot tell.
 std::optional<uint64_t> LastWriteSeconds(const fs::path& path)

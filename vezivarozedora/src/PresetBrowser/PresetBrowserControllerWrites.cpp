@@ -24,7 +24,7 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 namespace
 {
 using SqlText::Placeholders;
-std::optional<int64_t> ParseNumber(const std::string& text) { return SqlText::ParseWhole<int64_t>(text); }
+using SqlText::ParseNumber;
 
 // Seconds since 1970 of the file's last write; the current time when the system cannot tell.
 uint64_t FileTimeSeconds(const std::string& path)

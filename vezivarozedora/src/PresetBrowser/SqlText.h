@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,15 @@ std::optional<T> ParseWhole(const std::string& text)
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
+}
+
+inline std::optional<int64_t> ParseNumber(const std::string& text) { return ParseWhole<int64_t>(text); }
+
+// The wall clock in whole seconds since 1970, as the database's time columns hold it.
+inline uint64_t NowSeconds()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
 // Optional blanks and sign, then digits, as a number (clamped to the int32 range); 0 without a
