@@ -6,7 +6,7 @@
 //
 // At 80 % on a 1600 x 1200 screen the strip spans y 48 .. 70: Previous (656, 59), the name
 // x 672 .. 952, Next (973, 59), the heart (1006, 59), Save As (1146, 59). The BROWSE tab is at
-// (569, 59), the search bar (477, 107), the first result row (400, 172); the save popup's name
+// (569, 59), the search bar (477, 107), the first result row (400, 195); the save popup's name
 // field (760, 306) and its Save button (745, 500); the message popup spans x 440 .. 760,
 // y 300 .. 450.
 #include "HostToolRun.h"
@@ -130,7 +130,7 @@ TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
         events += At(std::to_string(t), std::string("key ") + letter);
         t += 0.3;
     }
-    events += At("70", "doubleclick 400 172") + grab("76", "toonew.ppm");
+    events += At("70", "doubleclick 400 195") + grab("76", "toonew.ppm");
     const std::string state = bundle.File("state.bin");
     const SolvaneTest::ToolRun run =
         Host(bundle, "--editor" + events + " --note 0.1,45,77,1 --tail 0.2 --save-state '" + state + "'",

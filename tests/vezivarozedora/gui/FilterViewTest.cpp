@@ -598,7 +598,7 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
         "windowresizerbuttoncontrolled", "xyparameterpin", "zoomablecomponent", "zoomruler"};
     // The views still to come; each lands with its own rows and leaves this list.
     const std::set<std::string> notYetBuilt = {
-        "activefilterscomponent", "browser_toolbar_preset", "droppresetcomponent", "liveplaylistcomponent",
+        "droppresetcomponent", "liveplaylistcomponent",
         "liveplaylistpanel", "midiassignmentresultlist",
         "midiassignmentresultlistheader", "pack-info-viewer", "playlistcomponent",
         "preset-viewer", "presetloader", "presetmultiloader", "project-list", "project-panel",

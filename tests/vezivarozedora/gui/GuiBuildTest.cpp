@@ -307,7 +307,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
         EXPECT_NE(WidgetFactory::Get().Find(WidgetFactory::HashName(name)), nullptr) << name;
     }
     EXPECT_EQ(hashes.size(), names.size());
-    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "adsrenvelope", "basiccurveeditor", "blurable-component",
+    EXPECT_EQ(names, (std::vector<std::string>{"aboutpanel", "activefilterscomponent", "adsrenvelope", "basiccurveeditor", "blurable-component",
                                                "browsablevelocityeditor", "browser_toolbar_preset", "browsercombobox", "button", "buttoncontrolled", "cableinput",
                                                "cablemanager", "cableoutput",
                                                "circular-bands-view", "circularbutton", "circularstatusbar",

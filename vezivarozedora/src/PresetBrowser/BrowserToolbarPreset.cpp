@@ -1,5 +1,7 @@
 #include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 
+#include <vector>
+
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
@@ -188,12 +190,21 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded()
     {
         IPresetBrowserView* view = Controller().GetBrowserView();
         mBrowserPage = view != nullptr ? dynamic_cast<PresetBrowser*>(view->GetBrowserComponent()) : nullptr;
+        // Searched from the window's top: the editor may sit inside a host's own component.
         juce::Component* root = this;
         while (root->getParentComponent() != nullptr)
             root = root->getParentComponent();
         mSavePopup = nullptr;
-        if (auto* smartRoot = dynamic_cast<SmartComponent*>(root))
-            mSavePopup = dynamic_cast<PresetSavePopup*>(smartRoot->FindChild("PresetSavePopup", true));
+        std::vector<juce::Component*> open{root};
+        while (!open.empty() && mSavePopup == nullptr)
+        {
+            juce::Component* c = open.back();
+            open.pop_back();
+            if (c->getName() == "PresetSavePopup")
+                mSavePopup = dynamic_cast<PresetSavePopup*>(c);
+            for (juce::Component* child : c->getChildren())
+                open.push_back(child);
+        }
         if (mSavePopup == nullptr)
             throw std::runtime_error("Mandatory component preset save popup not found in BrowserToolbarPreset");
         try
