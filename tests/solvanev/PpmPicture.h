@@ -48,4 +48,27 @@ inline uint32_t PixelAt(const Picture& picture, int x, int y)
     return static_cast<uint32_t>(picture.mRgb[at]) << 16 | static_cast<uint32_t>(picture.mRgb[at + 1]) << 8 |
            picture.mRgb[at + 2];
 }
+
+// How many pixels of the box [x0, x1) x [y0, y1) differ between two pictures.
+inline int ChangedPixels(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += PixelAt(a, x, y) != PixelAt(b, x, y) ? 1 : 0;
+    return count;
+}
+
+// Bright pixels of the box (every channel over 0x90): text on the editor's dark ground.
+inline int BrightPixels(const Picture& picture, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint32_t p = PixelAt(picture, x, y);
+            count += ((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) > 0x90 && (p & 0xFF) > 0x90 ? 1 : 0;
+        }
+    return count;
+}
 }

@@ -25,16 +25,17 @@ namespace
 {
 using SolvaneTest::OwnBundle;
 
-bool CanRun()
+// The result list's box: its rows' texts, and what changed there.
+int ListText(const SolvaneTest::Picture& picture) { return SolvaneTest::BrightPixels(picture, 240, 185, 790, 590); }
+int ListChanged(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b)
 {
-    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+    return SolvaneTest::ChangedPixels(a, b, 240, 185, 790, 590);
 }
 
 SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments, const std::string& wav)
 {
-    return SolvaneTest::RunHostTool("timeout", "240 xvfb-run -a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
-                                                   std::string(SOLVANE_VST3_HOST_TOOL) + "' --realtime " +
-                                                   arguments + " '" + bundle.Path() + "' '" + wav + "'");
+    return SolvaneTest::RunHostToolOnOwnScreen(SOLVANE_VST3_HOST_TOOL, 240, "--realtime " + arguments + " '" +
+                                                                          bundle.Path() + "' '" + wav + "'");
 }
 
 std::string Grab(const OwnBundle& bundle, const char* time, const char* name)
@@ -43,29 +44,6 @@ std::string Grab(const OwnBundle& bundle, const char* time, const char* name)
 }
 
 std::string Event(const char* text) { return std::string(" --editor-event '") + text + "'"; }
-
-// Bright pixels of the result list: the rows' texts.
-int ListText(const SolvaneTest::Picture& picture)
-{
-    int count = 0;
-    for (int y = 185; y < 590; ++y)
-        for (int x = 240; x < 790; ++x)
-        {
-            const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
-            if (((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) > 0x90 && (p & 0xFF) > 0x90)
-                ++count;
-        }
-    return count;
-}
-
-int ListChanged(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b)
-{
-    int count = 0;
-    for (int y = 185; y < 590; ++y)
-        for (int x = 240; x < 790; ++x)
-            count += SolvaneTest::PixelAt(a, x, y) != SolvaneTest::PixelAt(b, x, y) ? 1 : 0;
-    return count;
-}
 
 // The level of the left channel between two times, in dB.
 double LevelDb(const SolvaneTest::Wav& wav, double from, double to)
@@ -82,7 +60,7 @@ double LevelDb(const SolvaneTest::Wav& wav, double from, double to)
 
 TEST(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     const std::string presets = bundle.DataFolder() + "/preset";
@@ -127,7 +105,7 @@ TEST(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
 // Ctrl+F on SYNTH A shows the BROWSE page first (a hidden search bar would take no keys).
 TEST(SolvaneHostBrowse, CtrlFOnAnotherPageShowsTheBrowser)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     const std::string presets = bundle.DataFolder() + "/preset";
@@ -149,27 +127,6 @@ TEST(SolvaneHostBrowse, CtrlFOnAnotherPageShowsTheBrowser)
 
 namespace
 {
-int Changed(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b, int x0, int y0, int x1, int y1)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            count += SolvaneTest::PixelAt(a, x, y) != SolvaneTest::PixelAt(b, x, y) ? 1 : 0;
-    return count;
-}
-
-int Bright(const SolvaneTest::Picture& picture, int x0, int y0, int x1, int y1)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-        {
-            const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
-            count += ((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) > 0x90 && (p & 0xFF) > 0x90 ? 1 : 0;
-        }
-    return count;
-}
-
 // The longest run of the accent (the selected row's fill) down one pixel column.
 int AccentRun(const SolvaneTest::Picture& picture, int x, int y0, int y1)
 {
@@ -189,7 +146,7 @@ int AccentRun(const SolvaneTest::Picture& picture, int x, int y0, int y1)
 // Typed right after Ctrl+F on SYNTH A, the keys land in the search bar and narrow the rows.
 TEST(SolvaneHostBrowse, KeysAfterCtrlFOnAnotherPageReachTheSearchBar)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     const std::string presets = bundle.DataFolder() + "/preset";
@@ -206,14 +163,14 @@ TEST(SolvaneHostBrowse, KeysAfterCtrlFOnAnotherPageReachTheSearchBar)
     const SolvaneTest::Picture typed = SolvaneTest::ReadPpm(bundle.File("typed.ppm"));
     for (const SolvaneTest::Picture* p : {&shown, &typed})
         ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
-    EXPECT_GT(Bright(typed, 240, 94, 715, 122), 20) << "the typed digits show in the bar";
+    EXPECT_GT(SolvaneTest::BrightPixels(typed, 240, 94, 715, 122), 20) << "the typed digits show in the bar";
     EXPECT_GT(ListChanged(shown, typed), 500) << "the typed digits narrow the rows";
 }
 
 // At 60 % the rows are 60 % of their height, as every other text of the editor.
 TEST(SolvaneHostBrowse, TheResultRowsScaleWithTheEditor)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     const std::string presets = bundle.DataFolder() + "/preset";
@@ -244,7 +201,7 @@ TEST(SolvaneHostBrowse, TheResultRowsScaleWithTheEditor)
 // Fifty banks overflow their card: the wheel scrolls them inside it and the card's edge stays.
 TEST(SolvaneHostBrowse, ALongBankListScrollsInsideItsCard)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     const std::string presets = bundle.DataFolder() + "/preset";
@@ -263,15 +220,15 @@ TEST(SolvaneHostBrowse, ALongBankListScrollsInsideItsCard)
     for (const SolvaneTest::Picture* p : {&top, &scrolled})
         ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
     // The banks' column of the card, under its heading.
-    EXPECT_GT(Changed(top, scrolled, 16, 262, 214, 586), 5000) << "the wheel shows further banks";
-    EXPECT_LT(Changed(top, scrolled, 0, 0, 1200, 250), 200) << "nothing else moved";
+    EXPECT_GT(SolvaneTest::ChangedPixels(top, scrolled, 16, 262, 214, 586), 5000) << "the wheel shows further banks";
+    EXPECT_LT(SolvaneTest::ChangedPixels(top, scrolled, 0, 0, 1200, 250), 200) << "nothing else moved";
 }
 
 // A bank clicked ("Bank 000") shows up among the active filters, above the header; a click on it there takes
 // it out and the rows come back. The active filters' row spans y 128 .. 150.
 TEST(SolvaneHostBrowse, AChosenBankIsAnActiveFilterAndAClickThereRemovesIt)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     const std::string presets = bundle.DataFolder() + "/preset";
@@ -289,10 +246,10 @@ TEST(SolvaneHostBrowse, AChosenBankIsAnActiveFilterAndAClickThereRemovesIt)
     const SolvaneTest::Picture removed = SolvaneTest::ReadPpm(bundle.File("removed.ppm"));
     for (const SolvaneTest::Picture* p : {&all, &chosen, &removed})
         ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
-    EXPECT_LT(Bright(all, 240, 128, 790, 150), 10) << "no filter is active at first";
-    EXPECT_GT(Bright(chosen, 240, 128, 790, 150), 30) << "the bank is listed";
+    EXPECT_LT(SolvaneTest::BrightPixels(all, 240, 128, 790, 150), 10) << "no filter is active at first";
+    EXPECT_GT(SolvaneTest::BrightPixels(chosen, 240, 128, 790, 150), 30) << "the bank is listed";
     EXPECT_GT(ListChanged(all, chosen), 500) << "the bank narrows the rows";
-    EXPECT_LT(Bright(removed, 240, 128, 790, 150), 10) << "the removed bank is gone from the list";
+    EXPECT_LT(SolvaneTest::BrightPixels(removed, 240, 128, 790, 150), 10) << "the removed bank is gone from the list";
     // Every row is back; the list keeps the current preset in view, so it need not show the top.
     EXPECT_GT(ListChanged(chosen, removed), 500) << "the rows widen again";
     EXPECT_GT(ListText(removed), 1500);

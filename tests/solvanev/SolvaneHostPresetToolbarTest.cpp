@@ -26,42 +26,13 @@ namespace
 {
 using SolvaneTest::OwnBundle;
 
-bool CanRun()
-{
-    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
-}
-
 SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments, const std::string& wav)
 {
-    return SolvaneTest::RunHostTool("timeout", "240 xvfb-run -a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
-                                                   std::string(SOLVANE_VST3_HOST_TOOL) + "' --realtime " +
-                                                   arguments + " '" + bundle.Path() + "' '" + wav + "'");
+    return SolvaneTest::RunHostToolOnOwnScreen(SOLVANE_VST3_HOST_TOOL, 240, "--realtime " + arguments + " '" +
+                                                                          bundle.Path() + "' '" + wav + "'");
 }
 
 std::string At(const std::string& time, const std::string& what) { return " --editor-event '" + time + " " + what + "'"; }
-
-int Changed(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b, int x0, int y0, int x1, int y1)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            count += SolvaneTest::PixelAt(a, x, y) != SolvaneTest::PixelAt(b, x, y) ? 1 : 0;
-    return count;
-}
-
-// Bright pixels: text on the dark ground.
-int Text(const SolvaneTest::Picture& picture, int x0, int y0, int x1, int y1)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-        {
-            const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
-            if (((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) > 0x90 && (p & 0xFF) > 0x90)
-                ++count;
-        }
-    return count;
-}
 
 // Reddish pixels: the lit heart.
 int Red(const SolvaneTest::Picture& picture, int x0, int y0, int x1, int y1)
@@ -99,7 +70,7 @@ void WriteTooNewPreset(const std::string& presets)
 
 TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     const std::string presets = bundle.DataFolder() + "/preset";
@@ -144,21 +115,21 @@ TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
         ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
 
     // The name: Next shows another, Previous the first one again.
-    EXPECT_GT(Text(first, 672, 48, 952, 70), 40) << "a name shows";
-    EXPECT_GT(Changed(first, next, 672, 48, 952, 70), 100) << "Next shows another preset";
-    EXPECT_LT(Changed(first, previous, 672, 48, 952, 70), 10) << "Previous shows the first one again";
+    EXPECT_GT(SolvaneTest::BrightPixels(first, 672, 48, 952, 70), 40) << "a name shows";
+    EXPECT_GT(SolvaneTest::ChangedPixels(first, next, 672, 48, 952, 70), 100) << "Next shows another preset";
+    EXPECT_LT(SolvaneTest::ChangedPixels(first, previous, 672, 48, 952, 70), 10) << "Previous shows the first one again";
     // The heart lights, in the strip and on the current preset's row.
     EXPECT_EQ(Red(previous, 992, 48, 1020, 70), 0);
     EXPECT_GT(Red(liked, 992, 48, 1020, 70), 10) << "the heart is lit";
-    EXPECT_GT(Changed(previous, liked, 240, 160, 280, 590), 20) << "the row's heart shows";
+    EXPECT_GT(SolvaneTest::ChangedPixels(previous, liked, 240, 160, 280, 590), 20) << "the row's heart shows";
     // Save As opened the popup, took the name and wrote a user preset the list shows at once.
-    EXPECT_GT(Changed(saved, typed, 400, 250, 800, 530), 5000) << "the popup closed";
+    EXPECT_GT(SolvaneTest::ChangedPixels(saved, typed, 400, 250, 800, 530), 5000) << "the popup closed";
     const std::string file = presets + "/Solvane V3/User/User/mysnd";
     EXPECT_TRUE(std::filesystem::exists(file)) << file;
-    EXPECT_GT(Changed(liked, saved, 672, 48, 952, 70), 100) << "the strip names the saved preset";
+    EXPECT_GT(SolvaneTest::ChangedPixels(liked, saved, 672, 48, 952, 70), 100) << "the strip names the saved preset";
     // A preset of a newer version: the message popup opens over the page.
-    EXPECT_GT(Changed(saved, toonew, 440, 300, 760, 450), 5000) << "the message shows";
-    EXPECT_GT(Text(toonew, 440, 300, 760, 450), 300) << "its text reads";
+    EXPECT_GT(SolvaneTest::ChangedPixels(saved, toonew, 440, 300, 760, 450), 5000) << "the message shows";
+    EXPECT_GT(SolvaneTest::BrightPixels(toonew, 440, 300, 760, 450), 300) << "its text reads";
 
     // A restart from the saved state shows the saved preset's name, without the edit mark,
     // and lists it.
@@ -170,7 +141,7 @@ TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
     ASSERT_EQ(restart.mExit, 0) << restart.mOutput;
     const SolvaneTest::Picture again = picture("restart.ppm");
     ASSERT_EQ(again.mWidth, 1200) << restart.mOutput;
-    EXPECT_LT(Changed(saved, again, 672, 48, 952, 70), 10) << "the same name, no mark";
+    EXPECT_LT(SolvaneTest::ChangedPixels(saved, again, 672, 48, 952, 70), 10) << "the same name, no mark";
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 #endif

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -66,6 +67,15 @@ struct Wav
 };
 
 // 16-bit PCM stereo as the tool writes it; empty on anything else.
+// The host tool on an X server of its own (1600 x 1200), killed after the given seconds.
+inline ToolRun RunHostToolOnOwnScreen(const std::string& tool, int seconds, const std::string& arguments)
+{
+    return RunHostTool("timeout", std::to_string(seconds) + " xvfb-run -a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
+                                      tool + "' " + arguments);
+}
+
+inline bool CanRunOwnScreen() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+
 inline Wav ReadWav(const std::string& path)
 {
     const auto u32 = [](const std::string& b, size_t at) {
