@@ -58,14 +58,30 @@ double LevelDb(const SolvaneTest::Wav& wav, double from, double to)
 }
 }
 
-TEST(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
+// Each test runs on its own bundle whose data folder holds that many generated presets.
+class SolvaneHostBrowse : public ::testing::Test
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    OwnBundle bundle;
-    const std::string presets = bundle.DataFolder() + "/preset";
-    ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 2000 > /dev/null").c_str()),
-              0);
+protected:
+    void SetUp() override
+    {
+        if (!SolvaneTest::CanRunOwnScreen())
+            GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    void Corpus(int count)
+    {
+        ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + mPresets + "' " +
+                               std::to_string(count) + " > /dev/null")
+                                  .c_str()),
+                  0);
+    }
+    OwnBundle mBundle;
+    const std::string mPresets = mBundle.DataFolder() + "/preset";
+};
+
+TEST_F(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
+{
+    ASSERT_NO_FATAL_FAILURE(Corpus(2000));
+    const OwnBundle& bundle = mBundle;
     // Each step waits long: the machine may be loaded, and the scan runs beside the editor.
     const SolvaneTest::ToolRun run =
         Host(bundle,
@@ -103,14 +119,10 @@ TEST(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
 }
 
 // Ctrl+F on SYNTH A shows the BROWSE page first (a hidden search bar would take no keys).
-TEST(SolvaneHostBrowse, CtrlFOnAnotherPageShowsTheBrowser)
+TEST_F(SolvaneHostBrowse, CtrlFOnAnotherPageShowsTheBrowser)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    OwnBundle bundle;
-    const std::string presets = bundle.DataFolder() + "/preset";
-    ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 500 > /dev/null").c_str()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(Corpus(500));
+    const OwnBundle& bundle = mBundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
              "--editor" + Grab(bundle, "10", "synth.ppm") + Event("12 key ctrl+f") + Grab(bundle, "18", "shown.ppm") +
@@ -144,14 +156,10 @@ int AccentRun(const SolvaneTest::Picture& picture, int x, int y0, int y1)
 }
 
 // Typed right after Ctrl+F on SYNTH A, the keys land in the search bar and narrow the rows.
-TEST(SolvaneHostBrowse, KeysAfterCtrlFOnAnotherPageReachTheSearchBar)
+TEST_F(SolvaneHostBrowse, KeysAfterCtrlFOnAnotherPageReachTheSearchBar)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    OwnBundle bundle;
-    const std::string presets = bundle.DataFolder() + "/preset";
-    ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 500 > /dev/null").c_str()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(Corpus(500));
+    const OwnBundle& bundle = mBundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
              "--editor" + Event("12 key ctrl+f") + Grab(bundle, "18", "shown.ppm") + Event("19 key 1") +
@@ -168,14 +176,10 @@ TEST(SolvaneHostBrowse, KeysAfterCtrlFOnAnotherPageReachTheSearchBar)
 }
 
 // At 60 % the rows are 60 % of their height, as every other text of the editor.
-TEST(SolvaneHostBrowse, TheResultRowsScaleWithTheEditor)
+TEST_F(SolvaneHostBrowse, TheResultRowsScaleWithTheEditor)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    OwnBundle bundle;
-    const std::string presets = bundle.DataFolder() + "/preset";
-    ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 200 > /dev/null").c_str()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(Corpus(200));
+    const OwnBundle& bundle = mBundle;
     std::filesystem::create_directories(bundle.DataFolder() + "/tmp");
     std::ofstream(bundle.DataFolder() + "/tmp/plugin.pref.xml")
         << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" "
@@ -199,14 +203,10 @@ TEST(SolvaneHostBrowse, TheResultRowsScaleWithTheEditor)
 }
 
 // Fifty banks overflow their card: the wheel scrolls them inside it and the card's edge stays.
-TEST(SolvaneHostBrowse, ALongBankListScrollsInsideItsCard)
+TEST_F(SolvaneHostBrowse, ALongBankListScrollsInsideItsCard)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    OwnBundle bundle;
-    const std::string presets = bundle.DataFolder() + "/preset";
-    ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 2500 > /dev/null").c_str()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(Corpus(2500));
+    const OwnBundle& bundle = mBundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
              "--editor" + Event("1 click 569 59") + Event("24 move 114 420") + Grab(bundle, "25", "top.ppm") +
@@ -226,14 +226,10 @@ TEST(SolvaneHostBrowse, ALongBankListScrollsInsideItsCard)
 
 // A bank clicked ("Bank 000") shows up among the active filters, above the header; a click on it there takes
 // it out and the rows come back. The active filters' row spans y 128 .. 150.
-TEST(SolvaneHostBrowse, AChosenBankIsAnActiveFilterAndAClickThereRemovesIt)
+TEST_F(SolvaneHostBrowse, AChosenBankIsAnActiveFilterAndAClickThereRemovesIt)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
-    OwnBundle bundle;
-    const std::string presets = bundle.DataFolder() + "/preset";
-    ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 500 > /dev/null").c_str()),
-              0);
+    ASSERT_NO_FATAL_FAILURE(Corpus(500));
+    const OwnBundle& bundle = mBundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
              "--editor" + Event("1 click 569 59") + Grab(bundle, "20", "all.ppm") + Event("21 click 117 274") +
