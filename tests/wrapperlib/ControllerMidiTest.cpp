@@ -4,6 +4,7 @@
 #include "ControllerTestRig.h"
 #include "common/FakeStateStream.h"
 #include "common/LogCapture.h"
+#include "common/TempDir.h"
 
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
@@ -14,10 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 using namespace Velmora;
@@ -38,6 +42,66 @@ public:
         return kResultOk;
     }
     std::vector<Steinberg::int32> mRestarts;
+};
+
+// A host that waits on itself when the plug-in calls back into it from inside its own
+// setParamNormalized: what arrives during that call is noted.
+class ReentryWatchingHost : public RecordingComponentHandler
+{
+public:
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override
+    {
+        Note("beginEdit " + std::to_string(id));
+        return RecordingComponentHandler::beginEdit(id);
+    }
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override
+    {
+        Note("performEdit " + std::to_string(id));
+        return RecordingComponentHandler::performEdit(id, value);
+    }
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override
+    {
+        Note("endEdit " + std::to_string(id));
+        return RecordingComponentHandler::endEdit(id);
+    }
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override
+    {
+        Note("restartComponent " + std::to_string(flags));
+        return RecordingComponentHandler::restartComponent(flags);
+    }
+
+    // The host's own call.
+    Steinberg::tresult Set(Steinberg::Vst::IEditController& controller, Steinberg::Vst::ParamID id, double value)
+    {
+        mInside.store(true);
+        const Steinberg::tresult result = controller.setParamNormalized(id, value);
+        mInside.store(false);
+        return result;
+    }
+    std::vector<std::string> Reentered()
+    {
+        std::lock_guard<std::mutex> lock(mNotesMutex);
+        return mReentered;
+    }
+    void Forget()
+    {
+        Clear();
+        std::lock_guard<std::mutex> lock(mNotesMutex);
+        mReentered.clear();
+    }
+
+private:
+    void Note(const std::string& call)
+    {
+        if (!mInside.load())
+            return;
+        std::lock_guard<std::mutex> lock(mNotesMutex);
+        mReentered.push_back(call);
+    }
+
+    std::atomic<bool> mInside{false};
+    std::mutex mNotesMutex;
+    std::vector<std::string> mReentered;
 };
 
 class CountingListener : public IParamListener
@@ -426,7 +490,9 @@ TEST(ControllerMidi, BankSelectAndProgramChangeDriveTheLivePlaylist)
         EXPECT_EQ(c.setParamNormalized(Helper(c, 4, 32), Cc(1)), kResultOk);
         EXPECT_EQ(playlist.GetSelectedBankIndex(), 2);
         EXPECT_EQ(c.setParamNormalized(programChange3, Cc(5)), kResultOk);
+        EXPECT_TRUE(loaded.empty()) << "loaded once the host's call has returned";
     });
+    rig.Flush();
     EXPECT_EQ(loaded, std::vector<std::string>{"c5"});
 
     // Listening on channel 2 only: channel 4's bank select and channel 3's program change pass by.
@@ -437,8 +503,74 @@ TEST(ControllerMidi, BankSelectAndProgramChangeDriveTheLivePlaylist)
         EXPECT_EQ(c.setParamNormalized(Helper(c, 2, 0), Cc(1)), kResultOk);
         EXPECT_EQ(c.setParamNormalized(rig.Id("VST_ProgramChange_2"), Cc(0)), kResultOk);
     });
+    rig.Flush();
     EXPECT_EQ(playlist.GetSelectedBankIndex(), 1);
     EXPECT_EQ(loaded, (std::vector<std::string>{"c5", "b0"}));
+
+    // Bank and program changes the host sends in one go: each program plays from the bank
+    // selected before it, and the bank selected last stays.
+    rig.OnMessageThread([&] {
+        EXPECT_EQ(c.setParamNormalized(Helper(c, 2, 0), Cc(0)), kResultOk);
+        EXPECT_EQ(c.setParamNormalized(rig.Id("VST_ProgramChange_2"), Cc(1)), kResultOk);
+        EXPECT_EQ(c.setParamNormalized(Helper(c, 2, 0), Cc(2)), kResultOk);
+        EXPECT_EQ(c.setParamNormalized(rig.Id("VST_ProgramChange_2"), Cc(7)), kResultOk);
+        EXPECT_EQ(c.setParamNormalized(Helper(c, 2, 0), Cc(1)), kResultOk);
+    });
+    rig.Flush();
+    EXPECT_EQ(loaded, (std::vector<std::string>{"c5", "b0", "a1", "c7"}));
+    EXPECT_EQ(playlist.GetSelectedBankIndex(), 1);
+}
+
+TEST(ControllerMidi, AProgramChangeLoadsItsPresetOnceTheHostsCallHasReturned)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    PresetManager* presets = c.GetPlugInPresetManager();
+    ASSERT_NE(presets, nullptr);
+    ReentryWatchingHost host;
+    c.setComponentHandler(&host);
+    TempDir dir;
+    const uint32_t tune = rig.Id("TUNE_GENERAL");
+    const uint32_t program = rig.Id("VST_ProgramChange_0");
+    ASSERT_NE(program, ParamIds::kNoParam);
+
+    // Two presets of the instrument at their own master tune, programs 0 and 1 of the one bank,
+    // loaded through the browser as the plug-in loads them.
+    VeziVarozedOra::PresetData snapshot;
+    rig.OnMessageThread([&] {
+        c.CreatePresetBrowserController((dir.Path() / "db.db3").string(), {"Solvane"}, false);
+        snapshot = presets->SnapshotCurrentPreset();
+    });
+    ASSERT_TRUE(snapshot.mValues.count("TUNE_GENERAL") != 0);
+    const float tunes[] = {0.3f, 0.7f};
+    std::vector<VeziVarozedOra::PresetBrowser::PlaylistController::LiveEntry> entries = {{"", true}};
+    for (int i = 0; i < 2; ++i)
+    {
+        VeziVarozedOra::PresetData record = snapshot;
+        record.mId.mName = "Tune " + std::to_string(i);
+        record.mId.mPack = "Tests";
+        record.mValues["TUNE_GENERAL"] = tunes[i];
+        const std::string file = (dir.Path() / record.mId.mName).string();
+        ASSERT_TRUE(VeziVarozedOra::PresetData::WritePresetFile(file, record)) << file;
+        entries.push_back({file, false});
+    }
+    rig.OnMessageThread([&] { presets->FindBrowserController()->GetPlaylistController().SetEntries(entries); });
+
+    for (const int chosen : {1, 0})
+    {
+        host.Forget();
+        rig.OnMessageThread([&] { EXPECT_EQ(host.Set(c, program, Cc(chosen)), kResultOk); });
+        EXPECT_EQ(host.Reentered(), std::vector<std::string>{}) << "program " << chosen;
+        rig.Flush();
+        rig.Flush();
+        EXPECT_FLOAT_EQ(rig.Value(tune), tunes[chosen]) << "program " << chosen;
+        int valueRestarts = 0;
+        for (const Steinberg::int32 flags : host.Restarts())
+            valueRestarts += (flags & Steinberg::Vst::kParamValuesChanged) != 0 ? 1 : 0;
+        EXPECT_EQ(valueRestarts, 1) << "program " << chosen;
+    }
+    c.setComponentHandler(&rig.Handler());
 }
 
 TEST(ControllerMidi, MidiLearnAssignsTheNextControllerAndTellsHostAndEditor)

@@ -630,6 +630,9 @@ void BaseController::HandleControllerMessage(int32_t kind, int32_t first, int32_
     case PostMessageToMessageQueue::kLoadMonoStereoDefaultPreset:
         LoadMonoStereoDefaultPreset(value);
         break;
+    case PostMessageToMessageQueue::kLoadProgram:
+        LoadProgram(first, second);
+        break;
     default:
         break;
     }

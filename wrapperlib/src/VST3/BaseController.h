@@ -578,6 +578,8 @@ public:
     VstParam* GetVstParam(uint32_t id) const;
     // A program change parameter moved: the preset of that number in the live playlist.
     bool HandleProgramChange(uint32_t id, float value, int32_t channelFilterItem);
+    // Plays the program of the live playlists from that bank (message thread).
+    void LoadProgram(int32_t program, int32_t bank);
     // The parameter and normalized value an assembled RPN/NRPN message stands for.
     bool ApplyRpnMessage(const VeziVarozedOra::MidiRPN::Message& message, uint32_t& id, float& value);
     // 0: signed values through the parameter's RPN scale and mapping; 1: unsigned over 14 bits.

@@ -11,6 +11,7 @@
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/HostMidiMapping.h"
+#include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,9 +228,46 @@ bool BaseController::HandleProgramChange(uint32_t id, float value, int32_t chann
     if (!HostMidiMapping::FilterAccepts(channelFilterItem, channel))
         return false;
     auto& playlist = RequireBrowser(mPresetManager.get()).GetPlaylistController();
-    if (playlist.HasEntries())
-        playlist.LoadPresetByProgramNumber(program);
+    if (!playlist.HasEntries())
+        return true;
+    // The load calls back into the host (its restart, the edits of the values), and a host may
+    // wait on itself when that happens inside its own call: it runs on the next turn of the
+    // message loop, from the bank selected now.
+    const int32_t bank = playlist.GetSelectedBankIndex();
+    if (mMessageListener)
+        mMessageListener->postMessage(
+            new PostMessageToMessageQueue(PostMessageToMessageQueue::kLoadProgram, program, bank, ParamValue()));
+    else
+        LoadProgram(program, bank);
     return true;
+}
+
+void BaseController::LoadProgram(int32_t program, int32_t bank)
+{
+    auto* browser = mPresetManager ? mPresetManager->FindBrowserController() : nullptr;
+    if (browser == nullptr)
+        return;
+    auto& playlist = browser->GetPlaylistController();
+    // The playlists changed since the request: its bank is gone.
+    if (!playlist.HasEntries() || bank >= playlist.GetBankCount())
+        return;
+    // Bank selects that came after this program change stay selected.
+    const int32_t selected = playlist.GetSelectedBankIndex();
+    const auto restore = [&] {
+        if (playlist.GetSelectedBankIndex() == bank)
+            playlist.SetSelectedBankIndex(selected);
+    };
+    playlist.SetSelectedBankIndex(bank);
+    try
+    {
+        playlist.LoadPresetByProgramNumber(program);
+    }
+    catch (...)
+    {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 bool BaseController::ApplyRpnMessage(const VeziVarozedOra::MidiRPN::Message& message, uint32_t& id, float& value)

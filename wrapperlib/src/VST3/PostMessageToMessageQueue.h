@@ -11,7 +11,8 @@ namespace Velmora::WrapperLib
 // Work for the controller that must run on the message thread, posted from any thread: kind 0 an
 // edit (first argument the change source, second the parameter id), 1 apply a read host state,
 // 2 a preset loaded (first argument the refresh reason, second the slot), 3 the sample-rate check,
-// 4 load the mono/stereo default preset, 5 a host restart (first argument the restart flags).
+// 4 load the mono/stereo default preset, 5 a host restart (first argument the restart flags),
+// 6 play a program of the live playlists (first argument the program, second the bank).
 class PostMessageToMessageQueue : public juce::Message
 {
 public:
@@ -23,6 +24,7 @@ public:
         kCheckSampleRate = 3,
         kLoadMonoStereoDefaultPreset = 4,
         kRestartComponent = 5,
+        kLoadProgram = 6,
     };
 
     PostMessageToMessageQueue(int32_t kind, int32_t first, int32_t second, ParamValue value)
