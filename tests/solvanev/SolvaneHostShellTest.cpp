@@ -151,13 +151,11 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     const auto bubble = [&](const SolvaneTest::Picture& p) { return Changed(before, p, 600, 262, 700, 298); };
     EXPECT_EQ(line(before), 0);
     // The name comes before the bubble: one of the frames grabbed within the bubble's delay shows
-    // the name and no bubble yet. Three grabs, so a loaded machine that paints late still shows it.
+    // the name and no bubble yet. Three grabs, so a loaded machine that paints late still shows it;
+    // such a machine may also grab the last one after the delay, when the bubble is up.
     bool nameBeforeBubble = false;
     for (const SolvaneTest::Picture& p : early)
-    {
-        EXPECT_LT(bubble(p), 100);
         nameBeforeBubble = nameBeforeBubble || (line(p) > 20 && bubble(p) < 100);
-    }
     EXPECT_TRUE(nameBeforeBubble);
     EXPECT_GT(line(hovered), 20);
     EXPECT_EQ(line(left), 0);
