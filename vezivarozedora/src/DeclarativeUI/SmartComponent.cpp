@@ -8,6 +8,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/graphics/DrawableImage.h"
@@ -343,6 +344,19 @@ SmartComponent* SmartComponent::FindChild(const std::string& name, bool recursiv
         CLog::GetInstance()->Log(kChannel, CLog::kInfo, "Child ", name, " not found for component ", GetName(),
                                  " - recursive search : ", recursive ? 1 : 0);
     return nullptr;
+}
+
+SmartComponent& SmartComponent::DocumentRoot()
+{
+    SmartComponent* root = this;
+    while (root->getName() != UIBuilder::kRootComponentName)
+    {
+        auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent());
+        if (parent == nullptr)
+            break;
+        root = parent;
+    }
+    return *root;
 }
 
 SmartComponent* SmartComponent::GetChild(int index) const

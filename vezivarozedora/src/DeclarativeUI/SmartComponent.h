@@ -104,6 +104,10 @@ public:
     void ForgetChild(SmartComponent* child);
     SmartComponent* DetachChild(const std::string& name);
     SmartComponent* FindChild(const std::string& name, bool recursive, int depth = 0);
+    // The root of this widget's document ("View Component"), or the top widget of its chain when
+    // it is built without one; never whatever holds the editor, whose children are not the
+    // document's.
+    SmartComponent& DocumentRoot();
     SmartComponent* GetChild(int index) const;
     int GetNumSmartChildren() const { return static_cast<int>(mChildren.size()); }
     void SetChildRelativeBounds(SmartComponent* child, int x, int y, int w, int h);

@@ -299,14 +299,8 @@ void PresetBrowser::BindMandatoryComponents()
 
 void PresetBrowser::InitAfterAllGUILoaded()
 {
-    SmartComponent* root = this;
-    // Up to the document's root, never into whatever holds the editor.
-    while (auto* parent = root->getName() == DeclarativeUI::UIBuilder::kRootComponentName
-                              ? nullptr
-                              : dynamic_cast<SmartComponent*>(root->getParentComponent()))
-        root = parent;
     mMessagePopup = &MessagePopup::FindFrom(*this);
-    if (SmartComponent* shot = root->FindChild("Info Beauty Shot", true))
+    if (SmartComponent* shot = DocumentRoot().FindChild("Info Beauty Shot", true))
         shot->LoadStateImage("bg-image", "__SHARED__/images/zu8_images/bmp/__SIZE__/instruments/" +
                                              std::string(Preset::InstrumentTable::GetInstrumentDisplayName(
                                                  Preset::InstrumentTable::kOwnInstrumentId)) +

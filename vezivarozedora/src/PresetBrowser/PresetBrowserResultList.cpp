@@ -87,13 +87,7 @@ std::unique_ptr<SmartComponent> PresetBrowserResultList::Create(const WidgetRequ
 void PresetBrowserResultList::InitAfterAllGUILoaded()
 {
     ResultList::InitAfterAllGUILoaded();
-    SmartComponent* root = this;
-    // Up to the document's root, never into whatever holds the editor.
-    while (auto* parent = root->getName() == DeclarativeUI::UIBuilder::kRootComponentName
-                              ? nullptr
-                              : dynamic_cast<SmartComponent*>(root->getParentComponent()))
-        root = parent;
-    mSearchBar = root->FindChild("searchbar", true);
+    mSearchBar = DocumentRoot().FindChild("searchbar", true);
 }
 
 void PresetBrowserResultList::OpenRecommendation()

@@ -164,13 +164,7 @@ std::unique_ptr<SmartComponent> SmartSearchBarPresetBrowser::Create(const Widget
 void SmartSearchBarPresetBrowser::InitAfterAllGUILoaded()
 {
     SmartSearchBar::InitAfterAllGUILoaded();
-    SmartComponent* root = this;
-    // Up to the document's root, never into whatever holds the editor.
-    while (auto* parent = root->getName() == DeclarativeUI::UIBuilder::kRootComponentName
-                              ? nullptr
-                              : dynamic_cast<SmartComponent*>(root->getParentComponent()))
-        root = parent;
-    mParent = root;
+    mParent = &DocumentRoot();
     mDialog = dynamic_cast<SearchResultDialog*>(mParent->FindChild("SearchResultDialog", true));
     if (mDialog == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + "SearchResultDialog" + " not found.");

@@ -41,10 +41,7 @@ std::unique_ptr<SmartComponent> ConfirmationButton::Create(const WidgetRequest& 
 void ConfirmationButton::InitAfterAllGUILoaded()
 {
     ButtonControlled::InitAfterAllGUILoaded();
-    SmartComponent* root = this;
-    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
-        root = parent;
-    mPopup = dynamic_cast<MessagePopup*>(root->FindChild(kPopupName, true));
+    mPopup = dynamic_cast<MessagePopup*>(DocumentRoot().FindChild(kPopupName, true));
     if (mPopup == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + kPopupName + " not found");
 }

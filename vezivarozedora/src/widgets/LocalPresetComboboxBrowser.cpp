@@ -2,7 +2,6 @@
 
 #include "basictools/CException.h"
 #include "basictools/xml_tools.h"
-#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/VColour.h"
@@ -26,18 +25,6 @@ using Attribute = rapidxml::xml_attribute<char>;
 
 namespace
 {
-// Up to the document's root, never into whatever holds the editor: above it the popups are
-// not found among the children.
-SmartComponent* RootOf(SmartComponent* widget)
-{
-    SmartComponent* root = widget;
-    while (auto* parent = root->getName() == DeclarativeUI::UIBuilder::kRootComponentName
-                              ? nullptr
-                              : dynamic_cast<SmartComponent*>(root->getParentComponent()))
-        root = parent;
-    return root;
-}
-
 [[noreturn]] void Missing(const std::string& what)
 {
     throw std::runtime_error("Mandatory component " + what + " not found");
@@ -149,8 +136,7 @@ void LocalPresetComboboxBrowser::InitAfterAllGUILoaded()
     SmartComponent::InitAfterAllGUILoaded();
     if (mManager == nullptr)
         VELMORA_THROW("Local Preset Combo Browser : no manager linked.");
-    SmartComponent* root = RootOf(this);
-    mSavePopup = root->FindChild(kSavePopupName, true);
+    mSavePopup = DocumentRoot().FindChild(kSavePopupName, true);
     if (mSavePopup == nullptr)
         Missing("local preset save popup");
     // Without its editor or buttons the popup could never save nor close: refused at load.
@@ -165,7 +151,7 @@ void LocalPresetComboboxBrowser::InitAfterAllGUILoaded()
         Missing(kCancelButtonName);
     SmartComponent::AddListener(mOkButton, this);
     SmartComponent::AddListener(mCancelButton, this);
-    mMessagePopup = dynamic_cast<MessagePopup*>(root->FindChild(kMessagePopupName, true));
+    mMessagePopup = dynamic_cast<MessagePopup*>(DocumentRoot().FindChild(kMessagePopupName, true));
     if (mMessagePopup == nullptr)
         Missing(kMessagePopupName);
     RefreshDisplayedName(false);

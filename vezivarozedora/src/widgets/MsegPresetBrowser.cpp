@@ -99,10 +99,7 @@ void MsegPresetBrowser::InitAfterAllGUILoaded()
         VELMORA_THROW("Mseg Preset Browser : no manager linked.");
     if (mManager->GetTotal() != mPresetButtons.size())
         VELMORA_THROW("Mseg Preset Browser : Number of buttons and presets don't match.");
-    SmartComponent* root = this;
-    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
-        root = parent;
-    mMessagePopup = dynamic_cast<MessagePopup*>(root->FindChild("MessagePopup", true));
+    mMessagePopup = dynamic_cast<MessagePopup*>(DocumentRoot().FindChild("MessagePopup", true));
     if (mMessagePopup == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + "MessagePopup" + " not found");
     Refresh();
