@@ -1,7 +1,5 @@
 #include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 
-#include <vector>
-
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
@@ -59,9 +57,9 @@ int ToolbarTextWidth(const juce::Font& font, const juce::String& text)
 }
 
 BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, Preset::IPresetManager* presetManager,
-                                           const std::string& extension, bool standalone, int hostFlag, int slotIndex)
+                                           const std::string& extension, int slotIndex)
     : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(presetManager),
-      mSlotIndex(slotIndex), mExtension(extension), mStandalone(standalone), mHostFlag(hostFlag)
+      mSlotIndex(slotIndex), mExtension(extension)
 {
     mPresetFileFilter = mExtension.empty() ? "*" : "*." + mExtension;
     mPresetMenu = std::make_unique<PresetPopupMenu>(mPresetManager, 2, true);
@@ -92,7 +90,8 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, Preset::IPre
     RegisterSignal("PresetAddedToPlaylist", &mPresetAddedToPlaylist);
     RegisterSignal("IsStandalone", &mIsStandalone);
 
-    RegisterSlot<e_void_int>("SetAudioSettingsEnabled", [this](int v) { mAudioSettingsEnabled = v > 0; });
+    // Taken, and left to the main menu that offers the audio settings, which is not built yet.
+    RegisterSlot<e_void_int>("SetAudioSettingsEnabled", [](int) {});
     RegisterSlot<e_void_void>("ResultListChanged", [] {});
     RegisterSlot<e_void_string_int>("NewPresetToLoad",
                                     [this](const std::string& path, int slot) { OnNewPresetToLoad(path, slot); });
@@ -134,15 +133,8 @@ std::unique_ptr<SmartComponent> BrowserToolbarPreset::Create(const WidgetRequest
                                                    context.mPredefinedStyles, context.mTextConstants);
     const std::string extension =
         Utils::GetAttribute("extension", request.mElement, style, std::string(), context.mTextConstants);
-    // The builder knows no standalone application or host flag of its own here.
     auto toolbar = std::make_unique<BrowserToolbarPreset>(request.mComponentName, request.mBuilder.GetPresetManager(),
-                                                          extension, false, 0, request.mBuilder.GetSlotIndex());
-    const auto flag = [&](const char* name, bool fallback) {
-        return Utils::GetAttribute<bool>(name, request.mElement, style, fallback, context.mNumericConstants, true);
-    };
-    toolbar->mInlineDelete = flag("inline-delete", false);
-    toolbar->mEnableSave = flag("enable-save", true);
-    toolbar->mSelectAfterImport = flag("select-after-import", true);
+                                                          extension, request.mBuilder.GetSlotIndex());
     toolbar->mPresetLoadDelay =
         Utils::GetAttribute<int>("preset-load-delay", request.mElement, style, kDefaultLoadDelayMs,
                                  context.mNumericConstants, std::numeric_limits<int>::max());
@@ -190,21 +182,7 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded()
     {
         IPresetBrowserView* view = Controller().GetBrowserView();
         mBrowserPage = view != nullptr ? dynamic_cast<PresetBrowser*>(view->GetBrowserComponent()) : nullptr;
-        // Searched from the window's top: the editor may sit inside a host's own component.
-        juce::Component* root = this;
-        while (root->getParentComponent() != nullptr)
-            root = root->getParentComponent();
-        mSavePopup = nullptr;
-        std::vector<juce::Component*> open{root};
-        while (!open.empty() && mSavePopup == nullptr)
-        {
-            juce::Component* c = open.back();
-            open.pop_back();
-            if (c->getName() == "PresetSavePopup")
-                mSavePopup = dynamic_cast<PresetSavePopup*>(c);
-            for (juce::Component* child : c->getChildren())
-                open.push_back(child);
-        }
+        mSavePopup = dynamic_cast<PresetSavePopup*>(DocumentRoot().FindChild("PresetSavePopup", true));
         if (mSavePopup == nullptr)
             throw std::runtime_error("Mandatory component preset save popup not found in BrowserToolbarPreset");
         try
@@ -217,15 +195,10 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded()
         }
     }
     OnPresetManagerRefresh();
-    if (isVisible() && mMessagePopup != nullptr && mSlotIndex == 0 && !Controller().GetModel().GetDatabase().IsLoaded())
-    {
-        mMessagePopup->Reset();
-        mMessagePopup->SetTitle("Error");
-        mMessagePopup->SetMessage("Some critical files are corrupted. Please reinstall your plugin.");
-        mMessagePopup->FitToMessage("Some critical files are corrupted. Please reinstall your plugin.");
-        mMessagePopup->Open("");
-    }
-    mIsStandalone(mStandalone ? 1 : 0);
+    if (isVisible() && mSlotIndex == 0 && !Controller().GetModel().GetDatabase().IsLoaded())
+        ShowError("Some critical files are corrupted. Please reinstall your plugin.");
+    // The plug-in is never a standalone application.
+    mIsStandalone(0);
 }
 
 PresetDataId BrowserToolbarPreset::GetDisplayedPresetId() const
@@ -261,7 +234,6 @@ void BrowserToolbarPreset::OnPresetManagerRefresh()
 void BrowserToolbarPreset::OnPresetChanged()
 {
     const PresetDataId id = GetDisplayedPresetId();
-    const std::string mark = mPresetManager != nullptr ? mPresetManager->GetModifiedMark() : std::string();
     SetButtonText(mPresetButton, FitPresetNameToWidth(id.mName));
     if (mSlotIndex == 0 && mBrowserPage != nullptr)
     {

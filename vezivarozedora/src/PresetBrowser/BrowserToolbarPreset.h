@@ -46,7 +46,7 @@ public:
     static constexpr int kDefaultLoadDelayMs = 10;
 
     BrowserToolbarPreset(const std::string& name, Preset::IPresetManager* presetManager, const std::string& extension,
-                         bool standalone, int hostFlag, int slotIndex);
+                         int slotIndex);
     ~BrowserToolbarPreset() override;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
@@ -127,16 +127,10 @@ private:
     uint32_t mPartBeingSaved = 0;
     std::string mBannerImage;
     int mSlotIndex = 0;
-    bool mInlineDelete = false;
-    bool mAudioSettingsEnabled = false;
-    bool mEnableSave = true;
-    bool mSelectAfterImport = true;
     std::string mExtension;
     std::string mPresetFileFilter;
     std::unique_ptr<PresetPopupMenu> mPresetMenu;
     int mPresetLoadDelay = kDefaultLoadDelayMs;
-    bool mStandalone = false;
-    int mHostFlag = 0;
 
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mCustomItemClicked;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mLoadAnyPreset;
