@@ -874,14 +874,18 @@ void LintElement(LintState& state, const juce::XmlElement& element, const std::s
                     state.mProblems.push_back(where + ": " + attribute + " file " + file + " not found");
                 continue;
             }
-            const std::string stem = file.substr(0, file.size() - 4);
+            const std::size_t dot = file.find_last_of('.');
+            const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
+            const std::string extension = dot == std::string::npos ? std::string() : file.substr(dot);
             for (int k = 1; k <= frames; ++k)
-                if (!FindResource(stem + std::to_string(k) + file.substr(file.size() - 4), path))
+            {
+                const std::string frame = stem + std::to_string(k) + extension;
+                if (!FindResource(frame, path))
                 {
-                    state.mProblems.push_back(where + ": " + attribute + " frame " + stem + std::to_string(k) +
-                                              file.substr(file.size() - 4) + " not found");
+                    state.mProblems.push_back(where + ": " + attribute + " frame " + frame + " not found");
                     break;
                 }
+            }
         }
     }
     state.mGrounds.push_back(ground);

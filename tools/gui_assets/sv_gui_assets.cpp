@@ -302,8 +302,6 @@ juce::Image DrawCell(const Theme& theme, bool on, int scale)
     return image;
 }
 
-// One point of the vector path, numbered from 0 as its parameters are: a disc in the accent, lit
-// with a white ring while held.
 // Frame k of the rotated vector pad: the diamond the pad's X and Y reach, lines along both axes,
 // and the handle at the centre of the frame's cell. The cell is the one the widget shows for a
 // position (JoystickGeometry::FrameOf), so a frame's handle sits where the pointer put it.
@@ -318,11 +316,10 @@ juce::Image DrawPadFrame(const Theme& theme, int frame, int frames, int scale)
     const int n = JoystickGeometry::Side(frames);
     // A pad position (x, y) in the frame's pixels: the widget's rotation, y not turned over.
     const auto place = [s](float x, float y) {
-        const float c = std::cos(JoystickGeometry::kAngle);
-        const float si = std::sin(JoystickGeometry::kAngle);
-        const float k = JoystickGeometry::kFrameScale;
-        return juce::Point<float>((0.5f + k * (c * (x - 0.5f) + si * (y - 0.5f))) * s,
-                                  (0.5f + k * (-si * (x - 0.5f) + c * (y - 0.5f))) * s);
+        float turnedX = 0.0f;
+        float turnedY = 0.0f;
+        JoystickGeometry::Turn(x, y, turnedX, turnedY);
+        return juce::Point<float>(turnedX * s, turnedY * s);
     };
     juce::Path diamond;
     diamond.startNewSubPath(place(0.0f, 0.0f));
@@ -357,6 +354,8 @@ juce::Image DrawPadFrame(const Theme& theme, int frame, int frames, int scale)
     return image;
 }
 
+// One point of the vector path, numbered from 0 as its parameters are: a disc in the accent, lit
+// with a white ring while held.
 juce::Image DrawPathPoint(const Theme& theme, int number, bool held, int scale)
 {
     const juce::var& point = theme.mJson["pathPoint"];

@@ -35,6 +35,16 @@ public:
         return n;
     }
 
+    // A normalized pad position in the turned pad's square, both in 0-1: where a rotated pad
+    // draws and picks the position.
+    static void Turn(float x, float y, float& turnedX, float& turnedY)
+    {
+        const float c = std::cos(kAngle);
+        const float s = std::sin(kAngle);
+        turnedX = 0.5f + kFrameScale * (c * (x - 0.5f) + s * (y - 0.5f));
+        turnedY = 0.5f + kFrameScale * (-s * (x - 0.5f) + c * (y - 0.5f));
+    }
+
     // The 1-based frame of the normalized position (y grows upwards).
     static int FrameOf(int frameCount, float x, float y, bool rotate)
     {
@@ -50,10 +60,9 @@ public:
         }
         else
         {
-            const float c = std::cos(kAngle);
-            const float s = std::sin(kAngle);
-            const float rx = 0.5f + kFrameScale * (c * (x - 0.5f) + s * (y - 0.5f));
-            const float ry = 0.5f + kFrameScale * (-s * (x - 0.5f) + c * (y - 0.5f));
+            float rx = 0.0f;
+            float ry = 0.0f;
+            Turn(x, y, rx, ry);
             column = Cell(static_cast<float>(n) * rx, n);
             row = Cell(static_cast<float>(n) * ry, n);
         }
