@@ -33,49 +33,19 @@ namespace
 {
 using SolvaneTest::OwnBundle;
 
-bool CanRun()
-{
-    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
-}
-
 // The filter's knobs start half way, as the instrument at rest has them (the factory Init opens the
 // filter fully and leaves no resonance), so that a drag up has room on either.
 constexpr const char* kFilterAtRest = "--set CUTOFF_FILTER=0.5 --set RESONANCE_FILTER=0.5 ";
 
 SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments, const std::string& wav)
 {
-    return SolvaneTest::RunHostTool("timeout", "120 xvfb-run -a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
-                                                   std::string(SOLVANE_VST3_HOST_TOOL) + "' --audio-thread " +
-                                                   arguments + " '" + bundle.Path() + "' '" + wav + "'");
+    return SolvaneTest::RunHostToolOnOwnScreen(SOLVANE_VST3_HOST_TOOL, 120, "--audio-thread " + arguments + " '" +
+                                                                          bundle.Path() + "' '" + wav + "'");
 }
 
 std::string Grab(const OwnBundle& bundle, const char* time, const char* name)
 {
     return std::string(" --editor-event '") + time + " grab " + bundle.File(name) + "'";
-}
-
-// Pixels of a region bright enough to be text on the dark ground.
-int TextPixels(const SolvaneTest::Picture& picture, int x0, int y0, int x1, int y1)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-        {
-            const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
-            if (((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) > 0x90 && (p & 0xFF) > 0x90)
-                ++count;
-        }
-    return count;
-}
-
-// Pixels of a region that differ between two pictures of the same size.
-int Changed(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b, int x0, int y0, int x1, int y1)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            count += SolvaneTest::PixelAt(a, x, y) != SolvaneTest::PixelAt(b, x, y) ? 1 : 0;
-    return count;
 }
 
 // The values the plug-in set, per parameter short name, during each editor event (by its time).
@@ -122,7 +92,7 @@ double Listed(const std::string& output, const std::string& shortName)
 // beside it after the hover delay and follows a drag; leaving the knob clears the line.
 TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
@@ -147,8 +117,8 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     // The message line: empty, then the knob's name, then empty again. The bubble above the
     // knob, where it hides no neighbour: there after the delay, its text changed by the drag,
     // gone once the pointer left; Resonance, right of the knob, stays as it was.
-    const auto line = [](const SolvaneTest::Picture& p) { return TextPixels(p, 16, 757, 790, 778); };
-    const auto bubble = [&](const SolvaneTest::Picture& p) { return Changed(before, p, 600, 262, 700, 298); };
+    const auto line = [](const SolvaneTest::Picture& p) { return SolvaneTest::BrightPixels(p, 16, 757, 790, 778); };
+    const auto bubble = [&](const SolvaneTest::Picture& p) { return SolvaneTest::ChangedPixels(before, p, 600, 262, 700, 298); };
     EXPECT_EQ(line(before), 0);
     // The name comes before the bubble: one of the frames grabbed within the bubble's delay shows
     // the name and no bubble yet. Three grabs, so a loaded machine that paints late still shows it;
@@ -160,9 +130,9 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     EXPECT_GT(line(hovered), 20);
     EXPECT_EQ(line(left), 0);
     EXPECT_GT(bubble(hovered), 300);
-    EXPECT_GT(Changed(hovered, dragged, 600, 262, 700, 298), 20);
+    EXPECT_GT(SolvaneTest::ChangedPixels(hovered, dragged, 600, 262, 700, 298), 20);
     EXPECT_LT(bubble(left), 100);
-    EXPECT_LT(Changed(before, hovered, 700, 290, 760, 356), 20);
+    EXPECT_LT(SolvaneTest::ChangedPixels(before, hovered, 700, 290, 760, 356), 20);
     // The drag reached the host.
     const auto values = PluginValuesByEvent(run.mOutput);
     const auto drag = values.find("1.6");
@@ -175,7 +145,7 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
 // newest first; Redo brings the oldest edit back.
 TEST(SolvaneHostShell, ToolbarUndoStepsBackOneEditAtATimeAndRedoForward)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
@@ -226,7 +196,7 @@ TEST(SolvaneHostShell, ToolbarUndoStepsBackOneEditAtATimeAndRedoForward)
 // in B, a switch back to A: the saved instance holds A's cutoff and the opening resonance.
 TEST(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     const std::string state = bundle.File("ab.state");
@@ -267,7 +237,7 @@ TEST(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
 // the panel showing speech on.
 TEST(SolvaneHostShell, SettingsHoldOverARestart)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     // Speech toggle (995, 235); MIDI channel combo (1106, 178), three rows down from "All" to
@@ -320,7 +290,7 @@ const char* const kToModulation = " --editor-event '0.5 click 346 26' --editor-e
 // (those already equal are not written), and one click on Undo puts every one of them back.
 TEST(SolvaneHostShell, AnEnvelopeCopiedOntoTheOtherMatchesItAndUndoesInOneStep)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     const std::string state = bundle.File("copy.state");
@@ -364,7 +334,7 @@ TEST(SolvaneHostShell, AnEnvelopeCopiedOntoTheOtherMatchesItAndUndoesInOneStep)
     // The menu under the button was shown: light text where its entry is.
     const SolvaneTest::Picture menu = SolvaneTest::ReadPpm(bundle.File("menu.ppm"));
     ASSERT_EQ(menu.mWidth, 1200) << run.mOutput;
-    EXPECT_GT(TextPixels(menu, 580, 202, 720, 222), 40);
+    EXPECT_GT(SolvaneTest::BrightPixels(menu, 580, 202, 720, 222), 40);
 }
 
 // An envelope preset: the factory "Pluck" loaded on VS Env 1, saved from the same card's menu
@@ -373,7 +343,7 @@ TEST(SolvaneHostShell, AnEnvelopeCopiedOntoTheOtherMatchesItAndUndoesInOneStep)
 // instance holds.
 TEST(SolvaneHostShell, AnEnvelopePresetSavedOnOneCardLoadsOnTheOtherAfterARestart)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     // The menu's "Pluck" (450, 262) and "Save As" (455, 353); the save popup's name editor
@@ -418,7 +388,7 @@ TEST(SolvaneHostShell, AnEnvelopePresetSavedOnOneCardLoadsOnTheOtherAfterARestar
 // dragged back out it returns to 80%.
 TEST(SolvaneHostShell, TheResizableCornerStepsThroughTheSizesAndTheSizeIsKept)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     // The corner at 80%: (1186 .. 1200, 766 .. 780); dragged by (-250, -160) it asks for about
@@ -443,7 +413,7 @@ TEST(SolvaneHostShell, TheResizableCornerStepsThroughTheSizesAndTheSizeIsKept)
 // only darkening it. The Tips button at 80% (774, 26); the notice's line across y 380 .. 400.
 TEST(SolvaneHostShell, TipsOnAPresetWithoutTipsSaySo)
 {
-    if (!CanRun())
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
@@ -456,8 +426,8 @@ TEST(SolvaneHostShell, TipsOnAPresetWithoutTipsSaySo)
     ASSERT_EQ(tips.mWidth, 1200) << run.mOutput;
     ASSERT_EQ(before.mWidth, 1200) << run.mOutput;
     // Veiled, the band is dark but for the notice's letters.
-    EXPECT_GT(TextPixels(tips, 300, 375, 900, 405), 300) << run.mOutput;
-    EXPECT_GT(Changed(before, tips, 0, 100, 1200, 700), 200000) << "no veil";
+    EXPECT_GT(SolvaneTest::BrightPixels(tips, 300, 375, 900, 405), 300) << run.mOutput;
+    EXPECT_GT(SolvaneTest::ChangedPixels(before, tips, 0, 100, 1200, 700), 200000) << "no veil";
 }
 
 #endif

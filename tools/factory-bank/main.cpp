@@ -8,6 +8,8 @@
 
 #include "FactoryTable.h"
 
+#include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 
 #include <filesystem>
@@ -21,8 +23,6 @@ namespace
 {
 constexpr const char* kProduct = "Solvane V3";
 constexpr const char* kBank = "Factory";
-constexpr uint32_t kInstrumentId = 6;
-constexpr const char* kVersion = "3.9.1.1843";
 
 PresetData Record(const FactoryEntry& entry)
 {
@@ -33,14 +33,14 @@ PresetData Record(const FactoryEntry& entry)
     auto& id = record.mId;
     id.mName = entry.mName;
     id.mPack = kBank;
-    id.mInstrumentId = kInstrumentId;
+    id.mInstrumentId = Velmora::VeziVarozedOra::Preset::InstrumentTable::kOwnInstrumentId;
     id.mSoundDesigner = entry.mDesigner;
     id.mLegacyType = entry.mType;
     id.mType = entry.mType;
     id.mSubtype = entry.mSubtype;
     id.mIsFactory = true;
     id.mComment = entry.mComment;
-    id.mVersion = kVersion;
+    id.mVersion = Velmora::VeziVarozedOra::Preset::IPresetParamWrapper::kOwnVersionText;
     if (!entry.mCharacteristics.empty())
         id.mCharacteristics["Characteristics"] = entry.mCharacteristics;
     if (!entry.mStyles.empty())

@@ -113,6 +113,4 @@ void UIBuilder::FocusSearchBar()
     if (auto* box = dynamic_cast<TextBox*>(bar))
         FocusWhenShown(juce::Component::SafePointer<TextBox>(box), 80, 0);
 }
-
-
 }

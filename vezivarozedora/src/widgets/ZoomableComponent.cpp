@@ -176,15 +176,10 @@ void ZoomableComponent::FitWidth()
     mFitting = true;
     const int full = getWidth();
     const int narrow = std::max(1, full - mViewport.getScrollBarThickness());
-    const auto fits = [this] { return mAttached->getHeight() <= getHeight(); };
-    if (!mViewport.isVerticalScrollBarShown())
-        mAttached->setSize(full, mAttached->getHeight());
-    else
-    {
-        mAttached->setSize(full, mAttached->getHeight());
-        if (!fits())
-            mAttached->setSize(narrow, mAttached->getHeight());
-    }
+    const bool bar = mViewport.isVerticalScrollBarShown();
+    mAttached->setSize(full, mAttached->getHeight());
+    if (bar && mAttached->getHeight() > getHeight())
+        mAttached->setSize(narrow, mAttached->getHeight());
     mFitting = false;
 }
 
