@@ -12,14 +12,19 @@
 #include "HostToolRun.h"
 #include "PpmPicture.h"
 #include "SolvanePluginHost.h"
+#include "engine/SpectrumMeasure.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #if defined(SOLVANE_VST3_HOST_TOOL) && defined(SOLVANE_PRESETDB_TOOL)
 namespace
@@ -66,6 +71,95 @@ void WriteTooNewPreset(const std::string& presets)
     std::filesystem::create_directories(presets + "/Solvane V3/User/Mine");
     std::ofstream(presets + "/Solvane V3/User/Mine/Toonewx") << text;
 }
+
+// What a note sounds like, coarsely: its level and the balance of its third-octave bands from
+// 100 Hz to 16 kHz, each in dB against the whole.
+struct Sound
+{
+    double level = -120.0;
+    std::vector<double> bands;
+};
+
+Sound Hear(const std::vector<float>& left, int rate, double from, double to)
+{
+    Sound sound;
+    const auto begin = static_cast<std::size_t>(from * rate), end = std::min(left.size(), static_cast<std::size_t>(to * rate));
+    if (end <= begin + 4096)
+        return sound;
+    const std::vector<float> part(left.begin() + static_cast<long>(begin), left.begin() + static_cast<long>(end));
+    double sum = 0.0;
+    for (float v : part)
+        sum += static_cast<double>(v) * v;
+    sound.level = 10.0 * std::log10(std::max(sum / static_cast<double>(part.size()), 1e-12));
+    const std::vector<double> power = SolvaneTest::PowerSpectrum(part, 4096);
+    double total = 0.0;
+    for (double p : power)
+        total += p;
+    const double binHz = rate / 4096.0;
+    for (double lo = 100.0; lo < 16000.0; lo *= std::cbrt(2.0))
+    {
+        double band = 0.0;
+        for (auto k = static_cast<std::size_t>(lo / binHz); k < power.size() && k * binHz < lo * std::cbrt(2.0); ++k)
+            band += power[k];
+        sound.bands.push_back(10.0 * std::log10(std::max(band / std::max(total, 1e-30), 1e-8)));
+    }
+    return sound;
+}
+
+// dB apart: the level's difference plus the mean difference of the bands.
+double Apart(const Sound& a, const Sound& b)
+{
+    double bands = 0.0;
+    for (std::size_t k = 0; k < std::min(a.bands.size(), b.bands.size()); ++k)
+        bands += std::fabs(a.bands[k] - b.bands[k]);
+    return std::fabs(a.level - b.level) + bands / static_cast<double>(std::max<std::size_t>(a.bands.size(), 1));
+}
+}
+
+TEST(SolvaneHostPresetToolbar, TenStepsOfNextPlayTenDifferentFactorySoundsAndPreviousGoesBack)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    // The shipped factory bank only. Each step: Next, and once the preset had time to load (it
+    // loads a quarter second after the last click; the machine may be loaded), a C4 for 1.4 s.
+    constexpr double kStart = 14.0, kStep = 4.0, kNoteAfter = 2.2, kNote = 1.4;
+    constexpr int kSteps = 10;
+    std::string events = At("1", "click 569 59");
+    std::string notes;
+    std::vector<double> noteTimes;
+    for (int step = 0; step <= kSteps + 1; ++step)
+    {
+        const double t = kStart + kStep * step;
+        if (step > 0)
+            events += At(std::to_string(t), step <= kSteps ? "click 973 59" : "click 656 59");
+        noteTimes.push_back(t + kNoteAfter);
+        notes += " --note " + std::to_string(t + kNoteAfter) + ",60," + std::to_string(kNote) + ",100";
+    }
+    const SolvaneTest::ToolRun run = Host(bundle, "--editor" + events + notes + " --tail 0.5", bundle.File("steps.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Wav wav = SolvaneTest::ReadWav(bundle.File("steps.wav"));
+    ASSERT_GT(wav.mRate, 0) << run.mOutput;
+
+    std::vector<Sound> sounds;
+    for (double t : noteTimes)
+        sounds.push_back(Hear(wav.mLeft, wav.mRate, t + 0.3, t + kNote));
+    for (std::size_t i = 0; i < sounds.size(); ++i)
+        std::printf("[ measured ] step %2zu: level %6.1f dB\n", i, sounds[i].level);
+    // Init and the ten presets after it: each audible, and no two alike.
+    for (std::size_t i = 0; i <= kSteps; ++i)
+    {
+        EXPECT_GT(sounds[i].level, -50.0) << "step " << i << " is heard";
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_GT(Apart(sounds[i], sounds[j]), 1.5) << "steps " << j << " and " << i << " sound alike";
+    }
+    // Previous brings back the ninth step's sound: nearer it than any other.
+    const Sound& back = sounds[kSteps + 1];
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i <= kSteps; ++i)
+        if (Apart(back, sounds[i]) < Apart(back, sounds[nearest]))
+            nearest = i;
+    EXPECT_EQ(nearest, static_cast<std::size_t>(kSteps - 1)) << "Previous went back one preset";
 }
 
 TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
