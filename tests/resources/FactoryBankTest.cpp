@@ -432,5 +432,73 @@ TEST_F(FactoryBank, EveryPresetIsAudibleCleanDecaysAndSoundsItsOwn)
     std::printf("rendered %zu presets (%.0f s of sound) in %.1f s\n", figures.size(), 5.0 * double(figures.size()),
                 seconds);
 }
+// Every modulation a preset sets up is heard: with a matrix line, or the first instrument's wheel
+// modulation (with the wheel pushed all the way), taken out again, the preset sounds different. A
+// route to a destination its synth mode does not use would change nothing.
+TEST_F(FactoryBank, EveryModulationRouteThePresetSetsIsHeard)
+{
+    Player player;
+    ASSERT_TRUE(player.Ok());
+    const auto apart = [](const Take& a, const Take& b) {
+        double difference = 0.0, level = 0.0;
+        for (std::size_t i = 0; i < std::min(a.mLeft.size(), b.mLeft.size()); ++i)
+        {
+            const double d = double(a.mLeft[i]) - b.mLeft[i];
+            difference += d * d;
+            level += double(a.mLeft[i]) * a.mLeft[i];
+        }
+        return level > 0.0 ? std::sqrt(difference / level) : 0.0;
+    };
+    const std::vector<std::string> wheelRoutes = {"WHEEL_FREQ_A", "WHEEL_FREQ_B", "WHEEL_PW_A", "WHEEL_PW_B",
+                                                  "WHEEL_FILTRE"};
+    int routes = 0;
+    for (const FactoryEntry& entry : mTable)
+    {
+        SCOPED_TRACE(entry.mName);
+        PresetData record;
+        ASSERT_TRUE(PresetData::ReadPresetFile((BankFolder() / entry.mName).string(), record, 0));
+        const bool wheel = std::any_of(wheelRoutes.begin(), wheelRoutes.end(), [&](const std::string& name) {
+            const auto value = record.FindValue(name);
+            return value && *value > 0.5f;
+        });
+        // The wheel's own matrix line and the wheel modulation are heard with the wheel pushed.
+        const auto wheelLine = record.FindValue("MATRIX_LINE_8");
+        if (wheel || (wheelLine && *wheelLine != 0.0f))
+            record.mValues["VST3_CtrlModWheel"] = 1.0f;
+        std::vector<std::pair<std::string, PresetData>> without;
+        for (int line = 1; line <= 11; ++line)
+        {
+            const std::string name = "MATRIX_LINE_" + std::to_string(line);
+            const auto value = record.FindValue(name);
+            if (value && *value != 0.0f)
+            {
+                PresetData other = record;
+                other.mValues[name] = 0.0f;
+                without.emplace_back(name, other);
+            }
+        }
+        if (wheel)
+        {
+            PresetData other = record;
+            for (const std::string& name : wheelRoutes)
+                other.mValues[name] = 0.0f;
+            without.emplace_back("the wheel modulation", other);
+        }
+        if (without.empty())
+            continue;
+        const Take with = player.Play(record, {60}, 1.5, 1.6);
+        // The engine plays a preset the same every time, or a difference would prove nothing.
+        ASSERT_EQ(apart(with, player.Play(record, {60}, 1.5, 1.6)), 0.0);
+        for (const auto& [route, other] : without)
+        {
+            ++routes;
+            const double change = apart(with, player.Play(other, {60}, 1.5, 1.6));
+            std::printf("%-24s %-22s %.3f\n", entry.mName.c_str(), route.c_str(), change);
+            // Taken out, the route changes the note by more than 2 % of its level (-34 dB).
+            EXPECT_GT(change, 0.02) << route << " changes nothing in mode " << entry.mMode;
+        }
+    }
+    EXPECT_GT(routes, 0);
+}
 }
 #endif
