@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #ifdef SOLVANE_VST3_HOST_TOOL
@@ -62,6 +67,29 @@ TEST(Vst3HostTool, RendersNotesAtTheirPitchAndSettingsAtTheirSample)
     EXPECT_GT(SolvaneTest::Peak(wav.mLeft, 21950, 22050), 0.9f) << "full level up to the setting";
     EXPECT_LT(SolvaneTest::Peak(wav.mLeft, 22050, 22250), 0.26f) << "quieter from its sample on";
     EXPECT_EQ(SolvaneTest::Peak(wav.mLeft, 44100, 55125), 0.0f) << "silent after the note off";
+}
+
+// A pipe named as the WAV (as /dev/null often is) gets the WAV written into it and stays a pipe:
+// a file renamed over it would replace it, and over /dev/null as root, the system's device.
+TEST(Vst3HostTool, WritesIntoAPipeNamedAsItsOutputAndLeavesThePipe)
+{
+    SolvaneTest::TempDir dir;
+    const std::string pipe = (dir / "out.pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // The reading end is open before the tool runs, without waiting for a writer; a short render
+    // fits the pipe's buffer, so the tool never waits for it either.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const ToolRun run = RunTool("--tail 0.05 --note 0,69,0.05 " + kBundle + " '" + pipe + "'");
+    std::string received;
+    char buffer[4096];
+    for (ssize_t n = 0; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<std::size_t>(n));
+    ::close(reader);
+    EXPECT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo) << "the pipe was replaced";
+    EXPECT_EQ(received.substr(0, 4), "RIFF") << received.size() << " bytes came through the pipe";
+    EXPECT_FALSE(std::filesystem::exists(pipe + ".tmp"));
 }
 
 TEST(Vst3HostTool, RefusesBadRequestsWithoutWritingAnything)

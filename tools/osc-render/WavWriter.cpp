@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -74,6 +75,28 @@ WavWriter::Result WavWriter::WriteInterleaved16(const std::string& path, int sam
         const long q = std::lround(v * 32767.0f);
         Put16(sample, static_cast<std::uint16_t>(static_cast<std::int16_t>(q)));
         sample += 2;
+    }
+
+    // A device or a pipe named as the target (/dev/null, a FIFO) is written in place: renaming a
+    // file over it would replace the device itself.
+    std::error_code code;
+    const auto type = std::filesystem::status(path, code).type();
+    if (!code && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found)
+    {
+        std::FILE* target = std::fopen(path.c_str(), "wb");
+        if (target == nullptr)
+        {
+            result.mError = "cannot open " + path + ": " + std::strerror(errno);
+            return result;
+        }
+        const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), target) == bytes.size();
+        if (std::fclose(target) != 0 || !wrote)
+        {
+            result.mError = "cannot write " + path;
+            return result;
+        }
+        result.mOk = true;
+        return result;
     }
 
     const std::string temporary = path + ".tmp";

@@ -4,7 +4,8 @@
 #include <vector>
 
 // Writes 16-bit PCM WAV files, mono or interleaved. The file is written beside the target and renamed into
-// place, so a failed write never leaves a truncated file under the target's name.
+// place, so a failed write never leaves a truncated file under the target's name; a device or pipe named as
+// the target (/dev/null, a FIFO) is written into, never replaced.
 class WavWriter
 {
 public:
