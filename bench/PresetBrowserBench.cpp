@@ -8,12 +8,21 @@
 // two characteristics, a search text and "Recently Played" (300 presets stamped as played);
 // rows counts what the query listed. Reported as the median of the repetitions. The type panel is
 // the one open filter panel, as the browser page allows only one at a time.
+//
+// The BROWSE page on the same corpus: its result rows built from the controller's 10,000 rows,
+// and a switch from "My presets" to "All sounds", query and rows together.
 
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
+#include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
+#include "vezivarozedora/src/widgets/ResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetCorpus.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -254,12 +263,102 @@ void RecentlyPlayed(benchmark::State& state)
     RunResultList(state, [](PresetBrowserController&, FilterRequest& request) { request.mRecentlyPlayed = true; });
 }
 
+class PageManager : public Velmora::VeziVarozedOra::Preset::IPresetManager
+{
+};
+
+// The page with what it binds: the result list and one banks and one types view.
+struct PageRig
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    PageManager manager;
+    PresetBrowserController* controller = nullptr;
+    // The page owns its children.
+    PresetBrowserResultList* list = nullptr;
+    std::unique_ptr<PresetBrowser> page;
+
+    PageRig()
+    {
+        // The result list's cases scanned the corpus already when they ran first.
+        const Corpus& corpus = TheCorpus();
+        if (!fs::exists(corpus.Database()))
+            Scan(corpus, false);
+        auto owned = std::make_unique<PresetBrowserController>(corpus.Database(), std::vector<std::string>{"Solvane"},
+                                                               &manager);
+        owned->SetDatabaseExistedBefore(true);
+        controller = owned.get();
+        manager.SetBrowserController(std::move(owned));
+        controller->InitFilterControllers(false);
+        Velmora::VeziVarozedOra::ResultListAttributes look;
+        look.mRowHeight = 30.0f;
+        look.mFontSize = 17.0f;
+        list = new PresetBrowserResultList("PRL Body", controller, look, 2);
+        list->setBounds(0, 0, 696, 500);
+        SmartFilledComponentParams params;
+        page = std::make_unique<PresetBrowser>("Smart_preset_browser", &manager);
+        for (Velmora::VeziVarozedOra::DeclarativeUI::SmartComponent* child :
+             {static_cast<Velmora::VeziVarozedOra::DeclarativeUI::SmartComponent*>(list),
+              static_cast<Velmora::VeziVarozedOra::DeclarativeUI::SmartComponent*>(
+                  new SimpleFilledComponent("List Packs Filter", params)),
+              static_cast<Velmora::VeziVarozedOra::DeclarativeUI::SmartComponent*>(
+                  new SimpleFilledComponent("List Types Filter", params))})
+        {
+            page->AddSmartChild(child);
+            page->addAndMakeVisible(child);
+        }
+        page->setBounds(0, 0, 1500, 660);
+        page->UpdateAfterChildrenLoading();
+    }
+    ~PageRig()
+    {
+        page.reset();
+        controller->SetBrowserView(nullptr);
+    }
+};
+
+PageRig& Page()
+{
+    static PageRig rig;
+    return rig;
+}
+
+void RowsBuilt(benchmark::State& state)
+{
+    PageRig& rig = Page();
+    rig.controller->ShowExplore(false);
+    for (auto _ : state)
+        rig.page->BuildResultRows();
+    state.counters["rows"] = static_cast<double>(rig.list->mRows.size());
+    if (rig.list->mRows.size() != CorpusSize())
+        state.SkipWithError("the page did not list every preset");
+}
+
+void SwitchToAllSounds(benchmark::State& state)
+{
+    PageRig& rig = Page();
+    size_t mine = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        rig.controller->ShowUserPresets();
+        mine = rig.list->mRows.size();
+        state.ResumeTiming();
+        rig.controller->ShowExplore(false);
+    }
+    state.counters["my_rows"] = static_cast<double>(mine);
+    state.counters["rows"] = static_cast<double>(rig.list->mRows.size());
+    if (rig.list->mRows.size() != CorpusSize() || mine >= CorpusSize())
+        state.SkipWithError("the switch did not change the rows to every preset");
+}
+
 BENCHMARK(NoFilter)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(OneBank)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(TypeAndSubtype)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(TwoCharacteristics)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(SearchText)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(RecentlyPlayed)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(RowsBuilt)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(SwitchToAllSounds)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK_MAIN();

@@ -250,4 +250,55 @@ TEST_F(SolvaneHostBrowse, AChosenBankIsAnActiveFilterAndAClickThereRemovesIt)
     EXPECT_GT(ListChanged(chosen, removed), 500) << "the rows widen again";
     EXPECT_GT(ListText(removed), 1500);
 }
+// Two letters typed ("ba") open the drop-down under the search bar with the matching values of each
+// category, legible beside their captions: the type Bass, sub-types and styles. Its first zone's
+// values span x 335 .. 715, y 124 .. 150, right of the captions.
+TEST_F(SolvaneHostBrowse, TypedLettersShowTheirMatchesInTheDropDown)
+{
+    ASSERT_NO_FATAL_FAILURE(Corpus(200));
+    const OwnBundle& bundle = mBundle;
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor" + Event("1 click 569 59") + Event("15 click 477 107") + Event("16 key b") +
+                 Event("16.3 key a") + Grab(bundle, "21", "ba1.ppm") + Grab(bundle, "23", "ba2.ppm") +
+                 Grab(bundle, "25", "ba3.ppm") + " --note 0.1,45,26,1 --tail 0.2",
+             bundle.File("ba.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    // A loaded machine may paint late: the best of three frames counts.
+    int best = 0;
+    for (const char* name : {"ba1.ppm", "ba2.ppm", "ba3.ppm"})
+    {
+        const SolvaneTest::Picture frame = SolvaneTest::ReadPpm(bundle.File(name));
+        ASSERT_EQ(frame.mWidth, 1200) << run.mOutput;
+        best = std::max(best, SolvaneTest::BrightPixels(frame, 335, 124, 715, 150));
+    }
+    EXPECT_GT(best, 40) << "the type's value reads in the drop-down's first zone";
+}
+
+// The types on the right are bound to the browser's types filter: a click on "Bass" narrows the rows
+// and shows its sub-types under them (the box x 822 .. 1190, y 270 .. 300), and a click on its first
+// sub-type narrows the rows again. "Bass" is at (846, 126), its first sub-type at (850, 283).
+TEST_F(SolvaneHostBrowse, ATypeShowsItsSubtypesAndBothNarrowTheRows)
+{
+    ASSERT_NO_FATAL_FAILURE(Corpus(500));
+    const OwnBundle& bundle = mBundle;
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor" + Event("1 click 569 59") + Grab(bundle, "20", "all.ppm") + Event("21 click 846 126") +
+                 Grab(bundle, "27", "type.ppm") + Event("28 click 850 283") + Grab(bundle, "34", "subtype.ppm") +
+                 " --note 0.1,45,35,1 --tail 0.2",
+             bundle.File("types.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Picture all = SolvaneTest::ReadPpm(bundle.File("all.ppm"));
+    const SolvaneTest::Picture type = SolvaneTest::ReadPpm(bundle.File("type.ppm"));
+    const SolvaneTest::Picture subtype = SolvaneTest::ReadPpm(bundle.File("subtype.ppm"));
+    for (const SolvaneTest::Picture* p : {&all, &type, &subtype})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    EXPECT_LT(SolvaneTest::BrightPixels(all, 822, 270, 1190, 300), 10) << "no type chosen, no sub-types";
+    EXPECT_GT(SolvaneTest::BrightPixels(type, 822, 270, 1190, 300), 30) << "the type's sub-types show";
+    EXPECT_GT(ListChanged(all, type), 500) << "the type narrows the rows";
+    EXPECT_GT(ListChanged(type, subtype), 500) << "the sub-type narrows them again";
+    EXPECT_GT(ListText(subtype), 300) << "rows of that sub-type remain";
+}
+
 #endif

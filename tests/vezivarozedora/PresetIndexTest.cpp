@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,35 @@ std::vector<std::string> Names(const std::vector<PresetDataId>& ids)
         names.push_back(id.mName);
     return names;
 }
+}
+
+// A preset kept out of the browser reads back with its flag and has no path for the browser; an
+// identity whose file is gone has none either. Its file is left as it was.
+TEST(PresetIndex, HiddenAndDeletedPresetsHaveNoPath)
+{
+    IndexRig rig;
+    rig.controller.InsertInstruments({6});
+    const std::string file = rig.File("Shown.preset");
+    const int64_t key = rig.controller.AddPresetToDatabase(Identity("Bank", "Shown"), file, 0, true);
+    const std::string path = pathutils::ToUtf8Path(file, true);
+    PresetDataId shown = rig.controller.GetPresetIdByKey(key);
+    EXPECT_FALSE(shown.mHideInBrowser);
+    EXPECT_EQ(rig.controller.FindPresetFilePath(shown, false), path);
+
+    PresetDataId gone = shown;
+    gone.mFileDeleted = true;
+    EXPECT_EQ(rig.controller.FindPresetFilePath(gone, false), "") << "its file is gone";
+    PresetDataId hiddenCopy = shown;
+    hiddenCopy.mHideInBrowser = true;
+    EXPECT_EQ(rig.controller.FindPresetPath(hiddenCopy, false), "") << "hidden, whatever the rows say";
+
+    ASSERT_EQ(rig.Db().Execute("UPDATE Preset_Id SET hide_in_browser = 1 WHERE key_id = ?", {key}), 0);
+    const PresetDataId hidden = rig.controller.GetPresetIdByKey(key);
+    EXPECT_TRUE(hidden.mHideInBrowser);
+    EXPECT_EQ(rig.controller.FindPresetFilePath(hidden, false), "");
+    EXPECT_TRUE(rig.controller.GetPresetInfoByPath(file).mHideInBrowser);
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "preset") << "the file is not touched";
 }
 
 TEST(PresetIndex, PresetListsByInstrumentBankAndType)

@@ -16,6 +16,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
 #include "vezivarozedora/src/PresetBrowser/ResultListFeedback.h"
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
+#include "vezivarozedora/src/PresetBrowser/SmartFilledComponent.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,53 @@ protected:
         mPage = dynamic_cast<PB::PresetBrowser*>(mBuilder->GetComponent("Smart_preset_browser"));
         mList = dynamic_cast<PB::PresetBrowserResultList*>(mBuilder->GetComponent("PRL Body"));
         return mPage != nullptr && mList != nullptr;
+    }
+    // The fixture with the banks and types views bound to their filters, and the sub-types view
+    // under them, as the shipped page has them.
+    bool BuildBound()
+    {
+        std::string text = ReadFile(fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "BrowserPage_gui.xml");
+        const auto swap = [&text](const std::string& from, const std::string& to) {
+            const std::size_t at = text.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos)
+                text.replace(at, from.size(), to);
+        };
+        swap("<simplefilledcomponent title=\"List Packs Filter\"", "<smartfilledbank title=\"List Packs Filter\"");
+        swap("<simplefilledcomponent title=\"List Types Filter\"", "<smartfilledtypes title=\"List Types Filter\"");
+        swap("</presetbrowser>", "  <smartfilledcomponent title=\"List Subtypes Filter\" x=\"710\" y=\"260\" w=\"180\" "
+                                 "item-h=\"28\" font=\"Inter-Regular.ttf\" fontsize=\"15\"/>\n    </presetbrowser>");
+        const std::string path = (mRig.temp.Path() / "BoundPage_gui.xml").string();
+        std::ofstream(path) << text;
+        mRoot.DeleteAllSmartChildren();
+        mBuilder = std::make_unique<SolvaneTest::FakeBuilder>(mGenerator);
+        mBuilder->mPresetManager = &mManager;
+        mBuilder->SetRootComponent(&mRoot);
+        if (!mBuilder->BuildUI(path, "", false))
+            return false;
+        mPage = dynamic_cast<PB::PresetBrowser*>(mBuilder->GetComponent("Smart_preset_browser"));
+        mList = dynamic_cast<PB::PresetBrowserResultList*>(mBuilder->GetComponent("PRL Body"));
+        return mPage != nullptr && mList != nullptr;
+    }
+    // A click on the view's item that shows the text, as the pointer gives it.
+    static bool ClickItem(PB::SimpleFilledComponent& view, const std::string& text)
+    {
+        for (std::size_t i = 0; i < view.GetShownCount(); ++i)
+            if (EditableButton* item = view.GetItem(i); item != nullptr && item->GetText() == text)
+            {
+                item->SetToggleState(!item->GetToggleState());
+                view.onSmartComponentClicked(item, ClickOn(*item));
+                return true;
+            }
+        return false;
+    }
+    static std::vector<std::string> Shown(const PB::SimpleFilledComponent& view)
+    {
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < view.GetShownCount(); ++i)
+            if (const EditableButton* item = view.GetItem(i); item != nullptr && item->isVisible())
+                texts.push_back(item->GetText());
+        return texts;
     }
     template <SignalType K, typename... A>
     void CallSlot(const std::string& name, A... arguments)
@@ -351,4 +399,60 @@ TEST_F(PresetBrowserPage, RowsAsTallAsTheirViewSettleOnOneWidth)
     mList->RefreshRows();
     EXPECT_EQ(mList->getWidth(), 494) << "the rows keep the bar's room";
     EXPECT_EQ(mList->getHeight(), 81);
+}
+
+// The page's bank and type views are bound to the browser's filters: a click there selects in the
+// filter, narrows the rows and joins the active filters; a type shows its sub-types in the
+// sub-types view, whose click selects in the sub-types filter.
+TEST_F(PresetBrowserPage, BoundBankAndTypeViewsChooseThroughTheirFilters)
+{
+    ASSERT_TRUE(BuildBound()) << mBuilder->GetErrorText();
+    auto* packs = dynamic_cast<PB::SmartFilledBank*>(mBuilder->GetComponent("List Packs Filter"));
+    auto* types = dynamic_cast<PB::SmartFilledTypes*>(mBuilder->GetComponent("List Types Filter"));
+    auto* subtypes = dynamic_cast<PB::SmartFilledComponent*>(mBuilder->GetComponent("List Subtypes Filter"));
+    ASSERT_NE(packs, nullptr);
+    ASSERT_NE(types, nullptr);
+    ASSERT_NE(subtypes, nullptr);
+    EXPECT_EQ(packs->GetController(), &mController->GetPacksController());
+    EXPECT_EQ(types->GetController(), &mController->GetTypesController());
+    EXPECT_EQ(subtypes->GetController(), &mController->GetSubtypesController());
+    EXPECT_EQ(Shown(*packs), (std::vector<std::string>{"Core", "Vintage"}));
+    EXPECT_TRUE(Shown(*subtypes).empty()) << "no type chosen, no sub-types";
+    PB::ActiveFilterList& active = mController->GetActiveFilters();
+    const auto listed = [&] {
+        std::vector<std::pair<int64_t, std::string>> entries;
+        for (const PB::ActiveFilterEntry& entry : active.GetEntries())
+            entries.emplace_back(entry.mKind, entry.mName);
+        return entries;
+    };
+
+    // A single choice needs no button to show its results: the click hides it.
+    std::vector<int> resultButton;
+    SignalSlotRecord record;
+    ASSERT_TRUE(mPage->GetSignal("ShowHideResultButton", record));
+    auto shown = boost::any_cast<SignalOf<e_void_int>*>(record.mHandle)->connect([&](int v) { resultButton.push_back(v); });
+    ASSERT_TRUE(ClickItem(*packs, "Vintage"));
+    EXPECT_EQ(mController->GetPacksController().GetSelectedValues(), (std::set<std::string>{"Vintage"}));
+    EXPECT_EQ(Column(0), std::vector<std::string>{"Warm"});
+    EXPECT_EQ(listed(), (std::vector<std::pair<int64_t, std::string>>{{4, "Vintage"}}));
+    EXPECT_EQ(resultButton, std::vector<int>{0});
+    shown.disconnect();
+
+    ASSERT_TRUE(ClickItem(*types, "Bass"));
+    EXPECT_EQ(mController->GetTypesController().GetSelectedValues(), (std::set<std::string>{"Bass"}));
+    const std::vector<std::string> shownSubtypes = Shown(*subtypes);
+    EXPECT_NE(std::find(shownSubtypes.begin(), shownSubtypes.end(), "Sub Bass"), shownSubtypes.end());
+    ASSERT_TRUE(ClickItem(*subtypes, "Sub Bass"));
+    EXPECT_EQ(mController->GetSubtypesController().GetSelectedValues(), (std::set<std::string>{"Sub Bass"}));
+    EXPECT_EQ(listed(), (std::vector<std::pair<int64_t, std::string>>{{4, "Vintage"}, {1, "Bass"}, {2, "Sub Bass"}}));
+    EXPECT_EQ(Column(0), std::vector<std::string>{"Warm"});
+
+    // Clicked again, the bank leaves its filter and the list; clearing empties the views.
+    ASSERT_TRUE(ClickItem(*packs, "Vintage"));
+    EXPECT_TRUE(mController->GetPacksController().GetSelectedValues().empty());
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"Deep", "Warm"}));
+    CallSlot<e_void_void>("ClearAllFilters");
+    EXPECT_TRUE(listed().empty());
+    EXPECT_TRUE(packs->GetSelectedNames().empty());
+    EXPECT_TRUE(types->GetSelectedNames().empty());
 }

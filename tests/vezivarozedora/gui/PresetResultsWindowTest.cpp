@@ -465,7 +465,29 @@ TEST_F(PresetResultsWindow, TypingPausesThenOneSearchOpensTheDropDown)
     for (const auto& item : mDialog->GetItems())
         shown.push_back(item->getName().toStdString());
     EXPECT_EQ(shown, (std::vector<std::string>{"Type Keys Filter Result"}));
-    SolvaneTest::SaveSnapshot(Grab(), "PresetResults_dropdown_100.png");
+    // The suggestion wears the document's colours, given as colour constants: light text on its
+    // own fill, not black on the drop-down. Frames are grabbed until one shows it, as a loaded
+    // machine may paint late.
+    const SearchResultComponent& keys = *mDialog->GetItems().front();
+    EXPECT_EQ(keys.GetBackgroundColour(), juce::Colour(0xFF323844u));
+    EXPECT_EQ(keys.GetTextColour(), juce::Colour(0xFFDCE2ECu));
+    const juce::Rectangle<int> area = mRoot.getLocalArea(&keys, keys.getLocalBounds());
+    int light = 0;
+    juce::Image frame;
+    for (int attempt = 0; attempt < 8 && light < 20; ++attempt)
+    {
+        XTestPointer::Pump(150);
+        frame = Grab();
+        light = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const juce::Colour p = frame.getPixelAt(x, y);
+                light += p.getRed() > 0xA0 && p.getGreen() > 0xA0 && p.getBlue() > 0xA0 ? 1 : 0;
+            }
+    }
+    EXPECT_GE(light, 20) << "the suggestion's text reads in its box " << area.toString();
+    SolvaneTest::SaveSnapshot(frame, "PresetResults_dropdown_100.png");
 
     // Down picks the first suggestion, Return applies it and empties the field.
     TypeKeys({XK_Down}, 50);

@@ -173,7 +173,11 @@ void ActiveFilterList::Refresh()
         mRefreshAgain = false;
         PresetBrowserController& c = *mController;
         SyncKind(1, Views(c.GetTypesController().GetViews()));
-        SyncKind(2, Views(c.GetSubtypesController().GetTypedViews()));
+        // The sub-types shown under their types, and those of the chosen types in a plain view.
+        std::vector<IFilterView*> subtypeViews = c.GetSubtypesController().GetTypedViews();
+        const std::vector<IFilterView*>& plainSubtypes = c.GetSubtypesController().GetViews();
+        subtypeViews.insert(subtypeViews.end(), plainSubtypes.begin(), plainSubtypes.end());
+        SyncKind(2, Views(subtypeViews));
         if (c.IsVariationsFilterShown())
             SyncKind(0, Views(c.GetVariationsController().GetViews()));
         SyncKind(3, Views(c.GetCharacteristicsController().GetTypedViews()));

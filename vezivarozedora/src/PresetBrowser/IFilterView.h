@@ -35,6 +35,8 @@ public:
     // The view's component name.
     virtual std::string GetViewName() const = 0;
     virtual void RemoveFromParent() = 0;
+    // The controller binds the view: a view that keeps its values in a controller keeps this one.
+    virtual void BindController(SmartFilledController* /*controller*/) {}
     // The controller lets go of its views (DetachComponents): a view bound to it unbinds.
     virtual void ForgetController(SmartFilledController* /*controller*/) {}
 };

@@ -46,6 +46,10 @@ public:
     virtual void SelectResultRow(int /*row*/) {}
     virtual void OnResultSelectionChanged() {}
     virtual void CloseSidePanels() {}
+    // The filter panels close; the button that shows the results goes with them.
+    virtual void CloseFilterPanels() {}
+    // The button that shows the chosen filters' results, shown or hidden.
+    virtual void ShowHideResultButton(bool /*shown*/) {}
     // The search box emptied (its change signalled) and the search signal sent with 0.
     virtual void ClearSearchText() {}
 };

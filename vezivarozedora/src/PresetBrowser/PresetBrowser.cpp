@@ -11,6 +11,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
 #include "vezivarozedora/src/PresetBrowser/ResultListFeedback.h"
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
+#include "vezivarozedora/src/PresetBrowser/SmartFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 #include "vezivarozedora/src/widgets/Button.h"
@@ -228,6 +229,9 @@ void PresetBrowser::FollowFilterView(const std::string& viewName, SmartFilledCon
     auto* view = FindTyped<SimpleFilledComponent>(*this, viewName);
     if (view == nullptr)
         return;
+    // A bound view hands its clicks to its filter itself.
+    if (const auto* bound = dynamic_cast<const SmartFilledComponent*>(view); bound != nullptr && bound->GetController() != nullptr)
+        return;
     SignalSlotRecord record;
     if (!view->GetSignal("SelectedNames", record))
         return;
@@ -384,6 +388,8 @@ void PresetBrowser::ShowResultRows(bool reselect)
         if (std::set<std::string>(shown.begin(), shown.end()) != wanted)
             view->SetSelectedNames(std::vector<std::string>(wanted.begin(), wanted.end()), false);
     }
+    // A bound view changed its filter itself: the active filters follow every new result.
+    mController->RefreshActiveFilters();
     BuildResultRows();
     if (reselect)
         SelectCurrentPreset();

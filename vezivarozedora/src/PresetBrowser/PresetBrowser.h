@@ -57,6 +57,8 @@ public:
     std::string GetTypeCellText(const PresetRow& row) const;
     void OnResultSelectionChanged() override;
     void CloseSidePanels() override;
+    void CloseFilterPanels() override { mCloseFilterPanels(); }
+    void ShowHideResultButton(bool shown) override { mShowHideResultButton(shown ? 1 : 0); }
     bool IsStoreHidden() const;
 
     // IPresetBrowserView.

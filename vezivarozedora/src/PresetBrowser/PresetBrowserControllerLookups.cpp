@@ -64,6 +64,7 @@ int ReadDetailRow(void* context, int columnCount, char** values, char** /*names*
     row.mId.mMode = ParseOr<int32_t>(values[10], 0);
     row.mId.mLastSaveTime = ParseOr<uint32_t>(values[11], 0);
     row.mId.mVariantIndex = ParseOr<int32_t>(values[12], 0);
+    row.mId.mHideInBrowser = ParseOr<int32_t>(values[13], 0) != 0;
     row.mId.mSubtype = text(14);
     return 0;
 }
@@ -147,6 +148,9 @@ PresetDataId PresetBrowserController::GetPresetInfoByPath(const std::string& pat
 
 std::string PresetBrowserController::FindPresetPath(const PresetDataId& id, bool matchFactory)
 {
+    // A preset kept out of the browser has no place in it.
+    if (id.mHideInBrowser)
+        return {};
     std::string sql = "SELECT pi.file_path FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE pi.name = ? AND "
                       "pi.instrument_key = ? AND p.name = ? AND pi.hide_in_browser = 0";
     SqlValues values{id.mName, int64_t{id.mInstrumentId}, id.mPack};

@@ -25,11 +25,12 @@ IFilterView* FindView(DeclarativeUI::SmartComponent& page, const char* name)
     return dynamic_cast<IFilterView*>(page.FindChild(name, true));
 }
 
-// The view shows its filter's values from now on.
+// The view shows its filter's values from now on; a bound view keeps its selection there.
 void Attach(SmartFilledController& filter, IFilterView* view)
 {
     if (view == nullptr)
         return;
+    view->BindController(&filter);
     filter.AttachComponent(view);
     view->RelayoutItems(false);
 }
@@ -84,6 +85,8 @@ void PresetBrowserController::BindBrowserComponent(DeclarativeUI::SmartComponent
     Attach(mTypesController, listTypes);
     Attach(mTypesController, gridTypes);
     Attach(mSubtypesController, FindView(page, "List Subtypes Filter"));
+    // A plain sub-types view shows the chosen types' sub-types, not every one it was filled with.
+    mSubtypesController.PushValuesToComponents();
     Attach(mDesignersController, FindView(page, "List Designers Filter"));
     Attach(mDesignersController, FindView(page, "Grid Designers Filter"));
     for (const char* group : {"Styles", "Genres", "Characteristics"})
@@ -91,7 +94,10 @@ void PresetBrowserController::BindBrowserComponent(DeclarativeUI::SmartComponent
         {
             const std::string name = std::string(form) + " Characteristics " + group + " Filter";
             if (IFilterView* view = FindView(page, name.c_str()))
+            {
+                view->BindController(&mCharacteristicsController);
                 mCharacteristicsController.AttachTypedComponent(name, view);
+            }
         }
     Attach(mGridPacksController, FindView(page, "My Banks Filter"));
     AttachHome(mVariationsController, FindView(page, "Home Instruments Filter"));

@@ -601,7 +601,8 @@ void PresetBrowserController::AddPresetFile(const PresetDataId& id, const std::s
 
 std::string PresetBrowserController::FindPresetFilePath(const PresetDataId& id, bool sameOrigin)
 {
-    if (id.mPlaylistPreset != 0)
+    // A playlist's copy, or a preset whose file is gone, is no file of the browser's.
+    if (id.mPlaylistPreset != 0 || id.mFileDeleted)
         return {};
     try
     {

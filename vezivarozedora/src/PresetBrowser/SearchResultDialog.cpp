@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
+#include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 #include "vezivarozedora/src/graphics/VDrawable.h"
 
@@ -49,10 +50,11 @@ int CollectSearchNames(void* context, const Database::Row& row)
     return 0;
 }
 
+// As every widget reads its colours: hex, a colour's name or one of the document's colour
+// constants ("[C_TEXT]"), which are no text constants.
 juce::Colour ReadColour(const WidgetRequest& request, const Utils::Node* style, const char* name)
 {
-    const std::string text = Utils::GetAttribute(name, request.mElement, style, std::string(), request.mContext.mTextConstants);
-    return text.empty() ? juce::Colour(0u) : ColourFromHexString(text);
+    return VColour::GetColourAttributeOr(name, request.mElement, style, juce::Colour(0u), request.mContext);
 }
 }
 

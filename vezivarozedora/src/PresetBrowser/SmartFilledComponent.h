@@ -51,6 +51,7 @@ public:
     void ClearSelection() override;
     juce::Colour GetItemBackgroundColour(int index, bool on) const override;
     void InitAfterAllGUILoaded() override;
+    void BindController(SmartFilledController* controller) override { SetController(controller); }
     void ForgetController(SmartFilledController* controller) override;
 
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& e) override;

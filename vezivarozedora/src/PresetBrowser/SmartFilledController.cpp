@@ -3,9 +3,12 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/IFilterView.h"
+#include "vezivarozedora/src/PresetBrowser/IPresetBrowserView.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/SqlText.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <string_view>
@@ -311,6 +314,21 @@ void SmartFilledController::PushValuesToComponents()
 {
     for (IFilterView* view : LiveViews())
         view->FillWithNames(mValues);
+}
+
+void SmartFilledController::NotifyBrowser(bool close)
+{
+    IPresetBrowserView* page = mBrowser != nullptr ? mBrowser->GetBrowserView() : nullptr;
+    if (page == nullptr)
+        return;
+    if (mMultiple || juce::ModifierKeys::currentModifiers.isCommandDown())
+    {
+        page->ShowHideResultButton(true);
+        return;
+    }
+    if (close)
+        page->CloseFilterPanels();
+    page->ShowHideResultButton(false);
 }
 
 void SmartFilledController::RequestControllerUpdate()

@@ -74,8 +74,9 @@ public:
     virtual void BuildWhereClause(const std::string& joiner, std::string& condition, std::string& joins,
                                   SqlValues& values);
     virtual void ClearDependentSelection() {}
-    // A click in a view: the browser may close the page that shows it.
-    virtual void NotifyBrowser(bool /*close*/) {}
+    // A click in a view: with several values to choose, the page offers the results' button;
+    // otherwise, with close, the filter panels close, and the button goes.
+    virtual void NotifyBrowser(bool close);
     // The pointer rested on a value's item: the browser shows the value's information beside
     // it (size: the bubble's scale; first and last: the item opens or closes its row).
     virtual void ShowValueInfo(DeclarativeUI::SmartComponent* /*item*/, float /*size*/, bool /*firstInRow*/,
