@@ -493,6 +493,42 @@ TEST(SolvaneHostShell, ACardNamesItsLocalPresetInANewEditorAndARestoredInstance)
                 label(before, loaded), label(loaded, reopened), label(loaded, restored));
 }
 
+// Played at 192 kHz, the editor warns that the engine supports at most 96 kHz: the message popup
+// shows the warning with the info sign before its title, and its Ok button closes it. At 80% the
+// popup spans (440 .. 760, 304 .. 427); its title row (453 .. 747, 314 .. 331) begins with the
+// sign (453 .. 468), then the word from 470; the message below it (453 .. 747, 339 .. 365); Ok at
+// (711, 405).
+TEST(SolvaneHostShell, TheSampleRateWarningShowsItsInfoSignAndOkClosesIt)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const SolvaneTest::ToolRun run =
+        Host(bundle, "--rate 192000 --editor --editor-event '0.3 move 1150 60'" + Grab(bundle, "1.5", "warned1.ppm") +
+                         Grab(bundle, "2.2", "warned2.ppm") + " --editor-event '2.5 click 711 405'" +
+                         Grab(bundle, "3.4", "closed.ppm") + " --tail 3.7",
+             bundle.File("warned.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Picture warned[] = {SolvaneTest::ReadPpm(bundle.File("warned1.ppm")),
+                                           SolvaneTest::ReadPpm(bundle.File("warned2.ppm"))};
+    const SolvaneTest::Picture closed = SolvaneTest::ReadPpm(bundle.File("closed.ppm"));
+    for (const SolvaneTest::Picture* p : {&warned[0], &warned[1], &closed})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    // The later look that shows the message (a loaded machine may post the warning late).
+    const SolvaneTest::Picture* shown = nullptr;
+    for (const SolvaneTest::Picture& p : warned)
+        if (SolvaneTest::BrightPixels(p, 453, 339, 747, 365) > 200)
+            shown = &p;
+    ASSERT_NE(shown, nullptr) << "no warning shown\n" << run.mOutput;
+    const int sign = SolvaneTest::BrightPixels(*shown, 453, 314, 468, 331);
+    const int title = SolvaneTest::BrightPixels(*shown, 470, 314, 560, 331);
+    EXPECT_GT(title, 40) << "no title";
+    EXPECT_GT(sign, 15) << "no info sign before the title";
+    // Closed, the page shows where the popup was.
+    EXPECT_GT(SolvaneTest::ChangedPixels(*shown, closed, 440, 304, 760, 427), 10000) << "Ok did not close the warning";
+    std::printf("warning: %d bright pixels of the sign, %d of the title\n", sign, title);
+}
+
 // The corner of the status bar steps through the editor's sizes: dragged up and left from 80% it
 // settles on the nearest size, 60%, the host window follows and a new instance opens at 60%;
 // dragged back out it returns to 80%.
