@@ -104,8 +104,9 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
                  Grab(bundle, "0.4", "before.ppm") + Grab(bundle, "0.68", "early1.ppm") +
                  Grab(bundle, "0.76", "early2.ppm") + Grab(bundle, "0.84", "early3.ppm") +
                  Grab(bundle, "1.3", "hovered1.ppm") + Grab(bundle, "1.8", "hovered2.ppm") +
-                 Grab(bundle, "2.3", "hovered3.ppm") + Grab(bundle, "3.1", "dragged1.ppm") +
-                 Grab(bundle, "3.5", "dragged2.ppm") + Grab(bundle, "4.6", "left.ppm") +
+                 Grab(bundle, "2.3", "hovered3.ppm") + Grab(bundle, "2.9", "dragged1.ppm") +
+                 Grab(bundle, "3.2", "dragged2.ppm") + Grab(bundle, "3.5", "dragged3.ppm") +
+                 Grab(bundle, "4.6", "left.ppm") +
                  " --note 0.1,45,4.8,100 --tail 0.2",
              bundle.File("hover.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -113,10 +114,10 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     const SolvaneTest::Picture before = picture("before.ppm");
     const SolvaneTest::Picture early[] = {picture("early1.ppm"), picture("early2.ppm"), picture("early3.ppm")};
     const SolvaneTest::Picture hovered[] = {picture("hovered1.ppm"), picture("hovered2.ppm"), picture("hovered3.ppm")};
-    const SolvaneTest::Picture dragged[] = {picture("dragged1.ppm"), picture("dragged2.ppm")};
+    const SolvaneTest::Picture dragged[] = {picture("dragged1.ppm"), picture("dragged2.ppm"), picture("dragged3.ppm")};
     const SolvaneTest::Picture left = picture("left.ppm");
     for (const SolvaneTest::Picture* p : {&before, &early[0], &early[1], &early[2], &hovered[0], &hovered[1],
-                                          &hovered[2], &dragged[0], &dragged[1], &left})
+                                          &hovered[2], &dragged[0], &dragged[1], &dragged[2], &left})
         ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
 
     // The message line: empty, then the knob's name, then empty again. The bubble above the
@@ -143,7 +144,11 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     bool followed = false;
     for (const SolvaneTest::Picture& p : dragged)
         followed = followed || (bubble(p) > 300 && SolvaneTest::ChangedPixels(*shown, p, 600, 262, 700, 298) > 20);
-    EXPECT_TRUE(followed) << "the bubble's text did not follow the drag";
+    if (!followed)
+        for (const SolvaneTest::Picture& p : dragged)
+            ADD_FAILURE() << "the bubble's text did not follow the drag: bubble " << bubble(p)
+                          << " pixels, changed from the hovered one "
+                          << SolvaneTest::ChangedPixels(*shown, p, 600, 262, 700, 298);
     EXPECT_EQ(line(left), 0);
     EXPECT_LT(bubble(left), 100);
     EXPECT_LT(SolvaneTest::ChangedPixels(before, *shown, 700, 290, 760, 356), 20);
