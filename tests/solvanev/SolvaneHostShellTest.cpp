@@ -95,23 +95,29 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     OwnBundle bundle;
+    // Several looks at each stage: a loaded machine may paint the bubble late, so each check takes
+    // the look that shows it, and the drag waits until well after the hover delay.
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             std::string(kFilterAtRest) + "--editor --watch-edits --editor-event '0.6 move 650 328' --editor-event '1.6 drag 650 328 650 250' "
-             "--editor-event '2.6 move 300 598'" +
+             std::string(kFilterAtRest) + "--editor --watch-edits --editor-event '0.6 move 650 328' --editor-event '2.6 drag 650 328 650 250' "
+             "--editor-event '3.8 move 300 598'" +
                  Grab(bundle, "0.4", "before.ppm") + Grab(bundle, "0.68", "early1.ppm") +
                  Grab(bundle, "0.76", "early2.ppm") + Grab(bundle, "0.84", "early3.ppm") +
-                 Grab(bundle, "1.3", "hovered.ppm") + Grab(bundle, "2.3", "dragged.ppm") +
-                 Grab(bundle, "3.3", "left.ppm") + " --note 0.1,45,3.4,100 --tail 0.2",
+                 Grab(bundle, "1.3", "hovered1.ppm") + Grab(bundle, "1.8", "hovered2.ppm") +
+                 Grab(bundle, "2.3", "hovered3.ppm") + Grab(bundle, "2.9", "dragged1.ppm") +
+                 Grab(bundle, "3.2", "dragged2.ppm") + Grab(bundle, "3.5", "dragged3.ppm") +
+                 Grab(bundle, "4.6", "left.ppm") +
+                 " --note 0.1,45,4.8,100 --tail 0.2",
              bundle.File("hover.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
     const SolvaneTest::Picture before = picture("before.ppm");
     const SolvaneTest::Picture early[] = {picture("early1.ppm"), picture("early2.ppm"), picture("early3.ppm")};
-    const SolvaneTest::Picture hovered = picture("hovered.ppm");
-    const SolvaneTest::Picture dragged = picture("dragged.ppm");
+    const SolvaneTest::Picture hovered[] = {picture("hovered1.ppm"), picture("hovered2.ppm"), picture("hovered3.ppm")};
+    const SolvaneTest::Picture dragged[] = {picture("dragged1.ppm"), picture("dragged2.ppm"), picture("dragged3.ppm")};
     const SolvaneTest::Picture left = picture("left.ppm");
-    for (const SolvaneTest::Picture* p : {&before, &early[0], &early[1], &early[2], &hovered, &dragged, &left})
+    for (const SolvaneTest::Picture* p : {&before, &early[0], &early[1], &early[2], &hovered[0], &hovered[1],
+                                          &hovered[2], &dragged[0], &dragged[1], &dragged[2], &left})
         ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
 
     // The message line: empty, then the knob's name, then empty again. The bubble above the
@@ -127,15 +133,28 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     for (const SolvaneTest::Picture& p : early)
         nameBeforeBubble = nameBeforeBubble || (line(p) > 20 && bubble(p) < 100);
     EXPECT_TRUE(nameBeforeBubble);
-    EXPECT_GT(line(hovered), 20);
+    // The latest hovered look with the bubble up, and a dragged look whose bubble reads otherwise.
+    const SolvaneTest::Picture* shown = nullptr;
+    for (const SolvaneTest::Picture& p : hovered)
+        if (bubble(p) > 300)
+            shown = &p;
+    ASSERT_NE(shown, nullptr) << "no bubble above the hovered knob: " << bubble(hovered[0]) << ", "
+                              << bubble(hovered[1]) << ", " << bubble(hovered[2]) << " pixels";
+    EXPECT_GT(line(*shown), 20);
+    bool followed = false;
+    for (const SolvaneTest::Picture& p : dragged)
+        followed = followed || (bubble(p) > 300 && SolvaneTest::ChangedPixels(*shown, p, 600, 262, 700, 298) > 20);
+    if (!followed)
+        for (const SolvaneTest::Picture& p : dragged)
+            ADD_FAILURE() << "the bubble's text did not follow the drag: bubble " << bubble(p)
+                          << " pixels, changed from the hovered one "
+                          << SolvaneTest::ChangedPixels(*shown, p, 600, 262, 700, 298);
     EXPECT_EQ(line(left), 0);
-    EXPECT_GT(bubble(hovered), 300);
-    EXPECT_GT(SolvaneTest::ChangedPixels(hovered, dragged, 600, 262, 700, 298), 20);
     EXPECT_LT(bubble(left), 100);
-    EXPECT_LT(SolvaneTest::ChangedPixels(before, hovered, 700, 290, 760, 356), 20);
+    EXPECT_LT(SolvaneTest::ChangedPixels(before, *shown, 700, 290, 760, 356), 20);
     // The drag reached the host.
     const auto values = PluginValuesByEvent(run.mOutput);
-    const auto drag = values.find("1.6");
+    const auto drag = values.find("2.6");
     ASSERT_NE(drag, values.end()) << run.mOutput;
     ASSERT_FALSE(drag->second.count("CUTOFF_FILTER") == 0) << run.mOutput;
     EXPECT_GT(drag->second.at("CUTOFF_FILTER").back(), 0.6);
@@ -258,11 +277,26 @@ TEST(SolvaneHostShell, SettingsHoldOverARestart)
         EXPECT_NE(preferences.find(line), std::string::npos) << line << "\n" << preferences;
 
     // At 60%: the cog at (818, 19), a point of the speech toggle clear of its text at (727, 176).
+    // The same note on MIDI channel 1, then on channel 2: only the second one plays.
+    const std::string events = bundle.File("channels.txt");
+    {
+        std::FILE* file = std::fopen(events.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("0.1 midi 0x90 45 100\n0.9 midi 0x80 45 0\n1.6 midi 0x91 45 100\n2.4 midi 0x81 45 0\n", file);
+        std::fclose(file);
+    }
     const SolvaneTest::ToolRun second =
         Host(bundle, "--editor --editor-event '0.5 click 818 19'" + Grab(bundle, "1.2", "reopened.ppm") +
-                         " --note 0.1,45,1.4,100 --tail 0.3",
+                         " --events '" + events + "' --tail 0.3",
              bundle.File("second.wav"));
     ASSERT_EQ(second.mExit, 0) << second.mOutput;
+    const SolvaneTest::Wav played = SolvaneTest::ReadWav(bundle.File("second.wav"));
+    ASSERT_EQ(played.mRate, 48000) << second.mOutput;
+    const double onChannel1 = SolvaneTest::Rms(played.mLeft, 9600, 43200);  // 0.2 .. 0.9 s
+    const double onChannel2 = SolvaneTest::Rms(played.mLeft, 81600, 115200); // 1.7 .. 2.4 s
+    EXPECT_LT(onChannel1, 1e-4) << "channel 1 played while channel 2 was kept";
+    EXPECT_GT(onChannel2, 1e-2) << "channel 2 did not play";
+    std::printf("restart: note on channel 1 rms %.5f, on channel 2 rms %.5f\n", onChannel1, onChannel2);
     EXPECT_NE(second.mOutput.find("editor open 900 x 585"), std::string::npos) << second.mOutput;
     const SolvaneTest::Picture reopened = SolvaneTest::ReadPpm(bundle.File("reopened.ppm"));
     ASSERT_EQ(reopened.mWidth, 900) << second.mOutput;
@@ -283,6 +317,33 @@ double LastSet(const std::map<std::string, std::map<std::string, std::vector<dou
 }
 
 const char* const kToModulation = " --editor-event '0.5 click 346 26' --editor-event '1.0 click 319 59'";
+
+// What the host saw of each parameter the plug-in touched during one editor event, in order:
+// "b" a gesture's begin, "v" a value, "e" its end.
+std::map<std::string, std::string> GesturesDuring(const std::string& output, const std::string& event)
+{
+    std::map<std::string, std::string> seen;
+    std::string current;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("editor event ", 0) == 0)
+        {
+            std::istringstream words(line.substr(13));
+            words >> current;
+            continue;
+        }
+        if (current != event || line.rfind("edit ", 0) != 0 || line.find(" by plug-in") == std::string::npos)
+            continue;
+        const std::size_t open = line.find('"');
+        const std::size_t close = line.find('"', open + 1);
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        const char kind = line.compare(5, 6, "begin ") == 0 ? 'b' : line.compare(5, 4, "end ") == 0 ? 'e' : 'v';
+        seen[line.substr(open + 1, close - open - 1)] += kind;
+    }
+    return seen;
+}
 }
 
 // VS Env 1, its pedal release and loop set apart from VS Env 2's, copied onto VS Env 2 from its
@@ -323,6 +384,15 @@ TEST(SolvaneHostShell, AnEnvelopeCopiedOntoTheOtherMatchesItAndUndoesInOneStep)
         const auto e = values.find(event);
         ASSERT_NE(e, values.end()) << run.mOutput;
         EXPECT_EQ(e->second.size(), expected.size()) << run.mOutput;
+    }
+    // The host saw the copy as one gesture per parameter around its value, as a hand's edit.
+    const std::map<std::string, std::string> gestures = GesturesDuring(run.mOutput, "2.6");
+    EXPECT_EQ(gestures.size(), expected.size()) << run.mOutput;
+    for (const auto& [name, before] : expected)
+    {
+        const auto g = gestures.find(env2(name));
+        EXPECT_TRUE(g != gestures.end() && g->second == "bve") << env2(name) << ": "
+                                                                << (g == gestures.end() ? "" : g->second);
     }
     // After the undo the instance holds Env 2 as it opened and Env 1 as it was set.
     const SolvaneTest::ToolRun listed = SolvaneTest::RunHostTool(
@@ -381,6 +451,87 @@ TEST(SolvaneHostShell, AnEnvelopePresetSavedOnOneCardLoadsOnTheOtherAfterARestar
                                                  {"TEMPS_POINT4_ENV2", 0.2},  {"TEMPS_POINT4A_ENV2", 0.3}};
     for (const auto& [name, value] : pluck)
         EXPECT_NEAR(Listed(listed.mOutput, name), value, 1e-5) << name << "\n" << second.mOutput;
+}
+
+// VS Env 1's card names the factory "Pluck" once loaded, and still does when the editor closes and
+// opens again, and in a new instance restored from the saved state: the name is the instance's,
+// not the editor's. Its preset combo's text at 80% lies in (410 .. 560, 181 .. 199).
+TEST(SolvaneHostShell, ACardNamesItsLocalPresetInANewEditorAndARestoredInstance)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const std::string state = bundle.File("named.state");
+    // The pointer rests over the empty end of the page tabs before each look, so no bubble shows.
+    const SolvaneTest::ToolRun first =
+        Host(bundle,
+             std::string("--editor") + kToModulation + " --editor-event '1.3 move 1150 60'" +
+                 Grab(bundle, "1.5", "before.ppm") +
+                 " --editor-event '1.6 click 484 190' --editor-event '2.4 click 450 262'"
+                 " --editor-event '2.9 move 1150 60'" +
+                 Grab(bundle, "3.4", "loaded.ppm") + " --editor-event '3.6 close' --editor-event '4.2 open'" +
+                 " --editor-event '5.0 move 1150 60'" + Grab(bundle, "5.8", "reopened.ppm") +
+                 " --tail 6.2 --save-state '" + state + "'",
+             bundle.File("first.wav"));
+    ASSERT_EQ(first.mExit, 0) << first.mOutput;
+    EXPECT_NE(first.mOutput.find("editor event 4.2 open"), std::string::npos) << first.mOutput;
+    const SolvaneTest::ToolRun second =
+        Host(bundle, "--load-state '" + state + "' --editor --editor-event '0.5 move 1150 60'" +
+                         Grab(bundle, "1.5", "restored.ppm") + " --tail 1.8",
+             bundle.File("second.wav"));
+    ASSERT_EQ(second.mExit, 0) << second.mOutput;
+
+    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+    const SolvaneTest::Picture before = picture("before.ppm");
+    const SolvaneTest::Picture loaded = picture("loaded.ppm");
+    const SolvaneTest::Picture reopened = picture("reopened.ppm");
+    const SolvaneTest::Picture restored = picture("restored.ppm");
+    for (const SolvaneTest::Picture* p : {&before, &loaded, &reopened, &restored})
+        ASSERT_EQ(p->mWidth, 1200) << first.mOutput << second.mOutput;
+    const auto label = [](const SolvaneTest::Picture& a, const SolvaneTest::Picture& b) {
+        return SolvaneTest::ChangedPixels(a, b, 410, 181, 560, 199);
+    };
+    EXPECT_GT(label(before, loaded), 40) << "the card's label did not change when Pluck loaded";
+    EXPECT_LT(label(loaded, reopened), 10) << "the reopened editor's card names something else";
+    EXPECT_LT(label(loaded, restored), 10) << "the restored instance's card names something else";
+    std::printf("card label: %d pixels changed by the load, %d after reopening, %d in the restored instance\n",
+                label(before, loaded), label(loaded, reopened), label(loaded, restored));
+}
+
+// Played at 192 kHz, the editor warns that the engine supports at most 96 kHz: the message popup
+// shows the warning with the info sign before its title, and its Ok button closes it. At 80% the
+// popup spans (440 .. 760, 304 .. 427); its title row (453 .. 747, 314 .. 331) begins with the
+// sign (453 .. 468), then the word from 470; the message below it (453 .. 747, 339 .. 365); Ok at
+// (711, 405).
+TEST(SolvaneHostShell, TheSampleRateWarningShowsItsInfoSignAndOkClosesIt)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const SolvaneTest::ToolRun run =
+        Host(bundle, "--rate 192000 --editor --editor-event '0.3 move 1150 60'" + Grab(bundle, "1.5", "warned1.ppm") +
+                         Grab(bundle, "2.2", "warned2.ppm") + " --editor-event '2.5 click 711 405'" +
+                         Grab(bundle, "3.4", "closed.ppm") + " --tail 3.7",
+             bundle.File("warned.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Picture warned[] = {SolvaneTest::ReadPpm(bundle.File("warned1.ppm")),
+                                           SolvaneTest::ReadPpm(bundle.File("warned2.ppm"))};
+    const SolvaneTest::Picture closed = SolvaneTest::ReadPpm(bundle.File("closed.ppm"));
+    for (const SolvaneTest::Picture* p : {&warned[0], &warned[1], &closed})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    // The later look that shows the message (a loaded machine may post the warning late).
+    const SolvaneTest::Picture* shown = nullptr;
+    for (const SolvaneTest::Picture& p : warned)
+        if (SolvaneTest::BrightPixels(p, 453, 339, 747, 365) > 200)
+            shown = &p;
+    ASSERT_NE(shown, nullptr) << "no warning shown\n" << run.mOutput;
+    const int sign = SolvaneTest::BrightPixels(*shown, 453, 314, 468, 331);
+    const int title = SolvaneTest::BrightPixels(*shown, 470, 314, 560, 331);
+    EXPECT_GT(title, 40) << "no title";
+    EXPECT_GT(sign, 15) << "no info sign before the title";
+    // Closed, the page shows where the popup was.
+    EXPECT_GT(SolvaneTest::ChangedPixels(*shown, closed, 440, 304, 760, 427), 10000) << "Ok did not close the warning";
+    std::printf("warning: %d bright pixels of the sign, %d of the title\n", sign, title);
 }
 
 // The corner of the status bar steps through the editor's sizes: dragged up and left from 80% it

@@ -89,7 +89,8 @@ const char* const kUsage =
     "                     hold the keys through it), \"T key NAME\" (an X key name, after \"ctrl+\" or \"shift+\" for a\n"
     "                     held modifier), \"T wheel X Y N\" (N wheel clicks, up when positive),\n"
     "                     \"T close\" (the editor closes; the play goes on with the pointer moving\n"
-    "                     over where it was), \"T grab FILE\" (the window's pixels as they are at T,\n"
+    "                     over where it was), \"T open\" (a closed editor opens again, as a host\n"
+    "                     asks for it anew, printing \"editor open W x H\"), \"T grab FILE\" (the window's pixels as they are at T,\n"
     "                     unsettled, written as --editor-snapshot writes them: a picture of\n"
     "                     something moving); printed as \"editor event T ...\"; may be repeated. The\n"
     "                     editor's size changes are printed (\"editor resized W x H\")\n"
@@ -197,7 +198,7 @@ bool ForInstance(const Options& common, int instance, Options& o, std::string& e
 }
 
 // "T click X Y", "T doubleclick X Y", "T press X Y", "T release X Y", "T drag X1 Y1 X2 Y2",
-// "T wheel X Y N", "T key NAME", "T grab FILE" or "T close".
+// "T wheel X Y N", "T key NAME", "T grab FILE", "T close" or "T open".
 bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std::string& error)
 {
     std::istringstream in(text);
@@ -240,7 +241,7 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
         }
         event.mNumbers.push_back(clicks);
     }
-    else if (event.mAction == "close")
+    else if (event.mAction == "close" || event.mAction == "open")
     {
     }
     else if (event.mAction == "key")
@@ -261,7 +262,8 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     }
     else
     {
-        error = "unknown editor event (click, doubleclick, press, release, move, drag, wheel, key, grab or close): " + text;
+        error = "unknown editor event (click, doubleclick, press, release, move, drag, wheel, key, grab, close or "
+                "open): " + text;
         return false;
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -805,8 +807,8 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(gap));
     };
     const auto act = [&](double now) {
-        for (; editor != nullptr && nextEditorEvent < due.size() && due[nextEditorEvent].mTime <= now &&
-               gapKept(due[nextEditorEvent]);
+        for (; nextEditorEvent < due.size() && (editor != nullptr || due[nextEditorEvent].mAction == "open") &&
+               due[nextEditorEvent].mTime <= now && gapKept(due[nextEditorEvent]);
              ++nextEditorEvent)
         {
             const Options::EditorEvent& e = due[nextEditorEvent];
@@ -816,7 +818,27 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
             std::fflush(stdout);
             const std::vector<int>& n = e.mNumbers;
             std::string keyError;
-            if (e.mAction == "click")
+            if (e.mAction == "open")
+            {
+                if (editor != nullptr)
+                {
+                    std::printf("editor event failed: the editor is open\n");
+                    continue;
+                }
+                std::string openError;
+                editor = EditorWindow::Open(p, openError);
+                if (editor == nullptr)
+                {
+                    std::printf("editor event failed: %s\n", openError.c_str());
+                    continue;
+                }
+                std::printf("editor open %d x %d\n", editor->Width(), editor->Height());
+                if (editor->WaitForFirstPicture(30.0) < 0.0)
+                    std::printf("editor showed no picture within 30 s\n");
+                std::fflush(stdout);
+                editor->PrintResizes();
+            }
+            else if (e.mAction == "click")
                 editor->Click(n[0], n[1]);
             else if (e.mAction == "doubleclick")
                 editor->DoubleClick(n[0], n[1]);
@@ -836,6 +858,7 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
                 editor.reset();
                 // Whatever the plug-in left listening to the pointer hears it move now.
                 EditorWindow::MovePointerAcross(area);
+                ++nextEditorEvent;
                 return;
             }
             else if (e.mAction == "grab")
@@ -858,7 +881,7 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
         interleaved = PlayOnMessageThread(p, o, channels, outputs, total, notes, settings, apply, editorEvents);
     // A loaded machine may play to the end before every editor event was due: the rest follow
     // in turn, each given time to land.
-    while (editor != nullptr && nextEditorEvent < due.size())
+    while (nextEditorEvent < due.size() && (editor != nullptr || due[nextEditorEvent].mAction == "open"))
     {
         const std::size_t before = nextEditorEvent;
         act(due[nextEditorEvent].mTime);

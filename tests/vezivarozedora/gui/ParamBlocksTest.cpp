@@ -366,7 +366,8 @@ TEST(ParamBlockModifier, CopiesAroundItsSignals)
     rig.generator.Take();
     rig.Take();
     rig.As<ParamBlockModifier>("bm")->CopyPasteBlock(0, 2);
-    EXPECT_EQ(rig.generator.Take(), (Calls{"BeforePaste", "set 306 0.01 1", "set 307 0.02 1", "AfterPaste"}));
+    EXPECT_EQ(rig.generator.Take(), (Calls{"BeforePaste", "begin 306", "set 306 0.01 1", "end 306", "begin 307",
+                                           "set 307 0.02 1", "end 307", "AfterPaste"}));
     EXPECT_EQ(rig.Take(), (Calls{"r.Void()", "q.Void()"}));
     EXPECT_FLOAT_EQ(rig.generator.mParams[308].mValue, 0.23f);
     // The slot does the same.
@@ -408,6 +409,43 @@ TEST(ParamBlockModifier, SwapsValuesAndData)
     // A data parameter resets to an empty record.
     rig.As<ParamBlockModifier>("bm")->ResetBlock(1);
     EXPECT_EQ(rig.Writes(), (Calls{"set 303 0.5 1", "record 304 0 1", "set 305 0.5 1"}));
+}
+
+// The host sees each write as a gesture of its own, and nothing of a parameter that already held
+// the value written: reset, copy, move and swap alike.
+TEST(ParamBlockModifier, EachWriteIsAGestureOfItsOwn)
+{
+    Rig rig;
+    ModifierParams(rig);
+    rig.generator.mParams[307].mValue = 0.02f; // block 2's B already holds block 0's
+    for (const int32_t id : {310, 313})
+    {
+        rig.generator.mParams[id].mDataParam = true;
+        rig.generator.mParams[id].mData = {1, 2};
+    }
+    ASSERT_TRUE(rig.Build(Modifier("max-block=\"5\""))) << rig.Error();
+    auto* modifier = rig.As<ParamBlockModifier>("bm");
+    rig.generator.Take();
+    const auto gestures = [](std::initializer_list<std::pair<const char*, const char*>> writes) {
+        Calls all;
+        for (const auto& [id, write] : writes)
+            all.insert(all.end(), {std::string("begin ") + id, write, std::string("end ") + id});
+        return all;
+    };
+    modifier->CopyPasteBlock(0, 2);
+    EXPECT_EQ(rig.generator.Take(), gestures({{"306", "set 306 0.01 1"}, {"308", "set 308 0.03 1"}}));
+    modifier->CopyPasteBlock(0, 2);
+    EXPECT_EQ(rig.generator.Take(), Calls{});
+    // Equal data is not written either.
+    modifier->CopyPasteBlock(4, 3);
+    EXPECT_EQ(rig.generator.Take(), gestures({{"309", "set 309 0.41 1"}, {"311", "set 311 0.43 1"}}));
+    modifier->ResetBlock(3);
+    EXPECT_EQ(rig.generator.Take(),
+              gestures({{"309", "set 309 0.5 1"}, {"310", "record 310 0 1"}, {"311", "set 311 0.5 1"}}));
+    modifier->SwapBlock(1, 2);
+    EXPECT_EQ(rig.generator.Take(), gestures({{"306", "set 306 0.11 0"}, {"303", "set 303 0.01 0"},
+                                              {"307", "set 307 0.12 0"}, {"304", "set 304 0.02 0"},
+                                              {"308", "set 308 0.13 0"}, {"305", "set 305 0.03 0"}}));
 }
 
 // "block-size" limits every operation to the first parameters of each block.

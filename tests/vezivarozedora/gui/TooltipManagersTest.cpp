@@ -8,6 +8,7 @@
 #include "common/FileBytes.h"
 #include "vezivarozedora/src/DeclarativeUI/IEngineParamIndex.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/widgets/LocalPresetComboboxBrowser.h"
 #include "vezivarozedora/src/widgets/MessageManager.h"
 #include "vezivarozedora/src/widgets/MessageManagerControlled.h"
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
@@ -228,6 +229,45 @@ TEST(TooltipManagers, MessageAreaPopupAppearsAtFirstRefreshAfter350Ms)
     knob.mouseExit(Hover(knob));
     EXPECT_EQ(rig.Shown(), "<hidden>");
     EXPECT_FALSE(rig.area.IsPopupShown());
+    manager.SetClock(nullptr);
+}
+
+// A widget whose press opens a menu (a card's local preset list) takes its tooltip down as it is
+// pressed, line and bubble: the menu takes the pointer, and the widget hears no exit after it.
+// A press on another widget leaves its tooltip up.
+TEST(TooltipManagers, APressThatOpensAMenuTakesTheTooltipDown)
+{
+    AreaRig<MessageManager> rig("Message Manager");
+    rig.area.SetTextPopupActive(true);
+    TextTooltipManager manager(&rig.area);
+    manager.SetClock(&rig.clock);
+    LocalPresetComboboxBrowser presets("presets");
+    SmartComponent knob("knob");
+    for (SmartComponent* widget : {static_cast<SmartComponent*>(&presets), &knob})
+    {
+        rig.top.addAndMakeVisible(widget);
+        manager.Register(widget);
+    }
+    presets.setBounds(20, 20, 120, 24);
+    presets.SetTooltip("Load, save or delete a preset");
+    knob.setBounds(200, 20, 60, 60);
+    knob.SetTooltip("Filter cutoff");
+
+    const auto hoverThenPress = [&](SmartComponent& widget) {
+        widget.mouseEnter(Hover(widget));
+        rig.clock.Advance(400);
+        const bool up = rig.area.IsPopupShown() && rig.Shown() == widget.GetTooltip();
+        manager.onSmartComponentMouseDown(&widget, Hover(widget));
+        rig.clock.Advance(400);
+        return up;
+    };
+    ASSERT_TRUE(hoverThenPress(presets));
+    EXPECT_EQ(rig.Shown(), "<hidden>");
+    EXPECT_FALSE(rig.area.IsPopupShown());
+    ASSERT_TRUE(hoverThenPress(knob));
+    EXPECT_EQ(rig.Shown(), "Filter cutoff");
+    EXPECT_TRUE(rig.area.IsPopupShown());
+    knob.mouseExit(Hover(knob));
     manager.SetClock(nullptr);
 }
 

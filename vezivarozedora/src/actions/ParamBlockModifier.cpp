@@ -27,6 +27,19 @@ namespace
 // A document could ask for millions of bindings: far beyond any instrument's blocks.
 constexpr int64_t kMaxBoundParams = 1 << 16;
 
+// A host gesture around one parameter's write, closed whatever the write does.
+class BlockWriteGesture
+{
+public:
+    explicit BlockWriteGesture(IParameterController& controller) : mController(controller) { mController.BeginEdit(); }
+    ~BlockWriteGesture() { mController.EndEdit(); }
+    BlockWriteGesture(const BlockWriteGesture&) = delete;
+    BlockWriteGesture& operator=(const BlockWriteGesture&) = delete;
+
+private:
+    IParameterController& mController;
+};
+
 // Walks a sorted ignore list in step with increasing parameter indices.
 class IgnoreCursor
 {
@@ -174,9 +187,9 @@ void ParamBlockModifier::ResetParam(int32_t paramId)
     if (!controller->CanResetToDefault())
         return;
     if (controller->HasDataValue())
-        SetParamValueRecord(paramId, {}, true);
+        WriteRecord(paramId, {}, true);
     else
-        SetParamNormalizedValue(paramId, controller->GetDefaultValue(), true);
+        WriteValue(paramId, static_cast<float>(controller->GetDefaultValue()), true);
 }
 
 void ParamBlockModifier::CopyParam(int32_t from, int32_t to)
@@ -187,10 +200,30 @@ void ParamBlockModifier::CopyParam(int32_t from, int32_t to)
         // The record may point into the source's own storage.
         const IParameterController::DataBlock data = source->GetValueData();
         const std::vector<uint8_t> bytes(data.mData, data.mData + (data.mData != nullptr ? data.mSize : 0));
-        SetParamValueRecord(to, {bytes.data(), bytes.size()}, true);
+        WriteRecord(to, bytes, true);
     }
     else
-        SetParamNormalizedValue(to, source->GetNormalizedValue(), true);
+        WriteValue(to, source->GetNormalizedValue(), true);
+}
+
+void ParamBlockModifier::WriteValue(int32_t paramId, float value, bool refresh)
+{
+    IParameterController* target = GetController(paramId);
+    if (target->GetNormalizedValue() == value)
+        return;
+    BlockWriteGesture gesture(*target);
+    SetParamNormalizedValue(paramId, value, refresh);
+}
+
+void ParamBlockModifier::WriteRecord(int32_t paramId, const std::vector<uint8_t>& bytes, bool refresh)
+{
+    IParameterController* target = GetController(paramId);
+    const IParameterController::DataBlock current = target->GetValueData();
+    const std::size_t size = current.mData != nullptr ? current.mSize : 0;
+    if (size == bytes.size() && (size == 0 || std::equal(bytes.begin(), bytes.end(), current.mData)))
+        return;
+    BlockWriteGesture gesture(*target);
+    SetParamValueRecord(paramId, {bytes.data(), bytes.size()}, refresh);
 }
 
 void ParamBlockModifier::ResetBlock(int block)
@@ -290,9 +323,9 @@ void ParamBlockModifier::SwapBlock(int a, int b)
             }
         }
         for (const auto& [id, value] : values)
-            SetParamNormalizedValue(id, value, false);
+            WriteValue(id, value, false);
         for (const auto& [id, bytes] : records)
-            SetParamValueRecord(id, {bytes.data(), bytes.size()}, false);
+            WriteRecord(id, bytes, false);
     }
 }
 }

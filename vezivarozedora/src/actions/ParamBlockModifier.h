@@ -69,6 +69,10 @@ private:
     void ResetParam(int32_t paramId);
     // Writes to the value of from (data or normalized); refresh true.
     void CopyParam(int32_t from, int32_t to);
+    // Each write is a host gesture of its own; a parameter that already holds the value is left
+    // alone, so the host records only what the operation changed.
+    void WriteValue(int32_t paramId, float value, bool refresh);
+    void WriteRecord(int32_t paramId, const std::vector<uint8_t>& bytes, bool refresh);
 
     std::vector<Family> mFamilies;
     int mLastBlock = -1;

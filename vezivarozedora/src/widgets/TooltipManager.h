@@ -4,6 +4,8 @@
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/widgets/Combobox.h"
+#include "vezivarozedora/src/widgets/HighlightMenu.h"
+#include "vezivarozedora/src/widgets/LocalPresetComboboxBrowser.h"
 #include "vezivarozedora/src/widgets/MessageManager.h"
 #include "vezivarozedora/src/widgets/MessageManagerControlled.h"
 #include "vezivarozedora/src/widgets/Tooltip.h"
@@ -100,20 +102,19 @@ public:
     {
         if (dynamic_cast<Combobox*>(widget) != nullptr)
         {
-            // The open menu covers the widget: no tooltip over it.
-            Hide(kHideDelayMs);
-            if (auto* area = AsMessageManager())
-                area->HideNotification();
-            else if (mDisplay != nullptr)
-            {
-                mDisplay->setVisible(false);
-                mDisplay->repaint();
-            }
-            mCurrent = nullptr;
+            HideForMenu();
             return;
         }
         mCurrent = widget;
         timerCallback();
+    }
+    // These widgets open their menu as they are pressed. The menu takes the pointer, so the
+    // widget hears no exit when it moves away: without this the bubble would stay over the menu
+    // and after it.
+    void onSmartComponentMouseDown(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent&) override
+    {
+        if (dynamic_cast<LocalPresetComboboxBrowser*>(widget) != nullptr || dynamic_cast<HighlightMenu*>(widget) != nullptr)
+            HideForMenu();
     }
     void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent&) override
     {
@@ -146,6 +147,24 @@ public:
     }
 
 protected:
+    // The open menu covers the widget: no tooltip over it.
+    void HideForMenu()
+    {
+        Hide(kHideDelayMs);
+        if (auto* area = AsMessageManager())
+        {
+            area->SetPopupRequested(false);
+            if (auto* controlled = AsControlled())
+                controlled->Watch(nullptr);
+            area->HideNotification();
+        }
+        else if (mDisplay != nullptr)
+        {
+            mDisplay->setVisible(false);
+            mDisplay->repaint();
+        }
+        mCurrent = nullptr;
+    }
     MessageManager* AsMessageManager() const { return dynamic_cast<MessageManager*>(mDisplay); }
     MessageManagerControlled* AsControlled() const { return dynamic_cast<MessageManagerControlled*>(mDisplay); }
     Tooltip* AsTooltip() const { return dynamic_cast<Tooltip*>(mDisplay); }
