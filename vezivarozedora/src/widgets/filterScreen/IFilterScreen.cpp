@@ -402,10 +402,12 @@ void IFilterScreen::PaintResponse(juce::Graphics& g)
     const auto at = [&](std::size_t i) {
         return juce::Point<float>(0.5f * mFillPolygon[2 * i], h - mFillPolygon[2 * i + 1]);
     };
+    // A point a pixel is as fine as a software picture shows; the OpenGL strip keeps two.
     juce::Path curve;
     curve.startNewSubPath(at(0));
-    for (std::size_t i = 1; i < points; ++i)
+    for (std::size_t i = 2; i < points; i += 2)
         curve.lineTo(at(i));
+    curve.lineTo(at(points - 1));
     const juce::Colour fg = GetCurveColour();
     juce::Path under(curve);
     under.lineTo(static_cast<float>(mViewWidth), h + 20.0f);
