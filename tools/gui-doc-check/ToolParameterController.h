@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
+#include "vezivarozedora/src/DeclarativeUI/IStreamParameterController.h"
 
 #include <cstdint>
 #include <map>
@@ -10,7 +11,8 @@
 // A parameter of the document check: its value lives in the tool (the description's default
 // when a description was given, else 0), with the description's item count and name. Writes
 // change that value and nothing else; a data parameter's block is replaced by record writes.
-class ToolParameterController : public Velmora::VeziVarozedOra::DeclarativeUI::IParameterController
+class ToolParameterController : public Velmora::VeziVarozedOra::DeclarativeUI::IParameterController,
+                                public Velmora::VeziVarozedOra::DeclarativeUI::IStreamParameterController
 {
 public:
     struct Parameter
@@ -26,6 +28,8 @@ public:
         // A data parameter (--data): its block, which record writes replace.
         bool mHasData = false;
         std::vector<uint8_t> mData;
+        // A stream data parameter of the description: its readers build, and read nothing.
+        bool mStream = false;
     };
 
     ToolParameterController(Parameter& parameter, int32_t id)
@@ -61,6 +65,9 @@ public:
     bool HasDataValue() const override { return mParameter.mHasData; }
     uint32_t GetDataSize() const override { return static_cast<uint32_t>(mParameter.mData.size()); }
     void SelectParameter(bool, bool) override {}
+    bool IsStreamData() const override { return mParameter.mStream; }
+    Velmora::VeziVarozedOra::SampleHistoryBuffer* GetStream() const override { return nullptr; }
+    bool ClaimStream() override { return mParameter.mStream; }
 
 private:
     Parameter& mParameter;

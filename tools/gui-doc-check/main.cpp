@@ -416,6 +416,15 @@ public:
                     parameter.mValueNames = descriptor.GetItemList().GetItemTexts();
                     if (descriptor.mDefaultValue.IsFloat())
                         parameter.mValue = descriptor.mDefaultValue.GetFloat();
+                    else
+                    {
+                        // A data parameter holds its declared block; a stream's handle names no
+                        // stream here, as before the engine publishes one.
+                        const auto* bytes = static_cast<const uint8_t*>(descriptor.mDefaultValue.GetData());
+                        parameter.mHasData = true;
+                        parameter.mData.assign(bytes, bytes + descriptor.mDefaultValue.GetSize());
+                    }
+                    parameter.mStream = descriptor.mHasStream;
                     parameter.mDefault = parameter.mValue;
                     if (const auto start = mStartValues.find(parameter.mName); start != mStartValues.end())
                         parameter.mValue = parameter.mItems > 1

@@ -633,3 +633,73 @@ TEST_F(FilterScreenWindow, DragsMoveCutoffAndResonance)
     mPointer.Drag(press, 0, -80);
     EXPECT_EQ(f.generator.mParams[5].mValue, 1.0f);
 }
+
+// The screen as the builder leaves it: "fg-color" is the curve's colour and "bg-color" the 0 dB
+// line's, and neither is a fill of the widget's own (a widget paints its foreground colour over
+// itself: over the OpenGL frame, a box of the curve's colour hiding the curve). A software
+// picture draws the curve, its shade and the line over what is behind. "q-min" and "q-max" set
+// the resonance's Q range.
+TEST(FilterScreenCurve, SoftwarePictureShowsTheCurveOverItsParent)
+{
+    FakeGenerator generator;
+    generator.mParams[2] = FakeParam((1000.0f - 20.0f) / 19980.0f, 0, 0.0, "Cutoff");
+    generator.mParams[2].mMapping = Velmora::MappingTools::MappingDescriptor(20.0f, 20000.0f, 1, 0.0f);
+    generator.mParams[3] = FakeParam(0.0f, 0, 0.0, "Resonance");
+    FakeBuilder builder(generator);
+    const std::string elementName = "filterscreen_multimode";
+    bool children = false;
+    XMLDocument doc("<filterscreen_multimode mode=\"eLP24\" q-min=\"0.7\" q-max=\"8\">"
+                    "<multiple_params param=\"2\" title=\"Cutoff\"/><multiple_params param=\"3\" title=\"Resonance\"/>"
+                    "</filterscreen_multimode>");
+    const WidgetRequest request{doc.GetRootNode(), elementName, "Filter", builder.mContext, builder, children};
+    std::unique_ptr<SmartComponent> made = WidgetFactory::Get().Find(WidgetFactory::HashName(elementName))(request);
+    auto* screen = dynamic_cast<MultiModeBiquadScreen*>(made.get());
+    ASSERT_NE(screen, nullptr);
+    const juce::Colour line(0xFF2C323Cu);
+    const juce::Colour fg(0xFFF0A23Cu);
+    screen->SetBackgroundColour(line);
+    screen->SetForegroundColour(fg);
+    screen->UpdateAfterChildrenLoading();
+    EXPECT_EQ(screen->GetBackgroundColour().getARGB(), juce::Colour(VDrawable::kNoColour).getARGB());
+    EXPECT_EQ(screen->GetForegroundColour().getARGB(), juce::Colour(VDrawable::kNoColour).getARGB());
+
+    SmartComponent well("Well");
+    const juce::Colour ground(0xFF15171Cu);
+    well.SetBackgroundColour(ground);
+    well.setBounds(0, 0, 300, 150);
+    well.addAndMakeVisible(screen);
+    screen->setBounds(0, 0, 300, 150);
+    // Sized as the builder sizes it, so that any fill of its own covers it.
+    screen->SetParentSize(300, 150);
+    screen->LayoutChildren();
+    screen->UpdateViewFromModel(2);
+    screen->UpdateViewFromModel(3);
+    EXPECT_NEAR(screen->GetQ(), 0.7f, 1e-4f);
+    const juce::Image picture = well.createComponentSnapshot(well.getLocalBounds(), true, 1.0f);
+    well.removeChildComponent(screen);
+
+    // The dB axis -80 .. 60 over 150 rows: 0 dB at row 150 - 80/140 * 150.
+    const int zero = 150 - static_cast<int>(std::lround(80.0 / 140.0 * 150.0));
+    int curveColumns = 0;
+    for (int x = 2; x < 298; ++x)
+    {
+        bool curve = false;
+        for (int y = 0; y < 150; ++y)
+        {
+            const juce::Colour p = picture.getPixelAt(x, y);
+            curve = curve || (std::abs(p.getRed() - fg.getRed()) + std::abs(p.getGreen() - fg.getGreen()) +
+                                  std::abs(p.getBlue() - fg.getBlue()) <
+                              40);
+        }
+        curveColumns += curve ? 1 : 0;
+    }
+    // Left of the 1 kHz knee the curve runs flat at 0 dB; further right it falls out of the view.
+    EXPECT_GT(curveColumns, 150);
+    // Above the curve: the parent's ground, not the line's colour.
+    EXPECT_EQ(picture.getPixelAt(40, 10).getARGB(), ground.getARGB());
+    EXPECT_EQ(picture.getPixelAt(280, 10).getARGB(), ground.getARGB());
+    // The 0 dB line right of the knee, where the curve has fallen away.
+    EXPECT_EQ(picture.getPixelAt(280, zero).getARGB(), line.getARGB());
+    // Under the curve at its flat part, the shade tints the ground.
+    EXPECT_NE(picture.getPixelAt(40, zero + 20).getARGB(), ground.getARGB());
+}

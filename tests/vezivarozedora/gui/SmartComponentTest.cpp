@@ -448,6 +448,13 @@ TEST_F(SmartComponentTest, TextRotationShadowAndDrawableCopies)
     widget->getTransform().transformPoint(cx, cy);
     EXPECT_NEAR(cx, 50.0f, 1e-3f);
     EXPECT_NEAR(cy, 25.0f, 1e-3f);
+    // Anywhere in its parent, and after a move: the transform is in the parent's space.
+    widget->setBounds(30, 40, 100, 50);
+    float mx = 80.0f;
+    float my = 65.0f;
+    widget->getTransform().transformPoint(mx, my);
+    EXPECT_NEAR(mx, 80.0f, 1e-3f);
+    EXPECT_NEAR(my, 65.0f, 1e-3f);
     widget->SetRotation(0.0f);
     EXPECT_FALSE(widget->isTransformed());
 

@@ -518,6 +518,9 @@ void SmartComponent::resized()
 
 void SmartComponent::moved()
 {
+    // The rotation's pivot is the centre in the parent's space, which moves with the widget.
+    if (mRotation != 0.0f)
+        SetRotation(mRotation);
     ForEachListener([this](ISmartComponentListener* l) { l->onSmartComponentMoved(this); });
 }
 
@@ -681,8 +684,11 @@ void SmartComponent::SetRotation(float degrees)
             setTransform({});
         return;
     }
-    setTransform(juce::AffineTransform::rotation(degrees * 0.017453294f, static_cast<float>(getWidth()) * 0.5f,
-                                                 static_cast<float>(getHeight()) * 0.5f));
+    // JUCE applies a component's transform in its parent's space: the pivot is the centre
+    // there, so that a widget anywhere turns about its own centre.
+    setTransform(juce::AffineTransform::rotation(degrees * 0.017453294f,
+                                                 static_cast<float>(getX()) + static_cast<float>(getWidth()) * 0.5f,
+                                                 static_cast<float>(getY()) + static_cast<float>(getHeight()) * 0.5f));
 }
 
 void SmartComponent::SetDropShadow(bool on)

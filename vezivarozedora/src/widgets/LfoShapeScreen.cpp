@@ -144,6 +144,13 @@ void LfoShapeScreen::UpdateAfterChildrenLoading()
     const float scale = GetRenderScale();
     const std::lock_guard<std::mutex> lock(mStateLock);
     mZeroLineThickness = mZeroLineThickness / scale;
+    // "fg-color" is the curve's colour, not a fill over the widget (which would hide the curve).
+    if (!mCurveColourTaken)
+    {
+        mCurveColour = GetForegroundColour();
+        mCurveColourTaken = true;
+        SetForegroundColour(juce::Colour(kNoColour));
+    }
 }
 
 float LfoShapeScreen::BaseValue(int32_t waveform, float g)
@@ -206,6 +213,9 @@ void LfoShapeScreen::LayoutChildren()
         mRenderScale = scale;
         mNeedsRebuild = true;
     }
+    // The values as they stand when the view is laid out: a view opened after the last change
+    // shows them too.
+    UpdateViewFromModel(-1);
     repaint();
 }
 
@@ -217,8 +227,15 @@ float LfoShapeScreen::ValueOf(int role)
 
 void LfoShapeScreen::UpdateViewFromModel(int32_t paramId)
 {
+    // A refresh of the whole view reads every bound role, as their changes would.
     if (paramId == -1)
+    {
+        const std::array<int32_t, kRoleCount> ids = mParamIdx;
+        for (const int32_t id : ids)
+            if (id != -1)
+                UpdateViewFromModel(id);
         return;
+    }
     const auto* found = std::find(mParamIdx.begin(), mParamIdx.end(), paramId);
     if (found == mParamIdx.end())
         return;
@@ -393,7 +410,7 @@ bool LfoShapeScreen::PrepareFrame()
 juce::Colour LfoShapeScreen::DrawColour() const
 {
     const juce::Colour disabled = GetDisabledOverlayColour();
-    return !isEnabled() && disabled.getAlpha() != 0 ? disabled : GetForegroundColour();
+    return !isEnabled() && disabled.getAlpha() != 0 ? disabled : (mCurveColourTaken ? mCurveColour : GetForegroundColour());
 }
 
 void LfoShapeScreen::DrawFill(float width, juce::Colour colour)
@@ -491,6 +508,49 @@ void LfoShapeScreen::PaintOpenGLOverlay()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawFrame(mWidth, mHeight);
+}
+
+void LfoShapeScreen::PaintBackground(juce::Graphics& g)
+{
+    SmartComponent::PaintBackground(g);
+    // The live OpenGL frame draws the shape itself under this widget's cleared image.
+    if (WantsOpenGLOverlay() && PaintsIntoOpenGLImage(g))
+        return;
+    const std::lock_guard<std::mutex> lock(mStateLock);
+    if (mNeedsRebuild)
+        RebuildCurve();
+    const std::size_t n = mCurve.size();
+    if (n < 2 || mHeight <= 0.0f)
+        return;
+    const float h = mHeight;
+    const juce::Colour c = DrawColour();
+    // y from the bottom edge in the drawing's units, as the OpenGL frame lays them out.
+    const auto row = [&](float value) { return h - ((value + 1.0f) * 0.5f * mDrawHeight + mMargin); };
+    juce::Path curve;
+    curve.startNewSubPath(0.0f, row(mCurve[0]));
+    for (std::size_t i = 1; i < n; ++i)
+        curve.lineTo(static_cast<float>(i), row(mCurve[i]));
+    const float base = mUnipolar ? h - mMargin : h - (mDrawHeight * 0.5f + mMargin);
+    const juce::Colour line = c.withAlpha(static_cast<juce::uint8>(std::min(255, static_cast<int>(std::lround(c.getAlpha() * 0.8)))));
+    g.setColour(line);
+    g.fillRect(0.0f, base - 0.5f * mZeroLineThickness, mWidth, std::max(1.0f, mZeroLineThickness));
+    if (mDrawAlpha)
+    {
+        juce::Path fill(curve);
+        fill.lineTo(static_cast<float>(n - 1), base);
+        fill.lineTo(0.0f, base);
+        fill.closeSubPath();
+        const juce::Colour strong = c.withAlpha(static_cast<juce::uint8>(76));
+        const juce::Colour none = c.withAlpha(static_cast<juce::uint8>(0));
+        juce::ColourGradient shade(strong, 0.0f, h - (mMargin + mDrawHeight), mUnipolar ? none : strong, 0.0f, h - mMargin,
+                                   false);
+        if (!mUnipolar)
+            shade.addColour(0.5, none);
+        g.setGradientFill(shade);
+        g.fillPath(fill);
+    }
+    g.setColour(c);
+    g.strokePath(curve, juce::PathStrokeType(1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 LfoShapeScreen::DragStep LfoShapeScreen::TrackDrag(juce::Point<int> position)

@@ -80,6 +80,9 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     void UpdateAfterChildrenLoading() override;
     void PaintOpenGLOverlay() override;
+    // In a software picture (a snapshot, or an editor without OpenGL) the same zero line, shade
+    // and curve are drawn here.
+    void PaintBackground(juce::Graphics& g) override;
     void LayoutChildren() override;
     void UpdateViewFromModel(int32_t paramId) override;
 
@@ -134,6 +137,9 @@ public:
     void DrawFrame(float w, float h);
 
     mutable std::mutex mStateLock;
+    // "fg-color" once taken as the curve's colour.
+    juce::Colour mCurveColour;
+    bool mCurveColourTaken = false;
 
 private:
     float ValueOf(int role);

@@ -34,7 +34,7 @@ IFilterScreen::IFilterScreen(const std::string& name, DeclarativeUI::IParameterC
                              const std::vector<int32_t>& ids, const std::vector<std::string>& names)
     : SmartComponent(name),
       IViewControlled(generator, ids, this),
-      mDbAxis(kDefaultDbMin, kDefaultDbMax, kLinearMapping, 0.0f)
+      mDbAxis(kDefaultDbMin, kDefaultDbMax, kLinearMapping, 0.0f), mBoundIds(ids)
 {
     SetWantsOpenGLOverlay(true);
     for (std::size_t i = 0; i < names.size() && i < ids.size(); ++i)
@@ -111,11 +111,22 @@ void IFilterScreen::LayoutChildren()
         mCurveDirty = true;
         mBuffersDirty = true;
     }
+    // The values as they stand when the view is laid out: a view opened after the last change
+    // shows them too.
+    UpdateViewFromModel(-1);
     repaint();
 }
 
 void IFilterScreen::UpdateViewFromModel(int32_t paramId)
 {
+    // A refresh of the whole view reads every bound parameter, as their changes would.
+    if (paramId == -1)
+    {
+        for (const int32_t id : mBoundIds)
+            if (id != -1)
+                UpdateViewFromModel(id);
+        return;
+    }
     const float v = NormalizedValueOf(paramId);
     bool dirty = false;
     {
@@ -229,7 +240,7 @@ void IFilterScreen::DrawGlowBuffers(float x, float h, float scale)
     DeclarativeUI::GLRenderContext& context = *GetRenderContext();
     const int w = mViewWidth;
     const int height = mViewHeight;
-    const juce::Colour fg = GetForegroundColour();
+    const juce::Colour fg = GetCurveColour();
     if (mGlowBuffer1 == nullptr)
     {
         mGlowBuffer1 = std::make_unique<juce::OpenGLFrameBuffer>();
@@ -289,7 +300,7 @@ void IFilterScreen::PaintOpenGLOverlay()
     const float h = static_cast<float>(mViewHeight);
     const float scale = GetRenderScale();
     PrepareFrameLocked();
-    const juce::Colour fg = GetForegroundColour();
+    const juce::Colour fg = GetCurveColour();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const bool glow = mDrawGlow;
@@ -303,7 +314,7 @@ void IFilterScreen::PaintOpenGLOverlay()
     GLDrawing::Batch line;
     line.mMode = GL_QUADS;
     line.mVertices = {0.0f, zero - 1.0f, x, zero - 1.0f, x, zero, 0.0f, zero};
-    line.mColours = {GetBackgroundColour()};
+    line.mColours = {GetReferenceLineColour()};
     GLDrawing::Emit(line);
 
     // The shade under the curve, strongest at the top of the view.
@@ -342,6 +353,79 @@ void IFilterScreen::PaintOpenGLOverlay()
     GLDrawing::DrawVertexArray(mCurveStrip, GL_TRIANGLE_STRIP, fg);
     if (mDrawShadows)
         GLDrawing::DrawEdgeShadow(x, h, 60.0f * scale, 30.0f * scale);
+}
+
+void IFilterScreen::UpdateAfterChildrenLoading()
+{
+    SmartComponent::UpdateAfterChildrenLoading();
+    if (mColoursTaken)
+        return;
+    mReferenceLineColour = GetBackgroundColour();
+    mCurveColour = GetForegroundColour();
+    mColoursTaken = true;
+    SetBackgroundColour(juce::Colour(kNoColour));
+    SetForegroundColour(juce::Colour(kNoColour));
+}
+
+juce::Colour IFilterScreen::GetReferenceLineColour() const
+{
+    return mColoursTaken ? mReferenceLineColour : GetBackgroundColour();
+}
+
+juce::Colour IFilterScreen::GetCurveColour() const
+{
+    return mColoursTaken ? mCurveColour : GetForegroundColour();
+}
+
+void IFilterScreen::PaintBackground(juce::Graphics& g)
+{
+    SmartComponent::PaintBackground(g);
+    // The live OpenGL frame draws the curve itself under this widget's cleared image.
+    if (WantsOpenGLOverlay() && PaintsIntoOpenGLImage(g))
+        return;
+    PaintResponse(g);
+}
+
+void IFilterScreen::PaintResponse(juce::Graphics& g)
+{
+    const std::lock_guard<std::mutex> lock(mStateLock);
+    if (mViewWidth <= 0 || mViewHeight <= 0)
+        return;
+    PrepareFrameLocked();
+    const std::size_t n = mFillPolygon.size() / 2;
+    // The polygon's points: the curve's, then the two bottom corners and its start again.
+    if (n < 5)
+        return;
+    const std::size_t points = n - 3;
+    const float h = static_cast<float>(mViewHeight);
+    // Drawing units are two a pixel across, y upwards from the bottom edge.
+    const auto at = [&](std::size_t i) {
+        return juce::Point<float>(0.5f * mFillPolygon[2 * i], h - mFillPolygon[2 * i + 1]);
+    };
+    // A point a pixel is as fine as a software picture shows; the OpenGL strip keeps two.
+    juce::Path curve;
+    curve.startNewSubPath(at(0));
+    for (std::size_t i = 2; i < points; i += 2)
+        curve.lineTo(at(i));
+    curve.lineTo(at(points - 1));
+    const juce::Colour fg = GetCurveColour();
+    juce::Path under(curve);
+    under.lineTo(static_cast<float>(mViewWidth), h + 20.0f);
+    under.lineTo(0.0f, h + 20.0f);
+    under.closeSubPath();
+    {
+        juce::Graphics::ScopedSaveState save(g);
+        g.reduceClipRegion(getLocalBounds());
+        g.setGradientFill(juce::ColourGradient(fg.withAlpha(static_cast<juce::uint8>(102)), 0.0f, 0.0f,
+                                               fg.withAlpha(static_cast<juce::uint8>(0)), 0.0f, 0.85f * h, false));
+        g.fillPath(under);
+        const float zero = std::round(h - mDbAxis.ToNormalized(0.0f) * h);
+        g.setColour(GetReferenceLineColour());
+        g.fillRect(0.0f, zero, static_cast<float>(mViewWidth), 1.0f);
+        g.setColour(fg);
+        g.strokePath(curve, juce::PathStrokeType(2.0f,
+                                                 juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
 }
 
 void IFilterScreen::OpenGLContextClosing()

@@ -54,6 +54,17 @@ public:
     void OpenGLContextClosing() override;
     void LayoutChildren() override;
     void UpdateViewFromModel(int32_t paramId) override;
+    // Takes "fg-color" as the curve's colour and "bg-color" as the 0 dB line's, and no longer as
+    // the widget's own fills: a widget paints its foreground colour over itself and its
+    // background under its OpenGL drawing, which would be a box of that colour hiding the curve.
+    void UpdateAfterChildrenLoading() override;
+    // In a software picture (a snapshot, or an editor without OpenGL) the same curve, shade and
+    // line are drawn here.
+    void PaintBackground(juce::Graphics& g) override;
+    // The software drawing of the response over the whole view.
+    void PaintResponse(juce::Graphics& g);
+    juce::Colour GetReferenceLineColour() const;
+    juce::Colour GetCurveColour() const;
 
     // One dB value per frequency into out (as long as frequencies, zeros on entry). Called
     // with mStateLock held.
@@ -105,6 +116,10 @@ public:
     bool mDragVertical = false;
     bool mDrawShadows = true;
     bool mDrawGlow = true;
+    // The colours once taken from "bg-color" and "fg-color" (until then those themselves).
+    juce::Colour mReferenceLineColour;
+    juce::Colour mCurveColour;
+    bool mColoursTaken = false;
 
 protected:
     // The normalized value of a bound parameter.
@@ -118,6 +133,8 @@ private:
     void ReleaseGlowBuffers();
     void DrawGlowBuffers(float x, float h, float scale);
 
+    // The bound ids, for a refresh of the whole view.
+    std::vector<int32_t> mBoundIds;
     // The view's size as the message thread last laid it out.
     int mViewWidth = 0;
     int mViewHeight = 0;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -67,6 +68,13 @@ std::unique_ptr<DeclarativeUI::SmartComponent> MultiModeBiquadScreen::Create(con
                                                           parameters.mNames, q);
     if (mode != nullptr)
         screen->ApplyMode(modeText);
+    // The Q range of the resonance's sweep, for a filter whose lowest resonance is flatter than
+    // the default 0.1 draws it (a ladder's open resonance reads as a Q near 0.7).
+    const float maximum = std::numeric_limits<float>::max();
+    const float qMin = Utils::GetAttribute<float>("q-min", request.mElement, nullptr, 0.1f, context.mNumericConstants, maximum);
+    const float qMax = Utils::GetAttribute<float>("q-max", request.mElement, nullptr, 15.0f, context.mNumericConstants, maximum);
+    if (qMin > 0.0f && qMin < qMax)
+        screen->mQMapping = ValueMapping(qMin, qMax, kExponentialMapping, 5.0f);
     ReadCommonAttributes(*screen, request.mElement, context);
     return screen;
 }
