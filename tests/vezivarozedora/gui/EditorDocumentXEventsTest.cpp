@@ -4,6 +4,7 @@
 // server (XTest). Parameters are fakes that tell their views of every change, as the
 // plug-in's do; the names the document binds get ids of their own here.
 #include "ParamControllerFakes.h"
+#include "StreamControllerFakes.h"
 #include "SliderWindowFixture.h"
 
 #include "common/TempDir.h"
@@ -48,7 +49,7 @@ constexpr int32_t kFirstOther = 1000;
 class EditorBuilder : public SolvaneTest::FakeBuilder
 {
 public:
-    explicit EditorBuilder(FakeGenerator& generator) : FakeBuilder(generator) {}
+    explicit EditorBuilder(SolvaneTest::StreamGenerator& generator) : FakeBuilder(generator), mStreams(generator) {}
     int32_t ParseIntAttribute(const std::string& component, const std::string& name, bool& internal) override
     {
         if (mParamNames.count(name) == 0)
@@ -66,6 +67,16 @@ public:
             else
                 for (int k = 0; k < param.mItems; ++k)
                     param.mValueNames.push_back(name + " " + std::to_string(k));
+            // The output scope reads a sample stream and the played notes' frequencies;
+            // with no engine here the stream resolves to none and the scope stays blank.
+            if (name == "ScopeStream")
+                mStreams.mStreamOf[id] = nullptr;
+            if (name == "ScopeFrequencies")
+            {
+                param.mDataParam = true;
+                param.mDataSize = 16 * 4;
+                param.mData.assign(param.mDataSize, 0);
+            }
             mGenerator.mParams[id] = param;
             mParamNames[name] = id;
         }
@@ -84,6 +95,7 @@ public:
     std::map<int32_t, std::vector<DeclarativeUI::IViewControlled*>> mViews;
 
 private:
+    SolvaneTest::StreamGenerator& mStreams;
     int32_t mNextId = kFirstOther;
 };
 
@@ -174,7 +186,7 @@ protected:
     {
     };
     LibraryPresets mPresets;
-    FakeGenerator mGenerator;
+    SolvaneTest::StreamGenerator mGenerator;
     EditorBuilder mBuilder{mGenerator};
     // The editor's root offers its zoom and about slots to the document's buttons.
     struct EditorRoot : DeclarativeUI::SmartComponent
