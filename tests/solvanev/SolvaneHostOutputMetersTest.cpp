@@ -1,5 +1,5 @@
 // The output meters of the editor's toolbar as JUCE's own VST 3 hosting shows them while the
-// instrument plays (tools/vst3-host --realtime --editor): a loud chord that clips lights both
+// instrument plays (tools/vst3-host --audio-thread --editor): a loud chord that clips lights both
 // lamps and fills the bars to the end in the clip colour; a quiet note fills them part way in
 // green and leaves the lamps out.
 #include "HostToolRun.h"
@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,8 +21,10 @@
 #ifdef SOLVANE_VST3_HOST_TOOL
 namespace
 {
-// Three frames a quarter second apart: on a loaded machine a late block can dip the level
-// a single frame shows.
+// Eight frames a fifth of a second apart: on a loaded machine a stalled message thread can
+// leave several frames in a row showing the bars falling.
+constexpr const char* kGrabTimes[] = {"1.0", "1.2", "1.4", "1.6", "1.8", "2.0", "2.2", "2.4"};
+
 struct Played
 {
     std::vector<SolvaneTest::Picture> mPictures;
@@ -35,10 +39,10 @@ Played Play(const std::string& events, const std::string& settings)
     const std::string eventsFile = (dir / "events.txt").string();
     SolvaneTest::WriteBytes(eventsFile, events);
     std::string grabs;
-    for (const char* t : {"1.7", "1.95", "2.2"})
+    for (const char* t : kGrabTimes)
         grabs += std::string(" --editor-event '") + t + " grab " + (dir / (std::string(t) + ".ppm")).string() + "'";
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        SOLVANE_VST3_HOST_TOOL, "--realtime --editor --events '" + eventsFile + "' " + settings + grabs +
+        SOLVANE_VST3_HOST_TOOL, "--audio-thread --editor --events '" + eventsFile + "' " + settings + grabs +
                                     " --tail 2.5 '" +
                                     SolvaneTest::PrivateBundle::Get().Path() + "' '" + (dir / "out.wav").string() + "'");
     Played played;
@@ -49,7 +53,7 @@ Played Play(const std::string& events, const std::string& settings)
         played.mScale = std::atof(run.mOutput.c_str() + at + 12) / 1500.0;
     if (const std::size_t at = run.mOutput.find("clipped "); at != std::string::npos)
         played.mClipped = std::atol(run.mOutput.c_str() + at + 8);
-    for (const char* t : {"1.7", "1.95", "2.2"})
+    for (const char* t : kGrabTimes)
         played.mPictures.push_back(SolvaneTest::ReadPpm((dir / (std::string(t) + ".ppm")).string()));
     return played;
 }
@@ -77,6 +81,25 @@ uint32_t At(const Played& p, int x, int y, uint32_t colour)
     return pixel;
 }
 
+// Where the bar of a colour ends in each frame, in the document's x (1100 when it shows none).
+std::string BarEnds(const Played& p, int y, uint32_t colour, int& longest)
+{
+    std::string ends;
+    longest = 1100;
+    for (const SolvaneTest::Picture& picture : p.mPictures)
+    {
+        int end = 1100;
+        for (int x = 1100; x <= 1260; ++x)
+            if (Near(SolvaneTest::PixelAt(picture, static_cast<int>(std::lround(x * p.mScale)),
+                                          static_cast<int>(std::lround(y * p.mScale))),
+                     colour))
+                end = x;
+        longest = std::max(longest, end);
+        ends += " " + std::to_string(end);
+    }
+    return ends;
+}
+
 constexpr uint32_t kGreen = 0x7CC46Au; // [C_ACC_FX]
 constexpr uint32_t kClip = 0xE0564Cu;  // [C_WARN]
 constexpr uint32_t kTrack = 0x2C323Cu; // [C_TRACK]
@@ -88,15 +111,23 @@ TEST(SolvaneHostOutputMeters, AClippingChordLightsTheLampsAQuietNoteDoesNot)
         GTEST_SKIP() << "no X display (the suites run under xvfb-run)";
     // In the status bar the bars span x 1100 .. 1260 at y 949 .. 957 (left) and 960 .. 968
     // (right); the lamps sit at x 1266 .. 1280 on the same rows.
-    const Played loud = Play("0.1 on 48 127\n0.1 on 55 127\n0.1 on 60 127\n0.1 on 64 127\n0.1 on 67 127\n", "--set VOLUME_GENERAL=1");
-    ASSERT_GT(loud.mPictures.back().mWidth, 0) << loud.mOutput;
-    ASSERT_GT(loud.mScale, 0.0) << loud.mOutput;
-    EXPECT_GT(loud.mClipped, 0) << loud.mOutput;
-    for (const int y : {953, 964})
+    // Also with the host's blocks longer than the meters' tick, where ticks fall between blocks.
+    const char* const kChord = "0.1 on 48 127\n0.1 on 55 127\n0.1 on 60 127\n0.1 on 64 127\n0.1 on 67 127\n";
+    for (const char* block : {"", "--block 4096 "})
     {
-        EXPECT_TRUE(Near(At(loud, 1273, y, kClip), kClip)) << std::hex << At(loud, 1273, y, kClip) << " lamp at y " << y;
-        EXPECT_TRUE(Near(At(loud, 1252, y, kClip), kClip))
-            << std::hex << At(loud, 1252, y, kClip) << " bar end at y " << y;
+        const Played loud = Play(kChord, std::string(block) + "--set VOLUME_GENERAL=1");
+        ASSERT_GT(loud.mPictures.back().mWidth, 0) << loud.mOutput;
+        ASSERT_GT(loud.mScale, 0.0) << loud.mOutput;
+        EXPECT_GT(loud.mClipped, 0) << loud.mOutput;
+        for (const int y : {953, 964})
+        {
+            EXPECT_TRUE(Near(At(loud, 1273, y, kClip), kClip))
+                << std::hex << At(loud, 1273, y, kClip) << " lamp at y " << y << " " << block;
+            int longest = 0;
+            const std::string ends = BarEnds(loud, y, kClip, longest);
+            std::printf("loud %s: the bar at y %d ends at%s\n", block, y, ends.c_str());
+            EXPECT_GE(longest, 1252) << "the bar at y " << y << " ends at" << ends << " " << block;
+        }
     }
 
     const Played quiet = Play("0.1 on 57 60\n", "");

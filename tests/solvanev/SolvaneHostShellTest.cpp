@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include <cstdio>
@@ -99,15 +101,19 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     // the look that shows it, and the drag waits until well after the hover delay.
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             std::string(kFilterAtRest) + "--editor --watch-edits --editor-event '0.6 move 650 328' --editor-event '2.6 drag 650 328 650 250' "
-             "--editor-event '3.8 move 300 598'" +
+             std::string(kFilterAtRest) + "--editor --watch-edits --editor-event '0.6 move 650 328' "
+             // The looks at the drag are taken with the button held: a release above the knob
+             // leaves it, which takes the bubble down.
+             "--editor-event '2.6 press 650 328' --editor-event '2.8 move 650 300' "
+             "--editor-event '3.2 move 650 270' --editor-event '3.6 move 650 250' "
+             "--editor-event '4.0 release 650 250' --editor-event '4.2 move 300 598'" +
                  Grab(bundle, "0.4", "before.ppm") + Grab(bundle, "0.68", "early1.ppm") +
                  Grab(bundle, "0.76", "early2.ppm") + Grab(bundle, "0.84", "early3.ppm") +
                  Grab(bundle, "1.3", "hovered1.ppm") + Grab(bundle, "1.8", "hovered2.ppm") +
-                 Grab(bundle, "2.3", "hovered3.ppm") + Grab(bundle, "2.9", "dragged1.ppm") +
-                 Grab(bundle, "3.2", "dragged2.ppm") + Grab(bundle, "3.5", "dragged3.ppm") +
-                 Grab(bundle, "4.6", "left.ppm") +
-                 " --note 0.1,45,4.8,100 --tail 0.2",
+                 Grab(bundle, "2.3", "hovered3.ppm") + Grab(bundle, "3.0", "dragged1.ppm") +
+                 Grab(bundle, "3.4", "dragged2.ppm") + Grab(bundle, "3.8", "dragged3.ppm") +
+                 Grab(bundle, "5.0", "left.ppm") +
+                 " --note 0.1,45,5.2,100 --tail 0.2",
              bundle.File("hover.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
@@ -154,10 +160,11 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     EXPECT_LT(SolvaneTest::ChangedPixels(before, *shown, 700, 290, 760, 356), 20);
     // The drag reached the host.
     const auto values = PluginValuesByEvent(run.mOutput);
-    const auto drag = values.find("2.6");
-    ASSERT_NE(drag, values.end()) << run.mOutput;
-    ASSERT_FALSE(drag->second.count("CUTOFF_FILTER") == 0) << run.mOutput;
-    EXPECT_GT(drag->second.at("CUTOFF_FILTER").back(), 0.6);
+    double cutoff = -1.0;
+    for (const char* move : {"2.8", "3.2", "3.6"})
+        if (const auto at = values.find(move); at != values.end() && at->second.count("CUTOFF_FILTER") != 0)
+            cutoff = std::max(cutoff, at->second.at("CUTOFF_FILTER").back());
+    EXPECT_GT(cutoff, 0.6) << run.mOutput;
 }
 
 // Three edits, then Undo three times from the toolbar: the plug-in sets them back one at a time,
@@ -286,7 +293,8 @@ TEST(SolvaneHostShell, SettingsHoldOverARestart)
         std::fclose(file);
     }
     const SolvaneTest::ToolRun second =
-        Host(bundle, "--editor --editor-event '0.5 click 818 19'" + Grab(bundle, "1.2", "reopened.ppm") +
+        Host(bundle, "--editor --editor-event '0.5 click 818 19'" + Grab(bundle, "1.2", "reopened1.ppm") +
+                         Grab(bundle, "1.8", "reopened2.ppm") + Grab(bundle, "2.4", "reopened3.ppm") +
                          " --events '" + events + "' --tail 0.3",
              bundle.File("second.wav"));
     ASSERT_EQ(second.mExit, 0) << second.mOutput;
@@ -298,11 +306,17 @@ TEST(SolvaneHostShell, SettingsHoldOverARestart)
     EXPECT_GT(onChannel2, 1e-2) << "channel 2 did not play";
     std::printf("restart: note on channel 1 rms %.5f, on channel 2 rms %.5f\n", onChannel1, onChannel2);
     EXPECT_NE(second.mOutput.find("editor open 900 x 585"), std::string::npos) << second.mOutput;
-    const SolvaneTest::Picture reopened = SolvaneTest::ReadPpm(bundle.File("reopened.ppm"));
-    ASSERT_EQ(reopened.mWidth, 900) << second.mOutput;
-    const uint32_t lamp = SolvaneTest::PixelAt(reopened, 727, 176);
-    EXPECT_TRUE(((lamp >> 8) & 0xFF) > 0x90 && (lamp & 0xFF) > 0x90 && ((lamp >> 16) & 0xFF) < 0x80)
-        << std::hex << lamp << " (the speech toggle is not lit)";
+    // A loaded machine may paint the settings panel after the first look.
+    bool lit = false;
+    uint32_t lamp = 0;
+    for (const char* name : {"reopened1.ppm", "reopened2.ppm", "reopened3.ppm"})
+    {
+        const SolvaneTest::Picture reopened = SolvaneTest::ReadPpm(bundle.File(name));
+        ASSERT_EQ(reopened.mWidth, 900) << second.mOutput;
+        lamp = SolvaneTest::PixelAt(reopened, 727, 176);
+        lit = lit || (((lamp >> 8) & 0xFF) > 0x90 && (lamp & 0xFF) > 0x90 && ((lamp >> 16) & 0xFF) < 0x80);
+    }
+    EXPECT_TRUE(lit) << std::hex << lamp << " (the speech toggle is not lit)";
 }
 namespace
 {
@@ -569,13 +583,17 @@ TEST(SolvaneHostShell, TipsOnAPresetWithoutTipsSaySo)
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle, "--editor" + Grab(bundle, "0.6", "before.ppm") + " --editor-event '0.8 click 774 26'" +
-                         Grab(bundle, "1.8", "tips.ppm") + " --tail 2.2",
+                         Grab(bundle, "1.8", "tips1.ppm") + Grab(bundle, "2.6", "tips2.ppm") + " --tail 2.8",
              bundle.File("tips.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const SolvaneTest::Picture before = SolvaneTest::ReadPpm(bundle.File("before.ppm"));
-    const SolvaneTest::Picture tips = SolvaneTest::ReadPpm(bundle.File("tips.ppm"));
-    ASSERT_EQ(tips.mWidth, 1200) << run.mOutput;
     ASSERT_EQ(before.mWidth, 1200) << run.mOutput;
+    // The later look when the first shows no veil yet: a loaded machine may paint it late.
+    SolvaneTest::Picture tips = SolvaneTest::ReadPpm(bundle.File("tips1.ppm"));
+    ASSERT_EQ(tips.mWidth, 1200) << run.mOutput;
+    if (SolvaneTest::BrightPixels(tips, 300, 375, 900, 405) <= 300)
+        tips = SolvaneTest::ReadPpm(bundle.File("tips2.ppm"));
+    ASSERT_EQ(tips.mWidth, 1200) << run.mOutput;
     // Veiled, the band is dark but for the notice's letters.
     EXPECT_GT(SolvaneTest::BrightPixels(tips, 300, 375, 900, 405), 300) << run.mOutput;
     EXPECT_GT(SolvaneTest::ChangedPixels(before, tips, 0, 100, 1200, 700), 200000) << "no veil";

@@ -24,6 +24,7 @@
 #include "platform/vst3/EventList.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 
 #include <algorithm>
 #include <array>
@@ -807,7 +808,20 @@ TEST(ControllerPreload, OutputLevelsFollowTheRenderedPeaksTickByTick)
     EXPECT_GE(sounding, 20) << "the note is heard";
     EXPECT_EQ(allocations, 0u) << "the audio side of the level feed allocates nothing";
 
-    // A tick with no block since the last one: nothing was heard, the levels read 0.
+    // A tick between two of the host's blocks (a large buffer, a late audio thread) keeps the
+    // levels: a steady note must not read as dips towards 0.
+    Read held;
+    Read last;
+    rig.Run([&] {
+        last = Read{c.GetParamValue(left), c.GetParamValue(right), tracerValue()};
+        c.PublishOutputLevels();
+        held = Read{c.GetParamValue(left), c.GetParamValue(right), tracerValue()};
+    });
+    EXPECT_GT(last.mLeft, 0.01f);
+    EXPECT_EQ(held.mLeft, last.mLeft);
+    EXPECT_EQ(held.mRight, last.mRight);
+    // No block for longer than the hold: the host stopped processing, the levels read 0.
+    std::this_thread::sleep_for(std::chrono::duration<double>(BaseController::kLevelHoldSeconds + 0.05));
     Read quiet;
     rig.Run([&] {
         c.PublishOutputLevels();

@@ -28,6 +28,7 @@
 #include "wrapperlib/src/actions/SlotParamActions.h"
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -275,7 +276,11 @@ public:
     // Message thread, every tick of the exchange timer: each slot's output peaks since the last
     // tick to its "OutputLevelL" and "OutputLevelR" parameters (linear, at most 1) and their larger
     // one to "OutputLevelHistory" (one float per tick), where the slot's description has them.
+    // A tick that falls between two of the host's blocks (large buffers, a late audio thread)
+    // leaves the levels as they are, so a steady sound reads steady; once no block has come for
+    // kLevelHoldSeconds the host has stopped processing and the levels fall to 0.
     void PublishOutputLevels();
+    static constexpr double kLevelHoldSeconds = 0.25;
     // An engine's value for a parameter of the slot, into the parameter when it differs (data
     // values always); a parameter the slot does not know is logged and dropped.
     void SendEngineValueToController(PlugInHandler& handler, uint32_t slot, int32_t localId, const ParamValue& value);
@@ -825,6 +830,9 @@ private:
     // Slot 0's "MultiCore" setting, refreshed whenever slot 0's processing lock is released.
     std::atomic<bool> mMultiCore{false};
     std::atomic<bool> mSampleRateWarningArmed{true};
+    // Message thread: per slot, the block count the levels were last taken at, and when.
+    std::array<uint32_t, kSlotCount> mLevelBlocksSeen{};
+    std::array<std::chrono::steady_clock::time_point, kSlotCount> mLevelBlockTime{};
 
     static SlotSwitchState MakeSlotSwitchState();
     // Message thread (or while processing is off): the fade rates of the rate.

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace Velmora::WrapperLib
 {
@@ -15,8 +16,18 @@ void BaseController::PublishOutputLevels()
         return;
     OutputLevelMeter& levels = mProcessDataManager->GetOutputLevels();
     static const char* const kLevelNames[OutputLevelMeter::kChannels] = {"OutputLevelL", "OutputLevelR"};
+    const auto now = std::chrono::steady_clock::now();
     for (uint32_t slot = 0; slot < kSlotCount && slot < OutputLevelMeter::kSlots; ++slot)
     {
+        const uint32_t blocks = levels.Blocks(slot);
+        if (blocks == mLevelBlocksSeen[slot] &&
+            now - mLevelBlockTime[slot] < std::chrono::duration<double>(kLevelHoldSeconds))
+            continue;
+        if (blocks != mLevelBlocksSeen[slot])
+        {
+            mLevelBlocksSeen[slot] = blocks;
+            mLevelBlockTime[slot] = now;
+        }
         float loudest = 0.0f;
         for (std::size_t channel = 0; channel < OutputLevelMeter::kChannels; ++channel)
         {

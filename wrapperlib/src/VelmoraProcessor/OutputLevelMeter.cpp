@@ -29,6 +29,13 @@ void OutputLevelMeter::Note(uint32_t slot, const float* const* outputs, int32_t 
         {
         }
     }
+    // After the peaks, so a reader that sees the count also finds the block's peaks.
+    mBlocks[slot].fetch_add(1, std::memory_order_release);
+}
+
+uint32_t OutputLevelMeter::Blocks(uint32_t slot) const noexcept
+{
+    return slot < kSlots ? mBlocks[slot].load(std::memory_order_acquire) : 0;
 }
 
 float OutputLevelMeter::Take(uint32_t slot, std::size_t channel) noexcept

@@ -21,8 +21,12 @@ public:
     void Note(uint32_t slot, const float* const* outputs, int32_t channels, int32_t frames) noexcept;
     // Message thread: the peak since the last call (0 after silence or no block), then cleared.
     float Take(uint32_t slot, std::size_t channel) noexcept;
+    // How many blocks the slot has noted so far (wrapping): a reader that sees no new block
+    // knows its tick fell between two of the host's blocks rather than on silence.
+    uint32_t Blocks(uint32_t slot) const noexcept;
 
 private:
     std::array<std::array<std::atomic<float>, kChannels>, kSlots> mPeaks{};
+    std::array<std::atomic<uint32_t>, kSlots> mBlocks{};
 };
 }
