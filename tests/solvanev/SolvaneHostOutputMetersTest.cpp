@@ -127,6 +127,16 @@ TEST(SolvaneHostOutputMeters, AClippingChordLightsTheLampsAQuietNoteDoesNot)
             const std::string ends = BarEnds(loud, y, kClip, longest);
             std::printf("loud %s: the bar at y %d ends at%s\n", block, y, ends.c_str());
             EXPECT_GE(longest, 1252) << "the bar at y " << y << " ends at" << ends << " " << block;
+            // While the chord plays on (the first five looks, to 1.8 s) the bar stays at the end:
+            // ticks between long blocks must not read as dips.
+            if (*block != '\0')
+                for (std::size_t i = 0; i < 5; ++i)
+                {
+                    const Played one{{loud.mPictures[i]}, loud.mScale, loud.mClipped, {}};
+                    int end = 0;
+                    BarEnds(one, y, kClip, end);
+                    EXPECT_GE(end, 1252) << "look " << i << ": the bar at y " << y << " ends at" << ends << " " << block;
+                }
         }
     }
 
