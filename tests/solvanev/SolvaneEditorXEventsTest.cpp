@@ -121,7 +121,9 @@ TEST(SolvaneEditorXEvents, DragOnCutoffIsOneGestureForTheHostAndIsHeard)
     const std::string notes = "--set CUTOFF_FILTER=0.5 --note 0.1,45,1.8,100 --tail 0.2";
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor --watch-edits --editor-event '0.6 drag 650 328 650 150' --editor-snapshot '" +
+             // The audio waits for the drag: on a loaded machine the message thread may run it
+             // after the window the brightness is measured in.
+             "--editor --audio-waits-for-editor --watch-edits --editor-event '0.6 drag 650 328 650 150' --editor-snapshot '" +
                  Snapshot("EditorSynthA80.png") + "' " + notes,
              dragged);
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -393,13 +395,14 @@ TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
         if (playing == "--audio-thread")
         {
             // A menu run in a loop of its own would hold the host's thread for as long as it
-            // shows (hundreds of ms); a loaded machine may wake the audio thread a few ms late.
+            // shows (over a second here); a machine under a CPU-bound load wakes the audio thread
+            // tens of ms late (59 ms seen).
             const std::size_t at = run.mOutput.find(" late by more than a block, worst ");
             ASSERT_NE(at, std::string::npos) << run.mOutput;
             const double worst =
                 std::atof(run.mOutput.c_str() + at + std::string(" late by more than a block, worst ").size());
             std::printf("%s: worst block %.1f ms late\n", playing.c_str(), worst);
-            EXPECT_LT(worst, 50.0) << run.mOutput;
+            EXPECT_LT(worst, 200.0) << run.mOutput;
         }
     }
 }

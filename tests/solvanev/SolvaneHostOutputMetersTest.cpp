@@ -22,7 +22,8 @@
 namespace
 {
 // Eight frames a fifth of a second apart: on a loaded machine a stalled message thread can
-// leave several frames in a row showing the bars falling.
+// leave several frames in a row showing the bars falling. The chord plays on for seconds after
+// the last, so a message thread that runs the looks late still sees it playing.
 constexpr const char* kGrabTimes[] = {"1.0", "1.2", "1.4", "1.6", "1.8", "2.0", "2.2", "2.4"};
 
 struct Played
@@ -43,7 +44,7 @@ Played Play(const std::string& events, const std::string& settings)
         grabs += std::string(" --editor-event '") + t + " grab " + (dir / (std::string(t) + ".ppm")).string() + "'";
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
         SOLVANE_VST3_HOST_TOOL, "--audio-thread --editor --events '" + eventsFile + "' " + settings + grabs +
-                                    " --tail 2.5 '" +
+                                    " --tail 6 '" +
                                     SolvaneTest::PrivateBundle::Get().Path() + "' '" + (dir / "out.wav").string() + "'");
     Played played;
     played.mOutput = run.mOutput;

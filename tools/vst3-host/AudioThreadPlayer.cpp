@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 namespace
@@ -41,6 +42,8 @@ void PlayBlocks(juce::AudioProcessor& p, const AudioThreadPlayer::Layout& l, con
     {
         const long long end = std::min(l.mFrames, frame + l.mBlock);
         const int frames = static_cast<int>(end - frame);
+        while (l.mHoldAt != nullptr && end > AudioThreadPlayer::HoldFrame(l.mHoldAt->load(std::memory_order_acquire), l.mRate))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const double lateMs =
             std::chrono::duration<double, std::milli>(Clock::now() - (started + Seconds(static_cast<double>(frame) / l.mRate)))
                 .count();
@@ -120,6 +123,12 @@ std::vector<float> AudioThreadPlayer::Play(juce::AudioProcessor& p, const Layout
 long long AudioThreadPlayer::ToFrame(double seconds, double rate)
 {
     return static_cast<long long>(std::llround(seconds * rate));
+}
+
+long long AudioThreadPlayer::HoldFrame(double seconds, double rate)
+{
+    // Past a year of frames is past any play.
+    return seconds * rate < 1e12 ? ToFrame(seconds, rate) : std::numeric_limits<long long>::max();
 }
 
 void AudioThreadPlayer::AddBlockMidi(juce::MidiBuffer& midi, const std::vector<const TimedEvent*>& events,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "EventList.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,6 +23,9 @@ public:
         int mChannels = 2; // the buffer handed to the plug-in
         int mOutputs = 2;  // of those, the plug-in's outputs
         long long mFrames = 0;
+        // When given, no block that ends past this time (s) is played until it moves on (the
+        // message thread moves it past each editor event it has run).
+        const std::atomic<double>* mHoldAt = nullptr;
     };
     using Apply = std::function<void(const TimedEvent&)>;
 
@@ -36,6 +41,8 @@ public:
 
     // The frame a time falls on.
     static long long ToFrame(double seconds, double rate);
+    // The frame of a hold's time; an infinite time (nothing to wait for) is past every frame.
+    static long long HoldFrame(double seconds, double rate);
     // Adds the MIDI events from next on that fall before end to a block starting at frame, each on
     // its own sample, and moves next past them. Both ways of playing fill their blocks with it.
     static void AddBlockMidi(juce::MidiBuffer& midi, const std::vector<const TimedEvent*>& events, size_t& next,

@@ -372,6 +372,14 @@ bool EditorWindow::Key(const std::string& key, std::string& error)
         error = "no key \"" + name + "\" on this display";
         return false;
     }
+    // A tap, not a held key: what the press sets off (a resize, say) can hold the message loop
+    // past the server's repeat delay on a loaded machine, and repeats would act again. The
+    // server's repeat setting is put back after the release.
+    XKeyboardState keyboard{};
+    XGetKeyboardControl(d, &keyboard);
+    const bool repeating = keyboard.global_auto_repeat == AutoRepeatModeOn;
+    if (repeating)
+        XAutoRepeatOff(d);
     for (KeySym m : modifiers)
         XTestFakeKeyEvent(d, XKeysymToKeycode(d, m), True, CurrentTime);
     XTestFakeKeyEvent(d, code, True, CurrentTime);
@@ -380,6 +388,8 @@ bool EditorWindow::Key(const std::string& key, std::string& error)
     XTestFakeKeyEvent(d, code, False, CurrentTime);
     for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
         XTestFakeKeyEvent(d, XKeysymToKeycode(d, *m), False, CurrentTime);
+    if (repeating)
+        XAutoRepeatOn(d);
     XSync(d, False);
     Pump(150);
     return true;

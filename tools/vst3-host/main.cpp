@@ -23,6 +23,7 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -66,6 +67,10 @@ const char* const kUsage =
     "                     the message thread runs the message loop and makes the settings and\n"
     "                     program changes at their times (those at time 0 before playing);\n"
     "                     notes stay on their samples\n"
+    "  --audio-waits-for-editor  with --audio-thread and --editor-event: the audio thread plays\n"
+    "                     no block past an editor event's time until that event has run, so what\n"
+    "                     the pointer does is heard from its time on even when a loaded machine\n"
+    "                     holds the message thread (blocks then come late)\n"
     "  --watch-edits      print every gesture and value change the host sees of a parameter,\n"
     "                     and whether the host itself or the plug-in made it (\"during\n"
     "                     program change\" while the host selects a program: either may have)\n"
@@ -129,6 +134,7 @@ struct Options
     std::string mSaveState;
     bool mRealtime = false;
     bool mAudioThread = false;
+    bool mAudioWaitsForEditor = false;
     bool mWatchEdits = false;
     bool mWatchTexts = false;
     bool mWatchRestarts = false;
@@ -359,6 +365,8 @@ bool Parse(int argc, char** argv, Options& o)
             o.mRealtime = true;
         else if (arg == "--audio-thread")
             o.mAudioThread = true;
+        else if (arg == "--audio-waits-for-editor")
+            o.mAudioWaitsForEditor = true;
         else if (arg == "--watch-edits")
             o.mWatchEdits = true;
         else if (arg == "--watch-texts")
@@ -419,6 +427,8 @@ bool Parse(int argc, char** argv, Options& o)
         return Usage("--editor-check wants --editor-snapshot");
     if (!o.mEditorEvents.empty() && (!o.mEditor || (!o.mRealtime && !o.mAudioThread)))
         return Usage("--editor-event wants --editor, and --realtime or --audio-thread");
+    if (o.mAudioWaitsForEditor && (!o.mAudioThread || o.mEditorEvents.empty()))
+        return Usage("--audio-waits-for-editor wants --audio-thread and --editor-event");
     if (o.mAudioThread && o.mRealtime)
         return Usage("--audio-thread and --realtime are two ways of playing live: give one");
     if (o.mAudioThread && o.mMidiOut)
@@ -670,7 +680,8 @@ std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Optio
                                        long long total, const std::vector<const TimedEvent*>& notes,
                                        const std::vector<const TimedEvent*>& settings,
                                        const std::function<void(const TimedEvent&)>& apply,
-                                       const std::function<void(double)>& betweenBlocks)
+                                       const std::function<void(double)>& betweenBlocks,
+                                       const std::atomic<double>* holdAt)
 {
     const auto toFrame = [&](double seconds) { return AudioThreadPlayer::ToFrame(seconds, o.mRate); };
     juce::AudioBuffer<float> buffer(channels, o.mBlock);
@@ -683,6 +694,14 @@ std::vector<float> PlayOnMessageThread(juce::AudioPluginInstance& p, const Optio
     const auto started = std::chrono::steady_clock::now();
     while (frame < total)
     {
+        // An editor event not yet run (it keeps its distance from the one before on the wall
+        // clock) holds the play at its time, so a look or a click never slips past a setting.
+        for (double hold = holdAt != nullptr ? holdAt->load() : 0.0; holdAt != nullptr && frame >= AudioThreadPlayer::HoldFrame(hold, o.mRate);
+             hold = holdAt->load())
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+            betweenBlocks(std::max(static_cast<double>(frame) / o.mRate, hold));
+        }
         // Settings due now go in before the block; a block ends where the next setting falls, so
         // each lands on its own sample.
         for (; nextSetting < settings.size() && toFrame(settings[nextSetting]->mTime) <= frame; ++nextSetting)
@@ -873,12 +892,32 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
                 std::printf("editor event failed: %s\n", keyError.c_str());
         }
     };
-    const std::function<void(double)> editorEvents = due.empty() ? std::function<void(double)>() : act;
+    // With --audio-waits-for-editor: the frame of the next event not yet run. An event that can
+    // not run (the editor closed, and it is not "open") holds nothing.
+    // Playing on the message thread the audio always waits so; the events' times are the play's.
+    std::atomic<double> holdAt{std::numeric_limits<double>::infinity()};
+    const bool holds = !due.empty() && (o.mAudioWaitsForEditor || !o.mAudioThread);
+    const auto moveHold = [&] {
+        const bool waits = nextEditorEvent < due.size() && (editor != nullptr || due[nextEditorEvent].mAction == "open");
+        holdAt.store(waits ? due[nextEditorEvent].mTime : std::numeric_limits<double>::infinity(),
+                     std::memory_order_release);
+    };
+    if (holds)
+        moveHold();
+    const std::function<void(double)> editorEvents =
+        due.empty() ? std::function<void(double)>()
+        : holds     ? std::function<void(double)>([&](double now) {
+              act(now);
+              moveHold();
+          })
+                    : std::function<void(double)>(act);
     if (o.mAudioThread)
-        interleaved = AudioThreadPlayer::Play(p, {o.mRate, o.mBlock, channels, outputs, total}, notes, settings, apply,
-                                              editorEvents);
+        interleaved = AudioThreadPlayer::Play(
+            p, {o.mRate, o.mBlock, channels, outputs, total, o.mAudioWaitsForEditor ? &holdAt : nullptr}, notes,
+            settings, apply, editorEvents);
     else
-        interleaved = PlayOnMessageThread(p, o, channels, outputs, total, notes, settings, apply, editorEvents);
+        interleaved = PlayOnMessageThread(p, o, channels, outputs, total, notes, settings, apply, editorEvents,
+                                          holds ? &holdAt : nullptr);
     // A loaded machine may play to the end before every editor event was due: the rest follow
     // in turn, each given time to land.
     while (nextEditorEvent < due.size() && (editor != nullptr || due[nextEditorEvent].mAction == "open"))
