@@ -84,13 +84,20 @@ public:
 
     bool Ok() const { return static_cast<bool>(mFactory); }
 
-    // "" when every value names a parameter the engine receives, else the first that does not.
+    // "" when every value names a parameter the engine receives or one of the macros' own (their
+    // positions and mappings), else the first that does neither.
     std::string Unknown(const PresetData& record) const
     {
+        constexpr uint32_t kMacroRoles =
+            ParameterDescriptor::kMappable | ParameterDescriptor::kIsMappingParam | ParameterDescriptor::kIsMappingAmount |
+            ParameterDescriptor::kIsMappingEnvelopeAmount | ParameterDescriptor::kIsMappingBaseValue |
+            ParameterDescriptor::kIsMappingTotalValue | ParameterDescriptor::kIsMappingMinimum |
+            ParameterDescriptor::kIsMappingMaximum | ParameterDescriptor::kIsMacroName;
         for (const auto& [name, value] : record.mValues)
         {
             const auto found = mDescriptors.find(name);
-            if (found == mDescriptors.end() || !found->second->mSendToEngine)
+            if (found == mDescriptors.end() ||
+                (!found->second->mSendToEngine && !found->second->HasMappingRole(kMacroRoles)))
                 return name;
         }
         return "";

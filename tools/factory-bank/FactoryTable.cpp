@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -74,13 +75,105 @@ void CheckEntry(const FactoryEntry& entry)
 }
 }
 
+std::string ResourcesFolderOf(const std::string& tablePath)
+{
+    return std::filesystem::absolute(tablePath).parent_path().parent_path().string();
+}
+
 float SynthModeValue(const std::string& mode)
 {
     return mode == "S5" ? 0.0f : mode == "VS" ? 0.5f : 1.0f;
 }
 
-std::vector<FactoryEntry> ReadFactoryTable(const std::string& path)
+namespace
 {
+// "PARAM A-B, PARAM A-B": up to four targets, each range two values from 0 to 1.
+FactoryMacro ReadMacro(int line, const std::string& value, const MacroVocabulary& vocabulary,
+                       const FactoryEntry& entry)
+{
+    FactoryMacro macro;
+    macro.mLine = line;
+    const auto space = value.find_first_of(" \t");
+    macro.mName = value.substr(0, space);
+    if (vocabulary.MacroIndex(macro.mName) < 0)
+    {
+        std::string names;
+        for (const FactoryMacro& d : vocabulary.Defaults())
+            names += (names.empty() ? "" : ", ") + d.mName;
+        Fail(line, "\"" + macro.mName + "\" is none of the macros (" + names + ")");
+    }
+    for (const FactoryMacro& other : entry.mMacros)
+        if (other.mName == macro.mName)
+            Fail(line, macro.mName + " has its targets already");
+    const std::vector<std::string> targets =
+        SplitList(space == std::string::npos ? std::string() : value.substr(space), ',');
+    if (targets.empty() || targets.size() > MacroVocabulary::kMappingsPerMacro)
+        Fail(line, macro.mName + ": one to four targets, \"PARAMETER FROM-TO\" each");
+    for (const std::string& text : targets)
+    {
+        std::istringstream stream(text);
+        MacroTarget target;
+        std::string range, rest;
+        stream >> target.mParam >> range >> rest;
+        const auto dash = range.find('-');
+        std::size_t usedFrom = 0, usedTo = 0;
+        bool number = dash != std::string::npos && rest.empty();
+        try
+        {
+            if (number)
+            {
+                target.mFrom = std::stof(range.substr(0, dash), &usedFrom);
+                target.mTo = std::stof(range.substr(dash + 1), &usedTo);
+            }
+        }
+        catch (const std::exception&)
+        {
+            number = false;
+        }
+        if (!number || usedFrom != dash || usedTo != range.size() - dash - 1)
+            Fail(line, "\"" + text + "\" is not PARAMETER FROM-TO");
+        if (!(target.mFrom >= 0.0f && target.mFrom <= 1.0f && target.mTo >= 0.0f && target.mTo <= 1.0f))
+            Fail(line, "\"" + text + "\": a range runs between values from 0 to 1");
+        const std::string refusal = vocabulary.RefuseTarget(target.mParam);
+        if (!refusal.empty())
+            Fail(line, macro.mName + ": " + refusal);
+        for (const MacroTarget& earlier : macro.mTargets)
+            if (earlier.mParam == target.mParam)
+                Fail(line, target.mParam + " is named twice");
+        macro.mTargets.push_back(target);
+    }
+    return macro;
+}
+
+// No parameter answers to two macros: the macros a preset names and the defaults it keeps.
+void CheckShared(const FactoryEntry& entry, const MacroVocabulary& vocabulary)
+{
+    std::map<std::string, std::string> owner;
+    for (const FactoryMacro& d : vocabulary.Defaults())
+    {
+        const FactoryMacro* macro = &d;
+        for (const FactoryMacro& own : entry.mMacros)
+            if (own.mName == d.mName)
+                macro = &own;
+        for (const MacroTarget& target : macro->mTargets)
+        {
+            const auto [at, fresh] = owner.emplace(target.mParam, macro->mName);
+            if (!fresh)
+                Fail(macro->mLine != 0 ? macro->mLine : entry.mLine,
+                     entry.mName + ": " + target.mParam + " answers to " + at->second + " and " + macro->mName);
+        }
+    }
+}
+}
+
+std::vector<FactoryEntry> ReadFactoryTable(const std::string& path, const std::string& resourcesFolder)
+{
+    const MacroVocabulary* vocabulary = nullptr;
+    const auto macros = [&]() -> const MacroVocabulary& {
+        if (vocabulary == nullptr)
+            vocabulary = &MacroVocabulary::ForResources(resourcesFolder.empty() ? ResourcesFolderOf(path) : resourcesFolder);
+        return *vocabulary;
+    };
     std::ifstream file(path);
     if (!file)
         throw std::runtime_error("cannot read " + path);
@@ -89,8 +182,11 @@ std::vector<FactoryEntry> ReadFactoryTable(const std::string& path)
     std::string text;
     int line = 0;
     auto finish = [&] {
-        if (!entries.empty())
-            CheckEntry(entries.back());
+        if (entries.empty())
+            return;
+        CheckEntry(entries.back());
+        if (!entries.back().mMacros.empty())
+            CheckShared(entries.back(), macros());
     };
     while (std::getline(file, text))
     {
@@ -147,6 +243,8 @@ std::vector<FactoryEntry> ReadFactoryTable(const std::string& path)
             entry.mDesigner = value;
         else if (key == "comment")
             entry.mComment = value;
+        else if (key == "macro")
+            entry.mMacros.push_back(ReadMacro(line, value, macros(), entry));
         else if (key == "flags")
             entry.mFlags = SplitList(value, ',');
         else if (key == "like")

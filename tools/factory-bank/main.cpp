@@ -1,10 +1,13 @@
 // factory-bank: the instrument's factory presets written from their text table.
 //
-//   factory-bank TABLE PRESETS-FOLDER
+//   factory-bank TABLE PRESETS-FOLDER [RESOURCES-FOLDER]
 //
 // Every preset of the table becomes a file of bank "Factory" under PRESETS-FOLDER/Solvane V3/
 // Factory/, written through the preset record's writer with no clock or machine in it, so two runs
-// give the same bytes. Files of that bank that the table no longer names are removed.
+// give the same bytes. Files of that bank that the table no longer names are removed. A preset
+// that names macros of its own carries all four macros' mappings, the others the defaults of the
+// mapping file; the description and the mapping file are read from RESOURCES-FOLDER (by default
+// the parent of the table's folder).
 
 #include "FactoryTable.h"
 
@@ -24,10 +27,12 @@ namespace
 constexpr const char* kProduct = "Solvane V3";
 constexpr const char* kBank = "Factory";
 
-PresetData Record(const FactoryEntry& entry)
+PresetData Record(const FactoryEntry& entry, const std::string& resources)
 {
     PresetData record;
     record.mValues = entry.mValues;
+    if (!entry.mMacros.empty())
+        MacroVocabulary::ForResources(resources).WriteMacros(entry.mMacros, record.mValues, record.mStringValues);
     if (!record.mValues.count("SYNTH_MODE"))
         record.mValues["SYNTH_MODE"] = SynthModeValue(entry.mMode);
     auto& id = record.mId;
@@ -53,20 +58,21 @@ PresetData Record(const FactoryEntry& entry)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::cerr << "usage: factory-bank TABLE PRESETS-FOLDER\n";
+        std::cerr << "usage: factory-bank TABLE PRESETS-FOLDER [RESOURCES-FOLDER]\n";
         return 2;
     }
     try
     {
-        const std::vector<FactoryEntry> entries = ReadFactoryTable(argv[1]);
+        const std::string resources = argc == 4 ? std::string(argv[3]) : ResourcesFolderOf(argv[1]);
+        const std::vector<FactoryEntry> entries = ReadFactoryTable(argv[1], resources);
         const fs::path bank = fs::path(argv[2]) / kProduct / "Factory" / kBank;
         fs::create_directories(bank);
         std::set<std::string> written;
         for (const FactoryEntry& entry : entries)
         {
-            PresetData record = Record(entry);
+            PresetData record = Record(entry, resources);
             const fs::path file = bank / entry.mName;
             if (!PresetData::WritePresetFile(file.string(), record))
             {
