@@ -144,6 +144,9 @@ void ResultListHeader::ShowCaret(ChoiceSelector& column)
     const std::string caret = column.mInvertedOrder ? kCaretUp : kCaretDown;
     column.mSortButton->SetText(caret);
     column.mSortButton->SetTextOn(caret);
+    // A button the document made an icon shows its icon text, not its text.
+    if (!column.mSortButton->GetIcon().mIconText.empty())
+        column.mSortButton->SetIconText(caret);
     column.mSortButton->repaint();
 }
 
