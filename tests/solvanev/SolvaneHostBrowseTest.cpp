@@ -9,6 +9,7 @@
 #include "HostToolRun.h"
 #include "PpmPicture.h"
 #include "SolvanePluginHost.h"
+#include "common/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #if defined(SOLVANE_VST3_HOST_TOOL) && defined(SOLVANE_PRESETDB_TOOL)
 namespace
@@ -299,6 +301,68 @@ TEST_F(SolvaneHostBrowse, ATypeShowsItsSubtypesAndBothNarrowTheRows)
     EXPECT_GT(ListChanged(all, type), 500) << "the type narrows the rows";
     EXPECT_GT(ListChanged(type, subtype), 500) << "the sub-type narrows them again";
     EXPECT_GT(ListText(subtype), 300) << "rows of that sub-type remain";
+}
+
+// The column titles above the rows sort them: the first click on NAME reverses the order (its
+// caret at x 315 .. 331, y 160 .. 176 flips), a second click brings the first order back, and
+// TYPE sorts by type. NAME is at (294, 168), TYPE at (466, 168).
+TEST_F(SolvaneHostBrowse, AColumnTitleSortsTheRowsAndASecondClickReversesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(Corpus(500));
+    const OwnBundle& bundle = mBundle;
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor" + Event("1 click 569 59") + Grab(bundle, "20", "all.ppm") + Event("21 click 294 168") +
+                 Grab(bundle, "27", "reversed.ppm") + Event("28 click 294 168") + Grab(bundle, "34", "again.ppm") +
+                 Event("35 click 466 168") + Grab(bundle, "41", "type.ppm") + " --note 0.1,45,42,1 --tail 0.2",
+             bundle.File("sort.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+    const SolvaneTest::Picture all = picture("all.ppm");
+    const SolvaneTest::Picture reversed = picture("reversed.ppm");
+    const SolvaneTest::Picture again = picture("again.ppm");
+    const SolvaneTest::Picture type = picture("type.ppm");
+    for (const SolvaneTest::Picture* p : {&all, &reversed, &again, &type})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    EXPECT_GT(ListText(all), 1500) << "the list shows rows";
+    EXPECT_GT(ListChanged(all, reversed), 500) << "NAME reverses the order";
+    EXPECT_GT(SolvaneTest::ChangedPixels(all, reversed, 315, 160, 331, 176), 10) << "the caret flips";
+    // The list keeps the current preset in view, so the first order need not come back at the
+    // same scroll position.
+    EXPECT_GT(ListChanged(reversed, again), 500) << "a second click gives the first order back";
+    EXPECT_LT(SolvaneTest::ChangedPixels(all, again, 315, 160, 331, 176), 5) << "with its first caret";
+    EXPECT_GT(ListChanged(again, type), 500) << "TYPE sorts by type";
+    EXPECT_GT(ListText(type), 1500);
+}
+
+// "Export bank" in a user bank's menu ("Bank 001" at (56, 361), its menu's export entry at
+// (122, 430)) opens the save dialog in the documents folder with the bank's file name proposed;
+// Return writes the archive there.
+TEST_F(SolvaneHostBrowse, AUserBanksMenuExportsItIntoTheFileTheDialogProposes)
+{
+    ASSERT_NO_FATAL_FAILURE(Corpus(500));
+    const OwnBundle& bundle = mBundle;
+    const std::filesystem::path home = std::filesystem::path(bundle.File("home"));
+    std::filesystem::create_directories(home / "Documents");
+    const SolvaneTest::ScopedEnv ownHome("HOME", home.string());
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor" + Event("1 click 569 59") + Event("12 rightclick 56 361") + Grab(bundle, "15", "menu.ppm") +
+                 Event("16 click 122 430") + Grab(bundle, "20", "dialog.ppm") + Event("21 key Return") +
+                 " --note 0.1,45,26,1 --tail 0.2",
+             bundle.File("export.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Picture menu = SolvaneTest::ReadPpm(bundle.File("menu.ppm"));
+    const SolvaneTest::Picture dialog = SolvaneTest::ReadPpm(bundle.File("dialog.ppm"));
+    ASSERT_EQ(menu.mWidth, 1200) << run.mOutput;
+    ASSERT_EQ(dialog.mWidth, 1200) << run.mOutput;
+    EXPECT_GT(SolvaneTest::BrightPixels(menu, 40, 420, 240, 440), 40) << "the menu offers the export";
+    std::vector<std::string> written;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(home / "Documents"))
+        written.push_back(entry.path().filename().string());
+    ASSERT_EQ(written.size(), 1u) << run.mOutput;
+    EXPECT_EQ(written[0].rfind("Solvane V3_Bank_Bank 001_", 0), 0u) << written[0];
+    EXPECT_GT(std::filesystem::file_size(home / "Documents" / written[0]), 1000u);
 }
 
 #endif

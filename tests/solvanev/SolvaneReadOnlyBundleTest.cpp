@@ -1,8 +1,10 @@
 // The installed bundle is never written: a root-owned copy without write bits loads and plays for
-// an ordinary user, each user keeps data of their own, and a bundle an older build wrote into
-// gives its data to the data folder once.
+// an ordinary user, each user keeps data of their own, a bundle an older build wrote into
+// gives its data to the data folder once, and a musician's like, loaded preset and chosen
+// column come back in the next session.
 
 #include "HostToolRun.h"
+#include "PpmPicture.h"
 #include "SolvanePluginHost.h"
 
 #include "common/FileBytes.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -228,3 +231,77 @@ TEST(SolvaneReadOnlyBundle, WithoutADataFolderItStillPlaysAndLeavesNothingBehind
     for (const fs::directory_entry& entry : fs::directory_iterator(tmp))
         EXPECT_EQ(entry.path().filename().string().rfind("Velmora-session-", 0), std::string::npos) << entry.path();
 }
+
+#if defined(SOLVANE_PRESETDB_TOOL)
+namespace
+{
+// The tool with its editor on a screen of its own, as the user whose home is given.
+ToolRun PlayWithEditor(const CopiedBundle& bundle, const fs::path& home, const std::string& arguments)
+{
+    return SolvaneTest::RunHostToolOnOwnScreen(
+        "env", 240, "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' '" +
+                   SOLVANE_VST3_HOST_TOOL + "' --realtime --editor " + arguments + " '" + bundle.Bundle().string() +
+                   "' '" + (home / "out.wav").string() + "'");
+}
+
+std::string At(const char* time, const std::string& action)
+{
+    return std::string(" --editor-event '") + time + " " + action + "'";
+}
+}
+
+// As a new user meets the read-only install: in BROWSE (the tab at (569, 59)) a heart on the first
+// row (256, 192), a double click loading the second (400, 215), the third column switched to the
+// bank through its selector (725, 168) and its menu (756, 211); the session saved, the next one
+// opens with the heart, the preset and the column back, and nothing was written into the bundle.
+TEST(SolvaneReadOnlyBundle, ALikeALoadedPresetAndTheChosenColumnComeBackInTheNextSession)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    CopiedBundle bundle;
+    const fs::path home = bundle.Home("home", 0);
+    const fs::path presets = home / "data/Velmora/Solvane V3/preset";
+    fs::create_directories(presets);
+    ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets.string() +
+                           "' 500 > /dev/null")
+                              .c_str()),
+              0);
+    bundle.SetWriteBits(false);
+    const auto mark = fs::file_time_type::clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    const fs::path state = home / "session.state";
+    const ToolRun first = PlayWithEditor(
+        bundle, home,
+        At("1", "click 569 59") + At("12", "grab " + (home / "first.ppm").string()) + At("13", "click 256 192") +
+            At("16", "doubleclick 400 215") + At("21", "click 725 168") + At("23", "click 756 211") +
+            At("27", "grab " + (home / "changed.ppm").string()) + " --save-state '" + state.string() +
+            "' --note 0.1,45,28,1 --tail 0.2");
+    ASSERT_EQ(first.mExit, 0) << first.mOutput;
+    const ToolRun next = PlayWithEditor(bundle, home,
+                                        At("1", "click 569 59") + At("14", "grab " + (home / "back.ppm").string()) +
+                                            " --load-state '" + state.string() + "' --note 0.1,45,15,1 --tail 0.2");
+    ASSERT_EQ(next.mExit, 0) << next.mOutput;
+
+    const SolvaneTest::Picture before = SolvaneTest::ReadPpm((home / "first.ppm").string());
+    const SolvaneTest::Picture changed = SolvaneTest::ReadPpm((home / "changed.ppm").string());
+    const SolvaneTest::Picture back = SolvaneTest::ReadPpm((home / "back.ppm").string());
+    for (const SolvaneTest::Picture* p : {&before, &changed, &back})
+        ASSERT_EQ(p->mWidth, 1200) << first.mOutput << next.mOutput;
+    // The third column's title (DESIGNER, then BANK), left of its sort caret; the session sorted
+    // by it, which the next one does not keep, so its colour is the other columns' again.
+    EXPECT_GT(SolvaneTest::ChangedPixels(before, changed, 620, 158, 698, 178), 30) << "the column changed";
+    EXPECT_GT(SolvaneTest::ChangedPixels(before, back, 620, 158, 698, 178), 30) << "the chosen column is back";
+    // The preset strip's name.
+    EXPECT_GT(SolvaneTest::ChangedPixels(before, changed, 672, 48, 955, 70), 30) << "the preset loaded";
+    EXPECT_LT(SolvaneTest::ChangedPixels(changed, back, 672, 48, 955, 70), 10) << "the loaded preset is back";
+    // The hearts' column of the rows.
+    EXPECT_LT(SolvaneTest::BrightPixels(before, 240, 185, 272, 590), 10) << "no heart at first";
+    EXPECT_GT(SolvaneTest::BrightPixels(back, 240, 185, 272, 590), 40) << "the heart is back";
+
+    const std::set<std::string> newer = bundle.NewerThan(mark);
+    EXPECT_TRUE(newer.empty()) << *newer.begin();
+    EXPECT_FALSE(fs::exists(bundle.Contents() / "tmp"));
+    EXPECT_FALSE(fs::exists(bundle.Contents() / "preset/db.db3"));
+}
+#endif

@@ -5,6 +5,7 @@
 
 #include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/ResultListFeedback.h"
 
 #include <functional>
 
@@ -89,6 +90,49 @@ TEST(ResultListOrder, HeaderClicksMoveTheSortsAndStoreTheirPreferences)
         EXPECT_EQ(manager.mStored, c.preferences);
         // The stored request is the one the rows came from.
         EXPECT_EQ(controller->GetModel().GetRows().size(), 1u);
+    }
+}
+
+// The header's flag reaches the controller as the direction: a column's flag starts set (the
+// order the rows come in), so the first click on the sorting column clears it and reverses the
+// rows, and another column sorts in its own flag's order.
+TEST(ResultListOrder, TheHeadersFlagIsTheAscendingOrderOfTheRows)
+{
+    BrowserRig rig;
+    for (const char* name : {"Beta", "Alpha", "Gamma"})
+        rig.Preset("User", "Bank", name);
+    PrefsManager manager;
+    auto controller = rig.Make(&manager);
+    controller->InitFilterControllers(false);
+    ResultListHeader::IListener& header = controller->GetResultListFeedback();
+    const auto names = [&] {
+        std::vector<std::string> shown;
+        for (const PresetRow& row : controller->GetModel().GetRows())
+            shown.push_back(row.mId.mName);
+        return shown;
+    };
+    struct Case
+    {
+        std::size_t mColumn;
+        bool mFlag;
+        int32_t mSort;
+        std::vector<std::string> mRows;
+    };
+    const Case cases[] = {
+        {0, true, kSortName, {"Alpha", "Beta", "Gamma"}},
+        {0, false, kSortName, {"Gamma", "Beta", "Alpha"}},
+        {0, true, kSortName, {"Alpha", "Beta", "Gamma"}},
+        // One type for all: the name, second, keeps its ascending order.
+        {1, true, kSortType, {"Alpha", "Beta", "Gamma"}},
+        {1, false, kSortType, {"Alpha", "Beta", "Gamma"}},
+    };
+    for (const Case& c : cases)
+    {
+        header.OnSortChanged(c.mColumn, 0, c.mFlag);
+        const FilterRequest& request = controller->GetFilterRequest();
+        EXPECT_EQ(request.mSortColumn, c.mSort) << c.mColumn << " " << c.mFlag;
+        EXPECT_EQ(request.mSortDescending, !c.mFlag) << c.mColumn << " " << c.mFlag;
+        EXPECT_EQ(names(), c.mRows) << c.mColumn << " " << c.mFlag;
     }
 }
 

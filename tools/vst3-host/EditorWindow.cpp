@@ -221,7 +221,7 @@ void EditorWindow::WakeOnPump()
     gWakeRoot = peer != nullptr ? static_cast<::Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle())) : 0;
 }
 
-void EditorWindow::MoveAndButton(int x, int y, bool down, int pumpMs)
+void EditorWindow::MoveAndButton(int x, int y, bool down, int pumpMs, unsigned int button)
 {
     WakeOnPump();
     ::Display* d = mDisplay->mConnection;
@@ -229,7 +229,7 @@ void EditorWindow::MoveAndButton(int x, int y, bool down, int pumpMs)
     XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
     XSync(d, False);
     Pump(80);
-    XTestFakeButtonEvent(d, 1, down ? True : False, CurrentTime);
+    XTestFakeButtonEvent(d, button, down ? True : False, CurrentTime);
     XSync(d, False);
     Pump(pumpMs);
 }
@@ -258,6 +258,12 @@ void EditorWindow::Click(int x, int y)
 {
     MoveAndButton(x, y, true, 80);
     MoveAndButton(x, y, false, 150);
+}
+
+void EditorWindow::RightClick(int x, int y)
+{
+    MoveAndButton(x, y, true, 80, 3);
+    MoveAndButton(x, y, false, 150, 3);
 }
 
 void EditorWindow::DoubleClick(int x, int y)

@@ -87,7 +87,7 @@ const char* const kUsage =
     "                     (with --realtime or --audio-thread it stays open for the whole play)\n"
     "  --editor-event \"T ACTION ...\"  with --editor, and --realtime or --audio-thread: at T s\n"
     "                     play, the X server's pointer or keyboard acts on the editor, at points\n"
-    "                     of the editor's window: \"T click X Y\", \"T doubleclick X Y\",\n"
+    "                     of the editor's window: \"T click X Y\", \"T rightclick X Y\", \"T doubleclick X Y\",\n"
     "                     \"T press X Y\" and \"T release X Y\" (button 1 held between them),\n"
     "                     \"T move X Y\" (the pointer goes there, no button held: a hover),\n"
     "                     \"T drag X1 Y1 X2 Y2\" (button 1 held; \"T shift+drag ...\", \"T ctrl+drag ...\"\n"
@@ -203,7 +203,7 @@ bool ForInstance(const Options& common, int instance, Options& o, std::string& e
     return true;
 }
 
-// "T click X Y", "T doubleclick X Y", "T press X Y", "T release X Y", "T drag X1 Y1 X2 Y2",
+// "T click X Y", "T rightclick X Y", "T doubleclick X Y", "T press X Y", "T release X Y", "T drag X1 Y1 X2 Y2",
 // "T wheel X Y N", "T key NAME", "T grab FILE", "T close" or "T open".
 bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std::string& error)
 {
@@ -231,7 +231,8 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
         return false;
     }
     std::size_t count = 0;
-    if (event.mAction == "click" || event.mAction == "doubleclick" || event.mAction == "press" ||
+    if (event.mAction == "click" || event.mAction == "rightclick" || event.mAction == "doubleclick" ||
+        event.mAction == "press" ||
         event.mAction == "release" || event.mAction == "move")
         count = 2;
     else if (event.mAction == "drag")
@@ -268,7 +269,7 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     }
     else
     {
-        error = "unknown editor event (click, doubleclick, press, release, move, drag, wheel, key, grab, close or "
+        error = "unknown editor event (click, rightclick, doubleclick, press, release, move, drag, wheel, key, grab, close or "
                 "open): " + text;
         return false;
     }
@@ -859,6 +860,8 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
             }
             else if (e.mAction == "click")
                 editor->Click(n[0], n[1]);
+            else if (e.mAction == "rightclick")
+                editor->RightClick(n[0], n[1]);
             else if (e.mAction == "doubleclick")
                 editor->DoubleClick(n[0], n[1]);
             else if (e.mAction == "press")

@@ -1,12 +1,14 @@
 // The preset strip over a seeded presets folder: quick steps load only the last choice, the
 // heart likes the row, Save writes over a user preset and sends a factory preset or a refused
 // name to the save popup, load errors and deletions say what happened, long names are cut
-// between characters, and the tool windows' places on a user area.
+// between characters, the tool windows' places on a user area, and a bank exported to an
+// archive.
 #include "ButtonWidgetTestSupport.h"
 #include "MessagePopupDocument.h"
 #include "vezivarozedora/PresetBrowserRig.h"
 
 #include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
@@ -17,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -390,4 +394,79 @@ TEST(BrowserToolbarPreset, ToolWindowsTakeTheirShareOfTheUserArea)
         EXPECT_EQ(BrowserToolbarPreset::SoundDesignWindowBounds(c.mWidth, c.mHeight), c.mSoundDesign) << c.mWidth;
         EXPECT_EQ(BrowserToolbarPreset::TutoEditorWindowBounds(c.mWidth, c.mHeight), c.mTutoEditor) << c.mWidth;
     }
+}
+
+// "Export bank" of a bank's menu: the save dialog proposes the instrument, the bank and the
+// minute in the last folder; the archive holds the bank's user presets; a cancelled dialog
+// writes nothing and a failed write says so.
+TEST(BrowserToolbarPreset, ABankIsExportedToTheArchiveTheDialogNames)
+{
+    ToolbarRig t({{"User", "Mine1"}, {"User", "Mine2"}, {"Factory", "Fact"}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    t.LoadRow("Mine1");
+    const std::filesystem::path out = t.rig.temp.Path() / "exports";
+    std::filesystem::create_directories(out);
+    t.Bar().SetLastFolder(juce::File(out.string()));
+
+    std::tm minute{};
+    minute.tm_year = 2026 - 1900;
+    minute.tm_mon = 0;
+    minute.tm_mday = 31;
+    minute.tm_hour = 14;
+    minute.tm_min = 5;
+    minute.tm_isdst = -1;
+    EXPECT_EQ(BrowserToolbarPreset::ExportDateText(std::mktime(&minute)), "20260131_14h05");
+
+    struct Asked
+    {
+        std::string mTitle, mPattern;
+        juce::File mProposed;
+    };
+    std::vector<Asked> asked;
+    juce::File answer;
+    t.Bar().SetSaveChooser([&](const std::string& title, const juce::File& proposed, const std::string& pattern,
+                               std::function<void(const juce::File&)> done) {
+        asked.push_back({title, pattern, proposed});
+        // While the dialog is open the popup says the export waits for it.
+        EXPECT_EQ(t.Message().GetTitle(), "Export Bank");
+        EXPECT_EQ(t.Message().GetMessage(), "Exporting, please wait . . .");
+        done(answer);
+    });
+
+    // Cancelled: nothing written, the popup closed, the folder kept.
+    t.Bar().ExportBank("Mine");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mTitle, "Export Bank User/Mine");
+    EXPECT_EQ(asked[0].mPattern, t.Bar().GetPresetFileFilter());
+    EXPECT_EQ(asked[0].mProposed.getParentDirectory().getFullPathName().toStdString(), out.string());
+    const std::string proposed = asked[0].mProposed.getFileName().toStdString();
+    const std::string head =
+        Preset::InstrumentTable::GetInstrumentNameById(Preset::InstrumentTable::kOwnInstrumentId) + "_Bank_Mine_";
+    EXPECT_EQ(proposed.rfind(head, 0), 0u) << proposed;
+    EXPECT_EQ(proposed.size(), head.size() + std::string("20260131_14h05").size()) << proposed;
+    EXPECT_FALSE(t.Message().isVisible());
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+
+    // Chosen: the archive holds the bank's two user presets, and its folder is the next start.
+    const std::filesystem::path elsewhere = t.rig.temp.Path() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    answer = juce::File((elsewhere / "mine.bank").string());
+    t.Bar().ExportBank("Mine");
+    ASSERT_TRUE(std::filesystem::exists(elsewhere / "mine.bank"));
+    EXPECT_FALSE(t.Message().isVisible());
+    EXPECT_EQ(t.Bar().GetLastFolder().getFullPathName().toStdString(), elsewhere.string());
+    std::vector<PresetData> back;
+    ASSERT_TRUE(t.manager.ImportBundle((elsewhere / "mine.bank").string(), back));
+    std::vector<std::string> names;
+    for (const PresetData& record : back)
+        names.push_back(record.mId.mName);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Mine1", "Mine2"}));
+
+    // A place that cannot be written: the popup says the bank was not exported.
+    answer = juce::File((t.rig.temp.Path() / "no such folder" / "x.bank").string());
+    t.Bar().ExportBank("Mine");
+    EXPECT_TRUE(t.Message().isVisible());
+    EXPECT_EQ(t.Message().GetTitle(), "Error");
+    EXPECT_EQ(t.Message().GetMessage(), "An error occured while exporting the bank.");
 }

@@ -17,6 +17,7 @@
 #include "vezivarozedora/src/PresetBrowser/ResultListFeedback.h"
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartFilledComponent.h"
+#include "vezivarozedora/src/PresetBrowser/ValueInfoBubble.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 
 #include <gtest/gtest.h>
@@ -455,4 +456,50 @@ TEST_F(PresetBrowserPage, BoundBankAndTypeViewsChooseThroughTheirFilters)
     EXPECT_TRUE(listed().empty());
     EXPECT_TRUE(packs->GetSelectedNames().empty());
     EXPECT_TRUE(types->GetSelectedNames().empty());
+}
+
+// A type rested on shows its bubble beside its item: the name and its description, right of an
+// item inside its row and left of the last one; a value without description or picture shows none.
+TEST_F(PresetBrowserPage, ARestedOnTypeShowsItsDescriptionBesideIt)
+{
+    PB::SmartFilledController& typesFilter = mController->GetTypesController();
+    ASSERT_EQ(mController->GetModel().GetDatabase().Execute(
+                  "INSERT INTO Descriptions (table_display_name, name, description) VALUES (?, 'Bass', ?)",
+                  {typesFilter.GetTitle(), "Low and round, under the chords"}),
+              0);
+    mController->InitFilterControllers(false);
+    ASSERT_TRUE(BuildBound()) << mBuilder->GetErrorText();
+    auto* types = dynamic_cast<PB::SmartFilledTypes*>(mBuilder->GetComponent("List Types Filter"));
+    ASSERT_NE(types, nullptr);
+    const auto item = [&](const std::string& text) -> EditableButton* {
+        for (std::size_t i = 0; i < types->GetShownCount(); ++i)
+            if (EditableButton* found = types->GetItem(i); found != nullptr && found->GetText() == text)
+                return found;
+        return nullptr;
+    };
+    EditableButton* bass = item("Bass");
+    ASSERT_NE(bass, nullptr);
+    PB::ValueInfoBubble& bubble = mPage->GetValueInfo();
+    EXPECT_FALSE(bubble.isVisible());
+    const juce::Rectangle<int> at = mPage->getLocalArea(bass, bass->getLocalBounds());
+
+    typesFilter.ShowValueInfo(bass, 10.0f, true, false);
+    ASSERT_TRUE(bubble.isVisible());
+    EXPECT_EQ(bubble.GetName(), "Bass");
+    EXPECT_EQ(bubble.GetDescription(), "Low and round, under the chords");
+    EXPECT_EQ(bubble.GetTarget(), at);
+    const bool roomRight = at.getRight() + bubble.getWidth() <= mPage->getWidth();
+    EXPECT_EQ(bubble.getX(), roomRight ? at.getRight() : at.getX() - bubble.getWidth());
+    EXPECT_GT(bubble.getWidth(), 100) << "the description is read, not cut to a word";
+    EXPECT_TRUE(mPage->getLocalBounds().contains(bubble.getBounds()));
+    EXPECT_TRUE(bubble.getBounds().getVerticalRange().contains(at.getCentreY()));
+
+    // The last item of its row puts the bubble on its left.
+    typesFilter.ShowValueInfo(bass, 10.0f, false, true);
+    ASSERT_TRUE(bubble.isVisible());
+    EXPECT_EQ(bubble.getRight(), at.getX());
+
+    // A value with neither description nor picture has nothing to add to its name.
+    bubble.Show("Bass", "", "", at, 10.0f, false);
+    EXPECT_FALSE(bubble.isVisible());
 }

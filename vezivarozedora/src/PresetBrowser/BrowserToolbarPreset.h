@@ -9,8 +9,11 @@
 #include "vezivarozedora/src/widgets/PresetPopupMenu.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -89,6 +92,19 @@ public:
     // Asks, then deletes the displayed preset's file and row.
     void DeleteDisplayedPreset();
 
+    // Writes the bank's presets (its user presets only, outside sound design mode) into one
+    // archive the user names in a save dialog; the dialog shows without a modal loop.
+    void ExportBank(const std::string& bank);
+    // The save dialog: title, proposed file, pattern, then done with the chosen file (a
+    // default-constructed one when cancelled). Tests answer without a dialog.
+    using SaveChooser = std::function<void(const std::string& title, const juce::File& proposed,
+                                           const std::string& pattern, std::function<void(const juce::File&)> done)>;
+    void SetSaveChooser(SaveChooser chooser) { mSaveChooser = std::move(chooser); }
+    const juce::File& GetLastFolder() const { return mLastFolder; }
+    void SetLastFolder(const juce::File& folder) { mLastFolder = folder; }
+    // The local time as the export file names write it: 20260131_14h05.
+    static std::string ExportDateText(std::time_t when);
+
     PresetDataId GetDisplayedPresetId() const;
     const std::string& GetPresetFileFilter() const { return mPresetFileFilter; }
     const std::string& GetPendingPath() const { return mPendingPath; }
@@ -131,6 +147,9 @@ private:
     std::string mPresetFileFilter;
     std::unique_ptr<PresetPopupMenu> mPresetMenu;
     int mPresetLoadDelay = kDefaultLoadDelayMs;
+    juce::File mLastFolder;
+    SaveChooser mSaveChooser;
+    std::unique_ptr<juce::FileChooser> mChooser;
 
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mCustomItemClicked;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mLoadAnyPreset;

@@ -52,5 +52,13 @@ public:
     virtual void ShowHideResultButton(bool /*shown*/) {}
     // The search box emptied (its change signalled) and the search signal sent with 0.
     virtual void ClearSearchText() {}
+    // A filter value's bubble beside its item (the item's screen bounds): name, description and
+    // picture (an empty path for none); size is the item's scale, placeLeft puts it left of
+    // the item, which closes its row.
+    virtual void ShowValueInfo(const std::string& /*name*/, const std::string& /*description*/,
+                               const std::string& /*imagePath*/, int /*screenX*/, int /*screenY*/, int /*width*/,
+                               int /*height*/, float /*size*/, bool /*placeLeft*/)
+    {
+    }
 };
 }

@@ -13,7 +13,9 @@
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
+#include "vezivarozedora/src/PresetBrowser/ValueInfoBubble.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
+#include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 
@@ -42,6 +44,8 @@ PresetBrowser::PresetBrowser(const std::string& name, Preset::IPresetManager* pr
     if (mController == nullptr)
         throw std::runtime_error(kNoController);
     CloseAllPanels();
+    mValueInfo = std::make_unique<ValueInfoBubble>();
+    addChildComponent(*mValueInfo);
 
     RegisterSignal("NewPresetToDisplay", &mNewPresetToDisplay);
     RegisterSignal("ResultListSelectionChanged", &mResultListSelectionChanged);
@@ -177,7 +181,24 @@ PresetBrowser::~PresetBrowser()
 
 std::unique_ptr<SmartComponent> PresetBrowser::Create(const WidgetRequest& request)
 {
-    return std::make_unique<PresetBrowser>(request.mComponentName, request.mBuilder.GetPresetManager());
+    auto page = std::make_unique<PresetBrowser>(request.mComponentName, request.mBuilder.GetPresetManager());
+    ValueInfoBubble::Look look;
+    const auto colour = [&request](const char* name, juce::Colour fallback) {
+        return VColour::GetColourAttributeOr(name, request.mElement, nullptr, fallback, request.mContext);
+    };
+    look.mBackground = colour("info-bg-color", look.mBackground);
+    look.mText = colour("info-text-color", look.mText);
+    look.mDescription = colour("info-text-color-grey", look.mDescription);
+    page->mValueInfo->SetLook(look);
+    return page;
+}
+
+void PresetBrowser::ShowValueInfo(const std::string& name, const std::string& description,
+                                  const std::string& imagePath, int screenX, int screenY, int width, int height,
+                                  float size, bool placeLeft)
+{
+    const juce::Rectangle<int> target = getLocalArea(nullptr, juce::Rectangle<int>(screenX, screenY, width, height));
+    mValueInfo->Show(name, description, imagePath, target, size, placeLeft);
 }
 
 void PresetBrowser::CloseAllPanels()

@@ -35,6 +35,7 @@ class PresetBrowserResultListHeader;
 class SmartSearchBarPresetBrowser;
 class SmartFilledController;
 class SimpleFilledComponent;
+class ValueInfoBubble;
 
 // The BROWSE page ("presetbrowser"): binds its search bar, result list, header, mode buttons
 // and filter views to the browser controller, turns the controller's rows into the list's rows
@@ -74,6 +75,8 @@ public:
     DeclarativeUI::SmartComponent* GetBrowserComponent() override { return this; }
     void ShowResultRows(bool reselect) override;
     void ClearSearchText() override;
+    void ShowValueInfo(const std::string& name, const std::string& description, const std::string& imagePath,
+                       int screenX, int screenY, int width, int height, float size, bool placeLeft) override;
 
     // Widget base.
     void UpdateAfterChildrenLoading() override;
@@ -83,6 +86,7 @@ public:
     PresetBrowserResultListHeader* GetHeader() const { return mHeader; }
     SmartSearchBarPresetBrowser* GetSearchBar() const { return mSearchBar; }
     bool IsNotifying() const { return mNotifying; }
+    ValueInfoBubble& GetValueInfo() { return *mValueInfo; }
     // Tells the document a new preset is current (the information panel follows it).
     void NotifyNewPresetToDisplay() { mNewPresetToDisplay("", 0); }
 
@@ -126,5 +130,6 @@ private:
     bool mNotifying = false;
     std::vector<boost::signals2::scoped_connection> mViewConnections;
     std::vector<std::pair<SimpleFilledComponent*, SmartFilledController*>> mFollowedViews;
+    std::unique_ptr<ValueInfoBubble> mValueInfo;
 };
 }

@@ -183,7 +183,8 @@ void ResultListFeedback::OnSortChoiceChanged(std::size_t column, std::size_t cho
 
 void ResultListFeedback::OnSortChanged(std::size_t column, std::size_t choice, bool inverted)
 {
-    mController.OnSortChanged(static_cast<int32_t>(column), static_cast<int32_t>(choice), !inverted);
+    // The flag starts set, the rows ascending; the first click on the sorting column reverses them.
+    mController.OnSortChanged(static_cast<int32_t>(column), static_cast<int32_t>(choice), inverted);
 }
 
 void ResultListFeedback::OnLikedFirstChanged(bool on, bool refresh) { mController.OnLikedFirstChanged(on, refresh); }

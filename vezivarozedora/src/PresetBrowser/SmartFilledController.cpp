@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/PresetBrowser/SmartFilledController.h"
 
 #include "basictools/CLog.h"
+#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/IFilterView.h"
 #include "vezivarozedora/src/PresetBrowser/IPresetBrowserView.h"
@@ -329,6 +330,19 @@ void SmartFilledController::NotifyBrowser(bool close)
     if (close)
         page->CloseFilterPanels();
     page->ShowHideResultButton(false);
+}
+
+void SmartFilledController::ShowValueInfo(DeclarativeUI::SmartComponent* item, float size, bool /*firstInRow*/, bool lastInRow)
+{
+    IPresetBrowserView* page = mBrowser != nullptr ? mBrowser->GetBrowserView() : nullptr;
+    if (page == nullptr || item == nullptr || !item->isVisible())
+        return;
+    const std::string name = item->GetText();
+    if (name.empty())
+        return;
+    const juce::Rectangle<int> bounds = item->getScreenBounds();
+    page->ShowValueInfo(name, GetDescription(name), GetValueImagePath(name), bounds.getX(), bounds.getY(),
+                        bounds.getWidth(), bounds.getHeight(), size, lastInRow);
 }
 
 void SmartFilledController::RequestControllerUpdate()

@@ -79,10 +79,7 @@ public:
     virtual void NotifyBrowser(bool close);
     // The pointer rested on a value's item: the browser shows the value's information beside
     // it (size: the bubble's scale; first and last: the item opens or closes its row).
-    virtual void ShowValueInfo(DeclarativeUI::SmartComponent* /*item*/, float /*size*/, bool /*firstInRow*/,
-                               bool /*lastInRow*/)
-    {
-    }
+    virtual void ShowValueInfo(DeclarativeUI::SmartComponent* item, float size, bool firstInRow, bool lastInRow);
 
     // A view already attached, or none, is ignored; a new one is filled at once.
     void AttachComponent(IFilterView* view);

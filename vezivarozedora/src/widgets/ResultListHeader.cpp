@@ -142,8 +142,15 @@ void ResultListHeader::ShowCaret(ChoiceSelector& column)
     if (column.mSortButton == nullptr)
         return;
     const std::string caret = column.mInvertedOrder ? kCaretUp : kCaretDown;
-    column.mSortButton->SetText(caret);
-    column.mSortButton->SetTextOn(caret);
+    // A button the document made an icon shows the caret as its icon; its text would be drawn
+    // beside it in the text font, which has no caret.
+    if (!column.mSortButton->GetIcon().mIconText.empty())
+        column.mSortButton->SetIconText(caret);
+    else
+    {
+        column.mSortButton->SetText(caret);
+        column.mSortButton->SetTextOn(caret);
+    }
     column.mSortButton->repaint();
 }
 

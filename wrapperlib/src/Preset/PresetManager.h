@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -62,6 +63,25 @@ public:
                       int32_t flag) override;
     void AddUsageKey(const std::string& group, const std::string& key, int32_t flag) override;
     const std::vector<UsageRecord>& GetUsageRecords() const { return mUsageRecords; }
+
+    // The editor's stored values (the browser's column and orders among them) live where the
+    // controller keeps its preferences, in the data folder; without a store nothing is kept.
+    using StoredValueGetter = std::function<bool(const std::string& name, float& value)>;
+    using StoredValueSetter = std::function<void(const std::string& name, float value, bool save)>;
+    void SetStoredValueStore(StoredValueGetter get, StoredValueSetter set)
+    {
+        mGetStoredValue = std::move(get);
+        mSetStoredValue = std::move(set);
+    }
+    bool GetStoredValue(const std::string& name, float& value) override
+    {
+        return mGetStoredValue && mGetStoredValue(name, value);
+    }
+    void SetStoredValue(const std::string& name, float value, bool save) override
+    {
+        if (mSetStoredValue)
+            mSetStoredValue(name, value, save);
+    }
 
     // The sound design tool's check of a preset's sample files: each one missing from the
     // instrument's samples folder becomes a finding of kind 22 in errors. Only instruments that
@@ -201,5 +221,7 @@ private:
     std::map<std::pair<std::string, std::string>, int64_t> mEditCounts;
     // Per instrument id, read on first use.
     std::unordered_map<uint32_t, SampleExportInfo> mSampleConfigs;
+    StoredValueGetter mGetStoredValue;
+    StoredValueSetter mSetStoredValue;
 };
 }

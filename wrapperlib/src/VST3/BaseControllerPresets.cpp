@@ -366,6 +366,20 @@ bool BaseController::PrepareDatabase(std::vector<int32_t>& instrumentIds)
             mSlots[0].mPreferences.GuiValues()[kLegacyPlaylistLoaded] = 1.0f;
             mSlots[0].mPreferences.Save();
         });
+    mPresetManager->SetStoredValueStore(
+        [this](const std::string& name, float& value) {
+            const std::map<std::string, float>& values = mSlots[0].mPreferences.GuiValues();
+            const auto found = values.find(name);
+            if (found == values.end())
+                return false;
+            value = found->second;
+            return true;
+        },
+        [this](const std::string& name, float value, bool save) {
+            mSlots[0].mPreferences.GuiValues()[name] = value;
+            if (save)
+                mSlots[0].mPreferences.Save();
+        });
     browser->SetProjectsMigratedFlag(
         [this] {
             return mSlots[0].mPreferences.GuiValues().count(
