@@ -165,4 +165,62 @@ TEST(SolvaneHostFilterScreens, AutomatedCutoffAndTypeMoveTheDrawnCurve)
     EXPECT_LT(MeanRow(vsHigh, 0, quarter, kVsScreen.mH), MeanRow(vsHigh, width - quarter, width, kVsScreen.mH));
     EXPECT_GT(MeanRow(vsHp, 0, quarter, kVsScreen.mH), MeanRow(vsHp, width - quarter, width, kVsScreen.mH) + 10.0);
 }
+
+// With full key tracking the S5 screen draws the filter where the played key puts it: three
+// octaves up from C3 to C6 move the knee by three of the axis's ten octaves; with tracking off a
+// key moves nothing. The LFO card beside it draws one period of its summed waves: a saw alone
+// rises across the well, a square alone sits low, then high.
+TEST(SolvaneHostFilterScreens, KeyTrackingMovesTheS5CurveAndTheLfoShowsItsWaves)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    SolvaneTest::OwnBundle bundle;
+    const std::string events = bundle.File("events.txt");
+    SolvaneTest::WriteBytes(events, "0 set CUTOFF_FILTER 0.35\n0 set RESONANCE_FILTER 0\n0 set KEYB_FILTER 1\n"
+                                    "0 set SAW_LFO 1\n0 set SQUARE_LFO 0\n0 set TRIANGLE_LFO 0\n"
+                                    "4.4 set KEYB_FILTER 0\n4.4 set SAW_LFO 0\n4.4 set SQUARE_LFO 1\n");
+    const std::vector<std::pair<std::string, double>> grabs = {
+        {"c3.ppm", 1.9}, {"c6.ppm", 4.0}, {"untracked.ppm", 6.2}};
+    std::string arguments = "--events '" + events + "'";
+    for (const auto& [name, time] : grabs)
+        arguments += " --editor-event '" + std::to_string(time) + " grab " + bundle.File(name) + "'";
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp +extension GLX' '" +
+                        std::string(SOLVANE_VST3_HOST_TOOL) + "' --realtime --editor " + arguments +
+                        " --note 0.1,48,2.2,100 --note 2.4,84,1.8,100 --note 4.6,48,1.8,100 --tail 6.6 '" +
+                        bundle.Path() + "' '" + bundle.File("out.wav") + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;
+    std::vector<SolvaneTest::Picture> pictures;
+    for (const auto& grab : grabs)
+    {
+        pictures.push_back(SolvaneTest::ReadPpm(bundle.File(grab.first)));
+        ASSERT_GT(pictures.back().mWidth, 0) << grab.first;
+    }
+    const int c3 = Knee(CurveIn(pictures[0], kS5Screen, kAmber), 12.0);
+    const int c6 = Knee(CurveIn(pictures[1], kS5Screen, kAmber), 12.0);
+    const int untracked = Knee(CurveIn(pictures[2], kS5Screen, kAmber), 12.0);
+    std::printf("S5 knee at C3 column %d, at C6 %d, untracked at C3 %d of %d\n", c3, c6, untracked, kS5Screen.mW);
+    // Three octaves are 0.9 of the axis's three decades: 30 % of the width.
+    EXPECT_NEAR(c6 - c3, 0.3 * kS5Screen.mW, 0.05 * kS5Screen.mW);
+    // Untracked, C3 draws the knob's own cutoff, an octave above where tracked C3 put it.
+    EXPECT_NEAR(untracked - c3, 0.1 * kS5Screen.mW, 0.04 * kS5Screen.mW);
+
+    // The LFO's well at 80 %, inside its rounded corners.
+    constexpr Area kLfoWell{1068, 502, 110, 67};
+    const Curve saw = CurveIn(pictures[1], kLfoWell, kAmber);
+    const Curve square = CurveIn(pictures[2], kLfoWell, kAmber);
+    EXPECT_GT(saw.mFound, kLfoWell.mW * 3 / 4);
+    EXPECT_LT(saw.mFullest, kLfoWell.mH / 3);
+    const std::size_t quarter = static_cast<std::size_t>(kLfoWell.mW / 4);
+    const std::size_t width = static_cast<std::size_t>(kLfoWell.mW);
+    const double sawLeft = MeanRow(saw, 0, quarter, kLfoWell.mH);
+    const double sawRight = MeanRow(saw, width - quarter, width, kLfoWell.mH);
+    const double squareLeft = MeanRow(square, 0, quarter, kLfoWell.mH);
+    const double squareRight = MeanRow(square, width - quarter, width, kLfoWell.mH);
+    std::printf("LFO saw rows %.1f .. %.1f, square rows %.1f .. %.1f of %d\n", sawLeft, sawRight, squareLeft,
+                squareRight, kLfoWell.mH);
+    EXPECT_GT(sawLeft, sawRight + kLfoWell.mH / 3);
+    EXPECT_GT(squareLeft, squareRight + kLfoWell.mH / 2);
+}
 #endif

@@ -76,6 +76,33 @@ std::map<std::string, std::map<std::string, std::vector<double>>> PluginValuesBy
     return values;
 }
 
+// What the host saw of each parameter the plug-in touched during one editor event, in order:
+// "b" a gesture's begin, "v" a value, "e" its end.
+std::map<std::string, std::string> GesturesDuring(const std::string& output, const std::string& event)
+{
+    std::map<std::string, std::string> seen;
+    std::string current;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("editor event ", 0) == 0)
+        {
+            std::istringstream words(line.substr(13));
+            words >> current;
+            continue;
+        }
+        if (current != event || line.rfind("edit ", 0) != 0 || line.find(" by plug-in") == std::string::npos)
+            continue;
+        const std::size_t open = line.find('"');
+        const std::size_t close = line.find('"', open + 1);
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        const char kind = line.compare(5, 6, "begin ") == 0 ? 'b' : line.compare(5, 4, "end ") == 0 ? 'e' : 'v';
+        seen[line.substr(open + 1, close - open - 1)] += kind;
+    }
+    return seen;
+}
+
 // A parameter's value as --list prints it ("... value V default D ... short "NAME"").
 double Listed(const std::string& output, const std::string& shortName)
 {
@@ -249,6 +276,22 @@ TEST(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
     ASSERT_GT(std::fabs(resonanceB - 0.5), 0.1) << "B's resonance must differ from A's " << run.mOutput;
     EXPECT_NEAR(last("2.3", "CUTOFF_FILTER"), cutoffA, 1e-6) << run.mOutput;
     EXPECT_NEAR(last("2.3", "RESONANCE_FILTER"), 0.5, 1e-6) << run.mOutput;
+    // Each switch writes every parameter it changes inside one gesture of its own. (The factory
+    // Init's macros drive cutoff and resonance: the switched macro values move them once more,
+    // just before, outside any gesture: that "v" comes from the macros, not from the switch.)
+    for (const char* event : {"1.1", "2.3"})
+    {
+        SCOPED_TRACE(event);
+        const std::map<std::string, std::string> gestures = GesturesDuring(run.mOutput, event);
+        EXPECT_EQ(gestures.size(), values.at(event).size()) << run.mOutput;
+        for (const auto& [name, kinds] : gestures)
+        {
+            const std::size_t begin = kinds.find('b');
+            EXPECT_TRUE(begin != std::string::npos && kinds.substr(begin) == "bve" &&
+                        kinds.find_first_not_of('v') == begin)
+                << name << ": " << kinds;
+        }
+    }
 
     const SolvaneTest::ToolRun listed = SolvaneTest::RunHostTool(
         std::string(SOLVANE_VST3_HOST_TOOL), "--load-state '" + state + "' --list '" + bundle.Path() + "'");
@@ -332,32 +375,6 @@ double LastSet(const std::map<std::string, std::map<std::string, std::vector<dou
 
 const char* const kToModulation = " --editor-event '0.5 click 346 26' --editor-event '1.0 click 319 59'";
 
-// What the host saw of each parameter the plug-in touched during one editor event, in order:
-// "b" a gesture's begin, "v" a value, "e" its end.
-std::map<std::string, std::string> GesturesDuring(const std::string& output, const std::string& event)
-{
-    std::map<std::string, std::string> seen;
-    std::string current;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-    {
-        if (line.rfind("editor event ", 0) == 0)
-        {
-            std::istringstream words(line.substr(13));
-            words >> current;
-            continue;
-        }
-        if (current != event || line.rfind("edit ", 0) != 0 || line.find(" by plug-in") == std::string::npos)
-            continue;
-        const std::size_t open = line.find('"');
-        const std::size_t close = line.find('"', open + 1);
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        const char kind = line.compare(5, 6, "begin ") == 0 ? 'b' : line.compare(5, 4, "end ") == 0 ? 'e' : 'v';
-        seen[line.substr(open + 1, close - open - 1)] += kind;
-    }
-    return seen;
-}
 }
 
 // VS Env 1, its pedal release and loop set apart from VS Env 2's, copied onto VS Env 2 from its
@@ -443,6 +460,11 @@ TEST(SolvaneHostShell, AnEnvelopePresetSavedOnOneCardLoadsOnTheOtherAfterARestar
     ASSERT_EQ(first.mExit, 0) << first.mOutput;
     const auto loaded = PluginValuesByEvent(first.mOutput);
     EXPECT_NEAR(LastSet(loaded, "2.4", "NIVEAU_POINT3_ENV1"), 0.0, 1e-6) << first.mOutput;
+    // The load is one gesture per parameter it changes.
+    const std::map<std::string, std::string> gestures = GesturesDuring(first.mOutput, "2.4");
+    EXPECT_GE(gestures.size(), 3u) << first.mOutput;
+    for (const auto& [name, kinds] : gestures)
+        EXPECT_EQ(kinds, "bve") << name;
     const std::string saved =
         SolvaneTest::ReadBytes(bundle.DataFolder() + "/resources/localpresets/vs-envelopes/User/mine.envpreset");
     EXPECT_NE(saved.find("<protection flag=\"User\"/>"), std::string::npos) << saved;

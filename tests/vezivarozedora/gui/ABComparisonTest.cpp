@@ -178,6 +178,58 @@ TEST(ABComparison, SwitchTwiceIsIdentityAndWritesOnlyWhatDiffers)
     EXPECT_EQ(f.ab->GetOtherValues().at(0), 0.9f);
 }
 
+// The host sees every parameter a switch changes as one gesture around its write, and nothing
+// of those that hold the same value in A and B; the undo of a switch flips the view parameter
+// inside a gesture too.
+TEST(ABComparison, EachChangedParameterIsAGestureOfItsOwn)
+{
+    Fixture f;
+    ASSERT_TRUE(f.BuildAll());
+    f.ab->onAllGUILoaded();
+    f.Change(0, 0.9f);
+    f.Change(4, 0.05f);
+    f.generator.mParams[Internal(0)].mData = {9, 9, 9, 9};
+    f.ab->UpdateViewFromModel(Internal(0));
+    f.generator.Take();
+    const auto gesture = [](int32_t id, const std::string& write) {
+        return Calls{"begin " + Id(id), write, "end " + Id(id)};
+    };
+    const auto join = [](std::initializer_list<Calls> parts) {
+        Calls all;
+        for (const Calls& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const auto edits = [&] {
+        Calls seen;
+        for (const std::string& call : f.generator.Take())
+            if (call.rfind("begin ", 0) == 0 || call.rfind("end ", 0) == 0 || call.rfind("set ", 0) == 0 ||
+                call.rfind("record ", 0) == 0)
+                seen.push_back(call);
+        return seen;
+    };
+    f.ab->SwitchStates();
+    EXPECT_EQ(edits(), join({gesture(0, "set 0 0.3 0"), gesture(4, "set 4 0.4 0"),
+                             gesture(Internal(0), "record " + Id(Internal(0)) + " 4 0")}));
+
+    // Back again: the same three, each in its own gesture, with A's values.
+    f.ab->SwitchStates();
+    EXPECT_EQ(edits(), join({gesture(0, "set 0 0.9 0"), gesture(4, "set 4 0.05 0"),
+                             gesture(Internal(0), "record " + Id(Internal(0)) + " 4 0")}));
+
+    // A and B equal after a duplicate: a switch begins no gesture at all.
+    f.ab->DuplicateState();
+    f.ab->SwitchStates();
+    for (const std::string& call : edits())
+        EXPECT_TRUE(call.rfind("begin ", 0) != 0 && call.rfind("end ", 0) != 0) << call;
+
+    // Undoing a switch: the switch's gestures, then the view parameter's.
+    f.presets.mUndo.Undo();
+    const Calls undone = edits();
+    ASSERT_GE(undone.size(), 3u);
+    EXPECT_EQ(Calls(undone.end() - 3, undone.end()), gesture(Internal(5), "set " + Id(Internal(5)) + " 1 0"));
+}
+
 // "Switch A / B" and "Duplicate A / B" are one step each; undoing a switch switches back and
 // flips the view parameter, undoing a duplicate gives the other state back.
 TEST(ABComparison, SwitchAndDuplicateAreUndoSteps)

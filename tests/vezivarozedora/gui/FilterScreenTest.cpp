@@ -284,6 +284,76 @@ TEST(FilterScreenResponse, MultiModeTypesAtTheirCorners)
     EXPECT_NEAR(taper.screen->GetQ(), 0.1f + 14.9f * (std::exp(2.5f) - 1.0f) / (std::exp(5.0f) - 1.0f), 1e-3f);
 }
 
+// Key tracking moves the drawn cutoff by the share of a semitone per key the "KeyTrack"
+// percentage gives, from middle C, at the last key pressed: a release leaves it there. Without a
+// "KeyTrack" binding the keys move nothing. The response follows the moved cutoff.
+TEST(FilterScreenResponse, KeyTrackingMovesTheCutoffToThePlayedNote)
+{
+    FakeGenerator generator;
+    generator.mParams[2] = FakeParam(0.0f, 0, 0.0, "Cutoff");
+    generator.mParams[2].mMapping = Velmora::MappingTools::MappingDescriptor(20.0f, 20000.0f, 1, 0.0f);
+    generator.mParams[3] = FakeParam(0.0f, 0, 0.0, "Resonance");
+    generator.mParams[3].mMapping = Velmora::MappingTools::MappingDescriptor(0.1f, 15.0f, 1, 0.0f);
+    generator.mParams[6] = FakeParam(1.0f, 0, 0.0, "KeyTrack");
+    generator.mParams[6].mMapping = Velmora::MappingTools::MappingDescriptor(0.0f, 100.0f, 1, 0.0f);
+    constexpr int32_t kFirstNote = 100;
+    for (int k = 0; k < IFilterScreen::kNoteCount; ++k)
+        generator.mParams[kFirstNote + k] = FakeParam(0.0f, 0, 0.0, "Key");
+    std::vector<int32_t> ids{2, 3, 6, kFirstNote};
+    std::vector<std::string> names{"Cutoff", "Resonance", "KeyTrack", "Notes"};
+    IFilterScreen::AddNoteParams(ids, names);
+    ASSERT_EQ(ids.size(), 4u + 127u);
+    EXPECT_EQ(ids.back(), kFirstNote + 127);
+    MultiModeBiquadScreen screen("Filter", &generator, ids, names, true);
+    screen.setBounds(0, 0, 300, 150);
+    screen.LayoutChildren();
+    const auto set = [&](int32_t id, float value) {
+        generator.mParams[id].mValue = value;
+        screen.UpdateViewFromModel(id);
+    };
+    set(2, (1000.0f - 20.0f) / (20000.0f - 20.0f)); // 1 kHz
+    set(3, (0.707f - 0.1f) / 14.9f);
+    EXPECT_NEAR(screen.mCutoff, 1000.0f, 0.05f); // middle C: no change
+    struct Step
+    {
+        int32_t param;
+        float value;
+        float cutoff;
+    };
+    const Step steps[] = {
+        {kFirstNote + 72, 0.8f, 2000.0f},   // an octave up, full tracking: an octave up
+        {kFirstNote + 72, 0.0f, 2000.0f},   // released: still drawn at that key
+        {kFirstNote + 48, 0.5f, 500.0f},    // an octave down
+        {6, 0.5f, 707.107f},                // half tracking: half an octave down
+        {6, 0.0f, 1000.0f},                 // none
+        {6, 0.25f, 840.896f},               // a quarter: three semitones down
+        {2, (2000.0f - 20.0f) / 19980.0f, 1681.79f}, // the cutoff knob moves the tracked cutoff
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE("param " + std::to_string(step.param) + " = " + std::to_string(step.value));
+        set(step.param, step.value);
+        EXPECT_NEAR(screen.mCutoff, step.cutoff, step.cutoff * 2e-4f);
+    }
+    EXPECT_EQ(screen.GetTrackedNote(), 48);
+    // The response is the filter's at the tracked cutoff: -3 dB there, one section.
+    screen.mType = 1;
+    std::vector<float> out(1, 0.0f);
+    screen.ComputeResponse({1681.79f}, out);
+    EXPECT_NEAR(out[0], -3.01f, 0.02f);
+
+    // Without a "KeyTrack" binding the keys leave the cutoff alone.
+    std::vector<int32_t> plainIds{2, 3, kFirstNote};
+    std::vector<std::string> plainNames{"Cutoff", "Resonance", "Notes"};
+    IFilterScreen::AddNoteParams(plainIds, plainNames);
+    MultiModeBiquadScreen plain("Plain", &generator, plainIds, plainNames, true);
+    generator.mParams[2].mValue = (1000.0f - 20.0f) / 19980.0f;
+    plain.UpdateViewFromModel(2);
+    generator.mParams[kFirstNote + 96].mValue = 1.0f;
+    plain.UpdateViewFromModel(kFirstNote + 96);
+    EXPECT_NEAR(plain.mCutoff, 1000.0f, 0.05f);
+}
+
 TEST(FilterScreenResponse, TypeFamilyAndSlopeRules)
 {
     MultiModeFixture f;

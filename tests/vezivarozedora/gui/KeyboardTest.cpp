@@ -571,3 +571,61 @@ TEST_F(SliderWindowKeyboard, WaveDrawerSetsTheNearestSliderFromTheHeight)
     mWindow.removeChildComponent(&fixed);
     mWindow.removeChildComponent(&drawer);
 }
+
+// The keys are drawn once into a kept picture: a frame shows the same keys as the first one
+// drawn, and a key pressed or released, a new size or another pixel scale draws them anew.
+TEST(SoftKeyboardPicture, TheKeptPictureFollowsKeysSizeAndScale)
+{
+    VelmoraImageManager::DestroyInstance();
+    SolvaneTest::ResourceTree tree;
+    WriteOctaveImages(tree);
+    NotifyingGenerator generator;
+    const std::unique_ptr<SoftKeyboard> keyboard = MakeOctave(generator, tree);
+    ASSERT_NE(keyboard, nullptr);
+    // The colour at a point of the keyboard painted at a pixel scale, in the keyboard's units.
+    const auto paint = [&](float scale) {
+        const int w = juce::roundToInt(static_cast<float>(keyboard->getWidth()) * scale);
+        const int h = juce::roundToInt(static_cast<float>(keyboard->getHeight()) * scale);
+        juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        keyboard->PaintBackground(g);
+        return image;
+    };
+    const auto at = [](const juce::Image& image, float scale, int x, int y) {
+        return image.getPixelAt(juce::roundToInt(static_cast<float>(x) * scale),
+                                juce::roundToInt(static_cast<float>(y) * scale));
+    };
+    const juce::Colour whiteUp(0xFFF0F0F0u), whiteDown(0xFF3080F0u), blackUp(0xFF101010u), blackDown(0xFF2050A0u);
+    const auto press = [&](int note, float value) {
+        generator.mParams[kFirstParam + note - 60].mValue = value;
+        keyboard->UpdateViewFromModel(kFirstParam + note - 60);
+    };
+    // E (64) spans 40 .. 60 at 140 px, C# (61) lies over C and D near the top.
+    juce::Image image = paint(1.0f);
+    EXPECT_EQ(at(image, 1.0f, 50, 80), whiteUp);
+    press(64, 0.8f);
+    press(61, 0.8f);
+    image = paint(1.0f);
+    EXPECT_EQ(at(image, 1.0f, 50, 80), whiteDown);
+    const juce::Colour sharp = at(image, 1.0f, 20, 20);
+    EXPECT_EQ(sharp, blackDown) << sharp.toDisplayString(true);
+    // The same frame again, from the kept picture.
+    const juce::Image again = paint(1.0f);
+    for (const juce::Point<int> p : {juce::Point<int>(50, 80), {20, 20}, {5, 90}, {130, 50}})
+        EXPECT_EQ(again.getPixelAt(p.x, p.y), image.getPixelAt(p.x, p.y)) << p.toString();
+    press(61, 0.0f);
+    EXPECT_EQ(at(paint(1.0f), 1.0f, 20, 20), blackUp);
+    // At 80 % the picture is drawn at that scale: the keys keep their places and colours.
+    image = paint(0.8f);
+    EXPECT_EQ(image.getWidth(), 112);
+    EXPECT_EQ(at(image, 0.8f, 50, 80), whiteDown);
+    EXPECT_EQ(at(image, 0.8f, 20, 20), blackUp);
+    EXPECT_EQ(at(image, 0.8f, 70, 80), whiteUp);
+    // Twice the size: E now spans 80 .. 120.
+    keyboard->setSize(280, 200);
+    image = paint(1.0f);
+    EXPECT_EQ(at(image, 1.0f, 100, 160), whiteDown);
+    EXPECT_EQ(at(image, 1.0f, 50, 160), whiteUp);
+    VelmoraImageManager::DestroyInstance();
+}

@@ -63,6 +63,16 @@ protected:
     }
 };
 
+// The shared resources read the data folder once, when first made: each fixture's own folder
+// is read by a fresh one, and none outlives the fixture to point a later test at a removed folder.
+struct FreshResources
+{
+    FreshResources() { Velmora::Resources::DestroyInstance(); }
+    ~FreshResources() { Velmora::Resources::DestroyInstance(); }
+    FreshResources(const FreshResources&) = delete;
+    FreshResources& operator=(const FreshResources&) = delete;
+};
+
 struct Fixture
 {
     Fixture() : data("XDG_DATA_HOME", (temp / "data").string()), builder(generator)
@@ -135,6 +145,7 @@ struct Fixture
 
     SolvaneTest::TempDir temp;
     SolvaneTest::ScopedEnv data;
+    FreshResources resources;
     SolvaneTest::FakeGenerator generator;
     SolvaneTest::UndoPresetManager presets;
     SmartComponent root{"View Component"};
@@ -188,8 +199,17 @@ TEST(LocalPresetManager, VerboseSaveMatchesTheGoldenFileAndLoadsBack)
     EXPECT_EQ(f.Value(2), 0.5f);
     EXPECT_EQ(f.generator.mParams[3].mData, (std::vector<uint8_t>{1, 2, 3, 4, 250, 251, 252, 253}));
     EXPECT_EQ(f.presets.mUndo.mLog, (std::vector<std::string>{"begin Filter env Golden", "end"}));
-    EXPECT_EQ(f.generator.Take(), (std::vector<std::string>{"set 1 0.25 1", "set 2 0.5 1", "record 3 8 1",
-                                                             "record 4 12 0"}));
+    // Each changed parameter reaches the host as a gesture of its own.
+    EXPECT_EQ(f.generator.Take(),
+              (std::vector<std::string>{"begin 1", "set 1 0.25 1", "end 1", "begin 2", "set 2 0.5 1", "end 2",
+                                        "begin 3", "record 3 8 1", "end 3", "record 4 12 0"}));
+
+    // Loaded again over only a changed cutoff: the wave and the shape, which already hold the
+    // preset's values, are not written.
+    f.generator.mParams[1].mValue = 0.75f;
+    ASSERT_TRUE(f.manager->LoadPreset(0, 0)) << f.manager->GetErrorMessage();
+    EXPECT_EQ(f.Value(1), 0.25f);
+    EXPECT_EQ(f.generator.Take(), (std::vector<std::string>{"begin 1", "set 1 0.25 1", "end 1", "record 4 12 0"}));
 }
 
 // One real case per error code with its text; the refused names and the damaged files leave
@@ -315,9 +335,14 @@ TEST(LocalPresetManager, PositionsNoParamAddressedTakeTheirDefaults)
     // A target without a name parameter keeps no name anywhere.
     EXPECT_EQ(f.generator.mParams[4].mData, std::vector<uint8_t>(12, 0));
 
-    // No "param" at all: every plain parameter of the block to its default.
+    // No "param" at all: every plain parameter of the block to its default, each changed one in
+    // a gesture; the pan and the wave, already at their defaults, are left alone.
     f.generator.mParams[1].mValue = 0.8f;
+    f.generator.Take();
     ASSERT_TRUE(f.manager->LoadPreset(0, 0));
+    EXPECT_EQ(f.generator.Take(), (std::vector<std::string>{"begin 1", "set 1 0.5 1", "end 1", "begin 5",
+                                                             "set 5 0.125 1", "end 5", "begin 7", "set 7 0.0625 1",
+                                                             "end 7"}));
     EXPECT_EQ(f.Value(1), 0.5f);
     EXPECT_EQ(f.Value(5), 0.125f);
     EXPECT_EQ(f.Value(7), 0.0625f);

@@ -72,6 +72,7 @@
 #include "vezivarozedora/src/widgets/Keyboard.h"
 #include "vezivarozedora/src/widgets/KeyboardSelector.h"
 #include "vezivarozedora/src/widgets/Led.h"
+#include "vezivarozedora/src/widgets/LfoMixScreen.h"
 #include "vezivarozedora/src/widgets/LfoShapeScreen.h"
 #include "vezivarozedora/src/widgets/LiveClock.h"
 #include "vezivarozedora/src/widgets/LocalPresetComboboxBrowser.h"
@@ -274,6 +275,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "knob", .mCreator = &Slider::Create},
     {.mName = "label", .mCreator = &FromName<SmartComponent>},
     {.mName = "led", .mCreator = &Led::Create},
+    {.mName = "lfomixscreen", .mCreator = &LfoMixScreen::Create},
     {.mName = "lfoscreen", .mCreator = &LfoShapeScreen::Create},
     {.mName = "liveclock", .mCreator = &LiveClock::Create},
     {.mName = "localpresetcombobrowser", .mCreator = &LocalPresetComboboxBrowser::Create},

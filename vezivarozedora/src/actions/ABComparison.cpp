@@ -22,6 +22,19 @@ namespace ABCK = ABComparisonKeywords;
 namespace
 {
 constexpr uint32_t kInternalBit = 0x80000000u;
+
+// The host sees each parameter a switch changes as an edit of its own, begun and ended.
+class SwitchGesture
+{
+public:
+    explicit SwitchGesture(IParameterController& controller) : mController(controller) { mController.BeginEdit(); }
+    ~SwitchGesture() { mController.EndEdit(); }
+    SwitchGesture(const SwitchGesture&) = delete;
+    SwitchGesture& operator=(const SwitchGesture&) = delete;
+
+private:
+    IParameterController& mController;
+};
 }
 
 ABComparison::ABComparison(const std::string& name, IParameterControllerGenerator* generator,
@@ -143,6 +156,7 @@ void ABComparison::SwitchStates()
                 ABComparison& ab = **self;
                 ab.SwitchStates();
                 IParameterController* view = ab.GetController(ab.mABView);
+                const SwitchGesture gesture(*view);
                 ab.SetParamNormalizedValue(ab.mABView, 1.0 - static_cast<double>(view->GetNormalizedValue()), false);
             }
             return true;
@@ -164,7 +178,10 @@ void ABComparison::Switch()
     const std::map<int32_t, float> live = mLiveValues;
     for (const auto& [id, value] : mOtherValues)
         if (value != live.at(id))
+        {
+            const SwitchGesture gesture(*GetController(id));
             SetParamNormalizedValue(id, value, false);
+        }
     mLiveValues = mOtherValues;
     mOtherValues = live;
 
@@ -179,7 +196,16 @@ void ABComparison::Switch()
                                      " bytes: not switched");
             continue;
         }
-        SetParamValueRecord(id, {other->data(), length}, false);
+        const IParameterController::DataBlock current = GetController(id)->GetValueData();
+        const bool same = current.mData != nullptr && current.mSize == length &&
+                          (length == 0 || std::memcmp(current.mData, other->data(), length) == 0);
+        if (same)
+            SetParamValueRecord(id, {other->data(), length}, false);
+        else
+        {
+            const SwitchGesture gesture(*GetController(id));
+            SetParamValueRecord(id, {other->data(), length}, false);
+        }
         // live := other; other := tracked; tracked := live.
         std::swap(mLiveData[id], other);
         std::swap(other, mTrackedData[id]);

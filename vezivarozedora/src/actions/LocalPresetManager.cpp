@@ -673,12 +673,32 @@ bool LocalPresetManager::LoadPreset(unsigned int index, unsigned int target)
             (mSettings.mHistoryDescription.empty() ? std::string("Load") : mSettings.mHistoryDescription) + " " +
                 presetName,
             mSettings.mReverseUndo);
+    // Each parameter the load changes is a host gesture of its own; one that already holds the
+    // preset's value is left alone.
+    const auto writeValue = [this](int32_t id, float value) {
+        IParameterController* controller = GetController(id);
+        if (controller->GetNormalizedValue() == value)
+            return;
+        controller->BeginEdit();
+        SetParamNormalizedValue(id, value, true);
+        controller->EndEdit();
+    };
     for (const Pending& item : pending)
     {
-        if (item.mData)
-            SetParamValueRecord(item.mId, {item.mBytes.data(), item.mBytes.size()}, true);
-        else
-            SetParamNormalizedValue(item.mId, item.mValue, true);
+        if (!item.mData)
+        {
+            writeValue(item.mId, item.mValue);
+            continue;
+        }
+        IParameterController* controller = GetController(item.mId);
+        const IParameterController::DataBlock current = controller->GetValueData();
+        const std::size_t size = current.mData != nullptr ? current.mSize : 0;
+        if (size == item.mBytes.size() &&
+            (size == 0 || std::equal(item.mBytes.begin(), item.mBytes.end(), current.mData)))
+            continue;
+        controller->BeginEdit();
+        SetParamValueRecord(item.mId, {item.mBytes.data(), item.mBytes.size()}, true);
+        controller->EndEdit();
     }
     // Positions no "param" addressed go back to their defaults.
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -688,7 +708,7 @@ bool LocalPresetManager::LoadPreset(unsigned int index, unsigned int target)
         const auto id = static_cast<int32_t>(list[i].mParamId);
         IParameterController* controller = GetController(id);
         if (!IsDataParam(*controller))
-            SetParamNormalizedValue(id, controller->GetDefaultValue(), true);
+            writeValue(id, static_cast<float>(controller->GetDefaultValue()));
     }
     SetPresetNameParam(target, presetName);
     mCurrentTarget = target;

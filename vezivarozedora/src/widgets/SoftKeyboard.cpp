@@ -133,6 +133,7 @@ void SoftKeyboard::LayoutChildren()
 {
     SmartComponent::LayoutChildren();
     ComputeLayout();
+    mKeysImage = {};
 }
 
 void SoftKeyboard::ComputeLayout()
@@ -266,6 +267,7 @@ void SoftKeyboard::mouseUp(const juce::MouseEvent&)
 void SoftKeyboard::SetStartNoteOffset(int offset)
 {
     mSettings.mStartNoteOffset = offset;
+    mKeysImage = {};
     repaint();
 }
 
@@ -285,6 +287,30 @@ void SoftKeyboard::UpdateViewFromModel(int32_t paramId)
 void SoftKeyboard::PaintBackground(juce::Graphics& g)
 {
     DrawFill(g, false, false, juce::Colour(VDrawable::kNoColour), HasBackgroundGradient());
+    const int W = getWidth();
+    const int H = getHeight();
+    if (W <= 0 || H <= 0)
+        return;
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int pixelsW = std::max(1, juce::roundToInt(static_cast<float>(W) * scale));
+    const int pixelsH = std::max(1, juce::roundToInt(static_cast<float>(H) * scale));
+    if (!mKeysImage.isValid() || mKeysScale != scale || mKeysImage.getWidth() != pixelsW ||
+        mKeysImage.getHeight() != pixelsH || mKeysPressed != mPressed)
+    {
+        mKeysImage = juce::Image(juce::Image::ARGB, pixelsW, pixelsH, true, juce::SoftwareImageType());
+        juce::Graphics keys(mKeysImage);
+        keys.addTransform(juce::AffineTransform::scale(static_cast<float>(pixelsW) / static_cast<float>(W),
+                                                       static_cast<float>(pixelsH) / static_cast<float>(H)));
+        DrawKeys(keys);
+        mKeysScale = scale;
+        mKeysPressed = mPressed;
+    }
+    g.setOpacity(1.0f);
+    g.drawImage(mKeysImage, juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(W), static_cast<float>(H)));
+}
+
+void SoftKeyboard::DrawKeys(juce::Graphics& g)
+{
     const int H = getHeight();
     const bool dimming = mSettings.mFirstMidiNote + mSettings.mStartNoteOffset < mSettings.mFirstActiveMidiNote;
     int dimEnd = -1;

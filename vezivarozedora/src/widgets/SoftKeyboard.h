@@ -77,6 +77,14 @@ private:
     int NoteAtDisplayed(int i) const { return mSettings.mFirstMidiNote + mSettings.mStartNoteOffset + i; }
     void Send(int position, int velocity);
     juce::Image KeyImage(bool black, bool pressed) const;
+    // Every key, as the keyboard shows them, into g (the widget's own coordinates).
+    void DrawKeys(juce::Graphics& g);
+
+    // The keys drawn once at the device's pixel scale and kept until a key, the layout or the
+    // scale changes: a frame then copies one picture instead of scaling every key's.
+    juce::Image mKeysImage;
+    float mKeysScale = 0.0f;
+    std::vector<bool> mKeysPressed;
 
     Settings mSettings;
     int32_t mFirstParam;

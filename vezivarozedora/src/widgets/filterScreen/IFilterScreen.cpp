@@ -47,12 +47,50 @@ IFilterScreen::IFilterScreen(const std::string& name, DeclarativeUI::IParameterC
             mCutoffControlParam = ids[i];
         else if (names[i] == "Resonance_Cont")
             mResonanceControlParam = ids[i];
+        else if (names[i] == "KeyTrack")
+            mKeyTrackParam = ids[i];
+        else if (names[i] == "Notes")
+            mFirstNoteParam = ids[i];
     }
     mCutoffMapping = MappingOf(mCutoffControlParam, mCutoffParam);
     mResonanceMapping = MappingOf(mResonanceControlParam, mResonanceParam);
 }
 
 IFilterScreen::~IFilterScreen() = default;
+
+void IFilterScreen::AddNoteParams(std::vector<int32_t>& ids, std::vector<std::string>& names)
+{
+    const auto found = std::find(names.begin(), names.end(), "Notes");
+    if (found == names.end() || static_cast<std::size_t>(found - names.begin()) >= ids.size())
+        return;
+    const int32_t first = ids[static_cast<std::size_t>(found - names.begin())];
+    names.resize(ids.size());
+    for (int k = 1; k < kNoteCount; ++k)
+    {
+        ids.push_back(first + k);
+        names.push_back("Notes+" + std::to_string(k));
+    }
+}
+
+float IFilterScreen::TrackedCutoff(float cutoff, int note, float track)
+{
+    return cutoff * std::exp2(static_cast<float>(note - kReferenceNote) * track / 12.0f);
+}
+
+int IFilterScreen::GetTrackedNote() const
+{
+    const std::lock_guard<std::mutex> lock(mStateLock);
+    return mTrackedNote;
+}
+
+bool IFilterScreen::ApplyKeyTracking()
+{
+    const float c = mKeyTrackParam == -1 ? mBaseCutoff : TrackedCutoff(mBaseCutoff, mTrackedNote, mKeyTrack);
+    if (c == mCutoff)
+        return false;
+    mCutoff = c;
+    return true;
+}
 
 IFilterScreen::ValueMapping IFilterScreen::MappingOf(int32_t controlParam, int32_t plainParam)
 {
@@ -134,11 +172,22 @@ void IFilterScreen::UpdateViewFromModel(int32_t paramId)
         // -1 (a refresh) never stands for an unbound role.
         if (paramId != -1 && paramId == mCutoffParam)
         {
-            const float c = mCutoffMapping.ToPlain(v);
-            if (c != mCutoff)
+            mBaseCutoff = mCutoffMapping.ToPlain(v);
+            mCurveDirty = ApplyKeyTracking() || mCurveDirty;
+        }
+        else if (paramId != -1 && paramId == mKeyTrackParam)
+        {
+            mKeyTrack = GetController(paramId)->GetValueMapping().ToPlain(v) * 0.01f;
+            mCurveDirty = ApplyKeyTracking() || mCurveDirty;
+        }
+        else if (mFirstNoteParam != -1 && paramId >= mFirstNoteParam && paramId < mFirstNoteParam + kNoteCount)
+        {
+            // A key pressed is the note the curve follows; a release leaves it, as its voice
+            // still sounds.
+            if (v > 0.0f)
             {
-                mCutoff = c;
-                mCurveDirty = true;
+                mTrackedNote = static_cast<int>(paramId - mFirstNoteParam);
+                mCurveDirty = ApplyKeyTracking() || mCurveDirty;
             }
         }
         else if (paramId != -1 && paramId == mResonanceParam)

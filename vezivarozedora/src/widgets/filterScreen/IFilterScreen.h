@@ -76,6 +76,18 @@ public:
     virtual int32_t GetHorizontalDragParam() const;
     virtual int32_t GetVerticalDragParam() const;
 
+    // Key tracking: "KeyTrack" (its display value is the percentage of full tracking, 100 %
+    // moving the cutoff a semitone per key) and "Notes", the first of kNoteCount consecutive
+    // per-key parameters (above 0 while the key is down). The curve shows the cutoff at the
+    // last key pressed (middle C, which tracking leaves alone, before any).
+    static constexpr int kNoteCount = 128;
+    static constexpr int kReferenceNote = 60;
+    // Adds the parameters of the keys after the first ("Notes") to a bound list.
+    static void AddNoteParams(std::vector<int32_t>& ids, std::vector<std::string>& names);
+    // The cutoff of a base cutoff at a note with a share of full tracking.
+    static float TrackedCutoff(float cutoff, int note, float track);
+    int GetTrackedNote() const;
+
     // "draw-shadows", "draw-glow", "dB-scale-max", "dB-scale-min".
     static void ReadCommonAttributes(IFilterScreen& screen, const Node* element, XMLReadContext& context);
 
@@ -95,6 +107,12 @@ public:
 
     std::vector<float> mFrequencies;
     float mCutoff = 1.0f;
+    // The cutoff before key tracking, and the tracking applied.
+    float mBaseCutoff = 1.0f;
+    float mKeyTrack = 0.0f;
+    int32_t mKeyTrackParam = -1;
+    int32_t mFirstNoteParam = -1;
+    int mTrackedNote = kReferenceNote;
     ValueMapping mCutoffMapping;
     int32_t mCutoffParam = -1;
     int32_t mCutoffControlParam = -1;
@@ -129,6 +147,8 @@ protected:
     mutable std::mutex mStateLock;
 
 private:
+    // mCutoff from the base cutoff, the note and the tracking; true when it changed.
+    bool ApplyKeyTracking();
     bool PrepareFrameLocked();
     void ReleaseGlowBuffers();
     void DrawGlowBuffers(float x, float h, float scale);

@@ -64,8 +64,9 @@ std::unique_ptr<DeclarativeUI::SmartComponent> MultiModeBiquadScreen::Create(con
     std::vector<int32_t> ids = parameters.mIds;
     if (ids.empty())
         ids.push_back(parameters.mId);
-    auto screen = std::make_unique<MultiModeBiquadScreen>(request.mComponentName, &request.mBuilder, ids,
-                                                          parameters.mNames, q);
+    std::vector<std::string> names = parameters.mNames;
+    AddNoteParams(ids, names);
+    auto screen = std::make_unique<MultiModeBiquadScreen>(request.mComponentName, &request.mBuilder, ids, names, q);
     if (mode != nullptr)
         screen->ApplyMode(modeText);
     // The Q range of the resonance's sweep, for a filter whose lowest resonance is flatter than
