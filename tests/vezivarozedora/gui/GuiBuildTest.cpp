@@ -323,7 +323,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "filterscreen_multimode", "flex-horizontal", "flex-vertical",
                                                "glower", "graduation", "highlight_overlay", "highlightcontainer", "highlightmenu", "histogram", "hoverable_knob", "icon-button", "icon-buttoncontrolled", "imageslider",
                                                "imagetextslider", "imagevumeter", "joystick", "keyboard", "keyboardselector", "knob", "label",
-                                               "led", "lfoscreen", "liveclock", "localpresetcombobrowser",
+                                               "led", "lfomixscreen", "lfoscreen", "liveclock", "localpresetcombobrowser",
                                                "localpresetcombobrowser_controlled", "logger_output", "loopablemultisegment",
                                                "matrixhighlight", "matrixline", "message-popup", "modbutton", "modulation-curve",
                                                "modulemanager", "msegpresetbrowser", "multibandeq", "multisegment",
