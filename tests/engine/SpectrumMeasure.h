@@ -3,6 +3,7 @@
 // Measuring rendered signals: tone amplitude by a windowed single-bin DFT, averaged power spectra,
 // band levels, zero-crossing pitch and spectral centroid. Plain double loops; test sizes are small.
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -96,6 +97,25 @@ inline double BandLevelDb(const std::vector<double>& power, double lo, double hi
         }
     }
     return 10.0 * std::log10(sum / bins);
+}
+
+// The spectrum's balance: each third-octave band from 100 Hz to 16 kHz against the whole power,
+// in dB (at least -80).
+inline std::vector<double> ThirdOctaveShares(const std::vector<double>& power, double rate, std::size_t size)
+{
+    double total = 0.0;
+    for (double p : power)
+        total += p;
+    const double binHz = rate / static_cast<double>(size);
+    std::vector<double> shares;
+    for (double lo = 100.0; lo < 16000.0; lo *= std::cbrt(2.0))
+    {
+        double band = 0.0;
+        for (auto k = static_cast<std::size_t>(lo / binHz); k < power.size() && k * binHz < lo * std::cbrt(2.0); ++k)
+            band += power[k];
+        shares.push_back(10.0 * std::log10(std::max(band / std::max(total, 1e-30), 1e-8)));
+    }
+    return shares;
 }
 
 // Least-squares slope, in dB per octave, of the band levels of octaves starting at `from` Hz.

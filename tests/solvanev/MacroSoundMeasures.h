@@ -5,6 +5,8 @@
 
 #include "engine/SpectrumMeasure.h"
 
+#include <gtest/gtest.h>
+
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <algorithm>
@@ -99,19 +101,23 @@ inline Measures Measure(const std::vector<float>& s, int onBlock, int offBlock)
     // The whole band counts, since an open filter's resonance and the noise act far above the
     // first partials.
     const std::vector<float> heldPart(s.begin() + static_cast<long>(held), s.begin() + static_cast<long>(off));
-    const std::vector<double> power = SolvaneTest::PowerSpectrum(heldPart, 4096);
-    double total = 0.0;
-    for (double p : power)
-        total += p;
-    const double binHz = kRate / 4096.0;
-    for (double lo = 100.0; lo < 16000.0; lo *= std::cbrt(2.0))
-    {
-        double band = 0.0;
-        for (std::size_t k = static_cast<std::size_t>(lo / binHz); k < power.size() && k * binHz < lo * std::cbrt(2.0); ++k)
-            band += power[k];
-        m.profile.push_back(10.0 * std::log10(std::max(band / std::max(total, 1e-30), 1e-8)));
-    }
+    m.profile = SolvaneTest::ThirdOctaveShares(SolvaneTest::PowerSpectrum(heldPart, 4096), kRate, 4096);
     return m;
+}
+
+// A3 held from onBlock to offBlock, the instance rendering blocks in all, measured.
+template <class Host>
+Measures PlayA3(Host& host, int onBlock, int offBlock, int blocks)
+{
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (b == onBlock)
+            host.NoteOn(57, 0, 0.8f);
+        if (b == offBlock)
+            host.NoteOff(57, 0);
+        EXPECT_EQ(host.Block(kBlock), Steinberg::kResultOk);
+    }
+    return Measure(host.Left(), onBlock, offBlock);
 }
 
 // What each macro names, as a change from a take with the macro at 0: the change at 1 must reach

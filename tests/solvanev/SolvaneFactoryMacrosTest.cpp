@@ -221,15 +221,7 @@ Measures Take(const std::string& name, const std::string& chunk, const std::stri
     EXPECT_NE(id, kNoParamId) << macro;
     instance.mController->setParamNormalized(id, value);
     host.Set(id, value, 0);
-    for (int b = 0; b < kBlocks; ++b)
-    {
-        if (b == kNoteOnBlock)
-            host.NoteOn(57, 0, 0.8f);
-        if (b == kNoteOffBlock)
-            host.NoteOff(57, 0);
-        EXPECT_EQ(host.Block(kBlock), kResultOk);
-    }
-    return Measure(host.Left(), kNoteOnBlock, kNoteOffBlock);
+    return PlayA3(host, kNoteOnBlock, kNoteOffBlock, kBlocks);
 }
 }
 

@@ -91,18 +91,7 @@ Sound Hear(const std::vector<float>& left, int rate, double from, double to)
     for (float v : part)
         sum += static_cast<double>(v) * v;
     sound.level = 10.0 * std::log10(std::max(sum / static_cast<double>(part.size()), 1e-12));
-    const std::vector<double> power = SolvaneTest::PowerSpectrum(part, 4096);
-    double total = 0.0;
-    for (double p : power)
-        total += p;
-    const double binHz = rate / 4096.0;
-    for (double lo = 100.0; lo < 16000.0; lo *= std::cbrt(2.0))
-    {
-        double band = 0.0;
-        for (auto k = static_cast<std::size_t>(lo / binHz); k < power.size() && k * binHz < lo * std::cbrt(2.0); ++k)
-            band += power[k];
-        sound.bands.push_back(10.0 * std::log10(std::max(band / std::max(total, 1e-30), 1e-8)));
-    }
+    sound.bands = SolvaneTest::ThirdOctaveShares(SolvaneTest::PowerSpectrum(part, 4096), rate, 4096);
     return sound;
 }
 

@@ -41,15 +41,7 @@ Measures Play(const std::map<std::string, double>& settings)
         instance.mController->setParamNormalized(id, value);
         host.Set(id, value, 0);
     }
-    for (int b = 0; b < kBlocks; ++b)
-    {
-        if (b == kNoteOnBlock)
-            host.NoteOn(57, 0, 0.8f);
-        if (b == kNoteOffBlock)
-            host.NoteOff(57, 0);
-        EXPECT_EQ(host.Block(kBlock), kResultOk);
-    }
-    return Measure(host.Left(), kNoteOnBlock, kNoteOffBlock);
+    return PlayA3(host, kNoteOnBlock, kNoteOffBlock, kBlocks);
 }
 }
 

@@ -5,6 +5,7 @@
 #include "vezivarozedora/src/DeclarativeUI/ActionFactory.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterControllerGenerator.h"
+#include "vezivarozedora/src/DeclarativeUI/ParameterGesture.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
@@ -22,19 +23,6 @@ namespace ABCK = ABComparisonKeywords;
 namespace
 {
 constexpr uint32_t kInternalBit = 0x80000000u;
-
-// The host sees each parameter a switch changes as an edit of its own, begun and ended.
-class SwitchGesture
-{
-public:
-    explicit SwitchGesture(IParameterController& controller) : mController(controller) { mController.BeginEdit(); }
-    ~SwitchGesture() { mController.EndEdit(); }
-    SwitchGesture(const SwitchGesture&) = delete;
-    SwitchGesture& operator=(const SwitchGesture&) = delete;
-
-private:
-    IParameterController& mController;
-};
 }
 
 ABComparison::ABComparison(const std::string& name, IParameterControllerGenerator* generator,
@@ -156,7 +144,7 @@ void ABComparison::SwitchStates()
                 ABComparison& ab = **self;
                 ab.SwitchStates();
                 IParameterController* view = ab.GetController(ab.mABView);
-                const SwitchGesture gesture(*view);
+                const ParameterGesture gesture(*view);
                 ab.SetParamNormalizedValue(ab.mABView, 1.0 - static_cast<double>(view->GetNormalizedValue()), false);
             }
             return true;
@@ -179,7 +167,7 @@ void ABComparison::Switch()
     for (const auto& [id, value] : mOtherValues)
         if (value != live.at(id))
         {
-            const SwitchGesture gesture(*GetController(id));
+            const ParameterGesture gesture(*GetController(id));
             SetParamNormalizedValue(id, value, false);
         }
     mLiveValues = mOtherValues;
@@ -203,7 +191,7 @@ void ABComparison::Switch()
             SetParamValueRecord(id, {other->data(), length}, false);
         else
         {
-            const SwitchGesture gesture(*GetController(id));
+            const ParameterGesture gesture(*GetController(id));
             SetParamValueRecord(id, {other->data(), length}, false);
         }
         // live := other; other := tracked; tracked := live.

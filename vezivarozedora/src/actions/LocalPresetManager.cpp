@@ -12,6 +12,7 @@
 #include "vezivarozedora/src/DeclarativeUI/ActionFactory.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterControllerGenerator.h"
+#include "vezivarozedora/src/DeclarativeUI/ParameterGesture.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
@@ -679,9 +680,8 @@ bool LocalPresetManager::LoadPreset(unsigned int index, unsigned int target)
         IParameterController* controller = GetController(id);
         if (controller->GetNormalizedValue() == value)
             return;
-        controller->BeginEdit();
+        const ParameterGesture gesture(*controller);
         SetParamNormalizedValue(id, value, true);
-        controller->EndEdit();
     };
     for (const Pending& item : pending)
     {
@@ -696,9 +696,8 @@ bool LocalPresetManager::LoadPreset(unsigned int index, unsigned int target)
         if (size == item.mBytes.size() &&
             (size == 0 || std::equal(item.mBytes.begin(), item.mBytes.end(), current.mData)))
             continue;
-        controller->BeginEdit();
+        const ParameterGesture gesture(*controller);
         SetParamValueRecord(item.mId, {item.mBytes.data(), item.mBytes.size()}, true);
-        controller->EndEdit();
     }
     // Positions no "param" addressed go back to their defaults.
     for (std::size_t i = 0; i < list.size(); ++i)

@@ -6,6 +6,7 @@
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/ActionFactory.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
+#include "vezivarozedora/src/DeclarativeUI/ParameterGesture.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/actions/ActionKeywords.h"
@@ -27,18 +28,6 @@ namespace
 // A document could ask for millions of bindings: far beyond any instrument's blocks.
 constexpr int64_t kMaxBoundParams = 1 << 16;
 
-// A host gesture around one parameter's write, closed whatever the write does.
-class BlockWriteGesture
-{
-public:
-    explicit BlockWriteGesture(IParameterController& controller) : mController(controller) { mController.BeginEdit(); }
-    ~BlockWriteGesture() { mController.EndEdit(); }
-    BlockWriteGesture(const BlockWriteGesture&) = delete;
-    BlockWriteGesture& operator=(const BlockWriteGesture&) = delete;
-
-private:
-    IParameterController& mController;
-};
 
 // Walks a sorted ignore list in step with increasing parameter indices.
 class IgnoreCursor
@@ -211,7 +200,7 @@ void ParamBlockModifier::WriteValue(int32_t paramId, float value, bool refresh)
     IParameterController* target = GetController(paramId);
     if (target->GetNormalizedValue() == value)
         return;
-    BlockWriteGesture gesture(*target);
+    ParameterGesture gesture(*target);
     SetParamNormalizedValue(paramId, value, refresh);
 }
 
@@ -222,7 +211,7 @@ void ParamBlockModifier::WriteRecord(int32_t paramId, const std::vector<uint8_t>
     const std::size_t size = current.mData != nullptr ? current.mSize : 0;
     if (size == bytes.size() && (size == 0 || std::equal(bytes.begin(), bytes.end(), current.mData)))
         return;
-    BlockWriteGesture gesture(*target);
+    ParameterGesture gesture(*target);
     SetParamValueRecord(paramId, {bytes.data(), bytes.size()}, refresh);
 }
 
