@@ -103,6 +103,11 @@ protected:
             path = (mRig.temp.Path() / "Page_gui.xml").string();
             std::ofstream(path) << text;
         }
+        return BuildFrom(path);
+    }
+    // The page of a document, built afresh, with its page and result list found.
+    bool BuildFrom(const std::string& path)
+    {
         mRoot.DeleteAllSmartChildren();
         mBuilder = std::make_unique<SolvaneTest::FakeBuilder>(mGenerator);
         mBuilder->mPresetManager = &mManager;
@@ -130,15 +135,7 @@ protected:
                                  "item-h=\"28\" font=\"Inter-Regular.ttf\" fontsize=\"15\"/>\n    </presetbrowser>");
         const std::string path = (mRig.temp.Path() / "BoundPage_gui.xml").string();
         std::ofstream(path) << text;
-        mRoot.DeleteAllSmartChildren();
-        mBuilder = std::make_unique<SolvaneTest::FakeBuilder>(mGenerator);
-        mBuilder->mPresetManager = &mManager;
-        mBuilder->SetRootComponent(&mRoot);
-        if (!mBuilder->BuildUI(path, "", false))
-            return false;
-        mPage = dynamic_cast<PB::PresetBrowser*>(mBuilder->GetComponent("Smart_preset_browser"));
-        mList = dynamic_cast<PB::PresetBrowserResultList*>(mBuilder->GetComponent("PRL Body"));
-        return mPage != nullptr && mList != nullptr;
+        return BuildFrom(path);
     }
     // A click on the view's item that shows the text, as the pointer gives it.
     static bool ClickItem(PB::SimpleFilledComponent& view, const std::string& text)
