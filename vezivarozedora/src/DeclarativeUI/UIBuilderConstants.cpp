@@ -304,7 +304,8 @@ void UIBuilder::SetResolution(const std::string& name)
     const auto& list = mContext.mResolutions;
     if (index < 0)
     {
-        if (!name.empty())
+        // A document without resolutions has its one size: a stored size name is no error there.
+        if (!name.empty() && !list.empty())
             CLog::GetInstance()->LogWithSource("gui", CLog::kError, __FILE__, __LINE__, kSetResolutionFunction,
                                                "Resolution ", name, " not found in UIBuilder");
         if (!list.empty() && mRootComponent != nullptr)
