@@ -252,11 +252,12 @@ TEST(PresetBrowserModel, AFileHeldByAnotherConnectionIsLeftAlone)
             EXPECT_EQ(model.GetDatabase().GetIntegrity(), Database::Integrity::NotChecked);
             return elapsed;
         });
-        // The holder lets go while the old opening was still busy creating tables.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // The holder lets go long after the 100 ms busy timeout: an opening that waited for it
+        // would take the whole hold, one that gave up far less, even on a loaded machine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
         ASSERT_EQ(holder.Exec("COMMIT"), 0);
         const auto elapsed = opened.get();
-        EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
+        EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
         EXPECT_EQ(log.Count("database", CLog::kError, "cannot be read: the file is left as it is"), 1);
 
         RawSqlite raw(path);

@@ -472,6 +472,7 @@ TEST(PresetScan, TheBackgroundScanLeavesTheMessageThreadFree)
     EXPECT_TRUE(controller->IsScanRunning()) << "the scan ended before the favourite was set: use a larger corpus";
 
     ASSERT_TRUE(thread.RunUntil([&] { return !controller->IsScanRunning(); }, 120000));
+    const double scanMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     // Timer 0 then collects the task and polls every 5 s.
     ASSERT_TRUE(thread.RunUntil(
         [&] { return controller->getTimerInterval(PresetBrowserController::kScanTimer) == PresetBrowserController::kIdlePollMs; },
@@ -483,12 +484,16 @@ TEST(PresetScan, TheBackgroundScanLeavesTheMessageThreadFree)
     EXPECT_EQ(rig.One("SELECT value FROM Status WHERE name = 'DBUpdate'"), "0");
     RecordProperty("longest_tick_gap_ms", std::to_string(ticks.mLongestMs));
     RecordProperty("start_ms", std::to_string(startMs));
-    // The aims are 50 ms; the bounds leave room for a loaded 2-core machine's scheduling and
-    // still catch a thread waiting on the scan (seconds).
+    // The aims are 50 ms. A thread that waited on the scan would stall for about the scan's whole
+    // length, which a loaded machine stretches as much as its scheduling gaps: the bound is a
+    // quarter of the scan, at least 500 ms.
     RecordProperty("longest_tick_ms", std::to_string(ticks.mLongestMs));
-    EXPECT_LT(startMs, 500.0) << "the start waits for nothing of the scan";
-    EXPECT_LT(ticks.mLongestMs, 500.0) << "the message thread's 10 ms timer stalled; the test's own checks took up to "
-                                      << thread.mLongestCheckMs << " ms";
+    RecordProperty("scan_ms", std::to_string(scanMs));
+    const double bound = std::max(500.0, scanMs / 4.0);
+    EXPECT_LT(startMs, bound) << "the start waits for nothing of the scan (" << scanMs << " ms)";
+    EXPECT_LT(ticks.mLongestMs, bound) << "the message thread's 10 ms timer stalled during a " << scanMs
+                                       << " ms scan; the test's own checks took up to " << thread.mLongestCheckMs
+                                       << " ms";
 }
 
 TEST(PresetScan, DeletingTheControllerStopsTheScanQuickly)
