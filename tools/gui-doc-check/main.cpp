@@ -26,6 +26,7 @@
 #include "basictools/CLog.h"
 #include "basictools/LogCollector.h"
 #include "basictools/Resources.h"
+#include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
@@ -461,6 +462,18 @@ public:
         return new ToolParameterController(parameter, paramId);
     }
     bool RebindParameterController(DeclarativeUI::IParameterController*, int32_t) override { return false; }
+
+    // The macro page's widgets belong to the plug-in shell, which this tool leaves out: plain
+    // components stand in for them, with their children, so the page is laid out and painted. The
+    // selectors' parameters are macros, which the macro knobs bind.
+    std::unique_ptr<DeclarativeUI::SmartComponent> CreateCustomComponent(Node* element,
+                                                                         const std::string& componentName) override
+    {
+        const std::string name = element != nullptr ? xml_tools::NameOf(element) : std::string();
+        if (name == "param-selector" || name == "macro-content-panel")
+            return std::make_unique<DeclarativeUI::SmartComponent>(componentName);
+        return nullptr;
+    }
 
     int32_t ParseIntAttribute(const std::string& componentName, const std::string& paramName, bool& internal) override
     {

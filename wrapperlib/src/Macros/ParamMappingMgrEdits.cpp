@@ -10,6 +10,7 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Controller/IUndoSystem.h"
+#include "wrapperlib/src/Macros/IMacroPanelView.h"
 #include "wrapperlib/src/Macros/IMappingSelectorView.h"
 #include "wrapperlib/src/Macros/MappingColumns.h"
 #include "wrapperlib/src/Macros/MappingCurve.h"
@@ -86,7 +87,10 @@ void ParamMappingMgr::RegisterSelectorView(uint32_t slot, int32_t param, IMappin
 {
     if (slot >= kSlotCount || view == nullptr)
         return;
-    std::vector<IMappingSelectorView*>& views = mSlots[slot].paramWidgets[param];
+    const auto found = mSlots[slot].paramWidgets.find(param);
+    if (found == mSlots[slot].paramWidgets.end())
+        return;
+    std::vector<IMappingSelectorView*>& views = found->second;
     if (std::find(views.begin(), views.end(), view) == views.end())
         views.push_back(view);
 }
@@ -282,6 +286,8 @@ void ParamMappingMgr::AssignMapping(int32_t source, int32_t destination, int32_t
             break;
         }
     }
+    if (mMacroPanel != nullptr)
+        mMacroPanel->Refresh();
 }
 
 bool ParamMappingMgr::SetEnvelopeMidPoint(const MappingEnvelopeParams& curve, float x, float y)
@@ -477,6 +483,8 @@ void ParamMappingMgr::CompleteMapping(int32_t param)
         if (SelectorValue(selector) == param)
         {
             SetEditedMacro(param);
+            if (mMacroPanel != nullptr)
+                mMacroPanel->Refresh();
             return;
         }
     }
@@ -490,6 +498,15 @@ void ParamMappingMgr::CompleteMapping(int32_t param)
     mSelectedSource = macro;
     AssignMapping(macro, param, static_cast<int32_t>(free));
     SetEditedMacro(param);
+    if (mMacroPanel != nullptr)
+    {
+        // The page comes back over the part's pages, and assign mode ends.
+        mMacroPanel->EmitOpenMacroPanel();
+        SetMappingInProgress(false);
+        SetEditedMacro(-1);
+        NotifyMacroAssigned(-1, false);
+        mMacroPanel->RefreshMacroIndicators();
+    }
 }
 
 int32_t ParamMappingMgr::SelectMappingSource(int32_t param)
