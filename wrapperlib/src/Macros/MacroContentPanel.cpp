@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/widgets/BasicMultiPointEnvelopEditor.h"
 #include "vezivarozedora/src/widgets/Button.h"
+#include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/TextBoxControlled.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
@@ -36,6 +37,15 @@ template <typename Widget>
 Widget* Find(DUI::SmartComponent& below, const std::string& name, bool recursive)
 {
     return dynamic_cast<Widget*>(below.FindChild(name, recursive));
+}
+
+// A slider of either family, else null.
+DUI::SmartComponent* FindSlider(DUI::SmartComponent& below, const std::string& name, bool recursive)
+{
+    DUI::SmartComponent* found = below.FindChild(name, recursive);
+    if (dynamic_cast<ISlider*>(found) != nullptr || dynamic_cast<VeziVarozedOra::Slider*>(found) != nullptr)
+        return found;
+    return nullptr;
 }
 
 void SetToggle(Button* button, bool on)
@@ -94,6 +104,12 @@ void MacroContentPanel::BindControl(DUI::IViewControlled& view, int32_t p)
     view.UpdateViewFromModel(p);
 }
 
+void MacroContentPanel::BindControl(DUI::SmartComponent* control, int32_t p)
+{
+    if (auto* view = dynamic_cast<DUI::IViewControlled*>(control))
+        BindControl(*view, p);
+}
+
 void MacroContentPanel::BindEnvelope(BasicMultiPointEnvelopEditor& editor, const MappingEnvelopeParams& envelope)
 {
     std::vector<DUI::ParamBinding>& bindings = editor.GetBindings();
@@ -133,13 +149,13 @@ void MacroContentPanel::InitAfterAllGUILoaded()
         if (row.button == nullptr)
             Fail("mButton");
         SmartComponent::AddListener(row.button, this);
-        row.minKnob = Find<ISlider>(*row.button, "Macro Min " + n + " Knob", false);
+        row.minKnob = FindSlider(*row.button, "Macro Min " + n + " Knob", false);
         if (row.minKnob == nullptr)
             Fail("mMinSlider");
-        row.maxKnob = Find<ISlider>(*row.button, "Macro Max " + n + " Knob", false);
+        row.maxKnob = FindSlider(*row.button, "Macro Max " + n + " Knob", false);
         if (row.maxKnob == nullptr)
             Fail("mMaxSlider");
-        row.envelopeView = Find<ISlider>(*this, "Macro Envelope " + n + " Macro View", true);
+        row.envelopeView = FindSlider(*this, "Macro Envelope " + n + " Macro View", true);
         if (row.envelopeView == nullptr)
             Fail("mMacroViewSlider");
         row.envelopeEditor = Find<BasicMultiPointEnvelopEditor>(*this, "Macro Envelope " + n + " Editor", true);
@@ -156,9 +172,9 @@ void MacroContentPanel::InitAfterAllGUILoaded()
     {
         const std::string n = std::to_string(j + 1);
         MacroRow row;
-        row.toolbarSlider = Find<ISlider>(root, "Toolbar_Macros " + n + " Slider", true);
-        row.infoKnob = Find<ISlider>(root, "Info Macro " + n + " Knob", true);
-        row.macroKnob = Find<ISlider>(*page, "Macro " + n + " Knob", true);
+        row.toolbarSlider = FindSlider(root, "Toolbar_Macros " + n + " Slider", true);
+        row.infoKnob = FindSlider(root, "Info Macro " + n + " Knob", true);
+        row.macroKnob = FindSlider(*page, "Macro " + n + " Knob", true);
         row.nameBox = Find<TextBoxControlled>(*page, "Macro " + n + " Name", true);
         mMacroRows.push_back(row);
     }
@@ -215,9 +231,9 @@ void MacroContentPanel::Refresh()
     {
         const MacroDestinationRow& row = mDestinationRows[i];
         const int32_t source = family.selectorSources[i];
-        BindControl(*row.minKnob, At(family.minValueParams, i));
-        BindControl(*row.maxKnob, At(family.maxValueParams, i));
-        BindControl(*row.envelopeView, source);
+        BindControl(row.minKnob, At(family.minValueParams, i));
+        BindControl(row.maxKnob, At(family.maxValueParams, i));
+        BindControl(row.envelopeView, source);
         if (i < family.envelopes.size())
             BindEnvelope(*row.envelopeEditor, family.envelopes[i]);
 
@@ -261,7 +277,7 @@ void MacroContentPanel::Refresh()
         {
             const MacroRow& row = mMacroRows[i];
             if (row.macroKnob != nullptr && i < slot.macroParams.size())
-                BindControl(*row.macroKnob, slot.macroParams[i]);
+                BindControl(row.macroKnob, slot.macroParams[i]);
             if (row.nameBox != nullptr && i < slot.macroNameParams.size() && slot.macroNameParams[i] != -1)
                 BindControl(*row.nameBox, slot.macroNameParams[i]);
             if (static_cast<int32_t>(i) == selected)
@@ -311,9 +327,9 @@ void MacroContentPanel::RebindSlot(uint32_t slot)
         for (std::size_t i = 0; i < n; ++i)
         {
             const MacroDestinationRow& row = mDestinationRows[i];
-            BindControl(*row.minKnob, At(family.minValueParams, i));
-            BindControl(*row.maxKnob, At(family.maxValueParams, i));
-            BindControl(*row.envelopeView, family.selectorSources[i]);
+            BindControl(row.minKnob, At(family.minValueParams, i));
+            BindControl(row.maxKnob, At(family.maxValueParams, i));
+            BindControl(row.envelopeView, family.selectorSources[i]);
             if (i < family.envelopes.size())
                 BindEnvelope(*row.envelopeEditor, family.envelopes[i]);
         }
@@ -322,7 +338,7 @@ void MacroContentPanel::RebindSlot(uint32_t slot)
     for (std::size_t j = 0; j < mMacroRows.size() && j < main.macroParams.size(); ++j)
     {
         if (mMacroRows[j].macroKnob != nullptr)
-            BindControl(*mMacroRows[j].macroKnob, main.macroParams[j]);
+            BindControl(mMacroRows[j].macroKnob, main.macroParams[j]);
         if (mMacroRows[j].nameBox != nullptr && j < main.macroNameParams.size() && main.macroNameParams[j] != -1)
             BindControl(*mMacroRows[j].nameBox, main.macroNameParams[j]);
     }

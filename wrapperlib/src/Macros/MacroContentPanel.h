@@ -37,20 +37,22 @@ class MacroContentPanel : public VeziVarozedOra::DeclarativeUI::SmartComponent,
                           public IMacroPanelView
 {
 public:
+    // Sliders of either family (the drawn ones and the older faders and knobs).
+    using Slider = VeziVarozedOra::DeclarativeUI::SmartComponent;
     struct MacroDestinationRow
     {
         VeziVarozedOra::Button* button = nullptr;
-        VeziVarozedOra::ISlider* minKnob = nullptr;
-        VeziVarozedOra::ISlider* maxKnob = nullptr;
-        VeziVarozedOra::ISlider* envelopeView = nullptr;
+        Slider* minKnob = nullptr;
+        Slider* maxKnob = nullptr;
+        Slider* envelopeView = nullptr;
         VeziVarozedOra::BasicMultiPointEnvelopEditor* envelopeEditor = nullptr;
     };
     struct MacroRow
     {
-        VeziVarozedOra::ISlider* macroKnob = nullptr;
+        Slider* macroKnob = nullptr;
         VeziVarozedOra::TextBoxControlled* nameBox = nullptr;
-        VeziVarozedOra::ISlider* toolbarSlider = nullptr;
-        VeziVarozedOra::ISlider* infoKnob = nullptr;
+        Slider* toolbarSlider = nullptr;
+        Slider* infoKnob = nullptr;
     };
 
     MacroContentPanel(const std::string& name, ParamMappingMgr& manager);
@@ -90,6 +92,7 @@ public:
 
     // Points the first parameter position of a control at p, with its MIDI-learn state.
     static void BindControl(VeziVarozedOra::DeclarativeUI::IViewControlled& view, int32_t p);
+    static void BindControl(VeziVarozedOra::DeclarativeUI::SmartComponent* control, int32_t p);
 
 private:
     void BindEnvelope(VeziVarozedOra::BasicMultiPointEnvelopEditor& editor, const MappingEnvelopeParams& envelope);
