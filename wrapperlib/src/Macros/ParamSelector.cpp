@@ -181,6 +181,18 @@ void ParamSelector::UpdateAfterChildrenLoading()
     mAcceptsClicks = clicks;
 }
 
+void ParamSelector::InitAfterAllGUILoaded()
+{
+    const int32_t param = FindParam();
+    if (param == -1)
+        return;
+    const int32_t mapping = mMappingIndex < 0 ? 0 : mMappingIndex;
+    int32_t destination = -1;
+    if (!mManager.GetMappingDestination(param, destination, mapping))
+        destination = -1;
+    mManager.RefreshMappingLabels(param, destination, mapping);
+}
+
 // ---- the popup ----
 
 ParamSelector::Menu ParamSelector::BuildMenu() const

@@ -70,6 +70,8 @@ public:
 
     void mouseDown(const juce::MouseEvent& e) override;
     void UpdateAfterChildrenLoading() override;
+    // The label of what the selector stands for now: the manager relabels only on changes.
+    void InitAfterAllGUILoaded() override;
     void PaintBorder(juce::Graphics& g) override;
     void LayoutChildren() override;
 
