@@ -278,3 +278,22 @@ TEST(MacroPanelCalls, TheManagerTellsThePageOfAssignmentsGesturesAndClearedSlots
     manager.AssignMapping(rig.mMacros[0], -1, 0);
     EXPECT_TRUE(panel.mCalls.empty()) << "a page that left is never called";
 }
+
+TEST(MacroSelector, AMacrosOwnSelectorKeepsItsNameThroughEveryRelabel)
+{
+    MacroRig rig(2, 3, 4, 3, true);
+    rig.Start();
+    ParamMappingMgr& manager = rig.Manager();
+    OnMessageThread([&] {
+        ParamSelector caption("caption", manager, "Macro1");
+        ASSERT_TRUE(manager.GetSlot(0).paramWidgets.count(rig.mMacros[0]) == 1);
+        // The name's change relabels every selector of the macro with "mapping -1".
+        ParamValue name;
+        name.SetData("Bright", 7);
+        rig.Params().Param(static_cast<uint32_t>(rig.mNameParams[0])).SetValue(std::move(name), 2, NotifyPolicy::Never);
+        manager.OnMacroNameChanged(rig.mNameParams[0]);
+        EXPECT_EQ(caption.GetText(), "Bright");
+        manager.AssignMapping(rig.mMacros[0], rig.mDestinations[0], 0);
+        EXPECT_EQ(caption.GetText(), "Bright");
+    });
+}

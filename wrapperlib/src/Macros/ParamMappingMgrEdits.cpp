@@ -743,12 +743,14 @@ void ParamMappingMgr::RefreshMappingLabels(int32_t source, int32_t destination, 
     const ParameterDescriptor& indicator = Descriptor(destination != kNoMappingParam ? destination : source);
     ForEachView(slot, source, [&](IMappingSelectorView& view) {
         const int32_t index = view.GetMappingIndex();
-        if (index == mapping || (index == -1 && entry.nbMapping == 1))
+        // A macro's own selector shows its name, whichever mapping changed.
+        const bool caption = index == -1 && entry.nbMapping > 1;
+        if (!caption && (index == mapping || (index == -1 && entry.nbMapping == 1)))
         {
             view.SetLabel(!view.ShowsPrefix() ? text : text.empty() ? std::string() : prefix + text);
             view.SetParamDefined(!text.empty());
         }
-        else if (index == -1 && entry.nbMapping > 1)
+        else if (caption)
         {
             std::string name;
             if (mWorkingSlot < kSlotCount)
