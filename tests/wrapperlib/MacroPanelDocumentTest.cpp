@@ -110,10 +110,34 @@ int32_t BoundId(DUI::SmartComponent* control)
 }
 }
 
-TEST(MacroPanelDocument, EachRequiredChildMissingNamesItself)
+// The plug-in object over the shipped description, with its own preset manager (which binds the
+// macro manager), and macro 1 set to drive given destinations.
+class MacroPanelDocument : public ::testing::Test
 {
-    ControllerRig rig({}, true);
-    ASSERT_TRUE(rig.Ready());
+protected:
+    void SetUp() override { ASSERT_TRUE(rig.Ready()); }
+    int32_t Id(const char* name) const { return static_cast<int32_t>(rig.Id(name)); }
+    // Macro 1's columns from the first on, the others emptied.
+    void MapMacro1(const std::vector<const char*>& names)
+    {
+        for (int k = 0; k < 4; ++k)
+            manager.AssignMapping(Id("__Macro1"), -1, k);
+        for (std::size_t k = 0; k < names.size(); ++k)
+            manager.AssignMapping(Id("__Macro1"), Id(names[k]), static_cast<int32_t>(k));
+    }
+    int32_t Destination(const char* macro, int32_t k) const
+    {
+        int32_t d = -1;
+        return manager.GetMappingDestination(Id(macro), d, k) ? d : -1;
+    }
+
+    ControllerRig rig{{}, true};
+    TestController& c = rig.Controller();
+    ParamMappingMgr& manager = *c.GetParamMappingMgr();
+};
+
+TEST_F(MacroPanelDocument, EachRequiredChildMissingNamesItself)
+{
     struct Case
     {
         const char* what;
@@ -147,35 +171,30 @@ TEST(MacroPanelDocument, EachRequiredChildMissingNamesItself)
         {"strip slider", Without("Toolbar_Macros 1 Slider"), ""},
         {"name box", Without("Macro 1 Name"), ""},
     };
-    for (const Case& c : cases)
+    for (const Case& k : cases)
     {
-        SCOPED_TRACE(c.what);
-        ASSERT_FALSE(c.document.empty());
+        SCOPED_TRACE(k.what);
+        ASSERT_FALSE(k.document.empty());
         rig.OnMessageThread([&] {
-            Editor editor(rig.Controller());
-            const bool built = editor.Build(c.document);
+            Editor editor(c);
+            const bool built = editor.Build(k.document);
             auto* panel = editor.Get<MacroContentPanel>("Macro Content");
             ASSERT_NE(panel, nullptr);
-            if (std::string(c.error).empty())
+            if (std::string(k.error).empty())
             {
                 EXPECT_TRUE(built) << editor.builder.GetErrorText();
                 EXPECT_TRUE(panel->IsInitialised());
                 return;
             }
             EXPECT_FALSE(built);
-            EXPECT_NE(editor.builder.GetErrorText().find(c.error), std::string::npos) << editor.builder.GetErrorText();
+            EXPECT_NE(editor.builder.GetErrorText().find(k.error), std::string::npos) << editor.builder.GetErrorText();
             EXPECT_FALSE(panel->IsInitialised()) << "a refresh does nothing";
         });
     }
 }
 
-TEST(MacroPanelDocument, PageFollowsTheEditedMacroAndItsDestinations)
+TEST_F(MacroPanelDocument, PageFollowsTheEditedMacroAndItsDestinations)
 {
-    ControllerRig rig({}, true);
-    ASSERT_TRUE(rig.Ready());
-    TestController& c = rig.Controller();
-    ParamMappingMgr& manager = *c.GetParamMappingMgr();
-    const auto id = [&](const char* name) { return static_cast<int32_t>(rig.Id(name)); };
     rig.OnMessageThread([&] {
         Editor editor(c);
         ASSERT_TRUE(editor.Build(Fixture())) << editor.builder.GetErrorText();
@@ -190,21 +209,18 @@ TEST(MacroPanelDocument, PageFollowsTheEditedMacroAndItsDestinations)
         EXPECT_NE(panel->GetMacroRows()[0].nameBox, nullptr);
 
         // Macro 1 drives two destinations.
-        const int32_t macro1 = id("__Macro1");
-        for (int k = 0; k < 4; ++k)
-            manager.AssignMapping(macro1, -1, k);
-        manager.AssignMapping(macro1, id("CUTOFF_FILTER"), 0);
-        manager.AssignMapping(macro1, id("VS_FILTER_CUT"), 1);
+        const int32_t macro1 = Id("__Macro1");
+        MapMacro1({"CUTOFF_FILTER", "VS_FILTER_CUT"});
         const auto& rows = panel->GetDestinationRows();
-        EXPECT_EQ(rows[0].button->GetText(), manager.GetMappingDisplayName(id("CUTOFF_FILTER"), false));
+        EXPECT_EQ(rows[0].button->GetText(), manager.GetMappingDisplayName(Id("CUTOFF_FILTER"), false));
         EXPECT_FALSE(rows[0].button->GetText().empty());
         EXPECT_TRUE(rows[0].button->isVisible());
         EXPECT_TRUE(rows[1].button->isVisible());
         EXPECT_FALSE(rows[2].button->isVisible()) << "a row without a destination is closed";
-        EXPECT_EQ(BoundId(rows[1].minKnob), id("Macro1_Mapped2_Min"));
+        EXPECT_EQ(BoundId(rows[1].minKnob), Id("Macro1_Mapped2_Min"));
         EXPECT_EQ(BoundId(rows[1].envelopeView), macro1);
-        EXPECT_EQ(rows[1].envelopeEditor->GetBindings()[0].mParamId, id("Macro1_Mapped2_CurveX1"));
-        EXPECT_EQ(rows[1].envelopeEditor->GetBindings()[8].mParamId, id("Macro1_Mapped2_CurveSteps"));
+        EXPECT_EQ(rows[1].envelopeEditor->GetBindings()[0].mParamId, Id("Macro1_Mapped2_CurveX1"));
+        EXPECT_EQ(rows[1].envelopeEditor->GetBindings()[8].mParamId, Id("Macro1_Mapped2_CurveSteps"));
         EXPECT_TRUE(panel->GetMacroRows()[0].toolbarSlider->isEnabled());
 
         // The row selector with mapping index 0 names the first destination; arrows follow the colour.
@@ -217,63 +233,50 @@ TEST(MacroPanelDocument, PageFollowsTheEditedMacroAndItsDestinations)
         EXPECT_EQ(editor.Get<ParamSelector>("Strip name")->GetMappingIndex(), -1);
 
         // Another macro edited: the rows bind its parameters and show its destinations.
-        rig.Controller().performEdit(10, rig.Id("Macro Edited"), ParamValue::FromFloat(1.0f / 3.0f));
+        c.performEdit(10, rig.Id("Macro Edited"), ParamValue::FromFloat(1.0f / 3.0f));
         EXPECT_EQ(manager.GetSelectedMacro(), 1);
-        EXPECT_EQ(BoundId(rows[0].minKnob), id("Macro2_Mapped1_Min"));
-        EXPECT_EQ(BoundId(rows[3].maxKnob), id("Macro2_Mapped4_Max"));
-        EXPECT_EQ(BoundId(rows[0].envelopeView), id("__Macro2"));
+        EXPECT_EQ(BoundId(rows[0].minKnob), Id("Macro2_Mapped1_Min"));
+        EXPECT_EQ(BoundId(rows[3].maxKnob), Id("Macro2_Mapped4_Max"));
+        EXPECT_EQ(BoundId(rows[0].envelopeView), Id("__Macro2"));
         for (int k = 0; k < 4; ++k)
         {
             int32_t d = -1;
-            const bool mapped = manager.GetMappingDestination(id("__Macro2"), d, k);
+            const bool mapped = manager.GetMappingDestination(Id("__Macro2"), d, k);
             EXPECT_EQ(rows[k].button->isVisible(), mapped) << k;
             EXPECT_EQ(rows[k].button->GetText(), mapped ? manager.GetMappingDisplayName(d, false) : "") << k;
         }
-        EXPECT_EQ(BoundId(panel->GetMacroRows()[1].macroKnob), id("__Macro2"));
+        EXPECT_EQ(BoundId(panel->GetMacroRows()[1].macroKnob), Id("__Macro2"));
     });
 }
 
-TEST(MacroPanelDocument, DeletingARowIsOneUndoStep)
+TEST_F(MacroPanelDocument, DeletingARowIsOneUndoStep)
 {
-    ControllerRig rig({}, true);
-    ASSERT_TRUE(rig.Ready());
-    TestController& c = rig.Controller();
-    ParamMappingMgr& manager = *c.GetParamMappingMgr();
-    const auto id = [&](const char* name) { return static_cast<int32_t>(rig.Id(name)); };
     rig.OnMessageThread([&] {
         Editor editor(c);
         ASSERT_TRUE(editor.Build(Fixture())) << editor.builder.GetErrorText();
         auto* panel = editor.Get<MacroContentPanel>("Macro Content");
         ASSERT_NE(panel, nullptr);
-        const int32_t macro1 = id("__Macro1");
-        for (int k = 0; k < 4; ++k)
-            manager.AssignMapping(macro1, -1, k);
-        manager.AssignMapping(macro1, id("CUTOFF_FILTER"), 0);
-        manager.AssignMapping(macro1, id("VS_FILTER_CUT"), 1);
-        manager.AssignMapping(macro1, id("RESONANCE_FILTER"), 2);
+        MapMacro1({"CUTOFF_FILTER", "VS_FILTER_CUT", "RESONANCE_FILTER"});
         UndoSystem& undo = c.GetUndoSystem();
         // Steps a user takes seconds apart; closer ones join one step.
         const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
         pause();
-        const auto destination = [&](int32_t k) {
-            int32_t d = -1;
-            return manager.GetMappingDestination(macro1, d, k) ? d : -1;
-        };
+        const auto destination = [&](int32_t k) { return Destination("__Macro1", k); };
 
         // The row menu dismissed changes nothing; "Delete" on the second row deletes it.
         const std::size_t before = undo.GetHistorySize();
         panel->HandleRowMenuResult(0, 1);
-        EXPECT_EQ(destination(1), id("VS_FILTER_CUT"));
+        EXPECT_EQ(destination(1), Id("VS_FILTER_CUT"));
         panel->HandleRowMenuResult(1, 1);
         pause();
         EXPECT_EQ(destination(1), -1);
-        EXPECT_EQ(destination(0), id("CUTOFF_FILTER"));
+        EXPECT_EQ(destination(0), Id("CUTOFF_FILTER"));
         EXPECT_EQ(undo.GetHistorySize(), before + 1);
         EXPECT_FALSE(panel->GetDestinationRows()[1].button->isVisible());
 
         // The Delete key: nothing without a selected row; the selected row goes.
         EXPECT_FALSE(panel->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
-        EXPECT_EQ(destination(2), id("RESONANCE_FILTER"));
+        EXPECT_EQ(destination(2), Id("RESONANCE_FILTER"));
         panel->GetDestinationRows()[2].button->SetToggleState(true);
         EXPECT_FALSE(panel->keyPressed(juce::KeyPress('a'))) << "another key is left to others";
         EXPECT_TRUE(panel->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
@@ -281,15 +284,12 @@ TEST(MacroPanelDocument, DeletingARowIsOneUndoStep)
         EXPECT_EQ(destination(2), -1);
         EXPECT_EQ(undo.GetHistorySize(), before + 2);
         undo.Undo();
-        EXPECT_EQ(destination(2), id("RESONANCE_FILTER")) << "one step back brings the row back";
+        EXPECT_EQ(destination(2), Id("RESONANCE_FILTER")) << "one step back brings the row back";
     });
 }
 
-TEST(MacroPanelDocument, APageThatGoesLeavesTheManager)
+TEST_F(MacroPanelDocument, APageThatGoesLeavesTheManager)
 {
-    ControllerRig rig({}, true);
-    ASSERT_TRUE(rig.Ready());
-    TestController& c = rig.Controller();
     rig.OnMessageThread([&] {
         {
             Editor editor(c);
@@ -302,4 +302,30 @@ TEST(MacroPanelDocument, APageThatGoesLeavesTheManager)
     c.performEdit(10, rig.Id("__Macro1"), ParamValue::FromFloat(0.25f));
     c.GetParamMappingMgr()->AssignMapping(static_cast<int32_t>(rig.Id("__Macro1")), -1, 3);
     rig.Flush();
+}
+
+TEST_F(MacroPanelDocument, InAssignModeTheTouchedParameterBecomesTheEditedMacrosDestination)
+{
+    rig.OnMessageThread([&] {
+        MapMacro1({"CUTOFF_FILTER"});
+        manager.SelectMacro(0);
+        const auto destination = [&](int32_t k) { return Destination("__Macro1", k); };
+
+        // Outside assign mode a touch selects for MIDI learn only.
+        c.SetLastSelectedParameterId(rig.Id("RESONANCE_FILTER"), false, false);
+        EXPECT_EQ(destination(1), -1);
+
+        // In assign mode: the reserved switch itself and internal parameters are never taken.
+        manager.SetMappingInProgress(true);
+        c.SetLastSelectedParameterId(rig.Id("MapAssignModeOn"), false, false);
+        c.SetLastSelectedParameterId(rig.Id("Macro1_Mapped2_Min"), false, false);
+        EXPECT_EQ(destination(1), -1);
+        // A host parameter goes into the first free column after the last one in use.
+        c.SetLastSelectedParameterId(rig.Id("RESONANCE_FILTER"), false, false);
+        EXPECT_EQ(destination(1), Id("RESONANCE_FILTER"));
+        EXPECT_EQ(manager.GetEditedTarget(), Id("RESONANCE_FILTER"));
+        // Touched again, it is only selected.
+        c.SetLastSelectedParameterId(rig.Id("RESONANCE_FILTER"), false, false);
+        EXPECT_EQ(destination(2), -1);
+    });
 }
