@@ -320,9 +320,13 @@ TEST_F(MacroPanelDocument, InAssignModeTheTouchedParameterBecomesTheEditedMacros
         c.SetLastSelectedParameterId(rig.Id("MapAssignModeOn"), false, false);
         c.SetLastSelectedParameterId(rig.Id("Macro1_Mapped2_Min"), false, false);
         EXPECT_EQ(destination(1), -1);
-        // A host parameter goes into the first free column after the last one in use.
+        // A host parameter goes into the first free column after the last one in use, one undo
+        // step (a user's steps are seconds apart; closer ones join one).
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::size_t steps = c.GetUndoSystem().GetHistorySize();
         c.SetLastSelectedParameterId(rig.Id("RESONANCE_FILTER"), false, false);
         EXPECT_EQ(destination(1), Id("RESONANCE_FILTER"));
+        EXPECT_EQ(c.GetUndoSystem().GetHistorySize(), steps + 1);
         EXPECT_EQ(manager.GetEditedTarget(), Id("RESONANCE_FILTER"));
         // Touched again, it is only selected.
         c.SetLastSelectedParameterId(rig.Id("RESONANCE_FILTER"), false, false);
