@@ -6,6 +6,8 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/GUI/ZirovGuiParamController.h"
+#include "wrapperlib/src/Macros/MacroContentPanel.h"
+#include "wrapperlib/src/Macros/ParamSelector.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -93,12 +95,16 @@ std::unique_ptr<ZirovUIBuilder::SmartComponent> ZirovUIBuilder::CreateCustomComp
                                                                                      const std::string& componentName)
 {
     const std::string name = element != nullptr ? std::string(element->name(), element->name_size()) : std::string();
-    if (name == "param-selector" || name == "macro-content-panel")
+    if (name != "param-selector" && name != "macro-content-panel")
+        return nullptr;
+    if (mMacros == nullptr)
     {
-        // The macro widgets are not part of this build yet; the document says which is missing.
-        VELMORA_LOG("gui", CLog::kError, "Custom component ", name, " (", componentName, ") is not available");
+        VELMORA_LOG("gui", CLog::kError, "Custom component ", name, " (", componentName, ") needs the macro manager");
+        return nullptr;
     }
-    return nullptr;
+    if (name == "param-selector")
+        return ParamSelector::Create(element, componentName, *mMacros, *this);
+    return std::make_unique<MacroContentPanel>(componentName, *mMacros);
 }
 
 bool ZirovUIBuilder::DumpParameters(bool includeHelpers)

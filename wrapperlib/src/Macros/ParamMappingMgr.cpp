@@ -6,6 +6,7 @@
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
+#include "wrapperlib/src/Macros/IMacroPanelView.h"
 #include "wrapperlib/src/Macros/IMappingSelectorView.h"
 #include "wrapperlib/src/Macros/MappingColumns.h"
 #include "wrapperlib/src/Macros/MappingParamIdFloat.h"
@@ -359,6 +360,9 @@ void ParamMappingMgr::InitMappableParameters(uint32_t slot)
         mappings.sources[id] = std::move(source);
         mappings.paramWidgets.try_emplace(id);
     });
+    // Selectors of parameters that stay sources keep their place: an open editor's selectors
+    // go on being refreshed. Entries of parameters that are no sources any more go.
+    std::erase_if(mappings.paramWidgets, [&](const auto& entry) { return mappings.sources.count(entry.first) == 0; });
     if (mappings.sources.empty())
         CLog::GetInstance()->Log(kChannel, CLog::kError,
                                  "InitMappableParameters : Couldn't find any mappable parameters.");
@@ -486,6 +490,8 @@ bool ParamMappingMgr::ClearSlotMappings(uint32_t slot)
         std::erase_if(mBaseValues, [id](const MappingBaseValue& pair) { return pair.paramId == id; });
         mBasesDirty = true;
     };
+    if (mMacroPanel != nullptr)
+        mMacroPanel->RebindSlot(slot);
     for (auto& [param, views] : mappings.paramWidgets)
         for (IMappingSelectorView* view : views)
             view->SetLabel({});
@@ -704,10 +710,14 @@ void ParamMappingMgr::OnParamChanged(int32_t paramId, const ParamValue& value, u
         if (mPresetManager != nullptr)
             mPresetManager->ReportEdit("Macro", "Edit", 1);
         SetEditedMacro(-1);
+        if (mMacroPanel != nullptr)
+            mMacroPanel->Refresh();
     }
     if (paramId == ReservedId(kMidiAssign) && v > 0.0f)
     {
         SetMappingInProgress(false);
+        if (mMacroPanel != nullptr)
+            mMacroPanel->QuitAssignMode();
         return;
     }
     const int32_t tab = ReservedId(kMapControllerTab);
@@ -722,6 +732,8 @@ void ParamMappingMgr::OnParamChanged(int32_t paramId, const ParamValue& value, u
         mCurrentSlot = mWorkingSlot = slot;
         mTablesDirty = true;
         LoadCurrentSlot(2, false, false);
+        if (mMacroPanel != nullptr)
+            mMacroPanel->Refresh();
         SetMappingInProgress(false);
         return;
     }
@@ -776,6 +788,8 @@ void ParamMappingMgr::SetEditState(uint32_t index, bool on) noexcept
 void ParamMappingMgr::SetMappingInProgress(bool on)
 {
     Write(2, ReservedId(kMapAssignModeOn), on ? 1.0f : 0.0f);
+    if (mMacroPanel != nullptr)
+        mMacroPanel->RepaintContent();
 }
 
 void ParamMappingMgr::SetEditedMacro(int32_t index)

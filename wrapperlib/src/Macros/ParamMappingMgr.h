@@ -27,6 +27,7 @@ class IPresetManager;
 
 namespace Velmora::WrapperLib
 {
+class IMacroPanelView;
 class IMappingSelectorView;
 class IParamManager;
 class IUndoSystem;
@@ -160,6 +161,8 @@ public:
     bool IsMacroMapped(int32_t macroIndex) const;
     bool IsMacroMappedToInternal(int32_t macroIndex) const;
     bool GetSelectedMacroFamily(SlotFamily& out) const;
+    // The same family in slot 0, whatever part is shown.
+    bool GetSelectedMacroFamilyOfMainSlot(SlotFamily& out) const;
     // The text that names a parameter as a mapping destination; with the prefix flag, the
     // part's prefix comes first. Throws std::out_of_range for a slot without a valid instrument.
     std::string GetMappingDisplayName(int32_t id, bool withPrefix) const;
@@ -206,6 +209,8 @@ public:
     void CompleteMapping(int32_t param);
     int32_t SelectMappingSource(int32_t param);
     int32_t GetSelectedSource() const { return mSelectedSource; }
+    // The selector's assign step chooses the source itself (-1: none).
+    void SetSelectedSource(int32_t source) { mSelectedSource = source; }
     // The parameter selector's choice by names; follow: how many single-mapping hops of the
     // destination are followed to what it drives. False when the destination is not found.
     bool AssignMappingByNames(const std::string& sourceName, const std::string& destinationName, int32_t mapping,
@@ -235,9 +240,21 @@ public:
     // encoded, see MappingParamIdFloat).
     int32_t GetEditedTarget() const;
 
-    // The editor's selectors register under the parameter they show.
+    // The editor's selectors register under the parameter they show, in an entry that the
+    // slot's tables made for it (a parameter without one is no mapping source).
     void RegisterSelectorView(uint32_t slot, int32_t param, IMappingSelectorView* view);
     void UnregisterSelectorView(IMappingSelectorView* view);
+    // The editor's macro page (null: none); it clears this itself when it goes.
+    void SetMacroPanel(IMacroPanelView* panel) { mMacroPanel = panel; }
+    IMacroPanelView* GetMacroPanel() const { return mMacroPanel; }
+    // The preset manager the manager was bound with (null before Init).
+    VeziVarozedOra::Preset::IPresetManager* GetPresetManager() const { return mPresetManager; }
+    // The part last given to the preset manager as the edited one, as the macro page saw it.
+    void SetEditedPartSeen(uint32_t part) { mEditedPart = part; }
+    uint32_t GetEditedPartSeen() const { return mEditedPart; }
+    // The parameter manager and descriptions the manager works on, for its views.
+    IParamManager& GetParamManager() const { return mParamManager; }
+    InstrumentParamDescProxy& GetParamDescriptors() const { return mParamDescriptors; }
 
     // ---- audio side ----
 
@@ -356,6 +373,8 @@ private:
     VeziVarozedOra::Preset::IPresetManager* mPresetManager = nullptr;
     const VeziVarozedOra::MidiConfigManager* mMidiAssignments = nullptr;
     IUndoSystem* mUndoSystem = nullptr;
+    IMacroPanelView* mMacroPanel = nullptr;
+    uint32_t mEditedPart = 0;
     InstrumentParamDescProxy& mParamDescriptors;
     bool mBound = false;
     std::vector<MappingFamily> mFamilies;

@@ -10,6 +10,7 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Controller/IUndoSystem.h"
+#include "wrapperlib/src/Macros/IMacroPanelView.h"
 #include "wrapperlib/src/Macros/IMappingSelectorView.h"
 #include "wrapperlib/src/Macros/MappingColumns.h"
 #include "wrapperlib/src/Macros/MappingCurve.h"
@@ -86,7 +87,10 @@ void ParamMappingMgr::RegisterSelectorView(uint32_t slot, int32_t param, IMappin
 {
     if (slot >= kSlotCount || view == nullptr)
         return;
-    std::vector<IMappingSelectorView*>& views = mSlots[slot].paramWidgets[param];
+    const auto found = mSlots[slot].paramWidgets.find(param);
+    if (found == mSlots[slot].paramWidgets.end())
+        return;
+    std::vector<IMappingSelectorView*>& views = found->second;
     if (std::find(views.begin(), views.end(), view) == views.end())
         views.push_back(view);
 }
@@ -282,6 +286,8 @@ void ParamMappingMgr::AssignMapping(int32_t source, int32_t destination, int32_t
             break;
         }
     }
+    if (mMacroPanel != nullptr)
+        mMacroPanel->Refresh();
 }
 
 bool ParamMappingMgr::SetEnvelopeMidPoint(const MappingEnvelopeParams& curve, float x, float y)
@@ -477,6 +483,8 @@ void ParamMappingMgr::CompleteMapping(int32_t param)
         if (SelectorValue(selector) == param)
         {
             SetEditedMacro(param);
+            if (mMacroPanel != nullptr)
+                mMacroPanel->Refresh();
             return;
         }
     }
@@ -490,6 +498,15 @@ void ParamMappingMgr::CompleteMapping(int32_t param)
     mSelectedSource = macro;
     AssignMapping(macro, param, static_cast<int32_t>(free));
     SetEditedMacro(param);
+    if (mMacroPanel != nullptr)
+    {
+        // The page comes back over the part's pages, and assign mode ends.
+        mMacroPanel->EmitOpenMacroPanel();
+        SetMappingInProgress(false);
+        SetEditedMacro(-1);
+        NotifyMacroAssigned(-1, false);
+        mMacroPanel->RefreshMacroIndicators();
+    }
 }
 
 int32_t ParamMappingMgr::SelectMappingSource(int32_t param)
@@ -726,12 +743,14 @@ void ParamMappingMgr::RefreshMappingLabels(int32_t source, int32_t destination, 
     const ParameterDescriptor& indicator = Descriptor(destination != kNoMappingParam ? destination : source);
     ForEachView(slot, source, [&](IMappingSelectorView& view) {
         const int32_t index = view.GetMappingIndex();
-        if (index == mapping || (index == -1 && entry.nbMapping == 1))
+        // A macro's own selector shows its name, whichever mapping changed.
+        const bool caption = index == -1 && entry.nbMapping > 1;
+        if (!caption && (index == mapping || (index == -1 && entry.nbMapping == 1)))
         {
             view.SetLabel(!view.ShowsPrefix() ? text : text.empty() ? std::string() : prefix + text);
             view.SetParamDefined(!text.empty());
         }
-        else if (index == -1 && entry.nbMapping > 1)
+        else if (caption)
         {
             std::string name;
             if (mWorkingSlot < kSlotCount)

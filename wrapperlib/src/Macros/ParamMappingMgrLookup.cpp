@@ -395,6 +395,15 @@ bool ParamMappingMgr::GetSelectedMacroFamily(SlotFamily& out) const
     return true;
 }
 
+bool ParamMappingMgr::GetSelectedMacroFamilyOfMainSlot(SlotFamily& out) const
+{
+    const auto found = mSlots[0].families.find(MacroFamilyName(GetSelectedMacro()));
+    if (found == mSlots[0].families.end())
+        return false;
+    out = found->second;
+    return true;
+}
+
 std::pair<std::string, MappingEnvelope> ParamMappingMgr::ResolveConditions(const MappingDestination& destination,
                                                                           uint32_t slot) const
 {

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/HostMidiMapping.h"
 #include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
 

@@ -173,12 +173,31 @@ void BaseController::SetLastSelectedParameterId(uint32_t id, bool remove, bool t
         ClearMidiAssignmentSelection();
         return;
     }
-    ParamMappingMgr* macros = GetParamMappingMgr();
-    if (macros != nullptr && macros->IsMappingInProgress() &&
-        static_cast<int32_t>(id) == mReservedIds.GetGeneral(ReservedIdTables::General::kMapAssignModeOn))
-        return;
-
     const ParameterDescriptor& descriptor = mDescriptors.GetDescriptor(id);
+    ParamMappingMgr* macros = GetParamMappingMgr();
+    if (macros != nullptr && macros->IsMappingInProgress())
+    {
+        if (static_cast<int32_t>(id) == mReservedIds.GetGeneral(ReservedIdTables::General::kMapAssignModeOn))
+            return;
+        // Assign mode: the touched parameter becomes the destination of what is being assigned.
+        if (!InternalParamIds::IsInternalParam(id) && (descriptor.mHostFlags & ParameterDescriptor::kCanAutomate) != 0 &&
+            descriptor.mNbMappings <= 1)
+        {
+            const int32_t edited = macros->GetSelectedSource();
+            const bool macroEdited =
+                edited == -1 || mDescriptors.GetDescriptor(static_cast<uint32_t>(edited)).mNbMappings > 1 ||
+                macros->IsMappedToListParam(edited);
+            if (macroEdited)
+                macros->CompleteMapping(static_cast<int32_t>(id));
+            else
+            {
+                macros->AssignMapping(edited, static_cast<int32_t>(id), -1);
+                macros->SetEditedMacro(static_cast<int32_t>(id));
+                macros->SetMappingInProgress(false);
+            }
+        }
+    }
+
     if (!descriptor.HasFlag(ParameterDescriptor::kMidiAssignable))
         return;
     if (InternalParamIds::IsInternalParam(id))

@@ -1,0 +1,130 @@
+// The macro page of the shipped editor in JUCE's VST 3 hosting (tools/vst3-host --editor
+// --realtime) on an X server of its own, with pointer and key events the server generates, as a
+// newcomer uses it: the strip's "Brightness" opens its page with the factory Init's two rows; Add
+// Destination, then a click on the filter's envelope amount, adds a third; its maximum is turned
+// down; the second row goes by its right-click menu. The saved state shows the same rows in a
+// second session at 60 %, and the host automating the macro with the editor closed moves the
+// cutoff.
+//
+// At 100 % (1500 x 975) the strip's Brightness caption is at (1184, 777), Add Destination at
+// (1412, 707), the envelope amount knob of the SYNTH A page at (1007, 402); the page's rows start
+// at y 144, 146 apart, row 3's maximum knob at (456, 526). A shown row paints its card at
+// (982, top + 12), a closed one leaves the page's ground there.
+#include "HostToolRun.h"
+#include "PpmPicture.h"
+#include "SolvanePluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+namespace
+{
+std::string Event(const std::string& text)
+{
+    return " --editor-event '" + text + "'";
+}
+
+void WriteGuiSize(const SolvaneTest::OwnBundle& bundle, const char* value)
+{
+    std::filesystem::create_directories(bundle.DataFolder() + "/tmp");
+    std::ofstream(bundle.DataFolder() + "/tmp/plugin.pref.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" value=\"" << value
+        << "\"/>\n</rootnode>\n";
+}
+
+SolvaneTest::ToolRun Host(const SolvaneTest::OwnBundle& bundle, const std::string& arguments, const std::string& out)
+{
+    return SolvaneTest::RunHostTool(
+        "xvfb-run", "-a -s '-screen 0 1920x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor --watch-edits " + arguments + " '" + bundle.Path() + "' '" + out + "'");
+}
+
+// Which of the four rows a snapshot shows, at the editor's scale.
+std::vector<bool> Rows(const std::string& path, double scale)
+{
+    const SolvaneTest::Picture picture = SolvaneTest::ReadPpm(path);
+    const auto at = [&](int x, int y) {
+        return SolvaneTest::PixelAt(picture, static_cast<int>(x * scale), static_cast<int>(y * scale));
+    };
+    const uint32_t ground = at(320, 400);
+    std::vector<bool> shown;
+    for (int n = 0; n < 4; ++n)
+        shown.push_back(at(982, 144 + n * 146 + 12) != ground);
+    return shown;
+}
+
+// The last value the plug-in gave a parameter after the host's automation, -1 without one.
+double LastPluginValue(const std::string& output, const std::string& name)
+{
+    double last = -1.0;
+    std::istringstream in(output);
+    const std::string key = "\"" + name + "\" ";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("edit value ", 0) == 0 && line.find(" by plug-in") != std::string::npos)
+            if (const std::size_t at = line.find(key); at != std::string::npos)
+                last = std::atof(line.c_str() + at + key.size());
+    return last;
+}
+}
+
+TEST(SolvaneHostMacroPage, BrightnessGetsADestinationLosesOneAndKeepsThemInTheState)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    SolvaneTest::OwnBundle bundle;
+    WriteGuiSize(bundle, "1.000000");
+    const std::string state = bundle.File("state");
+    const auto grab = [&](const char* t, const char* name) { return Event(std::string(t) + " grab " + bundle.File(name)); };
+    const SolvaneTest::ToolRun first = Host(
+        bundle,
+        Event("1.5 click 1184 777") + grab("3", "opened.ppm") + Event("3.5 click 1412 707") + grab("4.5", "assigning.ppm") +
+            Event("5 click 1007 402") + grab("6.5", "added.ppm") + Event("7 drag 456 526 456 566") +
+            grab("8", "maximum.ppm") + Event("8.5 rightclick 632 308") + grab("9.5", "menu.ppm") + Event("10 key Down") +
+            Event("10.5 key Return") + grab("11.5", "deleted.ppm") + " --save-state '" + state + "' --tail 12",
+        bundle.File("first.wav"));
+    ASSERT_EQ(first.mExit, 0) << first.mOutput;
+    ASSERT_NE(first.mOutput.find("editor open 1500 x 975"), std::string::npos) << first.mOutput;
+    EXPECT_EQ(first.mOutput.find("X error"), std::string::npos) << first.mOutput;
+
+    const std::vector<bool> two = {true, true, false, false};
+    const std::vector<bool> three = {true, true, true, false};
+    const std::vector<bool> kept = {true, false, true, false};
+    EXPECT_EQ(Rows(bundle.File("opened.ppm"), 1.0), two) << "the factory Init's Brightness drives two destinations";
+    // Assigning: the page gives way to the SYNTH A page (most of the page area changes).
+    const SolvaneTest::Picture opened = SolvaneTest::ReadPpm(bundle.File("opened.ppm"));
+    const SolvaneTest::Picture assigning = SolvaneTest::ReadPpm(bundle.File("assigning.ppm"));
+    EXPECT_GT(SolvaneTest::ChangedPixels(opened, assigning, 0, 92, 1500, 752), 1500 * 660 / 2);
+    EXPECT_EQ(Rows(bundle.File("added.ppm"), 1.0), three);
+    // The click that picked the destination left its value alone: a gesture without a value.
+    EXPECT_EQ(first.mOutput.find("edit value 22 \"AMOUNT_ENVELOPPE_FILTER\""), std::string::npos) << first.mOutput;
+    // Row 3's maximum knob turned down.
+    const SolvaneTest::Picture added = SolvaneTest::ReadPpm(bundle.File("added.ppm"));
+    const SolvaneTest::Picture lowered = SolvaneTest::ReadPpm(bundle.File("maximum.ppm"));
+    EXPECT_GT(SolvaneTest::ChangedPixels(added, lowered, 428, 498, 484, 554), 40);
+    EXPECT_LT(SolvaneTest::ChangedPixels(added, lowered, 332, 144, 1332, 436), 50) << "rows 1 and 2 stay as they were";
+    EXPECT_EQ(Rows(bundle.File("deleted.ppm"), 1.0), kept);
+
+    // A second session from the saved state, at 60 %: the same rows; then the host moves the
+    // macro with the editor closed.
+    WriteGuiSize(bundle, "0.000000");
+    const std::string events = bundle.File("automation.txt");
+    std::ofstream(events) << "3 set Brightness 0.2\n3.5 note 60 1.0 100\n4 set Brightness 0.8\n";
+    const SolvaneTest::ToolRun second =
+        Host(bundle,
+             "--load-state '" + state + "' --events '" + events + "'" + Event("1 click 710 466") +
+                 Event("1.6 move 450 20") + grab("2", "restored.ppm") + Event("2.5 close") + " --tail 1.5",
+             bundle.File("second.wav"));
+    ASSERT_EQ(second.mExit, 0) << second.mOutput;
+    ASSERT_NE(second.mOutput.find("editor open 900 x 585"), std::string::npos) << second.mOutput;
+    EXPECT_EQ(Rows(bundle.File("restored.ppm"), 0.6), kept);
+    EXPECT_EQ(second.mOutput.find("AddressSanitizer"), std::string::npos) << second.mOutput;
+    EXPECT_GT(LastPluginValue(second.mOutput, "CUTOFF_FILTER"), 0.8) << second.mOutput;
+}
+#endif
