@@ -1,3 +1,4 @@
+#include "common/CommaLocale.h"
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/ScopedEnv.h"
@@ -154,39 +155,6 @@ std::string Version0WithTexts(const std::vector<std::pair<std::string, std::stri
         values += " " + std::to_string(name.size()) + " " + name + " " + std::to_string(text.size()) + " " + text;
     return archive.replace(at, old.size(), values);
 }
-
-// The process's numbers read with a decimal comma for the scope, where such a locale can be
-// had (made from the system's locale sources when none is installed).
-class CommaLocale
-{
-public:
-    CommaLocale()
-    {
-        mOld = std::setlocale(LC_NUMERIC, nullptr);
-        if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
-        {
-            const std::string command = "localedef -i de_DE -f UTF-8 '" + (mFolder / "de_DE.UTF-8").string() +
-                                        "' >/dev/null 2>&1";
-            if (std::system(command.c_str()) != 0)
-                return;
-            mPath.emplace("LOCPATH", mFolder.Path().string());
-            if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
-                return;
-        }
-        mActive = *std::localeconv()->decimal_point == ',';
-    }
-    ~CommaLocale() { std::setlocale(LC_NUMERIC, mOld.c_str()); }
-    CommaLocale(const CommaLocale&) = delete;
-    CommaLocale& operator=(const CommaLocale&) = delete;
-
-    bool Active() const { return mActive; }
-
-private:
-    std::string mOld;
-    SolvaneTest::TempDir mFolder;
-    std::optional<SolvaneTest::ScopedEnv> mPath;
-    bool mActive = false;
-};
 }
 
 TEST(PresetArchive, Version0TextsBecomeFiniteNumbersReadTheSameInEveryLocale)
@@ -230,7 +198,7 @@ TEST(PresetArchive, Version0TextsBecomeFiniteNumbersReadTheSameInEveryLocale)
     check(SolvaneTest::ReadArchiveText(archive));
 
     // A host running with a decimal comma reads the same file the same way.
-    CommaLocale comma;
+    SolvaneTest::CommaLocale comma;
     if (!comma.Active())
         GTEST_SKIP() << "no locale with a decimal comma can be made here";
     check(SolvaneTest::ReadArchiveText(archive));

@@ -10,6 +10,7 @@
 #include "common/TempDir.h"
 #include "common/WaitFor.h"
 #include "engine/LockCounter.h"
+#include "engine/SpectrumMeasure.h"
 
 #include "basictools/Resources.h"
 #include "platform/vst3/EventList.h"
@@ -20,6 +21,7 @@
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/src/console/RemoteConsole.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace Velmora;
 using namespace Velmora::WrapperLib;
@@ -248,4 +251,70 @@ TEST(ProcessBlocksRealTime, TheChosenControllerHoldsOverARestart)
     ASSERT_TRUE(third.Ready());
     third.Run([] {});
     EXPECT_EQ(third.C().GetOutputMidiManager()->GetCurrentName(), "Corvel Keys 49");
+}
+
+// Notes, controllers, pitch bend and pressure sent over the console while the host plays: the
+// blocks that take them allocate and lock nothing, the note is heard at its pitch and stops after
+// its note off.
+TEST(ProcessBlocksRealTime, ConsoleMidiIsPlayedWithoutAllocatingOrLocking)
+{
+    SharedHome home;
+    ShippedResourcesRig rig(home);
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.C();
+    ASSERT_NE(c.GetRemoteConsole(), nullptr);
+    ASSERT_TRUE(rig.Play());
+    const auto execute = [&](const std::string& line) {
+        std::string reply;
+        rig.Run([&] { reply = c.GetRemoteConsole()->Execute(line); });
+        return reply;
+    };
+    std::size_t allocations = 0;
+    std::size_t locks = 0;
+    // Renders the blocks and keeps the left channel.
+    const auto render = [&](int blocks, bool count) {
+        std::vector<float> out;
+        for (int b = 0; b < blocks; ++b)
+        {
+            rig.mChanges.clearQueue();
+            rig.mEvents.clear();
+            rig.mOutEvents.clear();
+            rig.mBlock.Refill(0.0f);
+            {
+                LockCounter lockCounter;
+                AllocationCounter counter;
+                EXPECT_EQ(c.process(rig.mBlock.mData), kResultOk);
+                if (count)
+                {
+                    allocations += counter.Count();
+                    locks += lockCounter.Count();
+                }
+            }
+            out.insert(out.end(), rig.mBlock.mLeft.begin(), rig.mBlock.mLeft.end());
+            if (b % 8 == 0)
+                rig.Run([&] { c.GetProcessDataManager()->timerCallback(); });
+        }
+        return out;
+    };
+    render(8, false);
+
+    ASSERT_EQ(execute("note on 0 C3 100"), "");
+    const std::vector<float> held = render(94, true);
+    ASSERT_EQ(execute("cc 0 1 127 74 64"), "");
+    ASSERT_EQ(execute("midi e0 00 50 d0 40 a0 3c 20"), "");
+    render(16, true);
+    ASSERT_EQ(execute("midi e0 00 40"), "");
+    ASSERT_EQ(execute("note off 0 C3 0"), "");
+    render(375, true);
+    const std::vector<float> after = render(38, true);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(locks, 0u);
+
+    // The last half second of the held note against the tones a semitone off.
+    const std::vector<float> tail(held.end() - static_cast<std::ptrdiff_t>(kRate / 4), held.end());
+    const double c3 = ToneAmplitude(tail, 261.63, kRate);
+    EXPECT_GT(Rms(tail), 0.01);
+    EXPECT_GT(c3, 4.0 * ToneAmplitude(tail, 246.94, kRate));
+    EXPECT_GT(c3, 4.0 * ToneAmplitude(tail, 277.18, kRate));
+    EXPECT_LT(Rms(after), 1e-3) << "two seconds after the note off: silence";
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -25,6 +26,8 @@ struct Lateness
     long long mBlocks = 0;
     long long mMissed = 0;
     double mWorstMs = 0.0;
+    // The play times (s) of the first late blocks; room made before playing.
+    std::vector<double> mLateAt;
 };
 
 // Processes every block, sleeping until the wall clock reaches each block's end, and tells how far
@@ -48,7 +51,12 @@ void PlayBlocks(juce::AudioProcessor& p, const AudioThreadPlayer::Layout& l, con
             std::chrono::duration<double, std::milli>(Clock::now() - (started + Seconds(static_cast<double>(frame) / l.mRate)))
                 .count();
         ++lateness.mBlocks;
-        lateness.mMissed += lateMs > blockMs ? 1 : 0;
+        if (lateMs > blockMs)
+        {
+            ++lateness.mMissed;
+            if (lateness.mLateAt.size() < lateness.mLateAt.capacity())
+                lateness.mLateAt.push_back(static_cast<double>(frame) / l.mRate);
+        }
         lateness.mWorstMs = std::max(lateness.mWorstMs, lateMs);
         midi.clear();
         AudioThreadPlayer::AddBlockMidi(midi, midiEvents, nextEvent, frame, end, l.mRate);
@@ -82,8 +90,11 @@ std::vector<float> AudioThreadPlayer::Play(juce::AudioProcessor& p, const Layout
         apply(*settings[next]);
 
     std::atomic<long long> rendered{0};
-    const Clock::time_point started = Clock::now();
     Lateness lateness;
+    lateness.mLateAt.reserve(1000);
+    const Clock::time_point started = Clock::now();
+    // Lines the play up with what other programs did meanwhile.
+    const double startedWall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::thread audio([&] { PlayBlocks(p, layout, midi, started, interleaved, rendered, lateness); });
     // A setting is due once the wall clock has reached its time and the audio thread has played
     // everything before it: an audio thread that falls behind (a loaded machine) never hears a
@@ -113,6 +124,9 @@ std::vector<float> AudioThreadPlayer::Play(juce::AudioProcessor& p, const Layout
     audio.join();
     std::printf("audio thread: %lld blocks, %lld late by more than a block, worst %.1f ms late\n", lateness.mBlocks,
                 lateness.mMissed, lateness.mWorstMs);
+    std::printf("audio thread started at %.3f (seconds since 1970)\n", startedWall);
+    for (const double at : lateness.mLateAt)
+        std::printf("late block at %.3f s\n", at);
     std::fflush(stdout);
     // What the plug-in posted to the message thread in its last blocks is delivered while the
     // instance is still prepared.

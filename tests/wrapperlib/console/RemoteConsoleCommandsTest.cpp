@@ -245,10 +245,12 @@ TEST_F(ConsoleCommands, ImportTakesOnlyARegularFileAndNeverWaitsOnOtherKinds)
 class LibraryRig
 {
 public:
-    explicit LibraryRig(const std::filesystem::path& database) : mRig({}, true)
+    explicit LibraryRig(const std::filesystem::path& database,
+                        const std::vector<std::string>& instruments = {"Solvane"})
+        : mRig({}, true)
     {
         mRig.OnMessageThread([&] {
-            mRig.Controller().CreatePresetBrowserController(database.string(), {"Solvane"}, false);
+            mRig.Controller().CreatePresetBrowserController(database.string(), instruments, false);
         });
     }
     bool Ready() { return mRig.Ready() && Presets().FindBrowserController() != nullptr; }
@@ -344,6 +346,60 @@ TEST(ConsoleImport, ABundlesPresetsReachFolderAndDatabaseAndAreListedAfterAResta
     EXPECT_EQ(restarted.Execute("load \"Console Pad\" --complete 1"), "Console Pad A\nConsole Pad B");
     EXPECT_EQ(restarted.Execute("load \"Console Pad B\" \"Console Pads\""), "");
     EXPECT_EQ(restarted.Find("Console Pad B").size(), 1u);
+}
+
+// "Saw" twice: a single preset of this instrument and a two-part preset of the library host,
+// which a part cannot hold.
+TEST(ConsoleLoad, TheInstrumentNarrowsTheSearchAndAPartRefusesALibraryHostPreset)
+{
+    namespace fs = std::filesystem;
+    namespace Instruments = Velmora::VeziVarozedOra::Preset::InstrumentTable;
+    TempDir temp;
+    ScopedRuntimeDir runtime;
+    std::vector<fs::path> written;
+    struct Remover
+    {
+        std::vector<fs::path>& mPaths;
+        ~Remover()
+        {
+            std::error_code error;
+            for (const fs::path& path : mPaths)
+                fs::remove_all(path, error);
+        }
+    } remover{written};
+    LibraryRig rig(fs::canonical(temp.Path()) / "db.db3",
+                   {"Solvane", Instruments::GetInstrumentNameById(Instruments::kLibraryInstrumentId)});
+    ASSERT_TRUE(rig.Ready());
+    rig.mRig.OnMessageThread([&] {
+        Velmora::VeziVarozedOra::PresetData single = rig.Presets().SnapshotCurrentPreset();
+        single.mId.mInstrumentId = Instruments::kOwnInstrumentId;
+        single.mId.mPack = "Console Leads";
+        single.mId.mName = "Console Saw";
+        Velmora::VeziVarozedOra::PresetData layered = single;
+        layered.mId.mPack = "Console Layers";
+        ASSERT_TRUE(layered.ConvertPresetToTonariumSlot(1, 1));
+        // One import is one pack.
+        rig.Presets().AddPresetsToDataBase({single}, true);
+        rig.Presets().AddPresetsToDataBase({layered}, true);
+    });
+    const auto files = rig.Find("Console Saw");
+    ASSERT_EQ(files.size(), 2u);
+    std::string paths;
+    for (const auto& [path, key] : files)
+    {
+        written.push_back(fs::path(path).parent_path());
+        paths += (paths.empty() ? "" : "\n") + path;
+    }
+    const std::string libraryHost = Instruments::GetInstrumentNameById(Instruments::kLibraryInstrumentId);
+    EXPECT_EQ(rig.Execute("load \"Console Saw\""), "Error: ambiguous preset. Could be:\n" + paths);
+    EXPECT_EQ(rig.Execute("load \"Console Saw\" \"\" Solvane --complete 2"), "Console Leads");
+    EXPECT_EQ(rig.Execute("load1 \"Console Saw\" \"\" \"" + libraryHost + "\""),
+              "Error: can't load an Tonarium preset in a part.");
+    EXPECT_EQ(rig.Execute("load2 \"Console Saw\" \"Console Layers\""), "Error: can't load an Tonarium preset in a part.")
+        << paths;
+    EXPECT_EQ(rig.Execute("load \"Console Saw\" \"\" Solvane"), "");
+    rig.mRig.Flush();
+    EXPECT_EQ(rig.mRig.Controller().GetPlugInPresetManager()->GetCurrentPreset().mId.mPack, "Console Leads");
 }
 
 TEST_F(ConsoleCommands, ALongReplyIsCutAfterAWholeLineAndTheConnectionStays)

@@ -1,5 +1,6 @@
 #include "ConsoleTestSupport.h"
 
+#include "common/CommaLocale.h"
 #include "common/WaitFor.h"
 #include "wrapperlib/ControllerTestRig.h"
 #include "wrapperlib/src/console/RemoteConsole.h"
@@ -206,6 +207,51 @@ TEST_P(ConsoleLines, GivesTheExactText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConsoleLines, ::testing::ValuesIn(kLineCases));
+
+// Part 1 holds the instrument with its parameters; part 2 has the description but no parameter
+// objects yet (as while a part is being made), so its values read as -1.
+TEST_F(ConsoleRig, PartCommandsUseThePartsOwnDescriptionAndParameters)
+{
+    mRig.OnMessageThread([&] {
+        ASSERT_TRUE(mRig.Controller().CreateAndAddAllParameters(1, 0));
+        ASSERT_TRUE(mRig.Controller().GetParamDescriptors().SetInstrumentIndexForSlot(2, 0));
+    });
+    const uint32_t main = mRig.Id("CUTOFF_FINE_FILTER");
+    const uint32_t part = mRig.Id("CUTOFF_FINE_FILTER", 1);
+    ASSERT_EQ(part, main + 1'000'000u);
+    const LineCase steps[] = {
+        {"set1 CUTOFF_FINE_FILTER 50", "\"CUTOFF_FINE_FILTER\" -> 50.000000 (0.750000n)\n"},
+        {"get1 CUTOFF_FINE_FILTER", "CUTOFF_FINE_FILTER: 50.000000(0.750000)\n"},
+        {"get CUTOFF_FINE_FILTER", "CUTOFF_FINE_FILTER: 0.000000(0.500000)\n"},
+        // "get" takes a slot prefix; a part command looks only in its part, where no name has one.
+        {"get _Slot1_CUTOFF_FINE_FILTER", "_Slot1_CUTOFF_FINE_FILTER: 50.000000(0.750000)\n"},
+        {"get1 _Slot1_CUTOFF_FINE_FILTER", "Error: invalid parameter name: _Slot1_CUTOFF_FINE_FILTER\n"},
+        {"set1 VS_LFO1_WAVE 2.9", "\"VS_LFO1_WAVE\" -> 2.900000 (0.500000n)\n"},
+        {"set1 VS_LFO1_WAVE --complete 2", "Range:0...4\nCurrent:2"},
+        {"get1 CUTOFF_FI --complete 1", "CUTOFF_FILTER\nCUTOFF_FINE_FILTER"},
+        {"get2 VS_LFO1_WAVE", "VS_LFO1_WAVE: 0.000000(-1.000000)\n"},
+        {"set2 VS_LFO1_WAVE --complete 2", "Range:0...4\nCurrent:0"},
+        {"get2 TOOLTIP_TEXT", "Error: TOOLTIP_TEXT is a data parameter.\n"},
+    };
+    for (const LineCase& step : steps)
+        EXPECT_EQ(Execute(step.mLine), step.mResult) << "line: [" << step.mLine << "]";
+    EXPECT_FLOAT_EQ(mRig.Value(part), 0.75f);
+    EXPECT_FLOAT_EQ(mRig.Value(main), 0.5f);
+    for (const auto& call : mRig.Handler().Calls())
+        EXPECT_NE(call.mId, part) << "a part's parameter is no host parameter";
+}
+
+// A host that reads numbers with a decimal comma changes nothing a client sends or reads.
+TEST_F(ConsoleRig, NumbersKeepTheirPointInACommaLocale)
+{
+    CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no locale with a decimal comma here";
+    EXPECT_EQ(Execute("set CUTOFF_FINE_FILTER 12.5"), "\"CUTOFF_FINE_FILTER\" -> 12.500000 (0.562500n)\n");
+    EXPECT_EQ(Execute("get CUTOFF_FINE_FILTER"), "CUTOFF_FINE_FILTER: 12.500000(0.562500)\n");
+    EXPECT_EQ(Execute("set CUTOFF_FINE_FILTER --complete 2"), "Range:-100.000000...100.000000\nCurrent:12.500000");
+    EXPECT_EQ(Execute("set CUTOFF_FINE_FILTER 0.25n"), "\"CUTOFF_FINE_FILTER\" -> 0.250000n\n");
+}
 
 TEST(ConsoleNameCompletion, TakesTheNamesThatBeginWithTheTypedTextEvenWhenItEndsIn0xFF)
 {

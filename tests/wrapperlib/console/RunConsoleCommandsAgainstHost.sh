@@ -3,8 +3,9 @@
 # live by vst3-host on its audio thread: the replies, the host's view of a set parameter, the
 # notes measured in the recording (pitch, silence after a note off and after "all", the MIDI
 # channel filter), a state saved with the value and read back by a second run, refused import
-# paths answered at once, a reply too long for one packet cut with the connection kept, and
-# presets loaded by name, bank and instrument from a private data folder's presets and database.
+# paths answered at once with no block of the play late meanwhile, a reply too long for one
+# packet cut with the connection kept, and presets loaded by name, bank and instrument from a
+# private data folder's presets and database.
 #   RunConsoleCommandsAgainstHost.sh VST3_HOST SV_CONSOLE BUNDLE WORK_FOLDER PRESETDB
 set -u
 host="$1" tool="$2" bundle="$3" work="$4" presetdb="$5"
@@ -63,9 +64,11 @@ mkdir "$work/files/Folder.tonx"
 mkfifo "$work/files/Pipe.tonx"
 printf '\xf0\x7e\xf7' >"$work/files/Song.SYX"
 start_ns=$(date +%s%N)
+stamp imports_begin
 expect 'Error: import needs an absolute path: files/Bank.tonx' 'import files/Bank.tonx'
 expect "Error: not a file: $work/files/Folder.tonx" "import \"$work/files/Folder.tonx\""
 expect "Error: not a file: $work/files/Pipe.tonx" "import \"$work/files/Pipe.tonx\""
+stamp imports_end
 import_ms=$((($(date +%s%N) - start_ns) / 1000000))
 [ "$import_ms" -lt 1500 ] || fail "three refused imports took $import_ms ms"
 expect 'Error: The Sysex file could not be converted.' "import \"$work/files/Song.SYX\""
@@ -115,6 +118,25 @@ status=$?
 cutoff_edit="$(grep -E '^edit value [0-9]+ ".*" 0\.5 by plug-in' "$work/host1.log" | head -n 1)"
 [ -n "$cutoff_edit" ] || fail "no plug-in edit to 0.5 in the host's log"
 grep 'audio thread:' "$work/host1.log"
+# Not one block of the play began late while the refused imports were answered.
+python3 - "$work/host1.log" "$work/times.txt" <<'EOF' || failures=$((failures + 1))
+import sys
+log = open(sys.argv[1]).read().splitlines()
+times = dict((line.split()[0], float(line.split()[1])) for line in open(sys.argv[2]) if line.strip())
+started = [float(l.split()[4]) for l in log if l.startswith("audio thread started at ")]
+if not started:
+    print("FAIL: the host did not say when it started playing", file=sys.stderr)
+    sys.exit(1)
+begin, end = times["imports_begin"] - started[0], times["imports_end"] - started[0]
+late = [float(l.split()[3]) for l in log if l.startswith("late block at ")]
+during = [t for t in late if begin - 0.05 <= t <= end + 0.05]
+print("refused imports from %.3f s to %.3f s of the play: %d late blocks then, %d in the whole play"
+      % (begin, end, len(during), len(late)))
+if during:
+    print("FAIL: blocks began late at %s s while the imports were answered" % " ".join("%.3f" % t for t in during),
+          file=sys.stderr)
+    sys.exit(1)
+EOF
 
 python3 "$here/WavSegments.py" "$work/out.wav" >"$work/segments.txt" || fail "the recording could not be read"
 cat "$work/segments.txt"

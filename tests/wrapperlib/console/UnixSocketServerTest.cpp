@@ -1,5 +1,6 @@
 #include "ConsoleTestSupport.h"
 
+#include "common/LogCapture.h"
 #include "common/WaitFor.h"
 #include "wrapperlib/src/ipc/MessageFraming.h"
 #include "wrapperlib/src/ipc/UnixSocketClient.h"
@@ -407,4 +408,22 @@ TEST(ServerIdleClients, IdleTableFreedForANewClientWhileATalkingOneStays)
     auto newcomer = Connect(server);
     EXPECT_EQ(newcomer->Request("new", "in", 2000), "echo:in");
     EXPECT_EQ(talker->Request("live", "still", 2000), "echo:still");
+}
+
+// A reply larger than the socket takes in one packet cannot go: the client sees its connection
+// close, and the log says why.
+TEST(ServerReplies, AReplyTooLargeForOnePacketClosesTheConnectionAndIsLogged)
+{
+    LogCapture log;
+    ScopedRuntimeDir runtime;
+    UnixSocketServer server(kName);
+    ASSERT_TRUE(server.Start([](const auto& session, const std::string& text, bool) {
+        session->Reply(text == "big" ? std::string(4u << 20, 'x') : text);
+    }));
+    auto client = Connect(server);
+    EXPECT_EQ(client->Request("term", "small", 2000), "small");
+    EXPECT_EQ(client->Request("term", "big", 2000), std::nullopt);
+    EXPECT_TRUE(WaitFor([&] { return server.GetClientCount() == 0; }));
+    EXPECT_EQ(log.Count("external", CLog::kWarning, "bytes could not be sent to client"), 1);
+    server.Stop();
 }

@@ -21,6 +21,11 @@ float StrToFloatC(const char* text, char** end)
     return strtof_l(text, end, CLocale());
 }
 
+double StrToDoubleC(const char* text, char** end)
+{
+    return strtod_l(text, end, CLocale());
+}
+
 double AtofC(const char* text)
 {
     return strtod_l(text, nullptr, CLocale());

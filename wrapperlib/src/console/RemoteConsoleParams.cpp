@@ -13,11 +13,13 @@
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/Params/stlutils.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VelmoraProcessor/CLocaleNumbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <system_error>
 #include <stdexcept>
 
 namespace Velmora::WrapperLib
@@ -28,11 +30,12 @@ namespace
 constexpr int kLibraryHostInstrumentKey = static_cast<int>(VeziVarozedOra::Preset::InstrumentTable::kLibraryInstrumentId);
 constexpr int kLoadFlags = 3;
 
+// "%f" with a point whatever locale the host has set.
 std::string FormatFloat(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), "%f", value);
-    return text;
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 6);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
 }
 
 bool IsDiscrete(const ParameterDescriptor& descriptor)
@@ -71,7 +74,7 @@ bool RemoteConsole::ReadSetNumber(const std::string& text, double& number)
 {
     const char* begin = text.c_str();
     char* end = nullptr;
-    number = std::strtod(begin, &end);
+    number = StrToDoubleC(begin, &end);
     return end != begin && std::isfinite(number);
 }
 
