@@ -41,7 +41,7 @@ const std::map<std::string, int> kItemCounts = {
     {"VS_ENV2_LOOP_MODE", 7},  {"VS_ENV2_LOOP_REPEAT", 8},  {"NBR_VOICES", 10},        {"MODE_JEUX", 5},
     {"PITCH_BEND_RANGE", 12},  {"LEGACY_SUSTAIN", 2},       {"MIDI Assign", 2},        {"GUI_ABView", 2},
     {"Anti-aliasing", 2},      {"TextToSpeech", 2},         {"FrameLimiter", 4},       {"MIDI Channel", 17},
-    {"MIDI Controller", 3},
+    {"MIDI Controller", 3},    {"Macro Edited", 4},
 };
 constexpr int32_t kFirstKey = 100; // KeyboardNote1..128 on consecutive ids
 constexpr int32_t kFirstOther = 1000;
