@@ -374,6 +374,7 @@ TEST(EditorView, APartsViewIsBuiltBehindItsSplash)
         ASSERT_NE(presets, nullptr);
         presets->GetCurrentPreset().mSlotIds.resize(2);
         presets->GetCurrentPreset().mSlotIds[0].mInstrumentId = 6;
+        presets->SetBrowserController(nullptr);
         EXPECT_THROW(c.BuildGui(1), std::runtime_error);
         EXPECT_FALSE(overlayShown()) << "refused: no splash left behind";
         EXPECT_FALSE(c.HasPendingGuiBuild());
@@ -395,7 +396,9 @@ TEST(EditorView, APartsViewIsBuiltBehindItsSplash)
         rig.OnMessageThread([&] {
             pending = c.HasPendingGuiBuild();
             if (pending)
+            {
                 EXPECT_TRUE(overlayShown());
+            }
         });
     }
     const auto waited =
