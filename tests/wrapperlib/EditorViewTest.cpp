@@ -363,6 +363,7 @@ TEST(EditorView, APartsViewIsBuiltBehindItsSplash)
     ASSERT_NE(editor.mView, nullptr);
     TestController& c = rig.Controller();
     SolvaneTest::TempDir db;
+    std::chrono::steady_clock::time_point asked;
     const auto overlayShown = [&] {
         DUI::SmartComponent* overlay = c.GetUIBuilder(0)->GetComponent("SplashOverlay");
         EXPECT_NE(overlay, nullptr);
@@ -381,6 +382,7 @@ TEST(EditorView, APartsViewIsBuiltBehindItsSplash)
 
         presets->SetBrowserController(std::make_unique<Velmora::VeziVarozedOra::PresetBrowser::PresetBrowserController>(
             (db / "db.db3").string(), std::vector<std::string>{}, presets));
+        asked = std::chrono::steady_clock::now();
         c.BuildGui(1);
         EXPECT_TRUE(overlayShown()) << "shown as the build is asked for";
         EXPECT_TRUE(c.HasPendingGuiBuild()) << "the build waits for the message loop";
@@ -402,9 +404,10 @@ TEST(EditorView, APartsViewIsBuiltBehindItsSplash)
         });
     }
     const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
     EXPECT_FALSE(pending) << "the build never ran";
-    EXPECT_GE(waited, BaseController::kSplashPaintMs - 20);
+    // JUCE's timers may fire a little early; half the delay still tells a deferred build from one run at once.
+    EXPECT_GE(waited, BaseController::kSplashPaintMs / 2);
     rig.OnMessageThread([&] {
         EXPECT_FALSE(overlayShown()) << "hidden once the build ran";
         // A second request for the same part shows and hides the splash the same way.
