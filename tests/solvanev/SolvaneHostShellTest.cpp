@@ -276,9 +276,9 @@ TEST(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
     ASSERT_GT(std::fabs(resonanceB - 0.5), 0.1) << "B's resonance must differ from A's " << run.mOutput;
     EXPECT_NEAR(last("2.3", "CUTOFF_FILTER"), cutoffA, 1e-6) << run.mOutput;
     EXPECT_NEAR(last("2.3", "RESONANCE_FILTER"), 0.5, 1e-6) << run.mOutput;
-    // Each switch writes every parameter it changes inside one gesture of its own. (The factory
-    // Init's macros drive cutoff and resonance: the switched macro values move them once more,
-    // just before, outside any gesture: that "v" comes from the macros, not from the switch.)
+    // Every value a switch sends lies inside a gesture of its parameter: the factory Init's macros
+    // drive cutoff and resonance, so the switched mapping values move them too, and those moves
+    // come inside the gestures the switch holds open as well.
     for (const char* event : {"1.1", "2.3"})
     {
         SCOPED_TRACE(event);
@@ -286,10 +286,14 @@ TEST(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
         EXPECT_EQ(gestures.size(), values.at(event).size()) << run.mOutput;
         for (const auto& [name, kinds] : gestures)
         {
-            const std::size_t begin = kinds.find('b');
-            EXPECT_TRUE(begin != std::string::npos && kinds.substr(begin) == "bve" &&
-                        kinds.find_first_not_of('v') == begin)
-                << name << ": " << kinds;
+            int open = 0;
+            bool outside = false;
+            for (const char kind : kinds)
+            {
+                open += kind == 'b' ? 1 : kind == 'e' ? -1 : 0;
+                outside = outside || open < 0 || (kind == 'v' && open == 0);
+            }
+            EXPECT_TRUE(!outside && open == 0 && kinds.find('v') != std::string::npos) << name << ": " << kinds;
         }
     }
 

@@ -4,11 +4,14 @@
 // error text kept, and the version check's message.
 #include "ControllerTestRig.h"
 
+#include "common/TempDir.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
 #include "wrapperlib/src/GUI/ZirovUIBuilder.h"
 #include "wrapperlib/src/GUI/ZirovViewComp.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +19,17 @@
 #include <boost/any.hpp>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 using namespace Velmora::WrapperLib;
 using SolvaneTest::ControllerRig;
+using SolvaneTest::TestController;
 using Steinberg::ViewRect;
 namespace DUI = Velmora::VeziVarozedOra::DeclarativeUI;
 using Files = std::vector<std::pair<std::string, std::string>>;
@@ -323,5 +329,93 @@ TEST(EditorView, SlotViewLendsItsToolbarAndTakesItBack)
         EXPECT_EQ(view->FindChild("Slot 1 View Comp", false), nullptr);
         // Closing again, without a builder, is harmless.
         c.CloseInstrumentView(1);
+    });
+}
+
+namespace
+{
+// A part's view slot under a splash that follows the root view's build signals, as the
+// instrument's document connects them.
+const char* const kMainWithSplash = R"(<rootnode>
+  <components x="0" y="0" w="600" h="300" bg-color="0xFF15171C">
+    <smartcomponent title="Slot 1 View" x="0" y="0" w="600" h="300"/>
+    <smartcomponent title="SplashOverlay" x="0" y="0" w="600" h="300" bg-color="0xC80B0C10" hide="1">
+      <smartcomponent title="SplashOverlay_Card" x="200" y="100" w="200" h="100" bg-color="0xFF2C323C"/>
+    </smartcomponent>
+  </components>
+  <actions>
+    <connect title="Splash_Show" src="View Component" signal="CurrentSlotEdited" dest="SplashOverlay" slot="OpenOrClose"/>
+    <connect title="Splash_Hide" src="View Component" signal="SlotLoaded" dest="SplashOverlay" slot="CloseComponentVoid"/>
+    <connect title="Splash_Picture" src="View Component" signal="CurrentGuiVariation" dest="SplashOverlay_Card"
+             slot="SetBackgroundImage"/>
+  </actions>
+</rootnode>)";
+}
+
+// Building a part's view shows its splash at once and leaves the build to the message loop, so
+// the splash paints first without a loop run inside the caller; the splash goes when the build
+// ran. Without a preset browser the build is refused before anything shows.
+TEST(EditorView, APartsViewIsBuiltBehindItsSplash)
+{
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kMainWithSplash}});
+    ASSERT_TRUE(rig.Ready());
+    OpenEditor editor(rig);
+    ASSERT_NE(editor.mView, nullptr);
+    TestController& c = rig.Controller();
+    SolvaneTest::TempDir db;
+    std::chrono::steady_clock::time_point asked;
+    const auto overlayShown = [&] {
+        DUI::SmartComponent* overlay = c.GetUIBuilder(0)->GetComponent("SplashOverlay");
+        EXPECT_NE(overlay, nullptr);
+        return overlay != nullptr && overlay->isVisible();
+    };
+    rig.OnMessageThread([&] {
+        ASSERT_EQ(c.GetGuiBuildMessage(0), "");
+        PresetManager* presets = c.GetPlugInPresetManager();
+        ASSERT_NE(presets, nullptr);
+        presets->GetCurrentPreset().mSlotIds.resize(2);
+        presets->GetCurrentPreset().mSlotIds[0].mInstrumentId = 6;
+        presets->SetBrowserController(nullptr);
+        EXPECT_THROW(c.BuildGui(1), std::runtime_error);
+        EXPECT_FALSE(overlayShown()) << "refused: no splash left behind";
+        EXPECT_FALSE(c.HasPendingGuiBuild());
+
+        presets->SetBrowserController(std::make_unique<Velmora::VeziVarozedOra::PresetBrowser::PresetBrowserController>(
+            (db / "db.db3").string(), std::vector<std::string>{}, presets));
+        asked = std::chrono::steady_clock::now();
+        c.BuildGui(1);
+        EXPECT_TRUE(overlayShown()) << "shown as the build is asked for";
+        EXPECT_TRUE(c.HasPendingGuiBuild()) << "the build waits for the message loop";
+        c.BuildGui(0);
+        EXPECT_TRUE(c.HasPendingGuiBuild()) << "part 0 has no view of its own";
+    });
+    // The splash stays while the build waits; the loop runs it about kSplashPaintMs later.
+    bool pending = true;
+    const auto start = std::chrono::steady_clock::now();
+    while (pending && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        rig.OnMessageThread([&] {
+            pending = c.HasPendingGuiBuild();
+            if (pending)
+            {
+                EXPECT_TRUE(overlayShown());
+            }
+        });
+    }
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+    EXPECT_FALSE(pending) << "the build never ran";
+    // JUCE's timers may fire a little early; half the delay still tells a deferred build from one run at once.
+    EXPECT_GE(waited, BaseController::kSplashPaintMs / 2);
+    rig.OnMessageThread([&] {
+        EXPECT_FALSE(overlayShown()) << "hidden once the build ran";
+        // A second request for the same part shows and hides the splash the same way.
+        c.BuildGui(1);
+        EXPECT_TRUE(overlayShown());
+        c.FinishPendingGuiBuilds();
+        EXPECT_FALSE(overlayShown());
+        EXPECT_FALSE(c.HasPendingGuiBuild());
+        c.GetPlugInPresetManager()->SetBrowserController(nullptr);
     });
 }

@@ -178,44 +178,39 @@ TEST(ABComparison, SwitchTwiceIsIdentityAndWritesOnlyWhatDiffers)
     EXPECT_EQ(f.ab->GetOtherValues().at(0), 0.9f);
 }
 
-// The host sees every parameter a switch changes as one gesture around its write, and nothing
-// of those that hold the same value in A and B; the undo of a switch flips the view parameter
-// inside a gesture too.
-TEST(ABComparison, EachChangedParameterIsAGestureOfItsOwn)
+// The host sees every parameter a switch changes in a gesture that stays open until all are
+// written, so that a write which moves another switched parameter (a macro moving its mapped
+// destination) lands inside that one's gesture too; nothing of those that hold the same value in
+// A and B; the undo of a switch flips the view parameter inside a gesture too.
+TEST(ABComparison, EveryWriteOfASwitchLiesInsideItsParametersGesture)
 {
     Fixture f;
     ASSERT_TRUE(f.BuildAll());
+    // The envelope drives the cutoff, as a macro drives its destination.
+    f.generator.mParams[4].mMoves = 0;
     f.ab->onAllGUILoaded();
     f.Change(0, 0.9f);
     f.Change(4, 0.05f);
     f.generator.mParams[Internal(0)].mData = {9, 9, 9, 9};
     f.ab->UpdateViewFromModel(Internal(0));
     f.generator.Take();
-    const auto gesture = [](int32_t id, const std::string& write) {
-        return Calls{"begin " + Id(id), write, "end " + Id(id)};
-    };
-    const auto join = [](std::initializer_list<Calls> parts) {
-        Calls all;
-        for (const Calls& part : parts)
-            all.insert(all.end(), part.begin(), part.end());
-        return all;
-    };
     const auto edits = [&] {
         Calls seen;
         for (const std::string& call : f.generator.Take())
-            if (call.rfind("begin ", 0) == 0 || call.rfind("end ", 0) == 0 || call.rfind("set ", 0) == 0 ||
-                call.rfind("record ", 0) == 0)
-                seen.push_back(call);
+            for (const char* kind : {"begin ", "end ", "set ", "record ", "moved "})
+                if (call.rfind(kind, 0) == 0)
+                    seen.push_back(call);
         return seen;
     };
+    const std::string table = Id(Internal(0));
     f.ab->SwitchStates();
-    EXPECT_EQ(edits(), join({gesture(0, "set 0 0.3 0"), gesture(4, "set 4 0.4 0"),
-                             gesture(Internal(0), "record " + Id(Internal(0)) + " 4 0")}));
+    EXPECT_EQ(edits(), (Calls{"begin 0", "begin 4", "begin " + table, "set 0 0.3 0", "set 4 0.4 0",
+                              "moved 0 0.4 0", "record " + table + " 4 0", "end " + table, "end 4", "end 0"}));
 
-    // Back again: the same three, each in its own gesture, with A's values.
+    // Back again: the same three with A's values.
     f.ab->SwitchStates();
-    EXPECT_EQ(edits(), join({gesture(0, "set 0 0.9 0"), gesture(4, "set 4 0.05 0"),
-                             gesture(Internal(0), "record " + Id(Internal(0)) + " 4 0")}));
+    EXPECT_EQ(edits(), (Calls{"begin 0", "begin 4", "begin " + table, "set 0 0.9 0", "set 4 0.05 0",
+                              "moved 0 0.05 0", "record " + table + " 4 0", "end " + table, "end 4", "end 0"}));
 
     // A and B equal after a duplicate: a switch begins no gesture at all.
     f.ab->DuplicateState();
@@ -227,7 +222,8 @@ TEST(ABComparison, EachChangedParameterIsAGestureOfItsOwn)
     f.presets.mUndo.Undo();
     const Calls undone = edits();
     ASSERT_GE(undone.size(), 3u);
-    EXPECT_EQ(Calls(undone.end() - 3, undone.end()), gesture(Internal(5), "set " + Id(Internal(5)) + " 1 0"));
+    const std::string view = Id(Internal(5));
+    EXPECT_EQ(Calls(undone.end() - 3, undone.end()), (Calls{"begin " + view, "set " + view + " 1 0", "end " + view}));
 }
 
 // "Switch A / B" and "Duplicate A / B" are one step each; undoing a switch switches back and

@@ -45,6 +45,9 @@ struct FakeParam
     bool mLearnTakesPress = false;
     // A notified edit is reported back to the editing view, as the shell's controller does.
     bool mEchoToView = false;
+    // A write of this parameter moves that one to the same value, as a macro moves its mapped
+    // destination (-1: none).
+    int32_t mMoves = -1;
     bool mStorable = true;
     bool mExcluded = false;
     bool mFilePath = false;
@@ -198,6 +201,11 @@ inline bool FakeController::SetNormalizedValue(float value, bool notify)
     std::snprintf(buffer, sizeof(buffer), "%g %d", static_cast<double>(value), notify ? 1 : 0);
     mGenerator.Note("set", mId, buffer);
     mGenerator.mParams[mId].mValue = value;
+    if (const int32_t moved = Param().mMoves; moved >= 0)
+    {
+        mGenerator.Note("moved", moved, buffer);
+        mGenerator.mParams[moved].mValue = value;
+    }
     if (mView != nullptr && ((notify && Param().mEchoToView) || mGenerator.mEchoEveryChange))
         mView->UpdateViewFromModel(mId);
     return true;

@@ -317,6 +317,27 @@ TEST(TooltipManagers, NotificationAndPopupKeepTheAreasTextLayout)
     }
 }
 
+// The area is added to its parent after the build, as no smart child of it: at another editor
+// size it keeps its place in the parent, and its line covers it there.
+TEST(TooltipManagers, TheAreaAndItsLineFollowTheirParentsSize)
+{
+    AreaRig<MessageManager> rig("Message Manager");
+    rig.area.ShowNotification("Cutoff: 1.20 kHz");
+    struct Case
+    {
+        int width, height;
+        juce::Rectangle<int> area;
+    } cases[] = {{360, 240, {6, 222, 240, 14}}, {900, 600, {15, 555, 600, 36}}, {600, 400, {10, 370, 400, 24}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        rig.top.setSize(c.width, c.height);
+        EXPECT_EQ(rig.area.getBounds(), c.area);
+        EXPECT_EQ(rig.area.GetNotification().getBounds(), c.area);
+        EXPECT_EQ(rig.Shown(), "Cutoff: 1.20 kHz");
+    }
+}
+
 // The parameter tooltip of a widget bound to two parameters on a plain message area, in each
 // description mode, with and without popups.
 TEST(TooltipManagers, DescriptionModesOnPlainArea)

@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -163,17 +166,13 @@ void ABComparison::Switch()
     mStartSwitchingStates(1);
     mSwitching = true;
 
-    const std::map<int32_t, float> live = mLiveValues;
+    // What the switch changes, before anything is written.
+    std::vector<int32_t> changed;
     for (const auto& [id, value] : mOtherValues)
-        if (value != live.at(id))
-        {
-            const ParameterGesture gesture(*GetController(id));
-            SetParamNormalizedValue(id, value, false);
-        }
-    mLiveValues = mOtherValues;
-    mOtherValues = live;
-
-    for (auto& [id, other] : mOtherData)
+        if (value != mLiveValues.at(id))
+            changed.push_back(id);
+    std::map<int32_t, std::size_t> lengths;
+    for (const auto& [id, other] : mOtherData)
     {
         const std::size_t length = CurrentDataLength(id);
         // A value longer than the buffers is left alone rather than cut.
@@ -184,22 +183,40 @@ void ABComparison::Switch()
                                      " bytes: not switched");
             continue;
         }
+        lengths[id] = length;
         const IParameterController::DataBlock current = GetController(id)->GetValueData();
         const bool same = current.mData != nullptr && current.mSize == length &&
                           (length == 0 || std::memcmp(current.mData, other->data(), length) == 0);
-        if (same)
-            SetParamValueRecord(id, {other->data(), length}, false);
-        else
-        {
-            const ParameterGesture gesture(*GetController(id));
-            SetParamValueRecord(id, {other->data(), length}, false);
-        }
+        if (!same)
+            changed.push_back(id);
+    }
+    // Every parameter the switch changes keeps its gesture open until all are written: a value
+    // that moves another one (a macro mapping moving its destination) then reaches the host
+    // inside that one's gesture, never as a change outside any.
+    std::vector<std::unique_ptr<ParameterGesture>> gestures;
+    gestures.reserve(changed.size());
+    for (const int32_t id : changed)
+        gestures.push_back(std::make_unique<ParameterGesture>(*GetController(id)));
+
+    const std::map<int32_t, float> live = mLiveValues;
+    for (const auto& [id, value] : mOtherValues)
+        if (value != live.at(id))
+            SetParamNormalizedValue(id, value, false);
+    mLiveValues = mOtherValues;
+    mOtherValues = live;
+
+    for (const auto& [id, length] : lengths)
+    {
+        std::unique_ptr<DataBuffer>& other = mOtherData.at(id);
+        SetParamValueRecord(id, {other->data(), length}, false);
         // live := other; other := tracked; tracked := live.
         std::swap(mLiveData[id], other);
         std::swap(other, mTrackedData[id]);
         *mTrackedData[id] = *mLiveData[id];
     }
 
+    while (!gestures.empty())
+        gestures.pop_back();
     mSwitching = false;
     mStartSwitchingStates(0);
 }

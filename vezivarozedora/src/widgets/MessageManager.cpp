@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -123,7 +124,26 @@ void MessageManager::UpdateAfterChildrenLoading()
     mPopup.SetRenderContext(GetRenderContext());
     const int topHeight = mTopLevel->getHeight();
     mFontRatio = topHeight > 0 ? font.getHeight() / static_cast<float>(topHeight) : 0.0f;
+    if (const juce::Component* parent = getParentComponent(); parent != nullptr && mReferenceParent.isEmpty())
+    {
+        mReferenceBounds = getBounds();
+        mReferenceParent = parent->getLocalBounds();
+    }
     mLoaded = true;
+}
+
+void MessageManager::parentSizeChanged()
+{
+    const juce::Component* parent = getParentComponent();
+    if (parent == nullptr || mReferenceParent.isEmpty())
+        return;
+    const double sx = parent->getWidth() / static_cast<double>(mReferenceParent.getWidth());
+    const double sy = parent->getHeight() / static_cast<double>(mReferenceParent.getHeight());
+    const auto scaled = [](int v, double s) { return static_cast<int>(std::lround(v * s)); };
+    setBounds(scaled(mReferenceBounds.getX(), sx), scaled(mReferenceBounds.getY(), sy),
+              scaled(mReferenceBounds.getWidth(), sx), scaled(mReferenceBounds.getHeight(), sy));
+    if (mTopLevel == parent)
+        mNotification.setBounds(getBounds());
 }
 
 void MessageManager::parentHierarchyChanged()

@@ -56,6 +56,8 @@ public:
 
     void UpdateAfterChildrenLoading() override;
     void parentHierarchyChanged() override;
+    // The area is no smart child of its parent: it keeps its place in it at every size itself.
+    void parentSizeChanged() override;
     void timerCallback(int timerId) override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
     void onSmartComponentResized(DeclarativeUI::SmartComponent* widget) override;
@@ -106,5 +108,8 @@ private:
     juce::Colour mPopupBackgroundColour{0xFF000000u};
     juce::Colour mPopupTextColour;
     bool mLoaded = false;
+    // The area's bounds and its parent's size as the document placed them.
+    juce::Rectangle<int> mReferenceBounds;
+    juce::Rectangle<int> mReferenceParent;
 };
 }

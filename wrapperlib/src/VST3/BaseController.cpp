@@ -668,6 +668,7 @@ void BaseController::LoadMonoStereoDefaultPreset(const ParamValue& value)
 BaseControllerMessageListener::~BaseControllerMessageListener()
 {
     stopTimer(kUnloadSlotsTimer);
+    stopTimer(kBuildGuiTimer);
 }
 
 void BaseControllerMessageListener::handleMessage(const juce::Message& message)
@@ -691,5 +692,11 @@ void BaseControllerMessageListener::timerCallback(int timerId)
     BaseController* owner = mOwner.load();
     if (owner != nullptr && timerId == kUnloadSlotsTimer)
         owner->UnloadPendingSlots();
+    if (timerId == kBuildGuiTimer)
+    {
+        stopTimer(kBuildGuiTimer);
+        if (owner != nullptr)
+            owner->FinishPendingGuiBuilds();
+    }
 }
 }

@@ -507,7 +507,13 @@ public:
     // Gives the lent pieces back and drops the slot's builder and view.
     virtual void CloseInstrumentView(uint32_t slot);
     // After a part was loaded: the slot's view rebuilt when its instrument changed (slot 1-3).
+    // With an editor the splash shows at once and the build follows from the message loop
+    // (kSplashPaintMs later), so the splash paints without a loop run inside the host's call.
     void BuildGui(uint32_t slot);
+    // The builds BuildGui left to the message loop, done now (the listener's timer calls it).
+    void FinishPendingGuiBuilds();
+    bool HasPendingGuiBuild() const { return mPendingGuiBuilds != 0; }
+    static constexpr int kSplashPaintMs = 100;
     const std::string& GetSlotViewName(uint32_t slot) const { return mSlotViewNames.at(slot); }
     // Where a slot's own top toolbar sits in its container: right-aligned, a quarter of its height
     // from the edge, centred vertically.
@@ -693,6 +699,9 @@ private:
     std::array<std::unique_ptr<ZirovUIBuilder>, kSlotCount> mUIBuilders;
     std::array<std::atomic<bool>, kSlotCount> mGuiVisible{};
     std::array<std::string, kSlotCount> mSlotViewNames;
+    // Bit n: slot n's build waits for the message loop (BuildGui).
+    uint32_t mPendingGuiBuilds = 0;
+    void BuildSlotGui(uint32_t slot);
     bool mCreatingEditor = false;
     bool LendSlotToolbars(uint32_t slot, ZirovUIBuilder& builder);
     bool mRebuildingGui = false;

@@ -410,6 +410,7 @@ tresult BaseController::DoTerminate()
     if (mMessageListener)
     {
         mMessageListener->stopTimer(BaseControllerMessageListener::kUnloadSlotsTimer);
+        mMessageListener->stopTimer(BaseControllerMessageListener::kBuildGuiTimer);
         mMessageListener->Detach();
     }
 

@@ -15,6 +15,7 @@ class BaseControllerMessageListener : public juce::MessageListener, public juce:
 {
 public:
     static constexpr int kUnloadSlotsTimer = 0;
+    static constexpr int kBuildGuiTimer = 1;
 
     explicit BaseControllerMessageListener(BaseController* owner) : mOwner(owner) {}
     ~BaseControllerMessageListener() override;

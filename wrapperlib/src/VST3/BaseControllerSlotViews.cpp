@@ -14,10 +14,12 @@
 #include "wrapperlib/src/GUI/ZirovViewComp.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace Velmora::WrapperLib
 {
@@ -272,13 +274,51 @@ void BaseController::BuildGui(uint32_t slot)
     if (part >= parts.size())
         return;
     const uint32_t instrument = parts[part].mInstrumentId;
-    if (mRootView)
+    if (!mRootView)
     {
-        mRootView->EmitCurrentSlotEdited(static_cast<int>(slot));
-        if (mPresetManager->FindBrowserController() == nullptr)
-            throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-        mRootView->ShowSplash(std::string(VeziVarozedOra::Preset::InstrumentTable::GetInstrumentDisplayName(instrument)));
+        BuildSlotGui(slot);
+        return;
     }
+    // Checked first: a splash shown before the refusal would stay over the editor.
+    if (mPresetManager->FindBrowserController() == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    mRootView->EmitCurrentSlotEdited(static_cast<int>(slot));
+    mRootView->ShowSplash(std::string(VeziVarozedOra::Preset::InstrumentTable::GetInstrumentDisplayName(instrument)));
+    // The splash paints before the build holds the message thread: the build follows from the
+    // loop a moment later, never from a loop run here inside the caller (a host's call).
+    mPendingGuiBuilds |= 1u << slot;
+    if (mMessageListener)
+        mMessageListener->startTimer(BaseControllerMessageListener::kBuildGuiTimer, kSplashPaintMs);
+    else
+        FinishPendingGuiBuilds();
+}
+
+void BaseController::FinishPendingGuiBuilds()
+{
+    const uint32_t pending = std::exchange(mPendingGuiBuilds, 0u);
+    for (uint32_t slot = 1; slot <= kSlotCount; ++slot)
+        if ((pending & (1u << slot)) != 0)
+        {
+            try
+            {
+                BuildSlotGui(slot);
+            }
+            catch (const std::exception& e)
+            {
+                CLog::GetInstance()->Log(kChannel, CLog::kError, "The view of part ", slot, " was not built: ", e.what());
+                if (mRootView)
+                    mRootView->ShowSplash("");
+            }
+        }
+}
+
+void BaseController::BuildSlotGui(uint32_t slot)
+{
+    // The preset may have changed while the build waited.
+    const uint32_t part = slot - 1;
+    const std::vector<VeziVarozedOra::PresetDataId>* parts =
+        mPresetManager ? &mPresetManager->GetCurrentPreset().mSlotIds : nullptr;
+    const uint32_t instrument = parts != nullptr && part < parts->size() ? (*parts)[part].mInstrumentId : 0;
     const std::string name = VeziVarozedOra::Preset::InstrumentTable::GetInstrumentNameById(instrument);
     bool failed = false;
     if (mRootView && slot < kSlotCount && mSlotViewNames[slot] != name)
