@@ -13,6 +13,8 @@ TextBoxAttributes ControllerCellAttributes()
     attributes.mEditable = true;
     attributes.mDataType = TextBox::kDec;
     attributes.mMaxLength = 3;
+    // The number is drawn once: by the editor while typing, by the box otherwise.
+    attributes.mHideEditorIfNotFocused = true;
     return attributes;
 }
 }

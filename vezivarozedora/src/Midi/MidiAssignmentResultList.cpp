@@ -6,6 +6,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
+#include "vezivarozedora/src/Midi/MidiGuiLookup.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VFont.h"
@@ -617,9 +618,8 @@ void MidiAssignmentResultList::DeleteSelectedAssignments()
 void MidiAssignmentResultList::NotifyVisibilityChanged(bool visible)
 {
     ResultList::NotifyVisibilityChanged(visible);
-    const bool wasShown = mShown;
-    mShown = visible;
-    if (visible || !wasShown)
+    // The build hides and shows its widgets as it places them: only a GUI made hides the list.
+    if (visible || !mGuiLoaded)
         return;
     if (mManager != nullptr)
     {
@@ -662,12 +662,13 @@ void MidiAssignmentResultList::timerCallback(int timerId)
 void MidiAssignmentResultList::InitAfterAllGUILoaded()
 {
     ResultList::InitAfterAllGUILoaded();
-    mAssignButton = DocumentRoot().FindChild(kAssignButtonName, true);
+    mAssignButton = FindWidgetInGui(*this, kAssignButtonName);
     if (mAssignButton == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + kAssignButtonName + " not found");
     SmartComponent::AddListener(mAssignButton, this);
     RefreshRows();
     mPending.reset();
+    mGuiLoaded = true;
 }
 
 void MidiAssignmentResultList::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)

@@ -143,7 +143,6 @@ private:
     MidiSliderStyle mSliderStyle;
     std::optional<PendingRowUpdate> mPending;
     HighlightMenu::MenuShower mShowMenu;
-    // Hiding is acted on once per showing.
-    bool mShown = true;
+    bool mGuiLoaded = false;
 };
 }

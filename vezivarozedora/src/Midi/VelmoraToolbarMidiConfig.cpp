@@ -6,6 +6,7 @@
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
 #include "vezivarozedora/src/Midi/MidiConfigMenu.h"
+#include "vezivarozedora/src/Midi/MidiGuiLookup.h"
 #include "vezivarozedora/src/Midi/MidiToolbarKeywords.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
@@ -119,8 +120,7 @@ void VelmoraToolbarMidiConfig::UpdateAfterChildrenLoading()
 void VelmoraToolbarMidiConfig::InitAfterAllGUILoaded()
 {
     SmartComponent::InitAfterAllGUILoaded();
-    SmartComponent& root = DocumentRoot();
-    mSavePopup = root.FindChild(Keys::kMidiSavePopup, true);
+    mSavePopup = FindWidgetInGui(*this, Keys::kMidiSavePopup);
     if (mSavePopup == nullptr)
         throw std::runtime_error("Mandatory component midiconfig save popup not found");
     mNameEditor = dynamic_cast<TextBox*>(mSavePopup->FindChild(Keys::kNameEditor, true));
@@ -147,7 +147,7 @@ void VelmoraToolbarMidiConfig::InitAfterAllGUILoaded()
         SmartComponent::AddListener(mSaveTitle, this);
         mSavedTitleText = mSaveTitle->GetText();
     }
-    mMessagePopup = dynamic_cast<MessagePopup*>(root.FindChild(Keys::kMessagePopup, true));
+    mMessagePopup = dynamic_cast<MessagePopup*>(FindWidgetInGui(*this, Keys::kMessagePopup));
     if (mMessagePopup == nullptr)
     {
         VELMORA_LOG("gui", CLog::kError, "No MessagePopup for the MIDI configuration toolbar ", getName());
