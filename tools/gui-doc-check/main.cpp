@@ -20,7 +20,10 @@
 // one, as the engine's feedback would (a playing position, velocity hits). --slot N:NAME builds
 // the document as the editor of engine slot N loaded with instrument NAME (the older product's
 // further slots get its older editors); the document's folder stays on the resource search list.
+// --midi-config FILE gives the MIDI assignment list and configuration toolbar the configurations
+// of that file (else they build empty, without a configuration manager).
 #include "EditorPictureCheck.h"
+#include "ToolMidiAssignmentManager.h"
 #include "ToolParameterController.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 #include "basictools/CLog.h"
@@ -94,6 +97,8 @@ struct Options
     std::vector<std::pair<int32_t, std::vector<float>>> mLive;
     // --slot N:NAME.
     int mSlot = 0;
+    // --midi-config FILE: the MIDI configurations the MIDI views show.
+    std::string mMidiConfig;
     std::string mSlotName;
 };
 
@@ -272,14 +277,14 @@ int Usage()
     std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--presets ROOT] [--res R|all] [--png OUT.png] "
                  "[--resources FOLDER] [--set NAME=N | --set ID=VALUE[:ITEMS]]... [--range ID=MIN:MAX]...\n"
                  "[--data ID=HEX | ID=f:V,V.. | ID=i:V,V..]... [--live ID=V,V..]... [--unbound LIST.txt] [--lint]\n"
-                 "[--slot N:NAME]\n"
+                 "[--slot N:NAME] [--midi-config FILE]\n"
                  "Builds a GUI document headlessly and prints whether it built. --resources adds a folder\n"
                  "(with its fonts/ and images) to the resource search list. --set gives a parameter its\n"
                  "normalized starting value (and item count); --range the plain range its linear mapping\n"
                  "spans (display values, equalizer frequencies and gains). --data makes a parameter hold\n"
                  "those bytes or a block of floats or ints; --live gives a parameter each value in turn\n"
                  "after the build. --slot builds it as the editor of engine slot N (0-2) holding\n"
-                 "instrument NAME.\n";
+                 "instrument NAME. --midi-config gives the MIDI views the configurations of FILE.\n";
     return 2;
 }
 
@@ -299,6 +304,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.mResources = argv[++i];
         else if (argument == "--presets" && hasValue)
             options.mPresets = argv[++i];
+        else if (argument == "--midi-config" && hasValue)
+            options.mMidiConfig = argv[++i];
         else if (argument == "--data" && hasValue)
         {
             if (!ParseData(argv[++i], options.mData))
@@ -1078,6 +1085,20 @@ int main(int argc, char** argv)
         browser->InitFilterControllers(false);
         presets->SetBrowserController(std::move(browser));
     }
+    std::unique_ptr<ToolMidiAssignmentManager> midi;
+    if (!options.mMidiConfig.empty())
+    {
+        midi = std::make_unique<ToolMidiAssignmentManager>();
+        if (!midi->LoadUserMIDIConfigs(options.mMidiConfig))
+        {
+            std::cerr << "gui-doc-check: cannot read the MIDI configurations of " << options.mMidiConfig << "\n";
+            return 1;
+        }
+        // The toolbar binds the record parameter of the description, as in the editor.
+        uint32_t record = 0;
+        if (description != nullptr && description->FindParamIdByName("ParamIdMidiAssignmentChanged", record))
+            midi->SetRecordParamId(static_cast<int32_t>(record));
+    }
     std::vector<std::string> resolutions{options.mResolution};
     if (options.mResolution == "all")
     {
@@ -1088,6 +1109,7 @@ int main(int argc, char** argv)
         builder.SetRootComponent(&root);
         builder.mPresets = presets.get();
         builder.mContext.mSlot = options.mSlot;
+        builder.SetMidiAssignmentManager(midi.get());
         builder.BuildUI(options.mDocument, options.mSlotName, true);
         resolutions.clear();
         for (const auto& resolution : builder.mContext.mResolutions)
@@ -1115,6 +1137,7 @@ int main(int argc, char** argv)
         builder.SetRootComponent(&root);
         builder.mPresets = presets.get();
         builder.mContext.mSlot = options.mSlot;
+        builder.SetMidiAssignmentManager(midi.get());
         built = builder.BuildUI(options.mDocument, options.mSlotName, true);
         if (built && (!options.mData.empty() || !options.mLive.empty()))
             builder.Play(options.mLive);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -52,6 +53,7 @@ struct FakeParam
     bool mExcluded = false;
     bool mFilePath = false;
     std::string mUnit;
+    std::string mMidiPrefix;
 };
 
 class FakeGenerator;
@@ -101,6 +103,8 @@ public:
     bool EndEdit() override;
     bool IsDiscrete() const override { return Param().mItems > 0; }
     std::string GetUnitText() const override { return Param().mUnit; }
+    std::string GetUnit() const override { return Param().mUnit; }
+    std::string GetMidiPrefixName() const override { return Param().mMidiPrefix; }
     const Velmora::MappingTools::MappingDescriptor& GetValueMapping() const override { return Param().mMapping; }
     bool CanResetToDefault() const override { return Param().mCanReset; }
     DataBlock GetValueData() const override { return {Param().mData.data(), Param().mData.size()}; }
@@ -176,6 +180,8 @@ public:
 
     std::map<int32_t, FakeParam> mParams;
     std::vector<std::string> mCalls;
+    // Sees the bytes of every data record set, before they are stored.
+    std::function<void(int32_t, const DUI::IParameterController::DataBlock&)> mOnRecord;
     int mLive = 0;
 };
 
@@ -214,6 +220,8 @@ inline bool FakeController::SetNormalizedValue(float value, bool notify)
 inline bool FakeController::SetValueRecord(const DataBlock& value, bool notify)
 {
     mGenerator.Note("record", mId, std::to_string(value.mSize) + " " + std::to_string(notify ? 1 : 0));
+    if (mGenerator.mOnRecord)
+        mGenerator.mOnRecord(mId, value);
     if (value.mData != nullptr)
         mGenerator.mParams[mId].mData.assign(value.mData, value.mData + value.mSize);
     return true;

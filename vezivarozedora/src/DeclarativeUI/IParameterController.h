@@ -52,6 +52,12 @@ public:
     virtual std::vector<std::string> GetTextArray() const { return {}; }
     // The unit written after a value ("Hz", "ms", "st"), as the host is told it; empty for none.
     virtual std::string GetUnitText() const { return {}; }
+    // The description's own unit text, written directly after a value in the MIDI assignment
+    // list; empty for none.
+    virtual std::string GetUnit() const { return {}; }
+    // The prefix the MIDI assignment list writes before the display name ("Osc 1 "); empty for
+    // none.
+    virtual std::string GetMidiPrefixName() const { return {}; }
 
     // The description flags a MIDI-learn state asks when the controller is attached to it:
     // whether the control may be assigned at all, the second flag it keeps, and whether the

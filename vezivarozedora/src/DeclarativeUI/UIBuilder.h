@@ -85,6 +85,8 @@ public:
     const std::string& GetSlotName() const { return mSlotName; }
     int GetSlotIndex() const { return mContext.mSlot; }
     IMidiAssignmentManager* GetMidiAssignmentManager() const { return mMidiAssignmentManager; }
+    // For builders made without one (tools, tests); set before the build.
+    void SetMidiAssignmentManager(IMidiAssignmentManager* manager) { mMidiAssignmentManager = manager; }
     // The widgets built so far that take part in MIDI learn.
     const MidiAssignableTable& GetMidiAssignables() const { return mMidiAssignables; }
     MidiAssignableTable& GetMidiAssignables() { return mMidiAssignables; }

@@ -7,6 +7,9 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/Midi/MidiAssignmentResultList.h"
+#include "vezivarozedora/src/Midi/MidiAssignmentResultListHeader.h"
+#include "vezivarozedora/src/Midi/VelmoraToolbarMidiConfig.h"
 #include "vezivarozedora/src/PresetBrowser/ActiveFiltersComponent.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
 #include "vezivarozedora/src/PresetBrowser/EditableButton.h"
@@ -285,6 +288,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "matrixhighlight", .mCreator = &MatrixHighlight::Create},
     {.mName = "matrixline", .mCreator = &MatrixLine::Create},
     {.mName = "message-popup", .mCreator = &FromElement<MessagePopup>},
+    {.mName = "midiassignmentresultlist", .mCreator = &MidiAssignmentResultList::Create},
+    {.mName = "midiassignmentresultlistheader", .mCreator = &MidiAssignmentResultListHeader::Create},
     {.mName = "modbutton", .mCreator = &ModulableButton::Create},
     {.mName = "modulation-curve", .mCreator = &ModulationCurve::Create},
     {.mName = "modulemanager", .mCreator = &ModuleManager::Create},
@@ -348,6 +353,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "textbox", .mCreator = &TextBox::Create},
     {.mName = "textslider", .mCreator = &MakeSliderWidget},
     {.mName = "timeruler", .mCreator = &TimeRuler::Create},
+    {.mName = "toolbar_midiconfig", .mCreator = &VelmoraToolbarMidiConfig::Create},
     {.mName = "toplevel", .mCreator = &FromElement<VTopLevelComponent>},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
     {.mName = "undosystemdisplay", .mCreator = &UndoSystemDisplay::Create},

@@ -15,7 +15,7 @@ namespace
 namespace Names = MidiConfigXmlNames;
 using Dims = MidiAssignmentConfig;
 
-constexpr const char* kLogChannel = "midi";
+constexpr const char* kXmlLogChannel = "midi";
 
 bool IsCBlank(char c)
 {
@@ -173,7 +173,7 @@ void GetMidiConfigsFromXmlDocument(std::vector<MidiConfig>& configs, const xml_t
             int32_t paramId = MidiConfig::kNoParam;
             if (paramName && paramIdText)
             {
-                VELMORA_LOG(kLogChannel, CLog::kError, " Can't have both 'param' and 'paramid' attributes.");
+                VELMORA_LOG(kXmlLogChannel, CLog::kError, " Can't have both 'param' and 'paramid' attributes.");
                 continue;
             }
             if (paramIdText)
@@ -184,14 +184,14 @@ void GetMidiConfigsFromXmlDocument(std::vector<MidiConfig>& configs, const xml_t
             {
                 if (!resolver)
                 {
-                    VELMORA_LOG(kLogChannel, CLog::kError,
+                    VELMORA_LOG(kXmlLogChannel, CLog::kError,
                                 "Can't use a param name in that context. Please use paramid instead.");
                     continue;
                 }
                 paramId = resolver(*paramName);
                 if (paramId == MidiConfig::kNoParam)
                 {
-                    VELMORA_LOG(kLogChannel, CLog::kError, "Can't load param name ", *paramName);
+                    VELMORA_LOG(kXmlLogChannel, CLog::kError, "Can't load param name ", *paramName);
                     continue;
                 }
             }
@@ -202,7 +202,7 @@ void GetMidiConfigsFromXmlDocument(std::vector<MidiConfig>& configs, const xml_t
                 const auto mode = TakeoverModeFromKeyword(*takeoverText);
                 if (!mode)
                 {
-                    VELMORA_LOG(kLogChannel, CLog::kError, " Unknown takeover mode : ", *takeoverText);
+                    VELMORA_LOG(kXmlLogChannel, CLog::kError, " Unknown takeover mode : ", *takeoverText);
                     continue;
                 }
                 takeover = *mode;
@@ -213,7 +213,7 @@ void GetMidiConfigsFromXmlDocument(std::vector<MidiConfig>& configs, const xml_t
                 // Without a valid cell the key would name another channel's cell or none at all.
                 if (!Dims::IsValidCell(controller, channel))
                 {
-                    VELMORA_LOG(kLogChannel, CLog::kError, " Assignment without a valid controller (", controller,
+                    VELMORA_LOG(kXmlLogChannel, CLog::kError, " Assignment without a valid controller (", controller,
                                 ") and channel (", channel, ") skipped.");
                     continue;
                 }
@@ -226,7 +226,7 @@ void GetMidiConfigsFromXmlDocument(std::vector<MidiConfig>& configs, const xml_t
             {
                 if (!Dims::IsValidRpnNumber(number) || !Dims::IsValidChannel(channel))
                 {
-                    VELMORA_LOG(kLogChannel, CLog::kError, " Assignment without a valid RPN/NRPN number (", number,
+                    VELMORA_LOG(kXmlLogChannel, CLog::kError, " Assignment without a valid RPN/NRPN number (", number,
                                 ") and channel (", channel, ") skipped.");
                     continue;
                 }
@@ -235,7 +235,7 @@ void GetMidiConfigsFromXmlDocument(std::vector<MidiConfig>& configs, const xml_t
             }
             else
             {
-                VELMORA_LOG(kLogChannel, CLog::kError,
+                VELMORA_LOG(kXmlLogChannel, CLog::kError,
                             " Error : We cannot have CC and RPN/NRPN assigned to the same param");
             }
         }

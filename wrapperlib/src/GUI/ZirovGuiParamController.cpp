@@ -277,7 +277,7 @@ const std::string& ZirovGuiParamController::GetTextDescription() const
     return mDescriptor->mDescriptionText;
 }
 
-const std::string& ZirovGuiParamController::GetUnit() const
+std::string ZirovGuiParamController::GetUnit() const
 {
     return mDescriptor->mUnit;
 }

@@ -92,9 +92,9 @@ public:
     bool IsList() const;
     bool IsResetable() const;
     int32_t GetEngineParamIndex() const override;
-    std::string GetMidiPrefixName() const;
+    std::string GetMidiPrefixName() const override;
     const std::string& GetTextDescription() const;
-    const std::string& GetUnit() const;
+    std::string GetUnit() const override;
     const std::vector<std::string>& GetValueNames() const;
     const MappingTools::MappingDescriptor& GetMapping() const;
     bool IsMappable() const;
