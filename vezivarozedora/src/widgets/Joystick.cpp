@@ -293,7 +293,16 @@ void Joystick::PaintBackground(juce::Graphics& g)
         g.drawImage(frame, 0, 0, getWidth(), getHeight(), 0, 0, frame.getWidth(), frame.getHeight(), alphaOnly);
     };
     g.setOpacity(1.0f);
-    draw(false);
+    // Scaling the frame to the pad's size is most of the pad's painting: done once per frame shown.
+    const auto* pixels = frame.getPixelData();
+    mFramePicture.Draw(g, *this,
+                       {static_cast<double>(reinterpret_cast<std::uintptr_t>(pixels)),
+                        static_cast<double>(frame.getWidth()), static_cast<double>(frame.getHeight())},
+                       [&](juce::Graphics& picture) {
+                           picture.setOpacity(1.0f);
+                           picture.drawImage(frame, 0, 0, getWidth(), getHeight(), 0, 0, frame.getWidth(),
+                                             frame.getHeight(), false);
+                       });
     if (auto& bindings = GetBindings(); !bindings.empty() && bindings.front().mMidiLearn.PaintMidiLearnOverlay(g))
         draw(true);
     if (isEnabled() && isMouseOver(true) && GetHoverColour().getAlpha() != 0)
