@@ -1,8 +1,13 @@
 // One frame of the shipped editor at 80 %, in process as createView builds it from the bundle's
 // resources and the instrument's description: a cutoff moved as a host moves it, then the editor
 // painted in software (the knobs, value texts and the filter screen's response, as a frame
-// without OpenGL draws them): the whole window, the page area alone, and the filter's card alone,
-// which is what a cutoff move makes the editor repaint. SYNTH A and SYNTH B, each with its screen.
+// without OpenGL draws them). SYNTH A and SYNTH B, each with its screen.
+//
+// BM_Synth?Frame is what a window at 60 frames a second repaints: every area the editor asked to
+// repaint since the last frame (the moved knob, its value text, the screen, and whatever the live
+// displays' timers touched meanwhile), clipped as the window's peer clips it. The
+// ...WithFilterScreen benchmarks paint fixed areas instead: the whole window (as when it is
+// exposed or a page is switched), the page area alone, and the filter's card alone.
 #include "vezivarozedora/src/MessageThread.h"
 #include "wrapperlib/src/GUI/ZirovViewComp.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
@@ -15,10 +20,12 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -125,6 +132,134 @@ void PageFrame(benchmark::State& state, float page, const char* cutoff, juce::Re
     state.counters["area_w"] = area.getWidth();
     state.counters["area_h"] = area.getHeight();
 }
+
+// The areas the editor asks to repaint, collected as a window's peer collects them between two
+// frames. Set on the root, it keeps the requests from going further; the root is painted here.
+class DirtyAreas : public juce::CachedComponentImage
+{
+public:
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        mAll = true;
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        mAreas.add(area);
+        return false;
+    }
+    void releaseResources() override {}
+    juce::RectangleList<int> Take(juce::Rectangle<int> bounds)
+    {
+        juce::RectangleList<int> taken;
+        if (mAll)
+            taken.add(bounds);
+        else
+            taken.swapWith(mAreas);
+        taken.clipTo(bounds);
+        mAreas.clear();
+        mAll = false;
+        return taken;
+    }
+
+private:
+    juce::RectangleList<int> mAreas;
+    bool mAll = false;
+};
+
+// 60 frames a second: each iteration waits, untimed, for the next frame's time while the message
+// thread runs the displays' timers, then moves the cutoff and repaints what was asked for.
+void RealFrame(benchmark::State& state, float page, const char* cutoff)
+{
+    Home home;
+    Editor editor;
+    if (!editor.ready || editor.view == nullptr || editor.controller->GetRootView() == nullptr)
+    {
+        state.SkipWithError("the editor did not build");
+        return;
+    }
+    juce::Component& root = *editor.controller->GetRootView();
+    DirtyAreas* dirty = nullptr;
+    juce::Image frame;
+    juce::Rectangle<int> bounds;
+    Editor::OnMessageThread([&] {
+        editor.Set("SYNTH_MODE", 1.0f);
+        editor.Set("StartPage", page);
+        bounds = root.getLocalBounds();
+        frame = juce::Image(juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::SoftwareImageType());
+        if (root.getCachedComponentImage() == nullptr)
+        {
+            dirty = new DirtyAreas;
+            root.setCachedComponentImage(dirty);
+            // The first frame shows the whole window.
+            juce::Graphics g(frame);
+            root.paintEntireComponent(g, true);
+        }
+    });
+    if (dirty == nullptr)
+    {
+        state.SkipWithError("the root already keeps a cached image");
+        return;
+    }
+    // What the page switch and the first timer ticks asked for is painted before the timing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Editor::OnMessageThread([&] {
+        const juce::RectangleList<int> areas = dirty->Take(bounds);
+        juce::Graphics g(frame);
+        g.getInternalContext().clipToRectangleList(areas);
+        root.paintEntireComponent(g, true);
+    });
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::microseconds(16667);
+    auto next = Clock::now() + period;
+    float value = 0.2f;
+    double pixels = 0.0;
+    double rectangles = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::this_thread::sleep_until(next);
+        next += period;
+        state.ResumeTiming();
+        value = value > 0.8f ? 0.2f : value + 0.01f;
+        Editor::OnMessageThread([&] {
+            editor.Set(cutoff, value);
+            const juce::RectangleList<int> areas = dirty->Take(bounds);
+            if (areas.isEmpty())
+                return;
+            for (const juce::Rectangle<int>& area : areas)
+                frame.clear(area);
+            juce::Graphics g(frame);
+            g.getInternalContext().clipToRectangleList(areas);
+            root.paintEntireComponent(g, true);
+            for (const juce::Rectangle<int>& area : areas)
+                pixels += area.getWidth() * area.getHeight();
+            rectangles += areas.getNumRectangles();
+        });
+    }
+    Editor::OnMessageThread([&] { root.setCachedComponentImage(nullptr); });
+    if (pixels == 0.0)
+    {
+        state.SkipWithError("no frame asked for a repaint: the cutoff move reached no widget");
+        return;
+    }
+    const auto perFrame = benchmark::Counter::kAvgIterations;
+    state.counters["pixels"] = benchmark::Counter(pixels, perFrame);
+    state.counters["rects"] = benchmark::Counter(rectangles, perFrame);
+}
+
+void BM_SynthAFrame(benchmark::State& state)
+{
+    RealFrame(state, 0.0f, "CUTOFF_FILTER");
+}
+BENCHMARK(BM_SynthAFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
+
+void BM_SynthBFrame(benchmark::State& state)
+{
+    RealFrame(state, 0.25f, "VS_FILTER_CUT");
+}
+BENCHMARK(BM_SynthBFrame)->Unit(benchmark::kMillisecond)->Iterations(240);
 
 // Argument: 0 the whole window, 1 the page area, 2 the filter's card.
 void BM_SynthAFrameWithFilterScreen(benchmark::State& state)

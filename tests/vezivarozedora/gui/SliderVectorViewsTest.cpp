@@ -299,6 +299,46 @@ TEST(SliderVectorViews, KnobSizesSweepAndBipolarArc)
     EXPECT_EQ(canvas.Alpha(gap.x, gap.y), 0);
 }
 
+// The track and the centre are kept as pictures between frames: a new look shows at once, as
+// a knob first painted with it shows it.
+TEST(SliderVectorViews, KnobShowsANewTrackAndCentreColourAtTheNextFrame)
+{
+    const std::string xml = "<softknob param='7' center-color='0xFF202830' center-size='0.5'/>";
+    const juce::Colour track(0xFF5A2030u);
+    ViewRig rig;
+    SoftKnob& knob = rig.Make<SoftKnob>(xml, 100, 100);
+    rig.Paint();
+    rig.slider->SetBackgroundColour(track);
+    const SolvaneTest::Canvas changed = rig.Paint();
+    // 0.5: the value arc covers the left half, the track shows on the right.
+    const juce::Point<int> right = OnRing(120.0f, 50.0f, 0.44f, knob.GetKnobCentre());
+    EXPECT_TRUE(Near(changed.At(right.x, right.y), track)) << changed.At(right.x, right.y).toString();
+
+    ViewRig fresh;
+    fresh.Make<SoftKnob>(xml, 100, 100);
+    fresh.slider->SetBackgroundColour(track);
+    const SolvaneTest::Canvas expected = fresh.Paint();
+    int differing = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            differing += changed.At(x, y) != expected.At(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+
+    // The same knob at another size draws its track and centre at that size.
+    rig.Layout(60, 60);
+    rig.slider->SetBackgroundColour(track);
+    const SolvaneTest::Canvas smaller = rig.Paint();
+    ViewRig first;
+    first.Make<SoftKnob>(xml, 60, 60);
+    first.slider->SetBackgroundColour(track);
+    const SolvaneTest::Canvas sized = first.Paint();
+    differing = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            differing += smaller.At(x, y) != sized.At(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(SliderVectorViews, KnobHoverZonesWithACentreAndAFeatureThatClaimsTheRing)
 {
     FakeGenerator generator;

@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -293,7 +294,17 @@ void Joystick::PaintBackground(juce::Graphics& g)
         g.drawImage(frame, 0, 0, getWidth(), getHeight(), 0, 0, frame.getWidth(), frame.getHeight(), alphaOnly);
     };
     g.setOpacity(1.0f);
-    draw(false);
+    // Scaling the frame to the pad's size is most of the pad's painting: done once per frame shown.
+    const auto* pixels = frame.getPixelData();
+    mFramePicture.Draw(g, *this,
+                       {static_cast<double>(std::hash<std::string>{}(path)),
+                        static_cast<double>(reinterpret_cast<std::uintptr_t>(pixels)),
+                        static_cast<double>(frame.getWidth()), static_cast<double>(frame.getHeight())},
+                       [&](juce::Graphics& picture) {
+                           picture.setOpacity(1.0f);
+                           picture.drawImage(frame, 0, 0, getWidth(), getHeight(), 0, 0, frame.getWidth(),
+                                             frame.getHeight(), false);
+                       });
     if (auto& bindings = GetBindings(); !bindings.empty() && bindings.front().mMidiLearn.PaintMidiLearnOverlay(g))
         draw(true);
     if (isEnabled() && isMouseOver(true) && GetHoverColour().getAlpha() != 0)

@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/graphics/CachedPicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -82,5 +83,6 @@ private:
     MappingTools::MappingDescriptor mMappingY;
     bool mRotate = false;
     bool mGestureOpen = false;
+    CachedPicture mFramePicture;
 };
 }

@@ -415,7 +415,10 @@ void SoftKnob::PaintBackground(juce::Graphics& g)
         DrawArc(g, 0.984f, 0.016f, mMaxAngleColor, 1.15f + 1.5f * t, 1.5f * t, true, 0.0f, 0.0f, false);
     }
     DrawCenter(g, active && mHoverZone != kZoneRing, enabled);
-    DrawArc(g, 0.0f, 1.0f, GetBackgroundColour(), 1.0f, t, true, 0.0f, 0.0f, true);
+    if (const juce::Colour track = GetBackgroundColour(); track.getAlpha() != 0)
+        mTrackPicture.Draw(g, *this,
+                           {static_cast<double>(track.getARGB()), t, mAngle, mValueWrap ? 1.0 : 0.0, GetRadiusPixels()},
+                           [&](juce::Graphics& picture) { DrawArc(picture, 0.0f, 1.0f, track, 1.0f, t, true, 0.0f, 0.0f, true); });
 
     if (HasBorder())
     {
@@ -480,13 +483,18 @@ void SoftKnob::DrawCenter(juce::Graphics& g, bool hovered, bool enabled)
             shadow.drawForPath(g, discPath);
         }
 
-        if (mCenterGradient)
-            g.setGradientFill(juce::ColourGradient(colour, centre, mCenterGradientColor,
-                                                   centre + juce::Point<float>(c, c) * mCenterGradientStretchFactor,
-                                                   true));
-        else
-            g.setColour(colour);
-        g.fillPath(discPath);
+        mDiscPicture.Draw(g, *this,
+                          {static_cast<double>(colour.getARGB()), mCenterGradient ? 1.0 : 0.0,
+                           static_cast<double>(mCenterGradientColor.getARGB()), mCenterGradientStretchFactor, c},
+                          [&](juce::Graphics& picture) {
+                              if (mCenterGradient)
+                                  picture.setGradientFill(juce::ColourGradient(
+                                      colour, centre, mCenterGradientColor,
+                                      centre + juce::Point<float>(c, c) * mCenterGradientStretchFactor, true));
+                              else
+                                  picture.setColour(colour);
+                              picture.fillPath(discPath);
+                          });
 
         if (mCenterOutline > 0.0f)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vezivarozedora/src/graphics/CachedPicture.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
 
 #include <cstdint>
@@ -156,5 +157,8 @@ private:
     juce::Image mMarkerImage;
     int mMarkerRenderCount = 0;
     float mLastMarkerValue = 0.0f;
+    // The ring's track and the centre's disc change with the knob's look, not with its value.
+    CachedPicture mTrackPicture;
+    CachedPicture mDiscPicture;
 };
 }
