@@ -52,7 +52,7 @@ const char* const kOpen = "open: no targets found yet that take it to its bound"
 const char* const kWindNoise =
     "filtered noise that only the wheel's LFO sweeps: chorus, detune and the second oscillator leave its level spread to the noise";
 const char* const kBrightestWave =
-    "the brightest wave of the table through an open filter: closing the filter darkens it by 0.1 octave, no other wave is brighter";
+    "a wave brighter than those around it through an open filter: closing the filter darkens it by 0.1 octave, opening it adds 0.02";
 
 const std::vector<Exemption>& Exemptions()
 {
