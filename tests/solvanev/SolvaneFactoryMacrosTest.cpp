@@ -49,38 +49,25 @@ const char* const kEchoes = "a pluck whose measured hold is only its echoes";
 const char* const kSine = "a near-sine wave: a filter sweep over its whole range moves its RMS frequency by under 0.05 octave";
 const char* const kTriangle = "a lone triangle: opening the filter past the preset's cutoff adds no partials (under 0.2 octave)";
 const char* const kOpen = "open: no targets found yet that take it to its bound";
+const char* const kWindNoise =
+    "filtered noise that only the wheel's LFO sweeps: chorus, detune and the second oscillator leave its level spread to the noise";
+const char* const kBrightestWave =
+    "a wave brighter than those around it through an open filter: closing the filter darkens it by 0.1 octave, opening it adds 0.02";
 
 const std::vector<Exemption>& Exemptions()
 {
-    static const std::vector<Exemption> exemptions = [] {
-        std::vector<Exemption> list = {
-            {"Pizzicato Glass", "Brightness", kPluck}, {"Pizzicato Glass", "Timbre", kPluck},
-            {"Pizzicato Glass", "Time", kPluck},       {"Pizzicato Glass", "Movement", kPluck},
-            {"Laser Harp", "Brightness", kPluck},      {"Laser Harp", "Timbre", kPluck},
-            {"Laser Harp", "Time", kPluck},            {"Laser Harp", "Movement", kPluck},
-            {"Resonant Drip", "Brightness", kEchoes},  {"Resonant Drip", "Time", kEchoes},
-            {"Resonant Drip", "Movement", kEchoes},    {"Obsidian Sub", "Brightness", kSine},
-            {"Sonar Ping", "Brightness", kSine},       {"Rose Tine", "Brightness", kTriangle},
-            {"Lofi Music Box", "Brightness", kTriangle}, {"Marimba Dots", "Brightness", kTriangle},
-            {"Robot Chatter", "Brightness", kOpen},    {"Wavefold Lead", "Brightness", kOpen},
-            {"Iron Choir", "Brightness", kOpen},
-        };
-        // Movement is the default detune; these presets have no near-unison pair of oscillators
-        // for it to beat, and the LFO routes tried so far did not move their level.
-        for (const char* preset :
-             {"Velvet Floor", "Rubber Knuckle", "Glass Tines", "Sync Razor", "Drawbar Smoke", "Mirror Lake",
-              "Digital Pluck", "Iron Choir", "Glass Harmonium", "Frost Keys", "Hollow Mallet", "Night Shift Bass",
-              "Wavefold Lead", "Bowed Silica", "Gated Shimmer", "Square Chapel", "Rose Tine", "Honey Fifths",
-              "Reed Flute", "Pulse Ladder", "Dust Storm", "Laser Drop", "Steel Cathedral", "Clockwork Garden",
-              "Obsidian Sub", "Rubber Band Bass", "Phase Reed", "Ghost Organ", "Vox Machina", "Snap Lead",
-              "Harsh Saw Lead", "Lofi Music Box", "Dark Matter Pad", "Steel Drum Isle", "Polar Drift",
-              "Tremolo Dream", "Rave Organ", "Quartz Bass", "Aurora Lead", "Bell Garden", "Robot Chatter",
-              "Bubble Sequence", "Marimba Dots", "Vinyl Organ", "Sonar Ping", "Wire Organ", "Chime Sequence",
-              "Gravel EP", "Ice Flute", "Hush Pad", "Grand Wave Piano", "Deep Wave Bass", "Tape Warble Keys",
-              "Bright Brass Wave", "Free Thump", "Hollow Brass", "Chirp Effects", "Prism Bells"})
-            list.push_back({preset, "Movement", kOpen});
-        return list;
-    }();
+    static const std::vector<Exemption> exemptions = {
+        {"Pizzicato Glass", "Brightness", kPluck}, {"Pizzicato Glass", "Timbre", kPluck},
+        {"Pizzicato Glass", "Time", kPluck},       {"Pizzicato Glass", "Movement", kPluck},
+        {"Laser Harp", "Brightness", kPluck},      {"Laser Harp", "Timbre", kPluck},
+        {"Laser Harp", "Time", kPluck},            {"Laser Harp", "Movement", kPluck},
+        {"Resonant Drip", "Brightness", kEchoes},  {"Resonant Drip", "Time", kEchoes},
+        {"Resonant Drip", "Movement", kEchoes},    {"Obsidian Sub", "Brightness", kSine},
+        {"Sonar Ping", "Brightness", kSine},       {"Rose Tine", "Brightness", kTriangle},
+        {"Lofi Music Box", "Brightness", kTriangle}, {"Marimba Dots", "Brightness", kTriangle},
+        {"Wavefold Lead", "Brightness", kBrightestWave}, {"Dust Storm", "Movement", kWindNoise},
+        {"Bubble Sequence", "Movement", kWindNoise},
+    };
     return exemptions;
 }
 

@@ -59,6 +59,9 @@ void ParamMappingMgr::LoadCurrentSlot(uint32_t sourceKind, bool reloadMappings, 
         return;
     }
     EditScope scope(*this);
+    // A preset brings its own selectors as plain values: the audio side's tables are rebuilt from
+    // them when the scope ends, or it would go on driving the previous preset's destinations.
+    mTablesDirty = true;
     // The selectors come from a preset, which is outside input: a value naming no parameter or
     // closing a loop of mappings is cleared before anything follows it.
     CheckStoredSelectors(working);
