@@ -30,6 +30,7 @@
 #include "basictools/LogCollector.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/EditorRootStandIn.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
@@ -373,19 +374,7 @@ bool ParseArguments(int argc, char** argv, Options& options)
 // parameters whose values live in the tool.
 // The document's root as the plug-in's editor makes it: the editor's own slots are there to be
 // connected to (here they change nothing).
-class CheckRoot : public DeclarativeUI::SmartComponent
-{
-public:
-    CheckRoot() : SmartComponent(DeclarativeUI::UIBuilder::kRootComponentName)
-    {
-        for (const char* slot : {"ZoomIn", "ZoomOut", "OpenAbout", "OptimizeSize", "FocusSearchBar", "OpenAudioSettings"})
-            RegisterSlot<DeclarativeUI::e_void_void>(slot, [] {});
-        RegisterSignal("KeyPressedEchap", &mKeyPressedEchap);
-    }
-
-private:
-    DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mKeyPressedEchap;
-};
+using CheckRoot = DeclarativeUI::EditorRootStandIn;
 
 class CheckPresetManager : public Preset::IPresetManager
 {
@@ -480,42 +469,9 @@ public:
     std::unique_ptr<DeclarativeUI::SmartComponent> CreateCustomComponent(Node* element,
                                                                          const std::string& componentName) override
     {
-        const std::string name = element != nullptr ? xml_tools::NameOf(element) : std::string();
-        if (name == "param-selector")
-            return std::make_unique<MacroStandIn>(componentName,
-                                                  std::vector<std::string>{"SetParamDefined", "SetAssociatedMacroDefined",
-                                                                           "SetNbDiscretizationSteps", "SetBipolar",
-                                                                           "EnableClick"},
-                                                  std::vector<std::string>{}, "Reset");
-        if (name == "macro-content-panel")
-            return std::make_unique<MacroStandIn>(componentName, std::vector<std::string>{"OpenEditViewPanel"},
-                                                  std::vector<std::string>{"OpenMacroPanel", "CloseMacroPanel"},
-                                                  "QuitAssignMode");
-        return nullptr;
+        return DeclarativeUI::MakeShellWidgetStandIn(element != nullptr ? xml_tools::NameOf(element) : std::string(),
+                                                     componentName);
     }
-
-    // A stand-in with the widget's signals (int and void) and its one slot, so that the
-    // document's connections are checked as the editor makes them.
-    class MacroStandIn : public DeclarativeUI::SmartComponent
-    {
-    public:
-        MacroStandIn(const std::string& name, const std::vector<std::string>& intSignals,
-                     const std::vector<std::string>& voidSignals, const std::string& slot)
-            : SmartComponent(name)
-        {
-            for (const std::string& signal : intSignals)
-                RegisterSignal(signal, mInt.emplace_back(std::make_unique<IntSignal>()).get());
-            for (const std::string& signal : voidSignals)
-                RegisterSignal(signal, mVoid.emplace_back(std::make_unique<VoidSignal>()).get());
-            RegisterSlot<DeclarativeUI::e_void_void>(slot, [] {});
-        }
-
-    private:
-        using IntSignal = DeclarativeUI::SignalOf<DeclarativeUI::e_void_int>;
-        using VoidSignal = DeclarativeUI::SignalOf<DeclarativeUI::e_void_void>;
-        std::vector<std::unique_ptr<IntSignal>> mInt;
-        std::vector<std::unique_ptr<VoidSignal>> mVoid;
-    };
 
     int32_t ParseIntAttribute(const std::string& componentName, const std::string& paramName, bool& internal) override
     {

@@ -10,6 +10,8 @@
 #include "common/TempDir.h"
 
 #include "basictools/Resources.h"
+#include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/EditorRootStandIn.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
@@ -77,12 +79,25 @@ public:
                 param.mDataSize = 16 * 4;
                 param.mData.assign(param.mDataSize, 0);
             }
+            // A macro's name is a 32-byte text, as the description declares it.
+            if (name.rfind("Macro", 0) == 0 && name.size() > 5 && name.find("_Name") == name.size() - 5)
+            {
+                param.mDataParam = true;
+                param.mDataSize = 32;
+                param.mData.assign(param.mDataSize, 0);
+            }
             mGenerator.mParams[id] = param;
             mParamNames[name] = id;
         }
         return FakeBuilder::ParseIntAttribute(component, name, internal);
     }
     int32_t Id(const std::string& name) const { return mParamNames.at(name); }
+    std::unique_ptr<DeclarativeUI::SmartComponent> CreateCustomComponent(Node* element,
+                                                                         const std::string& componentName) override
+    {
+        return DeclarativeUI::MakeShellWidgetStandIn(element != nullptr ? xml_tools::NameOf(element) : std::string(),
+                                                     componentName);
+    }
 
     DeclarativeUI::IParameterController* CreateParameterController(int32_t id, DeclarativeUI::SmartComponent* owner,
                                                                    DeclarativeUI::IViewControlled* view) override
@@ -188,15 +203,8 @@ protected:
     LibraryPresets mPresets;
     SolvaneTest::StreamGenerator mGenerator;
     EditorBuilder mBuilder{mGenerator};
-    // The editor's root offers its zoom and about slots to the document's buttons.
-    struct EditorRoot : DeclarativeUI::SmartComponent
-    {
-        EditorRoot() : SmartComponent(DeclarativeUI::UIBuilder::kRootComponentName)
-        {
-            for (const char* slot : {"ZoomIn", "ZoomOut", "OpenAbout", "OptimizeSize", "FocusSearchBar", "OpenAudioSettings"})
-                RegisterSlot<DeclarativeUI::e_void_void>(slot, [] {});
-        }
-    };
+    // The editor's root offers its slots to the document's buttons and its signals to connections.
+    using EditorRoot = DeclarativeUI::EditorRootStandIn;
     EditorRoot mRoot;
 };
 }
