@@ -198,7 +198,8 @@ void ParamBlockModifier::CopyParam(int32_t from, int32_t to)
 void ParamBlockModifier::WriteValue(int32_t paramId, float value, bool refresh)
 {
     IParameterController* target = GetController(paramId);
-    if (target->GetNormalizedValue() == value)
+    // A value a macro derived may differ from the same setting in its last bits: that is no change.
+    if (std::abs(target->GetNormalizedValue() - value) < 1e-6f)
         return;
     ParameterGesture gesture(*target);
     SetParamNormalizedValue(paramId, value, refresh);
