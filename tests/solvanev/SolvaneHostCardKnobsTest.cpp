@@ -1,11 +1,11 @@
-// One knob of each card of SYNTH A dragged through the X server in JUCE's VST 3 hosting
-// (tools/vst3-host --editor --watch-edits --watch-texts): each drag reaches the host as one gesture
-// of one parameter of its own, every value inside it, and the host reads the value with its unit.
+// One knob of each card of the synth pages dragged through the X server in JUCE's VST 3 hosting
+// (tools/vst3-host --editor --watch-edits --watch-texts), in the S5 + VS mode where every card
+// plays: each drag reaches the host as one gesture of one parameter of its own, every value inside
+// it, and the host reads the value with its unit. The cards without a knob (the routing, the path
+// points) and the vector pad, whose drag has a test of its own, are left out.
 //
-// At 80 % on a 1600 x 1200 screen, the knobs' centres: OSC A Tune (130, 150), OSC B Tune (379, 150),
-// MIXER Osc B (770, 150), POLY-MOD Filter Env (936, 150), FILTER ENV Decay (120, 540), AMP ENV
-// Decay (417, 540), FILTER Resonance (728, 322), WHEEL-MOD LFO / Noise (654, 492), LFO Rate
-// (1027, 492).
+// At 80 % on a 1600 x 1200 screen the page tabs are at y 59: SYNTH A x 70, SYNTH B 194,
+// MODULATION 319, FX & PLAY 444; the knobs' centres are in the table.
 #include "HostToolRun.h"
 #include "SolvanePluginHost.h"
 
@@ -21,12 +21,21 @@ namespace CardKnobs
 {
 struct Knob
 {
+    int tab; // the page's tab, x at y 59
     const char* card;
     int x, y;
 };
-constexpr Knob kKnobs[] = {{"OSC A", 130, 150},      {"OSC B", 379, 150},     {"MIXER", 770, 150},
-                           {"POLY-MOD", 936, 150},   {"FILTER ENV", 120, 540}, {"AMP ENV", 417, 540},
-                           {"FILTER", 728, 322},     {"WHEEL-MOD", 654, 492}, {"LFO", 1027, 492}};
+constexpr Knob kKnobs[] = {
+    {70, "OSC A", 130, 150},          {70, "OSC B", 379, 150},         {70, "MIXER", 770, 150},
+    {70, "POLY-MOD", 936, 150},       {70, "FILTER ENV", 120, 540},    {70, "AMP ENV", 417, 540},
+    {70, "FILTER", 728, 322},         {70, "WHEEL-MOD", 654, 492},     {70, "LFO", 1027, 492},
+    {194, "WAVE OSC 1", 130, 235},    {194, "WAVE OSC 2", 338, 235},   {194, "WAVE OSC 3", 546, 235},
+    {194, "WAVE OSC 4", 754, 235},    {194, "FILTER B", 945, 270},     {194, "AMP", 130, 378},
+    {194, "VECTOR PATH", 130, 520},   {319, "MATRIX AMOUNTS", 36, 143}, {319, "VS ENV 1", 130, 235},
+    {319, "VS ENV 2", 130, 393},      {319, "VS LFO 1", 318, 550},     {319, "VS LFO 2", 915, 550},
+    {444, "CHORUS", 460, 143},        {444, "DELAY", 761, 143},        {444, "VOICING", 1064, 193},
+    {444, "GLIDE", 36, 335},          {444, "MASTER", 735, 285},
+};
 
 // What the host saw of the plug-in's edits between one editor event and the next.
 struct Edits
@@ -48,17 +57,21 @@ std::vector<Edits> EditsPerDrag(const std::string& output)
 {
     std::vector<Edits> drags;
     std::istringstream lines(output);
+    bool inDrag = false; // what follows a tab's click is not a drag's
     for (std::string line; std::getline(lines, line);)
     {
         if (line.rfind("editor event ", 0) == 0)
         {
-            if (line.find(" drag ") != std::string::npos)
+            inDrag = line.find(" drag ") != std::string::npos;
+            if (inDrag)
                 drags.emplace_back();
             continue;
         }
-        if (drags.empty() || line.find(" by plug-in") == std::string::npos)
+        if (!inDrag)
+            continue;
+        if (line.find(" by plug-in") == std::string::npos)
         {
-            if (!drags.empty() && line.rfind("value text ", 0) == 0)
+            if (line.rfind("value text ", 0) == 0)
             {
                 // value text ID "NAME" "TEXT": the last quoted field.
                 const std::size_t close = line.rfind('"');
@@ -81,16 +94,23 @@ std::vector<Edits> EditsPerDrag(const std::string& output)
 }
 }
 
-TEST(SolvaneHostCardKnobs, ADragOnOneKnobOfEachCardIsOneGestureOfItsOwnWithItsUnit)
+TEST(SolvaneHostCardKnobs, ADragOnOneKnobOfEachCardOfTheSynthPagesIsOneGestureOfItsOwnWithItsUnit)
 {
     namespace ck = CardKnobs;
     if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     SolvaneTest::OwnBundle bundle;
-    std::string events;
+    std::string events = " --set SYNTH_MODE=1";
     double t = 1.5;
+    int page = 70;
     for (const ck::Knob& knob : ck::kKnobs)
     {
+        if (knob.tab != page)
+        {
+            events += " --editor-event '" + std::to_string(t) + " click " + std::to_string(knob.tab) + " 59'";
+            page = knob.tab;
+            t += 1.0;
+        }
         events += " --editor-event '" + std::to_string(t) + " drag " + std::to_string(knob.x) + " " +
                   std::to_string(knob.y) + " " + std::to_string(knob.x) + " " + std::to_string(knob.y - 40) + "'";
         t += 0.8;
