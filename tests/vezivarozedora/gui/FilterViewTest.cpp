@@ -599,13 +599,12 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
     // The views still to come; each lands with its own rows and leaves this list.
     const std::set<std::string> notYetBuilt = {
         "droppresetcomponent", "liveplaylistcomponent",
-        "liveplaylistpanel", "midiassignmentresultlist",
-        "midiassignmentresultlistheader", "pack-info-viewer", "playlistcomponent",
+        "liveplaylistpanel", "pack-info-viewer", "playlistcomponent",
         "preset-viewer", "presetloader", "presetmultiloader", "project-list", "project-panel",
         "project-save-popup", "purchasablepacksfilter", "regen-drawing_loopablemultisegment", "samplebanklist",
         "samplebrowser", "samplelist", "sampleloader", "samplemarker", "samplewaveformviewer",
         "simple_browser_toolbar_preset", "soundstore", "storeresultlist", "storeresultlistheader",
-        "toolbar_midiconfig", "tuto-list", "tuto_focus_component", "tuto_text_display", "tuto_zones_selection"};
+        "tuto-list", "tuto_focus_component", "tuto_text_display", "tuto_zones_selection"};
     const DUI::WidgetFactory& factory = DUI::WidgetFactory::Get();
     for (const std::string& name : documented)
     {

@@ -325,7 +325,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "imagetextslider", "imagevumeter", "joystick", "keyboard", "keyboardselector", "knob", "label",
                                                "led", "lfomixscreen", "lfoscreen", "liveclock", "localpresetcombobrowser",
                                                "localpresetcombobrowser_controlled", "logger_output", "loopablemultisegment",
-                                               "matrixhighlight", "matrixline", "message-popup", "modbutton", "modulation-curve",
+                                               "matrixhighlight", "matrixline", "message-popup", "midiassignmentresultlist", "midiassignmentresultlistheader", "modbutton", "modulation-curve",
                                                "modulemanager", "msegpresetbrowser", "multibandeq", "multisegment",
                                                "notecurveeditor", "okcanceldialog", "opengl-smartcomponent",
                                                "opengl_knob", "opengl_oscilloscope", "oscilloscope", "param-eq",
@@ -342,7 +342,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "stackable_cableoutput", "statusbar",
                                                "step-sequencer", "stomp-cable", "stomps", "streamfeedbacktracer",
                                                "syncedtimeruler", "textbox", "textslider",
-                                               "timeruler", "toplevel", "tuto_title", "undosystemdisplay",
+                                               "timeruler", "toolbar_midiconfig", "toplevel", "tuto_title", "undosystemdisplay",
                                                "undosystemdisplaylist", "velocitycurveeditor", "vocalfilter", "voicemodulator", "vumeter", "vumeterclip", "vumeterpeak",
                                                "waveformdisplay", "webbrowser", "window", "windowresizerbutton",
                                                "windowresizerbuttoncontrolled", "xyparameterpin", "zoomablecomponent", "zoomruler"}));

@@ -150,6 +150,11 @@ void ParamMappingMgr::Write(uint32_t kind, int32_t id, float value)
 {
     if (id == kNoMappingParam)
         return;
+    // A value a macro derived may differ from the one held in its last bits only (a preset's
+    // setting read back through the macro's range): that is no edit for the host to see.
+    const float difference = std::fabs(Value(id) - value);
+    if (difference > 0.0f && difference < 1e-6f)
+        return;
     // Values alone do not rebuild the audio tables: the engine host reads current values from
     // its own arrays, and the values captured in the tables only stand in where it has none.
     mParamManager.performEdit(kind, static_cast<uint32_t>(id), ParamValue::FromFloat(value));
