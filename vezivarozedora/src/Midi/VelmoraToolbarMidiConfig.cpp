@@ -13,6 +13,7 @@
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
 
+#include <functional>
 #include <cstring>
 #include <stdexcept>
 
@@ -219,17 +220,25 @@ void VelmoraToolbarMidiConfig::PublishRecord(int32_t paramId, int32_t controller
     }
 }
 
-void VelmoraToolbarMidiConfig::ClearAssignmentDisplay()
+void VelmoraToolbarMidiConfig::ForEachAssignment(
+    const std::function<void(int32_t, int32_t, const MidiAssignment&)>& visit) const
 {
-    if (mManager == nullptr)
-        return;
     for (int32_t controller = 0; controller < 130; ++controller)
         for (int32_t channel = 0; channel < 16; ++channel)
         {
             const MidiAssignment assignment = mManager->LookupAssignment(controller, channel, false);
             if (assignment.IsAssigned())
-                PublishRecord(assignment.paramId, -1, -1, 0.0f, 1.0f, false);
+                visit(controller, channel, assignment);
         }
+}
+
+void VelmoraToolbarMidiConfig::ClearAssignmentDisplay()
+{
+    if (mManager == nullptr)
+        return;
+    ForEachAssignment([this](int32_t, int32_t, const MidiAssignment& assignment) {
+        PublishRecord(assignment.paramId, -1, -1, 0.0f, 1.0f, false);
+    });
     PublishRecord(-1, -1, -1, 0.0f, 1.0f, false);
 }
 
@@ -237,14 +246,9 @@ void VelmoraToolbarMidiConfig::PublishAssignments()
 {
     if (mManager == nullptr)
         return;
-    for (int32_t controller = 0; controller < 130; ++controller)
-        for (int32_t channel = 0; channel < 16; ++channel)
-        {
-            const MidiAssignment assignment = mManager->LookupAssignment(controller, channel, false);
-            if (assignment.IsAssigned())
-                PublishRecord(assignment.paramId, controller, channel, assignment.min, assignment.max,
-                              assignment.relative);
-        }
+    ForEachAssignment([this](int32_t controller, int32_t channel, const MidiAssignment& assignment) {
+        PublishRecord(assignment.paramId, controller, channel, assignment.min, assignment.max, assignment.relative);
+    });
     mManager->NotifyMidiConfigChanged();
 }
 

@@ -82,6 +82,8 @@ public:
     void UpdateConfigNameLabel();
     void ClearAssignmentDisplay();
     void PublishAssignments();
+    // Every assigned controller and channel of the manager, in controller order.
+    void ForEachAssignment(const std::function<void(int32_t, int32_t, const MidiAssignment&)>& visit) const;
     void SelectConfigFromMenu(int choice, const std::vector<std::string>& names);
     bool DeleteCurrentConfigConfirmed();
     void ConfirmUnsavedChanges(std::function<void()> action);
