@@ -170,20 +170,36 @@ inline double SpectralCentroid(const std::vector<float>& s, std::size_t begin, s
     double weighted = 0.0;
     double total = 0.0;
     const auto top = static_cast<std::size_t>(12000.0 * static_cast<double>(n) / rate);
+    const auto window = [n](std::size_t i) {
+        return 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
+    };
+    const auto add = [&](std::size_t k, double magnitude) {
+        weighted += magnitude * static_cast<double>(k) * rate / static_cast<double>(n);
+        total += magnitude;
+    };
+    // The same bins by FFT where the size allows: a direct DFT of 16384 points takes minutes under
+    // the sanitizers.
+    if (n >= 2 && (n & (n - 1)) == 0)
+    {
+        std::vector<std::complex<double>> buf(n);
+        for (std::size_t i = 0; i < n; ++i)
+            buf[i] = window(i) * static_cast<double>(s[begin + i]);
+        Fft(buf);
+        for (std::size_t k = 1; k < std::min(top, n); ++k)
+            add(k, std::abs(buf[k]));
+        return total > 0.0 ? weighted / total : 0.0;
+    }
     for (std::size_t k = 1; k < top; ++k)
     {
         double re = 0.0;
         double im = 0.0;
         for (std::size_t i = 0; i < n; ++i)
         {
-            const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
             const double phase = 2.0 * std::numbers::pi * static_cast<double>(k * i % n) / static_cast<double>(n);
-            re += w * s[begin + i] * std::cos(phase);
-            im += w * s[begin + i] * std::sin(phase);
+            re += window(i) * s[begin + i] * std::cos(phase);
+            im += window(i) * s[begin + i] * std::sin(phase);
         }
-        const double magnitude = std::sqrt(re * re + im * im);
-        weighted += magnitude * static_cast<double>(k) * rate / static_cast<double>(n);
-        total += magnitude;
+        add(k, std::sqrt(re * re + im * im));
     }
     return total > 0.0 ? weighted / total : 0.0;
 }
