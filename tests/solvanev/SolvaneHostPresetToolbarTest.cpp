@@ -72,6 +72,23 @@ void WriteTooNewPreset(const std::string& presets)
     std::ofstream(presets + "/Solvane V3/User/Mine/Toonewx") << text;
 }
 
+// The bundle's Init as the user preset NAME of the user bank BANK (names of 1-9 characters).
+void WriteUserPreset(const std::string& presets, const std::string& bank, const std::string& name)
+{
+    std::ifstream in(std::string(SOLVANE_VST3_BUNDLE) + "/Contents/preset/Solvane V3/Factory/Factory/Init");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto swap = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    swap(" 4 Init 7 Factory ", " " + std::to_string(name.size()) + " " + name + " " + std::to_string(bank.size()) + " " +
+                                   bank + " ");
+    swap(" 0 0 0 0 1 0 ", " 0 0 0 0 0 0 ");
+    std::filesystem::create_directories(presets + "/Solvane V3/User/" + bank);
+    std::ofstream(presets + "/Solvane V3/User/" + bank + "/" + name) << text;
+}
+
 // What a note sounds like, coarsely: its level and the balance of its third-octave bands from
 // 100 Hz to 16 kHz, each in dB against the whole.
 struct Sound
@@ -226,5 +243,64 @@ TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
     ASSERT_EQ(again.mWidth, 1200) << restart.mOutput;
     EXPECT_LT(SolvaneTest::ChangedPixels(saved, again, 672, 48, 952, 70), 10) << "the same name, no mark";
     EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// The save popup, from Save As: with the name emptied, Save says what is missing and writes
+// nothing; Ok goes back to the popup as it was. The bank's arrow lists the user banks ("Mine",
+// "Stage"; the menu spans x 512 .. 784, y 378 .. 425, "Stage" at (552, 413)), and the preset
+// then lands in the bank chosen, with the type chosen from the type's arrow (773, 397): "Bass"
+// (560, 422), then its sub-type "Bass Line" (836, 422). The bank field spans x 512 .. 784, y 356 .. 376; the message
+// popup's text x 440 .. 760, y 300 .. 400, its Ok (711, 390); the bank's arrow (773, 366).
+TEST(SolvaneHostPresetToolbar, SaveWithoutANameSaysWhatIsMissingAndTheBankArrowListsTheUserBanks)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const std::string presets = bundle.DataFolder() + "/preset";
+    WriteUserPreset(presets, "Mine", "Mine 1");
+    WriteUserPreset(presets, "Stage", "Stage 1");
+    if (HasFatalFailure())
+        return;
+    const auto grab = [&](const char* time, const char* name) { return At(time, "grab " + bundle.File(name)); };
+    std::string events = At("1", "click 1146 59") + At("4", "click 760 306") + At("4.5", "key ctrl+a") +
+                         At("5", "key BackSpace") + grab("6", "empty.ppm") + At("7", "click 745 500") +
+                         grab("9", "missing.ppm") + At("10", "click 711 390") + grab("12", "back.ppm") +
+                         At("13", "click 773 366") + grab("15", "menu.ppm") + At("16", "click 552 413") +
+                         grab("18", "chosen.ppm") + At("19", "click 773 397") + At("20", "move 560 422") +
+                         At("21", "click 836 422") + At("23", "click 760 306") + At("23.5", "key ctrl+a");
+    double t = 24;
+    for (const char* letter : {"b", "a", "n", "k", "e", "d"})
+    {
+        events += At(std::to_string(t), std::string("key ") + letter);
+        t += 0.3;
+    }
+    events += At("26.5", "click 745 500") + grab("29", "saved.ppm");
+    const SolvaneTest::ToolRun run =
+        Host(bundle, "--editor" + events + " --note 0.1,45,30,1 --tail 0.2", bundle.File("popup.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+    const SolvaneTest::Picture empty = picture("empty.ppm"), missing = picture("missing.ppm"), back = picture("back.ppm"),
+                               menu = picture("menu.ppm"), chosen = picture("chosen.ppm"), saved = picture("saved.ppm");
+    for (const SolvaneTest::Picture* p : {&empty, &missing, &back, &menu, &chosen, &saved})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+
+    EXPECT_GT(SolvaneTest::ChangedPixels(empty, missing, 440, 300, 760, 400), 3000) << "no message opened";
+    EXPECT_GT(SolvaneTest::BrightPixels(missing, 440, 300, 760, 400), 200) << "the message has no text";
+    // Below the name field, whose focus ring the message took away.
+    EXPECT_LT(SolvaneTest::ChangedPixels(empty, back, 440, 320, 760, 400), 50) << "Ok left the popup changed";
+    EXPECT_GT(SolvaneTest::ChangedPixels(back, menu, 512, 378, 784, 425), 1000) << "the bank's arrow opened no menu";
+    EXPECT_GT(SolvaneTest::BrightPixels(menu, 512, 378, 784, 425), 100) << "the bank menu lists nothing";
+    EXPECT_GT(SolvaneTest::ChangedPixels(back, chosen, 512, 356, 760, 376), 50) << "the bank field shows no choice";
+
+    // Nothing was written for the attempt without a name; the named preset is in "Stage".
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(presets + "/Solvane V3/User"))
+        if (entry.is_regular_file())
+            files.push_back(std::filesystem::relative(entry.path(), presets + "/Solvane V3/User").string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Mine/Mine 1", "Stage/Stage 1", "Stage/banked"})) << run.mOutput;
+    std::ifstream written(presets + "/Solvane V3/User/Stage/banked");
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" 9 Bass Line "), std::string::npos) << "the sub-type chosen is not stored";
 }
 #endif

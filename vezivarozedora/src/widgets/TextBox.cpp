@@ -206,6 +206,7 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
 
     addAndMakeVisible(mEditor);
     mEditor.addListener(this);
+    mEditor.addKeyListener(&mFocusRetry);
     mEditor.setPopupMenuEnabled(false);
     mEditor.setInterceptsMouseClicks(false, false);
     setWantsKeyboardFocus(true);
@@ -240,6 +241,7 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
 TextBox::~TextBox()
 {
     juce::Desktop::getInstance().removeGlobalMouseListener(&mGlobalMouseHandler);
+    mEditor.removeKeyListener(&mFocusRetry);
     mEditor.removeListener(this);
 }
 
@@ -441,6 +443,7 @@ void TextBox::SetEditing(bool on)
     }
     else
     {
+        mFocusRetry.stopTimer();
         mEditor.setHighlightedRegion({});
         const bool wanted = getWantsKeyboardFocus();
         setWantsKeyboardFocus(true);
@@ -538,6 +541,8 @@ void TextBox::mouseDown(const juce::MouseEvent& e)
         SetEditing(false);
     else
         SetEditing(true);
+    if (mEditing)
+        mFocusRetry.Start();
     mEditor.mouseDown(e.getEventRelativeTo(&mEditor));
     repaint();
 }
@@ -649,11 +654,41 @@ void TextBox::GlobalMouseHandler::mouseDown(const juce::MouseEvent& e)
     const bool over = mBox.isShowing() && mBox.getScreenBounds().contains(screen);
     // JUCE moves the focus on a press before the global listeners hear of it (and tells the
     // editor later): a box still editing counts as focused.
+    if (!over)
+        mBox.mFocusRetry.stopTimer();
     if (!over && (mBox.EditorHasFocus() || mBox.mEditing))
     {
         mBox.mEndedByOutsideClick = true;
         mBox.SetEditing(false);
     }
+}
+
+void TextBox::FocusRetry::Start()
+{
+    mTicks = 0;
+    startTimer(kTickMs);
+}
+
+// JUCE's focus-in gives the keys to the window or to what had them before the menu, which may
+// be another box. A click elsewhere, any key the box's editor hears (its focus is back) or the
+// editing's end stops the watch: from then on the focus moves on purpose.
+void TextBox::FocusRetry::timerCallback()
+{
+    if (++mTicks > kTicks || !mBox.isShowing() || !mBox.mEditable || !mBox.isEnabled())
+    {
+        stopTimer();
+        return;
+    }
+    juce::ComponentPeer* peer = mBox.getPeer();
+    if (mBox.EditorHasFocus() || peer == nullptr || !peer->isFocused())
+        return;
+    mBox.SetEditing(true);
+}
+
+bool TextBox::FocusRetry::keyPressed(const juce::KeyPress&, juce::Component*)
+{
+    stopTimer();
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -161,6 +161,24 @@ private:
         TextBox& mBox;
     };
 
+    // After a menu of the editor's own closed, the window lacks the system's focus: a click gives
+    // it back, and JUCE's focus-in then hands the keys to the window itself, away from the box
+    // just clicked. The box takes them back for a short while after its click.
+    class FocusRetry : public juce::Timer, public juce::KeyListener
+    {
+    public:
+        explicit FocusRetry(TextBox& box) : mBox(box) {}
+        void Start();
+        void timerCallback() override;
+        bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+
+    private:
+        static constexpr int kTickMs = 20;
+        static constexpr int kTicks = 15;
+        TextBox& mBox;
+        int mTicks = 0;
+    };
+
     void InstallFilter(int maxLength);
     // Border and caret colours for the editing state.
     void ApplyEditingLook(bool editing);
@@ -192,6 +210,7 @@ private:
     juce::Colour mStoredTextColour{0xFFFFFFFFu};
     int mMaxLength;
     GlobalMouseHandler mGlobalMouseHandler{*this};
+    FocusRetry mFocusRetry{*this};
     std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_void>> mReturnKeyPressed;
     std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_void>> mEscapeKeyPressed;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_string> mTextValidated;
