@@ -82,12 +82,13 @@ TEST(SolvaneHostMacroPage, BrightnessGetsADestinationLosesOneAndKeepsThemInTheSt
     WriteGuiSize(bundle, "1.000000");
     const std::string state = bundle.File("state");
     const auto grab = [&](const char* t, const char* name) { return Event(std::string(t) + " grab " + bundle.File(name)); };
+    // A loaded machine may map the row's menu late: its keys come 2.5 s after the right click.
     const SolvaneTest::ToolRun first = Host(
         bundle,
         Event("1.5 click 1184 777") + grab("3", "opened.ppm") + Event("3.5 click 1412 707") + grab("4.5", "assigning.ppm") +
             Event("5 click 1007 402") + grab("6.5", "added.ppm") + Event("7 drag 456 526 456 566") +
-            grab("8", "maximum.ppm") + Event("8.5 rightclick 632 308") + grab("9.5", "menu.ppm") + Event("10 key Down") +
-            Event("10.5 key Return") + grab("11.5", "deleted.ppm") + " --save-state '" + state + "' --tail 12",
+            grab("8", "maximum.ppm") + Event("8.5 rightclick 632 308") + grab("10.5", "menu.ppm") + Event("11 key Down") +
+            Event("11.5 key Return") + grab("12.5", "deleted.ppm") + " --save-state '" + state + "' --tail 13",
         bundle.File("first.wav"));
     ASSERT_EQ(first.mExit, 0) << first.mOutput;
     ASSERT_NE(first.mOutput.find("editor open 1500 x 975"), std::string::npos) << first.mOutput;
