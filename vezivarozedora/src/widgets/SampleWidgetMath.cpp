@@ -39,12 +39,12 @@ std::string DurationRefusal(uint64_t durationMs, uint64_t minimumMs, uint64_t ma
 
 namespace
 {
-bool IsSeparator(char c)
+bool IsPathSeparator(char c)
 {
     return c == '/' || c == '\\';
 }
 
-std::string Slashed(std::string text)
+std::string ForwardSlashed(std::string text)
 {
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
@@ -54,10 +54,10 @@ std::string Slashed(std::string text)
 std::string FileNameOf(const std::string& path)
 {
     std::size_t end = path.size();
-    while (end > 0 && IsSeparator(path[end - 1]))
+    while (end > 0 && IsPathSeparator(path[end - 1]))
         --end;
     std::size_t begin = end;
-    while (begin > 0 && !IsSeparator(path[begin - 1]))
+    while (begin > 0 && !IsPathSeparator(path[begin - 1]))
         --begin;
     return path.substr(begin, end - begin);
 }
@@ -77,7 +77,7 @@ std::string ShortNameBytes(const std::string& path, std::size_t size)
 
 bool SamplePathMatches(const std::string& deleted, const std::string& stored, bool folder)
 {
-    std::string wanted = Slashed(stored);
+    std::string wanted = ForwardSlashed(stored);
     if (folder)
     {
         const std::size_t slash = wanted.rfind('/');
@@ -87,7 +87,7 @@ bool SamplePathMatches(const std::string& deleted, const std::string& stored, bo
         wanted.pop_back();
     if (wanted.empty())
         return false;
-    const std::string in = Slashed(deleted);
+    const std::string in = ForwardSlashed(deleted);
     for (std::size_t at = in.find(wanted); at != std::string::npos; at = in.find(wanted, at + 1))
     {
         const std::size_t after = at + wanted.size();
@@ -131,12 +131,16 @@ void ReduceWaveform(const std::vector<float>& samples, double length, int width,
                 break;
             const double from = std::min(std::trunc(std::min(length - 1.0, s)), last);
             const double to = std::min(std::trunc(e), last + 1.0);
-            float low = sample(from);
+            // Whole indices from here on: the one pass over the view is the reduction's cost.
+            const auto begin = static_cast<std::size_t>(std::max(from, 0.0));
+            const auto end = std::max(begin + 1, static_cast<std::size_t>(std::max(to, 0.0)));
+            const float* values = samples.data();
+            float low = values[begin];
             float high = low;
-            for (double i = from + 1.0; i < to; i += 1.0)
+            for (std::size_t i = begin + 1; i < end; ++i)
             {
-                low = std::min(low, sample(i));
-                high = std::max(high, sample(i));
+                low = std::min(low, values[i]);
+                high = std::max(high, values[i]);
             }
             out.mTops[w] = std::clamp(-high, -1.0f, 1.0f);
             out.mBottoms[w] = std::clamp(-low, -1.0f, 1.0f);
@@ -199,7 +203,7 @@ float MinLoopWidthFromMs(float minimumMs, double count, double rate)
 namespace
 {
 // A push of a neighbour: written only when it moves.
-void Push(MarkerPositions& positions, int marker, float value, DragResult& result)
+void PushMarker(MarkerPositions& positions, int marker, float value, DragResult& result)
 {
     if (positions[static_cast<std::size_t>(marker)] == value)
         return;
@@ -221,21 +225,21 @@ DragResult DragMarker(MarkerPositions& p, int marker, float v, float w, bool pre
     {
     case kSampleStart:
         s = std::min({v, p[kSampleEnd] - w, 1.0f});
-        Push(p, kLoopStart, std::max(s, p[kLoopStart]), result);
-        Push(p, kLoopEnd, std::max(s + w, p[kLoopEnd]), result);
+        PushMarker(p, kLoopStart, std::max(s, p[kLoopStart]), result);
+        PushMarker(p, kLoopEnd, std::max(s + w, p[kLoopEnd]), result);
         if (preserveLoopSize)
-            Push(p, kLoopEnd, std::min(p[kLoopStart] + loopWidth, p[kSampleEnd]), result);
+            PushMarker(p, kLoopEnd, std::min(p[kLoopStart] + loopWidth, p[kSampleEnd]), result);
         break;
     case kSampleEnd:
         s = std::max({v, p[kSampleStart] + w, 0.0f});
-        Push(p, kLoopStart, std::min(s - w, p[kLoopStart]), result);
-        Push(p, kLoopEnd, std::min(s, p[kLoopEnd]), result);
+        PushMarker(p, kLoopStart, std::min(s - w, p[kLoopStart]), result);
+        PushMarker(p, kLoopEnd, std::min(s, p[kLoopEnd]), result);
         break;
     case kLoopStart:
     {
         const float a = std::max(p[kSampleStart], v);
         if (preserveLoopSize)
-            Push(p, kLoopEnd, std::min(a + loopWidth, p[kSampleEnd]), result);
+            PushMarker(p, kLoopEnd, std::min(a + loopWidth, p[kSampleEnd]), result);
         // The loop moved with its own marker: no push of the loop from outside.
         result.mLoopPushed = false;
         s = std::min(std::max(p[kLoopEnd] - w, 0.0f), a);
@@ -306,7 +310,7 @@ Triangle MarkerTriangle(int marker, float x, float height, float ratio, bool ful
 namespace
 {
 // Barycentric containment, edges included.
-bool Contains(const Triangle& t, float px, float py)
+bool TriangleContains(const Triangle& t, float px, float py)
 {
     const float d = (t[3] - t[5]) * (t[0] - t[4]) + (t[4] - t[2]) * (t[1] - t[5]);
     if (d == 0.0f)
@@ -323,7 +327,7 @@ int HitTestMarkers(const std::array<Triangle, 4>& shapes, const std::array<float
 {
     int hit = kNoMarker;
     for (int i = 0; i < 4 && hit == kNoMarker; ++i)
-        if (Contains(shapes[static_cast<std::size_t>(i)], px, py))
+        if (TriangleContains(shapes[static_cast<std::size_t>(i)], px, py))
             hit = i;
     if (hit == kNoMarker)
     {
