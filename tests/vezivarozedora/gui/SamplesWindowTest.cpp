@@ -272,6 +272,7 @@ TEST_F(SamplesWindow, LoadDragZoomRefuseAndReopen)
     const auto& shown = e->markers->GetPositions();
     EXPECT_EQ(std::vector<float>(shown.begin(), shown.end()), positions);
     EXPECT_EQ(e->loader->GetStatusText(), "");
+    EXPECT_EQ(Text("Sample Name"), "Tone Loop");
     EXPECT_EQ(mManager.ListenerCount(), 1u);
     Screenshot("Samples_100_reopened.png", 1.0f);
 }

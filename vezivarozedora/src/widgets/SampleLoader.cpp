@@ -131,6 +131,20 @@ void SampleLoader::UpdateAfterChildrenLoading()
     SetLoadStatus(GetSamplesManager().GetSamplePath(record, full), stored);
 }
 
+void SampleLoader::InitAfterAllGUILoaded()
+{
+    ISampleLoader::InitAfterAllGUILoaded();
+    WrapperLib::ISamplesManager::AudioSample record;
+    GetSamplesManager().GetAudioSample(record, static_cast<uint32_t>(GetSampleParamId()));
+    const std::string fileName = Math::FileNameOf(record.GetPathText());
+    if (fileName.empty())
+        return;
+    if (mSampleNameLoaded)
+        (*mSampleNameLoaded)(fileName);
+    if (mSampleNameLoadedNoExt)
+        (*mSampleNameLoadedNoExt)(Math::StemOf(fileName));
+}
+
 void SampleLoader::UpdateViewFromModel(int32_t)
 {
     repaint();

@@ -34,6 +34,8 @@ public:
     bool RegisterSignals(const std::string& name) override;
     bool RegisterSlots(const std::string& name) override;
     void UpdateAfterChildrenLoading() override;
+    // Tells the name views the stored sample's name, so a reopened editor shows it again.
+    void InitAfterAllGUILoaded() override;
     void UpdateViewFromModel(int32_t paramId) override;
     void LoadSample(const std::string& path) override;
     void SampleChanged(uint32_t sampleParamId, int32_t status, const std::string& path) override;

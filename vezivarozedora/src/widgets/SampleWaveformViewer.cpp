@@ -129,8 +129,12 @@ void SampleWaveformViewer::timerCallback(int timerId)
                             ": cannot read samples: ", e.what());
             mLibraryErrorLogged = true;
         }
+        // A file that cannot be shown leaves no waveform of the one before it on screen.
         if (!loaded)
+        {
+            repaint();
             return;
+        }
         mZoomPending = true;
         mProgress = -0.1f;
         mGain = 0.0f;
