@@ -214,6 +214,24 @@ TEST_F(LoaderDocument, AMissingSampleShowsAsAnErrorWhenTheEditorOpens)
     EXPECT_EQ(mManager.ListenerCount(), 1u);
 }
 
+// A failure below the loader (the sample-file library missing) reaches the popup, not the host.
+TEST_F(LoaderDocument, AFailureBelowASlotIsShownNotThrown)
+{
+    ASSERT_TRUE(Build("")) << mWidgets.mBuilder.GetErrorText();
+    mManager.mOnLoad = [](uint32_t, const std::string&) {
+        throw std::runtime_error("ERROR : unable to find libsndfile folder");
+    };
+    for (const char* slot : {"FileSelected", "FileSelectedChecked", "ClearIfMatchAny"})
+    {
+        mPopup->setVisible(false);
+        mManager.mRecords[21].SetPath("/s/Kick.wav");
+        const std::string path = std::string(slot) == "FileSelectedChecked" ? Wav("Kick.wav", 1.0) : "/s/Kick.wav";
+        EXPECT_NO_THROW(BuiltWidgets::Slot<e_void_string>(*mLoader, slot)(path)) << slot;
+        EXPECT_TRUE(mPopup->isVisible()) << slot;
+        EXPECT_THAT(mPopup->GetMessage(), testing::HasSubstr("unable to find libsndfile folder")) << slot;
+    }
+}
+
 TEST(SampleLoaderCreation, Errors)
 {
     const auto error = [](const std::string& loader, bool manager, bool popup) {
