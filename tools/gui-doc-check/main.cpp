@@ -21,10 +21,14 @@
 // the document as the editor of engine slot N loaded with instrument NAME (the older product's
 // further slots get its older editors); the document's folder stays on the resource search list.
 // --midi-config FILE gives the MIDI assignment list and configuration toolbar the configurations
-// of that file (else they build empty, without a configuration manager).
+// of that file (else they build empty, without a configuration manager). --samples FOLDER gives
+// the builder a samples manager over FOLDER (instrument 0) for the sample loaders; its sample
+// parameters are those given as --data ID=s:PATH (a record of that file, relative to FOLDER when
+// it lies there).
 #include "EditorPictureCheck.h"
 #include "ToolMidiAssignmentManager.h"
 #include "ToolParameterController.h"
+#include "ToolSamplesManager.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 #include "basictools/CLog.h"
 #include "basictools/LogCollector.h"
@@ -101,6 +105,9 @@ struct Options
     // --midi-config FILE: the MIDI configurations the MIDI views show.
     std::string mMidiConfig;
     std::string mSlotName;
+    // --samples FOLDER, and the sample records of --data ID=s:PATH.
+    std::string mSamples;
+    std::map<int32_t, std::string> mSampleRecords;
 };
 
 // "12=20:20000" -> id 12 from 20 to 20000; false for anything else.
@@ -278,14 +285,16 @@ int Usage()
     std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--presets ROOT] [--res R|all] [--png OUT.png] "
                  "[--resources FOLDER] [--set NAME=N | --set ID=VALUE[:ITEMS]]... [--range ID=MIN:MAX]...\n"
                  "[--data ID=HEX | ID=f:V,V.. | ID=i:V,V..]... [--live ID=V,V..]... [--unbound LIST.txt] [--lint]\n"
-                 "[--slot N:NAME] [--midi-config FILE]\n"
+                 "[--slot N:NAME] [--midi-config FILE] [--samples FOLDER --data ID=s:PATH..]\n"
                  "Builds a GUI document headlessly and prints whether it built. --resources adds a folder\n"
                  "(with its fonts/ and images) to the resource search list. --set gives a parameter its\n"
                  "normalized starting value (and item count); --range the plain range its linear mapping\n"
                  "spans (display values, equalizer frequencies and gains). --data makes a parameter hold\n"
                  "those bytes or a block of floats or ints; --live gives a parameter each value in turn\n"
                  "after the build. --slot builds it as the editor of engine slot N (0-2) holding\n"
-                 "instrument NAME. --midi-config gives the MIDI views the configurations of FILE.\n";
+                 "instrument NAME. --midi-config gives the MIDI views the configurations of FILE.\n"
+                 "--samples gives the sample loaders a samples manager over FOLDER whose sample\n"
+                 "parameters are the --data ID=s:PATH ones (records of those files).\n";
     return 2;
 }
 
@@ -307,6 +316,17 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.mPresets = argv[++i];
         else if (argument == "--midi-config" && hasValue)
             options.mMidiConfig = argv[++i];
+        else if (argument == "--samples" && hasValue)
+            options.mSamples = argv[++i];
+        else if (argument == "--data" && hasValue && std::string(argv[i + 1]).find("=s:") != std::string::npos)
+        {
+            const std::string data = argv[++i];
+            const std::size_t equals = data.find("=s:");
+            int32_t id = 0;
+            if (!ParseId(data.substr(0, equals), id))
+                return false;
+            options.mSampleRecords[id] = data.substr(equals + 3);
+        }
         else if (argument == "--data" && hasValue)
         {
             if (!ParseData(argv[++i], options.mData))
@@ -367,6 +387,9 @@ bool ParseArguments(int argc, char** argv, Options& options)
         else
             return false;
     }
+    // Sample records need the folder they may be relative to.
+    if (!options.mSampleRecords.empty() && options.mSamples.empty())
+        return false;
     return !options.mDocument.empty();
 }
 
@@ -488,6 +511,32 @@ public:
     Preset::IPresetManager* mPresets = nullptr;
 
     const std::vector<Binding>& Bindings() const { return mBindings; }
+    // A samples manager over the folder whose sample parameters are these, their blocks those
+    // of the parameters the widgets bind. The caller keeps it beyond the built components, which
+    // leave its listeners as they go.
+    std::unique_ptr<ToolSamplesManager> MakeSamplesManager(const std::string& folder,
+                                                           const std::vector<uint32_t>& sampleParamIds)
+    {
+        auto manager = std::make_unique<ToolSamplesManager>(
+            folder, sampleParamIds,
+            [this](uint32_t id) {
+                const auto found = mParameters.find(static_cast<int32_t>(id));
+                if (found != mParameters.end())
+                    return std::string(found->second.mData.begin(), found->second.mData.end());
+                const auto given = mDataBlocks != nullptr ? mDataBlocks->find(static_cast<int32_t>(id))
+                                                          : std::map<int32_t, std::vector<uint8_t>>::const_iterator();
+                if (mDataBlocks != nullptr && given != mDataBlocks->end())
+                    return std::string(given->second.begin(), given->second.end());
+                return std::string();
+            },
+            [this](uint32_t id, const std::string& bytes) {
+                auto& parameter = mParameters[static_cast<int32_t>(id)];
+                parameter.mHasData = true;
+                parameter.mData.assign(bytes.begin(), bytes.end());
+            });
+        SetSamplesManager(manager.get());
+        return manager;
+    }
     void SetDataBlocks(const std::map<int32_t, std::vector<uint8_t>>* blocks) { mDataBlocks = blocks; }
     // Every bound widget redraws from its parameters, as when the editor opens; then each live
     // parameter takes its values in turn, its widgets told of each one.
@@ -1055,13 +1104,23 @@ int main(int argc, char** argv)
         if (description != nullptr && description->FindParamIdByName("ParamIdMidiAssignmentChanged", record))
             midi->SetRecordParamId(static_cast<int32_t>(record));
     }
+    std::vector<uint32_t> sampleParamIds;
+    for (const auto& [id, path] : options.mSampleRecords)
+    {
+        const std::string bytes = ToolSamplesManager::RecordOf(options.mSamples, path).SaveToString();
+        options.mData[id].assign(bytes.begin(), bytes.end());
+        sampleParamIds.push_back(static_cast<uint32_t>(id));
+    }
     std::vector<std::string> resolutions{options.mResolution};
     if (options.mResolution == "all")
     {
         // The list as the document gives it, from a first build.
+        std::unique_ptr<ToolSamplesManager> samples;
         CheckRoot root;
         CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
         builder.SetDataBlocks(&options.mData);
+        if (!options.mSamples.empty())
+            samples = builder.MakeSamplesManager(options.mSamples, sampleParamIds);
         builder.SetRootComponent(&root);
         builder.mPresets = presets.get();
         builder.mContext.mSlot = options.mSlot;
@@ -1087,9 +1146,12 @@ int main(int argc, char** argv)
         bool built = false;
         std::string error;
         std::size_t components = 0;
+        std::unique_ptr<ToolSamplesManager> samples;
         CheckRoot root;
         CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
         builder.SetDataBlocks(&options.mData);
+        if (!options.mSamples.empty())
+            samples = builder.MakeSamplesManager(options.mSamples, sampleParamIds);
         builder.SetRootComponent(&root);
         builder.mPresets = presets.get();
         builder.mContext.mSlot = options.mSlot;

@@ -602,8 +602,7 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
         "liveplaylistpanel", "pack-info-viewer", "playlistcomponent",
         "preset-viewer", "presetloader", "presetmultiloader", "project-list", "project-panel",
         "project-save-popup", "purchasablepacksfilter", "regen-drawing_loopablemultisegment", "samplebanklist",
-        "samplebrowser", "samplelist", "sampleloader", "samplemarker", "samplewaveformviewer",
-        "simple_browser_toolbar_preset", "soundstore", "storeresultlist", "storeresultlistheader",
+        "samplebrowser", "samplelist", "simple_browser_toolbar_preset", "soundstore", "storeresultlist", "storeresultlistheader",
         "tuto-list", "tuto_focus_component", "tuto_text_display", "tuto_zones_selection"};
     const DUI::WidgetFactory& factory = DUI::WidgetFactory::Get();
     for (const std::string& name : documented)

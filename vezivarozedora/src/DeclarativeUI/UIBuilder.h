@@ -15,6 +15,11 @@
 
 #include <rapidxml.hpp>
 
+namespace Velmora::WrapperLib
+{
+class ISamplesManager;
+}
+
 namespace Velmora::VeziVarozedOra
 {
 class IMidiAssignmentManager;
@@ -153,6 +158,12 @@ public:
     // The "AboutPanel" and "searchbar" components; a missing one is logged.
     void OpenAboutBox();
     void FocusSearchBar();
+
+    // ---- Samples ----
+    // The samples manager of the builder's slot, which sample loaders load through; none (not
+    // owned) for an instrument without samples.
+    void SetSamplesManager(WrapperLib::ISamplesManager* manager) { mSamplesManager = manager; }
+    WrapperLib::ISamplesManager* GetSamplesManager() const { return mSamplesManager; }
 
     // ---- Sample memories ----
     // The first memory made from "multi_sample_memory" whose index is the element's required
@@ -367,6 +378,7 @@ private:
     std::unique_ptr<TextTooltipManager> mTextTooltipManager;
 
     std::vector<std::unique_ptr<MultiSampleMemory>> mSampleMemories;
+    WrapperLib::ISamplesManager* mSamplesManager = nullptr; // not owned
 
     // Actions by creation order; deleted in reverse at destruction.
     std::vector<std::unique_ptr<ISmartComponentListener>> mOwnedActions;

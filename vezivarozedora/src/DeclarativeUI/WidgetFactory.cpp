@@ -106,7 +106,10 @@
 #include "vezivarozedora/src/widgets/Ribbon.h"
 #include "vezivarozedora/src/widgets/SCList.h"
 #include "vezivarozedora/src/widgets/Shadower.h"
+#include "vezivarozedora/src/widgets/SampleLoader.h"
+#include "vezivarozedora/src/widgets/SampleMarker.h"
 #include "vezivarozedora/src/widgets/SampleViewer.h"
+#include "vezivarozedora/src/widgets/SampleWaveformViewer.h"
 #include "vezivarozedora/src/widgets/Slider.h"
 #include "vezivarozedora/src/widgets/SoftKeyboard.h"
 #include "vezivarozedora/src/widgets/SoftVuMeter.h"
@@ -318,7 +321,10 @@ constexpr RowSpec kRows[] = {
     {.mName = "reverb-screen", .mCreator = &ReverbScreen::Create},
     {.mName = "ribbon", .mCreator = &Ribbon::Create},
     {.mName = "sample-missing-popup", .mCreator = &FromElement<SampleMissingPopup>},
+    {.mName = "sampleloader", .mCreator = &SampleLoader::Create},
+    {.mName = "samplemarker", .mCreator = &SampleMarker::Create},
     {.mName = "sampleviewer", .mCreator = &SampleViewer::Create},
+    {.mName = "samplewaveformviewer", .mCreator = &SampleWaveformViewer::Create},
     {.mName = "sclist", .mCreator = &SCList::Create},
     {.mName = "search-result-dialog", .mCreator = &PresetBrowser::SearchResultDialog::Create},
     {.mName = "shadower", .mCreator = &Shadower::Create},

@@ -112,6 +112,8 @@ ZirovUIBuilder* BaseController::CreateUIBuilder(uint32_t slot, const std::string
     mUIBuilders[slot].reset();
     auto builder = std::make_unique<ZirovUIBuilder>(this, &mDescriptors, mParamMappingMgr.get(), slot,
                                                     mPresetManager.get(), &mMidiConfig, root);
+    // Sample loaders of the slot's document load through the slot's own samples manager.
+    builder->SetSamplesManager(mSlots[slot].mActions.mSamplesManager.get());
     mUIBuilders[slot] = std::move(builder);
     return mUIBuilders[slot].get();
 }

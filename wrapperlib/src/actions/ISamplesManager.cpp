@@ -19,20 +19,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kStatusTexts[] = {
-    "Success",
-    "Internal error",
-    "Indexer not found",
-    "Path not found in indexer",
-    "Path doesn't exist on filesystem",
-    "Invalid folder path format",
-    "File not found on filesystem",
-    "Invalid filename format",
-    "Invalid node dependency",
-    "Empty sample",
-    "Path to sample file is too long",
-};
-
 // A folder that cannot serve: missing, empty (no entries, or a file of size 0) or without any
 // permission bits.
 bool IsUnusable(const std::string& folder)
@@ -53,11 +39,6 @@ void ISamplesManager::AudioSample::SetPath(const std::string& text)
     const std::size_t size = std::min(strnlen(text.c_str(), text.size()), kMaxTextSize);
     std::memcpy(mPath.data(), text.data(), size);
     mLength = size;
-}
-
-std::string ISamplesManager::AudioSample::GetPathText() const
-{
-    return std::string(mPath.data(), strnlen(mPath.data(), mPath.size()));
 }
 
 ISamplesManager::AudioSample ISamplesManager::AudioSample::FromString(const std::string& bytes, std::string* error)
@@ -105,13 +86,6 @@ std::string ISamplesManager::AudioSample::SaveToString() const
     writer.WriteCompact(mIndexerId);
     writer.WriteCompact(mNodeIndex);
     return writer.GetBytes();
-}
-
-std::string ISamplesManager::GetStatusText(int32_t status)
-{
-    if (status < 0 || status >= static_cast<int32_t>(std::size(kStatusTexts)))
-        return {};
-    return kStatusTexts[status];
 }
 
 std::string ISamplesManager::FindSamplesFolder(const std::string& instrumentName)

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,7 +45,7 @@ public:
         // Stores the text up to an embedded zero byte, cut to 255 bytes; the ids stay.
         void SetPath(const std::string& text);
         // The text up to the first zero byte, at most the whole field.
-        std::string GetPathText() const;
+        std::string GetPathText() const { return std::string(mPath.data(), strnlen(mPath.data(), mPath.size())); }
 
         // A default record overwritten with what the bytes hold, as far as they read. A damaged
         // string is logged; error, when given, receives the reason.
@@ -84,8 +86,27 @@ public:
     virtual const std::vector<uint32_t>& GetSampleParamIds() const = 0;
     virtual const std::vector<std::string>& GetExtensions() const = 0;
 
-    // The text of a status code; "" for any other value.
-    static std::string GetStatusText(int32_t status);
+    // The text of a status code; "" for any other value. Inline, so that the GUI library's
+    // widgets read it without the shell's library.
+    static std::string GetStatusText(int32_t status)
+    {
+        static constexpr const char* kStatusTexts[] = {
+            "Success",
+            "Internal error",
+            "Indexer not found",
+            "Path not found in indexer",
+            "Path doesn't exist on filesystem",
+            "Invalid folder path format",
+            "File not found on filesystem",
+            "Invalid filename format",
+            "Invalid node dependency",
+            "Empty sample",
+            "Path to sample file is too long",
+        };
+        if (status < 0 || status >= static_cast<int32_t>(std::size(kStatusTexts)))
+            return {};
+        return kStatusTexts[status];
+    }
     // The instrument's factory samples folder: "<program data>/Velmora/Samples/<name>", else
     // "data/sample/<name>" three folders above this library when that exists; "" when neither
     // does.
