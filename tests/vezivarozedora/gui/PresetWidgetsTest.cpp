@@ -742,3 +742,41 @@ TEST(PresetMultiLoader, MissingChildrenAndPopupsGiveTheBuildErrors)
             << c.what << ": " << rig.w.mBuilder.GetErrorText();
     }
 }
+
+TEST(PresetMultiLoader, SavingAVoiceWritesAUserSingleAndLoadsIt)
+{
+    MultiRig rig;
+    SolvaneTest::TempDir user;
+    rig.manager.SetRelativeFolder(user.Path().string());
+    rig.SetCurrent("Preset 00003");
+    ASSERT_TRUE(rig.Build(2)) << rig.w.mBuilder.GetErrorText();
+    rig.CurrentMulti({"A", "B"});
+    rig.Multi().OpenSavePopup(1);
+    EXPECT_TRUE(rig.w.Get<PresetSavePopup>("PresetSavePopup")->isVisible());
+    PresetDataId typed = rig.Voice(1).mId;
+    typed.mName = "Saved Voice";
+    // A bank the corpus has: the other tests' menus keep their banks.
+    typed.mPack = "Bank 003";
+    rig.Multi().PopupSaveOk(typed);
+
+    std::string path;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(user.Path()))
+        if (entry.path().filename() == "Saved Voice")
+            path = entry.path().string();
+    ASSERT_FALSE(path.empty()) << "no user file written";
+    PresetData saved;
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, saved, 0)) << path;
+    EXPECT_EQ(saved.mId.mName, "Saved Voice");
+    EXPECT_EQ(saved.mId.mMode, 0) << "a single";
+    EXPECT_TRUE(saved.mSlotIds.empty());
+    EXPECT_FALSE(saved.mId.mIsFactory);
+    EXPECT_EQ(rig.Voice(1).mLoader->GetText(), "Saved Voice");
+    EXPECT_EQ(rig.manager.GetCurrentPreset().mSlotIds[1].mName, "Saved Voice");
+    EXPECT_EQ(rig.manager.GetCurrentPreset().mSlotIds[0].mName, "A");
+
+    // Without a name nothing is written.
+    typed.mName.clear();
+    rig.Multi().OpenSavePopup(0);
+    rig.Multi().PopupSaveOk(typed);
+    EXPECT_EQ(rig.manager.GetCurrentPreset().mSlotIds[0].mName, "A");
+}
