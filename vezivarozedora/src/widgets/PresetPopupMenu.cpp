@@ -145,7 +145,18 @@ int PresetPopupMenu::ShowPopupMenu(int kind, bool show, ResultCallback done)
     mStepStart = 0;
     mStepCount = -1;
     TakeFilters();
+    // One query for every sub-menu: the presets of a bank and type are those of the list of all
+    // presets, which the same query lists with the same columns, in the same order.
+    mAllPresets = Controller().GetPresetIdsOfInstrument(mPresetModeFilter, static_cast<uint32_t>(mInstrumentFilter));
+    mAllPresets.erase(std::remove_if(mAllPresets.begin(), mAllPresets.end(),
+                                     [](const PresetDataId& id) { return id.mPlaylistPreset != 0; }),
+                      mAllPresets.end());
+    mPresetsByPack.clear();
+    for (std::size_t i = 0; i < mAllPresets.size(); ++i)
+        mPresetsByPack[mAllPresets[i].mPack].push_back(i);
     mMenu = kind == kPackMenu ? BuildPackMenu() : BuildTypesMenu({}, kOriginAny);
+    mAllPresets.clear();
+    mPresetsByPack.clear();
     if (!show)
         return -1;
     juce::PopupMenu menu = ToPopupMenu(mMenu);
@@ -254,17 +265,33 @@ PresetMenuItem PresetPopupMenu::BuildTypesMenu(const std::string& pack, int orig
     return menu;
 }
 
+std::vector<const PresetDataId*> PresetPopupMenu::PresetsOf(const std::string& pack, int origin,
+                                                            const std::string& type) const
+{
+    std::vector<const PresetDataId*> presets;
+    const auto take = [&](const PresetDataId& id) {
+        // Origins as the queries take them: 1 user banks, 2 any, others factory banks.
+        const bool originFits = origin == kOriginAny || id.mIsFactory == (origin != kOriginUser);
+        if (originFits && (type.empty() || id.mType == type))
+            presets.push_back(&id);
+    };
+    if (pack.empty())
+    {
+        for (const PresetDataId& id : mAllPresets)
+            take(id);
+        return presets;
+    }
+    const auto found = mPresetsByPack.find(pack);
+    if (found != mPresetsByPack.end())
+        for (const std::size_t i : found->second)
+            take(mAllPresets[i]);
+    return presets;
+}
+
 PresetMenuItem PresetPopupMenu::BuildPresetsMenu(const std::string& pack, int origin, const std::string& type)
 {
-    PresetBrowser::PresetBrowserController& controller = Controller();
     const uint32_t instrument = static_cast<uint32_t>(mInstrumentFilter);
-    std::vector<PresetDataId> presets =
-        !pack.empty() || origin != kOriginAny || !type.empty()
-            ? controller.GetPresetIdsByPackAndType(mPresetModeFilter, pack, origin, type, instrument)
-            : controller.GetPresetIdsOfInstrument(mPresetModeFilter, instrument);
-    presets.erase(std::remove_if(presets.begin(), presets.end(),
-                                 [](const PresetDataId& id) { return id.mPlaylistPreset != 0; }),
-                  presets.end());
+    const std::vector<const PresetDataId*> presets = PresetsOf(pack, origin, type);
     const int32_t partCount = std::max(1, Preset::InstrumentTable::GetInstrumentPartCount(instrument));
     std::vector<PresetPopupEntry> entries;
     entries.reserve(presets.size() * static_cast<std::size_t>(partCount));
@@ -272,8 +299,9 @@ PresetMenuItem PresetPopupMenu::BuildPresetsMenu(const std::string& pack, int or
     const auto number = [&] { return first + static_cast<int>(entries.size()); };
     PresetMenuItem menu;
     menu.mKind = PresetMenuItem::kSubMenu;
-    for (const PresetDataId& id : presets)
+    for (const PresetDataId* preset : presets)
     {
+        const PresetDataId& id = *preset;
         if (id.mName.empty())
         {
             entries.push_back({id, 0});

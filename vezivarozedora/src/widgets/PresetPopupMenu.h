@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,9 @@ private:
     PresetMenuItem BuildPresetsMenu(const std::string& pack, int origin, const std::string& type);
     PresetMenuItem BuildBrowserResultsMenu();
     bool IsSelected(const PresetDataId& id) const;
+    // The presets of a pack (every pack when empty), origin and type (any when empty), in the
+    // order of the list of all presets.
+    std::vector<const PresetDataId*> PresetsOf(const std::string& pack, int origin, const std::string& type) const;
 
     Preset::IPresetManager* mPresetManager = nullptr;
     int32_t mMode = kModeAll;
@@ -144,6 +148,10 @@ private:
     int32_t mStepCount = -1;
     juce::Component* mAttachWidget = nullptr;
     PresetMenuItem mMenu;
+    // While a menu is built: every preset of the filters once, by name, and the positions of
+    // each bank's, so that each sub-menu needs no query of its own.
+    std::vector<PresetDataId> mAllPresets;
+    std::map<std::string, std::vector<std::size_t>> mPresetsByPack;
     // Ends a showing menu's callback quietly once this menu is gone.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
