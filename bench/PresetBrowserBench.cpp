@@ -11,12 +11,18 @@
 //
 // The BROWSE page on the same corpus: its result rows built from the controller's 10,000 rows,
 // and a switch from "My presets" to "All sounds", query and rows together.
+//
+// The preset loader's pack menu on the same corpus (200 banks of 50): every bank's menu of types
+// and presets with its item list, built without showing it, for a current preset of the
+// corpus; once without the browser's results (as the multi-part loader's voices build it) and
+// once with the 10,000 rows of the browser's unfiltered list as "Filter" in every types menu.
 
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
+#include "vezivarozedora/src/widgets/PresetPopupMenu.h"
 #include "vezivarozedora/src/widgets/ResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetCorpus.h"
@@ -351,6 +357,56 @@ void SwitchToAllSounds(benchmark::State& state)
         state.SkipWithError("the switch did not change the rows to every preset");
 }
 
+// A manager with its own browser on the scanned corpus, the current preset one of the corpus.
+class MenuManager : public Velmora::VeziVarozedOra::Preset::IPresetManager
+{
+public:
+    MenuManager()
+    {
+        Browser();
+        auto browser =
+            std::make_unique<PresetBrowserController>(TheCorpus().Database(), std::vector<std::string>{"Solvane"}, this);
+        browser->SetDatabaseExistedBefore(true);
+        browser->InitFilterControllers(false);
+        mCurrentPreset.mId = browser->GetPresetIdsOfInstrument(2, 6).at(7);
+        SetBrowserController(std::move(browser));
+    }
+};
+
+MenuManager& Menus()
+{
+    static MenuManager manager;
+    return manager;
+}
+
+void RunPackMenu(benchmark::State& state, bool withResults)
+{
+    using Velmora::VeziVarozedOra::PresetPopupMenu;
+    MenuManager& manager = Menus();
+    if (withResults)
+        manager.GetBrowserController().RefreshResults(true, false);
+    else
+        manager.GetBrowserController().GetModel().ClearRows();
+    PresetPopupMenu menu(&manager, PresetPopupMenu::kModeAll, true);
+    menu.SetIncludeBrowserResults(withResults);
+    for (auto _ : state)
+        menu.ShowPopupMenu(PresetPopupMenu::kPackMenu, false);
+    state.counters["banks"] = static_cast<double>(menu.GetMenu().GetTexts().size() - 1);
+    state.counters["entries"] = static_cast<double>(menu.GetList().size());
+    if (menu.GetMenu().GetTexts().size() != CorpusSize() / 50 + 1)
+        state.SkipWithError("the pack menu did not offer every bank");
+}
+
+void PackMenu(benchmark::State& state)
+{
+    RunPackMenu(state, false);
+}
+
+void PackMenuWithResults(benchmark::State& state)
+{
+    RunPackMenu(state, true);
+}
+
 BENCHMARK(NoFilter)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(OneBank)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(TypeAndSubtype)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
@@ -359,6 +415,8 @@ BENCHMARK(SearchText)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggr
 BENCHMARK(RecentlyPlayed)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(RowsBuilt)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(SwitchToAllSounds)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(PackMenu)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(PackMenuWithResults)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK_MAIN();

@@ -28,6 +28,8 @@
 #include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
 #include "vezivarozedora/src/dialogs/VelmoraDialog.h"
 #include "vezivarozedora/src/widgets/ADSREnvelope.h"
+#include "vezivarozedora/src/widgets/PresetLoaderComponent.h"
+#include "vezivarozedora/src/widgets/PresetMultiLoaderComponent.h"
 #include "vezivarozedora/src/widgets/AboutPanel.h"
 #include "vezivarozedora/src/widgets/BasicCurveEditor.h"
 #include "vezivarozedora/src/widgets/BasicMultiPointEnvelopEditor.h"
@@ -314,6 +316,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "presetbrowser", .mCreator = &PresetBrowser::PresetBrowser::Create},
     {.mName = "presetbrowserresultlist", .mCreator = &PresetBrowser::PresetBrowserResultList::Create},
     {.mName = "presetbrowserresultlistheader", .mCreator = &PresetBrowser::PresetBrowserResultListHeader::Create},
+    {.mName = "presetloader", .mCreator = &PresetLoaderComponent::Create},
+    {.mName = "presetmultiloader", .mCreator = &PresetMultiLoaderComponent::Create},
     {.mName = "progressbar", .mCreator = &ProgressBar::Create},
     {.mName = "rangeselector", .mCreator = &RangeSelector::Create},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
