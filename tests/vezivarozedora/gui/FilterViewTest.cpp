@@ -603,8 +603,7 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
         "preset-viewer", "presetloader", "presetmultiloader", "project-list", "project-panel",
         "project-save-popup", "purchasablepacksfilter", "regen-drawing_loopablemultisegment", "samplebanklist",
         "samplebrowser", "samplelist", "sampleloader", "samplemarker", "samplewaveformviewer",
-        "simple_browser_toolbar_preset", "soundstore", "storeresultlist", "storeresultlistheader",
-        "tuto-list", "tuto_focus_component", "tuto_text_display", "tuto_zones_selection"};
+        "simple_browser_toolbar_preset", "soundstore", "storeresultlist", "storeresultlistheader"};
     const DUI::WidgetFactory& factory = DUI::WidgetFactory::Get();
     for (const std::string& name : documented)
     {
