@@ -435,6 +435,12 @@ TEST(TutoOverlaysDocument, FollowTheViewportSidePanelAndKeyboard)
     focus->AddZone({20, 200, 50, 50});
     focus->UpdateMask();
     EXPECT_EQ(Rects(focus->GetHighlight()), (std::vector<Rect>{{20, 50, 50, 50}}));
+    // Below the fold in the content, scrolled up to the middle of the veil: whole.
+    main->GetViewport().setViewPosition(0, 250);
+    focus->ClearZones();
+    focus->AddZone({20, 400, 50, 50});
+    focus->UpdateMask();
+    EXPECT_EQ(Rects(focus->GetHighlight()), (std::vector<Rect>{{20, 150, 50, 50}}));
     // The scroll bar stays clickable through the veil.
     EXPECT_FALSE(focus->hitTest(295, 20));
     EXPECT_TRUE(focus->hitTest(280, 20));

@@ -109,7 +109,9 @@ void TutoFocusComponent::ComputeMask()
             mHighlight.add(Inset(area, width, height));
     for (const juce::Rectangle<int>& zone : mZones)
         if (zone.getWidth() > 0 && zone.getHeight() > 0)
-            mHighlight.add(Inset(zone, width, height).translated(0, -s));
+            // Kept inside the border where the zone shows, not where it lies in the content: a
+            // zone scrolled up from below the fold keeps its full height.
+            mHighlight.add(Inset(zone.translated(0, -s), width, height));
 
     mHighlight.consolidate();
     juce::Path path;
