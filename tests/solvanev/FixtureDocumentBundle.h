@@ -1,17 +1,20 @@
 #pragma once
 
 // A private copy of the built bundle whose GUI document is a test's fixture: the modules are
-// linked, the presets and the other resources shared, only "Solvane V3_gui.xml" is the test's.
+// linked, the presets and the other resources shared, only "Solvane V3_gui.xml" is the test's
+// and, when it gives any, the tutorials ("gui_xml/tutorials/NAME.xml": NAME and the file's text).
 #include "SolvanePluginHost.h"
 
 #include "common/FileBytes.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace SolvaneTest
 {
-inline std::string MakeFixtureDocumentBundle(const std::filesystem::path& dir, const std::string& document)
+inline std::string MakeFixtureDocumentBundle(const std::filesystem::path& dir, const std::string& document,
+                                             const std::map<std::string, std::string>& tutorials = {})
 {
     namespace fs = std::filesystem;
     const fs::path source = fs::path(SOLVANE_VST3_BUNDLE) / "Contents";
@@ -24,9 +27,26 @@ inline std::string MakeFixtureDocumentBundle(const std::filesystem::path& dir, c
         fs::create_directory_symlink(source / "preset", contents / "preset");
     fs::create_directory(contents / "resources");
     for (const fs::directory_entry& entry : fs::directory_iterator(source / "resources"))
-        if (entry.path().filename() != "Solvane V3_gui.xml")
+        if (entry.path().filename() != "Solvane V3_gui.xml" && (tutorials.empty() || entry.path().filename() != "gui_xml"))
             fs::create_symlink(entry.path(), contents / "resources" / entry.path().filename());
+    if (!tutorials.empty())
+    {
+        // The documents shared, the shipped tutorials left out.
+        const fs::path xml = contents / "resources" / "gui_xml";
+        fs::create_directories(xml / "tutorials");
+        for (const fs::directory_entry& entry : fs::directory_iterator(source / "resources" / "gui_xml"))
+            if (entry.path().filename() != "tutorials")
+                fs::create_symlink(entry.path(), xml / entry.path().filename());
+        for (const auto& [name, text] : tutorials)
+            WriteBytes(xml / "tutorials" / (name + ".xml"), text);
+    }
     WriteBytes(contents / "resources" / "Solvane V3_gui.xml", document);
     return (dir / "Solvane V3.vst3").string();
+}
+
+// The shipped GUI document, as the built bundle holds it.
+inline std::string ShippedDocument()
+{
+    return ReadBytes(std::filesystem::path(SOLVANE_VST3_BUNDLE) / "Contents" / "resources" / "Solvane V3_gui.xml");
 }
 }

@@ -600,10 +600,9 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
     const std::set<std::string> notYetBuilt = {
         "droppresetcomponent", "liveplaylistcomponent",
         "liveplaylistpanel", "pack-info-viewer", "playlistcomponent",
-        "preset-viewer", "presetloader", "presetmultiloader", "project-list", "project-panel",
+        "preset-viewer", "project-list", "project-panel",
         "project-save-popup", "purchasablepacksfilter", "regen-drawing_loopablemultisegment", "samplebanklist",
-        "samplebrowser", "samplelist", "simple_browser_toolbar_preset", "soundstore", "storeresultlist", "storeresultlistheader",
-        "tuto-list", "tuto_focus_component", "tuto_text_display", "tuto_zones_selection"};
+        "samplebrowser", "samplelist", "simple_browser_toolbar_preset", "soundstore", "storeresultlist", "storeresultlistheader"};
     const DUI::WidgetFactory& factory = DUI::WidgetFactory::Get();
     for (const std::string& name : documented)
     {

@@ -342,7 +342,8 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "stackable_cableoutput", "statusbar",
                                                "step-sequencer", "stomp-cable", "stomps", "streamfeedbacktracer",
                                                "syncedtimeruler", "textbox", "textslider",
-                                               "timeruler", "toolbar_midiconfig", "toplevel", "tuto_title", "undosystemdisplay",
+                                               "timeruler", "toolbar_midiconfig", "toplevel", "tuto-list", "tuto_focus_component",
+                                               "tuto_text_display", "tuto_title", "tuto_zones_selection", "undosystemdisplay",
                                                "undosystemdisplaylist", "velocitycurveeditor", "vocalfilter", "voicemodulator", "vumeter", "vumeterclip", "vumeterpeak",
                                                "waveformdisplay", "webbrowser", "window", "windowresizerbutton",
                                                "windowresizerbuttoncontrolled", "xyparameterpin", "zoomablecomponent", "zoomruler"}));

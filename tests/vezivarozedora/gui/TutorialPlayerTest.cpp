@@ -104,12 +104,6 @@ protected:
     std::unique_ptr<SmartComponent> CreateCustomComponent(Node* element, const std::string& name) override
     {
         const std::string kind = element->name();
-        if (kind == "test-tuto-focus")
-            return std::make_unique<TutoFocusComponent>(name);
-        if (kind == "test-tuto-list")
-            return std::make_unique<TutoListComponent>(name);
-        if (kind == "test-tuto-text")
-            return std::make_unique<TutoTextDisplay>(name);
         if (kind == "test-slots")
             return std::make_unique<SlotWidget>(name);
         return nullptr;
@@ -136,24 +130,27 @@ std::string Widgets(const std::string& skip = "")
            "<smartcomponent title=\"Knob B\" x=\"50\" y=\"60\" w=\"20\" h=\"20\"/>"
            "<smartcomponent title=\"Moving\" x=\"0\" y=\"0\" w=\"40\" h=\"40\"/>"
            "<test-slots title=\"Panel\" x=\"100\" y=\"60\" w=\"20\" h=\"20\"/>" +
-           unless("Tutorial_Focus", "<test-tuto-focus title=\"Tutorial_Focus\" x=\"0\" y=\"0\" w=\"400\" h=\"300\"/>") +
+           unless("Tutorial_Focus", "<tuto_focus_component title=\"Tutorial_Focus\" x=\"0\" y=\"0\" w=\"400\" h=\"300\"/>") +
            "<smartcomponent title=\"Tutorial_Main\" x=\"0\" y=\"200\" w=\"400\" h=\"100\">"
            "<smartcomponent title=\"Tutorial_Title\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"/>"
            "<smartcomponent title=\"tuto_TextBox\" x=\"0\" y=\"20\" w=\"400\" h=\"80\">"
-           "<button title=\"tuto_TextBox_Next\" x=\"300\" y=\"50\" w=\"50\" h=\"20\" text=\"Next\"/>"
-           "<button title=\"tuto_TextBox_Prev\" x=\"240\" y=\"50\" w=\"50\" h=\"20\" text=\"Previous\"/>"
-           "<button title=\"tuto_TextBox_Close\" x=\"380\" y=\"0\" w=\"20\" h=\"20\" text=\"X\"/>"
-           "<label title=\"tuto_TextBox_Steps\" x=\"0\" y=\"50\" w=\"50\" h=\"20\"/>"
+           + unless("tuto_TextBox_Next",
+                    "<button title=\"tuto_TextBox_Next\" x=\"300\" y=\"50\" w=\"50\" h=\"20\" text=\"Next\"/>") +
+           unless("tuto_TextBox_Prev",
+                  "<button title=\"tuto_TextBox_Prev\" x=\"240\" y=\"50\" w=\"50\" h=\"20\" text=\"Previous\"/>") +
+           unless("tuto_TextBox_Close",
+                  "<button title=\"tuto_TextBox_Close\" x=\"380\" y=\"0\" w=\"20\" h=\"20\" text=\"X\"/>") +
+           unless("tuto_TextBox_Steps", "<label title=\"tuto_TextBox_Steps\" x=\"0\" y=\"50\" w=\"50\" h=\"20\"/>") +
            "<zoomablecomponent title=\"Tuto Text Viewport\" x=\"0\" y=\"0\" w=\"200\" h=\"50\" "
            "attached_comp=\"Tuto Text Content\">"
            "<smartcomponent title=\"Tuto Text Content\" x=\"0\" y=\"0\" w=\"200\" h=\"200\">" +
            unless("Tutorial_TextDisplay",
-                  "<test-tuto-text title=\"Tutorial_TextDisplay\" x=\"0\" y=\"0\" w=\"200\" h=\"200\"/>") +
+                  "<tuto_text_display title=\"Tutorial_TextDisplay\" x=\"0\" y=\"0\" w=\"200\" h=\"200\"/>") +
            "</smartcomponent>"
            "<button title=\"h_zoom_in\" x=\"150\" y=\"5\" w=\"20\" h=\"20\"/>"
            "<button title=\"h_zoom_out\" x=\"175\" y=\"5\" w=\"20\" h=\"20\"/></zoomablecomponent>"
            "</smartcomponent></smartcomponent>" +
-           unless("Tuto_List", "<test-tuto-list title=\"Tuto_List\" x=\"0\" y=\"0\" w=\"100\" h=\"100\"/>") +
+           unless("Tuto_List", "<tuto-list title=\"Tuto_List\" x=\"0\" y=\"0\" w=\"100\" h=\"100\"/>") +
            "<smartcomponent title=\"Popup Holder\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
            Popup("First Start MessagePopup") + "</smartcomponent>" + Popup("MessagePopup");
 }
@@ -219,12 +216,7 @@ struct Player
         action = dynamic_cast<TutorialAction*>(builder.GetAction("Tutorial"));
         if (built && action != nullptr)
         {
-            // The list's own binding of the text box comes with its widget; here by hand.
             list = Get<TutoListComponent>("Tuto_List");
-            if (list != nullptr)
-                list->BindTextBox(Get<SmartComponent>("tuto_TextBox"), Get<SmartComponent>("tuto_TextBox_Next"),
-                                  Get<SmartComponent>("tuto_TextBox_Prev"), Get<SmartComponent>("tuto_TextBox_Close"),
-                                  Get<SmartComponent>("tuto_TextBox_Steps"));
             for (const char* name : {"TutoLaunchedVoid", "TutoClosedVoid", "TutoHelpLaunched"})
             {
                 SignalSlotRecord record;
@@ -627,4 +619,167 @@ TEST(TutorialPlayer, AStepSignalThatClosesOrReloadsTheTutorialEndsTheStep)
         }
         EXPECT_EQ(p.action->GetCurrentIndex(), -1);
     }
+}
+
+namespace
+{
+juce::MouseEvent ClickOn(SmartComponent* widget)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {1.0f, 1.0f}, {},
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                            juce::MouseInputSource::defaultTiltY, widget, widget, juce::Time(), {1.0f, 1.0f},
+                            juce::Time(), 1, false);
+}
+
+// What a widget's click tells its listeners.
+void ClickListeners(SmartComponent* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    const juce::MouseEvent event = ClickOn(widget);
+    widget->NotifyListeners([&](ISmartComponentListener* l) { l->onSmartComponentClicked(widget, event); });
+}
+}
+
+TEST(TutorialList, EntriesLaunchAndTheTextBoxButtonsStep)
+{
+    Player p;
+    ASSERT_TRUE(p.Build()) << p.Error();
+    ASSERT_EQ(p.list->GetEngine(), p.action);
+    EXPECT_EQ(p.list->GetNextLabel(), "Next");
+    Button* intro = p.list->GetEntry(0, 0);
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->getName(), "01_Intro_Part");
+    EXPECT_EQ(intro->GetText(), "Intro");
+    EXPECT_TRUE(intro->isVisible());
+
+    ClickListeners(p.list->GetEntry(0, 1));
+    EXPECT_EQ(p.action->GetCurrentIndex(), 1);
+    ClickListeners(intro);
+    EXPECT_EQ(p.action->GetCurrentIndex(), 0);
+    EXPECT_EQ(p.Text("tuto_TextBox_Steps"), "1/3");
+    ClickListeners(p.list->GetNextButton());
+    EXPECT_EQ(p.Text("tuto_TextBox_Steps"), "2/3");
+    ClickListeners(p.list->GetPreviousButton());
+    EXPECT_EQ(p.Text("tuto_TextBox_Steps"), "1/3");
+    // The step counter is no button of the list's: a click on it changes nothing.
+    ClickListeners(p.list->GetStepCounter());
+    EXPECT_EQ(p.Text("tuto_TextBox_Steps"), "1/3");
+    ClickListeners(p.list->GetCloseButton());
+    EXPECT_EQ(p.action->GetCurrentIndex(), -1);
+    EXPECT_FALSE(p.Visible("Tutorial_Focus"));
+}
+
+TEST(TutorialList, LaysOutTitleHeadersAndEntriesDownwards)
+{
+    Player p;
+    ASSERT_TRUE(p.Build()) << p.Error();
+    p.list->LayoutList();
+    SmartComponent* title = p.list->GetTitleWidget();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText(), "Explore The Instrument");
+    EXPECT_EQ(title->getY(), 0);
+    EXPECT_GT(title->getHeight(), 0);
+    // Default styles: spacing 8 below the title and each line, 16 after a section.
+    SmartComponent* header = p.list->GetHeader(0);
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(header->GetText(), "Main Panel");
+    EXPECT_EQ(header->getY(), title->getBottom() + 8);
+    EXPECT_EQ(p.list->GetEntry(0, 0)->getY(), header->getBottom() + 8);
+    EXPECT_EQ(p.list->GetEntry(0, 1)->getY(), p.list->GetEntry(0, 0)->getBottom() + 8);
+    EXPECT_EQ(p.list->GetHeader(1)->getY(), p.list->GetEntry(0, 1)->getBottom() + 8 + 16);
+    for (SmartComponent* widget : {title, header, static_cast<SmartComponent*>(p.list->GetEntry(0, 0))})
+    {
+        EXPECT_EQ(widget->getX(), 0);
+        EXPECT_EQ(widget->getWidth(), 100);
+    }
+    // Entries are white, dimmed while on.
+    EXPECT_EQ(p.list->GetEntry(0, 0)->GetTextColourOff(), juce::Colour(0xFFFFFFFFu));
+    EXPECT_EQ(p.list->GetEntry(0, 0)->GetTextColourOn(), juce::Colour(0xCCFFFFFFu));
+}
+
+TEST(TutorialList, WithoutCategoriesHeadersStayOutOfTheList)
+{
+    Player p;
+    fs::remove(p.temp / "Resources" / "gui_xml" / "tutorials" / "01_Intro_Part.xml");
+    fs::remove(p.temp / "Resources" / "gui_xml" / "tutorials" / "Ableton Live.xml");
+    ASSERT_TRUE(p.Build()) << p.Error();
+    ASSERT_FALSE(p.action->HasCategories());
+    p.list->LayoutList();
+    SmartComponent* header = p.list->GetHeader(0);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->getParentComponent(), nullptr);
+    EXPECT_EQ(p.list->GetEntry(0, 0)->getY(), p.list->GetTitleWidget()->getBottom() + 8);
+}
+
+TEST(TutorialList, RoutingHelpShowsTheHostsTutorial)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> hostTutorials;
+        bool unknownHost;
+        std::vector<std::string> shown; // empty: no section
+    };
+    const Case cases[] = {
+        {"the host's own", {"Ardour", "Logic"}, true, {"Ardour"}},
+        {"unknown host", {"Logic"}, true, {"Unknown Host"}},
+        {"neither", {"Logic"}, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Player p;
+        p.generator.mParams[1].mValueNames = {"Ardour", "Bitwig Studio", "Steinberg Cubase 12"};
+        const fs::path folder = p.temp / "Resources" / "gui_xml" / "tutorials";
+        fs::remove(folder / "Ableton Live.xml");
+        if (!c.unknownHost)
+            fs::remove(folder / "Unknown Host.xml");
+        for (const std::string& name : c.hostTutorials)
+            p.Tutorial(name, "<category title=\"Routing Help\"/><screen cond=\"next\" title=\"Routing\"/>");
+        ASSERT_TRUE(p.Build()) << p.Error();
+        p.SetHost(0);
+        ASSERT_EQ(p.action->GetHostName(), "Ardour");
+        const auto sections = p.list->GetSections();
+        if (c.shown.empty())
+        {
+            ASSERT_EQ(sections.size(), 1u);
+            EXPECT_EQ(sections[0].first, "Main Panel");
+            continue;
+        }
+        ASSERT_EQ(sections.size(), 2u);
+        EXPECT_EQ(sections[1], (TutoListComponent::Section{"Routing Help", c.shown}));
+    }
+}
+
+TEST(TutorialList, BindingNeedsEveryTextBoxWidget)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"tuto_TextBox_Steps", "tuto_TextBox_Steps in gui-tuto.xml not found ."},
+        {"tuto_TextBox_Close", "mTuto_TextBox_Close in gui-tuto.xml not found ."},
+        {"tuto_TextBox_Next", "mTuto_TextBox_Next in gui-tuto.xml not found ."},
+        {"tuto_TextBox_Prev", "mTuto_TextBox_Prev in gui-tuto.xml not found ."},
+    };
+    for (const auto& [skip, message] : cases)
+    {
+        SCOPED_TRACE(skip);
+        Player p;
+        EXPECT_FALSE(p.Build("param=\"Host\"", skip));
+        EXPECT_NE(p.Error().find(message), std::string::npos) << p.Error();
+    }
+}
+
+TEST(TutorialList, WithoutTheEngineTheListStaysInert)
+{
+    LogCapture log{"LogInRelease 1\ngui warning\n"};
+    TutoListComponent list("Tuto_List");
+    list.Bind(nullptr);
+    EXPECT_EQ(log.Count("gui", CLog::kWarning, "Tutorial not found"), 1);
+    list.SetSection("Main Panel", {"01_Intro_Part"});
+    list.LayoutList();
+    EXPECT_EQ(list.GetTitleWidget(), nullptr);
+    // Clicks reach nobody.
+    ClickListeners(list.GetEntry(0, 0));
+    EXPECT_EQ(list.GetEngine(), nullptr);
 }

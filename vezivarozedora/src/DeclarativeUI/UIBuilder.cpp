@@ -269,6 +269,16 @@ void UIBuilder::FinishBuild()
     ReportBuildTimes();
 }
 
+SmartComponent* UIBuilder::GetZoneSelection() const
+{
+    return dynamic_cast<SmartComponent*>(mZoneSelection.getComponent());
+}
+
+void UIBuilder::SetZoneSelection(SmartComponent* selection)
+{
+    mZoneSelection = selection;
+}
+
 void UIBuilder::ReportBuildTimes() const
 {
     CLog* log = CLog::GetInstance();

@@ -225,6 +225,10 @@ public:
     bool IsTolerant() const { return mTolerant; }
     // Owned by the builder; none when no "tuto_action" made one.
     ISmartComponentListener* GetTutorialAction() const { return mTutorialAction; }
+    // The last "tuto_zones_selection" made (the tutorial editor's zone tool); none when none is
+    // left.
+    SmartComponent* GetZoneSelection() const;
+    void SetZoneSelection(SmartComponent* selection);
 
     // ---- Styles and sub-documents ----
     void AddPredefinedStyle(Node* element);
@@ -383,6 +387,7 @@ private:
     // Actions by creation order; deleted in reverse at destruction.
     std::vector<std::unique_ptr<ISmartComponentListener>> mOwnedActions;
     ISmartComponentListener* mTutorialAction = nullptr;
+    juce::Component::SafePointer<juce::Component> mZoneSelection;
     // Sub-documents of "predef-xml-file" and the clones of styles, "for" and "array" elements.
     std::vector<std::unique_ptr<OwnedDocument>> mDocuments;
 };

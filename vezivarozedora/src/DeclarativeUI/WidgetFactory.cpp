@@ -8,6 +8,10 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/Midi/MidiAssignmentResultList.h"
+#include "vezivarozedora/src/Tutorials/TutoFocusComponent.h"
+#include "vezivarozedora/src/Tutorials/TutoListComponent.h"
+#include "vezivarozedora/src/Tutorials/TutoTextDisplay.h"
+#include "vezivarozedora/src/Tutorials/TutoZoneSelection.h"
 #include "vezivarozedora/src/Midi/MidiAssignmentResultListHeader.h"
 #include "vezivarozedora/src/Midi/VelmoraToolbarMidiConfig.h"
 #include "vezivarozedora/src/PresetBrowser/ActiveFiltersComponent.h"
@@ -166,6 +170,15 @@ template <typename Widget>
 std::unique_ptr<SmartComponent> FromElement(const WidgetRequest& request)
 {
     return Widget::Create(request.mElement, request.mComponentName, request.mContext);
+}
+
+// The tutorial editor reaches the zone tool through the builder; its element has no children.
+std::unique_ptr<SmartComponent> MakeZoneSelection(const WidgetRequest& request)
+{
+    auto selection = TutoZoneSelection::Create(request);
+    request.mBuilder.SetZoneSelection(selection.get());
+    request.mChildren = false;
+    return selection;
 }
 
 std::unique_ptr<SmartComponent> MakeMultiSegment(const WidgetRequest& request)
@@ -365,7 +378,11 @@ constexpr RowSpec kRows[] = {
     {.mName = "timeruler", .mCreator = &TimeRuler::Create},
     {.mName = "toolbar_midiconfig", .mCreator = &VelmoraToolbarMidiConfig::Create},
     {.mName = "toplevel", .mCreator = &FromElement<VTopLevelComponent>},
+    {.mName = "tuto-list", .mCreator = &TutoListComponent::Create},
+    {.mName = "tuto_focus_component", .mCreator = &TutoFocusComponent::Create},
+    {.mName = "tuto_text_display", .mCreator = &TutoTextDisplay::Create},
     {.mName = "tuto_title", .mCreator = &FromName<SmartComponent>},
+    {.mName = "tuto_zones_selection", .mCreator = &MakeZoneSelection},
     {.mName = "undosystemdisplay", .mCreator = &UndoSystemDisplay::Create},
     {.mName = "undosystemdisplaylist", .mCreator = &UndoSystemDisplayList::Create},
     {.mName = "velocitycurveeditor", .mCreator = &MakeVelocityCurveEditor},

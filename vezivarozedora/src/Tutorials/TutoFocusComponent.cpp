@@ -1,41 +1,248 @@
 #include "vezivarozedora/src/Tutorials/TutoFocusComponent.h"
 
+#include "basictools/XMLReadContext.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
+#include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/Tutorials/TutoViewportLink.h"
+#include "vezivarozedora/src/VColour.h"
+#include "vezivarozedora/src/VLookAndFeel.h"
+#include "vezivarozedora/src/widgets/ZoomableComponent.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace Velmora::VeziVarozedOra
 {
 using DeclarativeUI::SmartComponent;
 
-TutoFocusComponent::TutoFocusComponent(const std::string& name)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener")
+TutoFocusComponent::TutoFocusComponent(const std::string& name, DeclarativeUI::UIBuilder* builder)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mBuilder(builder)
 {
+    SetWantsOpenGLOverlay(false);
+    RegisterSlot<DeclarativeUI::e_void_int>("ViewportScrolled", [this](int) { UpdateMask(); });
 }
 
-TutoFocusComponent::~TutoFocusComponent() = default;
+TutoFocusComponent::~TutoFocusComponent()
+{
+    for (SmartComponent* widget : mFocus)
+        if (widget != nullptr)
+            SmartComponent::RemoveListener(widget, this);
+    for (SmartComponent* widget : mTopLevelPanels)
+        if (widget != nullptr)
+            SmartComponent::RemoveListener(widget, this);
+}
+
+std::unique_ptr<SmartComponent> TutoFocusComponent::Create(const DeclarativeUI::WidgetRequest& request)
+{
+    namespace Utils = DeclarativeUI::UIBuilderUtils;
+    const auto* node = request.mElement;
+    XMLReadContext& context = request.mContext;
+    const auto* style = Utils::FindPredefinedStyle(Utils::FindAttribute("predefined-style", node, nullptr),
+                                                   context.mPredefinedStyles, context.mTextConstants);
+    auto overlay = std::make_unique<TutoFocusComponent>(request.mComponentName, &request.mBuilder);
+    const std::string colour = Utils::GetAttribute("focus-color", node, style, std::string(), context.mTextConstants);
+    if (!colour.empty())
+        overlay->mFocusColour = VColour::FindColour(context, colour);
+    const std::string viewport = Utils::GetAttribute("viewport", node, style, std::string(), context.mTextConstants);
+    overlay->mZoomable = TutoViewportLink::Connect(*overlay, viewport, request.mBuilder);
+    return overlay;
+}
 
 void TutoFocusComponent::SetFocusComponents(std::vector<SmartComponent*> widgets)
 {
     mFocus = std::move(widgets);
 }
 
+void TutoFocusComponent::SetZoomable(ZoomableComponent* container)
+{
+    mZoomable = container;
+}
+
+ZoomableComponent* TutoFocusComponent::GetZoomable() const
+{
+    return mZoomable.getComponent();
+}
+
+juce::Rectangle<int> TutoFocusComponent::Inset(juce::Rectangle<int> area, int width, int height)
+{
+    const int x = area.getX();
+    const int y = area.getY();
+    const int dx = x <= kInset ? kInset - x : 0;
+    const int dy = y <= kInset ? kInset - y : 0;
+    int w = area.getWidth() - dx;
+    int h = area.getHeight() - dy;
+    // The border tests use the unshifted corner.
+    if (w + x >= width - kInset)
+        w -= kInset;
+    if (h + y >= height - kInset)
+        h -= kInset;
+    return {x + dx, y + dy, w, h};
+}
+
 void TutoFocusComponent::UpdateMask()
 {
+    const juce::RectangleList<int> before = mHighlight;
+    ComputeMask();
+    // Only what changed is painted again: the lit areas before and after.
+    juce::RectangleList<int> changed = before;
+    changed.add(mHighlight);
+    for (const juce::Rectangle<int>& area : changed)
+        repaint(area.expanded(static_cast<int>(kBandWidth) + 2));
+}
+
+void TutoFocusComponent::ComputeMask()
+{
+    mMaskDirty = false;
+    juce::RectangleList<int> areas;
+    for (const auto* list : {&mFocus, &mTopLevelPanels})
+        for (SmartComponent* widget : *list)
+            if (widget != nullptr && widget->GetWantedVisibility())
+                areas.add(getLocalArea(widget, widget->getLocalBounds()));
+
     mHighlight.clear();
-    for (SmartComponent* widget : mFocus)
-        if (widget != nullptr && widget->isVisible())
-            mHighlight.add(getLocalArea(widget, widget->getLocalBounds()));
+    const int s = TutoViewportLink::GetScrollPosition(mZoomable.getComponent());
+    const int width = getWidth();
+    const int height = getHeight();
+    for (const juce::Rectangle<int>& area : areas)
+        if (area.getWidth() > 0 && area.getHeight() > 0)
+            mHighlight.add(Inset(area, width, height));
     for (const juce::Rectangle<int>& zone : mZones)
-        mHighlight.add(zone);
-    mHighlight.clipTo(getLocalBounds());
+        if (zone.getWidth() > 0 && zone.getHeight() > 0)
+            // Kept inside the border where the zone shows, not where it lies in the content: a
+            // zone scrolled up from below the fold keeps its full height.
+            mHighlight.add(Inset(zone.translated(0, -s), width, height));
+
     mHighlight.consolidate();
-    mMask = juce::RectangleList<int>(getLocalBounds());
-    mMask.subtract(mHighlight);
-    mMask.consolidate();
+    juce::Path path;
+    for (const juce::Rectangle<int>& area : mHighlight)
+        path.addRectangle(area.toFloat());
+    mOutline.clear();
+    GLDrawing::FlattenPathToPolylines(path.createPathWithRoundedCorners(kCornerRadius), mOutline);
+
+    // A closed side panel would leave a clear hole showing whatever lies under it.
+    if (SmartComponent* side = mSidePanel.getComponent(); side != nullptr && side->GetWantedVisibility())
+        mHighlight.add(getLocalArea(side, side->getLocalBounds()));
+
+    mMask.clear();
+    if (width > 0 && height > 0)
+        mMask.add(getLocalBounds());
+    for (const juce::Rectangle<int>& area : mHighlight)
+    {
+        if (mMask.isEmpty())
+            break;
+        mMask.subtract(area);
+    }
+}
+
+void TutoFocusComponent::UpdateAfterChildrenLoading()
+{
+    SmartComponent::UpdateAfterChildrenLoading();
+    if (mBuilder == nullptr)
+        return;
+    mSidePanel = mBuilder->GetComponent("SidePanel Tabs Container");
+    mKeyboard = mBuilder->GetComponent("Keyboard");
+    if (SmartComponent* keyboard = mKeyboard.getComponent())
+        mSavedKeyboardColour = keyboard->GetBackgroundColour();
+}
+
+juce::RectangleList<int> TutoFocusComponent::ScaleZones(const juce::RectangleList<int>& zones, float factor)
+{
+    juce::RectangleList<int> scaled;
+    for (const juce::Rectangle<int>& zone : zones)
+    {
+        const auto f = static_cast<double>(factor);
+        const auto left = static_cast<int>(std::floor(zone.getX() * f));
+        const auto top = static_cast<int>(std::floor(zone.getY() * f));
+        const auto right = static_cast<int>(std::ceil(zone.getRight() * f));
+        const auto bottom = static_cast<int>(std::ceil(zone.getBottom() * f));
+        scaled.add(juce::Rectangle<int>::leftTopRightBottom(left, top, right, bottom));
+    }
+    return scaled;
+}
+
+void TutoFocusComponent::LayoutChildren()
+{
+    SmartComponent::LayoutChildren();
+    mMaskDirty = true;
+    const float scale = GetRenderScale();
+    if (scale != mZoneScale && mZoneScale > 0.0f)
+    {
+        mZones = ScaleZones(mZones, scale / mZoneScale);
+        mZoneScale = scale;
+    }
+    repaint();
+}
+
+void TutoFocusComponent::PaintBackground(juce::Graphics& g)
+{
+    if (mMaskDirty)
+        ComputeMask();
+    g.setColour(juce::Colour(kMaskColour));
+    g.fillRectList(mMask);
+    if (mOutline.empty())
+        return;
+    juce::Path outline;
+    for (const GLDrawing::Polyline& line : mOutline)
+    {
+        if (line.empty())
+            continue;
+        outline.startNewSubPath(line.front());
+        for (std::size_t i = 1; i < line.size(); ++i)
+            outline.lineTo(line[i]);
+        outline.closeSubPath();
+    }
+    // The band lies on the dark side only: the lit widgets stay as they are.
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(mMask);
+    VLookAndFeel::GetInstance()->DrawGlow(g, outline, 2.0f * kBandWidth, mFocusColour);
+    g.setColour(mFocusColour.withAlpha(static_cast<juce::uint8>(26)));
+    g.strokePath(outline, juce::PathStrokeType(2.0f * kBandWidth));
+    g.setColour(mFocusColour);
+    g.strokePath(outline, juce::PathStrokeType(3.0f));
+}
+
+void TutoFocusComponent::visibilityChanged()
+{
+    SmartComponent::visibilityChanged();
+    if (SmartComponent* keyboard = mKeyboard.getComponent())
+    {
+        keyboard->SetBackgroundColour(isVisible() ? juce::Colour(kMaskColour) : mSavedKeyboardColour);
+        keyboard->repaint();
+    }
+}
+
+bool TutoFocusComponent::hitTest(int x, int y)
+{
+    if (mHighlight.containsPoint(x, y))
+        return false;
+    if (ZoomableComponent* container = mZoomable.getComponent())
+    {
+        juce::ScrollBar& bar = container->GetViewport().getVerticalScrollBar();
+        if (bar.isVisible() && getLocalArea(&bar, bar.getLocalBounds()).contains(x, y))
+            return false;
+    }
+    return true;
+}
+
+void TutoFocusComponent::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    TutoViewportLink::ForwardWheel(*this, mZoomable.getComponent(), e, wheel);
+}
+
+bool TutoFocusComponent::canSmartComponentChangeVisibility(SmartComponent*, bool)
+{
+    UpdateMask();
+    return true;
 }
 
 void TutoFocusComponent::onSmartComponentDeleted(SmartComponent* widget)
 {
-    mFocus.erase(std::remove(mFocus.begin(), mFocus.end(), widget), mFocus.end());
-    mTopLevelPanels.erase(std::remove(mTopLevelPanels.begin(), mTopLevelPanels.end(), widget), mTopLevelPanels.end());
+    for (auto* list : {&mFocus, &mTopLevelPanels})
+    {
+        const auto found = std::find(list->begin(), list->end(), widget);
+        if (found != list->end())
+            list->erase(found);
+    }
 }
 }

@@ -753,8 +753,6 @@ void TutorialAction::onAllGUILoaded()
         for (const auto& [name, action] : mBuilder->mContext.mActions)
             if (auto* animator = dynamic_cast<MultipleStepComponentAnimator*>(action))
                 mAnimators.push_back(animator);
-    if (mList != nullptr)
-        mList->SetHostNameSource(&mHostName);
 
     ReloadTutos(mBuilder);
 
@@ -970,6 +968,7 @@ void TutorialAction::ShowStep()
     const auto scaled = [scale](int32_t v) { return ClampToInt(static_cast<double>(v) * scale); };
     for (const TutoZone& zone : step.mZones)
         mFocus->AddZone({scaled(zone.mX), scaled(zone.mY), scaled(zone.mW), scaled(zone.mH)});
+    mFocus->SetZoneScale(scale);
     mFocus->UpdateMask();
     if (!step.mComponents.empty())
     {

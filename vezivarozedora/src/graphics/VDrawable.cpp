@@ -301,6 +301,12 @@ void VDrawable::SetFont(const juce::Font& font)
         mFontRatio = PointSize(mFont) / (static_cast<float>(mParentBounds.getHeight()) * mRelH);
 }
 
+void VDrawable::ApplyFontScale(float points)
+{
+    mFont = mFont.withHeight(points / HeightToPoints(mFont));
+    mResizeFont = false;
+}
+
 juce::Font VDrawable::GetCurrentFont() const
 {
     if (!mResizeFont || mFontRatio < 0.0f)

@@ -64,6 +64,10 @@ public:
     std::string GetFontName() const;
     // The font of that name at the current point size.
     void SetFontByName(const std::string& name);
+    // Text drawn at this point size whatever the drawable's height (font resizing off).
+    void ApplyFontScale(float points);
+    void SetJustification(int justification) { mJustification = justification; }
+    void SetMultiline(bool on) { mMultiline = on; }
 
     // Reads the drawable's XML attributes (see the GUI document's "drawable" attributes).
     // skipBounds places it over the whole parent. Errors are CExceptions; the fields read

@@ -73,6 +73,7 @@ public:
 
     VelmoraViewport& GetViewport() { return mViewport; }
     DeclarativeUI::SmartComponent* GetAttached() const { return mAttached; }
+    const std::string& GetAttachedName() const { return mAttachedName; }
     juce::Component* GetMouseHandler() const { return mMouseHandler; }
     Button* GetZoomInButton() const { return mZoomIn; }
     Button* GetZoomOutButton() const { return mZoomOut; }

@@ -1,0 +1,269 @@
+// The shipped editor's tutorials in JUCE's VST 3 hosting (tools/vst3-host --editor --realtime
+// --watch-edits) on an X server of its own, with a tutorial of the test's own in the bundle: the
+// toolbar's Tutorials button opens the side panel, a click on the tutorial's entry starts it, the
+// veil darkens all but the step's knob, the text box steps forward, back and closes. A drag on the
+// dark area reaches no control, one on the lit knob edits it. Pictures at 60 % and 100 %, with the
+// X server's OpenGL and without it.
+//
+// Document coordinates (100 %): the Tutorials button (1474, 38); the list's entry row at y 188, at
+// 120 on the 60 % screen (side panel at (1140, 100), list at (16, 14) in it: title, spacing,
+// header, spacing, entry); the cutoff knob's centre (812, 410) in its lit card
+// (Filter_CUTOFF_FILTER_tip: 763 .. 861 x 372 .. 468), the resonance knob (910, 402) in its card
+// (866 .. 956 x 354 .. 452) under the veil; the text box at (668, 492) with Previous (964, 723),
+// Next (1068, 723) and Close (1102, 517).
+#include "FixtureDocumentBundle.h"
+#include "HostToolRun.h"
+#include "PpmPicture.h"
+#include "SolvanePluginHost.h"
+
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+namespace
+{
+// Two steps: the cutoff knob's card, then a zone over the resonance knob's card (a step naming no
+// widgets keeps the ones before).
+const std::string kTour =
+    "<rootnode><category title=\"Main Panel\"/>"
+    "<screen cond=\"next\" title=\"The filter\" components=\"Filter_CUTOFF_FILTER_tip\">"
+    "<body style=\"title\" text=\"Cutoff\"/>"
+    "<body style=\"body\" text=\"Turn the cutoff knob: lower, the sound gets darker; higher, brighter. "
+    "Everything else waits under the veil until the next step.\"/></screen>"
+    "<screen cond=\"next\" title=\"Resonance\"><zone x=\"866\" y=\"354\" w=\"90\" h=\"98\"/>"
+    "<body style=\"body\" text=\"Resonance lifts the frequencies around the cutoff.\"/></screen>"
+    "</rootnode>";
+
+struct Sized
+{
+    double mScale;
+    const char* mGuiSize; // the "GUI Size" preference
+    const char* mName;
+    int mEntryY; // the list's entry row on screen: the list's spacings do not scale
+};
+
+std::string At(double scale, int x, int y)
+{
+    return std::to_string(static_cast<int>(x * scale)) + " " + std::to_string(static_cast<int>(y * scale));
+}
+
+void WriteGuiSize(const std::string& dataFolder, const char* value)
+{
+    std::filesystem::create_directories(dataFolder + "/tmp");
+    std::ofstream(dataFolder + "/tmp/plugin.pref.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" value=\"" << value
+        << "\"/>\n</rootnode>\n";
+}
+
+void Keep(const std::string& picture, const std::string& name)
+{
+    if (const char* keep = std::getenv("SOLVANE_TEST_SNAPSHOT_DIR"); keep != nullptr)
+        std::filesystem::copy_file(picture, std::string(keep) + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+// Gestures the plug-in began on a parameter, as the host saw them.
+int GesturesOf(const std::string& output, const std::string& name)
+{
+    int count = 0;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("edit begin ", 0) == 0 && line.find("\"" + name + "\"") != std::string::npos &&
+            line.find(" by plug-in") != std::string::npos)
+            ++count;
+    return count;
+}
+
+// Each channel about half of what lies beneath (the veil is black at alpha 125).
+bool Veiled(uint32_t seen, uint32_t beneath)
+{
+    for (int shift : {16, 8, 0})
+    {
+        const int under = static_cast<int>(beneath >> shift & 0xFF);
+        const int channel = static_cast<int>(seen >> shift & 0xFF);
+        if (std::abs(channel - under * 130 / 255) > 3)
+            return false;
+    }
+    return true;
+}
+}
+
+namespace
+{
+void PlayTour(const Sized& size, bool glx)
+{
+    const double k = size.mScale;
+    SolvaneTest::OwnBundle data;
+    WriteGuiSize(data.DataFolder(), size.mGuiSize);
+    SolvaneTest::TempDir dir;
+    const std::string bundle =
+        SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), SolvaneTest::ShippedDocument(), {{"01_Filter_Tour", kTour}});
+    const std::string tag = std::string(size.mName) + (glx ? "" : "-noglx");
+    const auto file = [&](const char* name) { return (dir / (tag + "-" + name + ".ppm")).string(); };
+    const auto event = [](const std::string& text) { return " --editor-event '" + text + "'"; };
+
+    std::string events = event("1.5 grab " + file("before")) + event("2.0 click " + At(k, 1474, 38)) +
+                         event("3.0 grab " + file("list")) +
+                         event("3.5 click " + std::to_string(static_cast<int>(1260 * k)) + " " +
+                               std::to_string(size.mEntryY)) +
+                         event("5.0 grab " + file("step1"));
+    events += event("5.5 drag " + At(k, 910, 402) + " " + At(k, 910, 362));
+    events += event("6.5 drag " + At(k, 812, 410) + " " + At(k, 812, 450));
+    events += event("7.5 click " + At(k, 1068, 723)) + event("8.5 grab " + file("step2"));
+    events += event("9.0 click " + At(k, 964, 723)) + event("10.0 grab " + file("back"));
+    events += event("10.5 click " + At(k, 1102, 517)) + event("11.5 grab " + file("closed"));
+    const std::string server = std::string("-screen 0 1600x1200x24 -nolisten tcp") + (glx ? "" : " -extension GLX");
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        "xvfb-run", "-a -s '" + server + "' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor --watch-edits" + events + " --tail 12 '" + bundle + "' '" +
+                        (dir / "out.wav").string() + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    for (const char* name : {"before", "list", "step1", "step2", "back", "closed"})
+        Keep(file(name), "hosted-tuto-" + tag + "-" + name + ".ppm");
+
+    const SolvaneTest::Picture before = SolvaneTest::ReadPpm(file("before"));
+    const SolvaneTest::Picture list = SolvaneTest::ReadPpm(file("list"));
+    const SolvaneTest::Picture step1 = SolvaneTest::ReadPpm(file("step1"));
+    const SolvaneTest::Picture step2 = SolvaneTest::ReadPpm(file("step2"));
+    const SolvaneTest::Picture back = SolvaneTest::ReadPpm(file("back"));
+    const SolvaneTest::Picture closed = SolvaneTest::ReadPpm(file("closed"));
+    ASSERT_GT(closed.mWidth, 0) << run.mOutput;
+    const auto px = [k](const SolvaneTest::Picture& p, int x, int y) {
+        return SolvaneTest::PixelAt(p, static_cast<int>(x * k), static_cast<int>(y * k));
+    };
+
+    // The side panel opened over the page's right side, with the entry's text in it.
+    EXPECT_GT(SolvaneTest::ChangedPixels(before, list, static_cast<int>(1156 * k), static_cast<int>(180 * k),
+                                         static_cast<int>(1400 * k), static_cast<int>(196 * k)),
+              0);
+
+    // Step 1: the page is veiled, the cutoff card is not.
+    // Beside the cutoff knob in its card; between the page tabs and the preset strip.
+    const int cardX = 766;
+    const int cardY = 412;
+    const int darkX = 795;
+    const int darkY = 74;
+    EXPECT_TRUE(Veiled(px(step1, darkX, darkY), px(before, darkX, darkY)))
+        << std::hex << px(step1, darkX, darkY) << " over " << px(before, darkX, darkY);
+    EXPECT_EQ(px(step1, cardX, cardY), px(before, cardX, cardY)) << "the step's knob is lit";
+    // The drag on the dark resonance knob reached nothing; the one on the lit cutoff, its knob.
+    EXPECT_EQ(GesturesOf(run.mOutput, "RESONANCE_FILTER"), 0) << run.mOutput;
+    EXPECT_EQ(GesturesOf(run.mOutput, "CUTOFF_FILTER"), 1) << run.mOutput;
+
+    // Step 2 lights the zone over the resonance card too; Previous goes back to step 1.
+    EXPECT_EQ(px(step2, 945, 445), px(before, 945, 445));
+    EXPECT_EQ(px(step2, cardX, cardY), px(before, cardX, cardY));
+    EXPECT_TRUE(Veiled(px(back, 945, 445), px(before, 945, 445)));
+    EXPECT_EQ(px(back, cardX, cardY), px(before, cardX, cardY));
+
+    // Closed: no veil, no text box.
+    EXPECT_EQ(px(closed, darkX, darkY), px(before, darkX, darkY));
+    EXPECT_EQ(px(closed, 700, 600), px(before, 700, 600));
+}
+}
+
+TEST(SolvaneHostTutorials, TheListStartsATourWhoseVeilLetsOnlyTheStepsControlsBeUsedAt100)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    PlayTour({1.0, "1.000000", "100", 188}, true);
+}
+
+TEST(SolvaneHostTutorials, TheSameAt60)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    PlayTour({0.6, "0.000000", "60", 120}, true);
+}
+
+// The X server without OpenGL: the editor draws in software, the veil the same.
+TEST(SolvaneHostTutorials, TheSameWithoutGlxAt100)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    PlayTour({1.0, "1.000000", "100", 188}, false);
+}
+
+TEST(SolvaneHostTutorials, TheSameWithoutGlxAt60)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    PlayTour({0.6, "0.000000", "60", 120}, false);
+}
+
+// The fixture document's veil follows its scrolling main viewport (tests/fixtures/gui/
+// TutoScroll_gui.xml): the step's zone over the low card, below the fold at first, is lit where the
+// content has scrolled it to once the viewport's scroll bar, left usable by the veil, is dragged
+// to the bottom. The list's entry row lies at y 74 (list at (590, 10): title, spacing, header,
+// spacing, entry).
+TEST(SolvaneHostTutorialsScrolling, AZoneFollowsTheScrolledContent)
+{
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    SolvaneTest::OwnBundle data;
+    SolvaneTest::TempDir dir;
+    const std::string tour = "<rootnode><category title=\"Cards\"/>"
+                             "<screen cond=\"next\" title=\"Low card\" components=\"Card Top\">"
+                             "<zone x=\"100\" y=\"800\" w=\"120\" h=\"80\"/>"
+                             "<body style=\"body\" text=\"The low card is below the fold: scroll down.\"/></screen>"
+                             "</rootnode>";
+    const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(
+        dir.Path(), SolvaneTest::ReadBytes(std::string(SOLVANE_FIXTURES_DIR) + "/gui/TutoScroll_gui.xml"),
+        {{"Low_Card", tour}});
+    const auto file = [&](const char* name) { return (dir / (std::string(name) + ".ppm")).string(); };
+    const auto event = [](const std::string& text) { return " --editor-event '" + text + "'"; };
+    const std::string events = event("1.5 click 700 74") + event("3.0 grab " + file("top")) +
+                               event("3.5 drag 574 30 574 400") + event("5.0 grab " + file("scrolled"));
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor" + events + " --tail 6 '" + bundle + "' '" + (dir / "out.wav").string() +
+                        "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    Keep(file("top"), "hosted-tuto-scroll-top.ppm");
+    Keep(file("scrolled"), "hosted-tuto-scroll-scrolled.ppm");
+    const SolvaneTest::Picture top = SolvaneTest::ReadPpm(file("top"));
+    const SolvaneTest::Picture scrolled = SolvaneTest::ReadPpm(file("scrolled"));
+    ASSERT_GT(scrolled.mWidth, 0) << run.mOutput;
+
+    constexpr uint32_t kTopCard = 0x3070C0;
+    constexpr uint32_t kLowCard = 0xC07030;
+    // At the top: the widget of the step lit, the content around it veiled.
+    EXPECT_EQ(SolvaneTest::PixelAt(top, 160, 140), kTopCard);
+    EXPECT_TRUE(Veiled(SolvaneTest::PixelAt(top, 300, 300), 0x606060)) << std::hex << SolvaneTest::PixelAt(top, 300, 300);
+
+    // Scrolled: the low card's rows, veiled or lit, and its lit rows are the same ones.
+    int cardTop = -1;
+    int cardBottom = -1;
+    int litTop = -1;
+    int litBottom = -1;
+    for (int y = 0; y < 500; ++y)
+    {
+        const uint32_t seen = SolvaneTest::PixelAt(scrolled, 160, y);
+        const bool lit = seen == kLowCard;
+        if (lit || Veiled(seen, kLowCard))
+        {
+            cardTop = cardTop < 0 ? y : cardTop;
+            cardBottom = y;
+        }
+        if (lit)
+        {
+            litTop = litTop < 0 ? y : litTop;
+            litBottom = y;
+        }
+    }
+    ASSERT_GE(cardTop, 0) << "the low card scrolled into view";
+    EXPECT_EQ(litTop, cardTop);
+    EXPECT_EQ(litBottom, cardBottom);
+    EXPECT_EQ(cardBottom - cardTop + 1, 80);
+    EXPECT_TRUE(Veiled(SolvaneTest::PixelAt(scrolled, 300, cardTop + 40), 0x606060));
+}
+
+#endif
