@@ -8,6 +8,8 @@
 #include "vezivarozedora/src/widgets/SampleViewer.h"
 #include "vezivarozedora/src/widgets/SndFileLibrary.h"
 
+#include "bench/SixtySecondWav.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,39 +30,11 @@ using Velmora::VeziVarozedOra::SndFileLibrary;
 namespace GL = Velmora::VeziVarozedOra::GLDrawing;
 namespace fs = std::filesystem;
 
-constexpr int32_t kRate = 48000;
-constexpr int64_t kFrames = 60LL * kRate;
+constexpr int64_t kFrames = SolvaneBench::kWavFrames;
 
-// Written once per run in the temp folder, removed at exit.
 const std::string& SixtySecondFile()
 {
-    static const std::string path = [] {
-        const fs::path file = fs::temp_directory_path() / ("sample-viewer-bench-" + std::to_string(::getpid()) + ".wav");
-        SndFileLibrary& library = SndFileLibrary::GetInstance();
-        SF_INFO info{};
-        info.samplerate = kRate;
-        info.channels = 2;
-        info.format = 0x010000 | 0x0006;
-        SNDFILE* out = library.sf_open(file.c_str(), SndFileLibrary::kModeWrite, &info);
-        if (out == nullptr)
-            std::abort();
-        std::vector<float> block(2 * 4800);
-        for (int64_t at = 0; at < kFrames; at += 4800)
-        {
-            for (int64_t n = 0; n < 4800; ++n)
-            {
-                const double t = static_cast<double>(at + n) / kRate;
-                block[static_cast<std::size_t>(2 * n)] = static_cast<float>(0.8 * std::sin(2.0 * std::numbers::pi * 110.0 * t));
-                block[static_cast<std::size_t>(2 * n + 1)] =
-                    static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 0.5 * t) * std::sin(2.0 * std::numbers::pi * 220.0 * t));
-            }
-            library.sf_writef_float(out, block.data(), 4800);
-        }
-        library.sf_close(out);
-        std::atexit([] { std::error_code e; fs::remove(SixtySecondFile(), e); });
-        return file.string();
-    }();
-    return path;
+    return SolvaneBench::SixtySecondWav("sample-viewer-bench-", true);
 }
 
 struct Loaded
