@@ -119,7 +119,8 @@ struct CoreRig
     {
         OnMessageThread([&] {
             core->LoadPack(pack);
-            core->RunTask([this] { core->ValidatePack(); });
+            SoundDesigner* running = core.get();
+            running->RunTask([running] { running->ValidatePack(); });
         });
         return WaitFinishedAndReset();
     }
@@ -503,8 +504,10 @@ TEST(SoundDesignThreads, DestroyingTheCoreWhileATaskWaitsForTheMessageThread)
     // The validation waits for the lock the message thread cannot give: it is in here.
     Clock::duration took{};
     rig.OnMessageThread([&] {
-        rig.core->LoadPack("Slow");
-        rig.core->RunTask([&] { rig.core->ValidatePack(); });
+        // The task holds the core itself: reset() clears the pointer before the core goes.
+        SoundDesigner* core = rig.core.get();
+        core->LoadPack("Slow");
+        core->RunTask([core] { core->ValidatePack(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const auto start = Clock::now();
         rig.core.reset();
@@ -520,7 +523,8 @@ TEST(SoundDesignThreads, DestroyingTheCoreWhileATaskWaitsForTheMessageThread)
     record.mId.mPack = "Slow";
     record.mId.mInstrumentId = 6;
     rig.OnMessageThread([&] {
-        rig.core->RunTask([&] { saved = rig.core->SavePreset(record) ? 1 : 0; });
+        SoundDesigner* core = rig.core.get();
+        core->RunTask([core, &saved, &record] { saved = core->SavePreset(record) ? 1 : 0; });
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const auto start = Clock::now();
         rig.core.reset();
