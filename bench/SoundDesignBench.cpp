@@ -1,15 +1,24 @@
 // Validation of a pack of 1,000 preset files as the sound design manager runs it: archive
 // version, record, guideline and the spell check of every comment (one comment in ten has a
 // misspelt word, whose suggestions are the costly part: about 30-50 ms for each distinct word).
+// Then the same pack through the sound design core: its database, its task thread and the
+// message thread's lock for every lookup, against the files alone.
+#include "basictools/Resources.h"
+#include "vezivarozedora/src/MessageThread.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
 #include "vezivarozedora/src/sounddesign/PresetFileValidator.h"
+#include "vezivarozedora/src/sounddesign/SoundDesigner.h"
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -44,7 +53,8 @@ public:
     PresetPack()
         : mFolder(fs::temp_directory_path() / ("sd-bench-" + std::to_string(getpid())))
     {
-        fs::create_directories(mFolder);
+        const fs::path bank = mFolder / "Solvane V3" / "Factory" / kPack;
+        fs::create_directories(bank);
         for (int i = 0; i < kPresetCount; ++i)
         {
             PresetData record;
@@ -65,7 +75,7 @@ public:
             record.mValues["SYNTH_MODE"] = 0.0f;
             for (int p = 0; p < 200; ++p)
                 record.mValues["PARAM_" + std::to_string(p)] = static_cast<float>(p) / 200.0f;
-            const std::string path = (mFolder / id.mName).string();
+            const std::string path = (bank / id.mName).string();
             PresetData::WritePresetFile(path, record);
             mFiles.push_back(path);
         }
@@ -76,6 +86,7 @@ public:
         fs::remove_all(mFolder, error);
     }
     const std::vector<std::string>& Files() const { return mFiles; }
+    std::string Root() const { return mFolder.string(); }
 
 private:
     fs::path mFolder;
@@ -127,6 +138,62 @@ void Validate(benchmark::State& state, bool spell)
     state.counters["findings"] = static_cast<double>(findings);
 }
 
+class BenchPresetManager : public Preset::IPresetManager
+{
+};
+
+// The core's validation of the pack: its database is made once (not timed), each iteration
+// gets a new core (its checker made from the resources, not timed) and runs the task to its end.
+// The core always makes its checker when the dictionary is found: it compares with the
+// spell-checked run of the files alone.
+void ValidateThroughCore(benchmark::State& state)
+{
+    static const PresetPack pack;
+    MessageThread::Ref thread;
+    CSingleton<Velmora::Resources>::GetInstance()->AddNewResourcesPath(SOLVANE_RESOURCES_DIR);
+    BenchPresetManager manager;
+    MessageThread& messages = *MessageThread::GetInstance();
+    messages.CallAndWait([&] {
+        manager.SetRelativeFolder(pack.Root());
+        auto browser = std::make_unique<PresetBrowser::PresetBrowserController>(
+            pack.Root() + "/db.db3", std::vector<std::string>{"Solvane"}, &manager);
+        PresetBrowser::PresetBrowserController& controller = *browser;
+        manager.SetBrowserController(std::move(browser));
+        controller.InitFilterControllers(false);
+    });
+    std::size_t findings = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<SoundDesigner> core;
+        messages.CallAndWait([&] {
+            core = std::make_unique<SoundDesigner>(&manager, 6);
+            core->LoadPack(kPack);
+        });
+        if (core->GetSpellChecker() == nullptr)
+        {
+            state.SkipWithError("no dictionary below " SOLVANE_RESOURCES_DIR);
+            break;
+        }
+        state.ResumeTiming();
+        messages.CallAndWait([&] { core->RunTask([&] { core->ValidatePack(); }); });
+        while (core->taskState.load() != Finished)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        state.PauseTiming();
+        findings = core->GetErrors().Count() + core->GetWarnings().Count();
+        messages.CallAndWait([&] { core.reset(); });
+        state.ResumeTiming();
+    }
+    messages.CallAndWait([&] { manager.SetBrowserController(nullptr); });
+    state.counters["presets"] = kPresetCount;
+    state.counters["findings"] = static_cast<double>(findings);
+}
+
+void BM_CoreValidatesPackWithSpellCheck(benchmark::State& state)
+{
+    ValidateThroughCore(state);
+}
+
 void BM_ValidatePackWithSpellCheck(benchmark::State& state)
 {
     Validate(state, true);
@@ -139,5 +206,6 @@ void BM_ValidatePackWithoutSpellCheck(benchmark::State& state)
 
 BENCHMARK(BM_ValidatePackWithSpellCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ValidatePackWithoutSpellCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CoreValidatesPackWithSpellCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

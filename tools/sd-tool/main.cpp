@@ -3,10 +3,24 @@
 // sound design manager does and prints every finding: its list (error or warning), kind,
 // description and message, then the values the rules corrected (in memory only; files are not
 // written). Exit code 0 when no file has a finding, 1 when one has, 2 for a usage error.
+//
+// sd-tool validate --pack NAME --presets DIR [--resources DIR]
+// Runs the sound design window's validation of a pack headless: a browser controller over the
+// presets folder's database (brought up to date first), the core's task thread, a message loop
+// on this thread and the bottom bar's reset of a finished task; prints the status line and
+// every finding. Same exit codes.
 #include "basictools/Resources.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetDatabaseSchema.h"
 #include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
 #include "vezivarozedora/src/sounddesign/PresetFileValidator.h"
 #include "vezivarozedora/src/sounddesign/ResultKinds.h"
+#include "vezivarozedora/src/sounddesign/SoundDesigner.h"
+
+#include <juce_events/juce_events.h>
+
+#include <filesystem>
 
 #include <bit>
 #include <cstdint>
@@ -24,6 +38,8 @@ using namespace Velmora::VeziVarozedOra::SoundDesignManager;
 int Usage()
 {
     std::cerr << "usage: sd-tool validate [--pack NAME] [--resources DIR] [--no-spell] FILE...\n"
+                 "       sd-tool validate --pack NAME --presets DIR [--resources DIR]\n"
+                 "  --presets DIR    validate the pack as the sound design window does, over DIR's database\n"
                  "  --pack NAME      the pack being validated (default: each preset's own pack)\n"
                  "  --resources DIR  where dictionary/ and sounddesign/ are (default: the build's resources)\n"
                  "  --no-spell       skip the spell check of comments\n";
@@ -77,6 +93,52 @@ std::size_t Print(const char* list, const PresetValidator& validator)
     }
     return validator.Count();
 }
+
+// The preset manager of a tool: no plug-in, the presets folder given.
+class ToolPresetManager : public Preset::IPresetManager
+{
+};
+
+int ValidatePackHeadless(const std::string& pack, const std::string& presets)
+{
+    namespace fs = std::filesystem;
+    if (!fs::is_directory(presets))
+    {
+        std::cerr << "sd-tool: " << presets << " is not a folder\n";
+        return 2;
+    }
+    juce::ScopedJuceInitialiser_GUI juce;
+    ToolPresetManager manager;
+    manager.SetRelativeFolder(presets);
+    const std::string database = (fs::path(presets) / std::string(PresetBrowser::PresetDatabaseSchema::kFileName)).string();
+    const bool existed = fs::exists(database);
+    auto browser = std::make_unique<PresetBrowser::PresetBrowserController>(database, std::vector<std::string>{"Solvane"},
+                                                                            &manager);
+    browser->SetDatabaseExistedBefore(existed);
+    PresetBrowser::PresetBrowserController& controller = *browser;
+    manager.SetBrowserController(std::move(browser));
+    controller.InitFilterControllers(false);
+
+    std::size_t total = 0;
+    {
+        SoundDesigner core(&manager, 6);
+        core.LoadPack(pack);
+        core.RunTask([&core] { core.ValidatePack(); });
+        // The bottom bar's timer: a finished task is seen on the message thread and reset.
+        while (core.taskState.load() != Finished)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        core.NotifyStateChanged();
+        core.taskState.store(Idle);
+        const auto [status, kind] = core.GetStatus();
+        std::cout << pack << ": " << status << "\n";
+        std::lock_guard<std::mutex> lock(core.GetValidationLock());
+        std::cout << core.GetErrors().Count() << " errors, " << core.GetWarnings().Count() << " warnings\n";
+        total += Print("error", core.GetErrors());
+        total += Print("warning", core.GetWarnings());
+    }
+    manager.SetBrowserController(nullptr);
+    return total == 0 ? 0 : 1;
+}
 }
 
 int main(int argc, char** argv)
@@ -87,11 +149,16 @@ int main(int argc, char** argv)
     std::string resources = SOLVANE_SD_RESOURCES_DIR;
     bool spell = true;
     std::vector<std::string> files;
+    std::optional<std::string> presets;
     for (int i = 2; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        if ((arg == "--pack" || arg == "--resources") && i + 1 < argc)
-            (arg == "--pack" ? pack : resources) = argv[++i];
+        if (arg == "--presets" && i + 1 < argc)
+            presets = argv[++i];
+        else if (arg == "--pack" && i + 1 < argc)
+            pack = argv[++i];
+        else if (arg == "--resources" && i + 1 < argc)
+            resources = argv[++i];
         else if (arg == "--no-spell")
             spell = false;
         else if (arg.starts_with("--"))
@@ -99,11 +166,15 @@ int main(int argc, char** argv)
         else
             files.push_back(arg);
     }
-    if (files.empty())
+    if (presets && (!pack || !files.empty() || !spell))
+        return Usage();
+    if (!presets && files.empty())
         return Usage();
 
     if (!resources.empty())
         CSingleton<Velmora::Resources>::GetInstance()->AddNewResourcesPath(resources);
+    if (presets)
+        return ValidatePackHeadless(*pack, *presets);
     std::unique_ptr<SpellChecker> checker = spell ? SpellChecker::CreateFromResources() : nullptr;
     if (spell && !checker)
         std::cerr << "sd-tool: no spell-check dictionary below " << resources << ": comments not spell-checked\n";

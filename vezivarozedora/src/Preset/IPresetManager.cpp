@@ -432,11 +432,21 @@ bool IPresetManager::SaveCurrentPresetAs(const PresetData& target, uint32_t part
     return true;
 }
 
+bool IPresetManager::SavePresetOfSlot(const PresetData& record, uint32_t part, bool asGiven, bool notify)
+{
+    const bool saved = asGiven ? SavePresetFileAndUpdatePresetList(record, part, true, false, true)
+                               : SaveCurrentPresetAs(record, part, false);
+    if (saved && notify)
+        PostAsyncMessage(kNoticeManagerChanged);
+    return saved;
+}
+
 bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& record, uint32_t part, bool keepVersions,
-                                                       bool selectCurrent)
+                                                       bool selectCurrent, bool keepFactoryFlag)
 {
     PresetData c = record;
-    c.mId.mIsFactory = GetSoundDesignOption();
+    if (!keepFactoryFlag)
+        c.mId.mIsFactory = GetSoundDesignOption();
     c.ConvertTonariumSlotToPluginSingle(part);
     c.ComputeVariantIndex();
     if (InstrumentTable::IsContainerId(c.mId.mInstrumentId))

@@ -22,6 +22,11 @@ namespace Velmora::WrapperLib
 class IUndoSystem;
 }
 
+namespace Velmora::VeziVarozedOra::SoundDesignManager
+{
+class PresetValidator;
+}
+
 namespace Velmora::VeziVarozedOra::Preset
 {
 class IPresetManagerMessageListener;
@@ -134,6 +139,9 @@ public:
     virtual void SetSlotParamValueDirect(uint32_t, float) {}
     virtual std::string GetParamNameFromDisplayName(const std::string& text) { return text; }
     virtual void CollectSamplesForExport(PresetData&, std::vector<FileToExport>&, bool) {}
+    // The sound design check of the sample files a preset uses: each missing one becomes a
+    // finding in errors. Nothing here: only the plug-in knows its samples.
+    virtual void CheckPresetSamples(SoundDesignManager::PresetValidator&, const PresetData&, int32_t) {}
     // Relinks an imported preset's sample records to the bundle's files and turns the files'
     // paths into their targets under the samples folder.
     virtual void ImportSamplesFromArchive(PresetData&, std::vector<FileToImport>&) {}
@@ -199,8 +207,14 @@ public:
     // Writes the record as a user preset under the instrument's folder (or a playlist preset
     // over its playlist entry's file) and records it in the browser. False, logged and with
     // nothing else changed, when the write fails.
+    // With keepFactoryFlag the record keeps its own factory flag; otherwise the sound-design
+    // option decides.
     bool SavePresetFileAndUpdatePresetList(const PresetData& record, uint32_t part, bool keepVersions,
-                                           bool selectCurrent);
+                                           bool selectCurrent, bool keepFactoryFlag = false);
+    // asGiven: the record is saved unchanged (its factory flag and versions, not the live
+    // values), else the part's live values under its identities. With notify the listeners
+    // are told the manager changed. False when the write fails.
+    bool SavePresetOfSlot(const PresetData& record, uint32_t part, bool asGiven, bool notify);
     // Writes imported presets into the library; a pack or preset name already taken gets the
     // first free numeric suffix.
     void AddPresetsToDataBase(std::vector<PresetData> presets, bool keepVersions);

@@ -87,7 +87,7 @@ public:
     // instrument's samples folder becomes a finding of kind 22 in errors. Only instruments that
     // play samples are checked.
     void CheckPresetSamples(VeziVarozedOra::SoundDesignManager::PresetValidator& errors,
-                            const VeziVarozedOra::PresetData& record, int32_t index);
+                            const VeziVarozedOra::PresetData& record, int32_t index) override;
 
     // Counted per category and action: a long session of edits keeps one number each.
     void ReportEdit(const std::string& category, const std::string& action, int32_t count) override
