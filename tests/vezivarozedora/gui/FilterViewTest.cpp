@@ -600,7 +600,7 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
     const std::set<std::string> notYetBuilt = {
         "droppresetcomponent", "liveplaylistcomponent",
         "liveplaylistpanel", "pack-info-viewer", "playlistcomponent",
-        "preset-viewer", "presetloader", "presetmultiloader", "project-list", "project-panel",
+        "presetloader", "presetmultiloader", "project-list", "project-panel",
         "project-save-popup", "purchasablepacksfilter", "regen-drawing_loopablemultisegment", "samplebanklist",
         "samplebrowser", "samplelist", "sampleloader", "samplemarker", "samplewaveformviewer",
         "simple_browser_toolbar_preset", "soundstore", "storeresultlist", "storeresultlistheader",
