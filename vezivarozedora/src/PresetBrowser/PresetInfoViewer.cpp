@@ -774,7 +774,13 @@ void PresetInfoViewer::OnPresetNameChanged()
     mNameBox->SetText(mPresetManager->GetCurrentPreset().mId.mName);
 }
 
-void PresetInfoViewer::OnCurrentPresetChanged() { OnPresetNameChanged(); }
+// A load changes more than the name: the panel shows the new current preset whole.
+void PresetInfoViewer::OnCurrentPresetChanged()
+{
+    if (IsSelectionMultiple())
+        return;
+    UpdateInfo();
+}
 
 bool PresetInfoViewer::keyPressed(const juce::KeyPress& key)
 {

@@ -76,6 +76,7 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
     void OnPresetManagerChanged() override {}
+    // Not on notice 0: every edit of a value posts it.
     void OnCurrentPresetChanged() override;
 
     // The views the pickers' slots keep in step.
