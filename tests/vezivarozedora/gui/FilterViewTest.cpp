@@ -600,7 +600,7 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
     const std::set<std::string> notYetBuilt = {
         "droppresetcomponent", "liveplaylistcomponent",
         "liveplaylistpanel", "pack-info-viewer", "playlistcomponent",
-        "preset-viewer", "project-list", "project-panel",
+        "project-list", "project-panel",
         "project-save-popup", "purchasablepacksfilter", "regen-drawing_loopablemultisegment", "samplebanklist",
         "samplebrowser", "samplelist", "simple_browser_toolbar_preset", "soundstore", "storeresultlist", "storeresultlistheader"};
     const DUI::WidgetFactory& factory = DUI::WidgetFactory::Get();

@@ -331,7 +331,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "opengl_knob", "opengl_oscilloscope", "oscilloscope", "param-eq",
                                                "param-label", "paramtext",
                                                "partialselector",
-                                               "pianoroll", "preset-save-popup", "presetbrowser", "presetbrowserresultlist", "presetbrowserresultlistheader", "presetloader", "presetmultiloader", "progressbar", "rangeselector", "regen-drawing_multisegment",
+                                               "pianoroll", "preset-save-popup", "preset-viewer", "presetbrowser", "presetbrowserresultlist", "presetbrowserresultlistheader", "presetloader", "presetmultiloader", "progressbar", "rangeselector", "regen-drawing_multisegment",
                                                "resizablecornercomponent", "reverb-screen", "ribbon",
                                                "sample-missing-popup", "sampleloader", "samplemarker", "sampleviewer", "samplewaveformviewer", "sclist", "search-result-dialog", "shadower",
                                                "simplefilledcomponent", "slider", "slidingknob",

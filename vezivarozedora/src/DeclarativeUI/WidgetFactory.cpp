@@ -21,6 +21,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
+#include "vezivarozedora/src/PresetBrowser/PresetInfoViewer.h"
 #include "vezivarozedora/src/PresetBrowser/PresetSavePopup.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "vezivarozedora/src/PresetBrowser/SearchResultDialog.h"
@@ -326,6 +327,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "partialselector", .mCreator = &PartialSelector::Create},
     {.mName = "pianoroll", .mCreator = &PianoRoll::Create},
     {.mName = "preset-save-popup", .mCreator = &PresetBrowser::PresetSavePopup::Create},
+    {.mName = "preset-viewer", .mCreator = &PresetBrowser::PresetInfoViewer::Create},
     {.mName = "presetbrowser", .mCreator = &PresetBrowser::PresetBrowser::Create},
     {.mName = "presetbrowserresultlist", .mCreator = &PresetBrowser::PresetBrowserResultList::Create},
     {.mName = "presetbrowserresultlistheader", .mCreator = &PresetBrowser::PresetBrowserResultListHeader::Create},

@@ -70,6 +70,8 @@ public:
     // In memory only, from the database row: never written to a preset file.
     bool mHideInBrowser = false;
     bool mFileDeleted = false;
+    // The panel that edits preset details leaves this identity alone (a preset shown, not owned).
+    bool mNoEdit = false;
 
     // One line describing the preset, as log lines about presets show it.
     std::string ToDebugString() const;
