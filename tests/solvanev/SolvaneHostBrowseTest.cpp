@@ -254,7 +254,8 @@ TEST_F(SolvaneHostBrowse, AChosenBankIsAnActiveFilterAndAClickThereRemovesIt)
 }
 // Two letters typed ("ba") open the drop-down under the search bar with the matching values of each
 // category, legible beside their captions: the type Bass, sub-types and styles. Its first zone's
-// values span x 335 .. 715, y 124 .. 150, right of the captions.
+// values span x 335 .. 715, y 124 .. 150, right of the captions. The letters come two seconds
+// apart, as a musician who pauses types them: "b" opens the drop-down, "ba" searches again in it.
 TEST_F(SolvaneHostBrowse, TypedLettersShowTheirMatchesInTheDropDown)
 {
     ASSERT_NO_FATAL_FAILURE(Corpus(200));
@@ -262,7 +263,7 @@ TEST_F(SolvaneHostBrowse, TypedLettersShowTheirMatchesInTheDropDown)
     const SolvaneTest::ToolRun run =
         Host(bundle,
              "--editor" + Event("1 click 569 59") + Event("15 click 477 107") + Event("16 key b") +
-                 Event("16.3 key a") + Grab(bundle, "21", "ba1.ppm") + Grab(bundle, "23", "ba2.ppm") +
+                 Event("18 key a") + Grab(bundle, "21", "ba1.ppm") + Grab(bundle, "23", "ba2.ppm") +
                  Grab(bundle, "25", "ba3.ppm") + " --note 0.1,45,26,1 --tail 0.2",
              bundle.File("ba.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;

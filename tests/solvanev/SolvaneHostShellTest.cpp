@@ -134,8 +134,10 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
              "--editor-event '2.6 press 650 328' --editor-event '2.8 move 650 300' "
              "--editor-event '3.2 move 650 270' --editor-event '3.6 move 650 250' "
              "--editor-event '4.0 release 650 250' --editor-event '4.2 move 300 598'" +
-                 Grab(bundle, "0.4", "before.ppm") + Grab(bundle, "0.68", "early1.ppm") +
-                 Grab(bundle, "0.76", "early2.ppm") + Grab(bundle, "0.84", "early3.ppm") +
+                 Grab(bundle, "0.4", "before.ppm") + Grab(bundle, "0.64", "early1.ppm") +
+                 Grab(bundle, "0.68", "early2.ppm") + Grab(bundle, "0.72", "early3.ppm") +
+                 Grab(bundle, "0.76", "early4.ppm") + Grab(bundle, "0.8", "early5.ppm") +
+                 Grab(bundle, "0.84", "early6.ppm") +
                  Grab(bundle, "1.3", "hovered1.ppm") + Grab(bundle, "1.8", "hovered2.ppm") +
                  Grab(bundle, "2.3", "hovered3.ppm") + Grab(bundle, "3.0", "dragged1.ppm") +
                  Grab(bundle, "3.4", "dragged2.ppm") + Grab(bundle, "3.8", "dragged3.ppm") +
@@ -145,13 +147,16 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
     const SolvaneTest::Picture before = picture("before.ppm");
-    const SolvaneTest::Picture early[] = {picture("early1.ppm"), picture("early2.ppm"), picture("early3.ppm")};
+    const SolvaneTest::Picture early[] = {picture("early1.ppm"), picture("early2.ppm"), picture("early3.ppm"),
+                                          picture("early4.ppm"), picture("early5.ppm"), picture("early6.ppm")};
     const SolvaneTest::Picture hovered[] = {picture("hovered1.ppm"), picture("hovered2.ppm"), picture("hovered3.ppm")};
     const SolvaneTest::Picture dragged[] = {picture("dragged1.ppm"), picture("dragged2.ppm"), picture("dragged3.ppm")};
     const SolvaneTest::Picture left = picture("left.ppm");
-    for (const SolvaneTest::Picture* p : {&before, &early[0], &early[1], &early[2], &hovered[0], &hovered[1],
-                                          &hovered[2], &dragged[0], &dragged[1], &dragged[2], &left})
+    for (const SolvaneTest::Picture* p : {&before, &hovered[0], &hovered[1], &hovered[2], &dragged[0], &dragged[1],
+                                          &dragged[2], &left})
         ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    for (const SolvaneTest::Picture& p : early)
+        ASSERT_EQ(p.mWidth, 1200) << run.mOutput;
 
     // The message line: empty, then the knob's name, then empty again. The bubble above the
     // knob, where it hides no neighbour: there after the delay, its text changed by the drag,
@@ -160,7 +165,7 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     const auto bubble = [&](const SolvaneTest::Picture& p) { return SolvaneTest::ChangedPixels(before, p, 600, 262, 700, 298); };
     EXPECT_EQ(line(before), 0);
     // The name comes before the bubble: one of the frames grabbed within the bubble's delay shows
-    // the name and no bubble yet. Three grabs, so a loaded machine that paints late still shows it;
+    // the name and no bubble yet. Six grabs, so a loaded machine that paints late still shows it;
     // such a machine may also grab the last one after the delay, when the bubble is up.
     bool nameBeforeBubble = false;
     for (const SolvaneTest::Picture& p : early)

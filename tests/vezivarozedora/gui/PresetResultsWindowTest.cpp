@@ -569,6 +569,30 @@ TEST_F(PresetResultsWindow, TypedWildcardsAreLettersNotPatterns)
     EXPECT_EQ(names, (std::vector<std::string>{"Bass", "Glass"}));
 }
 
+// Each search stacks its zones at the document's height, also after a search that showed more
+// zones: the drop-down's resize stretched the zones it hid, and the next search took the
+// stretched height (a musician typing "b", pausing, then "a" saw huge, scattered suggestions).
+TEST_F(PresetResultsWindow, ASecondSearchKeepsEveryZoneAtItsHeight)
+{
+    for (const std::string& text : {std::string(" "), std::string("ss"), std::string("e"), std::string("ss")})
+    {
+        mDialog->Search(text, 20, 52, 660);
+        ASSERT_TRUE(mDialog->IsOpen()) << text;
+        EXPECT_EQ(mDialog->getHeight(), mDialog->GetShownZoneCount() * 36) << text;
+        for (const auto& item : mDialog->GetItems())
+        {
+            const juce::Rectangle<int> box = mDialog->getLocalArea(item.get(), item->getLocalBounds());
+            EXPECT_LE(box.getHeight(), 28) << text << " " << item->GetValue();
+            EXPECT_GE(box.getY(), 0) << text << " " << item->GetValue();
+            EXPECT_LE(box.getBottom(), mDialog->getHeight()) << text << " " << item->GetValue();
+            // In its own zone's band, not one stretched below it.
+            const juce::Component* zone = item->getParentComponent()->getParentComponent();
+            EXPECT_EQ(zone->getHeight(), 36) << text << " " << item->GetValue();
+            EXPECT_TRUE(zone->getBounds().contains(box.getCentre())) << text << " " << item->GetValue();
+        }
+    }
+}
+
 TEST_F(PresetResultsWindow, ListScreenshotsAtFullAndSixtyPercent)
 {
     mList->SetSelection({4}, false);

@@ -14,6 +14,7 @@
 #include "vezivarozedora/src/graphics/VDrawable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
@@ -229,11 +230,14 @@ void SearchResultDialog::Search(const std::string& text, int x, int y, int width
     mSelection = -1;
 
     const float scale = GetRenderScale();
-    mZoneHeight = mZones[0]->getHeight();
+    // From the document, never from a zone's bounds: the drop-down's resize stretches the zones it
+    // hides by their share of its declared height, so a second search read a stretched one.
+    mZoneHeight = std::max(1, static_cast<int>(std::lround(scale * static_cast<float>(mZones[0]->GetDeclaredBounds()[3]))));
     if (mResultWidth != 0)
         width = static_cast<int>(static_cast<float>(mResultWidth) * scale);
     setBounds(x, y, width, mShownZoneCount * mZoneHeight);
-    PlaceZones();
+    // Every zone at its size before it is filled, also those the last search hid.
+    PlaceZones(true);
     mScaledItemHeight = static_cast<int>(static_cast<float>(mItemHeight) * scale);
 
     // The typed text is matched as it is: "_" and "%" are letters here, not wildcards.
@@ -312,13 +316,13 @@ void SearchResultDialog::Search(const std::string& text, int x, int y, int width
     repaint();
 }
 
-void SearchResultDialog::PlaceZones()
+void SearchResultDialog::PlaceZones(bool hiddenToo)
 {
     int top = 0;
     for (std::size_t z = 0; z < kSearchZoneCount; ++z)
     {
         SmartComponent* zone = mZones[z];
-        if (zone == nullptr || !zone->isVisible())
+        if (zone == nullptr || (!hiddenToo && !zone->isVisible()))
             continue;
         const int height = mZoneHeight > 0 ? mZoneHeight : zone->getHeight();
         zone->setBounds(zone->getX(), top, std::max(0, getWidth() - 2 * zone->getX()), height);
@@ -326,7 +330,8 @@ void SearchResultDialog::PlaceZones()
             if (result->getParentComponent() == zone)
                 result->setBounds(result->getX(), result->getY(), std::max(0, zone->getWidth() - result->getX()),
                                   result->getHeight());
-        top += height;
+        if (zone->isVisible())
+            top += height;
     }
 }
 

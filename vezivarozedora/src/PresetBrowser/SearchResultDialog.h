@@ -97,7 +97,8 @@ private:
     int ZoneOf(int item) const;
     bool ZoneHasItems(int zone) const;
     int FirstItemOfZone(int zone) const;
-    void PlaceZones();
+    // Stacks the shown zones; with hiddenToo the hidden ones get their size too, in place.
+    void PlaceZones(bool hiddenToo = false);
 
     bool mOpen = false;
     PresetBrowserController* mController;                // not owned
