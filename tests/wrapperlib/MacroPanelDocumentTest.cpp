@@ -333,3 +333,35 @@ TEST_F(MacroPanelDocument, InAssignModeTheTouchedParameterBecomesTheEditedMacros
         EXPECT_EQ(destination(2), -1);
     });
 }
+
+TEST_F(MacroPanelDocument, ARowMenusAssignTakesTheNextTouchedParameterInOneUndoStep)
+{
+    rig.OnMessageThread([&] {
+        Editor editor(c);
+        ASSERT_TRUE(editor.Build(Fixture())) << editor.builder.GetErrorText();
+        auto* rowMenu = editor.Get<ParamSelector>("Row menu");
+        ASSERT_NE(rowMenu, nullptr);
+        MapMacro1({"CUTOFF_FILTER"});
+        manager.SelectMacro(0);
+        const auto destination = [&](int32_t k) { return Destination("__Macro1", k); };
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        UndoSystem& undo = c.GetUndoSystem();
+        const std::size_t steps = undo.GetHistorySize();
+
+        // "Assign" only arms assign mode: nothing changes until a control is touched.
+        rowMenu->HandleMenuResult(ParamSelector::kAssignItem, {});
+        EXPECT_TRUE(manager.IsMappingInProgress());
+        EXPECT_EQ(destination(0), Id("CUTOFF_FILTER"));
+        EXPECT_EQ(undo.GetHistorySize(), steps);
+
+        // The touched host parameter joins the macro after its last destination, one step.
+        c.SetLastSelectedParameterId(rig.Id("RESONANCE_FILTER"), false, false);
+        EXPECT_EQ(destination(1), Id("RESONANCE_FILTER"));
+        EXPECT_FALSE(manager.IsMappingInProgress());
+        EXPECT_EQ(undo.GetHistorySize(), steps + 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        undo.Undo();
+        EXPECT_EQ(destination(1), -1) << "one step back the macro drives the cutoff alone";
+        EXPECT_EQ(destination(0), Id("CUTOFF_FILTER"));
+    });
+}

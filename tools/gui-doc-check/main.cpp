@@ -11,7 +11,8 @@
 // gives a parameter without a description a linear mapping over that plain range. --unbound
 // FILE checks the bindings: every parameter the description file declares is bound to a widget
 // of a fitting kind or listed in FILE (one name per line, then "#" and the reason; "Stem*" for
-// every declared name that begins so), not both. --lint reads the document and its sub-documents
+// every declared name that begins so), not both; a "param-selector" with a mapping index binds
+// that mapping's selector parameter. --lint reads the document and its sub-documents
 // as text: constant and loop names in brackets, every text in an Inter font, at least 9 px high at
 // the smallest resolution and of a contrast of 4.5:1 over its ground (lit buttons too), every file named
 // found on the resource search list with the case written. --data ID=HEX (bytes), ID=f:V,V,...
@@ -30,6 +31,7 @@
 #include "ToolParameterController.h"
 #include "ToolSamplesManager.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "basictools/ArithmeticExpression.h"
 #include "basictools/CLog.h"
 #include "basictools/LogCollector.h"
 #include "basictools/Resources.h"
@@ -37,6 +39,7 @@
 #include "vezivarozedora/src/DeclarativeUI/EditorRootStandIn.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
@@ -487,14 +490,27 @@ public:
     bool RebindParameterController(DeclarativeUI::IParameterController*, int32_t) override { return false; }
 
     // The macro page's widgets belong to the plug-in shell, which this tool leaves out: plain
-    // components stand in for them, with their children, so the page is laid out and painted. The
-    // selectors' parameters are macros, which the macro knobs bind.
+    // components stand in for them, with their children, so the page is laid out and painted. A
+    // selector of one of a macro's mappings is that mapping's control: it shows the destination
+    // and changes it through the macro manager, so it counts as binding the mapping's selector
+    // parameter.
     std::unique_ptr<DeclarativeUI::SmartComponent> CreateCustomComponent(Node* element,
                                                                          const std::string& componentName) override
     {
-        return DeclarativeUI::MakeShellWidgetStandIn(element != nullptr ? xml_tools::NameOf(element) : std::string(),
-                                                     componentName);
+        const std::string tag = element != nullptr ? xml_tools::NameOf(element) : std::string();
+        if (tag == "param-selector")
+            mSelectors.push_back(ReadSelector(element, componentName));
+        return DeclarativeUI::MakeShellWidgetStandIn(tag, componentName);
     }
+
+    // A "param-selector" as the shell reads it: its parameter and its mapping index.
+    struct Selector
+    {
+        std::string mComponent;
+        std::string mParam;
+        int32_t mMappingIndex = -1;
+    };
+    const std::vector<Selector>& Selectors() const { return mSelectors; }
 
     int32_t ParseIntAttribute(const std::string& componentName, const std::string& paramName, bool& internal) override
     {
@@ -509,6 +525,22 @@ public:
 
     Preset::IPresetManager* GetPresetManager() override { return mPresets; }
     Preset::IPresetManager* mPresets = nullptr;
+
+    Selector ReadSelector(Node* element, const std::string& componentName) const
+    {
+        namespace Utils = DeclarativeUI::UIBuilderUtils;
+        const Node* style = Utils::FindPredefinedStyle(Utils::FindAttribute("predefined-style", element, nullptr),
+                                                       mContext.mPredefinedStyles, mContext.mTextConstants);
+        Selector selector;
+        selector.mComponent = componentName;
+        if (const auto* param = Utils::FindAttribute("param", element, style))
+            selector.mParam = Utils::SubstituteConstants(xml_tools::AttributeValue(param), mContext.mTextConstants);
+        if (const auto* index = Utils::FindAttribute("mapping-index", element, style))
+            selector.mMappingIndex = static_cast<int32_t>(Utils::TruncateToInt(ArithmeticExpression::evaluate(
+                Utils::SubstituteConstants(xml_tools::AttributeValue(index), mContext.mTextConstants),
+                mContext.mNumericConstants)));
+        return selector;
+    }
 
     const std::vector<Binding>& Bindings() const { return mBindings; }
     // A samples manager over the folder whose sample parameters are these, their blocks those
@@ -562,6 +594,7 @@ public:
 private:
     const InstrumentParamDesc* mDescription;
     const std::map<std::string, double>& mStartValues;
+    std::vector<Selector> mSelectors;
     std::vector<Binding> mBindings;
     const std::map<int32_t, std::pair<float, int>>& mValues;
     const std::map<int32_t, std::pair<float, float>>& mRanges;
@@ -644,12 +677,44 @@ std::string KindProblem(const DeclarativeUI::IViewControlled* view, const Parame
     return "";
 }
 
+// The selector parameter of mapping k of a parameter whose first one is "Stem<n>": "Stem<n+k>",
+// as the macro manager numbers a run of mappings; empty when the parameter has no mapping k.
+std::string MappingSelectorName(const ParameterDescriptor& descriptor, int32_t k)
+{
+    const std::string& first = descriptor.mMappingParamName;
+    if (first.empty() || k < 0 || k >= descriptor.mNbMappings)
+        return {};
+    std::size_t digits = first.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(first[digits - 1])) != 0)
+        --digits;
+    if (digits == first.size() || digits == 0)
+        return k == 0 ? first : std::string();
+    return first.substr(0, digits) + std::to_string(std::stol(first.substr(digits)) + k);
+}
+
 std::vector<std::string> CheckBindings(const InstrumentParamDesc& description, const std::set<std::string>& declared,
-                                       const std::vector<CheckBuilder::Binding>& bindings, const std::string& listPath)
+                                       const std::vector<CheckBuilder::Binding>& bindings,
+                                       const std::vector<CheckBuilder::Selector>& selectors, const std::string& listPath)
 {
     std::vector<std::string> problems;
 
     std::set<std::string> bound;
+    // A macro's own selector (mapping index -1) shows its name and opens its page: it controls
+    // no parameter of its own.
+    for (const CheckBuilder::Selector& selector : selectors)
+    {
+        if (selector.mMappingIndex < 0)
+            continue;
+        uint32_t localId = 0;
+        std::string name;
+        if (description.FindParamIdByName(selector.mParam, localId))
+            name = MappingSelectorName(description.GetDescriptor(localId), selector.mMappingIndex);
+        if (name.empty() || declared.count(name) == 0)
+            problems.push_back(selector.mComponent + ": " + selector.mParam + " has no mapping " +
+                               std::to_string(selector.mMappingIndex));
+        else
+            bound.insert(name);
+    }
     for (const CheckBuilder::Binding& binding : bindings)
     {
         if (binding.mId == -1)
@@ -1238,7 +1303,8 @@ int main(int argc, char** argv)
                 return 1;
             }
             const std::vector<std::string> problems =
-                CheckBindings(*description, loader->Declared(), builder.Bindings(), options.mUnbound);
+                CheckBindings(*description, loader->Declared(), builder.Bindings(), builder.Selectors(),
+                              options.mUnbound);
             for (const std::string& problem : problems)
                 report << "binding: " << problem << "\n";
             report << "binding problems: " << problems.size() << "\n";
