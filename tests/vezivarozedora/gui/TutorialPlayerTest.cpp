@@ -17,6 +17,7 @@
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalSlotRecord.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
@@ -415,6 +416,25 @@ TEST(TutorialPlayer, StepsRunTheirActionsAndShowTheirContent)
     EXPECT_TRUE(p.action->ChangeStep(false));
     EXPECT_EQ(p.action->GetCurrentIndex(), -1);
     EXPECT_EQ(p.presets.mUndo.mLog.back(), "enable");
+}
+
+// At render scale 1.5 a step's zones are scaled once: the next layout pass keeps them.
+TEST(TutorialPlayer, ZonesTakeTheRenderScaleOnce)
+{
+    Player p;
+    ASSERT_TRUE(p.Build()) << p.Error();
+    auto* focus = p.Get<TutoFocusComponent>("Tutorial_Focus");
+    GLRenderContext render;
+    render.mRenderScale = 1.5f;
+    focus->SetRenderContext(&render);
+    ASSERT_TRUE(p.action->LoadTuto(0));
+    const std::vector<juce::Rectangle<int>> scaled{{15, 30, 45, 60}};
+    EXPECT_EQ(p.Zones(), scaled);
+    EXPECT_EQ(focus->GetZoneScale(), 1.5f);
+    focus->LayoutChildren();
+    EXPECT_EQ(p.Zones(), scaled);
+    p.action->CloseTuto();
+    focus->SetRenderContext(nullptr);
 }
 
 TEST(TutorialPlayer, AStepThatFailsLeavesTheTutorialRunning)
