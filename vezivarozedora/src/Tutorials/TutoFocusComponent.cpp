@@ -230,10 +230,10 @@ void TutoFocusComponent::PaintBackground(juce::Graphics& g)
     g.setColour(juce::Colour(kMaskColour));
     g.fillRectList(mMask);
 
-    // The band lies on the dark side only: the lit widgets stay as they are. Each band is clipped
-    // to the dark area around it alone, as the renderer cuts what the clip leaves out from every
-    // row a stroke spans. A plain software frame lays down the band's picture, painted once: six
-    // strokes per lit area, on every frame, cost more than the veil itself.
+    // The band lies on the dark side only: the lit widgets stay as they are. Painted directly, each
+    // band is clipped to the dark area around it alone, as the renderer cuts what the clip leaves
+    // out from every row a stroke spans. A plain software frame lays down the band's picture,
+    // painted once: six strokes per lit area, on every frame, cost more than the veil itself.
     if (mBandColour != mFocusColour)
     {
         for (Band& band : mBands)
@@ -252,11 +252,11 @@ void TutoFocusComponent::PaintBackground(juce::Graphics& g)
             g.drawImageAt(band.mPicture, band.mArea.getX(), band.mArea.getY());
             continue;
         }
-        juce::RectangleList<int> dark = mMask;
-        if (!dark.clipTo(band.mArea))
-            continue;
         if (!pictures)
         {
+            juce::RectangleList<int> dark = mMask;
+            if (!dark.clipTo(band.mArea))
+                continue;
             const juce::Graphics::ScopedSaveState state(g);
             g.reduceClipRegion(dark);
             PaintBand(g, band.mPath);
@@ -267,9 +267,13 @@ void TutoFocusComponent::PaintBackground(juce::Graphics& g)
         {
             juce::Graphics picture(band.mPicture);
             picture.setOrigin(-band.mArea.getPosition());
-            picture.reduceClipRegion(dark);
             PaintBand(picture, band.mPath);
         }
+        // Cleared where lit, the picture leaves those pixels as they are: the clip above, without
+        // its cost.
+        for (const juce::Rectangle<int>& lit : mHighlight)
+            if (const auto inside = lit.getIntersection(band.mArea); !inside.isEmpty())
+                band.mPicture.clear(inside - band.mArea.getPosition());
         const juce::Graphics::ScopedSaveState state(g);
         g.setOpacity(1.0f);
         g.drawImageAt(band.mPicture, band.mArea.getX(), band.mArea.getY());
