@@ -1,6 +1,7 @@
 // The tutorial veil's work: recomputing what stays lit (50 widgets and 20 zones over the editor
 // at its largest size: highlight, rounded outline, mask), and painting the veil with its glowing
-// band over the whole 1500 x 975 editor into a software image, as a frame of the editor does.
+// band over the whole 1500 x 975 editor into a software image, as a frame of the editor does, and
+// the first frame of a step, which paints the bands anew.
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/Tutorials/TutoFocusComponent.h"
 
@@ -73,6 +74,27 @@ void BM_TutoFocusPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TutoFocusPaint)->Arg(1)->Arg(70)->Unit(benchmark::kMillisecond);
+
+// The first frame of a step: the lit areas recomputed, then the veil and its bands painted anew.
+void BM_TutoFocusStepPaint(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Editor editor;
+    if (state.range(0) == 1)
+    {
+        editor.focus.ClearZones();
+        editor.focus.SetFocusComponents({editor.widgets[12].get()});
+    }
+    juce::Image image(juce::Image::ARGB, 1500, 975, true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        editor.focus.UpdateMask();
+        juce::Graphics g(image);
+        editor.focus.PaintBackground(g);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TutoFocusStepPaint)->Arg(1)->Arg(70)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();

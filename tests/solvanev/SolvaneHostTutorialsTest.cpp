@@ -7,8 +7,8 @@
 //
 // Document coordinates (100 %): the Tutorials button (1474, 38); the list's entry row at y 188, at
 // 120 on the 60 % screen (side panel at (1140, 100), list at (16, 14) in it: title, spacing,
-// header, spacing, entry); the cutoff knob's centre (812, 410) in its lit card
-// (Filter_CUTOFF_FILTER_tip: 763 .. 861 x 372 .. 468), the resonance knob (910, 402) in its card
+// header, spacing, entry); the cutoff knob's centre (812, 410) in its lit card with its caption
+// ("Filter_CUTOFF_FILTER bg": 763 .. 861 x 354 .. 468), the resonance knob (910, 402) in its card
 // (866 .. 956 x 354 .. 452) under the veil; the text box at (668, 492) with Previous (964, 723),
 // Next (1068, 723) and Close (1102, 517).
 #include "FixtureDocumentBundle.h"
@@ -30,11 +30,11 @@
 #ifdef SOLVANE_VST3_HOST_TOOL
 namespace
 {
-// Two steps: the cutoff knob's card, then a zone over the resonance knob's card (a step naming no
-// widgets keeps the ones before).
+// Two steps: the cutoff knob's card, caption included, then a zone over the resonance knob's card
+// (a step naming no widgets keeps the ones before).
 const std::string kTour =
     "<rootnode><category title=\"Main Panel\"/>"
-    "<screen cond=\"next\" title=\"The filter\" components=\"Filter_CUTOFF_FILTER_tip\">"
+    "<screen cond=\"next\" title=\"The filter\" components=\"Filter_CUTOFF_FILTER bg\">"
     "<body style=\"title\" text=\"Cutoff\"/>"
     "<body style=\"body\" text=\"Turn the cutoff knob: lower, the sound gets darker; higher, brighter. "
     "Everything else waits under the veil until the next step.\"/></screen>"
@@ -145,10 +145,13 @@ void PlayTour(const Sized& size, bool glx)
                                          static_cast<int>(1400 * k), static_cast<int>(196 * k)),
               0);
 
-    // Step 1: the page is veiled, the cutoff card is not.
+    // Step 1: the page is veiled, the cutoff card is not, nor its caption.
     // Beside the cutoff knob in its card; between the page tabs and the preset strip.
     const int cardX = 766;
     const int cardY = 412;
+    const int captionX = 768;
+    const int captionY = 358;
+    EXPECT_EQ(px(step1, captionX, captionY), px(before, captionX, captionY)) << "the caption is lit";
     const int darkX = 795;
     const int darkY = 74;
     EXPECT_TRUE(Veiled(px(step1, darkX, darkY), px(before, darkX, darkY)))

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -247,6 +248,58 @@ TEST(TutoFocus, PaintsTheVeilAndABandOutsideTheLitArea)
     }
     // The band fades out within a few pixels.
     EXPECT_EQ(image.getPixelAt(130, 152), far);
+}
+
+// A plain frame lays the bands down from pictures painted once; a transformed one paints them
+// directly. Both give the same pixels, and the pictures follow the lit areas and the colour.
+TEST(TutoFocus, BandPicturesMatchTheBandsPaintedDirectly)
+{
+    Veil v;
+    SmartComponent* knob = v.Widget({100, 100, 60, 40});
+    // Two cards 5 pixels apart: their bands meet between them.
+    v.Focus({knob, v.Widget({250, 100, 40, 40}), v.Widget({295, 100, 40, 40})});
+    const auto paint = [&v] {
+        juce::Image image(juce::Image::ARGB, 400, 300, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        v.focus.PaintBackground(g);
+        return image;
+    };
+    const juce::Image first = paint();
+    const juce::Image again = paint();
+    v.root.setTransform(juce::AffineTransform::translation(10.0f, 0.0f));
+    const juce::Image direct = paint();
+    v.root.setTransform({});
+    int differing = 0;
+    int changed = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+        {
+            const juce::PixelARGB a = first.getPixelAt(x, y).getPixelARGB();
+            const juce::PixelARGB b = direct.getPixelAt(x, y).getPixelARGB();
+            changed += first.getPixelAt(x, y) == again.getPixelAt(x, y) ? 0 : 1;
+            const bool close = std::abs(a.getAlpha() - b.getAlpha()) <= 2 && std::abs(a.getRed() - b.getRed()) <= 2 &&
+                               std::abs(a.getGreen() - b.getGreen()) <= 2 && std::abs(a.getBlue() - b.getBlue()) <= 2;
+            differing += close ? 0 : 1;
+        }
+    EXPECT_EQ(changed, 0) << "the second frame from the pictures";
+    EXPECT_EQ(differing, 0) << "pictures against direct painting";
+    for (const juce::Image* image : {&first, &direct})
+    {
+        EXPECT_GT(image->getPixelAt(98, 120).getRed(), 60);
+        EXPECT_GT(image->getPixelAt(292, 120).getGreen(), 60) << "between the two cards";
+        EXPECT_EQ(image->getPixelAt(120, 120).getAlpha(), 0);
+    }
+
+    // Moved: the band goes with the knob. Another colour: the band takes it.
+    knob->setTopLeftPosition(100, 180);
+    v.focus.SetFocusColour(juce::Colour(0xFF00FFFFu));
+    const juce::Image moved = paint();
+    EXPECT_EQ(moved.getPixelAt(98, 120).getAlpha(), 125);
+    EXPECT_EQ(moved.getPixelAt(98, 120).getRed(), 0);
+    const juce::Colour band = moved.getPixelAt(98, 200);
+    EXPECT_LT(band.getRed(), 20);
+    EXPECT_GT(band.getGreen(), 60);
+    EXPECT_GT(band.getBlue(), 60);
 }
 
 // ---- Zone tool ----

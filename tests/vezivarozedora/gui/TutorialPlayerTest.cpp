@@ -17,6 +17,7 @@
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalSlotRecord.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
@@ -212,7 +213,16 @@ struct Player
         SolvaneTest::WriteBytes(path, "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + Widgets(skip) +
                                           "</components><actions><tuto_action title=\"Tutorial\" " + actionAttributes +
                                           "/>" + kAnimator + "</actions></rootnode>");
-        const bool built = builder.BuildUI(path, "", false);
+        return Bound(builder.BuildUI(path, "", false));
+    }
+    // One of the documents of tests/fixtures/gui/tuto-binding/.
+    bool BuildFixture(const std::string& name)
+    {
+        path = (fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "tuto-binding" / (name + "_gui.xml")).string();
+        return Bound(builder.BuildUI(path, "", false));
+    }
+    bool Bound(bool built)
+    {
         action = dynamic_cast<TutorialAction*>(builder.GetAction("Tutorial"));
         if (built && action != nullptr)
         {
@@ -408,6 +418,25 @@ TEST(TutorialPlayer, StepsRunTheirActionsAndShowTheirContent)
     EXPECT_EQ(p.presets.mUndo.mLog.back(), "enable");
 }
 
+// At render scale 1.5 a step's zones are scaled once: the next layout pass keeps them.
+TEST(TutorialPlayer, ZonesTakeTheRenderScaleOnce)
+{
+    Player p;
+    ASSERT_TRUE(p.Build()) << p.Error();
+    auto* focus = p.Get<TutoFocusComponent>("Tutorial_Focus");
+    GLRenderContext render;
+    render.mRenderScale = 1.5f;
+    focus->SetRenderContext(&render);
+    ASSERT_TRUE(p.action->LoadTuto(0));
+    const std::vector<juce::Rectangle<int>> scaled{{15, 30, 45, 60}};
+    EXPECT_EQ(p.Zones(), scaled);
+    EXPECT_EQ(focus->GetZoneScale(), 1.5f);
+    focus->LayoutChildren();
+    EXPECT_EQ(p.Zones(), scaled);
+    p.action->CloseTuto();
+    focus->SetRenderContext(nullptr);
+}
+
 TEST(TutorialPlayer, AStepThatFailsLeavesTheTutorialRunning)
 {
     Player p;
@@ -548,20 +577,56 @@ TEST(TutorialPlayer, FirstStartOfferIsShownOnceAndNeverOverAHostState)
     }
 }
 
-TEST(TutorialPlayer, MissingWidgetsFailTheBuildUnlessTolerant)
+// The engine's and the list's widgets, each missing from a document of its own (or, for the veil,
+// of another class): the build fails naming it. The complete document and the one without the engine build.
+TEST(TutorialPlayer, MissingWidgetsFailTheBuild)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Tutorial_Focus", "TutoFocusComponent Tutorial_Focus not found ."},
-        {"Tuto_List", "Tuto_List not found ."},
-        {"Tutorial_TextDisplay", "TutoTextDisplay Tutorial_TextDisplay not found."},
+        {"NoFocus", "TutoFocusComponent Tutorial_Focus not found ."},
+        {"PlainFocus", "TutoFocusComponent Tutorial_Focus not found ."},
+        {"NoMain", "Tuto_ Tutorial not found ."},
+        {"NoList", "Tuto_List not found ."},
+        {"NoTextDisplay", "TutoTextDisplay Tutorial_TextDisplay not found."},
+        {"NoTitle", "TutoTitle Tutorial_Title not found."},
+        {"NoTextViewport", "Tuto Text Viewport from tuto-gui-generated not found."},
+        {"NoTextBox", "tuto_TextBox in gui-tuto.xml not found ."},
+        {"NoSteps", "tuto_TextBox_Steps in gui-tuto.xml not found ."},
+        {"NoClose", "mTuto_TextBox_Close in gui-tuto.xml not found ."},
+        {"NoNext", "mTuto_TextBox_Next in gui-tuto.xml not found ."},
+        {"NoPrev", "mTuto_TextBox_Prev in gui-tuto.xml not found ."},
     };
-    for (const auto& [skip, message] : cases)
+    for (const auto& [document, message] : cases)
+    {
+        SCOPED_TRACE(document);
+        Player p;
+        EXPECT_FALSE(p.BuildFixture(document));
+        EXPECT_NE(p.Error().find(message), std::string::npos) << p.Error();
+    }
+
+    Player complete;
+    ASSERT_TRUE(complete.BuildFixture("Complete")) << complete.Error();
+    ASSERT_NE(complete.list, nullptr);
+    EXPECT_EQ(complete.list->GetEngine(), complete.action);
+    EXPECT_EQ(complete.list->GetNextLabel(), "Next");
+
+    // Without the engine the list is built but bound to nothing.
+    Player alone;
+    EXPECT_TRUE(alone.builder.BuildUI((fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "tuto-binding" / "NoEngine_gui.xml")
+                                          .string(),
+                                      "", false))
+        << alone.Error();
+    auto* list = alone.Get<TutoListComponent>("Tuto_List");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetEngine(), nullptr);
+    EXPECT_EQ(list->GetNextButton(), nullptr);
+    EXPECT_EQ(alone.log.Count("gui", CLog::kWarning, "Tutorial not found"), 1);
+}
+
+TEST(TutorialPlayer, MissingWidgetsAreToleratedByATolerantBuilder)
+{
+    for (const char* skip : {"Tutorial_Focus", "Tuto_List", "Tutorial_TextDisplay"})
     {
         SCOPED_TRACE(skip);
-        Player strict;
-        EXPECT_FALSE(strict.Build("param=\"Host\"", skip));
-        EXPECT_NE(strict.Error().find(message), std::string::npos) << strict.Error();
-
         // Tolerant: built; a tutorial still starts (signals, undo off) but shows no step.
         Player tolerant;
         tolerant.builder.SetTolerant(true);
@@ -750,23 +815,6 @@ TEST(TutorialList, RoutingHelpShowsTheHostsTutorial)
         }
         ASSERT_EQ(sections.size(), 2u);
         EXPECT_EQ(sections[1], (TutoListComponent::Section{"Routing Help", c.shown}));
-    }
-}
-
-TEST(TutorialList, BindingNeedsEveryTextBoxWidget)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"tuto_TextBox_Steps", "tuto_TextBox_Steps in gui-tuto.xml not found ."},
-        {"tuto_TextBox_Close", "mTuto_TextBox_Close in gui-tuto.xml not found ."},
-        {"tuto_TextBox_Next", "mTuto_TextBox_Next in gui-tuto.xml not found ."},
-        {"tuto_TextBox_Prev", "mTuto_TextBox_Prev in gui-tuto.xml not found ."},
-    };
-    for (const auto& [skip, message] : cases)
-    {
-        SCOPED_TRACE(skip);
-        Player p;
-        EXPECT_FALSE(p.Build("param=\"Host\"", skip));
-        EXPECT_NE(p.Error().find(message), std::string::npos) << p.Error();
     }
 }
 

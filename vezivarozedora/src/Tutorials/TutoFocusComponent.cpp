@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/Tutorials/TutoViewportLink.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VLookAndFeel.h"
+#include "vezivarozedora/src/graphics/CachedPicture.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 
 #include <algorithm>
@@ -119,6 +120,7 @@ void TutoFocusComponent::ComputeMask()
         path.addRectangle(area.toFloat());
     mOutline.clear();
     GLDrawing::FlattenPathToPolylines(path.createPathWithRoundedCorners(kCornerRadius), mOutline);
+    GroupBands();
 
     // A closed side panel would leave a clear hole showing whatever lies under it.
     if (SmartComponent* side = mSidePanel.getComponent(); side != nullptr && side->GetWantedVisibility())
@@ -174,32 +176,108 @@ void TutoFocusComponent::LayoutChildren()
     repaint();
 }
 
+void TutoFocusComponent::GroupBands()
+{
+    // The widest stroke's half, and a pixel of antialiasing either side.
+    const int reach = static_cast<int>(std::ceil(kBandWidth)) + 2;
+    mBands.clear();
+    for (const GLDrawing::Polyline& line : mOutline)
+    {
+        if (line.empty())
+            continue;
+        Band band;
+        band.mPath.startNewSubPath(line.front());
+        for (std::size_t i = 1; i < line.size(); ++i)
+            band.mPath.lineTo(line[i]);
+        band.mPath.closeSubPath();
+        band.mArea = band.mPath.getBounds().getSmallestIntegerContainer().expanded(reach);
+        // Bands that meet are stroked as one path, so that where they overlap they blend once.
+        for (bool merged = true; merged;)
+        {
+            merged = false;
+            for (auto other = mBands.begin(); other != mBands.end(); ++other)
+                if (other->mArea.intersects(band.mArea))
+                {
+                    band.mPath.addPath(other->mPath);
+                    band.mArea = band.mArea.getUnion(other->mArea);
+                    mBands.erase(other);
+                    merged = true;
+                    break;
+                }
+        }
+        mBands.push_back(std::move(band));
+    }
+    for (auto band = mBands.begin(); band != mBands.end();)
+    {
+        band->mArea = band->mArea.getIntersection(getLocalBounds());
+        band = band->mArea.isEmpty() ? mBands.erase(band) : band + 1;
+    }
+}
+
+void TutoFocusComponent::PaintBand(juce::Graphics& g, const juce::Path& path) const
+{
+    VLookAndFeel::GetInstance()->DrawGlow(g, path, 2.0f * kBandWidth, mFocusColour);
+    g.setColour(mFocusColour.withAlpha(static_cast<juce::uint8>(26)));
+    g.strokePath(path, juce::PathStrokeType(2.0f * kBandWidth));
+    g.setColour(mFocusColour);
+    g.strokePath(path, juce::PathStrokeType(3.0f));
+}
+
 void TutoFocusComponent::PaintBackground(juce::Graphics& g)
 {
     if (mMaskDirty)
         ComputeMask();
     g.setColour(juce::Colour(kMaskColour));
     g.fillRectList(mMask);
-    if (mOutline.empty())
-        return;
-    juce::Path outline;
-    for (const GLDrawing::Polyline& line : mOutline)
+
+    // The band lies on the dark side only: the lit widgets stay as they are. Painted directly, each
+    // band is clipped to the dark area around it alone, as the renderer cuts what the clip leaves
+    // out from every row a stroke spans. A plain software frame lays down the band's picture,
+    // painted once: six strokes per lit area, on every frame, cost more than the veil itself.
+    if (mBandColour != mFocusColour)
     {
-        if (line.empty())
-            continue;
-        outline.startNewSubPath(line.front());
-        for (std::size_t i = 1; i < line.size(); ++i)
-            outline.lineTo(line[i]);
-        outline.closeSubPath();
+        for (Band& band : mBands)
+            band.mPicture = {};
+        mBandColour = mFocusColour;
     }
-    // The band lies on the dark side only: the lit widgets stay as they are.
-    juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(mMask);
-    VLookAndFeel::GetInstance()->DrawGlow(g, outline, 2.0f * kBandWidth, mFocusColour);
-    g.setColour(mFocusColour.withAlpha(static_cast<juce::uint8>(26)));
-    g.strokePath(outline, juce::PathStrokeType(2.0f * kBandWidth));
-    g.setColour(mFocusColour);
-    g.strokePath(outline, juce::PathStrokeType(3.0f));
+    const bool pictures = CachedPicture::ServesPictures(g, *this);
+    for (Band& band : mBands)
+    {
+        if (!g.clipRegionIntersects(band.mArea))
+            continue;
+        if (pictures && band.mPicture.isValid())
+        {
+            const juce::Graphics::ScopedSaveState state(g);
+            g.setOpacity(1.0f);
+            g.drawImageAt(band.mPicture, band.mArea.getX(), band.mArea.getY());
+            continue;
+        }
+        if (!pictures)
+        {
+            juce::RectangleList<int> dark = mMask;
+            if (!dark.clipTo(band.mArea))
+                continue;
+            const juce::Graphics::ScopedSaveState state(g);
+            g.reduceClipRegion(dark);
+            PaintBand(g, band.mPath);
+            continue;
+        }
+        band.mPicture = juce::Image(juce::Image::ARGB, band.mArea.getWidth(), band.mArea.getHeight(), true,
+                                    juce::SoftwareImageType());
+        {
+            juce::Graphics picture(band.mPicture);
+            picture.setOrigin(-band.mArea.getPosition());
+            PaintBand(picture, band.mPath);
+        }
+        // Cleared where lit, the picture leaves those pixels as they are: the clip above, without
+        // its cost.
+        for (const juce::Rectangle<int>& lit : mHighlight)
+            if (const auto inside = lit.getIntersection(band.mArea); !inside.isEmpty())
+                band.mPicture.clear(inside - band.mArea.getPosition());
+        const juce::Graphics::ScopedSaveState state(g);
+        g.setOpacity(1.0f);
+        g.drawImageAt(band.mPicture, band.mArea.getX(), band.mArea.getY());
+    }
 }
 
 void TutoFocusComponent::visibilityChanged()

@@ -92,6 +92,19 @@ public:
 private:
     // UpdateMask without the repaint, as the paint itself runs it.
     void ComputeMask();
+    // Groups the outline into bands whose painted areas do not meet.
+    void GroupBands();
+    // The glow, the faint band and the line along path, on the dark side of g's clip.
+    void PaintBand(juce::Graphics& g, const juce::Path& path) const;
+
+    // Outlines stroked together, the area their band may reach, and the band painted there (kept
+    // until the lit areas or the focus colour change).
+    struct Band
+    {
+        juce::Path mPath;
+        juce::Rectangle<int> mArea;
+        juce::Image mPicture;
+    };
 
     DeclarativeUI::UIBuilder* mBuilder; // not owned
     std::vector<DeclarativeUI::SmartComponent*> mFocus;          // not owned
@@ -100,6 +113,8 @@ private:
     juce::RectangleList<int> mHighlight;
     juce::RectangleList<int> mMask;
     std::vector<GLDrawing::Polyline> mOutline;
+    std::vector<Band> mBands;
+    juce::Colour mBandColour{kDefaultFocusColour}; // the colour the band pictures were painted in
     float mZoneScale = 1.0f;
     bool mMaskDirty = false;
     juce::Colour mFocusColour{kDefaultFocusColour};
