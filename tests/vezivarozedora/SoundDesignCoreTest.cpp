@@ -470,6 +470,32 @@ TEST(SoundDesignFix, OnARealPresetsFolder)
     EXPECT_FALSE(fs::exists(rig.File("Factory", "Pad", "Pad Two")));
 }
 
+// The renamed preset's old name is also its pack's, earlier in the path: only that file moves.
+TEST(SoundDesignFix, ARenameInAPackOfTheSameNameMovesThatFileOnly)
+{
+    CoreRig rig;
+    rig.files.Preset("User", "pad", "pad", "A warm pad.");
+    rig.files.Preset("User", "pad", "pad two", "A warm pad.");
+    rig.Open();
+    ASSERT_TRUE(rig.Validate("pad"));
+    std::map<std::string, std::string> expected = rig.files.Files();
+    const std::string old = rig.File("User", "pad", "pad");
+    ASSERT_EQ(expected.erase(old), 1u);
+
+    ASSERT_TRUE(rig.Fix(ResultKinds::kNameWordCapital, "pad"));
+    std::map<std::string, std::string> after = rig.files.Files();
+    const std::string moved = rig.File("User", "pad", "Pad");
+    ASSERT_EQ(after.count(moved), 1u) << "not saved under its pack";
+    PresetData record;
+    ASSERT_TRUE(PresetData::ReadPresetFile(moved, record, PresetData::kNormalize));
+    EXPECT_EQ(record.mId.mName, "Pad");
+    EXPECT_EQ(record.mId.mPack, "pad");
+    after.erase(moved);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(rig.files.Query("SELECT name FROM Preset_Id ORDER BY name"),
+              (std::vector<std::string>{"Pad", "pad two"}));
+}
+
 TEST(SoundDesignFix, AFolderThatRefusesTheSaveKeepsTheOriginal)
 {
     CoreRig rig;
