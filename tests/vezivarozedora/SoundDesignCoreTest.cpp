@@ -1,4 +1,5 @@
 #include "vezivarozedora/src/MessageThread.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/InstrumentVariations.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/sounddesign/ResultKinds.h"
@@ -38,6 +39,13 @@ class CoreManager : public SolvaneTest::PrefsManager
 public:
     bool mOption = false;
     bool GetSoundDesignOption() override { return mOption; }
+    // Each preset handed to the sample check, by name and index; each is given a finding.
+    std::vector<std::pair<std::string, int32_t>> mSampleChecks;
+    void CheckPresetSamples(PresetValidator& errors, const PresetData& record, int32_t index) override
+    {
+        mSampleChecks.emplace_back(record.mId.mName, index);
+        errors.AddResult(ResultKinds::kMissingSample, "Missing sample file", record, index);
+    }
 };
 
 // Calls a hook before each lookup of a preset's file (made by a validation run under the
@@ -85,16 +93,16 @@ struct CoreRig
         });
     }
 
-    void Open()
+    void Open(int32_t instrument = 6)
     {
-        OnMessageThread([this] {
+        OnMessageThread([this, instrument] {
             manager.SetRelativeFolder(files.root);
             auto owned = std::make_unique<HookedBrowser>(files.db, std::vector<std::string>{"Solvane"}, &manager);
             owned->SetResourcesFolder(files.root + "/resources");
             browser = owned.get();
             manager.SetBrowserController(std::move(owned));
             browser->InitFilterControllers(false);
-            core = std::make_unique<SoundDesigner>(&manager, 6);
+            core = std::make_unique<SoundDesigner>(&manager, instrument);
             core->AddObserver(&recorder);
         });
     }
@@ -400,6 +408,28 @@ TEST(SoundDesignTasks, ValidationFinishesOrIsCancelledAfterKPresets)
     rig.OnMessageThread([&] { loaded = core.LoadPack(""); });
     EXPECT_FALSE(loaded);
     EXPECT_EQ(core.GetStatus(), (std::pair<std::string, int32_t>{"No Preset in bank ", Failure}));
+}
+
+// The host product's core sees every instrument's presets: those of an instrument that plays
+// samples go through the preset manager's sample check, with their index in the run.
+TEST(SoundDesignTasks, ValidationHandsSamplePresetsToTheManagersSampleCheck)
+{
+    CoreRig rig;
+    rig.files.Preset("User", "Keys", "Pad", "A warm pad.");
+    const std::string keys = rig.files.Preset("User", "Keys", "Stage", "Stage keys.");
+    PresetData record;
+    ASSERT_TRUE(PresetData::ReadPresetFile(keys, record, 0));
+    record.mId.mInstrumentId = 22;
+    ASSERT_TRUE(PresetData::WritePresetFile(keys, record));
+    rig.Open(static_cast<int32_t>(Preset::InstrumentTable::kLibraryInstrumentId));
+    ASSERT_TRUE(rig.Validate("Keys"));
+
+    ASSERT_EQ(rig.manager.mSampleChecks.size(), 1u);
+    EXPECT_EQ(rig.manager.mSampleChecks.front().first, "Stage");
+    const std::optional<ValidationResult> missing = rig.Find(ResultKinds::kMissingSample, "Stage");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->index, rig.manager.mSampleChecks.front().second);
+    EXPECT_FALSE(rig.Find(ResultKinds::kMissingSample, "Pad"));
 }
 
 TEST(SoundDesignTasks, LoadPackWithoutBrowserFailsWithItsError)
