@@ -1,4 +1,4 @@
-# cmake -DTOOL=<sd-tool> -DFIXTURES=<tests/fixtures/preset> -DRESOURCES=<build resources> -DWORK=<dir> -P RunSdTool.cmake
+# cmake -DTOOL=<sd-tool> -DFIXTURES=<tests/fixtures/preset> -DSAMPLE_FIXTURE=<preset file> -DRESOURCES=<build resources> -DWORK=<dir> -P RunSdTool.cmake
 function(expect_in text what)
   string(FIND "${text}" "${what}" at)
   if(at EQUAL -1)
@@ -68,4 +68,29 @@ expect_in("${out}" "truncated: 1 errors, 0 warnings\n  error 33 [Invalid Preset 
 execute_process(COMMAND "${TOOL}" validate RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
 if(NOT rc EQUAL 2)
   message(FATAL_ERROR "no file: exit ${rc}, expected 2")
+endif()
+
+# A preset of an instrument that plays samples: its sample files are looked up in the samples
+# folder under the data folder, with the sample parameters its actions file names.
+set(data "${WORK}/data")
+set(actions "${WORK}/sample-resources")
+file(REMOVE_RECURSE "${data}" "${actions}")
+file(WRITE "${data}/Velmora/Samples/Quenor/Keys/c3.wav" "RIFF c3")
+file(WRITE "${actions}/Quenor_actions.xml" "<rootnode><samplesmanager>
+  <indexer param=\"Indexer\" extension=\".wav\"/>
+  <sample param=\"Layer1\" processor_param=\"L1\"/><sample param=\"Layer2\" processor_param=\"L2\"/>
+</samplesmanager></rootnode>\n")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "XDG_DATA_HOME=${data}"
+                        "${TOOL}" validate --no-spell --resources "${actions}" "${SAMPLE_FIXTURE}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 1)
+  message(FATAL_ERROR "preset with a missing sample: exit ${rc}, expected 1\n${out}\n${err}")
+endif()
+expect_clean("${err}")
+set(missing "  error 22 [The sample used by the preset cannot be found on the filesystem] Missing sample file ")
+expect_in("${out}" "${missing}${data}/Velmora/Samples/Quenor/Keys/missing.wav\n")
+# Only the missing one: the file that is there is no finding.
+string(FIND "${out}" "Keys/c3.wav" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "a sample that exists was reported:\n${out}")
 endif()

@@ -1,4 +1,5 @@
 #include "vezivarozedora/src/MessageThread.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/InstrumentVariations.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/sounddesign/ResultKinds.h"
@@ -38,6 +39,13 @@ class CoreManager : public SolvaneTest::PrefsManager
 public:
     bool mOption = false;
     bool GetSoundDesignOption() override { return mOption; }
+    // Each preset handed to the sample check, by name and index; each is given a finding.
+    std::vector<std::pair<std::string, int32_t>> mSampleChecks;
+    void CheckPresetSamples(PresetValidator& errors, const PresetData& record, int32_t index) override
+    {
+        mSampleChecks.emplace_back(record.mId.mName, index);
+        errors.AddResult(ResultKinds::kMissingSample, "Missing sample file", record, index);
+    }
 };
 
 // Calls a hook before each lookup of a preset's file (made by a validation run under the
@@ -85,16 +93,16 @@ struct CoreRig
         });
     }
 
-    void Open()
+    void Open(int32_t instrument = 6)
     {
-        OnMessageThread([this] {
+        OnMessageThread([this, instrument] {
             manager.SetRelativeFolder(files.root);
             auto owned = std::make_unique<HookedBrowser>(files.db, std::vector<std::string>{"Solvane"}, &manager);
             owned->SetResourcesFolder(files.root + "/resources");
             browser = owned.get();
             manager.SetBrowserController(std::move(owned));
             browser->InitFilterControllers(false);
-            core = std::make_unique<SoundDesigner>(&manager, 6);
+            core = std::make_unique<SoundDesigner>(&manager, instrument);
             core->AddObserver(&recorder);
         });
     }
@@ -402,6 +410,28 @@ TEST(SoundDesignTasks, ValidationFinishesOrIsCancelledAfterKPresets)
     EXPECT_EQ(core.GetStatus(), (std::pair<std::string, int32_t>{"No Preset in bank ", Failure}));
 }
 
+// The host product's core sees every instrument's presets: those of an instrument that plays
+// samples go through the preset manager's sample check, with their index in the run.
+TEST(SoundDesignTasks, ValidationHandsSamplePresetsToTheManagersSampleCheck)
+{
+    CoreRig rig;
+    rig.files.Preset("User", "Keys", "Pad", "A warm pad.");
+    const std::string keys = rig.files.Preset("User", "Keys", "Stage", "Stage keys.");
+    PresetData record;
+    ASSERT_TRUE(PresetData::ReadPresetFile(keys, record, 0));
+    record.mId.mInstrumentId = 22;
+    ASSERT_TRUE(PresetData::WritePresetFile(keys, record));
+    rig.Open(static_cast<int32_t>(Preset::InstrumentTable::kLibraryInstrumentId));
+    ASSERT_TRUE(rig.Validate("Keys"));
+
+    ASSERT_EQ(rig.manager.mSampleChecks.size(), 1u);
+    EXPECT_EQ(rig.manager.mSampleChecks.front().first, "Stage");
+    const std::optional<ValidationResult> missing = rig.Find(ResultKinds::kMissingSample, "Stage");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->index, rig.manager.mSampleChecks.front().second);
+    EXPECT_FALSE(rig.Find(ResultKinds::kMissingSample, "Pad"));
+}
+
 TEST(SoundDesignTasks, LoadPackWithoutBrowserFailsWithItsError)
 {
     MessageThread::Ref thread;
@@ -468,6 +498,32 @@ TEST(SoundDesignFix, OnARealPresetsFolder)
     EXPECT_FALSE(user.mId.mIsFactory);
     EXPECT_FALSE(user.mId.mIsFavorite);
     EXPECT_FALSE(fs::exists(rig.File("Factory", "Pad", "Pad Two")));
+}
+
+// The renamed preset's old name is also its pack's, earlier in the path: only that file moves.
+TEST(SoundDesignFix, ARenameInAPackOfTheSameNameMovesThatFileOnly)
+{
+    CoreRig rig;
+    rig.files.Preset("User", "pad", "pad", "A warm pad.");
+    rig.files.Preset("User", "pad", "pad two", "A warm pad.");
+    rig.Open();
+    ASSERT_TRUE(rig.Validate("pad"));
+    std::map<std::string, std::string> expected = rig.files.Files();
+    const std::string old = rig.File("User", "pad", "pad");
+    ASSERT_EQ(expected.erase(old), 1u);
+
+    ASSERT_TRUE(rig.Fix(ResultKinds::kNameWordCapital, "pad"));
+    std::map<std::string, std::string> after = rig.files.Files();
+    const std::string moved = rig.File("User", "pad", "Pad");
+    ASSERT_EQ(after.count(moved), 1u) << "not saved under its pack";
+    PresetData record;
+    ASSERT_TRUE(PresetData::ReadPresetFile(moved, record, PresetData::kNormalize));
+    EXPECT_EQ(record.mId.mName, "Pad");
+    EXPECT_EQ(record.mId.mPack, "pad");
+    after.erase(moved);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(rig.files.Query("SELECT name FROM Preset_Id ORDER BY name"),
+              (std::vector<std::string>{"Pad", "pad two"}));
 }
 
 TEST(SoundDesignFix, AFolderThatRefusesTheSaveKeepsTheOriginal)

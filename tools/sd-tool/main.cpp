@@ -1,8 +1,9 @@
 // sd-tool validate [--pack NAME] [--resources DIR] [--no-spell] FILE...
 // Validates preset files against the preset guideline and the rules of their instrument as the
-// sound design manager does and prints every finding: its list (error or warning), kind,
-// description and message, then the values the rules corrected (in memory only; files are not
-// written). Exit code 0 when no file has a finding, 1 when one has, 2 for a usage error.
+// sound design manager does (the sample files of instruments that play samples looked up in the
+// samples folder, as the plug-in finds it) and prints every finding: its list (error or warning),
+// kind, description and message, then the values the rules corrected (in memory only; files are
+// not written). Exit code 0 when no file has a finding, 1 when one has, 2 for a usage error.
 //
 // sd-tool validate --pack NAME --presets DIR [--resources DIR]
 // Runs the sound design window's validation of a pack headless: a browser controller over the
@@ -17,6 +18,7 @@
 #include "vezivarozedora/src/sounddesign/PresetFileValidator.h"
 #include "vezivarozedora/src/sounddesign/ResultKinds.h"
 #include "vezivarozedora/src/sounddesign/SoundDesigner.h"
+#include "wrapperlib/src/Preset/PresetSampleChecker.h"
 
 #include <juce_events/juce_events.h>
 
@@ -94,9 +96,18 @@ std::size_t Print(const char* list, const PresetValidator& validator)
     return validator.Count();
 }
 
-// The preset manager of a tool: no plug-in, the presets folder given.
+// The preset manager of a tool: no plug-in, the presets folder given; the sample check needs
+// none.
 class ToolPresetManager : public Preset::IPresetManager
 {
+public:
+    void CheckPresetSamples(PresetValidator& errors, const PresetData& record, int32_t index) override
+    {
+        mSamples.Check(errors, record, index);
+    }
+
+private:
+    Velmora::WrapperLib::PresetSampleChecker mSamples;
 };
 
 int ValidatePackHeadless(const std::string& pack, const std::string& presets)
@@ -181,8 +192,12 @@ int main(int argc, char** argv)
     if (AcceptedNames::Instance().CountSoundDesigners() == 0)
         std::cerr << "sd-tool: no accepted names list below " << resources << "\n";
 
-    PresetFileValidator validator(PresetBrowser::PresetTypes::InstrumentTypes(),
-                                  PresetBrowser::PresetTypes::InstrumentCharacteristicTypes(), checker.get());
+    Velmora::WrapperLib::PresetSampleChecker samples;
+    PresetFileValidator validator(
+        PresetBrowser::PresetTypes::InstrumentTypes(), PresetBrowser::PresetTypes::InstrumentCharacteristicTypes(),
+        checker.get(), [&samples](PresetValidator& errors, const PresetData& record, int32_t index) {
+            samples.Check(errors, record, index);
+        });
     std::size_t total = 0;
     for (std::size_t i = 0; i < files.size(); ++i)
     {

@@ -102,7 +102,9 @@ const std::array<std::string_view, PresetDatabaseSchema::kIndexCount>& PresetDat
 {
     // Not on instrument_key: nearly every row has this instrument's, and a scan beats the index.
     static constexpr std::array<std::string_view, kIndexCount> kIndexes{{
-        "CREATE INDEX IF NOT EXISTS idx_Preset_Id_pack ON Preset_Id (pack)",
+        // A preset is looked up by pack and name (its file's path, for each preset of a
+        // validated pack): without the name a lookup walks the whole pack.
+        "CREATE INDEX IF NOT EXISTS idx_Preset_Id_pack_name ON Preset_Id (pack, name)",
         "CREATE INDEX IF NOT EXISTS idx_Preset_Id_type_v2 ON Preset_Id (type_v2)",
         "CREATE INDEX IF NOT EXISTS idx_Preset_Id_subtype_v2 ON Preset_Id (subtype_v2)",
         // The sub-types' list finds the first preset of each (sub-type, type) pair on it.

@@ -3,6 +3,7 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "wrapperlib/src/Preset/PresetParamWrapper.h"
+#include "wrapperlib/src/Preset/PresetSampleChecker.h"
 #include "wrapperlib/src/Preset/PresetUndoTarget.h"
 #include "wrapperlib/src/actions/SampleExportInfo.h"
 
@@ -87,7 +88,10 @@ public:
     // instrument's samples folder becomes a finding of kind 22 in errors. Only instruments that
     // play samples are checked.
     void CheckPresetSamples(VeziVarozedOra::SoundDesignManager::PresetValidator& errors,
-                            const VeziVarozedOra::PresetData& record, int32_t index) override;
+                            const VeziVarozedOra::PresetData& record, int32_t index) override
+    {
+        mSampleChecker.Check(errors, record, index);
+    }
 
     // Counted per category and action: a long session of edits keeps one number each.
     void ReportEdit(const std::string& category, const std::string& action, int32_t count) override
@@ -219,8 +223,7 @@ private:
     bool mValidatorModeFlag = false;
     std::vector<UsageRecord> mUsageRecords;
     std::map<std::pair<std::string, std::string>, int64_t> mEditCounts;
-    // Per instrument id, read on first use.
-    std::unordered_map<uint32_t, SampleExportInfo> mSampleConfigs;
+    PresetSampleChecker mSampleChecker;
     StoredValueGetter mGetStoredValue;
     StoredValueSetter mSetStoredValue;
 };

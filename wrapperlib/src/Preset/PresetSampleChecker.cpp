@@ -1,5 +1,4 @@
-// The sound design tool's check of the sample files presets use.
-#include "wrapperlib/src/Preset/PresetManager.h"
+#include "wrapperlib/src/Preset/PresetSampleChecker.h"
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
@@ -23,8 +22,8 @@ namespace
 constexpr std::array<uint32_t, 10> kSampleInstruments = {15, 22, 26, 35, 52, 53, 60, 67, 69, 71};
 }
 
-void PresetManager::CheckPresetSamples(VeziVarozedOra::SoundDesignManager::PresetValidator& errors,
-                                       const VeziVarozedOra::PresetData& record, int32_t index)
+void PresetSampleChecker::Check(VeziVarozedOra::SoundDesignManager::PresetValidator& errors,
+                                const VeziVarozedOra::PresetData& record, int32_t index)
 {
     const uint32_t id = record.mId.mInstrumentId;
     if (std::find(kSampleInstruments.begin(), kSampleInstruments.end(), id) == kSampleInstruments.end())
