@@ -583,7 +583,7 @@ TEST(TimedLayouts, EachItemAddedIsLoggedWithTheNewTotalUnderTheCallersName)
           animator + "update width of layout 100 by adding component b\n",
           animator + "update width of layout 150 by adding component c\n"}},
         {"component animator, vertical, a hidden item adds nothing",
-         animate(Box("a", 0, 10, 40, 20) + Box("b", 0, 40, 40, 30, " hide=\"1\"") + Box("c", 0, 80, 40, 25), ""),
+         animate(Box("a", 0, 10, 40, 20) + Box("b", 0, 40, 40, 30, " hide=\"1\"") + Box("c", 0, 80, 40, 25), " fixed-height=\"1\""),
          {animator + "update height of layout 20 by adding component a\n",
           animator + "update height of layout 45 by adding component c\n"}},
     };

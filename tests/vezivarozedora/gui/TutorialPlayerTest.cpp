@@ -148,7 +148,7 @@ std::string Popup(const std::string& p)
                        "<label title=\"" + p + " Message\" x=\"10\" y=\"35\" w=\"280\" h=\"40\" text-multiline=\"1\"/>";
     for (int i = 1; i <= 3; ++i)
         text += "<button title=\"" + p + " Buttons " + std::to_string(i) + "\" x=\"" + std::to_string(300 - 90 * i) +
-                "\" y=\"115\" w=\"80\" h=\"25\" monostable=\"1\"/>";
+                "\" y=\"115\" w=\"80\" h=\"25\" monostable=\"1\" bg-color=\"FF4A5A8A\"/>";
     return text + "</message-popup>";
 }
 
