@@ -160,6 +160,19 @@ TEST_F(TutorialSignals, InternalSignalIsMadeOnceAndNeverLeftConnected)
     EXPECT_FALSE(mTutorial.CreateSignal("__Internal_PreActionfloat"));
     EXPECT_FALSE(mTutorial.CreateSignal("__Internal_PreAction"));
 
+    // A name made before is not made again: the registry keeps its first signal, which must
+    // stay the one alive and the one a send then uses.
+    EXPECT_TRUE(mTutorial.CreateSignal("__Internal_PreActionint"));
+    SignalSlotRecord registered;
+    ASSERT_TRUE(mTutorial.GetSignal("__Internal_PreActionint", registered));
+    EXPECT_FALSE(mTutorial.CreateSignal("__Internal_PreActionint"));
+    SignalSlotRecord kept;
+    ASSERT_TRUE(mTutorial.GetSignal("__Internal_PreActionint", kept));
+    EXPECT_EQ(boost::any_cast<SignalOf<e_void_int>*>(kept.mHandle), boost::any_cast<SignalOf<e_void_int>*>(registered.mHandle));
+    EXPECT_TRUE(Send("Int", "4"));
+    EXPECT_EQ(mWidget.mCalls.back(), "int 4");
+    EXPECT_EQ(mLog.Count("internal", CLog::kWarning, "[RegisterSignal] signal is registered for the second time"), 0);
+
     // A slot that throws is reported, and its connection still goes.
     EXPECT_FALSE(Send("Throws", "1"));
     EXPECT_EQ(mLog.Count("gui", CLog::kError, "Tutorials - [SendPreSignal] Slot destination doesn't exist slot failed"), 1);

@@ -97,6 +97,20 @@ TEST(TabbedGroup, HideAndShowPageOutsideThePagesAreLoggedAndChangeNothing)
     EXPECT_EQ(doc.Shown(), "p0 p1 p2 off shared");
     doc.Slot("ResetActive");
     EXPECT_EQ(doc.Shown(), "p0 off shared");
+
+    // A group driven by one toggle has one page: its "HidePage_1" names no page, so it is
+    // logged as any index outside and hides nothing.
+    TabbedGroupDocument single;
+    ASSERT_TRUE(single.Build("<tabbed_group title=\"tg\"><controller control=\"b0\" component=\"p0\" "
+                             "component_off=\"off\"/></tabbed_group>",
+                             1))
+        << single.mWidgets.mBuilder.GetErrorText();
+    single.Slot("SetActivePage_1");
+    ASSERT_EQ(single.Shown(), "p0 shared");
+    single.Slot("HidePage_1");
+    EXPECT_EQ(log.Count("gui", CLog::kError, "Inavlid index for TabbedGroup::HidePage \n[LOG] ## inIdx = 1\n[LOG] ## mName = tg\n"), 1);
+    EXPECT_EQ(single.Shown(), "p0 shared");
+    EXPECT_TRUE(single.Component("b0")->isVisible());
 }
 
 namespace

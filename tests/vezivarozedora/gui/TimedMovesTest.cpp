@@ -6,6 +6,7 @@
 #include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
 #include "DialogTestSupport.h"
+#include "common/LogCapture.h"
 #include "vezivarozedora/src/actions/AnimatedLayout.h"
 #include "vezivarozedora/src/actions/ComponentAnimator.h"
 #include "vezivarozedora/src/actions/FakeSlider.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -492,6 +494,107 @@ TEST(AnimatedLayout, AMoveAfterTheDeletionOfItsItemTouchesNothing)
     d.Tick(100);
     Fire<e_void_void>(*d.mLayout, "resizelayout");
     EXPECT_TRUE(d.mLayout->GetItems().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The timed layouts' log of each item they add
+
+namespace
+{
+// The messages of the "gui" error lines since `from` that report a layout's growth, with the
+// source position's line number left out: "File.cpp [ function ] text".
+std::vector<std::string> GrowthMessages(SolvaneTest::LogCapture& log, std::size_t from)
+{
+    std::vector<std::string> messages;
+    const std::vector<std::string> lines = log.Lines();
+    for (std::size_t i = from; i < lines.size(); ++i)
+    {
+        // "[LOG] ms | thread | channel | level | message"
+        std::size_t at = 0;
+        std::vector<std::string> fields;
+        for (int field = 0; field < 4; ++field)
+        {
+            const std::size_t next = lines[i].find(" | ", at);
+            if (next == std::string::npos)
+                break;
+            fields.push_back(lines[i].substr(at, next - at));
+            at = next + 3;
+        }
+        if (fields.size() != 4 || fields[2].find("gui ") != 0 || fields[3].find("error ") != 0)
+            continue;
+        std::string message = lines[i].substr(at);
+        if (message.find(" of layout ") == std::string::npos)
+            continue;
+        const std::size_t colon = message.find(':');
+        const std::size_t bracket = message.find(" [ ");
+        if (colon != std::string::npos && bracket != std::string::npos && colon < bracket)
+            message.erase(colon, bracket - colon);
+        messages.push_back(message);
+    }
+    return messages;
+}
+}
+
+TEST(TimedLayouts, EachItemAddedIsLoggedWithTheNewTotalUnderTheCallersName)
+{
+    struct Case
+    {
+        const char* mWhat;
+        std::function<bool(SolvaneTest::LogCapture&, std::size_t&)> mRun; // false when the build fails
+        std::vector<std::string> mMessages;
+    };
+    const std::string animated = "AnimatedLayout.cpp [ Velmora::VeziVarozedOra::AnimatedLayout::ResizeLayout ] ";
+    const std::string animator = "ComponentAnimator.cpp [ Velmora::VeziVarozedOra::ComponentAnimator::AnimateLayout ] ";
+    const auto layout = [](const std::string& attributes) {
+        return [attributes](SolvaneTest::LogCapture& log, std::size_t& from) {
+            AnimatedDocument d;
+            if (!d.Build("", "", attributes))
+                return false;
+            from = log.Lines().size();
+            Fire<e_void_void>(*d.mLayout, "resizelayout");
+            return true;
+        };
+    };
+    const auto animate = [](const std::string& items, const std::string& attributes) {
+        return [items, attributes](SolvaneTest::LogCapture& log, std::size_t& from) {
+            AnimatorDocument d;
+            if (!d.Build(items, "<component-animator title=\"anim\" component=\"L\"" + attributes +
+                                    "><smartcomponent title=\"a\"/><smartcomponent title=\"b\"/>"
+                                    "<smartcomponent title=\"c\"/></component-animator>"))
+                return false;
+            from = log.Lines().size();
+            Fire<e_void_void>(*d.mAnimator, "animate");
+            return true;
+        };
+    };
+    const Case cases[] = {
+        {"animated layout, vertical", layout(""),
+         {animated + "update height of layout 100 by adding component i0\n",
+          animated + "update height of layout 200 by adding component i1\n",
+          animated + "update height of layout 300 by adding component i2\n"}},
+        {"animated layout, horizontal", layout(" horizontal=\"1\""),
+         {animated + "update width of layout 200 by adding component i0\n",
+          animated + "update width of layout 400 by adding component i1\n",
+          animated + "update width of layout 600 by adding component i2\n"}},
+        {"component animator, horizontal",
+         animate(Box("a", 100, 0, 40, 20) + Box("b", 150, 0, 60, 20) + Box("c", 220, 0, 50, 20),
+                 " horizontal=\"1\" fixed-width=\"1\""),
+         {animator + "update width of layout 40 by adding component a\n",
+          animator + "update width of layout 100 by adding component b\n",
+          animator + "update width of layout 150 by adding component c\n"}},
+        {"component animator, vertical, a hidden item adds nothing",
+         animate(Box("a", 0, 10, 40, 20) + Box("b", 0, 40, 40, 30, " hide=\"1\"") + Box("c", 0, 80, 40, 25), " fixed-height=\"1\""),
+         {animator + "update height of layout 20 by adding component a\n",
+          animator + "update height of layout 45 by adding component c\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        SolvaneTest::LogCapture log{"LogInRelease 1\ngui error\n"};
+        std::size_t from = 0;
+        ASSERT_TRUE(c.mRun(log, from));
+        EXPECT_EQ(GrowthMessages(log, from), c.mMessages);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "vezivarozedora/src/Tutorials/TutorialAction.h"
 
 #include "BuilderErrorText.h"
+#include "ButtonWidgetTestSupport.h"
 #include "FakeUndoSystem.h"
 #include "ParamControllerFakes.h"
 #include "common/FileBytes.h"
@@ -20,6 +21,7 @@
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalSlotRecord.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/Tutorials/TutoFocusComponent.h"
 #include "vezivarozedora/src/Tutorials/TutoListComponent.h"
@@ -96,6 +98,28 @@ public:
     std::vector<std::string> mCalls;
 };
 
+// The preset toolbar's class without its strip of buttons: only its signals matter here.
+class BareToolbar : public PresetBrowser::BrowserToolbarPreset
+{
+public:
+    BareToolbar(const std::string& name, Preset::IPresetManager* presets, int slot)
+        : BrowserToolbarPreset(name, presets, "", slot)
+    {
+    }
+    void UpdateAfterChildrenLoading() override { SmartComponent::UpdateAfterChildrenLoading(); }
+    void InitAfterAllGUILoaded() override { SmartComponent::InitAfterAllGUILoaded(); }
+};
+
+// Any widget offering a signal of the toolbar's name.
+class TourSignalWidget : public SmartComponent
+{
+public:
+    explicit TourSignalWidget(const std::string& name) : SmartComponent(name) { RegisterSignal("TutoClicked", &mTutoClicked); }
+
+private:
+    SignalOf<e_void_void> mTutoClicked;
+};
+
 class TutoBuilder : public SolvaneTest::FakeBuilder
 {
 public:
@@ -107,6 +131,13 @@ protected:
         const std::string kind = element->name();
         if (kind == "test-slots")
             return std::make_unique<SlotWidget>(name);
+        if (kind == "test-toolbar")
+        {
+            const auto* slot = element->first_attribute("slot");
+            return std::make_unique<BareToolbar>(name, GetPresetManager(), slot != nullptr ? std::stoi(slot->value()) : 0);
+        }
+        if (kind == "test-tour-signal")
+            return std::make_unique<TourSignalWidget>(name);
         return nullptr;
     }
 };
@@ -118,15 +149,15 @@ std::string Popup(const std::string& p)
                        "<label title=\"" + p + " Message\" x=\"10\" y=\"35\" w=\"280\" h=\"40\" text-multiline=\"1\"/>";
     for (int i = 1; i <= 3; ++i)
         text += "<button title=\"" + p + " Buttons " + std::to_string(i) + "\" x=\"" + std::to_string(300 - 90 * i) +
-                "\" y=\"115\" w=\"80\" h=\"25\" monostable=\"1\"/>";
+                "\" y=\"115\" w=\"80\" h=\"25\" monostable=\"1\" bg-color=\"FF4A5A8A\"/>";
     return text + "</message-popup>";
 }
 
-// Every widget the player binds; "skip" leaves one out.
-std::string Widgets(const std::string& skip = "")
+// Every widget the player binds; "skip" leaves one out, "extra" comes first.
+std::string Widgets(const std::string& skip = "", const std::string& extra = "")
 {
     const auto unless = [&](const std::string& name, const std::string& text) { return name == skip ? "" : text; };
-    return "<toplevel title=\"Panel A\" x=\"0\" y=\"0\" w=\"100\" h=\"50\"/>"
+    return extra + "<toplevel title=\"Panel A\" x=\"0\" y=\"0\" w=\"100\" h=\"50\"/>"
            "<smartcomponent title=\"Knob A\" x=\"10\" y=\"60\" w=\"20\" h=\"20\"/>"
            "<smartcomponent title=\"Knob B\" x=\"50\" y=\"60\" w=\"20\" h=\"20\"/>"
            "<smartcomponent title=\"Moving\" x=\"0\" y=\"0\" w=\"40\" h=\"40\"/>"
@@ -164,6 +195,12 @@ const char* kAnimator =
 
 struct Player
 {
+    ~Player()
+    {
+        root.removeFromDesktop();
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
     Player()
     {
         builder.SetRootComponent(&root);
@@ -210,7 +247,7 @@ struct Player
     bool Build(const std::string& actionAttributes = "param=\"Host\"", const std::string& skip = "")
     {
         path = (temp / "Test_gui.xml").string();
-        SolvaneTest::WriteBytes(path, "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + Widgets(skip) +
+        SolvaneTest::WriteBytes(path, "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + Widgets(skip, extraWidgets) +
                                           "</components><actions><tuto_action title=\"Tutorial\" " + actionAttributes +
                                           "/>" + kAnimator + "</actions></rootnode>");
         return Bound(builder.BuildUI(path, "", false));
@@ -275,6 +312,39 @@ struct Player
         ASSERT_TRUE(action->GetSlot(slot, record)) << slot;
         boost::any_cast<SlotOf<e_void_void>>(record.mHandle)();
     }
+    // A press and release at the widget's centre, through the root's window.
+    void Click(juce::Component& target)
+    {
+        if (!root.isOnDesktop())
+        {
+            root.addToDesktop(0);
+            root.setVisible(true);
+        }
+        juce::ComponentPeer* peer = root.getPeer();
+        ASSERT_NE(peer, nullptr);
+        const juce::Point<float> at = root.getLocalPoint(&target, target.getLocalBounds().getCentre()).toFloat();
+        // JUCE checks the release against the server's pointer: it is moved there too.
+        if (display != nullptr)
+        {
+            const juce::Point<int> screen = root.localPointToGlobal(at).roundToInt();
+            XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, screen.x, screen.y);
+            XSync(display, False);
+        }
+        for (const int buttons : {0, static_cast<int>(juce::ModifierKeys::leftButtonModifier), 0})
+            peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(buttons),
+                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                   mouseTime += 50);
+    }
+    // Notes each emission of a widget's void signal as the widget's name.
+    void Record(const std::string& widget, const std::string& signal)
+    {
+        SignalSlotRecord record;
+        SmartComponent* source = Get<SmartComponent>(widget);
+        ASSERT_NE(source, nullptr) << widget;
+        ASSERT_TRUE(source->GetSignal(signal, record)) << widget;
+        connections.emplace_back(boost::any_cast<SignalOf<e_void_void>*>(record.mHandle)->connect(
+            [this, widget] { events.push_back(widget); }));
+    }
     // Points the host parameter at one of its names, as a host change would.
     void SetHost(int index)
     {
@@ -291,6 +361,9 @@ struct Player
     SmartComponent root{UIBuilder::kRootComponentName};
     RecordingBrowser* browser = nullptr;
     std::string path;
+    std::string extraWidgets;
+    juce::int64 mouseTime = juce::Time::currentTimeMillis();
+    Display* display = SolvaneTest::BuiltWidgets::OpenDisplay();
     TutorialAction* action = nullptr;
     TutoListComponent* list = nullptr;
     std::vector<std::string> events;
@@ -535,6 +608,44 @@ TEST(TutorialPlayer, ALaunchAsksFirstWhenThePresetIsModified)
     EXPECT_EQ(popup->GetButton(1)->GetText(), "Cancel");
 }
 
+TEST(TutorialPlayer, TheWarningsOkSwitchesTheLibraryOffClosesThenLoadsAndCancelChangesNothing)
+{
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
+    Player p;
+    p.extraWidgets = "<button title=\"Toolbar_Preset_Lib\" x=\"300\" y=\"0\" w=\"60\" h=\"20\"/>";
+    ASSERT_TRUE(p.Build()) << p.Error();
+    auto* library = p.Get<Button>("Toolbar_Preset_Lib");
+    ASSERT_NE(library, nullptr);
+    // The library's state at each of the player's signals tells when it was switched.
+    SignalSlotRecord launched;
+    ASSERT_TRUE(p.action->GetSignal("TutoLaunched", launched));
+    p.connections.emplace_back(boost::any_cast<SignalOf<e_void_int>*>(launched.mHandle)->connect(
+        [&](int) { p.events.push_back(library->GetToggleState() ? "library on" : "library off"); }));
+    p.action->LaunchTuto(0);
+    p.presets.SetCurrentPresetModified(true);
+    library->SetToggleState(true);
+    p.events.clear();
+    auto* popup = p.Get<MessagePopup>("MessagePopup");
+
+    p.action->LaunchTuto(3);
+    ASSERT_TRUE(popup->isVisible());
+    p.Click(*popup->GetButton(1));
+    EXPECT_FALSE(popup->isVisible()) << "Cancel closes";
+    EXPECT_TRUE(p.events.empty());
+    EXPECT_EQ(p.action->GetCurrentIndex(), 0) << "the running tutorial goes on";
+    EXPECT_TRUE(library->GetToggleState());
+    EXPECT_TRUE(p.presets.IsCurrentPresetModified());
+
+    p.action->LaunchTuto(3);
+    ASSERT_TRUE(popup->isVisible());
+    p.Click(*popup->GetButton(0));
+    EXPECT_FALSE(popup->isVisible()) << "Ok closes";
+    EXPECT_EQ(p.Take(p.events), (std::vector<std::string>{"TutoLaunched 0", "library off", "TutoClosedVoid",
+                                                          "TutoLaunched 1", "library off", "TutoLaunchedVoid"}));
+    EXPECT_EQ(p.action->GetCurrentIndex(), 3);
+    EXPECT_FALSE(library->GetToggleState());
+}
+
 TEST(TutorialPlayer, FirstStartOfferIsShownOnceAndNeverOverAHostState)
 {
     struct Case
@@ -574,6 +685,46 @@ TEST(TutorialPlayer, FirstStartOfferIsShownOnceAndNeverOverAHostState)
         EXPECT_EQ(popup->GetButton(1)->GetText(), "No");
         EXPECT_EQ(popup->getX(), (400 - popup->getWidth()) / 2);
         EXPECT_EQ(popup->getY(), (300 - popup->getHeight()) / 2);
+    }
+}
+
+TEST(TutorialPlayer, TheWelcomesYesStartsTheTourThroughThePresetToolbarOnly)
+{
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
+    const auto toolbar = [](const std::string& name, int slot) {
+        return "<test-toolbar title=\"" + name + "\" x=\"300\" y=\"0\" w=\"60\" h=\"20\" slot=\"" +
+               std::to_string(slot) + "\"/>";
+    };
+    const std::string plain = "<test-tour-signal title=\"ToolbarPreset\" x=\"300\" y=\"30\" w=\"60\" h=\"20\"/>";
+    struct Case
+    {
+        const char* mWhat;
+        std::string mWidgets;
+        std::vector<std::string> mRaised;
+    };
+    const Case cases[] = {
+        {"the toolbar of the tour's name", toolbar("ToolbarPreset", 0), {"ToolbarPreset"}},
+        {"the main view's toolbar, as the shipped editor names it", toolbar("Toolbar_Preset_Lib", 0),
+         {"Toolbar_Preset_Lib"}},
+        {"a plain widget of the tour's name is passed over", plain + toolbar("Toolbar_Preset_Lib", 0),
+         {"Toolbar_Preset_Lib"}},
+        {"a plain widget alone", plain, {}},
+        {"a slot's toolbar is not the main view's", toolbar("Toolbar_Slot", 1), {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        Player p;
+        p.extraWidgets = c.mWidgets;
+        ASSERT_TRUE(p.Build("param=\"Host\" launch-first-time=\"1\"")) << p.Error();
+        for (const char* name : {"ToolbarPreset", "Toolbar_Preset_Lib", "Toolbar_Slot"})
+            if (p.Get<SmartComponent>(name) != nullptr)
+                p.Record(name, "TutoClicked");
+        auto* popup = p.Get<MessagePopup>("First Start MessagePopup");
+        ASSERT_TRUE(popup->isVisible());
+        p.Click(*popup->GetButton(0));
+        EXPECT_FALSE(popup->isVisible()) << "Yes closes";
+        EXPECT_EQ(p.events, c.mRaised);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
@@ -56,6 +57,26 @@ constexpr std::string_view kExtension = ".xml";
 void LogError(const std::string& text)
 {
     CLog::GetInstance()->Log(kChannel, CLog::kError, text);
+}
+
+// "ToolbarPreset" when it is the preset toolbar, else the main view's first preset toolbar
+// (depth first): the shipped editor names its toolbar otherwise.
+PresetBrowser::BrowserToolbarPreset* TourToolbar(DeclarativeUI::UIBuilder* builder)
+{
+    if (builder == nullptr)
+        return nullptr;
+    if (auto* named = dynamic_cast<PresetBrowser::BrowserToolbarPreset*>(builder->GetComponent("ToolbarPreset")))
+        return named;
+    std::function<PresetBrowser::BrowserToolbarPreset*(juce::Component*)> find = [&](juce::Component* component) {
+        if (auto* toolbar = dynamic_cast<PresetBrowser::BrowserToolbarPreset*>(component);
+            toolbar != nullptr && toolbar->GetSlotIndex() == 0)
+            return toolbar;
+        for (juce::Component* child : component->getChildren())
+            if (auto* found = find(child))
+                return found;
+        return static_cast<PresetBrowser::BrowserToolbarPreset*>(nullptr);
+    };
+    return builder->GetRootComponent() != nullptr ? find(builder->GetRootComponent()) : nullptr;
 }
 
 // "hide" and "skip": the builder's integer reader, refused above the int range.
@@ -357,6 +378,9 @@ template <std::size_t K>
 bool TutorialAction::CreateSignalOfKind(const std::string& name)
 {
     auto& signal = std::get<K>(mPreSignals);
+    // Registered already: the registry would keep the first signal, so it must stay alive.
+    if (signal != nullptr)
+        return false;
     signal = std::make_unique<DeclarativeUI::SignalOf<static_cast<SignalType>(K)>>();
     RegisterSignal(name, signal.get());
     return true;
@@ -791,12 +815,12 @@ void TutorialAction::OfferFirstStart()
     popup->SetMessage(message);
     popup->FitToMessage(message);
     DeclarativeUI::UIBuilder* builder = mBuilder;
-    // The preset toolbar's "TutoClicked" starts the tour; any widget of that name offering the
-    // signal is asked, as the toolbar class is not part of this library yet.
+    // The preset toolbar's "TutoClicked" starts the tour; only that toolbar is asked, never
+    // another widget that happens to offer a signal of that name.
     popup->SetButton(0, "Yes", [builder] {
-        SmartComponent* toolbar = builder != nullptr ? builder->GetComponent("ToolbarPreset") : nullptr;
         DeclarativeUI::SignalSlotRecord record;
-        if (toolbar != nullptr && toolbar->GetSignal("TutoClicked", record) && record.mType == DeclarativeUI::e_void_void)
+        if (auto* toolbar = TourToolbar(builder);
+            toolbar != nullptr && toolbar->GetSignal("TutoClicked", record) && record.mType == DeclarativeUI::e_void_void)
             (*boost::any_cast<DeclarativeUI::SignalOf<DeclarativeUI::e_void_void>*>(record.mHandle))();
     }, true);
     popup->SetButton(1, "No", nullptr, true);

@@ -90,7 +90,8 @@ public:
     // when the destination or slot is unknown, the value does not fit the slot or a number is
     // bad. No connection is left behind, also when the slot throws.
     bool SendPreSignal(const TutoSignal& signal);
-    // Creates the internal signal "__Internal_PreAction" + kind word on first demand.
+    // Creates the internal signal "__Internal_PreAction" + kind word on first demand; false,
+    // making nothing, for a name outside the eleven or one already made.
     bool CreateSignal(const std::string& name);
     bool RegisterSignals(const std::string& name) override { return CreateSignal(name); }
     using DeclarativeUI::IViewControlled::RegisterSignals;

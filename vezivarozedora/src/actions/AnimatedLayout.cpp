@@ -83,7 +83,7 @@ void AnimatedLayout::Restart()
 void AnimatedLayout::ResizeLayout(SmartComponent*)
 {
     StackItems([this](SmartComponent* c, int x, int y, int w, int h) { SetItemBounds(c, x, y, w, h); },
-               "AnimatedLayout::ResizeLayout");
+               __FILE__, __LINE__, __PRETTY_FUNCTION__);
 }
 
 void AnimatedLayout::SetLayoutSize(int width, int height)

@@ -90,7 +90,7 @@ void ComponentAnimator::SetItemPositions(const std::string& name, int32_t durati
 void ComponentAnimator::AnimateLayout()
 {
     StackItems([this](SmartComponent* c, int x, int y, int w, int h) { MoveItem(c, x, y, w, h); },
-               "ComponentAnimator::AnimateLayout");
+               __FILE__, __LINE__, __PRETTY_FUNCTION__);
 }
 
 void ComponentAnimator::MoveItem(SmartComponent* component, int x, int y, int width, int height)

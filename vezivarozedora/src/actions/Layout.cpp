@@ -492,7 +492,7 @@ int32_t Layout::GetLayoutWidth()
 }
 
 void Layout::StackItems(const std::function<void(SmartComponent*, int, int, int, int)>& place,
-                        const char* caller)
+                        const char* file, int line, const char* function)
 {
     if (mLayoutComponent == nullptr)
         return;
@@ -532,8 +532,9 @@ void Layout::StackItems(const std::function<void(SmartComponent*, int, int, int,
         if (visible)
         {
             d += h ? comp->getWidth() : comp->getHeight();
-            CLog::GetInstance()->Log("gui", CLog::kError, h ? "update width of layout " : "update height of layout ", d,
-                                     " by adding component ", name, " (", caller, ")");
+            CLog::GetInstance()->LogWithSource("gui", CLog::kError, file, line, function,
+                                               h ? "update width of layout " : "update height of layout ", d,
+                                               " by adding component ", name);
         }
     }
 }

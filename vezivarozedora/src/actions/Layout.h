@@ -96,10 +96,10 @@ public:
 
 protected:
     // The timed layouts' restack: the items set at the start along the axis (toolbars kept), the
-    // layout sized, then each visible item handed to place() at its offset; caller names the
-    // action in the log.
+    // layout sized, then each visible item handed to place() at its offset. Each growth is
+    // logged with the caller's source position (file, line, function) as the line's source.
     void StackItems(const std::function<void(DeclarativeUI::SmartComponent*, int, int, int, int)>& place,
-                    const char* caller);
+                    const char* file, int line, const char* function);
     // The item index of the first item whose component has that name; -1 when none.
     int32_t FindItemIndex(const std::string& name) const;
     int MainSize(const juce::Component& c) const;
