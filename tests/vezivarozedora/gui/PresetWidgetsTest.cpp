@@ -280,6 +280,49 @@ TEST(PresetPopupMenu, TheBrowserResultsComeFirstAsWholePresets)
         EXPECT_EQ(menu.GetList()[i].mPart, -1);
 }
 
+// In the pack menu each bank's "Filter" holds the browser's results of that bank only, and
+// "All Packs" all of them: each result is offered twice at most, not once per bank.
+TEST(PresetPopupMenu, EachBanksFilterHoldsThatBanksResults)
+{
+    MenuRig rig;
+    rig.SetCurrent("Preset 00003");
+    rig.controller->RefreshResults(true, false);
+    const std::vector<PresetBrowser::PresetRow>& rows = rig.controller->GetModel().GetRows();
+    ASSERT_GT(rows.size(), 50u);
+    PresetPopupMenu menu(&rig.manager, PresetPopupMenu::kModeAll, true);
+    menu.ShowPopupMenu(PresetPopupMenu::kPackMenu, false);
+    ExpectNumbersAligned(menu);
+    std::size_t results = 0, inBanks = 0;
+    for (const PresetPopupEntry& entry : menu.GetList())
+        results += entry.mPart == -1 ? 1 : 0;
+    for (const PresetBrowser::PresetRow& row : rows)
+        inBanks += menu.GetMenu().FindSubMenu(row.mId.mPack) != nullptr ? 1 : 0;
+    EXPECT_GT(inBanks, 50u);
+    EXPECT_EQ(results, rows.size() + inBanks);
+    const auto namesOf = [&](const PresetMenuItem* filter) {
+        std::vector<std::string> names;
+        for (const PresetMenuItem& item : filter->mChildren)
+            names.push_back(menu.GetList()[static_cast<std::size_t>(item.mId - 1)].mId.mPack + "/" + item.mText);
+        return names;
+    };
+    const PresetMenuItem* all = menu.GetMenu().FindSubMenu("All Packs");
+    ASSERT_NE(all, nullptr);
+    ASSERT_NE(all->FindSubMenu("Filter"), nullptr);
+    EXPECT_EQ(all->FindSubMenu("Filter")->mChildren.size(), rows.size());
+    for (const std::string bank : {"Bank 000", "Bank 001", "Bank 003"})
+    {
+        std::vector<std::string> expected;
+        for (const PresetBrowser::PresetRow& row : rows)
+            if (row.mId.mPack == bank)
+                expected.push_back(bank + "/" + row.mId.mName);
+        ASSERT_FALSE(expected.empty()) << bank;
+        const PresetMenuItem* pack = menu.GetMenu().FindSubMenu(bank);
+        ASSERT_NE(pack, nullptr) << bank;
+        ASSERT_NE(pack->FindSubMenu("Filter"), nullptr) << bank;
+        EXPECT_EQ(namesOf(pack->FindSubMenu("Filter")), expected) << bank;
+    }
+}
+
 // ---- the loader ----
 
 namespace
