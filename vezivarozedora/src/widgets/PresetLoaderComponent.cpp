@@ -54,6 +54,9 @@ std::unique_ptr<SmartComponent> PresetLoaderComponent::Create(const WidgetReques
     auto loader = std::make_unique<PresetLoaderComponent>(request.mComponentName, request.mBuilder.GetPresetManager(),
                                                           mode, displayMultiChild);
     loader->mShowName = ReadLoaderFlag(node, "display-preset-name", true);
+    // The field names the preset its menu starts from (the current one), not nothing.
+    if (loader->mShowName)
+        loader->SetText(loader->mPopupMenu->GetSelectedPreset().mName);
     return loader;
 }
 
