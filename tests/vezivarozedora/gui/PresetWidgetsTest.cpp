@@ -111,9 +111,7 @@ void ExpectNumbersAligned(const PresetPopupMenu& menu)
         ASSERT_LE(static_cast<std::size_t>(item->mId), menu.GetList().size()) << item->mText;
         const PresetPopupEntry& entry = menu.GetList()[static_cast<std::size_t>(item->mId - 1)];
         if (entry.mId.mMode == 1 && menu.GetMode() == PresetPopupMenu::kModeSingle)
-            EXPECT_EQ(item->mText,
-                      Preset::InstrumentTable::GetSlotPartName(static_cast<uint32_t>(entry.mPart), kLayerInstrument)
-                          .displayName);
+            EXPECT_EQ(item->mText, "Part " + std::to_string(entry.mPart + 1));
         else
             EXPECT_EQ(item->mText, entry.mId.mName) << "item " << item->mId;
     }
@@ -203,7 +201,7 @@ TEST(PresetPopupMenu, AMultiIsSplitIntoItsPartsInModeSingle)
         const PresetMenuItem* layered = all->FindSubMenu("Layered");
         ASSERT_NE(layered, nullptr) << "a sub-menu of its parts";
         ASSERT_EQ(layered->mChildren.size(), 2u);
-        EXPECT_EQ(layered->GetTexts(), (std::vector<std::string>{"", "Part 1"}));
+        EXPECT_EQ(layered->GetTexts(), (std::vector<std::string>{"Part 1", "Part 2"}));
         EXPECT_EQ(menu.ApplyMenuResult(layered->mChildren[1].mId), layered->mChildren[1].mId);
         EXPECT_EQ(menu.GetSelectedPreset().mName, "Layered");
         EXPECT_EQ(menu.GetSelectedPart(), 1);
@@ -415,7 +413,7 @@ TEST(PresetLoader, TheNameTakesTheModifiedMarkOnceAndHoveringNamesThePart)
     multi.mMode = 1;
     multi.mInstrumentId = kLayerInstrument;
     loader.GetPopupMenu().SetSelectedPreset(multi, 1);
-    EXPECT_EQ(loader.GetHoverText(), "Layered Part 1");
+    EXPECT_EQ(loader.GetHoverText(), "Layered Part 2") << "the second part";
 }
 
 // ---- the multi-part loader ----
@@ -816,6 +814,24 @@ TEST(PresetMultiLoader, SavingAVoiceWritesAUserSingleAndLoadsIt)
     EXPECT_EQ(rig.Voice(1).mLoader->GetText(), "Saved Voice");
     EXPECT_EQ(rig.manager.GetCurrentPreset().mSlotIds[1].mName, "Saved Voice");
     EXPECT_EQ(rig.manager.GetCurrentPreset().mSlotIds[0].mName, "A");
+
+    // A voice showing a part of a multi-part preset starts the popup from the multi's identity:
+    // the part is still saved as a single of this instrument.
+    PresetDataId part = typed;
+    part.mName = "Saved Part";
+    part.mMode = 1;
+    part.mInstrumentId = kLayerInstrument;
+    rig.Multi().OpenSavePopup(1);
+    rig.Multi().PopupSaveOk(part);
+    path.clear();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(user.Path()))
+        if (entry.path().filename() == "Saved Part")
+            path = entry.path().string();
+    ASSERT_FALSE(path.empty()) << "no user file written";
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, saved, 0)) << path;
+    EXPECT_EQ(saved.mId.mMode, 0) << "a single";
+    EXPECT_EQ(saved.mId.mInstrumentId, Preset::InstrumentTable::kOwnInstrumentId);
+    EXPECT_TRUE(saved.mSlotIds.empty());
 
     // Without a name nothing is written.
     typed.mName.clear();

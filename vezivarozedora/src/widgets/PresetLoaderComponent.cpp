@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/Preset/ChildPartName.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 
 namespace Velmora::VeziVarozedOra
@@ -99,8 +100,7 @@ std::string PresetLoaderComponent::GetHoverText() const
         return id.mName;
     const int32_t part = mPopupMenu->GetSelectedPart();
     return id.mName + " " +
-           Preset::InstrumentTable::GetSlotPartName(static_cast<uint32_t>(part < 0 ? 0 : part), id.mInstrumentId)
-               .displayName;
+           Preset::InstrumentTable::GetChildPartName(part < 0 ? 0 : part, id.mInstrumentId);
 }
 
 bool PresetLoaderComponent::IsUsable() const

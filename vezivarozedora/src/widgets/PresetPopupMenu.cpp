@@ -2,6 +2,7 @@
 
 #include "basictools/CLog.h"
 #include "basictools/CTiming.h"
+#include "vezivarozedora/src/Preset/ChildPartName.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/FilterTypesController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
@@ -331,7 +332,7 @@ PresetMenuItem PresetPopupMenu::BuildPresetsMenu(const std::string& pack, int or
         for (int32_t i = 0; i < count; ++i)
         {
             parts.mChildren.push_back(PresetMenuItem::Item(
-                Preset::InstrumentTable::GetSlotPartName(static_cast<uint32_t>(i), instrument).displayName, number(),
+                Preset::InstrumentTable::GetChildPartName(i, instrument), number(),
                 id.mName == mSelected.mName && i == mSelectedPart));
             entries.push_back({id, i});
         }
