@@ -15,7 +15,9 @@
 // The preset loader's pack menu on the same corpus (200 banks of 50): every bank's menu of types
 // and presets with its item list, built without showing it, for a current preset of the
 // corpus; once without the browser's results (as the multi-part loader's voices build it) and
-// once with the 10,000 rows of the browser's unfiltered list as "Filter" in every types menu.
+// once with the 10,000 rows of the browser's unfiltered list as "Filter" (each bank's menu
+// holding that bank's rows, "All Packs" all of them), and that once more with the toolkit's menu
+// made from it, as opening the menu makes it.
 
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
@@ -379,7 +381,7 @@ MenuManager& Menus()
     return manager;
 }
 
-void RunPackMenu(benchmark::State& state, bool withResults)
+void RunPackMenu(benchmark::State& state, bool withResults, bool shown = false)
 {
     using Velmora::VeziVarozedOra::PresetPopupMenu;
     MenuManager& manager = Menus();
@@ -389,8 +391,15 @@ void RunPackMenu(benchmark::State& state, bool withResults)
         manager.GetBrowserController().GetModel().ClearRows();
     PresetPopupMenu menu(&manager, PresetPopupMenu::kModeAll, true);
     menu.SetIncludeBrowserResults(withResults);
+    int items = 0;
     for (auto _ : state)
+    {
         menu.ShowPopupMenu(PresetPopupMenu::kPackMenu, false);
+        if (shown)
+            items = PresetPopupMenu::ToPopupMenu(menu.GetMenu()).getNumItems();
+    }
+    if (shown)
+        state.counters["top_items"] = items;
     state.counters["banks"] = static_cast<double>(menu.GetMenu().GetTexts().size() - 1);
     state.counters["entries"] = static_cast<double>(menu.GetList().size());
     if (menu.GetMenu().GetTexts().size() != CorpusSize() / 50 + 1)
@@ -407,6 +416,11 @@ void PackMenuWithResults(benchmark::State& state)
     RunPackMenu(state, true);
 }
 
+void PackMenuShownWithResults(benchmark::State& state)
+{
+    RunPackMenu(state, true, true);
+}
+
 BENCHMARK(NoFilter)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(OneBank)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(TypeAndSubtype)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
@@ -417,6 +431,7 @@ BENCHMARK(RowsBuilt)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggre
 BENCHMARK(SwitchToAllSounds)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(PackMenu)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(PackMenuWithResults)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(PackMenuShownWithResults)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK_MAIN();

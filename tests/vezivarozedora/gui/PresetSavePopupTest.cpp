@@ -167,3 +167,28 @@ TEST(PresetSavePopup, AnExistingPresetAsksAndCancelReopensUnchanged)
     ASSERT_EQ(r.saves.mSaved.size(), 1u);
     EXPECT_EQ(r.saves.mSaved[0].mName, "Existing");
 }
+
+// The title names the part being saved: a container's parts from "Part 1", an instrument with
+// voices from "Voice 1"; a part without a name leaves the brackets empty.
+TEST(PresetSavePopup, TheTitleNamesThePart)
+{
+    PopupRig r;
+    ASSERT_TRUE(r.Build()) << r.w.mBuilder.GetErrorText();
+    struct Case
+    {
+        uint32_t mInstrument;
+        int mPart;
+        const char* mTitle;
+    };
+    for (const Case& c : {Case{60, 0, "Save As"}, Case{60, 1, "Save As (Part 1)"}, Case{60, 2, "Save As (Part 2)"},
+                          Case{26, 1, "Save As (Voice 1)"}, Case{6, 1, "Save As ()"}})
+    {
+        PresetDataId id;
+        id.mName = "Start";
+        id.mPack = "Mine";
+        id.mInstrumentId = c.mInstrument;
+        r.Popup().Open(id, &r.saves, c.mPart);
+        EXPECT_EQ(r.w.Get<DeclarativeUI::SmartComponent>("Toolbar_Save_Title")->GetText(), c.mTitle)
+            << c.mInstrument << " " << c.mPart;
+    }
+}

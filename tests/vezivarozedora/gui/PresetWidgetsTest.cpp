@@ -111,9 +111,7 @@ void ExpectNumbersAligned(const PresetPopupMenu& menu)
         ASSERT_LE(static_cast<std::size_t>(item->mId), menu.GetList().size()) << item->mText;
         const PresetPopupEntry& entry = menu.GetList()[static_cast<std::size_t>(item->mId - 1)];
         if (entry.mId.mMode == 1 && menu.GetMode() == PresetPopupMenu::kModeSingle)
-            EXPECT_EQ(item->mText,
-                      Preset::InstrumentTable::GetSlotPartName(static_cast<uint32_t>(entry.mPart), kLayerInstrument)
-                          .displayName);
+            EXPECT_EQ(item->mText, "Part " + std::to_string(entry.mPart + 1));
         else
             EXPECT_EQ(item->mText, entry.mId.mName) << "item " << item->mId;
     }
@@ -203,7 +201,7 @@ TEST(PresetPopupMenu, AMultiIsSplitIntoItsPartsInModeSingle)
         const PresetMenuItem* layered = all->FindSubMenu("Layered");
         ASSERT_NE(layered, nullptr) << "a sub-menu of its parts";
         ASSERT_EQ(layered->mChildren.size(), 2u);
-        EXPECT_EQ(layered->GetTexts(), (std::vector<std::string>{"", "Part 1"}));
+        EXPECT_EQ(layered->GetTexts(), (std::vector<std::string>{"Part 1", "Part 2"}));
         EXPECT_EQ(menu.ApplyMenuResult(layered->mChildren[1].mId), layered->mChildren[1].mId);
         EXPECT_EQ(menu.GetSelectedPreset().mName, "Layered");
         EXPECT_EQ(menu.GetSelectedPart(), 1);
@@ -278,6 +276,49 @@ TEST(PresetPopupMenu, TheBrowserResultsComeFirstAsWholePresets)
     EXPECT_EQ(static_cast<std::size_t>(menu.GetAllTypesStart()), rows);
     for (std::size_t i = 0; i < rows; ++i)
         EXPECT_EQ(menu.GetList()[i].mPart, -1);
+}
+
+// In the pack menu each bank's "Filter" holds the browser's results of that bank only, and
+// "All Packs" all of them: each result is offered twice at most, not once per bank.
+TEST(PresetPopupMenu, EachBanksFilterHoldsThatBanksResults)
+{
+    MenuRig rig;
+    rig.SetCurrent("Preset 00003");
+    rig.controller->RefreshResults(true, false);
+    const std::vector<PresetBrowser::PresetRow>& rows = rig.controller->GetModel().GetRows();
+    ASSERT_GT(rows.size(), 50u);
+    PresetPopupMenu menu(&rig.manager, PresetPopupMenu::kModeAll, true);
+    menu.ShowPopupMenu(PresetPopupMenu::kPackMenu, false);
+    ExpectNumbersAligned(menu);
+    std::size_t results = 0, inBanks = 0;
+    for (const PresetPopupEntry& entry : menu.GetList())
+        results += entry.mPart == -1 ? 1 : 0;
+    for (const PresetBrowser::PresetRow& row : rows)
+        inBanks += menu.GetMenu().FindSubMenu(row.mId.mPack) != nullptr ? 1 : 0;
+    EXPECT_GT(inBanks, 50u);
+    EXPECT_EQ(results, rows.size() + inBanks);
+    const auto namesOf = [&](const PresetMenuItem* filter) {
+        std::vector<std::string> names;
+        for (const PresetMenuItem& item : filter->mChildren)
+            names.push_back(menu.GetList()[static_cast<std::size_t>(item.mId - 1)].mId.mPack + "/" + item.mText);
+        return names;
+    };
+    const PresetMenuItem* all = menu.GetMenu().FindSubMenu("All Packs");
+    ASSERT_NE(all, nullptr);
+    ASSERT_NE(all->FindSubMenu("Filter"), nullptr);
+    EXPECT_EQ(all->FindSubMenu("Filter")->mChildren.size(), rows.size());
+    for (const std::string bank : {"Bank 000", "Bank 001", "Bank 003"})
+    {
+        std::vector<std::string> expected;
+        for (const PresetBrowser::PresetRow& row : rows)
+            if (row.mId.mPack == bank)
+                expected.push_back(bank + "/" + row.mId.mName);
+        ASSERT_FALSE(expected.empty()) << bank;
+        const PresetMenuItem* pack = menu.GetMenu().FindSubMenu(bank);
+        ASSERT_NE(pack, nullptr) << bank;
+        ASSERT_NE(pack->FindSubMenu("Filter"), nullptr) << bank;
+        EXPECT_EQ(namesOf(pack->FindSubMenu("Filter")), expected) << bank;
+    }
 }
 
 // ---- the loader ----
@@ -372,7 +413,7 @@ TEST(PresetLoader, TheNameTakesTheModifiedMarkOnceAndHoveringNamesThePart)
     multi.mMode = 1;
     multi.mInstrumentId = kLayerInstrument;
     loader.GetPopupMenu().SetSelectedPreset(multi, 1);
-    EXPECT_EQ(loader.GetHoverText(), "Layered Part 1");
+    EXPECT_EQ(loader.GetHoverText(), "Layered Part 2") << "the second part";
 }
 
 // ---- the multi-part loader ----
@@ -773,6 +814,24 @@ TEST(PresetMultiLoader, SavingAVoiceWritesAUserSingleAndLoadsIt)
     EXPECT_EQ(rig.Voice(1).mLoader->GetText(), "Saved Voice");
     EXPECT_EQ(rig.manager.GetCurrentPreset().mSlotIds[1].mName, "Saved Voice");
     EXPECT_EQ(rig.manager.GetCurrentPreset().mSlotIds[0].mName, "A");
+
+    // A voice showing a part of a multi-part preset starts the popup from the multi's identity:
+    // the part is still saved as a single of this instrument.
+    PresetDataId part = typed;
+    part.mName = "Saved Part";
+    part.mMode = 1;
+    part.mInstrumentId = kLayerInstrument;
+    rig.Multi().OpenSavePopup(1);
+    rig.Multi().PopupSaveOk(part);
+    path.clear();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(user.Path()))
+        if (entry.path().filename() == "Saved Part")
+            path = entry.path().string();
+    ASSERT_FALSE(path.empty()) << "no user file written";
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, saved, 0)) << path;
+    EXPECT_EQ(saved.mId.mMode, 0) << "a single";
+    EXPECT_EQ(saved.mId.mInstrumentId, Preset::InstrumentTable::kOwnInstrumentId);
+    EXPECT_TRUE(saved.mSlotIds.empty());
 
     // Without a name nothing is written.
     typed.mName.clear();

@@ -364,7 +364,9 @@ bool IPresetManager::ApplySlotPresetThroughWrapper(int32_t fromChild, int32_t to
 bool IPresetManager::LoadPresetIntoChild(const PresetDataId& id, int32_t fromChild, uint32_t toChild)
 {
     const uint32_t part = mSelectedPart;
-    const bool undo = CanRecordUndo();
+    // Inside a step already open (a whole group loading) the load joins it: a step of its own
+    // would close that one and split the group's load into one step per child.
+    const bool undo = CanRecordUndo() && !IsUndoTransactionOpen();
     if (undo)
         OpenUndoTransaction("Single " + std::to_string(toChild + 1) + " Load : " + id.mName);
     SetPresetLoading(true, part);

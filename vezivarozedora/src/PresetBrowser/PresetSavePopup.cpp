@@ -6,6 +6,8 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/ChildPartName.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
 #include "vezivarozedora/src/PresetBrowser/NameValidation.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
@@ -143,7 +145,8 @@ void PresetSavePopup::Open(const PresetDataId& preset, SavePopupListener* listen
         mPack->SetText(soundDesign ? "Factory" : "User");
     else
         mPack->SetText(listed ? preset.mPack : "User");
-    mTitle->SetText(part != 0 ? "Save As (" + std::string() + ")" : "Save As");
+    mTitle->SetText(part != 0 ? "Save As (" + Preset::InstrumentTable::GetChildPartName(part - 1, preset.mInstrumentId) + ")"
+                              : "Save As");
     mType->SetText(preset.mSubtype);
     mType->ClearNewEntry();
     mComment->SetText(preset.mComment);

@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/Preset/ChildPartName.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 
 namespace Velmora::VeziVarozedOra
@@ -54,6 +55,9 @@ std::unique_ptr<SmartComponent> PresetLoaderComponent::Create(const WidgetReques
     auto loader = std::make_unique<PresetLoaderComponent>(request.mComponentName, request.mBuilder.GetPresetManager(),
                                                           mode, displayMultiChild);
     loader->mShowName = ReadLoaderFlag(node, "display-preset-name", true);
+    // The field names the preset its menu starts from (the current one), not nothing.
+    if (loader->mShowName)
+        loader->SetText(loader->mPopupMenu->GetSelectedPreset().mName);
     return loader;
 }
 
@@ -96,8 +100,7 @@ std::string PresetLoaderComponent::GetHoverText() const
         return id.mName;
     const int32_t part = mPopupMenu->GetSelectedPart();
     return id.mName + " " +
-           Preset::InstrumentTable::GetSlotPartName(static_cast<uint32_t>(part < 0 ? 0 : part), id.mInstrumentId)
-               .displayName;
+           Preset::InstrumentTable::GetChildPartName(part < 0 ? 0 : part, id.mInstrumentId);
 }
 
 bool PresetLoaderComponent::IsUsable() const

@@ -796,6 +796,11 @@ void PresetMultiLoaderComponent::PopupSaveOk(const PresetDataId& typed)
     record.mSlotIds.clear();
     record.mSlotIdLists.clear();
     record.mId = typed;
+    // The popup starts from the voice's identity, which for a part of a multi-part preset is
+    // the multi's: what is saved is one part, a single of this instrument.
+    record.mId.mMode = 0;
+    if (Preset::InstrumentTable::IsContainerId(record.mId.mInstrumentId))
+        record.mId.mInstrumentId = Preset::InstrumentTable::kOwnInstrumentId;
     if (!record.mId.mName.empty() && !record.mId.mPack.empty())
     {
         wrapper.StampVersions(record);

@@ -2,6 +2,7 @@
 
 #include "basictools/CLog.h"
 #include "basictools/CTiming.h"
+#include "vezivarozedora/src/Preset/ChildPartName.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/FilterTypesController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
@@ -154,9 +155,17 @@ int PresetPopupMenu::ShowPopupMenu(int kind, bool show, ResultCallback done)
     mPresetsByPack.clear();
     for (std::size_t i = 0; i < mAllPresets.size(); ++i)
         mPresetsByPack[mAllPresets[i].mPack].push_back(i);
+    mResultsByPack.clear();
+    if (mIncludeBrowserResults)
+    {
+        const std::vector<PresetBrowser::PresetRow>& rows = Controller().GetModel().GetRows();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            mResultsByPack[rows[i].mId.mPack].push_back(i);
+    }
     mMenu = kind == kPackMenu ? BuildPackMenu() : BuildTypesMenu({}, kOriginAny);
     mAllPresets.clear();
     mPresetsByPack.clear();
+    mResultsByPack.clear();
     if (!show)
         return -1;
     juce::PopupMenu menu = ToPopupMenu(mMenu);
@@ -239,7 +248,7 @@ PresetMenuItem PresetPopupMenu::BuildTypesMenu(const std::string& pack, int orig
     menu.mKind = PresetMenuItem::kSubMenu;
     if (mIncludeBrowserResults)
     {
-        PresetMenuItem results = BuildBrowserResultsMenu();
+        PresetMenuItem results = BuildBrowserResultsMenu(pack, origin);
         results.mText = "Filter";
         AddIfEnabled(menu, std::move(results));
     }
@@ -323,7 +332,7 @@ PresetMenuItem PresetPopupMenu::BuildPresetsMenu(const std::string& pack, int or
         for (int32_t i = 0; i < count; ++i)
         {
             parts.mChildren.push_back(PresetMenuItem::Item(
-                Preset::InstrumentTable::GetSlotPartName(static_cast<uint32_t>(i), instrument).displayName, number(),
+                Preset::InstrumentTable::GetChildPartName(i, instrument), number(),
                 id.mName == mSelected.mName && i == mSelectedPart));
             entries.push_back({id, i});
         }
@@ -333,17 +342,33 @@ PresetMenuItem PresetPopupMenu::BuildPresetsMenu(const std::string& pack, int or
     return menu;
 }
 
-PresetMenuItem PresetPopupMenu::BuildBrowserResultsMenu()
+PresetMenuItem PresetPopupMenu::BuildBrowserResultsMenu(const std::string& pack, int origin)
 {
-    PresetBrowser::PresetBrowserController& controller = Controller();
+    const std::vector<PresetBrowser::PresetRow>& rows = Controller().GetModel().GetRows();
     PresetMenuItem menu;
     menu.mKind = PresetMenuItem::kSubMenu;
-    for (const PresetBrowser::PresetRow& row : controller.GetModel().GetRows())
+    const auto add = [&](const PresetDataId& id) {
+        const int number = static_cast<int>(mList.size()) + 1;
+        if (!id.mName.empty())
+            menu.mChildren.push_back(PresetMenuItem::Item(id.mName, number, IsSelected(id)));
+        mList.push_back({id, -1});
+    };
+    // A bank's menu offers the results of that bank: every bank's menu offering all of them
+    // would repeat the whole list once per bank (seconds and a gigabyte over 10,000 results).
+    if (pack.empty() && origin == kOriginAny)
     {
-        const int id = static_cast<int>(mList.size()) + 1;
-        if (!row.mId.mName.empty())
-            menu.mChildren.push_back(PresetMenuItem::Item(row.mId.mName, id, IsSelected(row.mId)));
-        mList.push_back({row.mId, -1});
+        for (const PresetBrowser::PresetRow& row : rows)
+            add(row.mId);
+        return menu;
+    }
+    const auto found = mResultsByPack.find(pack);
+    if (found == mResultsByPack.end())
+        return menu;
+    for (const std::size_t i : found->second)
+    {
+        const PresetDataId& id = rows[i].mId;
+        if (origin == kOriginAny || id.mIsFactory == (origin != kOriginUser))
+            add(id);
     }
     return menu;
 }

@@ -126,7 +126,8 @@ private:
     PresetMenuItem BuildPackMenu();
     PresetMenuItem BuildTypesMenu(const std::string& pack, int origin);
     PresetMenuItem BuildPresetsMenu(const std::string& pack, int origin, const std::string& type);
-    PresetMenuItem BuildBrowserResultsMenu();
+    // The browser's current results of a pack (all of them for no pack and any origin).
+    PresetMenuItem BuildBrowserResultsMenu(const std::string& pack, int origin);
     bool IsSelected(const PresetDataId& id) const;
     // The presets of a pack (every pack when empty), origin and type (any when empty), in the
     // order of the list of all presets.
@@ -152,6 +153,8 @@ private:
     // each bank's, so that each sub-menu needs no query of its own.
     std::vector<PresetDataId> mAllPresets;
     std::map<std::string, std::vector<std::size_t>> mPresetsByPack;
+    // The same for the browser's results: the positions of each bank's rows.
+    std::map<std::string, std::vector<std::size_t>> mResultsByPack;
     // Ends a showing menu's callback quietly once this menu is gone.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
