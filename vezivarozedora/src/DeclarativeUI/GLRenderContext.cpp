@@ -102,6 +102,15 @@ void GLRenderContext::DeletePrograms()
     mCurrentProgram = kNoProgram;
 }
 
+bool GLRenderContext::TakeBackdropArea(juce::Rectangle<int> area)
+{
+    for (const juce::Rectangle<int>& drawn : mOverlayAreas)
+        if (drawn.contains(area))
+            return false;
+    mOverlayAreas.push_back(area);
+    return true;
+}
+
 void GLRenderContext::RenderFrame()
 {
     if (!mFrameImageWanted)

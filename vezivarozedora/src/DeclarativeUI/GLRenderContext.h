@@ -44,6 +44,12 @@ public:
     int GetCurrentProgram() const { return mCurrentProgram; }
     juce::OpenGLShaderProgram* GetProgram(int index) const;
     void DeletePrograms();
+    // The backdrop of an overlay widget's area: false when an overlay drawn earlier in this
+    // frame covers the whole area (a widget laid over another, as markers over a waveform, must
+    // not wipe what the one below drew), else true, the area kept for the widgets after it.
+    bool TakeBackdropArea(juce::Rectangle<int> area);
+    // A new frame: no overlay area is drawn yet.
+    void BeginOverlayFrame() { mOverlayAreas.clear(); }
     // Keeps the frame image at least the root's scaled size while a widget wants one, and
     // drops it otherwise. Draws nothing.
     void RenderFrame();
@@ -65,6 +71,7 @@ private:
 
     std::vector<juce::Rectangle<int>> mClipStack;
     std::vector<juce::Rectangle<int>> mOriginStack;
+    std::vector<juce::Rectangle<int>> mOverlayAreas;
     int mCurrentProgram = kNoProgram;
     std::array<std::unique_ptr<juce::OpenGLShaderProgram>, kProgramCount> mPrograms;
 };

@@ -1101,7 +1101,7 @@ void SmartComponent::RenderOpenGL(juce::Point<int> origin)
         return;
     GLRenderContext& context = *mRenderContext;
     const bool gl = context.mContext != nullptr;
-    if (gl && context.mOnScreenFrame && WantsOpenGLOverlay())
+    if (gl && context.mOnScreenFrame && WantsOpenGLOverlay() && context.TakeBackdropArea(context.GetClip()))
     {
         // Under the widget's drawing, what the widgets behind it paint (their image is cleared
         // here, see ClearOpenGLImageArea).
