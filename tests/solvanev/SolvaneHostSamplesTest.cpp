@@ -39,7 +39,7 @@ const char* const kNames[] = {"SampleRecord", "SampleShortName", "SamplePath", "
 
 // Window pixels of the document at 100 % (the card sits at 8, 8).
 constexpr int kLoaderX = 99, kLoaderY = 62;
-constexpr int kZoomX = 632, kZoomY = 62;
+constexpr int kZoomX = 622, kZoomY = 62;
 constexpr int kWaveX0 = 32, kWaveY0 = 100, kWaveW = 656, kWaveH = 268;
 constexpr int kNameX0 = 188, kNameY0 = 48, kNameX1 = 488, kNameY1 = 76;
 constexpr int kPopupX0 = 160, kPopupY0 = 125, kPopupX1 = 560, kPopupY1 = 275;

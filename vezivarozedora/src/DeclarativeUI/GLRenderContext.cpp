@@ -102,12 +102,12 @@ void GLRenderContext::DeletePrograms()
     mCurrentProgram = kNoProgram;
 }
 
-bool GLRenderContext::TakeBackdropArea(juce::Rectangle<int> area)
+bool GLRenderContext::TakeBackdropArea(juce::Rectangle<int> area, juce::Colour backdrop)
 {
-    for (const juce::Rectangle<int>& drawn : mOverlayAreas)
-        if (drawn.contains(area))
+    for (const auto& [drawn, colour] : mOverlayAreas)
+        if (colour == backdrop && drawn.contains(area))
             return false;
-    mOverlayAreas.push_back(area);
+    mOverlayAreas.emplace_back(area, backdrop);
     return true;
 }
 
