@@ -1,4 +1,6 @@
 // The plug-in module's exports and its one class.
+#include "ModuleController.h"
+
 #include "base/source/updatehandler.h"
 #include "platform/vst3/PluginModule.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -24,7 +26,7 @@ Steinberg::CPluginFactory* MakeFactory()
     // made here, once, before any host thread can construct two controllers at the same time.
     Steinberg::UpdateHandler::instance();
     auto* factory = new Steinberg::CPluginFactory(info);
-    factory->registerClass(&instrument, &Velmora::WrapperLib::BaseController::CreateInstance);
+    factory->registerClass(&instrument, &CreateModuleController);
     return factory;
 }
 

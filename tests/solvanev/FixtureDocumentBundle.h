@@ -44,6 +44,32 @@ inline std::string MakeFixtureDocumentBundle(const std::filesystem::path& dir, c
     return (dir / "Solvane V3.vst3").string();
 }
 
+#ifdef SOLVANE_TEST_VST3_BUNDLE
+// A private bundle of the test build of the module (its controller takes what the shipped
+// instrument leaves out): the presets and the resources are the built bundle's, but for the
+// files given here ("Solvane V3.xml", "Solvane V3_actions.xml", "Solvane V3_gui.xml": the file's
+// name in resources/ and its text).
+inline std::string MakeTestModuleBundle(const std::filesystem::path& dir, const std::map<std::string, std::string>& files)
+{
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(SOLVANE_VST3_BUNDLE) / "Contents";
+    const fs::path modules = fs::path(SOLVANE_TEST_VST3_BUNDLE) / "Contents" / "x86_64-linux";
+    const fs::path contents = dir / "Solvane V3.vst3" / "Contents";
+    fs::create_directories(contents / "x86_64-linux");
+    for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
+        PrivateBundle::LinkModule(modules / name, contents / "x86_64-linux" / name);
+    if (fs::exists(shipped / "preset"))
+        fs::create_directory_symlink(shipped / "preset", contents / "preset");
+    fs::create_directory(contents / "resources");
+    for (const fs::directory_entry& entry : fs::directory_iterator(shipped / "resources"))
+        if (files.count(entry.path().filename().string()) == 0)
+            fs::create_symlink(entry.path(), contents / "resources" / entry.path().filename());
+    for (const auto& [name, text] : files)
+        WriteBytes(contents / "resources" / name, text);
+    return (dir / "Solvane V3.vst3").string();
+}
+#endif
+
 // The shipped GUI document, as the built bundle holds it.
 inline std::string ShippedDocument()
 {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -306,4 +307,48 @@ TEST(FileNavigator, StateRestoredBeforeTheBuildAndTheSelector)
     EXPECT_EQ(chooser.requests[0].mTitle, "Load a sample");
     EXPECT_EQ(chooser.requests[0].mPattern, "*.wav;*.aif");
     EXPECT_EQ(chooser.requests[0].mStart, FileAt(last));
+}
+
+// Inside a host the dialog answers later (a modal loop would wait on the host's own loop):
+// nothing is announced until it answers, a cancel announces nothing, and an answer that comes
+// after the editor closed reaches nothing.
+TEST(FileNavigator, AnAsynchronousDialogIsHandledWhenItAnswers)
+{
+    auto n = std::make_unique<Navigator>();
+    ASSERT_TRUE(n->mBuilt) << n->mWidgets.mBuilder.GetErrorText();
+    const std::string data = n->mRoot + "Data";
+    const std::string a = data + "/a.wav";
+    const std::string b = data + "/b.wav";
+    std::vector<FileNavigator::DialogRequest> requests;
+    FileNavigator::Answer pending;
+    n->mNavigator->SetAsyncChooser([&](const FileNavigator::DialogRequest& request, FileNavigator::Answer done) {
+        requests.push_back(request);
+        pending = std::move(done);
+    });
+
+    EXPECT_FALSE(n->mNavigator->OpenFileBrowser(true));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].mTitle, "Please select a file to load...");
+    EXPECT_TRUE(n->mLog.Take().empty());
+    EXPECT_TRUE(n->RecordCalls().empty());
+    ASSERT_TRUE(pending);
+    pending(juce::Array<juce::File>{FileAt(a)});
+    EXPECT_EQ(n->mLog.Take(), (std::vector<std::string>{"FileChanged(" + a + ")", "FileChangedVoid"}));
+    EXPECT_EQ(n->RecordCalls(), std::vector<std::string>{"record 9 256 1"});
+    EXPECT_EQ(StoredText(n->Param()), data);
+
+    EXPECT_FALSE(n->mNavigator->OpenFolderBrowser(true));
+    pending(std::nullopt);
+    EXPECT_TRUE(n->mLog.Take().empty());
+
+    EXPECT_FALSE(n->mNavigator->OpenMultiFileBrowser(true));
+    pending(juce::Array<juce::File>{FileAt(a), FileAt(b)});
+    EXPECT_EQ(n->mLog.Take(), (std::vector<std::string>{"MultiFileChanged(" + a + ";" + b + ";)", "FileChangedVoid"}));
+    EXPECT_EQ(requests.size(), 3u);
+
+    // The editor closes while the dialog is open.
+    n->mNavigator->OpenFileBrowser(true);
+    FileNavigator::Answer late = std::move(pending);
+    n.reset();
+    late(juce::Array<juce::File>{FileAt(a)});
 }

@@ -282,3 +282,34 @@ TEST_F(SmartComponentPainting, TheOpenGLBackdropIsTheFillsBehindTheWidget)
     for (SmartComponent* w : std::initializer_list<SmartComponent*>{&root, card, veil, widget})
         w->SetRenderContext(nullptr);
 }
+
+// A widget laid over another one that draws in the OpenGL pass (markers over a waveform) must
+// not wipe it: an area is cleared to its backdrop once a frame, not again for an area inside one
+// already cleared to the same colour; an area reaching beyond it, a widget with a fill of its
+// own (another backdrop) or a new frame is cleared.
+TEST(GLRenderContextBackdrop, AnAreaInsideOneClearedThisFrameToTheSameColourIsNotClearedAgain)
+{
+    GLRenderContext context;
+    const juce::Rectangle<int> view(32, 100, 656, 268);
+    const juce::Colour track(0xFF2B303Bu);
+    const juce::Colour card(0xFF1E2229u);
+    const struct
+    {
+        juce::Rectangle<int> area;
+        juce::Colour backdrop;
+        bool cleared;
+    } frame[] = {
+        {view, track, true},
+        {view, track, false},
+        {{40, 120, 100, 100}, track, false},
+        {{40, 120, 100, 100}, card, true},
+        {{600, 100, 200, 100}, track, true},
+        {{620, 120, 100, 50}, track, false},
+        {{0, 0, 10, 10}, track, true},
+    };
+    for (const auto& step : frame)
+        EXPECT_EQ(context.TakeBackdropArea(step.area, step.backdrop), step.cleared)
+            << step.area.toString() << " " << step.backdrop.toString();
+    context.BeginOverlayFrame();
+    EXPECT_TRUE(context.TakeBackdropArea(view, track));
+}

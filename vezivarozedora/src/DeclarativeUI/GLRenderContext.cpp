@@ -102,6 +102,15 @@ void GLRenderContext::DeletePrograms()
     mCurrentProgram = kNoProgram;
 }
 
+bool GLRenderContext::TakeBackdropArea(juce::Rectangle<int> area, juce::Colour backdrop)
+{
+    for (const auto& [drawn, colour] : mOverlayAreas)
+        if (colour == backdrop && drawn.contains(area))
+            return false;
+    mOverlayAreas.emplace_back(area, backdrop);
+    return true;
+}
+
 void GLRenderContext::RenderFrame()
 {
     if (!mFrameImageWanted)

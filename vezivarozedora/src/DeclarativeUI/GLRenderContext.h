@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Velmora::VeziVarozedOra::DeclarativeUI
@@ -44,6 +45,13 @@ public:
     int GetCurrentProgram() const { return mCurrentProgram; }
     juce::OpenGLShaderProgram* GetProgram(int index) const;
     void DeletePrograms();
+    // Whether an overlay widget's area is to be cleared to its backdrop colour: false when an
+    // overlay drawn earlier in this frame was cleared to the same colour over the whole area (a
+    // widget laid over another without a fill of its own, as markers over a waveform, must not
+    // wipe what the one below drew), else true, the area kept for the widgets after it.
+    bool TakeBackdropArea(juce::Rectangle<int> area, juce::Colour backdrop);
+    // A new frame: no overlay area is drawn yet.
+    void BeginOverlayFrame() { mOverlayAreas.clear(); }
     // Keeps the frame image at least the root's scaled size while a widget wants one, and
     // drops it otherwise. Draws nothing.
     void RenderFrame();
@@ -65,6 +73,7 @@ private:
 
     std::vector<juce::Rectangle<int>> mClipStack;
     std::vector<juce::Rectangle<int>> mOriginStack;
+    std::vector<std::pair<juce::Rectangle<int>, juce::Colour>> mOverlayAreas;
     int mCurrentProgram = kNoProgram;
     std::array<std::unique_ptr<juce::OpenGLShaderProgram>, kProgramCount> mPrograms;
 };

@@ -1106,9 +1106,12 @@ void SmartComponent::RenderOpenGL(juce::Point<int> origin)
         // Under the widget's drawing, what the widgets behind it paint (their image is cleared
         // here, see ClearOpenGLImageArea).
         const juce::Colour backdrop = GetOpenGLBackdropColour();
-        glClearColor(backdrop.getFloatRed(), backdrop.getFloatGreen(), backdrop.getFloatBlue(), 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        if (context.TakeBackdropArea(context.GetClip(), backdrop))
+        {
+            glClearColor(backdrop.getFloatRed(), backdrop.getFloatGreen(), backdrop.getFloatBlue(), 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        }
     }
     if (WantsOpenGLOverlay())
         PaintOpenGLOverlay();

@@ -326,6 +326,7 @@ void ViewComp::renderOpenGL()
     glClear(GL_COLOR_BUFFER_BIT);
     mGLContext->PushClip(getLocalBounds());
     mGLContext->mOnScreenFrame = true;
+    mGLContext->BeginOverlayFrame();
     RenderOpenGL({0, 0});
     mGLContext->mOnScreenFrame = false;
     mGLContext->PopClip();

@@ -114,12 +114,14 @@ void FileNavigator::SetTitles(const std::string& file, const std::string& multiF
     mFolderTitle = folder;
 }
 
-std::optional<juce::Array<juce::File>> FileNavigator::RunModalChooser(const DialogRequest& request)
+void FileNavigator::LaunchSystemChooser(const DialogRequest& request, Answer done)
 {
-    juce::FileChooser chooser(request.mTitle, request.mStart, request.mPattern, true);
-    if (!chooser.showDialog(request.mFlags, nullptr))
-        return std::nullopt;
-    return chooser.getResults();
+    // A dialog still open is replaced: destroying its chooser closes it without an answer.
+    mSystemChooser = std::make_unique<juce::FileChooser>(request.mTitle, request.mStart, request.mPattern, true);
+    mSystemChooser->launchAsync(request.mFlags, [done = std::move(done)](const juce::FileChooser& chooser) {
+        const juce::Array<juce::File> results = chooser.getResults();
+        done(results.isEmpty() ? std::nullopt : std::optional<juce::Array<juce::File>>(results));
+    });
 }
 
 juce::String FileNavigator::GetEffectivePattern() const
@@ -137,14 +139,27 @@ std::string FileNavigator::ConvertPath(const juce::File& file)
     return text;
 }
 
-std::optional<juce::Array<juce::File>> FileNavigator::Show(const std::string& title, int flags)
+bool FileNavigator::Show(const std::string& title, int flags,
+                         std::function<bool(const std::optional<juce::Array<juce::File>>&)> handle)
 {
     DialogRequest request;
     request.mTitle = Utf8ToJuce(title);
     request.mStart = mUseDefaultPath ? mDefaultFolder : mLastFolder;
     request.mPattern = GetEffectivePattern();
     request.mFlags = flags;
-    return mChooser ? mChooser(request) : std::nullopt;
+    if (mChooser)
+        return handle(mChooser(request));
+    juce::Component::SafePointer<FileNavigator> self(this);
+    Answer done = [self, handle = std::move(handle)](std::optional<juce::Array<juce::File>> results) {
+        // The editor may have closed while the dialog was open.
+        if (self != nullptr)
+            handle(results);
+    };
+    if (mAsyncChooser)
+        mAsyncChooser(request, std::move(done));
+    else
+        LaunchSystemChooser(request, std::move(done));
+    return false;
 }
 
 void FileNavigator::StoreFolder(const juce::File& folder)
@@ -169,24 +184,25 @@ void FileNavigator::StoreFolder(const juce::File& folder)
 bool FileNavigator::OpenSingleBrowser(const std::string& title, int flags, bool wantsFolder,
                                      DeclarativeUI::SignalOf<DeclarativeUI::e_void_string>& changed, bool notify)
 {
-    const auto results = Show(title, flags);
-    if (!results)
-        return false;
-    const juce::File chosen = results->isEmpty() ? juce::File() : results->getFirst();
-    const std::string path = chosen == juce::File() ? std::string() : ConvertPath(chosen);
-    if (!path.empty())
-        StoreFolder(chosen.getParentDirectory());
-    if (path.empty())
-        mCurrentPath.clear();
-    if (path.empty() || !(wantsFolder ? chosen.isDirectory() : chosen.existsAsFile()))
-        return false;
-    mCurrentPath = chosen.getFullPathName().toWideCharPointer();
-    if (notify)
-    {
-        changed(path);
-        (*mFileChangedVoid)();
-    }
-    return true;
+    return Show(title, flags, [this, wantsFolder, &changed, notify](const std::optional<juce::Array<juce::File>>& results) {
+        if (!results)
+            return false;
+        const juce::File chosen = results->isEmpty() ? juce::File() : results->getFirst();
+        const std::string path = chosen == juce::File() ? std::string() : ConvertPath(chosen);
+        if (!path.empty())
+            StoreFolder(chosen.getParentDirectory());
+        if (path.empty())
+            mCurrentPath.clear();
+        if (path.empty() || !(wantsFolder ? chosen.isDirectory() : chosen.existsAsFile()))
+            return false;
+        mCurrentPath = chosen.getFullPathName().toWideCharPointer();
+        if (notify)
+        {
+            changed(path);
+            (*mFileChangedVoid)();
+        }
+        return true;
+    });
 }
 
 bool FileNavigator::OpenFileBrowser(bool notify)
@@ -201,7 +217,13 @@ bool FileNavigator::OpenFolderBrowser(bool notify)
 
 bool FileNavigator::OpenMultiFileBrowser(bool notify)
 {
-    const auto results = Show(mMultiFileTitle, kMultiFileFlags);
+    return Show(mMultiFileTitle, kMultiFileFlags, [this, notify](const std::optional<juce::Array<juce::File>>& results) {
+        return TakeMultipleFiles(results, notify);
+    });
+}
+
+bool FileNavigator::TakeMultipleFiles(const std::optional<juce::Array<juce::File>>& results, bool notify)
+{
     if (!results)
         return false;
     if (!results->isEmpty())

@@ -19,7 +19,8 @@ namespace Velmora::VeziVarozedOra
 // ("file_navigator") and announces the choice through its signals. The folder of the last
 // choice is kept in a bound data parameter, so the next dialog opens there, also after the host
 // restored the plug-in state. The dialogs open through three slots or a click on the selector
-// child. Message thread only; each dialog is modal.
+// child. Message thread only. Inside a host the dialog is shown asynchronously (a modal loop
+// there would wait on the host's own loop): the choice is announced when the dialog closes.
 class FileNavigator : public DeclarativeUI::SmartComponent,
                       public DeclarativeUI::IViewControlled,
                       public DeclarativeUI::ISmartComponentListener
@@ -37,8 +38,10 @@ public:
         int mFlags = 0; // juce::FileBrowserComponent flags
     };
     // Shows a dialog and answers the chosen files and folders, or nothing when it was cancelled.
-    // The default one runs the system's modal chooser.
     using Chooser = std::function<std::optional<juce::Array<juce::File>>(const DialogRequest&)>;
+    // Shows a dialog and hands the answer on when it closes (the default: the system's chooser).
+    using Answer = std::function<void(std::optional<juce::Array<juce::File>>)>;
+    using AsyncChooser = std::function<void(const DialogRequest&, Answer)>;
 
     FileNavigator(const std::string& name, const std::string& pattern,
                   DeclarativeUI::IParameterControllerGenerator* generator, int32_t paramId);
@@ -46,9 +49,9 @@ public:
 
     // The factory of "file_navigator". Errors are CExceptions.
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
-    static std::optional<juce::Array<juce::File>> RunModalChooser(const DialogRequest& request);
 
-    // Each returns whether a valid choice was made; notify: emit the signals.
+    // Each returns whether a valid choice was made at once (a chooser that answers at once);
+    // with an asynchronous one false, the choice handled when it comes; notify: emit the signals.
     virtual bool OpenFileBrowser(bool notify);
     virtual bool OpenMultiFileBrowser(bool notify);
     virtual bool OpenFolderBrowser(bool notify);
@@ -58,7 +61,9 @@ public:
     void UpdateViewFromModel(int32_t paramId) override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& event) override;
 
+    // An answering chooser replaces the asynchronous one.
     void SetChooser(Chooser chooser) { mChooser = std::move(chooser); }
+    void SetAsyncChooser(AsyncChooser chooser) { mChooser = nullptr; mAsyncChooser = std::move(chooser); }
     void SetDefaultFolder(const juce::File& folder) { mDefaultFolder = folder; }
     void SetTitles(const std::string& file, const std::string& multiFile, const std::string& folder);
     void SetSelectorName(const std::string& name) { mSelectorName = name; }
@@ -79,7 +84,12 @@ public:
     static std::string ConvertPath(const juce::File& file);
 
 private:
-    std::optional<juce::Array<juce::File>> Show(const std::string& title, int flags);
+    // Shows the dialog and hands its answer to handle: at once with an answering chooser (its
+    // result returned), else when the dialog closes (false returned).
+    bool Show(const std::string& title, int flags,
+              std::function<bool(const std::optional<juce::Array<juce::File>>&)> handle);
+    void LaunchSystemChooser(const DialogRequest& request, Answer done);
+    bool TakeMultipleFiles(const std::optional<juce::Array<juce::File>>& results, bool notify);
     // One file or one folder chosen: stored, kept and announced on changed.
     bool OpenSingleBrowser(const std::string& title, int flags, bool wantsFolder,
                            DeclarativeUI::SignalOf<DeclarativeUI::e_void_string>& changed, bool notify);
@@ -100,6 +110,8 @@ private:
     std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_string>> mFolderChanged;
     std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_void>> mFileChangedVoid;
     bool mUseDefaultPath = false;
-    Chooser mChooser = &FileNavigator::RunModalChooser;
+    Chooser mChooser;
+    AsyncChooser mAsyncChooser;
+    std::unique_ptr<juce::FileChooser> mSystemChooser;
 };
 }

@@ -67,6 +67,8 @@ void ISampleLoader::Report(const std::string& message)
             VELMORA_LOG("internal", CLog::kError, "[SAMPLE LOADER] ", message);
         return;
     }
+    // What the user was told, for a support log.
+    VELMORA_LOG("gui", CLog::kNotice, "[SAMPLE LOADER] ", getName().toStdString(), " shows: ", message);
     mPopup->Reset();
     mPopup->SetTitle("Error");
     mPopup->SetMessage(message);

@@ -421,6 +421,10 @@ public:
                                        bool storeBrowser);
     // The sound store's browser only for products that offer packs; this one does not.
     virtual bool WantsSoundStoreController() const { return false; }
+    // Whether slot 0's parameter actions may make a samples manager. This instrument has no
+    // sample parameters, so the shipped module refuses one; a build that declares them (the
+    // test module) answers true and gets a manager made as for instrument 0.
+    virtual bool WantsSamplesManager() const { return false; }
     // Gives the store's browser its catalogue source and pack transport when slot 0's
     // preferences name a catalogue URL (the data entry HttpCatalogueSource::kUrlPreference).
     void ConnectSoundStore();

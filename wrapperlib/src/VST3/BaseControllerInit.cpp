@@ -667,7 +667,7 @@ void BaseController::CreateAndAddAllParamActions(uint32_t slot, const std::strin
     ParamActionsReader reader(slot, this, ParamActionsReader::MakeSlotNameResolver(mDescriptors, slot),
                               mSlots[slot].mActions);
     reader.SetPolyLimiters(&mPolyLimiters);
-    reader.SetInstrumentId(mSlots[slot].mKind);
+    reader.SetInstrumentId(slot == 0 && WantsSamplesManager() ? 0 : mSlots[slot].mKind);
     reader.SetBaseFolder(Resources::GetInstance()->GetResourcesFolder());
     reader.ReadFile(path);
     // A new samples manager looks where the store installs samples too.

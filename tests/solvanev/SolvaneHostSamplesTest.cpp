@@ -1,0 +1,470 @@
+// The samples document (tests/fixtures/gui/Samples_gui.xml) as the plug-in's own editor in JUCE's
+// VST 3 hosting (tools/vst3-host --editor), run by the test build of the module: the shipped
+// instrument has no sample parameters and refuses a samples manager, so its bundle here declares
+// them (an indexer, a sample record and the path the engine would load, the short name, the four
+// markers, the loop switch and the chooser's folder) and a "samplesmanager" over them. A new
+// user's session: the loader opens the chooser, the file is double-clicked in its list, the
+// waveform grows in, the loop end and the sample start are dragged, "Zoom to sample" zooms, a
+// file of 31 s is refused in the popup; then the host restarts from the saved state, at 100 %
+// and at 60 %. Measured: the values the host sees and the state holds, the log's popup text and
+// the pixels of the waveform, the name and the popup. Screenshots go to <build>/screenshots.
+#include "FixtureDocumentBundle.h"
+#include "HostToolRun.h"
+#include "PpmPicture.h"
+
+#include "common/FileBytes.h"
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#if defined(SOLVANE_VST3_HOST_TOOL) && defined(SOLVANE_TEST_VST3_BUNDLE)
+namespace HostedSamples
+{
+namespace fs = std::filesystem;
+
+// The document's parameters by number, as the plug-in names them.
+const char* const kNames[] = {"SampleRecord", "SampleShortName", "SamplePath", "SampleStart", "SampleEnd",
+                              "LoopStart",    "LoopEnd",         "LoopOn",     "SampleFolder"};
+
+// Window pixels of the document at 100 % (the card sits at 8, 8).
+constexpr int kLoaderX = 99, kLoaderY = 62;
+constexpr int kZoomX = 622, kZoomY = 62;
+constexpr int kWaveX0 = 32, kWaveY0 = 100, kWaveW = 656, kWaveH = 268;
+constexpr int kNameX0 = 188, kNameY0 = 48, kNameX1 = 488, kNameY1 = 76;
+constexpr int kPopupX0 = 160, kPopupY0 = 125, kPopupX1 = 560, kPopupY1 = 275;
+constexpr int kPopupOkX = 498, kPopupOkY = 232;
+// JUCE's own chooser dialog (600 x 500) centred on the 1280 x 1024 screen, its list sorted by
+// name: "long.wav" on the first row, "tone.wav" on the second.
+constexpr int kScreenW = 1280, kScreenH = 1024;
+constexpr int kDialogX = (kScreenW - 600) / 2, kDialogY = (kScreenH - 500) / 2;
+constexpr int kRowX = kDialogX + 83, kLongRowY = kDialogY + 93, kToneRowY = kDialogY + 115;
+
+std::string Replace(std::string text, const std::string& anchor, const std::string& with)
+{
+    const std::size_t at = text.find(anchor);
+    if (at == std::string::npos)
+        return {};
+    return text.replace(at, anchor.size(), with);
+}
+
+// The fixture with the plug-in's parameter names and the editor's five sizes, chosen by the
+// settings' "GUI Size".
+std::string Document()
+{
+    std::string document = SolvaneTest::ReadBytes(std::string(SOLVANE_FIXTURES_DIR) + "/gui/Samples_gui.xml");
+    for (int n = 1; n <= 9; ++n)
+        document = Replace(document, "param=\"" + std::to_string(n) + "\"",
+                           std::string("param=\"") + kNames[n - 1] + "\"");
+    std::string sizes = "<rootnode>\n  <resolutions>\n";
+    for (int percent = 60; percent <= 100; percent += 10)
+        sizes += "    <resolution name=\"" + std::to_string(percent) + "%\" w=\"" + std::to_string(720 * percent / 100) +
+                 "\" h=\"" + std::to_string(400 * percent / 100) + "\" path=\"100%\"/>\n";
+    document = Replace(document, "<rootnode>\n", sizes + "  </resolutions>\n");
+    // After the palette: a constants file read after it would bring no sizes to hold against it.
+    return Replace(document, "  </constants>\n", "    <string name=\"__SIZE__\" param=\"GUI Size\"/>\n  </constants>\n");
+}
+
+// The shipped description with the sample parameters: the markers and the loop switch for the
+// host, the data ones for the editor and the samples manager only.
+std::string Description()
+{
+    const std::string shipped =
+        SolvaneTest::ReadBytes(fs::path(SOLVANE_VST3_BUNDLE) / "Contents" / "resources" / "Solvane V3.xml");
+    const std::string markers =
+        "    <param name=\"SampleStart\" display_name=\"Sample Start\" mapping-min=\"0\" mapping-max=\"1\" "
+        "mapping-precision=\"3\" defaultvalnorm=\"0\" transmittedtoprocessor=\"0\"/>\n"
+        "    <param name=\"SampleEnd\" display_name=\"Sample End\" mapping-min=\"0\" mapping-max=\"1\" "
+        "mapping-precision=\"3\" defaultvalnorm=\"1\" transmittedtoprocessor=\"0\"/>\n"
+        "    <param name=\"LoopStart\" display_name=\"Loop Start\" mapping-min=\"0\" mapping-max=\"1\" "
+        "mapping-precision=\"3\" defaultvalnorm=\"0\" transmittedtoprocessor=\"0\"/>\n"
+        "    <param name=\"LoopEnd\" display_name=\"Loop End\" mapping-min=\"0\" mapping-max=\"1\" "
+        "mapping-precision=\"3\" defaultvalnorm=\"1\" transmittedtoprocessor=\"0\"/>\n"
+        "    <param name=\"LoopOn\" display_name=\"Loop On\" default_item=\"1\" transmittedtoprocessor=\"0\">"
+        "<item_list name=\"OffOn\"/></param>\n";
+    const std::string data =
+        "    <param name=\"SampleIndexer\" is_file_indexer=\"1\" transmittedtoprocessor=\"0\"/>\n"
+        "    <param name=\"SampleRecord\" is_audio_sample_object=\"1\" transmittedtoprocessor=\"0\"/>\n"
+        "    <param name=\"SamplePath\" is_audio_sample_path=\"1\" transmittedtoprocessor=\"0\"/>\n"
+        "    <param name=\"SampleShortName\" datasize=\"16\" transmittedtoprocessor=\"0\"/>\n"
+        "    <param name=\"SampleFolder\" datasize=\"256\" notsetmodified=\"1\" transmittedtoprocessor=\"0\"/>\n";
+    // The host's automatable parameters come before the ones it may not automate.
+    const std::string anchor = "    <!-- Visible to the host, not automatable";
+    return Replace(Replace(shipped, anchor, markers + anchor), "  </internal>", data + "  </internal>");
+}
+
+const char* const kActions = R"(<rootnode>
+  <samplesmanager>
+    <indexer param="SampleIndexer" extension=".wav;.aif;.aiff;.flac"/>
+    <sample param="SampleRecord" processor_param="SamplePath"/>
+  </samplesmanager>
+</rootnode>
+)";
+
+// A 16-bit PCM file: a slow sine whose level swells, so the waveform fills the view.
+void WriteWav(const fs::path& path, int channels, int rate, int frames)
+{
+    std::string bytes;
+    const auto put = [&bytes](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    const uint32_t dataSize = static_cast<uint32_t>(frames * channels * 2);
+    bytes += "RIFF";
+    put(36 + dataSize, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(static_cast<uint32_t>(channels), 2);
+    put(static_cast<uint32_t>(rate), 4);
+    put(static_cast<uint32_t>(rate * channels * 2), 4);
+    put(static_cast<uint32_t>(channels * 2), 2);
+    put(16, 2);
+    bytes += "data";
+    put(dataSize, 4);
+    for (int n = 0; n < frames; ++n)
+    {
+        const double t = static_cast<double>(n) / rate;
+        const double swell = 0.3 + 0.7 * std::sin(M_PI * n / frames);
+        const auto value = static_cast<int16_t>(20000.0 * swell * std::sin(2.0 * M_PI * 3.0 * t));
+        for (int c = 0; c < channels; ++c)
+            put(static_cast<uint16_t>(c == 0 ? value : value / 2), 2);
+    }
+    SolvaneTest::WriteBytes(path, bytes);
+}
+
+std::string Event(double t, const std::string& action)
+{
+    std::ostringstream text;
+    text << " --editor-event '" << t << " " << action << "'";
+    return text.str();
+}
+std::string At(double t, const char* action, int x, int y, double scale = 1.0)
+{
+    return Event(t, std::string(action) + " " + std::to_string(static_cast<int>(x * scale)) + " " +
+                        std::to_string(static_cast<int>(y * scale)));
+}
+
+std::string Snapshot(const std::string& name)
+{
+    const fs::path folder = fs::path(SOLVANE_BINARY_DIR) / "screenshots";
+    fs::create_directories(folder);
+    return (folder / name).string();
+}
+
+// The last value the host saw the plug-in give each parameter (--watch-edits).
+std::map<std::string, double> LastEdits(const std::string& output)
+{
+    // "edit value INDEX "NAME" VALUE by plug-in"
+    std::map<std::string, double> values;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const std::size_t open = line.find('"');
+        const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+        if (line.rfind("edit value ", 0) != 0 || close == std::string::npos ||
+            line.find(" by plug-in", close) == std::string::npos)
+            continue;
+        values[line.substr(open + 1, close - open - 1)] = std::stod(line.substr(close + 1));
+    }
+    return values;
+}
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The instance's own chunk inside the state JUCE saves: "<IComponent>SIZE.TEXT</IComponent>",
+// JUCE's base 64 (six bits a character, lowest first).
+std::string ComponentState(const std::string& stateFile)
+{
+    const std::string state = SolvaneTest::ReadBytes(stateFile);
+    const std::string open = "<IComponent>";
+    const std::size_t begin = state.find(open);
+    const std::size_t end = state.find("</IComponent>");
+    if (begin == std::string::npos || end == std::string::npos)
+        return {};
+    const std::string text = state.substr(begin + open.size(), end - begin - open.size());
+    const std::size_t dot = text.find('.');
+    if (dot == std::string::npos)
+        return {};
+    const auto size = static_cast<std::size_t>(std::stoul(text.substr(0, dot)));
+    static const std::string alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    std::string bytes(size, '\0');
+    for (std::size_t i = dot + 1, bit = 0; i < text.size(); ++i, bit += 6)
+    {
+        const std::size_t value = alphabet.find(text[i]);
+        if (value == std::string::npos)
+            return {};
+        for (std::size_t b = 0; b < 6; ++b)
+            if ((value >> b & 1) != 0 && (bit + b) / 8 < size)
+                bytes[(bit + b) / 8] = static_cast<char>(bytes[(bit + b) / 8] | (1 << ((bit + b) % 8)));
+    }
+    return bytes;
+}
+
+// A parameter's value in the state's text archive: "LENGTH NAME VALUE".
+std::optional<double> StateValue(const std::string& state, const std::string& name)
+{
+    const std::string key = " " + std::to_string(name.size()) + " " + name + " ";
+    const std::size_t at = state.find(key);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::stod(state.substr(at + key.size(), 32));
+}
+
+// Pixels of the curve's orange (the accent the document draws the waveform in) inside the view.
+int CurvePixels(const SolvaneTest::Picture& picture, double scale)
+{
+    int count = 0;
+    for (int y = static_cast<int>(kWaveY0 * scale); y < static_cast<int>((kWaveY0 + kWaveH) * scale); ++y)
+        for (int x = static_cast<int>(kWaveX0 * scale); x < static_cast<int>((kWaveX0 + kWaveW) * scale); ++x)
+        {
+            const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
+            const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
+                      b = static_cast<int>(p & 0xFF);
+            count += r > 180 && g > 100 && g < 200 && b < 110 && r - b > 100 ? 1 : 0;
+        }
+    return count;
+}
+
+// Pixels of a box that differ by more than a step of anti-aliasing in any channel.
+int Differing(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b, int x0, int y0, int x1, int y1)
+{
+    int differing = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint32_t p = SolvaneTest::PixelAt(a, x, y), q = SolvaneTest::PixelAt(b, x, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 12)
+                {
+                    ++differing;
+                    break;
+                }
+        }
+    return differing;
+}
+
+// One session of the host over the bundle, its data folder and its samples (the dialog opens in
+// the host's working folder, the samples folder, as a new user's first dialog would open where
+// the host was started).
+class Session
+{
+public:
+    Session()
+    {
+        mBundle = SolvaneTest::MakeTestModuleBundle(
+            mDir.Path(), {{"Solvane V3_gui.xml", Document()},
+                          {"Solvane V3.xml", Description()},
+                          {"Solvane V3_actions.xml", kActions}});
+        const fs::path instrument = mDir.Path() / "data" / "Velmora" / "Solvane V3";
+        fs::create_directories(instrument / "tmp");
+        // The plug-in's log reaches the output: errors and the loader's popup texts.
+        SolvaneTest::WriteBytes(instrument / "log.conf", "LogInRelease 1\ngui notice\n");
+        mSamples = mDir.Path() / "data" / "Velmora" / "Samples";
+        fs::create_directories(mSamples);
+        WriteWav(mSamples / "tone.wav", 2, 48000, 96000);
+        WriteWav(mSamples / "long.wav", 1, 8000, 31 * 8000);
+    }
+
+    bool Ready() const
+    {
+        return !Document().empty() && !Description().empty() && fs::exists(fs::path(mBundle) / "Contents");
+    }
+    fs::path File(const std::string& name) const { return mDir.Path() / name; }
+    const fs::path& Samples() const { return mSamples; }
+
+    // The editor's size for the next run, as the settings keep it (item 0: 60 %, 4: 100 %).
+    void SetGuiSize(const char* value) const
+    {
+        std::ofstream(mDir.Path() / "data" / "Velmora" / "Solvane V3" / "tmp" / "plugin.pref.xml")
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" value=\"" << value
+            << "\"/>\n</rootnode>\n";
+    }
+
+    SolvaneTest::ToolRun Run(const std::string& arguments, double tail) const
+    {
+        std::ostringstream command;
+        command << "-C '" << mSamples.string() << "' XDG_DATA_HOME='" << (mDir.Path() / "data").string() << "' HOME='"
+                << mDir.Path().string() << "' timeout 300 xvfb-run -a -s '-screen 0 " << kScreenW << "x" << kScreenH
+                << "x24 -nolisten tcp' '" << SOLVANE_VST3_HOST_TOOL << "' --realtime --editor --watch-edits"
+                << arguments << " --tail " << tail << " '" << mBundle << "' '" << File("out.wav").string() << "'";
+        return SolvaneTest::RunHostTool("env", command.str());
+    }
+
+private:
+    SolvaneTest::TempDir mDir;
+    std::string mBundle;
+    fs::path mSamples;
+};
+
+void ExpectNoErrors(const std::string& output)
+{
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("[LOG]") != std::string::npos && line.find("| error ") != std::string::npos)
+            ADD_FAILURE() << line;
+}
+}
+
+TEST(SolvaneHostSamples, LoadDragZoomRefuseAndRestartAtBothSizes)
+{
+    namespace hs = HostedSamples;
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    hs::Session session;
+    ASSERT_TRUE(session.Ready());
+    const std::string refusal = "[SAMPLE LOADER] Sample Loader shows: Sample is longer than 30 seconds \n";
+
+    // ---- A new user at 100 %: load, drag, zoom, a file too long. ----
+    session.SetGuiSize("1.000000");
+    const std::string empty = hs::Snapshot("HostedSamples_100_empty.ppm");
+    const std::string loaded = hs::Snapshot("HostedSamples_100_loaded.ppm");
+    const std::string dragged = hs::Snapshot("HostedSamples_100_dragged.ppm");
+    const std::string zoomed = hs::Snapshot("HostedSamples_100_zoomed.ppm");
+    const std::string refused = hs::Snapshot("HostedSamples_100_refused.ppm");
+    const std::string dismissed = hs::Snapshot("HostedSamples_100_dismissed.ppm");
+    const int w = hs::kWaveW, h = hs::kWaveH;
+    std::string events = hs::Event(1.0, "grab " + empty) + hs::At(1.4, "click", hs::kLoaderX, hs::kLoaderY) +
+                         hs::At(3.0, "doubleclick", hs::kRowX, hs::kToneRowY) + hs::Event(4.6, "grab " + loaded) +
+                         // The loop end's handle at the bottom right, 200 px to the left.
+                         hs::Event(5.0, "drag " + std::to_string(hs::kWaveX0 + w - 6) + " " +
+                                            std::to_string(hs::kWaveY0 + h - 20) + " " +
+                                            std::to_string(hs::kWaveX0 + w - 206) + " " +
+                                            std::to_string(hs::kWaveY0 + h - 20)) +
+                         // The sample start's handle at the top left, a quarter of the way in.
+                         hs::Event(5.8, "drag " + std::to_string(hs::kWaveX0 + 4) + " " +
+                                            std::to_string(hs::kWaveY0 + 10) + " " +
+                                            std::to_string(hs::kWaveX0 + 4 + w / 4) + " " +
+                                            std::to_string(hs::kWaveY0 + 10)) +
+                         hs::Event(6.6, "grab " + dragged) + hs::At(7.0, "click", hs::kZoomX, hs::kZoomY) +
+                         hs::Event(7.8, "grab " + zoomed) + hs::At(8.2, "click", hs::kLoaderX, hs::kLoaderY) +
+                         hs::At(9.8, "doubleclick", hs::kRowX, hs::kLongRowY) + hs::Event(10.8, "grab " + refused) +
+                         hs::At(11.2, "click", hs::kPopupOkX, hs::kPopupOkY) + hs::Event(12.0, "grab " + dismissed);
+    const std::string state = session.File("state.bin").string();
+    const SolvaneTest::ToolRun first = session.Run(events + " --save-state '" + state + "'", 12.5);
+    ASSERT_EQ(first.mExit, 0) << first.mOutput;
+    ASSERT_NE(first.mOutput.find("editor open 720 x 400"), std::string::npos) << first.mOutput;
+    hs::ExpectNoErrors(first.mOutput);
+    // Only the file of 31 s was refused, once, with the loader's text.
+    EXPECT_EQ(hs::Count(first.mOutput, "[SAMPLE LOADER]"), 1) << first.mOutput;
+    EXPECT_EQ(hs::Count(first.mOutput, refusal), 1) << first.mOutput;
+
+    // The host saw the drags: the loop end 200 px in from the right edge, the sample start a
+    // quarter in with the loop start pushed along; the sample end never moved.
+    const std::map<std::string, double> edits = hs::LastEdits(first.mOutput);
+    ASSERT_EQ(edits.count("LoopEnd"), 1u) << first.mOutput;
+    ASSERT_EQ(edits.count("SampleStart"), 1u) << first.mOutput;
+    ASSERT_EQ(edits.count("LoopStart"), 1u) << first.mOutput;
+    EXPECT_NEAR(edits.at("LoopEnd"), static_cast<double>(w - 206) / w, 0.004);
+    EXPECT_NEAR(edits.at("SampleStart"), static_cast<double>(4 + w / 4) / w, 0.004);
+    EXPECT_EQ(edits.at("LoopStart"), edits.at("SampleStart"));
+    EXPECT_EQ(edits.count("SampleEnd"), 0u);
+
+    // The saved state holds the sample relative to the samples folder, the path the engine loads
+    // and the markers as the host last saw them.
+    const std::string saved = hs::ComponentState(state);
+    ASSERT_FALSE(saved.empty()) << state;
+    const std::size_t record = saved.find(" 12 SampleRecord ");
+    ASSERT_NE(record, std::string::npos);
+    EXPECT_NE(saved.find("tone.wav", record), std::string::npos);
+    EXPECT_EQ(saved.find("long.wav"), std::string::npos);
+    const std::string tone = (session.Samples() / "tone.wav").string();
+    const std::size_t path = saved.find(" 10 SamplePath ");
+    ASSERT_NE(path, std::string::npos);
+    // The loader's path reaches the engine's parameter with its terminator.
+    const std::string stored = " 10 SamplePath " + std::to_string(tone.size() + 1) + " " + tone + std::string(1, '\0');
+    EXPECT_EQ(saved.substr(path, stored.size()), stored);
+    for (const char* name : {"LoopEnd", "SampleStart", "LoopStart"})
+    {
+        const std::optional<double> value = hs::StateValue(saved, name);
+        ASSERT_TRUE(value) << name;
+        EXPECT_NEAR(*value, edits.at(name), 1e-5) << name;
+    }
+    EXPECT_EQ(hs::StateValue(saved, "SampleEnd"), std::optional<double>(1.0));
+
+    const SolvaneTest::Picture a = SolvaneTest::ReadPpm(empty);
+    const SolvaneTest::Picture b = SolvaneTest::ReadPpm(loaded);
+    const SolvaneTest::Picture c = SolvaneTest::ReadPpm(dragged);
+    const SolvaneTest::Picture d = SolvaneTest::ReadPpm(zoomed);
+    const SolvaneTest::Picture e = SolvaneTest::ReadPpm(refused);
+    const SolvaneTest::Picture f = SolvaneTest::ReadPpm(dismissed);
+    for (const SolvaneTest::Picture* picture : {&a, &b, &c, &d, &e, &f})
+        ASSERT_EQ(picture->mWidth, 720);
+    // No curve before the load; after it the waveform fills the view, its name beside the loader.
+    EXPECT_EQ(hs::CurvePixels(a, 1.0), 0) << empty;
+    EXPECT_GT(hs::CurvePixels(b, 1.0), 1500) << loaded;
+    EXPECT_GT(hs::Differing(a, b, hs::kNameX0, hs::kNameY0, hs::kNameX1, hs::kNameY1), 30) << loaded;
+    // The drags moved the markers over the curve; the zoom redrew the curve across the view.
+    const int x1 = hs::kWaveX0 + w, y1 = hs::kWaveY0 + h;
+    EXPECT_GT(hs::Differing(b, c, hs::kWaveX0, hs::kWaveY0, x1, y1), 5000) << dragged;
+    EXPECT_GT(hs::Differing(c, d, hs::kWaveX0, hs::kWaveY0, x1, y1), 5000) << zoomed;
+    EXPECT_GT(hs::CurvePixels(d, 1.0), 1500) << zoomed;
+    // The refusal shows over the view; closed with its button, the view is as it was.
+    EXPECT_GT(hs::Differing(d, e, hs::kPopupX0, hs::kPopupY0, hs::kPopupX1, hs::kPopupY1), 20000) << refused;
+    EXPECT_LT(hs::Differing(d, f, hs::kPopupX0, hs::kPopupY0, hs::kPopupX1, hs::kPopupY1), 200) << dismissed;
+
+    // ---- The host starts again from the saved state at 100 %: the sample and the markers. ----
+    const std::string restored = hs::Snapshot("HostedSamples_100_restored.ppm");
+    const std::string again = session.File("state-again.bin").string();
+    const SolvaneTest::ToolRun second =
+        session.Run(" --load-state '" + state + "' --save-state '" + again + "'" + hs::Event(2.5, "grab " + restored), 3.0);
+    ASSERT_EQ(second.mExit, 0) << second.mOutput;
+    hs::ExpectNoErrors(second.mOutput);
+    EXPECT_EQ(hs::Count(second.mOutput, "[SAMPLE LOADER]"), 0) << second.mOutput;
+    const SolvaneTest::Picture g = SolvaneTest::ReadPpm(restored);
+    ASSERT_EQ(g.mWidth, 720);
+    // The whole sample with the dragged markers, as before the zoom; the name beside the loader.
+    EXPECT_LT(hs::Differing(c, g, hs::kWaveX0, hs::kWaveY0, x1, y1), w * h / 100) << restored;
+    EXPECT_GT(hs::Differing(b, g, hs::kWaveX0, hs::kWaveY0, x1, y1), 5000) << restored;
+    EXPECT_LT(hs::Differing(b, g, hs::kNameX0, hs::kNameY0, hs::kNameX1, hs::kNameY1), 10) << restored;
+    const std::string resaved = hs::ComponentState(again);
+    for (const char* name : {"LoopEnd", "SampleStart", "LoopStart", "SampleEnd"})
+        EXPECT_EQ(hs::StateValue(resaved, name), hs::StateValue(saved, name)) << name;
+    EXPECT_NE(resaved.find("tone.wav", resaved.find(" 12 SampleRecord ")), std::string::npos);
+
+    // ---- Again at 60 %: restored, zoomed, the long file refused. ----
+    session.SetGuiSize("0.000000");
+    constexpr double s = 0.6;
+    const std::string restored60 = hs::Snapshot("HostedSamples_60_restored.ppm");
+    const std::string zoomed60 = hs::Snapshot("HostedSamples_60_zoomed.ppm");
+    const std::string refused60 = hs::Snapshot("HostedSamples_60_refused.ppm");
+    const std::string small = hs::Event(2.5, "grab " + restored60) + hs::At(2.9, "click", hs::kZoomX, hs::kZoomY, s) +
+                              hs::Event(3.6, "grab " + zoomed60) + hs::At(4.0, "click", hs::kLoaderX, hs::kLoaderY, s) +
+                              hs::At(5.6, "doubleclick", hs::kRowX, hs::kLongRowY) +
+                              hs::Event(6.6, "grab " + refused60);
+    const SolvaneTest::ToolRun third = session.Run(" --load-state '" + state + "'" + small, 7.0);
+    ASSERT_EQ(third.mExit, 0) << third.mOutput;
+    ASSERT_NE(third.mOutput.find("editor open 432 x 240"), std::string::npos) << third.mOutput;
+    hs::ExpectNoErrors(third.mOutput);
+    EXPECT_EQ(hs::Count(third.mOutput, refusal), 1) << third.mOutput;
+    const SolvaneTest::Picture p = SolvaneTest::ReadPpm(restored60);
+    const SolvaneTest::Picture q = SolvaneTest::ReadPpm(zoomed60);
+    const SolvaneTest::Picture r = SolvaneTest::ReadPpm(refused60);
+    ASSERT_EQ(p.mWidth, 432);
+    EXPECT_GT(hs::CurvePixels(p, s), 500) << restored60;
+    EXPECT_GT(hs::Differing(p, q, static_cast<int>(hs::kWaveX0 * s), static_cast<int>(hs::kWaveY0 * s),
+                            static_cast<int>(x1 * s), static_cast<int>(y1 * s)),
+              1500)
+        << zoomed60;
+    EXPECT_GT(hs::Differing(q, r, static_cast<int>(hs::kPopupX0 * s), static_cast<int>(hs::kPopupY0 * s),
+                            static_cast<int>(hs::kPopupX1 * s), static_cast<int>(hs::kPopupY1 * s)),
+              6000)
+        << refused60;
+}
+#endif
