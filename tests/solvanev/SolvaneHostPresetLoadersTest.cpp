@@ -96,6 +96,39 @@ int HistoryRows(const SolvaneTest::Picture& picture)
     return rows;
 }
 
+// The plug-in's own state chunks inside a state JUCE's hosting saved: an XML document whose
+// elements hold each chunk as JUCE's base64 text ("size.chars", the bits taken from the lowest
+// of each byte up). Answers the chunks' bytes one after the other.
+std::string StateChunks(const std::string& saved)
+{
+    static const std::string kDigits = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    std::string bytes;
+    for (const char* tag : {"<IComponent>", "<IEditController>"})
+    {
+        const std::size_t open = saved.find(tag);
+        if (open == std::string::npos)
+            continue;
+        const std::size_t start = open + std::string(tag).size();
+        const std::size_t dot = saved.find('.', start);
+        const std::size_t close = saved.find('<', start);
+        if (dot == std::string::npos || close == std::string::npos || dot > close)
+            continue;
+        std::string chunk(std::stoul(saved.substr(start, dot - start)), '\0');
+        std::size_t bit = 0;
+        for (std::size_t i = dot + 1; i < close; ++i)
+        {
+            const std::size_t value = kDigits.find(saved[i]);
+            if (value == std::string::npos)
+                break;
+            for (int k = 0; k < 6; ++k, ++bit)
+                if ((value >> k & 1) != 0 && bit / 8 < chunk.size())
+                    chunk[bit / 8] = static_cast<char>(chunk[bit / 8] | 1 << bit % 8);
+        }
+        bytes += chunk;
+    }
+    return bytes;
+}
+
 // The fixture bundle with a presets tree of its own: the shipped factory bank, the bank
 // "Layers" and a featured list that starts every fresh instance on "Layered".
 class LoadersBundle
@@ -313,7 +346,52 @@ TEST(SolvaneHostPresetLoaders, LoadersOpenTheirMenusStepVoicesOneUndoStepEachSav
     const SolvaneTest::Picture restored = bundle.Picture("restored.ppm");
     ASSERT_EQ(restored.mWidth, 900) << again.mOutput;
     EXPECT_LT(Changed(saved, restored, kVoice2), 30) << "voice 2 lost its preset";
+    EXPECT_LT(Changed(saved, restored, kVoice1), 30) << "voice 1, in the same group, lost it";
     EXPECT_GT(Changed(start, restored, kVoice2), 100);
+    EXPECT_NE(StateChunks(SolvaneTest::ReadBytes(state)).find("solo"), std::string::npos)
+        << "the state does not name the saved preset";
+}
+
+// A voice's choice loads into its part of the current preset: the host's state carries it and a
+// new instance from that state shows it, in the chosen voice only.
+TEST(SolvaneHostPresetLoaders, AVoiceChoiceSurvivesTheHostStateIntoANewInstance)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    LoadersBundle bundle;
+    if (HasFailure())
+        return;
+    bundle.WriteGuiSize("1.000000");
+    // Voice 2's menu to the second part of "Layered B", as in the walk above.
+    const std::string events = bundle.Grab(8, "fresh.ppm") + At(9, "click 630 115") + At(10.5, "key Down") +
+                               At(11, "key Right") + At(11.5, "key Right") + At(12, "key Down") +
+                               At(12.5, "key Right") + At(13, "key Down") + At(13.5, "key Return") +
+                               bundle.Grab(15.5, "picked.ppm");
+    const std::string state = bundle.File("picked.bin");
+    const SolvaneTest::ToolRun run = bundle.Host(events + " --save-state '" + state + "'", 1);
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Picture fresh = bundle.Picture("fresh.ppm");
+    const SolvaneTest::Picture picked = bundle.Picture("picked.ppm");
+    ASSERT_EQ(fresh.mWidth, 900) << run.mOutput;
+    ASSERT_EQ(picked.mWidth, 900) << run.mOutput;
+    ASSERT_GT(Changed(fresh, picked, kVoice2), 100) << "voice 2 does not show the choice";
+    EXPECT_LT(Changed(fresh, picked, kVoice1), 10) << "the choice reached voice 1";
+
+    // The state is a text archive of the current preset: it names the chosen preset.
+    const std::string saved = StateChunks(SolvaneTest::ReadBytes(state));
+    ASSERT_FALSE(saved.empty()) << run.mOutput;
+    EXPECT_NE(saved.find("Layered B"), std::string::npos) << "the state does not carry the choice";
+    EXPECT_EQ(saved.find("Layered C"), std::string::npos) << "a preset nobody chose";
+
+    const SolvaneTest::ToolRun again = bundle.Host(bundle.Grab(8, "reopened.ppm") + " --load-state '" + state + "'", 1);
+    ASSERT_EQ(again.mExit, 0) << again.mOutput;
+    const SolvaneTest::Picture reopened = bundle.Picture("reopened.ppm");
+    ASSERT_EQ(reopened.mWidth, 900) << again.mOutput;
+    EXPECT_LT(Changed(picked, reopened, kVoice2), 30) << "the new instance lost voice 2's choice";
+    EXPECT_LT(Changed(picked, reopened, kVoice1), 10);
+    EXPECT_GT(Changed(fresh, reopened, kVoice2), 100) << "the new instance shows the start preset again";
+    std::printf("[ measured ] voice 2 pixels changed: chosen %d, new instance against chosen %d\n",
+                Changed(fresh, picked, kVoice2), Changed(picked, reopened, kVoice2));
 }
 
 // The loader's menu at 60 % and at 100 %.
