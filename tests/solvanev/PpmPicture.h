@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,5 +71,19 @@ inline int BrightPixels(const Picture& picture, int x0, int y0, int x1, int y1)
             count += ((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) > 0x90 && (p & 0xFF) > 0x90 ? 1 : 0;
         }
     return count;
+}
+
+// A pixel under the tutorial's veil (black at alpha 125): each channel about half of what lies
+// beneath.
+inline bool Veiled(uint32_t seen, uint32_t beneath)
+{
+    for (int shift : {16, 8, 0})
+    {
+        const int under = static_cast<int>(beneath >> shift & 0xFF);
+        const int channel = static_cast<int>(seen >> shift & 0xFF);
+        if (std::abs(channel - under * 130 / 255) > 3)
+            return false;
+    }
+    return true;
 }
 }

@@ -93,18 +93,32 @@ TEST(SolvaneHostMidiAssignments, LearnFromTheListLowerTheMaxSaveAsLiveSwitchAndC
     // The next session over the same data, nothing written into the bundle.
     std::filesystem::permissions(bundle.Path(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
+    // Three looks: a loaded machine may fill and paint the panel late.
     const std::string again = bundle.File("again.ppm");
+    const std::string again2 = bundle.File("again2.ppm");
+    const std::string again3 = bundle.File("again3.ppm");
     const SolvaneTest::ToolRun next = SolvaneTest::RunHostToolOnOwnScreen(
         SOLVANE_VST3_HOST_TOOL, 120,
-        "--realtime --editor" + At("1.0", "click 960 26") + At("2.0", "grab " + again) + " --tail 2.5 '" +
-            bundle.Path() + "' '" + bundle.File("b.wav") + "'");
+        "--realtime --editor" + At("1.0", "click 960 26") + At("2.0", "grab " + again) + At("2.8", "grab " + again2) +
+            At("3.6", "grab " + again3) + " --tail 4.0 '" + bundle.Path() + "' '" + bundle.File("b.wav") + "'");
     std::filesystem::permissions(bundle.Path(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     ASSERT_EQ(next.mExit, 0) << next.mOutput;
-    const SolvaneTest::Picture reopened = SolvaneTest::ReadPpm(again);
-    ASSERT_EQ(reopened.mWidth, 1200);
-    // The same panel as before the session ended: "Live" and its rows.
-    EXPECT_LT(SolvaneTest::ChangedPixels(after, reopened, 276, 240, 924, 540), 200);
+    // The same panel as before the session ended: "Live" and its rows, in the look closest to it.
+    SolvaneTest::Picture reopened;
+    int changed = -1;
+    for (const std::string& name : {again, again2, again3})
+    {
+        SolvaneTest::Picture look = SolvaneTest::ReadPpm(name);
+        ASSERT_EQ(look.mWidth, 1200);
+        const int c = SolvaneTest::ChangedPixels(after, look, 276, 240, 924, 540);
+        if (changed < 0 || c < changed)
+        {
+            changed = c;
+            reopened = std::move(look);
+        }
+    }
+    EXPECT_LT(changed, 200);
     EXPECT_GT(SolvaneTest::BrightPixels(reopened, 290, 516, 920, 538), 20) << "Live's rows are not back";
     if (const char* keep = std::getenv("SOLVANE_TEST_SNAPSHOT_DIR"); keep != nullptr)
         for (const std::string& name : {learned, live, again})

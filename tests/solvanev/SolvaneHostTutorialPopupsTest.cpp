@@ -175,18 +175,6 @@ int GesturesOf(const std::string& output, const std::string& name)
     return count;
 }
 
-// Each channel about half of what lies beneath (the tutorial's veil, black at alpha 125).
-bool Veiled(uint32_t seen, uint32_t beneath)
-{
-    for (int shift : {16, 8, 0})
-    {
-        const int under = static_cast<int>(beneath >> shift & 0xFF);
-        const int channel = static_cast<int>(seen >> shift & 0xFF);
-        if (std::abs(channel - under * 130 / 255) > 3)
-            return false;
-    }
-    return true;
-}
 
 // The shipped document with the first-start offer switched on.
 std::string WithFirstStartOffer()
@@ -313,7 +301,7 @@ void WarningAnswered(const Scale& s, bool ok)
     {
         EXPECT_GT(PluginValuesAfter(run.mOutput, "editor event 5.5 click"), 0) << "Ok loads the tutorial's preset\n"
                                                                               << run.mOutput;
-        EXPECT_TRUE(Veiled(SolvaneTest::PixelAt(after, darkX, darkY), SolvaneTest::PixelAt(list, darkX, darkY)))
+        EXPECT_TRUE(SolvaneTest::Veiled(SolvaneTest::PixelAt(after, darkX, darkY), SolvaneTest::PixelAt(list, darkX, darkY)))
             << "the tutorial runs";
         return;
     }

@@ -82,18 +82,6 @@ int GesturesOf(const std::string& output, const std::string& name)
     return count;
 }
 
-// Each channel about half of what lies beneath (the veil is black at alpha 125).
-bool Veiled(uint32_t seen, uint32_t beneath)
-{
-    for (int shift : {16, 8, 0})
-    {
-        const int under = static_cast<int>(beneath >> shift & 0xFF);
-        const int channel = static_cast<int>(seen >> shift & 0xFF);
-        if (std::abs(channel - under * 130 / 255) > 3)
-            return false;
-    }
-    return true;
-}
 }
 
 namespace
@@ -154,7 +142,7 @@ void PlayTour(const Sized& size, bool glx)
     EXPECT_EQ(px(step1, captionX, captionY), px(before, captionX, captionY)) << "the caption is lit";
     const int darkX = 795;
     const int darkY = 74;
-    EXPECT_TRUE(Veiled(px(step1, darkX, darkY), px(before, darkX, darkY)))
+    EXPECT_TRUE(SolvaneTest::Veiled(px(step1, darkX, darkY), px(before, darkX, darkY)))
         << std::hex << px(step1, darkX, darkY) << " over " << px(before, darkX, darkY);
     EXPECT_EQ(px(step1, cardX, cardY), px(before, cardX, cardY)) << "the step's knob is lit";
     // The drag on the dark resonance knob reached nothing; the one on the lit cutoff, its knob.
@@ -164,7 +152,7 @@ void PlayTour(const Sized& size, bool glx)
     // Step 2 lights the zone over the resonance card too; Previous goes back to step 1.
     EXPECT_EQ(px(step2, 945, 445), px(before, 945, 445));
     EXPECT_EQ(px(step2, cardX, cardY), px(before, cardX, cardY));
-    EXPECT_TRUE(Veiled(px(back, 945, 445), px(before, 945, 445)));
+    EXPECT_TRUE(SolvaneTest::Veiled(px(back, 945, 445), px(before, 945, 445)));
     EXPECT_EQ(px(back, cardX, cardY), px(before, cardX, cardY));
 
     // Closed: no veil, no text box.
@@ -240,7 +228,7 @@ TEST(SolvaneHostTutorialsScrolling, AZoneFollowsTheScrolledContent)
     constexpr uint32_t kLowCard = 0xC07030;
     // At the top: the widget of the step lit, the content around it veiled.
     EXPECT_EQ(SolvaneTest::PixelAt(top, 160, 140), kTopCard);
-    EXPECT_TRUE(Veiled(SolvaneTest::PixelAt(top, 300, 300), 0x606060)) << std::hex << SolvaneTest::PixelAt(top, 300, 300);
+    EXPECT_TRUE(SolvaneTest::Veiled(SolvaneTest::PixelAt(top, 300, 300), 0x606060)) << std::hex << SolvaneTest::PixelAt(top, 300, 300);
 
     // Scrolled: the low card's rows, veiled or lit, and its lit rows are the same ones.
     int cardTop = -1;
@@ -251,7 +239,7 @@ TEST(SolvaneHostTutorialsScrolling, AZoneFollowsTheScrolledContent)
     {
         const uint32_t seen = SolvaneTest::PixelAt(scrolled, 160, y);
         const bool lit = seen == kLowCard;
-        if (lit || Veiled(seen, kLowCard))
+        if (lit || SolvaneTest::Veiled(seen, kLowCard))
         {
             cardTop = cardTop < 0 ? y : cardTop;
             cardBottom = y;
@@ -266,7 +254,7 @@ TEST(SolvaneHostTutorialsScrolling, AZoneFollowsTheScrolledContent)
     EXPECT_EQ(litTop, cardTop);
     EXPECT_EQ(litBottom, cardBottom);
     EXPECT_EQ(cardBottom - cardTop + 1, 80);
-    EXPECT_TRUE(Veiled(SolvaneTest::PixelAt(scrolled, 300, cardTop + 40), 0x606060));
+    EXPECT_TRUE(SolvaneTest::Veiled(SolvaneTest::PixelAt(scrolled, 300, cardTop + 40), 0x606060));
 }
 
 #endif
