@@ -469,8 +469,8 @@ TEST(SolvaneHostSamples, LoadDragZoomRefuseAndRestartAtBothSizes)
 
     // ---- The file moved away, the host starts again at 60 %: the loader shows the sample as
     // missing, and the state saved then still names it; with the file back, it plays again. ----
-    const fs::path away = session.File("tone.wav");
-    fs::rename(session.Samples() / "tone.wav", away);
+    const std::filesystem::path away = session.File("tone.wav");
+    std::filesystem::rename(session.Samples() / "tone.wav", away);
     const std::string missing60 = hs::Snapshot("HostedSamples_60_missing.ppm");
     const std::string moved = session.File("state-moved.bin").string();
     const SolvaneTest::ToolRun fourth =
@@ -494,7 +494,7 @@ TEST(SolvaneHostSamples, LoadDragZoomRefuseAndRestartAtBothSizes)
               10)
         << missing60;
 
-    fs::rename(away, session.Samples() / "tone.wav");
+    std::filesystem::rename(away, session.Samples() / "tone.wav");
     const std::string back60 = hs::Snapshot("HostedSamples_60_back.ppm");
     const std::string back = session.File("state-back.bin").string();
     const SolvaneTest::ToolRun fifth =
