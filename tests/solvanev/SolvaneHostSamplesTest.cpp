@@ -488,6 +488,19 @@ TEST(SolvaneHostSamples, LoadDragZoomRefuseAndRestartAtBothSizes)
     const SolvaneTest::Picture m = SolvaneTest::ReadPpm(missing60);
     ASSERT_EQ(m.mWidth, 432);
     EXPECT_EQ(hs::CurvePixels(m, s), 0) << missing60;
+    // The loader's red frame marks the missing file.
+    const auto redAroundLoader = [s](const SolvaneTest::Picture& picture) {
+        int count = 0;
+        for (int y = static_cast<int>(40 * s); y < static_cast<int>(84 * s); ++y)
+            for (int x = static_cast<int>(16 * s); x < static_cast<int>(180 * s); ++x)
+            {
+                const uint32_t q = SolvaneTest::PixelAt(picture, x, y);
+                count += (q >> 16 & 0xFF) > 180 && (q >> 8 & 0xFF) < 110 && (q & 0xFF) < 110 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT(redAroundLoader(m), 100) << missing60;
+    EXPECT_EQ(redAroundLoader(p), 0) << restored60;
     // The sample's name stays beside the loader.
     EXPECT_LT(hs::Differing(p, m, static_cast<int>(hs::kNameX0 * s), static_cast<int>(hs::kNameY0 * s),
                             static_cast<int>(hs::kNameX1 * s), static_cast<int>(hs::kNameY1 * s)),
@@ -505,5 +518,6 @@ TEST(SolvaneHostSamples, LoadDragZoomRefuseAndRestartAtBothSizes)
     const SolvaneTest::Picture k = SolvaneTest::ReadPpm(back60);
     ASSERT_EQ(k.mWidth, 432);
     EXPECT_GT(hs::CurvePixels(k, s), 500) << back60;
+    EXPECT_EQ(redAroundLoader(k), 0) << back60;
 }
 #endif
