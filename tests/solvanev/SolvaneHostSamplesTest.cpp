@@ -6,7 +6,7 @@
 // user's session: the loader opens the chooser, the file is double-clicked in its list, the
 // waveform grows in, the loop end and the sample start are dragged, "Zoom to sample" zooms, a
 // file of 31 s is refused in the popup; then the host restarts from the saved state, at 100 %
-// and at 60 %. Measured: the values the host sees and the state holds, the log's popup text and
+// and at 60 %, and at 60 % again with the sample file moved away, then put back. Measured: the values the host sees and the state holds, the log's popup text and
 // the pixels of the waveform, the name and the popup. Screenshots go to <build>/screenshots.
 #include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
