@@ -6,7 +6,7 @@
 // user's session: the loader opens the chooser, the file is double-clicked in its list, the
 // waveform grows in, the loop end and the sample start are dragged, "Zoom to sample" zooms, a
 // file of 31 s is refused in the popup; then the host restarts from the saved state, at 100 %
-// and at 60 %. Measured: the values the host sees and the state holds, the log's popup text and
+// and at 60 %, and at 60 % again with the sample file moved away, then put back. Measured: the values the host sees and the state holds, the log's popup text and
 // the pixels of the waveform, the name and the popup. Screenshots go to <build>/screenshots.
 #include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
@@ -466,5 +466,58 @@ TEST(SolvaneHostSamples, LoadDragZoomRefuseAndRestartAtBothSizes)
                             static_cast<int>(hs::kPopupX1 * s), static_cast<int>(hs::kPopupY1 * s)),
               6000)
         << refused60;
+
+    // ---- The file moved away, the host starts again at 60 %: the loader shows the sample as
+    // missing, and the state saved then still names it; with the file back, it plays again. ----
+    const std::filesystem::path away = session.File("tone.wav");
+    std::filesystem::rename(session.Samples() / "tone.wav", away);
+    const std::string missing60 = hs::Snapshot("HostedSamples_60_missing.ppm");
+    const std::string moved = session.File("state-moved.bin").string();
+    const SolvaneTest::ToolRun fourth =
+        session.Run(" --load-state '" + state + "' --save-state '" + moved + "'" + hs::Event(2.5, "grab " + missing60),
+                    3.0);
+    ASSERT_EQ(fourth.mExit, 0) << fourth.mOutput;
+    EXPECT_GE(hs::Count(fourth.mOutput, "[SAMPLE LOADER] Error loading sample: File not found on filesystem"), 1)
+        << fourth.mOutput;
+    const std::string kept = hs::ComponentState(moved);
+    const std::size_t keptRecord = kept.find(" 12 SampleRecord ");
+    ASSERT_NE(keptRecord, std::string::npos);
+    EXPECT_NE(kept.find("tone.wav", keptRecord), std::string::npos);
+    // The engine is given no path while the file is missing.
+    EXPECT_EQ(kept.find(tone), std::string::npos);
+    const SolvaneTest::Picture m = SolvaneTest::ReadPpm(missing60);
+    ASSERT_EQ(m.mWidth, 432);
+    EXPECT_EQ(hs::CurvePixels(m, s), 0) << missing60;
+    // The loader's red frame marks the missing file.
+    const auto redAroundLoader = [s](const SolvaneTest::Picture& picture) {
+        int count = 0;
+        for (int y = static_cast<int>(40 * s); y < static_cast<int>(84 * s); ++y)
+            for (int x = static_cast<int>(16 * s); x < static_cast<int>(180 * s); ++x)
+            {
+                const uint32_t q = SolvaneTest::PixelAt(picture, x, y);
+                count += (q >> 16 & 0xFF) > 180 && (q >> 8 & 0xFF) < 110 && (q & 0xFF) < 110 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT(redAroundLoader(m), 100) << missing60;
+    EXPECT_EQ(redAroundLoader(p), 0) << restored60;
+    // The sample's name stays beside the loader.
+    EXPECT_LT(hs::Differing(p, m, static_cast<int>(hs::kNameX0 * s), static_cast<int>(hs::kNameY0 * s),
+                            static_cast<int>(hs::kNameX1 * s), static_cast<int>(hs::kNameY1 * s)),
+              10)
+        << missing60;
+
+    std::filesystem::rename(away, session.Samples() / "tone.wav");
+    const std::string back60 = hs::Snapshot("HostedSamples_60_back.ppm");
+    const std::string back = session.File("state-back.bin").string();
+    const SolvaneTest::ToolRun fifth =
+        session.Run(" --load-state '" + moved + "' --save-state '" + back + "'" + hs::Event(2.5, "grab " + back60), 3.0);
+    ASSERT_EQ(fifth.mExit, 0) << fifth.mOutput;
+    hs::ExpectNoErrors(fifth.mOutput);
+    EXPECT_NE(hs::ComponentState(back).find(tone), std::string::npos);
+    const SolvaneTest::Picture k = SolvaneTest::ReadPpm(back60);
+    ASSERT_EQ(k.mWidth, 432);
+    EXPECT_GT(hs::CurvePixels(k, s), 500) << back60;
+    EXPECT_EQ(redAroundLoader(k), 0) << back60;
 }
 #endif

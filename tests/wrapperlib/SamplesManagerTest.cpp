@@ -419,6 +419,70 @@ TEST_F(SamplesManagerTest, APresetLoadRelinksNode0ToThisMachinesFolder)
     samplesManager->RemoveListener(&listener);
 }
 
+// A restart from a state saved with the sample loaded, its file moved away meanwhile: the
+// controller stores the values quietly, announces each parameter in its description's order,
+// then ends the load. The record must survive so the sample comes back with its file; the
+// engine path stays empty while the file is missing. Saved again in that state (record, no
+// engine path) and restarted with the file back, the sample resolves whichever order the
+// parameters come in.
+TEST_F(SamplesManagerTest, ARestartWithTheSampleFileMissingKeepsTheRecord)
+{
+    const fs::path file = samples / "Kick/kick1.wav";
+    const std::string engine = file.string();
+    AudioSample record;
+    record.SetPath("Kick/kick1.wav");
+    record.mIndexerId = 0;
+    record.mNodeIndex = 0;
+    FilePathIndexer saved(0, 16);
+    int32_t node = -1;
+    saved.AddPath(samples.string(), node, -1);
+
+    struct Case
+    {
+        bool fileThere;
+        std::string storedPath;
+        std::vector<uint32_t> order;
+    };
+    const std::string withTerminator(engine.c_str(), engine.size() + 1);
+    const std::vector<Case> cases = {
+        {false, withTerminator, {kIndexer, kSample, kPath}},
+        {false, withTerminator, {kIndexer, kPath, kSample}},
+        {false, "", {kIndexer, kSample, kPath}},
+        {true, "", {kIndexer, kSample, kPath}},
+        {true, "", {kIndexer, kPath, kSample}},
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n)
+    {
+        const Case& c = cases[n];
+        SCOPED_TRACE("case " + std::to_string(n));
+        if (c.fileThere)
+            WriteFile(file);
+        else
+            fs::remove(file);
+        const auto samplesManager = Create();
+        Listener listener;
+        samplesManager->AddListener(&listener);
+        Store(kIndexer, saved.SaveToString());
+        Store(kSample, record.SaveToString());
+        Store(kPath, c.storedPath);
+        for (const uint32_t id : c.order)
+            manager.Param(id).NotifyListeners(ChangeSource::kPreset);
+        samplesManager->OnPresetLoadFinished();
+
+        const AudioSample kept = Record();
+        EXPECT_EQ(kept.GetPathText(), "Kick/kick1.wav");
+        EXPECT_EQ(kept.mIndexerId, 0);
+        EXPECT_EQ(kept.mNodeIndex, 0);
+        EXPECT_EQ(Bytes(kPath), c.fileThere ? engine : "");
+        // The loader is told the file's full path with its status, so it shows which one is missing.
+        ASSERT_FALSE(listener.changes.empty());
+        EXPECT_EQ(listener.changes.back(),
+                  std::make_tuple(kSample, c.fileThere ? ISamplesManager::kSuccess : ISamplesManager::kFileNotFound,
+                                  engine));
+        samplesManager->RemoveListener(&listener);
+    }
+}
+
 TEST_F(SamplesManagerTest, APresetWithADamagedIndexerGetsAnEmptyOne)
 {
     const auto samplesManager = Create();

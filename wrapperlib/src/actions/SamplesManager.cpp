@@ -689,6 +689,16 @@ void SamplesManager::OnProcessorPathChanged(std::size_t position)
     const uint32_t sampleId = mSampleParamIds[position];
     AudioSample sample;
     GetAudioSample(sample, sampleId);
+    // An empty engine path names no file. The manager leaves it so itself while a record's file
+    // is missing, and the controller announces it again after every load: taken as a new path it
+    // would clear the record, and the sample could never come back with its file. The record
+    // stays and decides the engine path.
+    if (path.empty() && !sample.GetPathText().empty())
+    {
+        std::string applied;
+        ApplySample(sample, sampleId, false, applied);
+        return;
+    }
     std::string resolved;
     if (GetSamplePath(sample, resolved) == kSuccess && Canonical(path) == Canonical(resolved))
     {
