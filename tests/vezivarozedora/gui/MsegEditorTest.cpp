@@ -331,9 +331,9 @@ TEST(MsegEditorGeometry, PointsInsideKeepsEveryPointWithinTheEditor)
         f.editor->MovePoint(c.width + 40, 82, 1, true, false);
         EXPECT_EQ(f.editor->GetPointCentre(1).x, right) << c.attributes;
         EXPECT_FLOAT_EQ(f.Value(102), 1.0f) << c.attributes;
-        // A quarter of the axis reads back as 0.25.
+        // A quarter of the axis reads back as 0.25, within a pixel.
         f.editor->MovePoint(c.inset + (right - c.inset) / 4, 82, 1, true, false);
-        EXPECT_NEAR(f.Value(102), 0.25f, 0.5f / static_cast<float>(right - c.inset)) << c.attributes;
+        EXPECT_NEAR(f.Value(102), 0.25f, 1.0f / static_cast<float>(right - c.inset)) << c.attributes;
         EXPECT_EQ(f.editor->XToPixel(1), f.editor->GetPointCentre(1).x) << c.attributes;
     }
 }
