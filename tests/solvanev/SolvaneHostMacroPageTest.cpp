@@ -1,26 +1,30 @@
 // The macro page of the shipped editor in JUCE's VST 3 hosting (tools/vst3-host --editor
 // --realtime) on an X server of its own, with pointer and key events the server generates, as a
-// newcomer uses it: the strip's "Brightness" opens its page with the factory Init's two rows; Add
-// Destination, then a click on the filter's envelope amount, adds a third; its maximum is turned
-// down; the second row goes by its right-click menu. The saved state shows the same rows in a
-// second session at 60 %, and the host automating the macro with the editor closed moves the
+// newcomer uses it: the strip's "Brightness" opens its page with the factory Init's two rows,
+// whose curves show their end points whole; Add Destination, then a click on the filter's
+// envelope amount, adds a third; its maximum is turned down; the second row goes by its
+// right-click menu. The saved state shows the same rows in a second session at 60 %, their end
+// points whole there too, and the host automating the macro with the editor closed moves the
 // cutoff.
 //
 // At 100 % (1500 x 975) the strip's Brightness caption is at (1184, 777), Add Destination at
 // (1412, 707), the envelope amount knob of the SYNTH A page at (1007, 402); the page's rows start
 // at y 144, 146 apart, row 3's maximum knob at (456, 526). A shown row paints its card at
-// (982, top + 12), a closed one leaves the page's ground there.
+// (982, top + 12), a closed one leaves the page's ground there. A row's curve editor spans
+// x 532..1092 and y top + 60..top + 124; its points are int(64 x 0.35) = 22 pixels across.
 #include "HostToolRun.h"
 #include "PpmPicture.h"
 #include "SolvanePluginHost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef SOLVANE_VST3_HOST_TOOL
@@ -58,6 +62,36 @@ std::vector<bool> Rows(const std::string& path, double scale)
     for (int n = 0; n < 4; ++n)
         shown.push_back(at(982, 144 + n * 146 + 12) != ground);
     return shown;
+}
+
+// How far inside the curve editor of a row its end points' marks are centred, in points: the
+// centre of the bright outline (every channel over 0x90) near the left and the right edge. A
+// whole point is centred half a point inside; one cut in half by the edge shows only the half
+// beside it, centred a quarter point in or less.
+std::pair<double, double> EndPointInsets(const std::string& path, double scale, int row)
+{
+    const SolvaneTest::Picture picture = SolvaneTest::ReadPpm(path);
+    const auto at = [&](double v) { return static_cast<int>(v * scale); };
+    const int left = at(532);
+    const int right = at(1092);
+    const int top = at(144 + row * 146 + 60);
+    const int bottom = at(144 + row * 146 + 124);
+    const int point = static_cast<int>(64.0 * 0.35 * scale);
+    const auto centre = [&](int x0, int x1) {
+        int lo = x1;
+        int hi = x0 - 1;
+        for (int y = top - 2; y < bottom + 2; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (SolvaneTest::BrightPixels(picture, x, y, x + 1, y + 1) > 0)
+                {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+        return hi < lo ? -1.0 : (lo + hi + 1) / 2.0;
+    };
+    const double first = centre(left - 4, left + point + 4);
+    const double last = centre(right - point - 4, right + 4);
+    return {first < 0 ? -1.0 : (first - left) / point, last < 0 ? -1.0 : (right - last) / point};
 }
 
 // The last value the plug-in gave a parameter after the host's automation, -1 without one.
@@ -98,6 +132,12 @@ TEST(SolvaneHostMacroPage, BrightnessGetsADestinationLosesOneAndKeepsThemInTheSt
     const std::vector<bool> three = {true, true, true, false};
     const std::vector<bool> kept = {true, false, true, false};
     EXPECT_EQ(Rows(bundle.File("opened.ppm"), 1.0), two) << "the factory Init's Brightness drives two destinations";
+    for (int row : {0, 1})
+    {
+        const auto [first, last] = EndPointInsets(bundle.File("opened.ppm"), 1.0, row);
+        EXPECT_GT(first, 0.375) << "row " << row << ": the first point shows whole";
+        EXPECT_GT(last, 0.375) << "row " << row << ": the last point shows whole";
+    }
     // Assigning: the page gives way to the SYNTH A page (most of the page area changes).
     const SolvaneTest::Picture opened = SolvaneTest::ReadPpm(bundle.File("opened.ppm"));
     const SolvaneTest::Picture assigning = SolvaneTest::ReadPpm(bundle.File("assigning.ppm"));
@@ -125,6 +165,12 @@ TEST(SolvaneHostMacroPage, BrightnessGetsADestinationLosesOneAndKeepsThemInTheSt
     ASSERT_EQ(second.mExit, 0) << second.mOutput;
     ASSERT_NE(second.mOutput.find("editor open 900 x 585"), std::string::npos) << second.mOutput;
     EXPECT_EQ(Rows(bundle.File("restored.ppm"), 0.6), kept);
+    for (int row : {0, 2})
+    {
+        const auto [first, last] = EndPointInsets(bundle.File("restored.ppm"), 0.6, row);
+        EXPECT_GT(first, 0.375) << "row " << row << " at 60 %: the first point shows whole";
+        EXPECT_GT(last, 0.375) << "row " << row << " at 60 %: the last point shows whole";
+    }
     EXPECT_EQ(second.mOutput.find("AddressSanitizer"), std::string::npos) << second.mOutput;
     EXPECT_GT(LastPluginValue(second.mOutput, "CUTOFF_FILTER"), 0.8) << second.mOutput;
 }

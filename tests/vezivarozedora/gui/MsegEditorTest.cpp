@@ -293,6 +293,51 @@ TEST(MsegEditorCurve, ClippedPathKeepsTheVisiblePart)
     EXPECT_FALSE(cut.contains(200.0f, 20.0f));
 }
 
+// A small editor's end points sit on its own edges and are cut in half; "points-inside" moves
+// the X axis half a point inward on both sides, as the Y axis already is, so every point shows
+// whole, and values still span 0..1 between the end points.
+TEST(MsegEditorGeometry, PointsInsideKeepsEveryPointWithinTheEditor)
+{
+    struct Case
+    {
+        const char* attributes;
+        int width;
+        int inset;
+    };
+    // Point sizes int(64 s): 22 at 0.35, 64 at 1.
+    const Case cases[] = {{"max-points=\"8\" grid-size=\"4\" widgets-scale=\"0.35\" points-inside=\"1\"", 560, 11},
+                          {"max-points=\"8\" grid-size=\"4\" points-inside=\"1\"", 400, 32},
+                          {"max-points=\"8\" grid-size=\"4\" widgets-scale=\"0.35\"", 560, 0},
+                          {"max-points=\"8\" grid-size=\"4\"", 400, 0}};
+    const std::vector<std::pair<float, float>> points{{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.5f}};
+    for (const Case& c : cases)
+    {
+        MsegFixture f(c.attributes, points, c.width, 164);
+        const int right = c.width - c.inset;
+        EXPECT_EQ(f.editor->GetPointCentre(0).x, c.inset) << c.attributes;
+        EXPECT_EQ(f.editor->GetPointCentre(1).x, c.inset + (right - c.inset) / 2) << c.attributes;
+        EXPECT_EQ(f.editor->GetPointCentre(2).x, right) << c.attributes;
+        for (int i = 0; i < 3; ++i)
+        {
+            const juce::Rectangle<int> bounds = f.editor->mPoints[static_cast<std::size_t>(i)]->getBounds();
+            // Without the attribute the end points keep their place on the edges.
+            EXPECT_EQ(f.editor->getLocalBounds().contains(bounds), c.inset > 0 || i == 1)
+                << c.attributes << " point " << i << " " << bounds.toString();
+        }
+        // Dragged past either end, the middle point stops on the end points' X, 0 and 1.
+        f.editor->MovePoint(-40, 82, 1, true, false);
+        EXPECT_EQ(f.editor->GetPointCentre(1).x, c.inset) << c.attributes;
+        EXPECT_FLOAT_EQ(f.Value(102), 0.0f) << c.attributes;
+        f.editor->MovePoint(c.width + 40, 82, 1, true, false);
+        EXPECT_EQ(f.editor->GetPointCentre(1).x, right) << c.attributes;
+        EXPECT_FLOAT_EQ(f.Value(102), 1.0f) << c.attributes;
+        // A quarter of the axis reads back as 0.25, within a pixel.
+        f.editor->MovePoint(c.inset + (right - c.inset) / 4, 82, 1, true, false);
+        EXPECT_NEAR(f.Value(102), 0.25f, 1.0f / static_cast<float>(right - c.inset)) << c.attributes;
+        EXPECT_EQ(f.editor->XToPixel(1), f.editor->GetPointCentre(1).x) << c.attributes;
+    }
+}
+
 TEST(DraggablePointLook, HoverGrowsOnePixelPerTickAndShrinksBack)
 {
     PointOwner owner;

@@ -168,6 +168,8 @@ void BasicMultiPointEnvelopEditor::GetEnvelopeAttributes(const DeclarativeUI::Pa
     if (snapBound)
         mGridSizeY = Utils::GetAttribute<int>("grid-size-y", element, style, -1, numbers, INT_MAX);
     mInvertLinkParam = flag("invert-link-param", false);
+    // A small editor shows its end points whole instead of cut by its own edges.
+    mPointsInside = flag("points-inside", false);
     BuildParamIndexTables();
 }
 
@@ -267,8 +269,9 @@ float BasicMultiPointEnvelopEditor::GetYParamValue(int32_t id)
 
 float BasicMultiPointEnvelopEditor::PixelToX(int px, int)
 {
-    const int width = getWidth();
-    float x = width > 0 ? static_cast<float>(px) / static_cast<float>(width) : 0.0f;
+    const int left = GetXAxisLeft();
+    const int width = GetXAxisRight() - left;
+    float x = width > 0 ? static_cast<float>(px - left) / static_cast<float>(width) : 0.0f;
     if (mSnapToGrid && mGridSizeX > 0)
     {
         const float v = x * static_cast<float>(mGridSizeX);
@@ -287,7 +290,8 @@ float BasicMultiPointEnvelopEditor::PixelToY(int py)
 
 int BasicMultiPointEnvelopEditor::XToPixel(int i)
 {
-    return static_cast<int>(static_cast<float>(getWidth()) * mXValues[U(i)]);
+    const int left = GetXAxisLeft();
+    return left + static_cast<int>(static_cast<float>(GetXAxisRight() - left) * mXValues[U(i)]);
 }
 
 int BasicMultiPointEnvelopEditor::YToPixel(int i)
@@ -415,7 +419,7 @@ std::unique_ptr<IMultiPointEnvelopeEditor::BendableSegment> BasicMultiPointEnvel
 int BasicMultiPointEnvelopEditor::ClampPointX(int i, int px, bool moveFollowing)
 {
     if (mSnapToGrid)
-        px = SnapPixel(px, getWidth(), mGridSizeX);
+        px = GetXAxisLeft() + SnapPixel(px - GetXAxisLeft(), GetXAxisRight() - GetXAxisLeft(), mGridSizeX);
     return IMultiPointEnvelopeEditor::ClampPointX(i, px, moveFollowing);
 }
 
@@ -598,11 +602,12 @@ void BasicMultiPointEnvelopEditor::PaintBackground(juce::Graphics& g)
     const float a0 = static_cast<float>(alpha(static_cast<float>(border.getAlpha()) * (mSnapToGrid ? 0.2f : 0.08f)));
     if (mGridSizeX > 0 && mDisplayGrid && height > 0)
     {
-        const float cell = static_cast<float>(width) / static_cast<float>(mGridSizeX);
+        const int left = GetXAxisLeft();
+        const float cell = static_cast<float>(GetXAxisRight() - left) / static_cast<float>(mGridSizeX);
         for (int i = 1; i <= mGridSizeX; ++i)
         {
             g.setColour(border.withAlpha(alpha(i % 4 == 0 && i != mGridSizeX ? a0 * 2.8f : a0)));
-            g.fillRect(static_cast<float>(static_cast<int>(static_cast<float>(i) * cell)), 0.0f, 1.0f,
+            g.fillRect(static_cast<float>(left + static_cast<int>(static_cast<float>(i) * cell)), 0.0f, 1.0f,
                        static_cast<float>(height));
         }
     }

@@ -210,6 +210,16 @@ int IMultiPointEnvelopeEditor::GetPointSize() const
     return static_cast<int>(64.0f * GetScale());
 }
 
+int IMultiPointEnvelopeEditor::GetXAxisLeft() const
+{
+    return mPointsInside ? std::min(GetPointSize() / 2, getWidth() / 2) : 0;
+}
+
+int IMultiPointEnvelopeEditor::GetXAxisRight() const
+{
+    return getWidth() - GetXAxisLeft();
+}
+
 juce::Point<int> IMultiPointEnvelopeEditor::GetPointCentre(int i) const
 {
     if (i < 0 || i >= static_cast<int>(mPoints.size()))
@@ -360,7 +370,8 @@ void IMultiPointEnvelopeEditor::SetNbPoints(int wanted)
         for (int k = old; k < n; ++k)
         {
             const float right = k < static_cast<int>(mCurveValues.size()) ? GetSegmentCurveValue(k) : 0.5f;
-            InsertPoint(static_cast<int>(GetPointXValue(k) * static_cast<float>(getWidth())),
+            InsertPoint(static_cast<int>(static_cast<float>(GetXAxisLeft()) +
+                                         GetPointXValue(k) * static_cast<float>(GetXAxisRight() - GetXAxisLeft())),
                         static_cast<int>((1.0f - GetPointYValue(k)) * static_cast<float>(range) + static_cast<float>(h2)),
                         left, right, false);
             left = right;
@@ -482,19 +493,20 @@ void IMultiPointEnvelopeEditor::RemovePoint(int i, bool notify)
 int IMultiPointEnvelopeEditor::ClampPointX(int i, int px, bool moveFollowing)
 {
     if (i == 0)
-        return 0;
+        return GetXAxisLeft();
     const int last = mNbPoints - 1;
-    int upper = getWidth();
+    const int right = GetXAxisRight();
+    int upper = right;
     if (i == last)
     {
         if (mConstrainedLastPoint)
-            return getWidth();
+            return right;
     }
     else
     {
         upper = GetPointCentre(i + 1).x;
-        if (moveFollowing && GetPointCentre(last).x < getWidth())
-            upper = getWidth();
+        if (moveFollowing && GetPointCentre(last).x < right)
+            upper = right;
     }
     if (px >= upper)
         return upper;
@@ -571,7 +583,8 @@ void IMultiPointEnvelopeEditor::UpdatePointPosition(int i)
     if (i < 0 || i > mNbPoints - 1 || i >= static_cast<int>(mPoints.size()))
         return;
     const int py = YToPixel(i);
-    const int px = i == 0 ? 0 : (i == mNbPoints - 1 && mConstrainedLastPoint ? getWidth() : XToPixel(i));
+    const int px =
+        i == 0 ? GetXAxisLeft() : (i == mNbPoints - 1 && mConstrainedLastPoint ? GetXAxisRight() : XToPixel(i));
     DraggablePoint& point = *mPoints[U(i)];
     point.UpdateRelativePosition(px, py);
     PointValueChanged(i);

@@ -143,6 +143,10 @@ public:
     float GetScale() const;
     int GetPointSize() const;
     juce::Point<int> GetPointCentre(int i) const;
+    // Left and right ends of the X axis in pixels: the editor's edges, or half a point inside
+    // them when the end points are drawn whole.
+    int GetXAxisLeft() const;
+    int GetXAxisRight() const;
     // Clamped to [-mMaxTension, mMaxTension].
     float GetSegmentTension(int i) const;
     // Counts the repaints the curve path asked for (a changed curve).
@@ -176,6 +180,7 @@ public:
     int mReferenceHeight = 0;
     juce::Path mCurvePath;
     bool mConstrainedLastPoint = true;
+    bool mPointsInside = false;
     bool mDrawAlpha = true;
     bool mPrettyAlpha = false;
     bool mDrawGlow = true;
