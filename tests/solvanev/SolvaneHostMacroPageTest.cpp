@@ -37,10 +37,7 @@ std::string Event(const std::string& text)
 
 void WriteGuiSize(const SolvaneTest::OwnBundle& bundle, const char* value)
 {
-    std::filesystem::create_directories(bundle.DataFolder() + "/tmp");
-    std::ofstream(bundle.DataFolder() + "/tmp/plugin.pref.xml")
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" value=\"" << value
-        << "\"/>\n</rootnode>\n";
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), value);
 }
 
 SolvaneTest::ToolRun Host(const SolvaneTest::OwnBundle& bundle, const std::string& arguments, const std::string& out)

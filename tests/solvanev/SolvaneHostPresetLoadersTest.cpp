@@ -167,14 +167,7 @@ public:
     std::string File(const std::string& name) const { return (mDir.Path() / name).string(); }
     // The editor's size, by the normalized "GUI Size" (60 % to 100 % in five steps: 0 is 60 %,
     // 1 is 100 %).
-    void WriteGuiSize(const char* value) const
-    {
-        fs::create_directories(DataFolder() + "/tmp");
-        SolvaneTest::WriteBytes(DataFolder() + "/tmp/plugin.pref.xml",
-                                std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param "
-                                            "name=\"GUI Size\" value=\"") +
-                                    value + "\"/>\n</rootnode>\n");
-    }
+    void WriteGuiSize(const char* value) const { SolvaneTest::WriteGuiSize(DataFolder(), value); }
     SolvaneTest::ToolRun Host(const std::string& arguments, double tail) const
     {
         std::ostringstream length;

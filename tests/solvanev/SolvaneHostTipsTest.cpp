@@ -60,12 +60,6 @@ SolvaneTest::ToolRun Host(const std::string& arguments)
                                                     std::string(SOLVANE_VST3_HOST_TOOL) + "' " + arguments);
 }
 
-void Keep(const std::string& picture, const std::string& name)
-{
-    if (const char* keep = std::getenv("SOLVANE_TEST_SNAPSHOT_DIR"); keep != nullptr)
-        std::filesystem::copy_file(picture, std::string(keep) + "/" + name,
-                                   std::filesystem::copy_options::overwrite_existing);
-}
 }
 
 TEST(SolvaneHostTips, RegionSetInTheEditorSurvivesSavedState)
@@ -85,7 +79,7 @@ TEST(SolvaneHostTips, RegionSetInTheEditorSurvivesSavedState)
              "--editor-event '2.6 click 118 123' --editor-event '3.4 grab " + edited + "' --save-state '" + state +
              "' '" + bundle + "' '" + (dir / "out.wav").string() + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    Keep(edited, "hosted-tips-edited.ppm");
+    SolvaneTest::KeepPicture(edited, "hosted-tips-edited.ppm");
     const SolvaneTest::Picture editing = SolvaneTest::ReadPpm(edited);
     ASSERT_GT(editing.mWidth, 0) << run.mOutput;
     EXPECT_EQ(SolvaneTest::PixelAt(editing, 200, 141), kTipColour) << "the border lights once the tip is set";
@@ -98,7 +92,7 @@ TEST(SolvaneHostTips, RegionSetInTheEditorSurvivesSavedState)
         Host("--realtime --editor --block 256 --tail 1.5 --load-state '" + state + "' --editor-snapshot '" +
              reloaded + "' '" + bundle + "' '" + (dir / "again.wav").string() + "'");
     ASSERT_EQ(again.mExit, 0) << again.mOutput;
-    Keep(reloaded, "hosted-tips-reloaded.ppm");
+    SolvaneTest::KeepPicture(reloaded, "hosted-tips-reloaded.ppm");
     const SolvaneTest::Picture restored = SolvaneTest::ReadPpm(reloaded);
     ASSERT_GT(restored.mWidth, 0) << again.mOutput;
 

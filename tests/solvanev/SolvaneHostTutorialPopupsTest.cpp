@@ -54,20 +54,6 @@ std::string At(double k, int x, int y)
     return std::to_string(S(k, x)) + " " + std::to_string(S(k, y));
 }
 
-void WriteGuiSize(const std::string& dataFolder, const char* value)
-{
-    std::filesystem::create_directories(dataFolder + "/tmp");
-    std::ofstream(dataFolder + "/tmp/plugin.pref.xml")
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" value=\"" << value
-        << "\"/>\n</rootnode>\n";
-}
-
-void Keep(const std::string& picture, const std::string& name)
-{
-    if (const char* keep = std::getenv("SOLVANE_TEST_SNAPSHOT_DIR"); keep != nullptr)
-        std::filesystem::copy_file(picture, std::string(keep) + "/" + name,
-                                   std::filesystem::copy_options::overwrite_existing);
-}
 
 // Where the pointer rests before a picture is compared with another: the empty status bar,
 // where nothing shows a hover or a value bubble.
@@ -192,7 +178,7 @@ void WelcomeOnce(const Scale& s)
 {
     const double k = s.mK;
     SolvaneTest::OwnBundle data;
-    WriteGuiSize(data.DataFolder(), s.mGuiSize);
+    SolvaneTest::WriteGuiSize(data.DataFolder(), s.mGuiSize);
     SolvaneTest::TempDir dir;
     const std::string document = WithFirstStartOffer();
     ASSERT_FALSE(document.empty()) << "the shipped document declares its tutorial player";
@@ -209,7 +195,7 @@ void WelcomeOnce(const Scale& s)
         Host(bundle, Event("1.5 move " + Aside(k)) + Event("2.0 grab " + file("restart")), (dir / "out2.wav").string());
     ASSERT_EQ(second.mExit, 0) << second.mOutput;
     for (const char* name : {"welcome", "closed", "restart"})
-        Keep(file(name), "hosted-tuto-welcome-" + std::string(s.mName) + "-" + name + ".ppm");
+        SolvaneTest::KeepPicture(file(name), "hosted-tuto-welcome-" + std::string(s.mName) + "-" + name + ".ppm");
 
     const SolvaneTest::Picture welcome = SolvaneTest::ReadPpm(file("welcome"));
     const SolvaneTest::Picture closed = SolvaneTest::ReadPpm(file("closed"));
@@ -256,7 +242,7 @@ void WarningAnswered(const Scale& s, bool ok)
 {
     const double k = s.mK;
     SolvaneTest::OwnBundle data;
-    WriteGuiSize(data.DataFolder(), s.mGuiSize);
+    SolvaneTest::WriteGuiSize(data.DataFolder(), s.mGuiSize);
     SolvaneTest::TempDir dir;
     const std::string preset = std::string(SOLVANE_VST3_BUNDLE) + "/Contents/preset/Solvane V3/Factory/Factory/Bowed Silica";
     ASSERT_TRUE(std::filesystem::exists(preset)) << preset;
@@ -275,7 +261,7 @@ void WarningAnswered(const Scale& s, bool ok)
              (dir / "out.wav").string(), " --watch-edits");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     for (const char* name : {"list", "warning", "after"})
-        Keep(file(name), "hosted-tuto-warning-" + tag + "-" + name + ".ppm");
+        SolvaneTest::KeepPicture(file(name), "hosted-tuto-warning-" + tag + "-" + name + ".ppm");
     const SolvaneTest::Picture list = SolvaneTest::ReadPpm(file("list"));
     const SolvaneTest::Picture warning = SolvaneTest::ReadPpm(file("warning"));
     const SolvaneTest::Picture after = SolvaneTest::ReadPpm(file("after"));

@@ -55,20 +55,6 @@ std::string At(double scale, int x, int y)
     return std::to_string(static_cast<int>(x * scale)) + " " + std::to_string(static_cast<int>(y * scale));
 }
 
-void WriteGuiSize(const std::string& dataFolder, const char* value)
-{
-    std::filesystem::create_directories(dataFolder + "/tmp");
-    std::ofstream(dataFolder + "/tmp/plugin.pref.xml")
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" value=\"" << value
-        << "\"/>\n</rootnode>\n";
-}
-
-void Keep(const std::string& picture, const std::string& name)
-{
-    if (const char* keep = std::getenv("SOLVANE_TEST_SNAPSHOT_DIR"); keep != nullptr)
-        std::filesystem::copy_file(picture, std::string(keep) + "/" + name,
-                                   std::filesystem::copy_options::overwrite_existing);
-}
 
 // Gestures the plug-in began on a parameter, as the host saw them.
 int GesturesOf(const std::string& output, const std::string& name)
@@ -90,7 +76,7 @@ void PlayTour(const Sized& size, bool glx)
 {
     const double k = size.mScale;
     SolvaneTest::OwnBundle data;
-    WriteGuiSize(data.DataFolder(), size.mGuiSize);
+    SolvaneTest::WriteGuiSize(data.DataFolder(), size.mGuiSize);
     SolvaneTest::TempDir dir;
     const std::string bundle =
         SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), SolvaneTest::ShippedDocument(), {{"01_Filter_Tour", kTour}});
@@ -115,7 +101,7 @@ void PlayTour(const Sized& size, bool glx)
                         (dir / "out.wav").string() + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     for (const char* name : {"before", "list", "step1", "step2", "back", "closed"})
-        Keep(file(name), "hosted-tuto-" + tag + "-" + name + ".ppm");
+        SolvaneTest::KeepPicture(file(name), "hosted-tuto-" + tag + "-" + name + ".ppm");
 
     const SolvaneTest::Picture before = SolvaneTest::ReadPpm(file("before"));
     const SolvaneTest::Picture list = SolvaneTest::ReadPpm(file("list"));
@@ -218,8 +204,8 @@ TEST(SolvaneHostTutorialsScrolling, AZoneFollowsTheScrolledContent)
                         "' --realtime --editor" + events + " --tail 6 '" + bundle + "' '" + (dir / "out.wav").string() +
                         "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    Keep(file("top"), "hosted-tuto-scroll-top.ppm");
-    Keep(file("scrolled"), "hosted-tuto-scroll-scrolled.ppm");
+    SolvaneTest::KeepPicture(file("top"), "hosted-tuto-scroll-top.ppm");
+    SolvaneTest::KeepPicture(file("scrolled"), "hosted-tuto-scroll-scrolled.ppm");
     const SolvaneTest::Picture top = SolvaneTest::ReadPpm(file("top"));
     const SolvaneTest::Picture scrolled = SolvaneTest::ReadPpm(file("scrolled"));
     ASSERT_GT(scrolled.mWidth, 0) << run.mOutput;

@@ -16,7 +16,9 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -313,5 +315,22 @@ inline double Rms(const std::vector<float>& s, std::size_t begin, std::size_t en
     for (std::size_t i = begin; i < end && i < s.size(); ++i, ++count)
         sum += static_cast<double>(s[i]) * s[i];
     return count > 0 ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
+}
+
+// The editor's size a first run finds in the data folder's preferences ("1.000000" is 100 %).
+inline void WriteGuiSize(const std::string& dataFolder, const char* value)
+{
+    std::filesystem::create_directories(dataFolder + "/tmp");
+    std::ofstream(dataFolder + "/tmp/plugin.pref.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" value=\"" << value
+        << "\"/>\n</rootnode>\n";
+}
+
+// A picture kept under the name given when SOLVANE_TEST_SNAPSHOT_DIR names a folder, to look at.
+inline void KeepPicture(const std::string& picture, const std::string& name)
+{
+    if (const char* keep = std::getenv("SOLVANE_TEST_SNAPSHOT_DIR"); keep != nullptr)
+        std::filesystem::copy_file(picture, std::string(keep) + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 }
