@@ -298,9 +298,12 @@ TEST_F(MacroPanelDocument, APageThatGoesLeavesTheManager)
         }
         EXPECT_EQ(c.GetParamMappingMgr()->GetMacroPanel(), nullptr);
     });
-    // The host moves a macro with no editor: nothing calls the gone page.
-    c.performEdit(10, rig.Id("__Macro1"), ParamValue::FromFloat(0.25f));
-    c.GetParamMappingMgr()->AssignMapping(static_cast<int32_t>(rig.Id("__Macro1")), -1, 3);
+    // The host moves a macro with no editor: nothing calls the gone page. The host's calls come
+    // on its message thread, as every controller call does.
+    rig.OnMessageThread([&] {
+        c.performEdit(10, rig.Id("__Macro1"), ParamValue::FromFloat(0.25f));
+        c.GetParamMappingMgr()->AssignMapping(static_cast<int32_t>(rig.Id("__Macro1")), -1, 3);
+    });
     rig.Flush();
 }
 

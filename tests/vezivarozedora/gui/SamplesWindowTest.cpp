@@ -146,8 +146,14 @@ protected:
         mEditor.reset();
     }
 
-    // Waits for the load timer and the grow-in (eleven ticks of 33 ms).
-    void WaitForWaveform() { Pump(600); }
+    // Waits for the load timer and the grow-in (eleven ticks of 33 ms); a slow machine (a
+    // sanitizer, a loaded one) takes longer, so up to 5 s more for its last step (a gain of 1).
+    void WaitForWaveform()
+    {
+        Pump(600);
+        for (int i = 0; i < 50 && mEditor && mEditor->viewer != nullptr && mEditor->viewer->GetGain() != 1.0f; ++i)
+            Pump(100);
+    }
     juce::Point<int> Screen(juce::Component& c, juce::Point<int> local) const { return c.localPointToGlobal(local); }
     void Click(juce::Component& c)
     {
