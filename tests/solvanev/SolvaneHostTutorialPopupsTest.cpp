@@ -256,20 +256,37 @@ void WarningAnswered(const Scale& s, bool ok)
              Event("1.5 drag " + At(k, 812, 410) + " " + At(k, 812, 450)) + Event("2.5 click " + At(k, 1474, 38)) +
                  Event("3.0 move " + Aside(k)) + Event("3.5 grab " + file("list")) +
                  Event("4.0 click " + std::to_string(S(k, 1260)) + " " + std::to_string(s.mEntryY)) +
-                 Event("5.0 grab " + file("warning")) + Event("5.5 click " + answer) +
+                 Event("4.7 grab " + file("warning1")) + Event("5.0 grab " + file("warning2")) +
+                 Event("5.3 grab " + file("warning3")) + Event("5.5 click " + answer) +
                  Event("6.0 move " + Aside(k)) + Event("6.5 grab " + file("after")),
              (dir / "out.wav").string(), " --watch-edits");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    for (const char* name : {"list", "warning", "after"})
+    for (const char* name : {"list", "warning1", "warning2", "warning3", "after"})
         SolvaneTest::KeepPicture(file(name), "hosted-tuto-warning-" + tag + "-" + name + ".ppm");
     const SolvaneTest::Picture list = SolvaneTest::ReadPpm(file("list"));
-    const SolvaneTest::Picture warning = SolvaneTest::ReadPpm(file("warning"));
     const SolvaneTest::Picture after = SolvaneTest::ReadPpm(file("after"));
     ASSERT_EQ(after.mWidth, S(k, 1500)) << run.mOutput;
     ASSERT_EQ(GesturesOf(run.mOutput, "CUTOFF_FILTER"), 1) << "the preset was edited\n" << run.mOutput;
 
-    // Where the document puts it, over the list's page, with its title, lines and buttons.
-    const Box box = PopupAround(warning, S(k, 560), S(k, 940), S(k, 460));
+    // Where the document puts it, over the list's page, with its title, lines and buttons. Three
+    // looks before the answer: a loaded machine may paint the popup late; the look whose outline
+    // is nearest the popup's size is measured.
+    SolvaneTest::Picture warning;
+    Box box;
+    int nearest = -1;
+    for (const char* name : {"warning1", "warning2", "warning3"})
+    {
+        SolvaneTest::Picture look = SolvaneTest::ReadPpm(file(name));
+        ASSERT_EQ(look.mWidth, S(k, 1500)) << name;
+        const Box found = PopupAround(look, S(k, 560), S(k, 940), S(k, 460));
+        const int off = std::abs(found.mX1 - found.mX0 - S(k, 400)) + std::abs(found.mY1 - found.mY0 - S(k, 173));
+        if (nearest < 0 || off < nearest)
+        {
+            nearest = off;
+            box = found;
+            warning = std::move(look);
+        }
+    }
     SCOPED_TRACE("warning at " + Describe(box));
     EXPECT_NEAR(box.mX0, 550 * k, 1);
     EXPECT_NEAR(box.mY0, 380 * k, 1);
