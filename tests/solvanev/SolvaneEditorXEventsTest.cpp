@@ -363,35 +363,61 @@ TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
         const auto grab = [&](const char* time, const char* name) {
             return std::string(" --editor-event '") + time + " grab " + bundle.File(name) + "'";
         };
+        // The pictures after a step are taken three times: a machine under load paints the veil
+        // and the menu's closing late, and the first look that shows the step is the one judged.
         const SolvaneTest::ToolRun run =
             Host(bundle,
                  "--editor --editor-event '0.6 click 829 26' --editor-event '1.8 click 869 82' "
-                 "--editor-event '3.3 click 829 26' --editor-event '4.8 click 600 565'" +
-                     grab("0.3", "before.ppm") + grab("1.5", "open.ppm") + grab("3.0", "shown.ppm") +
-                     grab("4.5", "again.ppm") + grab("6.0", "after.ppm") + " --note 0.1,45,6.2,100 --tail 0.2",
+                 "--editor-event '3.6 click 829 26' --editor-event '5.1 click 600 565'" +
+                     grab("0.3", "before.ppm") + grab("1.5", "open.ppm") + grab("2.6", "shown0.ppm") +
+                     grab("3.0", "shown1.ppm") + grab("3.4", "shown2.ppm") + grab("4.8", "again.ppm") +
+                     grab("5.9", "after0.ppm") + grab("6.4", "after1.ppm") + grab("6.9", "after2.ppm") +
+                     " --note 0.1,45,7.1,100 --tail 0.2",
                  bundle.File("tips.wav"), playing);
         ASSERT_EQ(run.mExit, 0) << run.mOutput;
-        const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+        const auto picture = [&](const std::string& name) { return SolvaneTest::ReadPpm(bundle.File(name.c_str())); };
         const SolvaneTest::Picture before = picture("before.ppm");
         const SolvaneTest::Picture open = picture("open.ppm");
-        const SolvaneTest::Picture shown = picture("shown.ppm");
         const SolvaneTest::Picture again = picture("again.ppm");
-        const SolvaneTest::Picture after = picture("after.ppm");
-        for (const SolvaneTest::Picture* p : {&before, &open, &shown, &again, &after})
+        std::vector<SolvaneTest::Picture> shownLooks, afterLooks;
+        for (int i = 0; i < 3; ++i)
+        {
+            shownLooks.push_back(picture("shown" + std::to_string(i) + ".ppm"));
+            afterLooks.push_back(picture("after" + std::to_string(i) + ".ppm"));
+        }
+        for (const SolvaneTest::Picture* p : {&before, &open, &again})
             ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+        for (int i = 0; i < 3; ++i)
+        {
+            ASSERT_EQ(shownLooks[i].mWidth, 1200) << run.mOutput;
+            ASSERT_EQ(afterLooks[i].mWidth, 1200) << run.mOutput;
+        }
         // (1030, 120) lies inside the menu while it shows, on a card's bare ground otherwise, as
         // (1030, 200) always does; (600, 565) is bare background.
         const auto menuShows = [](const SolvaneTest::Picture& p) {
             return SolvaneTest::PixelAt(p, 1030, 120) != SolvaneTest::PixelAt(p, 1030, 200);
         };
+        const uint32_t bare = SolvaneTest::PixelAt(before, 600, 565);
+        const auto firstLook = [](const std::vector<SolvaneTest::Picture>& looks, const auto& shows) {
+            for (const SolvaneTest::Picture& p : looks)
+                if (shows(p))
+                    return &p;
+            return static_cast<const SolvaneTest::Picture*>(nullptr);
+        };
+        // The tips mode veils the bare background once the menu has gone.
+        const SolvaneTest::Picture* shown = firstLook(
+            shownLooks, [&](const SolvaneTest::Picture& p) { return !menuShows(p) && SolvaneTest::PixelAt(p, 600, 565) != bare; });
         EXPECT_FALSE(menuShows(before));
         EXPECT_TRUE(menuShows(open));
-        EXPECT_FALSE(menuShows(shown));
+        ASSERT_NE(shown, nullptr) << "veiled, the menu gone\n" << run.mOutput;
         EXPECT_TRUE(menuShows(again));
-        EXPECT_FALSE(menuShows(after));
-        EXPECT_EQ(SolvaneTest::PixelAt(open, 600, 565), SolvaneTest::PixelAt(before, 600, 565));
-        EXPECT_NE(SolvaneTest::PixelAt(shown, 600, 565), SolvaneTest::PixelAt(before, 600, 565)) << "veiled";
-        EXPECT_EQ(SolvaneTest::PixelAt(after, 600, 565), SolvaneTest::PixelAt(shown, 600, 565));
+        EXPECT_EQ(SolvaneTest::PixelAt(open, 600, 565), bare);
+        // A click beside the menu the second time closes it and leaves the tips mode as it was.
+        const uint32_t veiled = SolvaneTest::PixelAt(*shown, 600, 565);
+        const SolvaneTest::Picture* after = firstLook(
+            afterLooks, [&](const SolvaneTest::Picture& p) { return !menuShows(p); });
+        ASSERT_NE(after, nullptr) << "the menu closed\n" << run.mOutput;
+        EXPECT_EQ(SolvaneTest::PixelAt(*after, 600, 565), veiled);
         if (playing == "--audio-thread")
         {
             // A menu run in a loop of its own would hold the host's thread for as long as it

@@ -106,7 +106,10 @@ TEST(SolvaneHostShippedKnobs, DragTypingWheelAndDoubleClickEachReachTheHostInAGe
     // The wheel turn up, then the double click back to the default (0 semitones, in the middle).
     const Gestures tune = GesturesOf(run.mOutput, "COARSE_TUNE_OSC1");
     EXPECT_TRUE(tune.balanced) << "a value outside its gesture or a gesture left open\n" << run.mOutput;
-    EXPECT_EQ(tune.withValues, 2) << run.mOutput;
+    // Three wheel clicks are one gesture, or more when a loaded machine delivers them further
+    // apart than the wheel's rest time; the double click is the last.
+    EXPECT_GE(tune.withValues, 2) << run.mOutput;
+    EXPECT_LE(tune.withValues, 4) << run.mOutput;
     ASSERT_GE(tune.values.size(), 2u);
     EXPECT_GT(tune.values.front(), 0.5);
     EXPECT_DOUBLE_EQ(tune.values.back(), 0.5);

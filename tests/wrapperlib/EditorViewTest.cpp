@@ -122,15 +122,34 @@ TEST(EditorView, SizeQueriesFollowTheRoot)
         EXPECT_EQ(proposed.bottom, 100);
         EXPECT_EQ(view.checkSizeConstraint(nullptr), Steinberg::kResultFalse);
 
-        // onSize without a rectangle changes nothing; with one, the view and its root take it.
+        // onSize without a rectangle changes nothing; the editor's own size is taken; any other
+        // (a host's first 1 x 1 allocation, a larger frame) leaves the view, its root and getSize
+        // as they were, so the host's next layout asks for the editor's size again.
         EXPECT_EQ(view.onSize(nullptr), Steinberg::kResultOk);
         EXPECT_EQ(view.getWidth(), 120);
-        ViewRect hostSize(0, 0, 140, 90);
-        EXPECT_EQ(view.onSize(&hostSize), Steinberg::kResultOk);
-        EXPECT_EQ(view.getWidth(), 140);
-        EXPECT_EQ(view.getHeight(), 90);
-        EXPECT_EQ(root->getWidth(), 140);
-        EXPECT_EQ(root->getHeight(), 90);
+        for (const ViewRect& other : {ViewRect(0, 0, 1, 1), ViewRect(0, 0, 140, 90), ViewRect(0, 0, 120, 1)})
+        {
+            ViewRect hostSize = other;
+            EXPECT_EQ(view.onSize(&hostSize), Steinberg::kResultFalse);
+            EXPECT_EQ(view.getWidth(), 120);
+            EXPECT_EQ(view.getHeight(), 80);
+            EXPECT_EQ(root->getWidth(), 120);
+            EXPECT_EQ(root->getHeight(), 80);
+            ASSERT_EQ(view.getSize(&size), Steinberg::kResultOk);
+            EXPECT_EQ(size.getWidth(), 120);
+            EXPECT_EQ(size.getHeight(), 80);
+        }
+        ViewRect own(0, 0, 120, 80);
+        EXPECT_EQ(view.onSize(&own), Steinberg::kResultOk);
+        EXPECT_EQ(view.getWidth(), 120);
+        // A host that resizes the window under the view (its X window to 1 x 1) leaves the root.
+        view.setSize(1, 1);
+        EXPECT_EQ(root->getWidth(), 120);
+        EXPECT_EQ(root->getHeight(), 80);
+        ASSERT_EQ(view.getSize(&size), Steinberg::kResultOk);
+        EXPECT_EQ(size.getWidth(), 120);
+        EXPECT_EQ(size.getHeight(), 80);
+        view.setSize(120, 80);
 
         EXPECT_EQ(view.canResize(), Steinberg::kResultFalse);
         EXPECT_EQ(view.isPlatformTypeSupported(Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kResultTrue);

@@ -245,6 +245,13 @@ tresult PLUGIN_API ZirovBaseView::onSize(ViewRect* newSize)
 {
     if (newSize == nullptr)
         return kResultOk;
+    // The host cannot resize the editor (canResize): a size other than its own, such as the 1 x 1
+    // a host allocates its embedded window before the first layout, leaves it as it is. Taken, it
+    // would become getSize's answer and shrink the host's window to it.
+    if (ZirovViewComp* root = GetRoot(); root != nullptr && !mResizingFromRoot &&
+                                         (newSize->getWidth() != root->getWidth() ||
+                                          newSize->getHeight() != root->getHeight()))
+        return kResultFalse;
     setRect(*newSize);
     VeziVarozedOra::MessageThread::ScopedAccess access;
     setSize(newSize->getWidth(), newSize->getHeight());
@@ -295,11 +302,11 @@ void ZirovBaseView::SyncHostWindowSize(bool force)
 void ZirovBaseView::LayoutChildren()
 {
     BaseView::LayoutChildren();
+    // The root decides the size (canResize is false): a host that resizes the window under the
+    // view, as one does to 1 x 1 before its first layout, leaves the root and getSize's answer at
+    // the editor's size, so its next layout gives the window that size again.
     if (mResizingFromRoot)
         SyncHostWindowSize(false);
-    else if (ZirovViewComp* root = GetRoot(); root != nullptr && (root->getWidth() != getWidth() ||
-                                                                   root->getHeight() != getHeight()))
-        root->setSize(getWidth(), getHeight());
 }
 
 bool ZirovBaseView::keyPressed(const juce::KeyPress& key)
