@@ -5,7 +5,6 @@
 #include "vezivarozedora/src/Tutorials/tutoeditor/TutoEditorController.h"
 
 #include "ParamControllerFakes.h"
-#include "XTestPointer.h"
 #include "common/FileBytes.h"
 #include "common/TempDir.h"
 #include "vezivarozedora/PresetBrowserRig.h"
@@ -34,6 +33,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+// Last: the X headers define names such as None.
+#include "XTestPointer.h"
 
 using namespace Velmora::VeziVarozedOra;
 using namespace Velmora::VeziVarozedOra::TutoEditor;
@@ -193,8 +195,10 @@ TEST(TutoEditorController, OpensEveryScreenAndSavesOtherElementsInPlace)
     EXPECT_EQ(Elements(root), "screen:A category:Basics screen:B screen:C");
     EXPECT_NE(root->first_node("screen")->next_sibling("screen")->first_node("custom"), nullptr);
     auto* last = root->last_node("screen");
+    // A legacy focus list of a screen with a condition is written back as its listeners.
     EXPECT_EQ(last->first_attribute("focus"), nullptr);
-    EXPECT_EQ(std::string(last->first_attribute("components")->value()), "K1");
+    ASSERT_NE(last->first_attribute("listeners"), nullptr);
+    EXPECT_EQ(std::string(last->first_attribute("listeners")->value()), "K1");
     EXPECT_EQ(std::string(last->first_node("body")->first_attribute("text")->value()), "Turn it");
 }
 
@@ -354,7 +358,7 @@ TEST(TutoEditorController, TimestampIsEnglishWhateverTheLocale)
 TEST(TutoEditorController, SpellWarningsDropOneTrailingMark)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    Resources::GetInstance()->SetResourcesFolder(SOLVANE_RESOURCES_DIR);
+    Velmora::Resources::GetInstance()->SetResourcesFolder(SOLVANE_RESOURCES_DIR);
     Editor e;
     TutoEditorController& c = e.Make();
     ASSERT_TRUE(c.HasSpeller()) << "dictionaries under " << SOLVANE_RESOURCES_DIR;
@@ -435,6 +439,46 @@ TEST(TutoEditorController, StepPresetLoadsThroughTheBrowserAndIsReplacedWhole)
     // The saved tutorial names it too.
     ASSERT_TRUE(c.SaveTuto());
     EXPECT_NE(SolvaneTest::ReadBytes(c.GetTutoPath()).find("preset=\"/Solvane V3/Tutorials/intro_Step3\""),
+              std::string::npos);
+}
+
+// The zone tool shows the current step's zones, hands them back when another step is chosen and
+// shows only in the zones mode; once deleted it is left alone.
+TEST(TutoEditorController, ZonesGoThroughTheOverlay)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Editor e;
+    auto overlay = std::make_unique<TutoZoneSelection>("Zones");
+    overlay->setVisible(true);
+    TutoEditorController& c = e.Make(overlay.get());
+    using Rect = juce::Rectangle<int>;
+    const auto zones = [&] { return std::vector<Rect>(overlay->GetZones().begin(), overlay->GetZones().end()); };
+    ASSERT_TRUE(c.OpenTuto(e.Tutorial("zones", "<rootnode><screen cond=\"next\"><zone x=\"1\" y=\"2\" w=\"3\" "
+                                               "h=\"4\"/></screen><screen cond=\"next\"/></rootnode>")));
+    EXPECT_EQ(zones(), (std::vector<Rect>{{1, 2, 3, 4}}));
+
+    overlay->SetZones(juce::RectangleList<int>(Rect{10, 10, 20, 20}));
+    c.SelectStep(1);
+    EXPECT_TRUE(zones().empty());
+    c.SelectStep(0);
+    EXPECT_EQ(zones(), (std::vector<Rect>{{10, 10, 20, 20}})) << "the drawn zone was kept in its step";
+    c.AddStep();
+    EXPECT_TRUE(zones().empty());
+
+    for (const int mode : {TutoEditorController::kSelectNone, TutoEditorController::kSelectComponents,
+                           TutoEditorController::kSelectZones, TutoEditorController::kSelectSignals})
+    {
+        c.SetSelectionMode(mode);
+        c.UpdateHighlights();
+        EXPECT_EQ(overlay->isVisible(), mode == TutoEditorController::kSelectZones) << mode;
+    }
+
+    overlay.reset();
+    c.SelectStep(0);
+    c.AddStep();
+    c.UpdateHighlights();
+    ASSERT_TRUE(c.SaveTuto());
+    EXPECT_NE(SolvaneTest::ReadBytes(c.GetTutoPath()).find("<zone x=\"10\" y=\"10\" w=\"20\" h=\"20\"/>"),
               std::string::npos);
 }
 
@@ -583,6 +627,8 @@ TEST(TutoEditorController, RefusedOperationsChangeNothing)
         c.AddObserver(&view);
         ASSERT_TRUE(c.OpenTuto(open)) << test.what;
         c.SelectStep(1);
+        // Saved as the editor writes it: operations that save first rewrite the same bytes.
+        ASSERT_TRUE(c.SaveTuto()) << test.what;
         if (test.prepare)
             test.prepare(e);
         fs::remove_all(e.temp / "presets/tmp");
@@ -616,7 +662,7 @@ protected:
         std::string widgets;
         for (int i = 1; i <= 8; ++i)
             widgets += "<button title=\"B" + std::to_string(i) + "\" x=\"" + std::to_string(10 + 40 * (i - 1)) +
-                       "\" y=\"60\" w=\"30\" h=\"20\" text=\"B\"/>";
+                       "\" y=\"60\" w=\"30\" h=\"20\" text=\"B\" bg-color=\"0xFF404040\"/>";
         const fs::path gui = e.temp / "Clicks_gui.xml";
         SolvaneTest::WriteBytes(gui, "<rootnode><components x=\"0\" y=\"0\" w=\"340\" h=\"100\">"
                                      "<smartcomponent title=\"K1\" x=\"10\" y=\"10\" w=\"30\" h=\"30\"/>"

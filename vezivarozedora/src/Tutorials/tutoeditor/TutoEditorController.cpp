@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -173,11 +174,15 @@ TutoEditorController::TutoEditorController(Preset::IPresetManager& presetManager
       mPresetManager(presetManager),
       mTutoAction(tutoAction),
       mZoneOverlay(zoneOverlay),
+      mZoneOverlayBase(zoneOverlay),
       mRegistry(registry),
       mDocument(std::make_unique<Document>()),
       mPresetRelativeFolder("/" + Preset::InstrumentTable::GetInstrumentNameById(kOwnInstrumentId) + "/Tutorials"),
       mSpeller(SoundDesignManager::SpellChecker::CreateFromResources())
 {
+    // Told of the overlay's deletion even when the builder does not keep it.
+    if (zoneOverlay != nullptr)
+        SmartComponent::AddListener(zoneOverlay, this);
 }
 
 TutoEditorController::~TutoEditorController()
@@ -254,7 +259,7 @@ bool TutoEditorController::OpenTuto(const std::string& path)
         int id = 0;
         for (auto* child = root->first_node(); child != nullptr; child = child->next_sibling())
             if (child->type() == rapidxml::node_element && xml_tools::IsNamed(child, "screen"))
-                steps.push_back(TutoStep::FromElement(id++, child, mZoneOverlay.getComponent()));
+                steps.push_back(TutoStep::FromElement(id++, child, mZoneOverlay));
     }
     catch (const std::exception& failure)
     {
@@ -465,7 +470,7 @@ void TutoEditorController::AddStep()
     int id = 0;
     for (const TutoStep& step : mSteps)
         id = std::max(id, step.mId + 1);
-    TutoStep step = TutoStep::NewStep(id, *mDocument, mZoneOverlay.getComponent());
+    TutoStep step = TutoStep::NewStep(id, *mDocument, mZoneOverlay);
     const std::size_t at = mSteps.empty() ? 0 : mCurrent + 1;
     rapidxml::xml_node<char>* element = step.mElement;
     mSteps.insert(mSteps.begin() + static_cast<std::ptrdiff_t>(std::min(at, mSteps.size())), std::move(step));
@@ -745,6 +750,14 @@ void TutoEditorController::onSmartComponentClicked(DeclarativeUI::SmartComponent
 
 void TutoEditorController::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
 {
+    // The steps read their render scale from the overlay: none may keep it once it is gone.
+    if (mZoneOverlayBase != nullptr && mZoneOverlayBase == component)
+    {
+        mZoneOverlay = nullptr;
+        mZoneOverlayBase = nullptr;
+        for (TutoStep& step : mSteps)
+            step.mZoneOverlay = nullptr;
+    }
     for (auto it = mSignalRows.begin(); it != mSignalRows.end();)
         it = it->second.mComponent == component ? mSignalRows.erase(it) : std::next(it);
     // Nothing may switch a deleted component's highlight later.

@@ -154,7 +154,10 @@ private:
 
     Preset::IPresetManager& mPresetManager;
     TutorialAction* mTutoAction;
-    juce::Component::SafePointer<TutoZoneSelection> mZoneOverlay;
+    // Dropped when it is deleted (the controller listens to it), as its base too: by then it
+    // is no TutoZoneSelection any more.
+    TutoZoneSelection* mZoneOverlay;
+    DeclarativeUI::SmartComponent* mZoneOverlayBase;
     DeclarativeUI::UIBuilder& mRegistry;
     // The document's strings point into its buffer: both are replaced together.
     std::unique_ptr<Document> mDocument;
