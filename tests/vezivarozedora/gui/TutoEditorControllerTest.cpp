@@ -570,43 +570,54 @@ TEST(TutoEditorController, RefusedOperationsChangeNothing)
     struct Case
     {
         const char* what;
+        const char* reason; // part of the reason given
         std::function<void(Editor&)> prepare;
         std::function<bool(Editor&, TutoEditorController&)> run;
         bool withEngine = true;
     };
     const Case cases[] = {
-        {"name ../x", nullptr, [](Editor&, TutoEditorController& c) { return c.CreateTuto("../x", false); }},
-        {"name a/b", nullptr, [](Editor&, TutoEditorController& c) { return c.CreateTuto("a/b", true); }},
-        {"name a\\b", nullptr, [](Editor&, TutoEditorController& c) { return c.CreateTuto("a\\b", false); }},
-        {"empty name", nullptr, [](Editor&, TutoEditorController& c) { return c.CreateTuto("", false); }},
-        {"control character", nullptr,
+        {"name ../x", "cannot hold \"/\"", nullptr,
+         [](Editor&, TutoEditorController& c) { return c.CreateTuto("../x", false); }},
+        {"name a/b", "cannot hold \"/\"", nullptr,
+         [](Editor&, TutoEditorController& c) { return c.CreateTuto("a/b", true); }},
+        {"name a\\b", "cannot hold \"/\" or \"\\\"", nullptr,
+         [](Editor&, TutoEditorController& c) { return c.CreateTuto("a\\b", false); }},
+        {"name ..", "cannot hold \"..\"", nullptr,
+         [](Editor&, TutoEditorController& c) { return c.CreateTuto("..", false); }},
+        {"empty name", "needs a name", nullptr,
+         [](Editor&, TutoEditorController& c) { return c.CreateTuto("", false); }},
+        {"control character", "control characters", nullptr,
          [](Editor&, TutoEditorController& c) { return c.CreateTuto("a\nb", false); }},
-        {"taken name", nullptr, [](Editor&, TutoEditorController& c) { return c.CreateTuto("open", false); }},
-        {"no engine", nullptr, [](Editor&, TutoEditorController& c) { return c.CreateTuto("new", false); }, false},
-        {"no tutorial folder", [](Editor& e) { fs::rename(e.tutorials, e.temp / "moved"); },
+        {"taken name", "Name already exists", nullptr,
+         [](Editor&, TutoEditorController& c) { return c.CreateTuto("open", false); }},
+        {"no engine", "no tutorial folder", nullptr,
+         [](Editor&, TutoEditorController& c) { return c.CreateTuto("new", false); }, false},
+        {"no tutorial folder", "no tutorial folder", [](Editor& e) { fs::rename(e.tutorials, e.temp / "moved"); },
          [](Editor&, TutoEditorController& c) { return c.CreateTuto("new", false); }},
-        {"file that does not parse",
+        {"file that does not parse", "cannot be read",
          [](Editor& e) { SolvaneTest::WriteBytes(e.temp / "bad.xml", "<rootnode><screen</rootnode>"); },
          [](Editor& e, TutoEditorController& c) { return c.OpenTuto((e.temp / "bad.xml").string()); }},
-        {"no rootnode", [](Editor& e) { SolvaneTest::WriteBytes(e.temp / "other.xml", "<other><screen/></other>"); },
+        {"no rootnode", "has no \"rootnode\"",
+         [](Editor& e) { SolvaneTest::WriteBytes(e.temp / "other.xml", "<other><screen/></other>"); },
          [](Editor& e, TutoEditorController& c) { return c.OpenTuto((e.temp / "other.xml").string()); }},
-        {"a step the reader refuses",
+        {"a step the reader refuses", "invalid unordered_map<K, T> key",
          [](Editor& e) {
              SolvaneTest::WriteBytes(e.temp / "style.xml", "<rootnode><screen cond=\"next\"/><screen cond=\"next\">"
                                                            "<body style=\"bogus\" text=\"t\"/></screen></rootnode>");
          },
          [](Editor& e, TutoEditorController& c) { return c.OpenTuto((e.temp / "style.xml").string()); }},
-        {"nothing at the path", nullptr,
+        {"nothing at the path", "There is no tutorial at", nullptr,
          [](Editor& e, TutoEditorController& c) { return c.OpenTuto((e.temp / "gone.xml").string()); }},
-        {"step preset folder blocked by a file",
+        {"step preset folder blocked by a file", "Cannot create the folder",
          [](Editor& e) { SolvaneTest::WriteBytes(e.temp / "presets/Solvane V3", "a file"); },
          [](Editor&, TutoEditorController& c) { return c.SaveStepPreset(); }},
-        {"backup of a file that cannot be copied",
+        {"backup of a file that cannot be copied", "Cannot copy",
          [](Editor& e) { ASSERT_EQ(::mkfifo((e.tutorials / "pipe").c_str(), 0600), 0); },
          [](Editor&, TutoEditorController& c) { return c.BackupTutorials(); }},
-        {"export into a file", [](Editor& e) { SolvaneTest::WriteBytes(e.temp / "out", "a file"); },
+        {"export into a file", "Cannot create the folder",
+         [](Editor& e) { SolvaneTest::WriteBytes(e.temp / "out", "a file"); },
          [](Editor& e, TutoEditorController& c) { return c.ExportTutos((e.temp / "out").string(), true); }},
-        {"export of a tutorial not in the list",
+        {"export of a tutorial not in the list", "not in the tutorial list",
          [](Editor& e) { fs::remove(e.tutorials / "open.xml"); e.action->ReloadTutos(nullptr); },
          [](Editor& e, TutoEditorController& c) { return c.ExportTutos(e.temp.Path().string(), false); }},
     };
@@ -637,7 +648,7 @@ TEST(TutoEditorController, RefusedOperationsChangeNothing)
         const int refreshes = view.mRefreshes;
 
         EXPECT_FALSE(test.run(e, c)) << test.what;
-        EXPECT_FALSE(c.GetLastError().empty()) << test.what;
+        EXPECT_NE(c.GetLastError().find(test.reason), std::string::npos) << test.what << ": " << c.GetLastError();
         ASSERT_GT(view.mRefreshes, refreshes) << test.what;
         EXPECT_EQ(view.mErrors.back(), c.GetLastError()) << test.what;
         EXPECT_EQ(e.Files(), before) << test.what << ": " << c.GetLastError();
