@@ -69,7 +69,8 @@ public:
     explicit TutorialAction(DeclarativeUI::UIBuilder* builder);
     ~TutorialAction() override;
 
-    // The factory's row for "tuto_action". Reader errors that end the reading are thrown.
+    // The factory's row for "tuto_action". A tutorial file the reader refuses is logged and
+    // left out; the other files are read.
     static std::unique_ptr<DeclarativeUI::ISmartComponentListener> Create(const DeclarativeUI::ActionRequest& request);
 
     // ---- Playing ----
