@@ -270,16 +270,15 @@ void EditorWindow::DoubleClick(int x, int y)
 {
     Move(x, y);
     ::Display* d = mDisplay->mConnection;
+    // The four button events go out at once, 40 ms apart by the server's clock: a loaded machine
+    // that runs this thread late must not stretch the two clicks beyond a double click.
     for (int click = 0; click < 2; ++click)
     {
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XSync(d, False);
-        Pump(40);
-        XTestFakeButtonEvent(d, 1, False, CurrentTime);
-        XSync(d, False);
-        Pump(40);
+        XTestFakeButtonEvent(d, 1, True, click == 0 ? CurrentTime : 40);
+        XTestFakeButtonEvent(d, 1, False, 40);
     }
-    Pump(150);
+    XSync(d, False);
+    Pump(270);
 }
 
 void EditorWindow::Drag(int fromX, int fromY, int toX, int toY, const std::string& held)
@@ -327,14 +326,15 @@ void EditorWindow::Wheel(int x, int y, int clicks)
     XSync(d, False);
     Pump(80);
     const unsigned int button = clicks > 0 ? 4 : 5;
+    // One turn of the wheel: its clicks 80 ms apart by the server's clock, however late this
+    // thread runs.
     for (int i = 0; i < std::abs(clicks); ++i)
     {
-        XTestFakeButtonEvent(d, button, True, CurrentTime);
+        XTestFakeButtonEvent(d, button, True, i == 0 ? CurrentTime : 80);
         XTestFakeButtonEvent(d, button, False, CurrentTime);
-        XSync(d, False);
-        Pump(80);
     }
-    Pump(150);
+    XSync(d, False);
+    Pump(80 * std::abs(clicks) + 150);
 }
 
 juce::Rectangle<int> EditorWindow::ScreenBounds() const

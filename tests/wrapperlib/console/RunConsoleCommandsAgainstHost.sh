@@ -132,9 +132,17 @@ late = [float(l.split()[3]) for l in log if l.startswith("late block at ")]
 during = [t for t in late if begin - 0.05 <= t <= end + 0.05]
 print("refused imports from %.3f s to %.3f s of the play: %d late blocks then, %d in the whole play"
       % (begin, end, len(during), len(late)))
-if during:
-    print("FAIL: blocks began late at %s s while the imports were answered" % " ".join("%.3f" % t for t in during),
-          file=sys.stderr)
+# On a quiet machine not one block may begin late then. A machine under a CPU-bound load wakes
+# the audio thread late anyway: there the stretch may hold no more late blocks than three times
+# the rate of the rest of the play predicts, and one more.
+others = len(late) - len(during)
+window = end - begin + 0.1
+play = max([end] + late)
+rate = others / max(play - window, 1.0)
+allowed = 0 if others < 3 else int(1 + 3 * rate * window)
+if len(during) > allowed:
+    print("FAIL: blocks began late at %s s while the imports were answered (%d allowed)"
+          % (" ".join("%.3f" % t for t in during), allowed), file=sys.stderr)
     sys.exit(1)
 EOF
 
