@@ -58,6 +58,9 @@ SampleBrowser::SampleBrowser(const std::string& name, DeclarativeUI::IParameterC
             VELMORA_THROW("SampleBrowser : Sample path param must be a data.");
     if (settings.mRoot.empty())
         VELMORA_THROW("SampleBrowser : sample root folder not defined.");
+    // Until a parameter names a place, the lists show the default factory bank.
+    mLoadedTop = mFolders.Top(true);
+    mLoadedBank = mFolders.GetDefaultBank();
     RegisterSignal("FileNameChanged", &mFileNameChanged);
     RegisterSignal("OpenFolderNavigator", &mOpenFolderNavigator);
     RegisterSignal("OpenFileNavigator", &mOpenFileNavigator);

@@ -175,10 +175,25 @@ void SampleBrowserList::LayoutChildren()
     ComputeScaledStyle();
     for (const auto& row : mRows)
         row->ApplyStyle(mStyle);
-    Layout();
+    // A parent's relayout gives back the declared height: the list keeps its rows' height, so
+    // its zoomable parent scrolls over all of them.
+    const int total = Layout();
+    if (total != getHeight() && !mRows.empty())
+    {
+        mUpdating = true;
+        setSize(getWidth(), total);
+        mUpdating = false;
+    }
     // The rows lose their highlight with the new style: give it back.
     if (!mSelectedName.empty())
         SelectByName(mSelectedName);
+}
+
+void SampleBrowserList::PaintBackground(juce::Graphics& g)
+{
+    const juce::Colour fill = GetBackgroundColour();
+    if (fill.getARGB() != kNoColour && !fill.isTransparent())
+        g.fillAll(fill);
 }
 
 void SampleBrowserList::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent&)

@@ -47,6 +47,8 @@ public:
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded() override;
     void LayoutChildren() override;
+    // The list's hover colour, border and corners style its rows: it paints only its fill.
+    void PaintBackground(juce::Graphics& g) override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& event) override;
 
     void SetSoundDesignMode(bool on) { mSoundDesignMode = on; }
