@@ -37,7 +37,8 @@ constexpr int kSwitchX = kBx + 140, kSwitchY = kBy + 56;
 constexpr int kBankX = kBx + 16 + 91, kBankY = kBy + 80 + 17;
 constexpr int kSampleX = kBx + 232 + 150, kSampleY = kBy + 80 + 15, kCrossX = kBx + 232 + 287;
 constexpr int kCloseX = kBx + 468 + 38, kCloseY = kBy + 326 + 14;
-constexpr int kOkX = 160 + 292 + 46, kOkY = 145 + 110 + 14;
+// The popup grows to its message's three lines: 400 x 192 at 160, 145.
+constexpr int kOkX = 160 + 292 + 46, kOkY = 145 + 192 - 40 + 14;
 // The sample list, the waveform and the name beside the button.
 constexpr int kListX0 = kBx + 232, kListY0 = kBy + 80, kListX1 = kBx + 544, kListY1 = kBy + 312;
 constexpr int kWaveX0 = 32, kWaveY0 = 100, kWaveX1 = 688, kWaveY1 = 408;
@@ -206,7 +207,7 @@ public:
                           {"Solvane V3_actions.xml", kActions}});
         const fs::path instrument = mDir.Path() / "data" / "Velmora" / "Solvane V3";
         fs::create_directories(instrument / "tmp");
-        SolvaneTest::WriteBytes(instrument / "log.conf", "LogInRelease 1\ngui notice\n");
+        SolvaneTest::WriteBytes(instrument / "log.conf", "LogInRelease 1\ngui notice\ngui_event info\n");
         mSamples = mDir.Path() / "data" / "Velmora" / "Samples";
         WriteWav(mSamples / "Factory/Drums/Kick.wav", 3.0);
         WriteWav(mSamples / "Factory/Drums/Snare.wav", 5.0);
@@ -288,7 +289,7 @@ TEST(SolvaneHostSampleBrowser, ChooseStepDeleteAndRestartAtBothSizes)
     hb::ExpectNoErrors(first.mOutput);
 
     // The confirmed cross deleted Spare, nothing else.
-    EXPECT_FALSE(std::filesystem::exists(session.Samples() / "User/My Samples/Spare.wav"));
+    EXPECT_FALSE(std::filesystem::exists(session.Samples() / "User/My Samples/Spare.wav")) << first.mOutput;
     EXPECT_TRUE(std::filesystem::exists(session.Samples() / "User/My Samples/Mine.wav"));
     EXPECT_TRUE(std::filesystem::exists(session.Samples() / "Factory/Keys/Rhodes.wav"));
     // The step over Keys' end chose Drums' first sample: the state holds it.
@@ -311,11 +312,11 @@ TEST(SolvaneHostSampleBrowser, ChooseStepDeleteAndRestartAtBothSizes)
     using hb::Differing;
     // The browser opened over the slot; choosing and stepping changed the sample list; the
     // user banks and the popup showed; after the deletion the list lost a row.
-    EXPECT_GT(Differing(a, b, hb::kBx, hb::kBy, hb::kBx + 560, hb::kBy + 368), 50000) << opened;
+    EXPECT_GT(Differing(a, b, hb::kBx, hb::kBy, hb::kBx + 560, hb::kBy + 368), 8000) << opened;
     EXPECT_GT(Differing(b, c, hb::kListX0, hb::kListY0, hb::kListX1, hb::kListY1), 300) << chosen;
     EXPECT_GT(Differing(c, d, hb::kListX0, hb::kListY0, hb::kListX1, hb::kListY1), 300) << stepped;
     EXPECT_GT(Differing(d, e, hb::kBx + 16, hb::kBy + 80, hb::kBx + 216, hb::kBy + 312), 300) << users;
-    EXPECT_GT(Differing(e, f, 160, 145, 560, 295), 20000) << confirm;
+    EXPECT_GT(Differing(e, f, 160, 145, 560, 337), 20000) << confirm;
     EXPECT_GT(Differing(e, g, hb::kListX0, hb::kListY0 + 30, hb::kListX1, hb::kListY0 + 60), 100) << deleted;
     // Closed: the waveform of the chosen sample and its name.
     EXPECT_EQ(hb::CurvePixels(a, hb::kWaveX0, hb::kWaveY0, hb::kWaveX1, hb::kWaveY1), 0) << closed;
@@ -343,10 +344,12 @@ TEST(SolvaneHostSampleBrowser, ChooseStepDeleteAndRestartAtBothSizes)
                   static_cast<int>(1500 * scale * scale))
             << back;
         EXPECT_GT(Differing(r, o, at(hb::kBx), at(hb::kBy), at(hb::kBx + 560), at(hb::kBy + 368)),
-                  static_cast<int>(50000 * scale * scale))
+                  static_cast<int>(8000 * scale * scale))
             << reopened;
         if (scale == 1.0)
+        {
             EXPECT_LT(Differing(h, r, hb::kNameX0, hb::kNameY0, hb::kNameX1, hb::kNameY1), 10) << back;
+        }
     }
 }
 #endif

@@ -230,7 +230,8 @@ TEST_F(BrowserDocument, ImportsGoToUserBanksWithFreeNames)
     EXPECT_EQ(Shown(*mBrowser->GetUserBankList()), (std::vector<std::string>{"My Samples", "Loops"}));
     BuiltWidgets::Slot<e_void_string>(*mBrowser, "AddSample")((outside / "Kick.wav").string());
     EXPECT_EQ(Value(), (Root() / "User/My Samples/Kick(1).wav").generic_string());
-    EXPECT_EQ(Shown(*mBrowser->GetSampleList()), (std::vector<std::string>{"Kick", "Kick(1)", "Mine"}));
+    // In byte order of the paths: "(" comes before ".".
+    EXPECT_EQ(Shown(*mBrowser->GetSampleList()), (std::vector<std::string>{"Kick(1)", "Kick", "Mine"}));
     // A folder without accepted files still makes its bank, shown at once.
     fs::create_directories(outside / "Pads");
     WriteBytes(outside / "Pads/readme.txt", "x");

@@ -32,6 +32,8 @@ SampleBrowserItem::SampleBrowserItem(const std::string& name, bool protect, bool
         mRemoveButton->SetFont(RowIconFont(10.0f));
         mRemoveButton->SetText(kRemoveGlyph);
         mRemoveButton->SetBackgroundColour(juce::Colour(0u));
+        // Its fill is transparent: the glyph's whole square takes the click, not only its ink.
+        mRemoveButton->SetAlphaHitTest(false);
         SmartComponent::AddListener(mRemoveButton.get(), this);
         addChildComponent(mRemoveButton.get());
     }
@@ -68,7 +70,8 @@ void SampleBrowserItem::ApplyStyle(const Style& style)
     SetFont(style.mFont);
     mBorder = style.mBorderColour;
     SmartComponent::SetTextColour(style.mTextColour);
-    ColourRemoveButton(style.mTextColour, 0.1f);
+    // Dimmer than the row's text, yet legible while the row is hovered.
+    ColourRemoveButton(style.mTextColour, 0.7f);
     if (mLogo)
         mLogo->SetTextColour(style.mTextColour);
     repaint();
