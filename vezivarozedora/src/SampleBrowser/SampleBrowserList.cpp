@@ -139,7 +139,9 @@ void SampleBrowserList::RequestRemove(SampleBrowserItem& row)
 
 void SampleBrowserList::ComputeScaledStyle()
 {
-    mStyle.mFont = GetCurrentFont();
+    // The list's font as the document gives it, at the editor's scale: the list's own height
+    // follows its rows, so a font that followed the height would grow with them.
+    mStyle.mFont = mBaseFont.withHeight(mBaseFont.getHeight() * GetRenderScale());
     mStyle.mTextOffset = static_cast<float>(GetTextArea().getX());
     mStyle.mBorderThickness = HasBorder() ? GetBorderThicknessPixels() : 0.0f;
     mStyle.mCornerRadius = GetCornerSizePixels();
@@ -152,6 +154,7 @@ void SampleBrowserList::UpdateAfterChildrenLoading()
     mStyle.mTextColour = GetTextColour();
     mStyle.mHoverColour = GetHoverColour();
     mStyle.mBorderColour = HasBorder() ? GetBorderColour() : juce::Colour(0x00FFFFFFu);
+    mBaseFont = GetFont();
     ComputeScaledStyle();
 }
 

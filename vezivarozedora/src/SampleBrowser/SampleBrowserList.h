@@ -76,6 +76,8 @@ protected:
     std::vector<std::unique_ptr<SampleBrowserItem>> mRows;
     SampleBrowserItem::Style mStyle;
     bool mUpdating = false;
+    // The font the document gives the list, at scale 1.
+    juce::Font mBaseFont;
 
 private:
     std::string mCurrentFolder;
