@@ -41,7 +41,7 @@ std::vector<std::string> BrowserTree(const fs::path& root)
     return entries;
 }
 
-// Factory banks Drums (Kick, Kick.01, Snare), Empty, Keys (Rhodes); user banks My Samples
+// Factory banks Drums (Kick.01, Kick, Snare in byte order), Empty, Keys (Rhodes); user banks My Samples
 // (Mine) and Loops (none). The browser binds "Path" (31), the default sample "Init".
 class BrowserDocument : public testing::Test
 {
@@ -57,7 +57,6 @@ protected:
         FakeParam& path = mWidgets.mGenerator.mParams[31];
         path.mDataParam = true;
         path.mDataSize = 260;
-        path.mEchoToView = true;
         mWidgets.mBuilder.mParamNames = {{"Path", 31}};
         mWidgets.mBuilder.SetSamplesManager(&mManager);
         const std::string list = "font=\"Inter-Regular.ttf\" fontsize=\"15\" text-color=\"FF808080\" "
@@ -82,6 +81,11 @@ protected:
         ASSERT_NE(mPopup, nullptr);
         mPopup->setVisible(false);
         mNames.Watch(*mBrowser, "FileNameChanged", "name");
+        // As the shell's controller does: a written record is stored, then its view is told.
+        mWidgets.mGenerator.mOnRecord = [this](int32_t id, const IParameterController::DataBlock& value) {
+            mWidgets.mGenerator.mParams[id].mData.assign(value.mData, value.mData + value.mSize);
+            mBrowser->UpdateViewFromModel(id);
+        };
     }
 
     fs::path Root() const { return mTemp.Path() / "Samples"; }
@@ -153,7 +157,7 @@ TEST_F(BrowserDocument, ParameterValuesShowTheirBankRowAndName)
     }
     // The default bank lists the default row first; factory rows have a logo and no cross.
     SetValue("");
-    EXPECT_EQ(Shown(*mBrowser->GetSampleList()), (std::vector<std::string>{"Init", "Kick", "Kick.01", "Snare"}));
+    EXPECT_EQ(Shown(*mBrowser->GetSampleList()), (std::vector<std::string>{"Init", "Kick.01", "Kick", "Snare"}));
     EXPECT_EQ(Shown(*mBrowser->GetFactoryBankList()), (std::vector<std::string>{"Drums", "Empty", "Keys"}));
     EXPECT_NE(mBrowser->GetFactoryBankList()->GetRow(0)->GetLogo(), nullptr);
     EXPECT_EQ(mBrowser->GetFactoryBankList()->GetRow(0)->GetRemoveButton(), nullptr);
@@ -193,12 +197,12 @@ TEST_F(BrowserDocument, StepsAcrossBanksSkippingEmptyOnes)
     EXPECT_EQ(Value(), "");
     EXPECT_EQ(mBrowser->GetShownBank(), "Drums");
     next();
-    EXPECT_EQ(Value(), Bank("Drums", "Kick.wav"));
+    EXPECT_EQ(Value(), Bank("Drums", "Kick.01.wav"));
     previous();
     EXPECT_EQ(Value(), "");
     previous();
     EXPECT_EQ(Value(), Bank("Keys", "Rhodes.wav"));
-    EXPECT_EQ(mNames.Take(), (std::vector<std::string>{"name(Rhodes)", "name(Init)", "name(Kick)", "name(Init)",
+    EXPECT_EQ(mNames.Take(), (std::vector<std::string>{"name(Rhodes)", "name(Init)", "name(Kick.01)", "name(Init)",
                                                        "name(Rhodes)"}));
 }
 
