@@ -333,7 +333,7 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                                "partialselector",
                                                "pianoroll", "preset-save-popup", "preset-viewer", "presetbrowser", "presetbrowserresultlist", "presetbrowserresultlistheader", "presetloader", "presetmultiloader", "progressbar", "rangeselector", "regen-drawing_multisegment",
                                                "resizablecornercomponent", "reverb-screen", "ribbon",
-                                               "sample-missing-popup", "sampleloader", "samplemarker", "sampleviewer", "samplewaveformviewer", "sclist", "search-result-dialog", "shadower",
+                                               "sample-missing-popup", "samplebanklist", "samplebrowser", "samplelist", "sampleloader", "samplemarker", "sampleviewer", "samplewaveformviewer", "sclist", "search-result-dialog", "shadower",
                                                "simplefilledcomponent", "slider", "slidingknob",
                                                "smartcomponent", "smartcomponentmousegroup", "smartcomponentover", "smartfilledbank", "smartfilledcomponent", "smartfilledicon", "smartfilledtypes", "smartfilledwithimage",
                                                "smartsearchbar", "smartsearchbarpresetbrowser",

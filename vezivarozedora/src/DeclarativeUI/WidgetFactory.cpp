@@ -28,6 +28,9 @@
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
+#include "vezivarozedora/src/SampleBrowser/SampleBankList.h"
+#include "vezivarozedora/src/SampleBrowser/SampleBrowser.h"
+#include "vezivarozedora/src/SampleBrowser/SampleList.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/dialogs/OkCancelDialog.h"
 #include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
@@ -340,6 +343,9 @@ constexpr RowSpec kRows[] = {
     {.mName = "reverb-screen", .mCreator = &ReverbScreen::Create},
     {.mName = "ribbon", .mCreator = &Ribbon::Create},
     {.mName = "sample-missing-popup", .mCreator = &FromElement<SampleMissingPopup>},
+    {.mName = "samplebanklist", .mCreator = &SampleBankList::Create},
+    {.mName = "samplebrowser", .mCreator = &SampleBrowser::Create},
+    {.mName = "samplelist", .mCreator = &SampleList::Create},
     {.mName = "sampleloader", .mCreator = &SampleLoader::Create},
     {.mName = "samplemarker", .mCreator = &SampleMarker::Create},
     {.mName = "sampleviewer", .mCreator = &SampleViewer::Create},
