@@ -705,8 +705,16 @@ TEST(HardwareBrowseControls, EveryBrowseControlDrivesTheBrowser)
         rig.OnMessageThread([&] { running = browser.isTimerRunning(PresetBrowser::PresetBrowserController::kBrowseTimer); });
         return running;
     };
-    const auto stopTimer = [&] {
-        rig.OnMessageThread([&] { browser.stopTimer(PresetBrowser::PresetBrowserController::kBrowseTimer); });
+    // A control moved, and whether that armed the browse timer, stopped in the same turn of the
+    // message thread: on a loaded machine the timer would otherwise fire before the test looks.
+    const auto armed = [&](const std::string& name, float value) {
+        bool running = false;
+        rig.OnMessageThread([&] {
+            rig.Controller().performEdit(ChangeSource::kMidi, rig.Id(name), ParamValue::FromFloat(value));
+            running = browser.isTimerRunning(PresetBrowser::PresetBrowserController::kBrowseTimer);
+            browser.stopTimer(PresetBrowser::PresetBrowserController::kBrowseTimer);
+        });
+        return running;
     };
 
     // The encoder moves the cursor one row and shows and speaks it; nothing loads yet.
@@ -718,38 +726,31 @@ TEST(HardwareBrowseControls, EveryBrowseControlDrivesTheBrowser)
     EXPECT_FALSE(timer());
 
     // Validate: the press arms the load and records the button; the release shows the current preset.
-    rig.Hardware("Validate Preset", 1.0f);
-    EXPECT_TRUE(timer());
+    EXPECT_TRUE(armed("Validate Preset", 1.0f));
     EXPECT_TRUE(browser.IsValidateHeld());
     EXPECT_TRUE(rig.HasUsageKey("Validate Preset"));
-    stopTimer();
     rig.OnMessageThread([&] { rig.Controller().GetPlugInPresetManager()->GetCurrentPreset().mId.mName = names[0]; });
     rig.Hardware("Validate Preset", 0.0f);
     EXPECT_FALSE(browser.IsValidateHeld());
     EXPECT_EQ(rig.Display(), "Preset:\n*" + names[0]);
 
     // The timeout control: one step and the confirm timer, then back to its centre.
-    rig.Hardware("Select Preset Timeout", Cc(70));
+    EXPECT_TRUE(armed("Select Preset Timeout", Cc(70)));
     EXPECT_EQ(row(), 1);
-    EXPECT_TRUE(timer());
     EXPECT_FLOAT_EQ(rig.Value("Select Preset Timeout"), 64.0f / 127.0f);
-    stopTimer();
 
     // Previous and next record their state and step by one row with the fast timer.
-    rig.Hardware("Next Preset", 1.0f);
+    EXPECT_TRUE(armed("Next Preset", 1.0f));
     EXPECT_TRUE(browser.IsNextHeld());
     EXPECT_EQ(row(), 2);
-    EXPECT_TRUE(timer());
     EXPECT_TRUE(rig.HasUsageKey("Next"));
-    stopTimer();
     rig.Hardware("Next Preset", 0.0f);
     EXPECT_FALSE(browser.IsNextHeld());
     EXPECT_EQ(row(), 2) << "a release steps nothing";
-    rig.Hardware("Previous Preset", 1.0f);
+    armed("Previous Preset", 1.0f);
     EXPECT_TRUE(browser.IsPreviousHeld());
     EXPECT_EQ(row(), 1);
     EXPECT_EQ(rig.Display(), "Preset:\n " + names[1]) << "the browsing text";
-    stopTimer();
 
     // The category filter enters the library tree; the filter encoder, validate and back walk it.
     rig.Hardware("Active Filter Category", 1.0f);
