@@ -719,7 +719,7 @@ TEST(BrowserToolbarPreset, APresetExportProposesALegalNameInTheLastFolder)
         EXPECT_EQ(name.find(".."), std::string::npos) << c.name;
     }
 
-    ToolbarRig t({{"User", "Brass 1"}});
+    ToolbarRig t(std::vector<std::pair<std::string, std::string>>{{"User", "Brass 1"}});
     ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
     t.LoadRow("Brass 1");
     const std::filesystem::path last = t.rig.temp.Path() / "last";
@@ -794,7 +794,6 @@ TEST(BrowserToolbarPreset, TheImportGoesByTheFilesExtension)
     std::filesystem::create_directories(folder);
     const std::string warm = t.FileOf("User", "Pads", "Warm");
     const std::string cold = t.FileOf("User", "Pads", "Cold");
-    const std::string warmBytes = SolvaneTest::ReadBytes(warm), coldBytes = SolvaneTest::ReadBytes(cold);
 
     std::vector<std::string> patterns;
     juce::File answer;
@@ -835,17 +834,24 @@ TEST(BrowserToolbarPreset, TheImportGoesByTheFilesExtension)
     t.Bar().Import(t.Bar().GetPresetFileFilter());
     EXPECT_EQ(t.Message().GetTitle(), "Import");
     EXPECT_EQ(t.Message().GetMessage(), "Presets imported successfully.");
+    EXPECT_TRUE(t.Message().GetButton(0)->isEnabled()) << "the waiting message's disabled button is not kept";
     EXPECT_EQ(t.Bar().GetLastFolder().getFullPathName().toStdString(), folder.string());
-    EXPECT_EQ(SolvaneTest::ReadBytes(warm), warmBytes) << "the preset comes back byte for byte";
-    EXPECT_EQ(SolvaneTest::ReadBytes(cold), coldBytes);
+    // The seeded files carry no version, which the import stamps: the records are compared.
+    for (const std::string& path : {warm, cold})
+    {
+        PresetData back;
+        ASSERT_TRUE(PresetData::ReadPresetFile(path, back, 3)) << path;
+        EXPECT_EQ(back.mId.mComment, "first") << path;
+        EXPECT_EQ(back.mId.mType, "Bass") << path;
+        EXPECT_FLOAT_EQ(back.mValues["Tune"], 0.5f) << path;
+    }
     EXPECT_EQ(t.Controller().GetPacksController().GetSelectedValues(), (std::set<std::string>{"Pads"}));
     std::vector<std::string> names;
     for (const auto& row : t.Controller().GetModel().GetRows())
         names.push_back(row.mId.mName);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Cold", "Warm"})) << "the bank's presets are listed, its bank selected";
-    t.Message().GetButton(0)->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    t.w.Click(t.Message().GetButton(0)->getBounds().getCentre().toFloat() + t.Message().getPosition().toFloat());
     EXPECT_EQ(successes, 1);
 
     // Each of these ends with its own message and no success.

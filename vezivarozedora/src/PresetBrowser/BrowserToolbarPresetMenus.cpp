@@ -167,7 +167,9 @@ void BrowserToolbarPreset::OpenHelpPage(const std::string& page)
 void BrowserToolbarPreset::ShowMenu(const PresetMenuItem& menu, juce::Component* target, std::function<void(int)> apply)
 {
     juce::PopupMenu popup = PresetPopupMenu::ToPopupMenu(menu);
-    juce::PopupMenu::Options options;
+    // Inside the editor's window, so a menu from the strip's right end opens over the editor
+    // instead of past its edge.
+    juce::PopupMenu::Options options = juce::PopupMenu::Options().withParentComponent(getTopLevelComponent());
     if (target != nullptr)
         options = options.withTargetComponent(target).withMinimumWidth(target->getWidth());
     else
