@@ -789,6 +789,7 @@ TEST(BrowserToolbarPreset, TheImportGoesByTheFilesExtension)
 {
     ToolbarRig t({{"User/Pads", "Warm"}, {"User/Pads", "Cold"}, {"Factory", "Fact"}});
     ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    t.w.ShowWindow();
     t.LoadRow("Warm");
     const std::filesystem::path folder = t.rig.temp.Path() / "exchange";
     std::filesystem::create_directories(folder);
