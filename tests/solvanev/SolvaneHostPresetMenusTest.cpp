@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,33 +36,6 @@ SolvaneTest::ToolRun RunMenusHost(const OwnBundle& bundle, const std::string& ar
 std::string Event(double time, const std::string& what)
 {
     return " --editor-event '" + std::to_string(time) + " " + what + "'";
-}
-
-// The keys that type the text, 0.12 s apart from the time on (which moves past them).
-std::string TypeText(double& time, const std::string& text)
-{
-    std::string events;
-    for (char c : text)
-    {
-        std::string key;
-        if (std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)))
-            key = std::string(1, c);
-        else if (std::isupper(static_cast<unsigned char>(c)))
-            key = std::string("shift+") + static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        else if (c == ' ')
-            key = "space";
-        else if (c == '_')
-            key = "shift+minus";
-        else if (c == '.')
-            key = "period";
-        else if (c == '-')
-            key = "minus";
-        else
-            ADD_FAILURE() << "no key for " << c;
-        events += Event(time, "key " + key);
-        time += 0.12;
-    }
-    return events;
 }
 
 // The bundle's Init as the user preset NAME of the user bank BANK; its file's path.
