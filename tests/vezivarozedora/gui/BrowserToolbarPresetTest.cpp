@@ -855,6 +855,13 @@ TEST(BrowserToolbarPreset, TheImportGoesByTheFilesExtension)
     t.w.Click(t.Message().GetButton(0)->getBounds().getCentre().toFloat() + t.Message().getPosition().toFloat());
     EXPECT_EQ(successes, 1);
 
+    // The same archive again: its bank is there with those presets, so it comes in as a new
+    // bank, and the selection shows that one.
+    t.Bar().Import(t.Bar().GetPresetFileFilter());
+    EXPECT_EQ(t.Message().GetMessage(), "Presets imported successfully.");
+    EXPECT_EQ(t.Controller().GetPacksController().GetSelectedValues(), (std::set<std::string>{"Pads_1"}));
+    EXPECT_TRUE(std::filesystem::exists(t.FileOf("User", "Pads_1", "Warm")));
+
     // Each of these ends with its own message and no success.
     const auto files = [&] { return t.rig.Files(); };
     const std::filesystem::path sysex = folder / "dump.SYX";

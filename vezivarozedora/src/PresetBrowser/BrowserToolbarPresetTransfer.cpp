@@ -255,7 +255,16 @@ void BrowserToolbarPreset::ImportChosenFile(const juce::File& chosen)
             for (const PresetData& record : records)
                 if (std::find(banks.begin(), banks.end(), record.mId.mPack) == banks.end())
                     banks.push_back(record.mId.mPack);
+            const std::vector<std::string> banksBefore = Controller().GetPackNames(2);
             mPresetManager->AddPresetsToDataBase(std::move(records), true);
+            // A bank whose presets are there already is brought in under a new name: the
+            // selection shows that one, not the bank of the same name.
+            std::vector<std::string> added;
+            for (const std::string& bank : Controller().GetPackNames(2))
+                if (std::find(banksBefore.begin(), banksBefore.end(), bank) == banksBefore.end())
+                    added.push_back(bank);
+            if (!added.empty())
+                banks = added;
             if (!banks.empty() && mSelectAfterImport)
             {
                 Controller().GetPacksController().SetSelectedValues(banks, true);
