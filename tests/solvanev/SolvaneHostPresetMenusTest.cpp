@@ -2,7 +2,8 @@
 // --editor) on an X server of its own, with a home folder of the test's own: a bank exported
 // through the settings menu into the documents folder, its presets deleted, then imported
 // through the same menu comes back byte for byte and is listed after a restart; a SysEx dump
-// says it cannot be converted; a result row dropped on the preset's name loads it.
+// says it cannot be converted; a result row dropped on the preset's name loads it; a preset
+// exported in one instance is imported and loaded in a second.
 //
 // At 80 % on a 1600 x 1200 screen the strip spans y 48 .. 70: the name x 672 .. 925, its
 // actions (943, 59), the settings (1174, 59); the BROWSE tab is at (569, 59), the first result
@@ -12,6 +13,7 @@
 #include "SolvanePluginHost.h"
 #include "common/FileBytes.h"
 #include "common/ScopedEnv.h"
+#include "common/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -156,5 +158,55 @@ TEST(SolvaneHostPresetMenus, ABankExportedDeletedAndImportedComesBackAfterAResta
     ASSERT_NE(drop, std::string::npos) << third.mOutput;
     const std::string line = third.mOutput.substr(drop, third.mOutput.find('\n', drop) - drop);
     EXPECT_NE(line.find("/Factory/Factory/Iron Choir"), std::string::npos) << "the row's file was dropped: " << line;
+}
+// Export Preset... (930, 150) writes the current preset, with its live values, into the
+// documents folder; a second instance with a data folder of its own imports it (the factory
+// bank's name is taken there, so it comes in as "Factory_1", which the browser selects) and
+// loads it from its first row (400, 195).
+TEST(SolvaneHostPresetMenus, AnExportedPresetOpensInASecondInstance)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    SolvaneTest::TempDir homeDir;
+    const std::filesystem::path documents = homeDir.Path() / "Documents";
+    std::filesystem::create_directories(documents);
+    SolvaneTest::ScopedEnv homeEnv("HOME", homeDir.Path().string());
+    std::string archive;
+    {
+        OwnBundle first;
+        const SolvaneTest::ToolRun run = RunMenusHost(
+            first,
+            "--editor" + Event(1, "click 569 59") + Event(10, "click 1174 59") + Event(12, "move 1060 150") +
+                Event(13.5, "click 930 150") + Event(16.5, "key Return") + " --note 0.1,45,19,1 --tail 0.2",
+            first.File("first.wav"));
+        ASSERT_EQ(run.mExit, 0) << run.mOutput;
+        for (const auto& entry : std::filesystem::directory_iterator(documents))
+            archive = entry.path().filename().string();
+        ASSERT_EQ(archive.rfind("Solvane V3_Preset_Init_", 0), 0u) << archive << run.mOutput;
+    }
+    OwnBundle second;
+    SolvaneTest::WriteBytes(second.DataFolder() + "/log.conf", "LogInRelease 1\npreset notice\n");
+    const auto grab = [&](double time, const char* name) { return Event(time, "grab " + second.File(name)); };
+    const SolvaneTest::ToolRun run = RunMenusHost(
+        second,
+        "--editor" + Event(1, "click 569 59") + Event(10, "click 1174 59") + Event(11.5, "click 1060 128") +
+            Event(15, "doubleclick 600 445") + grab(19, "imported.ppm") + Event(20, "click 711 390") +
+            grab(21, "closed.ppm") + Event(21.5, "doubleclick 400 195") + grab(25, "loaded.ppm") + " --note 0.1,45,26,1 --tail 0.2",
+        second.File("second.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const std::string presets = second.DataFolder() + "/preset";
+    EXPECT_TRUE(std::filesystem::exists(presets + "/Solvane V3/User/Factory_1/Init")) << run.mOutput;
+    const std::string listed = Query(presets, "--bank Factory_1");
+    EXPECT_NE(listed.find("Init\t"), std::string::npos) << listed;
+    const SolvaneTest::Picture imported = SolvaneTest::ReadPpm(second.File("imported.ppm"));
+    ASSERT_EQ(imported.mWidth, 1200) << run.mOutput;
+    EXPECT_GT(SolvaneTest::BrightPixels(imported, 440, 300, 760, 450), 300) << "the success message reads";
+    // Loaded: the panel of the current preset names its new bank (x 900 .. 1160, y 444 .. 464),
+    // where the factory Init showed "Factory".
+    const SolvaneTest::Picture closed = SolvaneTest::ReadPpm(second.File("closed.ppm")),
+                               loaded = SolvaneTest::ReadPpm(second.File("loaded.ppm"));
+    ASSERT_EQ(loaded.mWidth, 1200) << run.mOutput;
+    EXPECT_GT(SolvaneTest::ChangedPixels(closed, loaded, 900, 444, 1160, 464), 30) << "the bank field names no new bank";
+    SolvaneTest::KeepPicture(second.File("loaded.ppm"), "second-instance-loaded.ppm");
 }
 #endif
