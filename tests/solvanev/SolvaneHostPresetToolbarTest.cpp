@@ -5,7 +5,7 @@
 // preset that the list shows and a restart keeps, its name shown without the edit mark.
 //
 // At 80 % on a 1600 x 1200 screen the strip spans y 48 .. 70: Previous (656, 59), the name
-// x 672 .. 952, Next (973, 59), the heart (1006, 59), Save As (1146, 59). The BROWSE tab is at
+// x 672 .. 952, Next (973, 59), the heart (1006, 59), Save As (1117, 59), the settings (1174, 59). The BROWSE tab is at
 // (569, 59), the search bar (477, 107), the first result row (400, 195); the save popup's name
 // field (760, 306) and its Save button (745, 500); the message popup spans x 440 .. 760,
 // y 300 .. 450.
@@ -184,7 +184,7 @@ TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
     std::string events = At("1", "click 569 59") + grab("20", "first.ppm") + At("21", "click 973 59") +
                          grab("27", "next.ppm") + At("28", "click 656 59") + grab("34", "previous.ppm") +
                          At("35", "click 1006 59") + grab("40", "liked.ppm") + At("41", "click 973 59") +
-                         At("47", "click 1146 59") + At("50", "click 760 306") + At("50.5", "key End");
+                         At("47", "click 1117 59") + At("50", "click 760 306") + At("50.5", "key End");
     double t = 50.7;
     const auto key = [&](const std::string& name) {
         events += At(std::to_string(t), "key " + name);
@@ -262,7 +262,7 @@ TEST(SolvaneHostPresetToolbar, SaveWithoutANameSaysWhatIsMissingAndTheBankArrowL
     if (HasFatalFailure())
         return;
     const auto grab = [&](const char* time, const char* name) { return At(time, "grab " + bundle.File(name)); };
-    std::string events = At("1", "click 1146 59") + At("4", "click 760 306") + At("4.5", "key ctrl+a") +
+    std::string events = At("1", "click 1117 59") + At("4", "click 760 306") + At("4.5", "key ctrl+a") +
                          At("5", "key BackSpace") + grab("6", "empty.ppm") + At("7", "click 745 500") +
                          grab("9", "missing.ppm") + At("10", "click 711 390") + grab("12", "back.ppm") +
                          At("13", "click 773 366") + grab("15", "menu.ppm") + At("16", "click 552 413") +

@@ -1,11 +1,14 @@
 // The preset strip over a seeded presets folder: quick steps load only the last choice, the
 // heart likes the row, Save writes over a user preset and sends a factory preset or a refused
 // name to the save popup, load errors and deletions say what happened, long names are cut
-// between characters, the tool windows' places on a user area, and a bank exported to an
-// archive.
+// between characters, the tool windows' places on a user area, a bank exported to an archive,
+// the menus' ids and entries, preset export names, and imports by the file's extension.
 #include "ButtonWidgetTestSupport.h"
 #include "MessagePopupDocument.h"
+#include "common/FileBytes.h"
+#include "common/LogCapture.h"
 #include "vezivarozedora/PresetBrowserRig.h"
+#include "ziptool/src/ZipFile.h"
 
 #include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
@@ -22,6 +25,9 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,8 +107,15 @@ struct ToolbarRig
 
     explicit ToolbarRig(const std::vector<std::pair<std::string, std::string>>& presets)
     {
-        for (const auto& [origin, name] : presets)
-            rig.Preset(origin, origin == "Factory" ? "Factory" : "Mine", name);
+        // "User/Bank" names the bank; an origin alone takes its default one.
+        for (const auto& [where, name] : presets)
+        {
+            const std::size_t slash = where.find('/');
+            const std::string origin = where.substr(0, slash);
+            rig.Preset(origin,
+                       slash != std::string::npos ? where.substr(slash + 1) : origin == "Factory" ? "Factory" : "Mine",
+                       name);
+        }
         auto controller = rig.Make(&manager);
         controller->InitFilterControllers(false);
         controller->RefreshResults(true, false);
@@ -469,4 +482,419 @@ TEST(BrowserToolbarPreset, ABankIsExportedToTheArchiveTheDialogNames)
     EXPECT_TRUE(t.Message().isVisible());
     EXPECT_EQ(t.Message().GetTitle(), "Error");
     EXPECT_EQ(t.Message().GetMessage(), "An error occured while exporting the bank.");
+}
+
+namespace
+{
+// The ids of the named entries anywhere in the menu, 0 for one not found.
+int IdOf(const PresetMenuItem& menu, const std::string& text)
+{
+    for (const PresetMenuItem& item : menu.mChildren)
+    {
+        if (item.mKind == PresetMenuItem::kItem && item.mText == text)
+            return item.mId;
+        if (item.mKind == PresetMenuItem::kSubMenu)
+            if (const int id = IdOf(item, text); id != 0)
+                return id;
+    }
+    return 0;
+}
+
+const PresetMenuItem* ItemOf(const PresetMenuItem& menu, const std::string& text)
+{
+    for (const PresetMenuItem& item : menu.mChildren)
+    {
+        if (item.mKind == PresetMenuItem::kItem && item.mText == text)
+            return &item;
+        if (item.mKind == PresetMenuItem::kSubMenu)
+            if (const PresetMenuItem* found = ItemOf(item, text))
+                return found;
+    }
+    return nullptr;
+}
+
+std::vector<int> IdsOf(const PresetMenuItem& menu)
+{
+    std::vector<int> ids;
+    for (const PresetMenuItem& item : menu.mChildren)
+        if (item.mKind == PresetMenuItem::kItem)
+            ids.push_back(item.mId);
+    return ids;
+}
+
+// A custom item after the built-in ones, to see the first free id the menu hands on.
+class CustomToolbar : public BrowserToolbarPreset
+{
+public:
+    using BrowserToolbarPreset::BrowserToolbarPreset;
+    void AddCustomMenuItems(int firstFreeId, PresetMenuItem& menu) override
+    {
+        mFirstFree = firstFreeId;
+        menu.mChildren.push_back(PresetMenuItem::Item("Custom", firstFreeId));
+    }
+    void HandleCustomMenuItem(int firstFreeId, int result) override { mHandled.push_back(result - firstFreeId); }
+    int mFirstFree = -1;
+    std::vector<int> mHandled;
+};
+}
+
+// The main menu's ids follow its banks and the builder's resolutions: the help pages and the
+// custom items come after both, a bank's id exports that bank, a help entry opens its page
+// (none without an address), and "Save Preset" is refused to a factory preset outside sound
+// design mode.
+TEST(BrowserToolbarPreset, TheMainMenuNumbersItsBanksResolutionsAndHelpPages)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> presets;
+        std::vector<std::string> banks;
+        std::vector<int> resolutionIds;
+        int manual, faq;
+    };
+    const Case cases[] = {
+        {"two user banks", {{"User/Alpha", "A1"}, {"User/Beta", "B1"}, {"Factory", "F1"}}, {"Alpha", "Beta"}, {20, 21, 22}, 23, 24},
+        {"no user bank", {{"Factory", "F1"}, {"Factory", "F2"}}, {}, {18, 19, 20}, 21, 22},
+    };
+    for (const Case& c : cases)
+    {
+        ToolbarRig t(c.presets);
+        ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+        t.w.mBuilder.mContext.mResolutions = {{"60%", "60", 900, 451}, {"80%", "80", 1200, 602}, {"100%", "100", 1500, 752}};
+        t.w.mBuilder.mContext.mCurrentResolution = "80%";
+        t.LoadRow("F1");
+        BrowserToolbarPreset& bar = t.Bar();
+        const PresetMenuItem menu = bar.BuildMainMenu();
+        EXPECT_EQ(bar.GetMenuBanks(), c.banks) << c.what;
+        const PresetMenuItem* exports = menu.FindSubMenu("Export");
+        ASSERT_NE(exports, nullptr) << c.what;
+        const PresetMenuItem* bankMenu = exports->FindSubMenu("Export Bank");
+        ASSERT_NE(bankMenu, nullptr) << c.what;
+        EXPECT_EQ(bankMenu->GetTexts(), c.banks) << c.what;
+        std::vector<int> bankIds;
+        for (std::size_t i = 0; i < c.banks.size(); ++i)
+            bankIds.push_back(BrowserToolbarPreset::kMenuFirstBank + static_cast<int>(i));
+        EXPECT_EQ(IdsOf(*bankMenu), bankIds) << c.what;
+        const PresetMenuItem* resize = menu.FindSubMenu("Resize Window");
+        ASSERT_NE(resize, nullptr) << c.what;
+        EXPECT_EQ(resize->GetTexts(), (std::vector<std::string>{"Zoom Out", "Zoom In", "60%", "80%", "100%"})) << c.what;
+        std::vector<int> expected{BrowserToolbarPreset::kMenuZoomOut, BrowserToolbarPreset::kMenuZoomIn};
+        expected.insert(expected.end(), c.resolutionIds.begin(), c.resolutionIds.end());
+        EXPECT_EQ(IdsOf(*resize), expected) << c.what;
+        EXPECT_TRUE(ItemOf(menu, "80%")->mTicked) << c.what;
+        EXPECT_FALSE(ItemOf(menu, "60%")->mTicked) << c.what;
+        EXPECT_EQ(IdOf(menu, "User Manual"), c.manual) << c.what;
+        EXPECT_EQ(IdOf(menu, "FAQ"), c.faq) << c.what;
+        EXPECT_EQ(bar.GetFirstCustomMenuId(), c.faq + 1) << c.what;
+        // No address: the help entries show, disabled, and choosing one opens nothing.
+        EXPECT_FALSE(ItemOf(menu, "User Manual")->mEnabled) << c.what;
+        std::vector<std::string> opened;
+        bar.SetUrlOpener([&](const std::string& address) { opened.push_back(address); });
+        bar.ApplyMainMenuResult(c.manual);
+        EXPECT_TRUE(opened.empty()) << c.what;
+        // A factory preset: "Save Preset" shows, refused; "Audio Midi Settings" waits for its slot.
+        ASSERT_NE(ItemOf(menu, "Save Preset"), nullptr) << c.what;
+        EXPECT_FALSE(ItemOf(menu, "Save Preset")->mEnabled) << c.what;
+        EXPECT_EQ(IdOf(menu, "Audio Midi Settings"), 0) << c.what;
+        EXPECT_EQ(IdOf(menu, "Sound Designer Mode "), 0) << c.what;
+    }
+
+    ToolbarRig t({{"User/Alpha", "A1"}, {"User/Beta", "B1"}, {"Factory", "F1"}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    t.w.mBuilder.mContext.mResolutions = {{"60%", "60", 900, 451}, {"80%", "80", 1200, 602}, {"100%", "100", 1500, 752}};
+    t.LoadRow("F1");
+    BrowserToolbarPreset& bar = t.Bar();
+    bar.SetHelpAddress("https://pages.example/solvane");
+    std::vector<std::string> opened;
+    bar.SetUrlOpener([&](const std::string& address) { opened.push_back(address); });
+    PresetMenuItem menu = bar.BuildMainMenu();
+    EXPECT_TRUE(ItemOf(menu, "User Manual")->mEnabled);
+    bar.ApplyMainMenuResult(23);
+    bar.ApplyMainMenuResult(24);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://pages.example/solvane/resources", "https://pages.example/solvane/faq"}));
+
+    // The second bank's id exports that bank.
+    std::vector<std::string> titles;
+    bar.SetSaveChooser([&](const std::string& title, const juce::File&, const std::string&,
+                           std::function<void(const juce::File&)> done) {
+        titles.push_back(title);
+        done(juce::File());
+    });
+    bar.ApplyMainMenuResult(BrowserToolbarPreset::kMenuFirstBank + 1);
+    bar.ApplyMainMenuResult(BrowserToolbarPreset::kMenuExportPreset);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Export Bank Factory/Beta", "Export Preset Factory/Factory/F1"}));
+
+    // Sound design mode: every bank, "Save (SD)" allowed, the mode's own entry.
+    t.manager.mSoundDesign = true;
+    menu = bar.BuildMainMenu();
+    EXPECT_EQ(bar.GetMenuBanks(), (std::vector<std::string>{"Alpha", "Beta", "Factory"}));
+    ASSERT_NE(ItemOf(menu, "Save (SD)"), nullptr);
+    EXPECT_TRUE(ItemOf(menu, "Save (SD)")->mEnabled);
+    EXPECT_EQ(IdOf(menu, "Sound Designer Mode "), BrowserToolbarPreset::kMenuSoundDesignMode);
+    EXPECT_EQ(IdOf(menu, "User Manual"), 24) << "three banks and three resolutions";
+}
+
+// The custom items start at the first id after the help pages and reach the subclass's handler.
+TEST(BrowserToolbarPreset, CustomMenuItemsTakeTheFirstFreeId)
+{
+    ToolbarRig t({{"User/Alpha", "A1"}, {"User/Beta", "B1"}});
+    const std::string document =
+        "<browser_toolbar_preset title=\"Bar\" x=\"0\" y=\"0\" w=\"400\" h=\"24\"><button title=\"Toolbar_Preset_Previous\" "
+        "x=\"0\" y=\"0\" w=\"24\" h=\"24\"/><button title=\"Toolbar_Preset_Preset\" x=\"30\" y=\"0\" w=\"160\" h=\"24\"/>"
+        "<button title=\"Toolbar_Preset_Next\" x=\"200\" y=\"0\" w=\"24\" h=\"24\"/><button title=\"Toolbar_Preset_Favorite\" "
+        "x=\"230\" y=\"0\" w=\"24\" h=\"24\"/><button title=\"Toolbar_Settings_Button\" x=\"260\" y=\"0\" w=\"24\" h=\"24\"/>"
+        "</browser_toolbar_preset>";
+    ASSERT_TRUE(t.w.Build(document + SavePopupDocument() + SolvaneTest::MessagePopupDocument())) << t.w.mBuilder.GetErrorText();
+    CustomToolbar custom("Custom", &t.manager, "", 0);
+    t.w.mBuilder.mContext.mResolutions = {{"60%", "60", 900, 451}, {"80%", "80", 1200, 602}, {"100%", "100", 1500, 752}};
+    // Without its builder the toolbar lists no resolution: 2 banks, so the help pages are 20 and 21.
+    const PresetMenuItem menu = custom.BuildMainMenu();
+    EXPECT_EQ(custom.mFirstFree, 22);
+    EXPECT_EQ(IdOf(menu, "Custom"), 22);
+    custom.ApplyMainMenuResult(22);
+    custom.ApplyMainMenuResult(0);
+    EXPECT_EQ(custom.mHandled, (std::vector<int>{0}));
+}
+
+// The actions menu: a factory preset can only be saved under a new name; a user preset can be
+// saved and deleted, and "Delete Preset" asks the document (which asks the user first).
+TEST(BrowserToolbarPreset, TheActionsMenuOffersWhatThePresetAllows)
+{
+    ToolbarRig t({{"User", "Mine1"}, {"Factory", "Fact"}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    t.LoadRow("Fact");
+    EXPECT_EQ(t.Bar().BuildPresetActionsMenu().GetTexts(), (std::vector<std::string>{"Save As"}));
+    t.manager.mSoundDesign = true;
+    EXPECT_EQ(t.Bar().BuildPresetActionsMenu().GetTexts(), (std::vector<std::string>{"Save", "Save As", "Delete Preset"}));
+    t.manager.mSoundDesign = false;
+    t.LoadRow("Mine1");
+    const PresetMenuItem menu = t.Bar().BuildPresetActionsMenu();
+    EXPECT_EQ(menu.GetTexts(), (std::vector<std::string>{"Save", "Save As", "Delete Preset"}));
+    EXPECT_EQ(IdsOf(menu), (std::vector<int>{1, 2, 5}));
+
+    int deletes = 0;
+    boost::signals2::scoped_connection deleted = [&] {
+        DeclarativeUI::SignalSlotRecord record;
+        EXPECT_TRUE(t.Bar().GetSignal("DeletePreset", record));
+        return boost::any_cast<boost::signals2::signal<void()>*>(record.mHandle)->connect([&] { ++deletes; });
+    }();
+    t.Bar().ApplyPresetActionsResult(BrowserToolbarPreset::kActionDelete);
+    EXPECT_EQ(deletes, 1);
+    // Through the document's connection, the deletion asks before anything goes.
+    t.Bar().DeleteDisplayedPreset();
+    EXPECT_TRUE(t.Message().isVisible());
+    EXPECT_EQ(t.Message().GetMessage(), "Are you sure you want to delete preset Mine1?");
+    EXPECT_TRUE(std::filesystem::exists(t.FileOf("User", "Mine", "Mine1")));
+}
+
+// An export's proposed name: instrument, kind, name and the minute, made one legal file name
+// whatever the preset or bank is called; the chooser opens in the last folder, and its answer
+// decides the next one.
+TEST(BrowserToolbarPreset, APresetExportProposesALegalNameInTheLastFolder)
+{
+    std::tm minute{};
+    minute.tm_year = 2026 - 1900;
+    minute.tm_mon = 0;
+    minute.tm_mday = 31;
+    minute.tm_hour = 14;
+    minute.tm_min = 5;
+    minute.tm_isdst = -1;
+    const std::time_t when = std::mktime(&minute);
+    struct Case
+    {
+        const char* kind;
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Preset", "Brass 1", "Solvane V3_Preset_Brass 1_20260131_14h05"},
+        {"Bank", "../../etc", "Solvane V3_Bank_.etc_20260131_14h05"},
+        {"Preset", "a/b\\c..d", "Solvane V3_Preset_abc.d_20260131_14h05"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string name = BrowserToolbarPreset::MakeExportFileName(c.kind, c.name, when, 6);
+        EXPECT_EQ(name, c.expected) << c.name;
+        EXPECT_EQ(name.find('/'), std::string::npos) << c.name;
+        EXPECT_EQ(name.find(".."), std::string::npos) << c.name;
+    }
+
+    ToolbarRig t(std::vector<std::pair<std::string, std::string>>{{"User", "Brass 1"}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    t.LoadRow("Brass 1");
+    const std::filesystem::path last = t.rig.temp.Path() / "last";
+    std::filesystem::create_directories(last);
+    t.Bar().SetLastFolder(juce::File(last.string()));
+    std::vector<std::string> titles;
+    std::vector<juce::File> proposed;
+    juce::File answer;
+    t.Bar().SetSaveChooser([&](const std::string& title, const juce::File& file, const std::string& pattern,
+                               std::function<void(const juce::File&)> done) {
+        titles.push_back(title);
+        proposed.push_back(file);
+        EXPECT_EQ(pattern, t.Bar().GetPresetFileFilter());
+        EXPECT_EQ(t.Message().GetTitle(), "Export Preset");
+        EXPECT_EQ(t.Message().GetMessage(), "Exporting , please wait . . .");
+        EXPECT_TRUE(t.Message().isVisible()) << "the progress message stays up until the chooser answers";
+        done(answer);
+    });
+    // Cancelled: the message goes, the folder stays, nothing is written.
+    t.Bar().ExportPreset();
+    ASSERT_EQ(proposed.size(), 1u);
+    EXPECT_EQ(titles[0], "Export Preset User/Mine/Brass 1");
+    EXPECT_EQ(proposed[0].getParentDirectory().getFullPathName().toStdString(), last.string());
+    EXPECT_EQ(proposed[0].getFileName().toStdString().rfind("Solvane V3_Preset_Brass 1_", 0), 0u);
+    EXPECT_FALSE(t.Message().isVisible());
+    EXPECT_EQ(t.Bar().GetLastFolder().getFullPathName().toStdString(), last.string());
+    EXPECT_TRUE(std::filesystem::is_empty(last));
+
+    const std::filesystem::path other = t.rig.temp.Path() / "other";
+    std::filesystem::create_directories(other);
+    answer = juce::File((other / "brass.preset").string());
+    t.Bar().ExportPreset();
+    EXPECT_FALSE(t.Message().isVisible());
+    EXPECT_EQ(t.Bar().GetLastFolder().getFullPathName().toStdString(), other.string());
+    std::vector<PresetData> back;
+    ASSERT_TRUE(t.manager.ImportBundle((other / "brass.preset").string(), back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].mId.mName, "Brass 1");
+    EXPECT_EQ(back[0].mId.mPack, "Mine");
+}
+
+// A bank whose preset lost its file: the export leaves it out and says so in the log, instead
+// of writing a preset of nothing.
+TEST(BrowserToolbarPreset, ABankExportLeavesOutAPresetWithoutItsFile)
+{
+    SolvaneTest::LogCapture log("LogInRelease 1\ninternal warning\n");
+    ToolbarRig t({{"User", "Kept"}, {"User", "Gone"}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    t.LoadRow("Kept");
+    std::filesystem::remove(t.FileOf("User", "Mine", "Gone"));
+    const std::filesystem::path out = t.rig.temp.Path() / "out.bank";
+    t.Bar().SetSaveChooser([&](const std::string&, const juce::File&, const std::string&,
+                               std::function<void(const juce::File&)> done) { done(juce::File(out.string())); });
+    t.Bar().ExportBank("Mine");
+    std::vector<PresetData> back;
+    ASSERT_TRUE(t.manager.ImportBundle(out.string(), back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].mId.mName, "Kept");
+    EXPECT_EQ(log.Count("internal", CLog::kError, "Mine/Gone has no readable file"), 1);
+}
+
+// The import by extension: a bank archive comes back whole into the list, its bank selected;
+// a SysEx dump (any case) without a converter says it could not be converted and nothing
+// else; a hostile archive and a broken playlist change no file and say which file failed; a
+// cancelled chooser keeps the last folder.
+TEST(BrowserToolbarPreset, TheImportGoesByTheFilesExtension)
+{
+    ToolbarRig t({{"User/Pads", "Warm"}, {"User/Pads", "Cold"}, {"Factory", "Fact"}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    t.w.ShowWindow();
+    t.LoadRow("Warm");
+    const std::filesystem::path folder = t.rig.temp.Path() / "exchange";
+    std::filesystem::create_directories(folder);
+    const std::string warm = t.FileOf("User", "Pads", "Warm");
+    const std::string cold = t.FileOf("User", "Pads", "Cold");
+
+    std::vector<std::string> patterns;
+    juce::File answer;
+    t.Bar().SetOpenChooser([&](const std::string& title, const juce::File& start, const std::string& pattern,
+                               std::function<void(const juce::File&)> done) {
+        EXPECT_EQ(title, "Import");
+        EXPECT_EQ(start, t.Bar().GetLastFolder());
+        EXPECT_EQ(t.Message().GetMessage(), "Importing, please wait . . .");
+        patterns.push_back(pattern);
+        done(answer);
+    });
+    t.Bar().SetSaveChooser([&](const std::string&, const juce::File&, const std::string&,
+                               std::function<void(const juce::File&)> done) { done(juce::File((folder / "pads.bank").string())); });
+    t.Bar().ExportBank("Pads");
+    ASSERT_TRUE(std::filesystem::exists(folder / "pads.bank"));
+    // Both presets deleted, then the bank brought back.
+    t.Controller().DeletePresetByPath(warm);
+    t.Controller().DeletePresetByPath(cold);
+    t.Controller().RefreshResults(true, false);
+    ASSERT_FALSE(std::filesystem::exists(warm));
+
+    const juce::File start(t.rig.temp.Path().string());
+    t.Bar().SetLastFolder(start);
+    answer = juce::File();
+    t.Bar().Import(t.Bar().GetPresetFileFilter());
+    EXPECT_FALSE(t.Message().isVisible()) << "a cancelled chooser closes the progress message";
+    EXPECT_EQ(t.Bar().GetLastFolder(), start) << "and keeps the last folder";
+    ASSERT_EQ(patterns.size(), 1u);
+    EXPECT_EQ(patterns[0], "*;*.tnplaylist;*.vplst;*.tnconcert") << "no converter, so no *.syx";
+
+    answer = juce::File((folder / "pads.bank").string());
+    int successes = 0;
+    boost::signals2::scoped_connection imported = [&] {
+        DeclarativeUI::SignalSlotRecord record;
+        EXPECT_TRUE(t.Bar().GetSignal("ImportSuccessful", record));
+        return boost::any_cast<boost::signals2::signal<void()>*>(record.mHandle)->connect([&] { ++successes; });
+    }();
+    t.Bar().Import(t.Bar().GetPresetFileFilter());
+    EXPECT_EQ(t.Message().GetTitle(), "Import");
+    EXPECT_EQ(t.Message().GetMessage(), "Presets imported successfully.");
+    EXPECT_TRUE(t.Message().GetButton(0)->isEnabled()) << "the waiting message's disabled button is not kept";
+    EXPECT_EQ(t.Bar().GetLastFolder().getFullPathName().toStdString(), folder.string());
+    // The seeded files carry no version, which the import stamps: the records are compared.
+    for (const std::string& path : {warm, cold})
+    {
+        PresetData back;
+        ASSERT_TRUE(PresetData::ReadPresetFile(path, back, 3)) << path;
+        EXPECT_EQ(back.mId.mComment, "first") << path;
+        EXPECT_EQ(back.mId.mType, "Bass") << path;
+        EXPECT_FLOAT_EQ(back.mValues["Tune"], 0.5f) << path;
+    }
+    EXPECT_EQ(t.Controller().GetPacksController().GetSelectedValues(), (std::set<std::string>{"Pads"}));
+    std::vector<std::string> names;
+    for (const auto& row : t.Controller().GetModel().GetRows())
+        names.push_back(row.mId.mName);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Cold", "Warm"})) << "the bank's presets are listed, its bank selected";
+    t.w.Click(t.Message().GetButton(0)->getBounds().getCentre().toFloat() + t.Message().getPosition().toFloat());
+    EXPECT_EQ(successes, 1);
+
+    // The same archive again: its bank is there with those presets, so it comes in as a new
+    // bank, and the selection shows that one.
+    t.Bar().Import(t.Bar().GetPresetFileFilter());
+    EXPECT_EQ(t.Message().GetMessage(), "Presets imported successfully.");
+    EXPECT_EQ(t.Controller().GetPacksController().GetSelectedValues(), (std::set<std::string>{"Pads_1"}));
+    EXPECT_TRUE(std::filesystem::exists(t.FileOf("User", "Pads_1", "Warm")));
+
+    // Each of these ends with its own message and no success.
+    const auto files = [&] { return t.rig.Files(); };
+    const std::filesystem::path sysex = folder / "dump.SYX";
+    SolvaneTest::WriteBytes(sysex, std::string("\xF0\x43\x00\xF7", 4));
+    std::filesystem::create_directories(folder / "evil");
+    std::ostringstream hostile;
+    {
+        Velmora::zip::ZipFile zip;
+        std::ifstream in(warm, std::ios::binary);
+        ASSERT_TRUE(zip.AddFile("Solvane/../../../evil/escaped", in));
+        zip.WriteTo(hostile);
+    }
+    SolvaneTest::WriteBytes(folder / "hostile.bank", hostile.str());
+    SolvaneTest::WriteBytes(folder / "broken.tnplaylist", "not a playlist bundle");
+    struct Case
+    {
+        std::filesystem::path file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {sysex, "The Sysex file could not be converted."},
+        {folder / "missing.syx", "The Sysex file could not be converted."},
+        {folder / "hostile.bank", "An error occured while importing " + (folder / "hostile.bank").string()},
+        {folder / "broken.tnplaylist", "An error occured while importing " + (folder / "broken.tnplaylist").string()},
+    };
+    for (const Case& c : cases)
+    {
+        const auto before = files();
+        answer = juce::File(c.file.string());
+        t.Bar().Import(t.Bar().GetPresetFileFilter());
+        EXPECT_EQ(t.Message().GetTitle(), "Error") << c.file;
+        EXPECT_EQ(t.Message().GetMessage(), c.message) << c.file;
+        EXPECT_EQ(files(), before) << c.file << ": no file changed";
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "evil")) << c.file;
+    }
 }

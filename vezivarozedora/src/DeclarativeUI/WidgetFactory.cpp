@@ -16,6 +16,7 @@
 #include "vezivarozedora/src/Midi/VelmoraToolbarMidiConfig.h"
 #include "vezivarozedora/src/PresetBrowser/ActiveFiltersComponent.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
+#include "vezivarozedora/src/PresetBrowser/DropPresetComponent.h"
 #include "vezivarozedora/src/PresetBrowser/EditableButton.h"
 #include "vezivarozedora/src/PresetBrowser/FilterItem.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
@@ -265,6 +266,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "double_knob", .mCreator = &DoubleSlider::Create},
     {.mName = "dravella-wavedrawer", .mCreator = &DravellaWaveDrawer::Create},
     {.mName = "dropcomponentmousegroup", .mCreator = &FromName<DropComponentMouseGroup>},
+    {.mName = "droppresetcomponent", .mCreator = &PresetBrowser::DropPresetComponent::Create},
     {.mName = "dynalist", .mCreator = &DynaList::Create},
     {.mName = "editablebutton", .mCreator = &EditableButton::Create},
     {.mName = "editablesmartfilledcomponent", .mCreator = &PresetBrowser::EditableSmartFilledComponent::Create},

@@ -145,6 +145,10 @@ public:
     // Relinks an imported preset's sample records to the bundle's files and turns the files'
     // paths into their targets under the samples folder.
     virtual void ImportSamplesFromArchive(PresetData&, std::vector<FileToImport>&) {}
+    // A SysEx dump's presets, converted into records; no converter here, so nothing is added.
+    virtual bool HasSysexConverter() { return false; }
+    virtual void ImportSysex(const std::string& /*path*/, std::vector<PresetData>& /*records*/,
+                             const std::string& /*fileName*/) {}
     // The folder imported sample files may be written under; "" admits none.
     virtual std::string GetSamplesImportFolder() const { return {}; }
     // Reads a bundle's presets after the records in the list, writing their sample files under

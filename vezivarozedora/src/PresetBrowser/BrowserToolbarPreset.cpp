@@ -74,6 +74,17 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, Preset::IPre
             done(chooser.getResult());
         });
     };
+    mOpenChooser = [this](const std::string& title, const juce::File& start, const std::string& pattern,
+                          std::function<void(const juce::File&)> done) {
+        const std::string filter = juce::String(pattern).trim().isEmpty() ? std::string("*") : pattern;
+        mChooser = std::make_unique<juce::FileChooser>(juce::String::fromUTF8(title.c_str()), start,
+                                                       juce::String::fromUTF8(filter.c_str()), true);
+        const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+        mChooser->launchAsync(flags, [done = std::move(done)](const juce::FileChooser& chooser) {
+            done(chooser.getResult());
+        });
+    };
+    mUrlOpener = [](const std::string& address) { juce::URL(juce::String::fromUTF8(address.c_str())).launchInDefaultBrowser(); };
     mPresetMenu = std::make_unique<PresetPopupMenu>(mPresetManager, 2, true);
     if (mPresetManager != nullptr)
         mPresetManager->AddListener(this);
@@ -102,12 +113,15 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, Preset::IPre
     RegisterSignal("PresetAddedToPlaylist", &mPresetAddedToPlaylist);
     RegisterSignal("IsStandalone", &mIsStandalone);
 
-    // Taken, and left to the main menu that offers the audio settings, which is not built yet.
-    RegisterSlot<e_void_int>("SetAudioSettingsEnabled", [](int) {});
+    RegisterSlot<e_void_int>("SetAudioSettingsEnabled", [this](int on) { mAudioSettingsEnabled = on > 0; });
+    RegisterSlot<e_void_void>("PresetInfoMenuClicked", [this] { ShowPresetActionsMenu(); });
+    RegisterSlot<e_void_void>("DeleteDisplayedPreset", [this] { DeleteDisplayedPreset(); });
     RegisterSlot<e_void_void>("ResultListChanged", [] {});
     RegisterSlot<e_void_string_int>("NewPresetToLoad",
                                     [this](const std::string& path, int slot) { OnNewPresetToLoad(path, slot); });
     RegisterSlot<e_void_void>("Save", [this] { SavePreset(false, 0); });
+    // The menus' "Save" signal carries a number; the document may route it back here.
+    RegisterSlot<e_void_int>("SaveFromMenu", [this](int) { SavePreset(false, 0); });
     RegisterSlot<e_void_string>("ExportPack", [this](const std::string& bank) { ExportBank(bank); });
     RegisterSlot<e_void_void>("SaveAs", [this] { SavePreset(true, 0); });
     RegisterSlot<e_void_void>("ConvertSingleToMulti", [this] {
@@ -126,6 +140,7 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, Preset::IPre
 
 BrowserToolbarPreset::~BrowserToolbarPreset()
 {
+    *mAlive = false;
     stopTimer(kReloadTimer);
     for (Button* button : {mPresetButton, mSettingsButton, mNextButton, mPreviousButton, mFavoriteButton})
         if (button != nullptr)
@@ -148,6 +163,11 @@ std::unique_ptr<SmartComponent> BrowserToolbarPreset::Create(const WidgetRequest
         Utils::GetAttribute("extension", request.mElement, style, std::string(), context.mTextConstants);
     auto toolbar = std::make_unique<BrowserToolbarPreset>(request.mComponentName, request.mBuilder.GetPresetManager(),
                                                           extension, request.mBuilder.GetSlotIndex());
+    toolbar->mBuilder = &request.mBuilder;
+    toolbar->mEnableSave = Utils::GetAttribute<int>("enable-save", request.mElement, style, 1, context.mNumericConstants, 1) != 0;
+    toolbar->mSelectAfterImport =
+        Utils::GetAttribute<int>("select-after-import", request.mElement, style, 1, context.mNumericConstants, 1) != 0;
+    toolbar->mHelpAddress = Utils::GetAttribute("help-address", request.mElement, style, std::string(), context.mTextConstants);
     toolbar->mPresetLoadDelay =
         Utils::GetAttribute<int>("preset-load-delay", request.mElement, style, kDefaultLoadDelayMs,
                                  context.mNumericConstants, std::numeric_limits<int>::max());
@@ -340,11 +360,10 @@ void BrowserToolbarPreset::onSmartComponentClicked(SmartComponent* component, co
     if (component == nullptr)
         return;
     if (component == mSettingsButton)
-    {
-        // The main menu opens only from the button's on state; it is not built yet.
-        return;
-    }
-    if (component == mNextButton)
+        ShowMainMenu();
+    else if (component == mPresetButton)
+        ShowPresetMenu();
+    else if (component == mNextButton)
         LoadNextPreset();
     else if (component == mPreviousButton)
         LoadPreviousPreset();
@@ -408,82 +427,6 @@ void BrowserToolbarPreset::OnNewPresetToLoad(const std::string& path, int slot)
     CLog::GetInstance()->Log("preset", CLog::kNotice,
                              "Loading preset on a slot toolbar (solvane or tarn), transfert to the main browser");
     Controller().LoadPresetFromPath(static_cast<uint32_t>(mSlotIndex), path, kToolbarLoadFlags);
-}
-
-std::string BrowserToolbarPreset::ExportDateText(std::time_t when)
-{
-    std::tm local{};
-    localtime_r(&when, &local);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y%m%d_%Hh%M", &local);
-    return text;
-}
-
-void BrowserToolbarPreset::ExportBank(const std::string& bank)
-{
-    if (mPresetManager == nullptr || bank.empty())
-        return;
-    const std::string fileName = Preset::InstrumentTable::GetInstrumentNameById(Preset::InstrumentTable::kOwnInstrumentId) +
-                                 "_Bank_" + bank + "_" + ExportDateText(std::time(nullptr));
-    const juce::File proposed = mLastFolder.getChildFile(juce::File::createLegalFileName(juce::String::fromUTF8(fileName.c_str())));
-    if (mMessagePopup != nullptr)
-    {
-        mMessagePopup->Reset();
-        mMessagePopup->SetTitle("Export Bank");
-        mMessagePopup->SetMessage("Exporting, please wait . . .");
-        mMessagePopup->SetButton(0, "Please wait", [] {}, true);
-        if (Button* wait = mMessagePopup->GetButton(0))
-            wait->setEnabled(false);
-        mMessagePopup->Open("");
-    }
-    const bool factory = mPresetManager->GetCurrentPreset().mId.mIsFactory;
-    const std::string title = std::string("Export Bank ") + (factory ? "Factory" : "User") + "/" + bank;
-    // Answered after the dialog closed: the editor may be gone by then.
-    mSaveChooser(title, proposed, mPresetFileFilter,
-                 [self = juce::Component::SafePointer<BrowserToolbarPreset>(this), bank](const juce::File& chosen) {
-                     if (self == nullptr)
-                         return;
-                     if (chosen == juce::File())
-                     {
-                         if (self->mMessagePopup != nullptr)
-                             self->mMessagePopup->Close("");
-                         return;
-                     }
-                     self->mLastFolder = chosen.getParentDirectory();
-                     PresetBrowserController* browser = self->mPresetManager->FindBrowserController();
-                     if (browser == nullptr)
-                     {
-                         self->ShowError(kToolbarNoController);
-                         return;
-                     }
-                     PresetBrowserController& controller = *browser;
-                     const int kind = self->mPresetManager->IsSoundDesignMode() ? 2 : 1;
-                     std::vector<PresetData> presets;
-                     for (const PresetDataId& id : controller.GetPresetIdsByPackAndType(
-                              2, bank, kind, "", Preset::InstrumentTable::kOwnInstrumentId))
-                     {
-                         const std::string path = controller.FindPresetFilePath(id, true);
-                         PresetData record;
-                         if (!path.empty() && PresetData::ReadPresetFile(path, record, 3))
-                             presets.push_back(std::move(record));
-                         else
-                             CLog::GetInstance()->Log("internal", CLog::kError, "Preset ", path, " could not be read");
-                     }
-                     self->mPresetManager->AddUsageText("Preset", "Export Bank", bank, 1);
-                     const bool done =
-                         self->mPresetManager->ExportPresets(chosen.getFullPathName().toStdString(), std::move(presets));
-                     if (self->mMessagePopup == nullptr)
-                         return;
-                     if (done)
-                     {
-                         self->mMessagePopup->Close("");
-                         return;
-                     }
-                     self->mMessagePopup->Reset();
-                     self->mMessagePopup->SetTitle("Error");
-                     self->mMessagePopup->SetMessage("An error occured while exporting the bank.");
-                     self->mMessagePopup->Open("");
-                 });
 }
 
 void BrowserToolbarPreset::ShowError(const std::string& message)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -24,6 +25,7 @@ class MessagePopup;
 namespace DeclarativeUI
 {
 struct WidgetRequest;
+class UIBuilder;
 }
 }
 
@@ -37,6 +39,9 @@ class PresetBrowserController;
 // quick steps load only the last), the heart, and Save / Save As through the save popup. It
 // relays the preset events to the document as signals. Slot toolbars (slot 1, 2) only show
 // and relay their part. Message thread only.
+// The Settings button's main menu, the actions menu beside the name and the Preset button's
+// menu are built apart from showing them and from applying their result (tests apply a result
+// without a menu); they show without a modal loop, as must any menu or chooser inside a host.
 class BrowserToolbarPreset : public DeclarativeUI::SmartComponent,
                              public DeclarativeUI::ISmartComponentListener,
                              public Preset::IPresetManager::IListener,
@@ -47,6 +52,26 @@ class BrowserToolbarPreset : public DeclarativeUI::SmartComponent,
 public:
     static constexpr int kReloadTimer = 0;
     static constexpr int kDefaultLoadDelayMs = 10;
+
+    // Main menu ids; the banks of "Export Bank" follow from kMenuFirstBank, then the
+    // resolutions, then "User Manual", "FAQ" and the custom items.
+    static constexpr int kMenuSave = 1;
+    static constexpr int kMenuSaveAs = 2;
+    static constexpr int kMenuNewPreset = 3;
+    static constexpr int kMenuImport = 4;
+    static constexpr int kMenuExportPreset = 5;
+    static constexpr int kMenuAudioSettings = 6;
+    static constexpr int kMenuAbout = 7;
+    static constexpr int kMenuTutorials = 9;
+    static constexpr int kMenuSoundDesignMode = 11;
+    static constexpr int kMenuDebugWindow = 14;
+    static constexpr int kMenuZoomIn = 16;
+    static constexpr int kMenuZoomOut = 17;
+    static constexpr int kMenuFirstBank = 18;
+    // Actions menu ids.
+    static constexpr int kActionSave = 1;
+    static constexpr int kActionSaveAs = 2;
+    static constexpr int kActionDelete = 5;
 
     BrowserToolbarPreset(const std::string& name, Preset::IPresetManager* presetManager, const std::string& extension,
                          int slotIndex);
@@ -95,11 +120,47 @@ public:
     // Writes the bank's presets (its user presets only, outside sound design mode) into one
     // archive the user names in a save dialog; the dialog shows without a modal loop.
     void ExportBank(const std::string& bank);
-    // The save dialog: title, proposed file, pattern, then done with the chosen file (a
-    // default-constructed one when cancelled). Tests answer without a dialog.
+    // Writes the current preset, with its live values, into an archive the user names.
+    void ExportPreset();
+    // Brings in one file the user picks, by its extension: presets and preset archives,
+    // playlist bundles, projects, SysEx dumps (which need a converter this instrument lacks).
+    void Import(const std::string& pattern);
+    // What the import does with the chosen file (tests call it without a dialog).
+    void ImportChosenFile(const juce::File& chosen);
+    // The file dialogs: title, proposed file (the folder to open in), pattern, then done with
+    // the chosen file (a default-constructed one when cancelled). Tests answer without one.
     using SaveChooser = std::function<void(const std::string& title, const juce::File& proposed,
                                            const std::string& pattern, std::function<void(const juce::File&)> done)>;
     void SetSaveChooser(SaveChooser chooser) { mSaveChooser = std::move(chooser); }
+    void SetOpenChooser(SaveChooser chooser) { mOpenChooser = std::move(chooser); }
+    // An export's file name, made a legal single file name: no separator, no "..".
+    static std::string MakeExportFileName(const std::string& kind, const std::string& name, std::time_t when,
+                                          uint32_t instrumentId);
+    // The instrument whose name heads the current preset's export file.
+    static uint32_t ExportInstrumentId(const PresetData& preset);
+
+    // The menus as built now (each opening builds its menu anew).
+    PresetMenuItem BuildMainMenu();
+    void ApplyMainMenuResult(int result);
+    void ShowMainMenu();
+    PresetMenuItem BuildPresetActionsMenu();
+    void ApplyPresetActionsResult(int result);
+    void ShowPresetActionsMenu();
+    // The Preset button's menu: the presets of the list, "All Types", then by type.
+    virtual void ShowPresetMenu();
+    void ApplyPresetMenuResult(int result);
+    // Subclasses add items from the first free id, and handle them.
+    virtual void AddCustomMenuItems(int /*firstFreeId*/, PresetMenuItem& /*menu*/) {}
+    virtual void HandleCustomMenuItem(int /*firstFreeId*/, int /*result*/) {}
+    virtual void BeforeNewPreset() {}
+    // The banks and resolutions the last main menu listed, its first custom id.
+    const std::vector<std::string>& GetMenuBanks() const { return mMenuBanks; }
+    int GetFirstCustomMenuId() const { return mFirstCustomMenuId; }
+    // The help pages' address ("" disables the help entries); an address opens in the
+    // desktop's browser, which tests replace.
+    void SetHelpAddress(const std::string& address) { mHelpAddress = address; }
+    void SetUrlOpener(std::function<void(const std::string&)> opener) { mUrlOpener = std::move(opener); }
+    bool IsAudioSettingsEnabled() const { return mAudioSettingsEnabled; }
     const juce::File& GetLastFolder() const { return mLastFolder; }
     void SetLastFolder(const juce::File& folder) { mLastFolder = folder; }
     // The local time as the export file names write it: 20260131_14h05.
@@ -127,6 +188,10 @@ private:
     void ApplySelectedPreset();
     PresetBrowserController& Controller() const;
     void ShowError(const std::string& message);
+    void ShowProgress(const std::string& title, const std::string& message);
+    void ShowMenu(const PresetMenuItem& menu, juce::Component* target, std::function<void(int)> apply);
+    void OpenHelpPage(const std::string& page);
+    void ExportChosen(const juce::File& chosen, std::vector<PresetData> presets, const std::string& error);
     void SetButtonText(Button* button, const std::string& text);
 
     Preset::IPresetManager* mPresetManager = nullptr;
@@ -136,6 +201,7 @@ private:
     Button* mNextButton = nullptr;
     Button* mPreviousButton = nullptr;
     Button* mFavoriteButton = nullptr;
+    Button* mActionsButton = nullptr;
     DeclarativeUI::SmartComponent* mBanner = nullptr;
     MessagePopup* mMessagePopup = nullptr;
     PresetSavePopup* mSavePopup = nullptr;
@@ -149,7 +215,19 @@ private:
     int mPresetLoadDelay = kDefaultLoadDelayMs;
     juce::File mLastFolder;
     SaveChooser mSaveChooser;
+    SaveChooser mOpenChooser;
     std::unique_ptr<juce::FileChooser> mChooser;
+    DeclarativeUI::UIBuilder* mBuilder = nullptr;
+    bool mAudioSettingsEnabled = false;
+    bool mEnableSave = true;
+    bool mSelectAfterImport = true;
+    std::string mHelpAddress;
+    std::function<void(const std::string&)> mUrlOpener;
+    std::vector<std::string> mMenuBanks;
+    int mMenuResolutionCount = 0;
+    int mFirstCustomMenuId = 0;
+    // Ends a showing menu's answer quietly once the toolbar is gone.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mCustomItemClicked;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mLoadAnyPreset;

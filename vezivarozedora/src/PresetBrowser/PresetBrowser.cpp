@@ -97,8 +97,7 @@ PresetBrowser::PresetBrowser(const std::string& name, Preset::IPresetManager* pr
         mShowHideBanksPanel(pack.empty() ? 0 : 1);
         if (pack.empty())
             return;
-        mSetBankName(pack);
-        mSetBankImage(packs.GetValueImagePath(pack));
+        ShowBankHeader(pack);
     });
     RegisterSlot<e_void_string>("SelectVariation", [this](const std::string& name) {
         mController->SetVariationName(name);
@@ -532,5 +531,11 @@ void PresetBrowser::ClearSearchText()
 {
     if (mSearchBar != nullptr)
         mSearchBar->SetText("");
+}
+
+void PresetBrowser::ShowBankHeader(const std::string& pack)
+{
+    mSetBankName(pack);
+    mSetBankImage(mController->GetPacksController().GetValueImagePath(pack));
 }
 }

@@ -89,6 +89,8 @@ public:
     ValueInfoBubble& GetValueInfo() { return *mValueInfo; }
     // Tells the document a new preset is current (the information panel follows it).
     void NotifyNewPresetToDisplay() { mNewPresetToDisplay("", 0); }
+    // The header shows the bank: its name and its picture.
+    void ShowBankHeader(const std::string& pack);
 
 private:
     void BindMandatoryComponents();

@@ -90,6 +90,10 @@ void MessagePopup::Reset()
     SetButton(0, "Ok", nullptr, true);
     SetButton(1, "", nullptr, true);
     SetButton(2, "", nullptr, true);
+    // A use that waited ("Please wait", disabled) must not leave the next message's Ok unclickable.
+    for (ButtonSlot& slot : mButtons)
+        if (slot.mButton != nullptr)
+            slot.mButton->setEnabled(true);
     mCheckbox.mActive = false;
     if (mCheckbox.mButton != nullptr)
         mCheckbox.mButton->setVisible(false);
