@@ -74,6 +74,22 @@ public:
         mGetStoredValue = std::move(get);
         mSetStoredValue = std::move(set);
     }
+    using StoredTextGetter = std::function<bool(const std::string& name, std::string& value)>;
+    using StoredTextSetter = std::function<void(const std::string& name, const std::string& value, bool save)>;
+    void SetStoredTextStore(StoredTextGetter get, StoredTextSetter set)
+    {
+        mGetStoredText = std::move(get);
+        mSetStoredText = std::move(set);
+    }
+    bool GetStoredText(const std::string& name, std::string& value) override
+    {
+        return mGetStoredText && mGetStoredText(name, value);
+    }
+    void SetStoredText(const std::string& name, const std::string& value, bool save) override
+    {
+        if (mSetStoredText)
+            mSetStoredText(name, value, save);
+    }
     bool GetStoredValue(const std::string& name, float& value) override
     {
         return mGetStoredValue && mGetStoredValue(name, value);
@@ -226,5 +242,7 @@ private:
     PresetSampleChecker mSampleChecker;
     StoredValueGetter mGetStoredValue;
     StoredValueSetter mSetStoredValue;
+    StoredTextGetter mGetStoredText;
+    StoredTextSetter mSetStoredText;
 };
 }
