@@ -266,9 +266,9 @@ TEST(SoundDesignEdits, ReadOnlyFolderHalfwayKeepsTheOriginals)
     const std::map<std::string, std::string> filesBefore = rig.files.Files();
     bool locked = false;
     bool lockable = true;
-    // Two lookups a preset: its read, then where its save landed.
+    // Three lookups a preset: its read, whether its new name is free, where its save landed.
     rig.browser->mBeforeLookup = [&](int lookup) {
-        if (lookup == 4 && !locked)
+        if (lookup == 6 && !locked)
         {
             locked = true;
             lockable = LockFolder(folder, true);
@@ -287,4 +287,19 @@ TEST(SoundDesignEdits, ReadOnlyFolderHalfwayKeepsTheOriginals)
     }
     EXPECT_EQ(rig.files.Query("SELECT name FROM Preset_Id ORDER BY name"),
               (std::vector<std::string>{"C", "D", "New A", "New B"}));
+}
+
+// A new name that another preset of the pack has: that preset is not written over.
+TEST(SoundDesignEdits, ARenameOntoAnotherPresetKeepsBoth)
+{
+    ExportRig rig;
+    rig.Add("Two", "PAD", [](PresetData& r) { r.mValues["Tune"] = 0.1f; });
+    rig.Add("Two", "Pad", [](PresetData& r) { r.mValues["Tune"] = 0.9f; });
+    rig.Open("Two");
+    EXPECT_EQ(rig.Task([](SoundDesigner& c) { c.FormatNameCase(); }),
+              (Status{"Error when saving 1 preset: the originals are kept", Failure}));
+    const std::map<std::string, PresetData> records = rig.PackOnDisk("Two");
+    EXPECT_EQ(Names(records), (std::set<std::string>{"PAD", "Pad"}));
+    EXPECT_EQ(records.at("PAD").mValues.at("Tune"), 0.1f);
+    EXPECT_EQ(records.at("Pad").mValues.at("Tune"), 0.9f);
 }

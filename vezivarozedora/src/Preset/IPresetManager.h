@@ -115,8 +115,11 @@ public:
     virtual bool ConvertSingleOnSlot1ToMulti();
     virtual bool TurnMultiToSingle(uint32_t removedPart);
     virtual void SetSelectedPart(uint32_t part) { mSelectedPart = part; }
-    virtual bool GenerateDefaultMacros(uint32_t, const PresetData&) { return true; }
-    virtual bool LoadMacroMappings(uint32_t, const PresetData&) { return true; }
+    // The instrument's default macros of the current preset's part (all macros, or the one at
+    // the index), and the macro mappings of the part applied again; false without an
+    // instrument's macro mappings, as here.
+    virtual bool GenerateDefaultMacros(uint32_t, std::optional<int32_t>) { return false; }
+    virtual bool LoadMacroMappings(uint32_t, std::optional<int32_t>) { return false; }
     virtual bool RestoreAsHostState(const PresetData&) { return true; }
     virtual PresetData GetCurrentPresetSnapshot() { return PresetData(); }
     virtual void ConvertCurrentEditedPresetFromSingleToMulti(bool copyPartOne);

@@ -525,6 +525,20 @@ bool SoundDesigner::ReadListedPreset(const PresetDataId& id, PresetData& record,
 
 bool SoundDesigner::ReplacePreset(const std::string& oldPath, const PresetData& record)
 {
+    // A changed name or pack that another preset of the library already has: saving would
+    // write over that preset.
+    bool taken = false;
+    WithMessageThread([&] {
+        PresetBrowser::PresetBrowserController& browser = Browser(mPresetManager);
+        const std::string other = ResolveRowPath(browser, browser.FindPresetFilePath(record.mId, true));
+        std::error_code error;
+        taken = !other.empty() && fs::exists(other, error) && (oldPath.empty() || !SameFile(oldPath, other));
+    });
+    if (taken)
+    {
+        CLog::GetInstance()->Log("preset", CLog::kError, "Not saved: another preset is named ", record.mId.mName);
+        return false;
+    }
     if (!SavePreset(record))
     {
         CLog::GetInstance()->Log("preset", CLog::kError, "Could not save ", record.mId.mName, ": ", oldPath, " stays");

@@ -215,9 +215,9 @@ void SoundDesigner::ResetMacrosOfPreset(PresetData& record, MacroResetOptions op
     for (const uint32_t part : twoPart ? std::vector<uint32_t>{1, 2} : std::vector<uint32_t>{0, 1, 2})
     {
         if (twoPart)
-            mPresetManager->GenerateDefaultMacros(part, record);
+            mPresetManager->GenerateDefaultMacros(part, index);
         else
-            mPresetManager->LoadMacroMappings(part, record);
+            mPresetManager->LoadMacroMappings(part, index);
     }
     PresetData current = mPresetManager->SnapshotCurrentPreset();
     if (twoPart && !options.onlyThisMacro)

@@ -165,6 +165,8 @@ public:
     // not bound; the values applied stay.
     bool Load(VeziVarozedOra::PresetData& record, uint32_t part) override;
     bool RestoreAsHostState(const VeziVarozedOra::PresetData& record) override;
+    bool GenerateDefaultMacros(uint32_t part, std::optional<int32_t> macroIndex) override;
+    bool LoadMacroMappings(uint32_t part, std::optional<int32_t> macroIndex) override;
     VeziVarozedOra::PresetData GetCurrentPresetSnapshot() override { return SnapshotCurrentPreset(); }
 
     // The controller's undo history records a preset load as one step.
