@@ -356,3 +356,28 @@ TEST(SoundDesignExport, InAppOfAThousandPresetsTimeAndMemory)
     EXPECT_LT(seconds, 20.0);
     EXPECT_LE(grown, 3.0 * archiveSize);
 }
+
+// A preset file that no longer reads is left out and recorded; the bundle and archive of the
+// others are still written, and the status points at the errors.
+TEST(SoundDesignExport, InAppRecordsAnUnreadablePresetAndGoesOn)
+{
+    ExportRig rig;
+    AddGoldenPack(rig);
+    rig.Open("P");
+    SolvaneTest::WriteBytes(fs::path(rig.files.root) / "Solvane V3/User/P/Fat Bass", "not a preset");
+    EXPECT_EQ(rig.Task([](SoundDesigner& c) { c.ExportInApp(); }),
+              (Status{"Error PCheck _CONVERSION_INVALID.txt", Failure}));
+    const auto& results = rig.core->GetErrors().GetResults();
+    ASSERT_EQ(results.count(ResultKinds::kUnreadablePresetData), 1u);
+    const std::vector<ValidationResult>& unreadable = results.at(ResultKinds::kUnreadablePresetData);
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable.front().message, "User/P/Fat Bass");
+    Velmora::zip::ZipFile zip;
+    std::ifstream input(rig.out + "/P_InApp.zip", std::ios::binary);
+    zip.ReadFrom(input);
+    std::set<std::string> presets;
+    for (const auto& [name, bytes] : zip.GetDatas())
+        if (name.find("/presets/") != std::string::npos)
+            presets.insert(fs::path(name).filename().string());
+    EXPECT_EQ(presets, (std::set<std::string>{"Deep Pad", "Soft Keys"}));
+}
