@@ -10,8 +10,17 @@
 // presets folder's database (brought up to date first), the core's task thread, a message loop
 // on this thread and the bottom bar's reset of a finished task; prints the status line and
 // every finding. Same exit codes.
+//
+// sd-tool export yaml|csv|comments|spell|inapp --pack NAME --presets DIR --out DIR
+// sd-tool edit affix --text T [--suffix] [--remove] | case | instrument --name NAME |
+//              setparam --param P --value V [--new] | filter --param P --mode 0-5 --value X [--out DIR]
+//              --pack NAME --presets DIR
+// Runs one of the sound design window's bank exports or bulk edits headless, the same way, and
+// prints the status line. Exit code 0 when the status is a success, 1 otherwise, 2 for a usage
+// error.
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetDatabaseSchema.h"
 #include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
@@ -27,6 +36,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -41,6 +55,10 @@ int Usage()
 {
     std::cerr << "usage: sd-tool validate [--pack NAME] [--resources DIR] [--no-spell] FILE...\n"
                  "       sd-tool validate --pack NAME --presets DIR [--resources DIR]\n"
+                 "       sd-tool export yaml|csv|comments|spell|inapp --pack NAME --presets DIR --out DIR\n"
+                 "       sd-tool edit affix --text T [--suffix] [--remove] --pack NAME --presets DIR\n"
+                 "       sd-tool edit case|instrument --name NAME|setparam --param P --value V [--new]\n"
+                 "                    |filter --param P --mode 0-5 --value X [--out DIR] --pack NAME --presets DIR\n"
                  "  --presets DIR    validate the pack as the sound design window does, over DIR's database\n"
                  "  --pack NAME      the pack being validated (default: each preset's own pack)\n"
                  "  --resources DIR  where dictionary/ and sounddesign/ are (default: the build's resources)\n"
@@ -105,12 +123,28 @@ public:
     {
         mSamples.Check(errors, record, index);
     }
+    bool GetStoredText(const std::string& key, std::string& value) override
+    {
+        const auto found = mTexts.find(key);
+        if (found == mTexts.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void SetStoredText(const std::string& key, const std::string& value, bool) override { mTexts[key] = value; }
 
 private:
     Velmora::WrapperLib::PresetSampleChecker mSamples;
+    std::map<std::string, std::string> mTexts;
 };
 
-int ValidatePackHeadless(const std::string& pack, const std::string& presets)
+// A browser controller over the presets folder's database (brought up to date first), the core
+// with the pack loaded, the task run on the core's task thread while this thread runs the
+// message loop, and the bottom bar's reset of a finished task. after runs on the core before it
+// goes. 2 when the folder is not one.
+int RunHeadless(const std::string& pack, const std::string& presets, const std::string& exportFolder,
+                const std::function<void(SoundDesigner&)>& task, const std::function<void(SoundDesigner&)>& after,
+                const std::function<void(SoundDesigner&)>& before = {})
 {
     namespace fs = std::filesystem;
     if (!fs::is_directory(presets))
@@ -121,6 +155,8 @@ int ValidatePackHeadless(const std::string& pack, const std::string& presets)
     juce::ScopedJuceInitialiser_GUI juce;
     ToolPresetManager manager;
     manager.SetRelativeFolder(presets);
+    if (!exportFolder.empty())
+        manager.SetTextValue("SoundDesign_export_folder_path", exportFolder, false);
     const std::string database = (fs::path(presets) / std::string(PresetBrowser::PresetDatabaseSchema::kFileName)).string();
     const bool existed = fs::exists(database);
     auto browser = std::make_unique<PresetBrowser::PresetBrowserController>(database, std::vector<std::string>{"Solvane"},
@@ -129,31 +165,130 @@ int ValidatePackHeadless(const std::string& pack, const std::string& presets)
     PresetBrowser::PresetBrowserController& controller = *browser;
     manager.SetBrowserController(std::move(browser));
     controller.InitFilterControllers(false);
-
-    std::size_t total = 0;
     {
         SoundDesigner core(&manager, 6);
         core.LoadPack(pack);
-        core.RunTask([&core] { core.ValidatePack(); });
+        if (before)
+            before(core);
+        core.RunTask([&core, &task] { task(core); });
         // The bottom bar's timer: a finished task is seen on the message thread and reset.
         while (core.taskState.load() != Finished)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
         core.NotifyStateChanged();
         core.taskState.store(Idle);
-        const auto [status, kind] = core.GetStatus();
-        std::cout << pack << ": " << status << "\n";
-        std::lock_guard<std::mutex> lock(core.GetValidationLock());
-        std::cout << core.GetErrors().Count() << " errors, " << core.GetWarnings().Count() << " warnings\n";
-        total += Print("error", core.GetErrors());
-        total += Print("warning", core.GetWarnings());
+        after(core);
     }
     manager.SetBrowserController(nullptr);
+    return 0;
+}
+
+int ValidatePackHeadless(const std::string& pack, const std::string& presets)
+{
+    std::size_t total = 0;
+    const int code = RunHeadless(
+        pack, presets, {}, [](SoundDesigner& core) { core.ValidatePack(); },
+        [&](SoundDesigner& core) {
+            const auto [status, kind] = core.GetStatus();
+            std::cout << pack << ": " << status << "\n";
+            std::lock_guard<std::mutex> lock(core.GetValidationLock());
+            std::cout << core.GetErrors().Count() << " errors, " << core.GetWarnings().Count() << " warnings\n";
+            total += Print("error", core.GetErrors());
+            total += Print("warning", core.GetWarnings());
+        });
+    if (code != 0)
+        return code;
     return total == 0 ? 0 : 1;
+}
+
+// export and edit: the arguments after the verb and its operation.
+int ExportOrEdit(const std::string& verb, const std::string& operation, const std::vector<std::string>& args)
+{
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& arg = args[i];
+        if (arg == "--suffix" || arg == "--remove" || arg == "--new")
+            flags.insert(arg);
+        else if (arg.starts_with("--") && i + 1 < args.size())
+            values[arg] = args[++i];
+        else
+            return Usage();
+    }
+    const auto has = [&](const char* key) { return values.count(key) != 0; };
+    if (!has("--pack") || !has("--presets"))
+        return Usage();
+    std::function<void(SoundDesigner&)> task;
+    std::function<void(SoundDesigner&)> before;
+    if (verb == "export")
+    {
+        if (!has("--out"))
+            return Usage();
+        const std::map<std::string, void (SoundDesigner::*)()> exports = {
+            {"yaml", &SoundDesigner::ExportYaml},       {"csv", &SoundDesigner::ExportCsv},
+            {"comments", &SoundDesigner::ExportComments}, {"spell", &SoundDesigner::ExportSpellIssues},
+            {"inapp", &SoundDesigner::ExportInApp}};
+        const auto found = exports.find(operation);
+        if (found == exports.end())
+            return Usage();
+        task = [method = found->second](SoundDesigner& core) { (core.*method)(); };
+    }
+    else if (operation == "affix" && has("--text"))
+    {
+        const bool prefix = flags.count("--suffix") == 0;
+        const bool add = flags.count("--remove") == 0;
+        task = [prefix, add, text = values["--text"]](SoundDesigner& core) { core.SetAffix(prefix, add, text); };
+    }
+    else if (operation == "case")
+        task = [](SoundDesigner& core) { core.FormatNameCase(); };
+    else if (operation == "instrument" && has("--name"))
+    {
+        const std::string name = values["--name"];
+        const auto id = static_cast<int>(Preset::InstrumentTable::GetInstrumentIdByName(name));
+        task = [id, name](SoundDesigner& core) { core.SetInstrumentId(id, name); };
+    }
+    else if (operation == "setparam" && has("--param") && has("--value"))
+    {
+        const bool create = flags.count("--new") != 0;
+        task = [param = values["--param"], value = values["--value"], create](SoundDesigner& core) {
+            core.SetParameterOnAllPresets(param, value, create);
+        };
+    }
+    else if (operation == "filter" && has("--param") && has("--mode") && has("--value"))
+    {
+        char* end = nullptr;
+        const long mode = std::strtol(values["--mode"].c_str(), &end, 10);
+        char* valueEnd = nullptr;
+        const float value = std::strtof(values["--value"].c_str(), &valueEnd);
+        if (*end != '\0' || *valueEnd != '\0' || values["--mode"].empty() || values["--value"].empty())
+            return Usage();
+        task = [param = values["--param"], mode = static_cast<int>(mode), value](SoundDesigner& core) {
+            core.FilterPresetsByParameter(param, mode, value);
+        };
+        // As the Utilities tab does: the pack's instrument is checked first, on this thread.
+        before = [](SoundDesigner& core) { core.CheckPackInstrument(); };
+    }
+    else
+        return Usage();
+
+    int32_t kind = Failure;
+    const int code = RunHeadless(values["--pack"], values["--presets"], values.count("--out") ? values["--out"] : "",
+                                 task, [&](SoundDesigner& core) {
+                                     const auto [status, statusKind] = core.GetStatus();
+                                     kind = statusKind;
+                                     std::cout << values["--pack"] << ": " << status << "\n";
+                                 },
+                                 before);
+    if (code != 0)
+        return code;
+    return kind == Success ? 0 : 1;
 }
 }
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && (std::string(argv[1]) == "export" || std::string(argv[1]) == "edit"))
+        return ExportOrEdit(argv[1], argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc < 2 || std::string(argv[1]) != "validate")
         return Usage();
     std::optional<std::string> pack;

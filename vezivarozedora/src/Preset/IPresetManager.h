@@ -115,8 +115,11 @@ public:
     virtual bool ConvertSingleOnSlot1ToMulti();
     virtual bool TurnMultiToSingle(uint32_t removedPart);
     virtual void SetSelectedPart(uint32_t part) { mSelectedPart = part; }
-    virtual bool GenerateDefaultMacros(uint32_t, const PresetData&) { return true; }
-    virtual bool LoadMacroMappings(uint32_t, const PresetData&) { return true; }
+    // The instrument's default macros of the current preset's part (all macros, or the one at
+    // the index), and the macro mappings of the part applied again; false without an
+    // instrument's macro mappings, as here.
+    virtual bool GenerateDefaultMacros(uint32_t, std::optional<int32_t>) { return false; }
+    virtual bool LoadMacroMappings(uint32_t, std::optional<int32_t>) { return false; }
     virtual bool RestoreAsHostState(const PresetData&) { return true; }
     virtual PresetData GetCurrentPresetSnapshot() { return PresetData(); }
     virtual void ConvertCurrentEditedPresetFromSingleToMulti(bool copyPartOne);
@@ -130,6 +133,13 @@ public:
     bool WriteFilePartToTempFile(std::string& path, uint32_t part, const std::string& filePath);
     // Applies the preset's values of one child to child toChild of the selected part.
     bool LoadPresetIntoChild(const PresetDataId& id, int32_t fromChild, uint32_t toChild);
+    // Text preferences of the editor (the plug-in keeps them in its preferences' GUI texts);
+    // false when the key has no value. With save the preferences file is written at once.
+    virtual bool GetTextValue(const std::string& key, std::string& value) { return GetStoredText(key, value); }
+    virtual void SetTextValue(const std::string& key, const std::string& value, bool save)
+    {
+        SetStoredText(key, value, save);
+    }
     virtual bool GetStoredText(const std::string&, std::string&) { return false; }
     virtual bool GetStoredValue(const std::string&, float&) { return false; }
     virtual void SetStoredText(const std::string&, const std::string&, bool) {}

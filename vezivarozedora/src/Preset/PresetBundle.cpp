@@ -136,45 +136,63 @@ bool RestoreAdditionalFile(const FileToImport& file, const std::string& extraFil
 
 bool Export(const std::string& destination, std::vector<PresetData>& records, const ExportCollector& collector)
 {
+    return Export(destination, records.size(), [&records](std::size_t index) { return &records[index]; }, collector);
+}
+
+bool Export(const std::string& destination, std::size_t count, const ExportSource& source,
+            const ExportCollector& collector)
+{
     std::error_code error;
     if (fs::exists(fs::symlink_status(destination, error)))
         VELMORA_LOG(kChannel, CLog::kError, "This file is already existing, delete it before exporting: ", destination);
     bool complete = true;
-    zip::ZipFile bundle;
-    for (PresetData& record : records)
+    std::string bytes;
     {
-        PresetDataId& id = record.mId;
-        if (id.mInstrumentId == Preset::InstrumentTable::kLibraryInstrumentId && id.mMode == 0)
-            record.ConvertTonariumSlotToPluginSingle(1);
-        if (id.mIsFactory)
+        // The members and the written archive are both held here at most: the archive is kept
+        // once the members go.
+        zip::ZipFile bundle;
+        for (std::size_t index = 0; index < count; ++index)
         {
-            id.mOriginalPackName = id.mPack;
-            id.mOriginalPresetName = id.mName;
-            id.mIsFactory = false;
+            PresetData* record = source(index);
+            if (record == nullptr)
+            {
+                complete = false;
+                continue;
+            }
+            PresetDataId& id = record->mId;
+            if (id.mInstrumentId == Preset::InstrumentTable::kLibraryInstrumentId && id.mMode == 0)
+                record->ConvertTonariumSlotToPluginSingle(1);
+            if (id.mIsFactory)
+            {
+                id.mOriginalPackName = id.mPack;
+                id.mOriginalPresetName = id.mName;
+                id.mIsFactory = false;
+            }
+            const std::string entry =
+                id.GetFullPath(std::string(Preset::InstrumentTable::GetInstrumentDisplayName(id.mInstrumentId)));
+            std::vector<FileToExport> files;
+            if (collector)
+                collector(*record, files);
+            std::stringstream content;
+            PresetData::WriteToStream(content, *record);
+            AddFilesToStream(content, files);
+            content.seekg(0);
+            complete = bundle.AddFile(entry, content) && complete;
         }
-        const std::string entry =
-            id.GetFullPath(std::string(Preset::InstrumentTable::GetInstrumentDisplayName(id.mInstrumentId)));
-        std::vector<FileToExport> files;
-        if (collector)
-            collector(record, files);
-        std::stringstream content;
-        PresetData::WriteToStream(content, record);
-        AddFilesToStream(content, files);
-        content.seekg(0);
-        complete = bundle.AddFile(entry, content) && complete;
-    }
-    std::ostringstream out;
-    try
-    {
-        bundle.WriteTo(out);
-    }
-    catch (const std::exception& failure)
-    {
-        VELMORA_LOG(kChannel, CLog::kError, "Could not write bundle ", destination, ": ", failure.what());
-        return false;
+        std::ostringstream out;
+        try
+        {
+            bundle.WriteTo(out);
+        }
+        catch (const std::exception& failure)
+        {
+            VELMORA_LOG(kChannel, CLog::kError, "Could not write bundle ", destination, ": ", failure.what());
+            return false;
+        }
+        bytes = std::move(out).str();
     }
     std::string reason;
-    if (!SafeFile::Write(destination, out.str(), reason))
+    if (!SafeFile::Write(destination, bytes, reason))
     {
         VELMORA_LOG(kChannel, CLog::kError, "Could not write bundle ", destination, ": ", reason);
         return false;

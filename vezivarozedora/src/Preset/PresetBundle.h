@@ -4,6 +4,7 @@
 
 #include <boost/serialization/version.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -39,6 +40,12 @@ using ImportCallback = std::function<void(PresetData&, std::vector<FileToImport>
 // False when the destination could not be written or a preset was left out (two presets of
 // one instrument, pack and name: the first is kept).
 bool Export(const std::string& destination, std::vector<PresetData>& records, const ExportCollector& collector);
+// The same for records handed over one at a time: source(i) for i below count gives the record
+// to write (it may change it as above), or null for one that is left out (the result is then
+// false). Only one record need exist at a time.
+using ExportSource = std::function<PresetData*(std::size_t index)>;
+bool Export(const std::string& destination, std::size_t count, const ExportSource& source,
+            const ExportCollector& collector);
 
 // Writes an extra file under extraFilesFolder (a relative path is taken from there): never
 // outside it (links resolved), never over a different file of that name. False, logged, when

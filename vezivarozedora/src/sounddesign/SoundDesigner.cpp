@@ -3,6 +3,7 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/PresetPath.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
@@ -493,6 +494,90 @@ void SoundDesigner::SelectPackPresets()
         }
         progress.store(progress.load() + step);
     }
+}
+
+bool SoundDesigner::WithMessageThread(const std::function<void()>& fn)
+{
+    MessageLock lock(taskState);
+    if (!lock)
+        return false;
+    fn();
+    return true;
+}
+
+std::string SoundDesigner::FindPresetFile(const PresetDataId& id)
+{
+    std::string path;
+    WithMessageThread([&] {
+        PresetBrowser::PresetBrowserController& browser = Browser(mPresetManager);
+        path = ResolveRowPath(browser, browser.FindPresetFilePath(id, true));
+    });
+    return path;
+}
+
+bool SoundDesigner::ReadListedPreset(const PresetDataId& id, PresetData& record, std::string* path)
+{
+    const std::string file = FindPresetFile(id);
+    if (path != nullptr)
+        *path = file;
+    return !file.empty() && PresetData::ReadPresetFile(file, record, PresetData::kNormalize);
+}
+
+bool SoundDesigner::ReplacePreset(const std::string& oldPath, const PresetData& record)
+{
+    // A changed name or pack that another preset of the library already has: saving would
+    // write over that preset.
+    bool taken = false;
+    WithMessageThread([&] {
+        PresetBrowser::PresetBrowserController& browser = Browser(mPresetManager);
+        const std::string other = ResolveRowPath(browser, browser.FindPresetFilePath(record.mId, true));
+        std::error_code error;
+        taken = !other.empty() && fs::exists(other, error) && (oldPath.empty() || !SameFile(oldPath, other));
+    });
+    if (taken)
+    {
+        CLog::GetInstance()->Log("preset", CLog::kError, "Not saved: another preset is named ", record.mId.mName);
+        return false;
+    }
+    if (!SavePreset(record))
+    {
+        CLog::GetInstance()->Log("preset", CLog::kError, "Could not save ", record.mId.mName, ": ", oldPath, " stays");
+        return false;
+    }
+    // Where the save landed, as the library indexed it: the old preset goes only when that is
+    // another file that exists.
+    WithMessageThread([&] {
+        PresetBrowser::PresetBrowserController& browser = Browser(mPresetManager);
+        const std::string saved = ResolveRowPath(browser, browser.FindPresetFilePath(record.mId, true));
+        std::error_code error;
+        if (oldPath.empty() || saved.empty() || !fs::exists(saved, error) || !fs::exists(oldPath, error) ||
+            SameFile(oldPath, saved))
+            return;
+        if (!browser.DeletePresetByPath(oldPath))
+            CLog::GetInstance()->Log("preset", CLog::kError, "The replaced preset's old file ", oldPath, " stays");
+        const fs::path folder = fs::path(oldPath).parent_path();
+        if (fs::is_directory(folder, error) && fs::is_empty(folder, error))
+            fs::remove(folder, error);
+    });
+    return true;
+}
+
+std::string SoundDesigner::PathInFolder(const std::string& folder, const std::string& name)
+{
+    const std::string component = Preset::PresetPath::MakeSafeComponent(name);
+    if (folder.empty() || component.empty())
+        return {};
+    const std::string path = (fs::path(folder) / component).string();
+    return Preset::PresetPath::IsInside(folder, path) ? path : std::string();
+}
+
+bool SoundDesigner::ReportSaveFailures(int32_t failures)
+{
+    if (failures == 0)
+        return false;
+    SetStatus(Failure, "Error when saving " + std::to_string(failures) +
+                           (failures == 1 ? " preset" : " presets") + ": the originals are kept");
+    return true;
 }
 
 bool SoundDesigner::SavePreset(const PresetData& record)

@@ -2,6 +2,7 @@
 
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/Preset/PresetDataId.h"
+#include "vezivarozedora/src/sounddesign/MacroResetOptions.h"
 #include "vezivarozedora/src/sounddesign/ObserverSoundDesigner.h"
 #include "vezivarozedora/src/sounddesign/PresetValidator.h"
 #include "vezivarozedora/src/sounddesign/SpellChecker.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,6 +54,33 @@ public:
     // Tasks: run them through RunTask.
     void ValidatePack();
     void SelectPackPresets();
+
+    // Exports of the selected pack into the export folder (tasks). Every file name made from a
+    // pack, preset or sample name is one safe component, and every path stays in the folder.
+    void ExportYaml();
+    void ExportCsv();
+    void ExportComments();
+    void ExportSpellIssues();
+    void ExportInApp();
+    // The stored preference, else the desktop (with a failure status); cached in exportFolder.
+    std::string GetExportFolder();
+    // The in-app export's run folder is named after this clock's local time.
+    void SetClock(std::function<std::time_t()> clock) { mClock = std::move(clock); }
+
+    // Bulk edits of the selected pack's presets (tasks, but ResetMacros and CheckPackInstrument,
+    // which run on the message thread). A changed preset is saved first; its old file and rows
+    // go only once the save succeeded, and only when it moved.
+    void SetAffix(bool prefix, bool add, const std::string& text);
+    void FormatNameCase();
+    void ConvertToMulti();
+    void ResetMacros(MacroResetOptions options);
+    void ResetMacrosOfPreset(PresetData& record, MacroResetOptions options);
+    void DuplicateFx(const std::string& basePresetName);
+    void ConvertToVariation(const std::string& variationName);
+    void SetInstrumentId(int instrumentId, const std::string& instrumentName);
+    void CheckPackInstrument();
+    void SetParameterOnAllPresets(const std::string& parameter, const std::string& valueText, bool createMissing);
+    void FilterPresetsByParameter(const std::string& parameter, const int& mode, float value);
 
     // Saves a corrected result: the save first; the old file and its rows go only once the
     // save succeeded and the preset moved. Refused (busy) while a task runs: it writes the lists.
@@ -104,6 +133,24 @@ private:
     // Validation of one preset of the run; false when the run must stop (cancelled).
     bool ValidateOne(const PresetDataId& id, const std::string& pack, int32_t index, int32_t count);
     bool IsTaskBusy() const;
+    // Runs fn under the message thread's lock; false (fn not run) when a cancel broke the wait.
+    bool WithMessageThread(const std::function<void()>& fn);
+    // The resolved file of a listed preset; "" when none or cancelled. Throws without a browser.
+    std::string FindPresetFile(const PresetDataId& id);
+    // Reads a listed preset's file into record; false when it cannot be read.
+    bool ReadListedPreset(const PresetDataId& id, PresetData& record, std::string* path = nullptr);
+    // Saves the changed record, then deletes the preset at oldPath when it is another file.
+    // False when the save failed: the old preset is untouched.
+    bool ReplacePreset(const std::string& oldPath, const PresetData& record);
+    // The folder joined with the name as one safe component; "" when it would leave the folder.
+    static std::string PathInFolder(const std::string& folder, const std::string& name);
+    // The export's opening steps: status, pack list and folder.
+    bool BeginExport(int32_t kind, const std::string& status, std::vector<PresetDataId>* presets, std::string& folder);
+    // Writes text to the file through a temporary one; status "Error when trying to open file".
+    bool WriteExportFile(const std::string& path, const std::string& text, bool endProgress);
+    // The final status of a bulk edit when some presets could not be saved.
+    bool ReportSaveFailures(int32_t failures);
+    void ResetPackMacros(MacroResetOptions options);
 
     Preset::IPresetManager* mPresetManager;
     int32_t mInstrumentId;
@@ -118,5 +165,6 @@ private:
     std::unique_ptr<TaskThread> mTaskThread;
     std::mutex mValidationLock;
     std::unique_ptr<SpellChecker> mSpellChecker;
+    std::function<std::time_t()> mClock;
 };
 }

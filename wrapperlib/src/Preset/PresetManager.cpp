@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Controller/HWDisplayLines.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Controller/UndoRecorder.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
@@ -68,6 +69,23 @@ void PresetManager::CollectSamplesForExport(VeziVarozedOra::PresetData& preset,
                                             std::vector<VeziVarozedOra::FileToExport>& files, bool inAppExport)
 {
     mController.CollectSamplesForExport(preset, files, inAppExport);
+}
+
+bool PresetManager::GenerateDefaultMacros(uint32_t part, std::optional<int32_t> macroIndex)
+{
+    ParamMappingMgr* mappings = mController.GetParamMappingMgr();
+    return mappings != nullptr && mappings->GenerateDefaultMacros(static_cast<int32_t>(part), macroIndex);
+}
+
+bool PresetManager::LoadMacroMappings(uint32_t part, std::optional<int32_t> macroIndex)
+{
+    ParamMappingMgr* mappings = mController.GetParamMappingMgr();
+    if (mappings == nullptr)
+        return false;
+    // All macros: the instrument's defaults applied with every mapping; one: that macro's
+    // default only.
+    mappings->LoadCurrentSlot(2, false, !macroIndex, part, macroIndex);
+    return true;
 }
 
 void PresetManager::ImportSamplesFromArchive(VeziVarozedOra::PresetData& preset,

@@ -74,6 +74,22 @@ public:
         mGetStoredValue = std::move(get);
         mSetStoredValue = std::move(set);
     }
+    using StoredTextGetter = std::function<bool(const std::string& name, std::string& value)>;
+    using StoredTextSetter = std::function<void(const std::string& name, const std::string& value, bool save)>;
+    void SetStoredTextStore(StoredTextGetter get, StoredTextSetter set)
+    {
+        mGetStoredText = std::move(get);
+        mSetStoredText = std::move(set);
+    }
+    bool GetStoredText(const std::string& name, std::string& value) override
+    {
+        return mGetStoredText && mGetStoredText(name, value);
+    }
+    void SetStoredText(const std::string& name, const std::string& value, bool save) override
+    {
+        if (mSetStoredText)
+            mSetStoredText(name, value, save);
+    }
     bool GetStoredValue(const std::string& name, float& value) override
     {
         return mGetStoredValue && mGetStoredValue(name, value);
@@ -149,6 +165,8 @@ public:
     // not bound; the values applied stay.
     bool Load(VeziVarozedOra::PresetData& record, uint32_t part) override;
     bool RestoreAsHostState(const VeziVarozedOra::PresetData& record) override;
+    bool GenerateDefaultMacros(uint32_t part, std::optional<int32_t> macroIndex) override;
+    bool LoadMacroMappings(uint32_t part, std::optional<int32_t> macroIndex) override;
     VeziVarozedOra::PresetData GetCurrentPresetSnapshot() override { return SnapshotCurrentPreset(); }
 
     // The controller's undo history records a preset load as one step.
@@ -226,5 +244,7 @@ private:
     PresetSampleChecker mSampleChecker;
     StoredValueGetter mGetStoredValue;
     StoredValueSetter mSetStoredValue;
+    StoredTextGetter mGetStoredText;
+    StoredTextSetter mSetStoredText;
 };
 }

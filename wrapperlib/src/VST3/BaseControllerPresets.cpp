@@ -380,6 +380,20 @@ bool BaseController::PrepareDatabase(std::vector<int32_t>& instrumentIds)
             if (save)
                 mSlots[0].mPreferences.Save();
         });
+    mPresetManager->SetStoredTextStore(
+        [this](const std::string& name, std::string& value) {
+            const std::map<std::string, std::string>& texts = mSlots[0].mPreferences.GuiTexts();
+            const auto found = texts.find(name);
+            if (found == texts.end())
+                return false;
+            value = found->second;
+            return true;
+        },
+        [this](const std::string& name, const std::string& value, bool save) {
+            mSlots[0].mPreferences.GuiTexts()[name] = value;
+            if (save)
+                mSlots[0].mPreferences.Save();
+        });
     browser->SetProjectsMigratedFlag(
         [this] {
             return mSlots[0].mPreferences.GuiValues().count(
