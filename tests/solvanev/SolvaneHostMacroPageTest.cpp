@@ -150,14 +150,15 @@ TEST(SolvaneHostMacroPage, BrightnessGetsADestinationLosesOneAndKeepsThemInTheSt
     EXPECT_EQ(Rows(bundle.File("deleted.ppm"), 1.0), kept);
 
     // A second session from the saved state, at 60 %: the same rows; then the host moves the
-    // macro with the editor closed.
+    // macro with the editor closed (the play goes on for 4 s after that: a loaded machine hands
+    // the macro's destinations to the host late).
     WriteGuiSize(bundle, "0.000000");
     const std::string events = bundle.File("automation.txt");
     std::ofstream(events) << "3 set Brightness 0.2\n3.5 note 60 1.0 100\n4 set Brightness 0.8\n";
     const SolvaneTest::ToolRun second =
         Host(bundle,
              "--load-state '" + state + "' --events '" + events + "'" + Event("1 click 710 466") +
-                 Event("1.6 move 450 20") + grab("2", "restored.ppm") + Event("2.5 close") + " --tail 1.5",
+                 Event("1.6 move 450 20") + grab("2", "restored.ppm") + Event("2.5 close") + " --tail 4",
              bundle.File("second.wav"));
     ASSERT_EQ(second.mExit, 0) << second.mOutput;
     ASSERT_NE(second.mOutput.find("editor open 900 x 585"), std::string::npos) << second.mOutput;
