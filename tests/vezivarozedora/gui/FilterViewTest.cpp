@@ -601,8 +601,8 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
         "droppresetcomponent", "liveplaylistcomponent",
         "liveplaylistpanel", "pack-info-viewer", "playlistcomponent",
         "project-list", "project-panel",
-        "project-save-popup", "purchasablepacksfilter", "regen-drawing_loopablemultisegment", "samplebanklist",
-        "samplebrowser", "samplelist", "simple_browser_toolbar_preset", "soundstore", "storeresultlist", "storeresultlistheader"};
+        "project-save-popup", "regen-drawing_loopablemultisegment", "samplebanklist",
+        "samplebrowser", "samplelist", "simple_browser_toolbar_preset", "soundstore"};
     const DUI::WidgetFactory& factory = DUI::WidgetFactory::Get();
     for (const std::string& name : documented)
     {
