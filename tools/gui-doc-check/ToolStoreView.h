@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/PresetBrowser/IFilterView.h"
 #include "vezivarozedora/src/SoundStore/ISoundStoreView.h"

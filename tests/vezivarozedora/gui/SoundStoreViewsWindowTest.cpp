@@ -25,6 +25,7 @@
 #include "ParamControllerFakes.h"
 #include "XTestPointer.h"
 #include "common/TempDir.h"
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
@@ -39,6 +40,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -324,7 +326,9 @@ TEST_F(SoundStoreViewsWindow, TilesFollowPackAndDownloadStateInEveryGrid)
 
     // One pack per state; the store pushes each to every grid that shows the pack.
     ASSERT_TRUE(std::ofstream(mStore->GetPresetsFolder() / "Deep Bass.json") << "{}");
+    // As an installation ends: the state, then the download controls.
     mStore->SetPackState(21, Installed);
+    mStore->SetDownloadActive(21, false);
     mStore->SetDownloadActive(22, true);
     mStore->SetPackState(22, Installing);
     mStore->SetDownloadProgress(22, 0.4f);
@@ -420,6 +424,7 @@ TEST_F(SoundStoreViewsWindow, PlainTilesIconsAndTheBankFilter)
     const auto slot = boost::any_cast<SlotOf<e_void_string>>(slotRecord.mHandle);
     slot("Pad");
     EXPECT_EQ(Shown(*mMain), (std::vector<std::string>{"Other Pads", "Night Pads", "Warm Pads", "Pad Atlas"}));
+    EXPECT_EQ(Face(*mMain->FindTile("Other Pads"), "Sound Bank Name"), "Other Pads");
     EXPECT_EQ(Shown(*mPromos), (std::vector<std::string>{"Night Pads", "Glass Keys", "Deep Bass"}))
         << "only the grid whose slot was called";
     slot("");
@@ -531,6 +536,57 @@ TEST_F(SoundStoreViewsWindow, PresetListRowsSelectionKeysAndSorting)
         EXPECT_EQ(mRecorder.mLines[0].substr(0, 6), "sort " + std::to_string(n));
         EXPECT_NE(mRecorder.mLines[0], mRecorder.mLines[1]) << "the second click reverses";
     }
+}
+
+// At 60 % the tiles, their parts and the list take 60 % of their room; every part stays inside
+// its tile.
+TEST_F(SoundStoreViewsWindow, GridsAndListFollowTheEditorSize)
+{
+    ASSERT_TRUE(std::ofstream(mStore->GetPresetsFolder() / "Deep Bass.json") << "{}");
+    // As an installation ends: the state, then the download controls.
+    mStore->SetPackState(21, Installed);
+    mStore->SetDownloadActive(21, false);
+    mStore->SetDownloadActive(22, true);
+    mStore->SetPackState(22, Installing);
+    mStore->SetDownloadProgress(22, 0.65f);
+    GLRenderContext render;
+    render.mRenderScale = 0.6f;
+    // As the editor gives every widget its context.
+    const std::function<void(juce::Component&, GLRenderContext*)> share =
+        [&share](juce::Component& c, GLRenderContext* context)
+    {
+        if (auto* smart = dynamic_cast<SmartComponent*>(&c))
+            smart->SetRenderContext(context);
+        for (juce::Component* child : c.getChildren())
+            share(*child, context);
+    };
+    share(mRoot, &render);
+    mRoot.setSize(432, 420);
+    mRoot.LayoutChildren();
+    for (SmartComponent* view : {static_cast<SmartComponent*>(mPromos), static_cast<SmartComponent*>(mLatest),
+                                 static_cast<SmartComponent*>(mMain), static_cast<SmartComponent*>(mHeader),
+                                 mBuilder.GetComponent("SRL Zoom")})
+        view->LayoutChildren();
+    XTestPointer::Pump(200);
+    SmartComponent& glass = *mPromos->FindTile("Glass Keys");
+    EXPECT_EQ(glass.getHeight(), static_cast<int>(150 * 0.6f));
+    SmartComponent* download = Part(glass, " download");
+    ASSERT_NE(download, nullptr);
+    EXPECT_NEAR(download->getWidth(), 96 * 0.6, 1.0);
+    EXPECT_NEAR(download->getY(), 106 * 0.6, 1.0);
+    for (PurchasablePacksFilter* grid : {mPromos, mLatest})
+        for (std::size_t i = 0; i < grid->GetShownCount(); ++i)
+        {
+            SmartComponent& tile = *grid->GetItem(i);
+            EXPECT_LE(tile.getRight(), grid->getWidth()) << tile.GetText();
+            for (juce::Component* part : tile.getChildren())
+                if (part->isVisible())
+                    EXPECT_TRUE(tile.getLocalBounds().contains(part->getBounds()))
+                        << tile.GetText() << ": " << part->getName() << " " << part->getBounds().toString();
+        }
+    EXPECT_NEAR(mList->GetRowHeightPixels(), 24 * 0.6, 1.0);
+    SolvaneTest::SaveSnapshot(Grab(), "SoundStoreViews_grids_60.png");
+    share(mRoot, nullptr);
 }
 
 TEST(PurchasablePacksFilter, RefusedWithoutAStoreController)

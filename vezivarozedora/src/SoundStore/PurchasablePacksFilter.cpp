@@ -14,6 +14,7 @@
 #include "vezivarozedora/src/widgets/IStatusBar.h"
 #include "vezivarozedora/src/widgets/Spinner.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -168,19 +169,22 @@ void PurchasablePacksFilter::AddTilePart(SmartComponent& tile, std::unique_ptr<S
 {
     const float scale = GetRenderScale();
     const juce::Rectangle<int> bounds = ScaledTemplateBounds(from, scale);
-    part->setBounds(bounds);
-    part->SetParentSize(std::max(1, bounds.getWidth()), std::max(1, bounds.getHeight()));
+    // The tile keeps the part's place at scale 1 and scales it with the editor.
+    const std::array<int, 4>& declared = from.GetDeclaredBounds();
+    part->setBounds(declared[0], declared[1], declared[2], declared[3]);
+    part->SetParentSize(std::max(1, declared[2]), std::max(1, declared[3]));
     auto* fromButton = dynamic_cast<const Button*>(&from);
     auto* toButton = dynamic_cast<Button*>(part.get());
     if (fromButton != nullptr && toButton != nullptr)
         CopyButtonLook(*fromButton, *toButton, scale);
     else
         CopyDrawableLook(from, *part, scale);
-    // Parts keep their pixel place in the tile: the tile is resized to its cell after this.
-    part->SetAnchorMode(SmartComponent::kAbsolute);
+    // Not a fraction of the tile: the tile is resized to its cell after this.
+    part->SetAnchorMode(SmartComponent::kRenderScale);
     SmartComponent* raw = part.release();
     tile.addChildComponent(raw);
     tile.AddSmartChild(raw);
+    raw->setBounds(bounds);
     raw->UpdateAfterChildrenLoading();
     raw->SetRenderContext(GetRenderContext());
     if (listen)
@@ -245,7 +249,8 @@ void PurchasablePacksFilter::OnItemFilled(SmartComponent& tile, const std::strin
     if (VDrawable* name = FindTileFace(tile, kTileName))
     {
         name->SetTextColour(textColour);
-        name->SetText(record.mName);
+        // A pack of another instrument has no record here, but keeps its name.
+        name->SetText(record.mName.empty() ? packName : record.mName);
     }
     if (VDrawable* count = FindTileFace(tile, kTileCount))
     {
