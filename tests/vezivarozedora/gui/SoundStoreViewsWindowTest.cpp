@@ -7,6 +7,8 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/EditableButton.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/SoundStore/IPackTransport.h"
 #include "vezivarozedora/src/SoundStore/ISoundStoreView.h"
 #include "vezivarozedora/src/SoundStore/PackInfo.h"
@@ -320,9 +322,14 @@ TEST_F(SoundStoreViewsWindow, TilesFollowPackAndDownloadStateInEveryGrid)
     EXPECT_EQ(Face(night, "Sound Bank Baseline"), "Slow pads for late hours");
     EXPECT_EQ(Face(night, "Sound Bank Price 1"), "");
     EXPECT_EQ(Face(night, "Sound Bank Price 2"), "");
+    int lines = 0;
     for (const auto& drawable : night.GetDrawables())
         if (auto* line = dynamic_cast<DrawableLine*>(drawable.get()))
-            EXPECT_EQ(line->GetColour(), juce::Colour(0x00FFFFFFu));
+        {
+            ++lines;
+            EXPECT_EQ(line->GetColour(), juce::Colour(0x00FFFFFFu)) << "the price line is hidden";
+        }
+    EXPECT_EQ(lines, 1);
 
     // One pack per state; the store pushes each to every grid that shows the pack.
     ASSERT_TRUE(std::ofstream(mStore->GetPresetsFolder() / "Deep Bass.json") << "{}");
@@ -346,7 +353,7 @@ TEST_F(SoundStoreViewsWindow, TilesFollowPackAndDownloadStateInEveryGrid)
         {
             SmartComponent* tile = grid->FindTile(c.pack);
             ASSERT_NE(tile, nullptr) << c.pack;
-            EXPECT_EQ(Describe(*tile), c.shown) << grid->GetName() << ": " << c.pack;
+            EXPECT_EQ(Describe(*tile), c.shown) << grid->GetViewName() << ": " << c.pack;
         }
     auto* ring = dynamic_cast<CircularStatusBar*>(Part(*mPromos->FindTile("Glass Keys"), " progress"));
     EXPECT_NEAR(ring->GetCurrentValue(), 0.4, 1e-6);
@@ -580,11 +587,15 @@ TEST_F(SoundStoreViewsWindow, GridsAndListFollowTheEditorSize)
             SmartComponent& tile = *grid->GetItem(i);
             EXPECT_LE(tile.getRight(), grid->getWidth()) << tile.GetText();
             for (juce::Component* part : tile.getChildren())
+            {
                 if (part->isVisible())
+                {
                     EXPECT_TRUE(tile.getLocalBounds().contains(part->getBounds()))
                         << tile.GetText() << ": " << part->getName() << " " << part->getBounds().toString();
+                }
+            }
         }
-    EXPECT_NEAR(mList->GetRowHeightPixels(), 24 * 0.6, 1.0);
+    EXPECT_NEAR(mList->GetRowHeightPixels(), 24 * 0.6, 1.0) << mList->getWidth() << " " << mList->getHeight();
     SolvaneTest::SaveSnapshot(Grab(), "SoundStoreViews_grids_60.png");
     share(mRoot, nullptr);
 }

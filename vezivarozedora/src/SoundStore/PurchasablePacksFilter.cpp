@@ -197,6 +197,9 @@ void PurchasablePacksFilter::OnItemCreated(std::size_t index)
         return;
     SmartComponent& tile = *mItems[index];
     const std::string tileName = tile.GetName();
+    // The name drawable shows the pack's name: the tile's own caption would draw it twice.
+    if (FindTileDrawable(tile, kTileName) != nullptr)
+        tile.SetTextDisplay(false);
     // A tile that already has its parts is left as it is.
     for (const char* suffix : {kActionPart, kBusyPart, kDownloadPart, kDownloadedPart, kProgressPart})
         if (tile.FindChild(tileName + suffix, false) != nullptr)
