@@ -186,8 +186,8 @@ protected:
 
         mBuilder.mPresetManager = &mManager;
         mBuilder.SetRootComponent(&mRoot);
-        mRoot.setBounds(60, 40, 720, 700);
-        mRoot.SetParentSize(720, 700);
+        mRoot.setBounds(60, 40, 720, 1030);
+        mRoot.SetParentSize(720, 1030);
         ASSERT_TRUE(mBuilder.BuildUI(std::string(SOLVANE_FIXTURES_DIR) + "/gui/SoundStore_gui.xml", "", false))
             << mBuilder.GetErrorText();
         mPromos = Grid(SoundStoreController::kPromotionsList);
@@ -568,7 +568,7 @@ TEST_F(SoundStoreViewsWindow, GridsAndListFollowTheEditorSize)
             share(*child, context);
     };
     share(mRoot, &render);
-    mRoot.setSize(432, 420);
+    mRoot.setSize(432, 618);
     mRoot.LayoutChildren();
     for (SmartComponent* view : {static_cast<SmartComponent*>(mPromos), static_cast<SmartComponent*>(mLatest),
                                  static_cast<SmartComponent*>(mMain), static_cast<SmartComponent*>(mHeader),
