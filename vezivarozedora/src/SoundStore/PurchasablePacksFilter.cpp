@@ -2,6 +2,8 @@
 
 #include "basictools/CException.h"
 #include "basictools/Resources.h"
+#include "vezivarozedora/src/DeclarativeUI/AttributeValue.h"
+#include "vezivarozedora/src/graphics/AttributeTable.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/EditableButton.h"
@@ -199,7 +201,7 @@ void PurchasablePacksFilter::OnItemCreated(std::size_t index)
     const std::string tileName = tile.GetName();
     // The name drawable shows the pack's name: the tile's own caption would draw it twice.
     if (FindTileDrawable(tile, kTileName) != nullptr)
-        tile.SetTextDisplay(false);
+        tile.RegisterAttributes().GetAttribute("text-display").setter(tile, AttributeValue(false));
     // A tile that already has its parts is left as it is.
     for (const char* suffix : {kActionPart, kBusyPart, kDownloadPart, kDownloadedPart, kProgressPart})
         if (tile.FindChild(tileName + suffix, false) != nullptr)

@@ -68,8 +68,6 @@ public:
     void ApplyFontScale(float points);
     void SetJustification(int justification) { mJustification = justification; }
     void SetMultiline(bool on) { mMultiline = on; }
-    // Off: the text is kept but not drawn.
-    void SetTextDisplay(bool on) { mTextDisplay = on; }
 
     // Reads the drawable's XML attributes (see the GUI document's "drawable" attributes).
     // skipBounds places it over the whole parent. Errors are CExceptions; the fields read
