@@ -25,11 +25,14 @@
 // of that file (else they build empty, without a configuration manager). --samples FOLDER gives
 // the builder a samples manager over FOLDER (instrument 0) for the sample loaders; its sample
 // parameters are those given as --data ID=s:PATH (a record of that file, relative to FOLDER when
-// it lies there).
+// it lies there). --store FOLDER makes the browser controller a sound store over FOLDER/Presets,
+// its catalogue read from FOLDER/catalogue.json (the store's catalogue document) beside the local
+// test pack of FOLDER/Shared/Test Pack; the document's pack grids are bound by their names.
 #include "EditorPictureCheck.h"
 #include "ToolMidiAssignmentManager.h"
 #include "ToolParameterController.h"
 #include "ToolSamplesManager.h"
+#include "ToolStoreView.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CLog.h"
@@ -42,6 +45,8 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/SoundStore/CatalogueReader.h"
+#include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/Combobox.h"
@@ -93,6 +98,8 @@ struct Options
     std::string mResources;
     // --presets ROOT: a preset browser controller over ROOT's database for the browser's widgets.
     std::string mPresets;
+    // --store FOLDER: a sound store controller instead, with FOLDER's catalogue.
+    std::string mStore;
     std::string mUnbound;
     bool mLint = false;
     std::map<std::string, double> mStartValues;
@@ -288,7 +295,7 @@ int Usage()
     std::cerr << "usage: gui-doc-check DOC.xml [--description DESC.xml] [--presets ROOT] [--res R|all] [--png OUT.png] "
                  "[--resources FOLDER] [--set NAME=N | --set ID=VALUE[:ITEMS]]... [--range ID=MIN:MAX]...\n"
                  "[--data ID=HEX | ID=f:V,V.. | ID=i:V,V..]... [--live ID=V,V..]... [--unbound LIST.txt] [--lint]\n"
-                 "[--slot N:NAME] [--midi-config FILE] [--samples FOLDER --data ID=s:PATH..]\n"
+                 "[--slot N:NAME] [--midi-config FILE] [--samples FOLDER --data ID=s:PATH..] [--store FOLDER]\n"
                  "Builds a GUI document headlessly and prints whether it built. --resources adds a folder\n"
                  "(with its fonts/ and images) to the resource search list. --set gives a parameter its\n"
                  "normalized starting value (and item count); --range the plain range its linear mapping\n"
@@ -297,7 +304,9 @@ int Usage()
                  "after the build. --slot builds it as the editor of engine slot N (0-2) holding\n"
                  "instrument NAME. --midi-config gives the MIDI views the configurations of FILE.\n"
                  "--samples gives the sample loaders a samples manager over FOLDER whose sample\n"
-                 "parameters are the --data ID=s:PATH ones (records of those files).\n";
+                 "parameters are the --data ID=s:PATH ones (records of those files). --store makes the\n"
+                 "browser a sound store over FOLDER/Presets fed by FOLDER/catalogue.json and the test\n"
+                 "pack of FOLDER/Shared/Test Pack, and binds the document's pack grids by name.\n";
     return 2;
 }
 
@@ -317,6 +326,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.mResources = argv[++i];
         else if (argument == "--presets" && hasValue)
             options.mPresets = argv[++i];
+        else if (argument == "--store" && hasValue)
+            options.mStore = argv[++i];
         else if (argument == "--midi-config" && hasValue)
             options.mMidiConfig = argv[++i];
         else if (argument == "--samples" && hasValue)
@@ -1155,6 +1166,42 @@ int main(int argc, char** argv)
         browser->InitFilterControllers(false);
         presets->SetBrowserController(std::move(browser));
     }
+    SoundStore::SoundStoreController* store = nullptr;
+    if (!options.mStore.empty())
+    {
+        if (presets != nullptr)
+        {
+            std::cerr << "gui-doc-check: --store and --presets exclude each other\n";
+            return 1;
+        }
+        const std::filesystem::path folder(options.mStore);
+        const std::filesystem::path catalogue = folder / "catalogue.json";
+        std::ifstream in(catalogue, std::ios::binary);
+        std::vector<SoundStore::CatalogueEntry> entries;
+        std::vector<std::string> skipped;
+        std::string failure = in ? std::string() : std::string("cannot open the file");
+        if (!in || !SoundStore::CatalogueReader::Read(in, entries, skipped, failure))
+        {
+            std::cerr << "gui-doc-check: cannot read the catalogue " << catalogue.string() << ": " << failure << "\n";
+            return 1;
+        }
+        for (const std::string& reason : skipped)
+            report << "catalogue: skipped " << reason << "\n";
+        presets = std::make_unique<CheckPresetManager>();
+        std::error_code ignored;
+        std::filesystem::create_directories(folder / "Presets" / "Solvane V3", ignored);
+        auto owned = std::make_unique<SoundStore::SoundStoreController>(
+            (folder / "Presets" / "db.db3").string(), std::vector<std::string>{"Solvane"}, presets.get(),
+            (folder / "data").string());
+        owned->InitFilterControllers(false);
+        store = owned.get();
+        presets->SetBrowserController(std::move(owned));
+        std::vector<SoundStore::PackInfo> records;
+        for (const SoundStore::CatalogueEntry& entry : entries)
+            records.push_back(entry.mRecord);
+        store->DeliverCatalogue(records);
+        report << "catalogue: " << records.size() << " packs\n";
+    }
     std::unique_ptr<ToolMidiAssignmentManager> midi;
     if (!options.mMidiConfig.empty())
     {
@@ -1222,6 +1269,18 @@ int main(int argc, char** argv)
         builder.mContext.mSlot = options.mSlot;
         builder.SetMidiAssignmentManager(midi.get());
         built = builder.BuildUI(options.mDocument, options.mSlotName, true);
+        ToolStoreView storeView(builder);
+        // The store lets go of the page before the page goes, on every way out.
+        const std::unique_ptr<SoundStore::SoundStoreController, void (*)(SoundStore::SoundStoreController*)> unbind(
+            store, [](SoundStore::SoundStoreController* bound) {
+                if (bound != nullptr)
+                    bound->SetStoreComponent(nullptr);
+            });
+        if (built && store != nullptr)
+        {
+            store->SetStoreComponent(&storeView);
+            store->RefreshPackLists();
+        }
         if (built && (!options.mData.empty() || !options.mLive.empty()))
             builder.Play(options.mLive);
         error = builder.GetErrorText();

@@ -32,6 +32,9 @@
 #include "vezivarozedora/src/SampleBrowser/SampleBankList.h"
 #include "vezivarozedora/src/SampleBrowser/SampleBrowser.h"
 #include "vezivarozedora/src/SampleBrowser/SampleList.h"
+#include "vezivarozedora/src/SoundStore/PurchasablePacksFilter.h"
+#include "vezivarozedora/src/SoundStore/StoreResultList.h"
+#include "vezivarozedora/src/SoundStore/StoreResultListHeader.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/dialogs/OkCancelDialog.h"
 #include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
@@ -339,6 +342,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "presetloader", .mCreator = &PresetLoaderComponent::Create},
     {.mName = "presetmultiloader", .mCreator = &PresetMultiLoaderComponent::Create},
     {.mName = "progressbar", .mCreator = &ProgressBar::Create},
+    {.mName = "purchasablepacksfilter", .mCreator = &SoundStore::PurchasablePacksFilter::Create},
     {.mName = "rangeselector", .mCreator = &RangeSelector::Create},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
@@ -381,6 +385,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "step-sequencer", .mCreator = &StepSequencer::Create},
     {.mName = "stomp-cable", .mCreator = &StompCable::Create},
     {.mName = "stomps", .mCreator = &Stomps::Create},
+    {.mName = "storeresultlist", .mCreator = &SoundStore::StoreResultList::Create},
+    {.mName = "storeresultlistheader", .mCreator = &SoundStore::StoreResultListHeader::Create},
     {.mName = "streamfeedbacktracer", .mCreator = &StreamFeedbackTracer::Create},
     {.mName = "syncedtimeruler", .mCreator = &SyncedTimeRuler::Create},
     {.mName = "textbox", .mCreator = &TextBox::Create},

@@ -145,6 +145,7 @@ public:
     Accessibility::TextToSpeechManager& GetTextToSpeech();
     // descriptions.xml lies here; the resources folder when not set.
     void SetResourcesFolder(const std::string& folder) { mResourcesFolder = folder; }
+    const std::string& GetResourcesFolder() const { return mResourcesFolder; }
     // Factory presets shipped outside the database's folder: scanned like the other product
     // folders, never written.
     void SetFactoryPresetsRoot(const std::string& root) { mFactoryPresetsRoot = root; }

@@ -243,6 +243,7 @@ void SimpleFilledComponent::SetItemCount(std::size_t count)
         InitItem(*item);
         item->setVisible(true);
         addAndMakeVisible(item);
+        OnItemCreated(mItems.size() - 1);
     }
     if (mSeparator && mItemsPerRow > 0)
         while (mSeparators.size() < count / static_cast<std::size_t>(mItemsPerRow))

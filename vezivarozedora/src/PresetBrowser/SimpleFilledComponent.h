@@ -65,6 +65,8 @@ public:
     virtual std::string GetItemImagePath(const std::string& name, bool hover, bool fallback);
     virtual void PlaceItemParts(int index);
     virtual void DecorateItem(EditableButton& /*item*/, const std::string& /*name*/, bool /*on*/, bool /*matching*/) {}
+    // Once for every new item, after it was set up from the template.
+    virtual void OnItemCreated(std::size_t /*index*/) {}
 
     void SetSelectedNames(const std::vector<std::string>& names, bool notify);
     void RestrictItemText();
@@ -136,6 +138,8 @@ protected:
     void UpdateTitle(int index);
     bool IsPaged() const { return mFirstVisibleItem != -1; }
     float Scale() const { return mScale; }
+    // The drawables every item gets a copy of.
+    const std::vector<std::unique_ptr<IDrawable>>& GetItemTemplate() const { return mTemplate; }
 
     std::vector<EditableButton*> mItems;
     std::vector<DeclarativeUI::SmartComponent*> mSeparators;

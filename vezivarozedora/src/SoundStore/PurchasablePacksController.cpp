@@ -146,6 +146,13 @@ void PurchasablePacksController::RequestControllerUpdate()
         PacksController::RequestControllerUpdate();
 }
 
+void PurchasablePacksController::SetHighlightedIndex(int index, float scale)
+{
+    PacksController::SetHighlightedIndex(index, scale);
+    for (PresetBrowser::IFilterView* view : LiveViews())
+        view->ScrollToItem(index);
+}
+
 void PurchasablePacksController::SetPackState(const std::string& name, int state)
 {
     for (PresetBrowser::IFilterView* view : LiveViews())

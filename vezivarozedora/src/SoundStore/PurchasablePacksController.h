@@ -52,6 +52,9 @@ public:
         return false;
     }
 
+    // Every attached grid, not only the first, scrolls to the item.
+    void SetHighlightedIndex(int index, float scale) override;
+
     void SetPackState(const std::string& name, int state);
     void SetPackProgress(const std::string& name, double fraction);
     void RefreshDownloadControls(const std::string& name);

@@ -211,7 +211,11 @@ void SoundStoreController::SetStoreComponent(ISoundStoreView* view)
         {&mPromotionsList, kPromotionsList}, {&mLatestList, kLatestList}, {&mMainList, kMainList}};
     for (const auto& [list, name] : lists)
         if (PresetBrowser::IFilterView* child = view->FindPackList(name))
+        {
             list->AttachComponent(child);
+            // The grid reads its pack list back for the tiles' states and clicks.
+            child->BindController(list);
+        }
     mStoreComponentsFound = true;
 }
 

@@ -17,6 +17,20 @@ struct StoreResultListRow
     int32_t mPresetKey = 0;
     bool mPlayable = true;
 
+    // Columns: 0 name, 1 sound designer, 2 instrument, 3 type, 4 pack; empty for any other.
+    std::string GetCellText(int column) const
+    {
+        switch (column)
+        {
+        case 0: return mPresetName;
+        case 1: return mSoundDesignerName;
+        case 2: return mInstrumentName;
+        case 3: return mTypeName;
+        case 4: return mPackName;
+        default: return {};
+        }
+    }
+
     bool operator==(const StoreResultListRow&) const = default;
 };
 }

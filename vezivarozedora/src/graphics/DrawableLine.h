@@ -26,6 +26,7 @@ public:
     void Draw(juce::Graphics& g) override;
 
     juce::Colour GetColour() const { return mColour; }
+    void SetColour(juce::Colour colour) { mColour = colour; }
     float GetThickness() const { return mThickness; }
     bool HasArrow() const { return mArrow; }
     bool IsStraight() const { return mStraight; }

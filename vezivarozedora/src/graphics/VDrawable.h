@@ -103,6 +103,7 @@ public:
     void SetBackgroundColour(juce::Colour colour) { mBackgroundColour = colour; }
     juce::Colour GetTextColour() const { return mTextColour; }
     juce::Colour GetBorderColour() const { return mBorderColour; }
+    void SetBorderColour(juce::Colour colour) { mBorderColour = colour; }
     bool HasBorder() const { return mBorder; }
     int GetJustification() const { return mJustification; }
     int GetCornerFlags() const { return mCornerFlags; }
