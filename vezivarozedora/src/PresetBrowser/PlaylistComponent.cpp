@@ -13,6 +13,7 @@
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
@@ -21,6 +22,28 @@ namespace Utils = UIBuilderUtils;
 
 namespace
 {
+// The named component of that class anywhere under the top-most component above from: the
+// popups are top-level components, outside the smart children.
+template <typename T>
+T* FindNamed(juce::Component& from, const std::string& name)
+{
+    juce::Component* root = &from;
+    while (root->getParentComponent() != nullptr)
+        root = root->getParentComponent();
+    std::vector<juce::Component*> open{root};
+    while (!open.empty())
+    {
+        juce::Component* c = open.back();
+        open.pop_back();
+        if (c->getName().toStdString() == name)
+            if (auto* found = dynamic_cast<T*>(c))
+                return found;
+        for (juce::Component* child : c->getChildren())
+            open.push_back(child);
+    }
+    return nullptr;
+}
+
 PresetBrowserController* BrowserOf(Preset::IPresetManager* presetManager)
 {
     PresetBrowserController* browser = presetManager != nullptr ? presetManager->FindBrowserController() : nullptr;
@@ -86,22 +109,21 @@ void PlaylistComponent::ReadAttributes(const rapidxml::xml_node<char>* node, XML
 
 void PlaylistComponent::InitAfterAllGUILoaded()
 {
-    SmartComponent& root = DocumentRoot();
     if (!GetMinimumHeightComponentName().empty())
-        SetMinimumHeightComponent(root.FindChild(GetMinimumHeightComponentName(), true));
+        SetMinimumHeightComponent(FindNamed<SmartComponent>(*this, GetMinimumHeightComponentName()));
     if (mBuilderSlot != 0)
     {
         setVisible(false);
         return;
     }
     setVisible(true);
-    mMessagePopup = dynamic_cast<MessagePopup*>(root.FindChild("MessagePopup", true));
+    mMessagePopup = FindNamed<MessagePopup>(*this, "MessagePopup");
     if (mMessagePopup == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + "MessagePopup" + " not found");
-    mPresetSavePopup = dynamic_cast<PresetSavePopup*>(root.FindChild("PresetSavePopup", true));
+    mPresetSavePopup = FindNamed<PresetSavePopup>(*this, "PresetSavePopup");
     if (mPresetSavePopup == nullptr)
         throw std::runtime_error("Mandatory component preset save popup not found");
-    mZoomable = dynamic_cast<ZoomableComponent*>(root.FindChild("Playlists Zoomable", true));
+    mZoomable = FindNamed<ZoomableComponent>(*this, "Playlists Zoomable");
     if (mZoomable == nullptr)
         throw std::runtime_error("Mandatory component Playlist Zoomable not found");
     RebuildRows();
@@ -141,6 +163,13 @@ void PlaylistComponent::RebuildRows()
 void PlaylistComponent::LayoutChildren()
 {
     PlaylistViewBase::LayoutChildren();
+    // Names start after the header's expand arrow, in every row, so entries line up under it.
+    for (int i = 0; i < GetItemCount(); ++i)
+    {
+        EditableButton& row = *GetItem(i);
+        row.SetJustification(juce::Justification::centredLeft);
+        row.SetTextXPixels(row.getHeight());
+    }
     if (mDraggingLine != nullptr && mDraggingLine->isVisible())
         mDraggingLine->toFront(false);
 }
