@@ -17,6 +17,10 @@ void PlaylistComponentEditableButton::StartRenaming(const std::string& bareName)
     StartEditing();
     if (TextBox* box = GetTextBox())
     {
+        // The selection over the name in the row's own text colour, which a loaded entry tints.
+        juce::TextEditor& editor = box->GetEditor();
+        editor.setColour(juce::TextEditor::highlightColourId, GetTextColour().withAlpha(0.3f));
+        editor.setColour(juce::TextEditor::highlightedTextColourId, GetTextColour().withAlpha(1.0f));
         box->SetText(bareName);
         box->GetEditor().setText(juce::String::fromUTF8(bareName.c_str()), false);
         box->GetEditor().selectAll();
