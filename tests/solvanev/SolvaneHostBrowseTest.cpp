@@ -4,7 +4,7 @@
 // narrows them, and a double click on a row loads its preset.
 //
 // At 80 % on a 1600 x 1200 screen the page area starts at y 74; the BROWSE tab is at (569, 59),
-// "All sounds" (114, 126), "My presets" (114, 154), the bank "Bank 000" (117, 274), the search bar
+// "All sounds" (114, 126), "My presets" (114, 154), the bank "Bank 000" (117, 300), the search bar
 // (477, 107) and the first result row (400, 195); the result list spans x 240 .. 790, y 185 .. 590.
 #include "HostToolRun.h"
 #include "PpmPicture.h"
@@ -89,7 +89,7 @@ TEST_F(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
         Host(bundle,
              "--editor" + Event("1 click 569 59") + Grab(bundle, "30", "all.ppm") + Event("31 click 114 154") +
                  Grab(bundle, "37", "mine.ppm") + Event("38 click 114 126") + Grab(bundle, "44", "again.ppm") +
-                 Event("45 click 117 274") + Grab(bundle, "51", "bank.ppm") + Event("52 click 117 274") +
+                 Event("45 click 117 300") + Grab(bundle, "51", "bank.ppm") + Event("52 click 117 300") +
                  Event("53 click 477 107") + Event("54 key 1") + Event("54.3 key 2") + Event("54.6 key 3") +
                  Grab(bundle, "61", "typed.ppm") + Event("62 doubleclick 400 195") + Grab(bundle, "68", "loaded.ppm") +
                  " --note 0.1,45,69,100 --tail 0.2",
@@ -234,7 +234,7 @@ TEST_F(SolvaneHostBrowse, AChosenBankIsAnActiveFilterAndAClickThereRemovesIt)
     const OwnBundle& bundle = mBundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor" + Event("1 click 569 59") + Grab(bundle, "20", "all.ppm") + Event("21 click 117 274") +
+             "--editor" + Event("1 click 569 59") + Grab(bundle, "20", "all.ppm") + Event("21 click 117 300") +
                  Grab(bundle, "27", "chosen.ppm") + Event("28 click 262 139") + Grab(bundle, "34", "removed.ppm") +
                  " --note 0.1,45,35,1 --tail 0.2",
              bundle.File("active.wav"));
