@@ -336,8 +336,8 @@ TEST_F(SolvaneHostBrowse, AColumnTitleSortsTheRowsAndASecondClickReversesThem)
     EXPECT_GT(ListText(type), 1500);
 }
 
-// "Export bank" in a user bank's menu ("Bank 001" at (56, 361), its menu's export entry at
-// (122, 430)) opens the save dialog in the documents folder with the bank's file name proposed;
+// "Export bank" in a user bank's menu ("Bank 001" at (56, 387), its menu's export entry at
+// (122, 456)) opens the save dialog in the documents folder with the bank's file name proposed;
 // Return writes the archive there.
 TEST_F(SolvaneHostBrowse, AUserBanksMenuExportsItIntoTheFileTheDialogProposes)
 {
@@ -348,8 +348,8 @@ TEST_F(SolvaneHostBrowse, AUserBanksMenuExportsItIntoTheFileTheDialogProposes)
     const SolvaneTest::ScopedEnv ownHome("HOME", home.string());
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor" + Event("1 click 569 59") + Event("12 rightclick 56 361") + Grab(bundle, "15", "menu.ppm") +
-                 Event("16 click 122 430") + Grab(bundle, "20", "dialog.ppm") + Event("21 key Return") +
+             "--editor" + Event("1 click 569 59") + Event("12 rightclick 56 387") + Grab(bundle, "15", "menu.ppm") +
+                 Event("16 click 122 456") + Grab(bundle, "20", "dialog.ppm") + Event("21 key Return") +
                  " --note 0.1,45,26,1 --tail 0.2",
              bundle.File("export.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -357,7 +357,7 @@ TEST_F(SolvaneHostBrowse, AUserBanksMenuExportsItIntoTheFileTheDialogProposes)
     const SolvaneTest::Picture dialog = SolvaneTest::ReadPpm(bundle.File("dialog.ppm"));
     ASSERT_EQ(menu.mWidth, 1200) << run.mOutput;
     ASSERT_EQ(dialog.mWidth, 1200) << run.mOutput;
-    EXPECT_GT(SolvaneTest::BrightPixels(menu, 40, 420, 240, 440), 40) << "the menu offers the export";
+    EXPECT_GT(SolvaneTest::BrightPixels(menu, 40, 446, 240, 466), 40) << "the menu offers the export";
     std::vector<std::string> written;
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(home / "Documents"))
         written.push_back(entry.path().filename().string());
