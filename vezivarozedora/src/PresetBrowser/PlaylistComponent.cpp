@@ -59,8 +59,12 @@ PlaylistComponent::PlaylistComponent(const std::string& name, Preset::IPresetMan
       mBuilderSlot(builderSlot), mDraggingLine(std::make_unique<SmartComponent>(name + "_DraggingLine")),
       mPlaylistController(playlistController)
 {
+    // A browser without playlists (a tool's, a test's) gets a view of none that edits nothing.
     if (mPlaylistController == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    {
+        mOwnController = std::make_unique<PlaylistController>();
+        mPlaylistController = mOwnController.get();
+    }
     mDraggingLine->setVisible(false);
     mDraggingLine->setInterceptsMouseClicks(false, false);
     addChildComponent(mDraggingLine.get());
@@ -88,8 +92,16 @@ std::unique_ptr<SmartComponent> PlaylistComponent::Create(const WidgetRequest& r
 {
     Preset::IPresetManager* presets = request.mBuilder.GetPresetManager();
     PresetBrowserController* browser = BrowserOf(presets);
-    auto view = std::make_unique<PlaylistComponent>(request.mComponentName, presets,
-                                                    &browser->GetPlaylistController(),
+    PlaylistController* playlists = nullptr;
+    try
+    {
+        playlists = &browser->GetPlaylistController();
+    }
+    catch (const std::runtime_error&)
+    {
+        playlists = nullptr;
+    }
+    auto view = std::make_unique<PlaylistComponent>(request.mComponentName, presets, playlists,
                                                     request.mBuilder.GetSlotIndex());
     view->ReadAttributes(request.mElement, request.mContext);
     return view;

@@ -46,7 +46,8 @@ public:
     static constexpr const char* kWarnPreference = "Pref_WarnAboutPresetDuplication";
     static constexpr const char* kHeaderHint = "Drag & Drop presets from the presets list";
 
-    // Throws std::runtime_error without a browser controller behind the preset manager.
+    // Throws std::runtime_error without a browser controller behind the preset manager; without
+    // a playlist controller the view shows no songs.
     PlaylistComponent(const std::string& name, Preset::IPresetManager* presetManager,
                       PlaylistController* playlistController, int32_t builderSlot);
     ~PlaylistComponent() override;
@@ -173,6 +174,7 @@ private:
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mDisplayPlaylistNotes;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_string> mSetPlaylistNotesText;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_string> mSetPlaylistNotesLabel;
+    std::unique_ptr<PlaylistController> mOwnController;
     PlaylistController* mPlaylistController;
 };
 }
