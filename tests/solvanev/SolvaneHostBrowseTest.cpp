@@ -4,7 +4,7 @@
 // narrows them, and a double click on a row loads its preset.
 //
 // At 80 % on a 1600 x 1200 screen the page area starts at y 74; the BROWSE tab is at (569, 59),
-// "All sounds" (114, 126), "My presets" (114, 154), the bank "Bank 000" (117, 274), the search bar
+// "All sounds" (114, 126), "My presets" (114, 154), the bank "Bank 000" (117, 300), the search bar
 // (477, 107) and the first result row (400, 195); the result list spans x 240 .. 790, y 185 .. 590.
 #include "HostToolRun.h"
 #include "PpmPicture.h"
@@ -89,7 +89,7 @@ TEST_F(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
         Host(bundle,
              "--editor" + Event("1 click 569 59") + Grab(bundle, "30", "all.ppm") + Event("31 click 114 154") +
                  Grab(bundle, "37", "mine.ppm") + Event("38 click 114 126") + Grab(bundle, "44", "again.ppm") +
-                 Event("45 click 117 274") + Grab(bundle, "51", "bank.ppm") + Event("52 click 117 274") +
+                 Event("45 click 117 300") + Grab(bundle, "51", "bank.ppm") + Event("52 click 117 300") +
                  Event("53 click 477 107") + Event("54 key 1") + Event("54.3 key 2") + Event("54.6 key 3") +
                  Grab(bundle, "61", "typed.ppm") + Event("62 doubleclick 400 195") + Grab(bundle, "68", "loaded.ppm") +
                  " --note 0.1,45,69,100 --tail 0.2",
@@ -234,7 +234,7 @@ TEST_F(SolvaneHostBrowse, AChosenBankIsAnActiveFilterAndAClickThereRemovesIt)
     const OwnBundle& bundle = mBundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor" + Event("1 click 569 59") + Grab(bundle, "20", "all.ppm") + Event("21 click 117 274") +
+             "--editor" + Event("1 click 569 59") + Grab(bundle, "20", "all.ppm") + Event("21 click 117 300") +
                  Grab(bundle, "27", "chosen.ppm") + Event("28 click 262 139") + Grab(bundle, "34", "removed.ppm") +
                  " --note 0.1,45,35,1 --tail 0.2",
              bundle.File("active.wav"));
@@ -336,8 +336,8 @@ TEST_F(SolvaneHostBrowse, AColumnTitleSortsTheRowsAndASecondClickReversesThem)
     EXPECT_GT(ListText(type), 1500);
 }
 
-// "Export bank" in a user bank's menu ("Bank 001" at (56, 361), its menu's export entry at
-// (122, 430)) opens the save dialog in the documents folder with the bank's file name proposed;
+// "Export bank" in a user bank's menu ("Bank 001" at (56, 387), its menu's export entry at
+// (122, 456)) opens the save dialog in the documents folder with the bank's file name proposed;
 // Return writes the archive there.
 TEST_F(SolvaneHostBrowse, AUserBanksMenuExportsItIntoTheFileTheDialogProposes)
 {
@@ -348,8 +348,8 @@ TEST_F(SolvaneHostBrowse, AUserBanksMenuExportsItIntoTheFileTheDialogProposes)
     const SolvaneTest::ScopedEnv ownHome("HOME", home.string());
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor" + Event("1 click 569 59") + Event("12 rightclick 56 361") + Grab(bundle, "15", "menu.ppm") +
-                 Event("16 click 122 430") + Grab(bundle, "20", "dialog.ppm") + Event("21 key Return") +
+             "--editor" + Event("1 click 569 59") + Event("12 rightclick 56 387") + Grab(bundle, "15", "menu.ppm") +
+                 Event("16 click 122 456") + Grab(bundle, "20", "dialog.ppm") + Event("21 key Return") +
                  " --note 0.1,45,26,1 --tail 0.2",
              bundle.File("export.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -357,7 +357,7 @@ TEST_F(SolvaneHostBrowse, AUserBanksMenuExportsItIntoTheFileTheDialogProposes)
     const SolvaneTest::Picture dialog = SolvaneTest::ReadPpm(bundle.File("dialog.ppm"));
     ASSERT_EQ(menu.mWidth, 1200) << run.mOutput;
     ASSERT_EQ(dialog.mWidth, 1200) << run.mOutput;
-    EXPECT_GT(SolvaneTest::BrightPixels(menu, 40, 420, 240, 440), 40) << "the menu offers the export";
+    EXPECT_GT(SolvaneTest::BrightPixels(menu, 40, 446, 240, 466), 40) << "the menu offers the export";
     std::vector<std::string> written;
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(home / "Documents"))
         written.push_back(entry.path().filename().string());

@@ -20,6 +20,7 @@
 #include "vezivarozedora/src/PresetBrowser/EditableButton.h"
 #include "vezivarozedora/src/PresetBrowser/FilterItem.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
 #include "vezivarozedora/src/PresetBrowser/PresetInfoViewer.h"
@@ -334,6 +335,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
     {.mName = "partialselector", .mCreator = &PartialSelector::Create},
     {.mName = "pianoroll", .mCreator = &PianoRoll::Create},
+    {.mName = "playlistcomponent", .mCreator = &PresetBrowser::PlaylistComponent::Create},
     {.mName = "preset-save-popup", .mCreator = &PresetBrowser::PresetSavePopup::Create},
     {.mName = "preset-viewer", .mCreator = &PresetBrowser::PresetInfoViewer::Create},
     {.mName = "presetbrowser", .mCreator = &PresetBrowser::PresetBrowser::Create},

@@ -156,7 +156,10 @@ void PlaylistController::LoadFromDatabase()
     KeepSelectedBankInRange();
     SaveToFile();
     NotifyPlaylistsChanged();
-    RefindCurrentRow(currentPath);
+    // Re-pointed first, so the load below sees the same entry and neither reloads nor saves it;
+    // the load then tells the views which row is current now.
+    if (RefindCurrentRow(currentPath))
+        LoadItemByPresetPath(currentPath, false);
     if (Project::ProjectManager* projects = FindProjectManager())
         projects->SetProjectChanged(true);
 }

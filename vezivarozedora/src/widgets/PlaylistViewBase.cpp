@@ -43,6 +43,10 @@ void PlaylistViewBase::ReadAttributes(const rapidxml::xml_node<char>* node, XMLR
     colour("separator-color", mSeparatorColour);
     mChildrenOffsetX =
         Utils::GetAttribute<int>("children-offset-x", node, style, mChildrenOffsetX, context.mNumericConstants, INT_MAX);
+    mItemHeight = std::max(1, Utils::GetAttribute<int>("item-height", node, style, mItemHeight,
+                                                       context.mNumericConstants, INT_MAX));
+    mHeaderGap = std::max(0, Utils::GetAttribute<int>("header-gap", node, style, mHeaderGap,
+                                                      context.mNumericConstants, INT_MAX));
     mIconAttributes = Button::GetIconAttribute(node, context);
 }
 
@@ -135,12 +139,12 @@ void PlaylistViewBase::LayoutChildren()
         if (mHeaders[i])
         {
             if (i > 0)
-                y += static_cast<int>(s * kHeaderGap);
+                y += static_cast<int>(s * static_cast<float>(mHeaderGap));
             item.SetFont(GetFont().withHeight(s * fontHeight * 1.3f));
         }
         else
             item.SetFont(GetFont().withHeight(s * fontHeight));
-        const int h = static_cast<int>(s * kItemHeight);
+        const int h = static_cast<int>(s * static_cast<float>(mItemHeight));
         item.setBounds(x0, y, getWidth() - x0, h);
         item.repaint();
         y += h;

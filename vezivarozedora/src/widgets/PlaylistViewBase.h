@@ -33,6 +33,8 @@ class PlaylistViewBase : public DeclarativeUI::SmartComponent,
 {
 public:
     static constexpr int kDragThreshold = 6;
+    // Row height and the gap above each header after the first, at render scale 1, unless the
+    // element sets "item-height" and "header-gap".
     static constexpr int kItemHeight = 87;
     static constexpr int kHeaderGap = 92;
 
@@ -66,6 +68,8 @@ public:
     const std::set<int>& GetSelection() const { return mSelection; }
     int GetAnchor() const { return mAnchor; }
     int GetFilterIndex() const { return mFilterIndex; }
+    int GetItemHeight() const { return mItemHeight; }
+    int GetHeaderGap() const { return mHeaderGap; }
     int GetChildrenOffsetX() const { return mChildrenOffsetX; }
     void SetChildrenOffsetX(int offset) { mChildrenOffsetX = offset; }
     juce::Colour GetItemHoverColour() const { return mItemHoverColour; }
@@ -101,6 +105,8 @@ protected:
     juce::Colour mSeparatorColour{0u};
     ButtonIconAttribute mIconAttributes;
     int mChildrenOffsetX = 0;
+    int mItemHeight = kItemHeight;
+    int mHeaderGap = kHeaderGap;
     std::string mMinimumHeightComponentName;
     DeclarativeUI::SmartComponent* mMinimumHeightComponent = nullptr;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mSelectionChanged;

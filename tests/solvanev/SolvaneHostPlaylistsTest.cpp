@@ -1,0 +1,103 @@
+// The playlists as a musician meets them in JUCE's VST 3 hosting (tools/vst3-host --editor) on an
+// X server of its own, over the bundle's factory presets: BROWSE, "Playlists", "+ Song" named
+// "Verse", two presets dragged in from the result list (the copy warning the first time, turned
+// off with its checkbox), the second entry renamed "Pad" by a double click, Ctrl+C and Ctrl+V on
+// the first, the copy deleted after the question. A second session shows the same song.
+//
+// At 80 % on a 1600 x 1200 screen: the BROWSE tab is at (569, 59), "Playlists" (114, 242),
+// "+ Song" (1051, 102); the song's header row is at y 132, its entries at y 152, 173 and 194;
+// the first two result rows at (300, 192) and (300, 215); the popup's checkbox at (459, 420) and
+// its Ok button at (710, 420) for the warning, (711, 390) for a one-line question.
+#include "HostToolRun.h"
+#include "PpmPicture.h"
+#include "SolvanePluginHost.h"
+#include "common/FileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+namespace
+{
+using SolvaneTest::OwnBundle;
+
+SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments)
+{
+    return SolvaneTest::RunHostToolOnOwnScreen(SOLVANE_VST3_HOST_TOOL, 240, "--realtime --editor " + arguments + " '" +
+                                                                          bundle.Path() + "' '" +
+                                                                          bundle.File("play.wav") + "'");
+}
+
+std::string Grab(const OwnBundle& bundle, const char* time, const char* name)
+{
+    return std::string(" --editor-event '") + time + " grab " + bundle.File(name) + "'";
+}
+
+std::string Event(const char* text) { return std::string(" --editor-event '") + text + "'"; }
+
+int Count(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// The song's rows in the playlist panel.
+constexpr int kRowsLeft = 822, kRowsTop = 122, kRowsRight = 1180, kRowsBottom = 205;
+}
+
+TEST(SolvaneHostPlaylists, ASongIsMadeFilledEditedAndKeptForTheNextSession)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    // Each step waits long: the machine may be loaded, and the scan runs beside the editor.
+    const SolvaneTest::ToolRun run = Host(
+        bundle, Event("1 click 569 59") + Event("12 click 114 242") + Event("14 click 1051 102") +
+                    Event("16 key shift+v") + Event("16.3 key e") + Event("16.6 key r") + Event("16.9 key s") +
+                    Event("17.2 key e") + Event("18 key Return") + Grab(bundle, "20", "named.ppm") +
+                    Event("21 drag 300 192 950 135") + Grab(bundle, "24", "warn.ppm") + Event("25 click 459 420") +
+                    Event("25.6 click 710 420") + Event("27 drag 300 215 950 158") + Grab(bundle, "30", "two.ppm") +
+                    Event("31 doubleclick 950 173") + Event("33 key shift+p") + Event("33.3 key a") +
+                    Event("33.6 key d") + Event("34 key Return") + Event("37 click 950 152") +
+                    Event("38 key ctrl+c") + Event("38.6 key ctrl+v") + Grab(bundle, "41", "pasted.ppm") +
+                    Event("42 click 950 173") + Event("43 key Delete") + Grab(bundle, "44.5", "question.ppm") +
+                    Event("45 click 711 390") + Grab(bundle, "48", "deleted.ppm") + " --tail 50");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+    const SolvaneTest::Picture named = picture("named.ppm");
+    const SolvaneTest::Picture warn = picture("warn.ppm");
+    const SolvaneTest::Picture two = picture("two.ppm");
+    const SolvaneTest::Picture pasted = picture("pasted.ppm");
+    const SolvaneTest::Picture question = picture("question.ppm");
+    const SolvaneTest::Picture deleted = picture("deleted.ppm");
+    for (const SolvaneTest::Picture* p : {&named, &warn, &two, &pasted, &question, &deleted})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    // The warning over the centre, the rows growing, the question, then one row fewer.
+    EXPECT_GT(SolvaneTest::ChangedPixels(named, warn, 440, 305, 760, 440), 2000);
+    EXPECT_GT(SolvaneTest::ChangedPixels(named, two, kRowsLeft, 142, kRowsRight, 184), 300);
+    EXPECT_GT(SolvaneTest::ChangedPixels(two, pasted, kRowsLeft, 184, kRowsRight, kRowsBottom), 100);
+    EXPECT_GT(SolvaneTest::ChangedPixels(pasted, question, 440, 305, 760, 410), 2000);
+    EXPECT_GT(SolvaneTest::ChangedPixels(pasted, deleted, kRowsLeft, 184, kRowsRight, kRowsBottom), 100);
+
+    // What the song holds, as the playlist file keeps it.
+    const std::string file =
+        SolvaneTest::ReadBytes(bundle.DataFolder() + "/User/Playlist/plugin.concert.xml");
+    EXPECT_EQ(Count(file, "<playlist name=\"Verse\""), 1) << file;
+    EXPECT_EQ(Count(file, "<preset name="), 2) << file;
+    EXPECT_EQ(Count(file, "<preset name=\"Pad\""), 1) << file;
+
+    // The next session shows the same rows.
+    const SolvaneTest::ToolRun again =
+        Host(bundle, Event("1 click 569 59") + Event("12 click 114 242") + Grab(bundle, "16", "again.ppm") +
+                         " --tail 17");
+    ASSERT_EQ(again.mExit, 0) << again.mOutput;
+    const SolvaneTest::Picture next = picture("again.ppm");
+    ASSERT_EQ(next.mWidth, 1200) << again.mOutput;
+    EXPECT_GT(SolvaneTest::BrightPixels(next, kRowsLeft, kRowsTop, kRowsRight, kRowsBottom), 200);
+    EXPECT_LT(SolvaneTest::ChangedPixels(deleted, next, kRowsLeft, kRowsTop, kRowsRight, kRowsBottom), 40);
+}
+#endif
