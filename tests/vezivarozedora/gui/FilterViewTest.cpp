@@ -599,7 +599,7 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
     // The views still to come; each lands with its own rows and leaves this list.
     const std::set<std::string> notYetBuilt = {
         "liveplaylistcomponent",
-        "liveplaylistpanel", "pack-info-viewer", "playlistcomponent",
+        "liveplaylistpanel", "pack-info-viewer",
         "project-list", "project-panel",
         "project-save-popup", "regen-drawing_loopablemultisegment", "simple_browser_toolbar_preset",
         "soundstore"};
