@@ -8,6 +8,7 @@
 #include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
@@ -21,8 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <boost/any.hpp>
+#include <boost/signals2.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,7 +92,12 @@ protected:
         mBuilder = std::make_unique<SolvaneTest::FakeBuilder>(mGenerator);
         mBuilder->mPresetManager = &mManager;
         mBuilder->SetRootComponent(&mRoot);
-        const fs::path fixture = fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "PresetInfoPanel_gui.xml";
+        fs::path fixture = fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "PresetInfoPanel_gui.xml";
+        if (!mDocument.empty())
+        {
+            fixture = mRig->temp.Path() / "PresetInfoPanel_gui.xml";
+            std::ofstream(fixture) << mDocument;
+        }
         mBuilt = mBuilder->BuildUI(fixture.string(), "", false);
         if (!mBuilt)
             return;
@@ -157,6 +166,7 @@ protected:
     MessagePopup* mPopup = nullptr;
     bool mBuilt = false;
     std::string mLead, mPad, mKeys, mDeep;
+    std::string mDocument; // another document than the fixture when not empty
 };
 }
 
@@ -382,4 +392,213 @@ TEST_F(PresetInfoPanel, SlotsAndKeys)
     for (const juce::juce_wchar key : {juce::juce_wchar('q'), juce::juce_wchar('z'), juce::juce_wchar('d')})
         EXPECT_FALSE(mPanel->keyPressed(juce::KeyPress(key, 0, key))) << static_cast<char>(key);
     EXPECT_EQ(Read(mPad).mId.mName, "Pad");
+}
+
+TEST_F(PresetInfoPanel, ARenamedCurrentPresetStaysCurrentUnderItsNewName)
+{
+    ASSERT_TRUE(mBuilt) << mBuilder->GetErrorText();
+    MakeCurrent(mLead);
+    mPanel->GetNameBox()->SetText("Solo");
+    ASSERT_TRUE(mPanel->SaveChanges()) << mPopup->GetMessage();
+    const std::string solo = User("Mine/Solo");
+    ASSERT_TRUE(fs::is_regular_file(solo));
+    EXPECT_FALSE(fs::exists(mLead));
+    // The preset being played is the renamed file: the panel, the manager and the model say so.
+    EXPECT_EQ(mManager.GetCurrentPreset().mId.mName, "Solo");
+    EXPECT_EQ(mPanel->GetNameBox()->GetText(), "Solo");
+    EXPECT_EQ(mController->GetModel().GetCurrentPresetPath(), solo);
+    EXPECT_EQ(mPanel->GetQuery().GetDetails().mPresetKeys, std::vector<std::string>{mRig->Key("Solo")});
+    EXPECT_FALSE(mManager.IsInfoPanelRefreshing());
+    EXPECT_FALSE(mManager.IsPresetInfoBeingEdited());
+
+    // A second edit goes to the same file: the old name does not come back.
+    mPanel->GetCommentBox()->SetText("again");
+    ASSERT_TRUE(mPanel->SaveChanges()) << mPopup->GetMessage();
+    EXPECT_FALSE(fs::exists(mLead));
+    EXPECT_EQ(Read(solo).mId.mComment, "again");
+    EXPECT_EQ(mRig->Query("SELECT name FROM Preset_Id ORDER BY name"),
+              (std::vector<std::string>{"Deep", "Keys", "Pad", "Solo"}));
+}
+
+TEST_F(PresetInfoPanel, SaveHandsOnWithTheSavedByPanelFlagOnlyAfterWriting)
+{
+    struct Case
+    {
+        const char* what;
+        bool factory;
+        int value;
+        int emitted;
+        bool raisedDuringEmission;
+        const char* comment; // of the shown preset's file afterwards
+    };
+    const Case cases[] = {
+        {"user preset: the fields are written, then the save is handed on", false, 1, 1, true, "typed"},
+        {"factory preset: nothing written, the save is handed on plainly", true, 1, 1, false, "first"},
+        {"value 0 does nothing", false, 0, 0, false, "first"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rebuild();
+        ASSERT_TRUE(mBuilt) << mBuilder->GetErrorText();
+        const std::string shown = c.factory ? mDeep : mLead;
+        MakeCurrent(shown);
+        ASSERT_EQ(mPanel->IsEditing(), !c.factory);
+        int emitted = 0;
+        bool raised = false;
+        bool loadRefused = false;
+        boost::signals2::scoped_connection saved = [&] {
+            SignalSlotRecord record;
+            EXPECT_TRUE(mPanel->GetSignal("Save", record));
+            return boost::any_cast<boost::signals2::signal<void()>*>(record.mHandle)->connect([&] {
+                ++emitted;
+                raised = mManager.IsSavedByInfoPanel();
+                // A load asked for while the panel hands its save on would replace what it wrote.
+                loadRefused = raised && !mController->LoadPresetFromPath(0, mPad, 3);
+            });
+        }();
+        // A flag left raised is lowered by a plain save.
+        mManager.SetSavedByInfoPanel(c.factory);
+        mPanel->GetCommentBox()->SetText("typed");
+        mPanel->SavePreset(c.value);
+        EXPECT_EQ(emitted, c.emitted);
+        EXPECT_EQ(raised, c.raisedDuringEmission);
+        EXPECT_EQ(loadRefused, c.raisedDuringEmission);
+        EXPECT_FALSE(mManager.IsSavedByInfoPanel());
+        EXPECT_FALSE(mManager.IsPresetInfoBeingEdited());
+        EXPECT_EQ(Read(shown).mId.mComment, c.comment);
+        EXPECT_EQ(mManager.GetCurrentPreset().mId.mName, c.factory ? "Deep" : "Lead");
+    }
+}
+
+TEST_F(PresetInfoPanel, ARenamedHiddenPresetRenamesItsPlaylistEntry)
+{
+    struct Case
+    {
+        const char* what;
+        bool hidden;
+        const char* entryName;
+    };
+    const Case cases[] = {
+        {"hidden: the playlist entry takes the new name", true, "Solo"},
+        {"shown in the browser: the entry keeps its own", false, "Lead"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rebuild();
+        ASSERT_TRUE(mBuilt) << mBuilder->GetErrorText();
+        mController->CreatePlaylistController();
+        PB::PlaylistController& playlists = mController->GetPlaylistController();
+        ASSERT_TRUE(playlists.CreatePlaylist("Gig", -1, false));
+        playlists.AddPresetFilesToPlaylist({mLead}, 0, -1);
+        ASSERT_EQ(playlists.GetPlaylists().at(0).presets.size(), 1u);
+        const PB::PlaylistPreset entry = playlists.GetPlaylists()[0].presets[0];
+        if (c.hidden)
+            mRig->Exec("UPDATE Preset_Id SET hide_in_browser = 1 WHERE file_path = '" + mLead + "'");
+        MakeCurrent(mLead);
+        mManager.mCurrentPreset.mId.mHideInBrowser = c.hidden;
+        mManager.SetCurrentPresetModified(false);
+        playlists.SetCurrentPreset({1, entry.path, entry.name});
+        ASSERT_EQ(playlists.GetCurrentPreset().name, "Lead");
+        mPanel->UpdateInfo();
+        ASSERT_EQ(mPanel->GetQuery().GetDetails().mPresetKeys.size(), 1u);
+
+        mPanel->GetNameBox()->SetText("Solo");
+        ASSERT_TRUE(mPanel->SaveChanges()) << mPopup->GetMessage();
+        EXPECT_EQ(playlists.GetPlaylists().at(0).presets.at(0).name, c.entryName);
+        ASSERT_TRUE(fs::is_regular_file(User("Mine/Solo")));
+        EXPECT_EQ(Read(User("Mine/Solo")).mId.mName, "Solo");
+        // The hidden preset is still the current one, now modified and under its new name.
+        EXPECT_EQ(mManager.GetCurrentPreset().mId.mName, "Solo");
+        EXPECT_EQ(mController->GetModel().GetCurrentPresetPath(), User("Mine/Solo"));
+        EXPECT_EQ(mManager.IsCurrentPresetModified(), c.hidden);
+    }
+}
+
+TEST_F(PresetInfoPanel, APlaylistEntryDeleteOnlyLeavesThePlaylists)
+{
+    ASSERT_TRUE(mBuilt) << mBuilder->GetErrorText();
+    mController->CreatePlaylistController();
+    PB::PlaylistController& playlists = mController->GetPlaylistController();
+    ASSERT_TRUE(playlists.CreatePlaylist("Gig", -1, false));
+    playlists.AddPresetFilesToPlaylist({mLead}, 0, -1);
+    const PB::PlaylistPreset entry = playlists.GetPlaylists().at(0).presets.at(0);
+    MakeCurrent(mLead);
+    playlists.SetCurrentPreset({1, entry.path, entry.name});
+    mPanel->ConfirmDeletePresets(1);
+    ASSERT_EQ(mPopup->GetMessage(), "Are you sure you want to delete 1 preset ?");
+    Press(0);
+    EXPECT_TRUE(fs::exists(mLead)) << "the library's preset stays";
+    EXPECT_EQ(mRig->One("SELECT COUNT(*) FROM Preset_Id WHERE name = 'Lead' AND hide_in_browser = 0"), "1");
+    EXPECT_TRUE(playlists.GetPlaylists().at(0).presets.empty());
+}
+
+TEST_F(PresetInfoPanel, PickersTheDocumentLeavesOut)
+{
+    std::ifstream in(fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "PresetInfoPanel_gui.xml");
+    const std::string fixture{std::istreambuf_iterator<char>(in), {}};
+    const auto without = [&fixture](const std::vector<std::string>& titles) {
+        std::string text = fixture;
+        for (const std::string& title : titles)
+        {
+            const size_t at = text.find("<smartfilledcomponent title=\"" + title + "\"");
+            EXPECT_NE(at, std::string::npos) << title;
+            if (at != std::string::npos)
+                text.erase(at, text.find("/>", at) + 2 - at);
+        }
+        return text;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> left;
+        bool noCharacteristicSets;
+        const char* error; // empty: the document builds
+        size_t sets;
+        bool tagsView, tagsSet;
+    };
+    const Case cases[] = {
+        {"no tag picker", {"Tags Set"}, false, "", 3, true, false},
+        {"no tags at all", {"Tags Set", "preset_viewer_tags"}, false, "", 3, false, false},
+        {"a characteristics picker missing",
+         {"Characteristics Set Genres"},
+         false,
+         "Mandatory component Characteristics Set Genres for the characteristics not found",
+         0, false, false},
+        {"the summary missing",
+         {"preset_viewer_characteristics"},
+         false,
+         "Mandatory component preset_viewer_characteristics for the characteristics not found",
+         0, false, false},
+        {"an instrument without characteristic sets needs none",
+         {"Characteristics Set Styles", "Characteristics Set Genres", "Characteristics Set Characteristics"},
+         true, "", 0, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mDocument = without(c.left);
+        mManager.mNoCharacteristicSets = c.noCharacteristicSets;
+        Rebuild();
+        if (*c.error != '\0')
+        {
+            EXPECT_FALSE(mBuilt);
+            EXPECT_NE(mBuilder->GetErrorText().find(c.error), std::string::npos) << mBuilder->GetErrorText();
+            continue;
+        }
+        ASSERT_TRUE(mBuilt) << mBuilder->GetErrorText();
+        EXPECT_EQ(mPanel->GetCharacteristicSets().size(), c.sets);
+        EXPECT_EQ(mPanel->GetTagsView() != nullptr, c.tagsView);
+        EXPECT_EQ(mPanel->GetTagsSet() != nullptr, c.tagsSet);
+        // The panel still edits what it has.
+        MakeCurrent(mLead);
+        const std::string key = mRig->Key("Lead");
+        mPanel->GetCommentBox()->SetText("kept");
+        ASSERT_TRUE(mPanel->SaveChanges()) << mPopup->GetMessage();
+        EXPECT_EQ(Read(mLead).mId.mComment, "kept");
+        EXPECT_EQ(Row3(key), (std::vector<std::string>{"Lead", "Mine", "kept"}));
+    }
+    mDocument.clear();
+    mManager.mNoCharacteristicSets = false;
 }
