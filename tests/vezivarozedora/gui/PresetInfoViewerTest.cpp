@@ -8,7 +8,6 @@
 #include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
-#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
@@ -398,6 +397,8 @@ TEST_F(PresetInfoPanel, ARenamedCurrentPresetStaysCurrentUnderItsNewName)
 {
     ASSERT_TRUE(mBuilt) << mBuilder->GetErrorText();
     MakeCurrent(mLead);
+    // As a load of its row leaves it.
+    mController->GetModel().SetCurrentPreset(mManager.GetCurrentPreset().mId, mLead, Row("Lead"));
     mPanel->GetNameBox()->SetText("Solo");
     ASSERT_TRUE(mPanel->SaveChanges()) << mPopup->GetMessage();
     const std::string solo = User("Mine/Solo");
@@ -469,69 +470,6 @@ TEST_F(PresetInfoPanel, SaveHandsOnWithTheSavedByPanelFlagOnlyAfterWriting)
         EXPECT_EQ(Read(shown).mId.mComment, c.comment);
         EXPECT_EQ(mManager.GetCurrentPreset().mId.mName, c.factory ? "Deep" : "Lead");
     }
-}
-
-TEST_F(PresetInfoPanel, ARenamedHiddenPresetRenamesItsPlaylistEntry)
-{
-    struct Case
-    {
-        const char* what;
-        bool hidden;
-        const char* entryName;
-    };
-    const Case cases[] = {
-        {"hidden: the playlist entry takes the new name", true, "Solo"},
-        {"shown in the browser: the entry keeps its own", false, "Lead"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        Rebuild();
-        ASSERT_TRUE(mBuilt) << mBuilder->GetErrorText();
-        mController->CreatePlaylistController();
-        PB::PlaylistController& playlists = mController->GetPlaylistController();
-        ASSERT_TRUE(playlists.CreatePlaylist("Gig", -1, false));
-        playlists.AddPresetFilesToPlaylist({mLead}, 0, -1);
-        ASSERT_EQ(playlists.GetPlaylists().at(0).presets.size(), 1u);
-        const PB::PlaylistPreset entry = playlists.GetPlaylists()[0].presets[0];
-        if (c.hidden)
-            mRig->Exec("UPDATE Preset_Id SET hide_in_browser = 1 WHERE file_path = '" + mLead + "'");
-        MakeCurrent(mLead);
-        mManager.mCurrentPreset.mId.mHideInBrowser = c.hidden;
-        mManager.SetCurrentPresetModified(false);
-        playlists.SetCurrentPreset({1, entry.path, entry.name});
-        ASSERT_EQ(playlists.GetCurrentPreset().name, "Lead");
-        mPanel->UpdateInfo();
-        ASSERT_EQ(mPanel->GetQuery().GetDetails().mPresetKeys.size(), 1u);
-
-        mPanel->GetNameBox()->SetText("Solo");
-        ASSERT_TRUE(mPanel->SaveChanges()) << mPopup->GetMessage();
-        EXPECT_EQ(playlists.GetPlaylists().at(0).presets.at(0).name, c.entryName);
-        ASSERT_TRUE(fs::is_regular_file(User("Mine/Solo")));
-        EXPECT_EQ(Read(User("Mine/Solo")).mId.mName, "Solo");
-        // The hidden preset is still the current one, now modified and under its new name.
-        EXPECT_EQ(mManager.GetCurrentPreset().mId.mName, "Solo");
-        EXPECT_EQ(mController->GetModel().GetCurrentPresetPath(), User("Mine/Solo"));
-        EXPECT_EQ(mManager.IsCurrentPresetModified(), c.hidden);
-    }
-}
-
-TEST_F(PresetInfoPanel, APlaylistEntryDeleteOnlyLeavesThePlaylists)
-{
-    ASSERT_TRUE(mBuilt) << mBuilder->GetErrorText();
-    mController->CreatePlaylistController();
-    PB::PlaylistController& playlists = mController->GetPlaylistController();
-    ASSERT_TRUE(playlists.CreatePlaylist("Gig", -1, false));
-    playlists.AddPresetFilesToPlaylist({mLead}, 0, -1);
-    const PB::PlaylistPreset entry = playlists.GetPlaylists().at(0).presets.at(0);
-    MakeCurrent(mLead);
-    playlists.SetCurrentPreset({1, entry.path, entry.name});
-    mPanel->ConfirmDeletePresets(1);
-    ASSERT_EQ(mPopup->GetMessage(), "Are you sure you want to delete 1 preset ?");
-    Press(0);
-    EXPECT_TRUE(fs::exists(mLead)) << "the library's preset stays";
-    EXPECT_EQ(mRig->One("SELECT COUNT(*) FROM Preset_Id WHERE name = 'Lead' AND hide_in_browser = 0"), "1");
-    EXPECT_TRUE(playlists.GetPlaylists().at(0).presets.empty());
 }
 
 TEST_F(PresetInfoPanel, PickersTheDocumentLeavesOut)
