@@ -40,6 +40,8 @@ public:
         return true;
     }
     bool IsSoundDesignMode() override { return mSoundDesign; }
+    bool mNoCharacteristicSets = false;
+    bool HasNoCharacteristicSets() const override { return mNoCharacteristicSets; }
     using IPresetManager::mCurrentPreset;
 };
 

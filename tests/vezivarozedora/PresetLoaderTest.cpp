@@ -2,6 +2,8 @@
 // refused or fitted into the current preset's parts, and the load handed to the manager.
 #include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
 
+#include "basictools/CException.h"
+
 #include "RawSqlite.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
@@ -299,4 +301,25 @@ TEST(PresetLoader, TheBrowseTimerLoadsTheBrowsedRowElseTheCurrentOne)
     browser->timerCallback(PresetBrowserController::kBrowseTimer);
     EXPECT_EQ(loads(), (std::vector<std::string>{"B", "B", "A"}));
     EXPECT_EQ(browser->GetPlaylistController().GetCurrentIndex(), -1);
+}
+
+TEST(PresetLoader, AskingForPlaylistsBeforeTheyExistIsLoggedAndThrown)
+{
+    TempDir temp;
+    PresetBrowserController browser((temp / "db.db3").string(), {"Solvane"});
+    LogCapture log("LogInRelease 1\ninit error\n");
+    std::string what;
+    try
+    {
+        browser.GetPlaylistController();
+    }
+    catch (const Velmora::CException& error)
+    {
+        what = error.what();
+    }
+    EXPECT_EQ(what.rfind("The playlist controller is notinitialized yet.", 0), 0u) << what;
+    EXPECT_NE(what.find("PresetBrowserController::GetPlaylistController"), std::string::npos) << what;
+    EXPECT_EQ(log.Count("init", CLog::kError, "PresetBrowserController : PlaylistController not initialized yet !"), 1);
+    browser.CreatePlaylistController();
+    EXPECT_NO_THROW(browser.GetPlaylistController());
 }

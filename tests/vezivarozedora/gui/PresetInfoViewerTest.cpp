@@ -21,8 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <boost/any.hpp>
+#include <boost/signals2.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,7 +91,12 @@ protected:
         mBuilder = std::make_unique<SolvaneTest::FakeBuilder>(mGenerator);
         mBuilder->mPresetManager = &mManager;
         mBuilder->SetRootComponent(&mRoot);
-        const fs::path fixture = fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "PresetInfoPanel_gui.xml";
+        fs::path fixture = fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "PresetInfoPanel_gui.xml";
+        if (!mDocument.empty())
+        {
+            fixture = mRig->temp.Path() / "PresetInfoPanel_gui.xml";
+            std::ofstream(fixture) << mDocument;
+        }
         mBuilt = mBuilder->BuildUI(fixture.string(), "", false);
         if (!mBuilt)
             return;
@@ -157,6 +165,7 @@ protected:
     MessagePopup* mPopup = nullptr;
     bool mBuilt = false;
     std::string mLead, mPad, mKeys, mDeep;
+    std::string mDocument; // another document than the fixture when not empty
 };
 }
 
@@ -382,4 +391,152 @@ TEST_F(PresetInfoPanel, SlotsAndKeys)
     for (const juce::juce_wchar key : {juce::juce_wchar('q'), juce::juce_wchar('z'), juce::juce_wchar('d')})
         EXPECT_FALSE(mPanel->keyPressed(juce::KeyPress(key, 0, key))) << static_cast<char>(key);
     EXPECT_EQ(Read(mPad).mId.mName, "Pad");
+}
+
+TEST_F(PresetInfoPanel, ARenamedCurrentPresetStaysCurrentUnderItsNewName)
+{
+    ASSERT_TRUE(mBuilt) << mBuilder->GetErrorText();
+    MakeCurrent(mLead);
+    // As a load of its row leaves it.
+    mController->GetModel().SetCurrentPreset(mManager.GetCurrentPreset().mId, mLead, Row("Lead"));
+    mPanel->GetNameBox()->SetText("Solo");
+    ASSERT_TRUE(mPanel->SaveChanges()) << mPopup->GetMessage();
+    const std::string solo = User("Mine/Solo");
+    ASSERT_TRUE(fs::is_regular_file(solo));
+    EXPECT_FALSE(fs::exists(mLead));
+    // The preset being played is the renamed file: the panel, the manager and the model say so.
+    EXPECT_EQ(mManager.GetCurrentPreset().mId.mName, "Solo");
+    EXPECT_EQ(mPanel->GetNameBox()->GetText(), "Solo");
+    EXPECT_EQ(mController->GetModel().GetCurrentPresetPath(), solo);
+    EXPECT_EQ(mPanel->GetQuery().GetDetails().mPresetKeys, std::vector<std::string>{mRig->Key("Solo")});
+    EXPECT_FALSE(mManager.IsInfoPanelRefreshing());
+    EXPECT_FALSE(mManager.IsPresetInfoBeingEdited());
+
+    // A second edit goes to the same file: the old name does not come back.
+    mPanel->GetCommentBox()->SetText("again");
+    ASSERT_TRUE(mPanel->SaveChanges()) << mPopup->GetMessage();
+    EXPECT_FALSE(fs::exists(mLead));
+    EXPECT_EQ(Read(solo).mId.mComment, "again");
+    EXPECT_EQ(mRig->Query("SELECT name FROM Preset_Id ORDER BY name"),
+              (std::vector<std::string>{"Deep", "Keys", "Pad", "Solo"}));
+}
+
+TEST_F(PresetInfoPanel, SaveHandsOnWithTheSavedByPanelFlagOnlyAfterWriting)
+{
+    struct Case
+    {
+        const char* what;
+        bool factory;
+        int value;
+        int emitted;
+        bool raisedDuringEmission;
+        const char* comment; // of the shown preset's file afterwards
+    };
+    const Case cases[] = {
+        {"user preset: the fields are written, then the save is handed on", false, 1, 1, true, "typed"},
+        {"factory preset: nothing written, the save is handed on plainly", true, 1, 1, false, "first"},
+        {"value 0 does nothing", false, 0, 0, false, "first"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rebuild();
+        ASSERT_TRUE(mBuilt) << mBuilder->GetErrorText();
+        const std::string shown = c.factory ? mDeep : mLead;
+        MakeCurrent(shown);
+        ASSERT_EQ(mPanel->IsEditing(), !c.factory);
+        int emitted = 0;
+        bool raised = false;
+        bool loadRefused = false;
+        boost::signals2::scoped_connection saved = [&] {
+            SignalSlotRecord record;
+            EXPECT_TRUE(mPanel->GetSignal("Save", record));
+            return boost::any_cast<boost::signals2::signal<void()>*>(record.mHandle)->connect([&] {
+                ++emitted;
+                raised = mManager.IsSavedByInfoPanel();
+                // A load asked for while the panel hands its save on would replace what it wrote.
+                loadRefused = raised && !mController->LoadPresetFromPath(0, mPad, 3);
+            });
+        }();
+        // A flag left raised is lowered by a plain save.
+        mManager.SetSavedByInfoPanel(c.factory);
+        mPanel->GetCommentBox()->SetText("typed");
+        mPanel->SavePreset(c.value);
+        EXPECT_EQ(emitted, c.emitted);
+        EXPECT_EQ(raised, c.raisedDuringEmission);
+        EXPECT_EQ(loadRefused, c.raisedDuringEmission);
+        EXPECT_FALSE(mManager.IsSavedByInfoPanel());
+        EXPECT_FALSE(mManager.IsPresetInfoBeingEdited());
+        EXPECT_EQ(Read(shown).mId.mComment, c.comment);
+        EXPECT_EQ(mManager.GetCurrentPreset().mId.mName, c.factory ? "Deep" : "Lead");
+    }
+}
+
+TEST_F(PresetInfoPanel, PickersTheDocumentLeavesOut)
+{
+    std::ifstream in(fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "PresetInfoPanel_gui.xml");
+    const std::string fixture{std::istreambuf_iterator<char>(in), {}};
+    const auto without = [&fixture](const std::vector<std::string>& titles) {
+        std::string text = fixture;
+        for (const std::string& title : titles)
+        {
+            const size_t at = text.find("<smartfilledcomponent title=\"" + title + "\"");
+            EXPECT_NE(at, std::string::npos) << title;
+            if (at != std::string::npos)
+                text.erase(at, text.find("/>", at) + 2 - at);
+        }
+        return text;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> left;
+        bool noCharacteristicSets;
+        const char* error; // empty: the document builds
+        size_t sets;
+        bool tagsView, tagsSet;
+    };
+    const Case cases[] = {
+        {"no tag picker", {"Tags Set"}, false, "", 3, true, false},
+        {"no tags at all", {"Tags Set", "preset_viewer_tags"}, false, "", 3, false, false},
+        {"a characteristics picker missing",
+         {"Characteristics Set Genres"},
+         false,
+         "Mandatory component Characteristics Set Genres for the characteristics not found",
+         0, false, false},
+        {"the summary missing",
+         {"preset_viewer_characteristics"},
+         false,
+         "Mandatory component preset_viewer_characteristics for the characteristics not found",
+         0, false, false},
+        {"an instrument without characteristic sets needs none",
+         {"Characteristics Set Styles", "Characteristics Set Genres", "Characteristics Set Characteristics"},
+         true, "", 0, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mDocument = without(c.left);
+        mManager.mNoCharacteristicSets = c.noCharacteristicSets;
+        Rebuild();
+        if (*c.error != '\0')
+        {
+            EXPECT_FALSE(mBuilt);
+            EXPECT_NE(mBuilder->GetErrorText().find(c.error), std::string::npos) << mBuilder->GetErrorText();
+            continue;
+        }
+        ASSERT_TRUE(mBuilt) << mBuilder->GetErrorText();
+        EXPECT_EQ(mPanel->GetCharacteristicSets().size(), c.sets);
+        EXPECT_EQ(mPanel->GetTagsView() != nullptr, c.tagsView);
+        EXPECT_EQ(mPanel->GetTagsSet() != nullptr, c.tagsSet);
+        // The panel still edits what it has.
+        MakeCurrent(mLead);
+        const std::string key = mRig->Key("Lead");
+        mPanel->GetCommentBox()->SetText("kept");
+        ASSERT_TRUE(mPanel->SaveChanges()) << mPopup->GetMessage();
+        EXPECT_EQ(Read(mLead).mId.mComment, "kept");
+        EXPECT_EQ(Row3(key), (std::vector<std::string>{"Lead", "Mine", "kept"}));
+    }
+    mDocument.clear();
+    mManager.mNoCharacteristicSets = false;
 }

@@ -187,8 +187,18 @@ public:
     virtual void SetBrowseModeParameter(float) {}
     // The shell's category parameter takes category / (its number of values - 1).
     virtual void SetCategoryParameter(float) {}
-    // The current preset's information is being edited in the information panel.
-    virtual bool IsPresetInfoBeingEdited() { return false; }
+    // The current preset's information is being edited in the information panel: true while
+    // the panel hands its save on or refreshes the results after writing, so that no load
+    // replaces the preset it is writing.
+    virtual bool IsPresetInfoBeingEdited() { return mSavedByInfoPanel || mInfoPanelRefreshing; }
+    // Raised by the information panel around its "Save" emission, after it wrote the fields.
+    void SetSavedByInfoPanel(bool raised) { mSavedByInfoPanel = raised; }
+    bool IsSavedByInfoPanel() const { return mSavedByInfoPanel; }
+    // Raised by the information panel around its own refresh of the results.
+    void SetInfoPanelRefreshing(bool raised) { mInfoPanelRefreshing = raised; }
+    bool IsInfoPanelRefreshing() const { return mInfoPanelRefreshing; }
+    // An instrument without characteristic sets; this one has them.
+    virtual bool HasNoCharacteristicSets() const { return false; }
     virtual void PushPresetUndo() {}
     virtual void DropPresetUndo() {}
 
@@ -273,6 +283,8 @@ protected:
     std::unique_ptr<IPresetParamWrapper> mParamWrapper;
     PresetBrowser::PresetLoader mLoader{*this};
     bool mDeferBrowserRefresh = false;
+    bool mSavedByInfoPanel = false;
+    bool mInfoPanelRefreshing = false;
     PresetDataId mNotifiedId;
     uint32_t mNotifiedPart = 0;
     int32_t mNotifiedChild = -1;

@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/ResultListFeedback.h"
 
+#include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
@@ -251,7 +252,11 @@ PresetBrowserController::~PresetBrowserController()
 PlaylistController& PresetBrowserController::GetPlaylistController()
 {
     if (!mPlaylists)
-        throw std::runtime_error("The playlist controller hasn't been created yet");
+    {
+        CLog::GetInstance()->Log("init", CLog::kError, "PresetBrowserController : PlaylistController not initialized yet !");
+        throw CException("The playlist controller is notinitialized yet.",
+                         "Velmora::VeziVarozedOra::PresetBrowserController::GetPlaylistController", __LINE__);
+    }
     return *mPlaylists;
 }
 

@@ -301,6 +301,12 @@ public:
     virtual bool IsStoreViewActive() const { return false; }
     // Called after the rows were refreshed, with the reselect flag: what shows the rows.
     void SetResultsShownCallback(std::function<void(bool)> shown) { mResultsShown = std::move(shown); }
+    // The information panel of the page: shown the identity of the current preset after an edit
+    // rewrote it. Empty to detach.
+    void SetEditedIdentityShownCallback(std::function<void(const PresetDataId&)> shown)
+    {
+        mEditedIdentityShown = std::move(shown);
+    }
 
     // Loads a preset file into a part (0: the whole preset) through the manager's loader. A
     // path that names no file is taken relative to the folder of the database. False for part
@@ -806,6 +812,7 @@ private:
     bool mShuffle = false;
     bool mUserBanksOnly = false;
     std::function<void(bool)> mResultsShown;
+    std::function<void(const PresetDataId&)> mEditedIdentityShown;
     std::atomic<bool> mScanRunning{false};
     std::atomic<bool> mRefilterRequested{false};
     std::atomic<bool> mCancelScan{false};

@@ -292,10 +292,24 @@ bool PresetBrowserController::updatePreset(const PresetEditRequest& request, con
     }
 
     // The current preset is followed when it gets a new name or bank.
+    // A hidden preset has no row the model could point at: it is the current one when the
+    // manager's current identity is hidden too and names the same file.
     bool isCurrent = false;
-    const std::string& currentPath = GetModel().GetCurrentPresetPath();
-    if (!currentPath.empty() && fs::exists(currentPath, error))
-        isCurrent = pathutils::ToUtf8Path(currentPath, true) == fullPath;
+    if (id.mHideInBrowser || stored[6] == "1")
+    {
+        if (mPresetManager != nullptr)
+        {
+            const PresetDataId& current = mPresetManager->GetCurrentPreset().mId;
+            const std::string base = root + "/" + Preset::InstrumentTable::GetInstrumentNameById(id.mInstrumentId);
+            isCurrent = current.mHideInBrowser && current.GetFullPath(base) == id.GetFullPath(base);
+        }
+    }
+    else
+    {
+        const std::string& currentPath = GetModel().GetCurrentPresetPath();
+        if (!currentPath.empty() && fs::exists(currentPath, error))
+            isCurrent = pathutils::ToUtf8Path(currentPath, true) == fullPath;
+    }
 
     int64_t designerKey = ParseNumber(stored[1]).value_or(0);
     if (!request.mDesignerName.empty())
@@ -342,7 +356,11 @@ bool PresetBrowserController::updatePreset(const PresetEditRequest& request, con
         log->Log("preset", CLog::kError, "Cannot remove the old preset file ", fullPath, ": ", error.message());
 
     if (isCurrent && id.mInstrumentId != 0)
+    {
         GetModel().SetCurrentPreset(id, written, -1);
+        if (GetBrowserView() != nullptr && mEditedIdentityShown)
+            mEditedIdentityShown(id);
+    }
 
     PresetRowValues row;
     row.mDesignerKey = designerKey;

@@ -129,7 +129,12 @@ PresetInfoViewer::PresetInfoViewer(const std::string& name, Preset::IPresetManag
 PresetInfoViewer::~PresetInfoViewer()
 {
     if (mPresetManager != nullptr)
+    {
         mPresetManager->RemoveListener(this);
+        PresetBrowserController* controller = mPresetManager->FindBrowserController();
+        if (controller != nullptr && controller == mShownBy)
+            controller->SetEditedIdentityShownCallback({});
+    }
 }
 
 std::unique_ptr<SmartComponent> PresetInfoViewer::Create(const WidgetRequest& request)
@@ -205,6 +210,8 @@ void PresetInfoViewer::InitAfterAllGUILoaded()
     mCharacteristicSets.clear();
     for (const char* category : {"Styles", "Genres", "Characteristics"})
     {
+        if (mPresetManager->HasNoCharacteristicSets())
+            break;
         const std::string name = std::string("Characteristics Set ") + category;
         mCharacteristicSets.emplace_back(
             category, InfoRequire<SmartFilledComponent>(root, name, "Mandatory component " + name +
@@ -213,6 +220,8 @@ void PresetInfoViewer::InitAfterAllGUILoaded()
     ReloadCharacteristicNames();
     mCharacteristicNamesByCategory.clear();
     Controller().GetCharacteristicGroups(mCharacteristicNamesByCategory);
+    mShownBy = &Controller();
+    mShownBy->SetEditedIdentityShownCallback([this](const PresetDataId& id) { ShowEditedIdentity(id); });
 }
 
 void PresetInfoViewer::InitAsynchronouslyAtTheEnd()
@@ -234,7 +243,8 @@ bool PresetInfoViewer::IsSelectionMultiple() const
 void PresetInfoViewer::UpdateInfo()
 {
     PresetBrowserController& controller = Controller();
-    if (!controller.IsBrowserAttached() || mNameBox == nullptr)
+    // The panel's own refresh after a save re-selects rows; it reads the preset again after.
+    if (!controller.IsBrowserAttached() || mNameBox == nullptr || mPresetManager->IsInfoPanelRefreshing())
         return;
     if (IsSelectionMultiple())
     {
@@ -634,6 +644,17 @@ bool PresetInfoViewer::SaveChanges()
         tagsApplied = true;
     }
 
+    // A hidden preset is a playlist's copy: its entry there carries the name too.
+    if (!multiple && mPresetManager->GetCurrentPreset().mId.mHideInBrowser &&
+        mNameBox->GetText() != mPresetManager->GetCurrentPreset().mId.mName)
+        if (PlaylistController* playlists = controller.FindPlaylistController())
+            if (!playlists->GetCurrentPreset().path.empty() &&
+                !playlists->RenamePlaylistPreset(playlists->GetPlaylistIndexOfItem(playlists->GetCurrentIndex()),
+                                                 playlists->GetCurrentPresetIndexInPlaylist(),
+                                                 mNameBox->GetText()))
+                CLog::GetInstance()->Log("preset", CLog::kWarning, "The playlist entry was not renamed to ",
+                                         mNameBox->GetText());
+
     PresetEditRequest request;
     request.mNewName = edited.mPresetName;
     request.mComment = edited.mComment;
@@ -659,7 +680,9 @@ bool PresetInfoViewer::SaveChanges()
         controller.RefreshResults(true, !multiple);
     else
     {
+        mPresetManager->SetInfoPanelRefreshing(true);
         controller.RefreshResults(true, true);
+        mPresetManager->SetInfoPanelRefreshing(false);
         mPresetManager->PostAsyncMessage(Preset::IPresetManager::kNoticeCurrentPresetChanged);
     }
     if (mPresetManager->GetCurrentPreset().mId.mHideInBrowser)
@@ -678,9 +701,14 @@ void PresetInfoViewer::SavePreset(int value)
     if (mEditing)
     {
         if (SaveChanges())
+        {
+            mPresetManager->SetSavedByInfoPanel(true);
             mSave();
+            mPresetManager->SetSavedByInfoPanel(false);
+        }
         return;
     }
+    mPresetManager->SetSavedByInfoPanel(false);
     mSave();
 }
 
@@ -772,6 +800,31 @@ void PresetInfoViewer::OnPresetNameChanged()
         return;
     mNameBox->SetInputRestriction(kNameLength + 1, InfoBaseSet() + "*");
     mNameBox->SetText(mPresetManager->GetCurrentPreset().mId.mName);
+}
+
+void PresetInfoViewer::ShowEditedIdentity(const PresetDataId& written)
+{
+    PresetDataId& current = mPresetManager->GetCurrentPreset().mId;
+    current.mName = written.mName;
+    current.mPack = written.mPack;
+    current.mSoundDesigner = written.mSoundDesigner;
+    current.mType = written.mType;
+    current.mSubtype = written.mSubtype;
+    current.mComment = written.mComment;
+    current.mCharacteristics = written.mCharacteristics;
+    current.mTags = written.mTags;
+    current.mLastSaveTime = written.mLastSaveTime;
+    if (mNameBox == nullptr || IsSelectionMultiple())
+        return;
+    PresetDetails details = mQuery.GetDetails();
+    details.mPresetName = written.mName;
+    details.mPackName = written.mPack;
+    details.mDesigner = written.mSoundDesigner;
+    details.mTypeName = written.mType;
+    details.mSubtypeName = written.mSubtype;
+    details.mComment = written.mComment;
+    details.mCharacteristics = written.mCharacteristics;
+    ShowDetails(details);
 }
 
 // A load changes more than the name: the panel shows the new current preset whole.

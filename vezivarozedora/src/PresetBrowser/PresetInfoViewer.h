@@ -69,6 +69,9 @@ public:
     bool IsSelectionMultiple() const;
     // The name box shows the current preset's name, with room for the modified mark.
     void OnPresetNameChanged();
+    // An edit rewrote the current preset's file: the current preset takes the written details
+    // (so a later save or a re-read does not bring the old name back) and the panel shows them.
+    void ShowEditedIdentity(const PresetDataId& written);
 
     // Typed text: committed saves, abandoned gives the keyboard back to the result list.
     void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
@@ -118,6 +121,8 @@ private:
     std::vector<std::string> ChosenNames(const SmartFilledComponent& view) const;
 
     Preset::IPresetManager* mPresetManager = nullptr;
+    // The controller that shows this panel the identities its edits wrote.
+    PresetBrowserController* mShownBy = nullptr;
     SmartFilledComponent* mSummary = nullptr;
     std::vector<std::pair<std::string, SmartFilledComponent*>> mCharacteristicSets;
     SmartFilledComponent* mTagsView = nullptr;

@@ -196,7 +196,10 @@ public:
     void SetBrowseModeParameter(float value) override { SetHardwareFilterMode(value); }
     // Set by the information panel while it edits the current preset.
     void SetPresetInfoBeingEdited(bool editing) { mPresetInfoBeingEdited = editing; }
-    bool IsPresetInfoBeingEdited() override { return mPresetInfoBeingEdited; }
+    bool IsPresetInfoBeingEdited() override
+    {
+        return mPresetInfoBeingEdited || IPresetManager::IsPresetInfoBeingEdited();
+    }
 
     // The kind of the preset being edited (1, 50 and 60 are made of several parts); with no part
     // selected, such a preset keeps its per-part parameters out of the host's controller mapping.
