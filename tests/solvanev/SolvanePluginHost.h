@@ -318,12 +318,14 @@ inline double Rms(const std::vector<float>& s, std::size_t begin, std::size_t en
 }
 
 // The editor's size a first run finds in the data folder's preferences ("1.000000" is 100 %).
-inline void WriteGuiSize(const std::string& dataFolder, const char* value)
+// The welcome tour's offer counts as made (it would take the first clicks) unless the test asks
+// for it.
+inline void WriteGuiSize(const std::string& dataFolder, const char* value, bool offerTour = false)
 {
     std::filesystem::create_directories(dataFolder + "/tmp");
     std::ofstream(dataFolder + "/tmp/plugin.pref.xml")
         << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" value=\"" << value
-        << "\"/>\n</rootnode>\n";
+        << "\"/>\n" << (offerTour ? "" : "\t<gui name=\"StartTutoOnLaunch\" value=\"0.000000\"/>\n") << "</rootnode>\n";
 }
 
 // A picture kept under the name given when SOLVANE_TEST_SNAPSHOT_DIR names a folder, to look at.
