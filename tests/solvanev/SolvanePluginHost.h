@@ -96,6 +96,7 @@ class OwnBundle
 public:
     OwnBundle() : mData(MakeData(mDir)), mEnv("XDG_DATA_HOME", mData)
     {
+        MarkTourOffered(DataFolder());
         const std::filesystem::path source = std::filesystem::path(SOLVANE_VST3_BUNDLE) / "Contents";
         const std::filesystem::path contents = mDir.Path() / "Solvane V3.vst3" / "Contents";
         std::filesystem::create_directories(contents / "x86_64-linux");
