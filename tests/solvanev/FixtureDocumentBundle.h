@@ -7,6 +7,7 @@
 
 #include "common/FileBytes.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -17,6 +18,8 @@ inline std::string MakeFixtureDocumentBundle(const std::filesystem::path& dir, c
                                              const std::map<std::string, std::string>& tutorials = {})
 {
     namespace fs = std::filesystem;
+    if (const char* home = std::getenv("XDG_DATA_HOME"))
+        MarkTourOffered(std::string(home) + "/Velmora/Solvane V3");
     const fs::path source = fs::path(SOLVANE_VST3_BUNDLE) / "Contents";
     const fs::path contents = dir / "Solvane V3.vst3" / "Contents";
     fs::create_directories(contents / "x86_64-linux");

@@ -162,23 +162,19 @@ int GesturesOf(const std::string& output, const std::string& name)
 }
 
 
-// The shipped document with the first-start offer switched on.
+// The shipped document, which switches the first-start offer on itself.
 std::string WithFirstStartOffer()
 {
-    std::string document = SolvaneTest::ShippedDocument();
-    const std::string element = "<tuto_action title=\"Tutorial\" param=\"PluginHostType\"";
-    const std::size_t at = document.find(element);
-    if (at == std::string::npos)
-        return {};
-    document.insert(at + element.size(), " launch-first-time=\"1\"");
-    return document;
+    const std::string document = SolvaneTest::ShippedDocument();
+    const std::string element = "<tuto_action title=\"Tutorial\" param=\"PluginHostType\" launch-first-time=\"1\"";
+    return document.find(element) == std::string::npos ? std::string() : document;
 }
 
 void WelcomeOnce(const Scale& s)
 {
     const double k = s.mK;
     SolvaneTest::OwnBundle data;
-    SolvaneTest::WriteGuiSize(data.DataFolder(), s.mGuiSize);
+    SolvaneTest::WriteGuiSize(data.DataFolder(), s.mGuiSize, true);
     SolvaneTest::TempDir dir;
     const std::string document = WithFirstStartOffer();
     ASSERT_FALSE(document.empty()) << "the shipped document declares its tutorial player";

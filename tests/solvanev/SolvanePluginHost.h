@@ -24,6 +24,18 @@
 
 namespace SolvaneTest
 {
+// The welcome tour's offer counts as made in a data folder without preferences: it would take a
+// test's first clicks. A test of the offer writes preferences of its own first.
+inline void MarkTourOffered(const std::string& dataFolder)
+{
+    const std::string file = dataFolder + "/tmp/plugin.pref.xml";
+    if (dataFolder.empty() || std::filesystem::exists(file))
+        return;
+    std::filesystem::create_directories(dataFolder + "/tmp");
+    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<gui name=\"StartTutoOnLaunch\" "
+                           "value=\"0.000000\"/>\n</rootnode>\n";
+}
+
 // The built bundle as this test process sees it: a bundle of its own in a temporary folder whose
 // modules, resources and presets link to the built ones. Its data folder is the test process's own
 // (XDG_DATA_HOME, see common/PrivateDataHome.cpp, inherited by the tools the tests run): tests run
@@ -63,6 +75,7 @@ private:
         std::filesystem::create_directories(binaries);
         if (const char* home = std::getenv("XDG_DATA_HOME"))
             mData = std::string(home) + "/Velmora/Solvane V3";
+        MarkTourOffered(mData);
         for (const char* name : {"Solvane V3.so", "solvanevProcessor.so"})
             LinkModule(source / "x86_64-linux" / name, binaries / name);
         for (const char* name : {"resources", "preset"})
@@ -83,6 +96,7 @@ class OwnBundle
 public:
     OwnBundle() : mData(MakeData(mDir)), mEnv("XDG_DATA_HOME", mData)
     {
+        MarkTourOffered(DataFolder());
         const std::filesystem::path source = std::filesystem::path(SOLVANE_VST3_BUNDLE) / "Contents";
         const std::filesystem::path contents = mDir.Path() / "Solvane V3.vst3" / "Contents";
         std::filesystem::create_directories(contents / "x86_64-linux");
@@ -318,12 +332,14 @@ inline double Rms(const std::vector<float>& s, std::size_t begin, std::size_t en
 }
 
 // The editor's size a first run finds in the data folder's preferences ("1.000000" is 100 %).
-inline void WriteGuiSize(const std::string& dataFolder, const char* value)
+// The welcome tour's offer counts as made (it would take the first clicks) unless the test asks
+// for it.
+inline void WriteGuiSize(const std::string& dataFolder, const char* value, bool offerTour = false)
 {
     std::filesystem::create_directories(dataFolder + "/tmp");
     std::ofstream(dataFolder + "/tmp/plugin.pref.xml")
         << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" value=\"" << value
-        << "\"/>\n</rootnode>\n";
+        << "\"/>\n" << (offerTour ? "" : "\t<gui name=\"StartTutoOnLaunch\" value=\"0.000000\"/>\n") << "</rootnode>\n";
 }
 
 // A picture kept under the name given when SOLVANE_TEST_SNAPSHOT_DIR names a folder, to look at.

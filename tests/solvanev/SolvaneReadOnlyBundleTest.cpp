@@ -262,6 +262,8 @@ TEST(SolvaneReadOnlyBundle, ALikeALoadedPresetAndTheChosenColumnComeBackInTheNex
     const fs::path home = bundle.Home("home", 0);
     const fs::path presets = home / "data/Velmora/Solvane V3/preset";
     fs::create_directories(presets);
+    // The welcome tour's offer would take the first click.
+    SolvaneTest::MarkTourOffered((home / "data/Velmora/Solvane V3").string());
     ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets.string() +
                            "' 500 > /dev/null")
                               .c_str()),

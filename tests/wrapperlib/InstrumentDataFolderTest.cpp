@@ -34,6 +34,7 @@ struct OldBundle
     {
         WriteBytes(Presets() / "Solvane V3" / "Factory" / "Factory" / "Init", "factory init");
         WriteBytes(Presets() / "Solvane V3" / "presets.featured.xml", "<rootnode/>");
+        WriteBytes(Presets() / "Solvane V3" / "Tutorials" / "01_Welcome tour_Step1", "tutorial step");
         WriteBytes(Presets() / "Solvane V3" / "User" / "Live" / "Lead", "user lead");
         WriteBytes(Presets() / "FactoryEdit" / "Solvane V3" / "Factory" / "Factory" / "Init.info", "liked");
         WriteBytes(Contents() / "tmp" / "plugin.pref.xml", "<rootnode>prefs</rootnode>");
@@ -118,6 +119,8 @@ TEST(InstrumentDataFolder, AnOlderBundlesDataMovesOnceAndTheFactoryPresetsStay)
     // The factory content and the resources are the bundle's own.
     EXPECT_EQ(ReadBytes(bundle.Presets() / "Solvane V3/Factory/Factory/Init"), "factory init");
     EXPECT_TRUE(fs::exists(bundle.Presets() / "Solvane V3/presets.featured.xml"));
+    EXPECT_EQ(ReadBytes(bundle.Presets() / "Solvane V3/Tutorials/01_Welcome tour_Step1"), "tutorial step");
+    EXPECT_FALSE(fs::exists(presets / "Solvane V3/Tutorials"));
     EXPECT_TRUE(fs::exists(bundle.Contents() / "resources/Solvane V3.xml"));
     EXPECT_FALSE(fs::exists(presets / "Solvane V3/Factory"));
 

@@ -2,33 +2,232 @@
 // and prints what it kept: the "Tutorials - " log lines in order, then the tutorials by
 // category with their titles, steps, texts, values, signals and zones. Presets are looked for
 // in the "preset" folder beside RES_DIR. With --gui, the document is built first (headless)
-// so that its constants and parameter names apply. Exit 1 when a file was dropped.
+// so that its constants and parameter names apply; --description gives the document the
+// instrument's parameter names, as the plug-in does. With --names (and --gui), every component a
+// step lights, every signal's destination and slot and every parameter a "set" names must exist
+// in the built document: each missing one is printed and the exit is 1. Exit 1 when a file was
+// dropped.
+#include "ToolParameterController.h"
 #include "basictools/CLog.h"
 #include "basictools/LogCollector.h"
+#include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/EditorRootStandIn.h"
+#include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/Tutorials/TutorialAction.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterDescriptor.h"
+#include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
 
+using namespace Velmora;
 using namespace Velmora::VeziVarozedOra;
+using namespace Velmora::WrapperLib;
 
 namespace
 {
 int Usage()
 {
-    std::cerr << "usage: tuto-check RES_DIR [--gui DOC.xml]\n"
+    std::cerr << "usage: tuto-check RES_DIR [--gui DOC.xml [--description DESC.xml] [--names]]\n"
                  "Reads the tutorials of RES_DIR/gui_xml/tutorials and prints them by category;\n"
-                 "exit 1 when a tutorial file was dropped.\n";
+                 "exit 1 when a tutorial file was dropped, or with --names when a step names a\n"
+                 "component, signal destination, slot or parameter the built document lacks.\n";
     return 2;
+}
+
+// The browser's widgets find their controller through the builder's preset manager.
+class CheckPresetManager : public Preset::IPresetManager
+{
+};
+
+// The document built as the editor builds it: parameter names are the description's, and every
+// bound widget gets a parameter of the tool at the description's default.
+class CheckBuilder : public DeclarativeUI::UIBuilder
+{
+public:
+    explicit CheckBuilder(const InstrumentParamDesc* description) : mDescription(description) {}
+
+    int32_t ParseIntAttribute(const std::string& componentName, const std::string& paramName, bool& internal) override
+    {
+        if (mDescription == nullptr)
+            return UIBuilder::ParseIntAttribute(componentName, paramName, internal);
+        uint32_t localId = 0;
+        if (!mDescription->FindParamIdByName(paramName, localId))
+            return -1;
+        internal = (localId & 0x80000000u) != 0;
+        return static_cast<int32_t>(localId);
+    }
+
+    DeclarativeUI::IParameterController* CreateParameterController(int32_t paramId, DeclarativeUI::SmartComponent*,
+                                                                    DeclarativeUI::IViewControlled*) override
+    {
+        const auto [entry, added] = mParameters.try_emplace(paramId);
+        ToolParameterController::Parameter& parameter = entry->second;
+        if (added)
+        {
+            parameter.mName = std::to_string(paramId);
+            if (mDescription != nullptr && paramId != -1)
+                try
+                {
+                    const ParameterDescriptor& descriptor = mDescription->GetDescriptor(static_cast<uint32_t>(paramId));
+                    parameter.mName = descriptor.mName;
+                    parameter.mItems = static_cast<int>(descriptor.GetItemCount());
+                    parameter.mValueNames = descriptor.GetItemList().GetItemTexts();
+                    if (descriptor.mDefaultValue.IsFloat())
+                        parameter.mValue = descriptor.mDefaultValue.GetFloat();
+                    else
+                    {
+                        const auto* bytes = static_cast<const uint8_t*>(descriptor.mDefaultValue.GetData());
+                        parameter.mHasData = true;
+                        parameter.mData.assign(bytes, bytes + descriptor.mDefaultValue.GetSize());
+                    }
+                    parameter.mStream = descriptor.mHasStream;
+                    parameter.mDefault = parameter.mValue;
+                }
+                catch (const std::exception&)
+                {
+                    // Not in the description: a plain parameter at 0.
+                }
+        }
+        if (mDescription == nullptr && paramId == mContext.mResolutionParamId)
+            return nullptr;
+        return new ToolParameterController(parameter, paramId);
+    }
+    bool RebindParameterController(DeclarativeUI::IParameterController*, int32_t) override { return false; }
+
+    // The plug-in shell's own widgets (the macro page's) are left out: plain components stand in.
+    std::unique_ptr<DeclarativeUI::SmartComponent> CreateCustomComponent(Node* element,
+                                                                         const std::string& componentName) override
+    {
+        return DeclarativeUI::MakeShellWidgetStandIn(element != nullptr ? xml_tools::NameOf(element) : std::string(),
+                                                     componentName);
+    }
+
+    Preset::IPresetManager* GetPresetManager() override { return mPresets; }
+    Preset::IPresetManager* mPresets = nullptr;
+
+private:
+    const InstrumentParamDesc* mDescription;
+    std::map<int32_t, ToolParameterController::Parameter> mParameters;
+};
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::istringstream stream(text);
+    for (std::string piece; std::getline(stream, piece, separator);)
+        if (!piece.empty())
+            pieces.push_back(piece);
+    return pieces;
+}
+
+// The parameter names of a file's "set" elements, directly or in nested "params" groups, as
+// the player reads them (constants substituted); a file that does not parse names none.
+void SetParameterNames(const std::string& path, XMLReadContext& context, std::vector<std::string>& names)
+{
+    xml_tools::Document document;
+    std::string buffer;
+    const xml_tools::Node* root = nullptr;
+    try
+    {
+        root = xml_tools::GetRootNode(path, document, buffer);
+    }
+    catch (const std::exception&)
+    {
+        return;
+    }
+    if (root == nullptr)
+        return;
+    std::function<void(const xml_tools::Node*)> walk = [&](const xml_tools::Node* parent) {
+        for (const xml_tools::Node* child = parent->first_node(); child != nullptr; child = child->next_sibling())
+        {
+            const std::string name = xml_tools::NameOf(child);
+            if (name == "multiple_params")
+            {
+                if (const auto param = xml_tools::OptionalAttribute(child, "param"))
+                    names.push_back(DeclarativeUI::UIBuilderUtils::SubstituteConstants(*param, context.mTextConstants));
+            }
+            else if (name == "params")
+                walk(child);
+        }
+    };
+    for (const xml_tools::Node* child = root->first_node("set"); child != nullptr; child = child->next_sibling("set"))
+        walk(child);
+}
+
+// Each name a tutorial gives that the built document lacks, one line each; the count.
+int CheckNames(std::ostream& out, const std::vector<Tutorial>& tutorials, DeclarativeUI::UIBuilder& builder)
+{
+    int missing = 0;
+    for (const Tutorial& tutorial : tutorials)
+    {
+        for (std::size_t i = 0; i < tutorial.mScreens.size(); ++i)
+        {
+            const TutoScreen& screen = tutorial.mScreens[i];
+            const std::string where = " (" + tutorial.mName + " step " + std::to_string(i + 1) + ")";
+            for (const std::string& name : Split(screen.mComponents, ';'))
+                if (builder.GetComponent(name) == nullptr)
+                {
+                    out << "missing component \"" << name << "\"" << where << "\n";
+                    ++missing;
+                }
+            for (const TutoSignal& signal : screen.mSignals)
+            {
+                DeclarativeUI::Slots* slots = nullptr;
+                try
+                {
+                    slots = builder.GetSlotsOf(signal.mDest);
+                }
+                catch (const std::exception&)
+                {
+                }
+                DeclarativeUI::SignalSlotRecord record;
+                if (slots == nullptr)
+                {
+                    out << "missing signal destination \"" << signal.mDest << "\"" << where << "\n";
+                    ++missing;
+                }
+                else if (!slots->GetSlot(signal.mSlot, record))
+                {
+                    out << "missing slot \"" << signal.mSlot << "\" of \"" << signal.mDest << "\"" << where << "\n";
+                    ++missing;
+                }
+            }
+        }
+        std::vector<std::string> parameters;
+        SetParameterNames(tutorial.mPath, builder.mContext, parameters);
+        for (const std::string& name : parameters)
+        {
+            bool internal = false;
+            int32_t id = builder.mContext.mParamLookup ? builder.mContext.mParamLookup("set", name, internal) : -1;
+            if (id == -1)
+                id = DeclarativeUI::ParametersAttributes::ParseParamId(name);
+            if (id == -1)
+            {
+                out << "missing parameter \"" << name << "\" (" << tutorial.mName << ")\n";
+                ++missing;
+            }
+        }
+    }
+    return missing;
 }
 
 void StartLog(LogCollector& lines)
@@ -73,17 +272,23 @@ int main(int argc, char** argv)
 {
     std::string resources;
     std::string gui;
+    std::string descriptionPath;
+    bool names = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
         if (argument == "--gui" && i + 1 < argc)
             gui = argv[++i];
+        else if (argument == "--description" && i + 1 < argc)
+            descriptionPath = argv[++i];
+        else if (argument == "--names")
+            names = true;
         else if (!argument.empty() && argument[0] != '-' && resources.empty())
             resources = argument;
         else
             return Usage();
     }
-    if (resources.empty())
+    if (resources.empty() || (names && gui.empty()))
         return Usage();
 
     // The logger takes std::cout over for its file; the report goes to the console.
@@ -92,14 +297,47 @@ int main(int argc, char** argv)
     StartLog(lines);
     juce::ScopedJuceInitialiser_GUI juce;
 
+    const InstrumentParamDesc* description = nullptr;
+    std::unique_ptr<ContentLoader> loader;
+    if (!descriptionPath.empty())
+    {
+        loader = std::make_unique<ContentLoader>(0, std::vector<std::string>{});
+        if (loader->Load(descriptionPath, "") != ContentLoader::kLoaded)
+        {
+            std::cerr << "tuto-check: " << descriptionPath << ": " << loader->GetReadError() << "\n";
+            CLog::GetInstance()->RemoveListener(&lines);
+            return 2;
+        }
+        description = InstrumentParamDescArray::GetInstance()->GetEntry(0);
+    }
+
+    // The instrument's document holds the preset browser, which wants a database: a scratch one.
+    std::unique_ptr<Preset::IPresetManager> presets;
+    std::string scratch;
+    if (description != nullptr)
+    {
+        char folder[] = "/tmp/tuto-check-db-XXXXXX";
+        if (mkdtemp(folder) != nullptr)
+        {
+            scratch = folder;
+            presets = std::make_unique<CheckPresetManager>();
+            auto browser = std::make_unique<PresetBrowser::PresetBrowserController>(
+                scratch + "/db.db3", std::vector<std::string>{"Solvane"}, presets.get());
+            browser->InitFilterControllers(false);
+            presets->SetBrowserController(std::move(browser));
+        }
+    }
+
     int result = 0;
     {
-        DeclarativeUI::SmartComponent root(DeclarativeUI::UIBuilder::kRootComponentName);
-        DeclarativeUI::UIBuilder builder;
+        DeclarativeUI::EditorRootStandIn root;
+        CheckBuilder builder(description);
+        builder.mPresets = presets.get();
         builder.SetRootComponent(&root);
         // A document with the tutorial player but without its widgets still gives its constants.
         builder.SetTolerant(true);
-        if (!gui.empty() && !builder.BuildUI(gui, "", false))
+        // The instrument's document finds its sub-documents and images beside it, as in the editor.
+        if (!gui.empty() && !builder.BuildUI(gui, "", description != nullptr))
         {
             std::cerr << "tuto-check: " << gui << ": " << builder.GetErrorText() << "\n";
             CLog::GetInstance()->RemoveListener(&lines);
@@ -146,6 +384,19 @@ int main(int argc, char** argv)
             }
         }
         result = files.size() != tutorials.size() ? 1 : 0;
+        if (names)
+        {
+            const int missing = CheckNames(report, tutorials, builder);
+            report << "missing names " << missing << "\n";
+            if (missing > 0)
+                result = 1;
+        }
+    }
+    presets.reset();
+    if (!scratch.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
     }
     CLog::GetInstance()->RemoveListener(&lines);
     return result;

@@ -129,13 +129,21 @@ TutoSignal ReadSignal(const TutorialAction::Node* node, const XMLReadContext& co
 }
 
 // Tutorial files may have been written with Windows separators.
-bool PresetExists(const std::string& presetsFolder, std::string preset)
+// The file a step's preset names: first below the instrument's presets folder (the shipped step
+// presets), then as written; empty when neither exists.
+std::string FindPreset(const std::string& presetsFolder, std::string preset)
 {
     std::replace(preset.begin(), preset.end(), '\\', '/');
     std::error_code error;
-    if (!presetsFolder.empty() && fs::exists(fs::path(presetsFolder) / fs::path(preset).relative_path(), error))
-        return true;
-    return fs::exists(preset, error);
+    if (!presetsFolder.empty())
+        if (const fs::path below = fs::path(presetsFolder) / fs::path(preset).relative_path(); fs::exists(below, error))
+            return below.string();
+    return fs::exists(preset, error) ? preset : std::string();
+}
+
+bool PresetExists(const std::string& presetsFolder, const std::string& preset)
+{
+    return !FindPreset(presetsFolder, preset).empty();
 }
 
 struct FileReading
@@ -1033,6 +1041,10 @@ bool TutorialAction::ExecuteAction(const TutoScreen& step)
             throw std::runtime_error("The preset Browser Controller hasn't been created yet");
         std::string preset = step.mPreset;
         std::replace(preset.begin(), preset.end(), '\\', '/');
+        // The file the reader found: the browser alone would look below the user's presets root,
+        // where the shipped step presets are not.
+        if (const std::string found = FindPreset(mPresetsFolder, preset); !found.empty())
+            preset = found;
         if (!mPresetManager->GetBrowserController().LoadPresetFromPath(0, preset, 3))
         {
             LogError("Tutorials - [ExecuteAction] Couldn't load preset " + step.mPreset);

@@ -17,6 +17,8 @@ constexpr const char* kDatabaseFile = "db.db3";
 // SQLite's side files travel with their database or the moved file loses its last writes.
 constexpr const char* kDatabaseSideFiles[] = {"", "-wal", "-shm", "-journal"};
 constexpr const char* kFactoryFolder = "Factory";
+// The tutorials' step presets ship with the instrument, as the factory bank does.
+constexpr const char* kTutorialsFolder = "Tutorials";
 // Likes of factory presets, kept beside the presets root.
 constexpr const char* kFactoryEditsFolder = "FactoryEdit";
 
@@ -182,7 +184,8 @@ std::vector<std::string> InstrumentDataFolder::MoveFromBundle(const std::string&
                 continue;
             std::vector<fs::path> origins;
             for (fs::directory_iterator it(product, error), end; !error && it != end; it.increment(error))
-                if (it->is_directory(error) && !it->is_symlink(error) && it->path().filename() != kFactoryFolder)
+                if (it->is_directory(error) && !it->is_symlink(error) && it->path().filename() != kFactoryFolder &&
+                    it->path().filename() != kTutorialsFolder)
                     origins.push_back(it->path());
             for (const fs::path& origin : origins)
             {

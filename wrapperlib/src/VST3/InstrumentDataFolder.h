@@ -23,7 +23,8 @@ public:
     static bool IsWritable(const std::string& folder);
 
     // Data an older build wrote into a writable bundle (the preset database, the user's banks and
-    // likes, the files of "tmp") moves into the data folder, once: what the data folder already
+    // likes, the files of "tmp") moves into the data folder, once (the factory bank and the
+    // tutorials' step presets are the bundle's own and stay): what the data folder already
     // holds is never replaced, and what could not move stays where it was. A read-only bundle is
     // left as it is. Returns the paths moved (their old places); problems get one line each.
     static std::vector<std::string> MoveFromBundle(const std::string& contents, const std::string& dataFolder,
