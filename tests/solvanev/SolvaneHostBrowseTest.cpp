@@ -182,10 +182,7 @@ TEST_F(SolvaneHostBrowse, TheResultRowsScaleWithTheEditor)
 {
     ASSERT_NO_FATAL_FAILURE(Corpus(200));
     const OwnBundle& bundle = mBundle;
-    std::filesystem::create_directories(bundle.DataFolder() + "/tmp");
-    std::ofstream(bundle.DataFolder() + "/tmp/plugin.pref.xml")
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" "
-           "value=\"0.000000\"/>\n</rootnode>\n";
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), "0.000000");
     // At 60 % on this screen the BROWSE tab is at (427, 44) and the list spans x 177 .. 592.
     const SolvaneTest::ToolRun run = Host(bundle,
                                           "--editor" + Event("2 click 427 44") + Grab(bundle, "14", "small.ppm") +

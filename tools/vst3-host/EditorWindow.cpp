@@ -270,15 +270,16 @@ void EditorWindow::DoubleClick(int x, int y)
 {
     Move(x, y);
     ::Display* d = mDisplay->mConnection;
-    // The four button events go out at once, 40 ms apart by the server's clock: a loaded machine
-    // that runs this thread late must not stretch the two clicks beyond a double click.
     for (int click = 0; click < 2; ++click)
     {
-        XTestFakeButtonEvent(d, 1, True, click == 0 ? CurrentTime : 40);
-        XTestFakeButtonEvent(d, 1, False, 40);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XSync(d, False);
+        Pump(40);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XSync(d, False);
+        Pump(40);
     }
-    XSync(d, False);
-    Pump(270);
+    Pump(150);
 }
 
 void EditorWindow::Drag(int fromX, int fromY, int toX, int toY, const std::string& held)
