@@ -427,7 +427,11 @@ TEST(TutorialPlayer, StepsRunTheirActionsAndShowTheirContent)
     EXPECT_EQ(p.Take(p.events), (std::vector<std::string>{"TutoLaunched 1", "TutoLaunchedVoid"}));
     EXPECT_EQ(p.presets.mUndo.mLog, std::vector<std::string>{"disable"});
     EXPECT_EQ(p.presets.mUndo.GetHistorySize(), 0u);
-    EXPECT_EQ(p.browser->mLoads, std::vector<std::string>{"0 Init.vstpreset 3"});
+    // The step's preset is loaded from the file the reader found, by its full path.
+    ASSERT_EQ(p.browser->mLoads.size(), 1u);
+    EXPECT_EQ(p.browser->mLoads.front().rfind("0 /", 0), 0u) << p.browser->mLoads.front();
+    EXPECT_NE(p.browser->mLoads.front().find("/preset/Init.vstpreset 3"), std::string::npos)
+        << p.browser->mLoads.front();
     // Displayed units through the mapping (20..1020), a discrete index over 4 steps, a
     // normalized value; the text without ":" sets nothing.
     EXPECT_EQ(p.generator.Take(), (std::vector<std::string>{"set 5 0.42 0", "set 6 0.75 0", "set 7 0.25 0"}));

@@ -92,15 +92,8 @@ std::unique_ptr<SmartComponent> PlaylistComponent::Create(const WidgetRequest& r
 {
     Preset::IPresetManager* presets = request.mBuilder.GetPresetManager();
     PresetBrowserController* browser = BrowserOf(presets);
-    PlaylistController* playlists = nullptr;
-    try
-    {
-        playlists = &browser->GetPlaylistController();
-    }
-    catch (const std::runtime_error&)
-    {
-        playlists = nullptr;
-    }
+    // A browser without playlists (a tool's) builds an empty view.
+    PlaylistController* playlists = browser != nullptr ? browser->FindPlaylistController() : nullptr;
     auto view = std::make_unique<PlaylistComponent>(request.mComponentName, presets, playlists,
                                                     request.mBuilder.GetSlotIndex());
     view->ReadAttributes(request.mElement, request.mContext);
