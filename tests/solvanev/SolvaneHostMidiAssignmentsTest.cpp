@@ -97,6 +97,17 @@ TEST(SolvaneHostMidiAssignments, LearnFromTheListLowerTheMaxSaveAsLiveSwitchAndC
     const std::string again = bundle.File("again.ppm");
     const std::string again2 = bundle.File("again2.ppm");
     const std::string again3 = bundle.File("again3.ppm");
+    // The welcome tour's offer stays made in the saved settings, so it cannot cover the panel.
+    {
+        const std::string settings = bundle.DataFolder() + "/tmp/plugin.pref.xml";
+        std::string text = SolvaneTest::ReadBytes(settings);
+        const std::size_t end = text.rfind("</rootnode>");
+        if (end != std::string::npos && text.find("StartTutoOnLaunch") == std::string::npos)
+        {
+            text.insert(end, "\t<gui name=\"StartTutoOnLaunch\" value=\"0.000000\"/>\n");
+            SolvaneTest::WriteBytes(settings, text);
+        }
+    }
     const SolvaneTest::ToolRun next = SolvaneTest::RunHostToolOnOwnScreen(
         SOLVANE_VST3_HOST_TOOL, 120,
         "--realtime --editor" + At("1.0", "click 960 26") + At("2.0", "grab " + again) + At("2.8", "grab " + again2) +

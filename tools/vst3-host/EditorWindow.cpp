@@ -327,15 +327,14 @@ void EditorWindow::Wheel(int x, int y, int clicks)
     XSync(d, False);
     Pump(80);
     const unsigned int button = clicks > 0 ? 4 : 5;
-    // One turn of the wheel: its clicks 80 ms apart by the server's clock, however late this
-    // thread runs.
     for (int i = 0; i < std::abs(clicks); ++i)
     {
-        XTestFakeButtonEvent(d, button, True, i == 0 ? CurrentTime : 80);
+        XTestFakeButtonEvent(d, button, True, CurrentTime);
         XTestFakeButtonEvent(d, button, False, CurrentTime);
+        XSync(d, False);
+        Pump(80);
     }
-    XSync(d, False);
-    Pump(80 * std::abs(clicks) + 150);
+    Pump(150);
 }
 
 juce::Rectangle<int> EditorWindow::ScreenBounds() const
