@@ -192,6 +192,7 @@ private:
     void ShowMenu(const PresetMenuItem& menu, juce::Component* target, std::function<void(int)> apply);
     void OpenHelpPage(const std::string& page);
     void ExportChosen(const juce::File& chosen, std::vector<PresetData> presets, const std::string& error);
+    bool TakeChosenFile(const juce::File& chosen);
     void SetButtonText(Button* button, const std::string& text);
 
     Preset::IPresetManager* mPresetManager = nullptr;

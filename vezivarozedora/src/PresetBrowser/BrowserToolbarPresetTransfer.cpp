@@ -117,19 +117,27 @@ void BrowserToolbarPreset::ExportPreset()
                  [self = juce::Component::SafePointer<BrowserToolbarPreset>(this)](const juce::File& chosen) {
                      if (self == nullptr)
                          return;
-                     if (chosen == juce::File())
-                     {
-                         if (self->mMessagePopup != nullptr)
-                             self->mMessagePopup->Close("");
+                     if (!self->TakeChosenFile(chosen))
                          return;
-                     }
-                     self->mLastFolder = chosen.getParentDirectory();
                      PresetData record = self->mPresetManager->GetCurrentPreset();
                      self->mPresetManager->AddUsageText("Preset", "Export Preset", record.mId.mName, 1);
                      std::vector<PresetData> presets;
                      presets.push_back(std::move(record));
                      self->ExportChosen(chosen, std::move(presets), "An error occured while exporting the preset(s).");
                  });
+}
+
+bool BrowserToolbarPreset::TakeChosenFile(const juce::File& chosen)
+{
+    // A cancelled dialog closes the waiting message; a chosen file sets where the next one starts.
+    if (chosen == juce::File())
+    {
+        if (mMessagePopup != nullptr)
+            mMessagePopup->Close("");
+        return false;
+    }
+    mLastFolder = chosen.getParentDirectory();
+    return true;
 }
 
 void BrowserToolbarPreset::ExportBank(const std::string& bank)
@@ -145,13 +153,8 @@ void BrowserToolbarPreset::ExportBank(const std::string& bank)
                  [self = juce::Component::SafePointer<BrowserToolbarPreset>(this), bank](const juce::File& chosen) {
                      if (self == nullptr)
                          return;
-                     if (chosen == juce::File())
-                     {
-                         if (self->mMessagePopup != nullptr)
-                             self->mMessagePopup->Close("");
+                     if (!self->TakeChosenFile(chosen))
                          return;
-                     }
-                     self->mLastFolder = chosen.getParentDirectory();
                      PresetBrowserController* browser = self->mPresetManager->FindBrowserController();
                      if (browser == nullptr)
                      {
