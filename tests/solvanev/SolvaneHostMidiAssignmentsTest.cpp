@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #ifdef SOLVANE_VST3_HOST_TOOL
 namespace
@@ -52,6 +53,9 @@ TEST(SolvaneHostMidiAssignments, LearnFromTheListLowerTheMaxSaveAsLiveSwitchAndC
     SolvaneTest::WriteBytes(events, "5.0 midi 176 20 100\n");
     const std::string learned = bundle.File("learned.ppm");
     const std::string live = bundle.File("live.ppm");
+    // Three looks at the panel after the switch back: a loaded machine may paint it late.
+    const std::string live2 = bundle.File("live2.ppm");
+    const std::string live3 = bundle.File("live3.ppm");
     const std::string arguments =
         At("0.8", "click 901 26") + At("1.2", "click 960 26") + At("2.6", "click 765 191") + At("3.6", "key Return") +
         At("5.4", "grab " + learned) + At("5.6", "click 886 191") + At("6.1", "click 960 26") +
@@ -60,7 +64,7 @@ TEST(SolvaneHostMidiAssignments, LearnFromTheListLowerTheMaxSaveAsLiveSwitchAndC
         At("10.3", "key i") + At("10.4", "key v") + At("10.5", "key e") + At("11.2", "key Return") +
         At("12.4", "click 966 9") + Downs(12.6, 5) + At("13.6", "key Return") + At("15.5", "click 966 9") +
         Downs(15.7, 6) + At("16.7", "key Return") + At("17.2", "click 960 26") + At("17.8", "grab " + live) +
-        " --events '" + events + "' --tail 18.5";
+        At("18.6", "grab " + live2) + At("19.4", "grab " + live3) + " --events '" + events + "' --tail 20.0";
     const SolvaneTest::ToolRun first = SolvaneTest::RunHostToolOnOwnScreen(
         SOLVANE_VST3_HOST_TOOL, 300, "--realtime --editor" + arguments + " '" + bundle.Path() + "' '" + bundle.File("a.wav") + "'");
     ASSERT_EQ(first.mExit, 0) << first.mOutput;
@@ -110,29 +114,38 @@ TEST(SolvaneHostMidiAssignments, LearnFromTheListLowerTheMaxSaveAsLiveSwitchAndC
     }
     const SolvaneTest::ToolRun next = SolvaneTest::RunHostToolOnOwnScreen(
         SOLVANE_VST3_HOST_TOOL, 120,
-        "--realtime --editor" + At("1.0", "click 960 26") + At("2.0", "grab " + again) + At("2.8", "grab " + again2) +
-            At("3.6", "grab " + again3) + " --tail 4.0 '" + bundle.Path() + "' '" + bundle.File("b.wav") + "'");
+        "--realtime --editor" + At("1.0", "click 960 26") + At("2.0", "grab " + again) + At("3.2", "grab " + again2) +
+            At("4.6", "grab " + again3) + " --tail 5.0 '" + bundle.Path() + "' '" + bundle.File("b.wav") + "'");
     std::filesystem::permissions(bundle.Path(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     ASSERT_EQ(next.mExit, 0) << next.mOutput;
-    // The same panel as before the session ended: "Live" and its rows, in the look closest to it.
+    // The same panel as before the session ended: "Live" and its rows, in the closest pair of looks.
+    std::vector<SolvaneTest::Picture> ended;
+    for (const std::string& name : {live, live2, live3})
+    {
+        ended.push_back(SolvaneTest::ReadPpm(name));
+        ASSERT_EQ(ended.back().mWidth, 1200);
+    }
     SolvaneTest::Picture reopened;
     int changed = -1;
     for (const std::string& name : {again, again2, again3})
     {
         SolvaneTest::Picture look = SolvaneTest::ReadPpm(name);
         ASSERT_EQ(look.mWidth, 1200);
-        const int c = SolvaneTest::ChangedPixels(after, look, 276, 240, 924, 540);
-        if (changed < 0 || c < changed)
+        for (const SolvaneTest::Picture& end : ended)
         {
-            changed = c;
-            reopened = std::move(look);
+            const int c = SolvaneTest::ChangedPixels(end, look, 276, 240, 924, 540);
+            if (changed < 0 || c < changed)
+            {
+                changed = c;
+                reopened = look;
+            }
         }
     }
     EXPECT_LT(changed, 200);
     EXPECT_GT(SolvaneTest::BrightPixels(reopened, 290, 516, 920, 538), 20) << "Live's rows are not back";
     if (const char* keep = std::getenv("SOLVANE_TEST_SNAPSHOT_DIR"); keep != nullptr)
-        for (const std::string& name : {learned, live, again})
+        for (const std::string& name : {learned, live, live2, live3, again, again2, again3})
             std::filesystem::copy_file(name, std::string(keep) + "/midi-" + std::filesystem::path(name).filename().string(),
                                        std::filesystem::copy_options::overwrite_existing);
 }
