@@ -1040,7 +1040,7 @@ void TutorialAction::ShowStep()
 // the least.
 void TutorialAction::PlaceTextBox()
 {
-    SmartComponent* parent = mMainPanel->FindSmartParent();
+    auto* parent = mMainPanel->findParentComponentOfClass<SmartComponent>();
     const float scale = mMainPanel->GetRenderScale();
     if (parent == nullptr || !(scale > 0.0f))
         return;
