@@ -90,7 +90,7 @@ const std::vector<Tour>& Tours()
 {
     static const std::vector<Tour> tours{
         {"01_Welcome tour", 0, true,
-         {{0, 0, kHome, {{1252, 74}}, kTabRow},
+         {{0, 0, kHome, {{1252, 74}}, kOscA},
           {0, 0, kHome, {kTabRow}, kOscA},
           {0, 4, kHome, {{640, 74}}, kTabRow},
           {0, 0, kHome, {EditorCard(12, 760, 1476, 174)}, kOscA},
@@ -167,6 +167,38 @@ int LongestRun(const SolvaneTest::Picture& p, int x, int y0, int y1, uint32_t gr
         longest = std::max(longest, run);
     }
     return longest;
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift : {16, 8, 0})
+        if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// The text box at (x, y): its Next button's accent, missing from the reference there, runs down
+// both of its borders (a pixel either side for the smoothing of a scaled editor).
+bool BoxAt(const SolvaneTest::Picture& p, const SolvaneTest::Picture& ref, int x, int y, int w, int h, double k)
+{
+    const uint32_t accent = SolvaneTest::PixelAt(p, x + S(k, 360), y + S(k, 222));
+    if (accent == SolvaneTest::PixelAt(ref, x + S(k, 360), y + S(k, 222)))
+        return false;
+    int rows = 0;
+    const int top = y + S(k, 40);
+    const int bottom = y + h - S(k, 40);
+    for (int row = top; row < bottom; ++row)
+    {
+        bool left = false;
+        bool right = false;
+        for (int d = -1; d <= 2; ++d)
+        {
+            left = left || Near(SolvaneTest::PixelAt(p, x + d, row), accent, 0x60);
+            right = right || Near(SolvaneTest::PixelAt(p, x + w - 1 - d, row), accent, 0x60);
+        }
+        rows += left && right ? 1 : 0;
+    }
+    return rows * 10 >= (bottom - top) * 9;
 }
 
 double Rms(const SolvaneTest::Wav& wav, double from, double to)
@@ -281,7 +313,7 @@ void PlayShippedTour(const Tour& tour, double k, const char* guiSize, int firstE
             const int by = S(k, step.mBox.mY);
             const int bw = S(k, 460);
             const int bh = S(k, 256);
-            if (SolvaneTest::ChangedPixels(p, ref, bx, by, bx + bw, by + bh) < bw * bh / 2)
+            if (!BoxAt(p, ref, bx, by, bw, bh, k))
                 fault << "no text box at " << step.mBox.mX << "," << step.mBox.mY << "; ";
             const uint32_t ground = SolvaneTest::PixelAt(p, bx + S(k, 300), by + S(k, 212));
             if (LongestRun(p, bx + S(k, 446), by + S(k, 50), by + S(k, 204), ground) > S(k, 30))
