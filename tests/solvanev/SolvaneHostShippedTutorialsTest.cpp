@@ -229,7 +229,10 @@ void PlayShippedTour(const Tour& tour, double k, const char* guiSize, int firstE
     double t = 1.5;
     std::string events;
     if (tour.mListStays)
-        events += Event(t, "click " + At(k, {1474, 38})), t += 0.5;
+    {
+        events += Event(t, "click " + At(k, {1474, 38}));
+        t += 0.5;
+    }
     bool modeChanged = false;
     for (const auto& [mode, page] : views)
     {
@@ -240,12 +243,18 @@ void PlayShippedTour(const Tour& tour, double k, const char* guiSize, int firstE
         t += 2.0;
     }
     if (!tour.mListStays)
-        events += Event(t, "click " + At(k, {1474, 38})), t += 0.5;
+    {
+        events += Event(t, "click " + At(k, {1474, 38}));
+        t += 0.5;
+    }
     events += Event(t + 0.5, "click " + std::to_string(S(k, 1260)) + " " + std::to_string(firstEntryY + tour.mEntry));
     t += 1.0;
     // A changed mode is an edit: the tutorial asks first, and "Ok" starts it.
     if (modeChanged)
-        events += Event(t + 0.5, "click " + At(k, {888, 526})), t += 1.0;
+    {
+        events += Event(t + 0.5, "click " + At(k, {888, 526}));
+        t += 1.0;
+    }
 
     std::string notes;
     std::vector<double> starts;
@@ -303,8 +312,8 @@ void PlayShippedTour(const Tour& tour, double k, const char* guiSize, int firstE
             };
             for (const Point& lit : step.mLit)
                 if (px(p, lit) != px(ref, lit))
-                    fault << std::hex << "not lit at " << std::dec << lit.mX << "," << lit.mY << std::hex << ": "
-                          << px(p, lit) << " for " << px(ref, lit) << std::dec << "; ";
+                    fault << "not lit at " << lit.mX << "," << lit.mY << ": " << std::hex << px(p, lit) << " for "
+                          << px(ref, lit) << std::dec << "; ";
             if (!SolvaneTest::Veiled(px(p, step.mDark), px(ref, step.mDark)))
                 fault << "not veiled at " << step.mDark.mX << "," << step.mDark.mY << "; ";
             // The box where the step leaves it room: it changes most of its place, and its text

@@ -1051,8 +1051,15 @@ void TutorialAction::PlaceTextBox()
         mMainPanelHomeY = mMainPanel->getY() / static_cast<double>(scale);
     }
     std::vector<juce::Rectangle<int>> lit;
+    // Shown in the editor, whether or not the editor itself is on the screen yet.
+    const auto shown = [](const juce::Component* widget) {
+        for (; widget != nullptr && widget->getParentComponent() != nullptr; widget = widget->getParentComponent())
+            if (!widget->isVisible())
+                return false;
+        return true;
+    };
     const auto add = [&](SmartComponent* widget) {
-        if (widget != nullptr && widget->isShowing())
+        if (widget != nullptr && shown(widget))
             lit.push_back(parent->getLocalArea(widget, widget->getLocalBounds()));
     };
     for (SmartComponent* widget : mFocus->GetFocusComponents())
