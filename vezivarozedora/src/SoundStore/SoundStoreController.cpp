@@ -205,6 +205,8 @@ void SoundStoreController::SetStoreComponent(ISoundStoreView* view)
         for (PurchasablePacksController* list : {&mPromotionsList, &mLatestList, &mMainList})
             list->DetachComponents();
         mPackView = nullptr;
+        // The components went with the editor: the next one looks them up again.
+        mStoreComponentsFound = false;
         return;
     }
     EnsureStoreLists();
