@@ -195,8 +195,8 @@ protected:
 
         mBuilder.mPresetManager = &mManager;
         mBuilder.SetRootComponent(&mRoot);
-        mRoot.setBounds(60, 40, 720, 1030);
-        mRoot.SetParentSize(720, 1030);
+        mRoot.setBounds(60, 40, 720, 960);
+        mRoot.SetParentSize(720, 960);
         BuildPage();
         ASSERT_TRUE(mPointer.ShowWindow(mRoot));
         XTestPointer::Pump(100);
@@ -606,7 +606,7 @@ TEST_F(SoundStoreViewsWindow, GridsAndListFollowTheEditorSize)
             share(*child, context);
     };
     share(mRoot, &render);
-    mRoot.setSize(432, 618);
+    mRoot.setSize(432, 576);
     mRoot.LayoutChildren();
     for (SmartComponent* view : {static_cast<SmartComponent*>(mPromos), static_cast<SmartComponent*>(mLatest),
                                  static_cast<SmartComponent*>(mMain), static_cast<SmartComponent*>(mHeader),
@@ -1017,7 +1017,7 @@ TEST_F(SoundStoreViewsWindow, PackPageFollowsTheEditorSize)
             share(*child, context);
     };
     share(mRoot, &render);
-    mRoot.setSize(432, 618);
+    mRoot.setSize(432, 576);
     mRoot.LayoutChildren();
     XTestPointer::Pump(300);
     EXPECT_NEAR(mInfo->getWidth(), 680 * 0.6, 1.0);
