@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -41,9 +42,9 @@ constexpr int kSearchX = 170, kSearchY = 60;
 // The promotions grid's first two tiles: their centres and their download buttons.
 constexpr int kTile0X = 130, kTile1X = 355, kTileY = 183;
 constexpr int kDownload1X = 290, kDownloadY = 229;
-// The pack page: its action button, the first preset row, the comment's box.
+// The pack page: its action button, the second preset row.
 constexpr int kActionX = 104, kActionY = 303;
-constexpr int kRowX = 120, kRowY = 462;
+constexpr int kRowX = 120, kRowY = 486;
 
 std::string Shell(const std::string& command)
 {
@@ -237,7 +238,7 @@ public:
         std::ostringstream command;
         command << "XDG_DATA_HOME='" << (mDir.Path() / "data").string() << "' HOME='" << mDir.Path().string()
                 << "' timeout 300 xvfb-run -a -s '-screen 0 1280x1024x24 -nolisten tcp' '" << SOLVANE_VST3_HOST_TOOL
-                << "' --realtime --editor --note 60" << arguments << " --tail " << tail << " '" << mBundle << "' '"
+                << "' --realtime --editor" << arguments << " --tail " << tail << " '" << mBundle << "' '"
                 << File("out.wav").string() << "'";
         return SolvaneTest::RunHostTool("env", command.str());
     }
@@ -248,6 +249,35 @@ private:
     std::unique_ptr<PackServer> mServer;
     bool mPrepared = true;
 };
+
+// The instance's own chunk inside the state JUCE saves: "<IComponent>SIZE.TEXT</IComponent>",
+// JUCE's base 64 (six bits a character, lowest first).
+std::string ComponentState(const std::string& stateFile)
+{
+    const std::string state = SolvaneTest::ReadBytes(stateFile);
+    const std::string open = "<IComponent>";
+    const std::size_t begin = state.find(open);
+    const std::size_t end = state.find("</IComponent>");
+    if (begin == std::string::npos || end == std::string::npos)
+        return {};
+    const std::string text = state.substr(begin + open.size(), end - begin - open.size());
+    const std::size_t dot = text.find('.');
+    if (dot == std::string::npos)
+        return {};
+    const auto size = static_cast<std::size_t>(std::stoul(text.substr(0, dot)));
+    static const std::string alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    std::string bytes(size, '\0');
+    for (std::size_t i = dot + 1, bit = 0; i < text.size(); ++i, bit += 6)
+    {
+        const std::size_t value = alphabet.find(text[i]);
+        if (value == std::string::npos)
+            return {};
+        for (std::size_t b = 0; b < 6; ++b)
+            if ((value >> b & 1) != 0 && (bit + b) / 8 < size)
+                bytes[(bit + b) / 8] = static_cast<char>(bytes[(bit + b) / 8] | (1 << ((bit + b) % 8)));
+    }
+    return bytes;
+}
 
 std::vector<std::string> ErrorLines(const std::string& output)
 {
@@ -323,7 +353,9 @@ TEST_P(SolvaneHostSoundStore, InstallAuditionSearchReopenAndRestart)
         hs::Event(20.8, "open") + hs::Event(21.6, "close") + hs::Event(22.4, "open") +
         at(23.5, "click", hs::kStoreX, hs::kStoreY) + hs::Event(25.5, "grab " + reopened);
     const std::string state = session.File("state.bin").string();
-    const SolvaneTest::ToolRun first = session.Run(events + " --save-state '" + state + "'", 26.0);
+    // A note while the audition's preset plays.
+    const SolvaneTest::ToolRun first =
+        session.Run(events + " --note 15.5,60,1.5 --save-state '" + state + "'", 26.0);
     ASSERT_EQ(first.mExit, 0) << first.mOutput;
     EXPECT_EQ(hs::ErrorLines(first.mOutput), std::vector<std::string>{}) << first.mOutput;
 
@@ -334,8 +366,15 @@ TEST_P(SolvaneHostSoundStore, InstallAuditionSearchReopenAndRestart)
     EXPECT_TRUE(fs::exists(presets / "Glass Keys.json", error)) << first.mOutput;
     EXPECT_NE(session.Preferences().find("name=\"Pref_SoundStore_PacksViewedCount\" value=\"2"), std::string::npos)
         << session.Preferences();
-    // The audition loaded the first preset of the picked pack: the saved state is it.
-    EXPECT_NE(SolvaneTest::ReadBytes(state).size(), 0u);
+    // The auditioned preset sounds under the note.
+    const SolvaneTest::Wav wav = SolvaneTest::ReadWav(session.File("out.wav").string());
+    ASSERT_GT(wav.mRate, 0);
+    double energy = 0.0;
+    const auto from = static_cast<std::size_t>(15.7 * wav.mRate), to = static_cast<std::size_t>(16.9 * wav.mRate);
+    for (std::size_t i = from; i < to && i < wav.mLeft.size(); ++i)
+        energy += static_cast<double>(wav.mLeft[i]) * wav.mLeft[i];
+    EXPECT_GT(std::sqrt(energy / static_cast<double>(to - from)), 1e-3);
+    EXPECT_NE(hs::ComponentState(state).find("Night Pad B"), std::string::npos) << "the clicked row's preset is current";
 
     std::vector<SolvaneTest::Picture> pictures;
     for (const std::string& file : {closed, home, installing, installing2, installed, page, pageInstalled, audition,
