@@ -3,10 +3,10 @@
 // the sound store; its preferences name the catalogue of a local server (the store tests' own,
 // tests/fixtures/soundstore/pack_server.py) that serves two packs. A new user's session: the
 // store opens, one pack is installed from its tile's button (the ring turns while it downloads),
-// the other is picked, installed from its page and one of its presets auditioned, the packs are
-// searched, the editor is closed and opened twice; then the host starts again and the store
-// still knows both packs as installed. At 100 % and at 60 %. Screenshots go to
-// <build>/screenshots.
+// the other is picked (its page's status bar fills while it downloads), installed from its page
+// and one of its presets auditioned, the packs are searched, the editor is closed and opened
+// twice; then the host starts again and the store still knows both packs as installed. At 100 %
+// and at 60 %. Screenshots go to <build>/screenshots.
 #include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
 #include "PpmPicture.h"
@@ -190,7 +190,7 @@ public:
             if (entry.is_regular_file() && (source.empty() || entry.path() < source))
                 source = entry.path();
         std::string catalogue = "{\"format\": 1, \"packs\": [";
-        const Pack packs[] = {{23, "Night Pads", "-30%", {"Night Pad A", "Night Pad B"}, ""},
+        const Pack packs[] = {{23, "Night Pads", "-30%", {"Night Pad A", "Night Pad B"}, "?fault=slow"},
                               {22, "Glass Keys", "-50%", {"Glass Bell"}, "?fault=slow"}};
         for (const Pack& pack : packs)
         {
@@ -329,6 +329,7 @@ class SolvaneHostSoundStore : public testing::TestWithParam<const char*>
 TEST_P(SolvaneHostSoundStore, InstallAuditionSearchReopenAndRestart)
 {
     namespace hs = HostedSoundStore;
+    namespace fs = std::filesystem;
     if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "xvfb-run is not installed";
     const std::string tag = GetParam();
@@ -338,6 +339,7 @@ TEST_P(SolvaneHostSoundStore, InstallAuditionSearchReopenAndRestart)
     const auto shot = [&tag](const std::string& what) { return hs::Snapshot("HostedSoundStore_" + tag + "_" + what + ".ppm"); };
     const std::string closed = shot("closed"), home = shot("home"), installing = shot("installing"),
                       installing2 = shot("installing_later"), installed = shot("grid_installed"), page = shot("pack_page"),
+                      pageLater = shot("pack_page_later"),
                       pageInstalled = shot("pack_installed"), audition = shot("audition"), search = shot("search"),
                       reopened = shot("reopened");
     const auto at = [scale](double t, const char* action, int x, int y) { return hs::At(t, action, x, y, scale); };
@@ -346,16 +348,17 @@ TEST_P(SolvaneHostSoundStore, InstallAuditionSearchReopenAndRestart)
         at(4.0, "click", hs::kDownload1X, hs::kDownloadY) + hs::Event(5.2, "grab " + installing) +
         hs::Event(6.4, "grab " + installing2) + hs::Event(10.0, "grab " + installed) +
         at(10.5, "click", hs::kTile0X, hs::kTileY) + hs::Event(12.0, "grab " + page) +
-        at(12.5, "click", hs::kActionX, hs::kActionY) + hs::Event(14.5, "grab " + pageInstalled) +
-        at(15.0, "click", hs::kRowX, hs::kRowY) + hs::Event(16.5, "grab " + audition) +
-        at(17.0, "click", hs::kSearchX, hs::kSearchY) + hs::Event(17.5, "key shift+p") + hs::Event(17.8, "key a") +
-        hs::Event(18.1, "key d") + hs::Event(19.5, "grab " + search) + hs::Event(20.0, "close") +
-        hs::Event(20.8, "open") + hs::Event(21.6, "close") + hs::Event(22.4, "open") +
-        at(23.5, "click", hs::kStoreX, hs::kStoreY) + hs::Event(25.5, "grab " + reopened);
+        hs::Event(12.8, "grab " + pageLater) + at(16.0, "click", hs::kActionX, hs::kActionY) +
+        hs::Event(18.0, "grab " + pageInstalled) + at(18.5, "click", hs::kRowX, hs::kRowY) +
+        hs::Event(20.0, "grab " + audition) + at(20.5, "click", hs::kSearchX, hs::kSearchY) +
+        hs::Event(21.0, "key shift+p") + hs::Event(21.3, "key a") + hs::Event(21.6, "key d") +
+        hs::Event(23.0, "grab " + search) + hs::Event(23.5, "close") + hs::Event(24.3, "open") +
+        hs::Event(25.1, "close") + hs::Event(25.9, "open") + at(27.0, "click", hs::kStoreX, hs::kStoreY) +
+        hs::Event(29.0, "grab " + reopened);
     const std::string state = session.File("state.bin").string();
     // A note while the audition's preset plays.
     const SolvaneTest::ToolRun first =
-        session.Run(events + " --note 15.5,60,1.5 --save-state '" + state + "'", 26.0);
+        session.Run(events + " --note 19.0,60,1.5 --save-state '" + state + "'", 29.5);
     ASSERT_EQ(first.mExit, 0) << first.mOutput;
     EXPECT_EQ(hs::ErrorLines(first.mOutput), std::vector<std::string>{}) << first.mOutput;
 
@@ -370,7 +373,7 @@ TEST_P(SolvaneHostSoundStore, InstallAuditionSearchReopenAndRestart)
     const SolvaneTest::Wav wav = SolvaneTest::ReadWav(session.File("out.wav").string());
     ASSERT_GT(wav.mRate, 0);
     double energy = 0.0;
-    const auto from = static_cast<std::size_t>(15.7 * wav.mRate), to = static_cast<std::size_t>(16.9 * wav.mRate);
+    const auto from = static_cast<std::size_t>(19.2 * wav.mRate), to = static_cast<std::size_t>(20.4 * wav.mRate);
     for (std::size_t i = from; i < to && i < wav.mLeft.size(); ++i)
         energy += static_cast<double>(wav.mLeft[i]) * wav.mLeft[i];
     EXPECT_GT(std::sqrt(energy / static_cast<double>(to - from)), 1e-3);
@@ -378,7 +381,7 @@ TEST_P(SolvaneHostSoundStore, InstallAuditionSearchReopenAndRestart)
 
     std::vector<SolvaneTest::Picture> pictures;
     for (const std::string& file : {closed, home, installing, installing2, installed, page, pageInstalled, audition,
-                                    search, reopened})
+                                    search, reopened, pageLater})
     {
         pictures.push_back(SolvaneTest::ReadPpm(file));
         ASSERT_EQ(pictures.back().mWidth, static_cast<int>(720 * scale)) << file;
@@ -396,6 +399,10 @@ TEST_P(SolvaneHostSoundStore, InstallAuditionSearchReopenAndRestart)
         << installed;
     // The pack page replaced the grids; the installed page and the comment changed it again.
     EXPECT_GT(hs::Differing(pictures[4], pictures[5], 0, s(80), s(720), s(500)), s(20000)) << page;
+    // While the picked pack downloads its page's status bar fills with the store's teal.
+    const int bar = std::max(hs::TealPixels(pictures[5], s(254), s(294), s(494), s(312)),
+                             hs::TealPixels(pictures[10], s(254), s(294), s(494), s(312)));
+    EXPECT_GT(bar, static_cast<int>(300 * scale * scale)) << page;
     EXPECT_GT(hs::Differing(pictures[5], pictures[6], s(20), s(280), s(180), s(330)), s(100)) << pageInstalled;
     EXPECT_GT(hs::Differing(pictures[6], pictures[7], s(20), s(340), s(600), s(480)), s(200)) << audition;
     EXPECT_GT(hs::Differing(pictures[7], pictures[8], 0, s(80), s(720), s(700)), s(5000)) << search;

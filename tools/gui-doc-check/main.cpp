@@ -1286,7 +1286,7 @@ int main(int argc, char** argv)
             {
                 page->setVisible(true);
                 page->OnStoreOpened(1);
-                report << "store view: " << page->GetName() << "\n";
+                report << "store view: " << page->SmartComponent::GetName() << "\n";
             }
             else
             {

@@ -193,15 +193,13 @@ protected:
         WritePicture(mTemp.Path() / "icons" / "22.png", juce::Colour(0xFF3FA9D8));
         WritePicture(mTemp.Path() / "icons" / "default.png", juce::Colour(0xFF8C95A8));
 
-        mBuilder.mPresetManager = &mManager;
-        mBuilder.SetRootComponent(&mRoot);
         mRoot.setBounds(60, 40, 720, 960);
         mRoot.SetParentSize(720, 960);
         BuildPage();
         ASSERT_TRUE(mPointer.ShowWindow(mRoot));
         XTestPointer::Pump(100);
         // The store opens as a user opens it.
-        mPointer.Click(CentreOnScreen(*mBuilder.GetComponent("Left_Panel_SoundStore")));
+        mPointer.Click(CentreOnScreen(*mBuilder->GetComponent("Left_Panel_SoundStore")));
         XTestPointer::Pump(300);
         ASSERT_TRUE(mPage->isVisible());
         ASSERT_TRUE(mStore->IsStoreOpen());
@@ -213,18 +211,22 @@ protected:
         VelmoraImageManager::DestroyInstance();
         VColour::DestroyInstance();
     }
-    // The editor's page from the fixture document; the store view binds itself.
+    // The editor's page from the fixture document, by a builder of its own as each editor has;
+    // the store view binds itself.
     void BuildPage()
     {
-        ASSERT_TRUE(mBuilder.BuildUI(std::string(SOLVANE_FIXTURES_DIR) + "/gui/SoundStore_gui.xml", "", false))
-            << mBuilder.GetErrorText();
-        mPage = dynamic_cast<StoreView*>(mBuilder.GetComponent("Sound Store"));
+        mBuilder = std::make_unique<FakeBuilder>(mGenerator);
+        mBuilder->mPresetManager = &mManager;
+        mBuilder->SetRootComponent(&mRoot);
+        ASSERT_TRUE(mBuilder->BuildUI(std::string(SOLVANE_FIXTURES_DIR) + "/gui/SoundStore_gui.xml", "", false))
+            << mBuilder->GetErrorText();
+        mPage = dynamic_cast<StoreView*>(mBuilder->GetComponent("Sound Store"));
         mPromos = Grid(SoundStoreController::kPromotionsList);
         mLatest = Grid(SoundStoreController::kLatestList);
         mMain = Grid(SoundStoreController::kMainList);
-        mList = dynamic_cast<StoreResultList*>(mBuilder.GetComponent("Store PRL Body"));
-        mHeader = dynamic_cast<StoreResultListHeader*>(mBuilder.GetComponent("Store PRL Header"));
-        mInfo = dynamic_cast<PackInfoViewer*>(mBuilder.GetComponent("Pack Info Viewer"));
+        mList = dynamic_cast<StoreResultList*>(mBuilder->GetComponent("Store PRL Body"));
+        mHeader = dynamic_cast<StoreResultListHeader*>(mBuilder->GetComponent("Store PRL Header"));
+        mInfo = dynamic_cast<PackInfoViewer*>(mBuilder->GetComponent("Pack Info Viewer"));
         ASSERT_TRUE(mPage && mPromos && mLatest && mMain && mList && mHeader && mInfo);
         ASSERT_EQ(mStore->GetStoreComponent(), static_cast<ISoundStoreView*>(mPage));
         ASSERT_EQ(mStore->GetPackView(), static_cast<IPackInfoView*>(mInfo));
@@ -235,6 +237,8 @@ protected:
     // As the editor's window goes: the whole document with the store view.
     void CloseEditor()
     {
+        // As the plug-in does: the builder goes, then the editor's components.
+        mBuilder.reset();
         mRoot.DeleteAllSmartChildren();
         mPage = nullptr;
         mInfo = nullptr;
@@ -243,14 +247,14 @@ protected:
     }
     void ShowPackPage()
     {
-        mBuilder.GetComponent("Store Home Page")->setVisible(false);
-        mBuilder.GetComponent("Store Pack Page")->setVisible(true);
+        mBuilder->GetComponent("Store Home Page")->setVisible(false);
+        mBuilder->GetComponent("Store Pack Page")->setVisible(true);
         XTestPointer::Pump(100);
     }
 
     PurchasablePacksFilter* Grid(const char* name)
     {
-        return dynamic_cast<PurchasablePacksFilter*>(mBuilder.GetComponent(name));
+        return dynamic_cast<PurchasablePacksFilter*>(mBuilder->GetComponent(name));
     }
     static std::vector<std::string> Shown(const PurchasablePacksFilter& grid)
     {
@@ -321,7 +325,7 @@ protected:
     AuditionStore* mStore = nullptr;
     RecordingTransport mTransport;
     FakeGenerator mGenerator;
-    FakeBuilder mBuilder{mGenerator};
+    std::unique_ptr<FakeBuilder> mBuilder;
     SmartComponent mRoot{"View Component"};
     XTestPointer mPointer;
     StoreView* mPage = nullptr;
@@ -568,7 +572,7 @@ TEST_F(SoundStoreViewsWindow, PresetListRowsSelectionKeysAndSorting)
     for (int n = 0; n < 4; ++n)
     {
         EXPECT_EQ(mHeader->GetColumns()[static_cast<std::size_t>(n)].mTitle, titles[n]);
-        auto* sort = dynamic_cast<Button*>(mBuilder.GetComponent("Store PRL Header Sort Button " + std::to_string(n + 1)));
+        auto* sort = dynamic_cast<Button*>(mBuilder->GetComponent("Store PRL Header Sort Button " + std::to_string(n + 1)));
         ASSERT_NE(sort, nullptr);
         mRecorder.mLines.clear();
         for (int click = 0; click < 2; ++click)
@@ -610,7 +614,7 @@ TEST_F(SoundStoreViewsWindow, GridsAndListFollowTheEditorSize)
     mRoot.LayoutChildren();
     for (SmartComponent* view : {static_cast<SmartComponent*>(mPromos), static_cast<SmartComponent*>(mLatest),
                                  static_cast<SmartComponent*>(mMain), static_cast<SmartComponent*>(mHeader),
-                                 mBuilder.GetComponent("Store PRL Zoom")})
+                                 mBuilder->GetComponent("Store PRL Zoom")})
         view->LayoutChildren();
     XTestPointer::Pump(200);
     SmartComponent& glass = *mPromos->FindTile("Glass Keys");
@@ -727,14 +731,17 @@ TEST_F(SoundStoreViewsWindow, StoreSignalsForOpenSearchAndSelect)
 {
     SignalTrace trace(*mPage);
     // Closed (as the STORE button goes off), then opened again by the same button.
-    auto* storeButton = mBuilder.GetComponent("Left_Panel_SoundStore");
+    auto* storeButton = mBuilder->GetComponent("Left_Panel_SoundStore");
     mPointer.Click(CentreOnScreen(*storeButton));
-    XTestPointer::Pump(300);
+    // The closed store empties its search bar, which tells its (empty) text after its delay.
+    ASSERT_NE(mPage->GetSearchBar(), nullptr);
+    XTestPointer::Pump(300 + mPage->GetSearchBar()->GetRefreshDelay());
     EXPECT_FALSE(mPage->isVisible());
     trace.Take();
     mPointer.Click(CentreOnScreen(*storeButton));
     XTestPointer::Pump(300);
     ASSERT_TRUE(mPage->isVisible());
+    const std::vector<std::string> opened = trace.Take();
 
     const auto slot = SlotNamed<e_void_string>(*mPage, "FilterBanks");
     slot("Pad");
@@ -753,6 +760,9 @@ TEST_F(SoundStoreViewsWindow, StoreSignalsForOpenSearchAndSelect)
         std::vector<std::string> lines;
         std::vector<std::string> expected;
     } steps[] = {
+        // Nine packs in the catalogue: nothing to wait for.
+        {"opened", opened, {"ShowPromos 1", "ShowLatest 1", "ShowCollection 1", "CollectionTitle COLLECTION",
+                            "StoreInitializing 0"}},
         {"search 'Pad'", searching, {"ShowPromos 0", "ShowLatest 0", "ShowCollection 1", "CollectionTitle SEARCH RESULTS"}},
         {"search cleared", cleared, home},
         // The pack has no files yet: its download starts at once.
@@ -761,8 +771,8 @@ TEST_F(SoundStoreViewsWindow, StoreSignalsForOpenSearchAndSelect)
     for (const auto& s : steps)
         EXPECT_EQ(s.lines, s.expected) << s.step;
     EXPECT_EQ(Shown(*mMain), (std::vector<std::string>{"Lead Machine", "Pad Atlas", "Drum Kit", "Strings"}));
-    EXPECT_TRUE(mBuilder.GetComponent("Store Pack Page")->isVisible()) << "the document follows ShowPackPage";
-    EXPECT_FALSE(mBuilder.GetComponent("Store Home Page")->isVisible());
+    EXPECT_TRUE(mBuilder->GetComponent("Store Pack Page")->isVisible()) << "the document follows ShowPackPage";
+    EXPECT_FALSE(mBuilder->GetComponent("Store Home Page")->isVisible());
     EXPECT_EQ(mTransport.mRequests, std::vector<int32_t>{23});
 }
 
@@ -772,9 +782,9 @@ TEST_F(SoundStoreViewsWindow, PackViewShowsTheCurrentPack)
 {
     EXPECT_EQ(mInfo->GetFonts().at("STORE_BOLD_FONT"), "Inter-SemiBold.ttf");
     EXPECT_EQ(mInfo->GetColours().at("STORE_BRIGHT_TEXT_COLOR"), 0xFFFFFFFFu);
-    const auto text = [this](const char* name) { return mBuilder.GetComponent(name)->GetText(); };
-    SmartComponent* price = mBuilder.GetComponent(PackInfoViewer::kPriceLabel);
-    SmartComponent* count = mBuilder.GetComponent(PackInfoViewer::kCountLabel);
+    const auto text = [this](const char* name) { return mBuilder->GetComponent(name)->GetText(); };
+    SmartComponent* price = mBuilder->GetComponent(PackInfoViewer::kPriceLabel);
+    SmartComponent* count = mBuilder->GetComponent(PackInfoViewer::kCountLabel);
     const fs::path icons = mTemp.Path() / "icons";
 
     PackInfo pack = mStore->GetPackInfo("Glass Keys");
@@ -803,7 +813,7 @@ TEST_F(SoundStoreViewsWindow, PackViewShowsTheCurrentPack)
 
     // The icon: the pack's own picture, not loaded again for the same pack; a pack without a
     // picture shows its folder's default one; without an icons folder no instrument icon path.
-    SmartComponent* icon = mBuilder.GetComponent(PackInfoViewer::kIcon);
+    SmartComponent* icon = mBuilder->GetComponent(PackInfoViewer::kIcon);
     EXPECT_EQ(icon->GetDefaultImagePath(), (icons / "22.png").string());
     const int changes = mInfo->GetIconChanges();
     mInfo->ShowPack(pack);
@@ -923,8 +933,8 @@ TEST_F(SoundStoreViewsWindow, PresetTableAuditionsCommentsAndNames)
 TEST_F(SoundStoreViewsWindow, APickedPackSortsByNameAscending)
 {
     ShowPackPage();
-    auto* designer = dynamic_cast<Button*>(mBuilder.GetComponent("Store PRL Header Sort Button 2"));
-    auto* name = dynamic_cast<Button*>(mBuilder.GetComponent("Store PRL Header Sort Button 1"));
+    auto* designer = dynamic_cast<Button*>(mBuilder->GetComponent("Store PRL Header Sort Button 2"));
+    auto* name = dynamic_cast<Button*>(mBuilder->GetComponent("Store PRL Header Sort Button 1"));
     ASSERT_TRUE(designer && name);
     for (int click = 0; click < 2; ++click)
     {
@@ -934,8 +944,8 @@ TEST_F(SoundStoreViewsWindow, APickedPackSortsByNameAscending)
     ASSERT_EQ(mHeader->GetSortColumn(), 1u);
     mHeader->GetColumns()[0].mInvertedOrder = false;
     mRecorder.mLines.clear();
-    mBuilder.GetComponent("Store Pack Page")->setVisible(false);
-    mBuilder.GetComponent("Store Home Page")->setVisible(true);
+    mBuilder->GetComponent("Store Pack Page")->setVisible(false);
+    mBuilder->GetComponent("Store Home Page")->setVisible(true);
     XTestPointer::Pump(100);
     mPointer.Click(CentreOnScreen(*mPromos->FindTile("Glass Keys")));
     XTestPointer::Pump(400);
@@ -951,7 +961,7 @@ TEST_F(SoundStoreViewsWindow, APickedPackSortsByNameAscending)
 TEST_F(SoundStoreViewsWindow, NewPackMarkAndReopenedEditors)
 {
     const std::string key = SoundStoreController::kPacksViewedSetting;
-    auto* mark = mBuilder.GetComponent(StoreView::kNewPackIcon);
+    auto* mark = mBuilder->GetComponent(StoreView::kNewPackIcon);
     EXPECT_EQ(mManager.mValues.at(key), 9.0f) << "stored at the first build, and again on opening";
     EXPECT_FALSE(mark->isVisible());
 
@@ -971,21 +981,21 @@ TEST_F(SoundStoreViewsWindow, NewPackMarkAndReopenedEditors)
         else
             mManager.mValues[key] = std::stof(session.stored);
         BuildPage();
-        mark = mBuilder.GetComponent(StoreView::kNewPackIcon);
+        mark = mBuilder->GetComponent(StoreView::kNewPackIcon);
         EXPECT_EQ(mark->isVisible(), session.shown) << (session.stored ? session.stored : "nothing stored");
         EXPECT_EQ(mManager.mValues.count(key), 1u);
         // The rebuilt store works: its grids fill, a click opens it and hides the mark.
         EXPECT_EQ(Shown(*mPromos), (std::vector<std::string>{"Night Pads", "Glass Keys", "Deep Bass"}));
         XTestPointer::Pump(100);
-        mPointer.Click(CentreOnScreen(*mBuilder.GetComponent("Left_Panel_SoundStore")));
+        mPointer.Click(CentreOnScreen(*mBuilder->GetComponent("Left_Panel_SoundStore")));
         XTestPointer::Pump(300);
         EXPECT_TRUE(mPage->isVisible());
         EXPECT_FALSE(mark->isVisible());
         EXPECT_EQ(mManager.mValues.at(key), 9.0f);
         mPointer.Click(CentreOnScreen(*mPromos->FindTile("Night Pads")));
         XTestPointer::Pump(300);
-        EXPECT_EQ(mBuilder.GetComponent(PackInfoViewer::kNameLabel)->GetText(), "Night Pads");
-        mPointer.Click(CentreOnScreen(*mBuilder.GetComponent("Left_Panel_SoundStore")));
+        EXPECT_EQ(mBuilder->GetComponent(PackInfoViewer::kNameLabel)->GetText(), "Night Pads");
+        mPointer.Click(CentreOnScreen(*mBuilder->GetComponent("Left_Panel_SoundStore")));
         XTestPointer::Pump(300);
     }
 }
@@ -994,7 +1004,7 @@ TEST_F(SoundStoreViewsWindow, NewPackMarkAndReopenedEditors)
 TEST_F(SoundStoreViewsWindow, PackPageFollowsTheEditorSize)
 {
     ShowPackPage();
-    mPointer.Click(CentreOnScreen(*mBuilder.GetComponent("Store Home")));
+    mPointer.Click(CentreOnScreen(*mBuilder->GetComponent("Store Home")));
     XTestPointer::Pump(200);
     mPointer.Click(CentreOnScreen(*mLatest->FindTile("Brass Section")));
     XTestPointer::Pump(400);
@@ -1025,11 +1035,11 @@ TEST_F(SoundStoreViewsWindow, PackPageFollowsTheEditorSize)
     EXPECT_NEAR(mList->getWidth(), 680 * 0.6, 1.0);
     EXPECT_NEAR(mList->GetRowHeightPixels(), rowAt100 * 0.6, 1.0);
     EXPECT_NEAR(mList->GetCellFont().getHeight(), fontAt100.getHeight() * 0.6f, 0.6f);
-    EXPECT_NEAR(mBuilder.GetComponent("Store PRL Header Sort Button 1")->getWidth(), 20 * 0.6, 1.0);
+    EXPECT_NEAR(mBuilder->GetComponent("Store PRL Header Sort Button 1")->getWidth(), 20 * 0.6, 1.0);
     for (const char* part : {PackInfoViewer::kNameLabel, PackInfoViewer::kCountLabel, PackInfoViewer::kActionButton,
                              PackInfoViewer::kStatusBar})
     {
-        SmartComponent* c = mBuilder.GetComponent(part);
+        SmartComponent* c = mBuilder->GetComponent(part);
         EXPECT_TRUE(mInfo->getLocalBounds().contains(c->getBounds())) << part << " " << c->getBounds().toString();
     }
     SolvaneTest::SaveSnapshot(Grab(), "SoundStoreViews_packpage_60.png");

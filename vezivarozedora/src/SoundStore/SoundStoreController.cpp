@@ -256,19 +256,16 @@ void SoundStoreController::SetStoreOpen(bool open)
     }
     else
     {
-        try
+        // No playlists yet (a tool's browser): the browser's preset is the one.
+        if (PresetBrowser::PlaylistController* playlists = FindPlaylistController())
         {
-            const std::string entry = GetPlaylistController().GetCurrentPreset().path;
+            const std::string entry = playlists->GetCurrentPreset().path;
             if (!entry.empty())
             {
                 mPlaylistEntryLoaded = true;
                 mPlaylistEntryPath = entry;
                 mSavedPresetPath = entry;
             }
-        }
-        catch (const std::exception&)
-        {
-            // No playlists yet: the browser's preset is the one.
         }
         if (!mPlaylistEntryLoaded)
             mSavedPresetPath = GetCurrentPresetPath();
