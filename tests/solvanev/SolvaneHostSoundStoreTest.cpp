@@ -354,16 +354,16 @@ TEST_P(SolvaneHostSoundStore, InstallAuditionSearchReopenAndRestart)
         hs::Event(21.0, "key shift+p") + hs::Event(21.3, "key a") + hs::Event(21.6, "key d") +
         hs::Event(23.0, "grab " + search) + hs::Event(23.5, "close") + hs::Event(24.3, "open") +
         hs::Event(25.1, "close") + hs::Event(25.9, "open") + at(27.0, "click", hs::kStoreX, hs::kStoreY) +
-        hs::Event(29.0, "grab " + reopened);
+        hs::Event(30.0, "grab " + reopened);
     const std::string state = session.File("state.bin").string();
     // A note while the audition's preset plays.
     const SolvaneTest::ToolRun first =
-        session.Run(events + " --note 19.0,60,1.5 --save-state '" + state + "'", 29.5);
+        session.Run(events + " --note 19.0,60,1.5 --save-state '" + state + "'", 30.5);
     ASSERT_EQ(first.mExit, 0) << first.mOutput;
     EXPECT_EQ(hs::ErrorLines(first.mOutput), std::vector<std::string>{}) << first.mOutput;
 
     // Both packs went into the presets folder; the viewed count is kept in the preferences.
-    const fs::path presets = session.Instrument() / "Presets";
+    const fs::path presets = session.Instrument() / "preset";
     std::error_code error;
     EXPECT_TRUE(fs::exists(presets / "Night Pads.json", error)) << first.mOutput;
     EXPECT_TRUE(fs::exists(presets / "Glass Keys.json", error)) << first.mOutput;
