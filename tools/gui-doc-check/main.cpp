@@ -46,6 +46,7 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/SoundStore/CatalogueReader.h"
+#include "vezivarozedora/src/SoundStore/SoundStore.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
@@ -1278,8 +1279,20 @@ int main(int argc, char** argv)
             });
         if (built && store != nullptr)
         {
-            store->SetStoreComponent(&storeView);
-            store->RefreshPackLists();
+            // A document with a store view binds itself; it is shown opened, as after a click on
+            // the store's button.
+            auto* page = dynamic_cast<SoundStore::SoundStore*>(store->GetStoreComponent());
+            if (page != nullptr)
+            {
+                page->setVisible(true);
+                page->OnStoreOpened(1);
+                report << "store view: " << page->SmartComponent::GetName() << "\n";
+            }
+            else
+            {
+                store->SetStoreComponent(&storeView);
+                store->RefreshPackLists();
+            }
         }
         if (built && (!options.mData.empty() || !options.mLive.empty()))
             builder.Play(options.mLive);

@@ -599,10 +599,9 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
     // The views still to come; each lands with its own rows and leaves this list.
     const std::set<std::string> notYetBuilt = {
         "liveplaylistcomponent",
-        "liveplaylistpanel", "pack-info-viewer",
+        "liveplaylistpanel",
         "project-list", "project-panel",
-        "project-save-popup", "regen-drawing_loopablemultisegment", "simple_browser_toolbar_preset",
-        "soundstore"};
+        "project-save-popup", "regen-drawing_loopablemultisegment", "simple_browser_toolbar_preset"};
     const DUI::WidgetFactory& factory = DUI::WidgetFactory::Get();
     for (const std::string& name : documented)
     {

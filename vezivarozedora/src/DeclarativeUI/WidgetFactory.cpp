@@ -33,7 +33,9 @@
 #include "vezivarozedora/src/SampleBrowser/SampleBankList.h"
 #include "vezivarozedora/src/SampleBrowser/SampleBrowser.h"
 #include "vezivarozedora/src/SampleBrowser/SampleList.h"
+#include "vezivarozedora/src/SoundStore/PackInfoViewer.h"
 #include "vezivarozedora/src/SoundStore/PurchasablePacksFilter.h"
+#include "vezivarozedora/src/SoundStore/SoundStore.h"
 #include "vezivarozedora/src/SoundStore/StoreResultList.h"
 #include "vezivarozedora/src/SoundStore/StoreResultListHeader.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
@@ -330,6 +332,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "opengl_knob", .mCreator = &OpenGLSlider::Create},
     {.mName = "opengl_oscilloscope", .mCreator = &OpenGLOscilloscope::Create},
     {.mName = "oscilloscope", .mCreator = &Oscilloscope::Create},
+    {.mName = "pack-info-viewer", .mCreator = &SoundStore::PackInfoViewer::Create},
     {.mName = "param-eq", .mCreator = &MakeParamEq},
     {.mName = "param-label", .mCreator = &ParamLabel::Create},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
@@ -379,6 +382,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "softimageknob", .mCreator = &MakeSliderWidget},
     {.mName = "softknob", .mCreator = &MakeSliderWidget},
     {.mName = "softvumeter", .mCreator = &SoftVuMeter::Create},
+    {.mName = "soundstore", .mCreator = &SoundStore::SoundStore::Create},
     {.mName = "spectrum", .mCreator = &Spectrum::Create},
     {.mName = "spinner", .mCreator = &Spinner::Create},
     {.mName = "stackable_cableinput", .mCreator = &StackableCableInput::Create},
