@@ -76,10 +76,18 @@ PlaylistComponent::PlaylistComponent(const std::string& name, Preset::IPresetMan
     RegisterSignal("SetPlaylistNotesLabel", &mSetPlaylistNotesLabel);
     RegisterSlot<e_void_void>("CreateNewPlaylist", [this] { CreateNewPlaylist(); });
     RegisterSlot<e_void_void>("DeleteCurrent", [this] { DeleteCurrentSelection(); });
+    RegisterSlot<e_void_void>("ImportInPlaylists", [this] { ImportInPlaylists(); });
     RegisterSlot<e_void_string>("SetSelectedPlaylistNotes",
                                 [this](const std::string& notes) { SetSelectedPlaylistNotes(notes); });
     mPlaylistController->AddView(this);
     setWantsKeyboardFocus(true);
+    mOpenChooser = [this](const std::string& title, const std::string& pattern,
+                          std::function<void(const juce::File&)> done) {
+        mChooser = std::make_unique<juce::FileChooser>(juce::String::fromUTF8(title.c_str()), juce::File(),
+                                                       juce::String::fromUTF8(pattern.c_str()), true);
+        mChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [done = std::move(done)](const juce::FileChooser& chooser) { done(chooser.getResult()); });
+    };
 }
 
 PlaylistComponent::~PlaylistComponent()

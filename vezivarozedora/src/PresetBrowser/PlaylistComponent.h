@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -83,6 +84,15 @@ public:
     void PopupSaveOk(const PresetDataId& id) override;
     void StartRenamingRow(int32_t row);
     void CreateNewPlaylist();
+    // A playlist bundle, or presets added at the end of the last song, from a file the user
+    // picks; the dialog shows without a modal loop.
+    void ImportInPlaylists();
+    // What the import does with the chosen file; a default-constructed file is a cancel.
+    void ImportChosenFile(const juce::File& chosen);
+    // The file dialog: title, pattern, then done with the chosen file. Tests answer without one.
+    using OpenChooser = std::function<void(const std::string& title, const std::string& pattern,
+                                           std::function<void(const juce::File&)> done)>;
+    void SetOpenChooser(OpenChooser chooser) { mOpenChooser = std::move(chooser); }
     void SetSelectedPlaylistNotes(const std::string& notes);
     void PlaylistButtonTextValidated(int32_t playlist, const std::string& name);
     void PresetButtonTextValidated(int32_t playlist, int32_t entry, const std::string& name);
@@ -167,6 +177,8 @@ private:
     MessagePopup* mMessagePopup = nullptr;
     PresetSavePopup* mPresetSavePopup = nullptr;
     PresetData mSaveBuffer;
+    OpenChooser mOpenChooser;
+    std::unique_ptr<juce::FileChooser> mChooser;
     ZoomableComponent* mZoomable = nullptr;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mItemDropped;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mPlaylistAdded;
