@@ -2,8 +2,8 @@
 // controller, in an X window of its own: row texts, the notes signals, the delete question, the
 // rename filter, where dropped rows go and the moves that follow, outside presets dropped in with
 // the copy warning and the song limit, the loaded entry followed across a rebuild, and a view
-// closed while a job or its menu is still pending, an entry saved as a preset of the library, and
-// files imported into the songs.
+// closed while a job or its menu is still pending, an entry saved as a preset of the library,
+// files imported into the songs, and a song folded by its arrow.
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
@@ -621,4 +621,43 @@ TEST_F(PlaylistViewWindow, ImportedFilesGoToTheLastSongOrSayWhyNot)
         EXPECT_EQ(Layout(), "Untitled Song: Imported | B: B 1 Imported") << c.file;
         mPopup->Close(std::string());
     }
+}
+
+// A song's arrow points down while its entries show; a click folds them away (the next song
+// moves up, the arrow points right) and a second click shows them again. A folded song stays
+// folded when the rows are rebuilt.
+TEST_F(PlaylistViewWindow, ASongsArrowFoldsAndUnfoldsItsEntries)
+{
+    ASSERT_NO_FATAL_FAILURE(Songs({{"A", 2}, {"B", 1}}));
+    // Rows: A 0, "A 1" 1, "A 2" 2, B 3, "B 1" 4.
+    Button* arrow = mView->GetItem(0)->GetExpandButton();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(arrow->GetToggleState());
+    EXPECT_TRUE(arrow->isShowing());
+    const int unfoldedY = mView->GetItem(3)->getY();
+    mPointer.Click(Centre(*arrow));
+    XTestPointer::Pump(100);
+    EXPECT_FALSE(mView->IsSongExpanded(0));
+    EXPECT_FALSE(arrow->GetToggleState());
+    EXPECT_FALSE(mView->GetItem(1)->isVisible());
+    EXPECT_FALSE(mView->GetItem(2)->isVisible());
+    EXPECT_TRUE(mView->GetItem(4)->isVisible());
+    EXPECT_EQ(mView->GetItem(3)->getY(), unfoldedY - 2 * mView->GetItem(0)->getHeight());
+    EXPECT_EQ(mView->GetSelection(), (std::set<int>{})) << "the arrow selects nothing";
+
+    // A rebuild (a third song) keeps A folded and B open.
+    ASSERT_NO_FATAL_FAILURE(Songs({{"C", 1}}));
+    EXPECT_FALSE(mView->IsSongExpanded(0));
+    EXPECT_FALSE(mView->GetItem(1)->isVisible());
+    EXPECT_TRUE(mView->IsSongExpanded(3));
+    EXPECT_TRUE(mView->GetItem(4)->isVisible());
+
+    arrow = mView->GetItem(0)->GetExpandButton();
+    EXPECT_FALSE(arrow->GetToggleState());
+    mPointer.Click(Centre(*arrow));
+    XTestPointer::Pump(100);
+    EXPECT_TRUE(mView->IsSongExpanded(0));
+    EXPECT_TRUE(arrow->GetToggleState());
+    EXPECT_TRUE(mView->GetItem(1)->isVisible());
+    EXPECT_EQ(mView->GetItem(3)->getY(), unfoldedY);
 }

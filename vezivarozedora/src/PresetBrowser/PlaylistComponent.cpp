@@ -158,7 +158,14 @@ void PlaylistComponent::RebuildRows()
         auto header = std::make_unique<PlaylistDetailComponent>(SmartComponent::GetName() + "_Item_" + std::to_string(GetItemCount()),
                                                                 playlist, *this);
         header->SetText(playlist.name);
+        PlaylistDetailComponent* added = header.get();
         AddItem(std::move(header), true);
+        if (Button* arrow = added->GetExpandButton())
+        {
+            arrow->SetToggleState(mFoldedSongs.count(playlist.name) == 0);
+            arrow->SetTooltip("Fold or unfold this song");
+            AddListener(arrow, this);
+        }
         for (const PlaylistPreset& preset : playlist.presets)
         {
             auto row = std::make_unique<PresetsDetailComponent>(
@@ -169,6 +176,7 @@ void PlaylistComponent::RebuildRows()
     }
     CurrentItemChanged(mPlaylistController->GetCurrentIndex());
     UpdateItemColours();
+    ApplyFolding();
     ApplyFilter();
     mPlaylistNbChanged(static_cast<int>(mPlaylistController->GetPlaylists().size()));
 }
@@ -185,6 +193,54 @@ void PlaylistComponent::LayoutChildren()
     }
     if (mDraggingLine != nullptr && mDraggingLine->isVisible())
         mDraggingLine->toFront(false);
+}
+
+void PlaylistComponent::ApplyFolding()
+{
+    bool folded = false;
+    for (int i = 0; i < GetItemCount(); ++i)
+    {
+        if (IsHeader(i))
+        {
+            const auto* header = dynamic_cast<const PlaylistDetailComponent*>(GetItem(i));
+            folded = header != nullptr && mFoldedSongs.count(header->GetPlaylist().name) != 0;
+        }
+        else
+            GetItem(i)->setVisible(!folded);
+    }
+}
+
+bool PlaylistComponent::IsSongExpanded(int32_t headerRow) const
+{
+    if (headerRow < 0 || headerRow >= GetItemCount())
+        return false;
+    const auto* header = dynamic_cast<const PlaylistDetailComponent*>(GetItem(headerRow));
+    return header != nullptr && mFoldedSongs.count(header->GetPlaylist().name) == 0;
+}
+
+void PlaylistComponent::SetSongExpanded(int32_t headerRow, bool expanded)
+{
+    if (headerRow < 0 || headerRow >= GetItemCount())
+        return;
+    auto* header = dynamic_cast<PlaylistDetailComponent*>(GetItem(headerRow));
+    if (header == nullptr)
+        return;
+    if (expanded)
+        mFoldedSongs.erase(header->GetPlaylist().name);
+    else
+        mFoldedSongs.insert(header->GetPlaylist().name);
+    if (Button* arrow = header->GetExpandButton())
+        arrow->SetToggleState(expanded);
+    ApplyFolding();
+    ApplyFilter();
+}
+
+void PlaylistComponent::onSmartComponentClicked(SmartComponent* item, const juce::MouseEvent& e)
+{
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (IsHeader(i) && GetItem(i)->GetExpandButton() == item)
+            return SetSongExpanded(i, !IsSongExpanded(i));
+    PlaylistViewBase::onSmartComponentClicked(item, e);
 }
 
 int32_t PlaylistComponent::HeaderRowOf(int32_t playlist) const

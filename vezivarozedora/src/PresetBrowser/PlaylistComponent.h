@@ -66,6 +66,10 @@ public:
     PlaylistController& GetController() { return *mPlaylistController; }
     // The first header row of that playlist, or -1.
     int32_t HeaderRowOf(int32_t playlist) const;
+    // A song's arrow folds its entries away or shows them again; a folded song stays folded
+    // when the rows are rebuilt.
+    void SetSongExpanded(int32_t headerRow, bool expanded);
+    bool IsSongExpanded(int32_t headerRow) const;
 
     // ---- Editing ----
     void CopySelection();
@@ -125,6 +129,7 @@ public:
     void itemDropped(const SourceDetails& details) override;
 
     // ---- ISmartComponentListener ----
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* item, const juce::MouseEvent& e) override;
     void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* item, const juce::MouseEvent& e) override;
     void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* item, const juce::MouseEvent& e) override;
     void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* item, const juce::MouseEvent& e) override;
@@ -166,12 +171,15 @@ private:
     bool IsEntryRow(int32_t row) const;
     int32_t EntryCount(int32_t playlist) const;
     void SelectOnly(int32_t row);
+    // Entries of folded songs hidden, the others shown.
+    void ApplyFolding();
 
     Preset::IPresetManager* mPresetManager;
     PresetBrowserController* mBrowserController;
     int32_t mBuilderSlot;
     int32_t mDropTargetHeader = -1;
     std::set<int32_t> mClipboard;
+    std::set<std::string> mFoldedSongs;
     bool mClipboardIsCopy = true;
     std::unique_ptr<DeclarativeUI::SmartComponent> mDraggingLine;
     MessagePopup* mMessagePopup = nullptr;
