@@ -124,7 +124,8 @@ std::string PlaylistController::PlaylistFolder(const std::string& name) const
 
 std::string PlaylistController::MakeRandomHexString()
 {
-    return PresetBrowser::MakeRandomHexString(std::string(kCopyFolderDigits, '%'));
+    // Named in full: a unity batch may have declared the browser page class of the same name.
+    return Velmora::VeziVarozedOra::PresetBrowser::MakeRandomHexString(std::string(kCopyFolderDigits, '%'));
 }
 
 // ---------------------------------------------------------------------------------------------
