@@ -14,6 +14,7 @@
 #include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "vezivarozedora/src/PresetBrowser/DropPresetComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
@@ -21,6 +22,7 @@
 #include "vezivarozedora/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/widgets/Button.h"
+#include "vezivarozedora/src/widgets/IPresetDragSource.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +150,15 @@ struct ToolbarRig
     {
         return w.Build(ToolbarDocument(withFavorite, element, attributes) + SavePopupDocument() +
                        SolvaneTest::MessagePopupDocument());
+    }
+    // The full strip beside more components, with the document's connections.
+    bool BuildWith(const std::string& components, const std::string& actions)
+    {
+        w.mTree.Write("Test_gui.xml", "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+                                          ToolbarDocument(true) + components + SavePopupDocument() +
+                                          SolvaneTest::MessagePopupDocument() + "</components><actions>" + actions +
+                                          "</actions></rootnode>");
+        return w.mBuilder.BuildUI(w.mTree.Root() + "Test_gui.xml", "", false);
     }
     BrowserToolbarPreset& Bar() { return *w.Get<BrowserToolbarPreset>("Bar"); }
     MessagePopup& Message() { return *w.Get<MessagePopup>("MessagePopup"); }
@@ -711,7 +722,7 @@ TEST(BrowserToolbarPreset, TheActionsMenuOffersWhatThePresetAllows)
 // playlist, and makes an untitled one first when there is none.
 TEST(BrowserToolbarPreset, TheCurrentPresetGoesToTheLastPlaylistAsEdited)
 {
-    ToolbarRig t({{"User", "Mine1"}});
+    ToolbarRig t({{"User", "Mine1"}, {"User", "Mine2"}});
     ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
     t.LoadRow("Mine1");
     PresetBrowserController& controller = t.Controller();
@@ -721,9 +732,11 @@ TEST(BrowserToolbarPreset, TheCurrentPresetGoesToTheLastPlaylistAsEdited)
     const auto offered = [&] { return IdOf(t.Bar().BuildPresetActionsMenu(), "Add Preset To Playlist"); };
     EXPECT_EQ(offered(), 0) << "no project, no playlist";
     ASSERT_TRUE(controller.GetProjectManager().NewProject("Gig"));
-    EXPECT_EQ(offered(), 0) << "a project without a playlist";
-    ASSERT_TRUE(playlists.CreatePlaylist("Opener", 0, false));
-    ASSERT_TRUE(playlists.CreatePlaylist("Closer", 1, false));
+    // A new project starts with a song of its own.
+    const std::size_t first = playlists.GetPlaylists().size();
+    EXPECT_EQ(offered(), first == 0 ? 0 : BrowserToolbarPreset::kActionAddToPlaylist);
+    ASSERT_TRUE(playlists.CreatePlaylist("Opener", static_cast<int32_t>(first), false));
+    ASSERT_TRUE(playlists.CreatePlaylist("Closer", static_cast<int32_t>(first) + 1, false));
     EXPECT_EQ(offered(), BrowserToolbarPreset::kActionAddToPlaylist);
 
     SolvaneTest::SignalLog log;
@@ -731,10 +744,12 @@ TEST(BrowserToolbarPreset, TheCurrentPresetGoesToTheLastPlaylistAsEdited)
     t.wrapper->mTune = 0.25f;
     t.Bar().ApplyPresetActionsResult(BrowserToolbarPreset::kActionAddToPlaylist);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"PresetAddedToPlaylist"}));
-    ASSERT_EQ(playlists.GetPlaylists().size(), 2u);
-    EXPECT_TRUE(playlists.GetPlaylists()[0].presets.empty());
-    ASSERT_EQ(playlists.GetPlaylists()[1].presets.size(), 1u);
-    const PlaylistPreset entry = playlists.GetPlaylists()[1].presets[0];
+    ASSERT_EQ(playlists.GetPlaylists().size(), first + 2);
+    for (std::size_t i = 0; i + 1 < playlists.GetPlaylists().size(); ++i)
+        EXPECT_TRUE(playlists.GetPlaylists()[i].presets.empty()) << i;
+    ASSERT_EQ(playlists.GetPlaylists().back().presets.size(), 1u);
+    EXPECT_EQ(playlists.GetPlaylists().back().name, "Closer");
+    const PlaylistPreset entry = playlists.GetPlaylists().back().presets[0];
     EXPECT_EQ(entry.name, "Mine1");
     PresetData copy;
     ASSERT_TRUE(PresetData::ReadPresetFile(entry.path, copy, 3)) << entry.path;
@@ -744,7 +759,9 @@ TEST(BrowserToolbarPreset, TheCurrentPresetGoesToTheLastPlaylistAsEdited)
     EXPECT_FLOAT_EQ(original.mValues["Tune"], 0.5f) << "the library's file is left as it was";
 
     // The project's other module emptied: the toolbar makes a playlist of its own.
-    std::vector<int32_t> all{0, 1};
+    std::vector<int32_t> all;
+    for (std::size_t i = 0; i < playlists.GetPlaylists().size(); ++i)
+        all.push_back(static_cast<int32_t>(i));
     ASSERT_TRUE(playlists.DeletePlaylists(all));
     t.Bar().AddCurrentPresetToPlaylist();
     ASSERT_EQ(playlists.GetPlaylists().size(), 1u);
@@ -762,7 +779,7 @@ TEST(SimpleBrowserToolbarPreset, TheFilterMenuNumbersBanksThenTypesAndTicksTheLa
     for (const char* inlineDelete : {"0", "1"})
     {
         SCOPED_TRACE(inlineDelete);
-        ToolbarRig t({{"User/A", "a1:X"}, {"User/A", "a2:Y"}, {"User/B", "b1:X"}});
+        ToolbarRig t({{"User/A", "a1:Keys"}, {"User/A", "a2:Lead"}, {"User/B", "b1:Keys"}});
         ASSERT_TRUE(t.Build(true, "simple_browser_toolbar_preset", std::string(" inline-delete=\"") + inlineDelete + "\""))
             << t.w.mBuilder.GetErrorText();
         auto* bar = dynamic_cast<SimpleBrowserToolbarPreset*>(&t.Bar());
@@ -777,7 +794,7 @@ TEST(SimpleBrowserToolbarPreset, TheFilterMenuNumbersBanksThenTypesAndTicksTheLa
         };
         const auto ticked = [&](const PresetMenuItem& menu) {
             std::vector<std::string> names;
-            for (const char* name : {"ALL", "A", "B", "X", "Y"})
+            for (const char* name : {"ALL", "A", "B", "Keys", "Lead"})
                 if (const PresetMenuItem* item = ItemOf(menu, name); item != nullptr && item->mTicked)
                     names.push_back(name);
             return names;
@@ -788,8 +805,8 @@ TEST(SimpleBrowserToolbarPreset, TheFilterMenuNumbersBanksThenTypesAndTicksTheLa
             top.push_back("Delete current");
         EXPECT_EQ(menu.GetTexts(), top);
         EXPECT_EQ(menu.FindSubMenu("Banks")->GetTexts(), (std::vector<std::string>{"A", "B"}));
-        EXPECT_EQ(menu.FindSubMenu("Types")->GetTexts(), (std::vector<std::string>{"X", "Y"}));
-        for (const auto& [name, id] : std::vector<std::pair<std::string, int>>{{"ALL", 1}, {"A", 2}, {"B", 3}, {"X", 4}, {"Y", 5}})
+        EXPECT_EQ(menu.FindSubMenu("Types")->GetTexts(), (std::vector<std::string>{"Keys", "Lead"}));
+        for (const auto& [name, id] : std::vector<std::pair<std::string, int>>{{"ALL", 1}, {"A", 2}, {"B", 3}, {"Keys", 4}, {"Lead", 5}})
             EXPECT_EQ(IdOf(menu, name), id) << name;
         EXPECT_EQ(ticked(menu), (std::vector<std::string>{"ALL"}));
 
@@ -803,9 +820,9 @@ TEST(SimpleBrowserToolbarPreset, TheFilterMenuNumbersBanksThenTypesAndTicksTheLa
         };
         const Step steps[] = {
             {3, {"B"}, {}, SimpleBrowserToolbarPreset::kModeBank, {"b1"}, {"B"}},
-            {5, {}, {"Y"}, SimpleBrowserToolbarPreset::kModeType, {"a2"}, {"Y"}},
-            {0, {}, {"Y"}, SimpleBrowserToolbarPreset::kModeType, {"a2"}, {"Y"}},
-            {4, {}, {"X"}, SimpleBrowserToolbarPreset::kModeType, {"a1", "b1"}, {"X"}},
+            {5, {}, {"Lead"}, SimpleBrowserToolbarPreset::kModeType, {"a2"}, {"Lead"}},
+            {0, {}, {"Lead"}, SimpleBrowserToolbarPreset::kModeType, {"a2"}, {"Lead"}},
+            {4, {}, {"Keys"}, SimpleBrowserToolbarPreset::kModeType, {"a1", "b1"}, {"Keys"}},
             {2, {"A"}, {}, SimpleBrowserToolbarPreset::kModeBank, {"a1", "a2"}, {"A"}},
             {1, {}, {}, SimpleBrowserToolbarPreset::kModeAll, {"a1", "a2", "b1"}, {"ALL"}},
         };
@@ -1043,4 +1060,64 @@ TEST(BrowserToolbarPreset, TheImportGoesByTheFilesExtension)
         EXPECT_EQ(files(), before) << c.file << ": no file changed";
         EXPECT_TRUE(std::filesystem::is_empty(folder / "evil")) << c.file;
     }
+}
+
+namespace
+{
+// The result list a row is dragged from: one selected preset.
+class OneRowSource : public juce::Component, public IPresetDragSource
+{
+public:
+    explicit OneRowSource(std::string path) : mPath(std::move(path)) {}
+    std::string GetFirstDraggedPresetPath() const override { return mPath; }
+    std::vector<PresetRow> GetSelectedPresets() override
+    {
+        std::vector<PresetRow> rows(1);
+        rows[0].mFilePath = mPath;
+        return rows;
+    }
+    std::size_t CountSelectedEntries() const override { return 1; }
+
+private:
+    std::string mPath;
+};
+}
+
+// The drop targets of the two parts, connected to the strip as the toolbars' fixture document
+// connects them: a row dropped on part 2's target is logged with its slot and loads as part 2 of
+// the current preset, one dropped on the strip's own target replaces the preset.
+TEST(BrowserToolbarPreset, ARowDroppedOnAPartsTargetLoadsAsThatPart)
+{
+    SolvaneTest::LogCapture log("LogInRelease 1\ngui notice\n");
+    ToolbarRig t({{"User", "Main"}, {"User", "Layer"}, {"User", "Other"}});
+    const std::string target = "<droppresetcomponent title=\"Part 2 Drop\" x=\"0\" y=\"60\" w=\"200\" h=\"40\" slot=\"2\"/>"
+                               "<droppresetcomponent title=\"Strip Drop\" x=\"0\" y=\"110\" w=\"200\" h=\"40\" slot=\"0\"/>";
+    const std::string actions =
+        "<connect title=\"Part_2\" src=\"Part 2 Drop\" signal=\"SlotToLoad\" dest=\"Bar\" slot=\"NewPresetToLoad\"/>"
+        "<connect title=\"Strip\" src=\"Strip Drop\" signal=\"SlotToLoad\" dest=\"Bar\" slot=\"NewPresetToLoad\"/>";
+    ASSERT_TRUE(t.BuildWith(target, actions)) << t.w.mBuilder.GetErrorText();
+    t.LoadRow("Main");
+    const auto drop = [&](const std::string& name, const std::string& path) {
+        OneRowSource list(path);
+        const juce::DragAndDropTarget::SourceDetails details{juce::var("ROW_PRESET_DRAG"), &list, {5, 5}};
+        DropPresetComponent& on = *t.w.Get<DropPresetComponent>(name);
+        ASSERT_TRUE(on.isInterestedInDragSource(details)) << name;
+        on.itemDragEnter(details);
+        on.itemDropped(details);
+    };
+
+    const std::string layer = t.FileOf("User", "Mine", "Layer");
+    drop("Part 2 Drop", layer);
+    EXPECT_EQ(log.Count("gui", CLog::kNotice, "drop on slot 2 preset " + layer), 1);
+    const PresetData& current = t.manager.GetCurrentPreset();
+    ASSERT_EQ(current.mSlotIds.size(), 2u) << "the current preset has parts now";
+    EXPECT_EQ(current.mSlotIds[1].mName, "Layer") << "part 2 is the dropped preset";
+    EXPECT_EQ(current.mId.mInstrumentPart2, 6u);
+    EXPECT_TRUE(t.manager.IsCurrentPresetModified()) << "a new part is an edit";
+
+    const std::string other = t.FileOf("User", "Mine", "Other");
+    drop("Strip Drop", other);
+    EXPECT_EQ(log.Count("gui", CLog::kNotice, "drop on slot 0 preset " + other), 1);
+    EXPECT_EQ(t.manager.GetCurrentPreset().mId.mName, "Other");
+    EXPECT_TRUE(t.manager.GetCurrentPreset().mSlotIds.empty()) << "the whole preset was replaced";
 }

@@ -515,7 +515,8 @@ void PlaylistComponent::ImportChosenFile(const juce::File& chosen)
     bool imported = false;
     try
     {
-        imported = mPresetManager != nullptr && mPresetManager->ImportBundle(path, records) &&
+        // A file that holds no preset is no archive of presets either.
+        imported = mPresetManager != nullptr && mPresetManager->ImportBundle(path, records) && !records.empty() &&
                    (!mPlaylistController->GetPlaylists().empty() || mPlaylistController->CreateUntitledPlaylist());
     }
     catch (const std::exception& error)
