@@ -601,7 +601,7 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
         "liveplaylistcomponent",
         "liveplaylistpanel",
         "project-list", "project-panel",
-        "project-save-popup", "regen-drawing_loopablemultisegment", "simple_browser_toolbar_preset"};
+        "project-save-popup", "regen-drawing_loopablemultisegment"};
     const DUI::WidgetFactory& factory = DUI::WidgetFactory::Get();
     for (const std::string& name : documented)
     {

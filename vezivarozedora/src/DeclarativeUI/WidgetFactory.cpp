@@ -26,6 +26,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetInfoViewer.h"
 #include "vezivarozedora/src/PresetBrowser/PresetSavePopup.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "vezivarozedora/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
 #include "vezivarozedora/src/PresetBrowser/SearchResultDialog.h"
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartFilledComponent.h"
@@ -364,6 +365,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "sclist", .mCreator = &SCList::Create},
     {.mName = "search-result-dialog", .mCreator = &PresetBrowser::SearchResultDialog::Create},
     {.mName = "shadower", .mCreator = &Shadower::Create},
+    {.mName = "simple_browser_toolbar_preset", .mCreator = &PresetBrowser::SimpleBrowserToolbarPreset::Create},
     {.mName = "simplefilledcomponent", .mCreator = &PresetBrowser::SimpleFilledComponent::Create},
     {.mName = "slider", .mCreator = &MakeSliderWidget},
     {.mName = "slidingknob", .mCreator = &MakeSliderWidget},

@@ -156,22 +156,27 @@ BrowserToolbarPreset::~BrowserToolbarPreset()
 
 std::unique_ptr<SmartComponent> BrowserToolbarPreset::Create(const WidgetRequest& request)
 {
+    auto toolbar = std::make_unique<BrowserToolbarPreset>(request.mComponentName, request.mBuilder.GetPresetManager(),
+                                                          std::string(), request.mBuilder.GetSlotIndex());
+    toolbar->ReadAttributes(request);
+    return toolbar;
+}
+
+void BrowserToolbarPreset::ReadAttributes(const WidgetRequest& request)
+{
     XMLReadContext& context = request.mContext;
     const auto* style = Utils::FindPredefinedStyle(Utils::FindAttribute("predefined-style", request.mElement, nullptr),
                                                    context.mPredefinedStyles, context.mTextConstants);
-    const std::string extension =
-        Utils::GetAttribute("extension", request.mElement, style, std::string(), context.mTextConstants);
-    auto toolbar = std::make_unique<BrowserToolbarPreset>(request.mComponentName, request.mBuilder.GetPresetManager(),
-                                                          extension, request.mBuilder.GetSlotIndex());
-    toolbar->mBuilder = &request.mBuilder;
-    toolbar->mEnableSave = Utils::GetAttribute<int>("enable-save", request.mElement, style, 1, context.mNumericConstants, 1) != 0;
-    toolbar->mSelectAfterImport =
+    mExtension = Utils::GetAttribute("extension", request.mElement, style, std::string(), context.mTextConstants);
+    mPresetFileFilter = mExtension.empty() ? "*" : "*." + mExtension;
+    mBuilder = &request.mBuilder;
+    mInlineDelete = Utils::GetAttribute<int>("inline-delete", request.mElement, style, 0, context.mNumericConstants, 1) != 0;
+    mEnableSave = Utils::GetAttribute<int>("enable-save", request.mElement, style, 1, context.mNumericConstants, 1) != 0;
+    mSelectAfterImport =
         Utils::GetAttribute<int>("select-after-import", request.mElement, style, 1, context.mNumericConstants, 1) != 0;
-    toolbar->mHelpAddress = Utils::GetAttribute("help-address", request.mElement, style, std::string(), context.mTextConstants);
-    toolbar->mPresetLoadDelay =
-        Utils::GetAttribute<int>("preset-load-delay", request.mElement, style, kDefaultLoadDelayMs,
-                                 context.mNumericConstants, std::numeric_limits<int>::max());
-    return toolbar;
+    mHelpAddress = Utils::GetAttribute("help-address", request.mElement, style, std::string(), context.mTextConstants);
+    mPresetLoadDelay = Utils::GetAttribute<int>("preset-load-delay", request.mElement, style, kDefaultLoadDelayMs,
+                                                context.mNumericConstants, std::numeric_limits<int>::max());
 }
 
 PresetBrowserController& BrowserToolbarPreset::Controller() const
@@ -588,6 +593,28 @@ void BrowserToolbarPreset::DeleteDisplayedPreset()
     }, true);
     mMessagePopup->SetButton(1, "Cancel", [] {}, true);
     mMessagePopup->Open("");
+}
+
+void BrowserToolbarPreset::AddCurrentPresetToPlaylist()
+{
+    PlaylistController& playlists = Controller().GetPlaylistController();
+    if (mPresetManager == nullptr)
+        return;
+    if (playlists.GetPlaylists().empty() && !playlists.CreateUntitledPlaylist())
+    {
+        CLog::GetInstance()->Log("playlist", CLog::kError, "No playlist could be made for the current preset");
+        return;
+    }
+    const std::size_t before = playlists.GetPlaylists().back().presets.size();
+    playlists.AddPresetsToPlaylist({mPresetManager->SnapshotCurrentPreset()}, -1, -1);
+    // A full playlist takes nothing; the document hears only of an added preset.
+    if (playlists.GetPlaylists().empty() || playlists.GetPlaylists().back().presets.size() == before)
+    {
+        CLog::GetInstance()->Log("playlist", CLog::kError, "The current preset was not added to the playlist ",
+                                 playlists.GetPlaylists().empty() ? std::string() : playlists.GetPlaylists().back().name);
+        return;
+    }
+    mPresetAddedToPlaylist();
 }
 
 juce::Rectangle<int> BrowserToolbarPreset::SoundDesignWindowBounds(int width, int height)

@@ -72,6 +72,7 @@ public:
     static constexpr int kActionSave = 1;
     static constexpr int kActionSaveAs = 2;
     static constexpr int kActionDelete = 5;
+    static constexpr int kActionAddToPlaylist = 6;
 
     BrowserToolbarPreset(const std::string& name, Preset::IPresetManager* presetManager, const std::string& extension,
                          int slotIndex);
@@ -116,6 +117,9 @@ public:
     void PopupClosed() override;
     // Asks, then deletes the displayed preset's file and row.
     void DeleteDisplayedPreset();
+    // The current preset, with its live values, at the end of the last playlist (an untitled
+    // one is made when there is none).
+    void AddCurrentPresetToPlaylist();
 
     // Writes the bank's presets (its user presets only, outside sound design mode) into one
     // archive the user names in a save dialog; the dialog shows without a modal loop.
@@ -146,6 +150,8 @@ public:
     PresetMenuItem BuildPresetActionsMenu();
     void ApplyPresetActionsResult(int result);
     void ShowPresetActionsMenu();
+    // "Add Preset To Playlist" needs a current project the project manager lists and a playlist.
+    bool CanAddToPlaylist() const;
     // The Preset button's menu: the presets of the list, "All Types", then by type.
     virtual void ShowPresetMenu();
     void ApplyPresetMenuResult(int result);
@@ -183,13 +189,21 @@ public:
     static juce::Rectangle<int> SoundDesignWindowBounds(int width, int height);
     static juce::Rectangle<int> TutoEditorWindowBounds(int width, int height);
 
+protected:
+    // The attributes both toolbar elements read.
+    void ReadAttributes(const DeclarativeUI::WidgetRequest& request);
+    PresetBrowserController& Controller() const;
+    // Shown without a modal loop; the answer is dropped once the toolbar is gone. maxColumns 0
+    // leaves the columns to the menu.
+    void ShowMenu(const PresetMenuItem& menu, juce::Component* target, std::function<void(int)> apply,
+                  int maxColumns = 0);
+    bool IsInlineDelete() const { return mInlineDelete; }
+
 private:
     void timerCallback(int timerId) override;
     void ApplySelectedPreset();
-    PresetBrowserController& Controller() const;
     void ShowError(const std::string& message);
     void ShowProgress(const std::string& title, const std::string& message);
-    void ShowMenu(const PresetMenuItem& menu, juce::Component* target, std::function<void(int)> apply);
     void OpenHelpPage(const std::string& page);
     void ExportChosen(const juce::File& chosen, std::vector<PresetData> presets, const std::string& error);
     bool TakeChosenFile(const juce::File& chosen);
@@ -222,6 +236,7 @@ private:
     bool mAudioSettingsEnabled = false;
     bool mEnableSave = true;
     bool mSelectAfterImport = true;
+    bool mInlineDelete = false;
     std::string mHelpAddress;
     std::function<void(const std::string&)> mUrlOpener;
     std::vector<std::string> mMenuBanks;

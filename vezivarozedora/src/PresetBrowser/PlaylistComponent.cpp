@@ -76,10 +76,18 @@ PlaylistComponent::PlaylistComponent(const std::string& name, Preset::IPresetMan
     RegisterSignal("SetPlaylistNotesLabel", &mSetPlaylistNotesLabel);
     RegisterSlot<e_void_void>("CreateNewPlaylist", [this] { CreateNewPlaylist(); });
     RegisterSlot<e_void_void>("DeleteCurrent", [this] { DeleteCurrentSelection(); });
+    RegisterSlot<e_void_void>("ImportInPlaylists", [this] { ImportInPlaylists(); });
     RegisterSlot<e_void_string>("SetSelectedPlaylistNotes",
                                 [this](const std::string& notes) { SetSelectedPlaylistNotes(notes); });
     mPlaylistController->AddView(this);
     setWantsKeyboardFocus(true);
+    mOpenChooser = [this](const std::string& title, const std::string& pattern,
+                          std::function<void(const juce::File&)> done) {
+        mChooser = std::make_unique<juce::FileChooser>(juce::String::fromUTF8(title.c_str()), juce::File(),
+                                                       juce::String::fromUTF8(pattern.c_str()), true);
+        mChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [done = std::move(done)](const juce::FileChooser& chooser) { done(chooser.getResult()); });
+    };
 }
 
 PlaylistComponent::~PlaylistComponent()
@@ -150,7 +158,14 @@ void PlaylistComponent::RebuildRows()
         auto header = std::make_unique<PlaylistDetailComponent>(SmartComponent::GetName() + "_Item_" + std::to_string(GetItemCount()),
                                                                 playlist, *this);
         header->SetText(playlist.name);
+        PlaylistDetailComponent* added = header.get();
         AddItem(std::move(header), true);
+        if (Button* arrow = added->GetExpandButton())
+        {
+            arrow->SetToggleState(mFoldedSongs.count(playlist.name) == 0);
+            arrow->SetTooltip("Fold or unfold this song");
+            AddListener(arrow, this);
+        }
         for (const PlaylistPreset& preset : playlist.presets)
         {
             auto row = std::make_unique<PresetsDetailComponent>(
@@ -161,6 +176,7 @@ void PlaylistComponent::RebuildRows()
     }
     CurrentItemChanged(mPlaylistController->GetCurrentIndex());
     UpdateItemColours();
+    ApplyFolding();
     ApplyFilter();
     mPlaylistNbChanged(static_cast<int>(mPlaylistController->GetPlaylists().size()));
 }
@@ -177,6 +193,54 @@ void PlaylistComponent::LayoutChildren()
     }
     if (mDraggingLine != nullptr && mDraggingLine->isVisible())
         mDraggingLine->toFront(false);
+}
+
+void PlaylistComponent::ApplyFolding()
+{
+    bool folded = false;
+    for (int i = 0; i < GetItemCount(); ++i)
+    {
+        if (IsHeader(i))
+        {
+            const auto* header = dynamic_cast<const PlaylistDetailComponent*>(GetItem(i));
+            folded = header != nullptr && mFoldedSongs.count(header->GetPlaylist().name) != 0;
+        }
+        else
+            GetItem(i)->setVisible(!folded);
+    }
+}
+
+bool PlaylistComponent::IsSongExpanded(int32_t headerRow) const
+{
+    if (headerRow < 0 || headerRow >= GetItemCount())
+        return false;
+    const auto* header = dynamic_cast<const PlaylistDetailComponent*>(GetItem(headerRow));
+    return header != nullptr && mFoldedSongs.count(header->GetPlaylist().name) == 0;
+}
+
+void PlaylistComponent::SetSongExpanded(int32_t headerRow, bool expanded)
+{
+    if (headerRow < 0 || headerRow >= GetItemCount())
+        return;
+    auto* header = dynamic_cast<PlaylistDetailComponent*>(GetItem(headerRow));
+    if (header == nullptr)
+        return;
+    if (expanded)
+        mFoldedSongs.erase(header->GetPlaylist().name);
+    else
+        mFoldedSongs.insert(header->GetPlaylist().name);
+    if (Button* arrow = header->GetExpandButton())
+        arrow->SetToggleState(expanded);
+    ApplyFolding();
+    ApplyFilter();
+}
+
+void PlaylistComponent::onSmartComponentClicked(SmartComponent* item, const juce::MouseEvent& e)
+{
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (IsHeader(i) && GetItem(i)->GetExpandButton() == item)
+            return SetSongExpanded(i, !IsSongExpanded(i));
+    PlaylistViewBase::onSmartComponentClicked(item, e);
 }
 
 int32_t PlaylistComponent::HeaderRowOf(int32_t playlist) const

@@ -355,6 +355,7 @@ public:
     IPresetBrowserView* GetBrowserView() const { return mBrowserView; }
     // Throws std::runtime_error for a null toolbar.
     void SetToolbar(IBrowserToolbar* toolbar);
+    IBrowserToolbar* GetToolbar() const { return mToolbar; }
     // The toolbar goes with its editor; the controller stays.
     void ForgetToolbar(const IBrowserToolbar* toolbar)
     {
