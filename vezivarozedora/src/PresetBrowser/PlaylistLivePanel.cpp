@@ -268,7 +268,7 @@ void PlaylistLivePanel::SelectionChanged(int32_t index)
     if (preset >= 0 && preset < static_cast<int32_t>(buttons.size()))
     {
         PresetLiveComponent& button = *buttons[static_cast<std::size_t>(preset)];
-        button.SetBackgroundColour(button.GetToggleState() ? mBackgroundColourActive : mHoverColour);
+        button.SetBackgroundColour(button.GetToggleState() ? mBackgroundColourActive : PlaylistLiveItemAttributes::mHoverColour);
         button.repaint();
     }
 }

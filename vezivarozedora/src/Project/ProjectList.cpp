@@ -131,6 +131,7 @@ void ProjectList::InitAfterAllGUILoaded()
 
 void ProjectList::ShowReady()
 {
+    mManagerReady = true;
     setVisible(true);
     if (mCreateButton != nullptr)
         mCreateButton->setEnabled(true);
@@ -193,7 +194,9 @@ void ProjectList::MarkCurrentProject(const std::string& name)
     for (const Row& row : GetRows())
         if (auto* item = dynamic_cast<ProjectItemComponent*>(row.mWidget))
             item->SetCurrent(mDisplayActive && item->GetProjectName() == name);
-    if (name.empty() && mProjectManager->IsReady())
+    // The manager's readiness as it told it: asking it here would take its ready mutex again
+    // while it refreshes the list under it.
+    if (name.empty() && mManagerReady)
         mShouldClosePlaylistView();
 }
 

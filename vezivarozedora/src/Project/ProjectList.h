@@ -138,6 +138,7 @@ private:
     IPresetDragSource* mDragSource = nullptr;
     std::vector<PresetData> mPendingPresets;
     bool mRegistered = false;
+    bool mManagerReady = false;
     Chooser mChooser;
     std::unique_ptr<juce::FileChooser> mFileChooser;
 };
