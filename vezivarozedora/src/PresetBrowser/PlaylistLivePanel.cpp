@@ -358,15 +358,22 @@ void PlaylistLivePanel::ConcertMenuChosen(int id)
 
 void PlaylistLivePanel::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent&)
 {
+    // The stage keeps the keyboard once played: Up and Down step through the presets.
+    if (isShowing() && widget != mConcertMenuButton)
+        grabKeyboardFocus();
     if (auto* preset = dynamic_cast<PresetLiveComponent*>(widget))
     {
+        // The button toggled itself; what is loaded decides its state.
+        preset->SetToggleState(false);
         mPlaylistController->LoadPresetInPlaylist(preset->GetPlaylistIndex(), preset->GetPresetIndex());
+        CurrentItemChanged(mPlaylistController->GetCurrentIndex());
         return;
     }
     for (std::size_t t = 0; t < mSongButtons.size(); ++t)
         if (mSongButtons[t] == widget)
         {
             const int32_t song = static_cast<int32_t>(t);
+            mSongButtons[t]->SetToggleState(song == mCurrentSong);
             Post([song](PlaylistLivePanel& panel) {
                 if (panel.LoadedSong() != song)
                     panel.mPlaylistController->LoadPresetInPlaylist(song, 0);

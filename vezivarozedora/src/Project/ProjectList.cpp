@@ -159,8 +159,8 @@ int ProjectList::CountProjectRows() const
 
 void ProjectList::Refresh()
 {
-    ClearRows();
     ClearSelection();
+    ClearRows();
     mBrowseHighlight = {};
     const float scale = GetRenderScale();
     const int rowHeight = static_cast<int>(scale * static_cast<float>(kRowHeight));
