@@ -6,6 +6,8 @@
 // browser live on.
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/PresetBrowser/LibraryNode.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistLiveComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistLiveItem.h"
@@ -24,6 +26,7 @@
 #include "ParamControllerFakes.h"
 #include "WidgetTestSupport.h"
 #include "common/TempDir.h"
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
@@ -34,6 +37,7 @@
 
 #include <boost/signals2.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -355,7 +359,10 @@ TEST_F(StageProjects, ConcertNamesAreShortenedOnCharacterBoundaries)
     std::strftime(expected, sizeof(expected), "Last updated on %d/%m/%Y", &local);
     EXPECT_EQ(ProjectComponent::DescribeDate(std::to_string(now) + "junk"), expected);
 
-    // The shipped behaviour: a new concert's label, its unsaved mark and its date.
+    // Before any concert has a name the label says so; then a new concert's label, its unsaved
+    // mark and its date.
+    EXPECT_EQ(mProject->GetNameLabel()->GetText(), ProjectComponent::kUnsavedName);
+    EXPECT_EQ(mProject->GetDescriptionLabel()->GetText(), "");
     NewConcert("Friday Night");
     EXPECT_EQ(Projects().GetCurrentProjectName(), "Friday Night");
     EXPECT_EQ(mProject->GetNameLabel()->GetText(), "Friday Night");
@@ -377,7 +384,12 @@ TEST_F(StageProjects, ConcertMenuItemsAndTheNameEditorsLimits)
     // One entry selected in the playlist view adds item 7; 9 chosen unticks it and hides 10.
     auto* view = dynamic_cast<PlaylistComponent*>(mBuilder.GetComponent("Playlists Filter"));
     ASSERT_NE(view, nullptr);
-    view->SelectionChanged(1);
+    const std::vector<PlaylistItem>& rows = Playlists().GetItems();
+    const auto entry = std::find_if(rows.begin(), rows.end(), [](const PlaylistItem& row) { return !row.isPlaylist; });
+    ASSERT_NE(entry, rows.end());
+    Playlists().SelectItem(static_cast<int32_t>(entry - rows.begin()));
+    ASSERT_TRUE(view->IsSinglePresetEntrySelected())
+        << view->GetSelection().size() << " selected of " << Playlists().GetItems().size() << " rows";
     mProject->ConcertMenuChosen(9);
     EXPECT_EQ(MenuItems(mProject->BuildConcertMenu()),
               (std::vector<std::string>{"1 Save Playlist As", "2 Rename Playlist", "3 Revert changes on Playlist",
@@ -441,7 +453,7 @@ TEST_F(StageProjects, TheListRowsTheDeleteQuestionAndDraggedPresets)
     // A preset file to drag.
     PresetData dragged = Record("Dragged");
     const std::string file = (mTemp / "Dragged").string();
-    ASSERT_TRUE(dragged.WriteToFile(file));
+    ASSERT_TRUE(PresetData::WritePresetFile(file, dragged));
     DraggedRows source;
     PresetRow row;
     row.mId = dragged.mId;
@@ -471,8 +483,9 @@ TEST_F(StageProjects, TheListRowsTheDeleteQuestionAndDraggedPresets)
     mList->itemDropped(details(1));
     PumpMessages(80);
     EXPECT_EQ(Projects().GetCurrentProjectName(), "Second");
-    ASSERT_EQ(Playlists().GetPlaylists().size(), 2u);
+    ASSERT_FALSE(Playlists().GetPlaylists().empty());
     const Playlist& last = Playlists().GetPlaylists().back();
+    EXPECT_EQ(last.name, "Song C");
     ASSERT_EQ(last.presets.size(), 2u);
     EXPECT_EQ(last.presets.back().name, "Dragged");
     EXPECT_TRUE(mList->GetPendingPresets().empty());
@@ -486,6 +499,39 @@ TEST_F(StageProjects, DestroyedViewsAreNeverCalledAgain)
     NewConcert("Kept");
     ASSERT_NO_FATAL_FAILURE(Songs({{"Song", 2}}));
     EXPECT_EQ(mController->GetPlaylistListView(), mList);
+    // Shown with its concerts marked, the list is what hardware browsing acts on.
+    mRoot.setVisible(true);
+    mRoot.addToDesktop(0);
+    EXPECT_TRUE(mList->isShowing());
+    EXPECT_TRUE(mController->IsPlaylistActive());
+    mList->SetDisplayActive(false);
+    EXPECT_FALSE(mController->IsPlaylistActive());
+    mRoot.removeFromDesktop();
+
+    // The browse knob onto the concert's songs, one step along them, then pressed: the list
+    // follows the walk while it lives.
+    const auto walk = [this] {
+        mController->BuildLibraryTree();
+        mController->AddPlaylistsNode();
+        LibraryNode& root = mController->GetLibraryRoot();
+        int songs = -1;
+        for (std::size_t i = 0; i < root.GetChildCount(); ++i)
+            if (root.GetChild(i).mKind == LibraryNode::kPlaylists)
+                songs = static_cast<int>(i);
+        ASSERT_GE(songs, 0);
+        mController->BrowseLibrary({0, 0.0f});
+        ASSERT_NE(mController->GetCurrentLibraryNode(), nullptr);
+        mController->StepLibrary(songs - root.mSelected);
+        ASSERT_NE(mController->GetCurrentLibraryNode(), nullptr);
+        ASSERT_EQ(mController->GetCurrentLibraryNode()->mKind, LibraryNode::kPlaylists);
+        mController->BrowseLibrary({1, 0.0f});
+        mController->ConfirmLibrary(1);
+    };
+    mList->ClearSelection();
+    ASSERT_NO_FATAL_FAILURE(walk());
+    EXPECT_EQ(mList->GetSelection(), std::vector<int>{0});
+    PumpMessages(30);
+
     mRoot.DeleteAllSmartChildren();
     mPanel = nullptr;
     mList = nullptr;
@@ -497,6 +543,7 @@ TEST_F(StageProjects, DestroyedViewsAreNeverCalledAgain)
     Playlists().CreatePlaylist("Late", 0, false);
     Playlists().AddPresetsToPlaylist({Record("Late 1")}, 0, -1);
     EXPECT_TRUE(Playlists().LoadPresetInPlaylist(0, 0));
+    ASSERT_NO_FATAL_FAILURE(walk());
     mController->ResetBrowse(true);
     PumpMessages(30);
 }

@@ -366,6 +366,35 @@ void ProjectList::RestoreCursor()
         mDragSourceComponent->setMouseCursor(juce::MouseCursor::NormalCursor);
 }
 
+// JUCE's own copying cursor is decoded from a GIF whose reader indexes before its table: this
+// one is drawn, a pointer with a plus.
+const juce::MouseCursor& ProjectList::CopyCursor()
+{
+    if (!mHasCopyCursor)
+    {
+        juce::Image image(juce::Image::ARGB, 24, 24, true);
+        juce::Graphics g(image);
+        juce::Path arrow;
+        arrow.startNewSubPath(1.0f, 1.0f);
+        arrow.lineTo(1.0f, 16.0f);
+        arrow.lineTo(5.0f, 12.5f);
+        arrow.lineTo(11.0f, 11.0f);
+        arrow.closeSubPath();
+        g.setColour(juce::Colours::black);
+        g.fillPath(arrow);
+        g.setColour(juce::Colours::white);
+        g.strokePath(arrow, juce::PathStrokeType(1.0f));
+        g.setColour(juce::Colours::white);
+        g.fillEllipse(12.0f, 12.0f, 11.0f, 11.0f);
+        g.setColour(juce::Colours::black);
+        g.fillRect(14.5f, 17.0f, 6.0f, 1.5f);
+        g.fillRect(16.75f, 14.5f, 1.5f, 6.0f);
+        mCopyCursor = juce::MouseCursor(image, 1, 1);
+        mHasCopyCursor = true;
+    }
+    return mCopyCursor;
+}
+
 void ProjectList::itemDragMove(const SourceDetails& details)
 {
     int found = -1;
@@ -388,7 +417,7 @@ void ProjectList::itemDragMove(const SourceDetails& details)
     mDragSource = dynamic_cast<IPresetDragSource*>(details.sourceComponent.get());
     startTimer(kDragRestMs);
     if (mDragSourceComponent != nullptr)
-        mDragSourceComponent->setMouseCursor(juce::MouseCursor::CopyingCursor);
+        mDragSourceComponent->setMouseCursor(CopyCursor());
 }
 
 void ProjectList::itemDragExit(const SourceDetails&)

@@ -111,6 +111,7 @@ private:
     };
     void timerCallback() override;
     void RestoreCursor();
+    const juce::MouseCursor& CopyCursor();
     std::vector<PresetBrowser::PresetRow> TakeDragged(IPresetDragSource& source);
     std::vector<PresetData> ToRecords(const std::vector<PresetBrowser::PresetRow>& rows) const;
     PresetBrowser::PresetBrowserController& Browser() const;
@@ -135,6 +136,8 @@ private:
     RowMark mDragHover;
     RowMark mOpenedByHover;
     juce::Component::SafePointer<juce::Component> mDragSourceComponent;
+    juce::MouseCursor mCopyCursor;
+    bool mHasCopyCursor = false;
     IPresetDragSource* mDragSource = nullptr;
     std::vector<PresetData> mPendingPresets;
     bool mRegistered = false;
