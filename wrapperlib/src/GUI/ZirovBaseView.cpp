@@ -6,7 +6,7 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamValue.h"
-#include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/GUI/ComputerKeyboard.h"
@@ -331,8 +331,9 @@ bool ZirovBaseView::keyPressed(const juce::KeyPress& key)
                 const auto id = static_cast<uint32_t>(page);
                 // The BROWSE page's item, wherever later pages put it in the normalized range.
                 constexpr double kBrowsePage = 4.0;
-                const VstParam* pages = mController->GetVstParam(id);
-                const float browse = pages != nullptr ? static_cast<float>(pages->toNormalized(kBrowsePage)) : 1.0f;
+                ParamInterface* pages = mController->GetParamInterface(id);
+                const std::size_t items = pages != nullptr && pages->IsList() ? pages->GetItemCount() : 0;
+                const float browse = items > 1 ? static_cast<float>(kBrowsePage / static_cast<double>(items - 1)) : 1.0f;
                 mController->BeginEdit(ChangeSource::kSystem, id);
                 mController->performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(browse));
                 mController->EndEdit(ChangeSource::kSystem, id);

@@ -3,7 +3,6 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
-#include "wrapperlib/src/Params/VstParam.h"
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
@@ -370,8 +369,10 @@ VeziVarozedOra::Preset::IPresetManager* BaseController::GetPresetManager()
 int BaseController::EditorPageCount() const
 {
     const int32_t id = GetReservedTableId(ReservedIdTables::kReserved, ReservedIdTables::General::kStartPage, 0);
-    const VstParam* pages = id == -1 ? nullptr : GetVstParam(static_cast<uint32_t>(id));
-    return pages != nullptr ? static_cast<int>(pages->getInfo().stepCount) + 1 : 0;
+    // The page is an internal parameter, no host one: its item list counts the pages.
+    ParamInterface* pages =
+        id == -1 ? nullptr : const_cast<BaseController*>(this)->GetParamInterface(static_cast<uint32_t>(id));
+    return pages != nullptr && pages->IsList() ? static_cast<int>(pages->GetItemCount()) : 0;
 }
 
 void BaseController::KeepEditorPage(PresetData& record) const
