@@ -21,6 +21,8 @@
 #include "vezivarozedora/src/PresetBrowser/FilterItem.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistComponent.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistLiveComponent.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistLivePanel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
 #include "vezivarozedora/src/PresetBrowser/PresetInfoViewer.h"
@@ -31,6 +33,9 @@
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
+#include "vezivarozedora/src/Project/ProjectComponent.h"
+#include "vezivarozedora/src/Project/ProjectList.h"
+#include "vezivarozedora/src/Project/ProjectSavePopup.h"
 #include "vezivarozedora/src/SampleBrowser/SampleBankList.h"
 #include "vezivarozedora/src/SampleBrowser/SampleBrowser.h"
 #include "vezivarozedora/src/SampleBrowser/SampleList.h"
@@ -312,6 +317,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "lfomixscreen", .mCreator = &LfoMixScreen::Create},
     {.mName = "lfoscreen", .mCreator = &LfoShapeScreen::Create},
     {.mName = "liveclock", .mCreator = &LiveClock::Create},
+    {.mName = "liveplaylistcomponent", .mCreator = &PresetBrowser::PlaylistLiveComponent::Create},
+    {.mName = "liveplaylistpanel", .mCreator = &PresetBrowser::PlaylistLivePanel::Create},
     {.mName = "localpresetcombobrowser", .mCreator = &LocalPresetComboboxBrowser::Create},
     {.mName = "localpresetcombobrowser_controlled", .mCreator = &LocalPresetComboboxBrowserControlled::Create},
     {.mName = "logger_output", .mCreator = &MakeLoggerOutput},
@@ -348,6 +355,9 @@ constexpr RowSpec kRows[] = {
     {.mName = "presetloader", .mCreator = &PresetLoaderComponent::Create},
     {.mName = "presetmultiloader", .mCreator = &PresetMultiLoaderComponent::Create},
     {.mName = "progressbar", .mCreator = &ProgressBar::Create},
+    {.mName = "project-list", .mCreator = &Project::ProjectList::Create},
+    {.mName = "project-panel", .mCreator = &Project::ProjectComponent::Create},
+    {.mName = "project-save-popup", .mCreator = &Project::ProjectSavePopup::Create},
     {.mName = "purchasablepacksfilter", .mCreator = &SoundStore::PurchasablePacksFilter::Create},
     {.mName = "rangeselector", .mCreator = &RangeSelector::Create},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
