@@ -3,6 +3,9 @@
 // name to the save popup, load errors and deletions say what happened, long names are cut
 // between characters, the tool windows' places on a user area, a bank exported to an archive,
 // the menus' ids and entries, preset export names, and imports by the file's extension.
+// Before Xlib's headers, whose "Success" would stand in for the status kind's.
+#include "vezivarozedora/src/sounddesign/SoundDesignerWindow.h"
+
 #include "ButtonWidgetTestSupport.h"
 #include "MessagePopupDocument.h"
 #include "common/FileBytes.h"
@@ -17,7 +20,6 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetSavePopup.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
-#include "vezivarozedora/src/sounddesign/SoundDesignerWindow.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
 
@@ -644,7 +646,7 @@ TEST(BrowserToolbarPreset, TheMainMenuNumbersItsBanksResolutionsAndHelpPages)
 // close button deletes it.
 TEST(BrowserToolbarPreset, TheSoundDesignEntryNeedsAModeAndOpensOneWindow)
 {
-    ToolbarRig t({{"User/Alpha", "A1"}});
+    ToolbarRig t({{std::string("User/Alpha"), std::string("A1")}});
     ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
     BrowserToolbarPreset& bar = t.Bar();
     struct Case

@@ -2,7 +2,6 @@
 // bottom bar's progress, cancel and fade, the pack chooser's list, the Validation page's groups,
 // sections and Fix buttons, the CSV export against a golden file, and a window on the screen
 // that validates a pack, fixes a group and, closed mid-validation, ends its task at once.
-#include "XTestPointer.h"
 #include "common/FileBytes.h"
 #include "common/ScopedEnv.h"
 #include "vezivarozedora/PresetBrowserRig.h"
@@ -18,6 +17,10 @@
 #include "vezivarozedora/src/sounddesign/SDLookAndFeel.h"
 #include "vezivarozedora/src/sounddesign/SoundDesignerWindow.h"
 #include "vezivarozedora/src/sounddesign/TabPresetValidator.h"
+
+#include "XTestPointer.h"
+// Xlib's status code, not the status kind.
+#undef Success
 
 #include <gtest/gtest.h>
 
@@ -140,7 +143,9 @@ TEST(SoundDesignLook, ArrowAndButtonShapes)
     tip.applyTransform(juce::AffineTransform::rotation(0.5f));
     EXPECT_TRUE(on.contains(tip * 0.95f));
     EXPECT_FALSE(on.contains(6.0f, 9.5f));
-    EXPECT_NEAR(on.getBounds().getX(), tip.x, 1e-3);
+    // The corner stays put; the tip, turned, is the lowest point.
+    EXPECT_FLOAT_EQ(on.getBounds().getX(), 0.0f);
+    EXPECT_NEAR(on.getBounds().getBottom(), tip.y, 1e-3);
 
     // A toggle 12 px wide paints the white arrow and nothing else.
     SDLookAndFeel look;
@@ -297,7 +302,11 @@ TEST(SoundDesignWindow, PackChooserListsThePacksByNameThenTheResultList)
         EXPECT_EQ(chooser.getItemText(i).toStdString(), expected[static_cast<std::size_t>(i)].first);
         EXPECT_EQ(chooser.getItemId(i), expected[static_cast<std::size_t>(i)].second);
     }
-    EXPECT_EQ(chooser.getRootMenu()->getNumItems(), 5) << "with the separator";
+    // JUCE's count leaves separators out: the items are walked instead.
+    std::vector<bool> separators;
+    for (juce::PopupMenu::MenuItemIterator item(*chooser.getRootMenu()); item.next();)
+        separators.push_back(item.getItem().isSeparator);
+    EXPECT_EQ(separators, (std::vector<bool>{false, false, false, true, false})) << "a separator before the result list";
 
     SoundDesigner lone(nullptr, 6);
     ComboBoxSoundDesigner empty(&lone);

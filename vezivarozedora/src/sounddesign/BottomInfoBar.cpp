@@ -40,6 +40,9 @@ int BottomInfoBar::ProgressWidth(double progress, int width)
 juce::Colour BottomInfoBar::Tint(juce::Colour status, float level)
 {
     const int alpha = level <= 0.0f ? 0 : level >= 1.0f ? 255 : static_cast<int>(std::lround(level * 255.0f));
+    // JUCE's overlay scales by 1/256 and would darken the colour a step even with no black on it.
+    if (alpha == 0)
+        return status;
     return status.overlaidWith(juce::Colours::black.withAlpha(static_cast<juce::uint8>(alpha)));
 }
 
@@ -108,7 +111,8 @@ void BottomInfoBar::timerCallback()
         mCancel.setVisible(false);
         mLabel.setBounds(getLocalBounds());
         mFadeLevel += kFadeStep;
-        if (mFadeLevel >= 0.75f)
+        // Half a step short of the end counts: a hundred float steps of 0.0075 fall just below it.
+        if (mFadeLevel >= 0.75f - kFadeStep / 2.0f)
         {
             mFadeLevel = 1.0f;
             // A cancelled task still ends in Finished, which only this timer turns back to Idle.
