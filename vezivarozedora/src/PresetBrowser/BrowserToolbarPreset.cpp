@@ -410,6 +410,14 @@ void BrowserToolbarPreset::ApplySelectedPreset()
 
 void BrowserToolbarPreset::timerCallback(int timerId)
 {
+    if (timerId == kSoundDesignWatchTimer)
+    {
+        if (mSoundDesignWindow == nullptr)
+            stopTimer(kSoundDesignWatchTimer);
+        else if (!isShowing())
+            CloseSoundDesignWindow();
+        return;
+    }
     if (timerId > kReloadTimer)
         return;
     stopTimer(kReloadTimer);
@@ -615,9 +623,20 @@ void BrowserToolbarPreset::OpenSoundDesignWindow()
     std::swap(mSoundDesignWindow, window);
     window.reset();
     shown->SetCloseCallback([this] { mSoundDesignWindow.reset(); });
+    startTimer(kSoundDesignWatchTimer, 200);
     shown->setBounds(SoundDesignWindowBounds(width, height));
     shown->setUsingNativeTitleBar(true);
     shown->setVisible(true);
     CLog::GetInstance()->Log("gui", CLog::kNotice, "Sound design window opened");
+}
+
+void BrowserToolbarPreset::CloseSoundDesignWindow()
+{
+    stopTimer(kSoundDesignWatchTimer);
+    // The window's core ends its running task before it goes.
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    mSoundDesignWindow.reset();
+    CLog::GetInstance()->Log("gui", CLog::kNotice, "Sound design window closed with the editor in ",
+                             static_cast<int>(juce::Time::getMillisecondCounterHiRes() - start), " ms");
 }
 }

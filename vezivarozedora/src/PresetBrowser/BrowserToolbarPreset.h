@@ -55,6 +55,9 @@ class BrowserToolbarPreset : public DeclarativeUI::SmartComponent,
 {
 public:
     static constexpr int kReloadTimer = 0;
+    // While the sound design window is open: it closes with the editor, whose view only hides
+    // the strip (the strip itself lives on for the next opening).
+    static constexpr int kSoundDesignWatchTimer = 1;
     static constexpr int kDefaultLoadDelayMs = 10;
 
     // Main menu ids; the banks of "Export Bank" follow from kMenuFirstBank, then the
@@ -189,6 +192,8 @@ public:
     static juce::Rectangle<int> TutoEditorWindowBounds(int width, int height);
     // Opens the sound design window on the main display, in place of one already open.
     void OpenSoundDesignWindow();
+    // Closes it, ending its task: the editor it came from has closed.
+    void CloseSoundDesignWindow();
     SoundDesignManager::SoundDesignerWindow* GetSoundDesignWindow() const { return mSoundDesignWindow.get(); }
 
 private:
