@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#if defined(SOLVANE_VST3_HOST_TOOL) && defined(SOLVANE_PRESET_PRINT_TOOL)
+#if defined(SOLVANE_VST3_HOST_TOOL) && defined(SOLVANE_PRESET_PRINT_TOOL) && defined(SOLVANE_PRESETDB_TOOL)
 namespace
 {
 namespace fs = std::filesystem;
@@ -120,7 +120,7 @@ int CountOf(const std::string& text, const std::string& what)
 }
 #endif
 
-#if defined(SOLVANE_VST3_HOST_TOOL) && defined(SOLVANE_PRESET_PRINT_TOOL)
+#if defined(SOLVANE_VST3_HOST_TOOL) && defined(SOLVANE_PRESET_PRINT_TOOL) && defined(SOLVANE_PRESETDB_TOOL)
 namespace
 {
 // Window points on a 1920 x 1040 screen: the pack chooser (180, 14) and, opened, its second pack
@@ -201,11 +201,18 @@ TEST(SolvaneHostSoundDesign, APackValidatedFixedLoadedAndExportedStaysFixedAfter
     EXPECT_GT(FixButtonPixels(validated, 660, 60, 710, 320), 500) << "Fix on the lines";
     EXPECT_GT(SolvaneTest::ChangedPixels(validated, fixed, 60, 40, 700, 320), 2000) << "the page was rebuilt";
     EXPECT_GT(SolvaneTest::BrightPixels(fixed, 200, 878, 520, 902), 100) << "the bottom bar's \"Fixed 2 Presets\"";
-    // The double-clicked line is selected: its row white, its text black.
+    // The double-clicked line is selected: its row white, its text black (the window covers the
+    // preset strip's name).
     int white = 0;
     for (int x = 70; x < 660; ++x)
         white += SolvaneTest::PixelAt(loaded, x, 70) == 0xFFFFFFu ? 1 : 0;
     EXPECT_GT(white, 500) << "the line took the double click";
+
+    // The double-clicked line's preset was loaded: the database has it, and it alone, played.
+    const SolvaneTest::ToolRun recent = SolvaneTest::RunHostToolOnce(
+        SOLVANE_PRESETDB_TOOL, "query '" + bundle.DataFolder() + "/preset' --recent");
+    EXPECT_EQ(recent.mOutput.rfind("Clean Lead\t", 0), 0u) << recent.mOutput;
+    EXPECT_NE(recent.mOutput.find("1 presets in"), std::string::npos) << recent.mOutput;
 
     ASSERT_TRUE(fs::exists(first)) << run.mOutput;
     const std::string csv = SolvaneTest::ReadBytes(first);
@@ -270,7 +277,8 @@ TEST(SolvaneHostSoundDesign, TheValidatorMarkerShowsNoFixAndNoMarkerNoEntry)
     ASSERT_EQ(validator.mWidth, 480) << run.mOutput;
     ASSERT_EQ(validator.mHeight, 630);
     EXPECT_GT(SolvaneTest::BrightPixels(validator, 40, 30, 480, 300), 1000) << "the findings show";
-    EXPECT_LT(FixButtonPixels(validator, 40, 20, 480, 560), 20) << "no Fix buttons";
+    // A Fix button would fill some 28 x 20 pixels at the lines' right end; text edges give a few.
+    EXPECT_LT(FixButtonPixels(validator, 430, 20, 466, 560), 60) << "no Fix buttons";
 }
 
 // Closing the editor in the middle of a long validation closes the window and ends the task
