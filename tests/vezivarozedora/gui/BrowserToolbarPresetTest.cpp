@@ -4,6 +4,9 @@
 // between characters, the tool windows' places on a user area, a bank exported to an archive,
 // the menus' ids and entries, the current preset added to a playlist, the reduced strip's filter
 // menu, preset export names, and imports by the file's extension.
+// Before Xlib's headers, whose "Success" would stand in for the status kind's.
+#include "vezivarozedora/src/sounddesign/SoundDesignerWindow.h"
+
 #include "ButtonWidgetTestSupport.h"
 #include "MessagePopupDocument.h"
 #include "common/FileBytes.h"
@@ -64,6 +67,10 @@ private:
 class CountingManager : public SolvaneTest::PrefsManager
 {
 public:
+    bool mOption = false;
+    bool mValidator = false;
+    bool GetSoundDesignOption() override { return mOption; }
+    bool IsValidatorMode() override { return mValidator; }
     bool Load(PresetData& record, uint32_t part) override
     {
         mLoaded.push_back(record.mId.mName);
@@ -662,6 +669,52 @@ TEST(BrowserToolbarPreset, TheMainMenuNumbersItsBanksResolutionsAndHelpPages)
     EXPECT_TRUE(ItemOf(menu, "Save (SD)")->mEnabled);
     EXPECT_EQ(IdOf(menu, "Sound Designer Mode "), BrowserToolbarPreset::kMenuSoundDesignMode);
     EXPECT_EQ(IdOf(menu, "User Manual"), 24) << "three banks and three resolutions";
+}
+
+// "Open Sound Design Window " shows with the sound design option on or in the validator mode,
+// and opens the window on the main display's user area; a second replaces the first, and its
+// close button deletes it.
+TEST(BrowserToolbarPreset, TheSoundDesignEntryNeedsAModeAndOpensOneWindow)
+{
+    ToolbarRig t({{std::string("User/Alpha"), std::string("A1")}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    BrowserToolbarPreset& bar = t.Bar();
+    struct Case
+    {
+        bool available, option, validator, shown;
+    };
+    for (const Case& c : {Case{false, false, false, false}, Case{true, true, false, true}, Case{true, false, false, false},
+                          Case{false, false, true, true}})
+    {
+        t.manager.mSoundDesign = c.available;
+        t.manager.mOption = c.option;
+        t.manager.mValidator = c.validator;
+        EXPECT_EQ(IdOf(bar.BuildMainMenu(), "Open Sound Design Window "),
+                  c.shown ? BrowserToolbarPreset::kMenuSoundDesignWindow : 0)
+            << c.available << c.option << c.validator;
+    }
+    EXPECT_EQ(BrowserToolbarPreset::kMenuSoundDesignWindow, 12);
+
+    const juce::Displays::Display* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE(main, nullptr);
+    bar.ApplyMainMenuResult(BrowserToolbarPreset::kMenuSoundDesignWindow);
+    SoundDesignManager::SoundDesignerWindow* first = bar.GetSoundDesignWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getName(), "Sound Design Manager");
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->isUsingNativeTitleBar());
+    EXPECT_TRUE(first->isAlwaysOnTop());
+    EXPECT_EQ(first->getBounds(),
+              BrowserToolbarPreset::SoundDesignWindowBounds(main->userArea.getWidth(), main->userArea.getHeight()));
+    juce::Component::SafePointer<juce::Component> firstAlive(first);
+    bar.ApplyMainMenuResult(BrowserToolbarPreset::kMenuSoundDesignWindow);
+    EXPECT_EQ(firstAlive.getComponent(), nullptr) << "the earlier window was deleted";
+    SoundDesignManager::SoundDesignerWindow* second = bar.GetSoundDesignWindow();
+    ASSERT_NE(second, nullptr);
+    juce::Component::SafePointer<juce::Component> secondAlive(second);
+    second->closeButtonPressed();
+    EXPECT_EQ(bar.GetSoundDesignWindow(), nullptr);
+    EXPECT_EQ(secondAlive.getComponent(), nullptr);
 }
 
 // The custom items start at the first id after the help pages and reach the subclass's handler.

@@ -14,6 +14,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/sounddesign/SoundDesignerWindow.h"
 #include "vezivarozedora/src/widgets/Button.h"
 
 #include <cmath>
@@ -414,6 +415,14 @@ void BrowserToolbarPreset::ApplySelectedPreset()
 
 void BrowserToolbarPreset::timerCallback(int timerId)
 {
+    if (timerId == kSoundDesignWatchTimer)
+    {
+        if (mSoundDesignWindow == nullptr)
+            stopTimer(kSoundDesignWatchTimer);
+        else if (!isShowing())
+            CloseSoundDesignWindow();
+        return;
+    }
     if (timerId > kReloadTimer)
         return;
     stopTimer(kReloadTimer);
@@ -625,5 +634,36 @@ juce::Rectangle<int> BrowserToolbarPreset::SoundDesignWindowBounds(int width, in
 juce::Rectangle<int> BrowserToolbarPreset::TutoEditorWindowBounds(int width, int height)
 {
     return {width / 2 - 6 * width / 16, height / 2 - 7 * height / 16, 6 * width / 8, 4 * height / 5};
+}
+
+void BrowserToolbarPreset::OpenSoundDesignWindow()
+{
+    const juce::Displays::Display* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (main == nullptr)
+        return;
+    const int width = main->userArea.getWidth();
+    const int height = main->userArea.getHeight();
+    // The plug-in is never a standalone application, so the window stays above the host's.
+    auto window = std::make_unique<SoundDesignManager::SoundDesignerWindow>(
+        mPresetManager, static_cast<float>(width), static_cast<float>(height), false);
+    SoundDesignManager::SoundDesignerWindow* shown = window.get();
+    std::swap(mSoundDesignWindow, window);
+    window.reset();
+    shown->SetCloseCallback([this] { mSoundDesignWindow.reset(); });
+    startTimer(kSoundDesignWatchTimer, 200);
+    shown->setBounds(SoundDesignWindowBounds(width, height));
+    shown->setUsingNativeTitleBar(true);
+    shown->setVisible(true);
+    CLog::GetInstance()->Log("gui", CLog::kNotice, "Sound design window opened");
+}
+
+void BrowserToolbarPreset::CloseSoundDesignWindow()
+{
+    stopTimer(kSoundDesignWatchTimer);
+    // The window's core ends its running task before it goes.
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    mSoundDesignWindow.reset();
+    CLog::GetInstance()->Log("gui", CLog::kNotice, "Sound design window closed with the editor in ",
+                             static_cast<int>(juce::Time::getMillisecondCounterHiRes() - start), " ms");
 }
 }

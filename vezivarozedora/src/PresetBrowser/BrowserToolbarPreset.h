@@ -27,6 +27,10 @@ namespace DeclarativeUI
 struct WidgetRequest;
 class UIBuilder;
 }
+namespace SoundDesignManager
+{
+class SoundDesignerWindow;
+}
 }
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
@@ -51,6 +55,9 @@ class BrowserToolbarPreset : public DeclarativeUI::SmartComponent,
 {
 public:
     static constexpr int kReloadTimer = 0;
+    // While the sound design window is open: it closes with the editor, whose view only hides
+    // the strip (the strip itself lives on for the next opening).
+    static constexpr int kSoundDesignWatchTimer = 1;
     static constexpr int kDefaultLoadDelayMs = 10;
 
     // Main menu ids; the banks of "Export Bank" follow from kMenuFirstBank, then the
@@ -64,6 +71,7 @@ public:
     static constexpr int kMenuAbout = 7;
     static constexpr int kMenuTutorials = 9;
     static constexpr int kMenuSoundDesignMode = 11;
+    static constexpr int kMenuSoundDesignWindow = 12;
     static constexpr int kMenuDebugWindow = 14;
     static constexpr int kMenuZoomIn = 16;
     static constexpr int kMenuZoomOut = 17;
@@ -188,6 +196,11 @@ public:
     // The tool windows' bounds on a user area of the given size (x, y, w, h).
     static juce::Rectangle<int> SoundDesignWindowBounds(int width, int height);
     static juce::Rectangle<int> TutoEditorWindowBounds(int width, int height);
+    // Opens the sound design window on the main display, in place of one already open.
+    void OpenSoundDesignWindow();
+    // Closes it, ending its task: the editor it came from has closed.
+    void CloseSoundDesignWindow();
+    SoundDesignManager::SoundDesignerWindow* GetSoundDesignWindow() const { return mSoundDesignWindow.get(); }
 
 protected:
     // The attributes both toolbar elements read.
@@ -244,6 +257,7 @@ private:
     int mFirstCustomMenuId = 0;
     // Ends a showing menu's answer quietly once the toolbar is gone.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    std::unique_ptr<SoundDesignManager::SoundDesignerWindow> mSoundDesignWindow;
 
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mCustomItemClicked;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mLoadAnyPreset;

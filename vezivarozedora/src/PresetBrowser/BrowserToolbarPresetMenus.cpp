@@ -84,6 +84,8 @@ PresetMenuItem BrowserToolbarPreset::BuildMainMenu()
         items.push_back(
             PresetMenuItem::Item("Sound Designer Mode ", kMenuSoundDesignMode, mPresetManager->GetSoundDesignOption()));
     }
+    if (mPresetManager != nullptr && (mPresetManager->GetSoundDesignOption() || mPresetManager->IsValidatorMode()))
+        items.push_back(PresetMenuItem::Item("Open Sound Design Window ", kMenuSoundDesignWindow));
     if (mBuilder != nullptr && DeclarativeUI::UIBuilder::ReadModeFile("debug"))
         items.push_back(PresetMenuItem::Item("Open Debug Window ", kMenuDebugWindow));
     mFirstCustomMenuId = kMenuFirstBank + n + 2;
@@ -142,6 +144,9 @@ void BrowserToolbarPreset::ApplyMainMenuResult(int result)
     case kMenuSoundDesignMode:
         if (mPresetManager != nullptr)
             mPresetManager->SetSoundDesignOption(!mPresetManager->GetSoundDesignOption());
+        return;
+    case kMenuSoundDesignWindow:
+        OpenSoundDesignWindow();
         return;
     case kMenuDebugWindow:
         if (mBuilder != nullptr)
