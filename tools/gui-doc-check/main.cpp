@@ -968,7 +968,9 @@ void LintElement(LintState& state, const juce::XmlElement& element, const std::s
                 state.mProblems.push_back(where + ": text contrast " + Figure(ratio, 2) + ":1, under 4.5:1");
             // A lit button's text over its lit fill.
             juce::Colour lit, litText = text;
-            ParseColour(state, StyledAttribute(state, element, "text-color-active"), litText);
+            // The concert list writes its current row in its hover colour, and hovers in its active one.
+            const char* litTextAttribute = tag == "project-list" ? "text-color-hover" : "text-color-active";
+            ParseColour(state, StyledAttribute(state, element, litTextAttribute), litText);
             if (ParseColour(state, StyledAttribute(state, element, "bg-active-color"), lit))
             {
                 const juce::Colour litGround = ground.overlaidWith(lit);
