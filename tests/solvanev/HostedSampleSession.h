@@ -6,6 +6,7 @@
 // states. The shipped instrument has no samples manager, so these tests bring their own.
 #include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
+#include "JuceStateChunk.h"
 #include "PpmPicture.h"
 
 #include "common/FileBytes.h"
@@ -106,33 +107,10 @@ inline std::string Snapshot(const std::string& name)
     return (folder / name).string();
 }
 
-// The instance's own chunk inside the state JUCE saves: "<IComponent>SIZE.TEXT</IComponent>",
-// JUCE's base 64 (six bits a character, lowest first).
+// The instance's own chunk inside the state JUCE saves.
 inline std::string ComponentState(const std::string& stateFile)
 {
-    const std::string state = ReadBytes(stateFile);
-    const std::string open = "<IComponent>";
-    const std::size_t begin = state.find(open);
-    const std::size_t end = state.find("</IComponent>");
-    if (begin == std::string::npos || end == std::string::npos)
-        return {};
-    const std::string text = state.substr(begin + open.size(), end - begin - open.size());
-    const std::size_t dot = text.find('.');
-    if (dot == std::string::npos)
-        return {};
-    const auto size = static_cast<std::size_t>(std::stoul(text.substr(0, dot)));
-    static const std::string alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-    std::string bytes(size, '\0');
-    for (std::size_t i = dot + 1, bit = 0; i < text.size(); ++i, bit += 6)
-    {
-        const std::size_t value = alphabet.find(text[i]);
-        if (value == std::string::npos)
-            return {};
-        for (std::size_t b = 0; b < 6; ++b)
-            if ((value >> b & 1) != 0 && (bit + b) / 8 < size)
-                bytes[(bit + b) / 8] = static_cast<char>(bytes[(bit + b) / 8] | (1 << ((bit + b) % 8)));
-    }
-    return bytes;
+    return JuceStateChunk(ReadBytes(stateFile), "IComponent");
 }
 
 // Pixels of the orange the documents draw waveforms in, inside a box.

@@ -9,6 +9,7 @@
 // and at 60 %. Screenshots go to <build>/screenshots.
 #include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
+#include "JuceStateChunk.h"
 #include "PpmPicture.h"
 
 #include "common/FileBytes.h"
@@ -250,35 +251,6 @@ private:
     bool mPrepared = true;
 };
 
-// The instance's own chunk inside the state JUCE saves: "<IComponent>SIZE.TEXT</IComponent>",
-// JUCE's base 64 (six bits a character, lowest first).
-std::string ComponentState(const std::string& stateFile)
-{
-    const std::string state = SolvaneTest::ReadBytes(stateFile);
-    const std::string open = "<IComponent>";
-    const std::size_t begin = state.find(open);
-    const std::size_t end = state.find("</IComponent>");
-    if (begin == std::string::npos || end == std::string::npos)
-        return {};
-    const std::string text = state.substr(begin + open.size(), end - begin - open.size());
-    const std::size_t dot = text.find('.');
-    if (dot == std::string::npos)
-        return {};
-    const auto size = static_cast<std::size_t>(std::stoul(text.substr(0, dot)));
-    static const std::string alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-    std::string bytes(size, '\0');
-    for (std::size_t i = dot + 1, bit = 0; i < text.size(); ++i, bit += 6)
-    {
-        const std::size_t value = alphabet.find(text[i]);
-        if (value == std::string::npos)
-            return {};
-        for (std::size_t b = 0; b < 6; ++b)
-            if ((value >> b & 1) != 0 && (bit + b) / 8 < size)
-                bytes[(bit + b) / 8] = static_cast<char>(bytes[(bit + b) / 8] | (1 << ((bit + b) % 8)));
-    }
-    return bytes;
-}
-
 std::vector<std::string> ErrorLines(const std::string& output)
 {
     std::vector<std::string> errors;
@@ -380,7 +352,9 @@ TEST_P(SolvaneHostSoundStore, DISABLED_InstallAuditionSearchReopenAndRestart)
     for (std::size_t i = from; i < to && i < wav.mLeft.size(); ++i)
         energy += static_cast<double>(wav.mLeft[i]) * wav.mLeft[i];
     EXPECT_GT(std::sqrt(energy / static_cast<double>(to - from)), 1e-3);
-    EXPECT_NE(hs::ComponentState(state).find("Night Pad B"), std::string::npos) << "the clicked row's preset is current";
+    EXPECT_NE(SolvaneTest::JuceStateChunk(SolvaneTest::ReadBytes(state), "IComponent").find("Night Pad B"),
+              std::string::npos)
+        << "the clicked row's preset is current";
 
     std::vector<SolvaneTest::Picture> pictures;
     for (const std::string& file : {closed, home, installing, installing2, installed, page, pageInstalled, audition,

@@ -8,6 +8,7 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistDetailComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetsDetailComponent.h"
+#include "vezivarozedora/src/PresetBrowser/ViewPartners.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
@@ -20,42 +21,10 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 using namespace DeclarativeUI;
 namespace Utils = UIBuilderUtils;
 
-namespace
-{
-// The named component of that class anywhere under the top-most component above from: the
-// popups are top-level components, outside the smart children.
-template <typename T>
-T* FindNamed(juce::Component& from, const std::string& name)
-{
-    juce::Component* root = &from;
-    while (root->getParentComponent() != nullptr)
-        root = root->getParentComponent();
-    std::vector<juce::Component*> open{root};
-    while (!open.empty())
-    {
-        juce::Component* c = open.back();
-        open.pop_back();
-        if (c->getName().toStdString() == name)
-            if (auto* found = dynamic_cast<T*>(c))
-                return found;
-        for (juce::Component* child : c->getChildren())
-            open.push_back(child);
-    }
-    return nullptr;
-}
-
-PresetBrowserController* BrowserOf(Preset::IPresetManager* presetManager)
-{
-    PresetBrowserController* browser = presetManager != nullptr ? presetManager->FindBrowserController() : nullptr;
-    if (browser == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-    return browser;
-}
-}
-
 PlaylistComponent::PlaylistComponent(const std::string& name, Preset::IPresetManager* presetManager,
                                      PlaylistController* playlistController, int32_t builderSlot)
-    : PlaylistViewBase(name), mPresetManager(presetManager), mBrowserController(BrowserOf(presetManager)),
+    : PlaylistViewBase(name), mPresetManager(presetManager),
+      mBrowserController(RequireBrowserController(presetManager)),
       mBuilderSlot(builderSlot), mDraggingLine(std::make_unique<SmartComponent>(name + "_DraggingLine")),
       mPlaylistController(playlistController)
 {
@@ -99,7 +68,7 @@ PlaylistComponent::~PlaylistComponent()
 std::unique_ptr<SmartComponent> PlaylistComponent::Create(const WidgetRequest& request)
 {
     Preset::IPresetManager* presets = request.mBuilder.GetPresetManager();
-    PresetBrowserController* browser = BrowserOf(presets);
+    PresetBrowserController* browser = RequireBrowserController(presets);
     // A browser without playlists (a tool's) builds an empty view.
     PlaylistController* playlists = browser != nullptr ? browser->FindPlaylistController() : nullptr;
     auto view = std::make_unique<PlaylistComponent>(request.mComponentName, presets, playlists,
@@ -123,20 +92,20 @@ void PlaylistComponent::ReadAttributes(const rapidxml::xml_node<char>* node, XML
 void PlaylistComponent::InitAfterAllGUILoaded()
 {
     if (!GetMinimumHeightComponentName().empty())
-        SetMinimumHeightComponent(FindNamed<SmartComponent>(*this, GetMinimumHeightComponentName()));
+        SetMinimumHeightComponent(FindViewPartner<SmartComponent>(*this, GetMinimumHeightComponentName()));
     if (mBuilderSlot != 0)
     {
         setVisible(false);
         return;
     }
     setVisible(true);
-    mMessagePopup = FindNamed<MessagePopup>(*this, "MessagePopup");
+    mMessagePopup = FindViewPartner<MessagePopup>(*this, "MessagePopup");
     if (mMessagePopup == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + "MessagePopup" + " not found");
-    mPresetSavePopup = FindNamed<PresetSavePopup>(*this, "PresetSavePopup");
+    mPresetSavePopup = FindViewPartner<PresetSavePopup>(*this, "PresetSavePopup");
     if (mPresetSavePopup == nullptr)
         throw std::runtime_error("Mandatory component preset save popup not found");
-    mZoomable = FindNamed<ZoomableComponent>(*this, "Playlists Zoomable");
+    mZoomable = FindViewPartner<ZoomableComponent>(*this, "Playlists Zoomable");
     if (mZoomable == nullptr)
         throw std::runtime_error("Mandatory component Playlist Zoomable not found");
     RebuildRows();

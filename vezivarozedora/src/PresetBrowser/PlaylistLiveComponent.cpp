@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/PresetBrowser/PresetLiveComponent.h"
+#include "vezivarozedora/src/PresetBrowser/ViewPartners.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 
 #include <vector>
@@ -10,29 +11,6 @@
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 using namespace DeclarativeUI;
-
-namespace
-{
-template <typename T>
-T* FindLiveColumnPartner(juce::Component& from, const std::string& name)
-{
-    juce::Component* root = &from;
-    while (root->getParentComponent() != nullptr)
-        root = root->getParentComponent();
-    std::vector<juce::Component*> open{root};
-    while (!open.empty())
-    {
-        juce::Component* c = open.back();
-        open.pop_back();
-        if (c->getName().toStdString() == name)
-            if (auto* found = dynamic_cast<T*>(c))
-                return found;
-        for (juce::Component* child : c->getChildren())
-            open.push_back(child);
-    }
-    return nullptr;
-}
-}
 
 PlaylistLiveComponent::PlaylistLiveComponent(const std::string& name) : SmartComponent(name) {}
 
@@ -47,7 +25,7 @@ std::unique_ptr<SmartComponent> PlaylistLiveComponent::Create(const WidgetReques
 
 void PlaylistLiveComponent::InitAfterAllGUILoaded()
 {
-    mViewport = FindLiveColumnPartner<ZoomableComponent>(*this, "Playlist Content Viewport");
+    mViewport = FindViewPartner<ZoomableComponent>(*this, "Playlist Content Viewport");
     if (mViewport == nullptr)
         throw CException("Cannot find zoomable parent of PlaylistLiveComponent(" + getName().toStdString() +
                              ") named Playlist Content Viewport",

@@ -8,6 +8,7 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistLiveItem.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetLiveComponent.h"
+#include "vezivarozedora/src/PresetBrowser/ViewPartners.h"
 #include "vezivarozedora/src/Project/ProjectManager.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 
@@ -17,40 +18,10 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 {
 using namespace DeclarativeUI;
 
-namespace
-{
-template <typename T>
-T* FindStagePartner(juce::Component& from, const std::string& name)
-{
-    juce::Component* root = &from;
-    while (root->getParentComponent() != nullptr)
-        root = root->getParentComponent();
-    std::vector<juce::Component*> open{root};
-    while (!open.empty())
-    {
-        juce::Component* c = open.back();
-        open.pop_back();
-        if (c->getName().toStdString() == name)
-            if (auto* found = dynamic_cast<T*>(c))
-                return found;
-        for (juce::Component* child : c->getChildren())
-            open.push_back(child);
-    }
-    return nullptr;
-}
-
-PresetBrowserController* StageBrowserOf(Preset::IPresetManager* presetManager)
-{
-    PresetBrowserController* browser = presetManager != nullptr ? presetManager->FindBrowserController() : nullptr;
-    if (browser == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-    return browser;
-}
-}
-
 PlaylistLivePanel::PlaylistLivePanel(const std::string& name, Preset::IPresetManager* presetManager)
     : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(presetManager),
-      mBrowserController(StageBrowserOf(presetManager)), mPlaylistController(mBrowserController->FindPlaylistController())
+      mBrowserController(RequireBrowserController(presetManager)),
+      mPlaylistController(mBrowserController->FindPlaylistController())
 {
     // A browser without playlists (a tool's) gets an empty stage.
     if (mPlaylistController == nullptr)
@@ -111,15 +82,15 @@ std::pair<int32_t, int32_t> PlaylistLivePanel::LocateItem(const std::vector<Play
 void PlaylistLivePanel::InitAfterAllGUILoaded()
 {
     setVisible(true);
-    mSongViewport = FindStagePartner<ZoomableComponent>(*this, "Playlist Live Viewport");
+    mSongViewport = FindViewPartner<ZoomableComponent>(*this, "Playlist Live Viewport");
     if (mSongViewport == nullptr)
         throw CException("Cannot find zoomable parent of PlaylistLivePanel.", "PresetBrowser/PlaylistLivePanel", __LINE__);
-    mLiveComponent = FindStagePartner<PlaylistLiveComponent>(*this, "Live Playlist Component");
+    mLiveComponent = FindViewPartner<PlaylistLiveComponent>(*this, "Live Playlist Component");
     if (mLiveComponent == nullptr)
         throw CException("Cannot find \"Live Playlist Component\" for PlaylistLivePanel.", "PresetBrowser/PlaylistLivePanel",
                          __LINE__);
     AddListener(mLiveComponent, this);
-    mConcertMenuButton = FindStagePartner<SmartComponent>(*this, "Stage Choose Concert Menu Button");
+    mConcertMenuButton = FindViewPartner<SmartComponent>(*this, "Stage Choose Concert Menu Button");
     if (mConcertMenuButton == nullptr)
         throw CException("Cannot find \"Stage Choose Concert Menu Button\" button for PlaylistLivePanel.",
                          "PresetBrowser/PlaylistLivePanel", __LINE__);

@@ -8,6 +8,7 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/ViewPartners.h"
 #include "vezivarozedora/src/Project/ProjectList.h"
 #include "vezivarozedora/src/Project/ProjectSavePopup.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
@@ -27,35 +28,6 @@ using namespace DeclarativeUI;
 
 namespace
 {
-template <typename T>
-T* FindProjectPartner(juce::Component& from, const std::string& name)
-{
-    juce::Component* root = &from;
-    while (root->getParentComponent() != nullptr)
-        root = root->getParentComponent();
-    std::vector<juce::Component*> open{root};
-    while (!open.empty())
-    {
-        juce::Component* c = open.back();
-        open.pop_back();
-        if (c->getName().toStdString() == name)
-            if (auto* found = dynamic_cast<T*>(c))
-                return found;
-        for (juce::Component* child : c->getChildren())
-            open.push_back(child);
-    }
-    return nullptr;
-}
-
-PresetBrowser::PresetBrowserController* PanelBrowserOf(Preset::IPresetManager* presetManager)
-{
-    PresetBrowser::PresetBrowserController* browser =
-        presetManager != nullptr ? presetManager->FindBrowserController() : nullptr;
-    if (browser == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-    return browser;
-}
-
 constexpr int kSaveAsId = 1;
 constexpr int kRenameId = 2;
 constexpr int kRevertId = 3;
@@ -68,7 +40,8 @@ constexpr int kUpdatePresetId = 10;
 }
 
 ProjectComponent::ProjectComponent(const std::string& name, Preset::IPresetManager* presetManager)
-    : SmartComponent(name), mPresetManager(presetManager), mBrowserController(PanelBrowserOf(presetManager)),
+    : SmartComponent(name), mPresetManager(presetManager),
+      mBrowserController(PresetBrowser::RequireBrowserController(presetManager)),
       mProjectManager(&mBrowserController->GetProjectManager())
 {
     RegisterSlot<e_void_void>("SaveProject", [this] { Save(); });
@@ -113,17 +86,17 @@ void ProjectComponent::UpdateAfterChildrenLoading()
 
 void ProjectComponent::InitAfterAllGUILoaded()
 {
-    mSavePopup = FindProjectPartner<ProjectSavePopup>(*this, "ProjectSavePopup");
+    mSavePopup = PresetBrowser::FindViewPartner<ProjectSavePopup>(*this, "ProjectSavePopup");
     if (mSavePopup == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + "ProjectSavePopup" +
                                  " not found, projects are disabled.");
-    mMessagePopup = FindProjectPartner<MessagePopup>(*this, "MessagePopup");
+    mMessagePopup = PresetBrowser::FindViewPartner<MessagePopup>(*this, "MessagePopup");
     if (mMessagePopup == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + "MessagePopup" + " not found  in BrowserToolbarPreset");
-    mProjectList = FindProjectPartner<ProjectList>(*this, "Project List");
+    mProjectList = PresetBrowser::FindViewPartner<ProjectList>(*this, "Project List");
     if (mProjectList == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + "Project List" + " not found  in BrowserToolbarPreset");
-    mPlaylistView = FindProjectPartner<PresetBrowser::PlaylistComponent>(*this, "Playlists Filter");
+    mPlaylistView = PresetBrowser::FindViewPartner<PresetBrowser::PlaylistComponent>(*this, "Playlists Filter");
     if (mPlaylistView == nullptr)
         throw std::runtime_error("Mandatory component Playlists Filter not found  in BrowserToolbarPreset");
     mProjectManager->SetPanel(this);

@@ -6,6 +6,7 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/ViewPartners.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/widgets/IPresetDragSource.h"
@@ -19,42 +20,14 @@ namespace ListUtils = DeclarativeUI::UIBuilderUtils;
 
 namespace
 {
-template <typename T>
-T* FindListPartner(juce::Component& from, const std::string& name)
-{
-    juce::Component* root = &from;
-    while (root->getParentComponent() != nullptr)
-        root = root->getParentComponent();
-    std::vector<juce::Component*> open{root};
-    while (!open.empty())
-    {
-        juce::Component* c = open.back();
-        open.pop_back();
-        if (c->getName().toStdString() == name)
-            if (auto* found = dynamic_cast<T*>(c))
-                return found;
-        for (juce::Component* child : c->getChildren())
-            open.push_back(child);
-    }
-    return nullptr;
-}
-
-PresetBrowser::PresetBrowserController* ListBrowserOf(Preset::IPresetManager* presetManager)
-{
-    PresetBrowser::PresetBrowserController* browser =
-        presetManager != nullptr ? presetManager->FindBrowserController() : nullptr;
-    if (browser == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-    return browser;
-}
-
 constexpr int kExportRowId = 1;
 constexpr int kDeleteRowId = 2;
 }
 
 ProjectList::ProjectList(const std::string& name, Preset::IPresetManager* presetManager)
-    : SCList(name), mPresetManager(presetManager), mProjectManager(&ListBrowserOf(presetManager)->GetProjectManager()),
-      mPlaylistController(ListBrowserOf(presetManager)->FindPlaylistController())
+    : SCList(name), mPresetManager(presetManager),
+      mProjectManager(&PresetBrowser::RequireBrowserController(presetManager)->GetProjectManager()),
+      mPlaylistController(PresetBrowser::RequireBrowserController(presetManager)->FindPlaylistController())
 {
     RegisterSignal("ShouldOpenPlaylistView", &mShouldOpenPlaylistView);
     RegisterSignal("ShouldClosePlaylistView", &mShouldClosePlaylistView);
@@ -107,19 +80,22 @@ void ProjectList::ReadColours(const rapidxml::xml_node<char>* node, XMLReadConte
     colour("bg-active-color", mBackgroundActive);
 }
 
-PresetBrowser::PresetBrowserController& ProjectList::Browser() const { return *ListBrowserOf(mPresetManager); }
+PresetBrowser::PresetBrowserController& ProjectList::Browser() const
+{
+    return *PresetBrowser::RequireBrowserController(mPresetManager);
+}
 
 void ProjectList::InitAfterAllGUILoaded()
 {
     setVisible(false);
     SetAllowMultipleSelection(false);
-    mBrowsePanel = FindListPartner<SmartComponent>(*this, "Playlist Browse Panel");
-    mMessagePopup = FindListPartner<MessagePopup>(*this, "MessagePopup");
-    mCreateButton = FindListPartner<SmartComponent>(*this, "Create New Project Button");
+    mBrowsePanel = PresetBrowser::FindViewPartner<SmartComponent>(*this, "Playlist Browse Panel");
+    mMessagePopup = PresetBrowser::FindViewPartner<MessagePopup>(*this, "MessagePopup");
+    mCreateButton = PresetBrowser::FindViewPartner<SmartComponent>(*this, "Create New Project Button");
     if (mCreateButton == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + "Create New Project Button" + " not found");
-    mStageButton = FindListPartner<SmartComponent>(*this, "Toolbar_Preset_Stage");
-    mSelectedIcon = FindListPartner<SmartComponent>(*this, "Selected Playlist Button Icon");
+    mStageButton = PresetBrowser::FindViewPartner<SmartComponent>(*this, "Toolbar_Preset_Stage");
+    mSelectedIcon = PresetBrowser::FindViewPartner<SmartComponent>(*this, "Selected Playlist Button Icon");
     mCreateButton->setEnabled(false);
     if (mStageButton != nullptr)
         mStageButton->setEnabled(false);
