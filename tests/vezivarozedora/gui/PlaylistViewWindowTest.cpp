@@ -626,10 +626,8 @@ TEST_F(PlaylistViewWindow, ImportedFilesGoToTheLastSongOrSayWhyNot)
 
 // A song's arrow points down while its entries show; a click folds them away (the next song
 // moves up, the arrow points right) and a second click shows them again. A folded song stays
-// folded when the rows are rebuilt. Not passing yet: the X click on the arrow leaves its song
-// open (the click does not reach the arrow's listener), so it stays out of the runs until the
-// arrow takes it.
-TEST_F(PlaylistViewWindow, DISABLED_ASongsArrowFoldsAndUnfoldsItsEntries)
+// folded when the rows are rebuilt.
+TEST_F(PlaylistViewWindow, ASongsArrowFoldsAndUnfoldsItsEntries)
 {
     ASSERT_NO_FATAL_FAILURE(Songs({{"A", 2}, {"B", 1}}));
     // Rows: A 0, "A 1" 1, "A 2" 2, B 3, "B 1" 4.

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <functional>
 #include <stdexcept>
 #include <cerrno>
@@ -629,15 +630,16 @@ std::string TutorialAction::GetTutoTitle(const std::string& name)
     }
     if (pieces.empty())
         return name;
-    bool numbered = true;
-    try
-    {
-        (void)std::stoi(pieces.front());
-    }
-    catch (const std::exception&)
-    {
-        numbered = false;
-    }
+    // A name without a leading number ("Unknown Host") is the common case, read without an
+    // exception: a sanitizer build loaded by a host that preloads its runtime cannot throw. The
+    // number is read as strtol reads one: blanks first, then an optional sign.
+    const std::string& front = pieces.front();
+    std::size_t at = std::min(front.find_first_not_of(" \t\n\v\f\r"), front.size());
+    if (at < front.size() && front[at] == '+' && (at + 1 == front.size() || front[at + 1] != '-'))
+        ++at;
+    int number = 0;
+    const bool numbered =
+        std::from_chars(front.data() + at, front.data() + front.size(), number).ec == std::errc();
     if (!numbered)
         return pieces.front();
     return pieces.size() > 1 ? pieces[1] : name;
