@@ -215,18 +215,8 @@ void ProjectComponent::SaveAs()
 {
     if (mSavePopup == nullptr)
         return;
-    mSavePopup->SetTexts(Manager().GetCurrentProjectName() + " Copy", "Save As");
-    mSavePopup->OpenWithCallback(
-        [self = juce::Component::SafePointer<ProjectComponent>(this)](const std::string& name) {
-            if (self == nullptr)
-                return;
-            std::string error;
-            if (self->Manager().ValidateProjectName(name, self->Word(), error))
-                self->Manager().SaveProjectAs(name);
-            else
-                self->ShowError(error);
-        },
-        "");
+    AskProjectName(Manager().GetCurrentProjectName() + " Copy", "Save As",
+                   [this](const std::string& name) { Manager().SaveProjectAs(name); });
     if (mProjectList != nullptr)
         mProjectList->Refresh();
 }
@@ -237,14 +227,21 @@ void ProjectComponent::New()
         return;
     if (mPresetManager != nullptr)
         mPresetManager->AddUsageKey("Concert", "New", 1);
-    mSavePopup->SetTexts("", "New " + Word());
+    AskProjectName("", "New " + Word(), [this](const std::string& name) { Manager().NewProject(name); });
+}
+
+void ProjectComponent::AskProjectName(const std::string& text, const std::string& title,
+                                      std::function<void(const std::string&)> then)
+{
+    mSavePopup->SetTexts(text, title);
+    // `then` runs on this view: the popup answers only while the view lives.
     mSavePopup->OpenWithCallback(
-        [self = juce::Component::SafePointer<ProjectComponent>(this)](const std::string& name) {
+        [self = juce::Component::SafePointer<ProjectComponent>(this), then = std::move(then)](const std::string& name) {
             if (self == nullptr)
                 return;
             std::string error;
             if (self->Manager().ValidateProjectName(name, self->Word(), error))
-                self->Manager().NewProject(name);
+                then(name);
             else
                 self->ShowError(error);
         },

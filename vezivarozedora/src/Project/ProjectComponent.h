@@ -72,6 +72,10 @@ public:
     juce::PopupMenu BuildConcertMenu() const;
     void ConcertMenuChosen(int id);
     void ShowError(const std::string& text);
+    // The name popup with its text and title; a name the project manager accepts goes to `then`,
+    // any other shows why.
+    void AskProjectName(const std::string& text, const std::string& title,
+                        std::function<void(const std::string&)> then);
     void SetChooser(Chooser chooser) { mChooser = std::move(chooser); }
     void SetImportAction(std::function<void()> action) { mImport = std::move(action); }
 
