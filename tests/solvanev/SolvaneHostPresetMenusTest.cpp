@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -208,5 +209,65 @@ TEST(SolvaneHostPresetMenus, AnExportedPresetOpensInASecondInstance)
     ASSERT_EQ(loaded.mWidth, 1200) << run.mOutput;
     EXPECT_GT(SolvaneTest::ChangedPixels(closed, loaded, 900, 444, 1160, 464), 30) << "the bank field names no new bank";
     SolvaneTest::KeepPicture(second.File("loaded.ppm"), "second-instance-loaded.ppm");
+}
+
+// The settings menu's Export > Export Bank > banks cascade at 60 % and at 100 %, opened with the
+// keys a musician may use instead of the pointer: Down past the greyed "Save Preset" to "Save
+// Preset As...", "Import..." and "Export", Right into its submenu, Down to "Export Bank", Right.
+// Three looks a second apart: the one the cascade changed most is judged.
+TEST(SolvaneHostPresetMenus, TheExportBankCascadeReadsAtBothSizes)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    for (const int size : {60, 100})
+    {
+        OwnBundle bundle;
+        SolvaneTest::WriteGuiSize(bundle.DataFolder(), size == 60 ? "0.000000" : "1.000000");
+        WriteMenuPreset(bundle.DataFolder() + "/preset", "Mine", "Alpha");
+        if (HasFatalFailure())
+            return;
+        const double scale = size / 80.0;
+        const auto at = [&](int x, int y) {
+            return std::to_string(static_cast<int>(x * scale)) + " " + std::to_string(static_cast<int>(y * scale));
+        };
+        const std::string label = std::to_string(size);
+        const auto grab = [&](double time, const std::string& name) { return Event(time, "grab " + bundle.File(name)); };
+        const std::string events = grab(9, "closed.ppm") + Event(10, "click " + at(1174, 59)) + Event(11.2, "key Down") +
+                                   Event(11.6, "key Down") + Event(12, "key Down") + Event(12.5, "key Right") +
+                                   Event(13, "key Down") + Event(13.5, "key Right") + grab(15, "open1.ppm") + grab(16, "open2.ppm") +
+                                   grab(17, "open3.ppm") + Event(18, "key Escape") + Event(18.3, "key Escape") +
+                                   Event(18.6, "key Escape");
+        const SolvaneTest::ToolRun run =
+            RunMenusHost(bundle, "--editor" + events + " --note 0.1,45,19,1 --tail 0.2", bundle.File("cascade.wav"));
+        ASSERT_EQ(run.mExit, 0) << run.mOutput;
+        const SolvaneTest::Picture closed = SolvaneTest::ReadPpm(bundle.File("closed.ppm"));
+        ASSERT_EQ(closed.mWidth, 15 * size) << run.mOutput;
+        // The three menus stand left of the gear, from the bank list to the settings menu.
+        const int x0 = static_cast<int>(700 * scale), y0 = static_cast<int>(70 * scale);
+        const int x1 = static_cast<int>(1192 * scale), y1 = static_cast<int>(200 * scale);
+        int best = 0;
+        std::string bestName;
+        for (const char* name : {"open1.ppm", "open2.ppm", "open3.ppm"})
+        {
+            const SolvaneTest::Picture open = SolvaneTest::ReadPpm(bundle.File(name));
+            ASSERT_EQ(open.mWidth, closed.mWidth) << name;
+            const int changed = SolvaneTest::ChangedPixels(closed, open, x0, y0, x1, y1);
+            if (changed > best)
+                best = changed, bestName = name;
+        }
+        std::printf("[ measured ] %d %%: %d pixels changed by the cascade\n", size, best);
+        EXPECT_GT(best, 8000 * scale * scale) << size;
+        // Menus keep the desktop's size at every editor size, hung from the gear: the bank list,
+        // leftmost, ends about 310 px left of it, its one row 80 to 140 px below it.
+        const SolvaneTest::Picture open = SolvaneTest::ReadPpm(bundle.File(bestName));
+        const int gearX = static_cast<int>(1174 * scale), gearY = static_cast<int>(59 * scale);
+        const int bx0 = gearX - 430, bx1 = gearX - 325, by0 = gearY + 80, by1 = gearY + 140;
+        std::printf("[ measured ] %d %%: bank list %d pixels changed, %d bright\n", size,
+                    SolvaneTest::ChangedPixels(closed, open, bx0, by0, bx1, by1),
+                    SolvaneTest::BrightPixels(open, bx0, by0, bx1, by1));
+        EXPECT_GT(SolvaneTest::ChangedPixels(closed, open, bx0, by0, bx1, by1), 800) << size << ": no bank list";
+        EXPECT_GT(SolvaneTest::BrightPixels(open, bx0, by0, bx1, by1), 40) << size << ": the bank's name does not read";
+        SolvaneTest::KeepPicture(bundle.File(bestName), "export-bank-cascade-" + label + ".ppm");
+    }
 }
 #endif
