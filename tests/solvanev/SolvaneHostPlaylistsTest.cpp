@@ -15,11 +15,14 @@
 #include "PpmPicture.h"
 #include "SolvanePluginHost.h"
 #include "common/FileBytes.h"
+#include "common/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #ifdef SOLVANE_VST3_HOST_TOOL
 namespace
@@ -103,5 +106,46 @@ TEST(SolvaneHostPlaylists, ASongIsMadeFilledEditedAndKeptForTheNextSession)
     ASSERT_EQ(next.mWidth, 1200) << again.mOutput;
     EXPECT_GT(SolvaneTest::BrightPixels(next, kRowsLeft, kRowsTop, kRowsRight, kRowsBottom), 200);
     EXPECT_LT(SolvaneTest::ChangedPixels(deleted, next, kRowsLeft, kRowsTop, kRowsRight, kRowsBottom), 40);
+}
+
+// A preset exported through the settings menu (Export at (1060, 150), Export Preset... (930,
+// 150), Return takes the proposed name in the documents folder) comes back through the
+// playlist panel's Import (961, 159) and its chooser (the only file, double-clicked at (600,
+// 445)) as the last entry of the new concert's song. The chooser opens in the documents folder,
+// not in the host's working folder.
+TEST(SolvaneHostPlaylists, AnExportedPresetImportedThroughThePlaylistPanelJoinsTheSong)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const std::filesystem::path home = bundle.File("home");
+    std::filesystem::create_directories(home / "Documents");
+    SolvaneTest::ScopedEnv homeEnv("HOME", home.string());
+    const SolvaneTest::ToolRun run = Host(
+        bundle, Event("1 click 569 59") + Event("10 click 1174 59") + Event("11.5 move 1060 150") +
+                    Event("13 click 930 150") + Event("16 key Return") + Event("19 click 114 242") +
+                    Event("21 click 114 298") + Event("23 key shift+g") + Event("23.3 key i") + Event("23.6 key g") +
+                    Event("24.2 key Return") + Grab(bundle, "26", "concert.ppm") + Event("27 click 961 159") +
+                    Grab(bundle, "30", "chooser.ppm") + Event("31 doubleclick 600 445") +
+                    Grab(bundle, "35", "imported.ppm") + " --tail 36");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    std::vector<std::filesystem::path> archives;
+    for (const auto& entry : std::filesystem::directory_iterator(home / "Documents"))
+        archives.push_back(entry.path());
+    ASSERT_EQ(archives.size(), 1u) << run.mOutput;
+    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+    const SolvaneTest::Picture concert = picture("concert.ppm"), chooser = picture("chooser.ppm"),
+                               imported = picture("imported.ppm");
+    for (const SolvaneTest::Picture* p : {&concert, &chooser, &imported})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    SolvaneTest::KeepPicture(bundle.File("concert.ppm"), "playlist-import-concert.ppm");
+    SolvaneTest::KeepPicture(bundle.File("chooser.ppm"), "playlist-import-chooser.ppm");
+    SolvaneTest::KeepPicture(bundle.File("imported.ppm"), "playlist-import-imported.ppm");
+    EXPECT_GT(SolvaneTest::ChangedPixels(concert, chooser, 300, 250, 900, 600), 20000) << "no chooser";
+    EXPECT_GT(SolvaneTest::ChangedPixels(concert, imported, kRowsLeft, kRowsTop, kRowsRight, kRowsBottom), 300)
+        << "no rows";
+    const std::string file = SolvaneTest::ReadBytes(bundle.DataFolder() + "/User/Playlist/plugin.concert.xml");
+    EXPECT_EQ(Count(file, "<playlist name="), 1) << file;
+    EXPECT_EQ(Count(file, "<preset name=\"Init\""), 1) << file;
 }
 #endif

@@ -50,9 +50,11 @@ PlaylistComponent::PlaylistComponent(const std::string& name, Preset::IPresetMan
                                 [this](const std::string& notes) { SetSelectedPlaylistNotes(notes); });
     mPlaylistController->AddView(this);
     setWantsKeyboardFocus(true);
+    // The process's working folder means nothing to a musician (a host may start in "/").
+    mLastFolder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
     mOpenChooser = [this](const std::string& title, const std::string& pattern,
                           std::function<void(const juce::File&)> done) {
-        mChooser = std::make_unique<juce::FileChooser>(juce::String::fromUTF8(title.c_str()), juce::File(),
+        mChooser = std::make_unique<juce::FileChooser>(juce::String::fromUTF8(title.c_str()), mLastFolder,
                                                        juce::String::fromUTF8(pattern.c_str()), true);
         mChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [done = std::move(done)](const juce::FileChooser& chooser) { done(chooser.getResult()); });

@@ -186,6 +186,8 @@ private:
     PresetSavePopup* mPresetSavePopup = nullptr;
     PresetData mSaveBuffer;
     OpenChooser mOpenChooser;
+    // Where the import chooser opens: the documents folder, then the last file's folder.
+    juce::File mLastFolder;
     std::unique_ptr<juce::FileChooser> mChooser;
     ZoomableComponent* mZoomable = nullptr;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mItemDropped;

@@ -501,6 +501,7 @@ void PlaylistComponent::ImportChosenFile(const juce::File& chosen)
             mMessagePopup->Close(std::string());
         return;
     }
+    mLastFolder = chosen.getParentDirectory();
     std::string path = chosen.getFullPathName().toStdString();
     std::replace(path.begin(), path.end(), '\\', '/');
     const std::string failure = "An error occured while importing " + path;
