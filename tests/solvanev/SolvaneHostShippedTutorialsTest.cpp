@@ -129,6 +129,13 @@ const std::vector<Tour>& Tours()
          {{0, 0, kHome, {}, kTabRow},
           {0, 0, kHome, {{194, 905}}, kOscA},
           {0, 0, kHome, {{503, 32}}, kAboutEdge}}},
+        // In Ardour its own routing help takes that place: two steps that light nothing, then the
+        // keyboard, then the output.
+        {"Ardour", 178, true,
+         {{0, 0, kHome, {}, kTabRow},
+          {0, 0, kHome, {}, kTabRow},
+          {0, 0, kHome, {{194, 905}}, kOscA},
+          {0, 0, kHome, {{503, 32}}, kAboutEdge}}},
     };
     return tours;
 }
@@ -211,7 +218,20 @@ double Rms(const SolvaneTest::Wav& wav, double from, double to)
     return b > a ? std::sqrt(sum / (2.0 * static_cast<double>(b - a))) : 0.0;
 }
 
-void PlayShippedTour(const Tour& tour, double k, const char* guiSize, int firstEntryY)
+// The host tool as Ardour's folder holds it: the plug-in tells its host by the executable's path.
+std::string HostToolIn(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path tool = folder / "vst3-host";
+    std::error_code linked;
+    std::filesystem::create_hard_link(SOLVANE_VST3_HOST_TOOL, tool, linked);
+    if (linked)
+        std::filesystem::copy_file(SOLVANE_VST3_HOST_TOOL, tool);
+    return tool.string();
+}
+
+void PlayShippedTour(const Tour& tour, double k, const char* guiSize, int firstEntryY,
+                     const std::string& hostTool = SOLVANE_VST3_HOST_TOOL)
 {
     SolvaneTest::OwnBundle bundle;
     SolvaneTest::WriteGuiSize(bundle.DataFolder(), guiSize);
@@ -274,7 +294,7 @@ void PlayShippedTour(const Tour& tour, double k, const char* guiSize, int firstE
 
     const std::string out = (dir / "out.wav").string();
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + hostTool +
                         "' --realtime --editor" + events + notes + " --tail " + std::to_string(t) + " '" +
                         bundle.Path() + "' '" + out + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -366,8 +386,6 @@ TEST(SolvaneHostShippedTutorials, EveryShippedTourIsWalkedThrough)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
         const std::string stem = entry.path().stem().string();
-        if (stem == "Ardour")
-            continue; // listed only under that host
         ++files;
         EXPECT_NO_THROW(Named(stem)) << stem;
     }
@@ -389,6 +407,14 @@ SHIPPED_TOUR(FirstStepsWithSolvaneVS, "03_First steps with Solvane VS")
 SHIPPED_TOUR(BothAtOnce, "04_Both at once")
 SHIPPED_TOUR(EffectsAndPlaying, "05_Effects and playing")
 SHIPPED_TOUR(TheUnknownHostsRoutingHelp, "Unknown Host")
+
+TEST(SolvaneHostShippedTutorials, ArdoursRoutingHelpUnderArdour)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    SolvaneTest::TempDir install;
+    PlayShippedTour(Named("Ardour"), 1.0, "1.000000", 189, HostToolIn(install.Path() / "Ardour-8.10.0" / "lib"));
+}
 
 TEST(SolvaneHostShippedTutorials, TheWelcomeTourAt60)
 {

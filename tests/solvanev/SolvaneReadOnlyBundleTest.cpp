@@ -306,4 +306,75 @@ TEST(SolvaneReadOnlyBundle, ALikeALoadedPresetAndTheChosenColumnComeBackInTheNex
     EXPECT_FALSE(fs::exists(bundle.Contents() / "tmp"));
     EXPECT_FALSE(fs::exists(bundle.Contents() / "preset/db.db3"));
 }
+
+// A new user's first start from the read-only install, with an empty data folder: the welcome
+// offer shows (the editor darkened around it, centred at (440 .. 760, 321 .. 459) at 80 %), "Yes"
+// (710, 437) opens the tutorial list at the right; the next start shows no offer, nor does a
+// session the host restores into a data folder of another user's that never saw one.
+TEST(SolvaneReadOnlyBundle, TheWelcomeOfferShowsOnceAndYesOpensTheTutorials)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    CopiedBundle bundle;
+    const fs::path home = bundle.Home("home", 0);
+    const fs::path other = bundle.Home("other", 0);
+    bundle.SetWriteBits(false);
+    const auto mark = fs::file_time_type::clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto shot = [](const fs::path& folder, const char* name) { return (folder / name).string(); };
+    const fs::path state = home / "session.state";
+    const std::string aside = "move 240 772";
+
+    const ToolRun first =
+        PlayWithEditor(bundle, home,
+                       At("5", "grab " + shot(home, "look1.ppm")) + At("6.5", "grab " + shot(home, "look2.ppm")) +
+                           At("8", "grab " + shot(home, "look3.ppm")) + At("9", "click 710 437") + At("9.5", aside) +
+                           At("11", "grab " + shot(home, "list.ppm")) + " --save-state '" + state.string() +
+                           "' --note 0.1,45,11,1 --tail 0.2");
+    ASSERT_EQ(first.mExit, 0) << first.mOutput;
+    const ToolRun second = PlayWithEditor(bundle, home,
+                                          At("1", aside) + At("8", "grab " + shot(home, "restart.ppm")) +
+                                              " --note 0.1,45,8,1 --tail 0.2");
+    ASSERT_EQ(second.mExit, 0) << second.mOutput;
+    const ToolRun restored = PlayWithEditor(bundle, other,
+                                            At("1", aside) + At("8", "grab " + shot(other, "restored.ppm")) +
+                                                " --load-state '" + state.string() + "' --note 0.1,45,8,1 --tail 0.2");
+    ASSERT_EQ(restored.mExit, 0) << restored.mOutput;
+
+    const SolvaneTest::Picture list = SolvaneTest::ReadPpm(shot(home, "list.ppm"));
+    const SolvaneTest::Picture restart = SolvaneTest::ReadPpm(shot(home, "restart.ppm"));
+    const SolvaneTest::Picture again = SolvaneTest::ReadPpm(shot(other, "restored.ppm"));
+    for (const SolvaneTest::Picture* p : {&list, &restart, &again})
+        ASSERT_EQ(p->mWidth, 1200) << first.mOutput << second.mOutput << restored.mOutput;
+    SolvaneTest::KeepPicture(shot(home, "list.ppm"), "read-only-welcome-yes.ppm");
+    SolvaneTest::KeepPicture(shot(home, "restart.ppm"), "read-only-welcome-restart.ppm");
+    SolvaneTest::KeepPicture(shot(other, "restored.ppm"), "read-only-welcome-restored.ppm");
+
+    // The offer, darkening the editor around it, in one of three looks (the first start scans
+    // the factory bank first); the next start and the restored session show neither.
+    const int boxArea = (760 - 440) * (459 - 321);
+    int shown = 0;
+    for (const char* name : {"look1.ppm", "look2.ppm", "look3.ppm"})
+    {
+        const SolvaneTest::Picture look = SolvaneTest::ReadPpm(shot(home, name));
+        if (look.mWidth == 1200 && SolvaneTest::PixelAt(look, 80, 240) != SolvaneTest::PixelAt(restart, 80, 240) &&
+            SolvaneTest::ChangedPixels(look, restart, 440, 321, 760, 459) > boxArea / 8)
+        {
+            SolvaneTest::KeepPicture(shot(home, name), "read-only-welcome-offer.ppm");
+            ++shown;
+        }
+    }
+    EXPECT_GT(shown, 0) << "no welcome offer at the first start\n" << first.mOutput;
+    EXPECT_EQ(SolvaneTest::PixelAt(again, 80, 240), SolvaneTest::PixelAt(restart, 80, 240));
+    EXPECT_LT(SolvaneTest::ChangedPixels(restart, again, 440, 321, 760, 459), boxArea / 50) << "an offer after the restore";
+    // "Yes" opened the list over the right-hand cards.
+    EXPECT_GT(SolvaneTest::ChangedPixels(restart, list, 840, 80, 1190, 300), 5000) << "no tutorial list";
+    EXPECT_GT(SolvaneTest::BrightPixels(list, 840, 80, 1190, 300), 300) << "the list's entries do not read";
+    EXPECT_NE(ReadBytes(home / "data/Velmora/Solvane V3/tmp/plugin.pref.xml")
+                  .find("<gui name=\"StartTutoOnLaunch\" value=\"0.000000\"/>"),
+              std::string::npos);
+
+    const std::set<std::string> newer = bundle.NewerThan(mark);
+    EXPECT_TRUE(newer.empty()) << *newer.begin();
+}
 #endif

@@ -14,7 +14,11 @@ struct HostCase
 
 const HostCase kHostCases[] = {
     {"", 0},
-    {"/usr/bin/ardour8", 0},
+    {"/usr/bin/ardour8", 8},
+    {"/usr/lib/ardour7/ardour-7.3.0~ds0", 8},
+    {"/usr/lib/ardour7/luasession", 8},
+    {"/opt/Ardour-8.10.0/lib/ardour-8.10.0", 8},
+    {"/usr/bin/qtractor", 0},
     {"C:\\Program Files\\Ableton\\Live 6.0.7.exe", 1},
     {"Live 7.0.exe", 2},
     {"Live 8.1.exe", 3},
@@ -67,6 +71,8 @@ const HostCase kHostCases[] = {
     // Earlier rows shadow later ones: "FL" comes before "Bitwig", "Sam" before "Reason".
     {"Bitwig-FLasher", 15},
     {"SamReason", 17},
+    // A product's own file name wins over a folder named after Ardour, on which it builds.
+    {"/opt/ardour-based/Mixbus32C", 43},
 };
 }
 

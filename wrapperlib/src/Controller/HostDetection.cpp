@@ -124,6 +124,10 @@ constexpr KindPattern kKindPatterns[] = {
     {"Maschine", Where::FileName, kMaschine},
     {"Waveform", Where::FileName, kWaveform},
     {"Solvane V3", Where::FileName, kStandaloneHost},
+    // Linux has no row for the one host this instrument ships routing help for otherwise: its
+    // programs (ardour-8.x, luasession, the scanners) live in a folder of its name. Last, so that
+    // every product's own file name wins.
+    {"ardour", Where::FullPath, kArdour},
 };
 
 struct FamilyRange
