@@ -249,6 +249,39 @@ protected:
 };
 }
 
+// A rebuilt editor builds its views while the old ones still exist: the old panel and list,
+// destroyed after, must leave the new ones registered (they cleared whatever was registered).
+TEST_F(StageProjects, AnOldEditorsViewsGoingAwayLeaveTheNewOnesRegistered)
+{
+    FakeBuilder builder{mGenerator};
+    SmartComponent root{"View Component"};
+    builder.mPresetManager = &mManager;
+    builder.SetRootComponent(&root);
+    root.setBounds(0, 0, 900, 520);
+    root.SetParentSize(900, 520);
+    ASSERT_TRUE(builder.BuildUI(std::string(SOLVANE_FIXTURES_DIR) + "/gui/StageProjects_gui.xml", "", false))
+        << builder.GetErrorText();
+    auto* project = dynamic_cast<ProjectComponent*>(builder.GetComponent("Project Main Panel"));
+    auto* list = dynamic_cast<ProjectList*>(builder.GetComponent("Project List"));
+    ASSERT_NE(project, nullptr);
+    ASSERT_NE(list, nullptr);
+    mRoot.DeleteAllSmartChildren();
+    mPanel = nullptr;
+    mList = nullptr;
+    mProject = nullptr;
+    PumpMessages(20);
+
+    EXPECT_TRUE(Projects().NewProject("After"));
+    PumpMessages(20);
+    EXPECT_EQ(project->GetNameLabel()->GetText(), "After");
+    bool listed = false;
+    for (int i = 0; i < list->CountProjectRows(); ++i)
+        listed = listed || list->GetProjectRow(i)->GetProjectName() == "After";
+    EXPECT_TRUE(listed) << "the new list no longer hears the manager";
+    root.DeleteAllSmartChildren();
+    PumpMessages(20);
+}
+
 // Flat indices of "A" (2 presets) then "B" (1): header A = 0, a1 = 1, a2 = 2, header B = 3, b1 = 4.
 TEST(StageLocate, FlatIndicesMapToSongAndPreset)
 {

@@ -67,7 +67,7 @@ ProjectComponent::~ProjectComponent()
 {
     // The manager outlives the editor: it must not call a panel that is gone.
     if (mRegistered)
-        mProjectManager->SetPanel(nullptr);
+        mProjectManager->ForgetPanel(this);
 }
 
 std::unique_ptr<SmartComponent> ProjectComponent::Create(const WidgetRequest& request)

@@ -52,7 +52,7 @@ ProjectList::~ProjectList()
     // The manager and the browser outlive the editor: neither may call a list that is gone.
     if (mRegistered)
     {
-        mProjectManager->SetList(nullptr);
+        mProjectManager->ForgetList(this);
         if (PresetBrowser::PresetBrowserController* browser =
                 mPresetManager != nullptr ? mPresetManager->FindBrowserController() : nullptr)
             if (browser->GetPlaylistListView() == this)

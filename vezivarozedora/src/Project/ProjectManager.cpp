@@ -52,6 +52,13 @@ void ProjectManager::SetList(IList* list)
     }
 }
 
+void ProjectManager::ForgetList(const IList* list)
+{
+    std::lock_guard<std::mutex> lock(mReadyMutex);
+    if (mProjectList == list)
+        mProjectList = nullptr;
+}
+
 bool ProjectManager::IsReady() const
 {
     std::lock_guard<std::mutex> lock(mReadyMutex);

@@ -75,6 +75,14 @@ public:
     void SetPanel(IPanel* panel) { mProjectComponent = panel; }
     // Under the ready mutex: a list that comes after Initialize is shown at once.
     void SetList(IList* list);
+    // A view going away unregisters only itself: a rebuilt editor's new view may be registered
+    // before the old one is destroyed.
+    void ForgetPanel(const IPanel* panel)
+    {
+        if (mProjectComponent == panel)
+            mProjectComponent = nullptr;
+    }
+    void ForgetList(const IList* list);
     // Not owned; they must outlive the manager.
     void AddModule(IProjectModule* module) { mModules.push_back(module); }
 
