@@ -123,12 +123,7 @@ protected:
             mLoads.push_back(entry.mPresetPath);
             return true;
         });
-        mBuilder.mPresetManager = &mManager;
-        mBuilder.SetRootComponent(&mRoot);
-        mRoot.setBounds(0, 0, 900, 520);
-        mRoot.SetParentSize(900, 520);
-        ASSERT_TRUE(mBuilder.BuildUI(std::string(SOLVANE_FIXTURES_DIR) + "/gui/StageProjects_gui.xml", "", false))
-            << mBuilder.GetErrorText();
+        ASSERT_NO_FATAL_FAILURE(BuildViews(mBuilder, mRoot));
         mPanel = dynamic_cast<PlaylistLivePanel*>(mBuilder.GetComponent("Stage Songs"));
         mColumn = dynamic_cast<PlaylistLiveComponent*>(mBuilder.GetComponent("Live Playlist Component"));
         mProject = dynamic_cast<ProjectComponent*>(mBuilder.GetComponent("Project Main Panel"));
@@ -150,6 +145,17 @@ protected:
         PumpMessages(20);
         VelmoraImageManager::DestroyInstance();
         VColour::DestroyInstance();
+    }
+
+    // The fixture document's views under root, as an editor builds them over the manager.
+    void BuildViews(FakeBuilder& builder, SmartComponent& root)
+    {
+        builder.mPresetManager = &mManager;
+        builder.SetRootComponent(&root);
+        root.setBounds(0, 0, 900, 520);
+        root.SetParentSize(900, 520);
+        ASSERT_TRUE(builder.BuildUI(std::string(SOLVANE_FIXTURES_DIR) + "/gui/StageProjects_gui.xml", "", false))
+            << builder.GetErrorText();
     }
 
     PlaylistController& Playlists() { return mController->GetPlaylistController(); }
@@ -255,12 +261,7 @@ TEST_F(StageProjects, AnOldEditorsViewsGoingAwayLeaveTheNewOnesRegistered)
 {
     FakeBuilder builder{mGenerator};
     SmartComponent root{"View Component"};
-    builder.mPresetManager = &mManager;
-    builder.SetRootComponent(&root);
-    root.setBounds(0, 0, 900, 520);
-    root.SetParentSize(900, 520);
-    ASSERT_TRUE(builder.BuildUI(std::string(SOLVANE_FIXTURES_DIR) + "/gui/StageProjects_gui.xml", "", false))
-        << builder.GetErrorText();
+    ASSERT_NO_FATAL_FAILURE(BuildViews(builder, root));
     auto* project = dynamic_cast<ProjectComponent*>(builder.GetComponent("Project Main Panel"));
     auto* list = dynamic_cast<ProjectList*>(builder.GetComponent("Project List"));
     ASSERT_NE(project, nullptr);
