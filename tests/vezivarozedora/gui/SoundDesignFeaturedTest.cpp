@@ -203,7 +203,7 @@ TEST(SoundDesignFeatured, PageColumnsAndNamedListLayout)
     FeaturedPump(30);
     ASSERT_TRUE(list.GetPanel().isVisible());
     const int p = list.GetPanel().GetWantedHeight();
-    EXPECT_EQ(p, list.GetPanel().GetTypeLabel().getHeight()) << "no designer yet";
+    EXPECT_EQ(p, list.GetPanel().GetTypeLabel().getHeight() + 4) << "no designer yet";
     EXPECT_EQ(list.GetPanel().getBounds(), juce::Rectangle<int>(9, 544 - p, 272, p));
     EXPECT_EQ(list.GetListBox().getBounds(), juce::Rectangle<int>(9, 26, 272, 518 - p));
     list.GetInfosButton().triggerClick();

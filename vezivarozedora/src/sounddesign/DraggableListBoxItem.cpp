@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/sounddesign/InfoFeatured.h"
 #include "vezivarozedora/src/sounddesign/SoundDesigner.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace Velmora::VeziVarozedOra::SoundDesignManager
@@ -46,8 +47,14 @@ void DraggableListBoxItem::paint(juce::Graphics& g)
         return;
     const juce::Rectangle<int> text(6, 3, std::max(getWidth() - 12, 0), std::max(getHeight() - 6, 0));
     g.setColour(juce::Colours::white);
-    g.drawText(juce::String::fromUTF8(preset->mName.c_str()), text, juce::Justification::topLeft, true);
-    g.drawText(juce::String::fromUTF8(preset->mType.c_str()), text, juce::Justification::centredRight, true);
+    // The name on the top line, short of the remove button; the type on the lower line at the
+    // right, so that neither covers the other in a narrow column.
+    const int half = text.getHeight() / 2;
+    g.drawText(juce::String::fromUTF8(preset->mName.c_str()),
+               text.withHeight(half + 2).withTrimmedRight(std::min(14, text.getWidth())), juce::Justification::topLeft,
+               true);
+    g.drawText(juce::String::fromUTF8(preset->mType.c_str()), text.withTrimmedTop(half), juce::Justification::centredRight,
+               true);
 }
 
 void DraggableListBoxItem::resized()

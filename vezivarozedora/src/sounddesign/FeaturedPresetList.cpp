@@ -227,7 +227,8 @@ bool FeaturedPresetList::ImportList(const std::string& file)
         mPanel.Count(id, 1);
     mPanel.RefreshTypes();
     if (mCore != nullptr)
-        mCore->SetStatus(Success, "Imported " + std::to_string(mPresets.size()) + " presets" +
+        mCore->SetStatus(Success, "Imported " + std::to_string(mPresets.size()) +
+                                      (mPresets.size() == 1 ? " preset" : " presets") +
                                       (skipped > 0 ? ", skipped " + std::to_string(skipped) + " outside the presets" : ""));
     mPanel.RefreshDesigners();
     resized();
@@ -246,7 +247,7 @@ bool FeaturedPresetList::ExportList(const std::string& file)
     if (mCore != nullptr)
     {
         if (written)
-            mCore->SetStatus(Success, "Exported " + std::to_string(items.size()) + " presets");
+            mCore->SetStatus(Success, "Exported " + std::to_string(items.size()) + (items.size() == 1 ? " preset" : " presets"));
         else
             mCore->SetStatus(Failure, "Can't write " + file);
         mCore->NotifyStateChanged();

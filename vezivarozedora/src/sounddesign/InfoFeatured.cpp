@@ -68,13 +68,13 @@ void InfoFeatured::RefreshDesigners()
 
 int InfoFeatured::GetWantedHeight() const
 {
-    return mTypeLabel.getHeight() + static_cast<int>(mDesigners.size()) * LineHeight(mDesignerLabel);
+    return kPadding * 2 + mTypeLabel.getHeight() + static_cast<int>(mDesigners.size()) * LineHeight(mDesignerLabel);
 }
 
 void InfoFeatured::resized()
 {
-    mTypeLabel.setBounds(0, 0, getWidth(), mTypeLabel.getHeight());
-    mDesignerLabel.setBounds(0, mTypeLabel.getHeight(), getWidth(),
+    mTypeLabel.setBounds(0, kPadding, getWidth(), mTypeLabel.getHeight());
+    mDesignerLabel.setBounds(0, kPadding + mTypeLabel.getHeight(), getWidth(),
                              static_cast<int>(mDesigners.size()) * LineHeight(mDesignerLabel));
 }
 

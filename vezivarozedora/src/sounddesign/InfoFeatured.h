@@ -38,6 +38,8 @@ public:
     juce::Label& GetDesignerLabel() { return mDesignerLabel; }
 
 private:
+    // Keeps the first and last lines off the outline.
+    static constexpr int kPadding = 2;
     int LineHeight(const juce::Label& label) const;
 
     SoundDesigner* mCore;
