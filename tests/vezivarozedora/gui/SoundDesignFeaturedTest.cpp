@@ -53,11 +53,24 @@ public:
     }
 };
 
+// Remembers the presets it is asked to load instead of loading them.
+class LoadRecordingBrowser : public PresetBrowser::PresetBrowserController
+{
+public:
+    using PresetBrowser::PresetBrowserController::PresetBrowserController;
+    std::vector<std::string> mLoaded;
+    bool LoadPresetFromPath(uint32_t part, const std::string& path, int flags) override
+    {
+        mLoaded.push_back(std::to_string(part) + " " + path + " " + std::to_string(flags));
+        return true;
+    }
+};
+
 struct FeaturedRig
 {
     SolvaneTest::BrowserRig files;
     FeaturedManager manager;
-    PresetBrowser::PresetBrowserController* browser = nullptr;
+    LoadRecordingBrowser* browser = nullptr;
     std::string exports = (files.temp.Path() / "exports").string();
 
     FeaturedRig()
@@ -83,8 +96,10 @@ struct FeaturedRig
     void Open()
     {
         manager.SetRelativeFolder(files.root);
-        manager.SetBrowserController(files.Make(&manager));
-        browser = manager.FindBrowserController();
+        auto owned = std::make_unique<LoadRecordingBrowser>(files.db, std::vector<std::string>{"Solvane"}, &manager);
+        owned->SetResourcesFolder(files.root + "/resources");
+        browser = owned.get();
+        manager.SetBrowserController(std::move(owned));
         browser->InitFilterControllers(false);
         browser->RefreshResults(true, false);
     }
@@ -512,5 +527,52 @@ TEST(SoundDesignFeatured, DraggedOnTheScreenIntoAndAlongAList)
     // The first candidate, dragged below the third row.
     dragTo(listTop + juce::Point<int>(80, 17), 108, nullptr);
     EXPECT_EQ(Names(candidate.GetPresets()), (std::vector<std::string>{"C1", "Source One", "C0", "C2", "C3"}));
+    page.removeFromDesktop();
+}
+
+// On the screen: a double-click on a row loads its preset into the whole instrument; Return on
+// the selected row of a list loads it too, says so, and gives the list the focus once loaded.
+TEST(SoundDesignFeatured, DoubleClickAndReturnLoadTheRowsPreset)
+{
+    if (!SolvaneTest::XTestPointer::HasOwnServer())
+        GTEST_SKIP() << "needs an X server of its own";
+    FeaturedRig rig;
+    rig.Preset("User", "Pads", "Alpha", "Pad", "Ann");
+    rig.Preset("User", "Pads", "Beta", "Lead", "Bob");
+    rig.Open();
+    SoundDesigner core(&rig.manager, 6);
+    core.currentTab = 1;
+    core.selection = {rig.Id("User", "Pads", "Alpha"), rig.Id("User", "Pads", "Beta")};
+    ASSERT_EQ(Names(core.selection), (std::vector<std::string>{"Alpha", "Beta"}));
+    TabOrganize page(&core);
+    page.GetCandidateList().GetPresets().push_back(rig.Id("User", "Pads", "Beta"));
+    page.GetCandidateList().GetListBox().updateContent();
+    page.setBounds(100, 100, 960, 600);
+    SolvaneTest::XTestPointer pointer;
+    ASSERT_TRUE(pointer.ShowWindow(page));
+    page.OnStateChanged(1);
+    FeaturedPump(100);
+
+    const std::string folder = rig.files.root + "/Solvane V3/User/Pads/";
+    const juce::Point<int> secondSourceRow = page.GetSourceListBox().getScreenPosition() + juce::Point<int>(80, 52);
+    pointer.Click(secondSourceRow);
+    EXPECT_TRUE(rig.browser->mLoaded.empty()) << "one click selects";
+    EXPECT_EQ(page.GetSourceListBox().getSelectedRow(), 1);
+    pointer.Click(secondSourceRow);
+    FeaturedPump(50);
+    EXPECT_EQ(rig.browser->mLoaded, (std::vector<std::string>{"0 " + folder + "Beta 3"}));
+
+    DraggableListBox& box = page.GetCandidateList().GetListBox();
+    pointer.Click(box.getScreenPosition() + juce::Point<int>(80, 17));
+    FeaturedPump(600);
+    ASSERT_EQ(box.getSelectedRow(), 0);
+    rig.browser->mLoaded.clear();
+    pointer.Key(XK_Return, true);
+    pointer.Key(XK_Return, false);
+    EXPECT_EQ(rig.browser->mLoaded, (std::vector<std::string>{"0 " + folder + "Beta 3"}));
+    for (int i = 0; i < 100 && core.GetStatus().first != "Preset Loaded"; ++i)
+        FeaturedPump(10);
+    EXPECT_EQ(core.GetStatus().first, "Preset Loaded");
+    EXPECT_TRUE(box.hasKeyboardFocus(true));
     page.removeFromDesktop();
 }
