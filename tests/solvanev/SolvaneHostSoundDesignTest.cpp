@@ -4,10 +4,13 @@
 // presets, a double-clicked line loads its preset, the findings are exported to a CSV file through
 // the chooser, and a restart finds the fixed names. With the validator marker alone nothing can be
 // fixed; without a marker the menu has no entry; closing the editor mid-validation closes the
-// window at once.
+// window at once. On the Featured page a preset dragged into Featured is exported and imported
+// into Candidate.
 //
 // At 100 % the editor is 1500 x 975, its settings button at (1467, 73) and the menu's entry at
-// (1345, 329); at 60 % (880, 44) and (745, 272).
+// (1345, 329); at 60 % (880, 44) and (745, 272) with the validator marker, (745, 294) with the
+// sound design marker, whose menu has one line more. The Featured tab is at (20, 200) of the
+// window on 1920 x 1040 and (20, 160) on 1280 x 720.
 // The window (720 x 910 at (600, 65) on a 1920 x 1040 screen, 480 x 630 on 1280 x 720) is
 // addressed by its title; the points below are the window's own.
 #include "HostToolRun.h"
