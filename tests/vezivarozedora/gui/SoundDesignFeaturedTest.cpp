@@ -93,11 +93,16 @@ struct FeaturedRig
         ASSERT_TRUE(PresetData::WritePresetFile(path, record));
     }
 
+    // Factory presets of their own root, as the plug-in's bundle ships them; empty for none.
+    std::string factoryRoot;
+
     void Open()
     {
         manager.SetRelativeFolder(files.root);
         auto owned = std::make_unique<LoadRecordingBrowser>(files.db, std::vector<std::string>{"Solvane"}, &manager);
         owned->SetResourcesFolder(files.root + "/resources");
+        if (!factoryRoot.empty())
+            owned->SetFactoryPresetsRoot(factoryRoot);
         browser = owned.get();
         manager.SetBrowserController(std::move(owned));
         browser->InitFilterControllers(false);
@@ -575,4 +580,35 @@ TEST(SoundDesignFeatured, DoubleClickAndReturnLoadTheRowsPreset)
     EXPECT_EQ(core.GetStatus().first, "Preset Loaded");
     EXPECT_TRUE(box.hasKeyboardFocus(true));
     page.removeFromDesktop();
+}
+
+// The plug-in's factory presets live in its bundle, outside the database's folder: an exported
+// factory item is found there again by what its path names.
+TEST(SoundDesignFeatured, FactoryPresetsOutsideTheDatabaseFolderImportAgain)
+{
+    FeaturedRig rig;
+    rig.factoryRoot = (rig.files.temp.Path() / "bundle" / "preset").string();
+    const fs::path file = fs::path(rig.factoryRoot) / "Solvane V3" / "Factory" / "Keys" / "Bright";
+    fs::create_directories(file.parent_path());
+    PresetData record;
+    record.mId = MemoryPreset("Bright", "Keys", "Ann");
+    record.mId.mPack = "Keys";
+    record.mId.mIsFactory = true;
+    record.mId.mVariantIndex = 0;
+    record.mValues["Tune"] = 0.5f;
+    ASSERT_TRUE(PresetData::WritePresetFile(file.string(), record));
+    rig.Open();
+    const PresetDataId bright = rig.browser->GetPresetInfoByPath(file.string());
+    ASSERT_EQ(bright.mName, "Bright") << "the bundle's preset is indexed";
+
+    SoundDesigner core(&rig.manager, 6);
+    FeaturedPresetList featured(&core, "Featured");
+    featured.GetPresets().push_back(bright);
+    const std::string list = rig.exports + "/factory.xml";
+    ASSERT_TRUE(featured.ExportList(list));
+    EXPECT_NE(SolvaneTest::ReadBytes(list).find("path=\"/Solvane V3/Factory/Keys/Bright\""), std::string::npos);
+    FeaturedPresetList candidate(&core, "Candidate");
+    ASSERT_TRUE(candidate.ImportList(list)) << core.GetStatus().first;
+    ASSERT_EQ(candidate.GetPresets().size(), 1u);
+    EXPECT_TRUE(candidate.GetPresets()[0] == bright) << candidate.GetPresets()[0].mName;
 }

@@ -36,7 +36,7 @@ PresetDataId FindByParts(PresetBrowser::PresetBrowserController& browser, const 
     if (parts.size() != 4 || (parts[1] != "Factory" && parts[1] != "User"))
         return {};
     PresetDataId wanted;
-    wanted.mInstrumentId = static_cast<uint32_t>(Preset::InstrumentTable::GetInstrumentIdByName(parts[0]));
+    wanted.mInstrumentId = Preset::InstrumentTable::GetInstrumentIdByAnyName(parts[0]);
     wanted.mIsFactory = parts[1] == "Factory";
     wanted.mPack = parts[2];
     wanted.mName = parts[3];
