@@ -4,10 +4,13 @@
 // presets, a double-clicked line loads its preset, the findings are exported to a CSV file through
 // the chooser, and a restart finds the fixed names. With the validator marker alone nothing can be
 // fixed; without a marker the menu has no entry; closing the editor mid-validation closes the
-// window at once.
+// window at once. On the Featured page a preset dragged into Featured is exported and imported
+// into Candidate.
 //
 // At 100 % the editor is 1500 x 975, its settings button at (1467, 73) and the menu's entry at
-// (1345, 329); at 60 % (880, 44) and (745, 272).
+// (1345, 329); at 60 % (880, 44) and (745, 272) with the validator marker, (745, 294) with the
+// sound design marker, whose menu has one line more. The Featured tab is at (20, 200) of the
+// window on 1920 x 1040 and (20, 160) on 1280 x 720.
 // The window (720 x 910 at (600, 65) on a 1920 x 1040 screen, 480 x 630 on 1280 x 720) is
 // addressed by its title; the points below are the window's own.
 #include "HostToolRun.h"
@@ -315,5 +318,121 @@ TEST(SolvaneHostSoundDesign, ClosingTheEditorMidValidationClosesTheWindowAtOnce)
     EXPECT_LT(std::stoi(run.mOutput.substr(gone + window.size())), 800) << run.mOutput.substr(gone, 60);
     EXPECT_LT(gone, run.mOutput.find("editor event 10.000000 open")) << "closed before the editor came back";
     EXPECT_NE(run.mOutput.find("no window titled \"Sound Design Manager\" is shown"), std::string::npos) << run.mOutput;
+}
+#endif
+
+#if defined(SOLVANE_VST3_HOST_TOOL) && defined(SOLVANE_PRESET_PRINT_TOOL) && defined(SOLVANE_PRESETDB_TOOL)
+namespace
+{
+// The preferences of a Featured session: the GUI size, no tour, and the export folder, where
+// the list choosers start.
+void WriteFeaturedPrefs(const OwnBundle& bundle, const char* guiSize, const std::string& exports)
+{
+    fs::create_directories(exports);
+    fs::create_directories(bundle.DataFolder() + "/tmp");
+    std::ofstream(bundle.DataFolder() + "/tmp/plugin.pref.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" value=\"" << guiSize
+        << "\"/>\n\t<gui name=\"StartTutoOnLaunch\" value=\"0.000000\"/>\n\t<guiStr name=\"SoundDesign_export_folder_path\" "
+           "value=\""
+        << exports << "\"/>\n</rootnode>\n";
+}
+
+// Pixels of a list item's plate (FF555555) in a box.
+int PlatePixels(const SolvaneTest::Picture& p, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += SolvaneTest::PixelAt(p, x, y) == 0x555555u ? 1 : 0;
+    return count;
+}
+}
+
+// On a 1920 x 1040 screen the Featured page is 680 x 845 at (40, 28) of the window: the source
+// column at x 50, the candidates at 278 and the featured list at 504, each 206 wide; in a named
+// list "Import" (6, 6, 48, 25), its rows from (6, 31), "Export" (103, 794, 97, 25). On 1280 x 720
+// the page is 440 x 585 at (40, 19): columns at x 46, 194 and 340, 134 wide.
+// A preset of the pack is dragged into Featured with the pointer, the list exported through the
+// chooser (which starts in the export folder with the list's name), then imported into the
+// candidates; the page is looked at on both screens.
+TEST(SolvaneHostSoundDesign, APresetDraggedIntoFeaturedIsExportedAndImportedIntoCandidate)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    const std::string exports = bundle.File("exports");
+    WriteFeaturedPrefs(bundle, "1.000000", exports);
+    WriteMarker(bundle, "sounddesignmode.txt", "1");
+    for (const char* name : {"Alpha Pad", "Beta Keys", "Gamma Lead"})
+        WritePreset(bundle, kPack, name);
+    if (HasFatalFailure())
+        return;
+    const std::string w = kWindow;
+    const std::string save = "[Select a location] ";
+    const std::string open = "[Choix du fichier] ";
+    const auto grab = [&](double at, const std::string& target, const char* name) {
+        return Event(at, target + "grab " + bundle.File(name));
+    };
+    const std::string list = exports + "/Featured.xml";
+    const std::string events =
+        Event(1, "click 1467 73") + Event(3, "click 1345 329") + Event(5.5, w + "click 20 200") +
+        grab(6.5, w, "featured-empty.ppm") + Event(7, w + "click 180 14") + Event(8.5, w + "click 180 68") +
+        grab(12, w, "featured-source.ppm") + Event(12.5, w + "drag 150 55 600 100") + grab(14.5, w, "featured-dragged.ppm") +
+        Event(15, w + "click 655 844") + grab(17.5, save, "featured-save.ppm") + Event(18, save + "click 545 476") +
+        grab(20.5, w, "featured-exported.ppm") + Event(21, w + "click 308 56") + grab(23.5, open, "featured-open.ppm") +
+        Event(24, open + "click 310 436") + Event(25, open + "type " + list) + Event(27, open + "click 545 476") +
+        grab(30, w, "featured-imported.ppm") + Event(30.5, w + "click 558 844") + grab(32.5, w, "featured-infos.ppm");
+    const SolvaneTest::ToolRun run = Host(bundle, "1920x1040", events, bundle.File("1.wav"), 33);
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_EQ(run.mOutput.find("editor event failed"), std::string::npos) << run.mOutput;
+
+    const SolvaneTest::Picture empty = Look(bundle, "featured-empty.ppm"), source = Look(bundle, "featured-source.ppm"),
+                               dragged = Look(bundle, "featured-dragged.ppm"), saveDialog = Look(bundle, "featured-save.ppm"),
+                               openDialog = Look(bundle, "featured-open.ppm"),
+                               imported = Look(bundle, "featured-imported.ppm"),
+                               infos = Look(bundle, "featured-infos.ppm");
+    ASSERT_EQ(empty.mWidth, 720) << run.mOutput;
+    EXPECT_EQ(PlatePixels(empty, 40, 28, 720, 873), 0) << "no preset before a pack is chosen";
+    EXPECT_GT(PlatePixels(source, 50, 38, 256, 178), 3 * 150) << "the pack's three presets in the source column";
+    EXPECT_EQ(PlatePixels(source, 278, 38, 720, 873), 0);
+    EXPECT_GT(PlatePixels(dragged, 510, 69, 704, 104), 150) << "a row in Featured";
+    EXPECT_EQ(PlatePixels(dragged, 278, 38, 484, 873), 0) << "none in Candidate";
+    EXPECT_GT(PlatePixels(dragged, 50, 38, 256, 178), 3 * 150) << "the source keeps its presets";
+    EXPECT_GT(saveDialog.mWidth, 0) << run.mOutput;
+    EXPECT_GT(openDialog.mWidth, 0) << run.mOutput;
+
+    ASSERT_TRUE(fs::exists(list)) << run.mOutput;
+    const std::string text = SolvaneTest::ReadBytes(list);
+    EXPECT_EQ(CountOf(text, "<item "), 1) << text;
+    EXPECT_EQ(CountOf(text, "path=\"/Solvane V3/User/Fixture/Alpha Pad\""), 1) << text;
+    EXPECT_GT(PlatePixels(imported, 284, 69, 478, 104), 150) << "the row imported into Candidate";
+    EXPECT_GT(PlatePixels(imported, 510, 69, 704, 104), 150) << "Featured keeps its row";
+    // "Infos": the counts by type and designer just above the bottom row, the list above them.
+    EXPECT_LT(SolvaneTest::BrightPixels(imported, 512, 600, 702, 830), 50) << "no counts before Infos";
+    EXPECT_GT(SolvaneTest::BrightPixels(infos, 512, 600, 702, 830), 800) << "the counts' lines";
+    EXPECT_GT(PlatePixels(infos, 510, 69, 704, 104), 150) << "the list's row stays";
+
+    // The page on the small screen, with a preset dragged in.
+    OwnBundle small;
+    WriteFeaturedPrefs(small, "0.000000", small.File("exports"));
+    WriteMarker(small, "sounddesignmode.txt", "1");
+    for (const char* name : {"Alpha Pad", "Beta Keys", "Gamma Lead"})
+        WritePreset(small, kPack, name);
+    const auto grabSmall = [&](double at, const char* name) { return Event(at, w + "grab " + small.File(name)); };
+    const SolvaneTest::ToolRun smallRun =
+        Host(small, "1280x720",
+             Event(1, "click 880 44") + Event(2.5, "grab " + small.File("menu-small.ppm")) +
+                 Event(3, "click 745 294") + Event(5.5, w + "click 20 160") +
+                 Event(7, w + "click 120 9") + Event(8.5, w + "click 120 46") + Event(12, w + "drag 113 42 400 70") +
+                 grabSmall(14, "featured-small.ppm"),
+             small.File("1.wav"), 15);
+    ASSERT_EQ(smallRun.mExit, 0) << smallRun.mOutput;
+    SolvaneTest::KeepPicture(small.File("menu-small.ppm"), "hosted-sound-design-menu-small.ppm");
+    ASSERT_TRUE(fs::exists(small.File("featured-small.ppm"))) << smallRun.mOutput;
+    const SolvaneTest::Picture shown = SolvaneTest::ReadPpm(small.File("featured-small.ppm"));
+    SolvaneTest::KeepPicture(small.File("featured-small.ppm"), "hosted-sound-design-featured-small.ppm");
+    ASSERT_EQ(shown.mWidth, 480) << smallRun.mOutput;
+    EXPECT_GT(PlatePixels(shown, 46, 25, 180, 130), 3 * 80) << "the source column";
+    EXPECT_GT(PlatePixels(shown, 344, 46, 470, 80), 80) << "the row dragged into Featured";
 }
 #endif

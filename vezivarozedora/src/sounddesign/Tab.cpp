@@ -2,6 +2,7 @@
 
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/sounddesign/SoundDesigner.h"
+#include "vezivarozedora/src/sounddesign/TabOrganize.h"
 #include "vezivarozedora/src/sounddesign/TabPresetValidator.h"
 #include "vezivarozedora/src/sounddesign/ToolbarSoundDesigner.h"
 
@@ -11,8 +12,9 @@ Tab::Tab(SoundDesigner* core, ToolbarSoundDesigner* toolbar, float areaWidth, fl
     : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtLeft), mCore(core), mToolbar(toolbar)
 {
     addTab("Validation", mPageColour, new TabPresetValidator(core, areaWidth - mDepth, areaHeight), true);
-    // The Featured, Utilities, Leveling and Export pages are not part of this window yet: it
-    // shows Validation alone, as it does in the validator-only mode.
+    if (core->GetPresetManager() == nullptr || !core->GetPresetManager()->IsValidatorMode())
+        addTab("Featured", mPageColour, new TabOrganize(core), true);
+    // The Utilities, Leveling and Export pages are not part of this window yet.
     setTabBarDepth(static_cast<int>(mDepth));
 }
 
