@@ -2,7 +2,10 @@
 
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/sounddesign/SoundDesigner.h"
+#include "vezivarozedora/src/sounddesign/TabExport.h"
+#include "vezivarozedora/src/sounddesign/TabLeveling.h"
 #include "vezivarozedora/src/sounddesign/TabPresetValidator.h"
+#include "vezivarozedora/src/sounddesign/TabUtils.h"
 #include "vezivarozedora/src/sounddesign/ToolbarSoundDesigner.h"
 
 namespace Velmora::VeziVarozedOra::SoundDesignManager
@@ -11,8 +14,13 @@ Tab::Tab(SoundDesigner* core, ToolbarSoundDesigner* toolbar, float areaWidth, fl
     : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtLeft), mCore(core), mToolbar(toolbar)
 {
     addTab("Validation", mPageColour, new TabPresetValidator(core, areaWidth - mDepth, areaHeight), true);
-    // The Featured, Utilities, Leveling and Export pages are not part of this window yet: it
-    // shows Validation alone, as it does in the validator-only mode.
+    Preset::IPresetManager* manager = core->GetPresetManager();
+    if (manager != nullptr && !manager->IsValidatorMode())
+    {
+        addTab("Utilities", mPageColour, new TabUtils(core), true);
+        addTab("Leveling", mPageColour, new TabLeveling(core), true);
+        addTab("Export", mPageColour, new TabExport(core), true);
+    }
     setTabBarDepth(static_cast<int>(mDepth));
 }
 
