@@ -8,6 +8,7 @@
 #include "vezivarozedora/src/sounddesign/SoundDesigner.h"
 #include "vezivarozedora/src/sounddesign/StatusKind.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -52,6 +53,8 @@ TabUtils::TabUtils(SoundDesigner* core) : mCore(core), mParameter(core)
     mOperationBox.addItem("New", 8);
     mOperationBox.addListener(this);
     mValueEditor.setInputRestrictions(kValueLength, kValueCharacters);
+    for (juce::TextEditor* editor : {&mAffixEditor, &mValueEditor, &mParameter.GetField()})
+        editor->setJustification(juce::Justification::centredLeft);
     for (juce::ComboBox* box : {&mPrefixBox, &mAddBox, &mOperationBox, &mInstrumentBox})
         box->setJustificationType(juce::Justification::centred);
     mParameter.SetSlot(0);
@@ -70,7 +73,11 @@ TabUtils::TabUtils(SoundDesigner* core) : mCore(core), mParameter(core)
 
     for (juce::Label* label : {&mAffixLabel, &mFormatLabel, &mInstrumentLabel, &mMacrosLabel, &mParameterLabel,
                                &mDuplicateLabel, &mVariationLabel})
+    {
         label->setColour(juce::Label::textColourId, juce::Colours::white);
+        // A narrow window's captions are squeezed rather than cut.
+        label->setMinimumHorizontalScale(0.5f);
+    }
     for (juce::TextButton* button : {&mAffixOk, &mFormat, &mSetInstrument, &mConvertToMulti, &mMacroAll, &mMacro1,
                                      &mMacro2, &mMacro3, &mMacro4, &mCheck, &mAction, &mResetResults, &mDuplicate})
     {
@@ -117,6 +124,10 @@ void TabUtils::resized()
     const int d = getHeight() / 32;
     const int c = W / 5;
     const int f = W / 10;
+    const juce::Font font(std::min(15.0f, static_cast<float>(d) * 0.75f));
+    for (juce::Label* label : {&mAffixLabel, &mFormatLabel, &mInstrumentLabel, &mMacrosLabel, &mParameterLabel,
+                               &mDuplicateLabel, &mVariationLabel})
+        label->setFont(font);
     mAffixLabel.setBounds(0, 0, c, d);
     mAffixEditor.setBounds(c, 0, f + c, d);
     mPrefixBox.setBounds(2 * c + f, 0, c, d);
@@ -276,6 +287,8 @@ void TabUtils::comboBoxChanged(juce::ComboBox* box)
     {
         mAction.setButtonText("GET");
         mValueEditor.setInputRestrictions(kValueLength, kValueCharacters);
+    for (juce::TextEditor* editor : {&mAffixEditor, &mValueEditor, &mParameter.GetField()})
+        editor->setJustification(juce::Justification::centredLeft);
     }
 }
 
