@@ -431,10 +431,15 @@ TEST(SolvaneHostSoundDesign, ASuffixRenamesThePackAndEachExportWritesIntoTheChos
     const SolvaneTest::ToolRun again =
         Host(bundle, "1920x1040",
              OpenWindowAndChooseSecondPack() + Event(11, w + "click 20 335") + grab(12.5, w, "export-restarted.ppm") +
-                 Event(13, w + "click 380 106"),
-             bundle.File("2.wav"), 16);
+                 Event(13, w + "click 380 106") + Event(15, w + "click 20 170") + Event(16, w + "click 73 279") +
+                 grab(17, w, "checked.ppm") + Event(17.5, w + "click 174 279") + grab(19.5, w, "suggestions.ppm"),
+             bundle.File("2.wav"), 20);
     ASSERT_EQ(again.mExit, 0) << again.mOutput;
     Look(bundle, "export-restarted.ppm");
+    // "Check" found one instrument: a press in the parameter field lists its names below it.
+    const SolvaneTest::Picture checked = Look(bundle, "checked.ppm"), suggestions = Look(bundle, "suggestions.ppm");
+    EXPECT_GT(SolvaneTest::ChangedPixels(checked, suggestions, 107, 293, 440, 600), 5000) << "the names' list";
+    EXPECT_GT(SolvaneTest::BrightPixels(suggestions, 107, 293, 440, 600), 1000) << "white names on black";
     ASSERT_TRUE(fs::exists(exports / "Fixture.csv")) << again.mOutput;
     const std::string csv = SolvaneTest::ReadBytes((exports / "Fixture.csv").string());
     for (const char* name : {"deep pad Sfx", "soft keys Sfx", "Clean Lead Sfx"})
