@@ -354,8 +354,14 @@ TEST(SoundDesignUtilities, OperationSwitchesTheButtonAndTheValueLimits)
         EXPECT_EQ(core.GetStatus(), std::make_pair(std::string("Wrong value"), int32_t{Failure})) << '"' << text << '"';
         EXPECT_EQ(core.taskState.load(), Idle) << "nothing started";
     }
-    // One instrument for the whole pack.
+    // SET with no instrument chosen starts nothing: it would give the pack the id 0.
     core.LoadPack("Pads");
+    pointer.Click(page.GetSetInstrumentButton().getScreenBounds().getCentre());
+    Pump(50);
+    EXPECT_EQ(core.GetStatus(), std::make_pair(std::string(TabUtils::kChooseInstrument), int32_t{Failure}));
+    EXPECT_EQ(core.taskState.load(), Idle);
+    ASSERT_TRUE(fs::exists(fs::path(rig.files.root) / "Solvane V3" / "User" / "Pads" / "Deep Pad"));
+    // One instrument for the whole pack.
     pointer.Click(page.GetCheckButton().getScreenBounds().getCentre());
     Pump(50);
     EXPECT_EQ(core.GetStatus(),

@@ -237,6 +237,13 @@ void TabUtils::buttonClicked(juce::Button* button)
         core->RunTask([core] { core->FormatNameCase(); });
     else if (button == &mSetInstrument)
     {
+        // Nothing chosen would give every preset of the pack the id 0, which no product has.
+        if (mInstrumentBox.getSelectedId() == 0)
+        {
+            core->SetStatus(Failure, kChooseInstrument);
+            core->NotifyStateChanged();
+            return;
+        }
         const std::string name = mInstrumentBox.getText().toStdString();
         const int instrument = static_cast<int>(Table::GetInstrumentIdByName(name));
         core->RunTask([core, instrument, name] { core->SetInstrumentId(instrument, name); });

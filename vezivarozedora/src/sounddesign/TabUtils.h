@@ -23,6 +23,7 @@ class TabUtils : public juce::Component,
 public:
     static constexpr const char* kValueCharacters = "0123456789.";
     static constexpr int kValueLength = 10;
+    static constexpr const char* kChooseInstrument = "Choose an instrument first";
 
     explicit TabUtils(SoundDesigner* core);
     ~TabUtils() override;
@@ -47,6 +48,7 @@ public:
     juce::TextButton& GetActionButton() { return mAction; }
     juce::TextButton& GetCheckButton() { return mCheck; }
     juce::TextButton& GetAffixButton() { return mAffixOk; }
+    juce::TextButton& GetSetInstrumentButton() { return mSetInstrument; }
     juce::ComboBox& GetPrefixBox() { return mPrefixBox; }
     juce::ComboBox& GetAddBox() { return mAddBox; }
     TypeaheadEditor& GetParameterEditor() { return mParameter; }
