@@ -83,10 +83,24 @@ private:
     std::vector<std::string> mNames;
 };
 
+// Counts the loads asked of it.
+class CountingBrowser : public PresetBrowser::PresetBrowserController
+{
+public:
+    using PresetBrowser::PresetBrowserController::PresetBrowserController;
+    std::vector<std::string> mLoads;
+    bool LoadPresetFromPath(uint32_t part, const std::string& path, int flags) override
+    {
+        mLoads.push_back(path);
+        return PresetBrowser::PresetBrowserController::LoadPresetFromPath(part, path, flags);
+    }
+};
+
 struct PagesRig
 {
     SolvaneTest::BrowserRig files;
     PagesManager manager;
+    CountingBrowser* browser = nullptr;
 
     PagesRig() { manager.mSoundDesign = true; }
     ~PagesRig() { manager.SetBrowserController(nullptr); }
@@ -94,10 +108,9 @@ struct PagesRig
     void Open()
     {
         manager.SetRelativeFolder(files.root);
-        auto owned = std::make_unique<PresetBrowser::PresetBrowserController>(files.db, std::vector<std::string>{"Solvane"},
-                                                                              &manager);
+        auto owned = std::make_unique<CountingBrowser>(files.db, std::vector<std::string>{"Solvane"}, &manager);
         owned->SetResourcesFolder(files.root + "/resources");
-        PresetBrowser::PresetBrowserController* browser = owned.get();
+        browser = owned.get();
         manager.SetBrowserController(std::move(owned));
         browser->InitFilterControllers(false);
         browser->RefreshResults(true, false);
@@ -366,6 +379,38 @@ TEST(SoundDesignUtilities, OperationSwitchesTheButtonAndTheValueLimits)
     Pump(50);
     EXPECT_EQ(core.GetStatus(),
               std::make_pair(std::string("All presets shared the same instrument"), int32_t{Success}));
+}
+
+// On the Utilities page, once the pack shares one instrument, the pack's first preset is loaded,
+// unless it is the one loaded already.
+TEST(SoundDesignTypeahead, TheUtilitiesPageLoadsThePacksFirstPresetOnce)
+{
+    PagesRig rig;
+    rig.files.Preset("User", "Pads", "Deep Pad", "A preset.");
+    rig.files.Preset("User", "Pads", "Soft Keys", "A preset.");
+    rig.Open();
+    SoundDesigner core(&rig.manager, 6);
+    TypeaheadEditor editor(&core);
+    ASSERT_TRUE(core.LoadPack("Pads"));
+    const std::vector<PresetDataId> presets = core.GetPackPresets();
+    ASSERT_FALSE(presets.empty());
+    core.allPresetsShareInstrument = true;
+    editor.OnStateChanged(0);
+    EXPECT_TRUE(rig.browser->mLoads.empty()) << "another page";
+    core.allPresetsShareInstrument = false;
+    editor.OnStateChanged(2);
+    EXPECT_TRUE(rig.browser->mLoads.empty()) << "not checked yet";
+    core.allPresetsShareInstrument = true;
+    editor.OnStateChanged(2);
+    ASSERT_EQ(rig.browser->mLoads.size(), 1u);
+    EXPECT_EQ(fs::path(rig.browser->mLoads[0]).filename(), presets.front().mName);
+    EXPECT_TRUE(fs::path(rig.browser->mLoads[0]).is_absolute());
+    // The first preset loaded (as the browser learns it): nothing more.
+    rig.manager.mCurrentPreset.mId = presets.front();
+    rig.browser->NotifyPresetLoaded(0);
+    ASSERT_FALSE(rig.browser->GetCurrentPresetPath().empty());
+    editor.OnStateChanged(2);
+    EXPECT_EQ(rig.browser->mLoads.size(), 1u);
 }
 
 TEST(SoundDesignTypeahead, MatchesContainTheTextInAnyCase)

@@ -272,10 +272,14 @@ void TypeaheadEditor::OnStateChanged(const int& currentTab)
         PresetBrowser::PresetBrowserController* browser = manager != nullptr ? manager->FindBrowserController() : nullptr;
         if (browser == nullptr)
             throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-        std::string path = browser->FindPresetFilePath(presets.front(), true);
-        if (!path.empty() && !std::filesystem::path(path).is_absolute())
-            path = (std::filesystem::path(browser->GetPresetsRoot()) / path).string();
-        if (path.empty() || path == browser->GetCurrentPresetPath())
+        // The browser keeps its paths as its rows hold them, which may be below its root.
+        const auto resolved = [browser](const std::string& path) {
+            if (path.empty() || std::filesystem::path(path).is_absolute())
+                return path;
+            return (std::filesystem::path(browser->GetPresetsRoot()) / path).string();
+        };
+        const std::string path = resolved(browser->FindPresetFilePath(presets.front(), true));
+        if (path.empty() || path == resolved(browser->GetCurrentPresetPath()))
             return;
         if (!browser->LoadPresetFromPath(0, path, kLoadFlags))
             CLog::GetInstance()->Log("preset", CLog::kError, "Could not load the pack's first preset ", path);
