@@ -12,7 +12,8 @@
 // sound design marker, whose menu has one line more. The Featured tab is at (20, 200) of the
 // window on 1920 x 1040 and (20, 160) on 1280 x 720.
 // The window (720 x 910 at (600, 65) on a 1920 x 1040 screen, 480 x 630 on 1280 x 720) is
-// addressed by its title; the points below are the window's own.
+// addressed by its title; the points below are the window's own. Moved to (600, 130), it
+// leaves the preset strip's name in sight.
 #include "HostToolRun.h"
 #include "PpmPicture.h"
 #include "SolvanePluginHost.h"
@@ -180,10 +181,11 @@ TEST(SolvaneHostSoundDesign, APackValidatedFixedLoadedAndExportedStaysFixedAfter
     };
     const std::string first = bundle.File("first.csv");
     const std::string events = Event(1, "click 1467 73") + grab(2.5, "", "menu-100.ppm") +
-                               Event(3, "click 1345 329") + grab(5, w, "opened.ppm") + Event(5.5, w + "click 180 14") +
-                               grab(6.5, w, "packs.ppm") + Event(7, w + "click 180 68") + grab(12, w, "validated.ppm") +
-                               Event(12.5, w + "click 684 54") + grab(15, w, "fixed.ppm") +
-                               Event(15.5, w + "doubleclick 300 77") + grab(18, w, "loaded.ppm") + ExportTo(18.5, first) +
+                               Event(3, "click 1345 329") + Event(4.8, w + "place 600 130") + grab(5.2, w, "opened.ppm") +
+                               Event(5.5, w + "click 180 14") + grab(6.5, w, "packs.ppm") + Event(7, w + "click 180 68") +
+                               grab(12, w, "validated.ppm") + Event(12.5, w + "click 684 54") + grab(15, w, "fixed.ppm") +
+                               grab(15.2, "", "strip-before.ppm") + Event(15.5, w + "doubleclick 300 77") +
+                               grab(18, w, "loaded.ppm") + grab(18.2, "", "strip-loaded.ppm") + ExportTo(18.5, first) +
                                grab(26, w, "exported.ppm");
     const SolvaneTest::ToolRun run = Host(bundle, "1920x1040", events, bundle.File("1.wav"), 27);
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -191,7 +193,9 @@ TEST(SolvaneHostSoundDesign, APackValidatedFixedLoadedAndExportedStaysFixedAfter
 
     const SolvaneTest::Picture menu = Look(bundle, "menu-100.ppm"), opened = Look(bundle, "opened.ppm"),
                                packs = Look(bundle, "packs.ppm"), validated = Look(bundle, "validated.ppm"),
-                               fixed = Look(bundle, "fixed.ppm"), loaded = Look(bundle, "loaded.ppm");
+                               fixed = Look(bundle, "fixed.ppm"), loaded = Look(bundle, "loaded.ppm"),
+                               stripBefore = Look(bundle, "strip-before.ppm"),
+                               stripLoaded = Look(bundle, "strip-loaded.ppm");
     ASSERT_EQ(menu.mWidth, 1500) << run.mOutput;
     EXPECT_GT(SolvaneTest::BrightPixels(menu, 1245, 320, 1480, 338), 150) << "the entry reads";
     // 3 / 8 and 7 / 8 of the user area.
@@ -204,12 +208,16 @@ TEST(SolvaneHostSoundDesign, APackValidatedFixedLoadedAndExportedStaysFixedAfter
     EXPECT_GT(FixButtonPixels(validated, 660, 60, 710, 320), 500) << "Fix on the lines";
     EXPECT_GT(SolvaneTest::ChangedPixels(validated, fixed, 60, 40, 700, 320), 2000) << "the page was rebuilt";
     EXPECT_GT(SolvaneTest::BrightPixels(fixed, 200, 878, 520, 902), 100) << "the bottom bar's \"Fixed 2 Presets\"";
-    // The double-clicked line is selected: its row white, its text black (the window covers the
-    // preset strip's name).
+    // The double-clicked line is selected: its row white, its text black.
     int white = 0;
     for (int x = 70; x < 660; ++x)
         white += SolvaneTest::PixelAt(loaded, x, 70) == 0xFFFFFFu ? 1 : 0;
     EXPECT_GT(white, 500) << "the line took the double click";
+    // The window, moved down, leaves the preset strip's name (x 840 .. 1190, y 60 .. 88) in
+    // sight: it names the loaded preset.
+    ASSERT_EQ(stripLoaded.mWidth, 1500) << run.mOutput;
+    EXPECT_GT(SolvaneTest::ChangedPixels(stripBefore, stripLoaded, 840, 60, 1190, 88), 100) << "the strip's name changed";
+    EXPECT_GT(SolvaneTest::BrightPixels(stripLoaded, 840, 60, 1190, 88), 60) << "and reads";
 
     // The double-clicked line's preset was loaded: the database has it, and it alone, played.
     const SolvaneTest::ToolRun recent = SolvaneTest::RunHostToolOnce(
@@ -282,6 +290,8 @@ TEST(SolvaneHostSoundDesign, TheValidatorMarkerShowsNoFixAndNoMarkerNoEntry)
     EXPECT_GT(SolvaneTest::BrightPixels(validator, 40, 30, 480, 300), 1000) << "the findings show";
     // A Fix button would fill some 28 x 20 pixels at the lines' right end; text edges give a few.
     EXPECT_LT(FixButtonPixels(validator, 430, 20, 466, 560), 60) << "no Fix buttons";
+    // The Validation tab alone: nothing below it in the tab column.
+    EXPECT_LT(SolvaneTest::BrightPixels(validator, 4, 125, 36, 385), 20) << "one tab";
 }
 
 // Closing the editor in the middle of a long validation closes the window and ends the task
@@ -345,6 +355,28 @@ int PlatePixels(const SolvaneTest::Picture& p, int x0, int y0, int x1, int y1)
         for (int x = x0; x < x1; ++x)
             count += SolvaneTest::PixelAt(p, x, y) == 0x555555u ? 1 : 0;
     return count;
+}
+
+// The full window's tab buttons down its left edge and the points on its pages (window points
+// at 1920 x 1040; the tabs 9 px higher at 1280 x 720): Utilities (20, 170), Leveling (20, 252),
+// Export (20, 335). Utilities: the affix field (278, 41), the Prefix/Suffix box (444, 41) with
+// "Suffix" second in its list (444, 94), OK (686, 41). Export: Select Folder (550, 41), the five
+// exports at y 106, x 108, 244, 380, 516 and 652. The folder chooser's file field (310, 436) and
+// its Open button (545, 476).
+constexpr const char* kFolderChooser = "[Choose a directory...] ";
+
+std::string ExportFolderTo(double at, const std::string& path)
+{
+    return Event(at, std::string(kWindow) + "click 550 41") + Event(at + 2.5, std::string(kFolderChooser) + "click 310 436") +
+           Event(at + 3.5, std::string(kFolderChooser) + "type " + path) +
+           Event(at + 5.5, std::string(kFolderChooser) + "grab " + path + "/../folder-chooser.ppm") +
+           Event(at + 6, std::string(kFolderChooser) + "click 545 476");
+}
+
+// Pixels of the tab buttons' captions in the tab column below the Validation tab.
+int TabCaptionPixels(const SolvaneTest::Picture& p, int top)
+{
+    return SolvaneTest::BrightPixels(p, 4, top, 36, top + 260);
 }
 }
 
@@ -434,5 +466,122 @@ TEST(SolvaneHostSoundDesign, APresetDraggedIntoFeaturedIsExportedAndImportedInto
     ASSERT_EQ(shown.mWidth, 480) << smallRun.mOutput;
     EXPECT_GT(PlatePixels(shown, 46, 25, 180, 130), 3 * 80) << "the source column";
     EXPECT_GT(PlatePixels(shown, 344, 46, 470, 80), 80) << "the row dragged into Featured";
+}
+
+// The full window as a preset designer works through its pages: a suffix from Utilities
+// renames the pack's presets, Select Folder takes a folder through the chooser, and each
+// Export button writes into it. A restart keeps the folder, and the pack's presets as the
+// browser lists them carry the suffix. Every page is looked at on both screens.
+TEST(SolvaneHostSoundDesign, ASuffixRenamesThePackAndEachExportWritesIntoTheChosenFolder)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
+    WriteMarker(bundle, "sounddesignmode.txt", "1");
+    for (const char* name : {"deep pad", "soft keys", "Clean Lead"})
+        WritePreset(bundle, kPack, name);
+    const fs::path exports = bundle.File("exports");
+    fs::create_directories(exports);
+    if (HasFatalFailure())
+        return;
+    const std::string w = kWindow;
+    const auto grab = [&](double at, const std::string& target, const char* name) {
+        return Event(at, target + "grab " + bundle.File(name));
+    };
+    const std::string events =
+        OpenWindowAndChooseSecondPack() + grab(11, w, "page-validation-1920.ppm") + Event(11.5, w + "click 20 170") +
+        grab(13, w, "page-utilities-1920.ppm") + Event(13.5, w + "click 278 41") + Event(14.5, w + "type  Sfx") +
+        Event(15.5, w + "click 444 41") + grab(16.5, w, "suffix-menu.ppm") + Event(17, w + "click 444 94") +
+        grab(18, w, "suffix-set.ppm") + Event(18.5, w + "click 686 41") + grab(22, w, "suffixed.ppm") +
+        Event(22.5, w + "click 20 252") + grab(24, w, "page-leveling-1920.ppm") + Event(24.5, w + "click 20 335") +
+        grab(26, w, "page-export-1920.ppm") + ExportFolderTo(26.5, exports.string()) + grab(34.5, w, "folder-chosen.ppm") +
+        Event(35, w + "click 108 106") + Event(38, w + "click 244 106") + Event(41, w + "click 380 106") +
+        Event(44, w + "click 516 106") + Event(47, w + "click 652 106") + grab(50, w, "exported.ppm");
+    const SolvaneTest::ToolRun run = Host(bundle, "1920x1040", events, bundle.File("1.wav"), 51);
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_EQ(run.mOutput.find("editor event failed"), std::string::npos) << run.mOutput;
+
+    const SolvaneTest::Picture validation = Look(bundle, "page-validation-1920.ppm"),
+                               utilities = Look(bundle, "page-utilities-1920.ppm"),
+                               leveling = Look(bundle, "page-leveling-1920.ppm"),
+                               exportPage = Look(bundle, "page-export-1920.ppm"), chosen = Look(bundle, "folder-chosen.ppm");
+    Look(bundle, "suffix-menu.ppm");
+    Look(bundle, "suffix-set.ppm");
+    Look(bundle, "suffixed.ppm");
+    Look(bundle, "exported.ppm");
+    SolvaneTest::KeepPicture(bundle.File("folder-chooser.ppm"), "hosted-sound-design-folder-chooser.ppm");
+    ASSERT_EQ(validation.mWidth, 720) << run.mOutput;
+    // Four or five tabs: captions all down the column.
+    EXPECT_GT(TabCaptionPixels(validation, 130), 300) << "the other pages' tabs";
+    // Each page drew its own controls: the Utilities forms, an empty Leveling page, the exports.
+    EXPECT_GT(SolvaneTest::ChangedPixels(utilities, leveling, 40, 28, 720, 300), 5000);
+    EXPECT_LT(SolvaneTest::BrightPixels(leveling, 45, 30, 715, 860), 10) << "Leveling is empty";
+    EXPECT_GT(SolvaneTest::BrightPixels(exportPage, 45, 90, 715, 125), 300) << "the export buttons' captions";
+    EXPECT_GT(SolvaneTest::ChangedPixels(exportPage, chosen, 45, 30, 375, 54), 100) << "the label names the new folder";
+
+    // The suffix renamed every preset of the pack, in its file too.
+    std::string pack;
+    for (const auto& entry : fs::directory_iterator(bundle.DataFolder() + "/preset/Solvane V3/User/" + kPack))
+        pack += "\"" + entry.path().filename().string() + "\" ";
+    for (const char* name : {"deep pad", "soft keys", "Clean Lead"})
+    {
+        SCOPED_TRACE(pack);
+        EXPECT_TRUE(PresetFiles(bundle, name).empty()) << name;
+        const std::string renamed = std::string(name) + " Sfx";
+        const std::vector<fs::path> files = PresetFiles(bundle, renamed);
+        ASSERT_EQ(files.size(), 1u) << renamed << "\n" << run.mOutput;
+        EXPECT_NE(PrintedPreset(files[0]).find(renamed), std::string::npos) << PrintedPreset(files[0]);
+    }
+    // Each export wrote into the chosen folder.
+    for (const char* file : {"Fixture_info.yml", "Fixture_InApp.zip", "Fixture.csv", "Fixture_COMMENTS.txt",
+                             "preset_spell_issues.txt"})
+        EXPECT_TRUE(fs::exists(exports / file)) << file << "\n" << run.mOutput;
+    EXPECT_TRUE(fs::is_directory(exports / "Fixture_InApp"));
+    EXPECT_NE(SolvaneTest::ReadBytes((exports / "Fixture.csv").string()).find("Clean Lead Sfx"), std::string::npos);
+
+    // A restart: the CSV export goes to the same folder, and lists the pack as the browser has it.
+    fs::remove(exports / "Fixture.csv");
+    const SolvaneTest::ToolRun again =
+        Host(bundle, "1920x1040",
+             OpenWindowAndChooseSecondPack() + Event(11, w + "click 20 335") + grab(12.5, w, "export-restarted.ppm") +
+                 Event(13, w + "click 380 106") + Event(15, w + "click 20 170") + Event(16, w + "click 73 279") +
+                 grab(17, w, "checked.ppm") + Event(17.5, w + "click 174 279") + grab(19.5, w, "suggestions.ppm"),
+             bundle.File("2.wav"), 20);
+    ASSERT_EQ(again.mExit, 0) << again.mOutput;
+    Look(bundle, "export-restarted.ppm");
+    // "Check" found one instrument: a press in the parameter field lists its names below it.
+    const SolvaneTest::Picture checked = Look(bundle, "checked.ppm"), suggestions = Look(bundle, "suggestions.ppm");
+    EXPECT_GT(SolvaneTest::ChangedPixels(checked, suggestions, 107, 293, 440, 600), 5000) << "the names' list";
+    EXPECT_GT(SolvaneTest::BrightPixels(suggestions, 107, 293, 440, 600), 1000) << "white names on black";
+    ASSERT_TRUE(fs::exists(exports / "Fixture.csv")) << again.mOutput;
+    const std::string csv = SolvaneTest::ReadBytes((exports / "Fixture.csv").string());
+    for (const char* name : {"deep pad Sfx", "soft keys Sfx", "Clean Lead Sfx"})
+        EXPECT_NE(csv.find(name), std::string::npos) << name << "\n" << csv;
+    const SolvaneTest::ToolRun listed = SolvaneTest::RunHostToolOnce(
+        SOLVANE_PRESETDB_TOOL, "query '" + bundle.DataFolder() + "/preset' --bank Fixture");
+    EXPECT_EQ(CountOf(listed.mOutput, " Sfx\t"), 3) << listed.mOutput;
+
+    // Every page on a 1280 x 720 screen at 60 %.
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), "0.000000");
+    const SolvaneTest::ToolRun small =
+        Host(bundle, "1280x720",
+             Event(1, "click 880 44") + grab(2.5, "", "menu-60-full.ppm") + Event(3, "click 745 294") +
+                 Event(5.5, w + "click 120 9") +
+                 Event(7, w + "click 120 46") + grab(11, w, "page-validation-1280.ppm") + Event(11.5, w + "click 20 161") +
+                 grab(13, w, "page-utilities-1280.ppm") + Event(13.5, w + "click 20 243") +
+                 grab(15, w, "page-leveling-1280.ppm") + Event(15.5, w + "click 20 326") +
+                 grab(17, w, "page-export-1280.ppm"),
+             bundle.File("3.wav"), 18);
+    ASSERT_EQ(small.mExit, 0) << small.mOutput;
+    Look(bundle, "menu-60-full.ppm");
+    ASSERT_EQ(small.mOutput.find("editor event failed"), std::string::npos) << small.mOutput;
+    const SolvaneTest::Picture smallUtilities = Look(bundle, "page-utilities-1280.ppm"),
+                               smallLeveling = Look(bundle, "page-leveling-1280.ppm"),
+                               smallExport = Look(bundle, "page-export-1280.ppm");
+    ASSERT_EQ(smallExport.mWidth, 480) << small.mOutput;
+    Look(bundle, "page-validation-1280.ppm");
+    EXPECT_GT(SolvaneTest::ChangedPixels(smallUtilities, smallLeveling, 40, 19, 480, 200), 3000);
+    EXPECT_GT(SolvaneTest::ChangedPixels(smallExport, smallLeveling, 40, 19, 480, 100), 1000);
 }
 #endif

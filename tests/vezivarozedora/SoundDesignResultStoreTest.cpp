@@ -82,9 +82,13 @@ TEST(SoundDesignResultStore, FixMovesOtherFindingsOfThePresetToTheFixedCopy)
 {
     PresetValidator errors("/presets");
     PresetData broken = Named("Pad ( Soft)");
-    errors.AddResult(2, "kind 2 message", broken, 3);
-    errors.AddResult(5, "kind 5 message", broken, 3);
+    const std::string oldText = PresetValidator::MakeFileText(broken.mId);
+    ASSERT_EQ(oldText, "Solvane V3/Factory/Pack/Pad ( Soft)");
+    errors.AddResult(2, oldText, broken, 3);
+    errors.AddResult(5, oldText, broken, 3);
     errors.AddResult(10, "rule message", broken, 3);
+    errors.AddResult(15, "Expected Type:Template for file " + oldText, broken, 3);
+    errors.AddResult(22, "Pad ( Soft)", broken, 3);
     errors.AddResult(5, "other preset", Named("other"), 4);
 
     ValidationResult fixed = errors.GetResults().at(2)[0];
@@ -93,15 +97,24 @@ TEST(SoundDesignResultStore, FixMovesOtherFindingsOfThePresetToTheFixedCopy)
     errors.OnResultFixed(fixed);
 
     EXPECT_EQ(errors.GetResults().count(2), 0u) << "an emptied kind leaves the map";
-    const ValidationResult& five = errors.GetResults().at(5)[0];
-    EXPECT_EQ(five.kind, 5);
-    EXPECT_EQ(five.message, "kind 2 message");
-    EXPECT_EQ(five.preset.mId.mName, "Pad (Soft)");
-    EXPECT_EQ(five.path, fixed.path);
-    EXPECT_EQ(five.validatedPath, fixed.path);
-    const ValidationResult& rule = errors.GetResults().at(10)[0];
-    EXPECT_EQ(rule.message, "rule message");
-    EXPECT_EQ(rule.preset.mId.mName, "Pad (Soft)");
+    // Each finding keeps its own message, naming the preset as it is now: none is left with
+    // the fixed finding's bare file text.
+    const std::string newText = "Solvane V3/Factory/Pack/Pad (Soft)";
+    struct Case
+    {
+        int32_t kind;
+        std::string message;
+    };
+    for (const Case& c : {Case{5, newText}, Case{10, "rule message"},
+                          Case{15, "Expected Type:Template for file " + newText}, Case{22, "Pad (Soft)"}})
+    {
+        const ValidationResult& other = errors.GetResults().at(c.kind)[0];
+        EXPECT_EQ(other.kind, c.kind);
+        EXPECT_EQ(other.message, c.message) << c.kind;
+        EXPECT_EQ(other.preset.mId.mName, "Pad (Soft)") << c.kind;
+        EXPECT_EQ(other.path, fixed.path) << c.kind;
+        EXPECT_EQ(other.validatedPath, fixed.path) << c.kind;
+    }
     const ValidationResult& other = errors.GetResults().at(5)[1];
     EXPECT_EQ(other.message, "other preset");
     EXPECT_EQ(other.index, 4);

@@ -357,6 +357,17 @@ void EditorWindow::Move(int x, int y)
     Pump(80);
 }
 
+void EditorWindow::Place(int x, int y)
+{
+    WakeOnPump();
+    if (mAddressed == 0)
+        return;
+    ::Display* d = mDisplay->mConnection;
+    XMoveWindow(d, mAddressed, x, y);
+    XSync(d, False);
+    Pump(300);
+}
+
 void EditorWindow::Press(int x, int y)
 {
     MoveAndButton(x, y, true, 150);

@@ -38,6 +38,9 @@ public:
     // The button pressed at a point and held; released at a point (moving there first).
     // The pointer to (x, y) with no button held: what hovering reacts to.
     void Move(int x, int y);
+    // Moves the addressed top-level window's top-left corner to the screen point, uncovering
+    // what lies under it.
+    void Place(int x, int y);
     void Press(int x, int y);
     void Release(int x, int y);
     // Wheel clicks over a point, up (button 4) when clicks is positive, else down (button 5).

@@ -101,7 +101,8 @@ const char* const kUsage =
     "                     something moving), \"T type TEXT\" (the text key by key); printed as\n"
     "                     \"editor event T ...\"; may be repeated. \"T [TITLE] ACTION ...\" acts on the\n"
     "                     shown top-level window of that title (one the plug-in opened) instead,\n"
-    "                     at points of that window; its grab is that window's pixels. The\n"
+    "                     at points of that window; its grab is that window's pixels, and\n"
+    "                     \"T [TITLE] place X Y\" moves it to that screen point. The\n"
     "                     editor's size changes are printed (\"editor resized W x H\")\n"
     "  --editor-snapshot FILE  with --editor: once the editor shows a settled picture after\n"
     "                     playing, write the window's pixels as the X server shows them\n"
@@ -249,6 +250,11 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
             event.mKey += prefix;
             event.mAction = event.mAction.substr(prefix.size());
         }
+    if (event.mAction == "place" && event.mWindow.empty())
+    {
+        error = "only another window is placed (\"T [TITLE] place X Y\"): " + text;
+        return false;
+    }
     if (!event.mKey.empty() && event.mAction != "drag")
     {
         error = "only a drag holds keys (\"shift+drag\", \"ctrl+drag\"): " + text;
@@ -257,7 +263,7 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     std::size_t count = 0;
     if (event.mAction == "click" || event.mAction == "rightclick" || event.mAction == "doubleclick" ||
         event.mAction == "press" ||
-        event.mAction == "release" || event.mAction == "move")
+        event.mAction == "release" || event.mAction == "move" || event.mAction == "place")
         count = 2;
     else if (event.mAction == "drag")
         count = 4;
@@ -305,8 +311,8 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     }
     else
     {
-        error = "unknown editor event (click, rightclick, doubleclick, press, release, move, drag, wheel, key, type, grab, "
-                "close or open): " + text;
+        error = "unknown editor event (click, rightclick, doubleclick, press, release, move, place, drag, wheel, key, "
+                "type, grab, close or open): " + text;
         return false;
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -916,6 +922,8 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
                 editor->Move(n[0], n[1]);
             else if (e.mAction == "release")
                 editor->Release(n[0], n[1]);
+            else if (e.mAction == "place")
+                editor->Place(n[0], n[1]);
             else if (e.mAction == "drag")
                 editor->Drag(n[0], n[1], n[2], n[3], e.mKey);
             else if (e.mAction == "wheel")

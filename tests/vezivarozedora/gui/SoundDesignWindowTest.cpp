@@ -195,8 +195,11 @@ TEST(SoundDesignWindow, ContentSplitsItsHeightBetweenToolbarPagesAndBottomBar)
         EXPECT_EQ(content.GetBottomBar().getBounds(), juce::Rectangle<int>(0, c.height - c.bottom, 720, c.bottom))
             << c.height;
     }
-    // Validation shown first: the core's tab 0 and the button relabelled.
-    EXPECT_EQ(content.GetTab().getTabNames(), juce::StringArray({"Validation", "Featured"}));
+    // Validation, the first page, shown: the core's tab 0 and the button relabelled (the other
+    // pages are SoundDesignPages' own).
+    ASSERT_GT(content.GetTab().getNumTabs(), 1);
+    EXPECT_EQ(content.GetTab().getTabNames()[0], "Validation");
+    EXPECT_EQ(content.GetTab().getCurrentTabIndex(), 0);
     EXPECT_EQ(content.GetCore().currentTab, 0);
     EXPECT_EQ(content.GetToolbar().GetButton().getButtonText(), "Validate/Refresh");
     EXPECT_TRUE(content.GetToolbar().GetButton().isVisible());

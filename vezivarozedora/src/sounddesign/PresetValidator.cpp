@@ -219,8 +219,10 @@ void PresetValidator::OnResultFixed(const ValidationResult& result)
     if (RemoveResult(fixed))
         std::erase_if(mResults, [](const auto& entry) { return entry.second.empty(); });
 
-    // The preset's other findings now describe the fixed copy at its new place; the rule
-    // sets' own messages name the rule, so they keep them.
+    // The preset's other findings now describe the fixed copy at its new place. Each keeps its
+    // own message (taking the fixed finding's would leave a line that shows only a file text),
+    // with the preset's old file text, or its old name standing alone, renamed.
+    const std::string newText = MakeFileText(fixed.preset.mId);
     for (auto& [kind, results] : mResults)
     {
         if (kind == fixed.kind)
@@ -229,13 +231,19 @@ void PresetValidator::OnResultFixed(const ValidationResult& result)
         {
             if (other.index != fixed.index)
                 continue;
-            const std::string savedMessage = other.message;
+            std::string message = other.message;
+            const std::string oldText = MakeFileText(other.preset.mId);
+            if (message == other.preset.mId.mName)
+                message = fixed.preset.mId.mName;
+            else if (oldText != newText)
+                for (std::size_t at = message.find(oldText); at != std::string::npos;
+                     at = message.find(oldText, at + newText.size()))
+                    message.replace(at, oldText.size(), newText);
             const int32_t ownKind = other.kind;
             other = fixed;
             other.kind = ownKind;
             other.validatedPath = fixed.path;
-            if (ownKind == ResultKinds::kGuideline)
-                other.message = savedMessage;
+            other.message = std::move(message);
         }
     }
 }

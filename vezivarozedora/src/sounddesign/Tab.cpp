@@ -3,7 +3,10 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/sounddesign/SoundDesigner.h"
 #include "vezivarozedora/src/sounddesign/TabOrganize.h"
+#include "vezivarozedora/src/sounddesign/TabExport.h"
+#include "vezivarozedora/src/sounddesign/TabLeveling.h"
 #include "vezivarozedora/src/sounddesign/TabPresetValidator.h"
+#include "vezivarozedora/src/sounddesign/TabUtils.h"
 #include "vezivarozedora/src/sounddesign/ToolbarSoundDesigner.h"
 
 namespace Velmora::VeziVarozedOra::SoundDesignManager
@@ -12,9 +15,18 @@ Tab::Tab(SoundDesigner* core, ToolbarSoundDesigner* toolbar, float areaWidth, fl
     : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtLeft), mCore(core), mToolbar(toolbar)
 {
     addTab("Validation", mPageColour, new TabPresetValidator(core, areaWidth - mDepth, areaHeight), true);
-    if (core->GetPresetManager() == nullptr || !core->GetPresetManager()->IsValidatorMode())
+    Preset::IPresetManager* manager = core->GetPresetManager();
+    if (manager == nullptr || !manager->IsValidatorMode())
+    {
         addTab("Featured", mPageColour, new TabOrganize(core), true);
-    // The Utilities, Leveling and Export pages are not part of this window yet.
+        // The bulk edits and exports work through the preset manager.
+        if (manager != nullptr)
+        {
+            addTab("Utilities", mPageColour, new TabUtils(core), true);
+            addTab("Leveling", mPageColour, new TabLeveling(core), true);
+            addTab("Export", mPageColour, new TabExport(core), true);
+        }
+    }
     setTabBarDepth(static_cast<int>(mDepth));
 }
 
