@@ -358,8 +358,8 @@ int PlatePixels(const SolvaneTest::Picture& p, int x0, int y0, int x1, int y1)
 }
 
 // The full window's tab buttons down its left edge and the points on its pages (window points
-// at 1920 x 1040; the tabs 9 px higher at 1280 x 720): Utilities (20, 170), Leveling (20, 252),
-// Export (20, 335). Utilities: the affix field (278, 41), the Prefix/Suffix box (444, 41) with
+// at 1920 x 1040; the tabs 9 px higher at 1280 x 720): Featured above them, Utilities (20, 258),
+// Leveling (20, 342), Export (20, 425). Utilities: the affix field (278, 41), the Prefix/Suffix box (444, 41) with
 // "Suffix" second in its list (444, 94), OK (686, 41). Export: Select Folder (550, 41), the five
 // exports at y 106, x 108, 244, 380, 516 and 652. The folder chooser's file field (310, 436) and
 // its Open button (545, 476).
@@ -490,11 +490,11 @@ TEST(SolvaneHostSoundDesign, ASuffixRenamesThePackAndEachExportWritesIntoTheChos
         return Event(at, target + "grab " + bundle.File(name));
     };
     const std::string events =
-        OpenWindowAndChooseSecondPack() + grab(11, w, "page-validation-1920.ppm") + Event(11.5, w + "click 20 170") +
+        OpenWindowAndChooseSecondPack() + grab(11, w, "page-validation-1920.ppm") + Event(11.5, w + "click 20 258") +
         grab(13, w, "page-utilities-1920.ppm") + Event(13.5, w + "click 278 41") + Event(14.5, w + "type  Sfx") +
         Event(15.5, w + "click 444 41") + grab(16.5, w, "suffix-menu.ppm") + Event(17, w + "click 444 94") +
         grab(18, w, "suffix-set.ppm") + Event(18.5, w + "click 686 41") + grab(22, w, "suffixed.ppm") +
-        Event(22.5, w + "click 20 252") + grab(24, w, "page-leveling-1920.ppm") + Event(24.5, w + "click 20 335") +
+        Event(22.5, w + "click 20 342") + grab(24, w, "page-leveling-1920.ppm") + Event(24.5, w + "click 20 425") +
         grab(26, w, "page-export-1920.ppm") + ExportFolderTo(26.5, exports.string()) + grab(34.5, w, "folder-chosen.ppm") +
         Event(35, w + "click 108 106") + Event(38, w + "click 244 106") + Event(41, w + "click 380 106") +
         Event(44, w + "click 516 106") + Event(47, w + "click 652 106") + grab(50, w, "exported.ppm");
@@ -544,8 +544,8 @@ TEST(SolvaneHostSoundDesign, ASuffixRenamesThePackAndEachExportWritesIntoTheChos
     fs::remove(exports / "Fixture.csv");
     const SolvaneTest::ToolRun again =
         Host(bundle, "1920x1040",
-             OpenWindowAndChooseSecondPack() + Event(11, w + "click 20 335") + grab(12.5, w, "export-restarted.ppm") +
-                 Event(13, w + "click 380 106") + Event(15, w + "click 20 170") + Event(16, w + "click 73 279") +
+             OpenWindowAndChooseSecondPack() + Event(11, w + "click 20 425") + grab(12.5, w, "export-restarted.ppm") +
+                 Event(13, w + "click 380 106") + Event(15, w + "click 20 258") + Event(16, w + "click 73 279") +
                  grab(17, w, "checked.ppm") + Event(17.5, w + "click 174 279") + grab(19.5, w, "suggestions.ppm"),
              bundle.File("2.wav"), 20);
     ASSERT_EQ(again.mExit, 0) << again.mOutput;
@@ -568,9 +568,9 @@ TEST(SolvaneHostSoundDesign, ASuffixRenamesThePackAndEachExportWritesIntoTheChos
         Host(bundle, "1280x720",
              Event(1, "click 880 44") + grab(2.5, "", "menu-60-full.ppm") + Event(3, "click 745 294") +
                  Event(5.5, w + "click 120 9") +
-                 Event(7, w + "click 120 46") + grab(11, w, "page-validation-1280.ppm") + Event(11.5, w + "click 20 161") +
-                 grab(13, w, "page-utilities-1280.ppm") + Event(13.5, w + "click 20 243") +
-                 grab(15, w, "page-leveling-1280.ppm") + Event(15.5, w + "click 20 326") +
+                 Event(7, w + "click 120 46") + grab(11, w, "page-validation-1280.ppm") + Event(11.5, w + "click 20 249") +
+                 grab(13, w, "page-utilities-1280.ppm") + Event(13.5, w + "click 20 333") +
+                 grab(15, w, "page-leveling-1280.ppm") + Event(15.5, w + "click 20 416") +
                  grab(17, w, "page-export-1280.ppm"),
              bundle.File("3.wav"), 18);
     ASSERT_EQ(small.mExit, 0) << small.mOutput;
