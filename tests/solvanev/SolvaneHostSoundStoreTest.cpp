@@ -109,20 +109,14 @@ private:
     int mPort = 0;
 };
 
-// The document with the editor's five sizes.
+// The document, its five sizes following the editor's size parameter.
 std::string Document()
 {
     std::string document = SolvaneTest::ReadBytes(std::string(SOLVANE_FIXTURES_DIR) + "/gui/SoundStore_gui.xml");
-    std::string sizes = "<rootnode>\n  <resolutions>\n";
-    for (int percent = 60; percent <= 100; percent += 10)
-        sizes += "    <resolution name=\"" + std::to_string(percent) + "%\" w=\"" + std::to_string(720 * percent / 100) +
-                 "\" h=\"" + std::to_string(960 * percent / 100) + "\" path=\"100%\"/>\n";
-    const std::size_t root = document.find("<rootnode>\n");
     const std::size_t constants = document.find("  </constants>\n");
-    if (root == std::string::npos || constants == std::string::npos)
+    if (constants == std::string::npos || document.find("<resolution name=\"60%\"") == std::string::npos)
         return {};
     document.replace(constants, 15, "    <string name=\"__SIZE__\" param=\"GUI Size\"/>\n  </constants>\n");
-    document.replace(root, 11, sizes + "  </resolutions>\n");
     return document;
 }
 
