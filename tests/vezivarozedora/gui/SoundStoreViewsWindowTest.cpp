@@ -645,6 +645,9 @@ TEST_F(SoundStoreViewsWindow, GridsAndListFollowTheEditorSize)
 // later) gets a tile whose parts take 60 % of their room too.
 TEST_F(SoundStoreViewsWindow, TileMadeLaterFollowsTheEditorSize)
 {
+    SmartComponent* first = Part(*mPromos->GetItem(0), " download");
+    ASSERT_NE(first, nullptr);
+    const float captionAt100 = first->GetCurrentFont().getHeight();
     GLRenderContext render;
     render.mRenderScale = 0.6f;
     const std::function<void(juce::Component&, GLRenderContext*)> share =
@@ -680,6 +683,9 @@ TEST_F(SoundStoreViewsWindow, TileMadeLaterFollowsTheEditorSize)
     EXPECT_NEAR(download->getWidth(), 96 * 0.6, 1.0);
     EXPECT_NEAR(download->getY(), 106 * 0.6, 1.0);
     EXPECT_TRUE(tile->getLocalBounds().contains(download->getBounds())) << download->getBounds().toString();
+    // Its caption takes 60 % of the height it has at 100 %, as the older tiles' captions do.
+    EXPECT_NEAR(download->GetCurrentFont().getHeight(), captionAt100 * 0.6f, 0.6f);
+    EXPECT_NEAR(first->GetCurrentFont().getHeight(), captionAt100 * 0.6f, 0.6f);
     share(mRoot, nullptr);
 }
 
