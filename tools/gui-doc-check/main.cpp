@@ -409,8 +409,6 @@ bool ParseArguments(int argc, char** argv, Options& options)
     return !options.mDocument.empty();
 }
 
-// Parameter names of the loaded description (slot 0); numbers without one. Bound widgets get
-// parameters whose values live in the tool.
 // The render context the editor's view shares with its widgets, without an OpenGL context: a
 // resolution's scale reaches the widgets that size their parts by it (grid tiles, their buttons).
 struct CheckRenderContext
@@ -418,6 +416,8 @@ struct CheckRenderContext
     DeclarativeUI::GLRenderContext mRender;
 };
 
+// Parameter names of the loaded description (slot 0); numbers without one. Bound widgets get
+// parameters whose values live in the tool.
 // The document's root as the plug-in's editor makes it: the editor's own slots are there to be
 // connected to (here they change nothing).
 class CheckRoot : private CheckRenderContext, public DeclarativeUI::EditorRootStandIn
