@@ -46,6 +46,8 @@ constexpr int kDownload1X = 290, kDownloadY = 229;
 // The pack page: its action button, the second preset row.
 constexpr int kActionX = 104, kActionY = 303;
 constexpr int kRowX = 120, kRowY = 486;
+// The first tile of a search's results.
+constexpr int kResultX = 130, kResultY = 690;
 
 std::string Shell(const std::string& command)
 {
@@ -109,20 +111,14 @@ private:
     int mPort = 0;
 };
 
-// The document with the editor's five sizes.
+// The document, its five sizes following the editor's size parameter.
 std::string Document()
 {
     std::string document = SolvaneTest::ReadBytes(std::string(SOLVANE_FIXTURES_DIR) + "/gui/SoundStore_gui.xml");
-    std::string sizes = "<rootnode>\n  <resolutions>\n";
-    for (int percent = 60; percent <= 100; percent += 10)
-        sizes += "    <resolution name=\"" + std::to_string(percent) + "%\" w=\"" + std::to_string(720 * percent / 100) +
-                 "\" h=\"" + std::to_string(960 * percent / 100) + "\" path=\"100%\"/>\n";
-    const std::size_t root = document.find("<rootnode>\n");
     const std::size_t constants = document.find("  </constants>\n");
-    if (root == std::string::npos || constants == std::string::npos)
+    if (constants == std::string::npos || document.find("<resolution name=\"60%\"") == std::string::npos)
         return {};
     document.replace(constants, 15, "    <string name=\"__SIZE__\" param=\"GUI Size\"/>\n  </constants>\n");
-    document.replace(root, 11, sizes + "  </resolutions>\n");
     return document;
 }
 
@@ -202,7 +198,8 @@ public:
             for (const char* preset : pack.mPresets)
                 mPrepared &= Shell(std::string("'") + SOLVANE_PRESETDB_TOOL + "' derive " + Quote(source) + " " +
                                    Quote(tree / "Presets" / "Solvane V3" / "Factory" / pack.mName / preset) + " '" +
-                                   preset + "'").find("wrote ") != std::string::npos;
+                                   preset + "' --product=" + std::to_string(pack.mId))
+                                 .find("wrote ") != std::string::npos;
             const fs::path archive = served / (std::to_string(pack.mId) + ".zip");
             mPrepared &= std::system(("cd " + Quote(tree) + " && zip -q -r -X " + Quote(archive) + " .").c_str()) == 0;
             const std::string sha = Shell("sha256sum " + Quote(archive)).substr(0, 64);
@@ -278,6 +275,38 @@ int Differing(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b, int 
     return differing;
 }
 
+// Pixels differing between a box of one picture and the box shifted by dx in another.
+int DifferingShifted(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b, int dx, int x0, int y0, int x1,
+                     int y1)
+{
+    int differing = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint32_t p = SolvaneTest::PixelAt(a, x, y), q = SolvaneTest::PixelAt(b, x + dx, y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 12)
+                {
+                    ++differing;
+                    break;
+                }
+        }
+    return differing;
+}
+
+// Pixels of the new-pack mark's red inside a box.
+int RedPixels(const SolvaneTest::Picture& picture, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
+            count += (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 120 && (p & 0xFF) < 120 ? 1 : 0;
+        }
+    return count;
+}
+
 // Pixels of the store's teal (the ring, the download button, the marker) inside a box.
 int TealPixels(const SolvaneTest::Picture& picture, int x0, int y0, int x1, int y1)
 {
@@ -298,10 +327,11 @@ class SolvaneHostSoundStore : public testing::TestWithParam<const char*>
 {
 };
 
-// Not passing yet: after "Install" on the pack page its preset list stays empty (no row to
-// audition), the typed search does not reach the grids, the 60 % run's first click lands on the
-// tile instead of its download button, and the reopened editor's grab comes before the store shows.
-TEST_P(SolvaneHostSoundStore, DISABLED_InstallAuditionSearchReopenAndRestart)
+// The pack page lists its presets once installed, a search shows its results over any page, the
+// tiles' buttons sit where the editor's size puts them, and an editor closed and opened again
+// shows the store as the user left it (open, with the search), still bound: a result's tile opens
+// its page and a row auditions.
+TEST_P(SolvaneHostSoundStore, InstallAuditionSearchReopenAndRestart)
 {
     namespace hs = HostedSoundStore;
     namespace fs = std::filesystem;
@@ -316,7 +346,7 @@ TEST_P(SolvaneHostSoundStore, DISABLED_InstallAuditionSearchReopenAndRestart)
                       installing2 = shot("installing_later"), installed = shot("grid_installed"), page = shot("pack_page"),
                       pageLater = shot("pack_page_later"),
                       pageInstalled = shot("pack_installed"), audition = shot("audition"), search = shot("search"),
-                      reopened = shot("reopened");
+                      reopened = shot("reopened"), reopenedPage = shot("reopened_page");
     const auto at = [scale](double t, const char* action, int x, int y) { return hs::At(t, action, x, y, scale); };
     const std::string events =
         hs::Event(1.0, "grab " + closed) + at(1.5, "click", hs::kStoreX, hs::kStoreY) + hs::Event(3.5, "grab " + home) +
@@ -328,12 +358,14 @@ TEST_P(SolvaneHostSoundStore, DISABLED_InstallAuditionSearchReopenAndRestart)
         hs::Event(20.0, "grab " + audition) + at(20.5, "click", hs::kSearchX, hs::kSearchY) +
         hs::Event(21.0, "key shift+p") + hs::Event(21.3, "key a") + hs::Event(21.6, "key d") +
         hs::Event(23.0, "grab " + search) + hs::Event(23.5, "close") + hs::Event(24.3, "open") +
-        hs::Event(25.1, "close") + hs::Event(25.9, "open") + at(27.0, "click", hs::kStoreX, hs::kStoreY) +
-        hs::Event(30.0, "grab " + reopened);
+        hs::Event(25.1, "close") + hs::Event(25.9, "open") + hs::Event(27.5, "grab " + reopened) +
+        at(28.0, "click", hs::kResultX, hs::kResultY) + at(30.0, "click", hs::kRowX, hs::kRowY) +
+        hs::Event(31.5, "grab " + reopenedPage);
     const std::string state = session.File("state.bin").string();
-    // A note while the audition's preset plays.
+    // A note while the audition's preset plays: well after the row's click, as loading the preset
+    // (about half a second in this build) ends the notes playing.
     const SolvaneTest::ToolRun first =
-        session.Run(events + " --note 19.0,60,1.5 --save-state '" + state + "'", 30.5);
+        session.Run(events + " --note 21.5,60,1.5 --save-state '" + state + "'", 32.0);
     ASSERT_EQ(first.mExit, 0) << first.mOutput;
     EXPECT_EQ(hs::ErrorLines(first.mOutput), std::vector<std::string>{}) << first.mOutput;
 
@@ -348,17 +380,17 @@ TEST_P(SolvaneHostSoundStore, DISABLED_InstallAuditionSearchReopenAndRestart)
     const SolvaneTest::Wav wav = SolvaneTest::ReadWav(session.File("out.wav").string());
     ASSERT_GT(wav.mRate, 0);
     double energy = 0.0;
-    const auto from = static_cast<std::size_t>(19.2 * wav.mRate), to = static_cast<std::size_t>(20.4 * wav.mRate);
+    const auto from = static_cast<std::size_t>(21.7 * wav.mRate), to = static_cast<std::size_t>(22.9 * wav.mRate);
     for (std::size_t i = from; i < to && i < wav.mLeft.size(); ++i)
         energy += static_cast<double>(wav.mLeft[i]) * wav.mLeft[i];
     EXPECT_GT(std::sqrt(energy / static_cast<double>(to - from)), 1e-3);
     EXPECT_NE(SolvaneTest::JuceStateChunk(SolvaneTest::ReadBytes(state), "IComponent").find("Night Pad B"),
               std::string::npos)
-        << "the clicked row's preset is current";
+        << "the row clicked in the reopened editor is current";
 
     std::vector<SolvaneTest::Picture> pictures;
     for (const std::string& file : {closed, home, installing, installing2, installed, page, pageInstalled, audition,
-                                    search, reopened, pageLater})
+                                    search, reopened, pageLater, reopenedPage})
     {
         pictures.push_back(SolvaneTest::ReadPpm(file));
         ASSERT_EQ(pictures.back().mWidth, static_cast<int>(720 * scale)) << file;
@@ -381,10 +413,16 @@ TEST_P(SolvaneHostSoundStore, DISABLED_InstallAuditionSearchReopenAndRestart)
                              hs::TealPixels(pictures[10], s(254), s(294), s(494), s(312)));
     EXPECT_GT(bar, static_cast<int>(300 * scale * scale)) << page;
     EXPECT_GT(hs::Differing(pictures[5], pictures[6], s(20), s(280), s(180), s(330)), s(100)) << pageInstalled;
+    // Installed, the pack's presets fill the list (a blank row before).
+    EXPECT_GT(hs::Differing(pictures[5], pictures[6], s(20), s(448), s(700), s(498)), s(300)) << pageInstalled;
     EXPECT_GT(hs::Differing(pictures[6], pictures[7], s(20), s(340), s(600), s(480)), s(200)) << audition;
     EXPECT_GT(hs::Differing(pictures[7], pictures[8], 0, s(80), s(720), s(700)), s(5000)) << search;
-    // The editor opened twice more still has a working store.
-    EXPECT_GT(hs::Differing(pictures[0], pictures[9], 0, s(80), s(720), s(500)), s(20000)) << reopened;
+    // The editor opened twice more shows the store as it was left, and the store still works: the
+    // result's tile opens the pack's page, where the clicked row is selected with its comment.
+    EXPECT_LT(hs::Differing(pictures[8], pictures[9], 0, s(40), s(720), s(800)), s(3000)) << reopened;
+    EXPECT_GT(hs::Differing(pictures[0], pictures[9], 0, s(80), s(720), s(800)), s(20000)) << reopened;
+    EXPECT_LT(hs::Differing(pictures[7], pictures[11], s(20), s(86), s(700), s(498)), s(3000)) << reopenedPage;
+    EXPECT_GT(hs::Differing(pictures[9], pictures[11], s(20), s(86), s(700), s(498)), s(20000)) << reopenedPage;
 
     // ---- The host starts again: both packs stay installed, no new-pack mark. ----
     const std::string restarted = shot("restarted"), restartedPage = shot("restarted_page");
@@ -398,9 +436,13 @@ TEST_P(SolvaneHostSoundStore, DISABLED_InstallAuditionSearchReopenAndRestart)
     const SolvaneTest::Picture r = SolvaneTest::ReadPpm(restarted);
     const SolvaneTest::Picture p = SolvaneTest::ReadPpm(restartedPage);
     ASSERT_EQ(r.mWidth, static_cast<int>(720 * scale)) << restarted;
-    // The installed packs' tiles match the end of the first session; the mark stays hidden.
-    EXPECT_LT(hs::Differing(pictures[4], r, 0, s(80), s(720), s(500)), s(3000)) << restarted;
-    EXPECT_LT(hs::Differing(pictures[0], r, s(110), 0, s(150), s(20)), 5) << "the new-pack mark";
+    // Both packs' tiles show what the first installed one showed at the end of its download
+    // (its "Installed" caption and marker): the second pack's tile as it was, the first pack's
+    // button row as the second's was. The mark stays hidden.
+    EXPECT_LT(hs::Differing(pictures[4], r, s(250), s(108), s(470), s(258)), s(600)) << restarted;
+    EXPECT_LT(hs::DifferingShifted(r, pictures[4], s(230), s(30), s(210), s(230), s(250)), s(60)) << restarted;
+    EXPECT_GT(hs::Differing(pictures[4], r, s(30), s(210), s(230), s(250)), s(300)) << restarted;
+    EXPECT_EQ(hs::RedPixels(r, 0, 0, s(720), s(40)), 0) << "the new-pack mark";
     EXPECT_LT(hs::Differing(pictures[6], p, s(20), s(280), s(180), s(330)), s(60)) << restartedPage;
 }
 

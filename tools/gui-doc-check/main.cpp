@@ -40,6 +40,7 @@
 #include "basictools/Resources.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/EditorRootStandIn.h"
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
@@ -408,11 +409,26 @@ bool ParseArguments(int argc, char** argv, Options& options)
     return !options.mDocument.empty();
 }
 
+// The render context the editor's view shares with its widgets, without an OpenGL context: a
+// resolution's scale reaches the widgets that size their parts by it (grid tiles, their buttons).
+struct CheckRenderContext
+{
+    DeclarativeUI::GLRenderContext mRender;
+};
+
 // Parameter names of the loaded description (slot 0); numbers without one. Bound widgets get
 // parameters whose values live in the tool.
 // The document's root as the plug-in's editor makes it: the editor's own slots are there to be
 // connected to (here they change nothing).
-using CheckRoot = DeclarativeUI::EditorRootStandIn;
+class CheckRoot : private CheckRenderContext, public DeclarativeUI::EditorRootStandIn
+{
+public:
+    CheckRoot()
+    {
+        mRender.mRoot = this;
+        SetRenderContext(&mRender);
+    }
+};
 
 class CheckPresetManager : public Preset::IPresetManager
 {

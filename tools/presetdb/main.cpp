@@ -8,7 +8,7 @@
 // "corpus" writes generated preset files to scan;
 // "playlist" indexes preset files and makes a live playlist of them, in the order given, which
 // MIDI bank select and program change then play from; "derive" writes a copy of a preset under
-// another name with some values changed; "layer" puts two presets together as the two parts of
+// another name with some values changed (and the store products it belongs to); "layer" puts two presets together as the two parts of
 // one; "project" keeps the database's playlists together as one project of a data folder, as a
 // musician's concert with several songs is kept.
 
@@ -242,6 +242,19 @@ int Derive(const std::string& source, const std::string& target, const std::stri
     record.mId.mIsFactory = false;
     for (const std::string& setting : settings)
     {
+        // A store pack's preset names the pack's product, which lists it on the pack's page.
+        if (setting.rfind("--product=", 0) == 0)
+        {
+            const std::string id = setting.substr(10);
+            if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id.size() > 9)
+            {
+                std::cerr << "presetdb: \"" << id << "\" is no product id\n";
+                return 1;
+            }
+            record.mId.mProductIds.push_back(std::stoi(id));
+            std::cout << "product " << id << "\n";
+            continue;
+        }
         const std::size_t equals = setting.find('=');
         if (equals == std::string::npos || equals == 0)
         {
@@ -483,7 +496,7 @@ int main(int argc, char** argv)
                      "       presetdb corpus ROOT N\n"
                      "       presetdb playlist ROOT NAME PRESET...\n"
                      "       presetdb project ROOT DATA NAME\n"
-                     "       presetdb derive SOURCE TARGET NAME [PARAMETER=VALUE...]\n"
+                     "       presetdb derive SOURCE TARGET NAME [--product=ID...] [PARAMETER=VALUE...]\n"
                      "       presetdb layer TARGET NAME LOWER UPPER\n"
                      "  init      opens or creates ROOT/db.db3 and brings it to the current schema\n"
                      "  check     reports the integrity, version, journal mode and tables of ROOT/db.db3\n"
@@ -501,7 +514,8 @@ int main(int argc, char** argv)
                      "  project   saves the playlists of ROOT/db.db3 as the project NAME of the data folder\n"
                      "            DATA, their entries copied into their playlists' folders\n"
                      "  derive    writes SOURCE's preset to TARGET as a user preset named NAME in the pack\n"
-                     "            of TARGET's folder, with the values given (normalized, 0-1) changed\n"
+                     "            of TARGET's folder, with the values given (normalized, 0-1) changed and linked\n"
+                     "            to the store products given\n"
                      "  layer     writes the presets LOWER and UPPER to TARGET as the two parts of one preset\n";
         return 2;
     }

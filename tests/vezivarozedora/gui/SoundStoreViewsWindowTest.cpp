@@ -641,6 +641,54 @@ TEST_F(SoundStoreViewsWindow, GridsAndListFollowTheEditorSize)
     share(mRoot, nullptr);
 }
 
+// A pack that comes after the editor gave its widgets the 60 % context (a catalogue delivered
+// later) gets a tile whose parts take 60 % of their room too.
+TEST_F(SoundStoreViewsWindow, TileMadeLaterFollowsTheEditorSize)
+{
+    SmartComponent* first = Part(*mPromos->GetItem(0), " download");
+    ASSERT_NE(first, nullptr);
+    const float captionAt100 = first->GetCurrentFont().getHeight();
+    GLRenderContext render;
+    render.mRenderScale = 0.6f;
+    const std::function<void(juce::Component&, GLRenderContext*)> share =
+        [&share](juce::Component& c, GLRenderContext* context)
+    {
+        if (auto* smart = dynamic_cast<SmartComponent*>(&c))
+            smart->SetRenderContext(context);
+        for (juce::Component* child : c.getChildren())
+            share(*child, context);
+    };
+    share(mRoot, &render);
+    mRoot.setSize(432, 576);
+    mRoot.LayoutChildren();
+    const std::size_t before = mPromos->GetShownCount();
+    PackInfo pack;
+    pack.mProductId = 30;
+    pack.mName = "Night Drums";
+    pack.mPrice = "9";
+    pack.mBasePrice = "9";
+    pack.mDiscount = "-10%";
+    pack.mPresetCount = 4;
+    mStore->StorePackRecord(pack);
+    mStore->RefreshPackLists();
+    XTestPointer::Pump(200);
+    ASSERT_EQ(mPromos->GetShownCount(), before + 1);
+    // The newest pack comes first: the item made now is the last one.
+    EXPECT_EQ(mPromos->GetItem(0)->GetText(), "Night Drums");
+    SmartComponent* tile = mPromos->GetItem(before);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->getHeight(), static_cast<int>(150 * 0.6f));
+    SmartComponent* download = Part(*tile, " download");
+    ASSERT_NE(download, nullptr);
+    EXPECT_NEAR(download->getWidth(), 96 * 0.6, 1.0);
+    EXPECT_NEAR(download->getY(), 106 * 0.6, 1.0);
+    EXPECT_TRUE(tile->getLocalBounds().contains(download->getBounds())) << download->getBounds().toString();
+    // Its caption takes 60 % of the height it has at 100 %, as the older tiles' captions do.
+    EXPECT_NEAR(download->GetCurrentFont().getHeight(), captionAt100 * 0.6f, 0.6f);
+    EXPECT_NEAR(first->GetCurrentFont().getHeight(), captionAt100 * 0.6f, 0.6f);
+    share(mRoot, nullptr);
+}
+
 TEST(PurchasablePacksFilter, RefusedWithoutAStoreController)
 {
     TempDir temp;

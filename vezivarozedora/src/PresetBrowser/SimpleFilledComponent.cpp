@@ -240,6 +240,8 @@ void SimpleFilledComponent::SetItemCount(std::size_t count)
     {
         auto* item = new EditableButton(SmartComponent::GetName() + " filters button " + std::to_string(mItems.size()), false);
         mItems.push_back(item);
+        // Items made after the editor shared its context (a list filled later) scale with it too.
+        item->SetRenderContext(GetRenderContext());
         InitItem(*item);
         item->setVisible(true);
         addAndMakeVisible(item);

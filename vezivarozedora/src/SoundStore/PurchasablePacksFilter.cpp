@@ -150,7 +150,14 @@ void PurchasablePacksFilter::CopyDrawableLook(const SmartComponent& from, SmartC
     to.CopyAttributesFrom(from);
     to.SetText(from.GetText());
     const juce::Font font = from.GetCurrentFont();
-    to.SetFont(font.withHeight(font.getHeight() * scale));
+    // A font that follows its drawable's height is given for the copy's present height (the
+    // template's own, at scale 1): the copy's layout scales it, as it scales the template's. A
+    // fixed font is given at the render scale.
+    const float own = from.GetOwnHeight();
+    if (from.GetFontRatio() >= 0.0f && own > 0.0f && to.GetOwnHeight() > 0.0f)
+        to.SetFont(font.withHeight(font.getHeight() * to.GetOwnHeight() / own));
+    else
+        to.SetFont(font.withHeight(font.getHeight() * scale));
     to.SetTextColour(from.GetTextColour());
 }
 

@@ -284,6 +284,11 @@ void ResultListHeader::PaintBackground(juce::Graphics& g)
         g.drawText(Utf8ToJuce(mSubtitle), quarter, q, available - quarter, top - q, juce::Justification::centredLeft,
                    false);
     }
+    // The gaps between the columns first: a title starts on its column's edge, and a gap drawn
+    // over it would cut its first stroke (one pixel wide at 60 %).
+    g.setColour(GetBackgroundColour());
+    for (std::size_t c = 1; c < mColumns.size(); ++c)
+        g.fillRect(mColumns[c].mX, top, 1, height - top);
     g.setFont(FontOf(mFontName, w * mFontSize));
     for (std::size_t c = 0; c < mColumns.size(); ++c)
     {
@@ -299,9 +304,6 @@ void ResultListHeader::PaintBackground(juce::Graphics& g)
         g.drawText(Utf8ToJuce(column.mTitle), column.mTextX, top, column.mTextWidth, height - top,
                    juce::Justification(column.mJustification), false);
     }
-    g.setColour(GetBackgroundColour());
-    for (std::size_t c = 1; c < mColumns.size(); ++c)
-        g.fillRect(mColumns[c].mX, top, 1, height - top);
     if (padding < width)
     {
         g.setColour(mBarColour);
