@@ -203,6 +203,11 @@ bool TutoEditorController::Fail(const std::string& reason)
     return false;
 }
 
+void TutoEditorController::RemoveObserver(TutoCompObserver* observer)
+{
+    mObservers.erase(std::remove(mObservers.begin(), mObservers.end(), observer), mObservers.end());
+}
+
 void TutoEditorController::NotifyObservers()
 {
     for (TutoCompObserver* observer : mObservers)

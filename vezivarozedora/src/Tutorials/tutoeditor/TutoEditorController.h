@@ -111,6 +111,9 @@ public:
     DeclarativeUI::SmartComponent* GetSignalComponent(int row) const;
 
     void AddObserver(TutoCompObserver* observer) { mObservers.push_back(observer); }
+    void RemoveObserver(TutoCompObserver* observer);
+    // Every view refreshes (after an edit made on the steps directly).
+    void NotifyObservers();
 
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&) override;
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
@@ -144,7 +147,6 @@ private:
     using Document = rapidxml::xml_document<char>;
 
     bool Fail(const std::string& reason);
-    void NotifyObservers();
     void ShowZonesOfCurrentStep();
     void KeepOverlayZonesInCurrentStep();
     static void SetHighlight(DeclarativeUI::SmartComponent* component, bool on);
