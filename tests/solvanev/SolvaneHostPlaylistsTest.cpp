@@ -1,11 +1,14 @@
 // The playlists as a musician meets them in JUCE's VST 3 hosting (tools/vst3-host --editor) on an
-// X server of its own, over the bundle's factory presets: BROWSE, "Playlists", "+ Song" named
+// X server of its own, over the bundle's factory presets: BROWSE, "Playlists", a concert "Gig"
+// (songs live in a concert), "+ Song" named
 // "Verse", two presets dragged in from the result list (the copy warning the first time, turned
 // off with its checkbox), the second entry renamed "Pad" by a double click, Ctrl+C and Ctrl+V on
 // the first, the copy deleted after the question. A second session shows the same song.
 //
 // At 80 % on a 1600 x 1200 screen: the BROWSE tab is at (569, 59), "Playlists" (114, 242),
-// "+ Song" (1051, 102); the song's header row is at y 132, its entries at y 152, 173 and 194;
+// "+ New concert" (114, 298),
+// "+ Song" (1051, 159) under the concert's head; the song's header row is at y 190, its entries
+// at y 210, 231 and 252;
 // the first two result rows at (300, 192) and (300, 215); the popup's checkbox at (459, 420) and
 // its Ok button at (710, 420) for the warning, (711, 390) for a one-line question.
 #include "HostToolRun.h"
@@ -46,7 +49,7 @@ int Count(const std::string& text, const std::string& part)
 }
 
 // The song's rows in the playlist panel.
-constexpr int kRowsLeft = 822, kRowsTop = 122, kRowsRight = 1180, kRowsBottom = 205;
+constexpr int kRowsLeft = 822, kRowsTop = 180, kRowsRight = 1180, kRowsBottom = 263;
 }
 
 TEST(SolvaneHostPlaylists, ASongIsMadeFilledEditedAndKeptForTheNextSession)
@@ -56,16 +59,17 @@ TEST(SolvaneHostPlaylists, ASongIsMadeFilledEditedAndKeptForTheNextSession)
     OwnBundle bundle;
     // Each step waits long: the machine may be loaded, and the scan runs beside the editor.
     const SolvaneTest::ToolRun run = Host(
-        bundle, Event("1 click 569 59") + Event("12 click 114 242") + Event("14 click 1051 102") +
-                    Event("16 key shift+v") + Event("16.3 key e") + Event("16.6 key r") + Event("16.9 key s") +
-                    Event("17.2 key e") + Event("18 key Return") + Grab(bundle, "20", "named.ppm") +
-                    Event("21 drag 300 192 950 135") + Grab(bundle, "24", "warn.ppm") + Event("25 click 459 420") +
-                    Event("25.6 click 710 420") + Event("27 drag 300 215 950 158") + Grab(bundle, "30", "two.ppm") +
-                    Event("31 doubleclick 950 173") + Event("33 key shift+p") + Event("33.3 key a") +
-                    Event("33.6 key d") + Event("34 key Return") + Event("37 click 950 152") +
-                    Event("38 key ctrl+c") + Event("38.6 key ctrl+v") + Grab(bundle, "41", "pasted.ppm") +
-                    Event("42 click 950 173") + Event("43 key Delete") + Grab(bundle, "44.5", "question.ppm") +
-                    Event("45 click 711 390") + Grab(bundle, "48", "deleted.ppm") + " --tail 50");
+        bundle, Event("1 click 569 59") + Event("12 click 114 242") + Event("14 click 114 298") + Event("16 key shift+g") +
+                    Event("16.3 key i") + Event("16.6 key g") + Event("17.2 key Return") + Event("19 click 1051 159") +
+                    Event("21 key shift+v") + Event("21.3 key e") + Event("21.6 key r") + Event("21.9 key s") +
+                    Event("22.2 key e") + Event("23 key Return") + Grab(bundle, "25", "named.ppm") +
+                    Event("26 drag 300 192 950 193") + Grab(bundle, "29", "warn.ppm") + Event("30 click 459 420") +
+                    Event("30.6 click 710 420") + Event("32 drag 300 215 950 216") + Grab(bundle, "35", "two.ppm") +
+                    Event("36 doubleclick 950 231") + Event("38 key shift+p") + Event("38.3 key a") +
+                    Event("38.6 key d") + Event("39 key Return") + Event("42 click 950 210") +
+                    Event("43 key ctrl+c") + Event("43.6 key ctrl+v") + Grab(bundle, "46", "pasted.ppm") +
+                    Event("47 click 950 231") + Event("48 key Delete") + Grab(bundle, "49.5", "question.ppm") +
+                    Event("50 click 711 390") + Grab(bundle, "53", "deleted.ppm") + " --tail 55");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
     const SolvaneTest::Picture named = picture("named.ppm");
@@ -78,10 +82,10 @@ TEST(SolvaneHostPlaylists, ASongIsMadeFilledEditedAndKeptForTheNextSession)
         ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
     // The warning over the centre, the rows growing, the question, then one row fewer.
     EXPECT_GT(SolvaneTest::ChangedPixels(named, warn, 440, 305, 760, 440), 2000);
-    EXPECT_GT(SolvaneTest::ChangedPixels(named, two, kRowsLeft, 142, kRowsRight, 184), 300);
-    EXPECT_GT(SolvaneTest::ChangedPixels(two, pasted, kRowsLeft, 184, kRowsRight, kRowsBottom), 100);
+    EXPECT_GT(SolvaneTest::ChangedPixels(named, two, kRowsLeft, 200, kRowsRight, 242), 300);
+    EXPECT_GT(SolvaneTest::ChangedPixels(two, pasted, kRowsLeft, 242, kRowsRight, kRowsBottom), 100);
     EXPECT_GT(SolvaneTest::ChangedPixels(pasted, question, 440, 305, 760, 410), 2000);
-    EXPECT_GT(SolvaneTest::ChangedPixels(pasted, deleted, kRowsLeft, 184, kRowsRight, kRowsBottom), 100);
+    EXPECT_GT(SolvaneTest::ChangedPixels(pasted, deleted, kRowsLeft, 242, kRowsRight, kRowsBottom), 100);
 
     // What the song holds, as the playlist file keeps it.
     const std::string file =

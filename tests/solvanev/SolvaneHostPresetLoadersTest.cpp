@@ -13,6 +13,7 @@
 // y 150 .. 300, its Cancel (488, 275).
 #include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
+#include "JuceStateChunk.h"
 #include "PpmPicture.h"
 
 #include "common/FileBytes.h"
@@ -101,32 +102,7 @@ int HistoryRows(const SolvaneTest::Picture& picture)
 // of each byte up). Answers the chunks' bytes one after the other.
 std::string StateChunks(const std::string& saved)
 {
-    static const std::string kDigits = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-    std::string bytes;
-    for (const char* tag : {"<IComponent>", "<IEditController>"})
-    {
-        const std::size_t open = saved.find(tag);
-        if (open == std::string::npos)
-            continue;
-        const std::size_t start = open + std::string(tag).size();
-        const std::size_t dot = saved.find('.', start);
-        const std::size_t close = saved.find('<', start);
-        if (dot == std::string::npos || close == std::string::npos || dot > close)
-            continue;
-        std::string chunk(std::stoul(saved.substr(start, dot - start)), '\0');
-        std::size_t bit = 0;
-        for (std::size_t i = dot + 1; i < close; ++i)
-        {
-            const std::size_t value = kDigits.find(saved[i]);
-            if (value == std::string::npos)
-                break;
-            for (int k = 0; k < 6; ++k, ++bit)
-                if ((value >> k & 1) != 0 && bit / 8 < chunk.size())
-                    chunk[bit / 8] = static_cast<char>(chunk[bit / 8] | 1 << bit % 8);
-        }
-        bytes += chunk;
-    }
-    return bytes;
+    return SolvaneTest::JuceStateChunk(saved, "IComponent") + SolvaneTest::JuceStateChunk(saved, "IEditController");
 }
 
 // The fixture bundle with a presets tree of its own: the shipped factory bank, the bank

@@ -7,27 +7,17 @@
 // user banks show, a user sample is deleted through its confirmation, the browser closes; then
 // the host starts again from the saved state at 100 % and at 60 % and the browser opens on the
 // chosen sample. Screenshots go to <build>/screenshots.
-#include "FixtureDocumentBundle.h"
-#include "HostToolRun.h"
-#include "PpmPicture.h"
+#include "HostedSampleSession.h"
 
-#include "common/FileBytes.h"
-#include "common/TempDir.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 #if defined(SOLVANE_VST3_HOST_TOOL) && defined(SOLVANE_TEST_VST3_BUNDLE)
 namespace HostedSampleBrowser
 {
 namespace fs = std::filesystem;
+using SolvaneTest::HostedSamples::Replace;
 
 // Window pixels at 100 %: the browser opens centred at 80, 36.
 constexpr int kBx = 80, kBy = 36;
@@ -44,14 +34,6 @@ constexpr int kListX0 = kBx + 232, kListY0 = kBy + 80, kListX1 = kBx + 544, kLis
 constexpr int kWaveX0 = 32, kWaveY0 = 100, kWaveX1 = 688, kWaveY1 = 408;
 constexpr int kNameX0 = 198, kNameY0 = 48, kNameX1 = 518, kNameY1 = 76;
 
-std::string Replace(std::string text, const std::string& anchor, const std::string& with)
-{
-    const std::size_t at = text.find(anchor);
-    if (at == std::string::npos)
-        return {};
-    return text.replace(at, anchor.size(), with);
-}
-
 // The fixture with the plug-in's parameter names and the editor's five sizes.
 std::string Document()
 {
@@ -59,19 +41,13 @@ std::string Document()
     for (int i = 0; i < 2; ++i)
         document = Replace(Replace(document, "param=\"3\"", "param=\"SamplePath\""), "param=\"4\"",
                            "param=\"SampleFolder\"");
-    std::string sizes = "<rootnode>\n  <resolutions>\n";
-    for (int percent = 60; percent <= 100; percent += 10)
-        sizes += "    <resolution name=\"" + std::to_string(percent) + "%\" w=\"" + std::to_string(720 * percent / 100) +
-                 "\" h=\"" + std::to_string(440 * percent / 100) + "\" path=\"100%\"/>\n";
-    document = Replace(document, "<rootnode>\n", sizes + "  </resolutions>\n");
-    return Replace(document, "  </constants>\n", "    <string name=\"__SIZE__\" param=\"GUI Size\"/>\n  </constants>\n");
+    return SolvaneTest::HostedSamples::WithEditorSizes(document, 720, 440);
 }
 
 // The shipped description with the sample parameters, for the editor and the manager only.
 std::string Description()
 {
-    const std::string shipped =
-        SolvaneTest::ReadBytes(fs::path(SOLVANE_VST3_BUNDLE) / "Contents" / "resources" / "Solvane V3.xml");
+    const std::string shipped = SolvaneTest::HostedSamples::ShippedDescription();
     const std::string data =
         "    <param name=\"SampleIndexer\" is_file_indexer=\"1\" transmittedtoprocessor=\"0\"/>\n"
         "    <param name=\"SampleRecord\" is_audio_sample_object=\"1\" transmittedtoprocessor=\"0\"/>\n"
@@ -88,171 +64,31 @@ const char* const kActions = R"(<rootnode>
 </rootnode>
 )";
 
-// A 16-bit mono PCM file of a sine at `cycles` per second that swells, so the waveform fills the view.
+// A mono file of 2 s at 8 kHz: a sine at `cycles` per second.
 void WriteWav(const fs::path& path, double cycles)
 {
-    constexpr int rate = 8000, frames = 16000;
-    std::string bytes;
-    const auto put = [&bytes](uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    bytes += "RIFF";
-    put(36 + frames * 2, 4);
-    bytes += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(rate, 4);
-    put(rate * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    bytes += "data";
-    put(frames * 2, 4);
-    for (int n = 0; n < frames; ++n)
-    {
-        const double swell = 0.3 + 0.7 * std::sin(M_PI * n / frames);
-        put(static_cast<uint16_t>(static_cast<int16_t>(20000.0 * swell * std::sin(2.0 * M_PI * cycles * n / rate))), 2);
-    }
-    SolvaneTest::WriteBytes(path, bytes);
+    SolvaneTest::HostedSamples::WriteWav(path, 1, 8000, 16000, cycles);
 }
 
-std::string Event(double t, const std::string& action)
-{
-    std::ostringstream text;
-    text << " --editor-event '" << t << " " << action << "'";
-    return text.str();
-}
-std::string At(double t, const char* action, int x, int y, double scale = 1.0)
-{
-    return Event(t, std::string(action) + " " + std::to_string(static_cast<int>(x * scale)) + " " +
-                        std::to_string(static_cast<int>(y * scale)));
-}
-std::string Snapshot(const std::string& name)
-{
-    const fs::path folder = fs::path(SOLVANE_BINARY_DIR) / "screenshots";
-    fs::create_directories(folder);
-    return (folder / name).string();
-}
-
-// The instance's own chunk inside the state JUCE saves: "<IComponent>SIZE.TEXT</IComponent>",
-// JUCE's base 64 (six bits a character, lowest first).
-std::string ComponentState(const std::string& stateFile)
-{
-    const std::string state = SolvaneTest::ReadBytes(stateFile);
-    const std::string open = "<IComponent>";
-    const std::size_t begin = state.find(open);
-    const std::size_t end = state.find("</IComponent>");
-    if (begin == std::string::npos || end == std::string::npos)
-        return {};
-    const std::string text = state.substr(begin + open.size(), end - begin - open.size());
-    const std::size_t dot = text.find('.');
-    if (dot == std::string::npos)
-        return {};
-    const auto size = static_cast<std::size_t>(std::stoul(text.substr(0, dot)));
-    static const std::string alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-    std::string bytes(size, '\0');
-    for (std::size_t i = dot + 1, bit = 0; i < text.size(); ++i, bit += 6)
-    {
-        const std::size_t value = alphabet.find(text[i]);
-        if (value == std::string::npos)
-            return {};
-        for (std::size_t b = 0; b < 6; ++b)
-            if ((value >> b & 1) != 0 && (bit + b) / 8 < size)
-                bytes[(bit + b) / 8] = static_cast<char>(bytes[(bit + b) / 8] | (1 << ((bit + b) % 8)));
-    }
-    return bytes;
-}
-
-// Pixels of the waveform's orange inside a box.
-int CurvePixels(const SolvaneTest::Picture& picture, int x0, int y0, int x1, int y1)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-        {
-            const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
-            const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
-                      b = static_cast<int>(p & 0xFF);
-            count += r > 180 && g > 100 && g < 200 && b < 110 && r - b > 100 ? 1 : 0;
-        }
-    return count;
-}
-
-int Differing(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b, int x0, int y0, int x1, int y1)
-{
-    int differing = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-        {
-            const uint32_t p = SolvaneTest::PixelAt(a, x, y), q = SolvaneTest::PixelAt(b, x, y);
-            for (int shift : {0, 8, 16})
-                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 12)
-                {
-                    ++differing;
-                    break;
-                }
-        }
-    return differing;
-}
-
-class Session
+class Session : public SolvaneTest::HostedSamples::Session
 {
 public:
-    Session()
+    Session() : SolvaneTest::HostedSamples::Session(Document(), Description(), kActions, "LogInRelease 1\ngui notice\ngui_event info\n")
     {
-        mBundle = SolvaneTest::MakeTestModuleBundle(
-            mDir.Path(), {{"Solvane V3_gui.xml", Document()},
-                          {"Solvane V3.xml", Description()},
-                          {"Solvane V3_actions.xml", kActions}});
-        const fs::path instrument = mDir.Path() / "data" / "Velmora" / "Solvane V3";
-        fs::create_directories(instrument / "tmp");
-        SolvaneTest::WriteBytes(instrument / "log.conf", "LogInRelease 1\ngui notice\ngui_event info\n");
-        mSamples = mDir.Path() / "data" / "Velmora" / "Samples";
-        WriteWav(mSamples / "Factory/Drums/Kick.wav", 3.0);
-        WriteWav(mSamples / "Factory/Drums/Snare.wav", 5.0);
-        WriteWav(mSamples / "Factory/Keys/Rhodes.wav", 2.0);
-        WriteWav(mSamples / "User/My Samples/Mine.wav", 4.0);
-        WriteWav(mSamples / "User/My Samples/Spare.wav", 6.0);
+        WriteWav(Samples() / "Factory/Drums/Kick.wav", 3.0);
+        WriteWav(Samples() / "Factory/Drums/Snare.wav", 5.0);
+        WriteWav(Samples() / "Factory/Keys/Rhodes.wav", 2.0);
+        WriteWav(Samples() / "User/My Samples/Mine.wav", 4.0);
+        WriteWav(Samples() / "User/My Samples/Spare.wav", 6.0);
     }
-
-    bool Ready() const
-    {
-        return !Document().empty() && !Description().empty() && fs::exists(fs::path(mBundle) / "Contents");
-    }
-    fs::path File(const std::string& name) const { return mDir.Path() / name; }
-    const fs::path& Samples() const { return mSamples; }
-
-    void SetGuiSize(const char* value) const
-    {
-        std::ofstream(mDir.Path() / "data" / "Velmora" / "Solvane V3" / "tmp" / "plugin.pref.xml")
-            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" value=\"" << value
-            << "\"/>\n</rootnode>\n";
-    }
-
-    SolvaneTest::ToolRun Run(const std::string& arguments, double tail) const
-    {
-        std::ostringstream command;
-        command << "-C '" << mSamples.string() << "' XDG_DATA_HOME='" << (mDir.Path() / "data").string() << "' HOME='"
-                << mDir.Path().string() << "' timeout 300 xvfb-run -a -s '-screen 0 1280x1024x24 -nolisten tcp' '"
-                << SOLVANE_VST3_HOST_TOOL << "' --realtime --editor" << arguments << " --tail " << tail << " '"
-                << mBundle << "' '" << File("out.wav").string() << "'";
-        return SolvaneTest::RunHostTool("env", command.str());
-    }
-
-private:
-    SolvaneTest::TempDir mDir;
-    std::string mBundle;
-    fs::path mSamples;
 };
-
-void ExpectNoErrors(const std::string& output)
-{
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("[LOG]") != std::string::npos && line.find("| error ") != std::string::npos)
-            ADD_FAILURE() << line;
-}
+using SolvaneTest::HostedSamples::At;
+using SolvaneTest::HostedSamples::ComponentState;
+using SolvaneTest::HostedSamples::CurvePixels;
+using SolvaneTest::HostedSamples::Differing;
+using SolvaneTest::HostedSamples::Event;
+using SolvaneTest::HostedSamples::ExpectNoErrors;
+using SolvaneTest::HostedSamples::Snapshot;
 }
 
 TEST(SolvaneHostSampleBrowser, ChooseStepDeleteAndRestartAtBothSizes)

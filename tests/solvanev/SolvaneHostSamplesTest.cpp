@@ -8,20 +8,10 @@
 // file of 31 s is refused in the popup; then the host restarts from the saved state, at 100 %
 // and at 60 %, and at 60 % again with the sample file moved away, then put back. Measured: the values the host sees and the state holds, the log's popup text and
 // the pixels of the waveform, the name and the popup. Screenshots go to <build>/screenshots.
-#include "FixtureDocumentBundle.h"
-#include "HostToolRun.h"
-#include "PpmPicture.h"
+#include "HostedSampleSession.h"
 
-#include "common/FileBytes.h"
-#include "common/TempDir.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -32,6 +22,7 @@
 namespace HostedSamples
 {
 namespace fs = std::filesystem;
+using SolvaneTest::HostedSamples::Replace;
 
 // The document's parameters by number, as the plug-in names them.
 const char* const kNames[] = {"SampleRecord", "SampleShortName", "SamplePath", "SampleStart", "SampleEnd",
@@ -50,14 +41,6 @@ constexpr int kScreenW = 1280, kScreenH = 1024;
 constexpr int kDialogX = (kScreenW - 600) / 2, kDialogY = (kScreenH - 500) / 2;
 constexpr int kRowX = kDialogX + 83, kLongRowY = kDialogY + 93, kToneRowY = kDialogY + 115;
 
-std::string Replace(std::string text, const std::string& anchor, const std::string& with)
-{
-    const std::size_t at = text.find(anchor);
-    if (at == std::string::npos)
-        return {};
-    return text.replace(at, anchor.size(), with);
-}
-
 // The fixture with the plug-in's parameter names and the editor's five sizes, chosen by the
 // settings' "GUI Size".
 std::string Document()
@@ -66,21 +49,14 @@ std::string Document()
     for (int n = 1; n <= 9; ++n)
         document = Replace(document, "param=\"" + std::to_string(n) + "\"",
                            std::string("param=\"") + kNames[n - 1] + "\"");
-    std::string sizes = "<rootnode>\n  <resolutions>\n";
-    for (int percent = 60; percent <= 100; percent += 10)
-        sizes += "    <resolution name=\"" + std::to_string(percent) + "%\" w=\"" + std::to_string(720 * percent / 100) +
-                 "\" h=\"" + std::to_string(400 * percent / 100) + "\" path=\"100%\"/>\n";
-    document = Replace(document, "<rootnode>\n", sizes + "  </resolutions>\n");
-    // After the palette: a constants file read after it would bring no sizes to hold against it.
-    return Replace(document, "  </constants>\n", "    <string name=\"__SIZE__\" param=\"GUI Size\"/>\n  </constants>\n");
+    return SolvaneTest::HostedSamples::WithEditorSizes(document, 720, 400);
 }
 
 // The shipped description with the sample parameters: the markers and the loop switch for the
 // host, the data ones for the editor and the samples manager only.
 std::string Description()
 {
-    const std::string shipped =
-        SolvaneTest::ReadBytes(fs::path(SOLVANE_VST3_BUNDLE) / "Contents" / "resources" / "Solvane V3.xml");
+    const std::string shipped = SolvaneTest::HostedSamples::ShippedDescription();
     const std::string markers =
         "    <param name=\"SampleStart\" display_name=\"Sample Start\" mapping-min=\"0\" mapping-max=\"1\" "
         "mapping-precision=\"3\" defaultvalnorm=\"0\" transmittedtoprocessor=\"0\"/>\n"
@@ -111,57 +87,6 @@ const char* const kActions = R"(<rootnode>
 </rootnode>
 )";
 
-// A 16-bit PCM file: a slow sine whose level swells, so the waveform fills the view.
-void WriteWav(const fs::path& path, int channels, int rate, int frames)
-{
-    std::string bytes;
-    const auto put = [&bytes](uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    const uint32_t dataSize = static_cast<uint32_t>(frames * channels * 2);
-    bytes += "RIFF";
-    put(36 + dataSize, 4);
-    bytes += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);
-    put(static_cast<uint32_t>(channels), 2);
-    put(static_cast<uint32_t>(rate), 4);
-    put(static_cast<uint32_t>(rate * channels * 2), 4);
-    put(static_cast<uint32_t>(channels * 2), 2);
-    put(16, 2);
-    bytes += "data";
-    put(dataSize, 4);
-    for (int n = 0; n < frames; ++n)
-    {
-        const double t = static_cast<double>(n) / rate;
-        const double swell = 0.3 + 0.7 * std::sin(M_PI * n / frames);
-        const auto value = static_cast<int16_t>(20000.0 * swell * std::sin(2.0 * M_PI * 3.0 * t));
-        for (int c = 0; c < channels; ++c)
-            put(static_cast<uint16_t>(c == 0 ? value : value / 2), 2);
-    }
-    SolvaneTest::WriteBytes(path, bytes);
-}
-
-std::string Event(double t, const std::string& action)
-{
-    std::ostringstream text;
-    text << " --editor-event '" << t << " " << action << "'";
-    return text.str();
-}
-std::string At(double t, const char* action, int x, int y, double scale = 1.0)
-{
-    return Event(t, std::string(action) + " " + std::to_string(static_cast<int>(x * scale)) + " " +
-                        std::to_string(static_cast<int>(y * scale)));
-}
-
-std::string Snapshot(const std::string& name)
-{
-    const fs::path folder = fs::path(SOLVANE_BINARY_DIR) / "screenshots";
-    fs::create_directories(folder);
-    return (folder / name).string();
-}
-
 // The last value the host saw the plug-in give each parameter (--watch-edits).
 std::map<std::string, double> LastEdits(const std::string& output)
 {
@@ -188,35 +113,6 @@ int Count(const std::string& text, const std::string& part)
     return count;
 }
 
-// The instance's own chunk inside the state JUCE saves: "<IComponent>SIZE.TEXT</IComponent>",
-// JUCE's base 64 (six bits a character, lowest first).
-std::string ComponentState(const std::string& stateFile)
-{
-    const std::string state = SolvaneTest::ReadBytes(stateFile);
-    const std::string open = "<IComponent>";
-    const std::size_t begin = state.find(open);
-    const std::size_t end = state.find("</IComponent>");
-    if (begin == std::string::npos || end == std::string::npos)
-        return {};
-    const std::string text = state.substr(begin + open.size(), end - begin - open.size());
-    const std::size_t dot = text.find('.');
-    if (dot == std::string::npos)
-        return {};
-    const auto size = static_cast<std::size_t>(std::stoul(text.substr(0, dot)));
-    static const std::string alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-    std::string bytes(size, '\0');
-    for (std::size_t i = dot + 1, bit = 0; i < text.size(); ++i, bit += 6)
-    {
-        const std::size_t value = alphabet.find(text[i]);
-        if (value == std::string::npos)
-            return {};
-        for (std::size_t b = 0; b < 6; ++b)
-            if ((value >> b & 1) != 0 && (bit + b) / 8 < size)
-                bytes[(bit + b) / 8] = static_cast<char>(bytes[(bit + b) / 8] | (1 << ((bit + b) % 8)));
-    }
-    return bytes;
-}
-
 // A parameter's value in the state's text archive: "LENGTH NAME VALUE".
 std::optional<double> StateValue(const std::string& state, const std::string& name)
 {
@@ -230,96 +126,32 @@ std::optional<double> StateValue(const std::string& state, const std::string& na
 // Pixels of the curve's orange (the accent the document draws the waveform in) inside the view.
 int CurvePixels(const SolvaneTest::Picture& picture, double scale)
 {
-    int count = 0;
-    for (int y = static_cast<int>(kWaveY0 * scale); y < static_cast<int>((kWaveY0 + kWaveH) * scale); ++y)
-        for (int x = static_cast<int>(kWaveX0 * scale); x < static_cast<int>((kWaveX0 + kWaveW) * scale); ++x)
-        {
-            const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
-            const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
-                      b = static_cast<int>(p & 0xFF);
-            count += r > 180 && g > 100 && g < 200 && b < 110 && r - b > 100 ? 1 : 0;
-        }
-    return count;
+    return SolvaneTest::HostedSamples::CurvePixels(
+        picture, static_cast<int>(kWaveX0 * scale), static_cast<int>(kWaveY0 * scale),
+        static_cast<int>((kWaveX0 + kWaveW) * scale), static_cast<int>((kWaveY0 + kWaveH) * scale));
 }
 
-// Pixels of a box that differ by more than a step of anti-aliasing in any channel.
-int Differing(const SolvaneTest::Picture& a, const SolvaneTest::Picture& b, int x0, int y0, int x1, int y1)
-{
-    int differing = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-        {
-            const uint32_t p = SolvaneTest::PixelAt(a, x, y), q = SolvaneTest::PixelAt(b, x, y);
-            for (int shift : {0, 8, 16})
-                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 12)
-                {
-                    ++differing;
-                    break;
-                }
-        }
-    return differing;
-}
-
-// One session of the host over the bundle, its data folder and its samples (the dialog opens in
-// the host's working folder, the samples folder, as a new user's first dialog would open where
-// the host was started).
-class Session
+// A tone of 2 s, stereo at 48 kHz, and a file too long for the loader (31 s).
+class Session : public SolvaneTest::HostedSamples::Session
 {
 public:
-    Session()
+    // The plug-in's log reaches the output: errors and the loader's popup texts.
+    Session() : SolvaneTest::HostedSamples::Session(Document(), Description(), kActions, "LogInRelease 1\ngui notice\n")
     {
-        mBundle = SolvaneTest::MakeTestModuleBundle(
-            mDir.Path(), {{"Solvane V3_gui.xml", Document()},
-                          {"Solvane V3.xml", Description()},
-                          {"Solvane V3_actions.xml", kActions}});
-        const fs::path instrument = mDir.Path() / "data" / "Velmora" / "Solvane V3";
-        fs::create_directories(instrument / "tmp");
-        // The plug-in's log reaches the output: errors and the loader's popup texts.
-        SolvaneTest::WriteBytes(instrument / "log.conf", "LogInRelease 1\ngui notice\n");
-        mSamples = mDir.Path() / "data" / "Velmora" / "Samples";
-        fs::create_directories(mSamples);
-        WriteWav(mSamples / "tone.wav", 2, 48000, 96000);
-        WriteWav(mSamples / "long.wav", 1, 8000, 31 * 8000);
+        SolvaneTest::HostedSamples::WriteWav(Samples() / "tone.wav", 2, 48000, 96000, 3.0);
+        SolvaneTest::HostedSamples::WriteWav(Samples() / "long.wav", 1, 8000, 31 * 8000, 3.0);
     }
-
-    bool Ready() const
-    {
-        return !Document().empty() && !Description().empty() && fs::exists(fs::path(mBundle) / "Contents");
-    }
-    fs::path File(const std::string& name) const { return mDir.Path() / name; }
-    const fs::path& Samples() const { return mSamples; }
-
-    // The editor's size for the next run, as the settings keep it (item 0: 60 %, 4: 100 %).
-    void SetGuiSize(const char* value) const
-    {
-        std::ofstream(mDir.Path() / "data" / "Velmora" / "Solvane V3" / "tmp" / "plugin.pref.xml")
-            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<param name=\"GUI Size\" value=\"" << value
-            << "\"/>\n</rootnode>\n";
-    }
-
     SolvaneTest::ToolRun Run(const std::string& arguments, double tail) const
     {
-        std::ostringstream command;
-        command << "-C '" << mSamples.string() << "' XDG_DATA_HOME='" << (mDir.Path() / "data").string() << "' HOME='"
-                << mDir.Path().string() << "' timeout 300 xvfb-run -a -s '-screen 0 " << kScreenW << "x" << kScreenH
-                << "x24 -nolisten tcp' '" << SOLVANE_VST3_HOST_TOOL << "' --realtime --editor --watch-edits"
-                << arguments << " --tail " << tail << " '" << mBundle << "' '" << File("out.wav").string() << "'";
-        return SolvaneTest::RunHostTool("env", command.str());
+        return SolvaneTest::HostedSamples::Session::Run(arguments, tail, " --watch-edits");
     }
-
-private:
-    SolvaneTest::TempDir mDir;
-    std::string mBundle;
-    fs::path mSamples;
 };
-
-void ExpectNoErrors(const std::string& output)
-{
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("[LOG]") != std::string::npos && line.find("| error ") != std::string::npos)
-            ADD_FAILURE() << line;
-}
+using SolvaneTest::HostedSamples::At;
+using SolvaneTest::HostedSamples::ComponentState;
+using SolvaneTest::HostedSamples::Differing;
+using SolvaneTest::HostedSamples::Event;
+using SolvaneTest::HostedSamples::ExpectNoErrors;
+using SolvaneTest::HostedSamples::Snapshot;
 }
 
 TEST(SolvaneHostSamples, LoadDragZoomRefuseAndRestartAtBothSizes)

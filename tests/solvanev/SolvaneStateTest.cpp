@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <cmath>
+#include <cstdlib>
 #include <complex>
 #include <string>
 #include <thread>
@@ -362,6 +363,57 @@ TEST(SolvaneState, AnUnreadableStateIsRefusedAndTheInstrumentPlaysOn)
     const std::vector<float> left = PlayChord(instance, {69});
     EXPECT_GT(Rms(left, 4800, 24000), 0.02);
     EXPECT_NEAR(FundamentalByAutocorrelation(left, 4800, 24000, 48000.0), 440.0, 2.2);
+}
+
+// A state names the page its editor showed as a fraction of that editor's pages: one saved by the
+// five-page editor (BROWSE last, 1.0) reopens on BROWSE in the six-page one, not on STAGE, and
+// one that says nothing of its pages is such a state.
+TEST(SolvaneState, AStateReopensOnThePageItWasSavedOn)
+{
+    TestHostApplication context;
+    SolvaneInstance saved(&context);
+    ASSERT_TRUE(saved.Ready());
+    const std::string chunk = GetState(saved);
+    // The page as a state keeps it (the page is no host parameter).
+    const auto pageOf = [](const std::string& state) {
+        const std::string key = " 9 StartPage ";
+        const std::size_t at = state.find(key);
+        return at == std::string::npos ? -1.0 : std::strtod(state.c_str() + at + key.size(), nullptr);
+    };
+    const std::string countKey = "31 __STATE__RESERVED__EDITOR_PAGES 1 ";
+    ASSERT_NE(chunk.find(countKey + "6 "), std::string::npos) << "this editor counts six pages";
+    const auto withCount = [&](const std::string& state, const std::string& count) {
+        std::string edited = state;
+        const std::size_t at = edited.find(countKey);
+        if (at != std::string::npos)
+            edited.replace(at, countKey.size() + 1, count);
+        return edited;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        std::string count;
+        double expected;
+    } cases[] = {
+        {"six pages, STAGE", "1.000000000e+00", countKey + "6", 1.0},
+        {"five pages, BROWSE", "1.000000000e+00", countKey + "5", 0.8},
+        {"five pages, FX & PLAY", "7.500000000e-01", countKey + "5", 0.6},
+        // An older state, written before it named its pages (the key's name changed, its length kept).
+        {"no page count, BROWSE", "1.000000000e+00", "31 __STATE__RESERVED__EDITOR_PAGEX 1 6", 0.8},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string state = withCount(WithValue(chunk, "StartPage", c.value), c.count);
+        ASSERT_NE(state.find(c.count + " "), std::string::npos) << c.name;
+        SolvaneInstance fresh(&context);
+        ASSERT_TRUE(fresh.Ready());
+        ASSERT_EQ(SetState(fresh, state), kResultOk) << c.name;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::abs(pageOf(GetState(fresh)) - c.expected) > 1e-6 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_NEAR(pageOf(GetState(fresh)), c.expected, 1e-6) << c.name;
+    }
 }
 
 TEST(SolvaneState, UnderTheAaxWrapperOnlyTheSecondStateOfEachPairIsTaken)

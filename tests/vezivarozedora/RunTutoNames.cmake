@@ -11,6 +11,9 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "tuto-check on the bundle: exit ${rc}\n${out}\n${err}")
 endif()
 foreach(wanted "\\[Getting Started\\]\n" "\\[Routing Help\\]\n" "\n  01_Welcome tour \"Welcome tour\" [0-9]+ steps\n"
+        "\n  02_First steps with Solvane 5 \"First steps with Solvane 5\" 6 steps\n"
+        "\n  03_First steps with Solvane VS \"First steps with Solvane VS\" 6 steps\n"
+        "\n  04_Both at once \"Both at once\" 3 steps\n" "\n  05_Effects and playing \"Effects and playing\" 5 steps\n"
         "\n  Ardour \"Ardour\" [0-9]+ steps\n" "\n  Unknown Host \"Unknown Host\" [0-9]+ steps\n" "dropped 0\n"
         "\nmissing names 0\n")
   if(NOT out MATCHES "${wanted}")

@@ -343,15 +343,17 @@ TEST(SoundDesignExport, InAppOfAThousandPresetsTimeAndMemory)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    const auto began = std::chrono::steady_clock::now();
+    // The process's CPU time, not the wall clock's: a loaded machine stretches the second and not the
+    // first, while an export grown quadratic in its presets shows in both.
+    const std::clock_t began = std::clock();
     const Status status = rig.Task([](SoundDesigner& c) { c.ExportInApp(); });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double seconds = static_cast<double>(std::clock() - began) / CLOCKS_PER_SEC;
     watching = false;
     watcher.join();
     EXPECT_EQ(status, (Status{"Successfully exported Big to InApp", Success}));
     const auto archiveSize = static_cast<double>(fs::file_size(rig.out + "/Big_InApp.zip"));
     const double grown = static_cast<double>(peak.load() - start);
-    std::printf("in-app export of 1000 presets: %.2f s, archive %.0f bytes, peak heap growth %.0f bytes (%.2f x)\n",
+    std::printf("in-app export of 1000 presets: %.2f s of CPU time, archive %.0f bytes, peak heap growth %.0f bytes (%.2f x)\n",
                 seconds, archiveSize, grown, grown / archiveSize);
     EXPECT_LT(seconds, 20.0);
     EXPECT_LE(grown, 3.0 * archiveSize);

@@ -27,7 +27,8 @@ TEST(TutorialTitles, NumberedNamesShowTheirSecondWord)
     const Case cases[] = {
         {"01_Intro_Part", "Intro"}, {"Filter_Basics", "Filter"}, {"__Lead__Sounds_", "Lead"},
         {"Ableton Live", "Ableton Live"}, {" 3x_Title", "Title"}, {"-2_Minus", "Minus"},
-        {"7", "7"}, {"12_", "12_"}, {"", ""}, {"___", "___"},
+        {"7", "7"}, {"12_", "12_"}, {"", ""}, {"___", "___"}, {"Unknown Host", "Unknown Host"}, {"+4_Plus", "Plus"},
+        {"+-4_Signs", "+-4"},
         // Too big for an int: no number, so the first word.
         {"99999999999_Big", "99999999999"},
     };

@@ -468,8 +468,8 @@ TEST(HardwareBrowseControls, TheEditorPageSettingIsTheBrowsersStartPage)
     PresetBrowser::PresetBrowserController* browser = rig.Controller().GetPlugInPresetManager()->FindBrowserController();
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->GetStartPage(), 0);
-    // Five pages: the item index of the value, as every item list reads it.
-    for (const auto& [value, page] : {std::pair{1.0f, 4}, std::pair{0.25f, 1}, std::pair{0.0f, 0}})
+    // Six pages: the item index of the value, as every item list reads it.
+    for (const auto& [value, page] : {std::pair{1.0f, 5}, std::pair{0.8f, 4}, std::pair{0.2f, 1}, std::pair{0.0f, 0}})
     {
         rig.System("StartPage", value);
         EXPECT_EQ(browser->GetStartPage(), page) << value;

@@ -46,6 +46,7 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/SoundStore/CatalogueReader.h"
+#include "vezivarozedora/src/SoundStore/SoundStore.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
@@ -967,7 +968,9 @@ void LintElement(LintState& state, const juce::XmlElement& element, const std::s
                 state.mProblems.push_back(where + ": text contrast " + Figure(ratio, 2) + ":1, under 4.5:1");
             // A lit button's text over its lit fill.
             juce::Colour lit, litText = text;
-            ParseColour(state, StyledAttribute(state, element, "text-color-active"), litText);
+            // The concert list writes its current row in its hover colour, and hovers in its active one.
+            const char* litTextAttribute = tag == "project-list" ? "text-color-hover" : "text-color-active";
+            ParseColour(state, StyledAttribute(state, element, litTextAttribute), litText);
             if (ParseColour(state, StyledAttribute(state, element, "bg-active-color"), lit))
             {
                 const juce::Colour litGround = ground.overlaidWith(lit);
@@ -1278,8 +1281,20 @@ int main(int argc, char** argv)
             });
         if (built && store != nullptr)
         {
-            store->SetStoreComponent(&storeView);
-            store->RefreshPackLists();
+            // A document with a store view binds itself; it is shown opened, as after a click on
+            // the store's button.
+            auto* page = dynamic_cast<SoundStore::SoundStore*>(store->GetStoreComponent());
+            if (page != nullptr)
+            {
+                page->setVisible(true);
+                page->OnStoreOpened(1);
+                report << "store view: " << page->SmartComponent::GetName() << "\n";
+            }
+            else
+            {
+                store->SetStoreComponent(&storeView);
+                store->RefreshPackLists();
+            }
         }
         if (built && (!options.mData.empty() || !options.mLive.empty()))
             builder.Play(options.mLive);

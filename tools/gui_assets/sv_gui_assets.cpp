@@ -3,6 +3,7 @@
 //   images/<skin>/<folder>/mix/pt*.png             the vector path's numbered points
 //   images/<skin>/<folder>/pad/pad_144<k>.png      the vector pad's frames, one per handle place
 //                                                  and 2x in "200%";
+//   SoundStore/default.png                        the store's picture of a pack without one;
 //   gui_xml/sv-palette-generated.xml              the theme's colours as colour constants;
 //   gui_xml/sv-resolutions-generated.xml          the document's resolutions;
 //   gui_xml/sv-gui-size-generated.part            the description's "GUI Size" parameter, the lines
@@ -13,6 +14,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -302,6 +304,39 @@ juce::Image DrawCell(const Theme& theme, bool on, int scale)
     return image;
 }
 
+// The store's picture for a pack that brings none: a card with a gradient between the two
+// accents and three waves across it, square, 256 pixels.
+juce::Image DrawDefaultPack(const Theme& theme)
+{
+    constexpr int kSize = 256;
+    const float s = static_cast<float>(kSize);
+    juce::Image image = NewImage(kSize, kSize);
+    juce::Graphics g(image);
+    const juce::Rectangle<float> area(0.0f, 0.0f, s, s);
+    g.setGradientFill(juce::ColourGradient(theme.Colour("[C_ACC_B]").darker(0.55f), 0.0f, 0.0f,
+                                           theme.Colour("[C_ACC_MOD]").darker(0.6f), s, s, false));
+    g.fillRoundedRectangle(area, 18.0f);
+    for (int wave = 0; wave < 3; ++wave)
+    {
+        juce::Path path;
+        const float y0 = s * (0.38f + 0.12f * static_cast<float>(wave));
+        const float amplitude = s * (0.10f - 0.025f * static_cast<float>(wave));
+        for (int i = 0; i <= 64; ++i)
+        {
+            const float x = s * (0.12f + 0.76f * static_cast<float>(i) / 64.0f);
+            const float y = y0 + amplitude * std::sin(static_cast<float>(i) * 0.2f + static_cast<float>(wave));
+            if (i == 0)
+                path.startNewSubPath(x, y);
+            else
+                path.lineTo(x, y);
+        }
+        g.setColour(theme.Colour("[C_TEXT]").withAlpha(0.85f - 0.25f * static_cast<float>(wave)));
+        g.strokePath(path, juce::PathStrokeType(5.0f - static_cast<float>(wave), juce::PathStrokeType::curved,
+                                                juce::PathStrokeType::rounded));
+    }
+    return image;
+}
+
 // Frame k of the rotated vector pad: the diamond the pad's X and Y reach, lines along both axes,
 // and the handle at the centre of the frame's cell. The cell is the one the widget shows for a
 // position (JoystickGeometry::FrameOf), so a frame's handle sits where the pointer put it.
@@ -486,6 +521,8 @@ int main(int argc, char** argv)
                 ++images;
             }
         }
+        WritePng(out / "SoundStore" / "default.png", DrawDefaultPack(theme));
+        ++images;
         WriteText(out / "gui_xml" / "sv-palette-generated.xml", PaletteDocument(theme));
         WriteText(out / "gui_xml" / "sv-resolutions-generated.xml", ResolutionsDocument(table));
         WriteText(out / "gui_xml" / "sv-gui-size-generated.part", GuiSizeParameter(table));

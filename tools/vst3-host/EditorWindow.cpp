@@ -1,5 +1,7 @@
 #include "EditorWindow.h"
 
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -171,6 +173,8 @@ namespace
 // windows of its own, read through a connection of its own).
 ::Display* gWakeConnection = nullptr;
 ::Window gWakeRoot = 0;
+// An addressed window of the plug-in's own, woken the same way.
+::Window gWakeOther = 0;
 
 void WakeTree(::Display* d, ::Window window, Atom atom, int depth)
 {
@@ -193,6 +197,20 @@ void WakeTree(::Display* d, ::Window window, Atom atom, int depth)
         XFree(children);
 }
 
+bool IsTopLevel(::Display* d, ::Window window)
+{
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    bool found = false;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) != 0)
+        found = std::find(children, children + count, window) != children + count;
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
 // JUCE reads its X connection only when the socket turns readable; a synchronous request it
 // makes meanwhile can pull the events our XTest input caused into Xlib's queue, where they wait
 // for the next byte. A real mouse sends more soon; generated input does not, so the message loop
@@ -206,6 +224,10 @@ void Pump(int ms)
         {
             static const Atom atom = XInternAtom(gWakeConnection, "SOLVANE_HOST_WAKE", False);
             WakeTree(gWakeConnection, gWakeRoot, atom, 0);
+            // The addressed window may have closed in this very pump (a dialog's answer): a
+            // request to it then would only raise errors.
+            if (gWakeOther != 0 && IsTopLevel(gWakeConnection, gWakeOther))
+                WakeTree(gWakeConnection, gWakeOther, atom, 0);
             XFlush(gWakeConnection);
         }
         const double left = end - juce::Time::getMillisecondCounterHiRes();
@@ -219,13 +241,104 @@ void EditorWindow::WakeOnPump()
     juce::ComponentPeer* peer = mEditor->getPeer();
     gWakeConnection = mDisplay->mConnection;
     gWakeRoot = peer != nullptr ? static_cast<::Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle())) : 0;
+    gWakeOther = mAddressed;
+}
+
+unsigned long EditorWindow::TargetWindow() const
+{
+    if (mAddressed != 0)
+        return mAddressed;
+    juce::ComponentPeer* peer = mEditor->getPeer();
+    return peer != nullptr ? static_cast<::Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle())) : 0;
+}
+
+juce::Point<int> EditorWindow::ToScreen(int x, int y) const
+{
+    if (mAddressed == 0)
+        return mEditor->localPointToGlobal(juce::Point<int>(x, y));
+    ::Display* d = mDisplay->mConnection;
+    int left = 0;
+    int top = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(d, mAddressed, DefaultRootWindow(d), x, y, &left, &top, &child);
+    return {left, top};
+}
+
+namespace
+{
+std::string WindowTitle(::Display* d, ::Window window)
+{
+    // The UTF-8 title when there is one, else the old one, read as bytes whatever their type says
+    // (JUCE's is not always of a type XFetchName reads).
+    for (const char* name : {"_NET_WM_NAME", "WM_NAME"})
+    {
+        const Atom property = XInternAtom(d, name, False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(d, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                               &data) == Success &&
+            data != nullptr && format == 8)
+            title.assign(reinterpret_cast<const char*>(data), count);
+        if (data != nullptr)
+            XFree(data);
+        if (!title.empty())
+            return title;
+    }
+    return {};
+}
+
+::Window FindShownWindow(::Display* d, ::Window window, const std::string& title, int depth)
+{
+    XWindowAttributes attributes{};
+    if (depth > 0 && XGetWindowAttributes(d, window, &attributes) != 0 && attributes.map_state == IsViewable &&
+        WindowTitle(d, window) == title)
+        return window;
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    ::Window found = 0;
+    if (depth < 3 && XQueryTree(d, window, &root, &parent, &children, &count) != 0)
+    {
+        // The topmost first: the last child is the one on top.
+        for (unsigned int i = count; i > 0 && found == 0; --i)
+            found = FindShownWindow(d, children[i - 1], title, depth + 1);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+}
+
+bool EditorWindow::Address(const std::string& title, std::string& error)
+{
+    if (title.empty())
+    {
+        mAddressed = 0;
+        gWakeOther = 0;
+        return true;
+    }
+    ::Display* d = mDisplay->mConnection;
+    XSync(d, False);
+    const ::Window found = FindShownWindow(d, DefaultRootWindow(d), title, 0);
+    if (found == 0)
+    {
+        error = "no window titled \"" + title + "\" is shown";
+        return false;
+    }
+    mAddressed = found;
+    return true;
 }
 
 void EditorWindow::MoveAndButton(int x, int y, bool down, int pumpMs, unsigned int button)
 {
     WakeOnPump();
     ::Display* d = mDisplay->mConnection;
-    const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
+    const juce::Point<int> at = ToScreen(x, y);
     XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
     XSync(d, False);
     Pump(80);
@@ -238,7 +351,7 @@ void EditorWindow::Move(int x, int y)
 {
     WakeOnPump();
     ::Display* d = mDisplay->mConnection;
-    const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
+    const juce::Point<int> at = ToScreen(x, y);
     XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
     XSync(d, False);
     Pump(80);
@@ -293,8 +406,8 @@ void EditorWindow::Drag(int fromX, int fromY, int toX, int toY, const std::strin
         keys.push_back(XKeysymToKeycode(d, XK_Shift_L));
     for (KeyCode key : keys)
         XTestFakeKeyEvent(d, key, True, CurrentTime);
-    const juce::Point<int> from = mEditor->localPointToGlobal(juce::Point<int>(fromX, fromY));
-    const juce::Point<int> to = mEditor->localPointToGlobal(juce::Point<int>(toX, toY));
+    const juce::Point<int> from = ToScreen(fromX, fromY);
+    const juce::Point<int> to = ToScreen(toX, toY);
     XTestFakeMotionEvent(d, -1, from.x, from.y, CurrentTime);
     XSync(d, False);
     Pump(80);
@@ -322,7 +435,7 @@ void EditorWindow::Wheel(int x, int y, int clicks)
 {
     WakeOnPump();
     ::Display* d = mDisplay->mConnection;
-    const juce::Point<int> at = mEditor->localPointToGlobal(juce::Point<int>(x, y));
+    const juce::Point<int> at = ToScreen(x, y);
     XTestFakeMotionEvent(d, -1, at.x, at.y, CurrentTime);
     XSync(d, False);
     Pump(80);
@@ -378,6 +491,13 @@ bool EditorWindow::Key(const std::string& key, std::string& error)
         error = "no key \"" + name + "\" on this display";
         return false;
     }
+    // Keys go where the input focus is: to the addressed window when there is one.
+    if (mAddressed != 0)
+        XSetInputFocus(d, mAddressed, RevertToParent, CurrentTime);
+    // A key typed as shift and its key's lower symbol (an upper-case letter, "_").
+    if (XkbKeycodeToKeysym(d, code, 0, 0) != sym && XkbKeycodeToKeysym(d, code, 0, 1) == sym &&
+        std::find(modifiers.begin(), modifiers.end(), static_cast<KeySym>(XK_Shift_L)) == modifiers.end())
+        modifiers.push_back(XK_Shift_L);
     // A tap, not a held key: what the press sets off (a resize, say) can hold the message loop
     // past the server's repeat delay on a loaded machine, and repeats would act again. The
     // server's repeat setting is put back after the release.
@@ -428,13 +548,28 @@ int EditorWindow::Height() const
     return mEditor->getHeight();
 }
 
+bool EditorWindow::Type(const std::string& text, std::string& error)
+{
+    static const std::map<char, std::string> names = {
+        {' ', "space"},     {'/', "slash"},     {'.', "period"},   {'-', "minus"},        {'_', "underscore"},
+        {':', "colon"},     {',', "comma"},     {'+', "plus"},     {'=', "equal"},        {'(', "parenleft"},
+        {')', "parenright"}, {'\'', "apostrophe"}, {'~', "asciitilde"}, {'@', "at"},     {'#', "numbersign"}};
+    for (const char c : text)
+    {
+        const auto named = names.find(c);
+        const std::string key = named != names.end() ? named->second : std::string(1, c);
+        if (!Key(key, error))
+            return false;
+    }
+    return true;
+}
+
 juce::Image EditorWindow::Grab() const
 {
-    juce::ComponentPeer* peer = mEditor->getPeer();
-    if (peer == nullptr)
+    const auto window = static_cast<Window>(TargetWindow());
+    if (window == 0)
         return {};
     ::Display* d = mDisplay->mConnection;
-    const auto window = static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(d, window, &attributes) == 0 || attributes.map_state != IsViewable)
         return {};

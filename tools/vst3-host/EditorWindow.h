@@ -49,6 +49,13 @@ public:
     static void MovePointerAcross(juce::Rectangle<int> area);
     // A key by its X name ("minus", "plus", "Escape", "a"), with "ctrl+" or "shift+" before it.
     bool Key(const std::string& key, std::string& error);
+    // The text typed key by key (letters, digits, blanks and the usual punctuation).
+    bool Type(const std::string& text, std::string& error);
+
+    // The events and grabs that follow act on another top-level window of the display, the first
+    // whose title is this one (a window the plug-in opened of its own); "" is the editor again.
+    // False with the reason when no shown window has that title.
+    bool Address(const std::string& title, std::string& error);
 
     // Runs the message loop until the picture holds more than one colour and has not changed over
     // several looks a tenth of a second apart; false when that takes longer than the time given.
@@ -68,6 +75,10 @@ private:
 
     EditorWindow(std::unique_ptr<juce::AudioProcessorEditor> editor, std::unique_ptr<Display> display);
     juce::Image Grab() const;
+    // The X window events go to: the addressed one, else the editor's.
+    unsigned long TargetWindow() const;
+    // A point of the target window on the screen.
+    juce::Point<int> ToScreen(int x, int y) const;
     // The pumps of the pointer and key events wake this editor's windows (see Pump).
     void WakeOnPump();
     // The pointer moved to a point of the editor, then a button (1 unless told) pressed or released there.
@@ -78,4 +89,5 @@ private:
     juce::Image mPicture;
     double mRequestedMs = 0.0;
     std::unique_ptr<ResizePrinter> mResizePrinter;
+    unsigned long mAddressed = 0;
 };

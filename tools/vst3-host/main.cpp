@@ -94,11 +94,14 @@ const char* const kUsage =
     "                     \"T drag X1 Y1 X2 Y2\" (button 1 held; \"T shift+drag ...\", \"T ctrl+drag ...\"\n"
     "                     hold the keys through it), \"T key NAME\" (an X key name, after \"ctrl+\" or \"shift+\" for a\n"
     "                     held modifier), \"T wheel X Y N\" (N wheel clicks, up when positive),\n"
-    "                     \"T close\" (the editor closes; the play goes on with the pointer moving\n"
-    "                     over where it was), \"T open\" (a closed editor opens again, as a host\n"
+    "                     \"T close\" (the editor closes, printing \"editor closed in N ms\"; the play\n"
+    "                     goes on with the pointer moving over where it was), \"T open\" (a closed editor opens again, as a host\n"
     "                     asks for it anew, printing \"editor open W x H\"), \"T grab FILE\" (the window's pixels as they are at T,\n"
     "                     unsettled, written as --editor-snapshot writes them: a picture of\n"
-    "                     something moving); printed as \"editor event T ...\"; may be repeated. The\n"
+    "                     something moving), \"T type TEXT\" (the text key by key); printed as\n"
+    "                     \"editor event T ...\"; may be repeated. \"T [TITLE] ACTION ...\" acts on the\n"
+    "                     shown top-level window of that title (one the plug-in opened) instead,\n"
+    "                     at points of that window; its grab is that window's pixels. The\n"
     "                     editor's size changes are printed (\"editor resized W x H\")\n"
     "  --editor-snapshot FILE  with --editor: once the editor shows a settled picture after\n"
     "                     playing, write the window's pixels as the X server shows them\n"
@@ -151,6 +154,8 @@ struct Options
         std::string mKey;
         std::string mFile;
         std::string mText;
+        // The title of the top-level window the event acts on; empty: the editor.
+        std::string mWindow;
     };
     std::vector<EditorEvent> mEditorEvents;
     int mInstances = 1;
@@ -210,15 +215,33 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
 {
     std::istringstream in(text);
     std::string time;
-    in >> time >> event.mAction;
+    in >> time;
     double seconds = 0.0;
     if (!ToolText::ParseNumber(time, 0.0, 3600.0, seconds))
     {
         error = "an editor event begins with its time in seconds: " + text;
         return false;
     }
+    // "T [TITLE] ACTION ...": the event acts on another top-level window, found by its title.
+    in >> std::ws;
+    if (in.peek() == '[')
+    {
+        in.get();
+        std::getline(in, event.mWindow, ']');
+        if (!in || event.mWindow.empty())
+        {
+            error = "a window's title goes between [ and ]: " + text;
+            return false;
+        }
+    }
+    in >> event.mAction;
     event.mTime = seconds;
     event.mText = text;
+    if (!event.mWindow.empty() && (event.mAction == "open" || event.mAction == "close"))
+    {
+        error = "only the editor opens and closes: " + text;
+        return false;
+    }
     // A drag may hold keys down: "shift+drag", "ctrl+shift+drag".
     for (const std::string prefix : {"ctrl+", "shift+"})
         while (event.mAction.rfind(prefix, 0) == 0 && event.mAction.size() > prefix.size())
@@ -260,6 +283,18 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
             return false;
         }
     }
+    else if (event.mAction == "type")
+    {
+        // The rest of the text, after one blank.
+        in.get();
+        std::getline(in, event.mKey);
+        if (event.mKey.empty())
+        {
+            error = "an editor type event gives its text: " + text;
+            return false;
+        }
+        return true;
+    }
     else if (event.mAction == "grab")
     {
         if (!(in >> event.mFile))
@@ -270,8 +305,8 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     }
     else
     {
-        error = "unknown editor event (click, rightclick, doubleclick, press, release, move, drag, wheel, key, grab, close or "
-                "open): " + text;
+        error = "unknown editor event (click, rightclick, doubleclick, press, release, move, drag, wheel, key, type, grab, "
+                "close or open): " + text;
         return false;
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -839,6 +874,16 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
             std::fflush(stdout);
             const std::vector<int>& n = e.mNumbers;
             std::string keyError;
+            if (editor != nullptr && e.mAction != "open")
+            {
+                std::string windowError;
+                if (!editor->Address(e.mWindow, windowError))
+                {
+                    std::printf("editor event failed: %s\n", windowError.c_str());
+                    std::fflush(stdout);
+                    continue;
+                }
+            }
             if (e.mAction == "open")
             {
                 if (editor != nullptr)
@@ -878,7 +923,14 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
             else if (e.mAction == "close")
             {
                 const juce::Rectangle<int> area = editor->ScreenBounds();
+                // What the plug-in's closing holds the message thread for (windows and tasks it ends).
+                const auto closing = std::chrono::steady_clock::now();
                 editor.reset();
+                std::printf("editor closed in %lld ms\n",
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       std::chrono::steady_clock::now() - closing)
+                                                       .count()));
+                std::fflush(stdout);
                 // Whatever the plug-in left listening to the pointer hears it move now.
                 EditorWindow::MovePointerAcross(area);
                 ++nextEditorEvent;
@@ -892,8 +944,18 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
                 else
                     std::printf("editor event failed: %s\n", grabError.c_str());
             }
+            else if (e.mAction == "type")
+            {
+                if (!editor->Type(e.mKey, keyError))
+                    std::printf("editor event failed: %s\n", keyError.c_str());
+            }
             else if (!editor->Key(e.mKey, keyError))
                 std::printf("editor event failed: %s\n", keyError.c_str());
+            if (editor != nullptr)
+            {
+                std::string ignored;
+                editor->Address("", ignored);
+            }
         }
     };
     // With --audio-waits-for-editor: the frame of the next event not yet run. An event that can

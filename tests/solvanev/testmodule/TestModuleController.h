@@ -6,7 +6,8 @@ namespace SolvaneTest
 {
 // The controller of the test build of the plug-in module: the shipped instrument's, with the
 // capabilities its product does not offer switched on, so a bundle whose description and actions
-// declare them shows them in a real host. Today: a samples manager in slot 0.
+// declare them shows them in a real host. Today: a samples manager in slot 0 and the sound
+// store's browser (connected to a catalogue only where the preferences name one).
 class TestModuleController : public Velmora::WrapperLib::BaseController
 {
 public:
@@ -14,5 +15,6 @@ public:
     static Steinberg::FUnknown* CreateInstance(void* context);
 
     bool WantsSamplesManager() const override { return true; }
+    bool WantsSoundStoreController() const override { return true; }
 };
 }

@@ -2,7 +2,11 @@
 // heart likes the row, Save writes over a user preset and sends a factory preset or a refused
 // name to the save popup, load errors and deletions say what happened, long names are cut
 // between characters, the tool windows' places on a user area, a bank exported to an archive,
-// the menus' ids and entries, preset export names, and imports by the file's extension.
+// the menus' ids and entries, the current preset added to a playlist, the reduced strip's filter
+// menu, preset export names, and imports by the file's extension.
+// Before Xlib's headers, whose "Success" would stand in for the status kind's.
+#include "vezivarozedora/src/sounddesign/SoundDesignerWindow.h"
+
 #include "ButtonWidgetTestSupport.h"
 #include "MessagePopupDocument.h"
 #include "common/FileBytes.h"
@@ -13,11 +17,15 @@
 #include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "vezivarozedora/src/PresetBrowser/DropPresetComponent.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetSavePopup.h"
+#include "vezivarozedora/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/widgets/Button.h"
+#include "vezivarozedora/src/widgets/IPresetDragSource.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +67,10 @@ private:
 class CountingManager : public SolvaneTest::PrefsManager
 {
 public:
+    bool mOption = false;
+    bool mValidator = false;
+    bool GetSoundDesignOption() override { return mOption; }
+    bool IsValidatorMode() override { return mValidator; }
     bool Load(PresetData& record, uint32_t part) override
     {
         mLoaded.push_back(record.mId.mName);
@@ -67,17 +79,18 @@ public:
     std::vector<std::string> mLoaded;
 };
 
-std::string ToolbarDocument(bool withFavorite)
+std::string ToolbarDocument(bool withFavorite, const std::string& element = "browser_toolbar_preset",
+                            const std::string& attributes = {})
 {
     const auto button = [](const std::string& name, int x, int w, const std::string& extra = " monostable=\"1\"") {
         return "<button title=\"" + name + "\" x=\"" + std::to_string(x) + "\" y=\"0\" w=\"" + std::to_string(w) +
                "\" h=\"24\" font=\"Inter-Regular.ttf\" fontsize=\"15\"" + extra + "/>";
     };
-    return "<browser_toolbar_preset title=\"Bar\" x=\"0\" y=\"0\" w=\"400\" h=\"24\">" +
+    return "<" + element + " title=\"Bar\" x=\"0\" y=\"0\" w=\"400\" h=\"24\"" + attributes + ">" +
            button("Toolbar_Preset_Previous", 0, 24) + button("Toolbar_Preset_Preset", 30, 160) +
            button("Toolbar_Preset_Next", 200, 24) +
            (withFavorite ? button("Toolbar_Preset_Favorite", 230, 24, "") : std::string()) +
-           button("Toolbar_Settings_Button", 260, 24) + "</browser_toolbar_preset>";
+           button("Toolbar_Settings_Button", 260, 24) + "</" + element + ">";
 }
 
 std::string SavePopupDocument()
@@ -107,14 +120,27 @@ struct ToolbarRig
 
     explicit ToolbarRig(const std::vector<std::pair<std::string, std::string>>& presets)
     {
-        // "User/Bank" names the bank; an origin alone takes its default one.
-        for (const auto& [where, name] : presets)
+        // "User/Bank" names the bank; an origin alone takes its default one. "Name:Type" gives
+        // the preset a type of its own.
+        for (const auto& [where, named] : presets)
         {
             const std::size_t slash = where.find('/');
             const std::string origin = where.substr(0, slash);
-            rig.Preset(origin,
-                       slash != std::string::npos ? where.substr(slash + 1) : origin == "Factory" ? "Factory" : "Mine",
-                       name);
+            const std::string bank =
+                slash != std::string::npos ? where.substr(slash + 1) : origin == "Factory" ? "Factory" : "Mine";
+            const std::size_t colon = named.find(':');
+            const std::string name = named.substr(0, colon);
+            const std::string path = rig.Preset(origin, bank, name);
+            if (colon == std::string::npos)
+                continue;
+            PresetData record;
+            record.mId.mName = name;
+            record.mId.mPack = bank;
+            record.mId.mInstrumentId = 6;
+            record.mId.mIsFactory = origin == "Factory";
+            record.mId.mType = named.substr(colon + 1);
+            record.mValues["Tune"] = 0.5f;
+            EXPECT_TRUE(PresetData::WritePresetFile(path, record)) << path;
         }
         auto controller = rig.Make(&manager);
         controller->InitFilterControllers(false);
@@ -126,9 +152,20 @@ struct ToolbarRig
         manager.SetRelativeFolder(rig.root);
         w.mBuilder.mPresetManager = &manager;
     }
-    bool Build(bool withFavorite = true)
+    bool Build(bool withFavorite = true, const std::string& element = "browser_toolbar_preset",
+               const std::string& attributes = {})
     {
-        return w.Build(ToolbarDocument(withFavorite) + SavePopupDocument() + SolvaneTest::MessagePopupDocument());
+        return w.Build(ToolbarDocument(withFavorite, element, attributes) + SavePopupDocument() +
+                       SolvaneTest::MessagePopupDocument());
+    }
+    // The full strip beside more components, with the document's connections.
+    bool BuildWith(const std::string& components, const std::string& actions)
+    {
+        w.mTree.Write("Test_gui.xml", "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+                                          ToolbarDocument(true) + components + SavePopupDocument() +
+                                          SolvaneTest::MessagePopupDocument() + "</components><actions>" + actions +
+                                          "</actions></rootnode>");
+        return w.mBuilder.BuildUI(w.mTree.Root() + "Test_gui.xml", "", false);
     }
     BrowserToolbarPreset& Bar() { return *w.Get<BrowserToolbarPreset>("Bar"); }
     MessagePopup& Message() { return *w.Get<MessagePopup>("MessagePopup"); }
@@ -634,6 +671,52 @@ TEST(BrowserToolbarPreset, TheMainMenuNumbersItsBanksResolutionsAndHelpPages)
     EXPECT_EQ(IdOf(menu, "User Manual"), 24) << "three banks and three resolutions";
 }
 
+// "Open Sound Design Window " shows with the sound design option on or in the validator mode,
+// and opens the window on the main display's user area; a second replaces the first, and its
+// close button deletes it.
+TEST(BrowserToolbarPreset, TheSoundDesignEntryNeedsAModeAndOpensOneWindow)
+{
+    ToolbarRig t({{std::string("User/Alpha"), std::string("A1")}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    BrowserToolbarPreset& bar = t.Bar();
+    struct Case
+    {
+        bool available, option, validator, shown;
+    };
+    for (const Case& c : {Case{false, false, false, false}, Case{true, true, false, true}, Case{true, false, false, false},
+                          Case{false, false, true, true}})
+    {
+        t.manager.mSoundDesign = c.available;
+        t.manager.mOption = c.option;
+        t.manager.mValidator = c.validator;
+        EXPECT_EQ(IdOf(bar.BuildMainMenu(), "Open Sound Design Window "),
+                  c.shown ? BrowserToolbarPreset::kMenuSoundDesignWindow : 0)
+            << c.available << c.option << c.validator;
+    }
+    EXPECT_EQ(BrowserToolbarPreset::kMenuSoundDesignWindow, 12);
+
+    const juce::Displays::Display* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE(main, nullptr);
+    bar.ApplyMainMenuResult(BrowserToolbarPreset::kMenuSoundDesignWindow);
+    SoundDesignManager::SoundDesignerWindow* first = bar.GetSoundDesignWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getName(), "Sound Design Manager");
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->isUsingNativeTitleBar());
+    EXPECT_TRUE(first->isAlwaysOnTop());
+    EXPECT_EQ(first->getBounds(),
+              BrowserToolbarPreset::SoundDesignWindowBounds(main->userArea.getWidth(), main->userArea.getHeight()));
+    juce::Component::SafePointer<juce::Component> firstAlive(first);
+    bar.ApplyMainMenuResult(BrowserToolbarPreset::kMenuSoundDesignWindow);
+    EXPECT_EQ(firstAlive.getComponent(), nullptr) << "the earlier window was deleted";
+    SoundDesignManager::SoundDesignerWindow* second = bar.GetSoundDesignWindow();
+    ASSERT_NE(second, nullptr);
+    juce::Component::SafePointer<juce::Component> secondAlive(second);
+    second->closeButtonPressed();
+    EXPECT_EQ(bar.GetSoundDesignWindow(), nullptr);
+    EXPECT_EQ(secondAlive.getComponent(), nullptr);
+}
+
 // The custom items start at the first id after the help pages and reach the subclass's handler.
 TEST(BrowserToolbarPreset, CustomMenuItemsTakeTheFirstFreeId)
 {
@@ -685,6 +768,139 @@ TEST(BrowserToolbarPreset, TheActionsMenuOffersWhatThePresetAllows)
     EXPECT_TRUE(t.Message().isVisible());
     EXPECT_EQ(t.Message().GetMessage(), "Are you sure you want to delete preset Mine1?");
     EXPECT_TRUE(std::filesystem::exists(t.FileOf("User", "Mine", "Mine1")));
+}
+
+// "Add Preset To Playlist" waits for a current project the project manager lists and for a
+// playlist; it adds the preset as edited, not as its file holds it, at the end of the last
+// playlist, and makes an untitled one first when there is none.
+TEST(BrowserToolbarPreset, TheCurrentPresetGoesToTheLastPlaylistAsEdited)
+{
+    ToolbarRig t({{"User", "Mine1"}, {"User", "Mine2"}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    t.LoadRow("Mine1");
+    PresetBrowserController& controller = t.Controller();
+    const std::string data = (t.rig.temp.Path() / "data").string();
+    controller.SetPlaylistController(std::make_unique<PlaylistController>(t.rig.db, &t.manager, &controller, data));
+    PlaylistController& playlists = controller.GetPlaylistController();
+    const auto offered = [&] { return IdOf(t.Bar().BuildPresetActionsMenu(), "Add Preset To Playlist"); };
+    EXPECT_EQ(offered(), 0) << "no project, no playlist";
+    ASSERT_TRUE(controller.GetProjectManager().NewProject("Gig"));
+    // A new project starts with a song of its own.
+    const std::size_t first = playlists.GetPlaylists().size();
+    EXPECT_EQ(offered(), first == 0 ? 0 : BrowserToolbarPreset::kActionAddToPlaylist);
+    ASSERT_TRUE(playlists.CreatePlaylist("Opener", static_cast<int32_t>(first), false));
+    ASSERT_TRUE(playlists.CreatePlaylist("Closer", static_cast<int32_t>(first) + 1, false));
+    EXPECT_EQ(offered(), BrowserToolbarPreset::kActionAddToPlaylist);
+
+    SolvaneTest::SignalLog log;
+    log.Watch(t.Bar(), "PresetAddedToPlaylist");
+    t.wrapper->mTune = 0.25f;
+    t.Bar().ApplyPresetActionsResult(BrowserToolbarPreset::kActionAddToPlaylist);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"PresetAddedToPlaylist"}));
+    ASSERT_EQ(playlists.GetPlaylists().size(), first + 2);
+    for (std::size_t i = 0; i + 1 < playlists.GetPlaylists().size(); ++i)
+        EXPECT_TRUE(playlists.GetPlaylists()[i].presets.empty()) << i;
+    ASSERT_EQ(playlists.GetPlaylists().back().presets.size(), 1u);
+    EXPECT_EQ(playlists.GetPlaylists().back().name, "Closer");
+    const PlaylistPreset entry = playlists.GetPlaylists().back().presets[0];
+    EXPECT_EQ(entry.name, "Mine1");
+    PresetData copy;
+    ASSERT_TRUE(PresetData::ReadPresetFile(entry.path, copy, 3)) << entry.path;
+    EXPECT_FLOAT_EQ(copy.mValues["Tune"], 0.25f) << "the live value, not the file's 0.5";
+    PresetData original;
+    ASSERT_TRUE(PresetData::ReadPresetFile(t.FileOf("User", "Mine", "Mine1"), original, 3));
+    EXPECT_FLOAT_EQ(original.mValues["Tune"], 0.5f) << "the library's file is left as it was";
+
+    // The project's other module emptied: the toolbar makes a playlist of its own.
+    std::vector<int32_t> all;
+    for (std::size_t i = 0; i < playlists.GetPlaylists().size(); ++i)
+        all.push_back(static_cast<int32_t>(i));
+    ASSERT_TRUE(playlists.DeletePlaylists(all));
+    t.Bar().AddCurrentPresetToPlaylist();
+    ASSERT_EQ(playlists.GetPlaylists().size(), 1u);
+    EXPECT_EQ(playlists.GetPlaylists()[0].name, "Untitled Song");
+    EXPECT_EQ(playlists.GetPlaylists()[0].presets.size(), 1u);
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
+// The reduced strip's filter menu: "ALL" 1, the banks from 2, then the types; a choice makes its
+// bank or type the only selected value of its filter, clears the other, and is ticked when the
+// menu opens again. "Delete current" comes only with "inline-delete" and never touches the
+// filters.
+TEST(SimpleBrowserToolbarPreset, TheFilterMenuNumbersBanksThenTypesAndTicksTheLastChoice)
+{
+    for (const char* inlineDelete : {"0", "1"})
+    {
+        SCOPED_TRACE(inlineDelete);
+        ToolbarRig t({{"User/A", "a1:Keys"}, {"User/A", "a2:Lead"}, {"User/B", "b1:Keys"}});
+        ASSERT_TRUE(t.Build(true, "simple_browser_toolbar_preset", std::string(" inline-delete=\"") + inlineDelete + "\""))
+            << t.w.mBuilder.GetErrorText();
+        auto* bar = dynamic_cast<SimpleBrowserToolbarPreset*>(&t.Bar());
+        ASSERT_NE(bar, nullptr) << "the element builds the reduced toolbar";
+        PresetBrowserController& controller = t.Controller();
+        const auto rows = [&] {
+            std::vector<std::string> names;
+            for (const auto& row : controller.GetModel().GetRows())
+                names.push_back(row.mId.mName);
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const auto ticked = [&](const PresetMenuItem& menu) {
+            std::vector<std::string> names;
+            for (const char* name : {"ALL", "A", "B", "Keys", "Lead"})
+                if (const PresetMenuItem* item = ItemOf(menu, name); item != nullptr && item->mTicked)
+                    names.push_back(name);
+            return names;
+        };
+        PresetMenuItem menu = bar->BuildFilterMenu();
+        std::vector<std::string> top{"ALL", "Banks", "Types"};
+        if (inlineDelete[0] == '1')
+            top.push_back("Delete current");
+        EXPECT_EQ(menu.GetTexts(), top);
+        EXPECT_EQ(menu.FindSubMenu("Banks")->GetTexts(), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(menu.FindSubMenu("Types")->GetTexts(), (std::vector<std::string>{"Keys", "Lead"}));
+        for (const auto& [name, id] : std::vector<std::pair<std::string, int>>{{"ALL", 1}, {"A", 2}, {"B", 3}, {"Keys", 4}, {"Lead", 5}})
+            EXPECT_EQ(IdOf(menu, name), id) << name;
+        EXPECT_EQ(ticked(menu), (std::vector<std::string>{"ALL"}));
+
+        struct Step
+        {
+            int result;
+            std::set<std::string> banks, types;
+            int mode;
+            std::vector<std::string> rows;
+            std::vector<std::string> ticked;
+        };
+        const Step steps[] = {
+            {3, {"B"}, {}, SimpleBrowserToolbarPreset::kModeBank, {"b1"}, {"B"}},
+            {5, {}, {"Lead"}, SimpleBrowserToolbarPreset::kModeType, {"a2"}, {"Lead"}},
+            {0, {}, {"Lead"}, SimpleBrowserToolbarPreset::kModeType, {"a2"}, {"Lead"}},
+            {4, {}, {"Keys"}, SimpleBrowserToolbarPreset::kModeType, {"a1", "b1"}, {"Keys"}},
+            {2, {"A"}, {}, SimpleBrowserToolbarPreset::kModeBank, {"a1", "a2"}, {"A"}},
+            {1, {}, {}, SimpleBrowserToolbarPreset::kModeAll, {"a1", "a2", "b1"}, {"ALL"}},
+        };
+        for (const Step& step : steps)
+        {
+            bar->ApplyFilterMenuResult(step.result);
+            EXPECT_EQ(controller.GetPacksController().GetSelectedValues(), step.banks) << step.result;
+            EXPECT_EQ(controller.GetTypesController().GetSelectedValues(), step.types) << step.result;
+            EXPECT_EQ(bar->GetFilterMode(), step.mode) << step.result;
+            EXPECT_EQ(rows(), step.rows) << step.result;
+            EXPECT_EQ(ticked(bar->BuildFilterMenu()), step.ticked) << step.result;
+        }
+        if (inlineDelete[0] != '1')
+            continue;
+        // Deleting the displayed preset asks first; the bank filter stays as it was.
+        t.LoadRow("b1");
+        bar->ApplyFilterMenuResult(3);
+        bar->BuildFilterMenu();
+        bar->ApplyFilterMenuResult(SimpleBrowserToolbarPreset::kFilterDeleteCurrent);
+        EXPECT_TRUE(t.Message().isVisible());
+        EXPECT_EQ(t.Message().GetMessage(), "Are you sure you want to delete preset b1?");
+        EXPECT_EQ(controller.GetPacksController().GetSelectedValues(), (std::set<std::string>{"B"}));
+        EXPECT_EQ(bar->GetFilterMode(), SimpleBrowserToolbarPreset::kModeBank);
+        EXPECT_TRUE(std::filesystem::exists(t.FileOf("User", "B", "b1")));
+    }
 }
 
 // An export's proposed name: instrument, kind, name and the minute, made one legal file name
@@ -897,4 +1113,64 @@ TEST(BrowserToolbarPreset, TheImportGoesByTheFilesExtension)
         EXPECT_EQ(files(), before) << c.file << ": no file changed";
         EXPECT_TRUE(std::filesystem::is_empty(folder / "evil")) << c.file;
     }
+}
+
+namespace
+{
+// The result list a row is dragged from: one selected preset.
+class OneRowSource : public juce::Component, public IPresetDragSource
+{
+public:
+    explicit OneRowSource(std::string path) : mPath(std::move(path)) {}
+    std::string GetFirstDraggedPresetPath() const override { return mPath; }
+    std::vector<PresetRow> GetSelectedPresets() override
+    {
+        std::vector<PresetRow> rows(1);
+        rows[0].mFilePath = mPath;
+        return rows;
+    }
+    std::size_t CountSelectedEntries() const override { return 1; }
+
+private:
+    std::string mPath;
+};
+}
+
+// The drop targets of the two parts, connected to the strip as the toolbars' fixture document
+// connects them: a row dropped on part 2's target is logged with its slot and loads as part 2 of
+// the current preset, one dropped on the strip's own target replaces the preset.
+TEST(BrowserToolbarPreset, ARowDroppedOnAPartsTargetLoadsAsThatPart)
+{
+    SolvaneTest::LogCapture log("LogInRelease 1\ngui notice\n");
+    ToolbarRig t({{"User", "Main"}, {"User", "Layer"}, {"User", "Other"}});
+    const std::string target = "<droppresetcomponent title=\"Part 2 Drop\" x=\"0\" y=\"60\" w=\"200\" h=\"40\" slot=\"2\"/>"
+                               "<droppresetcomponent title=\"Strip Drop\" x=\"0\" y=\"110\" w=\"200\" h=\"40\" slot=\"0\"/>";
+    const std::string actions =
+        "<connect title=\"Part_2\" src=\"Part 2 Drop\" signal=\"SlotToLoad\" dest=\"Bar\" slot=\"NewPresetToLoad\"/>"
+        "<connect title=\"Strip\" src=\"Strip Drop\" signal=\"SlotToLoad\" dest=\"Bar\" slot=\"NewPresetToLoad\"/>";
+    ASSERT_TRUE(t.BuildWith(target, actions)) << t.w.mBuilder.GetErrorText();
+    t.LoadRow("Main");
+    const auto drop = [&](const std::string& name, const std::string& path) {
+        OneRowSource list(path);
+        const juce::DragAndDropTarget::SourceDetails details{juce::var("ROW_PRESET_DRAG"), &list, {5, 5}};
+        DropPresetComponent& on = *t.w.Get<DropPresetComponent>(name);
+        ASSERT_TRUE(on.isInterestedInDragSource(details)) << name;
+        on.itemDragEnter(details);
+        on.itemDropped(details);
+    };
+
+    const std::string layer = t.FileOf("User", "Mine", "Layer");
+    drop("Part 2 Drop", layer);
+    EXPECT_EQ(log.Count("gui", CLog::kNotice, "drop on slot 2 preset " + layer), 1);
+    const PresetData& current = t.manager.GetCurrentPreset();
+    ASSERT_EQ(current.mSlotIds.size(), 2u) << "the current preset has parts now";
+    EXPECT_EQ(current.mSlotIds[1].mName, "Layer") << "part 2 is the dropped preset";
+    EXPECT_EQ(current.mId.mInstrumentPart2, 6u);
+    EXPECT_TRUE(t.manager.IsCurrentPresetModified()) << "a new part is an edit";
+
+    const std::string other = t.FileOf("User", "Mine", "Other");
+    drop("Strip Drop", other);
+    EXPECT_EQ(log.Count("gui", CLog::kNotice, "drop on slot 0 preset " + other), 1);
+    EXPECT_EQ(t.manager.GetCurrentPreset().mId.mName, "Other");
+    EXPECT_TRUE(t.manager.GetCurrentPreset().mSlotIds.empty()) << "the whole preset was replaced";
 }

@@ -36,7 +36,7 @@ namespace
 // The discrete parameters the document binds, with their item counts as the description
 // declares them; every other name is continuous.
 const std::map<std::string, int> kItemCounts = {
-    {"StartPage", 5},          {"SYNTH_MODE", 3},          {"GUI Size", 5},           {"SOURCE_AUDIO1", 3},
+    {"StartPage", 6},          {"SYNTH_MODE", 3},          {"GUI Size", 5},           {"SOURCE_AUDIO1", 3},
     {"SOURCE_AUDIO2", 3},      {"SOURCE_AUDIO3", 2},       {"SOURCE_AUDIO4", 2},      {"VS_FILTER_TYPE", 4},
     {"VS_LFO1_WAVE", 5},       {"VS_LFO2_WAVE", 5},        {"CHORUS_TYPE", 3},        {"PORTAMENTO_ON", 3},
     {"MIXER_ENV_LOOP_MODE", 7}, {"MIXER_ENV_LOOP_REPEAT", 8}, {"VS_ENV1_LOOP_MODE", 7}, {"VS_ENV1_LOOP_REPEAT", 8},
@@ -223,7 +223,7 @@ TEST_F(SliderWindowEditorDocument, PagesSwitchAndEachPageEditsItsParameters)
 
     const auto shownPages = [this] {
         std::string shown;
-        for (int p = 0; p < 5; ++p)
+        for (int p = 0; p < 6; ++p)
             if (Get("Page_" + std::to_string(p)).isVisible())
                 shown += std::to_string(p);
         return shown;
@@ -267,9 +267,12 @@ TEST_F(SliderWindowEditorDocument, PagesSwitchAndEachPageEditsItsParameters)
 
     // The page number itself is a parameter: a host's change shows the page too.
     const int32_t startPage = mBuilder.Id("StartPage");
-    EXPECT_NEAR(mGenerator.mParams[startPage].mValue, 0.75f, 1e-6f);
+    EXPECT_NEAR(mGenerator.mParams[startPage].mValue, 0.6f, 1e-6f);
     Click(Get("Tab_4"));
     EXPECT_EQ(shownPages(), "4");
+    EXPECT_NEAR(mGenerator.mParams[startPage].mValue, 0.8f, 1e-6f);
+    Click(Get("Tab_5"));
+    EXPECT_EQ(shownPages(), "5");
     EXPECT_NEAR(mGenerator.mParams[startPage].mValue, 1.0f, 1e-6f);
 
     // The routing of both instruments shows in the S5 + VS mode only, the matrix in the modes

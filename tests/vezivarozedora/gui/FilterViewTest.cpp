@@ -598,11 +598,7 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
         "windowresizerbuttoncontrolled", "xyparameterpin", "zoomablecomponent", "zoomruler"};
     // The views still to come; each lands with its own rows and leaves this list.
     const std::set<std::string> notYetBuilt = {
-        "liveplaylistcomponent",
-        "liveplaylistpanel", "pack-info-viewer",
-        "project-list", "project-panel",
-        "project-save-popup", "regen-drawing_loopablemultisegment", "simple_browser_toolbar_preset",
-        "soundstore"};
+        "regen-drawing_loopablemultisegment"};
     const DUI::WidgetFactory& factory = DUI::WidgetFactory::Get();
     for (const std::string& name : documented)
     {

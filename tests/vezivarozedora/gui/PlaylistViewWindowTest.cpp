@@ -2,13 +2,17 @@
 // controller, in an X window of its own: row texts, the notes signals, the delete question, the
 // rename filter, where dropped rows go and the moves that follow, outside presets dropped in with
 // the copy warning and the song limit, the loaded entry followed across a rebuild, and a view
-// closed while a job or its menu is still pending.
+// closed while a job or its menu is still pending, an entry saved as a preset of the library,
+// files imported into the songs, and a song folded by its arrow.
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
+#include "vezivarozedora/src/Preset/PresetBundle.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/PresetSavePopup.h"
 #include "vezivarozedora/src/PresetBrowser/PresetsDetailComponent.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/widgets/Button.h"
@@ -30,6 +34,7 @@
 #include <X11/keysym.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -62,6 +67,27 @@ public:
     }
     void SetStoredValue(const std::string& name, float value, bool) override { mStored[name] = value; }
     std::map<std::string, float> mStored;
+    using IPresetManager::mCurrentPreset;
+};
+
+// One live value, "Tune", for the edited preset.
+class TuneWrapper : public Preset::IPresetParamWrapper
+{
+public:
+    explicit TuneWrapper(Preset::IPresetManager* manager) : mManager(manager) {}
+    void ApplyParamValue(PresetData& record, uint32_t) override { mTune = record.mValues["Tune"]; }
+    void StoreParamValue(PresetData& record, uint32_t) override { record.mValues["Tune"] = mTune; }
+    std::string GetParamDisplayName(uint32_t) override { return "Tune"; }
+    std::string GetParamName(uint32_t) override { return "Tune"; }
+    int32_t GetParamChildIndex(uint32_t) override { return -1; }
+    std::vector<uint32_t> GetParamIds(uint32_t) override { return {0}; }
+    float mTune = 0.0f;
+
+protected:
+    Preset::IPresetManager* GetManager() const override { return mManager; }
+
+private:
+    Preset::IPresetManager* mManager;
 };
 
 class DragRoot : public SmartComponent, public juce::DragAndDropContainer
@@ -497,4 +523,142 @@ TEST_F(PlaylistViewWindow, AViewClosedWithAJobOrItsMenuPendingIsLeftAlone)
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
     XTestPointer::Pump(200);
     EXPECT_EQ(Layout(), "A: A 1 A 2") << "the duplicate posted for the view is dropped with it";
+}
+
+// Save As Preset: the popup opens on the entry's own identity; its Ok writes a plain user preset
+// into the library, from the file for an entry that is not loaded and from the edited values for
+// the loaded one. A header has no preset to save.
+TEST_F(PlaylistViewWindow, AnEntrySavedAsPresetBecomesAUserPresetOfTheLibrary)
+{
+    ASSERT_NO_FATAL_FAILURE(Songs({{"A", 2}}));
+    const std::string presets = (mTemp / "presets").string();
+    std::filesystem::create_directories(presets);
+    mManager.SetRelativeFolder(presets);
+    auto owned = std::make_unique<TuneWrapper>(&mManager);
+    TuneWrapper* wrapper = owned.get();
+    mManager.SetPresetParamWrapper(std::move(owned));
+    auto* savePopup = dynamic_cast<PresetSavePopup*>(mBuilder.GetComponent("PresetSavePopup"));
+    ASSERT_NE(savePopup, nullptr);
+    const auto saveAs = [&](int row, const std::string& name) {
+        mView->SaveEntryAsPreset(row);
+        EXPECT_TRUE(savePopup->isVisible()) << row;
+        EXPECT_FALSE(mPopup->isVisible()) << row;
+        PresetDataId id = Record("").mId;
+        id.mName = name;
+        id.mPack = "Mine";
+        id.mIsFactory = true;
+        id.mPlaylistPreset = 3;
+        mView->PopupSaveOk(id);
+        savePopup->Close(std::string());
+        PresetData saved;
+        const std::string file = presets + "/Solvane V3/User/Mine/" + name;
+        EXPECT_TRUE(PresetData::ReadPresetFile(file, saved, 3)) << file;
+        return saved;
+    };
+    // Rows: A 0, "A 1" 1, "A 2" 2. "A 2" is not loaded: its file's value.
+    wrapper->mTune = 0.75f;
+    const PresetData fromFile = saveAs(2, "Kept");
+    EXPECT_FLOAT_EQ(fromFile.mValues.at("Tune"), 0.5f);
+    EXPECT_FALSE(fromFile.mId.mIsFactory);
+    EXPECT_EQ(fromFile.mId.mPlaylistPreset, 0);
+    // "A 1" loaded and edited: the edited value.
+    ASSERT_TRUE(Playlists().LoadItem(1));
+    mManager.mCurrentPreset = Record("A 1");
+    const PresetData edited = saveAs(1, "Edited");
+    EXPECT_FLOAT_EQ(edited.mValues.at("Tune"), 0.75f);
+    EXPECT_EQ(Layout(), "A: A 1 A 2") << "the song keeps its entries";
+    // A header: nothing to save, nothing opens.
+    mView->SaveEntryAsPreset(0);
+    EXPECT_FALSE(savePopup->isVisible());
+}
+
+// Import: a cancelled dialog changes nothing; presets go one by one to the end of the last song
+// (an untitled one made first when there is none); a bundle is told by its extension in any case;
+// a file that is neither says so, logged on the channel of the way it took.
+TEST_F(PlaylistViewWindow, ImportedFilesGoToTheLastSongOrSayWhyNot)
+{
+    const std::string outside = (mTemp / "outside").string();
+    std::filesystem::create_directories(outside);
+    std::vector<PresetData> exported{Record("Imported")};
+    ASSERT_TRUE(Export(outside + "/Imported", exported, {}));
+    std::ofstream(outside + "/Songs.TNPLAYLIST") << "not an archive";
+    std::ofstream(outside + "/notes.txt") << "not a preset";
+
+    juce::File answer;
+    std::vector<std::string> asked;
+    mView->SetOpenChooser([&](const std::string& title, const std::string& pattern,
+                              std::function<void(const juce::File&)> done) {
+        asked.push_back(title + " " + pattern);
+        done(answer);
+    });
+    mView->ImportInPlaylists();
+    EXPECT_EQ(asked, (std::vector<std::string>{"Import *"}));
+    EXPECT_EQ(Layout(), "");
+    EXPECT_FALSE(mPopup->isVisible());
+
+    answer = juce::File(outside + "/Imported");
+    mView->ImportInPlaylists();
+    EXPECT_EQ(Layout(), "Untitled Song: Imported");
+    ASSERT_NO_FATAL_FAILURE(Songs({{"B", 1}}));
+    mView->ImportInPlaylists();
+    EXPECT_EQ(Layout(), "Untitled Song: Imported | B: B 1 Imported");
+    EXPECT_FALSE(mPopup->isVisible());
+
+    struct Case
+    {
+        const char* file;
+        const char* channel;
+    };
+    for (const Case& c : {Case{"Songs.TNPLAYLIST", "playlist"}, Case{"notes.txt", "preset"}})
+    {
+        LogCapture log;
+        answer = juce::File(outside + "/" + c.file);
+        mView->ImportInPlaylists();
+        const std::string failure = "An error occured while importing " + outside + "/" + c.file;
+        EXPECT_TRUE(mPopup->isVisible()) << c.file;
+        EXPECT_EQ(mPopup->GetTitle(), "Error") << c.file;
+        EXPECT_EQ(mPopup->GetMessage(), failure) << c.file;
+        EXPECT_EQ(log.Count(c.channel, CLog::kError, failure), 1) << c.file << log.Console();
+        EXPECT_EQ(Layout(), "Untitled Song: Imported | B: B 1 Imported") << c.file;
+        mPopup->Close(std::string());
+    }
+}
+
+// A song's arrow points down while its entries show; a click folds them away (the next song
+// moves up, the arrow points right) and a second click shows them again. A folded song stays
+// folded when the rows are rebuilt.
+TEST_F(PlaylistViewWindow, ASongsArrowFoldsAndUnfoldsItsEntries)
+{
+    ASSERT_NO_FATAL_FAILURE(Songs({{"A", 2}, {"B", 1}}));
+    // Rows: A 0, "A 1" 1, "A 2" 2, B 3, "B 1" 4.
+    Button* arrow = mView->GetItem(0)->GetExpandButton();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(arrow->GetToggleState());
+    EXPECT_TRUE(arrow->isShowing());
+    const int unfoldedY = mView->GetItem(3)->getY();
+    mPointer.Click(Centre(*arrow));
+    XTestPointer::Pump(100);
+    EXPECT_FALSE(mView->IsSongExpanded(0));
+    EXPECT_FALSE(arrow->GetToggleState());
+    EXPECT_FALSE(mView->GetItem(1)->isVisible());
+    EXPECT_FALSE(mView->GetItem(2)->isVisible());
+    EXPECT_TRUE(mView->GetItem(4)->isVisible());
+    EXPECT_EQ(mView->GetItem(3)->getY(), unfoldedY - 2 * mView->GetItem(0)->getHeight());
+    EXPECT_EQ(mView->GetSelection(), (std::set<int>{})) << "the arrow selects nothing";
+
+    // A rebuild (a third song) keeps A folded and B open.
+    ASSERT_NO_FATAL_FAILURE(Songs({{"C", 1}}));
+    EXPECT_FALSE(mView->IsSongExpanded(0));
+    EXPECT_FALSE(mView->GetItem(1)->isVisible());
+    EXPECT_TRUE(mView->IsSongExpanded(3));
+    EXPECT_TRUE(mView->GetItem(4)->isVisible());
+
+    arrow = mView->GetItem(0)->GetExpandButton();
+    EXPECT_FALSE(arrow->GetToggleState());
+    mPointer.Click(Centre(*arrow));
+    XTestPointer::Pump(100);
+    EXPECT_TRUE(mView->IsSongExpanded(0));
+    EXPECT_TRUE(arrow->GetToggleState());
+    EXPECT_TRUE(mView->GetItem(1)->isVisible());
+    EXPECT_EQ(mView->GetItem(3)->getY(), unfoldedY);
 }

@@ -8,6 +8,7 @@
 #include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
@@ -539,4 +540,43 @@ TEST_F(PresetInfoPanel, PickersTheDocumentLeavesOut)
     }
     mDocument.clear();
     mManager.mNoCharacteristicSets = false;
+}
+
+// The loaded entry of a song is a hidden copy: renaming it in the panel renames the copy and its
+// entry in the song (and in the playlist file), and leaves the library's preset as it was.
+TEST_F(PresetInfoPanel, ALoadedPlaylistEntryRenamedHereIsRenamedInItsSong)
+{
+    ASSERT_TRUE(mBuilt) << mBuilder->GetErrorText();
+    const std::string data = (mRig->temp.Path() / "data").string();
+    mController->SetPlaylistController(std::make_unique<PB::PlaylistController>(mRig->db, &mManager, mController, data));
+    PB::PlaylistController& playlists = mController->GetPlaylistController();
+    ASSERT_TRUE(playlists.CreatePlaylist("Set", 0, false));
+    playlists.AddPresetFilesToPlaylist({mPad}, 0, -1);
+    ASSERT_EQ(playlists.GetPlaylists().at(0).presets.size(), 1u);
+    const std::string copy = playlists.GetPlaylists()[0].presets[0].path;
+    playlists.SetLoader([](const PB::PlaylistController::LiveEntry&) { return true; });
+    ASSERT_TRUE(playlists.LoadItem(1));
+    // As the browser's lookup hands a song's copy to the manager.
+    PresetData loaded = Read(copy);
+    loaded.mId.mHideInBrowser = true;
+    mManager.mCurrentPreset = loaded;
+    mPanel->UpdateInfo();
+    ASSERT_TRUE(mPanel->GetNameBox()->isEnabled());
+    EXPECT_EQ(mPanel->GetNameBox()->GetText(), "Pad");
+
+    mPanel->GetNameBox()->SetText("Pad Live");
+    ASSERT_TRUE(mPanel->SaveChanges()) << mPopup->GetMessage();
+    ASSERT_EQ(playlists.GetPlaylists().at(0).presets.size(), 1u);
+    const PB::PlaylistPreset entry = playlists.GetPlaylists()[0].presets[0];
+    EXPECT_EQ(entry.name, "Pad Live");
+    EXPECT_TRUE(fs::is_regular_file(entry.path)) << entry.path;
+    EXPECT_EQ(Read(entry.path).mId.mName, "Pad Live");
+    std::ifstream file(playlists.GetPlaylistFilePath());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("name=\"Pad Live\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("name=\"Pad\""), std::string::npos) << text;
+    // The library's preset is another file.
+    EXPECT_EQ(Read(mPad).mId.mName, "Pad");
+    EXPECT_EQ(mRig->Query("SELECT name FROM Preset_Id WHERE file_path NOT LIKE '%Playlist%' ORDER BY name"),
+              (std::vector<std::string>{"Deep", "Keys", "Lead", "Pad"}));
 }

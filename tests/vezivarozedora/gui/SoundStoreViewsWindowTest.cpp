@@ -11,8 +11,11 @@
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/SoundStore/IPackTransport.h"
 #include "vezivarozedora/src/SoundStore/ISoundStoreView.h"
+#include "vezivarozedora/src/SoundStore/IPackInfoView.h"
 #include "vezivarozedora/src/SoundStore/PackInfo.h"
+#include "vezivarozedora/src/SoundStore/PackInfoViewer.h"
 #include "vezivarozedora/src/SoundStore/PurchasablePacksFilter.h"
+#include "vezivarozedora/src/SoundStore/SoundStore.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 #include "vezivarozedora/src/SoundStore/StoreResultList.h"
 #include "vezivarozedora/src/SoundStore/StoreResultListHeader.h"
@@ -56,34 +59,40 @@ using SolvaneTest::FakeGenerator;
 using SolvaneTest::TempDir;
 using SolvaneTest::XTestPointer;
 namespace fs = std::filesystem;
+using StoreView = Velmora::VeziVarozedOra::SoundStore::SoundStore;
 
 namespace
 {
+// The slot's GUI values as the plug-in keeps them; two instruments the store leaves out or
+// names without an icon.
 class StoreManager : public Preset::IPresetManager
 {
+public:
+    std::map<std::string, float> mValues;
+    bool GetStoredValue(const std::string& name, float& value) override
+    {
+        const auto found = mValues.find(name);
+        if (found == mValues.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void SetStoredValue(const std::string& name, float value, bool) override { mValues[name] = value; }
+    bool IsStoreInstrumentHidden(uint32_t id) override { return id == 172; }
+    bool IsStoreInstrumentIconless(uint32_t id) override { return id == 155; }
 };
 
-// The store page as the controller sees it: the grids of the document, found by name.
-struct DocumentStoreView : ISoundStoreView
+// A store whose auditions are recorded instead of loaded.
+class AuditionStore : public SoundStoreController
 {
-    UIBuilder* mBuilder = nullptr;
-    std::vector<StoreResultListRow> mRows;
-    void EmitSignal(const std::string&, int) override {}
-    void EmitSignal(const std::string&, const std::string&) override {}
-    PresetBrowser::IFilterView* FindPackList(const std::string& name) override
+public:
+    using SoundStoreController::SoundStoreController;
+    std::vector<std::string> mLoads;
+    bool LoadPresetFromPath(uint32_t part, const std::string& path, int flags) override
     {
-        return dynamic_cast<PresetBrowser::IFilterView*>(mBuilder->GetComponent(name));
+        mLoads.push_back(std::to_string(part) + " " + path + " " + std::to_string(flags));
+        return true;
     }
-    void SetRows(const std::vector<StoreResultListRow>& rows) override { mRows = rows; }
-    const std::vector<StoreResultListRow>& GetRows() const override { return mRows; }
-    int GetSelectedRow() const override { return -1; }
-    void SelectRow(int) override {}
-    void SelectionChanged(int) override {}
-    void ShowPackPage() override {}
-    bool IsShowingOtherPage() const override { return false; }
-    void SelectFirstPreset() override {}
-    void ClearSearchBox() override {}
-    void SetBrowserSetting(const std::string&, float) override {}
 };
 
 struct RecordingTransport : IPackTransport
@@ -158,7 +167,7 @@ protected:
         VelmoraImageManager::DestroyInstance();
         Velmora::Resources::GetInstance()->AddNewResourcesPath(SOLVANE_RESOURCES_DIR);
         fs::create_directories(mTemp.Path() / "Presets" / "Solvane V3");
-        auto store = std::make_unique<SoundStoreController>((mTemp.Path() / "Presets" / "db.db3").string(),
+        auto store = std::make_unique<AuditionStore>((mTemp.Path() / "Presets" / "db.db3").string(),
                                                             std::vector<std::string>{"Solvane"}, &mManager,
                                                             (mTemp.Path() / "data").string());
         store->SetResourcesFolder((mTemp.Path() / "resources").string());
@@ -184,39 +193,68 @@ protected:
         WritePicture(mTemp.Path() / "icons" / "22.png", juce::Colour(0xFF3FA9D8));
         WritePicture(mTemp.Path() / "icons" / "default.png", juce::Colour(0xFF8C95A8));
 
-        mBuilder.mPresetManager = &mManager;
-        mBuilder.SetRootComponent(&mRoot);
-        mRoot.setBounds(60, 40, 720, 1030);
-        mRoot.SetParentSize(720, 1030);
-        ASSERT_TRUE(mBuilder.BuildUI(std::string(SOLVANE_FIXTURES_DIR) + "/gui/SoundStore_gui.xml", "", false))
-            << mBuilder.GetErrorText();
-        mPromos = Grid(SoundStoreController::kPromotionsList);
-        mLatest = Grid(SoundStoreController::kLatestList);
-        mMain = Grid(SoundStoreController::kMainList);
-        mList = dynamic_cast<StoreResultList*>(mBuilder.GetComponent("SRL Body"));
-        mHeader = dynamic_cast<StoreResultListHeader*>(mBuilder.GetComponent("SRL Header"));
-        ASSERT_TRUE(mPromos && mLatest && mMain && mList && mHeader);
-        mView.mBuilder = &mBuilder;
-        mStore->SetStoreComponent(&mView);
-        mStore->RefreshPackLists();
-        mList->AddListener(&mRecorder);
-        mHeader->AddListener(&mRecorder);
+        mRoot.setBounds(60, 40, 720, 960);
+        mRoot.SetParentSize(720, 960);
+        BuildPage();
         ASSERT_TRUE(mPointer.ShowWindow(mRoot));
         XTestPointer::Pump(100);
+        // The store opens as a user opens it.
+        mPointer.Click(CentreOnScreen(*mBuilder->GetComponent("Left_Panel_SoundStore")));
+        XTestPointer::Pump(300);
+        ASSERT_TRUE(mPage->isVisible());
+        ASSERT_TRUE(mStore->IsStoreOpen());
     }
     void TearDown() override
     {
-        if (mStore != nullptr)
-            mStore->SetStoreComponent(nullptr);
-        mRoot.DeleteAllSmartChildren();
+        CloseEditor();
         mRoot.removeFromDesktop();
         VelmoraImageManager::DestroyInstance();
         VColour::DestroyInstance();
     }
+    // The editor's page from the fixture document, by a builder of its own as each editor has;
+    // the store view binds itself.
+    void BuildPage()
+    {
+        mBuilder = std::make_unique<FakeBuilder>(mGenerator);
+        mBuilder->mPresetManager = &mManager;
+        mBuilder->SetRootComponent(&mRoot);
+        ASSERT_TRUE(mBuilder->BuildUI(std::string(SOLVANE_FIXTURES_DIR) + "/gui/SoundStore_gui.xml", "", false))
+            << mBuilder->GetErrorText();
+        mPage = dynamic_cast<StoreView*>(mBuilder->GetComponent("Sound Store"));
+        mPromos = Grid(SoundStoreController::kPromotionsList);
+        mLatest = Grid(SoundStoreController::kLatestList);
+        mMain = Grid(SoundStoreController::kMainList);
+        mList = dynamic_cast<StoreResultList*>(mBuilder->GetComponent("Store PRL Body"));
+        mHeader = dynamic_cast<StoreResultListHeader*>(mBuilder->GetComponent("Store PRL Header"));
+        mInfo = dynamic_cast<PackInfoViewer*>(mBuilder->GetComponent("Pack Info Viewer"));
+        ASSERT_TRUE(mPage && mPromos && mLatest && mMain && mList && mHeader && mInfo);
+        ASSERT_EQ(mStore->GetStoreComponent(), static_cast<ISoundStoreView*>(mPage));
+        ASSERT_EQ(mStore->GetPackView(), static_cast<IPackInfoView*>(mInfo));
+        mStore->RefreshPackLists();
+        mList->AddListener(&mRecorder);
+        mHeader->AddListener(&mRecorder);
+    }
+    // As the editor's window goes: the whole document with the store view.
+    void CloseEditor()
+    {
+        // As the plug-in does: the builder goes, then the editor's components.
+        mBuilder.reset();
+        mRoot.DeleteAllSmartChildren();
+        mPage = nullptr;
+        mInfo = nullptr;
+        mList = nullptr;
+        mHeader = nullptr;
+    }
+    void ShowPackPage()
+    {
+        mBuilder->GetComponent("Store Home Page")->setVisible(false);
+        mBuilder->GetComponent("Store Pack Page")->setVisible(true);
+        XTestPointer::Pump(100);
+    }
 
     PurchasablePacksFilter* Grid(const char* name)
     {
-        return dynamic_cast<PurchasablePacksFilter*>(mBuilder.GetComponent(name));
+        return dynamic_cast<PurchasablePacksFilter*>(mBuilder->GetComponent(name));
     }
     static std::vector<std::string> Shown(const PurchasablePacksFilter& grid)
     {
@@ -284,13 +322,14 @@ protected:
 
     TempDir mTemp;
     StoreManager mManager;
-    SoundStoreController* mStore = nullptr;
+    AuditionStore* mStore = nullptr;
     RecordingTransport mTransport;
     FakeGenerator mGenerator;
-    FakeBuilder mBuilder{mGenerator};
+    std::unique_ptr<FakeBuilder> mBuilder;
     SmartComponent mRoot{"View Component"};
     XTestPointer mPointer;
-    DocumentStoreView mView;
+    StoreView* mPage = nullptr;
+    PackInfoViewer* mInfo = nullptr;
     ListRecorder mRecorder;
     PurchasablePacksFilter* mPromos = nullptr;
     PurchasablePacksFilter* mLatest = nullptr;
@@ -442,14 +481,18 @@ TEST_F(SoundStoreViewsWindow, PlainTilesIconsAndTheBankFilter)
 
 TEST_F(SoundStoreViewsWindow, PresetListRowsSelectionKeysAndSorting)
 {
-    // A new list: one blank row, nothing outside it.
-    EXPECT_EQ(mList->GetNbRows(), 1);
+    // A new list: one blank row, nothing outside it (the document's list was emptied by the
+    // opened store, which has no pack selected).
+    StoreResultList fresh("Fresh List", mList->GetAttributes());
+    EXPECT_EQ(fresh.GetNbRows(), 1);
     for (int column = 0; column < 5; ++column)
-        EXPECT_EQ(mList->GetCellText(0, column), "");
-    EXPECT_FALSE(mList->IsRowEnabled(0)) << "the blank row is nothing to audition";
-    EXPECT_FALSE(mList->GetEmptyRow().mPlayable);
-    ASSERT_EQ(mList->GetColumns().size(), 4u);
-    EXPECT_FLOAT_EQ(mList->GetColumns()[0].mRelativeWidth, 0.28f);
+        EXPECT_EQ(fresh.GetCellText(0, column), "");
+    EXPECT_FALSE(fresh.IsRowEnabled(0)) << "the blank row is nothing to audition";
+    EXPECT_FALSE(fresh.GetEmptyRow().mPlayable);
+    ASSERT_EQ(fresh.GetColumns().size(), 4u);
+    EXPECT_FLOAT_EQ(fresh.GetColumns()[0].mRelativeWidth, 0.28f);
+    EXPECT_EQ(mList->GetNbRows(), 0);
+    ShowPackPage();
 
     // Rows as the store's query gives them; the third is for another instrument.
     mList->mRows.clear();
@@ -529,7 +572,7 @@ TEST_F(SoundStoreViewsWindow, PresetListRowsSelectionKeysAndSorting)
     for (int n = 0; n < 4; ++n)
     {
         EXPECT_EQ(mHeader->GetColumns()[static_cast<std::size_t>(n)].mTitle, titles[n]);
-        auto* sort = dynamic_cast<Button*>(mBuilder.GetComponent("SRL Header Sort Button " + std::to_string(n + 1)));
+        auto* sort = dynamic_cast<Button*>(mBuilder->GetComponent("Store PRL Header Sort Button " + std::to_string(n + 1)));
         ASSERT_NE(sort, nullptr);
         mRecorder.mLines.clear();
         for (int click = 0; click < 2; ++click)
@@ -567,11 +610,11 @@ TEST_F(SoundStoreViewsWindow, GridsAndListFollowTheEditorSize)
             share(*child, context);
     };
     share(mRoot, &render);
-    mRoot.setSize(432, 618);
+    mRoot.setSize(432, 576);
     mRoot.LayoutChildren();
     for (SmartComponent* view : {static_cast<SmartComponent*>(mPromos), static_cast<SmartComponent*>(mLatest),
                                  static_cast<SmartComponent*>(mMain), static_cast<SmartComponent*>(mHeader),
-                                 mBuilder.GetComponent("SRL Zoom")})
+                                 mBuilder->GetComponent("Store PRL Zoom")})
         view->LayoutChildren();
     XTestPointer::Pump(200);
     SmartComponent& glass = *mPromos->FindTile("Glass Keys");
@@ -618,4 +661,429 @@ TEST(PurchasablePacksFilter, RefusedWithoutAStoreController)
     EXPECT_NE(builder.GetErrorText().find(PurchasablePacksFilter::kRefusal), std::string::npos)
         << builder.GetErrorText();
     EXPECT_EQ(builder.GetComponent("Sound Banks List"), nullptr);
+}
+
+namespace
+{
+// Every signal of the store view as one line: its name and argument.
+class SignalTrace
+{
+public:
+    explicit SignalTrace(StoreView& page)
+    {
+        for (const char* name : {"PackDownloading", "StoreInitializing", "ShowPromos", "ShowLatest", "ShowCollection"})
+        {
+            SignalSlotRecord record;
+            EXPECT_TRUE(page.GetSignal(name, record)) << name;
+            mConnections.emplace_back(boost::any_cast<SignalOf<e_void_int>*>(record.mHandle)->connect(
+                [this, n = std::string(name)](int v) { mLines.push_back(n + " " + std::to_string(v)); }));
+        }
+        for (const char* name : {"ShowPackPage", "OpenStore", "CloseStore"})
+        {
+            SignalSlotRecord record;
+            EXPECT_TRUE(page.GetSignal(name, record)) << name;
+            mConnections.emplace_back(boost::any_cast<SignalOf<e_void_void>*>(record.mHandle)->connect(
+                [this, n = std::string(name)] { mLines.push_back(n); }));
+        }
+        SignalSlotRecord record;
+        EXPECT_TRUE(page.GetSignal("CollectionTitle", record));
+        mConnections.emplace_back(boost::any_cast<SignalOf<e_void_string>*>(record.mHandle)->connect(
+            [this](const std::string& text) { mLines.push_back("CollectionTitle " + text); }));
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> lines;
+        lines.swap(mLines);
+        return lines;
+    }
+
+private:
+    std::vector<std::string> mLines;
+    std::vector<boost::signals2::scoped_connection> mConnections;
+};
+
+template <SignalType Type>
+SlotOf<Type> SlotNamed(SmartComponent& owner, const std::string& name)
+{
+    SignalSlotRecord record;
+    EXPECT_TRUE(owner.GetSlot(name, record)) << name;
+    EXPECT_EQ(record.mType, Type) << name;
+    return boost::any_cast<SlotOf<Type>>(record.mHandle);
+}
+
+StoreResultListRow PresetRow(const std::string& name, const std::string& path, bool playable)
+{
+    StoreResultListRow row;
+    row.mPresetName = name;
+    row.mPackName = "Night Pads";
+    row.mSoundDesignerName = "Ann";
+    row.mInstrumentName = "Solvane";
+    row.mTypeName = "Pad";
+    row.mFilePath = path;
+    row.mPlayable = playable;
+    return row;
+}
+}
+
+// The signals the document's pages follow, in the order the store sends them: opened, a search
+// and its end, a pack picked on a tile.
+TEST_F(SoundStoreViewsWindow, StoreSignalsForOpenSearchAndSelect)
+{
+    SignalTrace trace(*mPage);
+    // Closed (as the STORE button goes off), then opened again by the same button.
+    auto* storeButton = mBuilder->GetComponent("Left_Panel_SoundStore");
+    mPointer.Click(CentreOnScreen(*storeButton));
+    // The closed store empties its search bar, which tells its (empty) text after its delay.
+    ASSERT_NE(mPage->GetSearchBar(), nullptr);
+    XTestPointer::Pump(300 + mPage->GetSearchBar()->GetRefreshDelay());
+    EXPECT_FALSE(mPage->isVisible());
+    trace.Take();
+    mPointer.Click(CentreOnScreen(*storeButton));
+    XTestPointer::Pump(300);
+    ASSERT_TRUE(mPage->isVisible());
+    const std::vector<std::string> opened = trace.Take();
+
+    const auto slot = SlotNamed<e_void_string>(*mPage, "FilterBanks");
+    slot("Pad");
+    const std::vector<std::string> searching = trace.Take();
+    slot("");
+    const std::vector<std::string> cleared = trace.Take();
+    mPointer.Click(CentreOnScreen(*mPromos->FindTile("Night Pads")));
+    XTestPointer::Pump(300);
+    const std::vector<std::string> selected = trace.Take();
+
+    const std::vector<std::string> home = {"ShowPromos 1", "ShowLatest 1", "ShowCollection 1",
+                                           "CollectionTitle COLLECTION"};
+    const struct
+    {
+        const char* step;
+        std::vector<std::string> lines;
+        std::vector<std::string> expected;
+    } steps[] = {
+        // Nine packs in the catalogue: nothing to wait for.
+        {"opened", opened, {"ShowPromos 1", "ShowLatest 1", "ShowCollection 1", "CollectionTitle COLLECTION",
+                            "StoreInitializing 0"}},
+        {"search 'Pad'", searching, {"ShowPromos 0", "ShowLatest 0", "ShowCollection 1", "CollectionTitle SEARCH RESULTS"}},
+        {"search cleared", cleared, home},
+        // The pack has no files yet: its download starts at once.
+        {"pack picked", selected, {"ShowPackPage", "PackDownloading 1"}},
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ(s.lines, s.expected) << s.step;
+    EXPECT_EQ(Shown(*mMain), (std::vector<std::string>{"Lead Machine", "Pad Atlas", "Drum Kit", "Strings"}));
+    EXPECT_TRUE(mBuilder->GetComponent("Store Pack Page")->isVisible()) << "the document follows ShowPackPage";
+    EXPECT_FALSE(mBuilder->GetComponent("Store Home Page")->isVisible());
+    EXPECT_EQ(mTransport.mRequests, std::vector<int32_t>{23});
+}
+
+// The pack page's details of the current pack: texts, the count and where it stands, the icon
+// (loaded once), the instruments with their icons, the action button per state, the status bar.
+TEST_F(SoundStoreViewsWindow, PackViewShowsTheCurrentPack)
+{
+    EXPECT_EQ(mInfo->GetFonts().at("STORE_BOLD_FONT"), "Inter-SemiBold.ttf");
+    EXPECT_EQ(mInfo->GetColours().at("STORE_BRIGHT_TEXT_COLOR"), 0xFFFFFFFFu);
+    const auto text = [this](const char* name) { return mBuilder->GetComponent(name)->GetText(); };
+    SmartComponent* price = mBuilder->GetComponent(PackInfoViewer::kPriceLabel);
+    SmartComponent* count = mBuilder->GetComponent(PackInfoViewer::kCountLabel);
+    const fs::path icons = mTemp.Path() / "icons";
+
+    PackInfo pack = mStore->GetPackInfo("Glass Keys");
+    pack.mDescription = "Bells and glass.";
+    pack.mParents = {{6, "Solvane"}, {172, "Hidden One"}, {155, "No Icon"}};
+    const struct
+    {
+        int32_t presets;
+        const char* shown;
+    } counts[] = {{0, "0 Sounds"}, {1, "1 Sound"}, {2, "2 Sounds"}, {24, "24 Sounds"}};
+    for (const auto& c : counts)
+    {
+        pack.mPresetCount = c.presets;
+        mInfo->ShowPack(pack);
+        EXPECT_EQ(text(PackInfoViewer::kCountLabel), c.shown) << c.presets;
+    }
+    EXPECT_EQ(text(PackInfoViewer::kNameLabel), "Glass Keys");
+    EXPECT_EQ(text(PackInfoViewer::kBaselineLabel), "Bells, mallets and glass");
+    EXPECT_EQ(text(PackInfoViewer::kDescriptionLabel), "Bells and glass.");
+    EXPECT_EQ(text(PackInfoViewer::kShortDescriptionLabel), "Bells and glass.");
+    EXPECT_EQ(text(PackInfoViewer::kPriceLabel), "") << "the store shows no prices";
+    // Every instrument is named; the ones the preset manager leaves out get no icon.
+    EXPECT_EQ(text(PackInfoViewer::kInstrumentsLabel), "Solvane, Hidden One, No Icon");
+    EXPECT_EQ(mInfo->GetInstrumentIcons()->GetAllNames(), std::vector<std::string>{(icons / "6.png").string()});
+    EXPECT_EQ(count->getX(), price->getX() + 8) << "at scale 1";
+
+    // The icon: the pack's own picture, not loaded again for the same pack; a pack without a
+    // picture shows its folder's default one; without an icons folder no instrument icon path.
+    SmartComponent* icon = mBuilder->GetComponent(PackInfoViewer::kIcon);
+    EXPECT_EQ(icon->GetDefaultImagePath(), (icons / "22.png").string());
+    const int changes = mInfo->GetIconChanges();
+    mInfo->ShowPack(pack);
+    EXPECT_EQ(mInfo->GetIconChanges(), changes);
+    PackInfo plain = mStore->GetPackInfo("Deep Bass");
+    plain.mParents = {{6, "Solvane"}};
+    mInfo->ShowPack(plain);
+    EXPECT_EQ(icon->GetDefaultImagePath(), (icons / "default.png").string());
+    PackInfo bare = mStore->GetPackInfo("Lead Machine");
+    bare.mParents = {{6, "Solvane"}};
+    mInfo->ShowPack(bare);
+    EXPECT_TRUE(mInfo->GetInstrumentIcons()->GetAllNames().empty());
+    EXPECT_EQ(icon->GetDefaultImagePath(), "") << "no picture among the resources: cleared";
+
+    // The action button per state; a press installs only a pack that is not installed.
+    auto* action = mInfo->GetActionButton();
+    const struct
+    {
+        int state;
+        const char* caption;
+        bool enabled;
+    } states[] = {{NotInstalled, "Install", true}, {Installing, "Install", true}, {Installed, "Installed", false}};
+    for (const auto& s : states)
+    {
+        mInfo->ApplyPackState(s.state);
+        EXPECT_EQ(action->GetText(), s.caption) << s.state;
+        EXPECT_EQ(action->isEnabled(), s.enabled) << s.state;
+        EXPECT_TRUE(action->isVisible());
+    }
+
+    // At GUI scale 2 the count starts 16 pixels right of the (empty) price.
+    GLRenderContext render;
+    render.mRenderScale = 2.0f;
+    mInfo->SetRenderContext(&render);
+    mInfo->UpdateCountLabel(CurrentPackStage::Selected);
+    EXPECT_EQ(count->getX() - price->getX(), 16);
+    mInfo->SetRenderContext(nullptr);
+    mInfo->UpdateCountLabel(CurrentPackStage::Selected);
+
+    // Picking a tile makes it the current pack: the view follows the store, the press on
+    // Install asks for the download, the status bar shows its progress.
+    mPointer.Click(CentreOnScreen(*mMain->FindTile("Pad Atlas")));
+    XTestPointer::Pump(400);
+    EXPECT_EQ(text(PackInfoViewer::kNameLabel), "Pad Atlas");
+    EXPECT_EQ(text(PackInfoViewer::kCountLabel), "40 Sounds");
+    EXPECT_EQ(mTransport.mRequests, std::vector<int32_t>{13}) << "the preview download";
+    mStore->SetDownloadProgress(13, 0.5f);
+    EXPECT_NEAR(mInfo->GetStatusBar()->GetCurrentValue(), 0.5, 1e-6);
+    mStore->OnDownloadFinished(13, false);
+    ASSERT_EQ(mStore->GetCurrentPack().mState, NotInstalled);
+    EXPECT_EQ(action->GetText(), "Install");
+    mPointer.Click(CentreOnScreen(*action));
+    XTestPointer::Pump(300);
+    EXPECT_EQ(mTransport.mRequests, (std::vector<int32_t>{13, 13}));
+    XTestPointer::Pump(200);
+    SolvaneTest::SaveSnapshot(Grab(), "SoundStoreViews_pack_100.png");
+}
+
+// The preset table of the pack page: a playable row auditions and shows its comment, one that is
+// not playable only shows it; an empty comment hides the box; names select the first match.
+TEST_F(SoundStoreViewsWindow, PresetTableAuditionsCommentsAndNames)
+{
+    ShowPackPage();
+    PresetBrowser::Database& db = mStore->GetModel().GetDatabase();
+    const std::string dir = (mTemp.Path() / "Presets").string();
+    const struct
+    {
+        const char* name;
+        const char* comment;
+    } presets[] = {{"Bright", "A bright pad."}, {"Dark", ""}, {"Other", "Made for another synth."}};
+    for (const auto& p : presets)
+        ASSERT_EQ(db.Execute("INSERT INTO Preset_Id (name, instrument_key, sound_designer, pack, comment, file_path, "
+                             "time_last_save) VALUES (?, (SELECT MIN(key_id) FROM Instruments), 0, 0, ?, ?, '0')",
+                             {std::string(p.name), std::string(p.comment), dir + "/" + p.name + ".svpreset"}),
+                  0)
+            << p.name;
+    mPage->SetRows({PresetRow("Bright", dir + "/Bright.svpreset", true), PresetRow("Dark", dir + "/Dark.svpreset", true),
+                    PresetRow("Other", dir + "/Other.svpreset", false), PresetRow("Bright", dir + "/Copy.svpreset", true)});
+    XTestPointer::Pump(100);
+    SmartComponent* comment = mPage->GetCommentLabel();
+    SmartComponent* box = mPage->GetCommentContainer();
+    ASSERT_TRUE(comment && box);
+
+    mPointer.Click(RowPoint(0));
+    XTestPointer::Pump(600);
+    EXPECT_EQ(mStore->mLoads, std::vector<std::string>{"0 " + dir + "/Bright.svpreset 2"});
+    EXPECT_EQ(comment->GetText(), "A bright pad.");
+    EXPECT_TRUE(box->isVisible());
+    mPointer.Click(RowPoint(1));
+    XTestPointer::Pump(600);
+    EXPECT_EQ(mStore->mLoads.size(), 2u);
+    EXPECT_EQ(comment->GetText(), "");
+    EXPECT_FALSE(box->isVisible()) << "an empty comment hides its box";
+    // Not playable: the list itself leaves it alone, the view only shows its comment.
+    mStore->mLoads.clear();
+    mPage->RowActivated(2, ResultList::kClick);
+    EXPECT_TRUE(mStore->mLoads.empty());
+    EXPECT_EQ(comment->GetText(), "Made for another synth.");
+
+    // By name: an unknown one changes nothing, a doubled one takes the first.
+    mList->SetSelection({1}, false);
+    mPage->SelectPresetByName("Nowhere");
+    EXPECT_EQ(mList->GetSelection(), std::vector<int>{1});
+    EXPECT_TRUE(mStore->mLoads.empty());
+    mPage->SelectPresetByName("Bright");
+    EXPECT_EQ(mList->GetSelection(), std::vector<int>{0});
+    EXPECT_EQ(mStore->mLoads, std::vector<std::string>{"0 " + dir + "/Bright.svpreset 2"});
+    mPage->SelectFirstPreset();
+    EXPECT_EQ(mPage->GetSelectedRow(), 0);
+
+    // The selection following the keys shows the comment of the row it reaches.
+    mPage->SelectionChanged(2);
+    EXPECT_EQ(comment->GetText(), "Made for another synth.");
+}
+
+// A pack picked after another column sorted puts the header back on the name, ascending.
+TEST_F(SoundStoreViewsWindow, APickedPackSortsByNameAscending)
+{
+    ShowPackPage();
+    auto* designer = dynamic_cast<Button*>(mBuilder->GetComponent("Store PRL Header Sort Button 2"));
+    auto* name = dynamic_cast<Button*>(mBuilder->GetComponent("Store PRL Header Sort Button 1"));
+    ASSERT_TRUE(designer && name);
+    for (int click = 0; click < 2; ++click)
+    {
+        mPointer.Click(CentreOnScreen(*designer));
+        XTestPointer::Pump(500);
+    }
+    ASSERT_EQ(mHeader->GetSortColumn(), 1u);
+    mHeader->GetColumns()[0].mInvertedOrder = false;
+    mRecorder.mLines.clear();
+    mBuilder->GetComponent("Store Pack Page")->setVisible(false);
+    mBuilder->GetComponent("Store Home Page")->setVisible(true);
+    XTestPointer::Pump(100);
+    mPointer.Click(CentreOnScreen(*mPromos->FindTile("Glass Keys")));
+    XTestPointer::Pump(400);
+    EXPECT_EQ(mHeader->GetSortColumn(), 0u);
+    EXPECT_TRUE(mHeader->GetColumns()[0].mInvertedOrder) << "ascending";
+    EXPECT_EQ(name->GetIcon().mIconText, ResultListHeader::kCaretUp);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(mRecorder.mLines, std::vector<std::string>{"sort 0 up"});
+}
+
+// The new-pack mark over editor sessions: nothing stored stores the count; a stored count below
+// the catalogue's shows the mark until the store opens. Each new editor binds the store again.
+TEST_F(SoundStoreViewsWindow, NewPackMarkAndReopenedEditors)
+{
+    const std::string key = SoundStoreController::kPacksViewedSetting;
+    auto* mark = mBuilder->GetComponent(StoreView::kNewPackIcon);
+    EXPECT_EQ(mManager.mValues.at(key), 9.0f) << "stored at the first build, and again on opening";
+    EXPECT_FALSE(mark->isVisible());
+
+    const struct
+    {
+        const char* stored;
+        bool shown;
+    } sessions[] = {{nullptr, false}, {"5", true}, {"9", false}};
+    for (const auto& session : sessions)
+    {
+        CloseEditor();
+        EXPECT_EQ(mStore->GetStoreComponent(), nullptr);
+        EXPECT_EQ(mStore->GetPackView(), nullptr);
+        EXPECT_FALSE(mStore->AreStoreComponentsFound());
+        if (session.stored == nullptr)
+            mManager.mValues.erase(key);
+        else
+            mManager.mValues[key] = std::stof(session.stored);
+        BuildPage();
+        mark = mBuilder->GetComponent(StoreView::kNewPackIcon);
+        EXPECT_EQ(mark->isVisible(), session.shown) << (session.stored ? session.stored : "nothing stored");
+        EXPECT_EQ(mManager.mValues.count(key), 1u);
+        // The rebuilt store works: its grids fill, a click opens it and hides the mark.
+        EXPECT_EQ(Shown(*mPromos), (std::vector<std::string>{"Night Pads", "Glass Keys", "Deep Bass"}));
+        XTestPointer::Pump(100);
+        mPointer.Click(CentreOnScreen(*mBuilder->GetComponent("Left_Panel_SoundStore")));
+        XTestPointer::Pump(300);
+        EXPECT_TRUE(mPage->isVisible());
+        EXPECT_FALSE(mark->isVisible());
+        EXPECT_EQ(mManager.mValues.at(key), 9.0f);
+        mPointer.Click(CentreOnScreen(*mPromos->FindTile("Night Pads")));
+        XTestPointer::Pump(300);
+        EXPECT_EQ(mBuilder->GetComponent(PackInfoViewer::kNameLabel)->GetText(), "Night Pads");
+        mPointer.Click(CentreOnScreen(*mBuilder->GetComponent("Left_Panel_SoundStore")));
+        XTestPointer::Pump(300);
+    }
+}
+
+// The pack page at 60 %: the details, the header and the rows take 60 % of their room.
+TEST_F(SoundStoreViewsWindow, PackPageFollowsTheEditorSize)
+{
+    ShowPackPage();
+    mPointer.Click(CentreOnScreen(*mBuilder->GetComponent("Store Home")));
+    XTestPointer::Pump(200);
+    mPointer.Click(CentreOnScreen(*mLatest->FindTile("Brass Section")));
+    XTestPointer::Pump(400);
+    const std::string dir = (mTemp.Path() / "Presets").string();
+    mPage->SetRows({PresetRow("Brass Stab", dir + "/a", true), PresetRow("Swell Horns", dir + "/b", true),
+                    PresetRow("Other Horn", dir + "/c", false)});
+    XTestPointer::Pump(200);
+    const int rowAt100 = mList->GetRowHeightPixels();
+    const juce::Font fontAt100 = mList->GetCellFont();
+    SolvaneTest::SaveSnapshot(Grab(), "SoundStoreViews_packpage_100.png");
+
+    GLRenderContext render;
+    render.mRenderScale = 0.6f;
+    const std::function<void(juce::Component&, GLRenderContext*)> share =
+        [&share](juce::Component& c, GLRenderContext* context)
+    {
+        if (auto* smart = dynamic_cast<SmartComponent*>(&c))
+            smart->SetRenderContext(context);
+        for (juce::Component* child : c.getChildren())
+            share(*child, context);
+    };
+    share(mRoot, &render);
+    mRoot.setSize(432, 576);
+    mRoot.LayoutChildren();
+    XTestPointer::Pump(300);
+    EXPECT_NEAR(mInfo->getWidth(), 680 * 0.6, 1.0);
+    EXPECT_NEAR(mHeader->getWidth(), 680 * 0.6, 1.0);
+    EXPECT_NEAR(mList->getWidth(), 680 * 0.6, 1.0);
+    EXPECT_NEAR(mList->GetRowHeightPixels(), rowAt100 * 0.6, 1.0);
+    EXPECT_NEAR(mList->GetCellFont().getHeight(), fontAt100.getHeight() * 0.6f, 0.6f);
+    EXPECT_NEAR(mBuilder->GetComponent("Store PRL Header Sort Button 1")->getWidth(), 20 * 0.6, 1.0);
+    for (const char* part : {PackInfoViewer::kNameLabel, PackInfoViewer::kCountLabel, PackInfoViewer::kActionButton,
+                             PackInfoViewer::kStatusBar})
+    {
+        SmartComponent* c = mBuilder->GetComponent(part);
+        EXPECT_TRUE(mInfo->getLocalBounds().contains(c->getBounds())) << part << " " << c->getBounds().toString();
+    }
+    SolvaneTest::SaveSnapshot(Grab(), "SoundStoreViews_packpage_60.png");
+    share(mRoot, nullptr);
+}
+
+TEST(StoreViews, RefusedWithoutAStoreControllerOrTheStoreFonts)
+{
+    TempDir temp;
+    const struct
+    {
+        const char* element;
+        bool storeController;
+        const char* constants;
+        const char* error;
+    } cases[] = {
+        {"soundstore", false, "", StoreView::kRefusal},
+        {"pack-info-viewer", false, "<string name=\"STORE_FONT\" value=\"a\"/><string name=\"STORE_BOLD_FONT\" value=\"b\"/>",
+         PackInfoViewer::kRefusal},
+        {"pack-info-viewer", true, "<string name=\"STORE_FONT\" value=\"a\"/>", "String constant is missing : STORE_BOLD_FONT"},
+    };
+    for (const auto& c : cases)
+    {
+        StoreManager manager;
+        const std::string db = (temp.Path() / (std::string(c.element) + std::to_string(c.storeController) + ".db3")).string();
+        if (c.storeController)
+            manager.SetBrowserController(std::make_unique<SoundStoreController>(
+                db, std::vector<std::string>{"Solvane"}, &manager, (temp.Path() / "data").string()));
+        else
+            manager.SetBrowserController(std::make_unique<PresetBrowser::PresetBrowserController>(
+                db, std::vector<std::string>{"Solvane"}, &manager));
+        FakeGenerator generator;
+        FakeBuilder builder{generator};
+        builder.mPresetManager = &manager;
+        SmartComponent root("View Component");
+        builder.SetRootComponent(&root);
+        const std::string path = (temp.Path() / "Store_gui.xml").string();
+        std::ofstream(path) << "<rootnode><constants>" << c.constants
+                            << "</constants><components x=\"0\" y=\"0\" w=\"400\" h=\"300\"><" << c.element
+                            << " title=\"Probe\" x=\"0\" y=\"0\" w=\"400\" h=\"150\"/>"
+                            << SolvaneTest::MessagePopupDocument() << "</components></rootnode>";
+        EXPECT_FALSE(builder.BuildUI(path, "", false)) << c.element;
+        EXPECT_NE(builder.GetErrorText().find(c.error), std::string::npos) << builder.GetErrorText();
+        EXPECT_EQ(builder.GetComponent("Probe"), nullptr);
+        root.DeleteAllSmartChildren();
+    }
 }

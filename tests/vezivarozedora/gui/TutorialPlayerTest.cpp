@@ -496,6 +496,27 @@ TEST(TutorialPlayer, StepsRunTheirActionsAndShowTheirContent)
 }
 
 // At render scale 1.5 a step's zones are scaled once: the next layout pass keeps them.
+// The text box leaves what a step lights uncovered: its own place and those beside it at its
+// height would cover the low knob, the first place near the top does not; a step lighting a
+// widget far from its own place brings it back there.
+TEST(TutorialPlayer, TheTextBoxMovesOffWhatTheStepLights)
+{
+    Player p;
+    p.extraWidgets = "<smartcomponent title=\"Low Knob\" x=\"10\" y=\"250\" w=\"20\" h=\"20\"/>";
+    p.Tutorial("03_Low", "<screen cond=\"next\" title=\"Low\" components=\"Low Knob\"/>"
+                         "<screen cond=\"next\" title=\"High\" components=\"Knob A\"/>");
+    ASSERT_TRUE(p.Build()) << p.Error();
+    auto* box = p.Get<SmartComponent>("Tutorial_Main");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->getPosition(), juce::Point<int>(0, 200));
+    ASSERT_TRUE(p.action->LoadTuto(2));
+    ASSERT_EQ(p.FocusNames(), std::vector<std::string>{"Low Knob"});
+    EXPECT_EQ(box->getPosition(), juce::Point<int>(0, 30));
+    EXPECT_FALSE(box->getBounds().intersects(p.Get<SmartComponent>("Low Knob")->getBounds()));
+    ASSERT_TRUE(p.action->ChangeStep(true));
+    EXPECT_EQ(box->getPosition(), juce::Point<int>(0, 200));
+}
+
 TEST(TutorialPlayer, ZonesTakeTheRenderScaleOnce)
 {
     Player p;

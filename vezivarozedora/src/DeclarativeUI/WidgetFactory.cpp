@@ -21,19 +21,27 @@
 #include "vezivarozedora/src/PresetBrowser/FilterItem.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistComponent.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistLiveComponent.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistLivePanel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultListHeader.h"
 #include "vezivarozedora/src/PresetBrowser/PresetInfoViewer.h"
 #include "vezivarozedora/src/PresetBrowser/PresetSavePopup.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "vezivarozedora/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
 #include "vezivarozedora/src/PresetBrowser/SearchResultDialog.h"
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
+#include "vezivarozedora/src/Project/ProjectComponent.h"
+#include "vezivarozedora/src/Project/ProjectList.h"
+#include "vezivarozedora/src/Project/ProjectSavePopup.h"
 #include "vezivarozedora/src/SampleBrowser/SampleBankList.h"
 #include "vezivarozedora/src/SampleBrowser/SampleBrowser.h"
 #include "vezivarozedora/src/SampleBrowser/SampleList.h"
+#include "vezivarozedora/src/SoundStore/PackInfoViewer.h"
 #include "vezivarozedora/src/SoundStore/PurchasablePacksFilter.h"
+#include "vezivarozedora/src/SoundStore/SoundStore.h"
 #include "vezivarozedora/src/SoundStore/StoreResultList.h"
 #include "vezivarozedora/src/SoundStore/StoreResultListHeader.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
@@ -309,6 +317,8 @@ constexpr RowSpec kRows[] = {
     {.mName = "lfomixscreen", .mCreator = &LfoMixScreen::Create},
     {.mName = "lfoscreen", .mCreator = &LfoShapeScreen::Create},
     {.mName = "liveclock", .mCreator = &LiveClock::Create},
+    {.mName = "liveplaylistcomponent", .mCreator = &PresetBrowser::PlaylistLiveComponent::Create},
+    {.mName = "liveplaylistpanel", .mCreator = &PresetBrowser::PlaylistLivePanel::Create},
     {.mName = "localpresetcombobrowser", .mCreator = &LocalPresetComboboxBrowser::Create},
     {.mName = "localpresetcombobrowser_controlled", .mCreator = &LocalPresetComboboxBrowserControlled::Create},
     {.mName = "logger_output", .mCreator = &MakeLoggerOutput},
@@ -330,6 +340,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "opengl_knob", .mCreator = &OpenGLSlider::Create},
     {.mName = "opengl_oscilloscope", .mCreator = &OpenGLOscilloscope::Create},
     {.mName = "oscilloscope", .mCreator = &Oscilloscope::Create},
+    {.mName = "pack-info-viewer", .mCreator = &SoundStore::PackInfoViewer::Create},
     {.mName = "param-eq", .mCreator = &MakeParamEq},
     {.mName = "param-label", .mCreator = &ParamLabel::Create},
     {.mName = "paramtext", .mCreator = &ParamTextDisplay::Create},
@@ -344,6 +355,9 @@ constexpr RowSpec kRows[] = {
     {.mName = "presetloader", .mCreator = &PresetLoaderComponent::Create},
     {.mName = "presetmultiloader", .mCreator = &PresetMultiLoaderComponent::Create},
     {.mName = "progressbar", .mCreator = &ProgressBar::Create},
+    {.mName = "project-list", .mCreator = &Project::ProjectList::Create},
+    {.mName = "project-panel", .mCreator = &Project::ProjectComponent::Create},
+    {.mName = "project-save-popup", .mCreator = &Project::ProjectSavePopup::Create},
     {.mName = "purchasablepacksfilter", .mCreator = &SoundStore::PurchasablePacksFilter::Create},
     {.mName = "rangeselector", .mCreator = &RangeSelector::Create},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
@@ -361,6 +375,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "sclist", .mCreator = &SCList::Create},
     {.mName = "search-result-dialog", .mCreator = &PresetBrowser::SearchResultDialog::Create},
     {.mName = "shadower", .mCreator = &Shadower::Create},
+    {.mName = "simple_browser_toolbar_preset", .mCreator = &PresetBrowser::SimpleBrowserToolbarPreset::Create},
     {.mName = "simplefilledcomponent", .mCreator = &PresetBrowser::SimpleFilledComponent::Create},
     {.mName = "slider", .mCreator = &MakeSliderWidget},
     {.mName = "slidingknob", .mCreator = &MakeSliderWidget},
@@ -379,6 +394,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "softimageknob", .mCreator = &MakeSliderWidget},
     {.mName = "softknob", .mCreator = &MakeSliderWidget},
     {.mName = "softvumeter", .mCreator = &SoftVuMeter::Create},
+    {.mName = "soundstore", .mCreator = &SoundStore::SoundStore::Create},
     {.mName = "spectrum", .mCreator = &Spectrum::Create},
     {.mName = "spinner", .mCreator = &Spinner::Create},
     {.mName = "stackable_cableinput", .mCreator = &StackableCableInput::Create},

@@ -14,6 +14,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/sounddesign/SoundDesignerWindow.h"
 #include "vezivarozedora/src/widgets/Button.h"
 
 #include <cmath>
@@ -156,22 +157,27 @@ BrowserToolbarPreset::~BrowserToolbarPreset()
 
 std::unique_ptr<SmartComponent> BrowserToolbarPreset::Create(const WidgetRequest& request)
 {
+    auto toolbar = std::make_unique<BrowserToolbarPreset>(request.mComponentName, request.mBuilder.GetPresetManager(),
+                                                          std::string(), request.mBuilder.GetSlotIndex());
+    toolbar->ReadAttributes(request);
+    return toolbar;
+}
+
+void BrowserToolbarPreset::ReadAttributes(const WidgetRequest& request)
+{
     XMLReadContext& context = request.mContext;
     const auto* style = Utils::FindPredefinedStyle(Utils::FindAttribute("predefined-style", request.mElement, nullptr),
                                                    context.mPredefinedStyles, context.mTextConstants);
-    const std::string extension =
-        Utils::GetAttribute("extension", request.mElement, style, std::string(), context.mTextConstants);
-    auto toolbar = std::make_unique<BrowserToolbarPreset>(request.mComponentName, request.mBuilder.GetPresetManager(),
-                                                          extension, request.mBuilder.GetSlotIndex());
-    toolbar->mBuilder = &request.mBuilder;
-    toolbar->mEnableSave = Utils::GetAttribute<int>("enable-save", request.mElement, style, 1, context.mNumericConstants, 1) != 0;
-    toolbar->mSelectAfterImport =
+    mExtension = Utils::GetAttribute("extension", request.mElement, style, std::string(), context.mTextConstants);
+    mPresetFileFilter = mExtension.empty() ? "*" : "*." + mExtension;
+    mBuilder = &request.mBuilder;
+    mInlineDelete = Utils::GetAttribute<int>("inline-delete", request.mElement, style, 0, context.mNumericConstants, 1) != 0;
+    mEnableSave = Utils::GetAttribute<int>("enable-save", request.mElement, style, 1, context.mNumericConstants, 1) != 0;
+    mSelectAfterImport =
         Utils::GetAttribute<int>("select-after-import", request.mElement, style, 1, context.mNumericConstants, 1) != 0;
-    toolbar->mHelpAddress = Utils::GetAttribute("help-address", request.mElement, style, std::string(), context.mTextConstants);
-    toolbar->mPresetLoadDelay =
-        Utils::GetAttribute<int>("preset-load-delay", request.mElement, style, kDefaultLoadDelayMs,
-                                 context.mNumericConstants, std::numeric_limits<int>::max());
-    return toolbar;
+    mHelpAddress = Utils::GetAttribute("help-address", request.mElement, style, std::string(), context.mTextConstants);
+    mPresetLoadDelay = Utils::GetAttribute<int>("preset-load-delay", request.mElement, style, kDefaultLoadDelayMs,
+                                                context.mNumericConstants, std::numeric_limits<int>::max());
 }
 
 PresetBrowserController& BrowserToolbarPreset::Controller() const
@@ -409,6 +415,14 @@ void BrowserToolbarPreset::ApplySelectedPreset()
 
 void BrowserToolbarPreset::timerCallback(int timerId)
 {
+    if (timerId == kSoundDesignWatchTimer)
+    {
+        if (mSoundDesignWindow == nullptr)
+            stopTimer(kSoundDesignWatchTimer);
+        else if (!isShowing())
+            CloseSoundDesignWindow();
+        return;
+    }
     if (timerId > kReloadTimer)
         return;
     stopTimer(kReloadTimer);
@@ -590,6 +604,28 @@ void BrowserToolbarPreset::DeleteDisplayedPreset()
     mMessagePopup->Open("");
 }
 
+void BrowserToolbarPreset::AddCurrentPresetToPlaylist()
+{
+    PlaylistController& playlists = Controller().GetPlaylistController();
+    if (mPresetManager == nullptr)
+        return;
+    if (playlists.GetPlaylists().empty() && !playlists.CreateUntitledPlaylist())
+    {
+        CLog::GetInstance()->Log("playlist", CLog::kError, "No playlist could be made for the current preset");
+        return;
+    }
+    const std::size_t before = playlists.GetPlaylists().back().presets.size();
+    playlists.AddPresetsToPlaylist({mPresetManager->SnapshotCurrentPreset()}, -1, -1);
+    // A full playlist takes nothing; the document hears only of an added preset.
+    if (playlists.GetPlaylists().empty() || playlists.GetPlaylists().back().presets.size() == before)
+    {
+        CLog::GetInstance()->Log("playlist", CLog::kError, "The current preset was not added to the playlist ",
+                                 playlists.GetPlaylists().empty() ? std::string() : playlists.GetPlaylists().back().name);
+        return;
+    }
+    mPresetAddedToPlaylist();
+}
+
 juce::Rectangle<int> BrowserToolbarPreset::SoundDesignWindowBounds(int width, int height)
 {
     return {width / 2 - 3 * width / 16, height / 2 - 7 * height / 16, 3 * width / 8, 7 * height / 8};
@@ -598,5 +634,36 @@ juce::Rectangle<int> BrowserToolbarPreset::SoundDesignWindowBounds(int width, in
 juce::Rectangle<int> BrowserToolbarPreset::TutoEditorWindowBounds(int width, int height)
 {
     return {width / 2 - 6 * width / 16, height / 2 - 7 * height / 16, 6 * width / 8, 4 * height / 5};
+}
+
+void BrowserToolbarPreset::OpenSoundDesignWindow()
+{
+    const juce::Displays::Display* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (main == nullptr)
+        return;
+    const int width = main->userArea.getWidth();
+    const int height = main->userArea.getHeight();
+    // The plug-in is never a standalone application, so the window stays above the host's.
+    auto window = std::make_unique<SoundDesignManager::SoundDesignerWindow>(
+        mPresetManager, static_cast<float>(width), static_cast<float>(height), false);
+    SoundDesignManager::SoundDesignerWindow* shown = window.get();
+    std::swap(mSoundDesignWindow, window);
+    window.reset();
+    shown->SetCloseCallback([this] { mSoundDesignWindow.reset(); });
+    startTimer(kSoundDesignWatchTimer, 200);
+    shown->setBounds(SoundDesignWindowBounds(width, height));
+    shown->setUsingNativeTitleBar(true);
+    shown->setVisible(true);
+    CLog::GetInstance()->Log("gui", CLog::kNotice, "Sound design window opened");
+}
+
+void BrowserToolbarPreset::CloseSoundDesignWindow()
+{
+    stopTimer(kSoundDesignWatchTimer);
+    // The window's core ends its running task before it goes.
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    mSoundDesignWindow.reset();
+    CLog::GetInstance()->Log("gui", CLog::kNotice, "Sound design window closed with the editor in ",
+                             static_cast<int>(juce::Time::getMillisecondCounterHiRes() - start), " ms");
 }
 }

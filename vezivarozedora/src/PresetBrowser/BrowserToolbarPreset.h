@@ -27,6 +27,10 @@ namespace DeclarativeUI
 struct WidgetRequest;
 class UIBuilder;
 }
+namespace SoundDesignManager
+{
+class SoundDesignerWindow;
+}
 }
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
@@ -51,6 +55,9 @@ class BrowserToolbarPreset : public DeclarativeUI::SmartComponent,
 {
 public:
     static constexpr int kReloadTimer = 0;
+    // While the sound design window is open: it closes with the editor, whose view only hides
+    // the strip (the strip itself lives on for the next opening).
+    static constexpr int kSoundDesignWatchTimer = 1;
     static constexpr int kDefaultLoadDelayMs = 10;
 
     // Main menu ids; the banks of "Export Bank" follow from kMenuFirstBank, then the
@@ -64,6 +71,7 @@ public:
     static constexpr int kMenuAbout = 7;
     static constexpr int kMenuTutorials = 9;
     static constexpr int kMenuSoundDesignMode = 11;
+    static constexpr int kMenuSoundDesignWindow = 12;
     static constexpr int kMenuDebugWindow = 14;
     static constexpr int kMenuZoomIn = 16;
     static constexpr int kMenuZoomOut = 17;
@@ -72,6 +80,7 @@ public:
     static constexpr int kActionSave = 1;
     static constexpr int kActionSaveAs = 2;
     static constexpr int kActionDelete = 5;
+    static constexpr int kActionAddToPlaylist = 6;
 
     BrowserToolbarPreset(const std::string& name, Preset::IPresetManager* presetManager, const std::string& extension,
                          int slotIndex);
@@ -116,6 +125,9 @@ public:
     void PopupClosed() override;
     // Asks, then deletes the displayed preset's file and row.
     void DeleteDisplayedPreset();
+    // The current preset, with its live values, at the end of the last playlist (an untitled
+    // one is made when there is none).
+    void AddCurrentPresetToPlaylist();
 
     // Writes the bank's presets (its user presets only, outside sound design mode) into one
     // archive the user names in a save dialog; the dialog shows without a modal loop.
@@ -146,6 +158,8 @@ public:
     PresetMenuItem BuildPresetActionsMenu();
     void ApplyPresetActionsResult(int result);
     void ShowPresetActionsMenu();
+    // "Add Preset To Playlist" needs a current project the project manager lists and a playlist.
+    bool CanAddToPlaylist() const;
     // The Preset button's menu: the presets of the list, "All Types", then by type.
     virtual void ShowPresetMenu();
     void ApplyPresetMenuResult(int result);
@@ -182,14 +196,27 @@ public:
     // The tool windows' bounds on a user area of the given size (x, y, w, h).
     static juce::Rectangle<int> SoundDesignWindowBounds(int width, int height);
     static juce::Rectangle<int> TutoEditorWindowBounds(int width, int height);
+    // Opens the sound design window on the main display, in place of one already open.
+    void OpenSoundDesignWindow();
+    // Closes it, ending its task: the editor it came from has closed.
+    void CloseSoundDesignWindow();
+    SoundDesignManager::SoundDesignerWindow* GetSoundDesignWindow() const { return mSoundDesignWindow.get(); }
+
+protected:
+    // The attributes both toolbar elements read.
+    void ReadAttributes(const DeclarativeUI::WidgetRequest& request);
+    PresetBrowserController& Controller() const;
+    // Shown without a modal loop; the answer is dropped once the toolbar is gone. maxColumns 0
+    // leaves the columns to the menu.
+    void ShowMenu(const PresetMenuItem& menu, juce::Component* target, std::function<void(int)> apply,
+                  int maxColumns = 0);
+    bool IsInlineDelete() const { return mInlineDelete; }
 
 private:
     void timerCallback(int timerId) override;
     void ApplySelectedPreset();
-    PresetBrowserController& Controller() const;
     void ShowError(const std::string& message);
     void ShowProgress(const std::string& title, const std::string& message);
-    void ShowMenu(const PresetMenuItem& menu, juce::Component* target, std::function<void(int)> apply);
     void OpenHelpPage(const std::string& page);
     void ExportChosen(const juce::File& chosen, std::vector<PresetData> presets, const std::string& error);
     bool TakeChosenFile(const juce::File& chosen);
@@ -222,6 +249,7 @@ private:
     bool mAudioSettingsEnabled = false;
     bool mEnableSave = true;
     bool mSelectAfterImport = true;
+    bool mInlineDelete = false;
     std::string mHelpAddress;
     std::function<void(const std::string&)> mUrlOpener;
     std::vector<std::string> mMenuBanks;
@@ -229,6 +257,7 @@ private:
     int mFirstCustomMenuId = 0;
     // Ends a showing menu's answer quietly once the toolbar is gone.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    std::unique_ptr<SoundDesignManager::SoundDesignerWindow> mSoundDesignWindow;
 
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mCustomItemClicked;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mLoadAnyPreset;

@@ -6,10 +6,12 @@
 #include "basictools/XMLReadContext.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/widgets/Button.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
@@ -82,6 +84,8 @@ PresetMenuItem BrowserToolbarPreset::BuildMainMenu()
         items.push_back(
             PresetMenuItem::Item("Sound Designer Mode ", kMenuSoundDesignMode, mPresetManager->GetSoundDesignOption()));
     }
+    if (mPresetManager != nullptr && (mPresetManager->GetSoundDesignOption() || mPresetManager->IsValidatorMode()))
+        items.push_back(PresetMenuItem::Item("Open Sound Design Window ", kMenuSoundDesignWindow));
     if (mBuilder != nullptr && DeclarativeUI::UIBuilder::ReadModeFile("debug"))
         items.push_back(PresetMenuItem::Item("Open Debug Window ", kMenuDebugWindow));
     mFirstCustomMenuId = kMenuFirstBank + n + 2;
@@ -141,6 +145,9 @@ void BrowserToolbarPreset::ApplyMainMenuResult(int result)
         if (mPresetManager != nullptr)
             mPresetManager->SetSoundDesignOption(!mPresetManager->GetSoundDesignOption());
         return;
+    case kMenuSoundDesignWindow:
+        OpenSoundDesignWindow();
+        return;
     case kMenuDebugWindow:
         if (mBuilder != nullptr)
             mBuilder->OpenDebugWindow();
@@ -164,7 +171,8 @@ void BrowserToolbarPreset::OpenHelpPage(const std::string& page)
     mUrlOpener(mHelpAddress + page);
 }
 
-void BrowserToolbarPreset::ShowMenu(const PresetMenuItem& menu, juce::Component* target, std::function<void(int)> apply)
+void BrowserToolbarPreset::ShowMenu(const PresetMenuItem& menu, juce::Component* target, std::function<void(int)> apply,
+                                    int maxColumns)
 {
     juce::PopupMenu popup = PresetPopupMenu::ToPopupMenu(menu);
     // Inside the editor's window, so a menu from the strip's right end opens over the editor
@@ -174,6 +182,8 @@ void BrowserToolbarPreset::ShowMenu(const PresetMenuItem& menu, juce::Component*
         options = options.withTargetComponent(target).withMinimumWidth(target->getWidth());
     else
         options = options.withMousePosition();
+    if (maxColumns > 0)
+        options = options.withMaximumNumColumns(maxColumns);
     // Never a nested modal loop inside a host: its own locks would wait on it.
     popup.showMenuAsync(options, [alive = mAlive, apply = std::move(apply)](int result) {
         if (*alive)
@@ -207,6 +217,8 @@ PresetMenuItem BrowserToolbarPreset::BuildPresetActionsMenu()
     menu.mChildren.push_back(PresetMenuItem::Item("Save As", kActionSaveAs));
     if (savable && !current.mId.mConvertedToMulti)
         menu.mChildren.push_back(PresetMenuItem::Item("Delete Preset", kActionDelete));
+    if (CanAddToPlaylist())
+        menu.mChildren.push_back(PresetMenuItem::Item("Add Preset To Playlist", kActionAddToPlaylist));
     return menu;
 }
 
@@ -218,6 +230,20 @@ void BrowserToolbarPreset::ApplyPresetActionsResult(int result)
         SavePreset(true, 0);
     else if (result == kActionDelete)
         mDeletePreset();
+    else if (result == kActionAddToPlaylist)
+        AddCurrentPresetToPlaylist();
+}
+
+bool BrowserToolbarPreset::CanAddToPlaylist() const
+{
+    PresetBrowserController& controller = Controller();
+    const PlaylistController* playlists = controller.FindPlaylistController();
+    if (playlists == nullptr || !playlists->HasDatabase() || playlists->GetPlaylists().empty())
+        return false;
+    Project::ProjectManager& projects = controller.GetProjectManager();
+    const std::string& current = projects.GetCurrentProjectName();
+    const std::vector<std::string> names = projects.GetProjectNames();
+    return !current.empty() && std::find(names.begin(), names.end(), current) != names.end();
 }
 
 void BrowserToolbarPreset::ShowPresetActionsMenu()

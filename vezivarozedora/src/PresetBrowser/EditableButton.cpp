@@ -368,6 +368,9 @@ void EditableButton::AddExpandButton()
     mExpandButton->SetParentSize(mExpandButton->getWidth(), mExpandButton->getHeight());
     mExpandButton->SetFontByName("fontawesome-webfont.ttf");
     ConfigureChildButton(*mExpandButton, kExpandGlyphOff, kExpandGlyphOn, 1.0f);
+    // A glyph on a clear ground: without this its hit test refuses every point and the click
+    // goes to the row.
+    mExpandButton->SetAlphaHitTest(false);
     LayoutChildren();
 }
 

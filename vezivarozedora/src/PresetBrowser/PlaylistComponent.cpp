@@ -8,6 +8,7 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistDetailComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetsDetailComponent.h"
+#include "vezivarozedora/src/PresetBrowser/ViewPartners.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
@@ -20,42 +21,10 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 using namespace DeclarativeUI;
 namespace Utils = UIBuilderUtils;
 
-namespace
-{
-// The named component of that class anywhere under the top-most component above from: the
-// popups are top-level components, outside the smart children.
-template <typename T>
-T* FindNamed(juce::Component& from, const std::string& name)
-{
-    juce::Component* root = &from;
-    while (root->getParentComponent() != nullptr)
-        root = root->getParentComponent();
-    std::vector<juce::Component*> open{root};
-    while (!open.empty())
-    {
-        juce::Component* c = open.back();
-        open.pop_back();
-        if (c->getName().toStdString() == name)
-            if (auto* found = dynamic_cast<T*>(c))
-                return found;
-        for (juce::Component* child : c->getChildren())
-            open.push_back(child);
-    }
-    return nullptr;
-}
-
-PresetBrowserController* BrowserOf(Preset::IPresetManager* presetManager)
-{
-    PresetBrowserController* browser = presetManager != nullptr ? presetManager->FindBrowserController() : nullptr;
-    if (browser == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-    return browser;
-}
-}
-
 PlaylistComponent::PlaylistComponent(const std::string& name, Preset::IPresetManager* presetManager,
                                      PlaylistController* playlistController, int32_t builderSlot)
-    : PlaylistViewBase(name), mPresetManager(presetManager), mBrowserController(BrowserOf(presetManager)),
+    : PlaylistViewBase(name), mPresetManager(presetManager),
+      mBrowserController(RequireBrowserController(presetManager)),
       mBuilderSlot(builderSlot), mDraggingLine(std::make_unique<SmartComponent>(name + "_DraggingLine")),
       mPlaylistController(playlistController)
 {
@@ -76,10 +45,18 @@ PlaylistComponent::PlaylistComponent(const std::string& name, Preset::IPresetMan
     RegisterSignal("SetPlaylistNotesLabel", &mSetPlaylistNotesLabel);
     RegisterSlot<e_void_void>("CreateNewPlaylist", [this] { CreateNewPlaylist(); });
     RegisterSlot<e_void_void>("DeleteCurrent", [this] { DeleteCurrentSelection(); });
+    RegisterSlot<e_void_void>("ImportInPlaylists", [this] { ImportInPlaylists(); });
     RegisterSlot<e_void_string>("SetSelectedPlaylistNotes",
                                 [this](const std::string& notes) { SetSelectedPlaylistNotes(notes); });
     mPlaylistController->AddView(this);
     setWantsKeyboardFocus(true);
+    mOpenChooser = [this](const std::string& title, const std::string& pattern,
+                          std::function<void(const juce::File&)> done) {
+        mChooser = std::make_unique<juce::FileChooser>(juce::String::fromUTF8(title.c_str()), juce::File(),
+                                                       juce::String::fromUTF8(pattern.c_str()), true);
+        mChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [done = std::move(done)](const juce::FileChooser& chooser) { done(chooser.getResult()); });
+    };
 }
 
 PlaylistComponent::~PlaylistComponent()
@@ -91,7 +68,7 @@ PlaylistComponent::~PlaylistComponent()
 std::unique_ptr<SmartComponent> PlaylistComponent::Create(const WidgetRequest& request)
 {
     Preset::IPresetManager* presets = request.mBuilder.GetPresetManager();
-    PresetBrowserController* browser = BrowserOf(presets);
+    PresetBrowserController* browser = RequireBrowserController(presets);
     // A browser without playlists (a tool's) builds an empty view.
     PlaylistController* playlists = browser != nullptr ? browser->FindPlaylistController() : nullptr;
     auto view = std::make_unique<PlaylistComponent>(request.mComponentName, presets, playlists,
@@ -115,20 +92,20 @@ void PlaylistComponent::ReadAttributes(const rapidxml::xml_node<char>* node, XML
 void PlaylistComponent::InitAfterAllGUILoaded()
 {
     if (!GetMinimumHeightComponentName().empty())
-        SetMinimumHeightComponent(FindNamed<SmartComponent>(*this, GetMinimumHeightComponentName()));
+        SetMinimumHeightComponent(FindViewPartner<SmartComponent>(*this, GetMinimumHeightComponentName()));
     if (mBuilderSlot != 0)
     {
         setVisible(false);
         return;
     }
     setVisible(true);
-    mMessagePopup = FindNamed<MessagePopup>(*this, "MessagePopup");
+    mMessagePopup = FindViewPartner<MessagePopup>(*this, "MessagePopup");
     if (mMessagePopup == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + "MessagePopup" + " not found");
-    mPresetSavePopup = FindNamed<PresetSavePopup>(*this, "PresetSavePopup");
+    mPresetSavePopup = FindViewPartner<PresetSavePopup>(*this, "PresetSavePopup");
     if (mPresetSavePopup == nullptr)
         throw std::runtime_error("Mandatory component preset save popup not found");
-    mZoomable = FindNamed<ZoomableComponent>(*this, "Playlists Zoomable");
+    mZoomable = FindViewPartner<ZoomableComponent>(*this, "Playlists Zoomable");
     if (mZoomable == nullptr)
         throw std::runtime_error("Mandatory component Playlist Zoomable not found");
     RebuildRows();
@@ -150,7 +127,14 @@ void PlaylistComponent::RebuildRows()
         auto header = std::make_unique<PlaylistDetailComponent>(SmartComponent::GetName() + "_Item_" + std::to_string(GetItemCount()),
                                                                 playlist, *this);
         header->SetText(playlist.name);
+        PlaylistDetailComponent* added = header.get();
         AddItem(std::move(header), true);
+        if (Button* arrow = added->GetExpandButton())
+        {
+            arrow->SetToggleState(mFoldedSongs.count(playlist.name) == 0);
+            arrow->SetTooltip("Fold or unfold this song");
+            AddListener(arrow, this);
+        }
         for (const PlaylistPreset& preset : playlist.presets)
         {
             auto row = std::make_unique<PresetsDetailComponent>(
@@ -161,6 +145,7 @@ void PlaylistComponent::RebuildRows()
     }
     CurrentItemChanged(mPlaylistController->GetCurrentIndex());
     UpdateItemColours();
+    ApplyFolding();
     ApplyFilter();
     mPlaylistNbChanged(static_cast<int>(mPlaylistController->GetPlaylists().size()));
 }
@@ -177,6 +162,54 @@ void PlaylistComponent::LayoutChildren()
     }
     if (mDraggingLine != nullptr && mDraggingLine->isVisible())
         mDraggingLine->toFront(false);
+}
+
+void PlaylistComponent::ApplyFolding()
+{
+    bool folded = false;
+    for (int i = 0; i < GetItemCount(); ++i)
+    {
+        if (IsHeader(i))
+        {
+            const auto* header = dynamic_cast<const PlaylistDetailComponent*>(GetItem(i));
+            folded = header != nullptr && mFoldedSongs.count(header->GetPlaylist().name) != 0;
+        }
+        else
+            GetItem(i)->setVisible(!folded);
+    }
+}
+
+bool PlaylistComponent::IsSongExpanded(int32_t headerRow) const
+{
+    if (headerRow < 0 || headerRow >= GetItemCount())
+        return false;
+    const auto* header = dynamic_cast<const PlaylistDetailComponent*>(GetItem(headerRow));
+    return header != nullptr && mFoldedSongs.count(header->GetPlaylist().name) == 0;
+}
+
+void PlaylistComponent::SetSongExpanded(int32_t headerRow, bool expanded)
+{
+    if (headerRow < 0 || headerRow >= GetItemCount())
+        return;
+    auto* header = dynamic_cast<PlaylistDetailComponent*>(GetItem(headerRow));
+    if (header == nullptr)
+        return;
+    if (expanded)
+        mFoldedSongs.erase(header->GetPlaylist().name);
+    else
+        mFoldedSongs.insert(header->GetPlaylist().name);
+    if (Button* arrow = header->GetExpandButton())
+        arrow->SetToggleState(expanded);
+    ApplyFolding();
+    ApplyFilter();
+}
+
+void PlaylistComponent::onSmartComponentClicked(SmartComponent* item, const juce::MouseEvent& e)
+{
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (IsHeader(i) && GetItem(i)->GetExpandButton() == item)
+            return SetSongExpanded(i, !IsSongExpanded(i));
+    PlaylistViewBase::onSmartComponentClicked(item, e);
 }
 
 int32_t PlaylistComponent::HeaderRowOf(int32_t playlist) const

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -65,6 +66,10 @@ public:
     PlaylistController& GetController() { return *mPlaylistController; }
     // The first header row of that playlist, or -1.
     int32_t HeaderRowOf(int32_t playlist) const;
+    // A song's arrow folds its entries away or shows them again; a folded song stays folded
+    // when the rows are rebuilt.
+    void SetSongExpanded(int32_t headerRow, bool expanded);
+    bool IsSongExpanded(int32_t headerRow) const;
 
     // ---- Editing ----
     void CopySelection();
@@ -83,6 +88,15 @@ public:
     void PopupSaveOk(const PresetDataId& id) override;
     void StartRenamingRow(int32_t row);
     void CreateNewPlaylist();
+    // A playlist bundle, or presets added at the end of the last song, from a file the user
+    // picks; the dialog shows without a modal loop.
+    void ImportInPlaylists();
+    // What the import does with the chosen file; a default-constructed file is a cancel.
+    void ImportChosenFile(const juce::File& chosen);
+    // The file dialog: title, pattern, then done with the chosen file. Tests answer without one.
+    using OpenChooser = std::function<void(const std::string& title, const std::string& pattern,
+                                           std::function<void(const juce::File&)> done)>;
+    void SetOpenChooser(OpenChooser chooser) { mOpenChooser = std::move(chooser); }
     void SetSelectedPlaylistNotes(const std::string& notes);
     void PlaylistButtonTextValidated(int32_t playlist, const std::string& name);
     void PresetButtonTextValidated(int32_t playlist, int32_t entry, const std::string& name);
@@ -115,6 +129,7 @@ public:
     void itemDropped(const SourceDetails& details) override;
 
     // ---- ISmartComponentListener ----
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* item, const juce::MouseEvent& e) override;
     void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* item, const juce::MouseEvent& e) override;
     void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* item, const juce::MouseEvent& e) override;
     void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* item, const juce::MouseEvent& e) override;
@@ -156,17 +171,22 @@ private:
     bool IsEntryRow(int32_t row) const;
     int32_t EntryCount(int32_t playlist) const;
     void SelectOnly(int32_t row);
+    // Entries of folded songs hidden, the others shown.
+    void ApplyFolding();
 
     Preset::IPresetManager* mPresetManager;
     PresetBrowserController* mBrowserController;
     int32_t mBuilderSlot;
     int32_t mDropTargetHeader = -1;
     std::set<int32_t> mClipboard;
+    std::set<std::string> mFoldedSongs;
     bool mClipboardIsCopy = true;
     std::unique_ptr<DeclarativeUI::SmartComponent> mDraggingLine;
     MessagePopup* mMessagePopup = nullptr;
     PresetSavePopup* mPresetSavePopup = nullptr;
     PresetData mSaveBuffer;
+    OpenChooser mOpenChooser;
+    std::unique_ptr<juce::FileChooser> mChooser;
     ZoomableComponent* mZoomable = nullptr;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mItemDropped;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mPlaylistAdded;

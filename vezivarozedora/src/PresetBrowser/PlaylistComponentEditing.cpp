@@ -6,6 +6,8 @@
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistDetailComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PresetsDetailComponent.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
@@ -471,5 +473,64 @@ void PlaylistComponent::PresetButtonTextValidated(int32_t playlist, int32_t entr
         if (!view.mPlaylistController->RenamePlaylistPreset(playlist, entry, name))
             view.ShowMessage("Action canceled", "This preset name is not allowed.");
     });
+}
+}
+
+namespace Velmora::VeziVarozedOra::PresetBrowser
+{
+void PlaylistComponent::ImportInPlaylists()
+{
+    // The preset toolbar's pattern: the files it imports as presets.
+    std::string pattern = "*";
+    if (mBrowserController != nullptr)
+        if (const auto* toolbar = dynamic_cast<const BrowserToolbarPreset*>(mBrowserController->GetToolbar()))
+            pattern = toolbar->GetPresetFileFilter();
+    if (pattern != "*")
+        pattern += ";*.tnplaylist";
+    mOpenChooser("Import", pattern, [self = juce::Component::SafePointer<PlaylistComponent>(this)](const juce::File& chosen) {
+        if (self != nullptr)
+            self->ImportChosenFile(chosen);
+    });
+}
+
+void PlaylistComponent::ImportChosenFile(const juce::File& chosen)
+{
+    if (chosen == juce::File())
+    {
+        if (mMessagePopup != nullptr)
+            mMessagePopup->Close(std::string());
+        return;
+    }
+    std::string path = chosen.getFullPathName().toStdString();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string failure = "An error occured while importing " + path;
+    if (chosen.getFileExtension().equalsIgnoreCase(".tnplaylist"))
+    {
+        if (mPlaylistController->ImportPlaylistBundle(path))
+            return;
+        VELMORA_LOG("playlist", CLog::kError, failure);
+        return ShowMessage("Error", failure);
+    }
+    std::vector<PresetData> records;
+    bool imported = false;
+    try
+    {
+        // A file that holds no preset is no archive of presets either.
+        imported = mPresetManager != nullptr && mPresetManager->ImportBundle(path, records) && !records.empty() &&
+                   (!mPlaylistController->GetPlaylists().empty() || mPlaylistController->CreateUntitledPlaylist());
+    }
+    catch (const std::exception& error)
+    {
+        VELMORA_LOG("preset", CLog::kError, failure + " : " + error.what());
+        return ShowMessage("Error", failure);
+    }
+    if (!imported)
+    {
+        VELMORA_LOG("preset", CLog::kError, failure);
+        return ShowMessage("Error", failure);
+    }
+    // One at a time, each at the end of the last song.
+    for (const PresetData& record : records)
+        mPlaylistController->AddPresetsToPlaylist({record}, -1, -1);
 }
 }

@@ -74,11 +74,9 @@ PlaylistController::PlaylistController(const std::string& databasePath, Preset::
     mDatabasePath = databasePath;
     mPlaylistsFolder = mDataFolder + "/User/Playlist";
     mPlaylistXmlFilePath = mPlaylistsFolder + "/" + kPlaylistFileName;
-    const fs::path user = fs::path(mDataFolder) / "User";
-    if (!fs::is_directory(user))
-        fs::create_directory(user);
+    // A fresh install has no data folder yet.
     if (!fs::is_directory(mPlaylistsFolder))
-        fs::create_directory(mPlaylistsFolder);
+        fs::create_directories(mPlaylistsFolder);
 }
 
 PlaylistController::~PlaylistController()
@@ -124,7 +122,8 @@ std::string PlaylistController::PlaylistFolder(const std::string& name) const
 
 std::string PlaylistController::MakeRandomHexString()
 {
-    return PresetBrowser::MakeRandomHexString(std::string(kCopyFolderDigits, '%'));
+    // Named in full: a unity batch may have declared the browser page class of the same name.
+    return Velmora::VeziVarozedOra::PresetBrowser::MakeRandomHexString(std::string(kCopyFolderDigits, '%'));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -355,6 +355,7 @@ public:
     IPresetBrowserView* GetBrowserView() const { return mBrowserView; }
     // Throws std::runtime_error for a null toolbar.
     void SetToolbar(IBrowserToolbar* toolbar);
+    IBrowserToolbar* GetToolbar() const { return mToolbar; }
     // The toolbar goes with its editor; the controller stays.
     void ForgetToolbar(const IBrowserToolbar* toolbar)
     {
@@ -362,6 +363,9 @@ public:
             mToolbar = nullptr;
     }
     void SetPlaylistListView(IPlaylistListView* view) { mPlaylistListView = view; }
+    IPlaylistListView* GetPlaylistListView() const { return mPlaylistListView; }
+    // A playlist controller exists and the project list shows a loaded project.
+    virtual bool IsPlaylistActive() const;
     // Told after the selected filter values changed (the active-filters view).
     void SetActiveFiltersChangedCallback(std::function<void()> changed) { mActiveFiltersChanged = std::move(changed); }
     // A playlist controller exists and the playlist view is shown and active.

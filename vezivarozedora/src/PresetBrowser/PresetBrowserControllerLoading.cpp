@@ -130,7 +130,9 @@ void PresetBrowserController::SetToolbar(IBrowserToolbar* toolbar)
 
 bool PresetBrowserController::IsToolbarMenuOpen() const { return mToolbar != nullptr && mToolbar->IsMenuShowing(); }
 
-bool PresetBrowserController::IsPlaylistMode()
+bool PresetBrowserController::IsPlaylistMode() { return IsPlaylistActive(); }
+
+bool PresetBrowserController::IsPlaylistActive() const
 {
     return mPlaylists != nullptr && mPlaylistListView != nullptr && mPlaylistListView->IsActive();
 }

@@ -296,6 +296,11 @@ void PurchasablePacksFilter::ClearPriceLabels(SmartComponent& tile)
 
 std::string PurchasablePacksFilter::GetPackIconPath(const PackInfo& record) const
 {
+    return GetPackIconPath(record, mStore);
+}
+
+std::string PurchasablePacksFilter::GetPackIconPath(const PackInfo& record, const SoundStoreController& store)
+{
     if (!record.mOfferLabel.empty() && IconPathExists(record.mOfferLabel))
         return record.mOfferLabel;
     std::string folder;
@@ -303,7 +308,7 @@ std::string PurchasablePacksFilter::GetPackIconPath(const PackInfo& record) cons
         folder = record.mIconsFolder + "/";
     else
     {
-        std::string resources = mStore.GetResourcesFolder();
+        std::string resources = store.GetResourcesFolder();
         if (resources.empty())
             resources = Resources::GetInstance()->GetResourcesFolder();
         if (resources.empty())

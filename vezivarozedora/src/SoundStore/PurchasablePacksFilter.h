@@ -82,6 +82,8 @@ public:
     // folder, else that folder's "default.png"; a pack without an icons folder looks in the
     // resources' store pictures, never beside the host's working folder.
     std::string GetPackIconPath(const PackInfo& record) const;
+    // The same lookup for any view of the store (the pack page's icon).
+    static std::string GetPackIconPath(const PackInfo& record, const SoundStoreController& store);
 
     // IPackTileView: on the first tile showing the pack.
     void ApplyPackState(const std::string& packName, int state) override;

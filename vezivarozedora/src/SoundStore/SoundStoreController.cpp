@@ -205,6 +205,8 @@ void SoundStoreController::SetStoreComponent(ISoundStoreView* view)
         for (PurchasablePacksController* list : {&mPromotionsList, &mLatestList, &mMainList})
             list->DetachComponents();
         mPackView = nullptr;
+        // The components went with the editor: the next one looks them up again.
+        mStoreComponentsFound = false;
         return;
     }
     EnsureStoreLists();
@@ -254,19 +256,16 @@ void SoundStoreController::SetStoreOpen(bool open)
     }
     else
     {
-        try
+        // No playlists yet (a tool's browser): the browser's preset is the one.
+        if (PresetBrowser::PlaylistController* playlists = FindPlaylistController())
         {
-            const std::string entry = GetPlaylistController().GetCurrentPreset().path;
+            const std::string entry = playlists->GetCurrentPreset().path;
             if (!entry.empty())
             {
                 mPlaylistEntryLoaded = true;
                 mPlaylistEntryPath = entry;
                 mSavedPresetPath = entry;
             }
-        }
-        catch (const std::exception&)
-        {
-            // No playlists yet: the browser's preset is the one.
         }
         if (!mPlaylistEntryLoaded)
             mSavedPresetPath = GetCurrentPresetPath();

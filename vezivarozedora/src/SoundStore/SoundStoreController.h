@@ -57,6 +57,10 @@ public:
     void SetStoreComponent(ISoundStoreView* view);
     ISoundStoreView* GetStoreComponent() const { return mStoreView; }
     void SetPackView(IPackInfoView* view) { mPackView = view; }
+    IPackInfoView* GetPackView() const { return mPackView; }
+    // Whether a store view found its components; a store view bound to nothing clears it.
+    bool AreStoreComponentsFound() const { return mStoreComponentsFound; }
+    void SetStoreComponentsFound(bool found) { mStoreComponentsFound = found; }
     void SetPackTransport(IPackTransport* transport) { mTransport = transport; }
     IPackTransport* GetPackTransport() const { return mTransport; }
     // Asked for the catalogue at every opening of the store.

@@ -3,6 +3,7 @@
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 
 #include "basictools/CLog.h"
+#include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/SqlText.h"
 #include "vezivarozedora/src/SoundStore/ISoundStoreView.h"
 #include "vezivarozedora/src/SoundStore/PackLayout.h"
@@ -138,6 +139,15 @@ void SoundStoreController::DeliverCatalogue(const std::vector<PackInfo>& entries
     }
     PruneCatalogue(delivered);
     RefreshPackLists();
+    // An open store shows what came: those packs are seen, as the ones listed when it opened
+    // (else the next session marks a first catalogue as new).
+    if (mStoreOpen && mStoreView != nullptr)
+    {
+        uint64_t count = 0;
+        Db().Execute("SELECT COUNT(DISTINCT product_id) FROM Purchasable_Packs", SqlValues{},
+                     PresetBrowser::CollectCount, &count);
+        mStoreView->SetBrowserSetting(kPacksViewedSetting, static_cast<float>(count));
+    }
     if (mCurrentPackStage != CurrentPackStage::None)
         AdvanceCurrentPack();
 }

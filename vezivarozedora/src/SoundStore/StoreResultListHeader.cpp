@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/SoundStore/StoreResultListHeader.h"
 
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ResultList.h"
 
 namespace Velmora::VeziVarozedOra::SoundStore
@@ -35,5 +36,23 @@ std::unique_ptr<SmartComponent> StoreResultListHeader::Create(const WidgetReques
     return std::make_unique<StoreResultListHeader>(
         request.mComponentName,
         ResultList::GetResultListAttributes(request.mElement, request.mComponentName, request.mContext));
+}
+
+void StoreResultListHeader::ResetToNameAscending()
+{
+    if (mColumns.empty())
+        return;
+    ChoiceSelector& name = mColumns.front();
+    // The flag set is the ascending order (the up caret).
+    name.mInvertedOrder = true;
+    if (Button* sort = name.mSortButton)
+    {
+        ShowCaret(name);
+        sort->setVisible(true);
+        sort->UpdateTextFont();
+    }
+    SelectSortColumn(0);
+    NotifySortChanged(0);
+    repaint();
 }
 }

@@ -25,5 +25,8 @@ public:
     ~StoreResultListHeader() override;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
+
+    // Back to the name column, ascending, with its caret; the listeners are told as after a click.
+    void ResetToNameAscending();
 };
 }

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <functional>
 #include <stdexcept>
 #include <cerrno>
@@ -629,15 +630,16 @@ std::string TutorialAction::GetTutoTitle(const std::string& name)
     }
     if (pieces.empty())
         return name;
-    bool numbered = true;
-    try
-    {
-        (void)std::stoi(pieces.front());
-    }
-    catch (const std::exception&)
-    {
-        numbered = false;
-    }
+    // A name without a leading number ("Unknown Host") is the common case, read without an
+    // exception: a sanitizer build loaded by a host that preloads its runtime cannot throw. The
+    // number is read as strtol reads one: blanks first, then an optional sign.
+    const std::string& front = pieces.front();
+    std::size_t at = std::min(front.find_first_not_of(" \t\n\v\f\r"), front.size());
+    if (at < front.size() && front[at] == '+' && (at + 1 == front.size() || front[at + 1] != '-'))
+        ++at;
+    int number = 0;
+    const bool numbered =
+        std::from_chars(front.data() + at, front.data() + front.size(), number).ec == std::errc();
     if (!numbered)
         return pieces.front();
     return pieces.size() > 1 ? pieces[1] : name;
@@ -1015,6 +1017,7 @@ void TutorialAction::ShowStep()
         mFocus->SetFocusComponents(std::move(widgets));
         mFocus->UpdateMask();
     }
+    PlaceTextBox();
     if (SmartComponent* next = mList->GetNextButton())
         next->setVisible(step.mCondition == TutoCondition::Next);
     if (SmartComponent* previous = mList->GetPreviousButton())
@@ -1031,6 +1034,79 @@ void TutorialAction::ShowStep()
         box->setVisible(true);
     if (SmartComponent* counter = mList->GetStepCounter())
         counter->SetText(std::to_string(mCurrentStepNumber + 1) + "/" + std::to_string(mSteps.size()));
+}
+
+// The text box never covers what the step lights: of its own place and a few others (the left
+// and right edges, at its own height, near the top and near the bottom), the first that covers
+// none of the lit widgets, zones, open panels and the open tutorial list, else the one covering
+// the least.
+void TutorialAction::PlaceTextBox()
+{
+    auto* parent = mMainPanel->findParentComponentOfClass<SmartComponent>();
+    const float scale = mMainPanel->GetRenderScale();
+    if (parent == nullptr || !(scale > 0.0f))
+        return;
+    if (!mMainPanelHomeKnown)
+    {
+        mMainPanelHomeKnown = true;
+        mMainPanelHomeX = mMainPanel->getX() / static_cast<double>(scale);
+        mMainPanelHomeY = mMainPanel->getY() / static_cast<double>(scale);
+    }
+    std::vector<juce::Rectangle<int>> lit;
+    // Shown in the editor, whether or not the editor itself is on the screen yet.
+    const auto shown = [](const juce::Component* widget) {
+        for (; widget != nullptr && widget->getParentComponent() != nullptr; widget = widget->getParentComponent())
+            if (!widget->isVisible())
+                return false;
+        return true;
+    };
+    const auto add = [&](SmartComponent* widget) {
+        if (widget != nullptr && shown(widget))
+            lit.push_back(parent->getLocalArea(widget, widget->getLocalBounds()));
+    };
+    for (SmartComponent* widget : mFocus->GetFocusComponents())
+        add(widget);
+    for (SmartComponent* panel : mFocus->GetTopLevelPanels())
+        add(panel);
+    add(mBuilder->GetComponent("SidePanel Tabs Container"));
+    for (const juce::Rectangle<int>& zone : mFocus->GetZones())
+        lit.push_back(parent->getLocalArea(mFocus, zone));
+
+    const int w = mMainPanel->getWidth();
+    const int h = mMainPanel->getHeight();
+    const int margin = ClampToInt(12.0 * scale);
+    const int homeX = ClampToInt(mMainPanelHomeX * scale);
+    const int homeY = ClampToInt(mMainPanelHomeY * scale);
+    const std::array<int, 3> xs{homeX, margin, parent->getWidth() - w - margin};
+    const std::array<int, 3> ys{homeY, ClampToInt(parent->getHeight() * 0.1), parent->getHeight() - h - margin};
+    std::vector<juce::Point<int>> places;
+    for (const int y : ys)
+        for (const int x : xs)
+            places.emplace_back(x, y);
+    juce::Point<int> best{homeX, homeY};
+    int64_t bestCovered = -1;
+    for (const juce::Point<int>& place : places)
+    {
+        const juce::Rectangle<int> box(place.x, place.y, w, h);
+        int64_t covered = 0;
+        for (const juce::Rectangle<int>& area : lit)
+        {
+            const juce::Rectangle<int> common = area.getIntersection(box);
+            covered += static_cast<int64_t>(common.getWidth()) * common.getHeight();
+        }
+        if (bestCovered < 0 || covered < bestCovered)
+        {
+            bestCovered = covered;
+            best = place;
+        }
+        if (covered == 0)
+            break;
+    }
+    if (best != mMainPanel->getPosition())
+    {
+        mMainPanel->setTopLeftPosition(best);
+        mMainPanel->UpdateRelativeBoundsInParent();
+    }
 }
 
 bool TutorialAction::ExecuteAction(const TutoScreen& step)

@@ -182,6 +182,7 @@ private:
     void OfferFirstStart();
     void SetAnimatorsStill(bool still);
     void ShowStep();
+    void PlaceTextBox();
 
     std::vector<Tutorial> mTutorials;
     bool mTutorialLoaded = false;
@@ -196,6 +197,10 @@ private:
     // The widgets, none until the GUI is loaded (or when missing under tolerance); not owned.
     TutoFocusComponent* mFocus = nullptr;
     DeclarativeUI::SmartComponent* mMainPanel = nullptr;
+    // The text box's place in the document, unscaled; kept the first time a step moves it.
+    bool mMainPanelHomeKnown = false;
+    double mMainPanelHomeX = 0.0;
+    double mMainPanelHomeY = 0.0;
     TutoListComponent* mList = nullptr;
     TutoTextDisplay* mTextDisplay = nullptr;
     DeclarativeUI::SmartComponent* mTitleWidget = nullptr;

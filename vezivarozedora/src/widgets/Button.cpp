@@ -736,6 +736,9 @@ bool Button::hitTest(int x, int y)
 void Button::enablementChanged()
 {
     SmartComponent::enablementChanged();
+    // A disabled button hears no release: one disabled while held would stay pressed for good.
+    if (!isEnabled() && !mToggle && mState)
+        SetToggleState(false);
     if (GetStateImagePath(GetStateImageKey()).empty())
         SetForegroundColour(isEnabled() ? mSavedForegroundColour : GetDisabledOverlayColour());
     repaint();

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamValue.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/GUI/ComputerKeyboard.h"
@@ -319,7 +320,7 @@ bool ZirovBaseView::keyPressed(const juce::KeyPress& key)
     {
         if (builder != nullptr)
         {
-            // A hidden bar takes no focus: the browser's page (the last editor page) is shown first.
+            // A hidden bar takes no focus: the browser's page is shown first.
             juce::Component* bar = builder->GetComponent("searchbar");
             const int32_t page = mController != nullptr
                                      ? mController->GetReservedTableId(ReservedIdTables::kReserved,
@@ -328,8 +329,13 @@ bool ZirovBaseView::keyPressed(const juce::KeyPress& key)
             if (bar != nullptr && !bar->isShowing() && page != -1)
             {
                 const auto id = static_cast<uint32_t>(page);
+                // The BROWSE page's item, wherever later pages put it in the normalized range.
+                constexpr double kBrowsePage = 4.0;
+                ParamInterface* pages = mController->GetParamInterface(id);
+                const std::size_t items = pages != nullptr && pages->IsList() ? pages->GetItemCount() : 0;
+                const float browse = items > 1 ? static_cast<float>(kBrowsePage / static_cast<double>(items - 1)) : 1.0f;
                 mController->BeginEdit(ChangeSource::kSystem, id);
-                mController->performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(1.0f));
+                mController->performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(browse));
                 mController->EndEdit(ChangeSource::kSystem, id);
             }
             builder->FocusSearchBar();

@@ -385,6 +385,10 @@ public:
     static bool ReadStateFromStream(VeziVarozedOra::PresetData& record, Steinberg::IBStream& stream);
     static constexpr int64_t kMaxStateSize = 64ll << 20;
     static constexpr const char* kStateModifiedKey = "__STATE__RESERVED__MODIFIED";
+    // The editor's page count, 0 without its page parameter.
+    int EditorPageCount() const;
+    // A state's page number made to name the same page in this editor.
+    void KeepEditorPage(VeziVarozedOra::PresetData& record) const;
     bool IsStateLoaded() const { return mStateLoaded; }
     // Kind 4 of the controller messages: 1.0 mono, 0.5 mono-to-stereo; 0 before one came.
     float GetMonoStereoDefault() const { return mMonoStereoDefault; }

@@ -16,6 +16,8 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -30,6 +32,11 @@ using VeziVarozedOra::PresetData;
 namespace
 {
 const char* const kChannel = "state";
+// How many editor pages the state's page number counts: states written before this key had five,
+// and their page number keeps its page when later pages are added.
+const char* const kPageCountKey = "__STATE__RESERVED__EDITOR_PAGES";
+const char* const kPageParameter = "StartPage";
+constexpr int kPagesWithoutCount = 5;
 
 void Trace(const char* what, int line, const char* function)
 {
@@ -180,6 +187,8 @@ tresult PLUGIN_API BaseController::getState(IBStream* state)
             snapshot.mId.mName = snapshot.mId.mPack = "STATE";
         const bool modified = mPresetManager && mPresetManager->IsCurrentPresetModified();
         snapshot.mStringValues[kStateModifiedKey].assign(1, modified ? '1' : '0');
+        if (const int pages = EditorPageCount(); pages > 0)
+            snapshot.mStringValues[kPageCountKey] = std::to_string(pages);
         if (!WriteStateToStream(*state, snapshot))
             return kResultFalse;
         if (CLog::GetInstance()->IsEnabled(kChannel, CLog::kDebug))
@@ -318,6 +327,7 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool setModified
         explicit ApplyingState(int32_t& flag) : mFlag(flag) { mFlag = 1; }
         ~ApplyingState() { mFlag = 0; }
     } applying(mApplyingState);
+    KeepEditorPage(record);
     const bool result = mPresetManager->Load(record, 0);
     // Restored without notifying its listeners: the hardware controller it names is selected here.
     const int32_t controllerName = mReservedIds.GetInternal(ReservedIdTables::Internal::kMidiControllerName);
@@ -354,5 +364,29 @@ bool BaseController::BindSlotsToEnginesLocked(uint32_t slot)
 VeziVarozedOra::Preset::IPresetManager* BaseController::GetPresetManager()
 {
     return mPresetManager.get();
+}
+
+int BaseController::EditorPageCount() const
+{
+    const int32_t id = GetReservedTableId(ReservedIdTables::kReserved, ReservedIdTables::General::kStartPage, 0);
+    // The page is an internal parameter, no host one: its item list counts the pages.
+    ParamInterface* pages =
+        id == -1 ? nullptr : const_cast<BaseController*>(this)->GetParamInterface(static_cast<uint32_t>(id));
+    return pages != nullptr && pages->IsList() ? static_cast<int>(pages->GetItemCount()) : 0;
+}
+
+void BaseController::KeepEditorPage(PresetData& record) const
+{
+    const auto page = record.mValues.find(kPageParameter);
+    if (page == record.mValues.end())
+        return;
+    int before = kPagesWithoutCount;
+    if (const auto count = record.mStringValues.find(kPageCountKey); count != record.mStringValues.end())
+        before = std::atoi(count->second.c_str());
+    const int now = EditorPageCount();
+    if (before < 2 || now < 2 || before == now)
+        return;
+    const float index = std::round(std::clamp(page->second, 0.0f, 1.0f) * static_cast<float>(before - 1));
+    page->second = std::min(index, static_cast<float>(now - 1)) / static_cast<float>(now - 1);
 }
 }

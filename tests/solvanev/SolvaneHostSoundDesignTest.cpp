@@ -1,0 +1,319 @@
+// The sound design window as a preset designer meets it in JUCE's VST 3 hosting (tools/vst3-host
+// --editor --realtime) on an X server of its own, with the developer marker in the test's own
+// data home: opened from the settings menu, a pack chosen is validated, Fix All renames a group's
+// presets, a double-clicked line loads its preset, the findings are exported to a CSV file through
+// the chooser, and a restart finds the fixed names. With the validator marker alone nothing can be
+// fixed; without a marker the menu has no entry; closing the editor mid-validation closes the
+// window at once.
+//
+// At 100 % the editor is 1500 x 975, its settings button at (1467, 73) and the menu's entry at
+// (1345, 329); at 60 % (880, 44) and (745, 272).
+// The window (720 x 910 at (600, 65) on a 1920 x 1040 screen, 480 x 630 on 1280 x 720) is
+// addressed by its title; the points below are the window's own.
+#include "HostToolRun.h"
+#include "PpmPicture.h"
+#include "SolvanePluginHost.h"
+#include "common/FileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#if defined(SOLVANE_VST3_HOST_TOOL) && defined(SOLVANE_PRESET_PRINT_TOOL) && defined(SOLVANE_PRESETDB_TOOL)
+namespace
+{
+namespace fs = std::filesystem;
+using SolvaneTest::OwnBundle;
+
+constexpr const char* kWindow = "[Sound Design Manager] ";
+constexpr const char* kChooser = "[Export validation results] ";
+constexpr const char* kPack = "Fixture";
+
+SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& screen, const std::string& events,
+                          const std::string& wav, double tail)
+{
+    return SolvaneTest::RunHostTool("timeout", "240 xvfb-run -a -s '-screen 0 " + screen + "x24 -nolisten tcp' '" +
+                                                   std::string(SOLVANE_VST3_HOST_TOOL) + "' --realtime --editor" + events +
+                                                   " --tail " + std::to_string(tail) + " '" + bundle.Path() + "' '" +
+                                                   wav + "'");
+}
+
+std::string Event(double time, const std::string& what)
+{
+    return " --editor-event '" + std::to_string(time) + " " + what + "'";
+}
+
+// The marker files live beside the instrument's data folder, in the maker's folder.
+void WriteMarker(const OwnBundle& bundle, const char* file, const char* text)
+{
+    SolvaneTest::WriteBytes(fs::path(bundle.DataFolder()).parent_path() / file, text);
+}
+
+// The bundle's Init as the user preset NAME of the user bank BANK; its file's path.
+std::string WritePreset(const OwnBundle& bundle, const std::string& bank, const std::string& name)
+{
+    std::ifstream in(std::string(SOLVANE_VST3_BUNDLE) + "/Contents/preset/Solvane V3/Factory/Factory/Init");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto swap = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    };
+    swap(" 4 Init 7 Factory ",
+         " " + std::to_string(name.size()) + " " + name + " " + std::to_string(bank.size()) + " " + bank + " ");
+    swap(" 0 0 0 0 1 0 ", " 0 0 0 0 0 0 ");
+    swap(" 0 0 0 0 -1 ", " 0 0 0 0 0 ");
+    const std::string folder = bundle.DataFolder() + "/preset/Solvane V3/User/" + bank;
+    fs::create_directories(folder);
+    std::ofstream(folder + "/" + name) << text;
+    return folder + "/" + name;
+}
+
+// Every file of the data folder's presets whose name is NAME.
+std::vector<fs::path> PresetFiles(const OwnBundle& bundle, const std::string& name)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(bundle.DataFolder() + "/preset"))
+        if (entry.is_regular_file() && entry.path().filename() == name)
+            found.push_back(entry.path());
+    return found;
+}
+
+// The preset's name as the shipped dumper reads it from the file.
+std::string PrintedPreset(const fs::path& file)
+{
+    return SolvaneTest::RunHostToolOnce(SOLVANE_PRESET_PRINT_TOOL, "'" + file.string() + "'").mOutput;
+}
+
+SolvaneTest::Picture Look(const OwnBundle& bundle, const std::string& name)
+{
+    SolvaneTest::Picture picture = SolvaneTest::ReadPpm(bundle.File(name));
+    SolvaneTest::KeepPicture(bundle.File(name), "hosted-sound-design-" + name);
+    return picture;
+}
+
+// Pixels of the bottom bar's progress colour (FF03BCFA) in a box.
+int ProgressPixels(const SolvaneTest::Picture& p, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += SolvaneTest::PixelAt(p, x, y) == 0x03BCFAu ? 1 : 0;
+    return count;
+}
+
+int CountOf(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+}
+#endif
+
+#if defined(SOLVANE_VST3_HOST_TOOL) && defined(SOLVANE_PRESET_PRINT_TOOL) && defined(SOLVANE_PRESETDB_TOOL)
+namespace
+{
+// Window points on a 1920 x 1040 screen: the pack chooser (180, 14) and, opened, its second pack
+// (180, 68), on 1280 x 720 (120, 9) and (120, 46); the first group's Fix All (684, 54) and first line (300, 77); Export (380, 851). The
+// chooser's file field (310, 436) and its Save button (545, 476).
+// At 100 % on 1920 x 1040: the settings, the entry, the chooser and its second pack.
+std::string OpenWindowAndChooseSecondPack()
+{
+    return Event(1, "click 1467 73") + Event(3, "click 1345 329") + Event(5.5, std::string(kWindow) + "click 180 14") +
+           Event(7, std::string(kWindow) + "click 180 68");
+}
+
+std::string ExportTo(double at, const std::string& path)
+{
+    return Event(at, std::string(kWindow) + "click 380 851") + Event(at + 2.5, std::string(kChooser) + "click 310 436") +
+           Event(at + 3.5, std::string(kChooser) + "type " + path) + Event(at + 5.5, std::string(kChooser) + "click 545 476");
+}
+
+// Pixels of the line buttons' colour (FF47464D, painted a step lighter) in a box: Fix buttons,
+// or Export below the lists.
+int FixButtonPixels(const SolvaneTest::Picture& p, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint32_t c = SolvaneTest::PixelAt(p, x, y);
+            const auto near = [&](int shift, int want) { return std::abs(static_cast<int>((c >> shift) & 0xFF) - want) <= 2; };
+            count += near(16, 0x47) && near(8, 0x46) && near(0, 0x4D) ? 1 : 0;
+        }
+    return count;
+}
+
+const std::string kCapitalKind = "All word should start with a capital letter";
+}
+
+// Session 1 opens the window from the menu, validates the pack, fixes its kind-5 group, loads a
+// line's preset by a double click and exports the findings; session 2, a restart, validates the
+// pack again and exports it: the files hold the fixed names and the group is gone.
+TEST(SolvaneHostSoundDesign, APackValidatedFixedLoadedAndExportedStaysFixedAfterARestart)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
+    WriteMarker(bundle, "sounddesignmode.txt", "1");
+    for (const char* name : {"deep pad", "soft keys", "Clean Lead"})
+        WritePreset(bundle, kPack, name);
+    if (HasFatalFailure())
+        return;
+    const std::string w = kWindow;
+    const auto grab = [&](double at, const std::string& target, const char* name) {
+        return Event(at, target + "grab " + bundle.File(name));
+    };
+    const std::string first = bundle.File("first.csv");
+    const std::string events = Event(1, "click 1467 73") + grab(2.5, "", "menu-100.ppm") +
+                               Event(3, "click 1345 329") + grab(5, w, "opened.ppm") + Event(5.5, w + "click 180 14") +
+                               grab(6.5, w, "packs.ppm") + Event(7, w + "click 180 68") + grab(12, w, "validated.ppm") +
+                               Event(12.5, w + "click 684 54") + grab(15, w, "fixed.ppm") +
+                               Event(15.5, w + "doubleclick 300 77") + grab(18, w, "loaded.ppm") + ExportTo(18.5, first) +
+                               grab(26, w, "exported.ppm");
+    const SolvaneTest::ToolRun run = Host(bundle, "1920x1040", events, bundle.File("1.wav"), 27);
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_EQ(run.mOutput.find("editor event failed"), std::string::npos) << run.mOutput;
+
+    const SolvaneTest::Picture menu = Look(bundle, "menu-100.ppm"), opened = Look(bundle, "opened.ppm"),
+                               packs = Look(bundle, "packs.ppm"), validated = Look(bundle, "validated.ppm"),
+                               fixed = Look(bundle, "fixed.ppm"), loaded = Look(bundle, "loaded.ppm");
+    ASSERT_EQ(menu.mWidth, 1500) << run.mOutput;
+    EXPECT_GT(SolvaneTest::BrightPixels(menu, 1245, 320, 1480, 338), 150) << "the entry reads";
+    // 3 / 8 and 7 / 8 of the user area.
+    ASSERT_EQ(opened.mWidth, 720) << run.mOutput;
+    ASSERT_EQ(opened.mHeight, 910);
+    EXPECT_GT(SolvaneTest::BrightPixels(opened, 150, 880, 570, 900), 150) << "the bottom bar's first words";
+    EXPECT_GT(SolvaneTest::BrightPixels(packs, 20, 35, 120, 115), 100) << "the packs and the result list";
+    // Errors listed with their Fix buttons; Fix All took the first group away.
+    EXPECT_GT(SolvaneTest::BrightPixels(validated, 60, 40, 700, 320), 2000);
+    EXPECT_GT(FixButtonPixels(validated, 660, 60, 710, 320), 500) << "Fix on the lines";
+    EXPECT_GT(SolvaneTest::ChangedPixels(validated, fixed, 60, 40, 700, 320), 2000) << "the page was rebuilt";
+    EXPECT_GT(SolvaneTest::BrightPixels(fixed, 200, 878, 520, 902), 100) << "the bottom bar's \"Fixed 2 Presets\"";
+    // The double-clicked line is selected: its row white, its text black (the window covers the
+    // preset strip's name).
+    int white = 0;
+    for (int x = 70; x < 660; ++x)
+        white += SolvaneTest::PixelAt(loaded, x, 70) == 0xFFFFFFu ? 1 : 0;
+    EXPECT_GT(white, 500) << "the line took the double click";
+
+    // The double-clicked line's preset was loaded: the database has it, and it alone, played.
+    const SolvaneTest::ToolRun recent = SolvaneTest::RunHostToolOnce(
+        SOLVANE_PRESETDB_TOOL, "query '" + bundle.DataFolder() + "/preset' --recent");
+    EXPECT_EQ(recent.mOutput.rfind("Clean Lead\t", 0), 0u) << recent.mOutput;
+    EXPECT_NE(recent.mOutput.find("1 presets in"), std::string::npos) << recent.mOutput;
+
+    ASSERT_TRUE(fs::exists(first)) << run.mOutput;
+    const std::string csv = SolvaneTest::ReadBytes(first);
+    EXPECT_EQ(csv.rfind("Validation of bank Fixture on ", 0), 0u) << csv;
+    EXPECT_EQ(CountOf(csv, kCapitalKind), 0) << "fixed before the export\n" << csv;
+    EXPECT_EQ(CountOf(csv, "\r\n"), CountOf(csv, "\n")) << "CR LF line ends";
+
+    for (const char* name : {"deep pad", "soft keys"})
+        EXPECT_TRUE(PresetFiles(bundle, name).empty()) << name;
+    for (const char* name : {"Deep Pad", "Soft Keys"})
+    {
+        const std::vector<fs::path> files = PresetFiles(bundle, name);
+        ASSERT_EQ(files.size(), 1u) << name;
+        EXPECT_NE(PrintedPreset(files[0]).find(name), std::string::npos) << PrintedPreset(files[0]);
+    }
+
+    // A restart: the pack validated again holds no kind-5 finding.
+    const std::string second = bundle.File("second.csv");
+    const SolvaneTest::ToolRun again = Host(
+        bundle, "1920x1040",
+        OpenWindowAndChooseSecondPack() + grab(12, w, "revalidated.ppm") + ExportTo(12.5, second),
+        bundle.File("2.wav"), 20);
+    ASSERT_EQ(again.mExit, 0) << again.mOutput;
+    const std::string csv2 = SolvaneTest::ReadBytes(second);
+    EXPECT_EQ(csv2.rfind("Validation of bank Fixture on ", 0), 0u) << again.mOutput << csv2;
+    EXPECT_EQ(CountOf(csv2, kCapitalKind), 0) << csv2;
+    EXPECT_GT(CountOf(csv2, "Deep Pad"), 0) << csv2;
+    const SolvaneTest::Picture revalidated = Look(bundle, "revalidated.ppm");
+    EXPECT_LT(SolvaneTest::ChangedPixels(fixed, revalidated, 40, 40, 720, 60), 2000) << "the same first group";
+}
+
+// With the validator marker alone the findings show without Fix buttons (60 % on 1280 x 720);
+// with no marker the settings menu has no entry.
+TEST(SolvaneHostSoundDesign, TheValidatorMarkerShowsNoFixAndNoMarkerNoEntry)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), "0.000000");
+    for (const char* name : {"deep pad", "soft keys", "Clean Lead"})
+        WritePreset(bundle, kPack, name);
+    const std::string w = kWindow;
+    const auto grab = [&](double at, const std::string& target, const char* name) {
+        return Event(at, target + "grab " + bundle.File(name));
+    };
+    const SolvaneTest::ToolRun none =
+        Host(bundle, "1280x720", Event(1, "click 880 44") + grab(2.5, "", "menu-none.ppm"), bundle.File("0.wav"), 3);
+    ASSERT_EQ(none.mExit, 0) << none.mOutput;
+    WriteMarker(bundle, "validatormode.txt", "");
+    const SolvaneTest::ToolRun run = Host(bundle, "1280x720",
+                                          Event(1, "click 880 44") + grab(2.5, "", "menu-60.ppm") +
+                                              Event(3, "click 745 272") + Event(5.5, w + "click 120 9") +
+                                              Event(7, w + "click 120 46") + grab(12, w, "validator.ppm"),
+                                          bundle.File("1.wav"), 13);
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Picture noEntry = Look(bundle, "menu-none.ppm"), menu = Look(bundle, "menu-60.ppm"),
+                               validator = Look(bundle, "validator.ppm");
+    ASSERT_EQ(menu.mWidth, 900) << run.mOutput;
+    ASSERT_EQ(noEntry.mWidth, 900) << none.mOutput;
+    EXPECT_GT(SolvaneTest::BrightPixels(menu, 650, 264, 880, 281), 150) << "the entry reads";
+    EXPECT_GT(SolvaneTest::ChangedPixels(menu, noEntry, 650, 264, 880, 281), 300) << "no entry without a marker";
+    ASSERT_EQ(validator.mWidth, 480) << run.mOutput;
+    ASSERT_EQ(validator.mHeight, 630);
+    EXPECT_GT(SolvaneTest::BrightPixels(validator, 40, 30, 480, 300), 1000) << "the findings show";
+    // A Fix button would fill some 28 x 20 pixels at the lines' right end; text edges give a few.
+    EXPECT_LT(FixButtonPixels(validator, 430, 20, 466, 560), 60) << "no Fix buttons";
+}
+
+// Closing the editor in the middle of a long validation closes the window and ends the task
+// within a second.
+TEST(SolvaneHostSoundDesign, ClosingTheEditorMidValidationClosesTheWindowAtOnce)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    OwnBundle bundle;
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
+    WriteMarker(bundle, "sounddesignmode.txt", "1");
+    for (int i = 0; i < 400; ++i)
+        WritePreset(bundle, "Long", "Preset " + std::to_string(i));
+    SolvaneTest::WriteBytes(bundle.DataFolder() + "/log.conf", "LogInRelease 1\ngui notice\n");
+    const std::string w = kWindow;
+    const SolvaneTest::ToolRun run = Host(bundle, "1920x1040",
+                                          OpenWindowAndChooseSecondPack() +
+                                              Event(8, w + "grab " + bundle.File("running.ppm")) + Event(8.5, "close") +
+                                              Event(10, "open") + Event(13, w + "grab " + bundle.File("after.ppm")),
+                                          bundle.File("1.wav"), 14);
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const SolvaneTest::Picture running = Look(bundle, "running.ppm");
+    ASSERT_EQ(running.mWidth, 720) << run.mOutput;
+    EXPECT_GT(ProgressPixels(running, 0, 875, 540, 910), 20) << "the validation was running";
+    const std::string said = "editor closed in ";
+    const std::size_t closed = run.mOutput.find(said);
+    ASSERT_NE(closed, std::string::npos) << run.mOutput;
+    EXPECT_LT(std::stoi(run.mOutput.substr(closed + said.size())), 1000) << run.mOutput.substr(closed, 40);
+    // The strip sees the editor gone at its next look (a fifth of a second) and closes the window,
+    // whose task ends before it goes.
+    const std::string window = "Sound design window closed with the editor in ";
+    const std::size_t gone = run.mOutput.find(window);
+    ASSERT_NE(gone, std::string::npos) << run.mOutput;
+    EXPECT_LT(std::stoi(run.mOutput.substr(gone + window.size())), 800) << run.mOutput.substr(gone, 60);
+    EXPECT_LT(gone, run.mOutput.find("editor event 10.000000 open")) << "closed before the editor came back";
+    EXPECT_NE(run.mOutput.find("no window titled \"Sound Design Manager\" is shown"), std::string::npos) << run.mOutput;
+}
+#endif

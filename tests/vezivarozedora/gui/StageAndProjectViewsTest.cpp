@@ -1,0 +1,549 @@
+// The stage's song and preset columns, the concert panel with its name dialog and the concert
+// list, built from one GUI document over a real preset database, playlist controller and
+// project manager: the stage texts and button sizes, shortened concert names and the save date,
+// the concert menu, the name editor's limits, the delete question, row heights, a drag resting
+// on a row, presets dropped on another concert, and views destroyed while the manager and the
+// browser live on.
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/PresetBrowser/LibraryNode.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistComponent.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistLiveComponent.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistLiveItem.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistLivePanel.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/PresetBrowser/PresetLiveComponent.h"
+#include "vezivarozedora/src/Project/ProjectComponent.h"
+#include "vezivarozedora/src/Project/ProjectList.h"
+#include "vezivarozedora/src/Project/ProjectSavePopup.h"
+#include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/widgets/Button.h"
+#include "vezivarozedora/src/widgets/IPresetDragSource.h"
+#include "vezivarozedora/src/widgets/TextBox.h"
+
+#include "ParamControllerFakes.h"
+#include "WidgetTestSupport.h"
+#include "common/TempDir.h"
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/VColour.h"
+#include "vezivarozedora/src/VelmoraImageManager.h"
+
+#include "basictools/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/signals2.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Velmora::VeziVarozedOra;
+using namespace Velmora::VeziVarozedOra::PresetBrowser;
+using namespace Velmora::VeziVarozedOra::DeclarativeUI;
+using Velmora::VeziVarozedOra::Project::ProjectComponent;
+using Velmora::VeziVarozedOra::Project::ProjectItemComponent;
+using Velmora::VeziVarozedOra::Project::ProjectList;
+using Velmora::VeziVarozedOra::Project::ProjectManager;
+using Velmora::VeziVarozedOra::Project::ProjectSavePopup;
+using SolvaneTest::FakeBuilder;
+using SolvaneTest::FakeGenerator;
+using SolvaneTest::TempDir;
+
+namespace
+{
+// Preferences kept in memory.
+class StageManager : public Preset::IPresetManager
+{
+public:
+    bool GetStoredValue(const std::string& name, float& value) override
+    {
+        const auto found = mStored.find(name);
+        if (found == mStored.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void SetStoredValue(const std::string& name, float value, bool) override { mStored[name] = value; }
+    std::map<std::string, float> mStored;
+};
+
+// A preset list dragged as the browser's result list is.
+class DraggedRows : public juce::Component, public IPresetDragSource
+{
+public:
+    std::vector<PresetRow> GetSelectedPresets() override { return mRows; }
+    std::size_t CountSelectedEntries() const override { return mRows.size(); }
+    std::vector<PresetRow> mRows;
+};
+
+PresetData Record(const std::string& name)
+{
+    PresetData record;
+    record.mId.mName = name;
+    record.mId.mPack = "Bank";
+    record.mId.mInstrumentId = 6;
+    record.mId.mType = "Bass";
+    record.mId.mSoundDesigner = "Ann";
+    record.mValues["Tune"] = 0.5f;
+    return record;
+}
+
+void PumpMessages(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+// Every text a panel signal sent, in order.
+struct SignalLog
+{
+    std::vector<std::string> texts;
+    boost::signals2::scoped_connection connection;
+};
+
+class StageProjects : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VColour::DestroyInstance();
+        VelmoraImageManager::DestroyInstance();
+        Velmora::Resources::GetInstance()->AddNewResourcesPath(SOLVANE_RESOURCES_DIR);
+        std::filesystem::create_directories(mData);
+        mModel = std::make_unique<PresetBrowserModel>(mDb);
+        auto owned = std::make_unique<PresetBrowserController>(mDb, std::vector<std::string>{"Solvane"}, &mManager);
+        mController = owned.get();
+        mManager.SetBrowserController(std::move(owned));
+        mController->SetPlaylistController(std::make_unique<PlaylistController>(mDb, &mManager, mController, mData));
+        Playlists().SetLoader([this](const PlaylistController::LiveEntry& entry) {
+            mLoads.push_back(entry.mPresetPath);
+            return true;
+        });
+        mBuilder.mPresetManager = &mManager;
+        mBuilder.SetRootComponent(&mRoot);
+        mRoot.setBounds(0, 0, 900, 520);
+        mRoot.SetParentSize(900, 520);
+        ASSERT_TRUE(mBuilder.BuildUI(std::string(SOLVANE_FIXTURES_DIR) + "/gui/StageProjects_gui.xml", "", false))
+            << mBuilder.GetErrorText();
+        mPanel = dynamic_cast<PlaylistLivePanel*>(mBuilder.GetComponent("Stage Songs"));
+        mColumn = dynamic_cast<PlaylistLiveComponent*>(mBuilder.GetComponent("Live Playlist Component"));
+        mProject = dynamic_cast<ProjectComponent*>(mBuilder.GetComponent("Project Main Panel"));
+        mList = dynamic_cast<ProjectList*>(mBuilder.GetComponent("Project List"));
+        mSave = dynamic_cast<ProjectSavePopup*>(mBuilder.GetComponent("ProjectSavePopup"));
+        mPopup = dynamic_cast<MessagePopup*>(mBuilder.GetComponent("MessagePopup"));
+        ASSERT_NE(mPanel, nullptr);
+        ASSERT_NE(mColumn, nullptr);
+        ASSERT_NE(mProject, nullptr);
+        ASSERT_NE(mList, nullptr);
+        ASSERT_NE(mSave, nullptr);
+        ASSERT_NE(mPopup, nullptr);
+        Projects().Initialize();
+        mList->SetDisplayActive(true);
+    }
+    void TearDown() override
+    {
+        mRoot.DeleteAllSmartChildren();
+        PumpMessages(20);
+        VelmoraImageManager::DestroyInstance();
+        VColour::DestroyInstance();
+    }
+
+    PlaylistController& Playlists() { return mController->GetPlaylistController(); }
+    ProjectManager& Projects() { return mController->GetProjectManager(); }
+
+    void Songs(const std::vector<std::pair<std::string, int>>& songs)
+    {
+        for (const auto& [name, count] : songs)
+        {
+            const auto index = static_cast<int32_t>(Playlists().GetPlaylists().size());
+            ASSERT_TRUE(Playlists().CreatePlaylist(name, index, false)) << name;
+            std::vector<PresetData> records;
+            for (int n = 1; n <= count; ++n)
+                records.push_back(Record(name + " " + std::to_string(n)));
+            Playlists().AddPresetsToPlaylist(records, index, -1);
+        }
+    }
+
+    void Listen(const std::string& signal, SignalLog& log)
+    {
+        SignalSlotRecord record;
+        ASSERT_TRUE(mPanel->GetSignal(signal, record)) << signal;
+        log.connection = boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(record.mHandle)
+                             ->connect([&log](const std::string& text) { log.texts.push_back(text); });
+    }
+
+    std::vector<std::string> SongTexts() const
+    {
+        std::vector<std::string> texts;
+        for (PlaylistLiveItem* button : mPanel->GetSongButtons())
+            texts.push_back(button->GetText() + (button->GetToggleState() ? "*" : ""));
+        return texts;
+    }
+    std::vector<std::string> PresetTexts() const
+    {
+        std::vector<std::string> texts;
+        for (PresetLiveComponent* button : mColumn->GetPresetButtons())
+            texts.push_back(button->GetText() + (button->GetToggleState() ? "*" : ""));
+        return texts;
+    }
+    std::vector<std::string> RowNames() const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < static_cast<int>(mList->GetRows().size()); ++i)
+            if (ProjectItemComponent* row = mList->GetProjectRow(i))
+                names.push_back(row->GetProjectName() + (row->IsCurrent() ? "*" : ""));
+        return names;
+    }
+    // The menu's items as "id text [x] (off)", separators as "-".
+    static std::vector<std::string> MenuItems(const juce::PopupMenu& menu)
+    {
+        std::vector<std::string> items;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            const juce::PopupMenu::Item& item = it.getItem();
+            if (item.isSeparator)
+            {
+                items.push_back("-");
+                continue;
+            }
+            items.push_back(std::to_string(item.itemID) + " " + item.text.toStdString() + (item.isTicked ? " [x]" : "") +
+                            (item.isEnabled ? "" : " (off)"));
+        }
+        return items;
+    }
+    // A new concert named through the dialog, as the "NewProject" slot does it.
+    void NewConcert(const std::string& name)
+    {
+        mProject->New();
+        mSave->GetNameEditor()->SetText(name);
+        mSave->onSmartComponentClicked(mSave->GetOkButton(), FakeMouse());
+        PumpMessages(20);
+    }
+    juce::MouseEvent FakeMouse(juce::ModifierKeys mods = {})
+    {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, mods, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &mRoot, &mRoot, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1,
+                                false);
+    }
+
+    TempDir mTemp;
+    std::string mDb = (mTemp / "db.db3").string();
+    std::string mData = (mTemp / "data").string();
+    std::unique_ptr<PresetBrowserModel> mModel;
+    StageManager mManager;
+    PresetBrowserController* mController = nullptr;
+    std::vector<std::string> mLoads;
+    FakeGenerator mGenerator;
+    FakeBuilder mBuilder{mGenerator};
+    SmartComponent mRoot{"View Component"};
+    PlaylistLivePanel* mPanel = nullptr;
+    PlaylistLiveComponent* mColumn = nullptr;
+    ProjectComponent* mProject = nullptr;
+    ProjectList* mList = nullptr;
+    ProjectSavePopup* mSave = nullptr;
+    MessagePopup* mPopup = nullptr;
+};
+}
+
+// Flat indices of "A" (2 presets) then "B" (1): header A = 0, a1 = 1, a2 = 2, header B = 3, b1 = 4.
+TEST(StageLocate, FlatIndicesMapToSongAndPreset)
+{
+    std::vector<Playlist> songs(2);
+    songs[0].presets.resize(2);
+    songs[1].presets.resize(1);
+    const std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>> cases{
+        {0, {0, -1}}, {1, {0, 0}}, {2, {0, 1}}, {3, {1, -1}}, {4, {1, 0}}, {9, {1, 0}}};
+    for (const auto& [flat, expected] : cases)
+        EXPECT_EQ(PlaylistLivePanel::LocateItem(songs, flat), expected) << flat;
+    EXPECT_EQ(PlaylistLivePanel::LocateItem({}, 0), std::make_pair(-1, -1));
+}
+
+TEST_F(StageProjects, StageTextsButtonSizesAndSongsKeptAcrossAResize)
+{
+    SignalLog joined;
+    SignalLog songName;
+    Listen("song-preset-name-changed", joined);
+    Listen("song-name-changed", songName);
+    mPanel->Rebuild();
+    ASSERT_FALSE(joined.texts.empty());
+    EXPECT_EQ(joined.texts.back(), " : ");
+    EXPECT_FALSE(mPanel->isVisible());
+    EXPECT_EQ(mPanel->getHeight(), 1);
+    EXPECT_FALSE(mColumn->isVisible());
+    EXPECT_EQ(songName.texts.back(), "");
+
+    ASSERT_NO_FATAL_FAILURE(Songs({{"Opener", 2}, {"Ballad", 3}, {"Empty", 0}}));
+    EXPECT_EQ(SongTexts(), (std::vector<std::string>{"Opener*", "Ballad", "Empty"}));
+    EXPECT_EQ(PresetTexts(), (std::vector<std::string>{"Opener 1", "Opener 2"}));
+    EXPECT_EQ(joined.texts.back(), "Opener : ");
+
+    // The second song on stage: its first preset loads, then the stage follows.
+    mPanel->onSmartComponentClicked(mPanel->GetSongButtons()[1], FakeMouse());
+    PumpMessages(30);
+    EXPECT_EQ(mPanel->GetCurrentSong(), 1);
+    EXPECT_EQ(PresetTexts(), (std::vector<std::string>{"Ballad 1*", "Ballad 2", "Ballad 3"}));
+    EXPECT_EQ(joined.texts.back(), "Ballad : Ballad 1");
+    ASSERT_FALSE(mLoads.empty());
+
+    // A preset click loads it at once.
+    mPanel->onSmartComponentClicked(mColumn->GetPresetButtons()[2], FakeMouse());
+    EXPECT_EQ(PresetTexts(), (std::vector<std::string>{"Ballad 1", "Ballad 2", "Ballad 3*"}));
+    EXPECT_EQ(joined.texts.back(), "Ballad : Ballad 3");
+
+    // Up and Down step through the presets; Shift+Down is not the stage's key.
+    EXPECT_TRUE(mPanel->keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_EQ(joined.texts.back(), "Ballad : Ballad 2");
+    EXPECT_TRUE(mPanel->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(joined.texts.back(), "Ballad : Ballad 3");
+    EXPECT_FALSE(mPanel->keyPressed(juce::KeyPress(juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
+
+    // An empty song goes on stage although nothing loads; there is no song after the last.
+    const std::size_t loads = mLoads.size();
+    mPanel->NextSong();
+    EXPECT_EQ(mPanel->GetCurrentSong(), 2);
+    EXPECT_FALSE(mColumn->isVisible());
+    EXPECT_EQ(mLoads.size(), loads);
+    EXPECT_EQ(joined.texts.back(), "Empty : ");
+    mPanel->NextSong();
+    EXPECT_EQ(mPanel->GetCurrentSong(), 2);
+    mPanel->PreviousSong();
+    EXPECT_EQ(mPanel->GetCurrentSong(), 1);
+
+    // Button heights and fonts follow the render scale; a resize rebuilds and keeps the song.
+    for (float scale : {1.0f, 0.6f})
+    {
+        GLRenderContext render;
+        render.mRenderScale = scale;
+        mPanel->SetRenderContext(&render);
+        mColumn->SetRenderContext(&render);
+        mPanel->setSize(mPanel->getWidth() + 10, mPanel->getHeight());
+        mPanel->LayoutChildren();
+        EXPECT_EQ(mPanel->GetCurrentSong(), 1);
+        EXPECT_EQ(SongTexts(), (std::vector<std::string>{"Opener", "Ballad*", "Empty"}));
+        const int h = static_cast<int>(scale * 60.0f);
+        for (PlaylistLiveItem* button : mPanel->GetSongButtons())
+        {
+            EXPECT_EQ(button->getHeight(), h) << scale;
+            EXPECT_FLOAT_EQ(button->GetFont().getHeight(), 0.44f * static_cast<float>(h)) << scale;
+        }
+        mPanel->Rebuild();
+        for (PresetLiveComponent* button : mColumn->GetPresetButtons())
+            EXPECT_EQ(button->getHeight(), static_cast<int>(scale * 50.0f)) << scale;
+        mPanel->SetRenderContext(nullptr);
+        mColumn->SetRenderContext(nullptr);
+    }
+}
+
+TEST_F(StageProjects, ConcertNamesAreShortenedOnCharacterBoundaries)
+{
+    const std::string twentyThree(23, 'a');
+    EXPECT_EQ(ProjectComponent::ShortenName(twentyThree, true), std::string(19, 'a') + "...*");
+    EXPECT_EQ(ProjectComponent::ShortenName(std::string(22, 'b'), false), std::string(22, 'b'));
+    // "é" (two bytes) on bytes 18 and 19: the cut goes before it, never between its bytes.
+    const std::string accented = std::string(18, 'c') + "\xC3\xA9" + "dddd";
+    EXPECT_EQ(ProjectComponent::ShortenName(accented, false), std::string(18, 'c') + "...");
+    const std::string after = std::string(19, 'c') + "\xC3\xA9" + "ddd";
+    EXPECT_EQ(ProjectComponent::ShortenName(after, false), std::string(19, 'c') + "...");
+
+    EXPECT_EQ(ProjectComponent::DescribeDate(""), "");
+    EXPECT_EQ(ProjectComponent::DescribeDate("x123"), "");
+    EXPECT_EQ(ProjectComponent::DescribeDate("99999999999999999999999"), "");
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char expected[32];
+    std::strftime(expected, sizeof(expected), "Last updated on %d/%m/%Y", &local);
+    EXPECT_EQ(ProjectComponent::DescribeDate(std::to_string(now) + "junk"), expected);
+
+    // Before any concert has a name the label says so; then a new concert's label, its unsaved
+    // mark and its date.
+    EXPECT_EQ(mProject->GetNameLabel()->GetText(), ProjectComponent::kUnsavedName);
+    EXPECT_EQ(mProject->GetDescriptionLabel()->GetText(), "");
+    NewConcert("Friday Night");
+    EXPECT_EQ(Projects().GetCurrentProjectName(), "Friday Night");
+    EXPECT_EQ(mProject->GetNameLabel()->GetText(), "Friday Night");
+    EXPECT_NE(mProject->GetNameLabel()->GetText(), ProjectComponent::kUnsavedName);
+    EXPECT_EQ(mProject->GetDescriptionLabel()->GetText().rfind("Last updated on ", 0), 0u);
+    Projects().SetProjectChanged(true);
+    EXPECT_EQ(mProject->GetNameLabel()->GetText(), "Friday Night*");
+    EXPECT_TRUE(mProject->GetSaveIndicator()->isVisible());
+}
+
+TEST_F(StageProjects, ConcertMenuItemsAndTheNameEditorsLimits)
+{
+    NewConcert("Gig");
+    ASSERT_NO_FATAL_FAILURE(Songs({{"One", 2}}));
+    EXPECT_EQ(MenuItems(mProject->BuildConcertMenu()),
+              (std::vector<std::string>{"1 Save Playlist As", "2 Rename Playlist", "3 Revert changes on Playlist",
+                                        "4 Import Preset", "5 Export Playlist", "6 Delete Playlist", "-",
+                                        "9 Revert changes when switching Preset [x]", "10 Update Preset"}));
+    // One entry selected in the playlist view adds item 7; 9 chosen unticks it and hides 10.
+    auto* view = dynamic_cast<PlaylistComponent*>(mBuilder.GetComponent("Playlists Filter"));
+    ASSERT_NE(view, nullptr);
+    const std::vector<PlaylistItem>& rows = Playlists().GetItems();
+    const auto entry = std::find_if(rows.begin(), rows.end(), [](const PlaylistItem& row) { return !row.isPlaylist; });
+    ASSERT_NE(entry, rows.end());
+    Playlists().SelectItem(static_cast<int32_t>(entry - rows.begin()));
+    ASSERT_TRUE(view->IsSinglePresetEntrySelected())
+        << view->GetSelection().size() << " selected of " << Playlists().GetItems().size() << " rows";
+    mProject->ConcertMenuChosen(9);
+    EXPECT_EQ(MenuItems(mProject->BuildConcertMenu()),
+              (std::vector<std::string>{"1 Save Playlist As", "2 Rename Playlist", "3 Revert changes on Playlist",
+                                        "4 Import Preset", "5 Export Playlist", "6 Delete Playlist", "-",
+                                        "7 Save Preset As", "-", "9 Revert changes when switching Preset"}));
+    mProject->ConcertMenuChosen(9);
+    EXPECT_EQ(mManager.mStored.at(ProjectComponent::kAutosavePreference), 1.0f);
+
+    // The name dialog: at most 40 characters of the allowed set, Escape creates nothing.
+    mProject->New();
+    TextBox& editor = *mSave->GetNameEditor();
+    EXPECT_EQ(mSave->GetTitle()->GetText(), "New Playlist");
+    mSave->FireFocusTimer();
+    editor.GetEditor().setText("");
+    editor.GetEditor().insertTextAtCaret(juce::String(std::string(41, 'n')));
+    EXPECT_EQ(editor.GetEditor().getText().length(), 40);
+    editor.GetEditor().setText("");
+    editor.GetEditor().insertTextAtCaret("a/b:c");
+    EXPECT_EQ(editor.GetEditor().getText(), "abc");
+    mSave->onSmartComponentTextCommitted(&editor, false);
+    EXPECT_FALSE(mSave->isVisible());
+    EXPECT_EQ(Projects().GetProjectNames(), (std::vector<std::string>{"Gig"}));
+
+    // A name the manager refuses never reaches it: the error popup names the reason.
+    mProject->New();
+    editor.SetText("gig");
+    mSave->onSmartComponentClicked(mSave->GetOkButton(), FakeMouse());
+    EXPECT_TRUE(mPopup->isVisible());
+    EXPECT_EQ(mPopup->GetTitle(), "Action canceled");
+    EXPECT_EQ(Projects().GetProjectNames(), (std::vector<std::string>{"Gig"}));
+}
+
+TEST_F(StageProjects, TheListRowsTheDeleteQuestionAndDraggedPresets)
+{
+    NewConcert("First");
+    ASSERT_NO_FATAL_FAILURE(Songs({{"Song A", 1}}));
+    Projects().SaveProject();
+    NewConcert("Second");
+    ASSERT_NO_FATAL_FAILURE(Songs({{"Song B", 1}, {"Song C", 1}}));
+    Projects().SaveProject();
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"First", "Second*"}));
+    for (float scale : {1.0f, 0.6f})
+    {
+        GLRenderContext render;
+        render.mRenderScale = scale;
+        mList->SetRenderContext(&render);
+        mList->Refresh();
+        for (int i = 0; i < mList->CountProjectRows(); ++i)
+            EXPECT_EQ(mList->GetProjectRow(i)->getHeight(), static_cast<int>(scale * 80.0f)) << scale;
+        mList->SetRenderContext(nullptr);
+    }
+    mList->Refresh();
+
+    mList->ConfirmDelete("First", false);
+    EXPECT_EQ(mPopup->GetTitle(), "Warning");
+    EXPECT_EQ(mPopup->GetMessage(), "Are you sure you want to delete Playlist \"First\" ? This will delete any presets "
+                                    "it contains. This process cannot be undone.");
+    mPopup->onSmartComponentClicked(mPopup->GetButton(0), FakeMouse());
+    EXPECT_EQ(Projects().GetProjectNames().size(), 2u);
+
+    // A preset file to drag.
+    PresetData dragged = Record("Dragged");
+    const std::string file = (mTemp / "Dragged").string();
+    ASSERT_TRUE(PresetData::WritePresetFile(file, dragged));
+    DraggedRows source;
+    PresetRow row;
+    row.mId = dragged.mId;
+    row.mFilePath = file;
+    source.mRows = {row};
+    mRoot.addChildComponent(source);
+    const auto details = [&](int rowIndex) {
+        const juce::Point<int> at = mList->GetProjectRow(rowIndex)->getBounds().getCentre();
+        return juce::DragAndDropTarget::SourceDetails(juce::var("ROW_PRESET_DRAG"), &source, at);
+    };
+
+    // Resting 400 ms on "First" opens it once; moving on that row does not open it again.
+    EXPECT_TRUE(mList->isInterestedInDragSource(details(0)));
+    mList->itemDragEnter(details(0));
+    mList->itemDragMove(details(0));
+    EXPECT_TRUE(mList->IsDragTimerRunning());
+    mList->FireDragTimer();
+    PumpMessages(50);
+    EXPECT_EQ(Projects().GetCurrentProjectName(), "First");
+    mList->itemDragMove(details(0));
+    EXPECT_FALSE(mList->IsDragTimerRunning());
+    mList->itemDragExit(details(0));
+
+    // Dropped on the other concert's row: it loads, and the preset ends its last song.
+    mList->itemDragEnter(details(1));
+    mList->itemDragMove(details(1));
+    mList->itemDropped(details(1));
+    PumpMessages(80);
+    EXPECT_EQ(Projects().GetCurrentProjectName(), "Second");
+    ASSERT_FALSE(Playlists().GetPlaylists().empty());
+    const Playlist& last = Playlists().GetPlaylists().back();
+    EXPECT_EQ(last.name, "Song C");
+    ASSERT_EQ(last.presets.size(), 2u);
+    EXPECT_EQ(last.presets.back().name, "Dragged");
+    EXPECT_TRUE(mList->GetPendingPresets().empty());
+    mRoot.removeChildComponent(&source);
+}
+
+// The manager and the browser outlive the editor: once the views are gone a new concert and a
+// hardware browse step must reach none of them (the sanitizer catches a stale call).
+TEST_F(StageProjects, DestroyedViewsAreNeverCalledAgain)
+{
+    NewConcert("Kept");
+    ASSERT_NO_FATAL_FAILURE(Songs({{"Song", 2}}));
+    EXPECT_EQ(mController->GetPlaylistListView(), mList);
+    // Shown with its concerts marked, the list is what hardware browsing acts on.
+    mRoot.setVisible(true);
+    mRoot.addToDesktop(0);
+    EXPECT_TRUE(mList->isShowing());
+    EXPECT_TRUE(mController->IsPlaylistActive());
+    mList->SetDisplayActive(false);
+    EXPECT_FALSE(mController->IsPlaylistActive());
+    mRoot.removeFromDesktop();
+
+    // The browse knob onto the concert's songs, one step along them, then pressed: the list
+    // follows the walk while it lives.
+    const auto walk = [this] {
+        mController->BuildLibraryTree();
+        mController->AddPlaylistsNode();
+        LibraryNode& root = mController->GetLibraryRoot();
+        int songs = -1;
+        for (std::size_t i = 0; i < root.GetChildCount(); ++i)
+            if (root.GetChild(i).mKind == LibraryNode::kPlaylists)
+                songs = static_cast<int>(i);
+        ASSERT_GE(songs, 0);
+        mController->BrowseLibrary({0, 0.0f});
+        ASSERT_NE(mController->GetCurrentLibraryNode(), nullptr);
+        mController->StepLibrary(songs - root.mSelected);
+        ASSERT_NE(mController->GetCurrentLibraryNode(), nullptr);
+        ASSERT_EQ(mController->GetCurrentLibraryNode()->mKind, LibraryNode::kPlaylists);
+        mController->BrowseLibrary({1, 0.0f});
+        mController->ConfirmLibrary(1);
+    };
+    mList->ClearSelection();
+    ASSERT_NO_FATAL_FAILURE(walk());
+    EXPECT_EQ(mList->GetSelection(), std::vector<int>{0});
+    PumpMessages(30);
+
+    mRoot.DeleteAllSmartChildren();
+    mPanel = nullptr;
+    mList = nullptr;
+    mProject = nullptr;
+    EXPECT_EQ(mController->GetPlaylistListView(), nullptr);
+    EXPECT_FALSE(mController->IsPlaylistActive());
+    EXPECT_TRUE(Projects().NewProject("After"));
+    EXPECT_EQ(Projects().GetCurrentProjectName(), "After");
+    Playlists().CreatePlaylist("Late", 0, false);
+    Playlists().AddPresetsToPlaylist({Record("Late 1")}, 0, -1);
+    EXPECT_TRUE(Playlists().LoadPresetInPlaylist(0, 0));
+    ASSERT_NO_FATAL_FAILURE(walk());
+    mController->ResetBrowse(true);
+    PumpMessages(30);
+}

@@ -1,0 +1,401 @@
+#include "vezivarozedora/src/PresetBrowser/PlaylistLivePanel.h"
+
+#include "basictools/CException.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistLiveComponent.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistLiveItem.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/PresetBrowser/PresetLiveComponent.h"
+#include "vezivarozedora/src/PresetBrowser/ViewPartners.h"
+#include "vezivarozedora/src/Project/ProjectManager.h"
+#include "vezivarozedora/src/widgets/ZoomableComponent.h"
+
+#include <stdexcept>
+
+namespace Velmora::VeziVarozedOra::PresetBrowser
+{
+using namespace DeclarativeUI;
+
+PlaylistLivePanel::PlaylistLivePanel(const std::string& name, Preset::IPresetManager* presetManager)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(presetManager),
+      mBrowserController(RequireBrowserController(presetManager)),
+      mPlaylistController(mBrowserController->FindPlaylistController())
+{
+    // A browser without playlists (a tool's) gets an empty stage.
+    if (mPlaylistController == nullptr)
+    {
+        mOwnController = std::make_unique<PlaylistController>();
+        mPlaylistController = mOwnController.get();
+    }
+    RegisterSignal("song-name-changed", &mSongNameChanged);
+    RegisterSignal("song-notes-changed", &mSongNotesChanged);
+    RegisterSignal("preset-name-changed", &mPresetNameChanged);
+    RegisterSignal("preset-comments-changed", &mPresetCommentsChanged);
+    RegisterSignal("song-preset-name-changed", &mSongPresetNameChanged);
+    RegisterSlot<e_void_void>("previous-preset", [this] { mPlaylistController->LoadPreviousPreset(); });
+    RegisterSlot<e_void_void>("next-preset", [this] { mPlaylistController->LoadNextPreset(); });
+    RegisterSlot<e_void_void>("previous-song", [this] { PreviousSong(); });
+    RegisterSlot<e_void_void>("next-song", [this] { NextSong(); });
+    setWantsKeyboardFocus(true);
+}
+
+PlaylistLivePanel::~PlaylistLivePanel()
+{
+    mPlaylistController->RemoveView(this);
+    StopListeningToPresets();
+    if (mLiveComponent != nullptr)
+        RemoveListener(mLiveComponent, this);
+    if (mConcertMenuButton != nullptr)
+        RemoveListener(mConcertMenuButton, this);
+    for (PlaylistLiveItem* button : mSongButtons)
+    {
+        RemoveListener(button, this);
+        removeChildComponent(button);
+        delete button;
+    }
+}
+
+std::unique_ptr<SmartComponent> PlaylistLivePanel::Create(const WidgetRequest& request)
+{
+    auto panel = std::make_unique<PlaylistLivePanel>(request.mComponentName, request.mBuilder.GetPresetManager());
+    panel->ReadAttributes(request.mElement, request.mContext);
+    return panel;
+}
+
+std::pair<int32_t, int32_t> PlaylistLivePanel::LocateItem(const std::vector<Playlist>& songs, int32_t flatIndex)
+{
+    if (songs.empty())
+        return {-1, -1};
+    int32_t last = -1;
+    for (std::size_t s = 0; s < songs.size(); ++s)
+    {
+        const int32_t next = last + static_cast<int32_t>(songs[s].presets.size()) + 1;
+        if (next >= flatIndex)
+            return {static_cast<int32_t>(s), flatIndex - (last + 2)};
+        last = next;
+    }
+    return {static_cast<int32_t>(songs.size()) - 1, 0};
+}
+
+void PlaylistLivePanel::InitAfterAllGUILoaded()
+{
+    setVisible(true);
+    mSongViewport = FindViewPartner<ZoomableComponent>(*this, "Playlist Live Viewport");
+    if (mSongViewport == nullptr)
+        throw CException("Cannot find zoomable parent of PlaylistLivePanel.", "PresetBrowser/PlaylistLivePanel", __LINE__);
+    mLiveComponent = FindViewPartner<PlaylistLiveComponent>(*this, "Live Playlist Component");
+    if (mLiveComponent == nullptr)
+        throw CException("Cannot find \"Live Playlist Component\" for PlaylistLivePanel.", "PresetBrowser/PlaylistLivePanel",
+                         __LINE__);
+    AddListener(mLiveComponent, this);
+    mConcertMenuButton = FindViewPartner<SmartComponent>(*this, "Stage Choose Concert Menu Button");
+    if (mConcertMenuButton == nullptr)
+        throw CException("Cannot find \"Stage Choose Concert Menu Button\" button for PlaylistLivePanel.",
+                         "PresetBrowser/PlaylistLivePanel", __LINE__);
+    AddListener(mConcertMenuButton, this);
+    mPlaylistController->AddView(this);
+}
+
+void PlaylistLivePanel::StopListeningToPresets()
+{
+    if (mLiveComponent == nullptr)
+        return;
+    for (PresetLiveComponent* button : mLiveComponent->GetPresetButtons())
+        RemoveListener(button, this);
+}
+
+int32_t PlaylistLivePanel::LoadedSong() const
+{
+    return mPlaylistController->GetPlaylistIndexOfItem(mPlaylistController->GetCurrentIndex());
+}
+
+void PlaylistLivePanel::Rebuild()
+{
+    for (PlaylistLiveItem* button : mSongButtons)
+        RemoveListener(button, this);
+    StopListeningToPresets();
+    for (PlaylistLiveItem* button : mSongButtons)
+    {
+        removeChildComponent(button);
+        delete button;
+    }
+    mSongButtons.clear();
+
+    const float scale = GetRenderScale();
+    const int h = ScaledHeight(scale);
+    const std::vector<Playlist>& songs = mPlaylistController->GetPlaylists();
+    int total = 0;
+    for (const Playlist& song : songs)
+    {
+        auto* button = new PlaylistLiveItem(song.name);
+        button->setVisible(true);
+        button->setBounds(0, total, getWidth(), h);
+        button->SetBackgroundColourOff(GetBackgroundColour());
+        button->SetBackgroundColour(GetBackgroundColour());
+        juce::Font font = GetFont();
+        font.setHeight(0.44f * static_cast<float>(h));
+        button->SetFont(font);
+        ApplyTo(*button, scale);
+        button->setLookAndFeel(&getLookAndFeel());
+        button->SetToggleState(song.index == mCurrentSong);
+        button->SetText(song.name);
+        button->SetTextOn(song.name);
+        button->repaint();
+        AddListener(button, this);
+        total += h;
+        addChildComponent(button);
+        mSongButtons.push_back(button);
+    }
+
+    if (mLiveComponent != nullptr)
+    {
+        if (mCurrentSong >= 0 && mCurrentSong < static_cast<int32_t>(songs.size()))
+        {
+            const Playlist& song = songs[static_cast<std::size_t>(mCurrentSong)];
+            mLiveComponent->SetPlaylist(song.name, song.index, song.presets);
+            mSongNameChanged(song.name);
+            mSongNotesChanged(song.notes);
+            if (mSelectionPending)
+            {
+                mSelectionPending = false;
+                SelectionChanged(mPlaylistController->GetSelectedIndex());
+            }
+        }
+        else
+        {
+            mLiveComponent->SetPlaylist({}, -1, {});
+            mSongNameChanged(std::string());
+            mSongNotesChanged(std::string());
+        }
+        for (PresetLiveComponent* button : mLiveComponent->GetPresetButtons())
+            AddListener(button, this);
+    }
+    CurrentItemChanged(mPlaylistController->GetCurrentIndex());
+    if (total > 0)
+    {
+        setBounds(0, 0, getWidth(), total);
+        setVisible(true);
+    }
+    else
+    {
+        setBounds(0, 0, getParentComponent() != nullptr ? getParentComponent()->getWidth() : getWidth(), 1);
+        setVisible(false);
+    }
+    repaint();
+}
+
+void PlaylistLivePanel::CurrentItemChanged(int32_t index)
+{
+    const std::vector<Playlist>& songs = mPlaylistController->GetPlaylists();
+    const int32_t song = mPlaylistController->GetPlaylistIndexOfItem(index);
+    const std::vector<PlaylistItem>& items = mPlaylistController->GetItems();
+    int32_t preset = -1;
+    if (index >= 0 && index < static_cast<int32_t>(items.size()) && !items[static_cast<std::size_t>(index)].isPlaylist)
+        preset = LocateItem(songs, index).second;
+    std::string presetName;
+    std::string songName;
+    if (mLiveComponent != nullptr)
+    {
+        for (PresetLiveComponent* button : mLiveComponent->GetPresetButtons())
+            if (button->GetToggleState())
+                button->SetToggleState(false);
+        if (song != mCurrentSong || preset == -1)
+            mPresetCommentsChanged(std::string());
+        else
+        {
+            for (PresetLiveComponent* button : mLiveComponent->GetPresetButtons())
+                if (button->GetPresetIndex() == preset)
+                    button->SetToggleState(true);
+            presetName = mPlaylistController->GetCurrentPreset().name;
+            mPresetCommentsChanged(mPresetManager != nullptr ? mPresetManager->GetCurrentPreset().mId.mComment
+                                                             : std::string());
+        }
+    }
+    mPresetNameChanged(presetName);
+    if (mCurrentSong >= 0 && mCurrentSong < static_cast<int32_t>(songs.size()))
+        songName = songs[static_cast<std::size_t>(mCurrentSong)].name;
+    mSongPresetNameChanged(songName + " : " + presetName);
+}
+
+void PlaylistLivePanel::SelectionChanged(int32_t index)
+{
+    const std::vector<Playlist>& songs = mPlaylistController->GetPlaylists();
+    const auto [song, preset] = LocateItem(songs, index);
+    if (mLiveComponent == nullptr)
+        return;
+    const std::vector<PresetLiveComponent*>& buttons = mLiveComponent->GetPresetButtons();
+    for (PresetLiveComponent* button : buttons)
+    {
+        button->SetBackgroundColour(button->GetToggleState() ? button->GetBackgroundColourOn()
+                                                             : button->GetBackgroundColourOff());
+        button->repaint();
+    }
+    if (songs.empty() || preset == -1)
+        return;
+    if (song != mCurrentSong)
+        mSelectionPending = true;
+    if (preset >= 0 && preset < static_cast<int32_t>(buttons.size()))
+    {
+        PresetLiveComponent& button = *buttons[static_cast<std::size_t>(preset)];
+        button.SetBackgroundColour(button.GetToggleState() ? mBackgroundColourActive : PlaylistLiveItemAttributes::mHoverColour);
+        button.repaint();
+    }
+}
+
+void PlaylistLivePanel::ScrollIntoView(ZoomableComponent& viewport, juce::Component& button)
+{
+    juce::Viewport& view = viewport.GetViewport();
+    const juce::Rectangle<int> bounds = button.getBoundsInParent();
+    if (view.getViewArea().contains(bounds))
+        return;
+    view.setViewPosition(0, bounds.getY() + bounds.getHeight() / 2 - viewport.getHeight() / 2);
+}
+
+void PlaylistLivePanel::ItemLoaded(int32_t index)
+{
+    const std::vector<Playlist>& songs = mPlaylistController->GetPlaylists();
+    if (mSongViewport == nullptr || songs.empty())
+        return;
+    const auto [song, preset] = LocateItem(songs, index);
+    if (song < 0 || song >= static_cast<int32_t>(mSongButtons.size()))
+        return;
+    Post([song = song, preset = preset](PlaylistLivePanel& panel) {
+        if (song >= static_cast<int32_t>(panel.mSongButtons.size()))
+            return;
+        if (song != panel.mCurrentSong)
+            panel.PutOnStage(song);
+        if (song >= static_cast<int32_t>(panel.mSongButtons.size()))
+            return;
+        panel.ScrollIntoView(*panel.mSongViewport, *panel.mSongButtons[static_cast<std::size_t>(song)]);
+        if (panel.mLiveComponent == nullptr || panel.mLiveComponent->GetContentViewport() == nullptr)
+            return;
+        const auto& buttons = panel.mLiveComponent->GetPresetButtons();
+        if (preset >= 1 && preset < static_cast<int32_t>(buttons.size()))
+            panel.ScrollIntoView(*panel.mLiveComponent->GetContentViewport(),
+                                 *buttons[static_cast<std::size_t>(preset)]);
+    });
+}
+
+void PlaylistLivePanel::PutOnStage(int32_t song)
+{
+    mCurrentSong = song;
+    Rebuild();
+}
+
+void PlaylistLivePanel::PreviousSong()
+{
+    const int32_t target = mCurrentSong - 1;
+    if (mCurrentSong <= 0)
+        return;
+    if (LoadedSong() != target)
+        mPlaylistController->LoadPresetInPlaylist(target, 0);
+    if (mCurrentSong != target)
+        PutOnStage(target);
+}
+
+void PlaylistLivePanel::NextSong()
+{
+    const int32_t target = mCurrentSong + 1;
+    if (target >= static_cast<int32_t>(mPlaylistController->GetPlaylists().size()))
+        return;
+    if (LoadedSong() != target)
+        mPlaylistController->LoadPresetInPlaylist(target, 0);
+    if (mCurrentSong != target)
+        PutOnStage(target);
+}
+
+juce::PopupMenu PlaylistLivePanel::BuildConcertMenu() const
+{
+    Project::ProjectManager& projects = mBrowserController->GetProjectManager();
+    juce::PopupMenu menu;
+    int id = 1;
+    for (const std::string& name : projects.GetProjectNames())
+        menu.addItem(id++, juce::String::fromUTF8(name.c_str()), true, name == projects.GetCurrentProjectName());
+    return menu;
+}
+
+void PlaylistLivePanel::ConcertMenuChosen(int id)
+{
+    Project::ProjectManager& projects = mBrowserController->GetProjectManager();
+    const std::vector<std::string> names = projects.GetProjectNames();
+    if (id < 1 || id > static_cast<int>(names.size()))
+        return;
+    const std::string& name = names[static_cast<std::size_t>(id - 1)];
+    if (name != projects.GetCurrentProjectName())
+        projects.SwitchToProject(name, false, false, true);
+}
+
+void PlaylistLivePanel::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent&)
+{
+    // The stage keeps the keyboard once played: Up and Down step through the presets.
+    if (isShowing() && widget != mConcertMenuButton)
+        grabKeyboardFocus();
+    if (auto* preset = dynamic_cast<PresetLiveComponent*>(widget))
+    {
+        // The button toggled itself; what is loaded decides its state.
+        preset->SetToggleState(false);
+        mPlaylistController->LoadPresetInPlaylist(preset->GetPlaylistIndex(), preset->GetPresetIndex());
+        CurrentItemChanged(mPlaylistController->GetCurrentIndex());
+        return;
+    }
+    for (std::size_t t = 0; t < mSongButtons.size(); ++t)
+        if (mSongButtons[t] == widget)
+        {
+            const int32_t song = static_cast<int32_t>(t);
+            mSongButtons[t]->SetToggleState(song == mCurrentSong);
+            Post([song](PlaylistLivePanel& panel) {
+                if (panel.LoadedSong() != song)
+                    panel.mPlaylistController->LoadPresetInPlaylist(song, 0);
+                if (panel.mCurrentSong != song)
+                    panel.PutOnStage(song);
+            });
+            return;
+        }
+    if (widget != nullptr && widget == mConcertMenuButton)
+    {
+        // Shown without a modal loop: inside a host that loop would wait on the host's locks.
+        BuildConcertMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(widget),
+                                         [self = juce::Component::SafePointer<PlaylistLivePanel>(this)](int chosen) {
+                                             if (self != nullptr)
+                                                 self->ConcertMenuChosen(chosen);
+                                         });
+    }
+}
+
+void PlaylistLivePanel::onSmartComponentDeleted(SmartComponent* widget)
+{
+    if (widget == mLiveComponent)
+    {
+        StopListeningToPresets();
+        mLiveComponent = nullptr;
+    }
+    else if (widget == mConcertMenuButton)
+        mConcertMenuButton = nullptr;
+}
+
+bool PlaylistLivePanel::keyPressed(const juce::KeyPress& key)
+{
+    const juce::ModifierKeys modifiers = key.getModifiers();
+    if (modifiers.isShiftDown() || modifiers.isCtrlDown() || modifiers.isAltDown())
+        return false;
+    if (key.getKeyCode() == juce::KeyPress::upKey)
+    {
+        mPlaylistController->LoadPreviousPreset();
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::downKey)
+    {
+        mPlaylistController->LoadNextPreset();
+        return true;
+    }
+    return false;
+}
+
+void PlaylistLivePanel::LayoutChildren()
+{
+    SmartComponent::LayoutChildren();
+    Rebuild();
+}
+}
