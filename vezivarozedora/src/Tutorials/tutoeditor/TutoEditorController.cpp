@@ -411,6 +411,7 @@ bool TutoEditorController::ExportTutos(const std::string& folder, bool all)
 
 bool TutoEditorController::BackupTutorials()
 {
+    mLastBackupFolder.clear();
     const std::string folder = TutorialFolder();
     std::error_code error;
     if (mTutoAction == nullptr || folder.empty())
@@ -462,6 +463,7 @@ bool TutoEditorController::BackupTutorials()
             return undo("Cannot move " + file.string() + " into " + backup.string() + ".");
         deleted.push_back(file);
     }
+    mLastBackupFolder = backup.string();
     mLastError.clear();
     return true;
 }

@@ -32,6 +32,7 @@ public:
     static constexpr int kWarningHeight = 16;
     static constexpr int kTextRowHeight = 60;
     static constexpr int kTextRowGap = 5;
+    static constexpr const char* kSelectComponent = "Select Component";
 
     explicit TutoStepEditor(TutoEditorController& controller);
     ~TutoStepEditor() override;
