@@ -5,12 +5,15 @@
 // the menus' ids and entries, the current preset added to a playlist, the reduced strip's filter
 // menu, preset export names, and imports by the file's extension.
 // Before Xlib's headers, whose "Success" would stand in for the status kind's.
+#include "vezivarozedora/src/Tutorials/tutoeditor/TutoEditorWindow.h"
 #include "vezivarozedora/src/sounddesign/SoundDesignerWindow.h"
 
 #include "ButtonWidgetTestSupport.h"
 #include "MessagePopupDocument.h"
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
+#include "common/ScopedEnv.h"
+#include "common/TempDir.h"
 #include "vezivarozedora/PresetBrowserRig.h"
 #include "ziptool/src/ZipFile.h"
 
@@ -715,6 +718,41 @@ TEST(BrowserToolbarPreset, TheSoundDesignEntryNeedsAModeAndOpensOneWindow)
     second->closeButtonPressed();
     EXPECT_EQ(bar.GetSoundDesignWindow(), nullptr);
     EXPECT_EQ(secondAlive.getComponent(), nullptr);
+}
+
+// "Open Tuto Editor Window " shows while the tutorial editor's mode file exists; it opens one
+// window, whose controller hears every component's clicks until its close button deletes it.
+TEST(BrowserToolbarPreset, TheTutoEditorEntryNeedsItsModeFileAndOpensOneWindow)
+{
+    ToolbarRig t({{std::string("User/Alpha"), std::string("A1")}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    BrowserToolbarPreset& bar = t.Bar();
+    SolvaneTest::TempDir data;
+    SolvaneTest::ScopedEnv home("XDG_DATA_HOME", data.Path().string());
+    EXPECT_EQ(IdOf(bar.BuildMainMenu(), "Open Tuto Editor Window "), 0) << "without the mode file";
+    SolvaneTest::WriteBytes(data / "Velmora/tutoeditormode.txt", "");
+    EXPECT_EQ(IdOf(bar.BuildMainMenu(), "Open Tuto Editor Window "), BrowserToolbarPreset::kMenuTutoEditorWindow);
+    EXPECT_EQ(BrowserToolbarPreset::kMenuTutoEditorWindow, 13);
+
+    const juce::Displays::Display* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE(main, nullptr);
+    bar.ApplyMainMenuResult(BrowserToolbarPreset::kMenuTutoEditorWindow);
+    TutoEditor::TutoEditorWindow* first = bar.GetTutoEditorWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getName(), "Tutorial Editor");
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->isUsingNativeTitleBar());
+    EXPECT_EQ(first->getBounds(),
+              BrowserToolbarPreset::TutoEditorWindowBounds(main->userArea.getWidth(), main->userArea.getHeight()));
+    EXPECT_EQ(t.w.mBuilder.GetGlobalComponentListener(), &first->GetController());
+    bar.ApplyMainMenuResult(BrowserToolbarPreset::kMenuTutoEditorWindow);
+    EXPECT_EQ(bar.GetTutoEditorWindow(), first) << "a second entry does nothing while it is open";
+
+    juce::Component::SafePointer<juce::Component> alive(first);
+    first->closeButtonPressed();
+    EXPECT_EQ(bar.GetTutoEditorWindow(), nullptr);
+    EXPECT_EQ(alive.getComponent(), nullptr);
+    EXPECT_EQ(t.w.mBuilder.GetGlobalComponentListener(), nullptr) << "the clicks are given back";
 }
 
 // The custom items start at the first id after the help pages and reach the subclass's handler.
