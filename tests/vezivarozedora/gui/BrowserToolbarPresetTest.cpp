@@ -720,9 +720,9 @@ TEST(BrowserToolbarPreset, TheSoundDesignEntryNeedsAModeAndOpensOneWindow)
     EXPECT_EQ(secondAlive.getComponent(), nullptr);
 }
 
-// "Open Tuto Editor Window " shows while the tutorial editor's mode file exists; it opens one
-// window, whose controller hears every component's clicks until its close button deletes it.
-TEST(BrowserToolbarPreset, TheTutoEditorEntryNeedsItsModeFileAndOpensOneWindow)
+// "Open Tuto Editor Window " shows while the tutorial editor's mode file exists; without the
+// document's tutorial player it opens nothing (the hosted test opens it in the shipped editor).
+TEST(BrowserToolbarPreset, TheTutoEditorEntryNeedsItsModeFileAndThePlayer)
 {
     ToolbarRig t({{std::string("User/Alpha"), std::string("A1")}});
     ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
@@ -733,26 +733,10 @@ TEST(BrowserToolbarPreset, TheTutoEditorEntryNeedsItsModeFileAndOpensOneWindow)
     SolvaneTest::WriteBytes(data / "Velmora/tutoeditormode.txt", "");
     EXPECT_EQ(IdOf(bar.BuildMainMenu(), "Open Tuto Editor Window "), BrowserToolbarPreset::kMenuTutoEditorWindow);
     EXPECT_EQ(BrowserToolbarPreset::kMenuTutoEditorWindow, 13);
-
-    const juce::Displays::Display* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(t.w.mBuilder.GetTutorialAction(), nullptr);
     bar.ApplyMainMenuResult(BrowserToolbarPreset::kMenuTutoEditorWindow);
-    TutoEditor::TutoEditorWindow* first = bar.GetTutoEditorWindow();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->getName(), "Tutorial Editor");
-    EXPECT_TRUE(first->isVisible());
-    EXPECT_TRUE(first->isUsingNativeTitleBar());
-    EXPECT_EQ(first->getBounds(),
-              BrowserToolbarPreset::TutoEditorWindowBounds(main->userArea.getWidth(), main->userArea.getHeight()));
-    EXPECT_EQ(t.w.mBuilder.GetGlobalComponentListener(), &first->GetController());
-    bar.ApplyMainMenuResult(BrowserToolbarPreset::kMenuTutoEditorWindow);
-    EXPECT_EQ(bar.GetTutoEditorWindow(), first) << "a second entry does nothing while it is open";
-
-    juce::Component::SafePointer<juce::Component> alive(first);
-    first->closeButtonPressed();
-    EXPECT_EQ(bar.GetTutoEditorWindow(), nullptr);
-    EXPECT_EQ(alive.getComponent(), nullptr);
-    EXPECT_EQ(t.w.mBuilder.GetGlobalComponentListener(), nullptr) << "the clicks are given back";
+    EXPECT_EQ(bar.GetTutoEditorWindow(), nullptr) << "nothing to edit without the player";
+    EXPECT_EQ(t.w.mBuilder.GetGlobalComponentListener(), nullptr);
 }
 
 // The custom items start at the first id after the help pages and reach the subclass's handler.

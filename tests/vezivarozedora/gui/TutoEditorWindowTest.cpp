@@ -333,10 +333,13 @@ TEST(TutoEditorWindow, ToolbarCases)
     EXPECT_TRUE(bar.GetNameEditor().isVisible());
     EXPECT_FALSE(bar.GetMenuButton().isVisible());
     EXPECT_FALSE(rig.Content().GetStepEditor().isVisible());
+    EXPECT_EQ(bar.getWidth(), 900) << "the naming row takes the whole width";
+    EXPECT_TRUE(bar.getLocalBounds().contains(bar.GetCancelButton().getBounds())) << "nothing clipped";
     bar.GetCancelButton().triggerClick();
     PumpEditor(20);
     EXPECT_FALSE(bar.IsDuplicate());
     EXPECT_TRUE(bar.GetMenuButton().isVisible());
+    EXPECT_EQ(bar.getWidth(), 300);
     EXPECT_TRUE(rig.Content().GetStepEditor().isVisible());
 
     rig.Choose(TutoEditorToolbar::kNew);

@@ -680,8 +680,17 @@ void BrowserToolbarPreset::OpenTutoEditorWindow()
     const int width = main->userArea.getWidth();
     const int height = main->userArea.getHeight();
     auto* action = dynamic_cast<TutorialAction*>(mBuilder->GetTutorialAction());
+    // The player goes first when the builder goes: it closes the window while all it points at
+    // is there. Without a player there is nothing to edit.
+    if (action == nullptr)
+    {
+        CLog::GetInstance()->Log("gui", CLog::kError, "Tutorials - the tutorial editor needs the tutorial player");
+        return;
+    }
     auto* zones = dynamic_cast<TutoZoneSelection*>(mBuilder->GetZoneSelection());
     mTutoEditorWindow = std::make_unique<TutoEditor::TutoEditorWindow>(*mPresetManager, action, zones, *mBuilder);
+    mTutoEditorAction = action;
+    action->SetGoingHook(this, [this] { CloseTutoEditorWindow(); });
     mBuilder->SetGlobalComponentListener(&mTutoEditorWindow->GetController());
     mTutoEditorWindow->SetCloseCallback([this] { CloseTutoEditorWindow(); });
     startTimer(kTutoEditorWatchTimer, 200);
@@ -696,6 +705,10 @@ void BrowserToolbarPreset::CloseTutoEditorWindow()
     stopTimer(kTutoEditorWatchTimer);
     if (mTutoEditorWindow == nullptr)
         return;
+    // Only while the window is open are the player and the builder sure to be there.
+    if (mTutoEditorAction != nullptr)
+        mTutoEditorAction->RemoveGoingHook(this);
+    mTutoEditorAction = nullptr;
     if (mBuilder != nullptr && mBuilder->GetGlobalComponentListener() == &mTutoEditorWindow->GetController())
         mBuilder->SetGlobalComponentListener(nullptr);
     if (mTutoEditorWindow->getParentComponent() == this)

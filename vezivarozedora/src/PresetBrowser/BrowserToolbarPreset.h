@@ -35,6 +35,7 @@ namespace TutoEditor
 {
 class TutoEditorWindow;
 }
+class TutorialAction;
 }
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
@@ -271,6 +272,7 @@ private:
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     std::unique_ptr<SoundDesignManager::SoundDesignerWindow> mSoundDesignWindow;
     std::unique_ptr<TutoEditor::TutoEditorWindow> mTutoEditorWindow;
+    TutorialAction* mTutoEditorAction = nullptr; // not owned, set while the window is open
 
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mCustomItemClicked;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mLoadAnyPreset;

@@ -44,7 +44,8 @@ void ContentWindow::resized()
     const int h = getHeight();
     const int n = static_cast<int>(mController.GetSteps().size());
     mStepCount = n;
-    mToolbar.setBounds(0, 0, w / 3, kToolbarHeight);
+    // Naming or deleting, the toolbar's row is all there is: it takes the whole width.
+    mToolbar.setBounds(0, 0, mToolbar.GetMode() == TutoEditorToolbar::kModeNormal ? w / 3 : w, kToolbarHeight);
     mViewport.setBounds(0, kToolbarHeight, w / 3 - 20, h - 60);
     mStepList.setBounds(0, kToolbarHeight, w / 3 - 40, n * kItemHeight);
     for (int i = 0; i < n && i < static_cast<int>(mItems.size()); ++i)

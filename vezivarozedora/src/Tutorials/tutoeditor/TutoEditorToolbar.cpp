@@ -92,12 +92,16 @@ void TutoEditorToolbar::SetMode(int mode)
         child->setVisible(mode == kModeNaming);
     for (juce::Component* child : std::initializer_list<juce::Component*>{&mYesButton, &mNoButton, &mDeleteQuestion})
         child->setVisible(mode == kModeDelete);
-    // The naming row is wider than the toolbar's third of the window: it takes the width it needs.
     for (juce::Component* child : std::initializer_list<juce::Component*>{&mContent.GetStepEditor(),
                                                                          &mContent.GetStepList(), &mContent.GetViewport()})
         child->setVisible(normal);
     if (normal && !mController.IsOpen())
         mContent.GetStepEditor().setVisible(false);
+    mMode = mode;
+    // The naming and delete rows are wider than the window's third: they take the whole width.
+    mContent.resized();
+    if (mode == kModeNaming && mNameEditor.isShowing())
+        mNameEditor.grabKeyboardFocus();
 }
 
 juce::PopupMenu TutoEditorToolbar::BuildMenu() const

@@ -91,6 +91,7 @@ public:
     juce::Label& GetDeleteQuestion() { return mDeleteQuestion; }
     VelmoraDialog* GetParseDialog() const { return mParseDialog.get(); }
     bool IsDuplicate() const { return mDuplicate; }
+    int GetMode() const { return mMode; }
     bool IsParsing() const { return mRun.IsRunning(); }
 
 private:
@@ -120,6 +121,7 @@ private:
     std::unique_ptr<VelmoraDialog> mParseDialog;
     juce::Colour mBackgroundColour{0xFF27272Du};
     bool mDuplicate = false;
+    int mMode = kModeNormal;
     MenuShower mShowMenu;
     FolderChooser mChooseFolder;
     std::unique_ptr<juce::FileChooser> mChooser;
