@@ -245,6 +245,43 @@ TEST(TutoEditorWindow, StepEditorShowsAndEditsTheCurrentStep)
     ASSERT_TRUE(rig.Controller().SaveTuto());
     EXPECT_NE(SolvaneTest::ReadBytes(rig.tutorials / "four.xml").find("title=\"Newtitle\""), std::string::npos);
 
+    // The select buttons: a row's first click picks signals for it, the same row again picks
+    // nothing; "Component Selection" and the zones button switch the others off.
+    const struct
+    {
+        int row;
+        int mode;
+    } presses[] = {{0, TutoEditorController::kSelectSignals},
+                   {0, TutoEditorController::kSelectNone},
+                   {2, TutoEditorController::kSelectSignals},
+                   {4, TutoEditorController::kSelectSignals}};
+    for (const auto& press : presses)
+    {
+        editor.GetSelectButton(press.row).triggerClick();
+        PumpEditor(20);
+        EXPECT_EQ(rig.Controller().GetSelectionMode(), press.mode) << press.row;
+        EXPECT_EQ(rig.Controller().GetSelectedRow(), press.row);
+        for (int r = 0; r < TutoStepEditor::kRows; ++r)
+        {
+            if (r != press.row)
+                EXPECT_FALSE(editor.GetSelectButton(r).getToggleState()) << r;
+        }
+    }
+    editor.GetComponentSelectionButton().triggerClick();
+    PumpEditor(20);
+    EXPECT_EQ(rig.Controller().GetSelectionMode(), TutoEditorController::kSelectComponents);
+    EXPECT_FALSE(editor.GetSelectButton(4).getToggleState());
+    EXPECT_EQ(editor.GetZonesButton().getButtonText(), "Zones Selection") << "switching closes the zones editor";
+    editor.GetZonesButton().triggerClick();
+    PumpEditor(20);
+    EXPECT_EQ(rig.Controller().GetSelectionMode(), TutoEditorController::kSelectZones);
+    EXPECT_EQ(editor.GetZonesButton().getButtonText(), "Save Zones");
+    EXPECT_FALSE(editor.GetComponentSelectionButton().getToggleState());
+    editor.GetZonesButton().triggerClick();
+    PumpEditor(20);
+    EXPECT_EQ(rig.Controller().GetSelectionMode(), TutoEditorController::kSelectNone);
+    EXPECT_EQ(editor.GetZonesButton().getButtonText(), "Zones Selection");
+
     editor.GetAddTextButton().triggerClick();
     PumpEditor(20);
     ASSERT_EQ(editor.GetRows().size(), 2u);
