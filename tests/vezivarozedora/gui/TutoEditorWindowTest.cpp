@@ -262,10 +262,7 @@ TEST(TutoEditorWindow, StepEditorShowsAndEditsTheCurrentStep)
         EXPECT_EQ(rig.Controller().GetSelectionMode(), press.mode) << press.row;
         EXPECT_EQ(rig.Controller().GetSelectedRow(), press.row);
         for (int r = 0; r < TutoStepEditor::kRows; ++r)
-        {
-            if (r != press.row)
-                EXPECT_FALSE(editor.GetSelectButton(r).getToggleState()) << r;
-        }
+            EXPECT_TRUE(r == press.row || !editor.GetSelectButton(r).getToggleState()) << r;
     }
     editor.GetComponentSelectionButton().triggerClick();
     PumpEditor(20);
@@ -561,6 +558,24 @@ TEST(TutoEditorWindow, ParserRunWithAStandInParser)
         }
         const std::vector<std::string> names = rig.action->GetTutoNames();
         EXPECT_EQ(names.size(), 1u) << "the player re-read its folder";
+    }
+
+    // The open tutorial written again by the parser shows what the parser wrote, and keeps it.
+    {
+        ParserRig again;
+        again.Install("one");
+        ASSERT_TRUE(again.Controller().OpenTuto(
+            again.Tutorial("parsed", "<rootnode><screen cond=\"next\" title=\"Before\"/></rootnode>")));
+        again.Choose(TutoEditorToolbar::kParse);
+        VelmoraDialog* dialog = again.Toolbar().GetParseDialog();
+        dialog->GetTextEditor(0)->setText("doc", false);
+        ASSERT_TRUE(again.Toolbar().ParseTutorials(dialog));
+        for (int i = 0; i < 100 && again.Toolbar().IsParsing(); ++i)
+            PumpEditor(50);
+        EXPECT_EQ(again.Message(), TutoEditorToolbar::kSucceeded);
+        EXPECT_NE(SolvaneTest::ReadBytes(again.tutorials / "parsed.xml").find("title=\"Parsed\""), std::string::npos);
+        ASSERT_EQ(again.Controller().GetSteps().size(), 1u);
+        EXPECT_EQ(again.Controller().GetSteps()[0].mTitle, "Parsed");
     }
 
     // An empty id is refused before anything else.

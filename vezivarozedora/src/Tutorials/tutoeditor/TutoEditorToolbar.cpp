@@ -161,7 +161,13 @@ void TutoEditorToolbar::ApplyMenuResult(int id)
         mController.SaveTuto();
         action->ReloadTutos(nullptr);
         action->CloseTuto();
-        action->LoadTuto(mController.GetTutoIndex());
+        // Re-read, the list may have moved: the open file's own entry is the one played.
+        int index = mController.GetTutoIndex();
+        const auto& tutorials = action->GetTutorials();
+        for (std::size_t i = 0; i < tutorials.size(); ++i)
+            if (tutorials[i].mPath == mController.GetTutoPath())
+                index = static_cast<int>(i);
+        action->LoadTuto(index);
         return;
     }
     case kParse:
@@ -353,9 +359,13 @@ void TutoEditorToolbar::FinishParse()
         return;
     }
     SetParseMessage(kSucceeded);
-    mController.SaveTuto();
     if (TutorialAction* action = mController.GetTutorialAction())
         action->ReloadTutos(nullptr);
+    // Saving the open tutorial now would write its old steps over what the parser just wrote:
+    // when the parser wrote it again, it is opened from there instead.
+    std::error_code exists;
+    if (mController.IsOpen() && fs::exists(mController.GetTutoPath(), exists))
+        mController.OpenTuto(mController.GetTutoPath());
 }
 
 void TutoEditorToolbar::RestoreBackup()
