@@ -575,7 +575,7 @@ bool EditorWindow::Type(const std::string& text, std::string& error)
     return true;
 }
 
-juce::Image EditorWindow::Grab() const
+juce::Image EditorWindow::Grab(bool wholeScreen) const
 {
     const auto window = static_cast<Window>(TargetWindow());
     if (window == 0)
@@ -596,8 +596,16 @@ juce::Image EditorWindow::Grab() const
     XWindowAttributes rootAttributes{};
     if (XGetWindowAttributes(d, root, &rootAttributes) == 0 || rootAttributes.depth != attributes.depth)
         return {};
-    const int width = std::min(attributes.width, WidthOfScreen(attributes.screen) - left);
-    const int height = std::min(attributes.height, HeightOfScreen(attributes.screen) - top);
+    int width = std::min(attributes.width, WidthOfScreen(attributes.screen) - left);
+    int height = std::min(attributes.height, HeightOfScreen(attributes.screen) - top);
+    // The whole screen: the plug-in's own windows beside the addressed one.
+    if (wholeScreen)
+    {
+        left = 0;
+        top = 0;
+        width = WidthOfScreen(attributes.screen);
+        height = HeightOfScreen(attributes.screen);
+    }
     if (left < 0 || top < 0 || width <= 0 || height <= 0)
         return {};
     XImage* pixels = XGetImage(d, root, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
@@ -686,10 +694,10 @@ bool EditorWindow::WaitForSettledPicture(double seconds)
     return true;
 }
 
-bool EditorWindow::GrabNow(const std::string& path, std::string& error)
+bool EditorWindow::GrabNow(const std::string& path, std::string& error, bool wholeScreen)
 {
     XSync(mDisplay->mConnection, False);
-    const juce::Image now = Grab();
+    const juce::Image now = Grab(wholeScreen);
     if (!now.isValid())
     {
         error = "the editor's window is not shown";

@@ -68,7 +68,7 @@ public:
     bool WriteSnapshot(const std::string& path, std::string& error) const;
     // The window's pixels as they are now, written as WriteSnapshot writes them; the settled
     // picture is left as it was.
-    bool GrabNow(const std::string& path, std::string& error);
+    bool GrabNow(const std::string& path, std::string& error, bool wholeScreen = false);
     // The settled picture of the last wait (invalid before one).
     const juce::Image& Picture() const { return mPicture; }
 
@@ -77,7 +77,7 @@ private:
     class ResizePrinter;
 
     EditorWindow(std::unique_ptr<juce::AudioProcessorEditor> editor, std::unique_ptr<Display> display);
-    juce::Image Grab() const;
+    juce::Image Grab(bool wholeScreen = false) const;
     // The X window events go to: the addressed one, else the editor's.
     unsigned long TargetWindow() const;
     // A point of the target window on the screen.

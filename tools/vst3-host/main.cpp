@@ -98,7 +98,8 @@ const char* const kUsage =
     "                     goes on with the pointer moving over where it was), \"T open\" (a closed editor opens again, as a host\n"
     "                     asks for it anew, printing \"editor open W x H\"), \"T grab FILE\" (the window's pixels as they are at T,\n"
     "                     unsettled, written as --editor-snapshot writes them: a picture of\n"
-    "                     something moving), \"T type TEXT\" (the text key by key); printed as\n"
+    "                     something moving), \"T grab-screen FILE\" (the whole screen so: the editor\n"
+    "                     with the windows it opened), \"T type TEXT\" (the text key by key); printed as\n"
     "                     \"editor event T ...\"; may be repeated. \"T [TITLE] ACTION ...\" acts on the\n"
     "                     shown top-level window of that title (one the plug-in opened) instead,\n"
     "                     at points of that window; its grab is that window's pixels, and\n"
@@ -301,7 +302,7 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
         }
         return true;
     }
-    else if (event.mAction == "grab")
+    else if (event.mAction == "grab" || event.mAction == "grab-screen")
     {
         if (!(in >> event.mFile))
         {
@@ -312,7 +313,7 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     else
     {
         error = "unknown editor event (click, rightclick, doubleclick, press, release, move, place, drag, wheel, key, "
-                "type, grab, close or open): " + text;
+                "type, grab, grab-screen, close or open): " + text;
         return false;
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -944,10 +945,10 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
                 ++nextEditorEvent;
                 return;
             }
-            else if (e.mAction == "grab")
+            else if (e.mAction == "grab" || e.mAction == "grab-screen")
             {
                 std::string grabError;
-                if (editor->GrabNow(e.mFile, grabError))
+                if (editor->GrabNow(e.mFile, grabError, e.mAction == "grab-screen"))
                     std::printf("editor grab %s\n", e.mFile.c_str());
                 else
                     std::printf("editor event failed: %s\n", grabError.c_str());

@@ -5,12 +5,15 @@
 // the menus' ids and entries, the current preset added to a playlist, the reduced strip's filter
 // menu, preset export names, and imports by the file's extension.
 // Before Xlib's headers, whose "Success" would stand in for the status kind's.
+#include "vezivarozedora/src/Tutorials/tutoeditor/TutoEditorWindow.h"
 #include "vezivarozedora/src/sounddesign/SoundDesignerWindow.h"
 
 #include "ButtonWidgetTestSupport.h"
 #include "MessagePopupDocument.h"
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
+#include "common/ScopedEnv.h"
+#include "common/TempDir.h"
 #include "vezivarozedora/PresetBrowserRig.h"
 #include "ziptool/src/ZipFile.h"
 
@@ -715,6 +718,25 @@ TEST(BrowserToolbarPreset, TheSoundDesignEntryNeedsAModeAndOpensOneWindow)
     second->closeButtonPressed();
     EXPECT_EQ(bar.GetSoundDesignWindow(), nullptr);
     EXPECT_EQ(secondAlive.getComponent(), nullptr);
+}
+
+// "Open Tuto Editor Window " shows while the tutorial editor's mode file exists; without the
+// document's tutorial player it opens nothing (the hosted test opens it in the shipped editor).
+TEST(BrowserToolbarPreset, TheTutoEditorEntryNeedsItsModeFileAndThePlayer)
+{
+    ToolbarRig t({{std::string("User/Alpha"), std::string("A1")}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    BrowserToolbarPreset& bar = t.Bar();
+    SolvaneTest::TempDir data;
+    SolvaneTest::ScopedEnv home("XDG_DATA_HOME", data.Path().string());
+    EXPECT_EQ(IdOf(bar.BuildMainMenu(), "Open Tuto Editor Window "), 0) << "without the mode file";
+    SolvaneTest::WriteBytes(data / "Velmora/tutoeditormode.txt", "");
+    EXPECT_EQ(IdOf(bar.BuildMainMenu(), "Open Tuto Editor Window "), BrowserToolbarPreset::kMenuTutoEditorWindow);
+    EXPECT_EQ(BrowserToolbarPreset::kMenuTutoEditorWindow, 13);
+    ASSERT_EQ(t.w.mBuilder.GetTutorialAction(), nullptr);
+    bar.ApplyMainMenuResult(BrowserToolbarPreset::kMenuTutoEditorWindow);
+    EXPECT_EQ(bar.GetTutoEditorWindow(), nullptr) << "nothing to edit without the player";
+    EXPECT_EQ(t.w.mBuilder.GetGlobalComponentListener(), nullptr);
 }
 
 // The custom items start at the first id after the help pages and reach the subclass's handler.

@@ -14,6 +14,9 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
 #include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/Tutorials/TutoZoneSelection.h"
+#include "vezivarozedora/src/Tutorials/TutorialAction.h"
+#include "vezivarozedora/src/Tutorials/tutoeditor/TutoEditorWindow.h"
 #include "vezivarozedora/src/sounddesign/SoundDesignerWindow.h"
 #include "vezivarozedora/src/widgets/Button.h"
 
@@ -143,6 +146,8 @@ BrowserToolbarPreset::~BrowserToolbarPreset()
 {
     *mAlive = false;
     stopTimer(kReloadTimer);
+    // Its controller lets go of the builder's components while they still exist.
+    CloseTutoEditorWindow();
     for (Button* button : {mPresetButton, mSettingsButton, mNextButton, mPreviousButton, mFavoriteButton})
         if (button != nullptr)
             RemoveListener(button, this);
@@ -423,6 +428,14 @@ void BrowserToolbarPreset::timerCallback(int timerId)
             CloseSoundDesignWindow();
         return;
     }
+    if (timerId == kTutoEditorWatchTimer)
+    {
+        if (mTutoEditorWindow == nullptr)
+            stopTimer(kTutoEditorWatchTimer);
+        else if (!isShowing())
+            CloseTutoEditorWindow();
+        return;
+    }
     if (timerId > kReloadTimer)
         return;
     stopTimer(kReloadTimer);
@@ -655,6 +668,52 @@ void BrowserToolbarPreset::OpenSoundDesignWindow()
     shown->setUsingNativeTitleBar(true);
     shown->setVisible(true);
     CLog::GetInstance()->Log("gui", CLog::kNotice, "Sound design window opened");
+}
+
+void BrowserToolbarPreset::OpenTutoEditorWindow()
+{
+    if (mTutoEditorWindow != nullptr || mBuilder == nullptr || mPresetManager == nullptr)
+        return;
+    const juce::Displays::Display* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (main == nullptr)
+        return;
+    const int width = main->userArea.getWidth();
+    const int height = main->userArea.getHeight();
+    auto* action = dynamic_cast<TutorialAction*>(mBuilder->GetTutorialAction());
+    // The player goes first when the builder goes: it closes the window while all it points at
+    // is there. Without a player there is nothing to edit.
+    if (action == nullptr)
+    {
+        CLog::GetInstance()->Log("gui", CLog::kError, "Tutorials - the tutorial editor needs the tutorial player");
+        return;
+    }
+    auto* zones = dynamic_cast<TutoZoneSelection*>(mBuilder->GetZoneSelection());
+    mTutoEditorWindow = std::make_unique<TutoEditor::TutoEditorWindow>(*mPresetManager, action, zones, *mBuilder);
+    mTutoEditorAction = action;
+    action->SetGoingHook(this, [this] { CloseTutoEditorWindow(); });
+    mBuilder->SetGlobalComponentListener(&mTutoEditorWindow->GetController());
+    mTutoEditorWindow->SetCloseCallback([this] { CloseTutoEditorWindow(); });
+    startTimer(kTutoEditorWatchTimer, 200);
+    mTutoEditorWindow->setBounds(TutoEditorWindowBounds(width, height));
+    mTutoEditorWindow->setUsingNativeTitleBar(true);
+    mTutoEditorWindow->setVisible(true);
+    CLog::GetInstance()->Log("gui", CLog::kNotice, "Tutorial editor window opened");
+}
+
+void BrowserToolbarPreset::CloseTutoEditorWindow()
+{
+    stopTimer(kTutoEditorWatchTimer);
+    if (mTutoEditorWindow == nullptr)
+        return;
+    // Only while the window is open are the player and the builder sure to be there.
+    if (mTutoEditorAction != nullptr)
+        mTutoEditorAction->RemoveGoingHook(this);
+    mTutoEditorAction = nullptr;
+    if (mBuilder != nullptr && mBuilder->GetGlobalComponentListener() == &mTutoEditorWindow->GetController())
+        mBuilder->SetGlobalComponentListener(nullptr);
+    if (mTutoEditorWindow->getParentComponent() == this)
+        removeChildComponent(mTutoEditorWindow.get());
+    mTutoEditorWindow.reset();
 }
 
 void BrowserToolbarPreset::CloseSoundDesignWindow()

@@ -31,6 +31,11 @@ namespace SoundDesignManager
 {
 class SoundDesignerWindow;
 }
+namespace TutoEditor
+{
+class TutoEditorWindow;
+}
+class TutorialAction;
 }
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
@@ -58,6 +63,7 @@ public:
     // While the sound design window is open: it closes with the editor, whose view only hides
     // the strip (the strip itself lives on for the next opening).
     static constexpr int kSoundDesignWatchTimer = 1;
+    static constexpr int kTutoEditorWatchTimer = 2;
     static constexpr int kDefaultLoadDelayMs = 10;
 
     // Main menu ids; the banks of "Export Bank" follow from kMenuFirstBank, then the
@@ -72,6 +78,7 @@ public:
     static constexpr int kMenuTutorials = 9;
     static constexpr int kMenuSoundDesignMode = 11;
     static constexpr int kMenuSoundDesignWindow = 12;
+    static constexpr int kMenuTutoEditorWindow = 13;
     static constexpr int kMenuDebugWindow = 14;
     static constexpr int kMenuZoomIn = 16;
     static constexpr int kMenuZoomOut = 17;
@@ -201,6 +208,12 @@ public:
     // Closes it, ending its task: the editor it came from has closed.
     void CloseSoundDesignWindow();
     SoundDesignManager::SoundDesignerWindow* GetSoundDesignWindow() const { return mSoundDesignWindow.get(); }
+    // Opens the tutorial editor over the builder's player, zone overlay and components; while
+    // one is open it does nothing. The editor's controller hears every component's clicks.
+    void OpenTutoEditorWindow();
+    // Closes it and gives the components' clicks back.
+    void CloseTutoEditorWindow();
+    TutoEditor::TutoEditorWindow* GetTutoEditorWindow() const { return mTutoEditorWindow.get(); }
 
 protected:
     // The attributes both toolbar elements read.
@@ -258,6 +271,8 @@ private:
     // Ends a showing menu's answer quietly once the toolbar is gone.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     std::unique_ptr<SoundDesignManager::SoundDesignerWindow> mSoundDesignWindow;
+    std::unique_ptr<TutoEditor::TutoEditorWindow> mTutoEditorWindow;
+    TutorialAction* mTutoEditorAction = nullptr; // not owned, set while the window is open
 
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mCustomItemClicked;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mLoadAnyPreset;

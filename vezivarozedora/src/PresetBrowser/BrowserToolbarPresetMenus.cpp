@@ -86,6 +86,8 @@ PresetMenuItem BrowserToolbarPreset::BuildMainMenu()
     }
     if (mPresetManager != nullptr && (mPresetManager->GetSoundDesignOption() || mPresetManager->IsValidatorMode()))
         items.push_back(PresetMenuItem::Item("Open Sound Design Window ", kMenuSoundDesignWindow));
+    if (mBuilder != nullptr && DeclarativeUI::UIBuilder::ReadModeFile("tutoeditor"))
+        items.push_back(PresetMenuItem::Item("Open Tuto Editor Window ", kMenuTutoEditorWindow));
     if (mBuilder != nullptr && DeclarativeUI::UIBuilder::ReadModeFile("debug"))
         items.push_back(PresetMenuItem::Item("Open Debug Window ", kMenuDebugWindow));
     mFirstCustomMenuId = kMenuFirstBank + n + 2;
@@ -147,6 +149,9 @@ void BrowserToolbarPreset::ApplyMainMenuResult(int result)
         return;
     case kMenuSoundDesignWindow:
         OpenSoundDesignWindow();
+        return;
+    case kMenuTutoEditorWindow:
+        OpenTutoEditorWindow();
         return;
     case kMenuDebugWindow:
         if (mBuilder != nullptr)

@@ -381,7 +381,28 @@ TutorialAction::TutorialAction(DeclarativeUI::UIBuilder* builder) : TutorialActi
 {
 }
 
-TutorialAction::~TutorialAction() = default;
+TutorialAction::~TutorialAction()
+{
+    // A hook may remove hooks: the list is taken first.
+    auto hooks = std::move(mGoingHooks);
+    mGoingHooks.clear();
+    for (auto& [owner, hook] : hooks)
+        if (hook)
+            hook();
+}
+
+void TutorialAction::SetGoingHook(const void* owner, std::function<void()> hook)
+{
+    RemoveGoingHook(owner);
+    mGoingHooks.emplace_back(owner, std::move(hook));
+}
+
+void TutorialAction::RemoveGoingHook(const void* owner)
+{
+    mGoingHooks.erase(std::remove_if(mGoingHooks.begin(), mGoingHooks.end(),
+                                     [owner](const auto& entry) { return entry.first == owner; }),
+                      mGoingHooks.end());
+}
 
 template <std::size_t K>
 bool TutorialAction::CreateSignalOfKind(const std::string& name)

@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/Tutorials/Tutorial.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,6 +119,10 @@ public:
     const std::vector<MultipleStepComponentAnimator*>& GetAnimators() const { return mAnimators; }
 
     // ---- Hooks ----
+    // Runs first when the player goes (with the builder that owns it), while the builder and its
+    // components still exist: a window over them closes. One hook per owner.
+    void SetGoingHook(const void* owner, std::function<void()> hook);
+    void RemoveGoingHook(const void* owner);
     void onAllGUILoaded() override;
     // The host application parameter (the first binding) names the routing help.
     void UpdateViewFromModel(int32_t paramId) override;
@@ -184,6 +189,7 @@ private:
     void ShowStep();
     void PlaceTextBox();
 
+    std::vector<std::pair<const void*, std::function<void()>>> mGoingHooks;
     std::vector<Tutorial> mTutorials;
     bool mTutorialLoaded = false;
     std::string mTitle;

@@ -203,6 +203,11 @@ bool TutoEditorController::Fail(const std::string& reason)
     return false;
 }
 
+void TutoEditorController::RemoveObserver(TutoCompObserver* observer)
+{
+    mObservers.erase(std::remove(mObservers.begin(), mObservers.end(), observer), mObservers.end());
+}
+
 void TutoEditorController::NotifyObservers()
 {
     for (TutoCompObserver* observer : mObservers)
@@ -406,6 +411,7 @@ bool TutoEditorController::ExportTutos(const std::string& folder, bool all)
 
 bool TutoEditorController::BackupTutorials()
 {
+    mLastBackupFolder.clear();
     const std::string folder = TutorialFolder();
     std::error_code error;
     if (mTutoAction == nullptr || folder.empty())
@@ -457,6 +463,7 @@ bool TutoEditorController::BackupTutorials()
             return undo("Cannot move " + file.string() + " into " + backup.string() + ".");
         deleted.push_back(file);
     }
+    mLastBackupFolder = backup.string();
     mLastError.clear();
     return true;
 }

@@ -88,6 +88,8 @@ public:
     // Moves the files of the tutorial folder into "tutorials_backup_<stamp>" beside it, when
     // it holds at least one ".xml" file.
     bool BackupTutorials();
+    // The folder the last backup moved files into; empty when it moved none.
+    const std::string& GetLastBackupFolder() const { return mLastBackupFolder; }
 
     // ---- Steps ----
     void AddStep();
@@ -105,12 +107,17 @@ public:
     // ---- Highlights and signals ----
     void SelectStepComponents();
     void UpdateHighlights();
+    // The zone overlay's zones become the current step's (nothing without either).
+    void KeepOverlayZonesInCurrentStep();
     // Group 1: the step's components; group 3: the signal rows' components.
     void HighlightGroup(int group, bool on);
     void SetSignalSlot(const std::string& name, SignalSlotKind slot);
     DeclarativeUI::SmartComponent* GetSignalComponent(int row) const;
 
     void AddObserver(TutoCompObserver* observer) { mObservers.push_back(observer); }
+    void RemoveObserver(TutoCompObserver* observer);
+    // Every view refreshes (after an edit made on the steps directly).
+    void NotifyObservers();
 
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&) override;
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
@@ -144,9 +151,7 @@ private:
     using Document = rapidxml::xml_document<char>;
 
     bool Fail(const std::string& reason);
-    void NotifyObservers();
     void ShowZonesOfCurrentStep();
-    void KeepOverlayZonesInCurrentStep();
     static void SetHighlight(DeclarativeUI::SmartComponent* component, bool on);
     void SwitchEverythingOff();
     void SwapWithNext(std::size_t index);
@@ -177,5 +182,6 @@ private:
     int mSelectionMode = kSelectNone;
     int mSelectedRow = 0;
     std::string mLastError;
+    std::string mLastBackupFolder;
 };
 }
