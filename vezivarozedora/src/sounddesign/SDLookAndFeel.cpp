@@ -61,6 +61,19 @@ void SDLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button
     g.drawRect(area, 1.0f);
 }
 
+juce::Font SDLookAndFeel::getTextButtonFont(juce::TextButton& button, int buttonHeight)
+{
+    juce::Font font = VLookAndFeel::getTextButtonFont(button, buttonHeight);
+    // The text is drawn 4 px inside each edge and may be narrowed to 70 % of its width.
+    constexpr float kMinimumScale = 0.7f;
+    constexpr float kSmallest = 8.0f;
+    const float room = static_cast<float>(button.getWidth() - 8) / kMinimumScale;
+    const float width = font.getStringWidthFloat(button.getButtonText());
+    if (width > room && width > 0.0f)
+        font.setHeight(std::max(kSmallest, font.getHeight() * room / width));
+    return font;
+}
+
 void SDLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
     g.setColour(juce::Colours::white);

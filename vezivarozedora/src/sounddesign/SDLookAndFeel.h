@@ -16,6 +16,9 @@ public:
     void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool highlighted,
                               bool down) override;
     void drawToggleButton(juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+    // The editor's button font, made smaller when the caption would not fit the button's width:
+    // the window's pages are laid out for a large screen, and a caption cut short names nothing.
+    juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
 
     // The arrow of a toggle button this wide: pointing down, turned by 0.5 rad about its
     // top-left corner when on.
