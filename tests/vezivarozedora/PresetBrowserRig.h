@@ -45,6 +45,24 @@ public:
     using IPresetManager::mCurrentPreset;
 };
 
+// Text preferences kept in memory, and the validator mode as a switch.
+class TextPrefsManager : public PrefsManager
+{
+public:
+    bool mValidator = false;
+    std::map<std::string, std::string> mTexts;
+    bool IsValidatorMode() override { return mValidator; }
+    bool GetStoredText(const std::string& key, std::string& value) override
+    {
+        const auto found = mTexts.find(key);
+        if (found == mTexts.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void SetStoredText(const std::string& key, const std::string& value, bool) override { mTexts[key] = value; }
+};
+
 struct BrowserRig
 {
     TempDir temp;

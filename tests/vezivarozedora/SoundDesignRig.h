@@ -34,20 +34,10 @@ using Velmora::VeziVarozedOra::SoundDesignManager::Idle;
 namespace sdfs = std::filesystem;
 
 // Text preferences kept in memory; each preset's samples come from a table by preset name.
-class ExportManager : public PrefsManager
+class ExportManager : public TextPrefsManager
 {
 public:
-    std::map<std::string, std::string> mTexts;
     std::map<std::string, std::vector<FileToExport>> mSamples;
-    bool GetStoredText(const std::string& key, std::string& value) override
-    {
-        const auto found = mTexts.find(key);
-        if (found == mTexts.end())
-            return false;
-        value = found->second;
-        return true;
-    }
-    void SetStoredText(const std::string& key, const std::string& value, bool) override { mTexts[key] = value; }
     void CollectSamplesForExport(PresetData& record, std::vector<FileToExport>& files, bool) override
     {
         const auto found = mSamples.find(record.mId.mName);

@@ -37,21 +37,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-class FeaturedManager : public SolvaneTest::PrefsManager
-{
-public:
-    bool mValidator = false;
-    std::map<std::string, std::string> mTexts;
-    bool IsValidatorMode() override { return mValidator; }
-    bool GetStoredText(const std::string& key, std::string& value) override
-    {
-        const auto found = mTexts.find(key);
-        if (found == mTexts.end())
-            return false;
-        value = found->second;
-        return true;
-    }
-};
+using FeaturedManager = SolvaneTest::TextPrefsManager;
 
 // Remembers the presets it is asked to load instead of loading them.
 class LoadRecordingBrowser : public PresetBrowser::PresetBrowserController

@@ -37,22 +37,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-class PagesManager : public SolvaneTest::PrefsManager
-{
-public:
-    bool mValidator = false;
-    std::map<std::string, std::string> mTexts;
-    bool IsValidatorMode() override { return mValidator; }
-    bool GetStoredText(const std::string& key, std::string& value) override
-    {
-        const auto found = mTexts.find(key);
-        if (found == mTexts.end())
-            return false;
-        value = found->second;
-        return true;
-    }
-    void SetStoredText(const std::string& key, const std::string& value, bool) override { mTexts[key] = value; }
-};
+using PagesManager = SolvaneTest::TextPrefsManager;
 
 // The loaded instrument's parameters, by name.
 class NamesWrapper : public Preset::IPresetParamWrapper
