@@ -41,8 +41,10 @@ TutoEditorToolbar::TutoEditorToolbar(TutoEditorController& controller, ContentWi
                            });
     };
     mChooseFolder = [this, alive](const std::string& title, std::function<void(const juce::File&)> done) {
-        mChooser = std::make_unique<juce::FileChooser>(juce::String::fromUTF8(title.c_str()),
-                                                       juce::File::getCurrentWorkingDirectory(), "*");
+        // Not the host's working folder, which means nothing to a user (a host may start in "/").
+        mChooser = std::make_unique<juce::FileChooser>(
+            juce::String::fromUTF8(title.c_str()),
+            juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), "*");
         mChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                               [alive, done](const juce::FileChooser& chooser) {
                                   if (!alive.expired())
