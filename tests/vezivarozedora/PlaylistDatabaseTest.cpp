@@ -578,19 +578,23 @@ TEST(PlaylistFile, MissingPathGivesDatedBackupAndMessage)
     }
     EXPECT_EQ(SolvaneTest::ReadBytes(backups[0]), text);
 
-    // Not XML, or no "rootnode": the opening message, no further backup.
+    // Not XML, or no "rootnode": the opening message and a backup of each, even within the same
+    // second: the first backup keeps the first file.
     int opened = 0;
+    std::set<std::string> kept = {text};
     for (const char* bad : {"<rootnode><playlist", "<?xml version=\"1.0\"?><other/>"})
     {
         SolvaneTest::WriteBytes(file, bad);
         EXPECT_FALSE(playlists->ParseFromFile(read, file));
         EXPECT_EQ(log.Count("gui", CLog::kError, " Error on opening playlist XML file : " + file), ++opened) << bad;
+        kept.insert(bad);
     }
     fs::remove(file);
-    size_t files = 0;
-    for ([[maybe_unused]] const auto& item : fs::directory_iterator(rig.playlists))
-        ++files;
-    EXPECT_EQ(files, 1u); // the one backup
+    std::set<std::string> backedUp;
+    for (const auto& item : fs::directory_iterator(rig.playlists))
+        backedUp.insert(SolvaneTest::ReadBytes(item.path().string()));
+    EXPECT_EQ(backedUp, kept);
+    EXPECT_EQ(SolvaneTest::ReadBytes(backups[0]), text);
 }
 
 TEST(PlaylistFile, HostileNamesAndPathsAreRefused)

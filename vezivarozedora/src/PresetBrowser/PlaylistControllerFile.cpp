@@ -129,9 +129,13 @@ void PlaylistController::BackupFile(const std::string& path)
     localtime_r(&now, &local);
     char stamp[32] = {};
     std::strftime(stamp, sizeof stamp, "%Y_%m_%d-%Hh%M_%S", &local);
-    const std::string backup = path + ".bck_" + stamp;
+    // A second broken file within the same second gets a name of its own: an earlier backup is
+    // never overwritten.
+    std::string backup = path + ".bck_" + stamp;
     std::error_code error;
-    fs::copy_file(path, backup, fs::copy_options::overwrite_existing, error);
+    for (int n = 2; fs::exists(backup, error) && n < 1000; ++n)
+        backup = path + ".bck_" + stamp + "-" + std::to_string(n);
+    fs::copy_file(path, backup, fs::copy_options::none, error);
     if (error)
         CLog::GetInstance()->LogWithSource("gui", CLog::kError, __FILE__, __LINE__, "PlaylistController::BackupFile",
                                            "[XML] Error on backup playlist file ", path, " to ", backup, " : ",
