@@ -88,6 +88,13 @@ struct ScanRig
 
     std::vector<std::string> Query(const std::string& sql) { return RawSqlite(db).Query(sql); }
     std::string One(const std::string& sql) { return RawSqlite(db).One(sql); }
+    // A read while another process or thread scans: its commits lock the file for a moment.
+    std::string Polled(const std::string& sql)
+    {
+        RawSqlite raw(db);
+        raw.WaitWhenBusy(10000);
+        return raw.One(sql);
+    }
     void Exec(const std::string& sql) { ASSERT_EQ(RawSqlite(db).Exec(sql), 0) << sql; }
 };
 
@@ -632,7 +639,7 @@ TEST(PresetScan, AScanWhoseProcessDiedIsTakenOver)
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (std::chrono::steady_clock::now() < end)
             {
-                if (std::stoi(rig.One("SELECT COUNT(*) FROM Preset_Id")) >= 62)
+                if (std::stoi(rig.Polled("SELECT COUNT(*) FROM Preset_Id")) >= 62)
                     return true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
@@ -646,15 +653,15 @@ TEST(PresetScan, AScanWhoseProcessDiedIsTakenOver)
         {
             follower = rig.Make(true);
             follower->InitFilterControllers(false);
-            EXPECT_LT(std::stoi(rig.One("SELECT COUNT(*) FROM Preset_Id")), 1500) << "it followed the live scanner";
+            EXPECT_LT(std::stoi(rig.Polled("SELECT COUNT(*) FROM Preset_Id")), 1500) << "it followed the live scanner";
         }
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(started) << "the child never wrote its first batches";
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child's scan ended before it was killed: use a larger corpus";
-        ASSERT_EQ(rig.One("SELECT value FROM Status WHERE name = 'DBUpdate'"), "1");
-        ASSERT_LT(std::stoi(rig.One("SELECT COUNT(*) FROM Preset_Id")), 1500);
+        ASSERT_EQ(rig.Polled("SELECT value FROM Status WHERE name = 'DBUpdate'"), "1");
+        ASSERT_LT(std::stoi(rig.Polled("SELECT COUNT(*) FROM Preset_Id")), 1500);
 
         if (!followerFirst)
         {
@@ -663,12 +670,12 @@ TEST(PresetScan, AScanWhoseProcessDiedIsTakenOver)
         }
         EXPECT_TRUE(thread.RunUntil(
             [&] {
-                return !follower->IsScanRunning() && rig.One("SELECT value FROM Status WHERE name = 'DBUpdate'") == "0";
+                return !follower->IsScanRunning() && rig.Polled("SELECT value FROM Status WHERE name = 'DBUpdate'") == "0";
             },
             60000));
         follower->WaitForScan();
-        EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Preset_Id"), "1500");
-        EXPECT_EQ(rig.One("SELECT value FROM Status WHERE name = 'DBUpdate'"), "0");
+        EXPECT_EQ(rig.Polled("SELECT COUNT(*) FROM Preset_Id"), "1500");
+        EXPECT_EQ(rig.Polled("SELECT value FROM Status WHERE name = 'DBUpdate'"), "0");
         EXPECT_EQ(log.Count("database", CLog::kWarning, "The preset scan of process " + std::to_string(child)), 1);
     }
 }

@@ -24,14 +24,19 @@ public:
         mExec = mLibrary.GetFunction<int (*)(void*, const char*, int (*)(void*, int, char**, char**), void*, char**)>(
             "sqlite3_exec");
         mFree = mLibrary.GetFunction<void (*)(void*)>("sqlite3_free");
-        if (!mOpen || !mClose || !mExec || !mFree || mOpen(path.c_str(), &mDb) != 0)
+        mBusyTimeout = mLibrary.GetFunction<int (*)(void*, int)>("sqlite3_busy_timeout");
+        if (!mOpen || !mClose || !mExec || !mFree || !mBusyTimeout || mOpen(path.c_str(), &mDb) != 0)
             throw std::runtime_error("cannot open " + path);
     }
     ~RawSqlite() { mClose(mDb); }
     RawSqlite(const RawSqlite&) = delete;
     RawSqlite& operator=(const RawSqlite&) = delete;
 
-    // The statement's result code; no busy waiting.
+    // For a reader beside a process that writes: it waits out the writer's locks instead of
+    // failing at once with "database is locked".
+    void WaitWhenBusy(int milliseconds) { mBusyTimeout(mDb, milliseconds); }
+
+    // The statement's result code; no busy waiting unless WaitWhenBusy was called.
     int Exec(const std::string& sql)
     {
         char* error = nullptr;
@@ -75,5 +80,6 @@ private:
     int (*mClose)(void*) = nullptr;
     int (*mExec)(void*, const char*, int (*)(void*, int, char**, char**), void*, char**) = nullptr;
     void (*mFree)(void*) = nullptr;
+    int (*mBusyTimeout)(void*, int) = nullptr;
 };
 }
