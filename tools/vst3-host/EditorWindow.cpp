@@ -18,8 +18,13 @@
 struct EditorWindow::Display
 {
     ::Display* mConnection = nullptr;
+    // Input the server spaces by its own clock: a delayed XTest request holds up every later
+    // request of its connection, so it gets one of its own and the editor's pump runs on.
+    ::Display* mTimedInput = nullptr;
     ~Display()
     {
+        if (mTimedInput != nullptr)
+            XCloseDisplay(mTimedInput);
         if (mConnection != nullptr)
             XCloseDisplay(mConnection);
     }
@@ -393,16 +398,34 @@ void EditorWindow::RightClick(int x, int y)
 void EditorWindow::DoubleClick(int x, int y)
 {
     Move(x, y);
-    ::Display* d = mDisplay->mConnection;
-    for (int click = 0; click < 2; ++click)
+    if (mDisplay->mTimedInput == nullptr)
+        mDisplay->mTimedInput = XOpenDisplay(nullptr);
+    ::Display* input = mDisplay->mTimedInput;
+    if (input == nullptr)
     {
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XSync(d, False);
-        Pump(40);
-        XTestFakeButtonEvent(d, 1, False, CurrentTime);
-        XSync(d, False);
-        Pump(40);
+        // No second connection: two pumped clicks, which a loaded machine can stretch apart.
+        ::Display* d = mDisplay->mConnection;
+        for (int click = 0; click < 2; ++click)
+        {
+            XTestFakeButtonEvent(d, 1, True, CurrentTime);
+            XSync(d, False);
+            Pump(40);
+            XTestFakeButtonEvent(d, 1, False, CurrentTime);
+            XSync(d, False);
+            Pump(40);
+        }
+        Pump(150);
+        return;
     }
+    // As a hand's double click: the server stamps the two clicks 120 ms apart, however late this
+    // process runs, and the editor handles the first click while the second is on its way.
+    XTestFakeButtonEvent(input, 1, True, CurrentTime);
+    XTestFakeButtonEvent(input, 1, False, 40);
+    XTestFakeButtonEvent(input, 1, True, 80);
+    XTestFakeButtonEvent(input, 1, False, 40);
+    XFlush(input);
+    Pump(160);
+    XSync(input, False);
     Pump(150);
 }
 

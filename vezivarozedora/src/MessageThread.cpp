@@ -129,6 +129,36 @@ MessageThread::ScopedAccess::ScopedAccess()
     }
 }
 
+MessageThread::ScopedAccess::ScopedAccess(juce::Thread* giveUpOnExitOf)
+{
+    if (giveUpOnExitOf == nullptr)
+    {
+        if (!IsMessageThread() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        {
+            mLock = std::make_unique<juce::MessageManager::Lock>();
+            mLock->enter();
+        }
+        return;
+    }
+    if (IsMessageThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+    mLock = std::make_unique<juce::MessageManager::Lock>();
+    giveUpOnExitOf->addListener(this);
+    // A try can also end without the lock when the grant and an earlier abort cross: try again
+    // until the lock is held or the thread is to exit.
+    bool gained = false;
+    while (!gained && !giveUpOnExitOf->threadShouldExit())
+        gained = mLock->tryEnter();
+    // Once removed, no exit signal reaches the lock any more.
+    giveUpOnExitOf->removeListener(this);
+    mGranted = gained && !giveUpOnExitOf->threadShouldExit();
+}
+
+void MessageThread::ScopedAccess::exitSignalSent()
+{
+    mLock->abort();
+}
+
 MessageThread::ScopedAccess::~ScopedAccess()
 {
     if (mLock == nullptr)

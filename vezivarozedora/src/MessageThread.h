@@ -34,16 +34,25 @@ public:
     // While alive, the calling thread may touch what only the message thread touches: nothing on
     // the message thread itself, else the message manager's lock (the message thread waits
     // between two messages). Never hold one while waiting for the message thread.
-    class ScopedAccess
+    class ScopedAccess : private juce::Thread::Listener
     {
     public:
         ScopedAccess();
-        ~ScopedAccess();
+        // From a JUCE thread: the wait gives up when the thread is asked to exit, and then
+        // IsGranted() is false, so that a message thread waiting for that thread to end is never
+        // waited for in turn.
+        explicit ScopedAccess(juce::Thread* giveUpOnExitOf);
+        ~ScopedAccess() override;
         ScopedAccess(const ScopedAccess&) = delete;
         ScopedAccess& operator=(const ScopedAccess&) = delete;
 
+        bool IsGranted() const { return mGranted; }
+
     private:
+        void exitSignalSent() override;
+
         std::unique_ptr<juce::MessageManager::Lock> mLock;
+        bool mGranted = true;
     };
 
     // Runs fn on the message thread and waits for it (at once when called there).

@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/sounddesign/SoundDesigner.h"
 
 #include "basictools/CLog.h"
+#include "vezivarozedora/src/MessageThread.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
@@ -156,7 +157,8 @@ void Trim(std::string& text)
 
 // Locked while the caller may touch message-thread state. From a task thread the wait gives
 // up on a cancel (the thread's exit signal), so that the message thread, which may be waiting
-// for the task in the core's destructor, is never waited for in turn.
+// for the task in the core's destructor, is never waited for in turn. The lock is the message
+// thread's access, which outlives its grant's last signal.
 class MessageLock
 {
 public:
@@ -172,13 +174,13 @@ public:
         }
         if (onTask && taskState.load() == CancelRequested)
             return;
-        mLock.emplace(onTask ? current : nullptr);
-        mLocked = mLock->lockWasGained();
+        mAccess.emplace(onTask ? current : nullptr);
+        mLocked = mAccess->IsGranted();
     }
     explicit operator bool() const { return mLocked; }
 
 private:
-    std::optional<juce::MessageManagerLock> mLock;
+    std::optional<MessageThread::ScopedAccess> mAccess;
     bool mLocked = false;
 };
 
