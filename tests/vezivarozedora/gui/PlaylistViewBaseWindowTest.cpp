@@ -75,8 +75,9 @@ protected:
         mPointer.MoveTo(from.translated(-1, 0));
         mPointer.MoveTo(from);
         mPointer.Button(true);
-        mPointer.MoveTo(from.translated(dx / 2, 0));
-        mPointer.MoveTo(from.translated(dx, 0));
+        // Each move waits for the entry's drag event: a loaded machine delivers it late.
+        mPointer.DragTo(mList, from.translated(dx / 2, 0), true);
+        mPointer.DragTo(mList, from.translated(dx, 0), true);
         mDragging = mWindow.isDragAndDropActive();
         mPointer.Button(false);
         mPointer.Pump(100);

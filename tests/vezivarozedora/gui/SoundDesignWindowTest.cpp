@@ -39,12 +39,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-class ModeManager : public SolvaneTest::PrefsManager
-{
-public:
-    bool mValidator = false;
-    bool IsValidatorMode() override { return mValidator; }
-};
+using ModeManager = SolvaneTest::TextPrefsManager;
 
 // Each preset's lookup takes a while: a validation long enough to close the window in.
 class SlowBrowser : public PresetBrowser::PresetBrowserController
@@ -466,16 +461,26 @@ TEST(SoundDesignValidation, ExportWritesTheGoldenCsv)
     EXPECT_EQ(SolvaneTest::ReadBytes(path), golden);
     EXPECT_FALSE(page.WriteResults((rig.files.temp.Path() / "none" / "results.csv").string(), 1798646400));
     EXPECT_FALSE(fs::exists(rig.files.temp.Path() / "none"));
-    // The page's button asks for the file through its chooser.
+    // The page's button asks for the file through its chooser, which opens in the export folder,
+    // or in the home folder once that folder is gone.
+    const fs::path exports = rig.files.temp.Path() / "exports";
+    const fs::path home = rig.files.temp.Path() / "home";
+    fs::create_directories(exports);
+    fs::create_directories(home);
+    const SolvaneTest::ScopedEnv homeEnv("HOME", home.string());
+    rig.manager.mTexts["SoundDesign_export_folder_path"] = exports.string();
     std::vector<std::string> asked;
-    page.SetSaveChooser([&](const std::string& title, const std::string& pattern,
+    page.SetSaveChooser([&](const std::string& title, const juce::File& start, const std::string& pattern,
                             std::function<void(const juce::File&)> done) {
-        asked.push_back(title + " " + pattern);
+        asked.push_back(title + " " + start.getFullPathName().toStdString() + " " + pattern);
         done(juce::File(rig.files.temp.Path().string()).getChildFile("chosen.csv"));
     });
     page.ExportValidationResults();
-    EXPECT_EQ(asked, (std::vector<std::string>{"Export validation results *.csv"}));
     EXPECT_TRUE(fs::exists(rig.files.temp.Path() / "chosen.csv"));
+    fs::remove_all(exports);
+    page.ExportValidationResults();
+    EXPECT_EQ(asked, (std::vector<std::string>{"Export validation results " + exports.string() + " *.csv",
+                                               "Export validation results " + home.string() + " *.csv"}));
 }
 
 // On the screen: a pack chosen validates and fills the page; Fix All renames the group's

@@ -64,6 +64,9 @@ public:
     void ExportInApp();
     // The stored preference, else the desktop (with a failure status); cached in exportFolder.
     std::string GetExportFolder();
+    // Where the window's file choosers open: the export folder when it is one, else the home
+    // folder; never the host's working folder, which for a plug-in may be "/" or read-only.
+    std::string GetChooserFolder();
     // The in-app export's run folder is named after this clock's local time.
     void SetClock(std::function<std::time_t()> clock) { mClock = std::move(clock); }
 

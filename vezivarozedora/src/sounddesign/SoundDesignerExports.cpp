@@ -104,6 +104,15 @@ std::string SoundDesigner::GetExportFolder()
     return folder;
 }
 
+std::string SoundDesigner::GetChooserFolder()
+{
+    const std::string current = exportFolder.empty() ? GetExportFolder() : exportFolder;
+    std::error_code error;
+    if (fs::path(current).is_absolute() && fs::is_directory(current, error))
+        return current;
+    return Platform::KnownFolders::Home();
+}
+
 bool SoundDesigner::BeginExport(int32_t kind, const std::string& status, std::vector<PresetDataId>* presets,
                                 std::string& folder)
 {

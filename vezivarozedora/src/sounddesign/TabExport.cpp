@@ -75,12 +75,7 @@ void TabExport::buttonClicked(juce::Button* button)
 
 void TabExport::ChooseFolder()
 {
-    // The export folder, not the host's working directory, which for a plug-in may be "/" or
-    // read-only.
-    const std::string current = mCore->exportFolder.empty() ? mCore->GetExportFolder() : mCore->exportFolder;
-    juce::File start(juce::String::fromUTF8(current.c_str()));
-    if (!juce::File::isAbsolutePath(start.getFullPathName()) || !start.isDirectory())
-        start = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    const juce::File start(juce::String::fromUTF8(mCore->GetChooserFolder().c_str()));
     mFolderChooser("Choose a directory...", start, [this](const juce::File& chosen) { OnFolderChosen(chosen); });
 }
 

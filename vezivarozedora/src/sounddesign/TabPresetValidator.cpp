@@ -82,9 +82,9 @@ TabPresetValidator::TabPresetValidator(SoundDesigner* core, float width, float h
         viewport->setScrollBarThickness(10);
         addAndMakeVisible(*viewport);
     }
-    mSaveChooser = [this](const std::string& title, const std::string& pattern,
+    mSaveChooser = [this](const std::string& title, const juce::File& start, const std::string& pattern,
                           std::function<void(const juce::File&)> done) {
-        mChooser = std::make_unique<juce::FileChooser>(juce::String::fromUTF8(title.c_str()), juce::File(),
+        mChooser = std::make_unique<juce::FileChooser>(juce::String::fromUTF8(title.c_str()), start,
                                                        juce::String::fromUTF8(pattern.c_str()), true);
         const int flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                           juce::FileBrowserComponent::warnAboutOverwriting;
@@ -219,7 +219,8 @@ void TabPresetValidator::buttonClicked(juce::Button* button)
 void TabPresetValidator::ExportValidationResults()
 {
     // JUCE's chooser reads its pattern as wildcards.
-    mSaveChooser("Export validation results", "*.csv", [this](const juce::File& chosen) {
+    const juce::File start(juce::String::fromUTF8(mCore->GetChooserFolder().c_str()));
+    mSaveChooser("Export validation results", start, "*.csv", [this](const juce::File& chosen) {
         if (chosen == juce::File())
             return;
         if (!WriteResults(chosen.getFullPathName().toStdString(), std::time(nullptr)))

@@ -43,9 +43,9 @@ public:
                                      const PresetValidator& warnings);
     // Writes the export into the file (through a temporary one beside it); false when it cannot.
     bool WriteResults(const std::string& path, std::time_t when);
-    // The save dialog: title, pattern, then done with the chosen file (none when cancelled).
-    // Tests answer without one.
-    using SaveChooser = std::function<void(const std::string& title, const std::string& pattern,
+    // The save dialog: title, the folder it opens in, pattern, then done with the chosen file
+    // (none when cancelled). Tests answer without one.
+    using SaveChooser = std::function<void(const std::string& title, const juce::File& start, const std::string& pattern,
                                            std::function<void(const juce::File&)> done)>;
     void SetSaveChooser(SaveChooser chooser) { mSaveChooser = std::move(chooser); }
 
