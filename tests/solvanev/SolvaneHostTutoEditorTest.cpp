@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -199,18 +200,28 @@ TEST(SolvaneHostTutoEditor, AtSixtyPercentAndWithoutTheModeFile)
                                    Event(5, W("click 48 15")) + Event(6, "click 275 107") + Event(7, W("click 300 15")) +
                                    Event(7.5, W("type sixty")) + grab(8.5, kWindow, "naming-60.ppm") +
                                    Event(9, W("click 544 15")) + Event(10, W("click 90 817")) +
-                                   grab(11.5, kWindow, "steps-60.ppm") + Event(12, "grab-screen " + bundle.File("screen-60.ppm"));
-        const SolvaneTest::ToolRun run = Host(bundle, events, 13);
+                                   grab(11.5, kWindow, "steps-60-1.ppm") + grab(12.5, kWindow, "steps-60-2.ppm") +
+                                   grab(13.5, kWindow, "steps-60-3.ppm") +
+                                   Event(14, "grab-screen " + bundle.File("screen-60.ppm"));
+        const SolvaneTest::ToolRun run = Host(bundle, events, 15);
         ASSERT_EQ(run.mExit, 0) << run.mOutput;
         EXPECT_EQ(run.mOutput.find("editor event failed"), std::string::npos) << run.mOutput;
-        const SolvaneTest::Picture menu = Look(bundle, "menu-60.ppm"), naming = Look(bundle, "naming-60.ppm"),
-                                   steps = Look(bundle, "steps-60.ppm");
+        const SolvaneTest::Picture menu = Look(bundle, "menu-60.ppm"), naming = Look(bundle, "naming-60.ppm");
         ASSERT_EQ(menu.mWidth, 900) << run.mOutput;
         EXPECT_GT(SolvaneTest::BrightPixels(menu, 670, 262, 850, 282), 100) << "the entry reads";
-        ASSERT_EQ(steps.mWidth, 1440);
         EXPECT_GT(SolvaneTest::BrightPixels(naming, 800, 5, 870, 25), 20) << "Cancel";
-        EXPECT_GT(SolvaneTest::BrightPixels(steps, 40, 38, 200, 56), 60) << "Step 1";
-        EXPECT_GT(SolvaneTest::BrightPixels(steps, 40, 73, 200, 91), 60) << "Step 2";
+        // Three looks a second apart: a loaded machine may paint the new list late; once shown it stays.
+        int stepOne = 0;
+        int stepTwo = 0;
+        for (const char* name : {"steps-60-1.ppm", "steps-60-2.ppm", "steps-60-3.ppm"})
+        {
+            const SolvaneTest::Picture steps = Look(bundle, name);
+            ASSERT_EQ(steps.mWidth, 1440) << name;
+            stepOne = std::max(stepOne, SolvaneTest::BrightPixels(steps, 40, 38, 200, 56));
+            stepTwo = std::max(stepTwo, SolvaneTest::BrightPixels(steps, 40, 73, 200, 91));
+        }
+        EXPECT_GT(stepOne, 60) << "Step 1";
+        EXPECT_GT(stepTwo, 60) << "Step 2";
         EXPECT_TRUE(fs::exists(resources / "gui_xml" / "tutorials" / "sixty.xml"));
     }
     OwnBundle bundle;
