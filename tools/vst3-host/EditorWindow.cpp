@@ -400,23 +400,8 @@ void EditorWindow::DoubleClick(int x, int y)
     Move(x, y);
     if (mDisplay->mTimedInput == nullptr)
         mDisplay->mTimedInput = XOpenDisplay(nullptr);
-    ::Display* input = mDisplay->mTimedInput;
-    if (input == nullptr)
-    {
-        // No second connection: two pumped clicks, which a loaded machine can stretch apart.
-        ::Display* d = mDisplay->mConnection;
-        for (int click = 0; click < 2; ++click)
-        {
-            XTestFakeButtonEvent(d, 1, True, CurrentTime);
-            XSync(d, False);
-            Pump(40);
-            XTestFakeButtonEvent(d, 1, False, CurrentTime);
-            XSync(d, False);
-            Pump(40);
-        }
-        Pump(150);
-        return;
-    }
+    // Without a second connection the delays hold the editor's own, and its pump, meanwhile.
+    ::Display* input = mDisplay->mTimedInput != nullptr ? mDisplay->mTimedInput : mDisplay->mConnection;
     // As a hand's double click: the server stamps the two clicks 120 ms apart, however late this
     // process runs, and the editor handles the first click while the second is on its way.
     XTestFakeButtonEvent(input, 1, True, CurrentTime);

@@ -120,29 +120,20 @@ void MessageThread::Post(std::function<void()> fn)
     juce::MessageManager::callAsync(std::move(fn));
 }
 
-MessageThread::ScopedAccess::ScopedAccess()
+MessageThread::ScopedAccess::ScopedAccess() : ScopedAccess(nullptr)
 {
-    if (!IsMessageThread() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-    {
-        mLock = std::make_unique<juce::MessageManager::Lock>();
-        mLock->enter();
-    }
 }
 
 MessageThread::ScopedAccess::ScopedAccess(juce::Thread* giveUpOnExitOf)
 {
-    if (giveUpOnExitOf == nullptr)
-    {
-        if (!IsMessageThread() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        {
-            mLock = std::make_unique<juce::MessageManager::Lock>();
-            mLock->enter();
-        }
-        return;
-    }
     if (IsMessageThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
     mLock = std::make_unique<juce::MessageManager::Lock>();
+    if (giveUpOnExitOf == nullptr)
+    {
+        mLock->enter();
+        return;
+    }
     giveUpOnExitOf->addListener(this);
     // A try can also end without the lock when the grant and an earlier abort cross: try again
     // until the lock is held or the thread is to exit.

@@ -129,6 +129,8 @@ public:
     bool sharedInstrumentIsHost = false;
 
 private:
+    // The stored export folder preference; empty when there is none.
+    std::string StoredExportFolder();
     class TaskThread;
 
     // The presets folder the result paths are built under: where the manager saves.

@@ -92,10 +92,18 @@ uint32_t InstrumentOfSample(const FileToExport& file)
 }
 }
 
-std::string SoundDesigner::GetExportFolder()
+std::string SoundDesigner::StoredExportFolder()
 {
     std::string folder;
-    if (mPresetManager == nullptr || !mPresetManager->GetTextValue(kExportFolderKey, folder) || folder.empty())
+    if (mPresetManager == nullptr || !mPresetManager->GetTextValue(kExportFolderKey, folder))
+        folder.clear();
+    return folder;
+}
+
+std::string SoundDesigner::GetExportFolder()
+{
+    std::string folder = StoredExportFolder();
+    if (folder.empty())
     {
         SetStatus(Failure, "Can't set export path ! Desktop by default");
         folder = Platform::KnownFolders::Desktop();
@@ -106,7 +114,10 @@ std::string SoundDesigner::GetExportFolder()
 
 std::string SoundDesigner::GetChooserFolder()
 {
-    const std::string current = exportFolder.empty() ? GetExportFolder() : exportFolder;
+    // Only looks: opening a dialog neither caches the folder nor sets the status.
+    std::string current = exportFolder.empty() ? StoredExportFolder() : exportFolder;
+    if (current.empty())
+        current = Platform::KnownFolders::Desktop();
     std::error_code error;
     if (fs::path(current).is_absolute() && fs::is_directory(current, error))
         return current;
