@@ -107,6 +107,24 @@ std::map<std::string, std::string> FilesBelow(const fs::path& folder)
     return found;
 }
 
+// The files with each bundle (.tonx) read as its members: a bundle's entries carry the wall
+// clock's time of writing, in two-second steps, so two runs' bytes differ across a step.
+std::map<std::string, std::string> AsContents(std::map<std::string, std::string> files)
+{
+    for (auto& [name, bytes] : files)
+        if (name.ends_with(".tonx"))
+        {
+            Velmora::zip::ZipFile bundle;
+            std::istringstream input(bytes);
+            bundle.ReadFrom(input);
+            std::string members;
+            for (const auto& [member, data] : bundle.GetDatas())
+                members += member + '\n' + data + '\n';
+            bytes = members;
+        }
+    return files;
+}
+
 // Live heap bytes of the process now.
 std::size_t HeapBytes()
 {
@@ -257,7 +275,7 @@ TEST(SoundDesignExport, InAppBundleFolderArchiveAndBundleReadBack)
     // A second run in the same minute reuses the folder; a later one adds its own, and the
     // archive holds both.
     rig.Task([](SoundDesigner& c) { c.ExportInApp(); });
-    EXPECT_EQ(FilesBelow(fs::path(rig.out) / "P_InApp"), written);
+    EXPECT_EQ(AsContents(FilesBelow(fs::path(rig.out) / "P_InApp")), AsContents(written));
     rig.core->SetClock([] { return LocalTime(2021, 2, 3, 10, 0); });
     rig.Task([](SoundDesigner& c) { c.ExportInApp(); });
     Velmora::zip::ZipFile both;
