@@ -145,6 +145,48 @@ TEST(PresetLoader, AMissingFileLeavesTheMainPresetButTakesAPartOut)
     EXPECT_EQ(manager.mPrepared, (std::vector<uint32_t>{0, 2}));
 }
 
+// A file whose identity names a variant its instrument lacks must be refused, not thrown out
+// of the load into the host.
+TEST(PresetLoader, AVariantBeyondItsInstrumentsIsRefusedAndTheCurrentPresetKept)
+{
+    TempDir temp;
+    PresetData main = Preset("Upright", 28);
+    main.mId.mVariantIndex = 2; // this instrument has two variants
+    PresetData part = TwoParts();
+    part.mSlotIds[1].mInstrumentId = 28;
+    part.mSlotIds[1].mVariantIndex = 7;
+    const struct
+    {
+        const char* what;
+        PresetData record;
+        uint32_t slot;
+    } cases[] = {{"main identity", main, 0}, {"part identity", part, 0}, {"into a part", main, 1}};
+    for (const auto& c : cases)
+    {
+        LoadingManager manager;
+        manager.mCurrentPreset = TwoParts();
+        LogCapture log("LogInRelease 1\npreset error\n");
+        const std::string file = Write(temp / c.what / "Damaged", c.record);
+        PresetLoader& loader = manager.GetPresetLoader();
+        EXPECT_EQ(loader.InitPresetToLoad(c.slot, file, 60, 0, false), PresetLoader::kRefused) << c.what;
+        EXPECT_FALSE(loader.HasPendingPreset()) << c.what;
+        EXPECT_EQ(log.Count("preset", CLog::kError, "Invalid preset : could not read data " + file), 1) << c.what;
+        loader.LoadPendingPreset();
+        EXPECT_TRUE(manager.mLoads.empty()) << c.what;
+        EXPECT_EQ(manager.GetCurrentPreset().mId.mName, "Layer") << c.what;
+        EXPECT_EQ(manager.GetCurrentPreset().mSlotIds.size(), 2u) << c.what;
+    }
+
+    // The variant the instrument has still loads.
+    main.mId.mVariantIndex = 1;
+    LoadingManager manager;
+    const std::string file = Write(temp / "whole" / "Upright", main);
+    ASSERT_EQ(manager.GetPresetLoader().InitPresetToLoad(0, file, 28, 0, false), PresetLoader::kReady);
+    manager.GetPresetLoader().LoadPendingPreset();
+    ASSERT_EQ(manager.mLoads.size(), 1u);
+    EXPECT_EQ(manager.mLoads[0].mRecord.mId.mType, "Piano");
+}
+
 TEST(PresetLoader, ASinglePresetIsFittedIntoTheContainerTheBrowserShowsAndRefusedKindsStayOut)
 {
     TempDir temp;

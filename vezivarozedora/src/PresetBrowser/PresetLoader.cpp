@@ -6,6 +6,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 
 #include <charconv>
+#include <exception>
 #include <fstream>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
@@ -48,7 +49,18 @@ int PresetLoader::InitPresetToLoad(uint32_t slot, const std::string& path, uint3
         mPending = PresetData();
         return kRefused;
     }
-    mPending.NormalizeAfterLoad();
+    try
+    {
+        mPending.NormalizeAfterLoad();
+    }
+    catch (const std::exception& error)
+    {
+        // A damaged identity (a variant beyond its instrument's) is refused like an unreadable file.
+        VELMORA_LOG("preset", CLog::kError, "Invalid preset : could not read data ", path, " with error : ",
+                    error.what());
+        mPending = PresetData();
+        return kRefused;
+    }
 
     if (slot == 0)
     {
