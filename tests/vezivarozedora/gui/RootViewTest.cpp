@@ -203,8 +203,11 @@ TEST_F(RootViews, OpenGLDrawsTheSamePictureAsSoftware)
 
     mView->InheritOpenGLRenderer();
     ASSERT_TRUE(mView->HasOpenGLContext());
-    ASSERT_TRUE(PumpUntil([&] { return mView->GetRenderedFrames() >= 3 && !mBase->GetOpenGLVersion().empty(); }))
-        << "no OpenGL frames within 20 s";
+    // Frames come with repaints.
+    ASSERT_TRUE(PumpUntil([&] {
+        mBase->repaint();
+        return mView->GetRenderedFrames() >= 3 && !mBase->GetOpenGLVersion().empty();
+    })) << "no OpenGL frames within 20 s";
     EXPECT_TRUE(mView->HasOpenGLContext());
     EXPECT_FALSE(mBase->CanPaintWithSoftwareRenderer());
     // Mesa answers "<major>.<minor> ..." and the log names the major version.
@@ -234,8 +237,11 @@ TEST_F(RootViews, OpenGLDrawsTheSamePictureAsSoftware)
     setRendering(1);
     PumpUntil([] { return false; }, 200);
     const int frames = mView->GetRenderedFrames();
-    PumpUntil([] { return false; }, 300);
-    EXPECT_EQ(mView->GetRenderedFrames(), frames);
+    PumpUntil([&] {
+        mBase->repaint();
+        return false;
+    }, 300);
+    EXPECT_EQ(mView->GetRenderedFrames(), frames) << "repaints drew frames while stopped";
     EXPECT_TRUE(mView->HasOpenGLContext());
     setRendering(0);
     EXPECT_TRUE(PumpUntil([&] { return mView->GetRenderedFrames() > frames; }, 5000));
@@ -295,6 +301,54 @@ juce::PixelARGB Filtered(juce::OpenGLContext& gl, GLRenderContext& context, int 
     glDisable(GL_TEXTURE_2D);
     return pixels[5];
 }
+}
+
+namespace
+{
+// The frames drawn once no more come for a while (those already asked for, an expose).
+int SettledFrames(const ViewComp& view)
+{
+    int frames = view.GetRenderedFrames();
+    for (int quiet = 0, tries = 0; quiet < 15 && tries < 250; ++tries)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        const int now = view.GetRenderedFrames();
+        quiet = now == frames ? quiet + 1 : 0;
+        frames = now;
+    }
+    return frames;
+}
+}
+
+// An idle view composites nothing: a frame comes with a repaint, and frames at the frame rate
+// only while a shown widget's overlay may change between repaints.
+TEST_F(RootViews, FramesComeWithARepaintOrWhileAnOverlayDrawsBetweenRepaints)
+{
+    SKIP_WITHOUT_GLX();
+    Build(std::make_unique<ViewComp>("ZIROV_VIEW_COMP"));
+    mView->InheritOpenGLRenderer();
+    ASSERT_TRUE(PumpUntil([&] { return mView->GetRenderedFrames() >= 1 && !mBase->GetOpenGLVersion().empty(); }))
+        << "no OpenGL frames within 20 s";
+    EXPECT_FALSE(mView->HasOverlayDrawingBetweenRepaints());
+    const int idle = SettledFrames(*mView);
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_EQ(mView->GetRenderedFrames(), idle) << "frames in an idle second";
+
+    mView->FindChild("Strip", true)->repaint();
+    EXPECT_TRUE(PumpUntil([&] { return mView->GetRenderedFrames() > idle; }, 5000)) << "no frame for a repaint";
+
+    SmartComponent* meter = AddFilledChild(*mView, "Meter", {200, 20, 60, 20}, 0xFF000000u);
+    meter->SetWantsOpenGLOverlay(true);
+    EXPECT_TRUE(mView->HasOverlayDrawingBetweenRepaints());
+    const int shown = mView->GetRenderedFrames();
+    EXPECT_TRUE(PumpUntil([&] { return mView->GetRenderedFrames() >= shown + 10; }, 10000))
+        << "frames while the overlay shows: " << mView->GetRenderedFrames() - shown;
+
+    meter->setVisible(false);
+    EXPECT_FALSE(mView->HasOverlayDrawingBetweenRepaints());
+    const int hidden = SettledFrames(*mView);
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_EQ(mView->GetRenderedFrames(), hidden) << "frames in an idle second with the overlay hidden";
 }
 
 TEST_F(RootViews, TheShaderProgramsCompileLinkAndFilter)

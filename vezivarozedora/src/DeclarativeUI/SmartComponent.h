@@ -265,6 +265,10 @@ public:
     virtual bool WantsOpenGLOverlay() const { return mWantsOpenGLOverlay; }
     void SetWantsOpenGLOverlay(bool on) { mWantsOpenGLOverlay = on; }
     virtual bool NeedsOpenGLOverlay() const;
+    // Whether the overlay may change between repaints (a stream it reads every frame): the root
+    // view then asks for frames at its frame rate while the widget shows. An overlay that
+    // repaints whenever its drawing changes answers false and costs nothing while idle.
+    virtual bool DrawsBetweenRepaints() const { return WantsOpenGLOverlay(); }
     virtual void InheritOpenGLRenderer();
     virtual void RegisterOpenGLOverlay();
     GLRenderContext* GetRenderContext() const { return mRenderContext; }

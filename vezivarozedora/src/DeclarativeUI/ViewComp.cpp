@@ -35,17 +35,38 @@ bool DisplayOffersGlx()
     XCloseDisplay(display);
     return offered;
 }
+
+bool ShowsOverlayDrawingBetweenRepaints(const juce::Component& component)
+{
+    for (const juce::Component* child : component.getChildren())
+    {
+        if (!child->isVisible())
+            continue;
+        if (const auto* smart = dynamic_cast<const SmartComponent*>(child);
+            smart != nullptr && smart->DrawsBetweenRepaints())
+            return true;
+        if (ShowsOverlayDrawingBetweenRepaints(*child))
+            return true;
+    }
+    return false;
+}
 }
 
-// Asks the context for a frame at the view's frame rate; JUCE paints the components only when
-// they changed.
+// Asks the context for a frame at the view's frame rate while a shown widget draws between its
+// repaints. Otherwise a frame comes only when something repaints (JUCE asks for one then, and
+// for every expose): an idle editor composites nothing.
 class ViewComp::FrameTimer : public juce::Timer
 {
 public:
-    explicit FrameTimer(juce::OpenGLContext& context) : mContext(context) {}
-    void timerCallback() override { mContext.triggerRepaint(); }
+    FrameTimer(ViewComp& view, juce::OpenGLContext& context) : mView(view), mContext(context) {}
+    void timerCallback() override
+    {
+        if (!mView.mContextStarted.load() || mView.HasOverlayDrawingBetweenRepaints())
+            mContext.triggerRepaint();
+    }
 
 private:
+    ViewComp& mView;
     juce::OpenGLContext& mContext;
 };
 
@@ -67,7 +88,11 @@ private:
 
 ViewComp::ViewComp(const std::string& name) : SmartComponent(name), mGLContext(std::make_unique<GLRenderContext>())
 {
-    RegisterSlot<e_void_int>("SetOpenGLRendering", [this](int value) { mRenderingEnabled = value == 0; });
+    RegisterSlot<e_void_int>("SetOpenGLRendering", [this](int value) {
+        mRenderingEnabled = value == 0;
+        if (mRenderingEnabled && mContext != nullptr)
+            mContext->triggerRepaint();
+    });
     SetRenderContext(mGLContext.get());
     SetBackgroundColour(juce::Colour(0xEE2A2A2Au));
     setOpaque(true);
@@ -139,7 +164,7 @@ void ViewComp::InheritOpenGLRenderer()
     mRenderedFrames = 0;
     ApplyPixelFormat();
     mContext->attachTo(*mBaseView);
-    mFrameTimer = std::make_unique<FrameTimer>(*mContext);
+    mFrameTimer = std::make_unique<FrameTimer>(*this, *mContext);
     mFrameTimer->startTimer(1000 / mFrameRate);
     if (mErrorPopup != nullptr)
         mErrorPopup->LayoutChildren();
@@ -180,6 +205,12 @@ void ViewComp::SetFrameRate(int framesPerSecond)
     mFrameRate = std::max(framesPerSecond, 1);
     if (mFrameTimer != nullptr)
         mFrameTimer->startTimer(1000 / mFrameRate);
+}
+
+bool ViewComp::HasOverlayDrawingBetweenRepaints() const
+{
+    return mBaseView != nullptr ? ShowsOverlayDrawingBetweenRepaints(*mBaseView)
+                                : ShowsOverlayDrawingBetweenRepaints(*this);
 }
 
 void ViewComp::ReleaseOpenGLContext()

@@ -66,6 +66,9 @@ public:
     // Set by the builder while it applies a resolution; animated layouts resize at once then.
     void SetResolutionChanging(bool on) { mResolutionChanging = on; }
     bool IsResolutionChanging() const { return mResolutionChanging; }
+    // Whether a shown widget's OpenGL overlay may change between repaints, so that frames are
+    // asked for at the frame rate.
+    bool HasOverlayDrawingBetweenRepaints() const;
     // Frames drawn through the widgets' OpenGL pass since the context was made.
     int GetRenderedFrames() const { return mRenderedFrames.load(); }
 

@@ -80,6 +80,8 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     void UpdateAfterChildrenLoading() override;
     void PaintOpenGLOverlay() override;
+    // Every change of what it draws comes through UpdateViewFromModel or a layout, which repaint.
+    bool DrawsBetweenRepaints() const override { return false; }
     // In a software picture (a snapshot, or an editor without OpenGL) the same zero line, shade
     // and curve are drawn here.
     void PaintBackground(juce::Graphics& g) override;

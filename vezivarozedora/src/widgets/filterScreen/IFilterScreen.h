@@ -51,6 +51,8 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void PaintOpenGLOverlay() override;
+    // Every change of what it draws comes through UpdateViewFromModel or a layout, which repaint.
+    bool DrawsBetweenRepaints() const override { return false; }
     void OpenGLContextClosing() override;
     void LayoutChildren() override;
     void UpdateViewFromModel(int32_t paramId) override;
