@@ -303,7 +303,7 @@ TEST(SolvaneHostSoundDesign, ClosingTheEditorMidValidationClosesTheWindowAtOnce)
     OwnBundle bundle;
     SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
     WriteMarker(bundle, "sounddesignmode.txt", "1");
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 2000; ++i)
         WritePreset(bundle, "Long", "Preset " + std::to_string(i));
     SolvaneTest::WriteBytes(bundle.DataFolder() + "/log.conf", "LogInRelease 1\ngui notice\n");
     const std::string w = kWindow;
