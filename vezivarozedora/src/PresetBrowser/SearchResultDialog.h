@@ -66,6 +66,7 @@ public:
     // the "search-result-width" when given); hidden when nothing matches.
     void Search(const std::string& text, int x, int y, int width);
     void Close();
+    using DeclarativeUI::SmartComponent::Close;
     void UpdateHighlight();
     void MoveSelectionRight();
     void MoveSelectionLeft();

@@ -71,6 +71,7 @@ public:
     void InitAfterAllGUILoaded() override;
     void SearchDelayElapsed() override;
     bool keyPressed(const juce::KeyPress& key) override;
+    using SmartSearchBar::keyPressed;
     void mouseDown(const juce::MouseEvent& e) override;
     void textEditorEscapeKeyPressed(juce::TextEditor& editor) override;
     void textEditorFocusLost(juce::TextEditor& editor) override;

@@ -60,6 +60,7 @@ public:
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
 
     bool RegisterSlots(const std::string& name) override;
+    using DeclarativeUI::IViewControlled::RegisterSlots;
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded() override;
     void Open(const std::string& text) override;

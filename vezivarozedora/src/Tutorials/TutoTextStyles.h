@@ -8,7 +8,7 @@
 
 #include <array>
 
-class XMLReadContext;
+struct XMLReadContext;
 
 namespace Velmora::VeziVarozedOra
 {

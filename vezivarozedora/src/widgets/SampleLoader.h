@@ -33,6 +33,8 @@ public:
 
     bool RegisterSignals(const std::string& name) override;
     bool RegisterSlots(const std::string& name) override;
+    using DeclarativeUI::IViewControlledWithParamList::RegisterSignals;
+    using DeclarativeUI::IViewControlledWithParamList::RegisterSlots;
     void UpdateAfterChildrenLoading() override;
     // Tells the name views the stored sample's name, so a reopened editor shows it again.
     void InitAfterAllGUILoaded() override;

@@ -61,6 +61,8 @@ public:
 
     bool RegisterSignals(const std::string& name) override;
     bool RegisterSlots(const std::string& name) override;
+    using DeclarativeUI::IViewControlled::RegisterSignals;
+    using DeclarativeUI::IViewControlled::RegisterSlots;
     void UpdateViewFromModel(int32_t paramId) override;
     void UpdateAfterChildrenLoading() override;
     void LayoutChildren() override;
