@@ -1,19 +1,32 @@
 #!/bin/sh
-# Runs a test executable on an X server of its own: windows of tests running in parallel never
-# cover each other's, take each other's input focus or move each other's pointer. Xvfb picks a
-# free display itself (-displayfd) and writes its number once it accepts clients; it goes when
-# the test ends. Listing the tests needs no server.
-#   own-x-server.sh [--screen WxHxD] COMMAND ARGS...
-screen=1280x1024x24
-if [ "$1" = "--screen" ]; then
-    screen=$2
-    shift 2
-fi
+# Runs a command on an X server of its own: windows of tests running in parallel never cover each
+# other's, take each other's input focus or move each other's pointer. Xvfb picks a free display
+# itself (-displayfd) and writes its number once it accepts clients; it goes when the command
+# ends. Listing the tests needs no server.
+#   own-x-server.sh [--screen WxHxD | -s 'XVFB ARGS'] [-a] COMMAND ARGS...
+# "-s" and "-a" are xvfb-run's: the tests start their host tools with them. xvfb-run -a looks for
+# a free display by its lock file and starts Xvfb there, so two started at once can both take the
+# same number; the loser's command then meets the other's server ("cannot open the X display") or
+# draws on a screen of another size.
+server_args="-screen 0 1280x1024x24"
+while :; do
+    case "$1" in
+        --screen) server_args="-screen 0 $2"; shift 2 ;;
+        -s) server_args=$2; shift 2 ;;
+        -a) shift ;;
+        *) break ;;
+    esac
+done
 for arg in "$@"; do
     [ "$arg" = "--gtest_list_tests" ] && exec "$@"
 done
 number=$(mktemp) || exit 1
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+case " $server_args " in
+    *" -nolisten tcp "*) ;;
+    *) server_args="$server_args -nolisten tcp" ;;
+esac
+# shellcheck disable=SC2086 # the server's arguments are words, as xvfb-run takes them
+Xvfb -displayfd 3 $server_args 3>"$number" >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null' EXIT
 trap 'exit 143' TERM INT

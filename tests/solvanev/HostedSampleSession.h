@@ -193,7 +193,7 @@ public:
     {
         std::ostringstream command;
         command << "-C '" << mSamples.string() << "' XDG_DATA_HOME='" << (mDir.Path() / "data").string() << "' HOME='"
-                << mDir.Path().string() << "' timeout 300 xvfb-run -a -s '-screen 0 1280x1024x24 -nolisten tcp' '"
+                << mDir.Path().string() << "' timeout 300 '" SOLVANE_XVFB_RUN "' -a -s '-screen 0 1280x1024x24 -nolisten tcp' '"
                 << SOLVANE_VST3_HOST_TOOL << "' --realtime --editor" << options << arguments << " --tail " << tail
                 << " '" << mBundle << "' '" << File("out.wav").string() << "'";
         return RunHostTool("env", command.str());

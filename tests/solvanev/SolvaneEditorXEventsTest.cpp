@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 bool CanRun()
 {
-    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+    return std::system("command -v Xvfb > /dev/null 2>&1") == 0;
 }
 
 using SolvaneTest::OwnBundle;
@@ -43,7 +43,7 @@ using SolvaneTest::OwnBundle;
 SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments, const std::string& wav,
                           const std::string& playing = "--audio-thread", const std::string& screen = "1600x1200")
 {
-    return SolvaneTest::RunHostTool("timeout", "120 xvfb-run -a -s '-screen 0 " + screen + "x24 -nolisten tcp' '" +
+    return SolvaneTest::RunHostTool("timeout", "120 '" SOLVANE_XVFB_RUN "' -a -s '-screen 0 " + screen + "x24 -nolisten tcp' '" +
                                                    std::string(SOLVANE_VST3_HOST_TOOL) + "' " + playing + " " +
                                                    arguments + " '" + bundle.Path() + "' '" + wav + "'");
 }
@@ -113,7 +113,7 @@ double Rms(const std::string& wav, double from, double to)
 TEST(SolvaneEditorXEvents, DragOnCutoffIsOneGestureForTheHostAndIsHeard)
 {
     if (!CanRun())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::string dragged = bundle.File("dragged.wav");
     const std::string still = bundle.File("still.wav");
@@ -167,7 +167,7 @@ TEST(SolvaneEditorXEvents, DragOnCutoffIsOneGestureForTheHostAndIsHeard)
 TEST(SolvaneEditorXEvents, MidiAssignLearnsAFreeControllerThatANewInstanceKeeps)
 {
     if (!CanRun())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::string state = bundle.File("learned.state");
     WriteEvents(bundle.File("learn.txt"), "0.9 midi 0xB0 20 64\n");
@@ -216,7 +216,7 @@ TEST(SolvaneEditorXEvents, MidiAssignLearnsAFreeControllerThatANewInstanceKeeps)
 TEST(SolvaneEditorXEvents, ZoomResizesTheHostWindowAndTheNextEditorOpensAtThatSize)
 {
     if (!CanRun())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // The events are half a second apart or more, so a loaded machine still takes them in turn.
     // A click on the editor's background gives it the keyboard; Ctrl + "-" goes to 70%, the
@@ -286,7 +286,7 @@ TEST(SolvaneEditorXEvents, ZoomResizesTheHostWindowAndTheNextEditorOpensAtThatSi
 TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
 {
     if (!CanRun())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
@@ -315,7 +315,7 @@ TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
 TEST(SolvaneEditorXEvents, ADragOnTheVectorPadMovesBothAxesInOneGesture)
 {
     if (!CanRun())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
@@ -355,7 +355,7 @@ TEST(SolvaneEditorXEvents, ADragOnTheVectorPadMovesBothAxesInOneGesture)
 TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
 {
     if (!CanRun())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     for (const std::string playing : {"--realtime", "--audio-thread"})
     {
         SCOPED_TRACE(playing);
@@ -439,7 +439,7 @@ TEST(SolvaneEditorXEvents, TipsMenuOpensAndClosesWhileTheHostPlays)
 TEST(SolvaneEditorXEvents, GuiSizeComboAndBothZoomInKeysResizeTheWindow)
 {
     if (!CanRun())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // After the menu a click on the bare background (at 60%) closes the panel, a second gives the
     // editor the keyboard.
@@ -469,7 +469,7 @@ TEST(SolvaneEditorXEvents, GuiSizeComboAndBothZoomInKeysResizeTheWindow)
 TEST(SolvaneEditorXEvents, ValueBoxGesturesOfDragsClickAndDoubleClick)
 {
     if (!CanRun())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,

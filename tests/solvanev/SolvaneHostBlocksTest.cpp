@@ -64,8 +64,8 @@ std::string Snapshot(const std::string& name)
 
 TEST(SolvaneHostBlocks, TheSelectedBlockTakesTheDragAndTheCopy)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kDocument);
     // The host sets block 1's amount, then the third play mode (0.5 of five items).
@@ -73,7 +73,7 @@ TEST(SolvaneHostBlocks, TheSelectedBlockTakesTheDragAndTheCopy)
     SolvaneTest::WriteBytes(events, "0.2 set MATRIX_AMOUNT1 0.25\n0.4 set MODE_JEUX 0.5\n");
     const std::string snapshot = Snapshot("AmountBlocks.ppm");
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --events '" + events +
                         "' --editor-event '1.2 drag 120 280 120 180' --editor-event '2.4 click 630 125' --tail 3.5 "
                         "--editor-snapshot '" +

@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         if (!SolvaneTest::CanRunOwnScreen())
-            GTEST_SKIP() << "xvfb-run is not installed";
+            GTEST_SKIP() << "Xvfb is not installed";
     }
     void Corpus(int count)
     {

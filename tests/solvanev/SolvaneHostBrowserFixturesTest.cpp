@@ -88,8 +88,8 @@ std::string Snapshot(const std::string& name)
 TEST(SolvaneHostBrowserFixtures, FilterViewsBuildWithoutAnErrorAndTheNameRenames)
 {
     namespace bf = BrowserFixtures;
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string document =
         SolvaneTest::ReadBytes(std::string(SOLVANE_FIXTURES_DIR) + "/gui/BrowserFilterViews_gui.xml");
@@ -116,7 +116,7 @@ TEST(SolvaneHostBrowserFixtures, FilterViewsBuildWithoutAnErrorAndTheNameRenames
     events += bf::Rename(t, "Warm Keys", "Return");
     events += "--editor-event '" + std::to_string(t) + " grab " + back + "' ";
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "env", "XDG_DATA_HOME='" + data.string() + "' xvfb-run -a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
+        "env", "XDG_DATA_HOME='" + data.string() + "' '" SOLVANE_XVFB_RUN "' -a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
                    std::string(SOLVANE_VST3_HOST_TOOL) + "' --realtime --editor " + events + "--tail " +
                    std::to_string(t + 0.5) + " '" + bundle + "' '" + (dir / "out.wav").string() + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -172,8 +172,8 @@ std::string At(double time, const std::string& what) { return " --editor-event '
 TEST(SolvaneHostBrowserFixtures, TheReducedStripsFilterMenuChoosesABankWhosePresetIsDeleted)
 {
     namespace bf = BrowserFixtures;
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::filesystem::path data = dir / "data";
     SolvaneTest::ScopedEnv dataEnv("XDG_DATA_HOME", data.string());
@@ -201,7 +201,7 @@ TEST(SolvaneHostBrowserFixtures, TheReducedStripsFilterMenuChoosesABankWhosePres
         bf::At(22, "click 120 " + std::to_string(kDeleteY)) + grab(24, "ReducedStripQuestion.ppm") +
         bf::At(25, "click 588 275") + grab(28, "ReducedStripDeleted.ppm");
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "env", "XDG_DATA_HOME='" + data.string() + "' xvfb-run -a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
+        "env", "XDG_DATA_HOME='" + data.string() + "' '" SOLVANE_XVFB_RUN "' -a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
                    std::string(SOLVANE_VST3_HOST_TOOL) + "' --realtime --editor" + events + " --tail 29 '" + bundle +
                    "' '" + (dir / "out.wav").string() + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;

@@ -98,7 +98,7 @@ TEST(SolvaneHostCardKnobs, ADragOnOneKnobOfEachCardOfTheSynthPagesIsOneGestureOf
 {
     namespace ck = CardKnobs;
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::OwnBundle bundle;
     std::string events = " --set SYNTH_MODE=1";
     double t = 1.5;

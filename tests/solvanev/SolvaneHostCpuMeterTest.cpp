@@ -46,8 +46,8 @@ int TextPixels(const SolvaneTest::Picture& picture)
 
 TEST(SolvaneHostCpuMeter, ShowsTheLoadWhileThePhrasePlays)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kDocument);
     const std::string events =
@@ -58,7 +58,7 @@ TEST(SolvaneHostCpuMeter, ShowsTheLoadWhileThePhrasePlays)
     std::filesystem::remove(early);
     std::filesystem::remove(late);
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp +extension GLX' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp +extension GLX' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --rate 44100 --editor --events '" + events + "' --tail 1.0 --editor-event '2.0 grab " +
                         early + "' --editor-event '4.0 grab " + late + "' '" + bundle + "' '" + (dir / "out.wav").string() +
                         "'");

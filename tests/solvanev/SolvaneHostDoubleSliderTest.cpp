@@ -111,14 +111,14 @@ std::string Snapshot(const std::string& name)
 
 TEST(SolvaneHostDoubleSlider, AShiftDragOnTheThumbEditsOnlyTheFineParameterAndTheSnapshotShowsAllFour)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kDocument);
     const std::string snapshot = Snapshot("DoubleModFaderShiftDragged.ppm");
     // The thumb of CUTOFF_FILTER at 0.5 spans rows 195..205; 50 pixels up at the coarse 0.004.
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --set CUTOFF_FILTER=0.5 --set CUTOFF_FINE_FILTER=0.25 "
                         "--set MATRIX_AMOUNT1=0.75 --editor-event '1.0 shift+drag 120 200 120 150' --tail 2 --block 256 "
                         "--editor-snapshot '" + snapshot + "' '" + bundle + "' '" + (dir.Path() / "out.wav").string() + "'");

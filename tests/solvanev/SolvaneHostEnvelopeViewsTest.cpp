@@ -109,8 +109,8 @@ bool LineNear(const SolvaneTest::Picture& picture, int x, int y)
 
 TEST(SolvaneHostEnvelopeViews, AttackDragIsOneGestureAndDelaysThePeakMixerFollowsTheHost)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kFixtureDocument);
     const std::string events = (dir / "events.txt").string();
@@ -130,7 +130,7 @@ TEST(SolvaneHostEnvelopeViews, AttackDragIsOneGestureAndDelaysThePeakMixerFollow
 
     // The attack point 70 pixels right at 3.5 s (about 0.62: a third of a second on the attack law); mixer point 3 from (596, 76) 30 pixels down at 7.5 s.
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --rate 48000 --events '" + events +
                         "' --editor-event '3.5 drag 53 72 123 72' --editor-event '7.5 drag 596 76 596 106' "
                         "--tail 1.5 --block 256 --editor-snapshot '" + snapshot + "' '" + bundle + "' '" + wav + "'");

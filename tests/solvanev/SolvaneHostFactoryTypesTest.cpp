@@ -84,7 +84,7 @@ TEST(SolvaneHostFactoryTypes, EachTypeListsAsManyPresetsAsTheTableGivesIt)
 {
     namespace ft = FactoryTypes;
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     const std::map<std::string, int> counts = ft::TableCounts();
     ASSERT_EQ(counts.size(), std::size(ft::kButtons)) << "a type of the table has no button here";
 

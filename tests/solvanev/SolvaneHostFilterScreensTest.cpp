@@ -107,8 +107,8 @@ double MeanRow(const Curve& c, std::size_t from, std::size_t to, int height)
 
 TEST(SolvaneHostFilterScreens, AutomatedCutoffAndTypeMoveTheDrawnCurve)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::OwnBundle bundle;
     // Both instruments play, so neither page is veiled; both cutoffs start low.
     const std::string events = bundle.File("events.txt");
@@ -122,7 +122,7 @@ TEST(SolvaneHostFilterScreens, AutomatedCutoffAndTypeMoveTheDrawnCurve)
     for (const auto& [name, time] : grabs)
         arguments += " --editor-event '" + std::to_string(time) + " grab " + bundle.File(name) + "'";
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp +extension GLX' '" +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp +extension GLX' '" +
                         std::string(SOLVANE_VST3_HOST_TOOL) + "' --realtime --editor " + arguments +
                         " --note 0.1,48,13.5,100 --tail 13.8 '" + bundle.Path() + "' '" + bundle.File("out.wav") + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -172,8 +172,8 @@ TEST(SolvaneHostFilterScreens, AutomatedCutoffAndTypeMoveTheDrawnCurve)
 // rises across the well, a square alone sits low, then high.
 TEST(SolvaneHostFilterScreens, KeyTrackingMovesTheS5CurveAndTheLfoShowsItsWaves)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::OwnBundle bundle;
     const std::string events = bundle.File("events.txt");
     SolvaneTest::WriteBytes(events, "0 set CUTOFF_FILTER 0.35\n0 set RESONANCE_FILTER 0\n0 set KEYB_FILTER 1\n"
@@ -185,7 +185,7 @@ TEST(SolvaneHostFilterScreens, KeyTrackingMovesTheS5CurveAndTheLfoShowsItsWaves)
     for (const auto& [name, time] : grabs)
         arguments += " --editor-event '" + std::to_string(time) + " grab " + bundle.File(name) + "'";
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp +extension GLX' '" +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp +extension GLX' '" +
                         std::string(SOLVANE_VST3_HOST_TOOL) + "' --realtime --editor " + arguments +
                         " --note 0.1,48,2.2,100 --note 2.4,84,1.8,100 --note 4.6,48,1.8,100 --tail 6.6 '" +
                         bundle.Path() + "' '" + bundle.File("out.wav") + "'");

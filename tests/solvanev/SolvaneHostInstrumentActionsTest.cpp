@@ -25,7 +25,7 @@ namespace
 SolvaneTest::ToolRun Host(const std::filesystem::path& data, const std::string& arguments)
 {
     return SolvaneTest::RunHostTool("env", "XDG_DATA_HOME='" + data.string() +
-                                               "' xvfb-run -a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
+                                               "' '" SOLVANE_XVFB_RUN "' -a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
                                                std::string(SOLVANE_VST3_HOST_TOOL) + "' " + arguments);
 }
 
@@ -75,7 +75,7 @@ std::vector<double> Values(const std::vector<Edit>& edits)
 
 bool HaveXvfb()
 {
-    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+    return std::system("command -v Xvfb > /dev/null 2>&1") == 0;
 }
 
 std::string Preset(const std::vector<double>& values)
@@ -94,7 +94,7 @@ std::string Preset(const std::vector<double>& values)
 TEST(SolvaneHostLocalPresets, LoadNextFromAButtonSetsTheFilterEnvelope)
 {
     if (!HaveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(
         dir.Path(),
@@ -173,7 +173,7 @@ Picture ReadPpm(const std::string& path)
 TEST(SolvaneHostLocalPresets, ComboBoxLoadsAFactoryPresetAndSavesAsANewName)
 {
     if (!HaveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string popup =
         "<message-popup title=\"MessagePopup\" x=\"200\" y=\"120\" w=\"400\" h=\"200\" bg-color=\"0xFF2A2A30\" "
@@ -280,7 +280,7 @@ TEST(SolvaneHostLocalPresets, ComboBoxLoadsAFactoryPresetAndSavesAsANewName)
 TEST(SolvaneHostABComparison, ASwitchBringsTheCutoffBackAtTheHost)
 {
     if (!HaveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(
         dir.Path(),
@@ -326,7 +326,7 @@ TEST(SolvaneHostABComparison, ASwitchBringsTheCutoffBackAtTheHost)
 TEST(SolvaneHostClickAndDrag, TogglesAndSlidersFollowOneDrag)
 {
     if (!HaveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     std::string components;
     std::string toggles;

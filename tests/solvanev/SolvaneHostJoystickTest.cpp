@@ -58,8 +58,8 @@ int Count(const std::vector<std::string>& lines, const std::string& prefix)
 
 TEST(SolvaneHostJoystick, ADragIsOneGestureOnBothAndAutomationChangesTheFrame)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string document =
         "<rootnode><database instruments=\"Solvane\"/>"
@@ -78,7 +78,7 @@ TEST(SolvaneHostJoystick, ADragIsOneGestureOnBothAndAutomationChangesTheFrame)
     SolvaneTest::WriteBytes(events, "3.0 set PAD_X 0.9\n");
     const std::string snapshot = (dir / "pad.ppm").string();
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --events '" + events +
                         "' --editor-event '1.0 drag 145 145 145 125' --tail 2 --block 256 --editor-snapshot '" +
                         snapshot + "' '" + bundle + "' '" + (dir / "out.wav").string() + "'");

@@ -32,15 +32,15 @@ constexpr const char* kFixtureDocument =
 
 TEST(SolvaneHostKeyboards, AKeyHeldOnTheSelectorIsHeardAtItsPitchAndItsReleaseStopsIt)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kFixtureDocument);
     const std::string snapshot = (dir / "editor.png").string();
     const std::string wav = (dir / "out.wav").string();
     // Key 60's white part, near its bottom: pressed at 1 s, released at 2.5 s.
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --editor-event '1.0 press 375 170' "
                         "--editor-event '2.5 release 375 170' --tail 4.5 --block 256 --editor-snapshot '" +
                         snapshot + "' '" + bundle + "' '" + wav + "'");
@@ -73,13 +73,13 @@ TEST(SolvaneHostKeyboards, AKeyHeldOnTheSelectorIsHeardAtItsPitchAndItsReleaseSt
 // server, and the note ends as if it had.
 TEST(SolvaneHostKeyboards, AKeyHeldWhenTheHostClosesTheEditorStops)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kFixtureDocument);
     const std::string wav = (dir / "out.wav").string();
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --editor-event '1.0 press 375 170' --editor-event '2.0 close' "
                         "--tail 4.0 --block 256 '" + bundle + "' '" + wav + "'");
     EXPECT_EQ(run.mExit, 0) << run.mOutput;

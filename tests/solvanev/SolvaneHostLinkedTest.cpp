@@ -73,14 +73,14 @@ std::string Snapshot(const std::string& name)
 
 TEST(SolvaneHostLinked, ADragOnTheMasterReachesTheHostForItsFollowers)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kDocument);
     // The link button, then the master's bar dragged up by half its height.
     const std::string snapshot = Snapshot("LinkedAmounts.ppm");
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --editor-event '0.6 click 620 125' "
                         "--editor-event '1.2 drag 120 280 120 180' --tail 2.5 --editor-snapshot '" +
                         snapshot + "' '" + bundle + "' '" + (dir / "out.wav").string() + "'");

@@ -43,7 +43,7 @@ void WriteGuiSize(const SolvaneTest::OwnBundle& bundle, const char* value)
 SolvaneTest::ToolRun Host(const SolvaneTest::OwnBundle& bundle, const std::string& arguments, const std::string& out)
 {
     return SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1920x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1920x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits " + arguments + " '" + bundle.Path() + "' '" + out + "'");
 }
 
@@ -107,8 +107,8 @@ double LastPluginValue(const std::string& output, const std::string& name)
 
 TEST(SolvaneHostMacroPage, BrightnessGetsADestinationLosesOneAndKeepsThemInTheState)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::OwnBundle bundle;
     WriteGuiSize(bundle, "1.000000");
     const std::string state = bundle.File("state");

@@ -34,8 +34,8 @@ uint32_t Red(uint32_t rgb)
 
 TEST(SolvaneHostMatrix, CellClicksWriteTheBitSetAndTheGridShowsTheCross)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     std::filesystem::create_directories(dir / "mtx");
     SolvaneTest::WriteBytes((dir / "mtx" / "cell_On.png").string(), SolvaneTest::SolidPng(20, 20, kOn));
@@ -62,7 +62,7 @@ TEST(SolvaneHostMatrix, CellClicksWriteTheBitSetAndTheGridShowsTheCross)
     };
     // Columns 0 and 2 make 5; column 3 then makes 13. The pointer stays on that cell.
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --editor-event '1.0 click " + cell(0, 0) +
                         "' --editor-event '1.5 click " + cell(2, 0) + "' --editor-event '2.0 click " + cell(3, 0) +
                         "' --tail 3 --block 256 --editor-snapshot '" + snapshot + "' --save-state '" + state + "' '" +
@@ -78,7 +78,7 @@ TEST(SolvaneHostMatrix, CellClicksWriteTheBitSetAndTheGridShowsTheCross)
     // The saved instance, in a second process: its editor opens on 13, cells 0, 2 and 3 on.
     const std::string reloaded = (dir / "reloaded.ppm").string();
     const SolvaneTest::ToolRun again = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --load-state '" + state + "' --tail 1 --block 256 --editor-snapshot '" +
                         reloaded + "' '" + bundle + "' '" + (dir / "again.wav").string() + "'");
     ASSERT_EQ(again.mExit, 0) << again.mOutput;

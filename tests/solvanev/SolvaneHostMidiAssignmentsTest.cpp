@@ -47,7 +47,7 @@ std::string SavedConfigurations(const SolvaneTest::OwnBundle& bundle)
 TEST(SolvaneHostMidiAssignments, LearnFromTheListLowerTheMaxSaveAsLiveSwitchAndComeBack)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::OwnBundle bundle;
     const std::string events = bundle.File("cc.txt");
     SolvaneTest::WriteBytes(events, "5.0 midi 176 20 100\n");

@@ -56,7 +56,7 @@ HostRun Play(const std::filesystem::path& dir, const std::string& bundle, double
     const std::string snapshot = (dir / (name + ".ppm")).string();
     HostRun run;
     run.mTool = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --events '" + events + "' " + editorEvents +
                         " --tail 2 --block 256 --editor-snapshot '" + snapshot + "' --editor-check '" + bundle +
                         "' '" + (dir / (name + ".wav")).string() + "'");
@@ -89,8 +89,8 @@ uint32_t ArcPixel(const SolvaneTest::Picture& picture, double v)
 
 TEST(SolvaneHostOpenGLKnob, ADragIsOneGestureAndAutomationMovesTheArc)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kFixtureDocument);
 

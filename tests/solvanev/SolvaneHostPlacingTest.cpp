@@ -62,7 +62,7 @@ constexpr const char* kStepsDocument = R"(<rootnode><database instruments="Solva
 
 SolvaneTest::ToolRun Host(const std::string& arguments)
 {
-    return SolvaneTest::RunHostTool("xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
+    return SolvaneTest::RunHostTool(SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
                                                     std::string(SOLVANE_VST3_HOST_TOOL) + "' " + arguments);
 }
 
@@ -81,8 +81,8 @@ uint32_t Pixel(const std::string& ppm, int x, int y)
 
 TEST(SolvaneHostPlacing, ThePositionnersLayoutFollowsTheAutomatedMode)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kPositionnerDocument);
     const auto host = [&](const std::string& options, const std::string& snapshot) {
@@ -112,8 +112,8 @@ TEST(SolvaneHostPlacing, ThePositionnersLayoutFollowsTheAutomatedMode)
 
 TEST(SolvaneHostPlacing, AnAutomatedDisableParameterStopsARunAndPlacesTheNextAtOnce)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kStepsDocument);
     const std::string events = (dir / "events.txt").string();

@@ -58,7 +58,7 @@ constexpr int kRowsLeft = 822, kRowsTop = 180, kRowsRight = 1180, kRowsBottom = 
 TEST(SolvaneHostPlaylists, ASongIsMadeFilledEditedAndKeptForTheNextSession)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // Each step waits long: the machine may be loaded, and the scan runs beside the editor.
     const SolvaneTest::ToolRun run = Host(
@@ -116,7 +116,7 @@ TEST(SolvaneHostPlaylists, ASongIsMadeFilledEditedAndKeptForTheNextSession)
 TEST(SolvaneHostPlaylists, AnExportedPresetImportedThroughThePlaylistPanelJoinsTheSong)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::filesystem::path home = bundle.File("home");
     std::filesystem::create_directories(home / "Documents");

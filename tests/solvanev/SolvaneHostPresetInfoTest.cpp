@@ -39,7 +39,7 @@ std::string Event(const std::string& text) { return " --editor-event '" + text +
 TEST(SolvaneHostPresetInfo, TypingANewNameRenamesTheUserPresetsFileAndRow)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::OwnBundle bundle;
     const std::string presets = bundle.DataFolder() + "/preset";
     ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 200 > /dev/null")

@@ -197,7 +197,7 @@ std::vector<std::string> ErrorLines(const std::string& output, int& partMoves)
 TEST(SolvaneHostPresetLoaders, LoadersOpenTheirMenusStepVoicesOneUndoStepEachSaveAndAskBeforeAReset)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     LoadersBundle bundle;
     if (HasFailure())
         return;
@@ -326,7 +326,7 @@ TEST(SolvaneHostPresetLoaders, LoadersOpenTheirMenusStepVoicesOneUndoStepEachSav
 TEST(SolvaneHostPresetLoaders, AVoiceChoiceSurvivesTheHostStateIntoANewInstance)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     LoadersBundle bundle;
     if (HasFailure())
         return;
@@ -367,7 +367,7 @@ TEST(SolvaneHostPresetLoaders, AVoiceChoiceSurvivesTheHostStateIntoANewInstance)
 TEST(SolvaneHostPresetLoaders, TheMenuOpensAtBothSizes)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     for (const int size : {60, 100})
     {
         LoadersBundle bundle;

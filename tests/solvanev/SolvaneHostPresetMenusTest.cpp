@@ -82,7 +82,7 @@ std::string Query(const std::string& presets, const std::string& options)
 TEST(SolvaneHostPresetMenus, ABankExportedDeletedAndImportedComesBackAfterARestart)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::filesystem::path home = bundle.File("home");
     const std::filesystem::path documents = home / "Documents";
@@ -167,7 +167,7 @@ TEST(SolvaneHostPresetMenus, ABankExportedDeletedAndImportedComesBackAfterAResta
 TEST(SolvaneHostPresetMenus, AnExportedPresetOpensInASecondInstance)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir homeDir;
     const std::filesystem::path documents = homeDir.Path() / "Documents";
     std::filesystem::create_directories(documents);
@@ -218,7 +218,7 @@ TEST(SolvaneHostPresetMenus, AnExportedPresetOpensInASecondInstance)
 TEST(SolvaneHostPresetMenus, TheExportBankCascadeReadsAtBothSizes)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     for (const int size : {60, 100})
     {
         OwnBundle bundle;

@@ -125,7 +125,7 @@ double Apart(const Sound& a, const Sound& b)
 TEST(SolvaneHostPresetToolbar, TenStepsOfNextPlayTenDifferentFactorySoundsAndPreviousGoesBack)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // The shipped factory bank only. Each step: Next, and once the preset had time to load (it
     // loads a quarter second after the last click; the machine may be loaded), a C4 for 1.4 s.
@@ -171,7 +171,7 @@ TEST(SolvaneHostPresetToolbar, TenStepsOfNextPlayTenDifferentFactorySoundsAndPre
 TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::string presets = bundle.DataFolder() + "/preset";
     ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 60 > /dev/null").c_str()),
@@ -254,7 +254,7 @@ TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
 TEST(SolvaneHostPresetToolbar, SaveWithoutANameSaysWhatIsMissingAndTheBankArrowListsTheUserBanks)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::string presets = bundle.DataFolder() + "/preset";
     WriteUserPreset(presets, "Mine", "Mine 1");

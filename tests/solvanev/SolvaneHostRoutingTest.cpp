@@ -65,7 +65,7 @@ constexpr const char* kPagesDocument = R"(<rootnode><database instruments="Solva
 // The host on an X server of its own: other suites' pointers on a shared one would take its clicks.
 SolvaneTest::ToolRun Host(const std::string& arguments)
 {
-    return SolvaneTest::RunHostTool("xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
+    return SolvaneTest::RunHostTool(SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
                                                     std::string(SOLVANE_VST3_HOST_TOOL) + "' " + arguments);
 }
 
@@ -89,8 +89,8 @@ std::vector<std::string> ModeEdits(const std::string& output)
 
 TEST(SolvaneHostRouting, TheConverterNamesTheAutomatedModeAndAClickSetsItForTheHost)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kDocument);
     const std::string events = (dir / "events.txt").string();
@@ -125,8 +125,8 @@ bool ShowsColour(const std::string& ppm, uint32_t rgb)
 
 TEST(SolvaneHostPages, AutomationSwitchesThePageAndAPageClickReachesTheHost)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kPagesDocument);
     const auto host = [&](const std::string& options, const std::string& snapshot) {
@@ -163,8 +163,8 @@ TEST(SolvaneHostPages, AutomationSwitchesThePageAndAPageClickReachesTheHost)
 
 TEST(SolvaneHostGenerator, ALinearRampOnTheCutoffReachesTheHostStepByStep)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(
         dir.Path(), "<rootnode><database instruments=\"Solvane\"/>"

@@ -95,7 +95,7 @@ TEST(SolvaneHostSampleBrowser, ChooseStepDeleteAndRestartAtBothSizes)
 {
     namespace hb = HostedSampleBrowser;
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     hb::Session session;
     ASSERT_TRUE(session.Ready());
 

@@ -158,7 +158,7 @@ TEST(SolvaneHostSamples, LoadDragZoomRefuseAndRestartAtBothSizes)
 {
     namespace hs = HostedSamples;
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     hs::Session session;
     ASSERT_TRUE(session.Ready());
     const std::string refusal = "[SAMPLE LOADER] Sample Loader shows: Sample is longer than 30 seconds \n";

@@ -47,8 +47,8 @@ std::string Snapshot(const std::string& name)
 
 TEST(SolvaneHostScopes, AChordShowsASteadyTraceInEachDisplay)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kDocument);
     const std::string events = (dir / "events.txt").string();
@@ -58,7 +58,7 @@ TEST(SolvaneHostScopes, AChordShowsASteadyTraceInEachDisplay)
     const std::string snapshot = Snapshot("Scopes.ppm");
     std::filesystem::remove(snapshot);
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp +extension GLX' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp +extension GLX' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --rate 44100 --editor --events '" + events + "' --tail 3.0 --editor-event '3.0 grab " + snapshot + "' '" + bundle + "' '" +
                         (dir / "out.wav").string() + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;

@@ -122,7 +122,7 @@ double Listed(const std::string& output, const std::string& shortName)
 TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // Several looks at each stage: a loaded machine may paint the bubble late, so each check takes
     // the look that shows it, and the drag waits until well after the hover delay.
@@ -204,7 +204,7 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
 TEST(SolvaneHostShell, ToolbarUndoStepsBackOneEditAtATimeAndRedoForward)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
@@ -255,7 +255,7 @@ TEST(SolvaneHostShell, ToolbarUndoStepsBackOneEditAtATimeAndRedoForward)
 TEST(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::string state = bundle.File("ab.state");
     const SolvaneTest::ToolRun run =
@@ -316,7 +316,7 @@ TEST(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
 TEST(SolvaneHostShell, SettingsHoldOverARestart)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // Speech toggle (995, 235); MIDI channel combo (1106, 178), three rows down from "All" to
     // "2"; the size combo (1106, 91) and its "60%" row (1068, 147).
@@ -392,7 +392,7 @@ const char* const kToModulation = " --editor-event '0.5 click 346 26' --editor-e
 TEST(SolvaneHostShell, AnEnvelopeCopiedOntoTheOtherMatchesItAndUndoesInOneStep)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::string state = bundle.File("copy.state");
     const SolvaneTest::ToolRun run =
@@ -454,7 +454,7 @@ TEST(SolvaneHostShell, AnEnvelopeCopiedOntoTheOtherMatchesItAndUndoesInOneStep)
 TEST(SolvaneHostShell, AnEnvelopePresetSavedOnOneCardLoadsOnTheOtherAfterARestart)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // The menu's "Pluck" (450, 262) and "Save As" (455, 353); the save popup's name editor
     // (600, 382) and its Save button (711, 427).
@@ -504,7 +504,7 @@ TEST(SolvaneHostShell, AnEnvelopePresetSavedOnOneCardLoadsOnTheOtherAfterARestar
 TEST(SolvaneHostShell, ACardNamesItsLocalPresetInANewEditorAndARestoredInstance)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::string state = bundle.File("named.state");
     // The pointer rests over the empty end of the page tabs before each look, so no bubble shows.
@@ -551,7 +551,7 @@ TEST(SolvaneHostShell, ACardNamesItsLocalPresetInANewEditorAndARestoredInstance)
 TEST(SolvaneHostShell, TheSampleRateWarningShowsItsInfoSignAndOkClosesIt)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle, "--rate 192000 --editor --editor-event '0.3 move 1150 60'" + Grab(bundle, "1.5", "warned1.ppm") +
@@ -585,7 +585,7 @@ TEST(SolvaneHostShell, TheSampleRateWarningShowsItsInfoSignAndOkClosesIt)
 TEST(SolvaneHostShell, TheResizableCornerStepsThroughTheSizesAndTheSizeIsKept)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // The corner at 80%: (1186 .. 1200, 766 .. 780); dragged by (-250, -160) it asks for about
     // 950 x 620, nearest to 60% (900 x 585).
@@ -610,7 +610,7 @@ TEST(SolvaneHostShell, TheResizableCornerStepsThroughTheSizesAndTheSizeIsKept)
 TEST(SolvaneHostShell, TipsOnAPresetWithoutTipsSaySo)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle, "--editor" + Grab(bundle, "0.6", "before.ppm") + " --editor-event '0.8 click 774 26'" +

@@ -70,8 +70,8 @@ Edits EditsOf(const std::string& output, const std::string& name)
 
 TEST(SolvaneHostShippedEnvelopes, TwoDragsAreTwoBalancedGesturesAndTimesMoveFinely)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::string events = bundle.File("events.txt");
     // Attack 0.2, decay 0.3, sustain 0.5: the decay point's centre at half the view's height,
@@ -83,7 +83,7 @@ TEST(SolvaneHostShippedEnvelopes, TwoDragsAreTwoBalancedGesturesAndTimesMoveFine
                                     "0 set NIVEAU_POINT1_ENV1 0.5\n");
     const std::string snapshot = bundle.File("editor.png");
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --events '" + events +
                         "' --editor-event '1.5 drag 365 393 465 393' --editor-event '2.5 drag 368 393 268 393' "
                         "--editor-event '3.5 click 319 59' --editor-event '4.5 drag 737 260 837 260' "

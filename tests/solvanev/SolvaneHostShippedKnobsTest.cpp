@@ -75,8 +75,8 @@ Gestures GesturesOf(const std::string& output, const std::string& name)
 
 TEST(SolvaneHostShippedKnobs, DragTypingWheelAndDoubleClickEachReachTheHostInAGesture)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::OwnBundle bundle;
     // The cutoff starts half way, so that the drag up moves it (the factory Init opens it fully).
     std::string events = "--set CUTOFF_FILTER=0.5 --editor-event '1.5 drag 650 328 650 288' --editor-event '2.5 click 650 365'";
@@ -88,7 +88,7 @@ TEST(SolvaneHostShippedKnobs, DragTypingWheelAndDoubleClickEachReachTheHostInAGe
     }
     events += " --editor-event '4.5 wheel 130 149 3' --editor-event '6 doubleclick 130 149'";
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --watch-texts " + events + " --tail 7.5 '" +
                         bundle.Path() + "' '" + bundle.File("out.wav") + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;

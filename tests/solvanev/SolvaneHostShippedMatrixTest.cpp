@@ -48,8 +48,8 @@ double Level(const SolvaneTest::Wav& wav, double from, double to)
 
 TEST(SolvaneHostShippedMatrix, AClickOnACellRoutesTheSourceAndTheSoundChanges)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::OwnBundle bundle;
     // Row 4 (velocity, from 0: 3), column 6 (VS cutoff): the factory Init routes the keyboard there
     // already, not the velocity.
@@ -61,7 +61,7 @@ TEST(SolvaneHostShippedMatrix, AClickOnACellRoutesTheSourceAndTheSoundChanges)
     const std::string before = bundle.File("before.ppm");
     const std::string after = bundle.File("after.ppm");
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor " + settings +
                         " --editor-event '1.0 click 319 59' --editor-event '2.0 click 1124 136'"
                         " --editor-event '3.5 grab " + before + "' --editor-event '4.0 click " + cell +

@@ -54,15 +54,15 @@ Trace TraceIn(const SolvaneTest::Picture& picture)
 
 TEST(SolvaneHostShippedScope, ANoteDrawsAWaveAndSilenceAFlatLine)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::OwnBundle bundle;
     const std::string playing = bundle.File("playing.ppm");
     const std::string silent = bundle.File("silent.ppm");
     // A3 held from 0.3 s to 3.3 s; Init is silent 150 ms after the key goes up, the second
     // picture comes two seconds later.
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --note 0.3,57,3.0,100 --editor-event '2.5 grab " + playing +
                         "' --editor-event '5.5 grab " + silent + "' --tail 3.0 '" + bundle.Path() + "' '" +
                         bundle.File("out.wav") + "'");

@@ -294,7 +294,7 @@ void PlayShippedTour(const Tour& tour, double k, const char* guiSize, int firstE
 
     const std::string out = (dir / "out.wav").string();
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + hostTool +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + hostTool +
                         "' --realtime --editor" + events + notes + " --tail " + std::to_string(t) + " '" +
                         bundle.Path() + "' '" + out + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -397,7 +397,7 @@ TEST(SolvaneHostShippedTutorials, EveryShippedTourIsWalkedThrough)
     TEST(SolvaneHostShippedTutorials, TEST_NAME)                                                                       \
     {                                                                                                                  \
         if (!SolvaneTest::CanRunOwnScreen())                                                                           \
-            GTEST_SKIP() << "xvfb-run is not installed";                                                               \
+            GTEST_SKIP() << "Xvfb is not installed";                                                               \
         PlayShippedTour(Named(TOUR), 1.0, "1.000000", 189);                                                            \
     }
 
@@ -411,7 +411,7 @@ SHIPPED_TOUR(TheUnknownHostsRoutingHelp, "Unknown Host")
 TEST(SolvaneHostShippedTutorials, ArdoursRoutingHelpUnderArdour)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir install;
     PlayShippedTour(Named("Ardour"), 1.0, "1.000000", 189, HostToolIn(install.Path() / "Ardour-8.10.0" / "lib"));
 }
@@ -419,7 +419,7 @@ TEST(SolvaneHostShippedTutorials, ArdoursRoutingHelpUnderArdour)
 TEST(SolvaneHostShippedTutorials, TheWelcomeTourAt60)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     PlayShippedTour(Named("01_Welcome tour"), 0.6, "0.000000", 120);
 }
 #endif

@@ -60,8 +60,8 @@ double LastValueBefore(const std::vector<std::string>& lines, std::size_t end)
 
 TEST(SolvaneHostSlider, ADragIsOneGestureAutomationMovesTheSliderAndADoubleClickResets)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = MakeBundle(dir.Path());
     const std::string events = (dir / "events.txt").string();
@@ -76,7 +76,7 @@ TEST(SolvaneHostSlider, ADragIsOneGestureAutomationMovesTheSliderAndADoubleClick
     // On an X server of its own: 50 pixels of 0.004 up from 0.5, then after the
     // host's 0.2 30 pixels more, then a double click on the custom-reset slider.
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --events '" + events +
                         "' --editor-event '1.0 drag 120 200 120 150' --editor-event '5.0 drag 120 200 120 170' "
                         "--editor-event '6.5 doubleclick 220 200' --tail 2 --block 256 --editor-snapshot '" +

@@ -39,7 +39,7 @@ SolvaneTest::ToolRun Host(const std::string& document, const std::vector<std::st
         arguments += " --editor-event '" + e + "'";
     arguments += " '" + bundle + "' '" + (dir / "out.wav").string() + "'";
     // On an X server of its own: the suites' other pointers on a shared one would take its clicks.
-    return SolvaneTest::RunHostTool("xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" +
+    return SolvaneTest::RunHostTool(SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" +
                                                     std::string(SOLVANE_VST3_HOST_TOOL) + "' " + arguments);
 }
 
@@ -85,14 +85,14 @@ std::map<std::string, Edits> EditsByName(const std::string& output)
 
 bool HasDisplay()
 {
-    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+    return std::system("command -v Xvfb > /dev/null 2>&1") == 0;
 }
 }
 
 TEST(SolvaneHostSliderViews, KnobAndBarTakeDragsAndWheelTurnsAsThePlainSliderDoes)
 {
     if (!HasDisplay())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     const std::vector<std::string> gestures = {
         "1 drag 140 140 140 90", "2 wheel 140 140 3", "2.8 wheel 140 140 -2", "3.5 drag 260 200 260 100",
         "4.5 drag 260 200 260 240", "5.5 wheel 260 200 4",
@@ -150,7 +150,7 @@ TEST(SolvaneHostSliderViews, KnobAndBarTakeDragsAndWheelTurnsAsThePlainSliderDoe
 TEST(SolvaneHostSliderViews, ATypedValueReachesTheHostAndReadsBackAsTheSameText)
 {
     if (!HasDisplay())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     const struct
     {
         const char* parameter;
@@ -208,7 +208,7 @@ TEST(SolvaneHostSliderViews, ATypedValueReachesTheHostAndReadsBackAsTheSameText)
 TEST(SolvaneHostSliderViews, ClosingTheEditorWhileTypingLeavesNothingListeningToThePointer)
 {
     if (!HasDisplay())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     const std::string document =
         Document("<textslider title=\"Rate\" param=\"SPEED_LFO\" x=\"340\" y=\"100\" w=\"120\" h=\"30\" "
                  "bg-color=\"0xFF303030\" text-color=\"0xFFFFFFFF\"/>");

@@ -117,8 +117,8 @@ std::string Snapshot(const std::string& name)
 
 TEST(SolvaneHostSlidingGroup, HostAutomationSlidesTheBlurablePages)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), Document());
     const std::string events = (dir.Path() / "events.txt").string();
@@ -134,7 +134,7 @@ TEST(SolvaneHostSlidingGroup, HostAutomationSlidesTheBlurablePages)
     }
     const std::string rest = Snapshot("SlidingGroupAtRest.ppm");
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp +extension GLX' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp +extension GLX' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --audio-thread --editor --events '" + events + "'" + grabEvents +
                         " --tail 3 --block 256 --editor-snapshot '" + rest + "' --editor-check '" + bundle + "' '" +
                         (dir.Path() / "out.wav").string() + "'");

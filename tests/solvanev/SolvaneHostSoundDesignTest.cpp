@@ -43,7 +43,7 @@ constexpr const char* kPack = "Fixture";
 SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& screen, const std::string& events,
                           const std::string& wav, double tail)
 {
-    return SolvaneTest::RunHostTool("timeout", "240 xvfb-run -a -s '-screen 0 " + screen + "x24 -nolisten tcp' '" +
+    return SolvaneTest::RunHostTool("timeout", "240 '" SOLVANE_XVFB_RUN "' -a -s '-screen 0 " + screen + "x24 -nolisten tcp' '" +
                                                    std::string(SOLVANE_VST3_HOST_TOOL) + "' --realtime --editor" + events +
                                                    " --tail " + std::to_string(tail) + " '" + bundle.Path() + "' '" +
                                                    wav + "'");
@@ -167,7 +167,7 @@ const std::string kCapitalKind = "All word should start with a capital letter";
 TEST(SolvaneHostSoundDesign, APackValidatedFixedLoadedAndExportedStaysFixedAfterARestart)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
     WriteMarker(bundle, "sounddesignmode.txt", "1");
@@ -260,7 +260,7 @@ TEST(SolvaneHostSoundDesign, APackValidatedFixedLoadedAndExportedStaysFixedAfter
 TEST(SolvaneHostSoundDesign, TheValidatorMarkerShowsNoFixAndNoMarkerNoEntry)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     SolvaneTest::WriteGuiSize(bundle.DataFolder(), "0.000000");
     for (const char* name : {"deep pad", "soft keys", "Clean Lead"})
@@ -299,7 +299,7 @@ TEST(SolvaneHostSoundDesign, TheValidatorMarkerShowsNoFixAndNoMarkerNoEntry)
 TEST(SolvaneHostSoundDesign, ClosingTheEditorMidValidationClosesTheWindowAtOnce)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
     WriteMarker(bundle, "sounddesignmode.txt", "1");
@@ -390,7 +390,7 @@ int TabCaptionPixels(const SolvaneTest::Picture& p, int top)
 TEST(SolvaneHostSoundDesign, APresetDraggedIntoFeaturedIsExportedAndImportedIntoCandidate)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::string exports = bundle.File("exports");
     WriteFeaturedPrefs(bundle, "1.000000", exports);
@@ -475,7 +475,7 @@ TEST(SolvaneHostSoundDesign, APresetDraggedIntoFeaturedIsExportedAndImportedInto
 TEST(SolvaneHostSoundDesign, ASuffixRenamesThePackAndEachExportWritesIntoTheChosenFolder)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
     WriteMarker(bundle, "sounddesignmode.txt", "1");

@@ -235,7 +235,7 @@ public:
     {
         std::ostringstream command;
         command << "XDG_DATA_HOME='" << (mDir.Path() / "data").string() << "' HOME='" << mDir.Path().string()
-                << "' timeout 300 xvfb-run -a -s '-screen 0 1280x1024x24 -nolisten tcp' '" << SOLVANE_VST3_HOST_TOOL
+                << "' timeout 300 '" SOLVANE_XVFB_RUN "' -a -s '-screen 0 1280x1024x24 -nolisten tcp' '" << SOLVANE_VST3_HOST_TOOL
                 << "' --realtime --editor" << arguments << " --tail " << tail << " '" << mBundle << "' '"
                 << File("out.wav").string() << "'";
         return SolvaneTest::RunHostTool("env", command.str());
@@ -336,7 +336,7 @@ TEST_P(SolvaneHostSoundStore, InstallAuditionSearchReopenAndRestart)
     namespace hs = HostedSoundStore;
     namespace fs = std::filesystem;
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     const std::string tag = GetParam();
     const double scale = tag == "60" ? 0.6 : 1.0;
     hs::Session session(tag == "60" ? "0.000000" : "1.000000");

@@ -82,7 +82,7 @@ SolvaneTest::Picture Play(const std::string& document, const std::string& events
     const std::string snapshot = Snapshot(name);
     std::filesystem::remove(snapshot);
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp +extension GLX' '" +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp +extension GLX' '" +
                         std::string(SOLVANE_VST3_HOST_TOOL) + "' --realtime --rate 48000 --editor --events '" +
                         eventsFile + "' " + settings + " --tail 2.5 --editor-event '2.5 grab " + snapshot + "' '" +
                         bundle + "' '" + (dir / "out.wav").string() + "'");
@@ -126,14 +126,14 @@ double MeanRed(const SolvaneTest::Picture& picture, double fromHz, double toHz)
 
 bool HaveXvfb()
 {
-    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0;
+    return std::system("command -v Xvfb > /dev/null 2>&1") == 0;
 }
 }
 
 TEST(SolvaneHostSpectrum, AChordShowsInEveryCurveMode)
 {
     if (!HaveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     const SolvaneTest::Picture picture = Play(kModes, "0.3 on 57 100\n0.3 on 61 100\n0.3 on 64 100\n", "", "SpectrumModes.ppm");
     ASSERT_GT(picture.mWidth, 0);
     // Each display shows its own hue over many columns: green, orange, blue, and the outlined
@@ -182,7 +182,7 @@ TEST(SolvaneHostSpectrum, AChordShowsInEveryCurveMode)
 TEST(SolvaneHostSpectrum, ASawShowsItsHarmonicsAndTheCutoffLowersTheTop)
 {
     if (!HaveXvfb())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     // A2, 110 Hz, on the default patch (oscillator A a saw), the filter open, then nearly shut.
     const std::string note = "0.2 on 45 100\n";
     const SolvaneTest::Picture open = Play(kColumns, note, "--set CUTOFF_FILTER=1", "SpectrumSawOpen.ppm");

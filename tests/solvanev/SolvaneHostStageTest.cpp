@@ -75,7 +75,7 @@ constexpr int kPresetsLeft = 504, kPresetsRight = 948;
 TEST(SolvaneHostStage, AConcertIsMadeSavedPlayedOnStageAndReopened)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
     const std::string state = bundle.File("state");

@@ -87,14 +87,14 @@ std::string Snapshot(const std::string& name)
 
 TEST(SolvaneHostSlider, DiscretizedKnobsSendOnlyTheirStepsAndHiddenSlidersRecede)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kDocument);
     const std::string snapshot = Snapshot("SteppedAndHiddenSliders.ppm");
     // Each knob dragged 240 px up from the bottom of its travel, in ten steps.
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --set CUTOFF_FILTER=0 --set CUTOFF_FINE_FILTER=0 "
                         "--set RESONANCE_FILTER=0.5 --set KEYB_FILTER=0.5 "
                         "--editor-event '1.0 drag 180 250 180 10' --editor-event '2.0 drag 380 250 380 10' "

@@ -81,7 +81,7 @@ SolvaneTest::ToolRun RunWithEditor(const std::filesystem::path& dir, const std::
                          const std::string& snapshot)
 {
     return SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits --set RELEASE_ON=0 --set CUTOFF_FILTER=0.6 " + arguments + " --block 256 --editor-snapshot '" +
                         snapshot + "' '" + bundle + "' '" + (dir / "out.wav").string() + "'");
 }
@@ -89,8 +89,8 @@ SolvaneTest::ToolRun RunWithEditor(const std::filesystem::path& dir, const std::
 
 TEST(SolvaneHostSlider, ASwitchKnobDraggedPastItsEndSetsTheSwitchAndAutomationHidesIt)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kDocument);
 

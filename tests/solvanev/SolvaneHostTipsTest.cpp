@@ -56,7 +56,7 @@ const std::string kDocument =
 
 SolvaneTest::ToolRun Host(const std::string& arguments)
 {
-    return SolvaneTest::RunHostTool("xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" +
+    return SolvaneTest::RunHostTool(SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" +
                                                     std::string(SOLVANE_VST3_HOST_TOOL) + "' " + arguments);
 }
 
@@ -64,8 +64,8 @@ SolvaneTest::ToolRun Host(const std::string& arguments)
 
 TEST(SolvaneHostTips, RegionSetInTheEditorSurvivesSavedState)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kDocument);
     const std::string edited = (dir / "edited.ppm").string();

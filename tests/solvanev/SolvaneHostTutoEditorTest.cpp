@@ -33,7 +33,7 @@ constexpr const char* kWindow = "[Tutorial Editor] ";
 
 SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& events, double tail)
 {
-    return SolvaneTest::RunHostTool("timeout", "240 xvfb-run -a -s '-screen 0 1920x1040x24 -nolisten tcp' '" +
+    return SolvaneTest::RunHostTool("timeout", "240 '" SOLVANE_XVFB_RUN "' -a -s '-screen 0 1920x1040x24 -nolisten tcp' '" +
                                                    std::string(SOLVANE_VST3_HOST_TOOL) + "' --realtime --editor" +
                                                    events + " --tail " + std::to_string(tail) + " '" + bundle.Path() +
                                                    "' '" + bundle.File("out.wav") + "'");
@@ -109,7 +109,7 @@ std::string W(const std::string& what)
 TEST(SolvaneHostTutoEditor, ATutorialWrittenInTheEditorPlaysWithItsKnobAndZoneLit)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
     WriteModeFile(bundle);
@@ -187,7 +187,7 @@ TEST(SolvaneHostTutoEditor, ATutorialWrittenInTheEditorPlaysWithItsKnobAndZoneLi
 TEST(SolvaneHostTutoEditor, AtSixtyPercentAndWithoutTheModeFile)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     {
         OwnBundle bundle;
         SolvaneTest::WriteGuiSize(bundle.DataFolder(), "0.000000");

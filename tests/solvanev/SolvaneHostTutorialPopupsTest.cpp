@@ -70,7 +70,7 @@ std::string Event(const std::string& text)
 SolvaneTest::ToolRun Host(const std::string& bundle, const std::string& events, const std::string& out,
                           const std::string& options = "")
 {
-    return SolvaneTest::RunHostTool("xvfb-run", "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
+    return SolvaneTest::RunHostTool(SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
                                                     std::string(SOLVANE_VST3_HOST_TOOL) + "' --realtime --editor" +
                                                     options + events + " --tail 5 '" + bundle + "' '" + out + "'");
 }
@@ -316,35 +316,35 @@ void WarningAnswered(const Scale& s, bool ok)
 TEST(SolvaneHostTutorialPopups, TheWelcomeShowsCentredOnceAndNoClosesItAt100)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     WelcomeOnce(kAt100);
 }
 
 TEST(SolvaneHostTutorialPopups, TheWelcomeShowsCentredOnceAndNoClosesItAt60)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     WelcomeOnce(kAt60);
 }
 
 TEST(SolvaneHostTutorialPopups, TheWarningsCancelKeepsTheEditedPresetAt100)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     WarningAnswered(kAt100, false);
 }
 
 TEST(SolvaneHostTutorialPopups, TheWarningsCancelKeepsTheEditedPresetAt60)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     WarningAnswered(kAt60, false);
 }
 
 TEST(SolvaneHostTutorialPopups, TheWarningsOkLoadsTheTutorialsPresetAndStartsIt)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     WarningAnswered(kAt100, true);
 }
 #endif

@@ -96,7 +96,7 @@ void PlayTour(const Sized& size, bool glx)
     events += event("10.5 click " + At(k, 1102, 517)) + event("11.5 grab " + file("closed"));
     const std::string server = std::string("-screen 0 1600x1200x24 -nolisten tcp") + (glx ? "" : " -extension GLX");
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '" + server + "' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '" + server + "' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor --watch-edits" + events + " --tail 12 '" + bundle + "' '" +
                         (dir / "out.wav").string() + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -149,30 +149,30 @@ void PlayTour(const Sized& size, bool glx)
 
 TEST(SolvaneHostTutorials, TheListStartsATourWhoseVeilLetsOnlyTheStepsControlsBeUsedAt100)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     PlayTour({1.0, "1.000000", "100", 188}, true);
 }
 
 TEST(SolvaneHostTutorials, TheSameAt60)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     PlayTour({0.6, "0.000000", "60", 120}, true);
 }
 
 // The X server without OpenGL: the editor draws in software, the veil the same.
 TEST(SolvaneHostTutorials, TheSameWithoutGlxAt100)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     PlayTour({1.0, "1.000000", "100", 188}, false);
 }
 
 TEST(SolvaneHostTutorials, TheSameWithoutGlxAt60)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     PlayTour({0.6, "0.000000", "60", 120}, false);
 }
 
@@ -183,8 +183,8 @@ TEST(SolvaneHostTutorials, TheSameWithoutGlxAt60)
 // spacing, entry).
 TEST(SolvaneHostTutorialsScrolling, AZoneFollowsTheScrolledContent)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::OwnBundle data;
     SolvaneTest::TempDir dir;
     const std::string tour = "<rootnode><category title=\"Cards\"/>"
@@ -200,7 +200,7 @@ TEST(SolvaneHostTutorialsScrolling, AZoneFollowsTheScrolledContent)
     const std::string events = event("1.5 click 700 74") + event("3.0 grab " + file("top")) +
                                event("3.5 drag 574 30 574 400") + event("5.0 grab " + file("scrolled"));
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        "xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
                         "' --realtime --editor" + events + " --tail 6 '" + bundle + "' '" + (dir / "out.wav").string() +
                         "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;

@@ -17,7 +17,7 @@ namespace
 // any atom for it.
 SolvaneTest::ToolRun RunOnFreshServer(const std::string& arguments)
 {
-    return SolvaneTest::RunHostTool("xvfb-run", "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" +
+    return SolvaneTest::RunHostTool(SOLVANE_XVFB_RUN, "-a -s '-screen 0 1280x1024x24 -nolisten tcp' '" +
                                                     std::string(SOLVANE_JUCE_EDITOR_HOST) + "' " + arguments + " '" +
                                                     SolvaneTest::PrivateBundle::Get().Path() + "'");
 }
@@ -37,8 +37,8 @@ struct Case
 
 TEST(SolvaneJuceEditorHost, EditorsOpenAndCloseWithoutAnyXError)
 {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     const Case cases[] = {
         // Opened, held two seconds, closed, opened again, closed, instance deleted.
         {"one instance", "--cycles 2 --hold 2", "cycle 2: editor 1 closed"},

@@ -257,7 +257,7 @@ std::string At(const char* time, const std::string& action)
 TEST(SolvaneReadOnlyBundle, ALikeALoadedPresetAndTheChosenColumnComeBackInTheNextSession)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     CopiedBundle bundle;
     const fs::path home = bundle.Home("home", 0);
     const fs::path presets = home / "data/Velmora/Solvane V3/preset";
@@ -314,7 +314,7 @@ TEST(SolvaneReadOnlyBundle, ALikeALoadedPresetAndTheChosenColumnComeBackInTheNex
 TEST(SolvaneReadOnlyBundle, TheWelcomeOfferShowsOnceAndYesOpensTheTutorials)
 {
     if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "xvfb-run is not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     CopiedBundle bundle;
     const fs::path home = bundle.Home("home", 0);
     const fs::path other = bundle.Home("other", 0);

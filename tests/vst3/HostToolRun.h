@@ -70,11 +70,11 @@ struct Wav
 // The host tool on an X server of its own (1600 x 1200), killed after the given seconds.
 inline ToolRun RunHostToolOnOwnScreen(const std::string& tool, int seconds, const std::string& arguments)
 {
-    return RunHostTool("timeout", std::to_string(seconds) + " xvfb-run -a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
+    return RunHostTool("timeout", std::to_string(seconds) + " '" SOLVANE_XVFB_RUN "' -a -s '-screen 0 1600x1200x24 -nolisten tcp' '" +
                                       tool + "' " + arguments);
 }
 
-inline bool CanRunOwnScreen() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+inline bool CanRunOwnScreen() { return std::system("command -v Xvfb > /dev/null 2>&1") == 0; }
 
 inline Wav ReadWav(const std::string& path)
 {
