@@ -255,7 +255,10 @@ TEST(SolvaneEditorXEvents, ZoomResizesTheHostWindowAndTheNextEditorOpensAtThatSi
                  Snapshot("EditorSynthA60.png") + "' --note 0.1,45,2.0,100 --tail 0.2",
              bundle.File("smallest.wav"));
     ASSERT_EQ(smallest.mExit, 0) << smallest.mOutput;
-    EXPECT_NE(smallest.mOutput.find("editor open 1050 x 683"), std::string::npos) << smallest.mOutput;
+    // The session before is shown too: a wrong first size here is that session's stored size.
+    EXPECT_NE(smallest.mOutput.find("editor open 1050 x 683"), std::string::npos)
+        << smallest.mOutput << "\nthe session before:\n"
+        << zoom.mOutput;
     EXPECT_NE(smallest.mOutput.find("editor resized 900 x 585"), std::string::npos) << smallest.mOutput;
     const SolvaneTest::ToolRun largest =
         Host(bundle,
