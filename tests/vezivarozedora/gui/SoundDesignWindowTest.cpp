@@ -529,7 +529,9 @@ TEST(SoundDesignWindow, ValidatesFixesAGroupAndClosesMidValidation)
     for (const auto& group : page.GetErrorsContainer().GetGroups())
         EXPECT_NE(group->GetKind(), ResultKinds::kNameWordCapital) << "the page was rebuilt without the group";
 
-    // A long validation, then the window closes as the editor's closing deletes it.
+    // A long validation, then the window closes as the editor's closing deletes it. A task asked
+    // for before the status bar's timer has seen the fix end would be refused.
+    ASSERT_TRUE(WaitIdle(core)) << core.GetStatus().first;
     rig.browser->mDelayMs = 40;
     core.LoadPack("Long");
     core.RunTask([&core] { core.ValidatePack(); });
