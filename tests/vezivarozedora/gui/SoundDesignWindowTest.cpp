@@ -529,14 +529,19 @@ TEST(SoundDesignWindow, ValidatesFixesAGroupAndClosesMidValidation)
     for (const auto& group : page.GetErrorsContainer().GetGroups())
         EXPECT_NE(group->GetKind(), ResultKinds::kNameWordCapital) << "the page was rebuilt without the group";
 
-    // A long validation, then the window closes as the editor's closing deletes it. A task asked
-    // for before the status bar's timer has seen the fix end would be refused.
+    // A long validation, then the window closes as the editor's closing deletes it. The task is
+    // asked for once the fix's is over (the status bar's timer ends it: one asked for before is
+    // refused). This thread is the message thread and does not pump: the validation, which asks
+    // for the message thread's access at each preset, is under way and waiting for it when the
+    // window closes. A pump here was held on a loaded machine until the validation had ended
+    // (each preset's slow lookup holds the access, and the next request came before the pump
+    // looked at the clock again).
     ASSERT_TRUE(WaitIdle(core)) << core.GetStatus().first;
     rig.browser->mDelayMs = 40;
     core.LoadPack("Long");
     core.RunTask([&core] { core.ValidatePack(); });
-    Pump(300);
-    ASSERT_EQ(core.taskState.load(), Running);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(core.taskState.load(), Running) << core.GetStatus().first;
     const auto before = std::chrono::steady_clock::now();
     window.reset();
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
