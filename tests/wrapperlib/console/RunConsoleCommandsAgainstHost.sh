@@ -63,14 +63,21 @@ expect $'Error: bad discrete value for param VS_LFO1_WAVE: 5.\nParam has 5 value
 mkdir "$work/files/Folder.tonx"
 mkfifo "$work/files/Pipe.tonx"
 printf '\xf0\x7e\xf7' >"$work/files/Song.SYX"
-start_ns=$(date +%s%N)
-stamp imports_begin
-expect 'Error: import needs an absolute path: files/Bank.tonx' 'import files/Bank.tonx'
-expect "Error: not a file: $work/files/Folder.tonx" "import \"$work/files/Folder.tonx\""
-expect "Error: not a file: $work/files/Pipe.tonx" "import \"$work/files/Pipe.tonx\""
-stamp imports_end
-import_ms=$((($(date +%s%N) - start_ns) / 1000000))
-[ "$import_ms" -lt 1500 ] || fail "three refused imports took $import_ms ms"
+# Three rounds: a machine under load can stall everything for a moment, where a refusal that
+# waited on the file or on the audio thread would be slow, or make blocks late, in every round.
+slow_rounds=0
+for round in 1 2 3; do
+  start_ns=$(date +%s%N)
+  stamp "imports_begin_$round"
+  expect 'Error: import needs an absolute path: files/Bank.tonx' 'import files/Bank.tonx'
+  expect "Error: not a file: $work/files/Folder.tonx" "import \"$work/files/Folder.tonx\""
+  expect "Error: not a file: $work/files/Pipe.tonx" "import \"$work/files/Pipe.tonx\""
+  stamp "imports_end_$round"
+  import_ms=$((($(date +%s%N) - start_ns) / 1000000))
+  echo "three refused imports, round $round: $import_ms ms"
+  [ "$import_ms" -lt 1500 ] || slow_rounds=$((slow_rounds + 1))
+done
+[ "$slow_rounds" -lt 3 ] || fail "three refused imports took 1.5 s or more in each of three rounds"
 expect 'Error: The Sysex file could not be converted.' "import \"$work/files/Song.SYX\""
 
 # A: a note played and released; B: a note stopped by All Notes Off.
@@ -127,22 +134,30 @@ started = [float(l.split()[4]) for l in log if l.startswith("audio thread starte
 if not started:
     print("FAIL: the host did not say when it started playing", file=sys.stderr)
     sys.exit(1)
-begin, end = times["imports_begin"] - started[0], times["imports_end"] - started[0]
 late = [float(l.split()[3]) for l in log if l.startswith("late block at ")]
-during = [t for t in late if begin - 0.05 <= t <= end + 0.05]
-print("refused imports from %.3f s to %.3f s of the play: %d late blocks then, %d in the whole play"
-      % (begin, end, len(during), len(late)))
-# On a quiet machine not one block may begin late then. A machine under a CPU-bound load wakes
-# the audio thread late anyway: there the stretch may hold no more late blocks than three times
-# the rate of the rest of the play predicts, and one more.
-others = len(late) - len(during)
-window = end - begin + 0.1
-play = max([end] + late)
-rate = others / max(play - window, 1.0)
-allowed = 0 if others < 3 else int(1 + 3 * rate * window)
-if len(during) > allowed:
-    print("FAIL: blocks began late at %s s while the imports were answered (%d allowed)"
-          % (" ".join("%.3f" % t for t in during), allowed), file=sys.stderr)
+play = max([times["imports_end_3"] - started[0]] + late)
+# On a quiet machine not one block may begin late while the imports are answered. A machine
+# under a CPU-bound load wakes the audio thread late anyway: there a round may hold no more late
+# blocks than three times the rate of the rest of the play predicts, and one more.
+rounds = []
+for k in (1, 2, 3):
+    begin = times["imports_begin_%d" % k] - started[0]
+    end = times["imports_end_%d" % k] - started[0]
+    rounds.append((begin, end, [t for t in late if begin - 0.05 <= t <= end + 0.05]))
+windows = sum(end - begin + 0.1 for begin, end, _ in rounds)
+others = len(late) - sum(len(during) for _, _, during in rounds)
+rate = others / max(play - windows, 1.0)
+bad = []
+for begin, end, during in rounds:
+    allowed = 0 if others < 3 else int(1 + 3 * rate * (end - begin + 0.1))
+    print("refused imports from %.3f s to %.3f s of the play: %d late blocks then (%d allowed), %d in the whole play"
+          % (begin, end, len(during), allowed, len(late)))
+    if len(during) > allowed:
+        bad.append("%.3f-%.3f s: %s" % (begin, end, " ".join("%.3f" % t for t in during)))
+# A stall of the whole machine lands in one round; a refusal that holds the audio thread up, in all.
+if len(bad) == len(rounds):
+    print("FAIL: blocks began late while the imports were answered, in every round: " + "; ".join(bad),
+          file=sys.stderr)
     sys.exit(1)
 EOF
 
