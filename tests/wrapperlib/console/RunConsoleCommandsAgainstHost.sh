@@ -84,6 +84,7 @@ expect 'Error: The Sysex file could not be converted.' "import \"$work/files/Son
 expect '' 'note on 0 C3 100'
 stamp a_on
 sleep 2
+stamp a_off_sent
 expect '' 'note off 0 C3 0'
 stamp a_off
 sleep 2.5
@@ -171,10 +172,10 @@ times = dict((line.split()[0], float(line.split()[1])) for line in open(sys.argv
 problems = []
 if len(rows) >= 2:
     # Lined up on the first note's start: the note stopped by "all" dies away no later than the
-    # one released by its note off did (its answer came back before the stamp, so its sound can
-    # only end earlier than the stamps say).
+    # one released by its note off did. Each is measured the way a late stamp cannot make fail:
+    # the note off from before it was sent, "all" from after its answer.
     offset = rows[0][0] - times["a_on"]
-    release_a = rows[0][1] - (times["a_off"] + offset)
+    release_a = rows[0][1] - (times["a_off_sent"] + offset)
     release_b = rows[1][1] - (times["b_off"] + offset)
     print("release after note off %.2f s, after all notes off %.2f s" % (release_a, release_b))
     if release_b > release_a + 0.3:
