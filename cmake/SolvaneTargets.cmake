@@ -20,7 +20,8 @@
 # solvane_add_test_suite(<name> <folder> LIBS <libs...>)
 #   One GoogleTest executable from tests/<folder>/*.cpp plus tests/common, registered with ctest
 #   (each test labelled with the suite's name), its headers precompiled and its files compiled
-#   several to a unit. Each run goes through SOLVANE_TEST_LAUNCHER, which sets the sanitizers'
+#   several to a unit. A suite's GoogleTest suites run one process each ("Suite.*"); those of
+#   SOLVANE_TESTS_ONE_BY_ONE_SUITES one process per test. Each run goes through SOLVANE_TEST_LAUNCHER, which sets the sanitizers'
 #   options and repeats a run whose leak checker crashed.
 
 set(SOLVANE_TEST_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/retry-leak-checker-crash.sh"
@@ -210,5 +211,27 @@ function(solvane_add_test_suite name folder)
   if(name IN_LIST SOLVANE_TWO_CORE_SUITES)
     set(_processors 2)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name} PROCESSORS ${_processors})
+  if(name IN_LIST SOLVANE_TESTS_ONE_BY_ONE_SUITES)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name} PROCESSORS ${_processors})
+    return()
+  endif()
+  # One ctest test per GoogleTest suite, listed once the executable is linked (AddTestGroups.cmake).
+  get_target_property(_emulator ${name} CROSSCOMPILING_EMULATOR)
+  set(_groups "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake")
+  set(_settings "${CMAKE_CURRENT_BINARY_DIR}/${name}_group_settings.cmake")
+  set(_emulator_words "")
+  foreach(word IN LISTS _emulator)
+    string(APPEND _emulator_words " [==[${word}]==]")
+  endforeach()
+  file(WRITE "${_settings}"
+       "set(EMULATOR [===[${_emulator_words}]===])\nset(LABEL ${name})\nset(PROCESSORS ${_processors})\n"
+       "set(WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n")
+  add_custom_command(TARGET ${name} POST_BUILD
+                     COMMAND "${CMAKE_COMMAND}" -D "EXE=$<TARGET_FILE:${name}>" -D "SETTINGS=${_settings}"
+                             -D "OUT=${_groups}" -P "${PROJECT_SOURCE_DIR}/cmake/AddTestGroups.cmake"
+                     BYPRODUCTS "${_groups}" VERBATIM)
+  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups_include.cmake"
+       "if(EXISTS [==[${_groups}]==])\n  include([==[${_groups}]==])\nelse()\n"
+       "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups_include.cmake")
 endfunction()
