@@ -10,6 +10,11 @@ execute_process(COMMAND "${EXE}" --gtest_list_tests --gtest_also_run_disabled_te
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "listing the tests of ${EXE} failed (${result}):\n${listing}\n${errors}")
 endif()
+# The emulator (the X server and launcher scripts a test runs under) is a list: one word each.
+set(command "")
+foreach(word IN LISTS EMULATOR ITEMS "${EXE}")
+  string(APPEND command " [==[${word}]==]")
+endforeach()
 string(REPLACE "\n" ";" lines "${listing}")
 set(script "")
 set(count 0)
@@ -18,7 +23,7 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(group "${CMAKE_MATCH_1}")
     string(APPEND script
-      "add_test([=[${group}.*]=] ${EMULATOR} [==[${EXE}]==] [==[--gtest_filter=${group}.*]==] --gtest_also_run_disabled_tests)\n"
+      "add_test([=[${group}.*]=]${command} [==[--gtest_filter=${group}.*]==] --gtest_also_run_disabled_tests)\n"
       "set_tests_properties([=[${group}.*]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] LABELS ${LABEL} PROCESSORS ${PROCESSORS})\n")
     math(EXPR count "${count} + 1")
   endif()

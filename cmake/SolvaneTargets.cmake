@@ -21,8 +21,9 @@
 #   One GoogleTest executable from tests/<folder>/*.cpp plus tests/common, registered with ctest
 #   (each test labelled with the suite's name), its headers precompiled and its files compiled
 #   several to a unit. A suite's GoogleTest suites run one process each ("Suite.*"); those of
-#   SOLVANE_TESTS_ONE_BY_ONE_SUITES one process per test. Each run goes through SOLVANE_TEST_LAUNCHER, which sets the sanitizers'
-#   options and repeats a run whose leak checker crashed.
+#   SOLVANE_TESTS_ONE_BY_ONE_SUITES one process per test. Each run goes through
+#   SOLVANE_TEST_LAUNCHER, which sets the sanitizers' options and repeats a run whose leak
+#   checker crashed.
 
 set(SOLVANE_TEST_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/retry-leak-checker-crash.sh"
     CACHE INTERNAL "Runs a test executable, again if LeakSanitizer's tracer crashed")
@@ -219,12 +220,8 @@ function(solvane_add_test_suite name folder)
   get_target_property(_emulator ${name} CROSSCOMPILING_EMULATOR)
   set(_groups "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake")
   set(_settings "${CMAKE_CURRENT_BINARY_DIR}/${name}_group_settings.cmake")
-  set(_emulator_words "")
-  foreach(word IN LISTS _emulator)
-    string(APPEND _emulator_words " [==[${word}]==]")
-  endforeach()
   file(WRITE "${_settings}"
-       "set(EMULATOR [===[${_emulator_words}]===])\nset(LABEL ${name})\nset(PROCESSORS ${_processors})\n"
+       "set(EMULATOR [==[${_emulator}]==])\nset(LABEL ${name})\nset(PROCESSORS ${_processors})\n"
        "set(WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n")
   add_custom_command(TARGET ${name} POST_BUILD
                      COMMAND "${CMAKE_COMMAND}" -D "EXE=$<TARGET_FILE:${name}>" -D "SETTINGS=${_settings}"

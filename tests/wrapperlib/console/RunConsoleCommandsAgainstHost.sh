@@ -86,7 +86,6 @@ stamp a_on
 sleep 2
 stamp a_off_sent
 expect '' 'note off 0 C3 0'
-stamp a_off
 sleep 2.5
 expect '' 'note on 0 C3 100'
 stamp b_on
@@ -136,15 +135,15 @@ if not started:
     print("FAIL: the host did not say when it started playing", file=sys.stderr)
     sys.exit(1)
 late = [float(l.split()[3]) for l in log if l.startswith("late block at ")]
-play = max([times["imports_end_3"] - started[0]] + late)
 # On a quiet machine not one block may begin late while the imports are answered. A machine
 # under a CPU-bound load wakes the audio thread late anyway: there a round may hold no more late
 # blocks than three times the rate of the rest of the play predicts, and one more.
 rounds = []
-for k in (1, 2, 3):
-    begin = times["imports_begin_%d" % k] - started[0]
-    end = times["imports_end_%d" % k] - started[0]
+for key in sorted(k for k in times if k.startswith("imports_begin_")):
+    begin = times[key] - started[0]
+    end = times[key.replace("begin", "end")] - started[0]
     rounds.append((begin, end, [t for t in late if begin - 0.05 <= t <= end + 0.05]))
+play = max([rounds[-1][1]] + late)
 windows = sum(end - begin + 0.1 for begin, end, _ in rounds)
 others = len(late) - sum(len(during) for _, _, during in rounds)
 rate = others / max(play - windows, 1.0)
