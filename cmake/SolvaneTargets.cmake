@@ -23,10 +23,14 @@
 #   several to a unit. A suite's GoogleTest suites run one process each ("Suite.*"); those of
 #   SOLVANE_TESTS_ONE_BY_ONE_SUITES one process per test. Each run goes through
 #   SOLVANE_TEST_LAUNCHER, which sets the sanitizers' options and repeats a run whose leak
-#   checker crashed.
+#   checker crashed. The test files themselves compile with SOLVANE_TEST_CODE_FLAGS (the
+#   sanitizer presets: unoptimised, the code under test keeping its own optimisation).
 
 set(SOLVANE_TEST_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/retry-leak-checker-crash.sh"
     CACHE INTERNAL "Runs a test executable, again if LeakSanitizer's tracer crashed")
+# The sanitizer trees spend most of their compiler time optimising test files, whose own code is
+# seldom what a test waits for.
+set(SOLVANE_TEST_CODE_FLAGS "" CACHE STRING "Compiler options of the test files alone (e.g. -O0)")
 set(SOLVANE_OWN_X_SERVER "${CMAKE_CURRENT_LIST_DIR}/own-x-server.sh"
     CACHE INTERNAL "Runs a test executable on an X server of its own")
 
@@ -189,6 +193,7 @@ function(solvane_add_test_suite name folder)
     SOLVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     SOLVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
   solvane_warnings(${name})
+  target_compile_options(${name} PRIVATE ${SOLVANE_TEST_CODE_FLAGS})
   # Every test file parses GoogleTest, and the suites over the GUI library JUCE as well.
   if(SOLVANE_PRECOMPILED_HEADERS)
     _solvane_links_juce(gui ${name})
@@ -198,7 +203,13 @@ function(solvane_add_test_suite name folder)
     endif()
     target_precompile_headers(${name} PRIVATE ${_pch})
   endif()
-  solvane_unity_build(${name} BATCH 8)
+  # Sixteen files to a unit; a suite of SOLVANE_SMALL_UNITY_SUITES, whose files reuse each
+  # other's file-local names, eight.
+  set(_batch 16)
+  if(name IN_LIST SOLVANE_SMALL_UNITY_SUITES)
+    set(_batch 8)
+  endif()
+  solvane_unity_build(${name} BATCH ${_batch})
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${SOLVANE_TEST_LAUNCHER}")
   # A suite listed in SOLVANE_OWN_X_SUITES ("name|WxHxD") runs each test on an X server of its own.
   foreach(entry IN LISTS SOLVANE_OWN_X_SUITES)

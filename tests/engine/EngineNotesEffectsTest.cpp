@@ -75,7 +75,7 @@ long Onset(const std::vector<float>& s, std::size_t from, float threshold)
     return -1;
 }
 
-double Rms(const std::vector<float>& s, std::size_t from, std::size_t to)
+double RmsBetween(const std::vector<float>& s, std::size_t from, std::size_t to)
 {
     double sum = 0.0;
     for (std::size_t i = from; i < to; ++i)
@@ -287,13 +287,13 @@ TEST(EngineEffects, PlayedNoteEchoesOnEachChannelAfterItsOwnTime)
         // An echo comes trunc(t x k) + 1 samples after its source.
         EXPECT_EQ(leftEcho - dryStart, static_cast<long>(std::trunc(100.0f * CSampleRate::SamplesPerMs())) + 1) << hz;
         EXPECT_EQ(rightEcho - dryStart, static_cast<long>(std::trunc(150.0f * CSampleRate::SamplesPerMs())) + 1) << hz;
-        EXPECT_EQ(Rms(l, static_cast<std::size_t>(dryEnd), static_cast<std::size_t>(95.0 * perMs)), 0.0) << "silence between";
+        EXPECT_EQ(RmsBetween(l, static_cast<std::size_t>(dryEnd), static_cast<std::size_t>(95.0 * perMs)), 0.0) << "silence between";
 
         const std::size_t dryFrom = static_cast<std::size_t>(2.0 * perMs);
         const std::size_t dryTo = static_cast<std::size_t>(18.0 * perMs);
-        const double dry = Rms(l, dryFrom, dryTo);
-        const double echoLeft = Rms(l, dryFrom + static_cast<std::size_t>(100.0 * perMs), dryTo + static_cast<std::size_t>(100.0 * perMs));
-        const double echoRight = Rms(r, dryFrom + static_cast<std::size_t>(150.0 * perMs), dryTo + static_cast<std::size_t>(150.0 * perMs));
+        const double dry = RmsBetween(l, dryFrom, dryTo);
+        const double echoLeft = RmsBetween(l, dryFrom + static_cast<std::size_t>(100.0 * perMs), dryTo + static_cast<std::size_t>(100.0 * perMs));
+        const double echoRight = RmsBetween(r, dryFrom + static_cast<std::size_t>(150.0 * perMs), dryTo + static_cast<std::size_t>(150.0 * perMs));
         EXPECT_GT(dry, 0.01) << hz;
         EXPECT_NEAR(echoLeft / dry, 1.0, 0.02) << hz;
         EXPECT_NEAR(echoRight / dry, 1.0, 0.02) << hz;
@@ -317,8 +317,8 @@ TEST(EngineEffects, ChorusMakesAMonoNoteStereo)
     double difference = 0.0;
     for (std::size_t i = from; i < l.size(); ++i)
         difference += std::fabs(l[i] - r[i]);
-    EXPECT_GT(Rms(l, from, l.size()), 0.05);
-    EXPECT_GT(Rms(r, from, r.size()), 0.05);
+    EXPECT_GT(RmsBetween(l, from, l.size()), 0.05);
+    EXPECT_GT(RmsBetween(r, from, r.size()), 0.05);
     EXPECT_GT(difference / static_cast<double>(l.size() - from), 0.01);
 
     e.engine->SetChorusOn(false);

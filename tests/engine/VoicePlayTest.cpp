@@ -98,7 +98,7 @@ double Pitch(const std::vector<float>& x, double rate)
     return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
 }
 
-double Rms(const std::vector<float>& x)
+double ToneRms(const std::vector<float>& x)
 {
     double sum = 0.0;
     for (float s : x)
@@ -133,7 +133,7 @@ TEST_P(VoicePitch, ANotePlaysOnAVoiceAtItsPitch)
         PrepareSecondInstrument(*engine);
     engine->Setter().SetSynthMode(c.mMode, -1);
 
-    EXPECT_EQ(Rms(RenderLeft(*engine, 20)), 0.0) << "silent before the note";
+    EXPECT_EQ(ToneRms(RenderLeft(*engine, 20)), 0.0) << "silent before the note";
     engine->Core().PushNoteEvent(CSynthCore::kNoteOn, c.mKey, 100);
     const int second = static_cast<int>(c.mRate) / kBlockFrames;
     RenderLeft(*engine, second / 4); // attack and the master gain's glide
@@ -142,7 +142,7 @@ TEST_P(VoicePitch, ANotePlaysOnAVoiceAtItsPitch)
         EXPECT_FALSE(engine->Core().Voice(v).IsActive()) << "one voice after Init";
 
     const std::vector<float> tone = RenderLeft(*engine, second);
-    EXPECT_GT(Rms(tone), 0.05);
+    EXPECT_GT(ToneRms(tone), 0.05);
     EXPECT_NEAR(Pitch(tone, c.mRate), c.mHz, c.mHz * 0.005) << "mode " << c.mMode << " key " << c.mKey;
 
     engine->Core().PushNoteEvent(CSynthCore::kNoteOff, c.mKey, 0);
@@ -152,7 +152,7 @@ TEST_P(VoicePitch, ANotePlaysOnAVoiceAtItsPitch)
     {
         EXPECT_FALSE(engine->Core().Voice(0).Wavetable(0).IsPlaying()) << "told 18 when the voice stopped";
     }
-    EXPECT_LT(Rms(RenderLeft(*engine, 10)), 1e-6);
+    EXPECT_LT(ToneRms(RenderLeft(*engine, 10)), 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(SynthModes, VoicePitch,
@@ -235,7 +235,7 @@ TEST(VoicePlay, AllNotesOffStopsHeldVoicesAtOnceWhileReleasesGoOn)
         EXPECT_FALSE(held.IsActive()) << "no release tail for a key still down, " << asNoteEvent;
         EXPECT_TRUE(releasing.IsActive()) << "a release already running goes on, " << asNoteEvent;
         EXPECT_EQ(releasing.Adsr(0).GetStage(), CEnvelopeADSR::kRelease);
-        EXPECT_GT(Rms(RenderLeft(*engine, 5)), 0.0);
+        EXPECT_GT(ToneRms(RenderLeft(*engine, 5)), 0.0);
     }
 }
 

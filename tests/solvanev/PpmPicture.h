@@ -3,6 +3,8 @@
 // The binary PPM snapshots tools/vst3-host writes ("P6", 8 bits a channel).
 #include "common/FileBytes.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +19,8 @@ struct Picture
     int mWidth = 0;
     int mHeight = 0;
     std::vector<unsigned char> mRgb;
+    // The file it was read from, for the message when there was nothing to read.
+    std::string mPath;
 };
 
 // A binary PPM as the tool writes it; empty on anything else.
@@ -30,12 +34,12 @@ inline Picture ReadPpm(const std::string& path)
     int top = 0;
     header >> magic >> width >> height >> top;
     if (!header || magic != "P6" || top != 255 || width <= 0 || height <= 0)
-        return {};
+        return {0, 0, {}, path};
     const auto start = static_cast<std::size_t>(header.tellg()) + 1;
     const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
     if (bytes.size() != start + size)
-        return {};
-    Picture picture{width, height, {}};
+        return {0, 0, {}, path};
+    Picture picture{width, height, {}, path};
     picture.mRgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
     return picture;
 }
@@ -51,8 +55,21 @@ inline uint32_t PixelAt(const Picture& picture, int x, int y)
 }
 
 // How many pixels of the box [x0, x1) x [y0, y1) differ between two pictures.
+// A grab the tool did not write is a failure of its own: against it every pixel would count as
+// changed, and no pixel as bright.
+inline bool Grabbed(const Picture& picture)
+{
+    if (picture.mWidth > 0)
+        return true;
+    ADD_FAILURE() << "no picture in " << (picture.mPath.empty() ? std::string("an empty grab") : picture.mPath)
+                  << ": the tool's output says why its grab failed";
+    return false;
+}
+
 inline int ChangedPixels(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1)
 {
+    Grabbed(a);
+    Grabbed(b);
     int count = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
@@ -63,6 +80,7 @@ inline int ChangedPixels(const Picture& a, const Picture& b, int x0, int y0, int
 // Bright pixels of the box (every channel over 0x90): text on the editor's dark ground.
 inline int BrightPixels(const Picture& picture, int x0, int y0, int x1, int y1)
 {
+    Grabbed(picture);
     int count = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)

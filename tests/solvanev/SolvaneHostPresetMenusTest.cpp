@@ -112,7 +112,8 @@ TEST(SolvaneHostPresetMenus, ABankExportedDeletedAndImportedComesBackAfterAResta
     const std::string archive = archives[0].filename().string();
     EXPECT_EQ(archive.rfind("Solvane V3_Bank_Mine_", 0), 0u) << archive;
     const SolvaneTest::Picture menu = picture("menu.ppm"), banks = picture("banks.ppm"), exported = picture("exported.ppm");
-    ASSERT_EQ(menu.mWidth, 1200) << first.mOutput;
+    for (const SolvaneTest::Picture* p : {&menu, &banks, &exported})
+        ASSERT_EQ(p->mWidth, 1200) << p->mPath << "\n" << first.mOutput;
     EXPECT_GT(SolvaneTest::BrightPixels(menu, 1021, 70, 1192, 270), 300) << "the menu's entries read";
     EXPECT_GT(SolvaneTest::ChangedPixels(menu, banks, 760, 130, 1020, 185), 1000) << "the submenus opened";
     EXPECT_LT(SolvaneTest::ChangedPixels(exported, menu, 0, 300, 400, 780), 50) << "nothing stays open over the page";

@@ -397,7 +397,7 @@ TEST(PresetIndex, LookupsByKeyPathAndName)
 
 namespace
 {
-std::vector<std::string> Names(const std::vector<PresetDataId>& ids)
+std::vector<std::string> IdNames(const std::vector<PresetDataId>& ids)
 {
     std::vector<std::string> names;
     for (const PresetDataId& id : ids)
@@ -469,7 +469,7 @@ TEST(PresetIndex, PresetListsByInstrumentBankAndType)
         {"a name that only matches spliced", rig.controller.GetPresetIdsByPackAndType(2, "x' OR '1'='1", 2, "", 77), {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Names(c.ids), c.expected) << c.what;
+        EXPECT_EQ(IdNames(c.ids), c.expected) << c.what;
 
     const std::vector<PresetDataId> user = rig.controller.GetPresetIdsByPackAndType(2, "Bank", 1, "", 6);
     ASSERT_EQ(user.size(), 1u);

@@ -40,7 +40,7 @@ using SqlText::Placeholders;
 using SqlText::ParseNumber;
 std::optional<uint64_t> ParseUnsigned(const std::string& text) { return SqlText::ParseWhole<uint64_t>(text); }
 
-constexpr size_t kMaxBoundValues = 999;
+constexpr size_t kScanMaxBoundValues = 999;
 // Pages of write-ahead log after which a commit checkpoints: the library's default, and what a
 // scan of thousands of presets allows itself.
 constexpr int kDefaultAutoCheckpointPages = 1000;
@@ -239,9 +239,9 @@ int CollectKnownPresetFiles(void* context, int columnCount, char** values, char*
 void ExecuteInChunks(Database& database, const std::string& head, const std::string& tail,
                      const std::vector<int64_t>& keys)
 {
-    for (size_t first = 0; first < keys.size(); first += kMaxBoundValues)
+    for (size_t first = 0; first < keys.size(); first += kScanMaxBoundValues)
     {
-        const size_t count = std::min(kMaxBoundValues, keys.size() - first);
+        const size_t count = std::min(kScanMaxBoundValues, keys.size() - first);
         SqlValues values(keys.begin() + static_cast<std::ptrdiff_t>(first),
                          keys.begin() + static_cast<std::ptrdiff_t>(first + count));
         database.Execute(head + " (" + Placeholders(count) + ")" + tail, values);

@@ -21,7 +21,7 @@ namespace Utils = DeclarativeUI::UIBuilderUtils;
 
 namespace
 {
-std::size_t U(int i)
+std::size_t EqSlot(int i)
 {
     return static_cast<std::size_t>(i);
 }
@@ -129,12 +129,12 @@ void MultiBandEQ::AddBand(std::unique_ptr<Band> band)
 
 Band* MultiBandEQ::GetBand(int i) const
 {
-    return i >= 0 && i < GetNbBands() ? mBands[U(i)].get() : nullptr;
+    return i >= 0 && i < GetNbBands() ? mBands[EqSlot(i)].get() : nullptr;
 }
 
 DraggablePoint* MultiBandEQ::GetPoint(int i) const
 {
-    return i >= 0 && i < static_cast<int>(mPoints.size()) ? mPoints[U(i)].get() : nullptr;
+    return i >= 0 && i < static_cast<int>(mPoints.size()) ? mPoints[EqSlot(i)].get() : nullptr;
 }
 
 void MultiBandEQ::SetPointsColor(const std::string& text)
@@ -193,8 +193,8 @@ void MultiBandEQ::UpdatePointPosition(int i)
 {
     if (i < 0 || i >= GetNbBands())
         return;
-    const Band& band = *mBands[U(i)];
-    DraggablePoint& point = *mPoints[U(i)];
+    const Band& band = *mBands[EqSlot(i)];
+    DraggablePoint& point = *mPoints[EqSlot(i)];
     point.setVisible(band.IsActive());
     if (!band.IsActive())
         return;
@@ -210,8 +210,8 @@ void MultiBandEQ::LayoutChildren()
 {
     SmartComponent::LayoutChildren();
     const int width = std::max(0, getWidth());
-    mColumnFreqs.assign(U(width), 0.0f);
-    mColumnY.assign(U(width), 0.0f);
+    mColumnFreqs.assign(EqSlot(width), 0.0f);
+    mColumnY.assign(EqSlot(width), 0.0f);
     mSubDecadeLines.clear();
     mDecadeLines.clear();
     const int size = static_cast<int>(GetRenderScale() * 64.0f);
@@ -223,7 +223,7 @@ void MultiBandEQ::LayoutChildren()
     {
         const float t = width > 1 ? static_cast<float>(a) / static_cast<float>(width - 1) : 0.0f;
         const float f = mFreqAxis.Map(t);
-        mColumnFreqs[U(a)] = f;
+        mColumnFreqs[EqSlot(a)] = f;
         if (std::floor(f / unit) != std::floor(previous / unit))
         {
             mSubDecadeLines.push_back(a);
@@ -305,7 +305,7 @@ void MultiBandEQ::PointDragged(DraggablePoint&, int i, juce::Point<int> centre, 
     {
         const int x = std::clamp(centre.x, 0, getWidth() - 1);
         const float y = static_cast<float>(std::clamp(centre.y, 0, getHeight() - 1));
-        const float frequency = U(x) < mColumnFreqs.size() ? mColumnFreqs[U(x)] : mFreqAxis.Map(0.0f);
+        const float frequency = EqSlot(x) < mColumnFreqs.size() ? mColumnFreqs[EqSlot(x)] : mFreqAxis.Map(0.0f);
         band->SetFreqGain(frequency, mGainMapping.ToPlain(1.0f - y / static_cast<float>(getHeight() - 1)));
     }
     else if (e.mods.isRightButtonDown())
