@@ -181,14 +181,15 @@ void WelcomeOnce(const Scale& s)
     const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), document);
     const auto file = [&](const char* name) { return (dir / (std::string(s.mName) + "-" + name + ".ppm")).string(); };
 
+    // Looks four seconds in: on a loaded machine the look at two found no offer yet.
     const SolvaneTest::ToolRun first = Host(bundle,
-                                            Event("2.0 grab " + file("welcome")) + Event("2.5 click " + At(k, 788, 547)) +
-                                                Event("3.0 move " + Aside(k)) + Event("3.5 grab " + file("closed")),
+                                            Event("4.0 grab " + file("welcome")) + Event("4.5 click " + At(k, 788, 547)) +
+                                                Event("5.0 move " + Aside(k)) + Event("5.5 grab " + file("closed")),
                                             (dir / "out1.wav").string());
     ASSERT_EQ(first.mExit, 0) << first.mOutput;
     const std::string preferences = SolvaneTest::ReadBytes(data.DataFolder() + "/tmp/plugin.pref.xml");
     const SolvaneTest::ToolRun second =
-        Host(bundle, Event("1.5 move " + Aside(k)) + Event("2.0 grab " + file("restart")), (dir / "out2.wav").string());
+        Host(bundle, Event("3.5 move " + Aside(k)) + Event("4.0 grab " + file("restart")), (dir / "out2.wav").string());
     ASSERT_EQ(second.mExit, 0) << second.mOutput;
     for (const char* name : {"welcome", "closed", "restart"})
         SolvaneTest::KeepPicture(file(name), "hosted-tuto-welcome-" + std::string(s.mName) + "-" + name + ".ppm");

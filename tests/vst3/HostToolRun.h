@@ -6,6 +6,7 @@
 #include "common/FileBytes.h"
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -49,11 +50,18 @@ inline bool IsMachineFault(const std::string& output)
                std::string::npos;
 }
 
+// A run that SIGPIPE ended before anything was printed (exit status 141 through the shell of
+// xvfb-run or timeout): seen once in CI under load, 1.4 s in, before the tool had said a line.
+inline bool EndedUnheard(const ToolRun& run)
+{
+    return run.mExit == 128 + SIGPIPE && run.mOutput.empty();
+}
+
 // Such a run is run once more; a second fault stands as the result.
 inline ToolRun RunHostTool(const std::string& tool, const std::string& arguments)
 {
     ToolRun run = RunHostToolOnce(tool, arguments);
-    if (IsMachineFault(run.mOutput))
+    if (IsMachineFault(run.mOutput) || EndedUnheard(run))
         run = RunHostToolOnce(tool, arguments);
     return run;
 }
