@@ -23,13 +23,14 @@
 #   several to a unit. A suite's GoogleTest suites run one process each ("Suite.*"); those of
 #   SOLVANE_TESTS_ONE_BY_ONE_SUITES one process per test. Each run goes through
 #   SOLVANE_TEST_LAUNCHER, which sets the sanitizers' options and repeats a run whose leak
-#   checker crashed. The test files themselves compile with SOLVANE_TEST_CODE_FLAGS (the
-#   sanitizer presets: unoptimised, the code under test keeping its own optimisation).
+#   checker crashed. The test files themselves compile with SOLVANE_TEST_CODE_FLAGS (the asan
+#   preset: unoptimised, the code under test keeping its own optimisation).
 
 set(SOLVANE_TEST_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/retry-leak-checker-crash.sh"
     CACHE INTERNAL "Runs a test executable, again if LeakSanitizer's tracer crashed")
-# The sanitizer trees spend most of their compiler time optimising test files, whose own code is
-# seldom what a test waits for.
+# The asan tree spent most of its compiler time optimising test files, whose own code is seldom
+# what a test waits for. Under ThreadSanitizer unoptimised test code, every access instrumented,
+# made its suite a third slower (444 s against about 330 s): that tree keeps -O1.
 set(SOLVANE_TEST_CODE_FLAGS "" CACHE STRING "Compiler options of the test files alone (e.g. -O0)")
 set(SOLVANE_OWN_X_SERVER "${CMAKE_CURRENT_LIST_DIR}/own-x-server.sh"
     CACHE INTERNAL "Runs a test executable on an X server of its own")
