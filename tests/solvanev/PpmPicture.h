@@ -54,22 +54,20 @@ inline uint32_t PixelAt(const Picture& picture, int x, int y)
            picture.mRgb[at + 2];
 }
 
-// How many pixels of the box [x0, x1) x [y0, y1) differ between two pictures.
 // A grab the tool did not write is a failure of its own: against it every pixel would count as
 // changed, and no pixel as bright.
-inline bool Grabbed(const Picture& picture)
+inline void ExpectGrabbed(const Picture& picture)
 {
-    if (picture.mWidth > 0)
-        return true;
-    ADD_FAILURE() << "no picture in " << (picture.mPath.empty() ? std::string("an empty grab") : picture.mPath)
-                  << ": the tool's output says why its grab failed";
-    return false;
+    if (picture.mWidth <= 0)
+        ADD_FAILURE() << "no picture in " << (picture.mPath.empty() ? std::string("an empty grab") : picture.mPath)
+                      << ": the tool's output says why its grab failed";
 }
 
+// How many pixels of the box [x0, x1) x [y0, y1) differ between two pictures.
 inline int ChangedPixels(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1)
 {
-    Grabbed(a);
-    Grabbed(b);
+    ExpectGrabbed(a);
+    ExpectGrabbed(b);
     int count = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
@@ -80,7 +78,7 @@ inline int ChangedPixels(const Picture& a, const Picture& b, int x0, int y0, int
 // Bright pixels of the box (every channel over 0x90): text on the editor's dark ground.
 inline int BrightPixels(const Picture& picture, int x0, int y0, int x1, int y1)
 {
-    Grabbed(picture);
+    ExpectGrabbed(picture);
     int count = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
