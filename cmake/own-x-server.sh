@@ -8,6 +8,8 @@
 # a free display by its lock file and starts Xvfb there, so two started at once can both take the
 # same number; the loser's command then meets the other's server ("cannot open the X display") or
 # draws on a screen of another size.
+# The server never resets: by default Xvfb resets when its last client disconnects, and a client
+# connecting meanwhile (a tool after a short probe of the display) is refused or dropped.
 server_args="-screen 0 1280x1024x24"
 while :; do
     case "$1" in
@@ -24,6 +26,10 @@ number=$(mktemp) || exit 1
 case " $server_args " in
     *" -nolisten tcp "*) ;;
     *) server_args="$server_args -nolisten tcp" ;;
+esac
+case " $server_args " in
+    *" -noreset "*) ;;
+    *) server_args="$server_args -noreset" ;;
 esac
 # shellcheck disable=SC2086 # the server's arguments are words, as xvfb-run takes them
 Xvfb -displayfd 3 $server_args 3>"$number" >/dev/null 2>&1 &

@@ -57,12 +57,17 @@ inline bool EndedUnheard(const ToolRun& run)
     return run.mExit == 128 + SIGPIPE && run.mOutput.empty();
 }
 
-// Such a run is run once more; a second fault stands as the result.
+// Such a run is run once more, said on standard error so that a suite's log counts them; a
+// second fault stands as the result.
 inline ToolRun RunHostTool(const std::string& tool, const std::string& arguments)
 {
     ToolRun run = RunHostToolOnce(tool, arguments);
     if (IsMachineFault(run.mOutput) || EndedUnheard(run))
+    {
+        std::fprintf(stderr, "host tool run again after %s\n%s\n",
+                     EndedUnheard(run) ? "SIGPIPE before any output" : "a machine fault", run.mOutput.c_str());
         run = RunHostToolOnce(tool, arguments);
+    }
     return run;
 }
 
