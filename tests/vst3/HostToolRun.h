@@ -40,12 +40,19 @@ inline ToolRun RunHostToolOnce(const std::string& tool, const std::string& argum
     return run;
 }
 
-// Runs that say nothing about the plug-in, seen on heavily loaded machines: LeakSanitizer's own
-// leak check at exit failing to stop the process's threads, and Mesa's software renderer (the only
-// OpenGL of a headless X server) crashing inside itself while making a context current.
+// LeakSanitizer's own check at exit failing to stop the process's threads ("Tracer caught signal
+// 11"), seen on heavily loaded machines: the tool had done and said all it would.
+inline bool LeakCheckerFailed(const std::string& output)
+{
+    return output.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
+}
+
+// Runs that say nothing about the plug-in, seen on heavily loaded machines: the leak checker's
+// failure above, and Mesa's software renderer (the only OpenGL of a headless X server) crashing
+// inside itself while making a context current.
 inline bool IsMachineFault(const std::string& output)
 {
-    return output.find("LeakSanitizer has encountered a fatal error") != std::string::npos ||
+    return LeakCheckerFailed(output) ||
            output.find("SUMMARY: AddressSanitizer: SEGV (/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so") !=
                std::string::npos;
 }
@@ -57,15 +64,39 @@ inline bool EndedUnheard(const ToolRun& run)
     return run.mExit == 128 + SIGPIPE && run.mOutput.empty();
 }
 
-// Such a run is run once more, said on standard error so that a suite's log counts them; a
-// second fault stands as the result.
+// The status tools/vst3-host printed as its last line ("exit status N"), -1 without one; an
+// error the sanitizers reported after it makes it -1 too.
+inline int PrintedExitStatus(const std::string& output)
+{
+    const std::string key = "\nexit status ";
+    const std::size_t at = ("\n" + output).rfind(key);
+    if (at == std::string::npos)
+        return -1;
+    const std::string after = output.substr(at + key.size() - 1);
+    if (after.find("ERROR: AddressSanitizer") != std::string::npos || after.find("ERROR: LeakSanitizer") != std::string::npos ||
+        after.find("runtime error:") != std::string::npos)
+        return -1;
+    return std::atoi(after.c_str());
+}
+
+// A run the leak checker failed at the end keeps the status the tool printed: run again, a
+// session would start from what the first left behind (its preferences, its database). Any
+// other such fault is run once more, said on standard error so that a suite's log counts them;
+// a second fault stands as the result.
 inline ToolRun RunHostTool(const std::string& tool, const std::string& arguments)
 {
     ToolRun run = RunHostToolOnce(tool, arguments);
+    if (LeakCheckerFailed(run.mOutput))
+        if (const int status = PrintedExitStatus(run.mOutput); status >= 0)
+        {
+            std::fprintf(stderr, "the host tool's leak check failed at exit: its own status %d stands\n", status);
+            run.mExit = status;
+            return run;
+        }
     if (IsMachineFault(run.mOutput) || EndedUnheard(run))
     {
-        std::fprintf(stderr, "host tool run again after %s\n%s\n",
-                     EndedUnheard(run) ? "SIGPIPE before any output" : "a machine fault", run.mOutput.c_str());
+        std::fprintf(stderr, "host tool run again after %s\n",
+                     EndedUnheard(run) ? "SIGPIPE before any output" : "a machine fault");
         run = RunHostToolOnce(tool, arguments);
     }
     return run;

@@ -34,6 +34,7 @@ TEST(Vst3HostTool, ListsTheClassBusesAndParameters)
 {
     const ToolRun run = RunTool("--list " + kBundle);
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_EQ(SolvaneTest::PrintedExitStatus(run.mOutput), 0) << run.mOutput;
     for (const char* line : {"classes: 1\n",
                              "class \"Vst3 Test Synth\" vendor \"Solvane Tests\" category \"Instrument|Synth\" "
                              "version \"1.2.3.4\" instrument yes inputs 0 outputs 2\n",
@@ -112,11 +113,46 @@ TEST(Vst3HostTool, RefusesBadRequestsWithoutWritingAnything)
     {
         const ToolRun run = RunTool(std::string(c.arguments) + kBundle + wav);
         EXPECT_EQ(run.mExit, c.exit) << c.arguments << run.mOutput;
+        EXPECT_EQ(SolvaneTest::PrintedExitStatus(run.mOutput), c.exit) << c.arguments << run.mOutput;
         EXPECT_FALSE(std::filesystem::exists(dir / "out.wav")) << c.arguments;
     }
     const ToolRun missing = RunTool("'" + (dir / "none.vst3").string() + "'" + wav);
     EXPECT_EQ(missing.mExit, 1);
     EXPECT_NE(missing.mOutput.find("no VST 3 classes found"), std::string::npos) << missing.mOutput;
+}
+
+// A run whose leak check failed at exit keeps the status the tool printed before it and is not
+// run again (a second session would start from what the first left); without that line, or with
+// a sanitizer's report after it, the run is repeated once.
+TEST(HostToolRun, ALeakCheckerFailureAtExitKeepsThePrintedStatusOtherFaultsRunOnceMore)
+{
+    SolvaneTest::TempDir dir;
+    const std::string runs = (dir / "runs").string();
+    const std::string lsan = "==7==LeakSanitizer has encountered a fatal error.";
+    struct Case
+    {
+        const char* name;
+        std::string output;
+        int exit;
+        int expectedExit;
+        int expectedRuns;
+    } cases[] = {
+        {"leak checker after the status", "exit status 0\nTracer caught signal 11\n" + lsan, 23, 0, 1},
+        {"leak checker after a failure's status", "exit status 1\n" + lsan, 23, 1, 1},
+        {"leak checker, no status", "editor open 900 x 585\n" + lsan, 23, 23, 2},
+        {"an address error after the status", "exit status 0\nERROR: AddressSanitizer: SEGV\n" + lsan, 23, 23, 2},
+        {"an ordinary failure", "exit status 3", 3, 3, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(runs);
+        const std::string script = "echo x >> '" + runs + "'; printf '%s\\n' '" + c.output + "'; exit " +
+                                   std::to_string(c.exit);
+        const ToolRun run = SolvaneTest::RunHostTool("sh", "-c \"" + script + "\"");
+        EXPECT_EQ(run.mExit, c.expectedExit) << run.mOutput;
+        EXPECT_EQ(SolvaneTest::ReadBytes(runs).size(), 2u * static_cast<std::size_t>(c.expectedRuns)) << run.mOutput;
+    }
 }
 #else
 TEST(Vst3HostTool, NeedsTheJuceHostingTool)

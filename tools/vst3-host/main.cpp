@@ -123,7 +123,8 @@ const char* const kUsage =
     "  --in K OPTION VALUE  an option for instance K alone: --events, --note and --set add to the\n"
     "                     events every instance plays; --load-state, --save-state and --out FILE\n"
     "                     replace that instance's files\n"
-    "Without OUT.wav nothing is rendered.\n";
+    "Without OUT.wav nothing is rendered. The last line printed is \"exit status N\", the status the\n"
+    "tool returns (LeakSanitizer, should its own check at exit fail, would return another).\n";
 
 struct Options
 {
@@ -1272,10 +1273,18 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!Parse(argc, argv, options))
+    {
+        std::printf("exit status 2\n");
         return 2;
-    // JUCE's hosting runs on a message thread: this one.
-    juce::ScopedJuceInitialiser_GUI juce;
-    const int result = Run(options);
-    HostLeakChecks::KeepOpenGLDriversLoaded();
+    }
+    int result = 0;
+    {
+        // JUCE's hosting runs on a message thread: this one.
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = Run(options);
+        HostLeakChecks::KeepOpenGLDriversLoaded();
+    }
+    std::printf("exit status %d\n", result);
+    std::fflush(stdout);
     return result;
 }
