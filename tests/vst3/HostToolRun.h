@@ -68,11 +68,12 @@ inline bool EndedUnheard(const ToolRun& run)
 // error the sanitizers reported after it makes it -1 too.
 inline int PrintedExitStatus(const std::string& output)
 {
-    const std::string key = "\nexit status ";
-    const std::size_t at = ("\n" + output).rfind(key);
+    // Found in "\n" + output, the line's index is where it begins in the output.
+    const std::string key = "exit status ";
+    const std::size_t at = ("\n" + output).rfind("\n" + key);
     if (at == std::string::npos)
         return -1;
-    const std::string after = output.substr(at + key.size() - 1);
+    const std::string after = output.substr(at + key.size());
     if (after.find("ERROR: AddressSanitizer") != std::string::npos || after.find("ERROR: LeakSanitizer") != std::string::npos ||
         after.find("runtime error:") != std::string::npos)
         return -1;

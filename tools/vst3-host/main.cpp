@@ -1267,23 +1267,21 @@ int Run(const Options& common)
     }
     return result;
 }
+
+// JUCE's hosting runs on a message thread: this one.
+int RunHosted(const Options& options)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const int result = Run(options);
+    HostLeakChecks::KeepOpenGLDriversLoaded();
+    return result;
+}
 }
 
 int main(int argc, char** argv)
 {
     Options options;
-    if (!Parse(argc, argv, options))
-    {
-        std::printf("exit status 2\n");
-        return 2;
-    }
-    int result = 0;
-    {
-        // JUCE's hosting runs on a message thread: this one.
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = Run(options);
-        HostLeakChecks::KeepOpenGLDriversLoaded();
-    }
+    const int result = Parse(argc, argv, options) ? RunHosted(options) : 2;
     std::printf("exit status %d\n", result);
     std::fflush(stdout);
     return result;
