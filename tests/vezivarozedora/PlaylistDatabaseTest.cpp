@@ -1468,3 +1468,104 @@ TEST(PlaylistBundle, ASongOverTheLimitIsReportedNotTaken)
     EXPECT_EQ(PlaylistNames(*playlists), "Big(0),");
     EXPECT_EQ(log.Count("internal", CLog::kError, "Failed to import playlist Big: 0 of its 129 presets were added"), 1);
 }
+
+// A host restoring a session sends a bank select and a program change as soon as the plug-in
+// plays, before the start-up import has read the playlist file and rebuilt the rows ("B" a bank
+// select, "P" a program change). Whether the rows were read from the database already (they play
+// at once) or not yet (a first start: held until the file is read), the same preset ends up
+// loaded and the same bank selected, and the rebuild keeps the bank.
+TEST(PlaylistStartUp, HostBankSelectsAndProgramChangesBeforeTheFileIsReadApplyInOrder)
+{
+    struct Case
+    {
+        std::vector<std::string> events;
+        const char* loaded; // the last preset loaded, "" when none
+        int32_t bank;       // selected once the file is read
+    };
+    const Case cases[] = {
+        {{"B1"}, "", 1},
+        {{"B1", "P0"}, "Encore/High", 1},
+        {{"B1", "P1"}, "Encore/Low", 1},
+        {{"B0", "P1"}, "Gig/High", 0},
+        {{"P1"}, "Gig/High", -1},
+        {{"B1", "P0", "B0"}, "Encore/High", 0},
+        {{"P1", "B1", "P0"}, "Encore/High", 1},
+        {{"B7", "P0"}, "Gig/Low", -1},
+    };
+    for (const bool rowsRead : {true, false})
+    {
+        for (const Case& c : cases)
+        {
+            std::string label = rowsRead ? "rows read: " : "no rows yet: ";
+            for (const std::string& e : c.events)
+                label += e + " ";
+            SCOPED_TRACE(label);
+            Rig rig;
+            {
+                auto made = rig.Make();
+                made->InitFromFile();
+                ASSERT_TRUE(made->CreatePlaylist("Gig", -1, false));
+                ASSERT_TRUE(made->CreatePlaylist("Encore", -1, false));
+                made->AddPresetsToPlaylist({Record("Low"), Record("High")}, 0, -1);
+                made->AddPresetsToPlaylist({Record("High"), Record("Low")}, 1, -1);
+            }
+            // The plug-in's start: the rows read from the database, the file read later.
+            auto fresh = rig.Make();
+            std::string error;
+            if (rowsRead)
+            {
+                ASSERT_TRUE(fresh->ReadFromDatabase(rig.db, {6}, error)) << error;
+            }
+            std::vector<std::string> loads;
+            fresh->SetLoader([&](const PlaylistController::LiveEntry& entry) {
+                const fs::path path(entry.mPresetPath);
+                loads.push_back(fs::relative(path, rig.playlists).begin()->string() + "/" +
+                                path.filename().string());
+                return true;
+            });
+            // Not a first start of the projects: the two playlists stay two songs.
+            rig.browser.SetProjectsMigratedFlag([] { return true; }, [] {});
+            rig.browser.SetPlaylistController(std::move(fresh));
+            PlaylistController& playlists = rig.browser.GetPlaylistController();
+            ASSERT_EQ(playlists.GetBankCount(), rowsRead ? 2 : 0);
+            for (const std::string& e : c.events)
+            {
+                const int32_t n = std::stoi(e.substr(1));
+                if (e[0] == 'B')
+                    EXPECT_TRUE(playlists.SelectBankFromHost(n));
+                else if (playlists.HoldProgramFromHost(n))
+                    EXPECT_FALSE(rowsRead) << "rows that are there play at once";
+                else
+                    EXPECT_TRUE(playlists.LoadPresetByProgramNumber(n));
+            }
+            if (!rowsRead)
+            {
+                EXPECT_TRUE(loads.empty()) << "nothing loads before the file is read";
+            }
+
+            rig.browser.ImportLegacyPlaylists();
+            ASSERT_EQ(playlists.GetBankCount(), 2);
+            if (*c.loaded == 0)
+            {
+                EXPECT_TRUE(loads.empty());
+            }
+            else
+            {
+                ASSERT_FALSE(loads.empty());
+                EXPECT_EQ(loads.back(), c.loaded);
+                if (!rowsRead)
+                {
+                    EXPECT_EQ(loads.size(), 1u) << "only the latest held program loads";
+                }
+            }
+            EXPECT_EQ(playlists.GetSelectedBankIndex(), c.bank);
+
+            // Once read, selections apply at once; a bank the playlists lack is refused.
+            EXPECT_FALSE(playlists.HoldProgramFromHost(0));
+            EXPECT_FALSE(playlists.SelectBankFromHost(2));
+            EXPECT_EQ(playlists.GetSelectedBankIndex(), c.bank);
+            EXPECT_TRUE(playlists.SelectBankFromHost(1));
+            EXPECT_EQ(playlists.GetSelectedBankIndex(), 1);
+        }
+    }
+}

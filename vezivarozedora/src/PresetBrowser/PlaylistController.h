@@ -217,6 +217,17 @@ public:
     int32_t GetBankCount() const;
     int32_t GetSelectedBankIndex() const { return mSelectedBank; }
     void SetSelectedBankIndex(int32_t bank) { mSelectedBank = bank; }
+    // The host's bank select and program change. A host restoring a session sends them at start,
+    // before the playlists are read from their file, whose read rebuilds the rows: a bank select
+    // is kept until then and selected again once it is done; a program change that finds no rows
+    // yet is held and loaded then, in the order they came. False for a bank select the read
+    // playlists do not have.
+    bool SelectBankFromHost(int32_t bank);
+    // True when the program change is held (the latest one counts), with the bank selected then.
+    bool HoldProgramFromHost(int32_t program);
+    // Once the playlists are read: the held program loaded from its bank, the bank selected last
+    // left selected.
+    void ApplyHeldHostSelection();
     // How a row's preset is loaded; without one, through the browser controller.
     void SetLoader(Loader loader) { mLoader = std::move(loader); }
 
@@ -309,6 +320,8 @@ private:
     void NotifyPlaylistsChanged();
     // A selected bank the rows no longer have is forgotten.
     void KeepSelectedBankInRange();
+    // The playlists have a file that has not been read yet.
+    bool AwaitsItsFile() const { return HasDatabase() && !mIsInitialised; }
     // The row that program number stands for, or -1.
     int32_t FindRowByProgramNumber(int32_t program) const;
     static LiveEntry EntryOf(const PlaylistItem& item);
@@ -342,6 +355,11 @@ private:
 
     Entry mCurrent; // mCurrent.mIndex is the current flat row
     int32_t mSelectedBank = -1;
+    // Held until the playlists are read: the bank selected before the held program (or the last
+    // one when none is held), the program, and a bank selected after it.
+    int32_t mHeldBank = -1;
+    int32_t mHeldProgram = -1;
+    int32_t mHeldBankAfter = -1;
     Loader mLoader;
 };
 }

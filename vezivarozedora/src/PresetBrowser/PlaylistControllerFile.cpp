@@ -148,7 +148,8 @@ void PlaylistController::ClearPlaylistsInDatabase(const std::vector<Playlist>& p
     mPlaylists.clear();
     mCurrent = Entry();
     mSelectedIndex = -1;
-    KeepSelectedBankInRange();
+    // The bank stays selected: the rebuild that follows checks it against the new rows, not
+    // against the emptied ones (a bank the host selected at start was lost here).
     std::set<std::string> kept;
     for (const Playlist& playlist : playlists)
         for (const PlaylistPreset& preset : playlist.presets)

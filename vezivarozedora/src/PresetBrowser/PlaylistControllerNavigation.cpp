@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -340,6 +341,53 @@ std::optional<PlaylistController::LiveEntry> PlaylistController::FindEntryByProg
     if (row < 0)
         return std::nullopt;
     return EntryOf(mItems[static_cast<std::size_t>(row)]);
+}
+
+bool PlaylistController::SelectBankFromHost(int32_t bank)
+{
+    if (bank < 0)
+        return false;
+    if (AwaitsItsFile())
+    {
+        // Selected now where the rows read so far have it, and again once the file is read.
+        (mHeldProgram < 0 ? mHeldBank : mHeldBankAfter) = bank;
+        if (bank < GetBankCount())
+            mSelectedBank = bank;
+        return true;
+    }
+    if (bank >= GetBankCount())
+        return false;
+    mSelectedBank = bank;
+    return true;
+}
+
+bool PlaylistController::HoldProgramFromHost(int32_t program)
+{
+    // Rows read from the database already play; with none yet, the file brings them.
+    if (!AwaitsItsFile() || HasEntries() || program < 0)
+        return false;
+    // A later program change replaces the held one; a bank selected between them is its bank.
+    if (mHeldProgram >= 0 && mHeldBankAfter >= 0)
+        mHeldBank = std::exchange(mHeldBankAfter, -1);
+    mHeldProgram = program;
+    return true;
+}
+
+void PlaylistController::ApplyHeldHostSelection()
+{
+    if (AwaitsItsFile())
+        return;
+    const int32_t bank = std::exchange(mHeldBank, -1);
+    const int32_t program = std::exchange(mHeldProgram, -1);
+    const int32_t after = std::exchange(mHeldBankAfter, -1);
+    const auto select = [this](int32_t held) {
+        if (held >= 0 && held < GetBankCount())
+            mSelectedBank = held;
+    };
+    select(bank);
+    if (program >= 0 && HasEntries())
+        LoadPresetByProgramNumber(program);
+    select(after);
 }
 
 bool PlaylistController::LoadPresetByProgramNumber(int32_t program)

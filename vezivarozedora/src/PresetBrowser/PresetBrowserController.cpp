@@ -181,6 +181,8 @@ void PresetBrowserController::ImportLegacyPlaylists()
     mPlaylists->SetMergePlaylistsOnLoad(false);
     mProjectManager.Initialize();
     AddPlaylistsNode();
+    // A bank select and program change the host sent before the playlists were read.
+    mPlaylists->ApplyHeldHostSelection();
 }
 
 bool PresetBrowserController::IsProjectsMigrated() const

@@ -135,9 +135,7 @@ tresult BaseController::HandleMidiHelperChange(uint32_t id, double value, int32_
         if (!HostMidiMapping::FilterAccepts(channelFilterItem, channel))
             return kResultOk;
         const int32_t bank = ToByte(value);
-        auto& playlist = RequireBrowser(mPresetManager.get()).GetPlaylistController();
-        if (bank < playlist.GetBankCount())
-            playlist.SetSelectedBankIndex(bank);
+        RequireBrowser(mPresetManager.get()).GetPlaylistController().SelectBankFromHost(bank);
         return kResultOk;
     }
     case kBankSelectLsb:
@@ -229,7 +227,7 @@ bool BaseController::HandleProgramChange(uint32_t id, float value, int32_t chann
     if (!HostMidiMapping::FilterAccepts(channelFilterItem, channel))
         return false;
     auto& playlist = RequireBrowser(mPresetManager.get()).GetPlaylistController();
-    if (!playlist.HasEntries())
+    if (playlist.HoldProgramFromHost(program) || !playlist.HasEntries())
         return true;
     // The load calls back into the host (its restart, the edits of the values), and a host may
     // wait on itself when that happens inside its own call: it runs on the next turn of the
