@@ -11,8 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
+#include <stdlib.h>
 #include <string>
 #include <sys/wait.h>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace SolvaneTest
@@ -80,12 +84,78 @@ inline int PrintedExitStatus(const std::string& output)
     return std::atoi(after.c_str());
 }
 
-// A run the leak checker failed at the end keeps the status the tool printed: run again, a
-// session would start from what the first left behind (its preferences, its database). Any
-// other such fault is run once more, said on standard error so that a suite's log counts them;
-// a second fault stands as the result.
+// The data folder a run writes into: the one the arguments give the tool ("XDG_DATA_HOME='...'"
+// through env), else the test process's own, which every tool it runs inherits.
+inline std::filesystem::path RunDataFolder(const std::string& arguments)
+{
+    const std::string key = "XDG_DATA_HOME='";
+    const std::size_t at = arguments.find(key);
+    if (at != std::string::npos)
+    {
+        const std::size_t end = arguments.find('\'', at + key.size());
+        if (end != std::string::npos)
+            return arguments.substr(at + key.size(), end - at - key.size());
+    }
+    const char* home = std::getenv("XDG_DATA_HOME");
+    return home != nullptr ? std::filesystem::path(home) : std::filesystem::path();
+}
+
+// The data folder as it was before a run, put back before that run is repeated: a repeat starts
+// from where the first run started, not from what it saved (its preferences, its database).
+class DataFolderSnapshot
+{
+public:
+    explicit DataFolderSnapshot(std::filesystem::path folder) : mFolder(std::move(folder))
+    {
+        std::error_code error;
+        if (mFolder.empty() || !std::filesystem::is_directory(mFolder, error))
+            return;
+        char pattern[] = "/tmp/solvane-run-snapshot-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            return;
+        mCopy = std::filesystem::path(pattern) / "data";
+        std::filesystem::copy(mFolder, mCopy,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
+                              error);
+        mKept = !error;
+    }
+    ~DataFolderSnapshot()
+    {
+        std::error_code error;
+        if (!mCopy.empty())
+            std::filesystem::remove_all(mCopy.parent_path(), error);
+    }
+    DataFolderSnapshot(const DataFolderSnapshot&) = delete;
+    DataFolderSnapshot& operator=(const DataFolderSnapshot&) = delete;
+
+    // False when the folder could not be kept or put back: then there is no repeat.
+    bool Restore() const
+    {
+        if (!mKept)
+            return false;
+        std::error_code error;
+        std::filesystem::remove_all(mFolder, error);
+        if (error)
+            return false;
+        std::filesystem::copy(mCopy, mFolder,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
+                              error);
+        return !error;
+    }
+
+private:
+    std::filesystem::path mFolder;
+    std::filesystem::path mCopy;
+    bool mKept = false;
+};
+
+// A run the leak checker failed at the end keeps the status the tool printed. Any other such
+// fault is run once more from the data folder as it was before the first run, said on standard
+// error so that a suite's log counts them; a second fault stands as the result, and so does the
+// first when the folder could not be put back.
 inline ToolRun RunHostTool(const std::string& tool, const std::string& arguments)
 {
+    const DataFolderSnapshot before(RunDataFolder(arguments));
     ToolRun run = RunHostToolOnce(tool, arguments);
     if (LeakCheckerFailed(run.mOutput))
         if (const int status = PrintedExitStatus(run.mOutput); status >= 0)
@@ -96,8 +166,13 @@ inline ToolRun RunHostTool(const std::string& tool, const std::string& arguments
         }
     if (IsMachineFault(run.mOutput) || EndedUnheard(run))
     {
-        std::fprintf(stderr, "host tool run again after %s\n",
-                     EndedUnheard(run) ? "SIGPIPE before any output" : "a machine fault");
+        const char* why = EndedUnheard(run) ? "SIGPIPE before any output" : "a machine fault";
+        if (!before.Restore())
+        {
+            std::fprintf(stderr, "host tool not run again after %s: its data folder could not be put back\n", why);
+            return run;
+        }
+        std::fprintf(stderr, "host tool run again after %s, from the data folder as it was\n", why);
         run = RunHostToolOnce(tool, arguments);
     }
     return run;

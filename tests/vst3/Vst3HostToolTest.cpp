@@ -4,6 +4,7 @@
 #include "Vst3TestHost.h"
 
 #include "common/FileBytes.h"
+#include "common/ScopedEnv.h"
 #include "common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,34 @@ TEST(HostToolRun, ALeakCheckerFailureAtExitKeepsThePrintedStatusOtherFaultsRunOn
         const ToolRun run = SolvaneTest::RunHostTool("sh", "-c \"" + script + "\"");
         EXPECT_EQ(run.mExit, c.expectedExit) << run.mOutput;
         EXPECT_EQ(SolvaneTest::ReadBytes(runs).size(), 2u * static_cast<std::size_t>(c.expectedRuns)) << run.mOutput;
+    }
+}
+
+// A repeated run starts from the data folder as the first run found it, not from what that run
+// saved before its fault: a fake tool saves a file there, then crashes as Mesa's renderer does.
+TEST(HostToolRun, ARepeatStartsFromTheDataFolderTheFirstRunFound)
+{
+    SolvaneTest::TempDir dir;
+    const std::string runs = (dir / "runs").string();
+    const std::filesystem::path data = dir / "data";
+    const std::string fault = "SUMMARY: AddressSanitizer: SEGV (/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so+0x1)";
+    for (const bool throughEnv : {false, true})
+    {
+        SCOPED_TRACE(throughEnv ? "the folder given through env" : "the test process's own folder");
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data / "Velmora");
+        SolvaneTest::WriteBytes(data / "Velmora" / "kept", "before");
+        std::filesystem::remove(runs);
+        // Single-quoted: the tool's own shell reads its XDG_DATA_HOME.
+        const std::string script = "echo x >> \"" + runs + "\"; [ -e \"$XDG_DATA_HOME/Velmora/saved\" ] && echo found; " +
+                                   "echo after > \"$XDG_DATA_HOME/Velmora/saved\"; echo \"" + fault + "\"; exit 1";
+        const SolvaneTest::ScopedEnv env("XDG_DATA_HOME", throughEnv ? (dir / "elsewhere").string() : data.string());
+        const ToolRun run = throughEnv
+                                ? SolvaneTest::RunHostTool("env", "XDG_DATA_HOME='" + data.string() + "' sh -c '" + script + "'")
+                                : SolvaneTest::RunHostTool("sh", "-c '" + script + "'");
+        EXPECT_EQ(SolvaneTest::ReadBytes(runs).size(), 4u) << "run twice: " << run.mOutput;
+        EXPECT_EQ(run.mOutput.find("found"), std::string::npos) << "the repeat met the first run's file: " << run.mOutput;
+        EXPECT_EQ(SolvaneTest::ReadBytes(data / "Velmora" / "kept"), "before");
     }
 }
 #else
