@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -317,4 +318,76 @@ TEST(ProcessBlocksRealTime, ConsoleMidiIsPlayedWithoutAllocatingOrLocking)
     EXPECT_GT(c3, 4.0 * ToneAmplitude(tail, 246.94, kRate));
     EXPECT_GT(c3, 4.0 * ToneAmplitude(tail, 277.18, kRate));
     EXPECT_LT(Rms(after), 1e-3) << "two seconds after the note off: silence";
+}
+
+// Notes queued from the message thread go into every slot's input, of which a one-slot
+// instrument's engine reads one: 2,000 notes, each played and released while blocks render, are
+// each taken and heard, through the console and through the on-screen keyboard's path alike.
+TEST(ProcessBlocksRealTime, TwoThousandQueuedNotesAreEachTakenAndHeard)
+{
+    SharedHome home;
+    ShippedResourcesRig rig(home);
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.C();
+    ASSERT_NE(c.GetRemoteConsole(), nullptr);
+    ASSERT_TRUE(rig.Play());
+    const auto execute = [&](const std::string& line) {
+        std::string reply;
+        rig.Run([&] { reply = c.GetRemoteConsole()->Execute(line); });
+        return reply;
+    };
+    // The peak of the blocks rendered.
+    const auto render = [&](int blocks) {
+        float peak = 0.0f;
+        for (int b = 0; b < blocks; ++b)
+        {
+            rig.mChanges.clearQueue();
+            rig.mEvents.clear();
+            rig.mOutEvents.clear();
+            rig.mBlock.Refill(0.0f);
+            EXPECT_EQ(c.process(rig.mBlock.mData), kResultOk);
+            for (const float v : rig.mBlock.mLeft)
+                peak = std::max(peak, std::abs(v));
+        }
+        return peak;
+    };
+    render(8);
+    // A short release: each note has ended before the next starts.
+    ASSERT_EQ(execute("set RELEASE_ENV_VCA 0n"), "\"RELEASE_ENV_VCA\" -> 0.000000n\n");
+    ASSERT_EQ(execute("set ATTACK_ENV_VCA 0n"), "\"ATTACK_ENV_VCA\" -> 0.000000n\n");
+    render(8);
+    ASSERT_LT(render(4), 1e-4f);
+
+    constexpr int kNotes = 2000;
+    for (const bool console : {true, false})
+    {
+        SCOPED_TRACE(console ? "console" : "keyboard");
+        int taken = 0;
+        int heard = 0;
+        int silentBefore = 0;
+        for (int i = 0; i < kNotes; ++i)
+        {
+            const int key = 48 + i % 24;
+            const float before = render(1);
+            silentBefore += before < 1e-4f ? 1 : 0;
+            if (console)
+            {
+                taken += execute("note on 0 " + std::to_string(key) + " 100") == "" ? 1 : 0;
+            }
+            else
+            {
+                rig.Run([&] { c.PlayKeyboardNote(key, true, false); });
+                ++taken;
+            }
+            heard += render(2) > 1e-3f ? 1 : 0;
+            if (console)
+                EXPECT_EQ(execute("note off 0 " + std::to_string(key) + " 0"), "") << "note " << i;
+            else
+                rig.Run([&] { c.PlayKeyboardNote(key, false, false); });
+            render(3);
+        }
+        EXPECT_EQ(taken, kNotes);
+        EXPECT_EQ(silentBefore, kNotes) << "each note ended before the next";
+        EXPECT_EQ(heard, kNotes);
+    }
 }

@@ -456,6 +456,7 @@ bool PlugInsMixer::RenderSlots(ProcessData& host, SlotSwitchState& s, int32_t fr
 {
     const uint32_t slots = SlotCount();
     RefreshEngineList(slots);
+    mData.DropUnheardMidi(std::min<uint32_t>(slots, ProcessDataManager::kSlotCount));
     for (uint32_t part = 0; part + 1 < slots && part < kPartBufferCount; ++part)
         for (auto& channel : mPartBuffers[part])
             ClearChannel(channel.get(), frames);

@@ -326,16 +326,12 @@ bool ProcessDataManager::PushParamDataFromProcessorNotify(uint32_t paramId, cons
             packet.mData2 = static_cast<uint8_t>(velocity < 0 ? 0 : (velocity > 127 ? 127 : velocity));
             packet.mSampleOffset = 0;
             packet.mLength = 3;
-            if (slot == 0)
-            {
-                for (uint32_t set = 0; set < ProcessDataQueues::kSetCount; ++set)
-                    mQueues->Set(set).mMidiInputQueue.Push(packet);
-            }
-            else
-            {
-                mQueues->Set(slot).mMidiInputQueue.Push(packet);
-            }
-            return true;
+            // Slot 0's keys reach every slot, or none: a note never starts in one part only.
+            const bool taken = slot == 0 ? PushToEverySlot(packet) : mQueues->Set(slot).mMidiInputQueue.Push(packet);
+            if (!taken)
+                VELMORA_LOG("process", CLog::kWarning, "the MIDI input is full: keyboard note ",
+                            static_cast<int>(packet.mData1), " dropped");
+            return taken;
         }
         VELMORA_LOG("internal", CLog::kInfo, "this message is not handled yet for param ", name);
         return true;

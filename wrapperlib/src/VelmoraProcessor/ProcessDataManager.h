@@ -176,6 +176,12 @@ public:
     // Message thread: a channel message for every slot's input, played as a host event would be
     // (the "MIDI Channel" filter applies). False, nothing queued, when any slot's input is full.
     bool PushHostMidi(const Processor::VelmoraMIDIPacket& packet) noexcept;
+    // Audio thread, once a block: the MIDI input of the sets no engine reads now (the slots past
+    // the first SLOTS, and the set of a releasing engine, which hears only its partner's notes)
+    // is let go, so that what is pushed for every slot never fills them for good.
+    void DropUnheardMidi(uint32_t slots) noexcept;
+    // Message thread: into every slot's MIDI input, or, when one of them is full, into none.
+    bool PushToEverySlot(const Processor::VelmoraMIDIPacket& packet) noexcept;
     // The mark such a packet carries in its spare byte until the audio side takes it.
     static constexpr uint8_t kHostEventMark = 1;
     // The peaks of the slots' rendered output since the message thread last took them.

@@ -127,17 +127,32 @@ void ProcessDataManager::SetUpMidi(ProcessData& host, VelmoraProcessData& record
     }
 }
 
-bool ProcessDataManager::PushHostMidi(const VelmoraMIDIPacket& packet) noexcept
+bool ProcessDataManager::PushToEverySlot(const VelmoraMIDIPacket& packet) noexcept
 {
-    // Every slot hears the event or none does: a note must never start in one part only.
+    // Every slot hears the event or none does: a note must never start in one part only. The
+    // sets no engine reads are emptied by the audio thread every block (DropUnheardMidi).
     for (uint32_t set = 0; set < ProcessDataQueues::kSetCount; ++set)
         if (!mQueues->Set(set).mMidiInputQueue.HasRoom())
             return false;
+    for (uint32_t set = 0; set < ProcessDataQueues::kSetCount; ++set)
+        mQueues->Set(set).mMidiInputQueue.Push(packet);
+    return true;
+}
+
+bool ProcessDataManager::PushHostMidi(const VelmoraMIDIPacket& packet) noexcept
+{
     VelmoraMIDIPacket marked = packet;
     marked.mZero = kHostEventMark;
-    for (uint32_t set = 0; set < ProcessDataQueues::kSetCount; ++set)
-        mQueues->Set(set).mMidiInputQueue.Push(marked);
-    return true;
+    return PushToEverySlot(marked);
+}
+
+void ProcessDataManager::DropUnheardMidi(uint32_t slots) noexcept
+{
+    VelmoraMIDIPacket packet{};
+    for (uint32_t set = slots < 1 ? 1 : slots; set < ProcessDataQueues::kSetCount; ++set)
+        while (mQueues->Set(set).mMidiInputQueue.Pop(packet))
+        {
+        }
 }
 
 bool ProcessDataManager::SteinbergToVelmoraMIDIPacket(const Event& event, VelmoraMIDIPacket& packet) noexcept
