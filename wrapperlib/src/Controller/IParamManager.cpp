@@ -28,8 +28,11 @@ void IParamManager::PlayKeyboardNote(int32_t note, bool on, bool force)
     if (param == nullptr)
         return;
     const ParamValue* current = param->GetValue();
-    if (!on && !force && current != nullptr && current->IsFloat() && current->GetFloat() == 0.0f)
+    const bool played = note < 128 && mKeyboardNotesPlayed.test(static_cast<std::size_t>(note));
+    if (!on && !force && !played && current != nullptr && current->IsFloat() && current->GetFloat() == 0.0f)
         return;
+    if (note < 128)
+        mKeyboardNotesPlayed.set(static_cast<std::size_t>(note), on);
     BeginEdit(ChangeSource::kSystem, id);
     performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(on ? 100.0f / 127.0f : 0.0f));
     EndEdit(ChangeSource::kSystem, id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -113,12 +114,17 @@ public:
     // The id of a reserved parameter (table and index of ReservedIdTables) in a slot, or -1.
     virtual int32_t GetReservedTableId(uint32_t /*table*/, uint32_t /*index*/, uint32_t /*slot*/) const { return -1; }
     // The computer keyboard's note: "KeyboardNote1" + note to 100/127 (on) or 0 (off) as one
-    // gesture of the system; nothing when the note is already off, unless forced.
+    // gesture of the system; nothing when the note is already off, unless forced or this
+    // keyboard played it: the value also shows the engine's echo of earlier notes, and an echoed
+    // note-off that came late must not keep a held key from ending.
     void PlayKeyboardNote(int32_t note, bool on, bool force);
 
 protected:
     IParamManager() = default;
     IParamManager(const IParamManager&) = default;
     IParamManager& operator=(const IParamManager&) = default;
+
+private:
+    std::bitset<128> mKeyboardNotesPlayed;
 };
 }
