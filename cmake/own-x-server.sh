@@ -31,6 +31,14 @@ case " $server_args " in
     *" -noreset "*) ;;
     *) server_args="$server_args -noreset" ;;
 esac
+# SOLVANE_X_WITHOUT_GLX=1: a server without GLX, on which the editor paints in software and no
+# OpenGL driver starts threads of its own (the ThreadSanitizer suite sets it).
+if [ "${SOLVANE_X_WITHOUT_GLX:-0}" = 1 ]; then
+    case " $server_args " in
+        *" -extension GLX "*) ;;
+        *) server_args="$server_args -extension GLX" ;;
+    esac
+fi
 # shellcheck disable=SC2086 # the server's arguments are words, as xvfb-run takes them
 Xvfb -displayfd 3 $server_args 3>"$number" >/dev/null 2>&1 &
 server=$!

@@ -2,6 +2,7 @@
 // encoder's fractional accumulator and the confirm timer, loads through the preset manager,
 // the category buttons and the library tree walked with recorded speech and display texts.
 #include "PresetBrowserRig.h"
+#include "common/FileBytes.h"
 
 #include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
 #include "vezivarozedora/src/PresetBrowser/IBrowserToolbar.h"
@@ -43,6 +44,7 @@ public:
         return true;
     }
     void BeginPresetUndo(int32_t part) override { mSnapshots.push_back(part); }
+    void DropPresetUndo() override { ++mDropped; }
     void SetCategoryParameter(float category) override { mCategories.push_back(category); }
     void SetBrowseModeParameter(float mode) override { mBrowseModes.push_back(mode); }
     void ShowHardwareDisplayText(const std::string& upper, const std::string& lower, bool starred,
@@ -66,6 +68,7 @@ public:
     std::vector<std::string> mDisplay;
     std::vector<std::string> mUsage;
     bool mEditingInfo = false;
+    int mDropped = 0;
 };
 
 class RecordingToolbar : public IBrowserToolbar
@@ -435,6 +438,72 @@ TEST(PresetBrowsing, LoadsGoThroughThePresetManagerAndTheLoadedPresetBecomesCurr
 
     // With no playlist entry loaded the arrow keys are not the browser's.
     EXPECT_FALSE(browser.HandleKeyPress(juce::KeyPress(juce::KeyPress::downKey)));
+}
+
+// A result row whose file is gone or refused loads nothing: the preset that plays stays the one
+// the list names, and no undo step is begun for it, whichever way the row was asked for.
+TEST(PresetBrowsing, ARowThatFailsToLoadKeepsThePlayingPresetAndBeginsNoUndoStep)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    enum class Damage
+    {
+        kDeleted,
+        kRefused
+    };
+    enum class Way
+    {
+        kDoubleClick,
+        kStepping,
+        kSearchBar
+    };
+    for (const Damage damage : {Damage::kDeleted, Damage::kRefused})
+        for (const Way way : {Way::kDoubleClick, Way::kStepping, Way::kSearchBar})
+        {
+            SCOPED_TRACE(std::string(damage == Damage::kDeleted ? "deleted" : "refused") + " file, by " +
+                         (way == Way::kDoubleClick ? "double click" : way == Way::kStepping ? "stepping" : "search bar"));
+            LibraryRig rig;
+            PresetBrowserController& browser = *rig.controller;
+            const std::vector<std::string> rows = rig.RowNames();
+            ASSERT_EQ(rows.size(), 4u);
+            ASSERT_TRUE(browser.LoadResultRow(0));
+            browser.NotifyPresetLoaded(0);
+            ASSERT_EQ(browser.GetModel().GetCurrentPresetIndex(), 0);
+            // The row after the playing one: the next step's, and the one clicked or searched.
+            const std::string& target = browser.GetModel().GetRows()[1].mFilePath;
+            if (damage == Damage::kDeleted)
+                fs::remove(target);
+            else
+                SolvaneTest::WriteBytes(target, "not a preset");
+            rig.manager.mUsage.clear();
+
+            if (way == Way::kDoubleClick)
+            {
+                browser.OnRowActivated(1);
+            }
+            else if (way == Way::kStepping)
+            {
+                browser.StepNext(true);
+                ASSERT_TRUE(browser.isTimerRunning(PresetBrowserController::kBrowseTimer));
+                browser.timerCallback(PresetBrowserController::kBrowseTimer);
+            }
+            else
+            {
+                // What the search bar's Return does with the first match.
+                EXPECT_FALSE(browser.LoadResultRow(1));
+            }
+            EXPECT_EQ(rig.manager.mLoads, std::vector<std::string>{rows[0]}) << "nothing else loaded";
+            EXPECT_EQ(rig.manager.mSnapshots.size(), 2u);
+            EXPECT_EQ(rig.manager.mDropped, 1) << "the failed load's undo snapshot is dropped";
+            EXPECT_EQ(browser.GetModel().GetCurrentPresetIndex(), 0) << "the list still names what plays";
+            EXPECT_EQ(browser.GetModel().GetCurrentPreset().mName, rows[0]);
+            EXPECT_TRUE(rig.manager.mUsage.empty()) << "a failed click is no use of a preset";
+            EXPECT_NE(rig.toolbar.mResults.back(), PresetLoader::kReady);
+
+            // The next row that loads is undone to the playing preset, as usual.
+            ASSERT_TRUE(browser.LoadResultRow(2));
+            EXPECT_EQ(rig.manager.mLoads.back(), rows[2]);
+            EXPECT_EQ(rig.manager.mDropped, 1);
+        }
 }
 
 TEST(PresetBrowsing, TheLoadedPresetHeadsRecentlyPlayedWhenTheBrowserOpensAgain)

@@ -15,6 +15,7 @@
 #include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/widgets/Button.h"
 
 #include "DialogTestSupport.h"
@@ -36,6 +37,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <tuple>
@@ -50,11 +52,19 @@ using SolvaneTest::FakeBuilder;
 using SolvaneTest::FakeGenerator;
 using SolvaneTest::TempDir;
 using SolvaneTest::XTestPointer;
+namespace fs = std::filesystem;
 
 namespace
 {
+// Takes every preset it is given: the list's rows are real files, loaded as the plug-in loads them.
 class ResultsManager : public Preset::IPresetManager
 {
+public:
+    bool Load(PresetData& record, uint32_t) override
+    {
+        mCurrentPreset = record;
+        return true;
+    }
 };
 
 // The browser page as the list and the bar see it: only its result list matters here.
@@ -218,6 +228,16 @@ protected:
                 row.mFilePath = "/presets/Factory A/Pad.preset";
             }
             model.push_back(row);
+            // A file behind each row, so that a row the list loads is loaded.
+            PresetData record;
+            record.mId = row.mId;
+            record.mId.mVariantIndex = 0;
+            record.mId.mLegacyType = row.mId.mType;
+            record.mId.mSoundDesigner = "Ann";
+            record.mValues["Tune"] = 0.5f;
+            const fs::path file = mTemp / row.mFilePath.substr(1);
+            fs::create_directories(file.parent_path());
+            ASSERT_TRUE(PresetData::WritePresetFile(file.string(), record)) << file;
             SBrowserRow shown;
             shown.mName = row.mId.mName;
             shown.mTypeText = i % 3 == 0 ? "Keys" : "Bass";

@@ -314,7 +314,8 @@ public:
     // (its code is logged).
     virtual bool LoadPresetFromPath(uint32_t part, const std::string& path, int flags);
     // Makes the result row current and loads its preset into part 0; false for a row outside
-    // the results or without a file, and without a manager.
+    // the results or without a file, without a manager, and for a preset that did not load:
+    // then no undo step is kept and the preset that plays stays current.
     virtual bool LoadResultRow(int32_t row);
     // After the manager loaded a preset into a part: part 0's identity and file become current.
     virtual void NotifyPresetLoaded(uint32_t part);
@@ -728,6 +729,8 @@ protected:
     virtual bool AllowsLibraryBrowseInPlaylistMode() { return true; }
 
 private:
+    // A stored path names its file relative to the folder of the database.
+    std::string ResolvePresetFile(const std::string& path) const;
     // ---- Library tree steps ----
     void MoveLibraryCursor(int32_t steps, int32_t reason);
     void EnterSelectedEntry(int32_t reason, bool selectValue);

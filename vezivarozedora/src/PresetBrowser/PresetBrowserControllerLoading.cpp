@@ -37,14 +37,7 @@ bool PresetBrowserController::LoadPresetFromPath(uint32_t part, const std::strin
     if (part == 0 && mPlaylists)
         mPlaylists->LoadItem(-1);
 
-    std::string file = path;
-    std::error_code error;
-    if (!file.empty() && !std::filesystem::exists(file, error))
-    {
-        // Stored paths are relative to the presets root and begin with a separator.
-        const std::string root = std::filesystem::path(mDatabasePath).parent_path().string();
-        file = root + file;
-    }
+    const std::string file = ResolvePresetFile(path);
     PresetLoader& loader = mPresetManager->GetPresetLoader();
     const int code = loader.InitPresetToLoad(part, file, mInstrumentKey, flags & ~2, false);
     if (mToolbar != nullptr)
@@ -59,6 +52,15 @@ bool PresetBrowserController::LoadPresetFromPath(uint32_t part, const std::strin
     return loader.LoadPendingPreset();
 }
 
+std::string PresetBrowserController::ResolvePresetFile(const std::string& path) const
+{
+    std::error_code error;
+    if (path.empty() || std::filesystem::exists(path, error))
+        return path;
+    // Stored paths are relative to the presets root and begin with a separator.
+    return std::filesystem::path(mDatabasePath).parent_path().string() + path;
+}
+
 bool PresetBrowserController::LoadResultRow(int32_t row)
 {
     PresetBrowserModel& model = GetModel();
@@ -66,6 +68,10 @@ bool PresetBrowserController::LoadResultRow(int32_t row)
     if (row < 0 || static_cast<size_t>(row) >= rows.size() || rows[static_cast<size_t>(row)].mFilePath.empty())
         return false;
     const PresetRow& entry = rows[static_cast<size_t>(row)];
+    // What the list and the toolbar name until the load has succeeded.
+    const PresetDataId previousId = model.GetCurrentPreset();
+    const std::string previousPath = model.GetCurrentPresetPath();
+    const int32_t previousIndex = model.GetCurrentPresetIndex();
     if (entry.mId.mInstrumentId != 0)
     {
         model.SetCurrentPreset(entry.mId, entry.mFilePath, row);
@@ -76,15 +82,23 @@ bool PresetBrowserController::LoadResultRow(int32_t row)
     // The shell keeps the values from before the load, so that the load can be undone.
     mPresetManager->BeginPresetUndo(0);
     PresetLoader& loader = mPresetManager->GetPresetLoader();
-    const std::string path = model.GetCurrentPresetPath();
+    const std::string path = ResolvePresetFile(model.GetCurrentPresetPath());
     const int code = loader.InitPresetToLoad(0, path, mInstrumentKey, 1, false);
     if (mToolbar != nullptr)
         mToolbar->NotifyLoadResult(code);
-    if (code == PresetLoader::kReady)
-        loader.LoadPendingPreset();
-    else
+    if (code != PresetLoader::kReady || !loader.LoadPendingPreset())
+    {
+        // Nothing was loaded: no undo step (its snapshot would also keep the knobs' moves from
+        // being recorded), and the preset playing stays the one named.
         CLog::GetInstance()->Log("preset", CLog::kError, "The preset ", path, " of result row ", row,
                                  " was not loaded");
+        mPresetManager->DropPresetUndo();
+        if (previousPath.empty())
+            model.ClearCurrentPreset();
+        else
+            model.SetCurrentPreset(previousId, previousPath, previousIndex);
+        return false;
+    }
     if (mPlaylists)
         mPlaylists->LoadItem(-1);
     return true;
