@@ -306,13 +306,47 @@ TEST(ZipFile, ReadsDeflatedArchiveOfStandardZipAndWritesItBackStored)
     EXPECT_THROW(Read(damaged), Velmora::CException);
 }
 
-TEST(ZipFile, StreamThatIsNoArchiveGivesEmptyArchive)
+// What has no end record is no archive and is refused, so that an import of a text file or of
+// zeros never passes for an empty one; an archive without members, alone or after a prefix,
+// reads as empty.
+TEST(ZipFile, AStreamWithoutAnEndRecordIsRefusedAnArchiveWithoutMembersReadsEmpty)
 {
-    for (const std::string& bytes : {std::string(), std::string("PK"), std::string("plain text, not a zip")})
+    const std::string endRecord = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    const struct
     {
+        const char* name;
+        std::string bytes;
+        bool archive;
+    } cases[] = {
+        {"nothing", std::string(), false},
+        {"two letters", std::string("PK"), false},
+        {"text", std::string("plain text, not a zip\nroot:x:0:0:root:/root:/bin/bash\n"), false},
+        {"a megabyte of zeros", std::string(1 << 20, '\0'), false},
+        {"an end record's signature too early", endRecord + std::string(70000, 'x'), false},
+        {"an empty archive", endRecord, true},
+        {"an empty archive after a prefix", std::string(5000, 'x') + endRecord, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         ZipFile zip;
-        std::istringstream in(bytes);
-        EXPECT_NO_THROW(zip.ReadFrom(in));
+        std::istringstream in(c.bytes);
+        if (c.archive)
+        {
+            EXPECT_NO_THROW(zip.ReadFrom(in));
+        }
+        else
+        {
+            try
+            {
+                zip.ReadFrom(in);
+                ADD_FAILURE() << "read as an archive";
+            }
+            catch (const Velmora::CException& e)
+            {
+                EXPECT_NE(std::string(e.what()).find("this is not a zip archive"), std::string::npos) << e.what();
+            }
+        }
         EXPECT_TRUE(zip.GetDatas().empty());
         EXPECT_TRUE(zip.GetDirectory().empty());
     }

@@ -517,6 +517,33 @@ std::ostream& ZipFile::WriteTo(std::ostream& output)
     return output;
 }
 
+namespace
+{
+// The end of central directory record's signature within the last 64 KiB + 22 bytes, where the
+// record and its comment must lie.
+bool HasEndRecord(std::istream& input, uint64_t size)
+{
+    constexpr uint64_t kEndRecordSize = 22;
+    constexpr uint64_t kLongestComment = 0xFFFF;
+    if (size < kEndRecordSize)
+        return false;
+    const uint64_t span = std::min<uint64_t>(size, kEndRecordSize + kLongestComment);
+    std::string tail(span, '\0');
+    input.clear();
+    input.seekg(std::streamoff(size - span), std::ios::beg);
+    input.read(tail.data(), std::streamsize(span));
+    const bool read = input.gcount() == std::streamsize(span);
+    input.clear();
+    input.seekg(0, std::ios::beg);
+    if (!read)
+        return false;
+    for (uint64_t at = span - kEndRecordSize + 1; at-- > 0;)
+        if (tail[at] == 'P' && tail[at + 1] == 'K' && tail[at + 2] == 5 && tail[at + 3] == 6)
+            return true;
+    return false;
+}
+}
+
 void ZipFile::ReadFrom(std::istream& input, uint64_t inflatedBudget)
 {
     if (!mDatas.empty() || !mDirectory.empty())
@@ -532,6 +559,10 @@ void ZipFile::ReadFrom(std::istream& input, uint64_t inflatedBudget)
 
     if (in.Size() < 4 || in.U32() != kLocalSignature)
     {
+        // An archive without members is still an archive: it ends with an end record. Anything
+        // else (a text file, zeros) is no archive, and an import of it must not pass for one.
+        if (!HasEndRecord(input, uint64_t(size)))
+            ZIP_FAIL("incorrect file format, this is not a zip archive: it has no end of central directory record");
         LogCommonWarning("there is no data in this zip, or it is corrupted");
         return;
     }

@@ -329,6 +329,14 @@ TEST(ConsoleImport, ABundlesPresetsReachFolderAndDatabaseAndAreListedAfterAResta
         EXPECT_EQ(tries("Import Files"), 0) << "a refused path is no try";
         EXPECT_EQ(importer.Execute("import \"" + sysex.string() + "\""), "Error: The Sysex file could not be converted.");
         EXPECT_EQ(tries("Import Sysex"), 1);
+        // What is no archive at all is an error, not an import of nothing.
+        const fs::path text = root / "Notes.tonx";
+        std::ofstream(text) << "root:x:0:0:root:/root:/bin/bash\n";
+        const fs::path zeros = root / "Zeros.tonx";
+        std::ofstream(zeros) << std::string(1 << 20, '\0');
+        for (const fs::path& file : {text, zeros, fs::path("/etc/passwd")})
+            EXPECT_EQ(importer.Execute("import \"" + file.string() + "\""),
+                      "Error: An error occured while importing " + file.string());
         EXPECT_EQ(importer.Execute("import \"" + bundle.string() + "\""), "");
         EXPECT_EQ(tries("Import Files"), 1);
         for (const char* name : {"Console Pad A", "Console Pad B"})
