@@ -338,7 +338,7 @@ TEST(ConsoleImport, ABundlesPresetsReachFolderAndDatabaseAndAreListedAfterAResta
             EXPECT_EQ(importer.Execute("import \"" + file.string() + "\""),
                       "Error: An error occured while importing " + file.string());
         EXPECT_EQ(importer.Execute("import \"" + bundle.string() + "\""), "");
-        EXPECT_EQ(tries("Import Files"), 1);
+        EXPECT_EQ(tries("Import Files"), 4) << "each file opened is a try";
         for (const char* name : {"Console Pad A", "Console Pad B"})
         {
             const auto files = importer.Find(name);
