@@ -1,6 +1,7 @@
 #include "ConsoleTestSupport.h"
 
 #include "common/CommaLocale.h"
+#include "common/LogCapture.h"
 #include "common/WaitFor.h"
 #include "wrapperlib/ControllerTestRig.h"
 #include "wrapperlib/src/console/RemoteConsole.h"
@@ -303,6 +304,23 @@ TEST_F(ConsoleRig, HelpListsTheTableInOrderAndEachEntry)
     EXPECT_NE(Execute("help get2").find("    Ex: get2 Cutoff \n    > Cutoff: 441.00 (0.4321)\n    Ex: get2 Cutoff \"Master Volume\"\n"),
               std::string::npos);
     EXPECT_NE(Execute("help load").find("    Ex: load Saw \"\" Pellora // the bank is deduced\n"), std::string::npos);
+}
+
+// A runtime folder others may enter keeps the server from starting: the log says why.
+TEST(ConsoleWithoutController, AServerThatCannotStartIsLoggedWithItsReason)
+{
+    ScopedRuntimeDir runtime;
+    const std::filesystem::path folder = runtime.Path() / "velmora";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                             std::filesystem::perms::others_exec);
+    SolvaneTest::LogCapture log;
+    RemoteConsole console(nullptr, "bare.control");
+    EXPECT_FALSE(console.GetServer().IsRunning());
+    EXPECT_EQ(log.Count("external", CLog::kWarning,
+                        "Remote console: the server could not start: " + folder.string() + " is open to other users"),
+              1);
 }
 
 TEST(ConsoleWithoutController, OnlyHelpAnswers)

@@ -176,16 +176,21 @@ TEST(ServerFolder, UnsafeFolderRefused)
     {
         const char* mName;
         std::function<void(const std::filesystem::path& runtime)> mPrepare;
+        const char* mReason; // what the start's error says of the folder
     };
     const Case cases[] = {
-        {"open to others", [](const auto& runtime) { mkdir((runtime / "velmora").c_str(), 0755); chmod((runtime / "velmora").c_str(), 0755); }},
-        {"group bits", [](const auto& runtime) { mkdir((runtime / "velmora").c_str(), 0700); chmod((runtime / "velmora").c_str(), 0710); }},
+        {"open to others", [](const auto& runtime) { mkdir((runtime / "velmora").c_str(), 0755); chmod((runtime / "velmora").c_str(), 0755); },
+         "velmora is open to other users"},
+        {"group bits", [](const auto& runtime) { mkdir((runtime / "velmora").c_str(), 0700); chmod((runtime / "velmora").c_str(), 0710); },
+         "velmora is open to other users"},
         {"a link to a private folder",
          [](const auto& runtime) {
              mkdir((runtime / "elsewhere").c_str(), 0700);
              std::filesystem::create_directory_symlink(runtime / "elsewhere", runtime / "velmora");
-         }},
-        {"a file", [](const auto& runtime) { std::fclose(std::fopen((runtime / "velmora").c_str(), "w")); }},
+         },
+         "velmora is not a folder"},
+        {"a file", [](const auto& runtime) { std::fclose(std::fopen((runtime / "velmora").c_str(), "w")); },
+         "velmora is not a folder"},
     };
     for (const Case& c : cases)
     {
@@ -196,7 +201,15 @@ TEST(ServerFolder, UnsafeFolderRefused)
         EXPECT_FALSE(server.Start(recorder.Callback())) << c.mName;
         EXPECT_FALSE(server.IsRunning()) << c.mName;
         EXPECT_EQ(server.GetAddress(), "") << c.mName;
+        EXPECT_NE(server.GetStartError().find(c.mReason), std::string::npos) << c.mName << ": " << server.GetStartError();
     }
+    // Once a start succeeds, nothing is left of the last one's error.
+    ScopedRuntimeDir runtime;
+    RecordingCallback recorder;
+    UnixSocketServer server(kName);
+    ASSERT_TRUE(server.Start(recorder.Callback()));
+    EXPECT_EQ(server.GetStartError(), "");
+    server.Stop();
 }
 
 TEST(ServerNames, LiveSocketKeptStaleReplacedStopUnlinks)

@@ -59,7 +59,8 @@ RemoteConsole::RemoteConsole(BaseController* controller, const std::string& serv
     if (started)
         CLog::GetInstance()->Log("external", CLog::kNotice, "Remote console listening on ", mServer.GetAddress());
     else
-        CLog::GetInstance()->Log("external", CLog::kWarning, "Remote console: the server could not start");
+        CLog::GetInstance()->Log("external", CLog::kWarning, "Remote console: the server could not start: ",
+                                 mServer.GetStartError());
 }
 
 RemoteConsole::~RemoteConsole()

@@ -74,6 +74,8 @@ public:
     virtual void InjectMessage(const std::string& source, const std::string& text) = 0;
     // Where clients connect (empty while stopped).
     virtual std::string GetAddress() const = 0;
+    // Why the last Start failed, for the log; empty after one that succeeded.
+    virtual std::string GetStartError() const { return {}; }
 
     const std::string& GetName() const { return mName; }
 

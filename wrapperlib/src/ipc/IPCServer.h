@@ -30,6 +30,7 @@ public:
         mImpl->InjectMessage(source, text);
     }
     std::string GetAddress() const override { return mImpl->GetAddress(); }
+    std::string GetStartError() const override { return mImpl->GetStartError(); }
 
 private:
     std::unique_ptr<IMessageServer> mImpl;

@@ -131,9 +131,15 @@ bool UnixSocketServer::Start(MessageCallback callback)
         mThread.join();
 
     std::string error;
-    if (!OpenListeningSocket(error))
+    const auto failed = [this](const std::string& why) {
+        std::lock_guard<std::mutex> lock(mAddressMutex);
+        mStartError = why;
         return false;
+    };
+    if (!OpenListeningSocket(error))
+        return failed(error.empty() ? std::string("the socket could not be opened") : error);
     int wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    const int wakeError = errno;
     {
         std::lock_guard<std::mutex> lock(mWakeMutex);
         mWakeFd = wakeFd;
@@ -141,7 +147,11 @@ bool UnixSocketServer::Start(MessageCallback callback)
     if (wakeFd < 0)
     {
         CloseAll();
-        return false;
+        return failed(std::string("eventfd: ") + std::strerror(wakeError));
+    }
+    {
+        std::lock_guard<std::mutex> lock(mAddressMutex);
+        mStartError.clear();
     }
     {
         std::lock_guard<std::mutex> lock(mSessionsMutex);
@@ -154,6 +164,12 @@ bool UnixSocketServer::Start(MessageCallback callback)
     mThread = std::thread([this] { Run(); });
     mStarted.store(true);
     return true;
+}
+
+std::string UnixSocketServer::GetStartError() const
+{
+    std::lock_guard<std::mutex> lock(mAddressMutex);
+    return mStartError;
 }
 
 bool UnixSocketServer::IsRunning() const

@@ -45,6 +45,7 @@ public:
     std::size_t GetClientCount() const override;
     void InjectMessage(const std::string& source, const std::string& text) override;
     std::string GetAddress() const override;
+    std::string GetStartError() const override;
     void SetIdleTimeout(std::chrono::milliseconds timeout) { mIdleTimeoutMs.store(timeout.count()); }
 
 private:
@@ -70,6 +71,7 @@ private:
     int mWakeFd = -1;
     mutable std::mutex mAddressMutex;
     std::string mSocketPath;
+    std::string mStartError;
     // The socket's identity, so that Stop unlinks only what it bound.
     uint64_t mSocketDevice = 0;
     uint64_t mSocketInode = 0;
