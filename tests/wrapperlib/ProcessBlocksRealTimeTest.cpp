@@ -91,6 +91,21 @@ public:
     TestController& C() { return *mController; }
     void Run(const std::function<void()>& fn) { VeziVarozedOra::MessageThread::GetInstance()->CallAndWait(fn); }
     uint32_t Id(const std::string& name) const { return mController->GetSlotParamId(0, name); }
+    // A console command run on the message thread, as a client's would be; its reply.
+    std::string Execute(const std::string& line)
+    {
+        std::string reply;
+        Run([&] { reply = mController->GetRemoteConsole()->Execute(line); });
+        return reply;
+    }
+    // The next host block, silent in and empty of events, ready for process.
+    void ClearBlock()
+    {
+        mChanges.clearQueue();
+        mEvents.clear();
+        mOutEvents.clear();
+        mBlock.Refill(0.0f);
+    }
 
     bool Play()
     {
@@ -265,11 +280,7 @@ TEST(ProcessBlocksRealTime, ConsoleMidiIsPlayedWithoutAllocatingOrLocking)
     TestController& c = rig.C();
     ASSERT_NE(c.GetRemoteConsole(), nullptr);
     ASSERT_TRUE(rig.Play());
-    const auto execute = [&](const std::string& line) {
-        std::string reply;
-        rig.Run([&] { reply = c.GetRemoteConsole()->Execute(line); });
-        return reply;
-    };
+    const auto execute = [&](const std::string& line) { return rig.Execute(line); };
     std::size_t allocations = 0;
     std::size_t locks = 0;
     // Renders the blocks and keeps the left channel.
@@ -277,10 +288,7 @@ TEST(ProcessBlocksRealTime, ConsoleMidiIsPlayedWithoutAllocatingOrLocking)
         std::vector<float> out;
         for (int b = 0; b < blocks; ++b)
         {
-            rig.mChanges.clearQueue();
-            rig.mEvents.clear();
-            rig.mOutEvents.clear();
-            rig.mBlock.Refill(0.0f);
+            rig.ClearBlock();
             {
                 LockCounter lockCounter;
                 AllocationCounter counter;
@@ -331,20 +339,13 @@ TEST(ProcessBlocksRealTime, TwoThousandQueuedNotesAreEachTakenAndHeard)
     TestController& c = rig.C();
     ASSERT_NE(c.GetRemoteConsole(), nullptr);
     ASSERT_TRUE(rig.Play());
-    const auto execute = [&](const std::string& line) {
-        std::string reply;
-        rig.Run([&] { reply = c.GetRemoteConsole()->Execute(line); });
-        return reply;
-    };
+    const auto execute = [&](const std::string& line) { return rig.Execute(line); };
     // The peak of the blocks rendered.
     const auto render = [&](int blocks) {
         float peak = 0.0f;
         for (int b = 0; b < blocks; ++b)
         {
-            rig.mChanges.clearQueue();
-            rig.mEvents.clear();
-            rig.mOutEvents.clear();
-            rig.mBlock.Refill(0.0f);
+            rig.ClearBlock();
             EXPECT_EQ(c.process(rig.mBlock.mData), kResultOk);
             for (const float v : rig.mBlock.mLeft)
                 peak = std::max(peak, std::abs(v));
