@@ -32,12 +32,20 @@ case " $server_args " in
     *) server_args="$server_args -noreset" ;;
 esac
 # SOLVANE_X_WITHOUT_GLX=1: a server without GLX, on which the editor paints in software and no
-# OpenGL driver starts threads of its own (the ThreadSanitizer suite sets it).
+# OpenGL driver starts threads of its own (the ThreadSanitizer suite sets it). A run that looks at
+# what only OpenGL draws keeps GLX: it asks for "+extension GLX", or its test sets
+# SOLVANE_X_WITH_GLX=1 for the tools it starts.
+# Under ThreadSanitizer such a run takes the suppressions for the OpenGL stack's libraries.
 if [ "${SOLVANE_X_WITHOUT_GLX:-0}" = 1 ]; then
     case " $server_args " in
         *" -extension GLX "*) ;;
-        *) server_args="$server_args -extension GLX" ;;
+        *" +extension GLX "*) opengl=1 ;;
+        *) [ "${SOLVANE_X_WITH_GLX:-0}" = 1 ] && opengl=1 || server_args="$server_args -extension GLX" ;;
     esac
+    if [ "${opengl:-0}" = 1 ]; then
+        TSAN_OPTIONS="${TSAN_OPTIONS:-} suppressions=$(cd "$(dirname "$0")/../tests" && pwd)/tsan-opengl.supp"
+        export TSAN_OPTIONS
+    fi
 fi
 # shellcheck disable=SC2086 # the server's arguments are words, as xvfb-run takes them
 Xvfb -displayfd 3 $server_args 3>"$number" >/dev/null 2>&1 &

@@ -198,6 +198,8 @@ TEST(SolvaneHostPresetLoaders, LoadersOpenTheirMenusStepVoicesOneUndoStepEachSav
 {
     if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "Xvfb is not installed";
+    // The closed menus are compared with pictures OpenGL drew; software paint differs by a few pixels.
+    const SolvaneTest::OpenGLScreens openGL;
     LoadersBundle bundle;
     if (HasFailure())
         return;

@@ -96,6 +96,8 @@ TEST(SolvaneHostSampleBrowser, ChooseStepDeleteAndRestartAtBothSizes)
     namespace hb = HostedSampleBrowser;
     if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "Xvfb is not installed";
+    // The chosen sample's waveform is drawn only with OpenGL.
+    const SolvaneTest::OpenGLScreens openGL;
     hb::Session session;
     ASSERT_TRUE(session.Ready());
 

@@ -159,6 +159,8 @@ TEST(SolvaneHostSamples, LoadDragZoomRefuseAndRestartAtBothSizes)
     namespace hs = HostedSamples;
     if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "Xvfb is not installed";
+    // The waveform and its handles are drawn only with OpenGL.
+    const SolvaneTest::OpenGLScreens openGL;
     hs::Session session;
     ASSERT_TRUE(session.Ready());
     const std::string refusal = "[SAMPLE LOADER] Sample Loader shows: Sample is longer than 30 seconds \n";

@@ -332,6 +332,8 @@ TEST(SolvaneHostTutorialPopups, TheWarningsCancelKeepsTheEditedPresetAt100)
 {
     if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "Xvfb is not installed";
+    // The strip is compared with pictures OpenGL drew; software paint differs by a few pixels.
+    const SolvaneTest::OpenGLScreens openGL;
     WarningAnswered(kAt100, false);
 }
 

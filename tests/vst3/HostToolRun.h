@@ -196,6 +196,17 @@ inline ToolRun RunHostToolOnOwnScreen(const std::string& tool, int seconds, cons
 
 inline bool CanRunOwnScreen() { return std::system("command -v Xvfb > /dev/null 2>&1") == 0; }
 
+// For a test that looks at what only OpenGL draws (or compares with pictures OpenGL drew): the
+// host tools it starts get servers with GLX, also where the suite's own have none.
+class OpenGLScreens
+{
+public:
+    OpenGLScreens() { ::setenv("SOLVANE_X_WITH_GLX", "1", 1); }
+    ~OpenGLScreens() { ::unsetenv("SOLVANE_X_WITH_GLX"); }
+    OpenGLScreens(const OpenGLScreens&) = delete;
+    OpenGLScreens& operator=(const OpenGLScreens&) = delete;
+};
+
 inline Wav ReadWav(const std::string& path)
 {
     const auto u32 = [](const std::string& b, size_t at) {
