@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -69,5 +70,57 @@ bool Write(const std::string& path, const std::string& bytes, std::string& error
     if (!ok)
         ::unlink(temporary.c_str());
     return ok;
+}
+
+bool IsTemporaryName(const std::string& name)
+{
+    const std::size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0)
+        return false;
+    std::size_t i = at + 4;
+    if (i < name.size() && name[i] == '-')
+        ++i;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < name.size() && name[i] >= '0' && name[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (!digits() || i >= name.size() || name[i] != '-')
+        return false;
+    ++i;
+    return digits() && i == name.size();
+}
+
+int RemoveStaleTemporaries(const std::string& folder, bool recursive, int64_t nowSeconds)
+{
+    namespace fs = std::filesystem;
+    int removed = 0;
+    const auto visit = [&](const fs::directory_entry& entry) {
+        std::error_code error;
+        if (!IsTemporaryName(entry.path().filename().string()) || !entry.is_regular_file(error) ||
+            entry.is_symlink(error))
+            return;
+        const auto written = fs::last_write_time(entry.path(), error);
+        if (error)
+            return;
+        const int64_t seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(written).time_since_epoch())
+                .count();
+        if (seconds + kStaleTemporarySeconds <= nowSeconds && fs::remove(entry.path(), error))
+            ++removed;
+    };
+    std::error_code error;
+    if (recursive)
+    {
+        // A folder that cannot be read is passed over: the rest is still swept.
+        for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+             !error && it != end; it.increment(error))
+            visit(*it);
+    }
+    else
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            visit(*it);
+    return removed;
 }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -10,4 +11,16 @@ namespace Velmora::SafeFile
 // temporary file, keeps what path held and returns false with a reason in error.
 bool Write(const std::string& path, const std::string& bytes, std::string& error,
            const std::function<bool(const std::string& temporaryPath, std::string& error)>& check = {});
+
+// Whether name is one of the temporary files our writers make beside a file: Write's
+// "<name>.tmp-<pid>-<n>" and the XML writer's "<name>.tmp<pid>-<n>".
+bool IsTemporaryName(const std::string& name);
+
+// A temporary file that has not been written to for this long belongs to no save that still runs.
+constexpr int64_t kStaleTemporarySeconds = 60;
+
+// Removes what killed saves left in folder (and, when recursive, in the folders below it, without
+// following links): regular files with a temporary name last written more than
+// kStaleTemporarySeconds before nowSeconds (seconds since 1970). Returns how many went.
+int RemoveStaleTemporaries(const std::string& folder, bool recursive, int64_t nowSeconds);
 }

@@ -685,8 +685,6 @@ TEST(PresetScan, LeftoversOfAnInterruptedSaveAreNotPresetsAndOldOnesGo)
     ScanRig rig;
     const std::string lead = rig.Preset("Solvane V3", "User", "Bank", "Lead");
     const fs::path bank = fs::path(lead).parent_path();
-    const fs::path prefs = fs::path(rig.root) / "tmp";
-    fs::create_directories(prefs);
     struct Leftover
     {
         fs::path path;
@@ -696,10 +694,6 @@ TEST(PresetScan, LeftoversOfAnInterruptedSaveAreNotPresetsAndOldOnesGo)
     const Leftover leftovers[] = {
         {bank / "Lead.tmp-4242-0", 120, false},         // a preset save
         {bank / "Pad.tmp-4242-1", 5, true},             // a save under way in another instance
-        {prefs / "plugin.pref.xml.tmp4242-3", 120, false}, // a preference save
-        {prefs / "plugin.prefmidi.xml.tmp4242-4", 3600, false},
-        {prefs / "plugin.pref.xml.tmp4242-5", 5, true},
-        {prefs / "notes.tmp", 3600, true},              // not our writer's
         {bank / "Lead.tmp-notours", 3600, true},
     };
     for (const Leftover& leftover : leftovers)

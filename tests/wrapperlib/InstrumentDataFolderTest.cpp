@@ -193,3 +193,55 @@ TEST(InstrumentDataFolder, TheFactoryPresetsRootIsBesideTheResourcesWhenItExists
             << resources;
     EXPECT_EQ(InstrumentDataFolder::FactoryPresetsRoot(""), "");
 }
+
+// A start removes what killed saves left wherever our writers make temporaries outside the banks:
+// the preferences and MIDI assignments in "tmp", the playlists and their entries, the samples.
+// A save younger than a minute may still be under way in another instance; names our writers
+// never make, links and the banks (the scan's) stay.
+TEST(InstrumentDataFolder, AStartRemovesStaleTemporariesOfKilledSaves)
+{
+    TempDir dir;
+    const fs::path data = dir.Path() / "data" / "Velmora" / "Solvane V3";
+    const fs::path samples = dir.Path() / "data" / "Velmora" / "Samples";
+    const auto now = std::chrono::system_clock::now();
+    const int64_t nowSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    struct Leftover
+    {
+        fs::path path;
+        int age;
+        bool stays;
+    };
+    const Leftover leftovers[] = {
+        {data / "tmp" / "plugin.pref.xml.tmp4242-3", 120, false},
+        {data / "tmp" / "plugin.prefmidi.xml.tmp-4242-4", 3600, false},
+        {data / "tmp" / "plugin.pref.xml.tmp4242-5", 5, true},
+        {data / "tmp" / "notes.tmp", 3600, true},
+        {data / "tmp" / "plugin.pref.xml", 3600, true},
+        {data / "User" / "Playlist" / "playlists.xml.tmp-77-0", 120, false},
+        {data / "User" / "Playlist" / "Gig" / "Lead.tmp-77-1", 120, false},
+        {data / "User" / "Playlist" / "Gig" / "Lead", 3600, true},
+        {samples / "Solvane V3" / "Pack" / "Tone.wav.tmp-9-2", 120, false},
+        {samples / "Solvane V3" / "Pack" / "Tone.wav.tmp-9-3", 10, true},
+        {samples / "Solvane V3" / "Pack" / "Tone.wav", 3600, true},
+        {data / "preset" / "Solvane V3" / "User" / "Bank" / "Lead.tmp-4242-0", 120, true},
+    };
+    for (const Leftover& leftover : leftovers)
+    {
+        WriteBytes(leftover.path, "leftover");
+        fs::last_write_time(leftover.path, fs::file_time_type::clock::now() - std::chrono::seconds(leftover.age));
+    }
+    // A link named like a temporary is not followed: its target is no leftover.
+    const fs::path target = dir.Path() / "elsewhere.txt";
+    WriteBytes(target, "keep");
+    fs::create_symlink(target, data / "tmp" / "plugin.pref.xml.tmp1-1");
+
+    EXPECT_EQ(InstrumentDataFolder::RemoveStaleTemporaries(data.string(), samples.string(), nowSeconds), 5);
+    for (const Leftover& leftover : leftovers)
+        EXPECT_EQ(fs::exists(leftover.path), leftover.stays) << leftover.path;
+    EXPECT_EQ(ReadBytes(target), "keep");
+    EXPECT_TRUE(fs::is_symlink(data / "tmp" / "plugin.pref.xml.tmp1-1"));
+    // No samples folder, or none of the folders there yet (a first start): nothing to do.
+    EXPECT_EQ(InstrumentDataFolder::RemoveStaleTemporaries(data.string(), "", nowSeconds), 0);
+    EXPECT_EQ(InstrumentDataFolder::RemoveStaleTemporaries((dir.Path() / "none").string(), "", nowSeconds), 0);
+}

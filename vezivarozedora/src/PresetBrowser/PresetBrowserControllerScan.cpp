@@ -8,6 +8,7 @@
 #include "basictools/CLog.h"
 #include "basictools/CSingleton.h"
 #include "basictools/Resources.h"
+#include "basictools/SafeFile.h"
 #include "basictools/pathutils.h"
 #include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
@@ -145,53 +146,15 @@ bool IsScanToTakeOver(const std::string& owner, uint64_t age, std::string& deadO
     return age > static_cast<uint64_t>(PresetBrowserController::kScanMarkLifetimeSeconds);
 }
 
-// Temporary files of our own writers (SafeFile's "<name>.tmp-<pid>-<n>", the XML files'
-// "<name>.tmp<pid>-<n>"): a save under way, or what a killed one left.
-bool IsOwnTemporaryName(const std::string& name)
-{
-    const size_t at = name.rfind(".tmp");
-    if (at == std::string::npos || at == 0)
-        return false;
-    size_t i = at + 4;
-    if (i < name.size() && name[i] == '-')
-        ++i;
-    const auto digits = [&] {
-        const size_t from = i;
-        while (i < name.size() && name[i] >= '0' && name[i] <= '9')
-            ++i;
-        return i > from;
-    };
-    if (!digits() || i >= name.size() || name[i] != '-')
-        return false;
-    ++i;
-    return digits() && i == name.size();
-}
-
-constexpr int64_t kTemporaryLifetimeSeconds = 60;
-
 // A temporary of ours older than a minute belongs to no save that still runs.
 bool RemoveIfStaleTemporary(const fs::path& path)
 {
     const std::optional<uint64_t> written = LastWriteSeconds(path);
     const uint64_t now = NowSeconds();
-    if (!written || *written + kTemporaryLifetimeSeconds > now)
+    if (!written || *written + SafeFile::kStaleTemporarySeconds > now)
         return false;
     std::error_code error;
     return fs::remove(path, error);
-}
-
-// The preference files' temporaries in the data folder's "tmp".
-void RemoveStalePreferenceTemporaries(const std::string& dataFolder)
-{
-    std::error_code error;
-    for (fs::directory_iterator entry(fs::path(dataFolder) / "tmp", error), end; !error && entry != end;
-         entry.increment(error))
-    {
-        const std::string name = entry->path().filename().string();
-        std::error_code status;
-        if (name.rfind("plugin.pref", 0) == 0 && IsOwnTemporaryName(name) && entry->is_regular_file(status))
-            RemoveIfStaleTemporary(entry->path());
-    }
 }
 
 // Only a file the system says is not there is gone; a status it cannot read (a folder that
@@ -279,9 +242,6 @@ void PresetBrowserController::InitFilterControllers(bool scanInBackground)
     PresetBrowserModel& model = GetModel();
     if (mResourcesFolder.empty())
         mResourcesFolder = CSingleton<Resources>::GetInstance()->GetResourcesFolder();
-    const std::string root = pathutils::GetParentFolder(mDatabasePath);
-    if (!root.empty())
-        RemoveStalePreferenceTemporaries(root);
     const uint64_t now = Now();
     std::string deadOwner;
     PresetBrowserModel::ScanMark seen;
@@ -827,7 +787,7 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                 std::replace(name.begin(), name.end(), '\\', '/');
                 if (name.size() > 1 && name[0] == '.')
                     continue;
-                if (IsOwnTemporaryName(name))
+                if (SafeFile::IsTemporaryName(name))
                 {
                     // Never a preset: a save under way, or the leftover of one that was killed.
                     if (!mScanReadsOnly)

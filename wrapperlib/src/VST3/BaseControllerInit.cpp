@@ -35,10 +35,13 @@
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/actions/ISamplesManager.h"
 #include "wrapperlib/src/actions/ParamActionsReader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <set>
 #include <mutex>
 #include <atomic>
 #include <cstdlib>
@@ -165,6 +168,25 @@ void BaseController::SetUpDataFolder(const std::string& resourcesFolder)
         std::filesystem::create_directories(InstrumentDataFolder::TmpFolder(mDataFolder), error);
         std::filesystem::create_directories(InstrumentDataFolder::PresetsRoot(mDataFolder), error);
         VeziVarozedOra::PresetData::SetFactoryEditsRoot(InstrumentDataFolder::PresetsRoot(mDataFolder));
+        // Once a process and folder: the samples folder may be large, and instances start by the dozen.
+        static std::mutex sweptLock;
+        static std::set<std::string> swept;
+        bool first = false;
+        {
+            const std::lock_guard<std::mutex> lock(sweptLock);
+            first = swept.insert(mDataFolder).second;
+        }
+        if (first)
+        {
+            const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+            if (const int removed = InstrumentDataFolder::RemoveStaleTemporaries(
+                    mDataFolder, ISamplesManager::FindSamplesFolder(""), now);
+                removed > 0)
+                CLog::GetInstance()->Log("description", CLog::kNotice, "Removed ", removed,
+                                         " files that interrupted saves left");
+        }
     }
     CLog::GetInstance()->Log("description", CLog::kNotice, "Data folder: ", mDataFolder);
 }

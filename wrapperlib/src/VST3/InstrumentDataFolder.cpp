@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VST3/InstrumentDataFolder.h"
 
+#include "basictools/SafeFile.h"
 #include "basictools/pathutils.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 
@@ -208,5 +209,18 @@ std::vector<std::string> InstrumentDataFolder::MoveFromBundle(const std::string&
             fs::remove(bundleTmp, error);
     }
     return moved;
+}
+
+int InstrumentDataFolder::RemoveStaleTemporaries(const std::string& dataFolder, const std::string& samplesFolder,
+                                                 int64_t nowSeconds)
+{
+    if (dataFolder.empty())
+        return 0;
+    int removed = SafeFile::RemoveStaleTemporaries(TmpFolder(dataFolder), false, nowSeconds);
+    // The playlists' file, its mirror and the entries' folders.
+    removed += SafeFile::RemoveStaleTemporaries(dataFolder + "/User/Playlist", true, nowSeconds);
+    if (!samplesFolder.empty())
+        removed += SafeFile::RemoveStaleTemporaries(samplesFolder, true, nowSeconds);
+    return removed;
 }
 }

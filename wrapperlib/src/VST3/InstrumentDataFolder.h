@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ public:
     // tutorials' step presets are the bundle's own and stay): what the data folder already
     // holds is never replaced, and what could not move stays where it was. A read-only bundle is
     // left as it is. Returns the paths moved (their old places); problems get one line each.
+    // What killed saves left outside the preset banks (the scan sweeps those): temporaries of our
+    // writers older than a minute in the data folder's "tmp", in the playlists' folder and, when
+    // given, in the samples folder and below. Returns how many went.
+    static int RemoveStaleTemporaries(const std::string& dataFolder, const std::string& samplesFolder,
+                                      int64_t nowSeconds);
+
     static std::vector<std::string> MoveFromBundle(const std::string& contents, const std::string& dataFolder,
                                                    std::vector<std::string>& problems);
 };
