@@ -245,6 +245,46 @@ TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+// A preset liked from the strip is still liked at the next start, which restores the session: the
+// strip's heart is lit from the start as the row's is, and a click on it takes the like away.
+TEST(SolvaneHostPresetToolbar, ALikedPresetsHeartIsLitAtTheNextStart)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "Xvfb is not installed";
+    OwnBundle bundle;
+    const std::string presets = bundle.DataFolder() + "/preset";
+    ASSERT_EQ(std::system(("'" + std::string(SOLVANE_PRESETDB_TOOL) + "' corpus '" + presets + "' 20 > /dev/null").c_str()),
+              0);
+    const auto grab = [&](const char* time, const char* name) { return At(time, "grab " + bundle.File(name)); };
+    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+    const std::string state = bundle.File("state.bin");
+    const SolvaneTest::ToolRun first =
+        Host(bundle,
+             "--editor" + At("1", "click 569 59") + At("8", "doubleclick 400 195") + grab("13", "loaded.ppm") +
+                 At("14", "click 1006 59") + grab("18", "liked.ppm") + " --note 0.1,45,19,1 --tail 0.2 --save-state '" +
+                 state + "'",
+             bundle.File("first.wav"));
+    ASSERT_EQ(first.mExit, 0) << first.mOutput;
+    const SolvaneTest::Picture loaded = picture("loaded.ppm"), liked = picture("liked.ppm");
+    ASSERT_EQ(loaded.mWidth, 1200) << first.mOutput;
+    ASSERT_EQ(liked.mWidth, 1200) << first.mOutput;
+    ASSERT_EQ(Red(loaded, 992, 48, 1020, 70), 0) << "the corpus likes nothing";
+    ASSERT_GT(Red(liked, 992, 48, 1020, 70), 10) << "the heart is lit";
+
+    const SolvaneTest::ToolRun again =
+        Host(bundle,
+             "--editor --load-state '" + state + "'" + grab("10", "restarted.ppm") + At("11", "click 1006 59") +
+                 grab("15", "unliked.ppm") + " --note 0.1,45,16,1 --tail 0.2",
+             bundle.File("again.wav"));
+    ASSERT_EQ(again.mExit, 0) << again.mOutput;
+    const SolvaneTest::Picture restarted = picture("restarted.ppm"), unliked = picture("unliked.ppm");
+    ASSERT_EQ(restarted.mWidth, 1200) << again.mOutput;
+    ASSERT_EQ(unliked.mWidth, 1200) << again.mOutput;
+    EXPECT_LT(SolvaneTest::ChangedPixels(liked, restarted, 672, 48, 952, 70), 10) << "the same preset plays";
+    EXPECT_GT(Red(restarted, 992, 48, 1020, 70), 10) << "the heart is lit at the next start";
+    EXPECT_EQ(Red(unliked, 992, 48, 1020, 70), 0) << "a click takes the like away";
+}
+
 // The save popup, from Save As: with the name emptied, Save says what is missing and writes
 // nothing; Ok goes back to the popup as it was. The bank's arrow lists the user banks ("Mine",
 // "Stage"; the menu spans x 512 .. 784, y 378 .. 425, "Stage" at (552, 413)), and the preset

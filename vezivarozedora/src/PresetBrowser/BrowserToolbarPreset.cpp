@@ -239,6 +239,9 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded()
         }
     }
     OnPresetManagerRefresh();
+    // A session restored before the editor opened loaded its preset with no strip to tell.
+    if (mSlotIndex == 0)
+        UpdateFavoriteButton();
     if (isVisible() && mSlotIndex == 0 && !Controller().GetModel().GetDatabase().IsLoaded())
         ShowError("Some critical files are corrupted. Please reinstall your plugin.");
     // The plug-in is never a standalone application.
@@ -362,8 +365,11 @@ void BrowserToolbarPreset::RefreshPresetDisplay()
 
 void BrowserToolbarPreset::UpdateFavoriteButton()
 {
-    if (mFavoriteButton != nullptr && mPresetManager != nullptr)
-        mFavoriteButton->SetToggleState(mPresetManager->GetCurrentPreset().mId.mIsFavorite);
+    if (mFavoriteButton == nullptr || mPresetManager == nullptr)
+        return;
+    PresetBrowserController* controller = mPresetManager->FindBrowserController();
+    mFavoriteButton->SetToggleState(controller != nullptr ? controller->RefreshCurrentPresetLiked()
+                                                          : mPresetManager->GetCurrentPreset().mId.mIsFavorite);
 }
 
 void BrowserToolbarPreset::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)

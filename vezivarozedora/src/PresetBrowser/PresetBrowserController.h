@@ -657,6 +657,9 @@ public:
     // A file that cannot be read or written is logged; the row keeps the new value.
     virtual void SetFavorite(const std::string& presetKey, bool liked, bool isCurrent);
     void SetCurrentPresetFavorite(bool liked);
+    // Whether the current preset is liked, as its row says (a restored session carries the like
+    // it had when it was saved); the manager's copy is brought in line. Without a row, the copy.
+    bool RefreshCurrentPresetLiked();
     void OnResultLikeToggled(int32_t row, bool liked);
     // The result-list header: the switchable column's type, a sort click (ascending false is a
     // descending sort), liked first and featured order; each is stored as a preference.

@@ -198,6 +198,26 @@ void PresetBrowserController::SetCurrentPresetFavorite(bool liked)
         SetFavorite(std::to_string(key), liked, true);
 }
 
+bool PresetBrowserController::RefreshCurrentPresetLiked()
+{
+    if (!mPresetManager)
+        return false;
+    const PresetData& current = mPresetManager->GetCurrentPreset();
+    PresetDataId id = current.mId;
+    if (Preset::InstrumentTable::IsContainerId(id.mInstrumentId) && id.mMode == 0 && !current.mSlotIds.empty())
+        id = current.mSlotIds.front();
+    const std::string path = FindPresetFilePath(id, true);
+    std::string favorite;
+    if (path.empty() ||
+        Db().ExecuteCollect("SELECT favorite FROM Preset_Id WHERE file_path = ?", {path}, favorite) != Database::kOk ||
+        favorite.empty())
+        return current.mId.mIsFavorite;
+    const bool liked = ParseNumber(favorite).value_or(0) != 0;
+    if (liked != current.mId.mIsFavorite)
+        mPresetManager->SetCurrentPresetLiked(liked);
+    return liked;
+}
+
 void PresetBrowserController::OnResultLikeToggled(int32_t row, bool liked)
 {
     const std::vector<PresetRow>& rows = GetModel().GetRows();
