@@ -630,4 +630,50 @@ TEST(SolvaneHostShell, TipsOnAPresetWithoutTipsSaySo)
     EXPECT_GT(SolvaneTest::ChangedPixels(before, tips, 0, 100, 1200, 700), 200000) << "no veil";
 }
 
+// The Panic button in the performance card (1112, 726) silences the notes that sound within a
+// block or two of the click: one the host holds, and one Hold latched after its key was released.
+// The click's press and release reach the host as 1 then 0; a host that hands the plug-in only a
+// block's last value (JUCE's, playing between turns of its message loop) must not lose the press.
+TEST(SolvaneHostShell, PanicSilencesHeldAndLatchedNotes)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "Xvfb is not installed";
+    struct Case
+    {
+        const char* mName;
+        const char* mPlay;
+        const char* mNotes;
+    };
+    const Case cases[] = {
+        {"held, host between loop turns", "--realtime", "--note 0.1,60,3.4,100"},
+        {"held, host's audio thread", "--audio-thread --audio-waits-for-editor", "--note 0.1,60,3.4,100"},
+        {"latched by Hold", "--realtime", "--set KEYBOARD_HOLD=1 --note 0.1,60,0.4,100"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        OwnBundle bundle;
+        const SolvaneTest::ToolRun run = SolvaneTest::RunHostToolOnOwnScreen(
+            SOLVANE_VST3_HOST_TOOL, 120,
+            std::string(c.mPlay) + " --editor --watch-edits --editor-event '1.5 click 1112 726' " + c.mNotes +
+                " --tail 2 '" + bundle.Path() + "' '" + bundle.File("panic.wav") + "'");
+        ASSERT_EQ(run.mExit, 0) << run.mOutput;
+        ASSERT_NE(run.mOutput.find("edit value 168 \"Panic\" 1 by plug-in"), std::string::npos) << run.mOutput;
+        const SolvaneTest::Wav wav = SolvaneTest::ReadWav(bundle.File("panic.wav"));
+        ASSERT_GT(wav.mRate, 0);
+        const auto rms = [&](double from, double to) {
+            const auto first = static_cast<std::size_t>(from * wav.mRate);
+            const auto last = std::min(wav.mLeft.size(), static_cast<std::size_t>(to * wav.mRate));
+            double sum = 0.0;
+            for (std::size_t i = first; i < last; ++i)
+                sum += double(wav.mLeft[i]) * wav.mLeft[i];
+            return last > first ? std::sqrt(sum / double(last - first)) : -1.0;
+        };
+        // The play waits for the click at 1.5 s: before it the note sounds (after its key went
+        // up too, when Hold latched it); from a block after it on, to the end, nothing.
+        ASSERT_NE(run.mOutput.find("editor event 1.5 click"), std::string::npos) << run.mOutput;
+        EXPECT_GT(rms(0.8, 1.4), 0.01);
+        EXPECT_LT(rms(1.7, 3.3), 1e-4) << run.mOutput;
+    }
+}
 #endif

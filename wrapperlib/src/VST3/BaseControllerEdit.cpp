@@ -254,6 +254,11 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
     if (EditControllerEx1::performEdit(paramId, normalized) != kResultOk)
         CLog::GetInstance()->Log("message", CLog::kWarning, "could not send vst param perform edit : id ", paramId,
                                  " name ", param->GetName(), " value ", normalized);
+    // A host may hand the plug-in only each block's last value: a Panic pressed and released
+    // between two blocks (a quick click, a host playing between turns of its message loop) would
+    // never reach the engine. The press goes to the engine at once too; a second one is harmless.
+    if (normalized == 1.0f && static_cast<int32_t>(paramId) == mPanicParamId)
+        SendInternalParamDataToProcessor(paramId, value);
     return true;
 }
 
