@@ -548,6 +548,63 @@ TEST(PlaylistFile, UnreadableFileGetsItsBackup)
     }
 }
 
+// A damaged mirror is copied aside once and then written anew from the database: the starts that
+// follow read it and make no further copy. Damaged as a whole (not a document) or in one entry
+// (a preset file gone from its playlist's folder).
+TEST(PlaylistFile, ADamagedMirrorIsBackedUpOnceAndRewritten)
+{
+    for (const bool whole : {true, false})
+    {
+        SCOPED_TRACE(whole ? "not a document" : "an entry's file gone");
+        Rig rig;
+        {
+            auto playlists = rig.Make();
+            playlists->InitFromFile();
+            ASSERT_TRUE(playlists->CreatePlaylist("Opening", -1, false));
+            playlists->AddPresetsToPlaylist({Record("Pad"), Record("Keys")}, 0, -1);
+        }
+        const std::string file = rig.playlists + "/plugin.concert.xml";
+        std::string damaged = "not a document";
+        if (!whole)
+        {
+            // The rows a new session rebuilds from the file: the removed entry is lost with its file.
+            auto reader = rig.Make();
+            std::vector<Playlist> read;
+            ASSERT_TRUE(reader->ParseFromFile(read, file));
+            ASSERT_EQ(read.size(), 1u);
+            ASSERT_EQ(read[0].presets.size(), 2u);
+            fs::remove(rig.playlists + "/Opening/" + read[0].presets[1].path);
+            rig.Exec("DELETE FROM Preset_Playlists");
+            rig.Exec("DELETE FROM Playlists");
+            rig.Exec("DELETE FROM Preset_Id");
+            damaged = SolvaneTest::ReadBytes(file);
+        }
+        else
+            SolvaneTest::WriteBytes(file, damaged);
+        const auto backups = [&] {
+            std::vector<std::string> found;
+            for (const auto& item : fs::directory_iterator(rig.playlists))
+                if (item.path().filename().string().rfind("plugin.concert.xml.bck_", 0) == 0)
+                    found.push_back(item.path().string());
+            return found;
+        };
+        for (int start = 0; start < 3; ++start)
+        {
+            SCOPED_TRACE("start " + std::to_string(start));
+            auto playlists = rig.Make();
+            playlists->InitFromFile();
+            ASSERT_EQ(playlists->GetPlaylists().size(), 1u);
+            EXPECT_EQ(playlists->GetPlaylists()[0].presets.size(), whole ? 2u : 1u);
+            ASSERT_EQ(backups().size(), 1u);
+            std::vector<Playlist> read;
+            EXPECT_TRUE(playlists->ParseFromFile(read, file)) << "the mirror is written anew";
+            ASSERT_EQ(read.size(), 1u);
+            EXPECT_EQ(read[0].presets.size(), whole ? 2u : 1u);
+        }
+        EXPECT_EQ(SolvaneTest::ReadBytes(backups()[0]), damaged);
+    }
+}
+
 TEST(PlaylistFile, MissingPathGivesDatedBackupAndMessage)
 {
     Rig rig;

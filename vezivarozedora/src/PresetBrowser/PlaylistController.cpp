@@ -463,6 +463,13 @@ void PlaylistController::InitFromFile()
     if (!ParseFromFile(playlists, mPlaylistXmlFilePath))
     {
         CLog::GetInstance()->Log("init", CLog::kError, "Failed to parse playlist file.");
+        // The damaged file has its copy aside: the database's playlists stand and the mirror is
+        // written anew from them, or every start would copy the same damage aside again.
+        if (fs::exists(mPlaylistXmlFilePath))
+        {
+            LoadFromDatabase();
+            SaveToFile();
+        }
         return;
     }
     ClearPlaylistsInDatabase(playlists);

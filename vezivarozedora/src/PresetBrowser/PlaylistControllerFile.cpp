@@ -245,6 +245,9 @@ bool PlaylistController::LoadFromFileIntoDB(std::vector<Playlist>& playlists)
         BackupFile(Slashes(mPlaylistXmlFilePath));
     mIsImportingFile = false;
     LoadFromDatabase();
+    // What could not be taken is in the copy aside; the mirror now says what the rows hold.
+    if (failed)
+        SaveToFile();
     return true;
 }
 
