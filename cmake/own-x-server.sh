@@ -14,8 +14,8 @@ server_args="-screen 0 1280x1024x24"
 while :; do
     case "$1" in
         --screen) server_args="-screen 0 $2"; shift 2 ;;
-        -s) server_args=$2; shift 2 ;;
-        -a) shift ;;
+        -s) server_args=$2; host_tool=1; shift 2 ;;
+        -a) host_tool=1; shift ;;
         *) break ;;
     esac
 done
@@ -36,13 +36,17 @@ esac
 # what only OpenGL draws keeps GLX: it asks for "+extension GLX", or its test sets
 # SOLVANE_X_WITH_GLX=1 for the tools it starts.
 # Under ThreadSanitizer such a run takes the suppressions for the OpenGL stack's libraries.
-if [ "${SOLVANE_X_WITHOUT_GLX:-0}" = 1 ]; then
+# SOLVANE_HOSTED_X_WITHOUT_GLX=1 does the same for the servers the tests start their host tools on
+# (xvfb-run's options, "-a" and "-s"), and leaves GLX to the test processes' own servers.
+without_glx=${SOLVANE_X_WITHOUT_GLX:-0}
+[ "${host_tool:-0}" = 1 ] && [ "${SOLVANE_HOSTED_X_WITHOUT_GLX:-0}" = 1 ] && without_glx=1
+if [ "$without_glx" = 1 ]; then
     case " $server_args " in
         *" -extension GLX "*) ;;
         *" +extension GLX "*) opengl=1 ;;
         *) [ "${SOLVANE_X_WITH_GLX:-0}" = 1 ] && opengl=1 || server_args="$server_args -extension GLX" ;;
     esac
-    if [ "${opengl:-0}" = 1 ]; then
+    if [ "${opengl:-0}" = 1 ] && [ "${SOLVANE_X_WITHOUT_GLX:-0}" = 1 ]; then
         TSAN_OPTIONS="${TSAN_OPTIONS:-} suppressions=$(cd "$(dirname "$0")/../tests" && pwd)/tsan-opengl.supp"
         export TSAN_OPTIONS
     fi
