@@ -1138,6 +1138,9 @@ TEST(PlaylistBundle, HostileOrMisnamedBundlesImportNothingAndWriteNothingOutside
         {"backslash parent", {{top + "plugin.concert.xml", file}, {"..\\x", "canary"}}, false},
         {"two top folders", {{top + "plugin.concert.xml", file}, {"C.tnplaylist/y", "canary"}}, false},
         {"link", {{top + "plugin.concert.xml", file}, {top + "link", "/etc"}}, true},
+        // An entry inflating far beyond what a preset takes is refused before it is held.
+        {"entry past its kind's size", {{top + "plugin.concert.xml", file}, {top + "P/x/Lead", std::string(17u << 20, '\0')}},
+         false},
     };
     for (const Case& c : cases)
     {

@@ -699,3 +699,52 @@ TEST(ZipFile, DeclaredSizesBeyondTheBudgetAreRefusedBeforeInflating)
         }
     }
 }
+
+// Each member's declared size is held against its kind's cap from the directory, before any
+// member is inflated: a member of 0.9 MiB declaring 900 MiB, within the archive's budget, is
+// refused at once under a cap of 128 MiB; at its cap a member is read (here its bad deflate
+// data then fails), one byte over it is refused.
+TEST(ZipFile, AMemberDeclaringMoreThanItsCapIsRefusedBeforeInflating)
+{
+    const std::string huge = DeclaredSizeArchive({900u << 20}, 900u << 10);
+    {
+        std::istringstream in(huge);
+        ZipFile zip;
+        std::string text;
+        try
+        {
+            zip.ReadFrom(in, ZipFile::kDefaultInflatedBudget, [](const std::string&) { return 128ull << 20; });
+        }
+        catch (const Velmora::CException& e)
+        {
+            text = e.what();
+        }
+        EXPECT_NE(text.find("would take 943718400 bytes once inflated, more than the 134217728"), std::string::npos)
+            << text;
+        EXPECT_TRUE(zip.GetDatas().empty());
+    }
+    struct Case
+    {
+        uint64_t cap;
+        bool refusedForCap;
+    };
+    const std::string small = DeclaredSizeArchive({3000, 100}, 100);
+    for (const Case c : {Case{0, false}, Case{3000, false}, Case{2999, true}})
+    {
+        std::istringstream in(small);
+        ZipFile zip;
+        try
+        {
+            zip.ReadFrom(in, ZipFile::kDefaultInflatedBudget, [&](const std::string&) { return c.cap; });
+            ADD_FAILURE() << c.cap << ": no error";
+        }
+        catch (const Velmora::CException& e)
+        {
+            const std::string text = e.what();
+            EXPECT_EQ(text.find("would take 3000 bytes once inflated, more than the 2999") != std::string::npos,
+                      c.refusedForCap)
+                << c.cap << ": " << text;
+            EXPECT_EQ(text.find("does not inflate") != std::string::npos, !c.refusedForCap) << c.cap << ": " << text;
+        }
+    }
+}

@@ -280,11 +280,15 @@ std::vector<uint64_t> CheckMemberLayout(const std::vector<DirectoryEntry>& direc
 // From the directory alone: each member's claim must be one deflate can make, and all claims
 // together must fit the budget, so a small archive cannot make us inflate gigabytes before
 // its last member is found wanting.
-void CheckDeclaredSizes(const std::vector<DirectoryEntry>& directory, uint64_t budget)
+void CheckDeclaredSizes(const std::vector<DirectoryEntry>& directory, uint64_t budget, const ZipFile::MemberCap& capOf)
 {
     uint64_t total = 0;
     for (const DirectoryEntry& entry : directory)
     {
+        if (const uint64_t cap = capOf ? capOf(entry.mFileName) : 0;
+            cap != 0 && std::max(entry.mUncompressedSize, entry.mCompressedSize) > cap)
+            ZIP_FAIL("member " + entry.mFileName + " would take " + std::to_string(entry.mUncompressedSize) +
+                     " bytes once inflated, more than the " + std::to_string(cap) + " such a file may take");
         if (entry.mCompressionMethod == kDeflated &&
             uint64_t(entry.mUncompressedSize) > uint64_t(entry.mCompressedSize) * kMaxDeflateRatio + 64)
             ZIP_FAIL("incorrect file format, deflated member " + entry.mFileName + " claims " +
@@ -544,7 +548,7 @@ bool HasEndRecord(std::istream& input, uint64_t size)
 }
 }
 
-void ZipFile::ReadFrom(std::istream& input, uint64_t inflatedBudget)
+void ZipFile::ReadFrom(std::istream& input, uint64_t inflatedBudget, const MemberCap& capOf)
 {
     if (!mDatas.empty() || !mDirectory.empty())
         ZIP_FAIL("ZipFile::ReadFrom needs an empty archive object");
@@ -613,7 +617,7 @@ void ZipFile::ReadFrom(std::istream& input, uint64_t inflatedBudget)
     for (uint16_t i = 0; i < totalEntries; ++i)
         mDirectory.push_back(ReadDirectoryEntry(in));
     const std::vector<uint64_t> memberEnds = CheckMemberLayout(mDirectory, directoryStart);
-    CheckDeclaredSizes(mDirectory, inflatedBudget);
+    CheckDeclaredSizes(mDirectory, inflatedBudget, capOf);
     for (size_t i = 0; i < mDirectory.size(); ++i)
     {
         DirectoryEntry& entry = mDirectory[i];

@@ -3,6 +3,7 @@
 #include "ziptool/src/DirectoryEntry.h"
 
 #include <istream>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -52,11 +53,17 @@ public:
     // CException when the archive is inconsistent or would exceed the format's limits.
     std::ostream& WriteTo(std::ostream& output);
 
+    // The most bytes a member of that name may take once inflated (what kind of file it is tells;
+    // 0: only the archive's budget).
+    using MemberCap = std::function<uint64_t(const std::string& name)>;
+
     // Fills this empty object from the archive at the start of input. A stream that does not
     // begin with a local header leaves the object empty (warning only); any other format error
     // throws CException, as does a directory whose declared sizes add up to more than
-    // inflatedBudget bytes.
-    void ReadFrom(std::istream& input, uint64_t inflatedBudget = kDefaultInflatedBudget);
+    // inflatedBudget bytes or that declares a member larger than its cap: both before any
+    // member is read, and a member is never inflated past what its entry declares.
+    void ReadFrom(std::istream& input, uint64_t inflatedBudget = kDefaultInflatedBudget,
+                  const MemberCap& capOf = {});
 
     const std::map<std::string, std::string>& GetDatas() const { return mDatas; }
     const std::vector<DirectoryEntry>& GetDirectory() const { return mDirectory; }

@@ -213,7 +213,8 @@ bool Import(const std::string& bundlePath, std::vector<PresetData>& records, con
     try
     {
         std::ifstream in(bundlePath, std::ios::binary);
-        bundle.ReadFrom(in);
+        bundle.ReadFrom(in, zip::ZipFile::kDefaultInflatedBudget,
+                        [](const std::string&) { return kMaxPresetMemberBytes; });
     }
     catch (const std::exception& failure)
     {

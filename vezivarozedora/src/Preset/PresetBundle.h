@@ -5,6 +5,7 @@
 #include <boost/serialization/version.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -64,6 +65,10 @@ void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& fil
 // damaged, or when anything was refused or failed.
 bool Import(const std::string& bundlePath, std::vector<PresetData>& records, const ImportCallback& callback,
             const std::string& extraFilesFolder);
+
+// The most one member may take once inflated, a preset with the samples it needs: a member that
+// declares more refuses the bundle before anything of it is inflated.
+constexpr uint64_t kMaxPresetMemberBytes = 128ull << 20;
 
 // Imports a bundle into a presets folder: each preset is written to its file under the
 // instrument's folder, never over an existing file and never outside presetsFolder (links

@@ -3,6 +3,7 @@
 #include "basictools/SafeFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,17 @@ std::string Slashes(std::string path)
 }
 }
 
+uint64_t BundleArchive::MemberCap(const std::string& name)
+{
+    std::string extension = fs::path(name).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* sample : {".wav", ".aif", ".aiff", ".flac"})
+        if (extension == sample)
+            return uint64_t{64} << 20;
+    return uint64_t{16} << 20;
+}
+
 bool BundleArchive::Read(const std::string& path, std::string& reason)
 {
     mZip = zip::ZipFile();
@@ -45,7 +57,7 @@ bool BundleArchive::Read(const std::string& path, std::string& reason)
             reason = "cannot be opened";
             return false;
         }
-        mZip.ReadFrom(in);
+        mZip.ReadFrom(in, zip::ZipFile::kDefaultInflatedBudget, MemberCap);
     }
     catch (const std::exception& e)
     {

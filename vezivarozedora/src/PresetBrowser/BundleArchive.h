@@ -2,6 +2,7 @@
 
 #include "ziptool/src/ZipFile.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
@@ -29,6 +30,10 @@ public:
                      std::string& reason);
 
     const zip::ZipFile& GetZip() const { return mZip; }
+
+    // The most a member may take once inflated, by its kind: a sample file 64 MiB; a preset
+    // entry, the playlists' file or any other 16 MiB. Read refuses an archive declaring more.
+    static uint64_t MemberCap(const std::string& name);
 
 private:
     zip::ZipFile mZip;
