@@ -1120,6 +1120,36 @@ TEST(PlaylistBundle, ImportAddsThePlaylistsUnderUniqueNamesAndTakesOnlyThisInstr
     rig.ExpectFilesMatchRows();
 }
 
+// A playlist is made only once its entries are read: one none of whose entries can be taken (a
+// damaged preset file, one of another instrument) leaves no empty playlist, and no "Y (1)" at the
+// next import; one the bundle holds empty still comes in.
+TEST(PlaylistBundle, APlaylistNoneOfWhoseEntriesCanBeTakenIsNotMade)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    const fs::path scratch = rig.temp / "scratch";
+    fs::create_directories(scratch);
+    const std::string top = "Set.tnplaylist/";
+    const std::string file = "<rootnode><playlist name=\"Y\" notes=\"\"><preset name=\"Bad\" path=\"0123456789/User/Bank/Bad\"/>"
+                             "<preset name=\"Two\" path=\"abcdef0123/User/Bank/Two\"/></playlist>"
+                             "<playlist name=\"Empty\" notes=\"\"/></rootnode>";
+    PresetData other = Record("Two");
+    other.mId.mInstrumentId = 26;
+    const fs::path bundle = rig.temp / "Set.tnplaylist";
+    WriteBundle(bundle, {{top, ""},
+                         {top + "plugin.concert.xml", file},
+                         {top + "Y/0123456789/User/Bank/Bad", "not a preset"},
+                         {top + "Y/abcdef0123/User/Bank/Two", PresetBytes(other, scratch)}});
+    for (const char* expected : {"Empty(0),", "Empty(0),Empty (1)(0),"})
+    {
+        LogCapture log;
+        EXPECT_FALSE(playlists->ImportPlaylistBundle(bundle.string()));
+        EXPECT_EQ(PlaylistNames(*playlists), expected);
+    }
+    EXPECT_EQ(rig.One("SELECT COUNT(*) FROM Playlists"), "2");
+    EXPECT_FALSE(fs::exists(rig.playlists + "/Y"));
+}
+
 TEST(PlaylistBundle, HostileOrMisnamedBundlesImportNothingAndWriteNothingOutside)
 {
     struct Case

@@ -295,14 +295,6 @@ bool PlaylistController::ImportPlaylistBundle(const std::string& bundlePath)
     const std::string ownName(Preset::InstrumentTable::GetInfo(Preset::InstrumentTable::kOwnInstrumentId).name);
     for (Playlist& playlist : playlists)
     {
-        const int32_t position = static_cast<int32_t>(mPlaylists.size());
-        if (!CreatePlaylist(playlist.name, position, true))
-        {
-            log->Log("internal", CLog::kError, "Failed to create playlist " + playlist.name + " while importing " +
-                                                   bundlePath);
-            result = false;
-            continue;
-        }
         std::stable_sort(playlist.presets.begin(), playlist.presets.end(),
                          [](const PlaylistPreset& a, const PlaylistPreset& b) { return a.index < b.index; });
         std::vector<PresetData> records;
@@ -331,6 +323,19 @@ bool PlaylistController::ImportPlaylistBundle(const std::string& bundlePath)
                 continue;
             }
             records.push_back(std::move(record));
+        }
+        // The playlist is made only once its entries are read: an import that took none of them,
+        // or one ended before this, leaves no empty playlist behind. One the bundle holds empty
+        // comes in empty.
+        if (records.empty() && !playlist.presets.empty())
+            continue;
+        const int32_t position = static_cast<int32_t>(mPlaylists.size());
+        if (!CreatePlaylist(playlist.name, position, true))
+        {
+            log->Log("internal", CLog::kError, "Failed to create playlist " + playlist.name + " while importing " +
+                                                   bundlePath);
+            result = false;
+            continue;
         }
         if (records.empty())
             continue;
