@@ -1,5 +1,6 @@
 // The envelope views under the X server's pointer: presses, drags and releases reach the
 // window as XTest events, on a private server (EnvelopeViewsWindowOwnX runs these).
+#include "common/TempDir.h"
 #include "GestureCalls.h"
 #include "ParamControllerFakes.h"
 #include "SliderWindowFixture.h"
@@ -341,8 +342,10 @@ TEST_F(EnvelopeViewsWindow, AdsrPointsStayInsideTheView)
 TEST_F(EnvelopeViewsWindow, MixerPointDraggedToEachCornerLandsThere)
 {
     mGenerator.mEchoEveryChange = true;
-    // A green disc of 18 pixels for every point picture.
-    juce::TemporaryFile picture(".png");
+    // A green disc of 18 pixels for every point picture, in a folder of this test's own: suites
+    // running side by side on one machine never share the pictures' names.
+    SolvaneTest::TempDir folder;
+    const juce::File pictures(folder.Path().string());
     {
         juce::Image disc(juce::Image::ARGB, 18, 18, true);
         juce::Graphics g(disc);
@@ -351,13 +354,13 @@ TEST_F(EnvelopeViewsWindow, MixerPointDraggedToEachCornerLandsThere)
         for (int i = 0; i < 5; ++i)
             for (const char* state : {"Off", "On"})
             {
-                juce::FileOutputStream out(picture.getFile().getSiblingFile("pt" + juce::String(i) + state + ".png"));
+                juce::FileOutputStream out(pictures.getChildFile("pt" + juce::String(i) + state + ".png"));
                 out.setPosition(0);
                 out.truncate();
                 juce::PNGImageFormat().writeImageToStream(disc, out);
             }
     }
-    const std::string prefix = picture.getFile().getSiblingFile("pt").getFullPathName().toStdString();
+    const std::string prefix = (folder.Path() / "pt").string();
     std::string xml = "<envelopemixer line-color=\"0xFF4040FF\" area-color=\"0xFFFFFFFF\" img-path=\"" + prefix + "\">";
     for (int i = 0; i < 10; ++i)
         xml += "<multiple_params param=\"" + std::to_string(40 + i) + "\"/>";
@@ -432,7 +435,4 @@ TEST_F(EnvelopeViewsWindow, MixerPointDraggedToEachCornerLandsThere)
         EXPECT_NEAR(drawn.y, static_cast<float>(to.y), 1.0f) << c.where;
         EXPECT_GE(pixels, whole * 95 / 100) << c.where << ": the picture is drawn whole";
     }
-    for (int i = 0; i < 5; ++i)
-        for (const char* state : {"Off", "On"})
-            picture.getFile().getSiblingFile("pt" + juce::String(i) + state + ".png").deleteFile();
 }
