@@ -92,22 +92,27 @@ bool IsTemporaryName(const std::string& name)
     return digits() && i == name.size();
 }
 
+bool RemoveIfStale(const std::string& path, int64_t nowSeconds)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error)))
+        return false;
+    const auto written = fs::last_write_time(path, error);
+    if (error)
+        return false;
+    const int64_t seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(written).time_since_epoch())
+            .count();
+    return seconds + kStaleTemporarySeconds <= nowSeconds && fs::remove(path, error);
+}
+
 int RemoveStaleTemporaries(const std::string& folder, bool recursive, int64_t nowSeconds)
 {
     namespace fs = std::filesystem;
     int removed = 0;
     const auto visit = [&](const fs::directory_entry& entry) {
-        std::error_code error;
-        if (!IsTemporaryName(entry.path().filename().string()) || !entry.is_regular_file(error) ||
-            entry.is_symlink(error))
-            return;
-        const auto written = fs::last_write_time(entry.path(), error);
-        if (error)
-            return;
-        const int64_t seconds =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(written).time_since_epoch())
-                .count();
-        if (seconds + kStaleTemporarySeconds <= nowSeconds && fs::remove(entry.path(), error))
+        if (IsTemporaryName(entry.path().filename().string()) && RemoveIfStale(entry.path().string(), nowSeconds))
             ++removed;
     };
     std::error_code error;

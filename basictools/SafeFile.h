@@ -19,6 +19,10 @@ bool IsTemporaryName(const std::string& name);
 // A temporary file that has not been written to for this long belongs to no save that still runs.
 constexpr int64_t kStaleTemporarySeconds = 60;
 
+// Removes path when it is a regular file (not a link) last written more than
+// kStaleTemporarySeconds before nowSeconds (seconds since 1970): what a killed save left.
+bool RemoveIfStale(const std::string& path, int64_t nowSeconds);
+
 // Removes what killed saves left in folder (and, when recursive, in the folders below it, without
 // following links): regular files with a temporary name last written more than
 // kStaleTemporarySeconds before nowSeconds (seconds since 1970). Returns how many went.

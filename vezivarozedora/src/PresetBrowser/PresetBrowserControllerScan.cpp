@@ -146,17 +146,6 @@ bool IsScanToTakeOver(const std::string& owner, uint64_t age, std::string& deadO
     return age > static_cast<uint64_t>(PresetBrowserController::kScanMarkLifetimeSeconds);
 }
 
-// A temporary of ours older than a minute belongs to no save that still runs.
-bool RemoveIfStaleTemporary(const fs::path& path)
-{
-    const std::optional<uint64_t> written = LastWriteSeconds(path);
-    const uint64_t now = NowSeconds();
-    if (!written || *written + SafeFile::kStaleTemporarySeconds > now)
-        return false;
-    std::error_code error;
-    return fs::remove(path, error);
-}
-
 // Only a file the system says is not there is gone; a status it cannot read (a folder that
 // may not be entered, an I/O error) keeps the row.
 bool IsDefinitelyAbsent(const std::string& path)
@@ -791,7 +780,7 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                 {
                     // Never a preset: a save under way, or the leftover of one that was killed.
                     if (!mScanReadsOnly)
-                        RemoveIfStaleTemporary(level3->path());
+                        SafeFile::RemoveIfStale(level3->path().string(), static_cast<int64_t>(NowSeconds()));
                     continue;
                 }
                 const std::string path =
