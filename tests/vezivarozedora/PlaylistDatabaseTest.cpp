@@ -34,6 +34,10 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Velmora::VeziVarozedOra;
 using namespace Velmora::VeziVarozedOra::PresetBrowser;
 using SolvaneTest::LogCapture;
@@ -1114,7 +1118,11 @@ TEST(PlaylistBundle, ImportAddsThePlaylistsUnderUniqueNamesAndTakesOnlyThisInstr
         EXPECT_FALSE(playlists->ImportPlaylistBundle(bundle.string())) << "one preset of another instrument";
         EXPECT_EQ(PlaylistNames(*playlists), expected);
         EXPECT_EQ(log.Count("internal", CLog::kError, refusal), 1) << "the file's name, whatever it became";
-        EXPECT_FALSE(fs::exists(rig.playlists + "/tmp")) << "the scratch folder goes";
+        EXPECT_EQ(SolvaneTest::ReadBytes(rig.playlists + "/" + PlaylistController::kPlaylistFileName).find(".import"),
+                  std::string::npos);
+        for (const auto& item : fs::directory_iterator(rig.playlists))
+            EXPECT_NE(item.path().filename().string().rfind(PlaylistController::kImportScratchPrefix, 0), 0u)
+                << "the scratch folder goes: " << item.path();
     }
     EXPECT_EQ(playlists->GetPlaylists()[0].presets[0].name, "One");
     rig.ExpectFilesMatchRows();
@@ -1555,8 +1563,186 @@ TEST(PlaylistBundle, ASongOverTheLimitIsReportedNotTaken)
     WriteBundle(bundle, members);
     LogCapture log;
     EXPECT_FALSE(playlists->ImportPlaylistBundle(bundle.string()));
-    EXPECT_EQ(PlaylistNames(*playlists), "Big(0),");
+    // Not made at all: an empty "Big" would be the half of an import.
+    EXPECT_EQ(PlaylistNames(*playlists), "");
     EXPECT_EQ(log.Count("internal", CLog::kError, "Failed to import playlist Big: 0 of its 129 presets were added"), 1);
+    EXPECT_FALSE(fs::exists(rig.playlists + "/Big"));
+}
+
+namespace
+{
+// Kills its own process as the given copy of an import is added: what a host that crashes, or a
+// user who ends it, leaves in the middle of an import.
+class KilledAtCopy : public PresetBrowserController
+{
+public:
+    KilledAtCopy(const std::string& db, int killAt)
+        : PresetBrowserController(db, std::vector<std::string>{"Solvane"}), mKillAt(killAt)
+    {
+    }
+    int64_t addPresetFromFile(const PresetDataId& id, const std::string& path, uint64_t fileTime, bool own,
+                              bool hidden) override
+    {
+        if (++mAdded == mKillAt)
+            ::raise(SIGKILL);
+        return PresetBrowserController::addPresetFromFile(id, path, fileTime, own, hidden);
+    }
+
+private:
+    int mKillAt;
+    int mAdded = 0;
+};
+
+// A process id that no process has any more.
+pid_t GonePid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+int RowsUnder(const std::string& db, const std::string& folder)
+{
+    return std::stoi(RawSqlite(db).One("SELECT COUNT(*) FROM Preset_Id WHERE substr(file_path, 1, " +
+                                       std::to_string(folder.size() + 1) + ") = '" + folder + "/'"));
+}
+}
+
+// An import killed while it copies a playlist's entries leaves no playlist, in the database or the
+// mirror; the next start removes the copies it had written with their rows, and the same bundle
+// then comes in under its own name, not "Y (1)".
+TEST(PlaylistBundle, AnImportKilledPartWayLeavesNoPlaylistAndTheNextStartRemovesWhatItWrote)
+{
+    TempDir temp;
+    const std::string db = (temp / "db.db3").string();
+    const std::string data = (temp / "data").string();
+    const std::string folder = data + "/User/Playlist/Y";
+    fs::create_directories(temp / "scratch");
+    fs::create_directories(data);
+    const std::string top = "Y.tnplaylist/";
+    std::string file = "<rootnode><playlist name=\"Y\" notes=\"\">";
+    std::vector<std::pair<std::string, std::string>> members{{top, ""}};
+    for (int i = 0; i < 5; ++i)
+    {
+        const std::string copy = "000000000" + std::to_string(i);
+        file += "<preset name=\"P" + std::to_string(i) + "\" path=\"" + copy + "/User/Bank/P" + std::to_string(i) + "\"/>";
+        members.push_back({top + "Y/" + copy + "/User/Bank/P" + std::to_string(i),
+                           PresetBytes(Record("P" + std::to_string(i)), temp / "scratch")});
+    }
+    members.push_back({top + "plugin.concert.xml", file + "</playlist></rootnode>"});
+    const fs::path bundle = temp / "Y.tnplaylist";
+    WriteBundle(bundle, members);
+
+    // In a process of its own, which opens the database itself: killed as its third copy is added.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        PresetBrowserModel model(db);
+        KilledAtCopy browser(db, 3);
+        PlaylistController playlists(db, nullptr, &browser, data);
+        playlists.InitFromFile();
+        playlists.ImportPlaylistBundle(bundle.string());
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    EXPECT_EQ(RawSqlite(db).One("SELECT COUNT(*) FROM Playlists"), "0");
+    EXPECT_EQ(SolvaneTest::ReadBytes(data + "/User/Playlist/" + PlaylistController::kPlaylistFileName).find("Y"),
+              std::string::npos);
+    EXPECT_EQ(RowsUnder(db, folder), 2) << "the two copies added before the kill";
+    EXPECT_TRUE(fs::exists(folder + "/" + PlaylistController::kImportMarkName));
+
+    PresetBrowserModel model(db);
+    PresetBrowserController browser(db, std::vector<std::string>{"Solvane"});
+    PlaylistController playlists(db, nullptr, &browser, data);
+    playlists.InitFromFile();
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(RowsUnder(db, folder), 0);
+    EXPECT_TRUE(playlists.ImportPlaylistBundle(bundle.string()));
+    EXPECT_EQ(PlaylistNames(playlists), "Y(5),");
+    EXPECT_FALSE(fs::exists(folder + "/" + PlaylistController::kImportMarkName));
+    EXPECT_EQ(RowsUnder(db, folder), 5);
+}
+
+// What a start removes of imports: only what an import whose process is gone left, never a
+// folder another instance is importing into now, nor a playlist of the user's; and an import
+// leaves a playlist called "tmp" as it was.
+TEST(PlaylistBundle, TheStartRemovesOnlyWhatEndedImportsLeft)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    playlists->InitFromFile();
+    ASSERT_TRUE(playlists->CreatePlaylist("tmp", -1, false));
+    ASSERT_TRUE(playlists->CreatePlaylist("Done", -1, false));
+    playlists->AddPresetsToPlaylist(std::vector<PresetData>{Record("Kept")}, 0, -1);
+    ASSERT_EQ(PlaylistNames(*playlists), "tmp(1),Done(0),");
+    const std::string kept = playlists->GetPlaylists()[0].presets[0].path;
+
+    const std::string gone = std::to_string(GonePid());
+    const std::string own = std::to_string(::getpid());
+    struct Case
+    {
+        const char* folder;
+        std::string markPid; // "" for no mark
+        bool folderStays;
+        bool markStays;
+    };
+    const Case cases[] = {
+        {"Killed", gone, false, false},
+        {"Running elsewhere", "1", true, true},
+        {"Running here", own, true, true},
+        {"Done", gone, true, false}, // killed after its commit: the playlist stands
+        {"Plain", "", true, false},
+        {".import-GONE-1", "", false, false},
+        {".import-OWN-1", "", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::string name = c.folder;
+        if (name.find("GONE") != std::string::npos)
+            name.replace(name.find("GONE"), 4, gone);
+        if (name.find("OWN") != std::string::npos)
+            name.replace(name.find("OWN"), 3, own);
+        const std::string folder = rig.playlists + "/" + name;
+        fs::create_directories(folder + "/0123456789/User/Bank");
+        SolvaneTest::WriteBytes(folder + "/0123456789/User/Bank/Copy", "copy");
+        if (!c.markPid.empty())
+            SolvaneTest::WriteBytes(folder + "/" + PlaylistController::kImportMarkName, c.markPid + "\n");
+    }
+    ASSERT_GE(rig.browser.addPresetFromFile(Record("Copy").mId, rig.playlists + "/Killed/0123456789/User/Bank/Copy", 0,
+                                            true, true),
+              0);
+    ASSERT_EQ(RowsUnder(rig.db, rig.playlists + "/Killed"), 1);
+
+    playlists = rig.Make();
+    playlists->InitFromFile();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        std::string name = c.folder;
+        if (name.find("GONE") != std::string::npos)
+            name.replace(name.find("GONE"), 4, gone);
+        if (name.find("OWN") != std::string::npos)
+            name.replace(name.find("OWN"), 3, own);
+        const std::string folder = rig.playlists + "/" + name;
+        EXPECT_EQ(fs::exists(folder + "/0123456789/User/Bank/Copy"), c.folderStays);
+        EXPECT_EQ(fs::exists(folder + "/" + PlaylistController::kImportMarkName), c.markStays);
+    }
+    EXPECT_EQ(RowsUnder(rig.db, rig.playlists + "/Killed"), 0);
+    EXPECT_EQ(PlaylistNames(*playlists), "tmp(1),Done(0),");
+
+    // An import's scratch folder is its own: the "tmp" playlist's entry is still there after one.
+    const std::string top = "Z.tnplaylist/";
+    WriteBundle(rig.temp / "Z.tnplaylist",
+                {{top, ""}, {top + "plugin.concert.xml", "<rootnode><playlist name=\"Z\" notes=\"\"/></rootnode>"}});
+    EXPECT_TRUE(playlists->ImportPlaylistBundle((rig.temp / "Z.tnplaylist").string()));
+    EXPECT_EQ(PlaylistNames(*playlists), "tmp(1),Done(0),Z(0),");
+    EXPECT_TRUE(fs::is_regular_file(kept)) << kept;
 }
 
 // A host restoring a session sends a bank select and a program change as soon as the plug-in

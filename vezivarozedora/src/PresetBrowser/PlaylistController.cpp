@@ -242,35 +242,43 @@ std::string PlaylistController::MakeUniquePlaylistName(const std::string& wanted
     }
 }
 
+std::string PlaylistController::InsertPlaylistRow(const std::string& name, int32_t position)
+{
+    uint64_t count = 0;
+    if (Db().Execute("SELECT COUNT(*) FROM Playlists WHERE instrument_id = ?", {mInstrumentId}, CollectCount,
+                     &count) != Database::kOk)
+        return {};
+    if (GetMaxPlaylistCount() >= 1 && count >= static_cast<uint64_t>(GetMaxPlaylistCount()))
+        return {};
+    if (position < 0 || static_cast<uint64_t>(position) >= count)
+        position = static_cast<int32_t>(count);
+    uint64_t same = 1;
+    if (Db().Execute("SELECT COUNT(*) FROM Playlists WHERE lower(name) = lower(?) AND instrument_id = ?",
+                     {name, mInstrumentId}, CollectCount, &same) != Database::kOk ||
+        same != 0)
+        return {};
+    if (static_cast<uint64_t>(position) < count &&
+        Db().Execute("UPDATE Playlists SET idx = idx + 1 WHERE idx >= ? AND instrument_id = ?",
+                     {int64_t{position}, mInstrumentId}) != Database::kOk)
+        return {};
+    if (Db().Execute("INSERT INTO Playlists (name, idx, instrument_id) VALUES (?, ?, ?)",
+                     {name, int64_t{position}, mInstrumentId}) != Database::kOk)
+        return {};
+    return PlaylistKey(position);
+}
+
 bool PlaylistController::CreatePlaylist(const std::string& name, int32_t position, bool makeUnique)
 {
     if (!HasDatabase() || ValidateName(name) != NameValidation::kValid)
         return false;
-    uint64_t count = 0;
-    if (Db().Execute("SELECT COUNT(*) FROM Playlists WHERE instrument_id = ?", {mInstrumentId}, CollectCount,
-                     &count) != Database::kOk)
-        return false;
-    if (GetMaxPlaylistCount() >= 1 && count >= static_cast<uint64_t>(GetMaxPlaylistCount()))
-        return false;
-    if (position < 0 || static_cast<uint64_t>(position) >= count)
-        position = static_cast<int32_t>(count);
     const std::string finalName = makeUnique ? MakeUniquePlaylistName(name) : name;
     const std::string folder = PlaylistFolder(finalName);
     if (folder.empty())
         return false;
-    uint64_t same = 1;
-    if (Db().Execute("SELECT COUNT(*) FROM Playlists WHERE lower(name) = lower(?) AND instrument_id = ?",
-                     {finalName, mInstrumentId}, CollectCount, &same) != Database::kOk ||
-        same != 0)
-        return false;
     {
         Database::Transaction transaction(Db(), true);
-        if (static_cast<uint64_t>(position) < count)
-            Db().Execute("UPDATE Playlists SET idx = idx + 1 WHERE idx >= ? AND instrument_id = ?",
-                         {int64_t{position}, mInstrumentId});
-        Db().Execute("INSERT INTO Playlists (name, idx, instrument_id) VALUES (?, ?, ?)",
-                     {finalName, int64_t{position}, mInstrumentId});
-        transaction.Commit();
+        if (InsertPlaylistRow(finalName, position).empty() || transaction.Commit() != Database::kOk)
+            return false;
     }
     std::error_code error;
     fs::create_directories(folder, error);
@@ -432,6 +440,8 @@ bool PlaylistController::DeletePlaylists(std::vector<int32_t>& indices)
 
 void PlaylistController::InitFromFile()
 {
+    if (!mIsInitialised)
+        RemoveInterruptedImports();
     mIsInitialised = true;
     // The fold is for the read it was asked for, never for later project loads.
     const bool merge = std::exchange(mMergePlaylistsOnLoad, false);

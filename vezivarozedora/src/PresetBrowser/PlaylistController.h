@@ -71,6 +71,11 @@ public:
     static constexpr const char* kLegacyProjectName = "Tonarium 3 Playlists";
     static constexpr int32_t kMaxPresetsPerPlaylist = 128;
     static constexpr int kCopyFolderDigits = 10;
+    // Left in a playlist's folder while an import writes it, holding the importing process's id.
+    static constexpr const char* kImportMarkName = ".importing";
+    // The prefix of an import's scratch folders in the playlists folder (no playlist name starts
+    // with a dot).
+    static constexpr const char* kImportScratchPrefix = ".import-";
 
     class IView
     {
@@ -307,6 +312,29 @@ private:
     // remove again (a replace).
     int32_t AddRecords(const std::vector<PresetData>& records, int32_t playlist, int32_t position,
                        int32_t limitRoom);
+    struct EntryCopy
+    {
+        int64_t presetKey;
+        std::string path;
+    };
+    // Each record written as a private copy in a new copy folder of playlistFolder and added to
+    // the preset rows (hidden); the copies that were, in order.
+    std::vector<EntryCopy> CopyRecordsIn(const std::vector<PresetData>& records, const std::string& playlistFolder);
+    // Links the copies to the playlist of that key from position on; how many were linked. Opens
+    // no transaction: the caller's, if any, holds them.
+    int32_t LinkCopies(const std::vector<EntryCopy>& copies, const std::string& key, int32_t position);
+    // Inserts the playlist row at position (the end when out of range) once the count limit and
+    // the name allow; no transaction of its own. The playlist's key, or "".
+    std::string InsertPlaylistRow(const std::string& name, int32_t position);
+    // An imported playlist with its entries in one database step, after the copies were written
+    // into its folder under an import mark: a failure or a kill part-way leaves no playlist, and
+    // the mark tells the next start to remove the folder.
+    bool CreateImportedPlaylist(const std::string& name, const std::vector<PresetData>& records);
+    // At start: folders an import was killed in (their mark's process is gone) are removed with
+    // the preset rows of their copies, and a mark of a finished import is dropped.
+    void RemoveInterruptedImports();
+    // An import's folder, and the preset rows of the copies in it.
+    void RemoveImportFolder(const std::string& folder);
     int32_t AddFiles(const std::vector<std::string>& paths, int32_t playlist, int32_t position);
     // The copy folder of an entry file (three levels up) when it is a 10-hex child of a
     // playlist's folder; "" otherwise.

@@ -11,6 +11,7 @@
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/Preset/PresetIArchive.h"
 #include "vezivarozedora/src/PresetBrowser/BundleArchive.h"
+#include "vezivarozedora/src/PresetBrowser/Database.h"
 #include "vezivarozedora/src/PresetBrowser/NameValidation.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 
@@ -18,11 +19,17 @@
 #include <boost/serialization/vector.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -275,7 +282,12 @@ bool PlaylistController::ImportPlaylistBundle(const std::string& bundlePath)
         log->Log("internal", CLog::kError, "Failed to import playlist bundle ", bundlePath, ": ", reason);
         return false;
     }
-    const ScratchFolder scratch(fs::path(mPlaylistsFolder) / "tmp");
+    // Of this process and import alone: another instance may import at the same time, and a
+    // playlist of the user's may be called "tmp".
+    static std::atomic<uint64_t> imports{0};
+    const ScratchFolder scratch(fs::path(mPlaylistsFolder) / (std::string(kImportScratchPrefix) +
+                                                              std::to_string(::getpid()) + "-" +
+                                                              std::to_string(++imports)));
     if (!archive.UnpackInto(scratch.Path().string(), reason))
     {
         log->Log("internal", CLog::kError, "Failed to import playlist bundle ", bundlePath, ": ", reason);
@@ -324,31 +336,127 @@ bool PlaylistController::ImportPlaylistBundle(const std::string& bundlePath)
             }
             records.push_back(std::move(record));
         }
-        // The playlist is made only once its entries are read: an import that took none of them,
-        // or one ended before this, leaves no empty playlist behind. One the bundle holds empty
-        // comes in empty.
+        // The playlist is made only once its entries are read: an import that took none of them
+        // leaves no empty playlist behind. One the bundle holds empty comes in empty.
         if (records.empty() && !playlist.presets.empty())
             continue;
-        const int32_t position = static_cast<int32_t>(mPlaylists.size());
-        if (!CreatePlaylist(playlist.name, position, true))
+        if (!CreateImportedPlaylist(playlist.name, records))
         {
             log->Log("internal", CLog::kError, "Failed to create playlist " + playlist.name + " while importing " +
                                                    bundlePath);
-            result = false;
-            continue;
-        }
-        if (records.empty())
-            continue;
-        const int32_t linked = AddRecords(records, position, -1, 0);
-        if (linked != static_cast<int32_t>(records.size()))
-        {
-            log->Log("internal", CLog::kError, "Failed to import playlist " + playlist.name + ": " +
-                                                   std::to_string(linked) + " of its " +
-                                                   std::to_string(records.size()) + " presets were added");
             result = false;
         }
     }
     LoadFromDatabase();
     return result;
 }
+
+bool PlaylistController::CreateImportedPlaylist(const std::string& name, const std::vector<PresetData>& records)
+{
+    CLog* log = CLog::GetInstance();
+    if (!HasDatabase() || mBrowserController == nullptr)
+        return false;
+    if (static_cast<int64_t>(records.size()) > int64_t{GetMaxPresetsPerPlaylist()})
+    {
+        log->Log("internal", CLog::kError, "Failed to import playlist " + name + ": 0 of its " +
+                                               std::to_string(records.size()) + " presets were added");
+        return false;
+    }
+    const std::string finalName = MakeUniquePlaylistName(name);
+    const std::string folder = PlaylistFolder(finalName);
+    std::error_code error;
+    if (folder.empty() || fs::exists(fs::symlink_status(folder, error)) || !fs::create_directories(folder, error))
+        return false;
+    const std::string mark = folder + "/" + kImportMarkName;
+    std::ofstream(mark) << ::getpid() << '\n';
+    const auto undo = [&] {
+        RemoveImportFolder(folder);
+        return false;
+    };
+    const std::vector<EntryCopy> copies = CopyRecordsIn(records, folder);
+    if (copies.size() != records.size())
+    {
+        log->Log("internal", CLog::kError, "Failed to import playlist " + name + ": " + std::to_string(copies.size()) +
+                                               " of its " + std::to_string(records.size()) +
+                                               " presets could be copied");
+        return undo();
+    }
+    {
+        Database::Transaction transaction(Db(), true);
+        const std::string key = InsertPlaylistRow(finalName, static_cast<int32_t>(mPlaylists.size()));
+        const int32_t linked = key.empty() ? 0 : LinkCopies(copies, key, 0);
+        if (key.empty() || linked != static_cast<int32_t>(copies.size()) || transaction.Commit() != Database::kOk)
+        {
+            log->Log("internal", CLog::kError, "Failed to import playlist " + name + ": " + std::to_string(linked) +
+                                                   " of its " + std::to_string(records.size()) +
+                                                   " presets were added");
+            return undo();
+        }
+    }
+    fs::remove(mark, error);
+    LoadFromDatabase();
+    return true;
 }
+
+void PlaylistController::RemoveInterruptedImports()
+{
+    std::error_code error;
+    if (!HasDatabase() || !fs::is_directory(mPlaylistsFolder, error))
+        return;
+    // A process id still running may be another instance importing now; this process's own
+    // imports never outlive the call that made them.
+    const auto gone = [](const std::string& pid) {
+        const long id = std::strtol(pid.c_str(), nullptr, 10);
+        return id <= 0 || (id != ::getpid() && ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH);
+    };
+    // Listed first: the loop removes folders.
+    std::vector<fs::path> folders;
+    for (fs::directory_iterator it(mPlaylistsFolder, error), end; !error && it != end; it.increment(error))
+        if (!it->is_symlink(error) && it->is_directory(error))
+            folders.push_back(it->path());
+    for (const fs::path& path : folders)
+    {
+        const std::string name = path.filename().string();
+        if (name.rfind(kImportScratchPrefix, 0) == 0)
+        {
+            const std::string pid = name.substr(std::string(kImportScratchPrefix).size());
+            if (gone(pid.substr(0, pid.find('-'))))
+                fs::remove_all(path, error);
+            continue;
+        }
+        const fs::path mark = path / kImportMarkName;
+        if (!fs::is_regular_file(fs::symlink_status(mark, error)))
+            continue;
+        std::string pid;
+        std::ifstream(mark) >> pid;
+        if (!gone(pid))
+            continue;
+        // Killed after its commit: the playlist stands, only the mark is left over.
+        if (!QueryText("SELECT key_id FROM Playlists WHERE name = ? AND instrument_id = ?", {name, mInstrumentId})
+                 .empty())
+        {
+            fs::remove(mark, error);
+            continue;
+        }
+        CLog::GetInstance()->Log("preset", CLog::kInfo, "[Playlist] Removing ", path.string(),
+                                 ": an import into it was ended before it finished");
+        RemoveImportFolder(path.string());
+    }
+}
+
+void PlaylistController::RemoveImportFolder(const std::string& folder)
+{
+    // The rows of copies written but never linked go with their folder.
+    {
+        Database::Transaction transaction(Db(), true);
+        const std::string inFolder = "(SELECT key_id FROM Preset_Id WHERE substr(file_path, 1, ?) = ?)";
+        const SqlValues prefix{int64_t(folder.size() + 1), folder + "/"};
+        Db().Execute("DELETE FROM Preset_Characteristics WHERE preset_key IN " + inFolder, prefix);
+        Db().Execute("DELETE FROM Preset_Id WHERE key_id IN " + inFolder, prefix);
+        transaction.Commit();
+    }
+    std::error_code error;
+    fs::remove_all(folder, error);
+}
+}
+

@@ -126,7 +126,14 @@ int32_t PlaylistController::AddRecords(const std::vector<PresetData>& records, i
     const std::string playlistFolder = PlaylistFolder(name);
     if (playlistFolder.empty())
         return 0;
-    int32_t linked = 0;
+    return LinkCopies(CopyRecordsIn(records, playlistFolder), key, position);
+}
+
+std::vector<PlaylistController::EntryCopy> PlaylistController::CopyRecordsIn(const std::vector<PresetData>& records,
+                                                                             const std::string& playlistFolder)
+{
+    CLog* log = CLog::GetInstance();
+    std::vector<EntryCopy> copies;
     for (const PresetData& source : records)
     {
         PresetData copy = source;
@@ -149,17 +156,29 @@ int32_t PlaylistController::AddRecords(const std::vector<PresetData>& records, i
             log->Log("internal", CLog::kError, "Preset ", path, " was written but could not be added to database");
             continue;
         }
+        copies.push_back({presetKey, path});
+    }
+    return copies;
+}
+
+int32_t PlaylistController::LinkCopies(const std::vector<EntryCopy>& copies, const std::string& key, int32_t position)
+{
+    CLog* log = CLog::GetInstance();
+    int32_t linked = 0;
+    for (const EntryCopy& copy : copies)
+    {
         if (Db().Execute("UPDATE Preset_Playlists SET idx = idx + 1 WHERE playlist_key = ? AND idx >= ?",
                          {key, int64_t{position}}) != Database::kOk)
         {
-            log->Log("internal", CLog::kError, "Preset ", path,
+            log->Log("internal", CLog::kError, "Preset ", copy.path,
                      " was written but could not be added to playlist database (index shifting failed)");
             continue;
         }
         if (Db().Execute("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (?, ?, ?)",
-                         {presetKey, key, int64_t{position}}) != Database::kOk)
+                         {copy.presetKey, key, int64_t{position}}) != Database::kOk)
         {
-            log->Log("internal", CLog::kError, "Preset ", path, " was written but could not be added to playlist database");
+            log->Log("internal", CLog::kError, "Preset ", copy.path,
+                     " was written but could not be added to playlist database");
             continue;
         }
         ++position;
