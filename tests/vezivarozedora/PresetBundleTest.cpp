@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+
+#include <zlib.h>
 
 using namespace Velmora::VeziVarozedOra;
 namespace fs = std::filesystem;
@@ -318,3 +321,127 @@ TEST(PresetBundle, MutatedBundlesNeverEscape)
     }
     EXPECT_GT(imported, 0); // some changes are harmless (inside the stored bytes' slack)
 }
+
+namespace
+{
+// A bundle of count members of size zero bytes each, deflated as other tools make bundles: a
+// few hundred KB on disk, size bytes each once inflated.
+std::string DeflatedZerosBundle(int count, uint32_t size)
+{
+    const std::string zeros(size, '\0');
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), size));
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string packed(deflateBound(&stream, size), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    stream.avail_in = size;
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    const auto put = [](std::string& out, uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    std::string archive;
+    std::string directory;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string name = "Bank/Big " + std::to_string(i);
+        const uint64_t offset = archive.size();
+        put(archive, 0x04034b50, 4);
+        put(archive, 20, 2);
+        put(archive, 0, 2);
+        put(archive, 8, 2); // deflated
+        put(archive, 0, 4);
+        put(archive, crc, 4);
+        put(archive, packed.size(), 4);
+        put(archive, size, 4);
+        put(archive, name.size(), 2);
+        put(archive, 0, 2);
+        archive += name + packed;
+        put(directory, 0x02014b50, 4);
+        put(directory, 20, 2);
+        put(directory, 20, 2);
+        put(directory, 0, 2);
+        put(directory, 8, 2);
+        put(directory, 0, 4);
+        put(directory, crc, 4);
+        put(directory, packed.size(), 4);
+        put(directory, size, 4);
+        put(directory, name.size(), 2);
+        put(directory, 0, 6); // extra field, comment, disk
+        put(directory, 0, 2); // internal attributes
+        put(directory, 0, 4); // external attributes
+        put(directory, offset, 4);
+        directory += name;
+    }
+    const uint64_t directoryAt = archive.size();
+    archive += directory;
+    put(archive, 0x06054b50, 4);
+    put(archive, 0, 4);
+    put(archive, count, 2);
+    put(archive, count, 2);
+    put(archive, directory.size(), 4);
+    put(archive, directoryAt, 4);
+    put(archive, 0, 2);
+    return archive;
+}
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void*);
+
+namespace
+{
+// The most heap the process held at once while watched, counted from the allocator's own hooks.
+std::atomic<bool> gWatching{false};
+std::atomic<int64_t> gLive{0};
+std::atomic<int64_t> gPeak{0};
+
+void OnMalloc(const volatile void*, size_t size)
+{
+    if (!gWatching.load(std::memory_order_relaxed))
+        return;
+    const int64_t now = gLive.fetch_add(static_cast<int64_t>(size)) + static_cast<int64_t>(size);
+    int64_t peak = gPeak.load();
+    while (now > peak && !gPeak.compare_exchange_weak(peak, now))
+    {
+    }
+}
+
+void OnFree(const volatile void* pointer)
+{
+    if (pointer != nullptr && gWatching.load(std::memory_order_relaxed))
+        gLive.fetch_sub(static_cast<int64_t>(__sanitizer_get_allocated_size(pointer)));
+}
+}
+
+// A bundle is read one member at a time: four members of 64 MiB each (256 MiB in all, within
+// what a bundle may take) never have the import hold much more than one of them, with its copy.
+TEST(PresetBundle, AnImportHoldsOneMemberAtATime)
+{
+    SolvaneTest::TempDir temp;
+    constexpr uint32_t kMember = 64u << 20;
+    SolvaneTest::WriteBytes(temp / "big.tnbundle", DeflatedZerosBundle(4, kMember));
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+    ASSERT_TRUE(installed);
+    std::vector<PresetData> records;
+    gLive = 0;
+    gPeak = 0;
+    gWatching = true;
+    SolvaneTest::LogCapture log;
+    EXPECT_FALSE(Import((temp / "big.tnbundle").string(), records, {}, (temp / "samples").string()))
+        << "zeros are no presets";
+    gWatching = false;
+    EXPECT_TRUE(records.empty());
+    // Each member was inflated, and refused as no preset on its own.
+    EXPECT_EQ(log.Count("preset", CLog::kError, "Couldn't import file: Bank/Big "), 4) << log.Console();
+    EXPECT_GE(gPeak.load(), int64_t{kMember});
+    EXPECT_LT(gPeak.load(), int64_t{3} * kMember) << "peak heap " << (gPeak.load() >> 20) << " MiB";
+    RecordProperty("peak_heap_mib", static_cast<int>(gPeak.load() >> 20));
+}
+#endif

@@ -571,25 +571,64 @@ const CorruptCase kCorruptCases[] = {
 };
 }
 
+// Read whole, or member by member (the directory first, then each member in turn): the same
+// refusal either way.
 TEST(ZipFile, DamagedArchivesAreRefused)
 {
-    for (const CorruptCase& c : kCorruptCases)
+    const std::function<void(const std::string&)> readers[] = {
+        [](const std::string& bytes) { Read(bytes); },
+        [](const std::string& bytes) {
+            std::istringstream in(bytes);
+            ZipFile zip;
+            zip.OpenFrom(in);
+            for (size_t i = 0; i < zip.GetDirectory().size(); ++i)
+                zip.ReadMember(in, i);
+        },
+    };
+    for (const auto& read : readers)
+        for (const CorruptCase& c : kCorruptCases)
+        {
+            std::string bytes = SingleMemberArchive();
+            ASSERT_EQ(bytes.size(), 111u);
+            c.damage(bytes);
+            try
+            {
+                read(bytes);
+                ADD_FAILURE() << c.what << ": no error";
+            }
+            catch (const Velmora::CException& e)
+            {
+                const std::string text = e.what();
+                EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ": " << text;
+                EXPECT_NE(text.find("(ziptool/src/ZipFile.cpp:"), std::string::npos) << text;
+            }
+        }
+}
+
+// Member by member, each member's bytes come back as a whole read gives them, the directory
+// is what a whole read keeps, and nothing is held.
+TEST(ZipFile, MembersReadOneAtATimeAreTheWholeReadsBytes)
+{
+    ZipFile made;
+    for (const auto& [name, bytes] : SampleMembers())
     {
-        std::string bytes = SingleMemberArchive();
-        ASSERT_EQ(bytes.size(), 111u);
-        c.damage(bytes);
-        try
-        {
-            Read(bytes);
-            ADD_FAILURE() << c.what << ": no error";
-        }
-        catch (const Velmora::CException& e)
-        {
-            const std::string text = e.what();
-            EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ": " << text;
-            EXPECT_NE(text.find("(ziptool/src/ZipFile.cpp:"), std::string::npos) << text;
-        }
+        std::istringstream in(bytes);
+        ASSERT_TRUE(made.AddFile(name, in));
     }
+    std::ostringstream out;
+    made.WriteTo(out);
+    std::istringstream in(out.str());
+    ZipFile zip;
+    zip.OpenFrom(in);
+    EXPECT_TRUE(zip.GetDatas().empty());
+    std::map<std::string, std::string> members;
+    for (size_t i = zip.GetDirectory().size(); i-- > 0;)
+        members.emplace(zip.GetDirectory()[i].mFileName, zip.ReadMember(in, i));
+    EXPECT_EQ(members, SampleMembers());
+    EXPECT_THROW(zip.ReadMember(in, zip.GetDirectory().size()), Velmora::CException);
+    // A stream that is not the one the directory came from is refused, not misread.
+    std::istringstream shorter(out.str().substr(0, out.str().size() - 1));
+    EXPECT_THROW(zip.ReadMember(shorter, 0), Velmora::CException);
 }
 
 TEST(ZipFile, LocalHeaderMismatchListsAllFiveFields)

@@ -548,10 +548,10 @@ bool HasEndRecord(std::istream& input, uint64_t size)
 }
 }
 
-void ZipFile::ReadFrom(std::istream& input, uint64_t inflatedBudget, const MemberCap& capOf)
+void ZipFile::OpenFrom(std::istream& input, uint64_t inflatedBudget, const MemberCap& capOf)
 {
     if (!mDatas.empty() || !mDirectory.empty())
-        ZIP_FAIL("ZipFile::ReadFrom needs an empty archive object");
+        ZIP_FAIL("ZipFile::OpenFrom needs an empty archive object");
 
     input.clear();
     input.seekg(0, std::ios::end);
@@ -616,12 +616,31 @@ void ZipFile::ReadFrom(std::istream& input, uint64_t inflatedBudget, const Membe
     in.Seek(directoryStart);
     for (uint16_t i = 0; i < totalEntries; ++i)
         mDirectory.push_back(ReadDirectoryEntry(in));
-    const std::vector<uint64_t> memberEnds = CheckMemberLayout(mDirectory, directoryStart);
+    mMemberEnds = CheckMemberLayout(mDirectory, directoryStart);
     CheckDeclaredSizes(mDirectory, inflatedBudget, capOf);
+    mArchiveSize = uint64_t(size);
+}
+
+std::string ZipFile::ReadMember(std::istream& input, size_t index) const
+{
+    if (index >= mDirectory.size() || index >= mMemberEnds.size())
+        ZIP_FAIL("ZipFile::ReadMember: there is no member " + std::to_string(index));
+    input.clear();
+    input.seekg(0, std::ios::end);
+    const std::streamoff size = input.tellg();
+    if (size < 0 || uint64_t(size) != mArchiveSize)
+        ZIP_FAIL("incorrect file format, the zip stream changed size since its directory was read");
+    ArchiveReader in(input, mArchiveSize);
+    return ReadLocalEntry(in, mDirectory[index], mMemberEnds[index]);
+}
+
+void ZipFile::ReadFrom(std::istream& input, uint64_t inflatedBudget, const MemberCap& capOf)
+{
+    OpenFrom(input, inflatedBudget, capOf);
     for (size_t i = 0; i < mDirectory.size(); ++i)
     {
+        std::string bytes = ReadMember(input, i);
         DirectoryEntry& entry = mDirectory[i];
-        std::string bytes = ReadLocalEntry(in, entry, memberEnds[i]);
         // Held inflated: written back, the member is stored.
         entry.mCompressionMethod = kStored;
         entry.mCompressedSize = entry.mUncompressedSize;
@@ -629,5 +648,6 @@ void ZipFile::ReadFrom(std::istream& input, uint64_t inflatedBudget, const Membe
         mMembersSize += MemberSize(entry.mFileName, bytes.size());
         mDatas.emplace(entry.mFileName, std::move(bytes));
     }
+    mMemberEnds.clear();
 }
 }

@@ -12,11 +12,12 @@
 
 namespace Velmora::zip
 {
-// An archive held in memory: single disk, no ZIP64. Members are written stored; they are read
+// An archive held in memory, or read member by member: single disk, no ZIP64. Members are written stored; they are read
 // stored or deflated (an archive made by another tool), and held inflated.
 //
 // Writing: AddFile for every member, then WriteTo once. Reading: ReadFrom on an empty object,
-// then take the members' bytes from GetDatas() by name.
+// then take the members' bytes from GetDatas() by name; or OpenFrom, then ReadMember for each
+// member in turn (a large archive: one member held at a time).
 //
 // Reading refuses what it cannot return faithfully (other compression methods, encrypted
 // members, a deflate stream that does not give its recorded size, a CRC-32
@@ -65,6 +66,14 @@ public:
     void ReadFrom(std::istream& input, uint64_t inflatedBudget = kDefaultInflatedBudget,
                   const MemberCap& capOf = {});
 
+    // Reading one member at a time, so that only one is ever held: OpenFrom checks the archive's
+    // directory as ReadFrom does (the same errors, before any member is read) and keeps it in
+    // GetDirectory(); ReadMember then inflates and checks the member at that index of it, from
+    // the same input, throwing CException as ReadFrom would for it. GetDatas() stays empty.
+    void OpenFrom(std::istream& input, uint64_t inflatedBudget = kDefaultInflatedBudget,
+                  const MemberCap& capOf = {});
+    std::string ReadMember(std::istream& input, size_t index) const;
+
     const std::map<std::string, std::string>& GetDatas() const { return mDatas; }
     const std::vector<DirectoryEntry>& GetDirectory() const { return mDirectory; }
 
@@ -73,5 +82,8 @@ private:
     std::vector<DirectoryEntry> mDirectory;
     // Bytes the members take when written: the next member's local header offset.
     uint64_t mMembersSize = 0;
+    // Set by OpenFrom: where each member's data must end, and the archive's size.
+    std::vector<uint64_t> mMemberEnds;
+    uint64_t mArchiveSize = 0;
 };
 }

@@ -209,12 +209,16 @@ bool Import(const std::string& bundlePath, std::vector<PresetData>& records, con
         VELMORA_LOG(kChannel, CLog::kError, "can only import regular files : ", bundlePath);
         return false;
     }
+    // Read member by member, so that only one is held at a time; all of them are checked first
+    // (inflated, their CRC compared, let go), so that a damaged bundle still gives nothing.
     zip::ZipFile bundle;
+    std::ifstream in(bundlePath, std::ios::binary);
     try
     {
-        std::ifstream in(bundlePath, std::ios::binary);
-        bundle.ReadFrom(in, zip::ZipFile::kDefaultInflatedBudget,
+        bundle.OpenFrom(in, zip::ZipFile::kDefaultInflatedBudget,
                         [](const std::string&) { return kMaxPresetMemberBytes; });
+        for (size_t i = 0; i < bundle.GetDirectory().size(); ++i)
+            bundle.ReadMember(in, i);
     }
     catch (const std::exception& failure)
     {
@@ -222,20 +226,39 @@ bool Import(const std::string& bundlePath, std::vector<PresetData>& records, con
         return false;
     }
     // Names first: a bundle with one hostile member is not a bundle to take anything from.
-    for (const auto& [name, content] : bundle.GetDatas())
+    // Then the members in the order of their names.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < bundle.GetDirectory().size(); ++i)
     {
+        const std::string& name = bundle.GetDirectory()[i].mFileName;
         if (!IsSafeMemberName(name))
         {
             VELMORA_LOG(kChannel, CLog::kError, "Couldn't import bundle: ", bundlePath, " With error : unsafe member name ",
                         Slashes(name));
             return false;
         }
+        order.push_back(i);
     }
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return bundle.GetDirectory()[a].mFileName < bundle.GetDirectory()[b].mFileName;
+    });
 
-    records.reserve(records.size() + bundle.GetDatas().size());
+    records.reserve(records.size() + order.size());
     bool result = true;
-    for (const auto& [name, content] : bundle.GetDatas())
+    for (const size_t index : order)
     {
+        const std::string& name = bundle.GetDirectory()[index].mFileName;
+        std::string content;
+        try
+        {
+            content = bundle.ReadMember(in, index);
+        }
+        catch (const std::exception& failure)
+        {
+            VELMORA_LOG(kChannel, CLog::kError, "Couldn't import file: ", Slashes(name), " With error : ", failure.what());
+            result = false;
+            continue;
+        }
         try
         {
             std::istringstream stream(content);

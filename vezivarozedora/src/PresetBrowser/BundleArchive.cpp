@@ -43,6 +43,7 @@ uint64_t BundleArchive::MemberCap(const std::string& name)
 bool BundleArchive::Read(const std::string& path, std::string& reason)
 {
     mZip = zip::ZipFile();
+    mPath.clear();
     std::error_code error;
     if (!fs::is_regular_file(path, error))
     {
@@ -57,7 +58,7 @@ bool BundleArchive::Read(const std::string& path, std::string& reason)
             reason = "cannot be opened";
             return false;
         }
-        mZip.ReadFrom(in, zip::ZipFile::kDefaultInflatedBudget, MemberCap);
+        mZip.OpenFrom(in, zip::ZipFile::kDefaultInflatedBudget, MemberCap);
     }
     catch (const std::exception& e)
     {
@@ -65,6 +66,7 @@ bool BundleArchive::Read(const std::string& path, std::string& reason)
         reason = e.what();
         return false;
     }
+    mPath = path;
     return true;
 }
 
@@ -125,13 +127,33 @@ bool BundleArchive::UnpackInto(const std::string& folder, std::string& reason) c
         reason = "cannot create " + folder + (error ? ": " + error.message() : "");
         return false;
     }
-    for (const auto& [name, bytes] : mZip.GetDatas())
+    // One member inflated and written at a time; one that does not read back as its directory
+    // says fails the whole unpacking (the folder is a scratch one, thrown away).
+    std::ifstream in(mPath, std::ios::binary);
+    if (!in)
     {
+        reason = "cannot be opened";
+        return false;
+    }
+    const std::vector<zip::DirectoryEntry>& directory = mZip.GetDirectory();
+    for (size_t i = 0; i < directory.size(); ++i)
+    {
+        const std::string& name = directory[i].mFileName;
         const fs::path target = fs::path(folder) / Slashes(name);
         if (IsFolderName(name))
         {
             fs::create_directories(target, error);
             continue;
+        }
+        std::string bytes;
+        try
+        {
+            bytes = mZip.ReadMember(in, i);
+        }
+        catch (const std::exception& e)
+        {
+            reason = e.what();
+            return false;
         }
         // A scratch folder, thrown away on failure: no need to sync each member to disk.
         fs::create_directories(target.parent_path(), error);

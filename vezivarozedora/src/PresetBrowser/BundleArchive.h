@@ -7,8 +7,9 @@
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
-// A ZIP archive of one top folder (playlist bundles, projects): read whole, every member
-// checked before anything is written, unpacked into an emptied folder; and the packing of a
+// A ZIP archive of one top folder (playlist bundles, projects): its directory read and every
+// member's name and size checked before anything is written, then unpacked into an emptied
+// folder one member at a time; and the packing of a
 // folder into such an archive, written atomically.
 class BundleArchive
 {
@@ -37,5 +38,6 @@ public:
 
 private:
     zip::ZipFile mZip;
+    std::string mPath;
 };
 }

@@ -45,7 +45,8 @@ bool PackArchiveExtractor::Extract(std::istream& archive, const std::string& pac
     zip::ZipFile zip;
     try
     {
-        zip.ReadFrom(archive);
+        // Its directory only: the members are inflated one at a time as they are written.
+        zip.OpenFrom(archive);
     }
     catch (const std::exception& error)
     {
@@ -60,8 +61,11 @@ bool PackArchiveExtractor::Extract(std::istream& archive, const std::string& pac
 
     // Member path (without a folder's trailing "/") to whether it is a folder.
     std::map<std::string, bool> members;
-    for (const zip::DirectoryEntry& entry : zip.GetDirectory())
+    // Member path to its index in the directory.
+    std::map<std::string, size_t> indices;
+    for (size_t index = 0; index < zip.GetDirectory().size(); ++index)
     {
+        const zip::DirectoryEntry& entry = zip.GetDirectory()[index];
         std::string name = entry.mFileName;
         const bool isFolder = !name.empty() && name.back() == '/';
         if (isFolder)
@@ -73,6 +77,7 @@ bool PackArchiveExtractor::Extract(std::istream& archive, const std::string& pac
             failure = "\"" + entry.mFileName + "\": a link or another special file";
             return false;
         }
+        indices.emplace(name, index);
         const auto [where, added] = members.emplace(name, isFolder);
         if (!added && where->second != isFolder)
         {
@@ -114,7 +119,19 @@ bool PackArchiveExtractor::Extract(std::istream& archive, const std::string& pac
         fs::create_directories(target.parent_path(), error);
         if (error)
             break;
-        const std::string& bytes = zip.GetDatas().at(member->first);
+        std::string bytes;
+        try
+        {
+            bytes = zip.ReadMember(archive, indices.at(member->first));
+        }
+        catch (const std::exception& damaged)
+        {
+            failure = std::string("not a readable ZIP archive: ") + damaged.what();
+            RemoveQuietly(staging);
+            if (workFolderMade)
+                fs::remove(workFolder, error);
+            return false;
+        }
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
