@@ -110,20 +110,29 @@ TEST(SolvaneHostSampleBrowser, ChooseStepDeleteAndRestartAtBothSizes)
     const std::string confirm = hb::Snapshot("HostedSampleBrowser_100_confirm.ppm");
     const std::string deleted = hb::Snapshot("HostedSampleBrowser_100_deleted.ppm");
     const std::string done = hb::Snapshot("HostedSampleBrowser_100_done.ppm");
+    // Where a step's effect is looked at, the look waits for it to be painted (await): a loaded
+    // machine paints late.
+    const auto awaitChange = [](double t, int x0, int y0, int x1, int y1) {
+        return hb::Event(t, "await " + std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x1) + " " +
+                                std::to_string(y1));
+    };
     const std::string events =
         hb::Event(1.0, "grab " + closed) + hb::At(1.4, "click", hb::kBrowseX, hb::kBrowseY) +
-        hb::Event(2.4, "grab " + opened) + hb::At(2.8, "click", hb::kBankX, hb::kBankY + 40) +
+        awaitChange(1.5, hb::kBx, hb::kBy, hb::kBx + 560, hb::kBy + 368) + hb::Event(2.4, "grab " + opened) + hb::At(2.8, "click", hb::kBankX, hb::kBankY + 40) +
         hb::At(3.4, "click", hb::kSampleX, hb::kSampleY) + hb::Event(4.6, "grab " + chosen) +
         hb::Event(5.0, "key Down") + hb::Event(6.0, "grab " + stepped) +
         hb::At(6.4, "click", hb::kSwitchX, hb::kSwitchY) + hb::At(7.0, "click", hb::kBankX, hb::kBankY) +
         hb::At(7.6, "move", hb::kSampleX, hb::kSampleY + 30) + hb::Event(8.2, "grab " + users) +
-        hb::At(8.6, "click", hb::kCrossX, hb::kSampleY + 30) + hb::Event(9.4, "grab " + confirm) +
-        hb::At(9.8, "click", hb::kOkX, hb::kOkY) + hb::Event(10.6, "grab " + deleted) +
+        hb::At(8.6, "click", hb::kCrossX, hb::kSampleY + 30) + awaitChange(8.7, 160, 145, 560, 337) +
+        hb::Event(9.4, "grab " + confirm) + hb::At(9.8, "click", hb::kOkX, hb::kOkY) +
+        awaitChange(9.9, hb::kListX0, hb::kListY0 + 30, hb::kListX1, hb::kListY0 + 60) +
+        hb::Event(10.6, "grab " + deleted) +
         hb::At(11.0, "click", hb::kCloseX, hb::kCloseY) + hb::Event(12.0, "grab " + done);
     const std::string state = session.File("state.bin").string();
     const SolvaneTest::ToolRun first = session.Run(events + " --save-state '" + state + "'", 12.5);
     ASSERT_EQ(first.mExit, 0) << first.mOutput;
     ASSERT_NE(first.mOutput.find("editor open 720 x 440"), std::string::npos) << first.mOutput;
+    EXPECT_EQ(first.mOutput.find("editor event failed"), std::string::npos) << first.mOutput;
     hb::ExpectNoErrors(first.mOutput);
 
     // The confirmed cross deleted Spare, nothing else.

@@ -125,10 +125,12 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
         GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // Several looks at each stage: a loaded machine may paint the bubble late, so each check takes
-    // the look that shows it, and the drag waits until well after the hover delay.
+    // the look that shows it, and the drag waits until well after the hover delay. The early looks
+    // wait until the message line has changed (await), and are taken at once.
     const SolvaneTest::ToolRun run =
         Host(bundle,
              std::string(kFilterAtRest) + "--editor --watch-edits --editor-event '0.6 move 650 328' "
+             "--editor-event '0.61 await 16 757 790 778 0' "
              // The looks at the drag are taken with the button held: a release above the knob
              // leaves it, which takes the bubble down.
              "--editor-event '2.6 press 650 328' --editor-event '2.8 move 650 300' "
@@ -145,6 +147,7 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
                  " --note 0.1,45,5.2,100 --tail 0.2",
              bundle.File("hover.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("editor await met"), std::string::npos) << run.mOutput;
     const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
     const SolvaneTest::Picture before = picture("before.ppm");
     const SolvaneTest::Picture early[] = {picture("early1.ppm"), picture("early2.ppm"), picture("early3.ppm"),

@@ -79,11 +79,12 @@ TEST(SolvaneHostStage, AConcertIsMadeSavedPlayedOnStageAndReopened)
     OwnBundle bundle;
     SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
     const std::string state = bundle.File("state");
-    // Each step waits long: the machine may be loaded, and the scan runs beside the editor.
+    // Each step waits long: the machine may be loaded, and the scan runs beside the editor; the
+    // name dialog's look waits until it is painted (await).
     const SolvaneTest::ToolRun run = Host(
         bundle,
         Event("1 click 678 74") + Event("12 click 142 301") + Grab(bundle, "13.5", "none.ppm") +
-            Event("14 click 142 373") + Grab(bundle, "15.5", "popup.ppm") + Event("16 key shift+g") +
+            Event("14 click 142 373") + Event("14.1 await 560 420 940 560") + Grab(bundle, "15.5", "popup.ppm") + Event("16 key shift+g") +
             Event("16.3 key i") + Event("16.6 key g") + Event("17.2 key Return") + Grab(bundle, "18.5", "made.ppm") +
             Event("19 click 1314 199") + Event("21 key shift+v") + Event("21.3 key e") + Event("21.6 key r") +
             Event("21.9 key s") + Event("22.2 key e") + Event("22.8 key Return") + Event("24 drag 375 240 1187 241") +
@@ -100,6 +101,7 @@ TEST(SolvaneHostStage, AConcertIsMadeSavedPlayedOnStageAndReopened)
             Event("62.5 key Escape") + " --save-state '" + state + "'" + kLongRun);
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     ASSERT_NE(run.mOutput.find("editor open 1500 x 975"), std::string::npos) << run.mOutput;
+    EXPECT_EQ(run.mOutput.find("editor event failed"), std::string::npos) << run.mOutput;
     const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
     const SolvaneTest::Picture none = picture("none.ppm");
     const SolvaneTest::Picture popup = picture("popup.ppm");

@@ -99,7 +99,11 @@ const char* const kUsage =
     "                     asks for it anew, printing \"editor open W x H\"), \"T grab FILE\" (the window's pixels as they are at T,\n"
     "                     unsettled, written as --editor-snapshot writes them: a picture of\n"
     "                     something moving), \"T grab-screen FILE\" (the whole screen so: the editor\n"
-    "                     with the windows it opened), \"T type TEXT\" (the text key by key); printed as\n"
+    "                     with the windows it opened), \"T type TEXT\" (the text key by key),\n"
+    "                     \"T await X0 Y0 X1 Y1 [MS]\" (the events after it wait until that rectangle\n"
+    "                     of the window differs from how it was before the event before it ran, then\n"
+    "                     holds still for MS ms, 300 unless told; at most 60 s: a condition to wait\n"
+    "                     for, where a loaded machine paints late); printed as\n"
     "                     \"editor event T ...\"; may be repeated. \"T [TITLE] ACTION ...\" acts on the\n"
     "                     shown top-level window of that title (one the plug-in opened) instead,\n"
     "                     at points of that window; its grab is that window's pixels, and\n"
@@ -303,6 +307,34 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
         }
         return true;
     }
+    else if (event.mAction == "await")
+    {
+        // X0 Y0 X1 Y1, then how long the changed picture must hold still (milliseconds).
+        count = 4;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            int value = -1;
+            if (!(in >> value) || value < 0 || value > 16384)
+            {
+                error = "editor await wants X0 Y0 X1 Y1 (and how long it must then hold still, in ms): " + text;
+                return false;
+            }
+            event.mNumbers.push_back(value);
+        }
+        int settle = 300;
+        if (in >> std::ws, !in.eof() && (!(in >> settle) || settle < 0 || settle > 10000))
+        {
+            error = "editor await's stillness is 0 to 10000 ms: " + text;
+            return false;
+        }
+        event.mNumbers.push_back(settle);
+        if (event.mNumbers[2] <= event.mNumbers[0] || event.mNumbers[3] <= event.mNumbers[1])
+        {
+            error = "editor await wants a rectangle X0 Y0 X1 Y1 with X1 > X0 and Y1 > Y0: " + text;
+            return false;
+        }
+        return true;
+    }
     else if (event.mAction == "grab" || event.mAction == "grab-screen")
     {
         if (!(in >> event.mFile))
@@ -314,7 +346,7 @@ bool ParseEditorEvent(const std::string& text, Options::EditorEvent& event, std:
     else
     {
         error = "unknown editor event (click, rightclick, doubleclick, press, release, move, place, drag, wheel, key, "
-                "type, grab, grab-screen, close or open): " + text;
+                "type, grab, grab-screen, await, close or open): " + text;
         return false;
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -870,12 +902,104 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
         return std::chrono::steady_clock::now() - lastFired >=
                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(gap));
     };
+    // An await's state: the rectangle as it was when the event before it ran, the last look at
+    // it and since when that look has held.
+    struct Await
+    {
+        juce::Image reference;
+        juce::Image last;
+        std::chrono::steady_clock::time_point started;
+        std::chrono::steady_clock::time_point lookedAt;
+        std::chrono::steady_clock::time_point stillSince;
+        bool changed = false;
+    } await;
+    const auto region = [&](const Options::EditorEvent& e) {
+        std::string ignored;
+        if (editor == nullptr || !editor->Address(e.mWindow, ignored))
+            return juce::Image();
+        const juce::Image whole = editor->GrabImage();
+        editor->Address("", ignored);
+        const juce::Rectangle<int> area =
+            juce::Rectangle<int>::leftTopRightBottom(e.mNumbers[0], e.mNumbers[1], e.mNumbers[2], e.mNumbers[3])
+                .getIntersection(whole.getBounds());
+        return whole.isValid() && !area.isEmpty() ? whole.getClippedImage(area).createCopy() : juce::Image();
+    };
+    const auto samePixels = [](const juce::Image& a, const juce::Image& b) {
+        if (a.isValid() != b.isValid() || a.getBounds() != b.getBounds())
+            return false;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                    return false;
+        return true;
+    };
+    // True once the await at nextEditorEvent is met or given up; looks every 50 ms.
+    const auto awaitMet = [&](const Options::EditorEvent& e) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!await.reference.isValid() && await.started == std::chrono::steady_clock::time_point{})
+        {
+            await.reference = region(e);
+            await.started = now;
+        }
+        const auto since = [&](std::chrono::steady_clock::time_point t) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(now - t).count();
+        };
+        if (since(await.started) > 60000)
+        {
+            const juce::Image look = region(e);
+            std::printf("editor event failed: await %s: no change in 60 s (looked at %d x %d pixels, from %d x %d)\n",
+                        e.mText.c_str(), look.getWidth(), look.getHeight(), await.reference.getWidth(),
+                        await.reference.getHeight());
+            std::fflush(stdout);
+            return true;
+        }
+        if (await.lookedAt != std::chrono::steady_clock::time_point{} && since(await.lookedAt) < 50)
+            return false;
+        await.lookedAt = now;
+        juce::Image look = region(e);
+        if (!await.changed)
+        {
+            if (!look.isValid() || samePixels(look, await.reference))
+                return false;
+            await.changed = true;
+            await.last = look;
+            await.stillSince = now;
+        }
+        else if (!samePixels(look, await.last))
+        {
+            await.last = look;
+            await.stillSince = now;
+        }
+        if (since(await.stillSince) < e.mNumbers[4])
+            return false;
+        std::printf("editor await met %lld ms after the event before it\n",
+                    static_cast<long long>(since(await.started)));
+        std::fflush(stdout);
+        return true;
+    };
     const auto act = [&](double now) {
         for (; nextEditorEvent < due.size() && (editor != nullptr || due[nextEditorEvent].mAction == "open") &&
                due[nextEditorEvent].mTime <= now && gapKept(due[nextEditorEvent]);
              ++nextEditorEvent)
         {
             const Options::EditorEvent& e = due[nextEditorEvent];
+            if (e.mAction == "await")
+            {
+                if (editor == nullptr || !awaitMet(e))
+                    return;
+                await = Await();
+                lastFired = std::chrono::steady_clock::now();
+                lastFiredTime = e.mTime;
+                continue;
+            }
+            // An await that follows compares with the picture from before this event: acting, the
+            // host runs the message loop, where the plug-in may already paint the effect.
+            if (nextEditorEvent + 1 < due.size() && due[nextEditorEvent + 1].mAction == "await")
+            {
+                await = Await();
+                await.reference = region(due[nextEditorEvent + 1]);
+                await.started = std::chrono::steady_clock::now();
+            }
             lastFired = std::chrono::steady_clock::now();
             lastFiredTime = e.mTime;
             std::printf("editor event %s\n", e.mText.c_str());
