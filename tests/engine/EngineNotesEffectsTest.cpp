@@ -118,6 +118,7 @@ TEST(EngineNotes, RingEventsReachTheTrackerAtTheNextBlockInOrder)
     e.Render();
     EXPECT_TRUE(p.GateValue(0));
     EXPECT_EQ(p.VoiceNote(0), 60);
+    e.Render(); // 60 has now lasted two blocks: its release is taken at once
 
     // An off and a new on in the same gap both apply, in order; keys out of range never arrive.
     e.Push(60, 0);
@@ -130,7 +131,10 @@ TEST(EngineNotes, RingEventsReachTheTrackerAtTheNextBlockInOrder)
     EXPECT_EQ(p.Tracker(0).KeysDown(), 1);
     EXPECT_EQ(p.LastVoice(), 0);
 
+    // Released a block after its press: the note off waits a block more, so the note sounds.
     e.Push(64, 0);
+    e.Render();
+    EXPECT_TRUE(p.GateValue(0));
     e.Render();
     EXPECT_FALSE(p.GateValue(0));
 }

@@ -148,11 +148,15 @@ TEST(SynthEngine, EventsOfABlockAreTakenInOrderAtTheNextRender)
     EXPECT_TRUE(events.empty()) << "nothing happens before the render";
     RenderOne(*engine);
     core.PushNoteEvent(CSynthCore::kNoteOn, 67, 80);
+    RenderOne(*engine);
+    RenderOne(*engine);
     core.AllNotesOff();
     RenderOne(*engine);
     RenderOne(*engine);
 
-    EXPECT_EQ(events, (std::vector<Event>{{0, 60, 100}, {0, -60, 0}, {0, 64, 90}, {1, 67, 80}, {1, 0, 0}}));
+    // 60's note off came in the block of its note on: it is held back until the note has lasted
+    // two blocks, so that the note still sounds.
+    EXPECT_EQ(events, (std::vector<Event>{{0, 60, 100}, {0, 64, 90}, {1, 67, 80}, {2, -60, 0}, {3, 0, 0}}));
 }
 
 TEST(SynthEngine, SixtyThreeEventsBetweenTwoBlocksAllArriveInOrder)
@@ -182,8 +186,11 @@ TEST(SynthEngine, KeysOutsideThePlayableRangeAreDroppedSilently)
     engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 127, 5);
     engine->Core().PushNoteEvent(CSynthCore::kNoteOff, 21, 7);
     RenderOne(*engine);
+    RenderOne(*engine);
+    RenderOne(*engine);
     EXPECT_EQ(notifier.mNotes, (std::vector<RecordingNotifier::Note>{{21, true, 100}, {127, true, 5}, {21, false, 7}}));
-    EXPECT_EQ(engine.mRecorder->mEvents, (std::vector<Event>{{0, 21, 100}, {0, 127, 5}, {0, -21, 0}}));
+    // The note off of 21, pushed with its note on, plays two blocks later.
+    EXPECT_EQ(engine.mRecorder->mEvents, (std::vector<Event>{{0, 21, 100}, {0, 127, 5}, {2, -21, 0}}));
 }
 
 TEST(SynthEngine, GlobalLfoCountIsLimitedToTheGlobalLfos)
@@ -209,6 +216,9 @@ TEST(SynthEngine, AFloodOfNotesNeverLosesANoteOff)
         core.PushNoteEvent(CSynthCore::kNoteOn, 40 + i % 50, 100);
         core.PushNoteEvent(CSynthCore::kNoteOff, 40 + i % 50, 0);
     }
+    // The note offs of notes taken in this block are held back two blocks.
+    RenderOne(*engine);
+    RenderOne(*engine);
     RenderOne(*engine);
     bool off[128] = {};
     for (const Event& e : engine.mRecorder->mEvents)

@@ -369,3 +369,29 @@ TEST(VoicePlay, WavetablesRestartOnTheirNewPitchAfterTheVoiceStopped)
     EXPECT_TRUE(osc.IsPlaying());
     EXPECT_NEAR(osc.SmoothedFrequency(), 2.0f * 261.62f, 1.0f) << "no glide from the last note's pitch";
 }
+
+// A note whose on and off come in one block, or a block apart (a sequencer's shortest drum
+// note, a console's "note on" and "note off" in one command), still sounds and then ends.
+TEST(VoicePlay, ANoteEndedInTheBlockItBeganStillSounds)
+{
+    for (const int blocksHeld : {0, 1, 4})
+    {
+        SCOPED_TRACE(blocksHeld);
+        ScopedSampleRate rate(48000.0f);
+        FlushDenormals ftz;
+        TestEngine engine;
+        PrepareFirstInstrument(*engine);
+        engine->Setter().SetSynthMode(0, -1);
+        engine->Core().PushNoteEvent(CSynthCore::kNoteOn, 60, 100);
+        std::vector<float> out = RenderLeft(*engine, blocksHeld);
+        engine->Core().PushNoteEvent(CSynthCore::kNoteOff, 60, 0);
+        const std::vector<float> tail = RenderLeft(*engine, 40);
+        out.insert(out.end(), tail.begin(), tail.end());
+        float peak = 0.0f;
+        for (float s : out)
+            peak = std::max(peak, std::fabs(s));
+        // Silent (0) when the gate was open for a block or less; 0.02 and 0.036 measured.
+        EXPECT_GT(peak, 0.01f);
+        EXPECT_FALSE(engine->Core().Voice(0).IsActive()) << "the release (5 ms) has ended";
+    }
+}

@@ -4,6 +4,7 @@
 #include "engine/src/voice/VoiceSpread.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Velmora::Processor
 {
@@ -32,6 +33,9 @@ void CSynthCore::Init() noexcept
 {
     mPool.Link();
     mNotes.Clear();
+    std::fill(std::begin(mOffHeld), std::end(mOffHeld), false);
+    std::fill(std::begin(mPressed), std::end(mPressed), false);
+    mOffsHeld = 0;
     mPerformanceState.Init(mPool);
     if (mPerformance == nullptr)
         mPerformance = &mPerformanceState;
@@ -143,7 +147,24 @@ void CSynthCore::AllNotesOff() noexcept
 
 void CSynthCore::ProcessEvents() noexcept
 {
+    ++mBlock;
+    // Held note offs whose note has now lasted long enough go first, before anything new.
+    for (int key = CNoteRing::kLowestKey; mOffsHeld > 0 && key <= CNoteRing::kHighestKey; ++key)
+        if (mOffHeld[key] && mBlock - mPressedAt[key] >= kShortestNoteBlocks)
+            ReleaseKey(key);
     mNotes.Drain([this](int note, int velocity) noexcept { HandleEvent(note, velocity); });
+}
+
+void CSynthCore::ReleaseKey(int key) noexcept
+{
+    if (mOffHeld[key])
+    {
+        mOffHeld[key] = false;
+        --mOffsHeld;
+    }
+    mPressed[key] = false;
+    if (mPerformance != nullptr)
+        mPerformance->NoteOff(key);
 }
 
 void CSynthCore::HandleEvent(int note, int velocity) noexcept
@@ -152,16 +173,35 @@ void CSynthCore::HandleEvent(int note, int velocity) noexcept
     {
         for (CVoice& voice : mVoices)
             voice.Kill();
+        std::fill(std::begin(mOffHeld), std::end(mOffHeld), false);
+        std::fill(std::begin(mPressed), std::end(mPressed), false);
+        mOffsHeld = 0;
         if (mPerformance != nullptr)
             mPerformance->NoteOff(CNoteRing::kAllNotesOff);
         return;
     }
-    if (mPerformance == nullptr)
+    const int key = note > 0 ? note : -note;
+    if (key >= CNoteRing::kKeys)
         return;
     if (note > 0)
-        mPerformance->NoteOn(note, velocity);
-    else
-        mPerformance->NoteOff(-note);
+    {
+        // The key again before its held off was due: that note ends here, and the new one begins.
+        if (mOffHeld[key])
+            ReleaseKey(key);
+        mPressed[key] = true;
+        mPressedAt[key] = mBlock;
+        if (mPerformance != nullptr)
+            mPerformance->NoteOn(note, velocity);
+        return;
+    }
+    if (mPressed[key] && !mOffHeld[key] && mBlock - mPressedAt[key] < kShortestNoteBlocks)
+    {
+        mOffHeld[key] = true;
+        ++mOffsHeld;
+        return;
+    }
+    if (!mOffHeld[key])
+        ReleaseKey(key);
 }
 
 void CSynthCore::RenderModules() noexcept

@@ -85,6 +85,8 @@ public:
 private:
     void BindPerformanceOutputs() noexcept;
     void HandleEvent(int note, int velocity) noexcept;
+    // The key's note off goes to the performance now.
+    void ReleaseKey(int key) noexcept;
 
     CBlockPool mPool;
     CVoice mVoices[kVoiceCount];
@@ -98,6 +100,16 @@ private:
     int mGlobalNoiseOn = 0;
     CNoteRing mNotes;
     INoteNotifier* mNotifier = nullptr;
+    // The envelopes take a gate's rising edge one block late: a key released less than
+    // kShortestNoteBlocks blocks after it was pressed has its note off held back until then, so
+    // that the note still sounds (a sequencer's shortest drum note, "note on" and "note off" in
+    // one console command).
+    static constexpr std::int32_t kShortestNoteBlocks = 2;
+    std::int32_t mBlock = 0;
+    std::int32_t mPressedAt[CNoteRing::kKeys] = {};
+    bool mPressed[CNoteRing::kKeys] = {};
+    bool mOffHeld[CNoteRing::kKeys] = {};
+    std::int32_t mOffsHeld = 0;
     CCorePorts mPorts;
 };
 }
