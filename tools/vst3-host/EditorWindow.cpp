@@ -15,6 +15,17 @@
 #include <string>
 #include <vector>
 
+bool EditorWindow::SamePicture(const juce::Image& a, const juce::Image& b)
+{
+    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
 struct EditorWindow::Display
 {
     ::Display* mConnection = nullptr;
@@ -65,16 +76,6 @@ int ReportXError(::Display* display, XErrorEvent* event)
     return 0;
 }
 
-bool SamePicture(const juce::Image& a, const juce::Image& b)
-{
-    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
 
 // JUCE's host window is black where no plug-in view has drawn yet.
 bool MostlyDrawn(const juce::Image& image)

@@ -69,6 +69,8 @@ public:
     // The window's pixels as they are now, written as WriteSnapshot writes them; the settled
     // picture is left as it was.
     bool GrabNow(const std::string& path, std::string& error, bool wholeScreen = false);
+    // Both pictures valid, of one size, every pixel the same.
+    static bool SamePicture(const juce::Image& a, const juce::Image& b);
     // The addressed window's pixels as they are now (invalid when it is not shown).
     juce::Image GrabImage() const { return Grab(); }
     // The settled picture of the last wait (invalid before one).

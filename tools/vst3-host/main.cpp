@@ -924,15 +924,6 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
                 .getIntersection(whole.getBounds());
         return whole.isValid() && !area.isEmpty() ? whole.getClippedImage(area).createCopy() : juce::Image();
     };
-    const auto samePixels = [](const juce::Image& a, const juce::Image& b) {
-        if (a.isValid() != b.isValid() || a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                    return false;
-        return true;
-    };
     // True once the await at nextEditorEvent is met or given up; looks every 50 ms.
     const auto awaitMet = [&](const Options::EditorEvent& e) {
         const auto now = std::chrono::steady_clock::now();
@@ -959,13 +950,13 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
         juce::Image look = region(e);
         if (!await.changed)
         {
-            if (!look.isValid() || samePixels(look, await.reference))
+            if (!look.isValid() || EditorWindow::SamePicture(look, await.reference))
                 return false;
             await.changed = true;
             await.last = look;
             await.stillSince = now;
         }
-        else if (!samePixels(look, await.last))
+        else if (!EditorWindow::SamePicture(look, await.last))
         {
             await.last = look;
             await.stillSince = now;
