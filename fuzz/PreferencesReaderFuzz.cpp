@@ -33,11 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SolvaneFuzz::WriteInput(preferences.GetFilePath(), data, size);
     if (!preferences.Load())
     {
-        // Refused: nothing may stay loaded, and the file is kept aside, never lost.
-        if (!preferences.GetParamValues().empty() || !preferences.GetDataValues().empty() ||
-            !preferences.GuiValues().empty() || !preferences.GuiTexts().empty())
-            std::abort();
+        // Refused: the file is kept aside, never lost, and what stayed loaded (the entries read
+        // before an element that stopped the load) is saved and read back whole.
         if (preferences.GetKeptAsidePath().empty() || ReadFile(preferences.GetKeptAsidePath()).size() != size)
+            std::abort();
+        const std::size_t params = preferences.GetParamValues().size();
+        const std::size_t datas = preferences.GetDataValues().size();
+        const std::size_t guis = preferences.GuiValues().size() + preferences.GuiTexts().size();
+        if (!preferences.Save() || !preferences.Load() || preferences.GetParamValues().size() != params ||
+            preferences.GetDataValues().size() != datas ||
+            preferences.GuiValues().size() + preferences.GuiTexts().size() != guis)
             std::abort();
         return 0;
     }

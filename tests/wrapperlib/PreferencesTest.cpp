@@ -159,6 +159,9 @@ struct BadFileCase
     int level;
     const char* message; // the path follows it on the line
     bool keptAside;
+    // What the load keeps of the file: the entries before an element that stops it.
+    std::size_t keptParams = 0;
+    std::size_t keptGui = 0;
 };
 
 const BadFileCase kBadFiles[] = {
@@ -171,13 +174,13 @@ const BadFileCase kBadFiles[] = {
      " Error on opening preferences XML file : ", true},
     {"element without name",
      "<rootnode><param name=\"A\" value=\"1\"/><param value=\"2\"/><param name=\"C\" value=\"3\"/></rootnode>",
-     CLog::kError, "[XML] Error on parse preferences file ", true},
+     CLog::kError, "[XML] Error on parse preferences file ", true, 1, 0},
     {"element without value or data",
      "<rootnode><gui name=\"A\" value=\"1\"/><gui name=\"B\"/></rootnode>", CLog::kError,
-     "[XML] Error on parse preferences file ", true},
+     "[XML] Error on parse preferences file ", true, 0, 1},
     {"unknown element without value",
      "<rootnode><param name=\"A\" value=\"1\"/><other name=\"B\"/></rootnode>", CLog::kError,
-     "[XML] Error on parse preferences file ", true},
+     "[XML] Error on parse preferences file ", true, 1, 0},
 };
 }
 
@@ -195,8 +198,11 @@ TEST(Preferences, UnusableFilesLeaveDefaultsAndAreKeptAside)
         EXPECT_EQ(log.Count("gui", row.level, "[ Velmora::WrapperLib::Preferences::Load ] " + (row.message + folder.path)),
                   1)
             << row.label;
-        EXPECT_TRUE(folder.prefs.GetParamValues().empty()) << row.label;
-        EXPECT_TRUE(folder.prefs.GuiValues().empty()) << row.label;
+        // "Stale" goes with every load; what the file held before a stop stays.
+        EXPECT_EQ(folder.prefs.GetParamValues().size(), row.keptParams) << row.label;
+        EXPECT_EQ(folder.prefs.GuiValues().size(), row.keptGui) << row.label;
+        for (const auto& entry : folder.prefs.GetParamValues())
+            EXPECT_EQ(entry.mName, "A") << row.label;
 
         if (row.keptAside)
         {
@@ -391,10 +397,14 @@ TEST(Preferences, FailedSaveLeavesThePreviousFile)
 
 TEST(Preferences, MutatedFilesLoadOrFailCleanly)
 {
-    // A seeded run of damaged copies of the golden file: each either loads or fails with empty
-    // collections and its file kept aside; none crashes (the sanitizers watch the rest).
+    // A seeded run of damaged copies of the golden file: each either loads or fails holding at
+    // most what the file held (the entries read before an element that stops the load); none
+    // crashes (the sanitizers watch the rest).
     const std::string golden = ReadBytes(kGolden);
     ASSERT_FALSE(golden.empty());
+    PrefsInFolder whole;
+    WriteBytes(whole.path, golden);
+    ASSERT_TRUE(whole.prefs.Load());
     const std::string alphabet = "<>/=\"'&;# \t\nabcdmnprvAQ+=\x01\xc3\xff";
     uint32_t state = 12345;
     const auto next = [&state](uint32_t bound) {
@@ -426,9 +436,10 @@ TEST(Preferences, MutatedFilesLoadOrFailCleanly)
             continue;
         }
         ++failed;
-        EXPECT_TRUE(folder.prefs.GetParamValues().empty() && folder.prefs.GetDataValues().empty() &&
-                    folder.prefs.GuiValues().empty() && folder.prefs.GuiTexts().empty())
-            << text;
+        EXPECT_LE(folder.prefs.GetParamValues().size(), whole.prefs.GetParamValues().size()) << text;
+        EXPECT_LE(folder.prefs.GetDataValues().size(), whole.prefs.GetDataValues().size()) << text;
+        EXPECT_LE(folder.prefs.GuiValues().size(), whole.prefs.GuiValues().size()) << text;
+        EXPECT_LE(folder.prefs.GuiTexts().size(), whole.prefs.GuiTexts().size()) << text;
         // Make room for the next round's kept-aside file.
         std::filesystem::remove(folder.prefs.GetKeptAsidePath());
     }

@@ -180,15 +180,14 @@ bool Preferences::Load()
     }
     catch (const std::exception& error)
     {
+        // What was read before the element that stopped the load stays.
         VELMORA_LOG(kChannel, CLog::kError, "[XML] Error on parse preferences file ", mFilePath, " : ", error.what());
-        Clear();
         KeepAside(false);
         return false;
     }
     catch (...)
     {
         VELMORA_LOG(kChannel, CLog::kError, "[XML] Error on parse preferences file ", mFilePath);
-        Clear();
         KeepAside(false);
         return false;
     }

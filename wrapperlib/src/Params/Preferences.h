@@ -53,7 +53,8 @@ public:
 
     // Replaces the content with the file's. False for a missing file (the first run) and for
     // one that cannot be used: then every collection is empty, so the defaults stay in force,
-    // and a file that exists but cannot be used is kept aside (renamed) before anything can
+    // or, where an element without its name or value stops the load, holds what came before it;
+    // a file that exists but cannot be used whole is kept aside (renamed) before anything can
     // overwrite it. A byte block that is not valid Base64 keeps what decoded, and an entry whose
     // name or text is not UTF-8 is left out (the printer could not write it back); either way
     // the file is copied aside, since the next save cannot write what was lost.
