@@ -264,4 +264,33 @@ std::string Resources::GetHostFullPath()
         std::fputs("GetHostFullPath failed\n", stderr);
     return path;
 }
+
+namespace
+{
+bool ModuleNamed(const std::string& modulePath, const char* name)
+{
+    const std::string stem = pathutils::RemoveFileExtension(pathutils::GetFileName(modulePath));
+    return stem == name || stem == std::string("lib") + name;
+}
+}
+
+bool IsRunningInVeziVarozedOraTests(const std::string& modulePath)
+{
+    return ModuleNamed(modulePath, "jucevelmoralibtests");
+}
+
+bool IsRunningInVeziVarozedOraTests()
+{
+    return IsRunningInVeziVarozedOraTests(Resources::GetDyLibFullPath());
+}
+
+bool IsRunningInWrapperLibTests(const std::string& modulePath)
+{
+    return ModuleNamed(modulePath, "wrapperlibtests");
+}
+
+bool IsRunningInWrapperLibTests()
+{
+    return IsRunningInWrapperLibTests(Resources::GetDyLibFullPath());
+}
 }

@@ -81,4 +81,13 @@ private:
     mutable std::mutex mListLock; // the list, once built, and the resources folder
     std::atomic<bool> mListBuilt{false};
 };
+
+// Whether the library that holds this code (or the module of that path) carries the GUI
+// library's or the wrapper library's reserved test module name, so that code can tell it runs
+// inside those test modules: "jucevelmoralibtests" or "libjucevelmoralibtests", and
+// "wrapperlibtests" or "libwrapperlibtests", without folder and extension.
+bool IsRunningInVeziVarozedOraTests();
+bool IsRunningInVeziVarozedOraTests(const std::string& modulePath);
+bool IsRunningInWrapperLibTests();
+bool IsRunningInWrapperLibTests(const std::string& modulePath);
 }

@@ -293,3 +293,34 @@ TEST(ResourcesPaths, OwnFilesAreThisProgram)
     EXPECT_EQ(Velmora::Resources::GetDyLibFullPath(), self);
     EXPECT_EQ(Velmora::Resources::GetHostFullPath(), self);
 }
+
+// The reserved test module names, compared whole on the file name without its extension.
+TEST(ResourcesReservedNames, TestModulesAreKnownByTheirExactNames)
+{
+    struct Case
+    {
+        const char* path;
+        bool guiTests;
+        bool wrapperTests;
+    };
+    const Case cases[] = {
+        {"/opt/build/jucevelmoralibtests.so", true, false},
+        {"/opt/build/libjucevelmoralibtests.so", true, false},
+        {"/opt/build/wrapperlibtests.so", false, true},
+        {"/opt/build/libwrapperlibtests.so.1", false, false}, // the extension is the last dot's
+        {"/opt/build/libwrapperlibtests", false, true},
+        {"libwrapperlibtests.so", false, true},
+        {"/opt/jucevelmoralibtests.d/Solvane V3.so", false, false},
+        {"/opt/build/wrapperlib_tests", false, false},
+        {"/opt/build/WrapperLibTests.so", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Velmora::IsRunningInVeziVarozedOraTests(c.path), c.guiTests) << c.path;
+        EXPECT_EQ(Velmora::IsRunningInWrapperLibTests(c.path), c.wrapperTests) << c.path;
+    }
+    // This test program carries neither name.
+    EXPECT_FALSE(Velmora::IsRunningInVeziVarozedOraTests());
+    EXPECT_FALSE(Velmora::IsRunningInWrapperLibTests());
+}
