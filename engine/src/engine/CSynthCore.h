@@ -104,9 +104,11 @@ private:
     // kShortestNoteBlocks blocks after it was pressed has its note off held back until then, so
     // that the note still sounds (a sequencer's shortest drum note, "note on" and "note off" in
     // one console command).
-    static constexpr std::int32_t kShortestNoteBlocks = 2;
-    std::int32_t mBlock = 0;
-    std::int32_t mPressedAt[CNoteRing::kKeys] = {};
+    // Unsigned, so that the difference of two block numbers stays right when the count wraps
+    // (after some 25 days of playing at 48 kHz).
+    static constexpr std::uint32_t kShortestNoteBlocks = 2;
+    std::uint32_t mBlock = 0;
+    std::uint32_t mPressedAt[CNoteRing::kKeys] = {};
     bool mPressed[CNoteRing::kKeys] = {};
     bool mOffHeld[CNoteRing::kKeys] = {};
     std::int32_t mOffsHeld = 0;
