@@ -586,6 +586,11 @@ bool EditorWindow::Type(const std::string& text, std::string& error)
 
 juce::Image EditorWindow::Grab(bool wholeScreen) const
 {
+    return Grab(wholeScreen, {});
+}
+
+juce::Image EditorWindow::Grab(bool wholeScreen, juce::Rectangle<int> area) const
+{
     const auto window = static_cast<Window>(TargetWindow());
     if (window == 0)
         return {};
@@ -614,6 +619,15 @@ juce::Image EditorWindow::Grab(bool wholeScreen) const
         top = 0;
         width = WidthOfScreen(attributes.screen);
         height = HeightOfScreen(attributes.screen);
+    }
+    // Only a part of the window: a look that must not hold the message thread long.
+    if (!area.isEmpty() && !wholeScreen)
+    {
+        area = area.getIntersection({0, 0, width, height});
+        left += area.getX();
+        top += area.getY();
+        width = area.getWidth();
+        height = area.getHeight();
     }
     if (left < 0 || top < 0 || width <= 0 || height <= 0)
         return {};

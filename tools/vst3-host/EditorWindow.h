@@ -71,8 +71,9 @@ public:
     bool GrabNow(const std::string& path, std::string& error, bool wholeScreen = false);
     // Both pictures valid, of one size, every pixel the same.
     static bool SamePicture(const juce::Image& a, const juce::Image& b);
-    // The addressed window's pixels as they are now (invalid when it is not shown).
-    juce::Image GrabImage() const { return Grab(); }
+    // The pixels of that part of the addressed window as they are now (invalid when it is not
+    // shown or the part lies outside it).
+    juce::Image GrabImage(juce::Rectangle<int> area) const { return Grab(false, area); }
     // The settled picture of the last wait (invalid before one).
     const juce::Image& Picture() const { return mPicture; }
 
@@ -82,6 +83,7 @@ private:
 
     EditorWindow(std::unique_ptr<juce::AudioProcessorEditor> editor, std::unique_ptr<Display> display);
     juce::Image Grab(bool wholeScreen = false) const;
+    juce::Image Grab(bool wholeScreen, juce::Rectangle<int> area) const;
     // The X window events go to: the addressed one, else the editor's.
     unsigned long TargetWindow() const;
     // A point of the target window on the screen.

@@ -911,18 +911,17 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
         std::chrono::steady_clock::time_point started;
         std::chrono::steady_clock::time_point lookedAt;
         std::chrono::steady_clock::time_point stillSince;
+        long long lookMs = 0;
         bool changed = false;
     } await;
     const auto region = [&](const Options::EditorEvent& e) {
         std::string ignored;
         if (editor == nullptr || !editor->Address(e.mWindow, ignored))
             return juce::Image();
-        const juce::Image whole = editor->GrabImage();
+        const juce::Image look = editor->GrabImage(
+            juce::Rectangle<int>::leftTopRightBottom(e.mNumbers[0], e.mNumbers[1], e.mNumbers[2], e.mNumbers[3]));
         editor->Address("", ignored);
-        const juce::Rectangle<int> area =
-            juce::Rectangle<int>::leftTopRightBottom(e.mNumbers[0], e.mNumbers[1], e.mNumbers[2], e.mNumbers[3])
-                .getIntersection(whole.getBounds());
-        return whole.isValid() && !area.isEmpty() ? whole.getClippedImage(area).createCopy() : juce::Image();
+        return look;
     };
     // True once the await at nextEditorEvent is met or given up; looks every 50 ms.
     const auto awaitMet = [&](const Options::EditorEvent& e) {
@@ -944,10 +943,14 @@ int Render(juce::AudioPluginInstance& p, const Options& o, std::unique_ptr<Edito
             std::fflush(stdout);
             return true;
         }
-        if (await.lookedAt != std::chrono::steady_clock::time_point{} && since(await.lookedAt) < 50)
+        // Looks leave the message thread to the plug-in most of the time: the next comes 50 ms
+        // after the last ended, or four times as long as it took (a slow, sanitized build).
+        if (await.lookedAt != std::chrono::steady_clock::time_point{} &&
+            since(await.lookedAt) < std::max<long long>(50, 4 * await.lookMs))
             return false;
-        await.lookedAt = now;
         juce::Image look = region(e);
+        await.lookedAt = std::chrono::steady_clock::now();
+        await.lookMs = std::chrono::duration_cast<std::chrono::milliseconds>(await.lookedAt - now).count();
         if (!await.changed)
         {
             if (!look.isValid() || EditorWindow::SamePicture(look, await.reference))
