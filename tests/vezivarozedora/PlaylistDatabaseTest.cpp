@@ -1743,6 +1743,17 @@ TEST(PlaylistBundle, TheStartRemovesOnlyWhatEndedImportsLeft)
     EXPECT_TRUE(playlists->ImportPlaylistBundle((rig.temp / "Z.tnplaylist").string()));
     EXPECT_EQ(PlaylistNames(*playlists), "tmp(1),Done(0),Z(0),");
     EXPECT_TRUE(fs::is_regular_file(kept)) << kept;
+
+    // A folder of the bundle's playlist name without its playlist (an older build's interrupted
+    // import, no mark) is neither taken over nor in the way: the import takes the next name.
+    fs::create_directories(rig.playlists + "/Z2/0123456789/User/Bank");
+    SolvaneTest::WriteBytes(rig.playlists + "/Z2/0123456789/User/Bank/Stale", "stale");
+    WriteBundle(rig.temp / "Z2.tnplaylist",
+                {{"Z2.tnplaylist/", ""},
+                 {"Z2.tnplaylist/plugin.concert.xml", "<rootnode><playlist name=\"Z2\" notes=\"\"/></rootnode>"}});
+    EXPECT_TRUE(playlists->ImportPlaylistBundle((rig.temp / "Z2.tnplaylist").string()));
+    EXPECT_EQ(PlaylistNames(*playlists), "tmp(1),Done(0),Z(0),Z2 (1)(0),");
+    EXPECT_TRUE(fs::is_regular_file(rig.playlists + "/Z2/0123456789/User/Bank/Stale"));
 }
 
 // A host restoring a session sends a bank select and a program change as soon as the plug-in

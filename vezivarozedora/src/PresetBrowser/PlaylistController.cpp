@@ -234,9 +234,14 @@ std::string PlaylistController::MakeUniquePlaylistName(const std::string& wanted
     std::string candidate = base;
     for (int n = 1;; ++n)
     {
+        // A folder of that name without its playlist (left by an older build's interrupted import)
+        // is not taken over either: its copies are no entries of the new playlist.
+        std::error_code error;
+        const std::string folder = PlaylistFolder(candidate);
         if (QueryText("SELECT key_id FROM Playlists WHERE lower(name) = lower(?) AND instrument_id = ?",
                       {candidate, mInstrumentId})
-                .empty())
+                .empty() &&
+            (folder.empty() || !fs::exists(fs::symlink_status(folder, error))))
             return candidate;
         candidate = base + " (" + std::to_string(n) + ")";
     }

@@ -133,7 +133,8 @@ public:
     void LoadFromDatabase();
 
     // ---- Playlists ----
-    // A name no playlist of the instrument uses (a trailing " (n)" of the wish dropped first);
+    // A name no playlist of the instrument uses and no folder of the playlists folder holds (a
+    // trailing " (n)" of the wish dropped first);
     // "" for a name that is not one plain file name.
     std::string MakeUniquePlaylistName(const std::string& wanted);
     bool CreatePlaylist(const std::string& name, int32_t position, bool makeUnique);
