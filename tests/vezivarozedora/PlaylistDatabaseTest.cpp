@@ -1701,14 +1701,18 @@ TEST(PlaylistBundle, TheStartRemovesOnlyWhatEndedImportsLeft)
         {".import-GONE-1", "", false, false},
         {".import-OWN-1", "", true, false},
     };
+    // The folder of a case, its process ids filled in.
+    const auto folderOf = [&](const Case& c) {
+        std::string name = c.folder;
+        if (const size_t at = name.find("GONE"); at != std::string::npos)
+            name.replace(at, 4, gone);
+        if (const size_t at = name.find("OWN"); at != std::string::npos)
+            name.replace(at, 3, own);
+        return rig.playlists + "/" + name;
+    };
     for (const Case& c : cases)
     {
-        std::string name = c.folder;
-        if (name.find("GONE") != std::string::npos)
-            name.replace(name.find("GONE"), 4, gone);
-        if (name.find("OWN") != std::string::npos)
-            name.replace(name.find("OWN"), 3, own);
-        const std::string folder = rig.playlists + "/" + name;
+        const std::string folder = folderOf(c);
         fs::create_directories(folder + "/0123456789/User/Bank");
         SolvaneTest::WriteBytes(folder + "/0123456789/User/Bank/Copy", "copy");
         if (!c.markPid.empty())
@@ -1724,12 +1728,7 @@ TEST(PlaylistBundle, TheStartRemovesOnlyWhatEndedImportsLeft)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.folder);
-        std::string name = c.folder;
-        if (name.find("GONE") != std::string::npos)
-            name.replace(name.find("GONE"), 4, gone);
-        if (name.find("OWN") != std::string::npos)
-            name.replace(name.find("OWN"), 3, own);
-        const std::string folder = rig.playlists + "/" + name;
+        const std::string folder = folderOf(c);
         EXPECT_EQ(fs::exists(folder + "/0123456789/User/Bank/Copy"), c.folderStays);
         EXPECT_EQ(fs::exists(folder + "/" + PlaylistController::kImportMarkName), c.markStays);
     }
