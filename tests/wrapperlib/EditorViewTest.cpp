@@ -351,6 +351,34 @@ TEST(EditorView, SlotViewLendsItsToolbarAndTakesItBack)
     });
 }
 
+// Before the main GUI goes, each part's view hands its lent pieces back and its builder goes;
+// slot 0's builder and the root stay.
+TEST(EditorView, PartGuisAreReleasedWithTheirLentPiecesGivenBack)
+{
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kMainWithSlots}, {"PartTester_gui.xml", kPartDocument}});
+    ASSERT_TRUE(rig.Ready());
+    OpenEditor editor(rig);
+    ASSERT_NE(editor.mView, nullptr);
+    BaseController& c = rig.Controller();
+    rig.OnMessageThread([&] {
+        ZirovUIBuilder* main = c.GetUIBuilder(0);
+        ASSERT_NE(main, nullptr);
+        DUI::SmartComponent* container = main->GetComponent("Slot 1 Toolbar_Specific");
+        ASSERT_NE(container, nullptr);
+        ASSERT_TRUE(c.OpenInstrumentView(1, "PartTester", false)) << c.GetGuiBuildMessage(1);
+        ASSERT_EQ(container->getNumChildComponents(), 1);
+
+        c.ReleasePartGuis();
+        EXPECT_EQ(c.GetUIBuilder(1), nullptr);
+        EXPECT_EQ(c.GetUIBuilder(2), nullptr);
+        EXPECT_EQ(container->getNumChildComponents(), 0) << "the lent toolbar went back before its builder";
+        EXPECT_EQ(c.GetUIBuilder(0), main);
+        EXPECT_NE(c.GetRootView(), nullptr);
+        c.ReleasePartGuis();
+        EXPECT_EQ(c.GetUIBuilder(0), main) << "nothing left to release";
+    });
+}
+
 namespace
 {
 // A part's view slot under a splash that follows the root view's build signals, as the

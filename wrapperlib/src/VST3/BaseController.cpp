@@ -4,7 +4,9 @@
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
+#include "basictools/SafeFile.h"
 #include "basictools/pathutils.h"
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Controller/PersistentParamSaver.h"
 #include "wrapperlib/src/Controller/UndoRecorder.h"
 #include "wrapperlib/src/Controller/UndoRecordingGate.h"
@@ -25,6 +27,7 @@
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
+#include "wrapperlib/src/Preset/PresetParamWrapper.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/HostRunLoopDriver.h"
 #include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
@@ -330,6 +333,49 @@ const ParameterDescriptor& BaseController::GetParamDescriptor(uint32_t paramId) 
     return mDescriptors.GetDescriptor(paramId);
 }
 
+namespace
+{
+// The descriptor of a parameter named as from outside ("_Slot<n>_" for a part's), or null.
+const ParameterDescriptor* FindNamedDescriptor(const InstrumentParamDescProxy& descriptors, const std::string& name)
+{
+    uint32_t id = 0;
+    if (name.empty() || !descriptors.GetParamIdFromName(name, id))
+        return nullptr;
+    return &descriptors.GetDescriptor(id);
+}
+
+bool NamedDescriptorFlag(const InstrumentParamDescProxy& descriptors, const std::string& name, uint32_t flag,
+                         float* defaultValue)
+{
+    const ParameterDescriptor* descriptor = FindNamedDescriptor(descriptors, name);
+    if (descriptor == nullptr)
+        return false;
+    if (defaultValue != nullptr && descriptor->mDefaultValue.IsFloat())
+        *defaultValue = descriptor->mDefaultValue.GetFloat();
+    return descriptor->HasFlag(flag);
+}
+}
+
+bool BaseController::IsOptimizeSaveParam(const std::string& name, float& defaultValue) const
+{
+    return NamedDescriptorFlag(mDescriptors, name, ParameterDescriptor::kOptimizeSave, &defaultValue);
+}
+
+bool BaseController::IsSavedInStateParam(const std::string& name, float& defaultValue) const
+{
+    return NamedDescriptorFlag(mDescriptors, name, ParameterDescriptor::kSavedInState, &defaultValue);
+}
+
+bool BaseController::IsSavedInPresetParam(const std::string& name, float& defaultValue) const
+{
+    return NamedDescriptorFlag(mDescriptors, name, ParameterDescriptor::kSavedInPreset, &defaultValue);
+}
+
+bool BaseController::IsResetOnLoadParam(const std::string& name) const
+{
+    return NamedDescriptorFlag(mDescriptors, name, ParameterDescriptor::kResetOnLoad, nullptr);
+}
+
 void BaseController::SetParamLinkedMaster(uint32_t paramId, uint32_t masterId)
 {
     uint32_t slot = 0;
@@ -488,21 +534,25 @@ int32_t BaseController::GetReservedParamId(uint32_t index) const noexcept
     return mReservedIds.Get(ReservedIdTables::kReserved, index, 0);
 }
 
-float BaseController::GetParamValueWithFlag(uint32_t id, bool& changed)
+float BaseController::GetParamFloatValue(uint32_t paramId) const
 {
-    changed = false;
-    BaseParameter* param = FindParameter(id);
+    const BaseParameter* param = FindParameter(paramId);
     if (param == nullptr)
         return -1.0f;
-    changed = param->IsChanged();
     const ParamValue* value = param->GetValue();
     return value != nullptr && value->IsFloat() ? value->GetFloat() : -1.0f;
 }
 
+float BaseController::GetParamValueWithFlag(uint32_t id, bool& changed)
+{
+    const BaseParameter* param = FindParameter(id);
+    changed = param != nullptr && param->IsChanged();
+    return GetParamFloatValue(id);
+}
+
 float BaseController::GetParamValue(uint32_t id)
 {
-    bool changed = false;
-    return GetParamValueWithFlag(id, changed);
+    return GetParamFloatValue(id);
 }
 
 void BaseController::GetInternalParamData(uint32_t id, uint64_t& size, const void*& data, bool& changed)
@@ -580,6 +630,97 @@ bool BaseController::GetInternalParamData(uint32_t paramId, ParamValue& value) c
         return false;
     value = *param->GetValue();
     return true;
+}
+
+// ---- services: mono settings, undo switch, live records, parameter-name list, part GUIs ----
+
+bool BaseController::SetMonoMode(bool monoInput, bool monoOutput)
+{
+    using General = ReservedIdTables::General;
+    const std::pair<uint32_t, bool> settings[] = {
+        {General::kMono, monoInput && monoOutput},
+        {General::kMonoInput, monoInput},
+        {General::kMonoOutput, monoOutput},
+    };
+    bool any = false;
+    for (const auto& [role, on] : settings)
+    {
+        const int32_t id = mReservedIds.GetGeneral(role);
+        if (id == -1)
+            continue;
+        any = true;
+        performEdit(ChangeSource::kEngine, static_cast<uint32_t>(id), ParamValue::FromFloat(on ? 1.0f : 0.0f));
+    }
+    return any;
+}
+
+void BaseController::SetUndoEnabled(bool on)
+{
+    mUndoEnabled = on;
+    if (!on && mUndoSystem)
+        mUndoSystem->Clear();
+}
+
+VeziVarozedOra::PresetData BaseController::GetPresetRecord(uint32_t slot)
+{
+    if (slot >= kSlotCount || !mPresetManager)
+        return {};
+    VeziVarozedOra::MessageThread::ScopedAccess access;
+    PresetParamWrapper& wrapper = mPresetManager->GetParamWrapper();
+    wrapper.SelectForPreset();
+    VeziVarozedOra::PresetData record = wrapper.BuildPresetData(mPresetManager->GetCurrentPreset(), slot);
+    wrapper.SelectNone();
+    return record;
+}
+
+std::string BaseController::ParamNamesFilePath(uint32_t slot) const
+{
+    std::string desktop;
+    pathutils::GetKnownFolderPath(pathutils::KnownFolderId::Desktop, desktop);
+    // A slot's kind is an instrument table id; ids outside the table give an empty name.
+    const int32_t kind = slot < kSlotCount ? mSlots[slot].mKind : 0;
+    const std::string instrument =
+        kind > 0 ? VeziVarozedOra::Preset::InstrumentTable::GetInstrumentNameById(static_cast<uint32_t>(kind)) : "";
+    return desktop + "/" + instrument + "_ParamNames.txt";
+}
+
+bool BaseController::DumpParamNames(uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return false;
+    std::string text;
+    const auto line = [&text](const char* kind, const std::string& name) { text += kind + name + "\n"; };
+    if (slot == 0)
+    {
+        for (int32_t i = 0; i < parameters.getParameterCount(); ++i)
+            if (const BaseParameter* param = FindParameter(static_cast<uint32_t>(i)))
+                line("[VST] ", param->GetName());
+    }
+    else
+    {
+        for (const auto& param : mSlots[slot].mVstParameters)
+            line("[VST] ", param->GetName());
+    }
+    for (const auto& param : mSlots[slot].mInternalParameters)
+        line("[Internal] ", param->GetName());
+
+    const std::string path = ParamNamesFilePath(slot);
+    std::string error;
+    if (!SafeFile::Write(path, text, error))
+        CLog::GetInstance()->Log("internal", CLog::kWarning, "Parameter names not written to ", path, ": ", error);
+    return true;
+}
+
+void BaseController::ReleasePartGuis()
+{
+    for (uint32_t slot = 1; slot < kSlotCount; ++slot)
+    {
+        if (!mUIBuilders[slot])
+            continue;
+        // Gives the lent toolbar and settings pieces back to the slot's builder, which then goes.
+        CloseInstrumentView(slot);
+        mUIBuilders[slot].reset();
+    }
 }
 
 // ---- messages ----

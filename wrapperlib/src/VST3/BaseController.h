@@ -47,6 +47,7 @@ class HttpPackTransport;
 namespace Velmora::WrapperLib
 {
 class BaseControllerMessageListener;
+class ContentLoader;
 class BaseParameter;
 class ControllerHardwareDisplay;
 class HostMidiOutput;
@@ -342,6 +343,59 @@ public:
     // A preset (or a part of one) went into the slot: the slot's preferences again, the MIDI
     // pick-up state reset (slot 0) and a part that holds an instrument shown.
     virtual void OnPresetLoadedInSlot(uint32_t slot);
+
+    // ---- controller services: editor, standalone host, products and developer aids ----
+    // "Mono" (1.0 when both flags are set, else 0.0), "MonoInput" and "MonoOutput" (1.0 or 0.0 by
+    // their flag) of slot 0, each where the description has it, edited as engine-reported values
+    // (source 3); true when any of the three exists.
+    bool SetMonoMode(bool monoInput, bool monoOutput);
+    // Switched off, the undo history is emptied too.
+    void SetUndoEnabled(bool on);
+    bool IsUndoEnabled() const { return mUndoEnabled; }
+    // Developer aid: writes ParamNamesFilePath (slot), one "[VST] " line per host-visible
+    // parameter, then one "[Internal] " line per internal one. False for a slot beyond the
+    // table; a file that cannot be written is skipped (logged) and the answer is still true.
+    bool DumpParamNames(uint32_t slot);
+    // The desktop folder + "/" + the table name of the slot's instrument + "_ParamNames.txt".
+    std::string ParamNamesFilePath(uint32_t slot) const;
+    // The preset record of the slot's live values under the current identities; an empty record
+    // without a preset manager (or its parameter wrapper) and for a slot beyond the table.
+    VeziVarozedOra::PresetData GetPresetRecord(uint32_t slot);
+    // The description flag ("optimizesave", "savedinstate", "savedinpreset", "resetonload") of
+    // the named parameter ("_Slot<n>_" prefix for a part's); defaultValue takes the parameter's
+    // default when that is a float. False, defaultValue untouched, for an unknown name.
+    bool IsOptimizeSaveParam(const std::string& name, float& defaultValue) const;
+    bool IsSavedInStateParam(const std::string& name, float& defaultValue) const;
+    bool IsSavedInPresetParam(const std::string& name, float& defaultValue) const;
+    bool IsResetOnLoadParam(const std::string& name) const;
+    // The parameter's float value; -1.0 for an id without a parameter or a data value.
+    float GetParamFloatValue(uint32_t paramId) const;
+    // Two display lines: name + ":" (names above 14 characters: their first 16, no colon), then
+    // the value text (above 14 characters: its first 15), joined by "\n ".
+    static std::string FormatHardwareDisplayText(const std::string& name, const std::string& value);
+    // Called by getState once the record is written to the host's stream.
+    virtual void OnStateWritten(const VeziVarozedOra::PresetData&) {}
+    // Hooks a product built on this controller may answer; this instrument keeps the defaults.
+    virtual bool ProductHookA() { return false; }
+    virtual int32_t ProductHookB() { return 0; }
+    virtual std::string ProductHookC() { return {}; }
+    virtual bool ProductHookD() { return false; }
+    virtual void* ProductHookE() { return nullptr; }
+    // A product's own callbacks on the slot's GUI; this instrument connects none.
+    virtual void ConnectSlotCallback(uint32_t) {}
+    virtual void ProductHookF() {}
+    virtual void ProductHookG() {}
+    // A new description loader for the instrument index, bound to its description when the
+    // process-wide array holds one; the caller owns it.
+    virtual std::unique_ptr<ContentLoader> CreateContentLoader(uint32_t instrumentIndex,
+                                                               std::vector<std::string> controllerNames);
+    // A new hardware output manager in place of the previous one. Refused (logged, the previous
+    // one kept) once the engine host holds the previous one's queue, which the audio thread
+    // writes to.
+    virtual OutputMidiManager* CreateOutputMidiManager();
+    // Part slots 1 and 2: the pieces a slot view lent to the main GUI go back to it, then its
+    // builder goes.
+    void ReleasePartGuis();
 
     // ---- engine preloading and slot activation (message thread) ----
     // Makes the slot run the instrument (instrument table id, 0 empties the slot): its
@@ -833,6 +887,7 @@ private:
     float mMonoStereoDefault = 0.0f;
     void LoadMonoStereoDefaultPreset(const ParamValue& value);
     bool mInitialPresetApplied = false;
+    bool mUndoEnabled = true;
     int32_t mSetStateCount = 0;
     std::vector<int32_t> mBrowserInstrumentIds;
     // After the slots and parameters its ticks read, so it stops first.

@@ -557,6 +557,17 @@ float BaseController::ReadValidateButton(uint32_t id, float value)
 
 // ---- part labels, octaves, slot transfer ----
 
+std::string BaseController::FormatHardwareDisplayText(const std::string& name, const std::string& value)
+{
+    // A display line holds 16 characters: a long name takes them all and loses its colon.
+    constexpr std::size_t kNameWithColon = 14;
+    constexpr std::size_t kLine = 16;
+    constexpr std::size_t kValueKept = 15;
+    const std::string first = name.size() <= kNameWithColon ? name + ":" : name.substr(0, kLine);
+    const std::string second = value.size() > kNameWithColon ? value.substr(0, kValueKept) : value;
+    return first + "\n " + second;
+}
+
 void BaseController::ShowHardwareDisplayText(const std::string& text)
 {
     if (mHWDisplay)

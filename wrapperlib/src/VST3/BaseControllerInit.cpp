@@ -285,13 +285,13 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
         }
     }
     {
-        ContentLoader loader(0, controllerNames);
-        if (mParamXML.empty() || loader.Load(mParamXML, mHostName) == ContentLoader::kFailed)
+        const std::unique_ptr<ContentLoader> loader = CreateContentLoader(0, controllerNames);
+        if (mParamXML.empty() || loader->Load(mParamXML, mHostName) == ContentLoader::kFailed)
             return kResultFalse;
     }
     // Before the engine host, which takes its queue.
     if (!mOutputMidiManager)
-        mOutputMidiManager = std::make_unique<OutputMidiManager>(this, mHostMidiOutput.get());
+        CreateOutputMidiManager();
     mDescriptors.SetInstrumentIndexForSlot(0, 0);
     // This instance's own file, not whichever instrument another instance of the process read last.
     mDescriptors.PinDescription(0, InstrumentParamDescArray::GetInstance()->FindEntryForFile(0, mParamXML));
@@ -446,6 +446,7 @@ tresult BaseController::DoTerminate()
         view->ForgetController();
     }
     // The GUI shows the parameters that go below; the next initialize builds it again.
+    ReleasePartGuis();
     DestroyGui();
 
     StopMidiOutput();
@@ -498,6 +499,12 @@ tresult BaseController::DoTerminate()
     mRunLoopDriver.reset();
     StopGuiLayer(this);
     return result;
+}
+
+std::unique_ptr<ContentLoader> BaseController::CreateContentLoader(uint32_t instrumentIndex,
+                                                                  std::vector<std::string> controllerNames)
+{
+    return std::make_unique<ContentLoader>(instrumentIndex, std::move(controllerNames));
 }
 
 void BaseController::ClearUnitsAndProgramLists()

@@ -35,6 +35,25 @@ IOutputMidiQueue* BaseController::GetOutputMidiQueue() noexcept
     return mOutputMidiManager.get();
 }
 
+OutputMidiManager* BaseController::CreateOutputMidiManager()
+{
+    // The engine host took the manager's queue when it was set up; the audio thread writes to it.
+    if (mOutputMidiManager && mProcessDataManager)
+    {
+        CLog::GetInstance()->Log("midi", CLog::kError,
+                                 "The MIDI output manager is in use by the engine host: it is kept.");
+        return mOutputMidiManager.get();
+    }
+    // What reads the previous manager goes with it.
+    if (mMidiOutputReportTimer)
+        mMidiOutputReportTimer->Stop();
+    mHWDisplay.reset();
+    mHWDisplayLink.reset();
+    mOutputMidiManager.reset();
+    mOutputMidiManager = std::make_unique<OutputMidiManager>(this, mHostMidiOutput.get());
+    return mOutputMidiManager.get();
+}
+
 bool BaseController::GetTextValue(const std::string& key, std::string& text)
 {
     // Kept with slot 0's preferences, so the next instance finds the controller chosen last.

@@ -175,8 +175,8 @@ void BaseController::PreloadEngine(uint32_t slot, uint32_t instrumentId)
         if (found)
         {
             const std::string path = folder + name + ".xml";
-            ContentLoader loader(instrumentId, {});
-            const uint32_t result = loader.Load(path, mHostName);
+            const std::unique_ptr<ContentLoader> loader = CreateContentLoader(instrumentId, {});
+            const uint32_t result = loader->Load(path, mHostName);
             if (result == ContentLoader::kFailed)
             {
                 CLog::GetInstance()->Log("param", CLog::kError, "The parameter file '", path,

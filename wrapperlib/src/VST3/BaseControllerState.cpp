@@ -191,6 +191,7 @@ tresult PLUGIN_API BaseController::getState(IBStream* state)
             snapshot.mStringValues[kPageCountKey] = std::to_string(pages);
         if (!WriteStateToStream(*state, snapshot))
             return kResultFalse;
+        OnStateWritten(snapshot);
         if (CLog::GetInstance()->IsEnabled(kChannel, CLog::kDebug))
             KeepDebugCopy("debug_getStateController.bin", ArchiveText(snapshot));
         return kResultOk;
