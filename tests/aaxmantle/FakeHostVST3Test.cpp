@@ -189,6 +189,40 @@ TEST_F(FakeHostVST3Test, AHostWithoutAModuleAnswersEmptyValues)
     EXPECT_EQ(log.Count("bundle", CLog::kError, "Invalid Module /nonexistent/Nothing.so"), 1);
 }
 
+TEST_F(FakeHostVST3Test, TheValidatorRunsOnTheModuleOnlyWhileBundleLogsAtDebug)
+{
+    const std::string synth = PluginLocator::FindPluginFile(kSynthName);
+    struct Case
+    {
+        const char* name;
+        const char* config;
+        std::string path;
+        bool validated;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"bundle at info", "LogInRelease 1\nbundle info\n", synth, false, false},
+        {"bundle at debug", "LogInRelease 1\nbundle debug\n", synth, true, true},
+        {"a file that is no module", "LogInRelease 1\nbundle debug\n", "/nonexistent/Nothing.so", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SolvaneTest::LogCapture log(c.config);
+        CFakeHostVST3 host(&mOwner, c.path);
+        EXPECT_EQ(log.Count("bundle", CLog::kDebug, "Validating " + c.path), c.validated ? 1 : 0);
+        EXPECT_EQ(log.Count("bundle", CLog::kDebug, "Validator result 0 for "), c.passes ? 1 : 0);
+        EXPECT_EQ(log.Count("bundle", CLog::kDebug, "[passed] \"Vst3 Test Synth\": component initialised"),
+                  c.passes ? 1 : 0);
+        EXPECT_EQ(log.Count("bundle", CLog::kDebug, "[FAILED] module loads"), c.validated && !c.passes ? 1 : 0);
+        // Whatever it found, the module is loaded and served as always.
+        host.Init();
+        host.Setup();
+        EXPECT_EQ(host.GetParameterCount(), c.path == synth ? 2 : -1);
+        host.Quit();
+    }
+}
+
 TEST_F(FakeHostVST3Test, SavesTheStateInTheChunkLayout)
 {
     auto host = Started();

@@ -162,6 +162,10 @@ TEST(ControllerInstrumentMacros, ARestoredInstanceHoldsExactlyTheStateItWasGiven
         for (std::size_t i = 0; i < count; ++i)
         {
             const uint32_t id = ParamIds::MakeParamId(0, static_cast<uint32_t>(i), internal);
+            // The hardware display is no state: an applied state announces its preset there.
+            if (internal && description.GetDescriptor(ParamIds::MakeLocalId(static_cast<uint32_t>(i), true)).mName ==
+                                "Hardware Display")
+                continue;
             const ParamValue* a = c.GetParamInterface(id)->GetValue();
             const ParamValue* b = d.GetParamInterface(id)->GetValue();
             if (!(*a == *b))

@@ -5,6 +5,7 @@
 #include "ControllerTestRig.h"
 
 #include "common/FileBytes.h"
+#include "wrapperlib/src/Macros/ParamMappingConfigFile.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -249,4 +250,39 @@ TEST(ControllerMacros, TheManagerLivesFromInitializeToTerminate)
     controller->terminate();
     EXPECT_EQ(controller->GetParamMappingMgr(), nullptr);
     static_cast<Steinberg::Vst::IEditController*>(controller)->release();
+}
+
+TEST(ControllerMacros, TheMappingsOfTheDataFolderComeFirstAndAreSavedThereAtTerminate)
+{
+    namespace fs = std::filesystem;
+    // The shipped file with one more destination, as a user's copy would differ.
+    std::string userFile = kMappingFile;
+    userFile.insert(userFile.find("  </param>"), "    <dest name=\"VST3_CtrlAllNotesOff\"/>\n");
+    std::string copy;
+    {
+        MacroRigController first;
+        ASSERT_TRUE(first.Ready());
+        copy = first.Controller().GetParamMappingMgr()->GetUserConfigPath();
+    }
+    ASSERT_FALSE(copy.empty());
+    EXPECT_FALSE(fs::exists(copy)) << "mappings as shipped leave no copy";
+
+    WriteBytes(copy, userFile);
+    {
+        MacroRigController rig;
+        ASSERT_TRUE(rig.Ready());
+        const auto& families = rig.Controller().GetParamMappingMgr()->GetFamilies();
+        ASSERT_FALSE(families.empty());
+        EXPECT_EQ(families[0].name, "__HW_Mapped__");
+        ASSERT_EQ(families[0].destinations.size(), 1u);
+        EXPECT_EQ(families[0].destinations[0].size(), 3u) << "the user's copy was read";
+        // Gone meanwhile: terminate writes the mappings in use again.
+        fs::remove(copy);
+    }
+    ASSERT_TRUE(fs::exists(copy));
+    MappingConfig saved;
+    ASSERT_TRUE(ParamMappingConfigFile::Read(fs::path(copy).parent_path().string(), 6, saved, copy));
+    ASSERT_EQ(saved.families.size(), 1u);
+    EXPECT_EQ(saved.families[0].destinations[0].size(), 3u);
+    fs::remove(copy);
 }

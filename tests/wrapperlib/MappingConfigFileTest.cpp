@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace SolvaneTest;
 
 namespace
@@ -264,4 +266,139 @@ TEST(MappingConfigFile, InstrumentFilesGiveDefaultMacrosForTheLibraryHosts)
                   std::string::npos)
             << error.what();
     }
+}
+
+namespace
+{
+const char* const kShippedMappings =
+    "<rootnode><param name=\"Shipped\" dest_slot=\"current\"><dest name=\"a\"/></param></rootnode>";
+const char* const kUserMappings =
+    "<rootnode><param name=\"Shipped\" dest_slot=\"current\"><dest name=\"a\"/><dest name=\"b\"/></param>"
+    "<param name=\"Mine\" dest_slot=\"any\"><slot id=\"1\"><dest name=\"c\"/></slot></param></rootnode>";
+
+std::vector<std::string> FamilyNames(const ParamMappingMgr& manager)
+{
+    std::vector<std::string> names;
+    for (const MappingFamily& family : manager.GetFamilies())
+        names.push_back(family.name);
+    return names;
+}
+}
+
+TEST(MappingConfigFile, TheUsersSavedCopyIsReadBeforeTheShippedFile)
+{
+    TempDir resources;
+    TempDir data;
+    WriteBytes(resources / "mapping.pref.xml", kShippedMappings);
+    const std::vector<std::string> shipped{"Shipped"};
+    const std::vector<std::string> user{"Shipped", "Mine"};
+    struct Case
+    {
+        const char* name;
+        const char* userFile; // null: none
+        std::vector<std::string> families;
+        int errors;
+    };
+    const Case cases[] = {
+        {"no copy", nullptr, shipped, 0},
+        {"a copy", kUserMappings, user, 0},
+        {"a copy that does not parse", "<rootnode><param name=", shipped, 1},
+        {"a copy the reader refuses", "<rootnode><param name=\"p\" dest_slot=\"any\"/></rootnode>", shipped, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(data / "mapping.pref.xml");
+        if (c.userFile != nullptr)
+            WriteBytes(data / "mapping.pref.xml", c.userFile);
+        LogCapture log("LogInRelease 1\nparameters error\n");
+        FileManager file;
+        file.manager.SetUserConfigFolder(data.Path().string());
+        ASSERT_TRUE(file.manager.LoadConfig(resources.Path().string()));
+        EXPECT_EQ(FamilyNames(file.manager), c.families);
+        EXPECT_EQ(log.Count("parameters", CLog::kError, "Saved macro mappings not read, the shipped ones are used: "),
+                  c.errors);
+        // A copy that did not read is the user's: neither read again nor replaced.
+        if (c.errors != 0)
+        {
+            EXPECT_FALSE(file.manager.SaveUserConfig());
+            EXPECT_EQ(ReadBytes(data / "mapping.pref.xml"), c.userFile);
+        }
+    }
+    EXPECT_EQ(ReadBytes(resources / "mapping.pref.xml"), kShippedMappings);
+}
+
+TEST(MappingConfigFile, SavingKeepsOnlyMappingsThatDifferFromTheShippedFile)
+{
+    TempDir resources;
+    TempDir data;
+    WriteBytes(resources / "mapping.pref.xml", kShippedMappings);
+    const std::filesystem::path copy = data / "mapping.pref.xml";
+
+    // Unchanged mappings write nothing: the install goes on following the shipped file.
+    {
+        FileManager file;
+        file.manager.SetUserConfigFolder(data.Path().string());
+        ASSERT_TRUE(file.manager.LoadConfig(resources.Path().string()));
+        EXPECT_FALSE(file.manager.SaveUserConfig());
+        EXPECT_FALSE(std::filesystem::exists(copy));
+    }
+    // Mappings that differ are written to the data folder, never to the resources, and read back.
+    {
+        WriteBytes(copy, kUserMappings);
+        FileManager file;
+        file.manager.SetUserConfigFolder(data.Path().string());
+        ASSERT_TRUE(file.manager.LoadConfig(resources.Path().string()));
+        std::filesystem::remove(copy);
+        EXPECT_TRUE(file.manager.SaveUserConfig());
+        ASSERT_TRUE(std::filesystem::exists(copy));
+        MappingConfig written;
+        ASSERT_TRUE(ParamMappingConfigFile::Read(resources.Path().string(), 6, written, copy.string()));
+        MappingConfig expected;
+        WriteBytes(data / "expected" / "mapping.pref.xml", kUserMappings);
+        ASSERT_TRUE(ParamMappingConfigFile::Read((data / "expected").string(), 6, expected));
+        ExpectSameConfig(written, expected);
+        EXPECT_EQ(ReadBytes(resources / "mapping.pref.xml"), kShippedMappings);
+        EXPECT_FALSE(std::filesystem::exists(data / "mapping.pref.xml.writing"));
+    }
+    // A copy that says what the shipped file says goes, so later shipped updates are followed.
+    {
+        WriteBytes(copy, kShippedMappings);
+        FileManager file;
+        file.manager.SetUserConfigFolder(data.Path().string());
+        ASSERT_TRUE(file.manager.LoadConfig(resources.Path().string()));
+        EXPECT_FALSE(file.manager.SaveUserConfig());
+        EXPECT_FALSE(std::filesystem::exists(copy));
+    }
+    // Without a data folder nothing is written anywhere.
+    {
+        WriteBytes(copy, kUserMappings);
+        FileManager file;
+        ASSERT_TRUE(file.manager.LoadConfig(resources.Path().string()));
+        EXPECT_EQ(FamilyNames(file.manager), std::vector<std::string>{"Shipped"});
+        EXPECT_FALSE(file.manager.SaveUserConfig());
+        EXPECT_EQ(ReadBytes(copy), kUserMappings);
+    }
+}
+
+TEST(MappingConfigFile, AnUnwritableDataFolderIsReportedAndLeavesTheCopyAsItWas)
+{
+    namespace fs = std::filesystem;
+    TempDir resources;
+    TempDir data;
+    WriteBytes(resources / "mapping.pref.xml", kShippedMappings);
+    WriteBytes(data / "mapping.pref.xml", kUserMappings);
+    FileManager file;
+    file.manager.SetUserConfigFolder(data.Path().string());
+    ASSERT_TRUE(file.manager.LoadConfig(resources.Path().string()));
+    fs::permissions(data.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(data.Path().c_str(), W_OK) == 0)
+    {
+        fs::permissions(data.Path(), fs::perms::owner_all);
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    }
+    EXPECT_THROW(file.manager.SaveUserConfig(), Velmora::CException);
+    fs::permissions(data.Path(), fs::perms::owner_all);
+    EXPECT_EQ(ReadBytes(data / "mapping.pref.xml"), kUserMappings);
+    EXPECT_FALSE(fs::exists(data / "mapping.pref.xml.writing"));
 }

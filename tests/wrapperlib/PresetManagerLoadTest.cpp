@@ -9,11 +9,13 @@
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vst3/Vst3TestHost.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -319,4 +321,24 @@ TEST(PresetManagerLoadLoop, LoadsDuringPlaybackStayWithinTheFade)
     largestStep(out.size() - 10 * kBlock, out.size(), tailPeak);
     std::printf("last %d frames: peak %.4f\n", 10 * kBlock, tailPeak);
     EXPECT_GT(tailPeak, 0.2f * steadyPeak);
+}
+
+TEST(PresetManagerLoadMacros, AWholePresetLoadTakesTheDestinationsBasesAfresh)
+{
+    LoadRig r(false);
+    ASSERT_TRUE(r.Ready());
+    Velmora::WrapperLib::ParamMappingMgr* macros = r.Controller().GetParamMappingMgr();
+    ASSERT_NE(macros, nullptr);
+    const auto tune = static_cast<int32_t>(r.Rig().Id("TUNE_GENERAL"));
+    const PresetData preset = r.Preset("Fresh", 0.75f);
+    // A base the preset before left for a parameter no mapping of the new one drives.
+    r.Rig().OnMessageThread([&] { macros->SetBaseValue(tune, 0.125f); });
+    const auto& before = macros->GetMessageThreadBaseValues();
+    ASSERT_EQ(std::count_if(before.begin(), before.end(), [&](const auto& b) { return b.paramId == tune; }), 1);
+    bool loaded = false;
+    r.Load(preset, loaded);
+    ASSERT_TRUE(loaded);
+    for (const auto& base : macros->GetMessageThreadBaseValues())
+        EXPECT_NE(base.paramId, tune) << "stale base kept at " << base.base;
+    EXPECT_NEAR(r.Rig().Value(static_cast<uint32_t>(tune)), 0.75f, 1e-4f);
 }

@@ -8,6 +8,7 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/aax/AAX_ITransport.h"
 #include "platform/aax/AAX_IViewContainer.h"
+#include "platform/vst3/Validator.h"
 
 #include "base/source/fstring.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <sstream>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -50,6 +52,8 @@ bool ReadState(IBStream& stream, std::vector<char>& out)
 CFakeHostVST3::CFakeHostVST3(IFakeHostOwner* owner, const std::string& path) : IFakeHost(owner)
 {
     VELMORA_LOG("fakehost", CLog::kInfo, "CFakeHostVST3::CFakeHostVST3");
+    if (CLog::GetInstance()->IsEnabled("bundle", CLog::kDebug))
+        Validate(path);
     VELMORA_LOG("bundle", CLog::kInfo, "Load Bundle ", path);
     mLibrary = OpenPluginLibrary(path, mErrorText);
 
@@ -90,6 +94,24 @@ CFakeHostVST3::CFakeHostVST3(IFakeHostOwner* owner, const std::string& path) : I
     }
     else
         VELMORA_LOG("fakehost", CLog::kInfo, "VST3 cast to IPluginFactory2 failed...");
+}
+
+void CFakeHostVST3::Validate(const std::string& path)
+{
+    // Diagnosis only: whatever it finds, the module is loaded as always.
+    std::string program = "vstvalidator";
+    std::string file = path;
+    char* arguments[] = {program.data(), file.data()};
+    std::ostringstream report;
+    int failed = 0;
+    {
+        Validator validator(2, arguments, &report);
+        failed = validator.run();
+    }
+    std::istringstream lines(report.str());
+    for (std::string line; std::getline(lines, line);)
+        VELMORA_LOG("bundle", CLog::kDebug, line);
+    VELMORA_LOG("bundle", CLog::kDebug, "Validator result ", failed, " for ", path);
 }
 
 CFakeHostVST3::~CFakeHostVST3()

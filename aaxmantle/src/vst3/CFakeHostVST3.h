@@ -54,6 +54,8 @@ public:
     static constexpr int32_t kHostOutputChannels = 34;
 
 private:
+    // The module checked as the SDK's validator would, its report logged (channel "bundle", debug).
+    static void Validate(const std::string& path);
     void SilenceOutputs(AAXMantle_AlgorithmContext& context, int32_t firstFrame, int32_t frames);
     // One plug-in block of at most the announced length, from `firstFrame` of the host block.
     void ProcessWindow(AAXMantle_AlgorithmContext& context, int32_t firstFrame, int32_t frames, bool lastWindow,

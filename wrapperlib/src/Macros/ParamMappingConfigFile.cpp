@@ -367,11 +367,11 @@ std::size_t BlockRun(const std::vector<MappingFamily>& families, std::size_t i, 
     }
     return k >= 2 ? k : 0;
 }
+}
 
-bool SameConfig(const MappingConfig& a, const MappingConfig& b) // the records, not the read counter
+bool ParamMappingConfigFile::SameRecords(const MappingConfig& a, const MappingConfig& b)
 {
     return a.families == b.families && a.defaultMacros == b.defaultMacros && a.instrumentLists == b.instrumentLists;
-}
 }
 
 bool ParamMappingConfigFile::ReadsInstrumentFiles(int32_t mainInstrumentId)
@@ -380,9 +380,9 @@ bool ParamMappingConfigFile::ReadsInstrumentFiles(int32_t mainInstrumentId)
 }
 
 bool ParamMappingConfigFile::Read(const std::string& resourcesFolder, int32_t mainInstrumentId,
-                                  MappingConfig& config)
+                                  MappingConfig& config, const std::string& mainFile)
 {
-    const std::string path = resourcesFolder + kFileName;
+    const std::string path = mainFile.empty() ? resourcesFolder + kFileName : mainFile;
     if (!CanOpen(path))
     {
         VELMORA_LOG(kChannel, CLog::kInfo, " No param mapping file : ", path);
@@ -553,7 +553,7 @@ void ParamMappingConfigFile::Write(const std::string& path, const MappingConfig&
     {
         MappingConfig readBack;
         ReadMainFile(temporary, mainInstrumentId, readBack);
-        if (!SameConfig(readBack, config))
+        if (!SameRecords(readBack, config))
             Unwritable("the written file " + temporary + " reads back differently");
     }
     catch (...)

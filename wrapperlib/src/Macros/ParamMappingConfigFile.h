@@ -23,8 +23,11 @@ public:
     // Reads the main file under resourcesFolder and, for a main instrument 1, 50 or 60, the
     // default macros of each instrument's own file. False (info log " No param mapping file : ")
     // when the main file cannot be opened. Errors throw CException with the file's path, or the
-    // standard conversion errors; config may then hold part of the file.
-    static bool Read(const std::string& resourcesFolder, int32_t mainInstrumentId, MappingConfig& config);
+    // standard conversion errors; config may then hold part of the file. mainFile, when given,
+    // is read in place of the main file under resourcesFolder (the user's saved copy); the
+    // per-instrument files are always the resources folder's.
+    static bool Read(const std::string& resourcesFolder, int32_t mainInstrumentId, MappingConfig& config,
+                     const std::string& mainFile = {});
 
     // Reads the children of "rootnode" or of a block: "block", "param" and "defaultmappingmacro".
     static bool LoadMappedParams(const xml_tools::Node* element, const std::string& prefix, int32_t index,
@@ -35,6 +38,9 @@ public:
 
     // Whether the per-instrument files are read for this main instrument.
     static bool ReadsInstrumentFiles(int32_t mainInstrumentId);
+
+    // The records of two reads are the same (the read counters aside).
+    static bool SameRecords(const MappingConfig& a, const MappingConfig& b);
 
     // Writes config as a mapping file that Read turns back into the same records: a temporary
     // file beside path, checked by reading it back, then renamed over path. Throws CException

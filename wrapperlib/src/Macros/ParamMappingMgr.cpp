@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 namespace Velmora::WrapperLib
@@ -254,9 +255,28 @@ bool ParamMappingMgr::LoadConfig(const std::string& resourcesFolder)
     EditScope scope(*this);
     const int32_t instrumentId = mSlots[0].instrumentId;
     MappingConfig config;
-    if (!ParamMappingConfigFile::Read(resourcesFolder, instrumentId, config))
+    bool userCopy = false;
+    const std::string userPath = GetUserConfigPath();
+    if (!userPath.empty() && std::filesystem::exists(userPath))
+    {
+        try
+        {
+            userCopy = ParamMappingConfigFile::Read(resourcesFolder, instrumentId, config, userPath);
+        }
+        catch (const std::exception& error)
+        {
+            // Kept as it is for the user to mend; the save at exit does not write over it while the
+            // shipped mappings are in use.
+            CLog::GetInstance()->Log(kChannel, CLog::kError, "Saved macro mappings not read, the shipped ones are used: ",
+                                     error.what());
+            config = MappingConfig();
+        }
+    }
+    if (!userCopy && !ParamMappingConfigFile::Read(resourcesFolder, instrumentId, config))
         return false;
     // Only a complete read replaces what the manager holds.
+    mConfigFolder = resourcesFolder;
+    mUserConfigRead = userCopy;
     mFamilies = std::move(config.families);
     mFileFamilyCount = mFamilies.size();
     mDefaultMacros = std::move(config.defaultMacros);
@@ -275,6 +295,45 @@ void ParamMappingMgr::SaveConfig(const std::string& path) const
     config.defaultMacros = mDefaultMacros;
     config.instrumentLists = mInstrumentLists;
     ParamMappingConfigFile::Write(path, config, mConfigInstrumentId);
+}
+
+std::string ParamMappingMgr::GetUserConfigPath() const
+{
+    return mUserConfigFolder.empty() ? std::string() : mUserConfigFolder + ParamMappingConfigFile::kFileName;
+}
+
+bool ParamMappingMgr::SaveUserConfig() const
+{
+    const std::string path = GetUserConfigPath();
+    if (path.empty() || mConfigFolder.empty())
+        return false;
+    MappingConfig current;
+    current.families.assign(mFamilies.begin(), mFamilies.begin() + std::ptrdiff_t(mFileFamilyCount));
+    current.defaultMacros = mDefaultMacros;
+    current.instrumentLists = mInstrumentLists;
+    MappingConfig shipped;
+    bool sameAsShipped = false;
+    try
+    {
+        sameAsShipped = ParamMappingConfigFile::Read(mConfigFolder, mConfigInstrumentId, shipped) &&
+                        ParamMappingConfigFile::SameRecords(current, shipped);
+    }
+    catch (const std::exception&)
+    {
+        // A shipped file that does not read cannot stand in for the user's mappings.
+    }
+    if (sameAsShipped)
+    {
+        // Only a copy that was read goes: one that did not read is the user's to mend.
+        if (mUserConfigRead)
+        {
+            std::error_code error;
+            std::filesystem::remove(path, error);
+        }
+        return false;
+    }
+    ParamMappingConfigFile::Write(path, current, mConfigInstrumentId);
+    return true;
 }
 
 void ParamMappingMgr::AppendGeneratedFamilies()

@@ -79,12 +79,23 @@ public:
     void Shutdown();
     bool IsBound() const { return mBound; }
 
-    // Reads the mapping file into the manager; on any error nothing changes and the error is
-    // thrown. False when there is no file.
+    // Reads the mapping file into the manager: the user's saved copy when there is one and it
+    // reads (one that does not is logged and left as it is), else the one shipped in
+    // resourcesFolder. On any error of the shipped file nothing changes and the error is thrown.
+    // False when there is no file.
     bool LoadConfig(const std::string& resourcesFolder);
     // Writes the families and lists read from the file back as a mapping file (safely: a
     // temporary file, read back and compared, then renamed). Throws CException on failure.
     void SaveConfig(const std::string& path) const;
+    // Where the user's copy of the mapping file lives (the instrument's data folder; empty:
+    // nowhere). The installed resources may be read-only and are never written.
+    void SetUserConfigFolder(const std::string& folder) { mUserConfigFolder = folder; }
+    std::string GetUserConfigPath() const;
+    // Keeps the mappings for the next run in the user's copy, only while they differ from the
+    // shipped file (an unchanged install goes on following the shipped one and its updates): a
+    // copy that now says what the shipped file says goes. True when the copy was written.
+    // Throws CException when it cannot be written; the copy is then left as it was.
+    bool SaveUserConfig() const;
 
     // ---- slot tables ----
 
@@ -191,6 +202,9 @@ public:
     float FindOrAddBaseValue(int32_t id, float current);
     void SetBaseValue(int32_t id, float value);
     const std::vector<MappingBaseValue>& GetMessageThreadBaseValues() const { return mBaseValues; }
+    // Before a whole preset loads: the destinations' bases are taken again from the values it
+    // brings, not kept from the preset before.
+    void ClearBaseValues();
 
     // ---- edits ----
 
@@ -380,6 +394,9 @@ private:
     std::vector<MappingFamily> mFamilies;
     std::size_t mFileFamilyCount = 0; // the families read from the file come first
     int32_t mConfigInstrumentId = 0;
+    std::string mConfigFolder;     // the resources folder of the last read
+    std::string mUserConfigFolder;
+    bool mUserConfigRead = false;  // the last read took the user's copy
     bool mMappingInProgress = false;
     int32_t mSelectedSource = -1;
     uint32_t mCurrentSlot = 0;

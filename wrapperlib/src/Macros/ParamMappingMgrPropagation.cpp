@@ -440,6 +440,13 @@ void ParamMappingMgr::SetBaseValue(int32_t id, float value)
     mBaseValues.push_back({id, value});
 }
 
+void ParamMappingMgr::ClearBaseValues()
+{
+    EditScope scope(*this);
+    mBaseValues.clear();
+    mBasesDirty = true;
+}
+
 // ---- audio side ----
 
 void ParamMappingMgr::PublishAudioTables()

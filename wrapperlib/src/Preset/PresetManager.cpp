@@ -546,6 +546,8 @@ bool PresetManager::Load(PresetData& record, uint32_t part)
     try
     {
         SetPresetLoading(true, part);
+        if (ParamMappingMgr* mappings = part == 0 ? mController.GetParamMappingMgr() : nullptr)
+            mappings->ClearBaseValues();
         mController.LockSlotProcessing(true, part);
         locked = true;
         if (!liveSwap)

@@ -745,6 +745,10 @@ private:
     // tookHost: set once the host context is held, so that a failure after it lets the host go.
     Steinberg::tresult DoInitialize(Steinberg::FUnknown* context, bool& tookHost);
     Steinberg::tresult DoTerminate();
+    // State and exit steps: the macro mappings kept in the data folder; the MIDI controller a
+    // restored state names, selected again.
+    void SaveMacroMappings();
+    void ResetMidiControllerForState();
     // An edited parameter kept in the preferences is written a moment later, with whatever else
     // was edited meanwhile; values that came from the preferences are not written back.
     void SchedulePreferencesSave(uint32_t slot, uint32_t paramId);

@@ -302,6 +302,8 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
         mParamMappingMgr = std::make_unique<ParamMappingMgr>(*this, &mMidiConfig, mDescriptors);
         mParamMappingMgr->SetUndoSystem(mUndoSystem.get());
     }
+    // The mappings are kept where the instance writes; a session folder goes at exit.
+    mParamMappingMgr->SetUserConfigFolder(mSessionDataFolder.empty() ? mDataFolder : std::string());
 
     if (!CreateAndAddAllParameters(0))
         return kResultFalse;
@@ -450,6 +452,7 @@ tresult BaseController::DoTerminate()
     DestroyGui();
 
     StopMidiOutput();
+    SaveMacroMappings();
     SubscribeReservedParameters(false);
     if (BaseParameter* second = FindParameter(2))
         second->RemoveListener(this);
@@ -505,6 +508,23 @@ std::unique_ptr<ContentLoader> BaseController::CreateContentLoader(uint32_t inst
                                                                   std::vector<std::string> controllerNames)
 {
     return std::make_unique<ContentLoader>(instrumentIndex, std::move(controllerNames));
+}
+
+void BaseController::SaveMacroMappings()
+{
+    if (!mIsInitialized || !mParamMappingMgr)
+        return;
+    // A mapping file that cannot be written costs the next run the edits, not this exit.
+    try
+    {
+        if (mParamMappingMgr->SaveUserConfig())
+            CLog::GetInstance()->Log("parameters", CLog::kNotice, "Macro mappings saved: ",
+                                     mParamMappingMgr->GetUserConfigPath());
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance()->Log("parameters", CLog::kError, "Macro mappings not saved: ", error.what());
+    }
 }
 
 void BaseController::ClearUnitsAndProgramLists()

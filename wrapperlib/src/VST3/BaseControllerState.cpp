@@ -3,6 +3,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -236,6 +238,8 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
             return result;
         mStateRecord = std::move(read);
         mStateLoaded = true;
+        if (mPresetManager)
+            mPresetManager->AddUsageKey("State", "SetState", 1);
         if (CLog::GetInstance()->IsEnabled(kChannel, CLog::kDebug))
             KeepDebugCopy("debug_setStateController" + std::to_string(n) + ".bin", ArchiveText(mStateRecord));
         if (mComponentStateRecord.mId.mFromHostState)
@@ -308,7 +312,10 @@ bool BaseController::ApplyLoadedState()
 {
     try
     {
-        return setStateFromPresetData(mStateRecord, true);
+        const bool result = setStateFromPresetData(mStateRecord, true);
+        if (!IsStandaloneHost())
+            ResetMidiControllerForState();
+        return result;
     }
     catch (const std::exception& e)
     {
@@ -317,11 +324,49 @@ bool BaseController::ApplyLoadedState()
     return false;
 }
 
+void BaseController::ResetMidiControllerForState()
+{
+    std::string name;
+    const int32_t nameId = mReservedIds.GetInternal(ReservedIdTables::Internal::kMidiControllerName);
+    if (ParamInterface* param = nameId == -1 ? nullptr : GetParamInterface(static_cast<uint32_t>(nameId)))
+    {
+        const ParamValue* value = param->GetValue();
+        if (value != nullptr && !value->IsFloat() && value->GetData() != nullptr)
+        {
+            const auto* bytes = static_cast<const char*>(value->GetData());
+            name.assign(bytes, strnlen(bytes, static_cast<std::size_t>(value->GetSize())));
+        }
+    }
+    // The configuration itself went to the output manager while the state's values were applied.
+    CLog::GetInstance()->Log(kChannel, CLog::kNotice, "Reset the midi controller config to ", name,
+                             " for state except for standalone");
+    const int32_t listId = mReservedIds.GetInternal(ReservedIdTables::Internal::kMIDIController);
+    if (name.empty() || listId == -1 || FindParameter(static_cast<uint32_t>(listId)) == nullptr)
+        return;
+    const ParameterDescriptor& descriptor = mDescriptors.GetDescriptor(static_cast<uint32_t>(listId));
+    const std::size_t count = descriptor.GetItemCount();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (descriptor.GetItemList().GetItemText(i) != name)
+            continue;
+        const float value = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.0f;
+        performEdit(ChangeSource::kSystem, static_cast<uint32_t>(listId), ParamValue::FromFloat(value));
+        return;
+    }
+}
+
 bool BaseController::setStateFromPresetData(PresetData& record, bool setModified)
 {
     Trace("In : ", __LINE__, "Velmora::WrapperLib::BaseController::setStateFromPresetData");
     if (!mPresetManager)
         return false;
+    // Records of an instrument the loader refuses are not this build's to apply.
+    if (mPresetManager->GetPresetLoader().IsKindRefused(record))
+    {
+        CLog::GetInstance()->Log(kChannel, CLog::kWarning, "State of a refused instrument kind not applied: ",
+                                 record.mId.mName);
+        return false;
+    }
     struct ApplyingState
     {
         int32_t& mFlag;
@@ -334,6 +379,7 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool setModified
     const int32_t controllerName = mReservedIds.GetInternal(ReservedIdTables::Internal::kMidiControllerName);
     if (ParamInterface* param = controllerName == -1 ? nullptr : GetParamInterface(static_cast<uint32_t>(controllerName)))
         HandleMidiOutputParamChange(static_cast<uint32_t>(controllerName), param->GetValue(), ChangeSource::kHostState);
+    ShowHardwareDisplayText("Preset:\n" + record.mId.mName);
     const auto modified = record.mStringValues.find(kStateModifiedKey);
     if (setModified && mIsInitialized && modified != record.mStringValues.end() && modified->second == "1")
         mPresetManager->SetCurrentPresetModified(true);
