@@ -58,6 +58,10 @@ public:
         const tresult result = TestSynth::initialize(context);
         if (result != kResultOk)
             return result;
+        // The buses as the instrument declares them: its MIDI input gives no channel count.
+        removeAllBusses();
+        addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+        addEventInput(STR16("Midi In"), 0);
         parameters.addParameter(STR16("Meter"), nullptr, 0, 0.0, ParameterInfo::kIsReadOnly, kMeterId);
         parameters.addParameter(STR16("Program"), nullptr, 7, 0.0, ParameterInfo::kIsProgramChange, kProgramId);
         parameters.addParameter(STR16("Bypass"), nullptr, 1, 0.0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass,
@@ -81,7 +85,10 @@ public:
 
     tresult PLUGIN_API getMidiControllerAssignment(int32 bus, int16 channel, CtrlNumber cc, ParamID& id) SMTG_OVERRIDE
     {
-        if (bus != 0 || channel != 0)
+        // Channel 15 maps its controllers one number up.
+        if (bus == 0 && channel == 15)
+            cc = static_cast<CtrlNumber>(cc - 1);
+        else if (bus != 0 || channel != 0)
             return kResultFalse;
         for (const auto& [number, param] : mAssignments)
             if (number == cc)

@@ -142,6 +142,8 @@ TEST_F(BaseWrapperTest, ExportsWritableParametersAndTheBypass)
     EXPECT_EQ(mWrapper->getMidiCtrlerAssignment(0, 0, 7), static_cast<int32>(SolvaneTest::TestSynth::kGainId));
     EXPECT_EQ(mWrapper->getMidiCtrlerAssignment(0, 0, 8), -1);
     EXPECT_EQ(mWrapper->getMidiCtrlerAssignment(0, 1, 7), -1);
+    // The synth's MIDI input declares no channel count: every channel is still mapped.
+    EXPECT_EQ(mWrapper->getMidiCtrlerAssignment(0, 15, 8), static_cast<int32>(SolvaneTest::TestSynth::kGainId));
 }
 
 TEST_F(BaseWrapperTest, ChunkCarriesBothStatesAndRestoresThem)

@@ -129,3 +129,45 @@ TEST(ControllerLifecycle, AnInstanceAfterTheDescriptionsWereReleasedReadsItsFile
     ASSERT_TRUE(second.Ready());
     EXPECT_NE(second.Id("CUTOFF_FILTER"), Velmora::WrapperLib::ParamIds::kNoParam);
 }
+
+namespace
+{
+std::string BusName(Steinberg::Vst::BusInfo& info)
+{
+    std::string name;
+    for (const Steinberg::Vst::TChar* c = info.name; *c != 0; ++c)
+        name += static_cast<char>(*c);
+    return name;
+}
+}
+
+// The instrument's buses: a stereo output, a MIDI input that gives no channel count, and the
+// audio inputs only an engine that declares them gets.
+TEST(ControllerLifecycle, TheBusesFollowWhatTheEngineDeclares)
+{
+    using namespace Steinberg::Vst;
+    SolvaneTest::ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    SolvaneTest::TestController& c = rig.Controller();
+    BusInfo info{};
+    ASSERT_EQ(c.getBusInfo(kEvent, kInput, 0, info), Steinberg::kResultOk);
+    EXPECT_EQ(BusName(info), "Midi In");
+    EXPECT_EQ(info.channelCount, 0);
+    EXPECT_EQ(c.getBusCount(kAudio, kInput), 0) << "this engine has no audio input";
+
+    Velmora::Processor::ProcessorInfo engine{};
+    engine.mInputsNb = 2;
+    engine.mAuxInputsNb = 2;
+    c.AddEngineInputBuses(&engine);
+    ASSERT_EQ(c.getBusCount(kAudio, kInput), 2);
+    ASSERT_EQ(c.getBusInfo(kAudio, kInput, 0, info), Steinberg::kResultOk);
+    EXPECT_EQ(BusName(info), "Stereo In");
+    EXPECT_EQ(info.channelCount, 2);
+    EXPECT_EQ(info.busType, kMain);
+    ASSERT_EQ(c.getBusInfo(kAudio, kInput, 1, info), Steinberg::kResultOk);
+    EXPECT_EQ(BusName(info), "Sidechain");
+    EXPECT_EQ(info.channelCount, 2);
+    EXPECT_EQ(info.busType, kAux) << "a VST 3 host feeds a side chain as an auxiliary bus";
+    c.AddEngineInputBuses(nullptr);
+    EXPECT_EQ(c.getBusCount(kAudio, kInput), 2);
+}

@@ -14,6 +14,8 @@
 #include "vezivarozedora/src/Drawing/SampleHistoryBuffer.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/widgets/VuMeter.h"
+#include "wrapperlib/src/GUI/ZirovUIBuilder.h"
+#include "wrapperlib/src/GUI/ZirovViewComp.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -830,4 +832,46 @@ TEST(ControllerPreload, OutputLevelsFollowTheRenderedPeaksTickByTick)
     EXPECT_EQ(quiet.mLeft, 0.0f);
     EXPECT_EQ(quiet.mRight, 0.0f);
     EXPECT_EQ(quiet.mTracer, 0.0f);
+}
+
+// A part's view holds the part's parameters and samples manager: emptying the part closes its
+// view first, so nothing of the view outlives what it shows.
+TEST(ControllerPreload, EmptyingAPartClosesItsViewFirst)
+{
+    PartRig rig;
+    WriteText(rig.ResourcesFolder() / "Solvane V3_gui.xml", R"(<rootnode>
+  <components x="0" y="0" w="600" h="300">
+    <smartcomponent title="Slot 1 View" x="0" y="0" w="600" h="300"/>
+  </components>
+</rootnode>)");
+    WriteText(rig.ResourcesFolder() / "Brisken_gui.xml", R"(<rootnode>
+  <components x="0" y="0" w="300" h="200">
+    <fader title="Part Cutoff" x="10" y="10" w="20" h="80" param="CUTOFF_FILTER" style="kVerticalBar"/>
+  </components>
+</rootnode>)");
+    ASSERT_TRUE(rig.Start());
+    TestController& c = rig.C();
+    rig.Preload(1, kPartId);
+    Steinberg::IPlugView* view = nullptr;
+    rig.Run([&] {
+        view = c.createView(Steinberg::Vst::ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        // No toolbar of its own: false, but the view is open.
+        c.OpenInstrumentView(1, "Brisken", false);
+        ASSERT_NE(c.GetUIBuilder(1), nullptr);
+        EXPECT_EQ(c.GetGuiBuildMessage(1), "");
+        EXPECT_TRUE(c.IsGuiVisible(1));
+    });
+    rig.Preload(1, 0);
+    rig.Run([&] {
+        EXPECT_EQ(c.GetUIBuilder(1), nullptr) << "the part's builder went with its view";
+        EXPECT_FALSE(c.IsGuiVisible(1));
+        {
+            auto* slotView = c.GetRootView()->FindChild("Slot 1 View", true);
+            ASSERT_NE(slotView, nullptr);
+            EXPECT_EQ(slotView->getNumChildComponents(), 0) << "no widget of the part is left";
+        }
+        EXPECT_FLOAT_EQ(rig.SlotActive(1), 0.0f);
+        view->release();
+    });
 }

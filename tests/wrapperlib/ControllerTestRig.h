@@ -104,6 +104,7 @@ class TestController : public Velmora::WrapperLib::BaseController
 public:
     using BaseController::CreateAndAddAllParamActions;
     using BaseController::CreateAndAddAllParameters;
+    using BaseController::AddEngineInputBuses;
     using BaseController::UpdateSlotTransferMap;
 
     Velmora::VeziVarozedOra::Preset::IPresetManager* GetPresetManager() override

@@ -5,7 +5,9 @@
 #include "ControllerTestRig.h"
 
 #include "common/TempDir.h"
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
+#include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
 #include "wrapperlib/src/GUI/ZirovUIBuilder.h"
@@ -19,6 +21,7 @@
 #include <boost/any.hpp>
 
 #include <array>
+#include <filesystem>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -464,5 +467,124 @@ TEST(EditorView, APartsViewIsBuiltBehindItsSplash)
         EXPECT_FALSE(overlayShown());
         EXPECT_FALSE(c.HasPendingGuiBuild());
         c.GetPlugInPresetManager()->SetBrowserController(nullptr);
+    });
+}
+
+namespace
+{
+// A small picture file of one colour.
+std::string WritePicture(const std::filesystem::path& path, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, 4, 4, true);
+    image.clear(image.getBounds(), colour);
+    juce::File file(path.string());
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(image, out);
+    out.flush();
+    return path.string();
+}
+}
+
+// Every GUI build reads the pictures from their files again, so a rebuilt editor shows what
+// changed on disk; a rebuild that keeps its pictures is the developer's and records the elements
+// the document used. The builder is told about its host.
+TEST(EditorView, AGuiBuildReadsItsPicturesAgain)
+{
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kDocument}});
+    ASSERT_TRUE(rig.Ready());
+    OpenEditor editor(rig);
+    ASSERT_NE(editor.mView, nullptr);
+    BaseController& c = rig.Controller();
+    SolvaneTest::TempDir pictures;
+    rig.OnMessageThread([&] {
+        Velmora::VeziVarozedOra::VelmoraImageManager& images = *Velmora::VeziVarozedOra::VelmoraImageManager::GetInstance();
+        const std::string key = WritePicture(pictures / "face.png", juce::Colours::red);
+        images.ReloadImage(key);
+        ASSERT_EQ(images.GetImage(key).getPixelAt(0, 0), juce::Colours::red);
+        WritePicture(pictures / "face.png", juce::Colours::blue);
+        ASSERT_TRUE(c.LoadGuiDescription(false)) << c.GetGuiBuildMessage(0);
+        images.ReloadImage(key);
+        EXPECT_EQ(images.GetImage(key).getPixelAt(0, 0), juce::Colours::blue) << "the file as it is now";
+
+        for (const bool keep : {false, true})
+        {
+            images.ReloadImage(key);
+            ASSERT_TRUE(images.GetImage(key).isValid());
+            ASSERT_TRUE(c.LoadGuiDescription(keep)) << c.GetGuiBuildMessage(0);
+            EXPECT_FALSE(images.IsReloadMode());
+            EXPECT_TRUE(images.GetImage(key).isNull()) << "read again at its next draw, keep " << keep;
+            ZirovUIBuilder& builder = *c.GetUIBuilder(0);
+            EXPECT_EQ(builder.GetOptions(), keep ? 6 : 2);
+            EXPECT_FALSE(builder.IsNKSHosted());
+            EXPECT_FALSE(builder.IsStandaloneHost());
+            EXPECT_EQ(builder.GetHostFamily(), c.GetHostFamily());
+        }
+        const std::filesystem::path used =
+            std::filesystem::path(c.GetUIBuilder(0)->GetGuiXmlPath()).parent_path() / "usedcomponents_Solvane V3_gui.csv";
+        EXPECT_TRUE(std::filesystem::exists(used)) << used;
+        std::filesystem::remove(used);
+    });
+}
+
+namespace
+{
+const char* const kMainWithView = R"(<rootnode>
+  <components x="0" y="0" w="600" h="300" bg-color="0xFF15171C">
+    <smartcomponent title="Slot 1 View" x="0" y="50" w="600" h="250"/>
+  </components>
+</rootnode>)";
+const char* const kHostedPart = R"(<rootnode>
+  <components x="0" y="0" w="300" h="200">
+    <label title="Part Body" x="0" y="0" w="300" h="150" text="Part view"/>
+    <label title="Own Window Only" x="0" y="150" w="300" h="50" text="Alone" hide-if-hosted="1"/>
+  </components>
+</rootnode>)";
+}
+
+// A part's view is built as a view hosted in the main editor, through the main view's drawing
+// context at the document's own scale; closing it lets go of the pictures nobody holds.
+TEST(EditorView, APartsViewIsBuiltAsAHostedView)
+{
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kMainWithView}, {"PartTester_gui.xml", kHostedPart}});
+    ASSERT_TRUE(rig.Ready());
+    OpenEditor editor(rig);
+    ASSERT_NE(editor.mView, nullptr);
+    BaseController& c = rig.Controller();
+    SolvaneTest::TempDir pictures;
+    rig.OnMessageThread([&] {
+        DUI::SmartComponent* view = c.GetUIBuilder(0)->GetComponent("Slot 1 View");
+        ASSERT_NE(view, nullptr);
+        DUI::GLRenderContext drawing;
+        drawing.mRenderScale = 0.5f;
+        view->SetRenderContext(&drawing);
+        // Without a toolbar of its own the answer is false, but the view is open.
+        EXPECT_FALSE(c.OpenInstrumentView(1, "PartTester", false));
+        ASSERT_NE(c.GetUIBuilder(1), nullptr);
+        EXPECT_EQ(c.GetGuiBuildMessage(1), "");
+        ZirovUIBuilder& part = *c.GetUIBuilder(1);
+        EXPECT_TRUE(part.mContext.mHosted);
+        EXPECT_EQ(part.GetOptions(), 2);
+        DUI::SmartComponent* alone = part.GetComponent("Own Window Only");
+        ASSERT_NE(alone, nullptr);
+        EXPECT_FALSE(alone->isVisible()) << "hidden in a hosted view";
+        EXPECT_TRUE(part.GetComponent("Part Body")->isVisible());
+        DUI::SmartComponent* adapter = view->FindChild("Slot 1 View Comp", false);
+        ASSERT_NE(adapter, nullptr);
+        EXPECT_EQ(adapter->GetRenderContext(), &drawing);
+        EXPECT_FLOAT_EQ(drawing.mRenderScale, 0.5f) << "the main view's scale is back after the build";
+
+        Velmora::VeziVarozedOra::VelmoraImageManager& images = *Velmora::VeziVarozedOra::VelmoraImageManager::GetInstance();
+        const std::string held = WritePicture(pictures / "held.png", juce::Colours::red);
+        const std::string unused = WritePicture(pictures / "unused.png", juce::Colours::blue);
+        images.ReloadImage(held);
+        images.ReloadImage(unused);
+        const juce::Image copy = images.GetImage(held);
+        ASSERT_TRUE(images.GetImage(unused).isValid());
+        c.CloseInstrumentView(1);
+        EXPECT_TRUE(images.GetImage(unused).isNull()) << "nobody held it";
+        EXPECT_EQ(images.GetImage(held), copy) << "still drawn from";
+        adapter = nullptr;
+        view->SetRenderContext(nullptr);
     });
 }

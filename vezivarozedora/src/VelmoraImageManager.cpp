@@ -260,7 +260,7 @@ juce::Image VelmoraImageManager::LoadOrPlaceholder(const std::string& key)
 
 void VelmoraImageManager::ReloadImage(const std::string& key)
 {
-    if (key.empty())
+    if (key.empty() || (mReloadMode && mImages.contains(key)))
         return;
     try
     {
@@ -274,6 +274,8 @@ void VelmoraImageManager::ReloadImage(const std::string& key)
 
 void VelmoraImageManager::ReloadImageStrip(const std::string& key)
 {
+    if (mReloadMode && mStrips.contains(key))
+        return;
     const std::string basePath = SubstituteMacros(key);
     try
     {
@@ -306,6 +308,25 @@ juce::Image VelmoraImageManager::GetImageFromStrip(const std::string& key, uint3
     }
     VELMORA_LOG(kChannel, CLog::kError, "image was not found : ", file, "(", key, ")");
     return mPlaceholder;
+}
+
+void VelmoraImageManager::ClearCache()
+{
+    mImages.clear();
+    mStrips.clear();
+    mDrawables.clear();
+    juce::ImageCache::releaseUnusedImages();
+}
+
+void VelmoraImageManager::ReleaseUnusedImages()
+{
+    // Held by this cache and JUCE's only: nobody draws from a copy of it.
+    const auto unused = [](const juce::Image& image) { return image.getReferenceCount() <= 2; };
+    std::erase_if(mImages, [&](const auto& entry) { return entry.second != mPlaceholder && unused(entry.second); });
+    for (auto& [key, strip] : mStrips)
+        std::erase_if(strip.mFrames, [&](const auto& frame) { return unused(frame.second); });
+    std::erase_if(mStrips, [](const auto& entry) { return entry.second.mFrames.empty(); });
+    juce::ImageCache::releaseUnusedImages();
 }
 
 juce::Drawable* VelmoraImageManager::GetDrawable(const std::string& key)

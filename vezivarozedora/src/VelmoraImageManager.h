@@ -64,6 +64,17 @@ public:
     // drawable); null only when the path resolves to nothing.
     juce::Drawable* GetDrawable(const std::string& key);
 
+    // While a GUI is rebuilt with its pictures kept, a key already cached stays as it is instead
+    // of being read again (ReloadImage, ReloadImageStrip).
+    void SetReloadMode(bool on) { mReloadMode = on; }
+    bool IsReloadMode() const { return mReloadMode; }
+    // Forgets every picture, so the next draw reads the files again (a rebuilt GUI shows what
+    // changed on disk); JUCE's cache lets go of what nobody holds.
+    void ClearCache();
+    // Forgets the pictures and strip frames nothing outside the caches holds (a closed view's),
+    // then JUCE's cache lets go of them. A picture still drawn is read again at its next draw.
+    void ReleaseUnusedImages();
+
     // One file through JUCE's image cache; the null image (and a log line saying why) when the
     // file is missing or cannot be decoded.
     juce::Image LoadImageFromFile(const std::string& path);
@@ -114,6 +125,7 @@ private:
     std::string mSharedFolder;
     std::map<std::string, std::string> mMacros;
     bool mCaseCheck = false;
+    bool mReloadMode = false;
     std::unordered_set<std::string> mCheckedPaths;
     juce::Image mPlaceholder;
 };

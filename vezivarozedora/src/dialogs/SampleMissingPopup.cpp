@@ -120,6 +120,31 @@ void SampleMissingPopup::AddSource(WrapperLib::ISamplesManager* manager)
     manager->AddListener(this);
 }
 
+void SampleMissingPopup::RemoveSource(WrapperLib::ISamplesManager* manager)
+{
+    const auto found = std::find_if(mSources.begin(), mSources.end(),
+                                    [manager](const Source& source) { return source.mManager == manager; });
+    if (found == mSources.end())
+        return;
+    manager->RemoveListener(this);
+    const std::vector<uint32_t> ids = found->mIds;
+    mSources.erase(found);
+    for (const uint32_t id : ids)
+    {
+        const auto row = std::find_if(mRows.begin(), mRows.end(), [id](const Row& r) { return r.mId == id; });
+        if (row != mRows.end())
+            RemoveRow(static_cast<std::size_t>(row - mRows.begin()));
+    }
+    if (mRows.empty() && isVisible())
+        Close("");
+}
+
+bool SampleMissingPopup::HasSource(const WrapperLib::ISamplesManager* manager) const
+{
+    return std::any_of(mSources.begin(), mSources.end(),
+                       [manager](const Source& source) { return source.mManager == manager; });
+}
+
 WrapperLib::ISamplesManager* SampleMissingPopup::FindSource(uint32_t id) const
 {
     for (const Source& source : mSources)

@@ -60,6 +60,9 @@ public:
 
     // Once per manager; the popup stops listening when it is destroyed.
     void AddSource(WrapperLib::ISamplesManager* manager);
+    // Before the manager goes: the popup stops listening to it and drops the rows of its samples.
+    void RemoveSource(WrapperLib::ISamplesManager* manager);
+    bool HasSource(const WrapperLib::ISamplesManager* manager) const;
 
     void SampleChanged(uint32_t sampleParamId, int32_t status, const std::string& path) override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& event) override;

@@ -54,6 +54,14 @@ public:
         return ResolveParamId(componentName, paramName, internal);
     }
 
+    // What the shell tells the builder about its host before a build, for the widgets.
+    void SetNKSHosted(bool on) { mNKSHosted = on; }
+    bool IsNKSHosted() const { return mNKSHosted; }
+    void SetStandaloneHost(bool on) { mStandaloneHost = on; }
+    bool IsStandaloneHost() const { return mStandaloneHost; }
+    void SetHostFamily(int32_t family) { mHostFamily = family; }
+    int32_t GetHostFamily() const { return mHostFamily; }
+
     uint32_t GetSlot() const { return mSlot; }
     IParamManager* GetParamManager() const { return mParamManager; }
     ParamMappingMgr* GetMacroManager() const { return mMacros; }
@@ -67,5 +75,8 @@ private:
     InstrumentParamDescProxy* mDescriptors;
     ParamMappingMgr* mMacros;
     uint32_t mSlot;
+    bool mNKSHosted = false;
+    bool mStandaloneHost = false;
+    int32_t mHostFamily = 0;
 };
 }

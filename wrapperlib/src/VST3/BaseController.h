@@ -44,6 +44,11 @@ class HttpCatalogueSource;
 class HttpPackTransport;
 }
 
+namespace Velmora::VeziVarozedOra
+{
+class SampleMissingPopup;
+}
+
 namespace Velmora::WrapperLib
 {
 class BaseControllerMessageListener;
@@ -546,6 +551,10 @@ public:
     // ---- editor creation and GUI description (message thread) ----
     // The build version the resources must match.
     static constexpr const char* kBuildVersion = "3.9.1.1843";
+    // The builders' options: strict parameter names, and in a rebuild that keeps its pictures
+    // the used element names recorded too.
+    static constexpr int kBuildMode = 2;
+    static constexpr int kBuildModeKeepImages = 6;
     // Builds slot 0's GUI into a new root view and builder; true when the document built.
     bool LoadGuiDescription(bool keepImages);
     // The open editor's GUI rebuilt from its document; false without an editor.
@@ -584,6 +593,13 @@ public:
                                                     int toolbarHeight);
     // The version mismatch message for a resources version.
     static std::string VersionMismatchMessage(const std::string& resourcesVersion);
+    // ---- the editor's slot listener hub: the sample-missing popup of slot 0's GUI ----
+    // Null without a GUI or without such a popup in it.
+    VeziVarozedOra::SampleMissingPopup* GetSlotListenerHub() const;
+    // Every slot's samples manager reports to the hub, and tells its listeners every sample.
+    void ConnectSamplesManagersToGui();
+    // Before the slot's samples manager goes: the hub stops listening to it.
+    void DisconnectSamplesManagerFromGui(uint32_t slot);
     // The open editor view, or null.
     ZirovBaseView* GetPlugView() const { return mPlugView; }
     // The view tells the controller it exists (createView) or is gone.
@@ -694,6 +710,8 @@ protected:
     // Slot 0's part macros of the slot back to their defaults.
     void ApplyPartDefaults(uint32_t slot);
     bool InitProcessing();
+    // The audio inputs slot 0's engine declares: "Stereo In", and its side chain "Sidechain".
+    void AddEngineInputBuses(const Processor::ProcessorInfo* info);
     bool BindSlotsToEngines(uint32_t slot);
     // The engine host objects, each replacing and destroying its predecessor (mixer first, as it
     // uses the other two).

@@ -8,6 +8,8 @@
 #include "basictools/Resources.h"
 #include "platform/ModulePath.h"
 #include "vezivarozedora/src/MessageThread.h"
+#include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
 #include "wrapperlib/src/Controller/HostDetection.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
 #include "wrapperlib/src/GUI/ZirovUIBuilder.h"
@@ -17,6 +19,7 @@
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -124,7 +127,7 @@ bool BaseController::LoadGuiDescription(bool keepImages)
     MacroReapplyScope reapplying(mParamMappingMgr.get());
     CreateViewComp();
     ZirovUIBuilder* builder = CreateUIBuilder(0, {}, mRootView.get());
-    builder->SetOptions(builder->GetOptions() | ZirovUIBuilder::kOptionStrict);
+    builder->SetNKSHosted(RunsInNKSHost());
 
     const std::string name = GuiFileName(mGUIXML);
     std::string path;
@@ -134,8 +137,15 @@ bool BaseController::LoadGuiDescription(bool keepImages)
     else
         CLog::GetInstance()->Log("description", CLog::kError, "[XML] File not found ", name);
 
-    // Images stay cached between builds; keepImages has nothing more to keep here.
-    (void)keepImages;
+    // A rebuild that keeps its pictures reuses the decoded ones and records the elements it used
+    // (a developer's rebuild); otherwise every picture is read from its file again.
+    VeziVarozedOra::VelmoraImageManager& images = *VeziVarozedOra::VelmoraImageManager::GetInstance();
+    images.SetReloadMode(keepImages);
+    if (!keepImages)
+        images.ClearCache();
+    builder->SetOptions(keepImages ? kBuildModeKeepImages : kBuildMode);
+    builder->SetStandaloneHost(IsStandaloneHost());
+    builder->SetHostFamily(mHostFamily);
     bool built = false;
     {
         CTiming timing("Build GUI");
@@ -150,6 +160,8 @@ bool BaseController::LoadGuiDescription(bool keepImages)
         CLog::GetInstance()->Log("init", CLog::kError, message);
         builder->SetErrorText(message);
     }
+    images.SetReloadMode(false);
+    images.ClearCache();
 
     if (mPlugView != nullptr)
     {
@@ -161,7 +173,49 @@ bool BaseController::LoadGuiDescription(bool keepImages)
         mPlugView->setBounds(0, 0, mPlugView->getWidth(), mPlugView->getHeight());
     }
     mRootView->EmitGuiLoaded();
+    ConnectSamplesManagersToGui();
     return built;
+}
+
+VeziVarozedOra::SampleMissingPopup* BaseController::GetSlotListenerHub() const
+{
+    if (!mRootView || !mUIBuilders[0])
+        return nullptr;
+    for (const auto& [name, component] : mUIBuilders[0]->mContext.mComponents)
+        if (auto* popup = dynamic_cast<VeziVarozedOra::SampleMissingPopup*>(component))
+            return popup;
+    return nullptr;
+}
+
+void BaseController::ConnectSamplesManagersToGui()
+{
+    VeziVarozedOra::SampleMissingPopup* hub = GetSlotListenerHub();
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        SamplesManager* samples = mSlots[slot].mActions.mSamplesManager.get();
+        if (samples == nullptr)
+            continue;
+        if (hub != nullptr)
+            hub->AddSource(samples);
+        // The sample views built just now show what the slot holds.
+        try
+        {
+            samples->ReplaySamplesToListeners();
+        }
+        catch (const std::exception& e)
+        {
+            CLog::GetInstance()->Log("gui", CLog::kError, "samples of slot ", slot, " not shown: ", e.what());
+        }
+    }
+}
+
+void BaseController::DisconnectSamplesManagerFromGui(uint32_t slot)
+{
+    SamplesManager* samples = slot < kSlotCount ? mSlots[slot].mActions.mSamplesManager.get() : nullptr;
+    if (samples == nullptr)
+        return;
+    if (VeziVarozedOra::SampleMissingPopup* hub = GetSlotListenerHub())
+        hub->RemoveSource(samples);
 }
 
 bool BaseController::RebuildEditorView()

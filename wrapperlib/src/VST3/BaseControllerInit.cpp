@@ -32,6 +32,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/VST3/ControllerHardwareDisplay.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
+#include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
@@ -760,7 +761,8 @@ bool BaseController::InitProcessing()
         return true;
     removeAllBusses();
     addAudioOutput(STR16("Stereo Out"), Vst::SpeakerArr::kStereo);
-    addEventInput(STR16("Midi In"), 16);
+    // Declared without channels; the MIDI mapping still answers for all 16.
+    addEventInput(STR16("Midi In"), 0);
     // The hardware controller's messages go out through the host.
     addEventOutput(STR16("Midi Out"), 16);
 
@@ -792,7 +794,25 @@ bool BaseController::InitProcessing()
     mPlugInsMixer->SetCPUParamId(mReservedIds.GetInternal(ReservedIdTables::Internal::kCPU));
     if (mPlugInsManager->GetSlotCount() == 0)
         CLog::GetInstance()->Log("process", CLog::kError, "invalid processor slot id");
+    else if (const PlugInHandler* handler = mPlugInsManager->GetPluginSlots()[0].mHandler.get(); handler != nullptr)
+        AddEngineInputBuses(handler->GetProcessorInfo());
     return result;
+}
+
+void BaseController::AddEngineInputBuses(const Processor::ProcessorInfo* info)
+{
+    if (info == nullptr)
+        return;
+    if (info->mInputsNb > 0)
+        addAudioInput(STR16("Stereo In"), Vst::SpeakerArr::kStereo);
+    if (info->mAuxInputsNb > 0)
+    {
+        // A VST 2 host and the maker's standalone application without audio inputs only feed
+        // main buses.
+        const bool main = IsHostedByVst2Wrapper() || (IsStandaloneHost() && info->mInputsNb <= 0);
+        addAudioInput(STR16("Sidechain"), IsHostedThroughAax() ? Vst::SpeakerArr::kMono : Vst::SpeakerArr::kStereo,
+                      main ? Vst::kMain : Vst::kAux);
+    }
 }
 
 bool BaseController::BindSlotsToEngines(uint32_t slot)

@@ -156,7 +156,10 @@ void BaseController::PreloadEngine(uint32_t slot, uint32_t instrumentId)
 
         if (mPresetManager)
             mPresetManager->RemovePart(slot);
+        // The view's widgets hold the slot's samples manager and parameters: they go first.
+        CloseInstrumentView(slot);
         data.mInstrumentName = name;
+        DisconnectSamplesManagerFromGui(slot);
         data.mActions.Clear();
 
         Resources* resources = Resources::GetInstance();

@@ -6,7 +6,9 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/Signals.h"
+#include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/widgets/BaseViewOpenGLAdapter.h"
 #include "vezivarozedora/src/widgets/Button.h"
@@ -23,7 +25,9 @@
 
 namespace Velmora::WrapperLib
 {
+using VeziVarozedOra::DeclarativeUI::GLRenderContext;
 using VeziVarozedOra::DeclarativeUI::SmartComponent;
+namespace InstrumentTable = VeziVarozedOra::Preset::InstrumentTable;
 
 namespace
 {
@@ -91,13 +95,45 @@ bool BaseController::OpenInstrumentView(uint32_t slot, const std::string& instru
     mUIBuilders[slot].reset();
     container->DeleteAllSmartChildren();
     auto adapter = std::make_unique<VeziVarozedOra::BaseViewOpenGLAdapter>(SlotName("Slot ", slot, " View Comp"));
+    // The slot's GUI draws through the main view's render context.
+    GLRenderContext* drawing = container->GetRenderContext();
+    adapter->SetRenderContext(drawing);
     const std::string resolution = mUIBuilders[0]->mContext.mCurrentResolution;
-    mUIBuilders[slot].reset();
     ZirovUIBuilder* builder = CreateUIBuilder(slot, {}, mRootView.get());
     builder->SetRootComponent(adapter.get());
-    builder->SetOptions(builder->GetOptions() | ZirovUIBuilder::kOptionStrict);
-    (void)keepImages;
-    bool result = builder->BuildUI(folder + fileName, instrumentName, true);
+    if (InstrumentTable::GetInstrumentNameById(InstrumentTable::kLibraryInstrumentId) == instrumentName)
+        builder->mContext.mNumericConstants.try_emplace("TONARIUM_BOTTOM_PADDING", 30.0);
+    // Built as a part's view inside the main editor ("hide-if-hosted", "__HOSTED__").
+    builder->mContext.mHosted = true;
+    builder->SetStandaloneHost(IsStandaloneHost());
+    builder->SetOptions(kBuildMode);
+
+    // The document is laid out at its own size; the main GUI's scale follows with its resolution.
+    VeziVarozedOra::VelmoraImageManager& images = *VeziVarozedOra::VelmoraImageManager::GetInstance();
+    images.SetReloadMode(keepImages);
+    if (!keepImages)
+        images.ClearCache();
+    bool result = false;
+    {
+        const float scale = drawing != nullptr ? drawing->mRenderScale : 1.0f;
+        if (drawing != nullptr)
+            drawing->mRenderScale = 1.0f;
+        try
+        {
+            result = builder->BuildUI(folder + fileName, instrumentName, true);
+        }
+        catch (...)
+        {
+            if (drawing != nullptr)
+                drawing->mRenderScale = scale;
+            images.SetReloadMode(false);
+            throw;
+        }
+        if (drawing != nullptr)
+            drawing->mRenderScale = scale;
+    }
+    images.SetReloadMode(false);
+    images.ClearCache();
     if (result)
     {
         if (!resolution.empty())
@@ -255,7 +291,8 @@ void BaseController::CloseInstrumentView(uint32_t slot)
         gone.reset();
         container->DeleteAllSmartChildren();
     }
-    juce::ImageCache::releaseUnusedImages();
+    // The closed view's pictures are let go of.
+    VeziVarozedOra::VelmoraImageManager::GetInstance()->ReleaseUnusedImages();
     mGuiVisible[slot].exchange(false);
     const int32_t visible = mReservedIds.Get(ReservedIdTables::kReservedInternal, ReservedIdTables::Internal::kGUIVisible,
                                              slot);
@@ -283,7 +320,7 @@ void BaseController::BuildGui(uint32_t slot)
     if (mPresetManager->FindBrowserController() == nullptr)
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     mRootView->EmitCurrentSlotEdited(static_cast<int>(slot));
-    mRootView->ShowSplash(std::string(VeziVarozedOra::Preset::InstrumentTable::GetInstrumentDisplayName(instrument)));
+    mRootView->ShowSplash(std::string(InstrumentTable::GetInstrumentDisplayName(instrument)));
     // The splash paints before the build holds the message thread: the build follows from the
     // loop a moment later, never from a loop run here inside the caller (a host's call).
     mPendingGuiBuilds |= 1u << slot;
@@ -319,7 +356,7 @@ void BaseController::BuildSlotGui(uint32_t slot)
     const std::vector<VeziVarozedOra::PresetDataId>* parts =
         mPresetManager ? &mPresetManager->GetCurrentPreset().mSlotIds : nullptr;
     const uint32_t instrument = parts != nullptr && part < parts->size() ? (*parts)[part].mInstrumentId : 0;
-    const std::string name = VeziVarozedOra::Preset::InstrumentTable::GetInstrumentNameById(instrument);
+    const std::string name = InstrumentTable::GetInstrumentNameById(instrument);
     bool failed = false;
     if (mRootView && slot < kSlotCount && mSlotViewNames[slot] != name)
     {

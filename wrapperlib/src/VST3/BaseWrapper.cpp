@@ -345,11 +345,8 @@ void BaseWrapper::initMidiCtrlerAssignment()
     const int32 buses = std::min<int32>(mComponent->getBusCount(kEvent, kInput), kMaxEventBuses);
     for (int32 bus = 0; bus < buses; ++bus)
     {
-        BusInfo info{};
-        if (mComponent->getBusInfo(kEvent, kInput, bus, info) != kResultOk)
-            continue;
-        const int32 channels = std::min<int32>(info.channelCount, kMaxMidiChannels);
-        for (int32 channel = 0; channel < channels; ++channel)
+        // Every channel is asked: a bus may declare no channel count and still map them all.
+        for (int32 channel = 0; channel < kMaxMidiChannels; ++channel)
         {
             auto& table = mMidiCCMapping[bus][channel];
             if (!table)

@@ -647,6 +647,18 @@ void SamplesManager::NotifySampleChanged(uint32_t sampleParamId, int32_t status,
     }
 }
 
+void SamplesManager::ReplaySamplesToListeners()
+{
+    for (const uint32_t id : mSampleParamIds)
+    {
+        AudioSample sample;
+        GetAudioSample(sample, id);
+        std::string path;
+        const int32_t status = GetSamplePath(sample, path);
+        NotifySampleChanged(id, status, path);
+    }
+}
+
 void SamplesManager::ParamChangedNotification(uint32_t id, const ParamValue*, uint32_t)
 {
     if (mReentry)

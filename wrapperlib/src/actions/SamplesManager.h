@@ -138,6 +138,11 @@ public:
     bool LocateSample(const std::string& path, AudioSample& sample) const;
     // Writes the indexer and its parents into their parameters; false for -1 or a missing id.
     bool PublishIndexers(int32_t indexerId);
+    // Tells every listener about one sample.
+    void NotifySampleChanged(uint32_t sampleParamId, int32_t status, const std::string& path);
+    // Tells every listener about every sample as it stands (its record's path and status), as
+    // a view that came late needs.
+    void ReplaySamplesToListeners();
 
 private:
     FilePathIndexer* FindIndexer(int32_t id) const;
@@ -151,7 +156,6 @@ private:
     void SetParamData(uint32_t paramId, const std::string& bytes);
     // Parent links until -1, at most one per indexer.
     int32_t Depth(const FilePathIndexer& indexer) const;
-    void NotifySampleChanged(uint32_t sampleParamId, int32_t status, const std::string& path);
     void OnProcessorPathChanged(std::size_t position);
 
     IParamManager* mController; // not owned
