@@ -54,6 +54,11 @@ public:
         return ResolveParamId(componentName, paramName, internal);
     }
 
+    // The editor's root fits its height to the screen space below it (less room for the host's
+    // bars) instead of its document's height. Off unless turned on.
+    void SetOptimiseOption(bool on) { mOptimiseOption = on; }
+    bool GetOptimiseOption() const { return mOptimiseOption; }
+
     uint32_t GetSlot() const { return mSlot; }
     IParamManager* GetParamManager() const { return mParamManager; }
     ParamMappingMgr* GetMacroManager() const { return mMacros; }
@@ -67,5 +72,6 @@ private:
     InstrumentParamDescProxy* mDescriptors;
     ParamMappingMgr* mMacros;
     uint32_t mSlot;
+    bool mOptimiseOption = false;
 };
 }
