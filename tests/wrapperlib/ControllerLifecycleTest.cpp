@@ -18,43 +18,6 @@ using namespace SolvaneTest;
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
 
-namespace
-{
-// A host context that answers only its application name.
-class NamedHost : public Steinberg::Vst::IHostApplication
-{
-public:
-    explicit NamedHost(std::u16string name) : mName(std::move(name)) {}
-    virtual ~NamedHost() = default;
-
-    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override
-    {
-        std::size_t i = 0;
-        for (; i < mName.size() && i < 127; ++i)
-            name[i] = static_cast<Steinberg::Vst::TChar>(mName[i]);
-        name[i] = 0;
-        return kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID, Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kResultFalse;
-    }
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-    {
-        QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IHostApplication)
-        QUERY_INTERFACE(iid, obj, Steinberg::Vst::IHostApplication::iid, Steinberg::Vst::IHostApplication)
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1000; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1000; }
-
-private:
-    std::u16string mName;
-};
-}
-
 TEST(ControllerLifecycle, ASecondInitializeChangesNothingWhateverTheHostName)
 {
     // The rig sets the resources up and keeps one instance of its own in the GUI layer.

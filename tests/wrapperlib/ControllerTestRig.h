@@ -11,6 +11,7 @@
 
 #include "basictools/Resources.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -98,6 +100,40 @@ public:
     std::vector<std::pair<uint32_t, uint32_t>> mModified;
 };
 
+// A host context that answers only its application name.
+class NamedHost : public Steinberg::Vst::IHostApplication
+{
+public:
+    explicit NamedHost(std::u16string name) : mName(std::move(name)) {}
+    virtual ~NamedHost() = default;
+
+    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override
+    {
+        std::size_t i = 0;
+        for (; i < mName.size() && i < 127; ++i)
+            name[i] = static_cast<Steinberg::Vst::TChar>(mName[i]);
+        name[i] = 0;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID, Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IHostApplication)
+        QUERY_INTERFACE(iid, obj, Steinberg::Vst::IHostApplication::iid, Steinberg::Vst::IHostApplication)
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1000; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1000; }
+
+private:
+    std::u16string mName;
+};
+
 // Opens the protected set-up steps that engine preloading calls on part slots.
 class TestController : public Velmora::WrapperLib::BaseController
 {
@@ -114,6 +150,9 @@ public:
     Velmora::VeziVarozedOra::Preset::IPresetManager* mPresets = nullptr;
     // The plug-in's own preset manager, as the module has it (the macros are then bound).
     bool mOwnPresets = false;
+    // A browser with the sound store.
+    bool WantsSoundStoreController() const override { return mSoundStore; }
+    bool mSoundStore = false;
 };
 
 class ControllerRig
@@ -121,8 +160,11 @@ class ControllerRig
 public:
     // extraFiles: further files (name -> text) written into the resources folder for this rig.
     // ownPresets: the instance uses its own preset manager (see TestController).
+    // hostContext: what initialize is given (none by default); soundStore: the browser is the
+    // store's.
     explicit ControllerRig(const std::vector<std::pair<std::string, std::string>>& extraFiles = {},
-                           bool ownPresets = false)
+                           bool ownPresets = false, Steinberg::FUnknown* hostContext = nullptr,
+                           bool soundStore = false)
     {
         const std::filesystem::path& resources = Resources();
         // Again for every rig: a suite that made the process's resources object anew (to read
@@ -140,8 +182,9 @@ public:
         }
         mController = new TestController;
         mController->mOwnPresets = ownPresets;
+        mController->mSoundStore = soundStore;
         mController->LoadInstrumentResources("Solvane V3");
-        mInitResult = mController->initialize(nullptr);
+        mInitResult = mController->initialize(hostContext);
         mController->setComponentHandler(&mHandler);
     }
 

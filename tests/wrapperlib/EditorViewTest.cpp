@@ -9,6 +9,10 @@
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/SoundStore/SoundStore.h"
+#include "vezivarozedora/src/SoundStore/SoundStoreController.h"
+#include "vezivarozedora/src/widgets/MessageManager.h"
+#include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
 #include "wrapperlib/src/GUI/ZirovUIBuilder.h"
 #include "wrapperlib/src/GUI/ZirovViewComp.h"
@@ -20,9 +24,11 @@
 
 #include <boost/any.hpp>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -586,5 +592,245 @@ TEST(EditorView, APartsViewIsBuiltAsAHostedView)
         EXPECT_EQ(images.GetImage(held), copy) << "still drawn from";
         adapter = nullptr;
         view->SetRenderContext(nullptr);
+    });
+}
+
+namespace
+{
+// A status line (the builder's message area) under a hoverable fader.
+const char* const kStatusDocument = R"(<rootnode>
+  <sharedcomponents>
+    <messagemanager parent="Status" x="4" y="2" w="290" h="20" popup-active="0" fontsize="12"/>
+  </sharedcomponents>
+  <components x="0" y="0" w="300" h="100" bg-color="0xFF15171C">
+    <fader title="Cutoff" x="10" y="10" w="20" h="60" param="CUTOFF_FILTER" style="kVerticalBar"
+           param-tooltip-name="Cutoff" bg-color="0xFF2C323C" fg-color="0xFFF0A23C"/>
+    <smartcomponent title="Status" x="0" y="76" w="300" h="24"/>
+  </components>
+</rootnode>)";
+
+Velmora::VeziVarozedOra::MessageManager* StatusLine(ZirovBaseView& view)
+{
+    return dynamic_cast<Velmora::VeziVarozedOra::MessageManager*>(
+        view.GetZirovUIBuilder()->GetComponent(DUI::UIBuilder::kMessageAreaName));
+}
+
+juce::MouseEvent HoverOver(juce::Component& widget)
+{
+    const juce::Point<float> at(2.0f, 2.0f);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {},
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                            juce::MouseInputSource::defaultTiltY, &widget, &widget, juce::Time::getCurrentTime(), at,
+                            juce::Time::getCurrentTime(), 1, false);
+}
+}
+
+TEST(EditorView, UndoKeysOfTheStandaloneApplicationAnnounceTheStepOnTheStatusLine)
+{
+    SolvaneTest::NamedHost standalone(u"Standalone Velmora");
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kStatusDocument}}, false, &standalone);
+    ASSERT_TRUE(rig.Ready());
+    BaseController& c = rig.Controller();
+    ASSERT_TRUE(c.IsStandaloneHost());
+    OpenEditor editor(rig);
+    ASSERT_NE(editor.mView, nullptr);
+    rig.OnMessageThread([&] {
+        ASSERT_EQ(c.GetGuiBuildMessage(0), "");
+        ZirovBaseView& view = *editor.mView;
+        auto* status = StatusLine(view);
+        ASSERT_NE(status, nullptr);
+        UndoSystem& undo = c.GetUndoSystem();
+        std::vector<std::string> moves;
+        const std::string longName(200, 'w');
+        for (const std::string& name : {longName, std::string("Cutoff")})
+        {
+            undo.BeginTransaction(name, true);
+            undo.PushLambda([&moves, name] { moves.push_back("redo " + name.substr(0, 6)); return true; },
+                            [&moves, name] { moves.push_back("undo " + name.substr(0, 6)); return true; }, name);
+            undo.EndTransaction(false);
+        }
+        ASSERT_EQ(undo.GetHistorySize(), 2u);
+        ASSERT_EQ(undo.GetTransactionName(1), longName);
+
+        // The quote and 146 characters, "...", then the verb; the step's name as it was before
+        // the move. Each announcement replaces the one still held and is held 2 s.
+        const std::string cut = "\"" + std::string(146, 'w') + "...";
+        const juce::KeyPress ctrlZ('z', juce::ModifierKeys::ctrlModifier, 'z');
+        const juce::KeyPress ctrlShiftZ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'Z');
+        const juce::KeyPress ctrlY('y', juce::ModifierKeys::ctrlModifier, 'y');
+        const struct
+        {
+            const juce::KeyPress* key;
+            std::string shown;
+            std::string move;
+        } steps[] = {{&ctrlZ, "\"Cutoff\" Undone !", "undo Cutoff"},
+                     {&ctrlZ, cut + "\" Undone !", "undo wwwwww"},
+                     {&ctrlY, cut + "\" Redone !", "redo wwwwww"},
+                     {&ctrlShiftZ, "\"Cutoff\" Redone !", "redo Cutoff"}};
+        for (const auto& step : steps)
+        {
+            ASSERT_TRUE(view.keyPressed(*step.key)) << step.shown;
+            EXPECT_EQ(status->GetNotification().GetText(), step.shown);
+            EXPECT_TRUE(status->GetNotification().isVisible());
+            EXPECT_TRUE(status->isTimerRunning(Velmora::VeziVarozedOra::MessageManager::kHoldTimer));
+            ASSERT_FALSE(moves.empty());
+            EXPECT_EQ(moves.back(), step.move);
+        }
+        EXPECT_EQ(moves.size(), 4u);
+        EXPECT_EQ(ZirovBaseView::UndoStatusText(std::string(149, 'a'), false),
+                  "\"" + std::string(149, 'a') + "\" Undone !");
+        // A cut never splits a character: after "x", 146 bytes of "é" would end inside one.
+        const std::string accents = [] {
+            std::string s = "x";
+            for (int i = 0; i < 100; ++i)
+                s += "\xC3\xA9";
+            return s;
+        }();
+        EXPECT_EQ(ZirovBaseView::UndoStatusText(accents, true), "\"" + accents.substr(0, 145) + "...\" Redone !");
+    });
+}
+
+TEST(EditorView, LosingTheKeyboardFocusHidesTheTooltip)
+{
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kStatusDocument}});
+    ASSERT_TRUE(rig.Ready());
+    OpenEditor editor(rig);
+    ASSERT_NE(editor.mView, nullptr);
+    BaseController& c = rig.Controller();
+    rig.OnMessageThread([&] {
+        ASSERT_EQ(c.GetGuiBuildMessage(0), "");
+        ZirovBaseView& view = *editor.mView;
+        auto* status = StatusLine(view);
+        ASSERT_NE(status, nullptr);
+        DUI::SmartComponent* cutoff = c.GetRootView()->FindChild("Cutoff", true);
+        ASSERT_NE(cutoff, nullptr);
+
+        view.ApplyWindowState(false, true);
+        EXPECT_TRUE(view.IsWindowFocused());
+        cutoff->mouseEnter(HoverOver(*cutoff));
+        ASSERT_TRUE(status->GetNotification().isVisible());
+        EXPECT_NE(status->GetNotification().GetText().find("Cutoff"), std::string::npos);
+        // Focus kept: the tooltip stays.
+        view.ApplyWindowState(false, true);
+        EXPECT_TRUE(status->GetNotification().isVisible());
+        view.ApplyWindowState(false, false);
+        EXPECT_FALSE(view.IsWindowFocused());
+        EXPECT_FALSE(status->GetNotification().isVisible());
+        EXPECT_EQ(status->GetNotification().GetText(), "");
+    });
+}
+
+// Needs a display (the suite's own X server): the space below the editor is read from it.
+TEST(EditorView, HeightFollowsTheScreenSpaceBelowAndTheOptimiseOption)
+{
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kDocument}});
+    ASSERT_TRUE(rig.Ready());
+    OpenEditor editor(rig);
+    ASSERT_NE(editor.mView, nullptr);
+    BaseController& c = rig.Controller();
+    rig.OnMessageThread([&] {
+        ZirovBaseView& view = *editor.mView;
+        ZirovViewComp& root = *c.GetRootView();
+        ZirovUIBuilder& builder = *view.GetZirovUIBuilder();
+        // At 100 % the least height is 1150, more than the suite's display offers.
+        const int32_t guiSize = c.GetReservedIds().GetGeneral(ReservedIdTables::General::kGUISize);
+        ASSERT_NE(guiSize, -1);
+        c.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(guiSize), ParamValue::FromFloat(GuiSizeFor(4)));
+        view.setVisible(true);
+        const juce::Displays::Display* display =
+            juce::Desktop::getInstance().getDisplays().getDisplayForRect(root.getScreenBounds());
+        ASSERT_NE(display, nullptr);
+        const int below = display->userArea.getBottom() - view.getScreenY();
+        const int least = static_cast<int>(std::trunc(root.GetRenderScale() * 1150.0f));
+        ASSERT_LT(below - 68, least) << "a display taller than the editor's least height " << least;
+
+        std::vector<int> emitted;
+        DUI::SignalSlotRecord record;
+        ASSERT_TRUE(root.GetSignal("CanOptimizeSize", record));
+        boost::any_cast<DUI::SignalOf<DUI::e_void_int>*>(record.mHandle)->connect([&](int v) { emitted.push_back(v); });
+
+        // Without the option the editor may always take its least height: asked for 2000, kept
+        // at 300, it can grow to that, and "OptimizeSize" grows it.
+        EXPECT_EQ(root.GetSpaceBelowOnScreen(), std::max(below, least));
+        root.SetSize(root.getWidth(), 2000);
+        root.setSize(root.getWidth(), 300);
+        emitted.clear();
+        root.UpdateSize();
+        EXPECT_EQ(root.getHeight(), 300);
+        EXPECT_EQ(emitted, std::vector<int>{1});
+        EXPECT_TRUE(root.CanOptimizeSize());
+        ASSERT_TRUE(root.GetSlot("OptimizeSize", record));
+        boost::any_cast<DUI::SlotOf<DUI::e_void_void>>(record.mHandle)();
+        EXPECT_EQ(root.getHeight(), std::max(below, least));
+        // The next update finds nothing more to gain.
+        root.UpdateSize();
+        EXPECT_EQ(emitted, (std::vector<int>{1, 0}));
+        EXPECT_FALSE(root.CanOptimizeSize());
+
+        // With it, the space below less the host's bars, whatever the least height; each update
+        // fits the editor into it, but never below 500.
+        builder.SetOptimiseOption(true);
+        EXPECT_EQ(root.GetSpaceBelowOnScreen(), below - 68);
+        root.setSize(root.getWidth(), 300);
+        root.UpdateSize();
+        EXPECT_EQ(root.getHeight(), std::max(below - 68, 500));
+        EXPECT_EQ(root.GetLastAppliedHeight(), std::max(below - 68, 500));
+        // A document shorter than the space keeps its own height.
+        root.SetSize(root.getWidth(), 420);
+        root.setSize(root.getWidth(), 300);
+        root.UpdateSize();
+        EXPECT_EQ(root.getHeight(), 420);
+        builder.SetOptimiseOption(false);
+    });
+}
+
+namespace
+{
+const char* const kStoreDocument = R"(<rootnode>
+  <components x="0" y="0" w="300" h="200" bg-color="0xFF15171C">
+    <soundstore title="Sound Store" x="0" y="0" w="300" h="200" bg-color="FF15171C"/>
+  </components>
+</rootnode>)";
+}
+
+TEST(EditorView, EscapeClosesAnOpenSoundStore)
+{
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kStoreDocument}}, true, nullptr, true);
+    ASSERT_TRUE(rig.Ready());
+    OpenEditor editor(rig);
+    ASSERT_NE(editor.mView, nullptr);
+    BaseController& c = rig.Controller();
+    Velmora::VeziVarozedOra::SoundStore::SoundStore* store = nullptr;
+    int escapes = 0;
+    rig.OnMessageThread([&] {
+        ASSERT_EQ(c.GetGuiBuildMessage(0), "");
+        store = dynamic_cast<Velmora::VeziVarozedOra::SoundStore::SoundStore*>(
+            editor.mView->GetZirovUIBuilder()->GetComponent("Sound Store"));
+        ASSERT_NE(store, nullptr);
+        DUI::SignalSlotRecord record;
+        ASSERT_TRUE(c.GetRootView()->GetSignal("KeyPressedEchap", record));
+        boost::any_cast<DUI::SignalOf<DUI::e_void_void>*>(record.mHandle)->connect([&] { ++escapes; });
+        store->setVisible(true);
+        store->GetStoreController().SetStoreOpen(true);
+        ASSERT_TRUE(store->GetStoreController().IsStoreOpen());
+        EXPECT_TRUE(editor.mView->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+        EXPECT_FALSE(store->isVisible());
+        EXPECT_EQ(escapes, 1);
+    });
+    ASSERT_NE(store, nullptr);
+    // The store closes on its own timer.
+    bool open = true;
+    for (int i = 0; i < 100 && open; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        rig.OnMessageThread([&] { open = store->GetStoreController().IsStoreOpen(); });
+    }
+    EXPECT_FALSE(open);
+    // Escape with the store closed only tells the document.
+    rig.OnMessageThread([&] {
+        EXPECT_TRUE(editor.mView->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+        EXPECT_FALSE(store->GetStoreController().IsStoreOpen());
+        EXPECT_EQ(escapes, 2);
     });
 }

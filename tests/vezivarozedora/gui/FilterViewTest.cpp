@@ -597,8 +597,7 @@ TEST(WidgetTable, EveryDocumentElementIsBuiltOrListedAsNotYet)
         "vumeterclip", "vumeterpeak", "waveformdisplay", "webbrowser", "window", "windowresizerbutton",
         "windowresizerbuttoncontrolled", "xyparameterpin", "zoomablecomponent", "zoomruler"};
     // The views still to come; each lands with its own rows and leaves this list.
-    const std::set<std::string> notYetBuilt = {
-        "regen-drawing_loopablemultisegment"};
+    const std::set<std::string> notYetBuilt = {};
     const DUI::WidgetFactory& factory = DUI::WidgetFactory::Get();
     for (const std::string& name : documented)
     {

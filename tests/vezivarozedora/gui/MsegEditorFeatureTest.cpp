@@ -365,3 +365,65 @@ TEST(MsegEditorConstruction, FactoryEntryBindsThroughTheBuilder)
     EXPECT_EQ(editor->mPointCentres.size(), 2u);
 }
 
+
+// Both GUI elements of the feature come out of the widget factory with their own editor under
+// it: the looping one follows its loop parameters and keeps the loop within the points a band
+// leaves.
+TEST(MsegEditorConstruction, FactoryRowsMakeTheFeatureOverBothEditors)
+{
+    constexpr int32_t kLoopStart = 135, kSustain = 136;
+    std::string xml = Document("max-points=\"8\" constrained-last-point=\"0\" grid-size=\"4\"");
+    xml.insert(xml.rfind("</multisegment>"), "<multiple_params param=\"135\" title=\"Env Loop Start\"/>"
+                                              "<multiple_params param=\"136\" title=\"Env Sustain Point\"/>");
+    const struct
+    {
+        const char* element;
+        bool looping;
+    } cases[] = {{"regen-drawing_multisegment", false}, {"regen-drawing_loopablemultisegment", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.element);
+        XMLDocument document(xml);
+        FakeGenerator generator;
+        const float ys[] = {0.2f, 0.8f, 0.4f, 0.6f};
+        for (int i = 0; i < 4; ++i)
+        {
+            generator.mParams[100 + 2 * i].mValue = static_cast<float>(i) / 3.0f;
+            generator.mParams[101 + 2 * i].mValue = ys[i];
+        }
+        generator.mParams[kCount] = {3.0f / 7.0f, 8, 0.0, "EnvelopLastActivePointIndex"};
+        generator.mParams[kLoopStart] = {1.0f / 7.0f, 8, 0.0, "Env Loop Start"};
+        generator.mParams[kSustain] = {2.0f / 7.0f, 8, 0.0, "Env Sustain Point"};
+        SolvaneTest::FakeBuilder builder(generator);
+        bool children = false;
+        std::unique_ptr<SmartComponent> made = builder.CreateComponent(document.GetRootNode(), c.element, "mseg", children);
+        ASSERT_NE(made, nullptr);
+        auto* loop = dynamic_cast<LoopEditor*>(made.get());
+        auto* plain = dynamic_cast<Editor*>(made.get());
+        ASSERT_EQ(loop != nullptr, c.looping);
+        ASSERT_EQ(plain != nullptr, !c.looping);
+        IMultiPointEnvelopeEditor& editor = *dynamic_cast<IMultiPointEnvelopeEditor*>(made.get());
+        EXPECT_EQ(c.looping ? loop->mRegenOnIndex : plain->mRegenOnIndex, 24);
+        made->setBounds(0, 0, 400, 164);
+        made->setVisible(true);
+        made->UpdateAfterChildrenLoading();
+        ASSERT_EQ(editor.mNbPoints, 4);
+        if (!c.looping)
+            continue;
+        EXPECT_EQ(loop->mLoopStart, 1);
+        EXPECT_EQ(loop->mLoopEnd, 2);
+        EXPECT_EQ(loop->mPointCentres.size(), 4u);
+
+        // A band over the last point (x 400), behind the loop: the point goes through the
+        // looping editor's removal, the loop stays.
+        loop->mouseDown(Mouse(*loop, {350, 50}, {350, 50}, true));
+        loop->mouseDrag(Mouse(*loop, {400, 50}, {350, 50}, true));
+        loop->mouseUp(Mouse(*loop, {400, 50}, {350, 50}, true));
+        ASSERT_EQ(loop->mNbPoints, 3);
+        EXPECT_EQ(loop->mPointCentres.size(), 3u);
+        EXPECT_FLOAT_EQ(generator.mParams[kCount].mValue, 2.0f / 7.0f);
+        EXPECT_EQ(loop->mLoopStart, 1);
+        EXPECT_EQ(loop->mLoopEnd, 2);
+        EXPECT_FLOAT_EQ(generator.mParams[kSustain].mValue, 2.0f / 7.0f);
+    }
+}

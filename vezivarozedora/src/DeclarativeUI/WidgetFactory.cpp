@@ -214,6 +214,12 @@ std::unique_ptr<SmartComponent> MakeRegenMultiSegment(const WidgetRequest& reque
         request.mElement, request.mComponentName, request.mBuilder));
 }
 
+std::unique_ptr<SmartComponent> MakeRegenLoopableMultiSegment(const WidgetRequest& request)
+{
+    return std::unique_ptr<SmartComponent>(MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>::Create(
+        request.mElement, request.mComponentName, request.mBuilder));
+}
+
 // The logger has one listener: the last log view built.
 std::unique_ptr<SmartComponent> MakeLoggerOutput(const WidgetRequest& request)
 {
@@ -360,6 +366,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "project-save-popup", .mCreator = &Project::ProjectSavePopup::Create},
     {.mName = "purchasablepacksfilter", .mCreator = &SoundStore::PurchasablePacksFilter::Create},
     {.mName = "rangeselector", .mCreator = &RangeSelector::Create},
+    {.mName = "regen-drawing_loopablemultisegment", .mCreator = &MakeRegenLoopableMultiSegment},
     {.mName = "regen-drawing_multisegment", .mCreator = &MakeRegenMultiSegment},
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
     {.mName = "reverb-screen", .mCreator = &ReverbScreen::Create},

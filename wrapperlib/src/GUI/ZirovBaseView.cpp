@@ -12,6 +12,11 @@
 #include "wrapperlib/src/GUI/ComputerKeyboard.h"
 #include "wrapperlib/src/GUI/ZirovUIBuilder.h"
 #include "wrapperlib/src/GUI/ZirovViewComp.h"
+#include "vezivarozedora/src/SoundStore/SoundStore.h"
+#include "vezivarozedora/src/SoundStore/SoundStoreController.h"
+#include "vezivarozedora/src/widgets/MessageManager.h"
+#include "vezivarozedora/src/widgets/ParamTooltipManager.h"
+#include "vezivarozedora/src/widgets/TextTooltipManager.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/HostRunLoopDriver.h"
@@ -362,6 +367,9 @@ bool ZirovBaseView::keyPressed(const juce::KeyPress& key)
     }
     if (code == juce::KeyPress::escapeKey && !mods.isAnyModifierKeyDown())
     {
+        if (builder != nullptr)
+            if (auto* store = dynamic_cast<VeziVarozedOra::SoundStore::SoundStore*>(builder->GetComponent(kSoundStoreName)))
+                CloseSoundStore(*store);
         if (ZirovViewComp* root = GetRoot())
             root->EmitKeyPressedEchap();
         return true;
@@ -373,6 +381,9 @@ bool ZirovBaseView::keyPressed(const juce::KeyPress& key)
         const bool undoKey = !mods.isShiftDown() && (code == 'Z' || code == 'z');
         if ((undoKey && undo.CanUndo()) || (redo && undo.CanRedo()))
         {
+            // The step's name is read before the move changes the current index.
+            const int index = undo.GetCurrentIndex() + (undoKey ? 0 : 1);
+            ShowStatus(UndoStatusText(undo.GetTransactionName(index), !undoKey), kUndoStatusMs);
             if (undoKey)
                 undo.Undo();
             else
@@ -424,15 +435,67 @@ void ZirovBaseView::timerCallback()
 {
     juce::ComponentPeer* peer = getPeer();
     const bool visible = mParentWindow != nullptr && peer != nullptr && isShowing() && !peer->isMinimised();
+    const bool focused = peer != nullptr && peer->isFocused();
+    ApplyWindowState(visible, focused);
+}
+
+void ZirovBaseView::ApplyWindowState(bool visible, bool focused)
+{
     if (visible != mWindowVisible.load())
     {
         mWindowVisible = visible;
         if (mController != nullptr)
             mController->SetGuiVisible(visible);
     }
-    const bool focused = peer != nullptr && peer->isFocused();
-    if (focused != mWindowFocused.load())
-        mWindowFocused = focused;
+    if (focused == mWindowFocused.load())
+        return;
+    mWindowFocused = focused;
+    // Another window took the keyboard: a tooltip left up would hang over it.
+    if (!focused)
+        if (ZirovUIBuilder* builder = GetZirovUIBuilder())
+        {
+            if (builder->mContext.mParamTooltipManager != nullptr)
+                builder->mContext.mParamTooltipManager->Hide(kTooltipHideMs);
+            if (builder->mContext.mTextTooltipManager != nullptr)
+                builder->mContext.mTextTooltipManager->Hide(kTooltipHideMs);
+        }
+}
+
+std::string ZirovBaseView::UndoStatusText(const std::string& description, bool redo)
+{
+    std::string text = "\"" + description;
+    if (text.size() > kUndoStatusMaxChars)
+    {
+        std::size_t cut = kUndoStatusMaxChars - 3;
+        // Never through the middle of a UTF-8 sequence.
+        while (cut > 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text = text.substr(0, cut) + "...";
+    }
+    return text + (redo ? "\" Redone !" : "\" Undone !");
+}
+
+void ZirovBaseView::ShowStatus(const std::string& text, int ms)
+{
+    ZirovUIBuilder* builder = GetZirovUIBuilder();
+    auto* area = builder != nullptr ? dynamic_cast<VeziVarozedOra::MessageManager*>(
+                                          builder->GetComponent(VeziVarozedOra::DeclarativeUI::UIBuilder::kMessageAreaName))
+                                    : nullptr;
+    if (area == nullptr)
+        return;
+    // A newer announcement replaces one still held.
+    area->stopTimer(VeziVarozedOra::MessageManager::kHoldTimer);
+    area->HoldNotification(text, ms);
+}
+
+void ZirovBaseView::CloseSoundStore(VeziVarozedOra::SoundStore::SoundStore& store)
+{
+    if (store.isVisible())
+        store.Close({});
+    // Closing a store that is not open would still run the close steps (pack stage, search,
+    // preset restore): only an open one is closed.
+    if (store.GetStoreController().IsStoreOpen())
+        store.OnStoreOpened(0);
 }
 
 bool ZirovBaseView::RebuildGui()

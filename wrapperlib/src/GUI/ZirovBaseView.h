@@ -4,8 +4,10 @@
 #include "vezivarozedora/src/DeclarativeUI/BaseView.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Velmora::WrapperLib
 {
@@ -14,7 +16,15 @@ class ComputerKeyboard;
 class HostRunLoopDriver;
 class ZirovUIBuilder;
 class ZirovViewComp;
+}
 
+namespace Velmora::VeziVarozedOra::SoundStore
+{
+class SoundStore;
+}
+
+namespace Velmora::WrapperLib
+{
 // The editor view the host embeds: a JUCE component placed into the host's X11 window, carrying
 // the editor's root component (ZirovViewComp) that the GUI document was built into. The root
 // decides the size; the view keeps the host window in step with it, reports its visibility and
@@ -34,6 +44,13 @@ public:
     static constexpr Steinberg::int32 kDefaultWidth = 800;
     static constexpr Steinberg::int32 kDefaultHeight = 480;
     static constexpr int kTimerMs = 100;
+    // The undo and redo announcements on the status line.
+    static constexpr int kUndoStatusMs = 2000;
+    static constexpr std::size_t kUndoStatusMaxChars = 150;
+    // Tooltips go this long after the window lost the keyboard.
+    static constexpr int kTooltipHideMs = 50;
+    // The store page Escape closes.
+    static constexpr const char* kSoundStoreName = "Sound Store";
 
     ZirovBaseView(BaseController* controller, const Steinberg::ViewRect* rect, ZirovUIBuilder* builder,
                   ZirovViewComp* root, bool guiBuilt);
@@ -74,6 +91,14 @@ public:
     bool Rebuild() override { return RebuildGui(); }
     bool CanRenderOpenGLNow() override { return mOptions[0] != 0; }
     void timerCallback() override;
+    // What the timer found: visibility goes to the controller; losing the keyboard focus hides
+    // the tooltips.
+    void ApplyWindowState(bool visible, bool focused);
+    // The announcement of an undo (or redo) of the step so described: quoted, cut to 150
+    // characters with "...".
+    static std::string UndoStatusText(const std::string& description, bool redo);
+    // The text on the builder's status line, held for ms; nothing without one.
+    void ShowStatus(const std::string& text, int ms);
 
     // Rebuilds slot 0's GUI from its document; the new root becomes this view's. False without
     // controller or preset manager; throws std::runtime_error without a preset browser.
@@ -104,6 +129,8 @@ public:
 
 private:
     void DetachFromDesktop();
+    // Its page and the store behind it, when open.
+    static void CloseSoundStore(VeziVarozedOra::SoundStore::SoundStore& store);
 
     BaseController* mController = nullptr;
     void* mParentWindow = nullptr;

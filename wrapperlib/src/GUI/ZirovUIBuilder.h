@@ -61,6 +61,10 @@ public:
     bool IsStandaloneHost() const { return mStandaloneHost; }
     void SetHostFamily(int32_t family) { mHostFamily = family; }
     int32_t GetHostFamily() const { return mHostFamily; }
+    // The editor's root fits its height to the screen space below it (less room for the host's
+    // bars) instead of its document's height. Off unless turned on.
+    void SetOptimiseOption(bool on) { mOptimiseOption = on; }
+    bool GetOptimiseOption() const { return mOptimiseOption; }
 
     uint32_t GetSlot() const { return mSlot; }
     IParamManager* GetParamManager() const { return mParamManager; }
@@ -78,5 +82,6 @@ private:
     bool mNKSHosted = false;
     bool mStandaloneHost = false;
     int32_t mHostFamily = 0;
+    bool mOptimiseOption = false;
 };
 }

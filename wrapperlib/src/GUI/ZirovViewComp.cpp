@@ -3,6 +3,7 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
+#include "wrapperlib/src/GUI/ZirovUIBuilder.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
@@ -105,7 +106,7 @@ bool ZirovViewComp::IsPartBuildValid(int part) const
 
 int ZirovViewComp::GetSpaceBelowOnScreen() const
 {
-    const int b = static_cast<int>(std::trunc(GetRenderScale() * static_cast<float>(kMinimumSpaceBelow)));
+    int b = static_cast<int>(std::trunc(GetRenderScale() * static_cast<float>(kMinimumSpaceBelow)));
     const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
     ZirovBaseView* view = GetZirovBaseView();
     int a = INT_MAX;
@@ -115,6 +116,11 @@ int ZirovViewComp::GetSpaceBelowOnScreen() const
         if (display == nullptr)
             return INT_MAX;
         a = display->userArea.getBottom() - view->getScreenY();
+        if (HasOptimiseOption())
+        {
+            a -= kOptimiseMargin;
+            b = 0;
+        }
     }
     else
     {
@@ -127,8 +133,27 @@ int ZirovViewComp::GetSpaceBelowOnScreen() const
     return std::max(a, b);
 }
 
+bool ZirovViewComp::HasOptimiseOption() const
+{
+    ZirovBaseView* view = GetZirovBaseView();
+    const ZirovUIBuilder* builder = view != nullptr ? view->GetZirovUIBuilder() : nullptr;
+    return builder != nullptr && builder->GetOptimiseOption();
+}
+
 void ZirovViewComp::UpdateSize()
 {
+    if (HasOptimiseOption())
+    {
+        const int a = std::max(GetSpaceBelowOnScreen(), kOptimiseMinimumHeight);
+        const int h = std::min(GetRequestedHeight(), a);
+        if (h != mLastAppliedHeight)
+            setSize(getWidth(), h);
+        if (a != mLastAppliedHeight)
+        {
+            mLastAppliedHeight = a;
+            repaint();
+        }
+    }
     const juce::Displays::Display* display =
         juce::Desktop::getInstance().getDisplays().getDisplayForRect(getScreenBounds());
     if (display != nullptr && display->scale != mLastDisplayScale)

@@ -26,6 +26,8 @@ public:
     static constexpr int kMinimumSpaceBelow = 1150;
     // Room kept for the host's own bars when the size is optimised.
     static constexpr int kOptimiseMargin = 68;
+    // The least height an optimised editor keeps, however little room its screen has.
+    static constexpr int kOptimiseMinimumHeight = 500;
 
     class SizeUpdaterTimer : public juce::Timer
     {
@@ -45,6 +47,8 @@ public:
     void SetBaseView(VeziVarozedOra::DeclarativeUI::BaseView* view);
     ZirovBaseView* GetZirovBaseView() const;
     void UpdateSize();
+    // The editor view's UI builder fits the editor to its screen (its optimise option).
+    bool HasOptimiseOption() const;
     // "CurrentGuiVariation" with the splash image of the name ("" hides it).
     void ShowSplash(const std::string& name);
     static std::string SplashPath(const std::string& name);
