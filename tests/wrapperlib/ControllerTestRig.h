@@ -113,6 +113,16 @@ public:
     Velmora::VeziVarozedOra::Preset::IPresetManager* mPresets = nullptr;
     // The plug-in's own preset manager, as the module has it (the macros are then bound).
     bool mOwnPresets = false;
+
+    // With mRecordEngineSends, every value handed on to the engine queue, in order.
+    void SendInternalParamDataToProcessor(uint32_t paramId, const Velmora::WrapperLib::ParamValue& value) override
+    {
+        if (mRecordEngineSends)
+            mEngineSends.emplace_back(paramId, value);
+        BaseController::SendInternalParamDataToProcessor(paramId, value);
+    }
+    bool mRecordEngineSends = false;
+    std::vector<std::pair<uint32_t, Velmora::WrapperLib::ParamValue>> mEngineSends;
 };
 
 class ControllerRig
