@@ -7,6 +7,7 @@
 #include "vst3/Vst3TestHost.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -172,21 +173,27 @@ TEST(ControllerEditPath, EachSourceStoresAnnouncesAndSendsOnAsItsRoleSays)
         uint32_t mSource;
         bool mAnnounced;
         bool mToHost;
+        bool mResult = true;
+        bool mStored = true;
     } cases[] = {
         {0, true, false},  {1, false, false}, {2, true, true},   {3, true, false}, {4, false, false},
         {5, true, false},  {8, true, false},  {9, true, true},   {10, true, true}, {12, true, true},
+        // A data value is kept quietly and goes no further; a value only shown is not kept.
+        {ChangeSource::kData, false, false, false, true},
+        {ChangeSource::kShowOnly, true, false, true, false},
     };
     float value = 0.1f;
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.mSource);
+        const float before = rig.Value(cutoff);
         value += 0.05f;
         listener.mCalls.clear();
         rig.Handler().Clear();
-        bool result = false;
+        bool result = !k.mResult;
         rig.OnMessageThread([&] { result = c.performEdit(k.mSource, cutoff, ParamValue::FromFloat(value)); });
-        EXPECT_TRUE(result);
-        EXPECT_FLOAT_EQ(rig.Value(cutoff), value) << "stored";
+        EXPECT_EQ(result, k.mResult);
+        EXPECT_FLOAT_EQ(rig.Value(cutoff), k.mStored ? value : before) << "stored";
         EXPECT_EQ(listener.mCalls.size(), k.mAnnounced ? 1u : 0u);
         if (k.mAnnounced && !listener.mCalls.empty())
         {
@@ -328,4 +335,84 @@ TEST(ControllerEditPath, HostControllerParametersAreForwardedToThePartsThatTakeT
     ASSERT_EQ(Kinds(calls), "pp");
     EXPECT_EQ(calls[0].mId, bend);
     EXPECT_EQ(calls[1].mId, panic);
+}
+
+TEST(ControllerEditPath, ADataValueIsKeptWithoutTellingListenersOrTheEngine)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const uint32_t wave = rig.Id("WAVE_OSC_TABLE1");
+    ASSERT_NE(wave, ParamIds::kNoParam);
+    RecordingListener listener;
+    const std::vector<unsigned char> bytes(512, 3);
+    ParamValue block;
+    block.SetData(bytes.data(), bytes.size());
+    bool result = true;
+    rig.OnMessageThread([&] {
+        c.AddParamListener(wave, &listener);
+        c.mRecordEngineSends = true;
+        result = c.performEdit(ChangeSource::kData, wave, block);
+        c.mRecordEngineSends = false;
+        c.RemoveParamListener(wave, &listener);
+    });
+    EXPECT_FALSE(result);
+    ParamValue stored;
+    ASSERT_TRUE(c.GetInternalParamData(wave, stored));
+    EXPECT_TRUE(stored == block) << "kept";
+    EXPECT_TRUE(listener.mCalls.empty());
+    EXPECT_TRUE(c.mEngineSends.empty());
+    EXPECT_TRUE(rig.Handler().Calls().empty());
+    EXPECT_EQ(c.GetUndoSystem().GetHistorySize(), 0u);
+}
+
+// A polyphony limiter brings an editor's choice down while its listeners are told; the engine
+// gets the limited value, never the one asked for.
+TEST(ControllerEditPath, TheEngineGetsThePolyphonyTheLimiterAllows)
+{
+    const std::string limiter = R"(<rootnode>
+        <poly_limiter slot_id="0"><instrument name="Solvane" max_voices="8" poly_param="NBR_VOICES"/></poly_limiter>
+      </rootnode>)";
+    ControllerRig rig({{"Limited Part_actions.xml", limiter}});
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const uint32_t voices = rig.Id("NBR_VOICES");
+    ASSERT_TRUE(InternalParamIds::IsInternalParam(voices));
+    rig.OnMessageThread([&] {
+        ASSERT_TRUE(c.CreateAndAddAllParameters(1, 0));
+        c.CreateAndAddAllParamActions(1, "Limited Part");
+    });
+    // Setting up processing gives the limiter slot 0's instrument.
+    Vst3TestHost host(c, c, 48000.0);
+    ASSERT_TRUE(host.Ready());
+    // A widget's own source: the limiter took one of the first.
+    uint32_t widget = 0;
+    rig.OnMessageThread([&] { widget = c.TakeListenerSourceId(); });
+
+    // Items 1-8, 16, 32: 32 voices is above the limit of 8, 4 voices within it.
+    struct Case
+    {
+        float mAsked;
+        float mAllowed;
+    } cases[] = {{1.0f, 7.0f / 9.0f}, {3.0f / 9.0f, 3.0f / 9.0f}, {8.0f / 9.0f, 7.0f / 9.0f}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.mAsked);
+        c.mEngineSends.clear();
+        rig.OnMessageThread([&] {
+            c.mRecordEngineSends = true;
+            c.BeginEdit(widget, voices);
+            EXPECT_TRUE(c.performEdit(widget, voices, ParamValue::FromFloat(k.mAsked)));
+            c.EndEdit(widget, voices);
+            c.mRecordEngineSends = false;
+        });
+        EXPECT_FLOAT_EQ(rig.Value(voices), k.mAllowed);
+        ASSERT_FALSE(c.mEngineSends.empty());
+        for (const auto& [id, sent] : c.mEngineSends)
+        {
+            EXPECT_EQ(id, voices);
+            ASSERT_TRUE(sent.IsFloat());
+            EXPECT_FLOAT_EQ(sent.GetFloat(), k.mAllowed) << "the engine plays what the parameter says";
+        }
+    }
 }

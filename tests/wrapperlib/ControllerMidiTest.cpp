@@ -8,6 +8,7 @@
 
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -690,4 +691,71 @@ TEST(ControllerMidi, ALearnedControllerSurvivesTheHostStateAndANewInstance)
     EXPECT_FLOAT_EQ(second->GetParamValue(volume), 1.0f);
     rig.OnMessageThread([&] { second->terminate(); });
     static_cast<Steinberg::Vst::IEditController*>(second)->release();
+}
+
+TEST(ControllerMidi, BankSelectAndProgramChangeAreCountedAsPresetUsage)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    PresetManager* presets = c.GetPlugInPresetManager();
+    ASSERT_NE(presets, nullptr);
+    rig.OnMessageThread([&] {
+        presets->SetBrowserController(
+            std::make_unique<VeziVarozedOra::PresetBrowser::PresetBrowserController>("db.db3", std::vector<std::string>{}));
+        presets->FindBrowserController()->SetPlaylistController(
+            std::make_unique<VeziVarozedOra::PresetBrowser::PlaylistController>());
+    });
+    auto count = [&](const std::string& key) {
+        int n = 0;
+        for (const auto& record : presets->GetUsageRecords())
+            n += record.mGroup == "Preset" && record.mKey == key && record.mFlag == 1 ? 1 : 0;
+        return n;
+    };
+    const uint32_t programChange2 = rig.Id("VST_ProgramChange_2");
+    rig.OnMessageThread([&] {
+        EXPECT_EQ(c.setParamNormalized(Helper(c, 2, 0), Cc(1)), kResultOk);
+        EXPECT_EQ(c.setParamNormalized(programChange2, Cc(4)), kResultOk);
+        EXPECT_EQ(c.setParamNormalized(Helper(c, 2, 32), Cc(1)), kResultOk) << "the LSB counts for nothing";
+    });
+    EXPECT_EQ(count("CC MSB"), 1);
+    EXPECT_EQ(count("CC Program Change"), 1);
+
+    // Filtered out by the channel setting: not used, not counted.
+    rig.OnMessageThread([&] {
+        c.performEdit(ChangeSource::kSystem, rig.Id("MIDI Channel"), ParamValue::FromFloat(3.5f / 17.0f));
+        EXPECT_EQ(c.setParamNormalized(Helper(c, 4, 0), Cc(1)), kResultOk);
+        EXPECT_EQ(c.setParamNormalized(rig.Id("VST_ProgramChange_4"), Cc(1)), kResultOk);
+        EXPECT_EQ(c.setParamNormalized(Helper(c, 2, 0), Cc(0)), kResultOk);
+    });
+    rig.Flush();
+    EXPECT_EQ(count("CC MSB"), 2);
+    EXPECT_EQ(count("CC Program Change"), 1);
+}
+
+// A controller's value goes to the hardware display when the controller definition asks for it
+// or when the plug-in's own flag does.
+TEST(ControllerMidi, AssignedControllerValuesReachTheHardwareDisplayWhenFlagged)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    ASSERT_NE(c.GetHWDisplay(), nullptr);
+    const uint32_t volume = rig.Id("VOLUME_GENERAL");
+    rig.OnMessageThread([&] { c.SetMIDICCAssigned(static_cast<int32_t>(volume), 21, 0, false, false); });
+    const std::string before = c.GetHWDisplay()->GetDisplayText();
+
+    rig.OnMessageThread([&] { EXPECT_EQ(c.setParamNormalized(Helper(c, 0, 21), Cc(40)), kResultOk); });
+    EXPECT_NEAR(rig.Value(volume), 40.0f / 127.0f, 1e-6);
+    EXPECT_EQ(c.GetHWDisplay()->GetDisplayText(), before) << "the definition shows no values";
+
+    rig.OnMessageThread([&] {
+        c.SetHardwareDisplayFlag(true);
+        EXPECT_EQ(c.setParamNormalized(Helper(c, 0, 21), Cc(90)), kResultOk);
+    });
+    EXPECT_NEAR(rig.Value(volume), 90.0f / 127.0f, 1e-6);
+    const std::string shown = c.GetHWDisplay()->GetDisplayText();
+    EXPECT_NE(shown, before);
+    EXPECT_NE(shown.find(':'), std::string::npos) << shown;
+    rig.OnMessageThread([&] { c.SetHardwareDisplayFlag(false); });
 }

@@ -153,6 +153,16 @@ public:
     // A browser with the sound store.
     bool WantsSoundStoreController() const override { return mSoundStore; }
     bool mSoundStore = false;
+
+    // With mRecordEngineSends, every value handed on to the engine queue, in order.
+    void SendInternalParamDataToProcessor(uint32_t paramId, const Velmora::WrapperLib::ParamValue& value) override
+    {
+        if (mRecordEngineSends)
+            mEngineSends.emplace_back(paramId, value);
+        BaseController::SendInternalParamDataToProcessor(paramId, value);
+    }
+    bool mRecordEngineSends = false;
+    std::vector<std::pair<uint32_t, Velmora::WrapperLib::ParamValue>> mEngineSends;
 };
 
 class ControllerRig

@@ -216,6 +216,11 @@ public:
             param.SetValue(ParamValue(value), source, NotifyPolicy::Never);
         else if (source == ChangeSource::kShowOnly)
             param.NotifyListenersWith(value, source);
+        else if (source == ChangeSource::kData)
+        {
+            param.SetValue(ParamValue(value), source, NotifyPolicy::Never);
+            return false;
+        }
         else
             param.SetValueCopy(value, source);
         return true;

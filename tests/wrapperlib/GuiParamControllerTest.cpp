@@ -33,7 +33,7 @@ TEST(GuiParamController, IgnoresItsOwnEditsAndOtherParameters)
 
     seven.SetValueCopy(ParamValue::FromFloat(0.1f), 12); // its own edit
     seven.SetValueCopy(ParamValue::FromFloat(0.2f), 5);  // from MIDI
-    seven.SetValueCopy(ParamValue::FromFloat(0.3f), 6);  // shown only
+    seven.SetValueCopy(ParamValue::FromFloat(0.3f), ChangeSource::kShowOnly);
     controller.ParamChangedNotification(8, eight.GetValue(), 0);
     EXPECT_EQ(controller.mChanged, (std::vector<float>{0.2f}));
     EXPECT_EQ(controller.mShown, (std::vector<float>{0.3f}));

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <initializer_list>
+#include <thread>
+
 #include <string>
 #include <vector>
 
+#include "ControllerTestRig.h"
 #include "UndoTestSupport.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -83,9 +88,53 @@ TEST(UndoRecordingGate, HistoryStateAndRecordingFlag)
     rig.mGate.SetUndoRecording(false);
     EXPECT_EQ(rig.mUndo.GetHistorySize(), 0u);
     EXPECT_FALSE(rig.mGate.ShouldRecordUndo(10, kId));
-    EXPECT_TRUE(rig.mGate.IsUndoableEdit(10, kId)); // the recorder's own test ignores the flag
+    EXPECT_TRUE(rig.mGate.IsUndoableEdit(10, kId)); // gestures still open and close
+    // Past the guard after a clear, edits (forced ones too) stay out while recording is off.
+    rig.Advance(4000);
+    rig.mParams.performEdit(10, kId, ParamValue::FromFloat(0.25f));
+    rig.mRecorder.PushParameterUndo(10, kId, ParamValue::FromFloat(0.75f), true);
+    EXPECT_EQ(rig.mUndo.GetHistorySize(), 0u);
     rig.mGate.SetUndoRecording(true);
     EXPECT_TRUE(rig.mGate.ShouldRecordUndo(10, kId));
+    rig.mParams.performEdit(10, kId, ParamValue::FromFloat(0.5f));
+    EXPECT_EQ(rig.mUndo.GetHistorySize(), 1u);
+}
+
+// Through the plug-in object, as the editor and a host reach it: switched off, the history is
+// empty at once and the editor's edits make no step; on again, they do.
+TEST(UndoRecordingGate, TheControllersSwitchStopsAndResumesUndoSteps)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
+    auto drag = [&](std::initializer_list<float> values) {
+        rig.OnMessageThread([&] {
+            c.BeginEdit(10, cutoff);
+            for (float v : values)
+                c.performEdit(10, cutoff, ParamValue::FromFloat(v));
+            c.EndEdit(10, cutoff);
+        });
+    };
+    drag({0.2f, 0.3f});
+    ASSERT_EQ(c.GetUndoSystem().GetHistorySize(), 1u);
+
+    rig.OnMessageThread([&] { c.SetUndoRecording(false); });
+    EXPECT_EQ(c.GetUndoSystem().GetHistorySize(), 0u);
+    EXPECT_FALSE(c.ShouldRecordUndo(10, cutoff));
+    // The history takes nothing for 3 s after a clear anyway: the switch is what is tested after.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+    drag({0.4f, 0.5f});
+    EXPECT_FLOAT_EQ(rig.Value(cutoff), 0.5f) << "the edit itself is made";
+    EXPECT_EQ(c.GetUndoSystem().GetHistorySize(), 0u);
+
+    rig.OnMessageThread([&] { c.SetUndoRecording(true); });
+    EXPECT_TRUE(c.ShouldRecordUndo(10, cutoff));
+    EXPECT_FALSE(c.ShouldRecordUndo(ChangeSource::kMidi, cutoff)) << "MIDI is never recorded";
+    drag({0.6f});
+    ASSERT_EQ(c.GetUndoSystem().GetHistorySize(), 1u);
+    rig.OnMessageThread([&] { c.GetUndoSystem().Undo(); });
+    EXPECT_FLOAT_EQ(rig.Value(cutoff), 0.5f);
 }
 
 TEST(UndoRecordingGate, LastValuesAreKeptByName)

@@ -214,7 +214,7 @@ TEST(ZirovGuiParamController, AnEditReachesTheHostAndTheOtherWidgetOnly)
         EXPECT_EQ(first.mUpdates, (std::vector<int32_t>{static_cast<int32_t>(cutoff)}));
         EXPECT_EQ(second.mUpdates.size(), 2u);
 
-        // A value shown only (source 6) animates the widgets instead.
+        // A value shown only animates the widgets instead.
         c.performEdit(ChangeSource::kShowOnly, cutoff, ParamValue::FromFloat(0.75f));
         EXPECT_EQ(first.mAnimations, (std::vector<float>{0.75f}));
         EXPECT_EQ(second.mUpdates.size(), 2u);

@@ -98,6 +98,11 @@ public:
         mCurrent = nullptr;
     }
 
+    // A pending tooltip is handed on to its display, which lets it go after delay ms (0: at
+    // once), and forgotten: the refresh timer stops, so a text another source puts on the
+    // display (a hardware control's value) is not written over.
+    void ShowTooltip(int delay) { Hide(delay); }
+
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent&) override
     {
         if (dynamic_cast<Combobox*>(widget) != nullptr)

@@ -77,7 +77,10 @@ void UndoRecorder::PushParameterUndo(uint32_t source, uint32_t paramId, const Pa
         mGate.ExchangeLastUndoValue(paramId, previous, value);
     }
 
-    if ((forced || mGate.IsUndoableEdit(source, paramId)) && !(oldValue == value))
+    // With undo recording switched off nothing is recorded, forced records included.
+    const bool record = (forced && mGate.IsUndoRecording()) ||
+                        mGate.ShouldRecordUndo(static_cast<int32_t>(source), paramId);
+    if (record && !(oldValue == value))
         mUndo.Push(std::make_unique<ParameterUndoableChange>(mParams, paramId, oldValue, value));
 }
 

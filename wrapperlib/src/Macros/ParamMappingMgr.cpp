@@ -12,6 +12,7 @@
 #include "wrapperlib/src/Macros/MappingParamIdFloat.h"
 #include "wrapperlib/src/Macros/ParamMappingConfigFile.h"
 #include "wrapperlib/src/Macros/ParamNameRangeMatcher.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -746,7 +747,8 @@ void ParamMappingMgr::ParamChangedNotification(uint32_t id, const ParamValue* va
 
 void ParamMappingMgr::OnParamChanged(int32_t paramId, const ParamValue& value, uint32_t sourceKind)
 {
-    if (sourceKind == 6 || sourceKind == 8)
+    // Values only shown were never stored; data values and quiet edits move no macro.
+    if (sourceKind == ChangeSource::kData || sourceKind == ChangeSource::kShowOnly || sourceKind == 8)
         return;
     EditScope scope(*this);
     const float v = value.IsFloat() ? value.GetFloat() : 0.0f;

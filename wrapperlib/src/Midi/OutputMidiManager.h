@@ -5,6 +5,7 @@
 #include "wrapperlib/src/Midi/IMidiOutputDevices.h"
 #include "wrapperlib/src/Midi/MidiControllerDefinition.h"
 #include "wrapperlib/src/Midi/MidiControllerDefinitionReader.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 
 #include "basictools/xml_tools.h"
@@ -99,8 +100,12 @@ public:
     // A change of the parameter is sent only 50 ms after the last one that came from the hardware.
     virtual bool IsCcHoldOver(const MidiControllerDefinition& definition, const MidiOutputAction& action,
                               int32_t paramId, uint32_t sourceKind) const;
-    // Kinds 0 (host) and 6 (shown only) are never sent.
-    virtual bool IsIgnoredSource(uint32_t sourceKind) const { return sourceKind == 0 || sourceKind == 6; }
+    // Host changes, data values and values only shown are never sent.
+    virtual bool IsIgnoredSource(uint32_t sourceKind) const
+    {
+        return sourceKind == ChangeSource::kHost || sourceKind == ChangeSource::kData ||
+               sourceKind == ChangeSource::kShowOnly;
+    }
 
     // The action's messages for the value, through the open device; nothing without one.
     void SendAction(const MidiOutputAction& action, const ParamValue& value);

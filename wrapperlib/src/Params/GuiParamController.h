@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 
 #include <cstdint>
@@ -19,13 +20,13 @@ public:
     void ParamChangedNotification(uint32_t id, const ParamValue* value, uint32_t source) override;
 
     virtual void OnParamValueChanged(const ParamValue* value) = 0;
-    // A value to show without storing it (source 6).
+    // A value to show without storing it (ChangeSource::kShowOnly).
     virtual void OnParamValueShown(const ParamValue*) {}
 
     uint32_t GetParamId() const { return mParamId; }
     uint32_t GetSourceId() const { return mSourceId; }
 
-    static constexpr uint32_t kShowOnlySource = 6;
+    static constexpr uint32_t kShowOnlySource = ChangeSource::kShowOnly;
 
 protected:
     GuiParamController(IParamManager* manager, uint32_t paramId, uint64_t owner);

@@ -339,6 +339,17 @@ public:
     SlotTransferMap& GetSlotTransferMap() { return mSlotTransferMap; }
     UndoSystem& GetUndoSystem() { return *mUndoSystem; }
     UndoRecorder& GetUndoRecorder() { return *mUndoRecorder; }
+    // Shows every value a hardware control moves on the hardware display, whether or not the
+    // controller definition asks for it.
+    void SetHardwareDisplayFlag(bool on) { mHardwareDisplayFlag = on; }
+    bool GetHardwareDisplayFlag() const { return mHardwareDisplayFlag; }
+    // ---- undo recording gate (message thread) ----
+    // Off: the history is cleared at once and no edit is recorded until it is on again.
+    void SetUndoRecording(bool on);
+    // Whether an edit of that kind (change source) of the parameter enters the history.
+    bool ShouldRecordUndo(int32_t kind, uint32_t paramId) const;
+    // The parameter's last recorded value into previous (false for its first), value kept.
+    bool ExchangeLastUndoValue(uint32_t paramId, ParamValue& previous, const ParamValue& value);
     // What the controller is doing with macros (1: assigning, 3: learning); other values change
     // nothing in the edit path.
     void SetModeWord(int32_t mode) { mModeWord = mode; }
@@ -737,7 +748,8 @@ protected:
     // The reserved parameters of the hardware controller: "MIDI Controller", "MidiControllerName"
     // and "SendValuesToMIDIController". False for other ids.
     bool HandleMidiOutputParamChange(uint32_t id, const ParamValue* value, uint32_t source);
-    // A hardware control moved the parameter: shown on the display when the definition asks.
+    // A hardware control moved the parameter: shown on the display when the definition or the
+    // plug-in's own hardware-display flag asks, after the editors' pending tooltips are let go.
     void ShowHardwareChange(uint32_t id, const ParamValue& value);
     // Audio thread: host changes of parameters the hardware controller mirrors go to its queue.
     void QueueMirroredHostChanges(Steinberg::Vst::ProcessData& data) noexcept;
@@ -804,6 +816,7 @@ private:
     std::unique_ptr<OutputMidiManager> mOutputMidiManager;
     std::unique_ptr<ControllerHardwareDisplay> mHWDisplayLink;
     std::unique_ptr<OutputHWDisplay> mHWDisplay;
+    bool mHardwareDisplayFlag = false;
     // Reports the refusals of the audio thread's queues on the message thread.
     std::unique_ptr<MessageThreadTimer> mMidiOutputReportTimer;
     // The host is to read every value again: one request waits on the message queue at most.

@@ -5,6 +5,7 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "wrapperlib/src/Controller/UndoRecorder.h"
+#include "wrapperlib/src/Controller/UndoRecordingGate.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
@@ -71,6 +72,22 @@ void BaseController::PushParameterUndo(uint32_t source, uint32_t paramId, const 
 {
     if (mUndoRecorder)
         mUndoRecorder->PushParameterUndo(source, paramId, value, forced);
+}
+
+void BaseController::SetUndoRecording(bool on)
+{
+    if (mUndoGate)
+        mUndoGate->SetUndoRecording(on);
+}
+
+bool BaseController::ShouldRecordUndo(int32_t kind, uint32_t paramId) const
+{
+    return mUndoGate && mUndoGate->ShouldRecordUndo(kind, paramId);
+}
+
+bool BaseController::ExchangeLastUndoValue(uint32_t paramId, ParamValue& previous, const ParamValue& value)
+{
+    return mUndoGate && mUndoGate->ExchangeLastUndoValue(paramId, previous, value);
 }
 
 bool BaseController::IsApplyingUndoRedo() const
@@ -171,14 +188,17 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
                 !buildingView && changed)
                 presets->NotifyPartPresetChanged(paramId, slotFound ? slot : 0, descriptor.mSingleId);
         }
-        param->SetValueCopy(value, source);
+        // A data value is only kept: its listeners are not told and it goes no further.
+        if (source == ChangeSource::kData)
+            param->SetValue(ParamValue(value), source, NotifyPolicy::Never);
+        else
+            param->SetValueCopy(value, source);
     }
-    if (value.IsFloat())
-        MirrorValue(paramId, value.GetFloat());
+    // What the parameter holds now: a listener (a polyphony limiter) may have changed it again.
+    if (const ParamValue* stored = param->GetValue(); stored != nullptr && stored->IsFloat())
+        MirrorValue(paramId, stored->GetFloat());
     if (value.IsFloat() && changed)
         FollowPlayingNote(paramId, value.GetFloat());
-    if (source == ChangeSource::kMidi)
-        ShowHardwareChange(paramId, value);
     // A slot-0 control turned on the hardware while a part button is held switches its transfer
     // to that part instead of only moving.
     if (source == ChangeSource::kMidi && slotFound && slot == 0 && value.IsFloat() && GetParamMappingMgr() != nullptr &&
@@ -205,6 +225,9 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
     if (source >= ChangeSource::kFirstListener &&
         static_cast<int32_t>(paramId) == mReservedIds.GetInternal(ReservedIdTables::Internal::kMIDIChannel))
         ResetAfterMidiChannelChange();
+
+    if (source == ChangeSource::kData)
+        return false;
 
     if (macros != nullptr && source != ChangeSource::kHostState && source != ChangeSource::kPreset &&
         source != kQuietSource && source != kForcedSource)
@@ -238,7 +261,14 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
         if (mPlugInsManager && slotFound &&
             (slot >= mPlugInsManager->GetSlotCount() || !mPlugInsManager->GetPluginSlots()[slot].mHandler))
             return true;
-        SendInternalParamDataToProcessor(paramId, value);
+        // The limiter may have brought the value down while its listeners were told: the engine
+        // plays with what the limiter allows, not with the value asked for.
+        float limited = 0.0f;
+        if (slotFound && slot < kSlotCount && mPolyLimiters[slot] != nullptr &&
+            mPolyLimiters[slot]->GetGovernedValue(paramId, limited))
+            SendInternalParamDataToProcessor(paramId, ParamValue::FromFloat(limited));
+        else
+            SendInternalParamDataToProcessor(paramId, value);
         return true;
     }
 

@@ -6,6 +6,12 @@
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/widgets/MessageManagerControlled.h"
+#include "vezivarozedora/src/widgets/ParamTooltipManager.h"
+#include "vezivarozedora/src/widgets/TextTooltipManager.h"
+#include "wrapperlib/src/GUI/ZirovUIBuilder.h"
+#include "wrapperlib/src/Midi/OutputHWDisplay.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/VstParam.h"
@@ -24,6 +30,7 @@ using namespace Steinberg;
 
 namespace
 {
+constexpr const char* kPresetUsageGroup = "Preset";
 constexpr int32_t kBankSelect = 0;
 constexpr int32_t kBankSelectLsb = 32;
 constexpr int32_t kDataEntryMsb = 6;
@@ -135,6 +142,8 @@ tresult BaseController::HandleMidiHelperChange(uint32_t id, double value, int32_
         if (!HostMidiMapping::FilterAccepts(channelFilterItem, channel))
             return kResultOk;
         const int32_t bank = ToByte(value);
+        if (mPresetManager)
+            mPresetManager->AddUsageKey(kPresetUsageGroup, "CC MSB", 1);
         RequireBrowser(mPresetManager.get()).GetPlaylistController().SelectBankFromHost(bank);
         return kResultOk;
     }
@@ -174,8 +183,32 @@ tresult BaseController::HandleMidiHelperChange(uint32_t id, double value, int32_
     if (!mMidiConfig.ApplyControllerValue(VeziVarozedOra::MidiConfigManager::kMessageThreadTable, assignment,
                                           controller, channel, static_cast<float>(value), currentValue, applied))
         return kResultOk;
-    performEdit(ChangeSource::kMidi, target, ParamValue::FromFloat(applied));
+    const ParamValue moved = ParamValue::FromFloat(applied);
+    performEdit(ChangeSource::kMidi, target, moved);
+    ShowHardwareChange(target, moved);
     return kResultOk;
+}
+
+void BaseController::ShowHardwareChange(uint32_t id, const ParamValue& value)
+{
+    if (!mHWDisplay || !value.IsFloat())
+        return;
+    if ((CurrentControllerFlags() & ControllerFlags::kDisplayValues) == 0 && !mHardwareDisplayFlag)
+        return;
+    // The editors' pending tooltips would write over the value on the message area at their next
+    // refresh, and a watched parameter would replace it with its own.
+    for (const auto& builder : mUIBuilders)
+    {
+        if (builder == nullptr)
+            continue;
+        if (auto* tooltips = builder->mContext.mParamTooltipManager)
+            tooltips->ShowTooltip(0);
+        if (auto* tooltips = builder->mContext.mTextTooltipManager)
+            tooltips->ShowTooltip(0);
+        if (auto* area = dynamic_cast<VeziVarozedOra::MessageManagerControlled*>(builder->mContext.mMessageArea))
+            area->Watch(nullptr);
+    }
+    mHWDisplay->ShowParameterValue(static_cast<int32_t>(id), value.GetFloat());
 }
 
 tresult BaseController::HandleHostParamChange(uint32_t id, double value, int32_t channelFilterItem)
@@ -226,6 +259,8 @@ bool BaseController::HandleProgramChange(uint32_t id, float value, int32_t chann
     const int32_t program = ToByte(value);
     if (!HostMidiMapping::FilterAccepts(channelFilterItem, channel))
         return false;
+    if (mPresetManager)
+        mPresetManager->AddUsageKey(kPresetUsageGroup, "CC Program Change", 1);
     auto& playlist = RequireBrowser(mPresetManager.get()).GetPlaylistController();
     if (playlist.HoldProgramFromHost(program) || !playlist.HasEntries())
         return true;

@@ -191,16 +191,6 @@ bool BaseController::HandleMidiOutputParamChange(uint32_t id, const ParamValue* 
     return false;
 }
 
-void BaseController::ShowHardwareChange(uint32_t id, const ParamValue& value)
-{
-    if (!mOutputMidiManager || !mHWDisplay || !value.IsFloat())
-        return;
-    const MidiControllerDefinition& definition =
-        mOutputMidiManager->FindController(mOutputMidiManager->GetCurrentName());
-    if ((definition.flags & ControllerFlags::kDisplayValues) != 0)
-        mHWDisplay->ShowParameterValue(static_cast<int32_t>(id), value.GetFloat());
-}
-
 void BaseController::QueueMirroredHostChanges(Vst::ProcessData& data) noexcept
 {
     OutputMidiManager* manager = mOutputMidiManager.get();

@@ -230,6 +230,14 @@ void PolyLimiter::ApplyLimit()
     Write(mPoly.mId, value);
 }
 
+bool PolyLimiter::GetGovernedValue(uint32_t id, float& value) const
+{
+    if (mInstrumentId == 0 || !mPoly.mFound || mPoly.mId != id || mLastAppliedValue < 0.0f)
+        return false;
+    value = mLastAppliedValue;
+    return true;
+}
+
 void PolyLimiter::ParamChangedNotification(uint32_t, const ParamValue*, uint32_t source)
 {
     if (source != mChangeSource)

@@ -67,6 +67,10 @@ public:
 
     void ParamChangedNotification(uint32_t id, const ParamValue* value, uint32_t source) override;
 
+    // While it limits a polyphony parameter: true for that parameter's id, with the value it
+    // last applied there (what the engine has to play with).
+    bool GetGovernedValue(uint32_t id, float& value) const;
+
     uint32_t GetSlot() const { return mSlot; }
     uint32_t GetChangeSource() const { return mChangeSource; }
     const std::map<int32_t, InstrumentLimits>& GetLimits() const { return mLimits; }
