@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace Ids = Velmora::WrapperLib::ParamIds;
-namespace Internal = Velmora::WrapperLib::InternalParamIds;
+namespace InternalIds = Velmora::WrapperLib::InternalParamIds;
 
 namespace
 {
@@ -35,16 +35,16 @@ TEST(ParamIds, SlotIndexAndInternalBitRoundTrip)
         SCOPED_TRACE(testing::Message() << "slot " << c.slot << " index " << c.index << " internal " << c.internal);
         const uint32_t id = Ids::MakeParamId(c.slot, c.index, c.internal);
         EXPECT_EQ(id, c.id);
-        EXPECT_EQ(Internal::IsInternalParam(id), c.internal);
-        EXPECT_EQ(Internal::GetParamIndex(id), c.slot * 1000000u + c.index);
+        EXPECT_EQ(InternalIds::IsInternalParam(id), c.internal);
+        EXPECT_EQ(InternalIds::GetParamIndex(id), c.slot * 1000000u + c.index);
         EXPECT_EQ(Ids::GetSlot(id), c.slot);
         EXPECT_EQ(Ids::GetIndex(id), c.index);
         EXPECT_EQ(Ids::GetLocalId(id), c.localId);
         EXPECT_EQ(Ids::LocalIdToParamId(c.slot, c.localId), id);
     }
-    EXPECT_EQ(Internal::GetParamIndex(0x801E8485u), 2000005u);
-    EXPECT_FALSE(Internal::IsInternalParam(0x7FFFFFFFu));
-    EXPECT_TRUE(Internal::IsInternalParam(Ids::kNoParam));
+    EXPECT_EQ(InternalIds::GetParamIndex(0x801E8485u), 2000005u);
+    EXPECT_FALSE(InternalIds::IsInternalParam(0x7FFFFFFFu));
+    EXPECT_TRUE(InternalIds::IsInternalParam(Ids::kNoParam));
 }
 
 TEST(ParamIds, MidiControllerHelpers)
