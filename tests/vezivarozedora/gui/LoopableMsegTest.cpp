@@ -208,6 +208,20 @@ TEST(LoopableMseg, SustainDisplayMarksOnePointAndNeverTheEnds)
     EXPECT_TRUE(f.editor->GetPin(1).isVisible());
 }
 
+// Removing the last point after a one-segment loop, then the loop's end: the end stays on a
+// point (a band over both removes them in this order).
+TEST(LoopableMseg, RemovingTheEndsPointAndTheOneAfterKeepsTheLoopOnItsPoints)
+{
+    LoopFixture f(true, 3, 4, "max-points=\"8\" grid-size=\"4\" constrained-last-point=\"0\"");
+    f.editor->RemovePoint(5, true);
+    ASSERT_EQ(f.editor->mNbPoints, 5);
+    EXPECT_EQ(f.Loop(), std::make_pair(3, 4));
+    f.editor->RemovePoint(4, true);
+    ASSERT_EQ(f.editor->mNbPoints, 4);
+    EXPECT_EQ(f.Loop(), std::make_pair(2, 3));
+    EXPECT_EQ(f.Written(), std::make_pair(2, 3));
+}
+
 TEST(LoopableMseg, ModelPointCountChangesKeepTheLastPointsValues)
 {
     LoopFixture f;

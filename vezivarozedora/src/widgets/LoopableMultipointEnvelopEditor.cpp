@@ -424,7 +424,9 @@ void LoopableMultipointEnvelopEditor::RemovePoint(int i, bool notify)
         }
         return;
     }
-    if (mNbPoints != mLoopEnd + 1)
+    // A one-segment loop whose end is now the last point moves down. So does one whose end lies
+    // past it: removing the point after the loop, then the end's, would leave it there.
+    if (mLoopEnd + 1 < mNbPoints || mLoopStart <= 0)
         return;
     if (mShowLoop)
     {
