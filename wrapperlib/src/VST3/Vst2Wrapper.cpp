@@ -722,7 +722,9 @@ VstInt32 Vst2Wrapper::getNumMidiInputChannels()
     BusInfo info{};
     if (!mComponent || mComponent->getBusCount(kEvent, kInput) <= 0 || mComponent->getBusInfo(kEvent, kInput, 0, info) != kResultOk)
         return 0;
-    return info.channelCount;
+    // An event bus of no stated channel count takes every channel: a VST 2 host told 0 here
+    // would send the instrument no MIDI at all.
+    return info.channelCount > 0 ? info.channelCount : 16;
 }
 
 VstInt32 Vst2Wrapper::getNumMidiOutputChannels()
