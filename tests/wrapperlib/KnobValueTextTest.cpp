@@ -1,6 +1,7 @@
 // A value text with its unit, built by the plug-in's editor builder over the plug-in object made
-// from the instrument's own description: what a text slider shows for a value is what the host
-// shows for it (its value string, unit included), and it follows values the host sets. Every
+// from the instrument's own description: what a text slider with "host-value-text" shows for a
+// value is what the host shows for it (its value string, unit included), and it follows values
+// the host sets; with "display-unit" alone it is the mapped value and the parameter's unit. Every
 // continuous parameter of the description reads with few digits and a scaled unit.
 #include "ControllerTestRig.h"
 
@@ -118,13 +119,16 @@ std::string Document()
                              "NIVEAU_POINT2_ENV2", "WIDTH_OSC_TABLE1", "MATRIX_AMOUNT1",
                              "MATRIX_AMOUNT8", "MATRIX_AMOUNT3", "MATRIX_AMOUNT5", "MATRIX_AMOUNT11"})
     {
-        components += std::string("<textslider title=\"") + name + "\" param=\"" + name + "\" display-unit=\"1\" x=\"0\" y=\"" +
-                      std::to_string(y) + "\" w=\"120\" h=\"20\"/>";
+        components += std::string("<textslider title=\"") + name + "\" param=\"" + name +
+                      "\" display-unit=\"1\" host-value-text=\"1\" x=\"0\" y=\"" + std::to_string(y) +
+                      "\" w=\"120\" h=\"20\"/>";
         components += std::string("<textslider title=\"") + name + ".plain\" param=\"" + name + "\" x=\"130\" y=\"" +
                       std::to_string(y) + "\" w=\"120\" h=\"20\"/>";
+        components += std::string("<textslider title=\"") + name + ".unit\" param=\"" + name +
+                      "\" display-unit=\"1\" x=\"260\" y=\"" + std::to_string(y) + "\" w=\"120\" h=\"20\"/>";
         y += 24;
     }
-    return "<rootnode><components x=\"0\" y=\"0\" w=\"260\" h=\"900\">" + components + "</components></rootnode>";
+    return "<rootnode><components x=\"0\" y=\"0\" w=\"390\" h=\"900\">" + components + "</components></rootnode>";
 }
 }
 
@@ -176,6 +180,13 @@ TEST(KnobValueText, ShowsTheHostsTextWithItsUnitForTheShippedDescription)
             {
                 EXPECT_EQ(plain->GetText().find(k.mUnit), std::string::npos) << plain->GetText();
             }
+            // "display-unit" alone: that number at the mapping's display precision, then the
+            // parameter's own unit, never scaled (Hz stays Hz).
+            auto* unit = dynamic_cast<DUI::SmartComponent*>(builder.GetComponent(std::string(k.mParam) + ".unit"));
+            ASSERT_NE(unit, nullptr);
+            const std::string shown = k.mUnit;
+            const std::string own = shown == "kHz" ? "Hz" : (shown == "s" ? "ms" : shown);
+            EXPECT_EQ(unit->GetText(), own.empty() ? plain->GetText() : plain->GetText() + " " + own);
         }
     });
 }

@@ -62,10 +62,12 @@ TEST(LevelDisplays, PeakText)
     EXPECT_EQ(rig.display.GetMeterParams(), (std::vector<int32_t>{1, 2}));
 }
 
-// A -10 dBFS note with a -6 dB burst at 1 s, the meters reporting every 50 ms: each mode's
-// text at given times. A new highest peak shows at once; 1.5 s and 3 s hold it that long after
-// the burst, then fall to the level; Manual holds it until a double click; Off follows the
-// level. A level of 0.999 or more shows at once in every mode.
+// A -10 dBFS note from 50 ms on both meters, a -6 dB burst on the right one from 1.4 to 1.55 s,
+// the meters reporting every 50 ms: each mode's text at given times. 1.5 s and 3 s read the
+// loudest meter once per hold time (the first timer starts with the first level) and keep that
+// text for the hold time: 1.5 s catches the burst and holds it to 3 s; 3 s misses it. Off and
+// Manual never move the text below 0.999. Manual while a hold runs lets that one fire once.
+// A level of 0.999 or more shows at once in every mode and stops the timer.
 TEST(LevelDisplays, PeakHoldModes)
 {
     const std::string note = "-10.0 dB\n";
@@ -75,14 +77,19 @@ TEST(LevelDisplays, PeakHoldModes)
         int mode;
         int at;
         const char* text;
+        // Manual from this time on (-1: never).
+        int manualFrom = -1;
     };
     const Case cases[] = {
-        {2, 0, "-inf"},   {2, 100, "note"},  {2, 500, "note"},  {2, 1000, "burst"}, {2, 2450, "burst"},
-        {2, 2550, "note"}, {2, 3900, "note"}, {3, 500, "note"},  {3, 3950, "burst"}, {3, 4050, "note"},
-        {1, 500, "note"},  {1, 3950, "burst"}, {0, 500, "note"}, {0, 1000, "burst"}, {0, 1050, "note"},
+        {2, 0, "-inf"},      {2, 1450, "-inf"},   {2, 1500, "burst"}, {2, 2950, "burst"},  {2, 3000, "note"},
+        {2, 4450, "note"},   {3, 2950, "-inf"},   {3, 3000, "note"},  {3, 5950, "note"},   {0, 1500, "-inf"},
+        {0, 3000, "-inf"},   {1, 3000, "-inf"},   {2, 1450, "-inf", 700}, {2, 1500, "burst", 700},
+        {2, 4500, "burst", 700},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " at " + std::to_string(c.at) + " ms, manual from " +
+                     std::to_string(c.manualFrom));
         PeakRig rig;
         rig.Mode(c.mode);
         EXPECT_EQ(rig.display.IsHoldOn(), c.mode >= 2);
@@ -91,35 +98,60 @@ TEST(LevelDisplays, PeakHoldModes)
         {
             if (t > 0)
                 rig.clock.Advance(50);
-            // Silence at 0, then the note on both meters, the burst on the right one at 1 s.
+            if (t == c.manualFrom)
+            {
+                rig.Mode(1);
+                EXPECT_FALSE(rig.display.IsHoldOn());
+                EXPECT_EQ(rig.display.GetHoldTime(), 1500) << "Manual keeps the hold time";
+            }
             const float level = t == 0 ? 0.0f : std::pow(10.0f, -0.5f);
             rig.Meter(1, level);
-            rig.Meter(2, t == 1000 ? 0.5f : level);
+            rig.Meter(2, t >= 1400 && t <= 1550 ? 0.5f : level);
         }
         const std::string expected = std::string(c.text) == "note" ? note : (std::string(c.text) == "burst" ? burst : c.text);
-        EXPECT_EQ(rig.display.GetShownText(), expected) << "mode " << c.mode << " at " << c.at << " ms";
-        if (c.mode == 1)
-        {
-            rig.display.RecomputePeak(); // what a double click does
-            EXPECT_EQ(rig.display.GetShownText(), note) << "a double click clears the held peak";
-        }
+        EXPECT_EQ(rig.display.GetShownText(), expected);
+        const bool holding = c.mode >= 2 && c.manualFrom < 0;
+        // The hold that ran when Manual came fires at 1.5 s.
+        EXPECT_EQ(rig.display.IsRunning(), holding || (c.manualFrom >= 0 && c.at < 1500));
+
+        // A double click reads the meters now, whatever the mode.
+        rig.generator.mParams[2].mValue = 0.25f;
+        rig.display.RecomputePeak();
+        EXPECT_EQ(rig.display.GetShownText(), c.at == 0 ? "-12.0 dB\n" : note);
+        // At 0.999 and more at once, from that one meter, and the timer stops.
         rig.Meter(1, 0.999f);
-        EXPECT_EQ(rig.display.GetShownText(), "-0.0 dB\n") << "mode " << c.mode;
+        EXPECT_EQ(rig.display.GetShownText(), "-0.0 dB\n");
+        EXPECT_FALSE(rig.display.IsRunning());
         rig.Meter(2, 1.0f);
-        EXPECT_EQ(rig.display.GetShownText(), "CLIP") << "mode " << c.mode;
+        EXPECT_EQ(rig.display.GetShownText(), "CLIP");
+        // Back below: a hold starts again and reads the meters when it fires; else the text stays.
+        rig.Meter(1, 0.5f);
+        rig.Meter(2, 0.5f);
+        EXPECT_EQ(rig.display.IsRunning(), holding);
+        rig.clock.Advance(3000);
+        EXPECT_EQ(rig.display.GetShownText(), holding ? burst : "CLIP");
     }
+
+    // Off stops a running hold: it never fires.
+    PeakRig off;
+    off.Mode(2);
+    off.Meter(1, 0.5f);
+    ASSERT_TRUE(off.display.IsRunning());
+    off.Mode(0);
+    EXPECT_FALSE(off.display.IsRunning());
+    off.clock.Advance(3000);
+    EXPECT_EQ(off.display.GetShownText(), "-inf");
 
     // A hold mode standing at 1.5 s from the start, never announced, is read with the first level.
     PeakRig fresh;
     fresh.generator.mParams[3].mValue = 2.0f / 3.0f;
     fresh.Meter(1, 0.5f);
     EXPECT_TRUE(fresh.display.IsHoldOn());
-    EXPECT_EQ(fresh.display.GetShownText(), burst);
-    fresh.Meter(1, 0.25f);
+    EXPECT_EQ(fresh.display.GetShownText(), "-inf");
     fresh.clock.Advance(1499);
-    EXPECT_EQ(fresh.display.GetShownText(), burst);
+    EXPECT_EQ(fresh.display.GetShownText(), "-inf");
     fresh.clock.Advance(1);
-    EXPECT_EQ(fresh.display.GetShownText(), "-12.0 dB\n");
+    EXPECT_EQ(fresh.display.GetShownText(), burst);
 }
 
 // The element: a single parameter other than the list's first is the hold mode; the same one

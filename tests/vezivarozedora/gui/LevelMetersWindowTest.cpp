@@ -52,8 +52,8 @@ TEST_F(LevelMetersWindow, AClickPutsOutAHeldClipLamp)
     mWindow.removeChildComponent(&clip);
 }
 
-// Without a hold mode the highest peak stays until a double click, which shows the larger
-// meter now.
+// Without a hold mode the text moves only at 0.999 or more; a double click on the window shows
+// the larger meter now.
 TEST_F(LevelMetersWindow, ADoubleClickRefreshesThePeakText)
 {
     ASSERT_TRUE(IsMapped());
@@ -63,11 +63,23 @@ TEST_F(LevelMetersWindow, ADoubleClickRefreshesThePeakText)
     mGenerator.mParams[2].mValue = 0.5f;
     display.UpdateViewFromModel(1);
     display.UpdateViewFromModel(2);
+    EXPECT_EQ(display.GetShownText(), "-inf");
+    const juce::Point<int> at = Centre(display);
+    mPointer.Click(at);
+    mPointer.Click(at);
+    Pump(100);
     EXPECT_EQ(display.GetShownText(), "-6.0 dB\n");
     mGenerator.mParams[2].mValue = 0.1f;
     display.UpdateViewFromModel(2);
     EXPECT_EQ(display.GetShownText(), "-6.0 dB\n");
-    const juce::Point<int> at = Centre(display);
+    // Two clicks far apart in time (and from the double click before) are no double click.
+    Pump(600);
+    mPointer.Click(at);
+    Pump(600);
+    mPointer.Click(at);
+    Pump(100);
+    EXPECT_EQ(display.GetShownText(), "-6.0 dB\n");
+    Pump(600);
     mPointer.Click(at);
     mPointer.Click(at);
     Pump(100);

@@ -309,6 +309,68 @@ TEST(SliderTextView, TextsOfTheValue)
               "Unknown character in expression half");
 }
 
+// "display-unit" appends the unit to the mapped value at its display precision; our own
+// "host-value-text" reads as the host shows the value instead ("1.20 kHz"), unit included
+// whether or not "display-unit" is given.
+TEST(SliderTextView, UnitAndHostTexts)
+{
+    using Velmora::MappingTools::CreatePotardMappingByName;
+    using Velmora::MappingTools::MappingDescriptor;
+    StripRig rig;
+    const auto continuous = [](float value, float top, const char* unit) {
+        FakeParam p(value);
+        p.mMapping = MappingDescriptor(CreatePotardMappingByName("linear"), 0.0f, top, 2, -1, false);
+        p.mUnit = unit;
+        return p;
+    };
+    const auto discrete = [](const char* unit) {
+        FakeParam p(0.5f, 3);
+        p.mValueNames = {"0", "6", "12"};
+        p.mUnit = unit;
+        return p;
+    };
+    const struct
+    {
+        std::string attributes;
+        FakeParam param;
+        // Empty: the mapped value text, then " " and the unit when unit is set.
+        std::string text;
+        const char* unit;
+    } cases[] = {
+        {"", continuous(0.6f, 2000.0f, "Hz"), "", nullptr},
+        {"display-unit='1'", continuous(0.6f, 2000.0f, "Hz"), "", "Hz"},
+        {"display-unit='1'", continuous(0.6f, 2000.0f, ""), "", nullptr},
+        {"display-unit='1' host-value-text='1'", continuous(0.6f, 2000.0f, "Hz"), "1.20 kHz", nullptr},
+        {"host-value-text='1'", continuous(0.35f, 1000.0f, "ms"), "350 ms", nullptr},
+        {"host-value-text='1'", continuous(0.0f, 1000.0f, "ms"), "0 ms", nullptr},
+        // Read only with the mapping shown.
+        {"display-mapping='0' display-unit='1' host-value-text='1'", continuous(0.5f, 2000.0f, "Hz"), "0.500", nullptr},
+        {"", discrete("st"), "6", nullptr},
+        {"display-unit='1'", discrete("st"), "6 st", nullptr},
+        {"host-value-text='1'", discrete("st"), "6 st", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        rig.generator.mParams[7] = c.param;
+        TextSlider& slider = rig.Make<TextSlider>("<textslider param='7' " + c.attributes + "/>", 60, 20);
+        std::string expected = c.text;
+        if (expected.empty())
+            expected = slider.GetParamValueText(7) + (c.unit != nullptr ? std::string(" ") + c.unit : "");
+        EXPECT_EQ(slider.GetText(), expected) << c.attributes << " / " << c.param.mUnit;
+        EXPECT_EQ(slider.IsShowingHostValueText(),
+                  c.attributes.find("host-value-text") != std::string::npos &&
+                      c.attributes.find("display-mapping='0'") == std::string::npos)
+            << c.attributes;
+    }
+    // The mapped text at its display precision, not the host's digits.
+    rig.generator.mParams[7] = continuous(0.6f, 2000.0f, "Hz");
+    EXPECT_EQ(rig.Make<TextSlider>("<textslider param='7' display-unit='1'/>", 60, 20).GetText(), "1200.00 Hz");
+    // Published in the view's attribute table, so a document's style can set it.
+    TextSlider& host = rig.Make<TextSlider>("<textslider param='7' host-value-text='1'/>", 60, 20);
+    const AttributeInfo& entry = host.RegisterAttributes().GetAttribute(TextSlider::kHostValueTextAttribute);
+    EXPECT_TRUE(entry.getter(host).AsBool());
+}
+
 TEST(SliderTextView, WhatATypedTextStandsFor)
 {
     const struct

@@ -88,51 +88,39 @@ void VuMeterPeakDisplay::UpdateViewFromModel(int32_t paramId)
         mHoldModeRead = true;
         switch (GetController(paramId)->GetDiscreteIndex())
         {
-        case 0:
+        case kHoldOff:
             mHoldOn = false;
-            mFollow = true;
             mHoldTime = 0;
             Stop();
             break;
-        case 2:
-        case 3:
+        case kHoldShort:
             mHoldOn = true;
-            mFollow = false;
-            mHoldTime = GetController(paramId)->GetDiscreteIndex() == 2 ? 1500 : 3000;
+            mHoldTime = kShortHoldMs;
+            break;
+        case kHoldLong:
+            mHoldOn = true;
+            mHoldTime = kLongHoldMs;
             break;
         default:
-            // Manual: held until a double click.
+            // Manual: no new hold, but one already running still fires once.
             mHoldOn = false;
-            mFollow = false;
-            Stop();
             break;
         }
         return;
     }
     if (std::find(mMeterParams.begin(), mMeterParams.end(), paramId) == mMeterParams.end())
         return;
-    // A hold mode left at its default is never announced: read it with the first level.
+    // A hold mode left at its default is never announced: read it with the first level, or the
+    // document's choice of mode would never apply.
     if (!mHoldModeRead && mHoldModeParam != -1)
         UpdateViewFromModel(mHoldModeParam);
-    if (mFollow)
+    mPeak = GetController(paramId)->GetNormalizedValue();
+    if (mPeak >= kClipValue)
     {
-        RecomputePeak();
-        return;
-    }
-    const float level = GetController(paramId)->GetNormalizedValue();
-    if (level > mPeak)
-    {
-        // A new highest peak shows at once and is held from now on.
-        mPeak = level;
+        Stop();
         UpdateText();
-        if (mHoldOn)
-        {
-            Stop();
-            Start(std::max(1, mHoldTime));
-        }
     }
     else if (mHoldOn && !IsRunning())
-        // Below the held peak: it falls to the level once the hold time has passed.
         Start(std::max(1, mHoldTime));
 }
 

@@ -12,17 +12,27 @@
 
 namespace Velmora::VeziVarozedOra
 {
-// "vumeterpeak": the highest level of a group of meter parameters as text in dB, "-inf" for
-// silence and "CLIP" at full scale. A new highest peak shows at once. The hold-mode parameter
-// says how long it stays: Off follows the level, Manual (and no hold-mode parameter) keeps it
-// until a double click, 1.5 s and 3 s let it fall to the level that long after the last new
-// peak. A double click shows the level now. Message thread only.
+// "vumeterpeak": the level of a group of meter parameters as text in dB, "-inf" for silence and
+// "CLIP" at full scale. With a hold time (hold modes 1.5 s and 3 s) the text is read again from
+// the loudest meter once per hold time and stays that long, so it can be read; a level of 0.999
+// or more shows at once. Off, Manual and no hold-mode parameter change the text only at such
+// levels and on a double click, which shows the loudest meter now. Message thread only.
 class VuMeterPeakDisplay : public DeclarativeUI::SmartComponent,
                            public DeclarativeUI::IViewControlled,
                            public SliderTimer
 {
 public:
     static constexpr float kClipValue = 0.999f;
+    // The hold mode parameter's items.
+    enum HoldMode : int
+    {
+        kHoldOff = 0,
+        kHoldManual = 1,
+        kHoldShort = 2,
+        kHoldLong = 3,
+    };
+    static constexpr int kShortHoldMs = 1500;
+    static constexpr int kLongHoldMs = 3000;
 
     // Binds every id of the list; the hold-mode id (-1: none) is the list's last.
     VuMeterPeakDisplay(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -54,8 +64,6 @@ public:
 private:
     int32_t mHoldModeParam;
     bool mHoldOn = false;
-    // Off: the text is the current level.
-    bool mFollow = false;
     bool mHoldModeRead = false;
     int mHoldTime = 1500;
     float mPeak = 0.0f;

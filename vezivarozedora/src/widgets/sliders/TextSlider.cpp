@@ -74,6 +74,7 @@ const AttributeTable& TextSlider::RegisterAttributes() const
         t.AddBoolMember<TextSlider>("display-mapping", &TextSlider::mDisplayMapping, true);
         t.AddBoolMember<TextSlider>("display-tooltip", &TextSlider::mShowDescription, false);
         t.AddBoolMember<TextSlider>("display-unit", &TextSlider::mDisplayUnit, false);
+        t.AddBoolMember<TextSlider>(kHostValueTextAttribute, &TextSlider::mHostValueText, false);
         t.AddBoolMember<TextSlider>("adapt-precision", &TextSlider::mAdaptPrecision, false);
         t.AddFloatMember<TextSlider>("span-height", &TextSlider::mSpanHeight, 0.2f);
         t.AddBoolMember<TextSlider>("value-marker", &TextSlider::mValueMarker, false);
@@ -101,6 +102,7 @@ void TextSlider::InitFromAttributes(const Node* element, XMLReadContext& context
     {
         mDisplayUnit = a.Bool("display-unit", false);
         mAdaptPrecision = a.Bool("adapt-precision", false);
+        mHostValueText = a.Bool(kHostValueTextAttribute, false);
     }
     mShowDescription = a.Bool("display-tooltip", false);
     mPrecision = static_cast<unsigned int>(std::max(0, a.Int("precision-displayed", 3)));
@@ -261,7 +263,8 @@ std::string TextSlider::DescribeValue(int32_t paramId, float normalized)
     if (!mDisplayMapping)
         return Fixed(normalized, mPrecision);
     DeclarativeUI::IParameterController* controller = GetController(paramId);
-    const std::string unit = mDisplayUnit ? controller->GetUnitText() : std::string();
+    // The host's text always carries its unit: it is part of how the value reads ("1.20 kHz").
+    const std::string unit = mDisplayUnit || mHostValueText ? controller->GetUnitText() : std::string();
     const auto withUnit = [&unit](std::string text) { return unit.empty() ? text : text + " " + unit; };
     if (controller->IsDiscrete())
     {
@@ -270,14 +273,14 @@ std::string TextSlider::DescribeValue(int32_t paramId, float normalized)
         if (index >= 0 && static_cast<std::size_t>(index) < names.size())
             return withUnit(names[index]);
     }
-    // With its unit the text reads as the host shows the value: the host's digits, not the
-    // mapping's display precision, so a knob and an automation lane never disagree.
-    if (mDisplayUnit && controller->GetNbDiscreteValues() == 0)
+    // The host's digits, not the mapping's display precision, so a knob and an automation lane
+    // never disagree.
+    if (mHostValueText && controller->GetNbDiscreteValues() == 0)
     {
         const ValueMapping& mapping = MappingFor(paramId, true);
         return HostValueText(mapping.ToPlain(controller->GetNormalizedValue()), unit, mapping.GetPrecision());
     }
-    return GetParamValueText(paramId);
+    return withUnit(GetParamValueText(paramId));
 }
 
 void TextSlider::UpdateViewFromModel(int32_t paramId)

@@ -25,6 +25,9 @@ public:
     static constexpr const char* kNumberCharacters = "-0.123456789";
     static constexpr int kMaxTypedCharacters = 6;
     static constexpr juce::juce_wchar kArrowGlyph = 0xEA4A;
+    // Ours: the value reads as the host shows it, unit included ("1.20 kHz", "350 ms"), in place
+    // of the mapped value at its display precision.
+    static constexpr const char* kHostValueTextAttribute = "host-value-text";
 
     enum NameOrder : int
     {
@@ -79,6 +82,7 @@ public:
     const std::map<float, std::string>& GetTextsForValues() const { return mTextsForValues; }
     juce::TextEditor* GetEditor() const { return mEditor.get(); }
     bool IsDisplayingMapping() const { return mDisplayMapping; }
+    bool IsShowingHostValueText() const { return mHostValueText; }
     // Whether the slider listens to every press on the desktop (while armed).
     bool IsListeningGlobally() const { return mListening; }
 
@@ -96,6 +100,7 @@ private:
     bool mShowDescription = false;
     bool mDisplayMapping = true;
     bool mDisplayUnit = false;
+    bool mHostValueText = false;
     bool mAdaptPrecision = false;
     std::vector<DeclarativeUI::MidiLearnDescription> mDescriptions;
     unsigned int mPrecision = 3;
