@@ -7,11 +7,14 @@
 // At 80% on a 1600 x 1200 screen the cutoff knob's centre lies at (650, 328), its value text at
 // (650, 365) and oscillator A's tune knob at (130, 149) (the document's coordinates times 0.8).
 #include "HostToolRun.h"
+#include "PpmPicture.h"
 #include "SolvanePluginHost.h"
 #include "common/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -113,5 +116,53 @@ TEST(SolvaneHostShippedKnobs, DragTypingWheelAndDoubleClickEachReachTheHostInAGe
     ASSERT_GE(tune.values.size(), 2u);
     EXPECT_GT(tune.values.front(), 0.5);
     EXPECT_DOUBLE_EQ(tune.values.back(), 0.5);
+}
+#endif
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+// The performance strip's Pitch strip bends a held C4 while it is held up and springs back to the
+// centre when let go, inside gestures; the Mod strip stays where it is left. At 80 % the Pitch
+// strip's centre lies at (36, 683), the Mod strip's at (76, 683).
+TEST(SolvaneHostShippedKnobs, ThePitchStripSpringsBackToTheCentreAndTheModStripStays)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    SolvaneTest::OwnBundle bundle;
+    const std::string held = bundle.File("held.ppm"), back = bundle.File("back.ppm"), before = bundle.File("before.ppm");
+    const std::string events = "--editor-event '1.0 grab " + before + "' --editor-event '1.5 press 36 683' "
+                               "--editor-event '2.0 move 36 643' --editor-event '2.6 grab " + held + "' "
+                               "--editor-event '3.5 release 36 643' --editor-event '4.5 grab " + back + "' "
+                               "--editor-event '5.0 drag 76 683 76 643'";
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor --watch-edits " + events + " --note 0.5,60,5.0,100 --tail 6.5 '" +
+                        bundle.Path() + "' '" + bundle.File("out.wav") + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;
+
+    const Gestures pitch = GesturesOf(run.mOutput, "VST3_PitchBend");
+    EXPECT_TRUE(pitch.balanced) << "a value outside its gesture or a gesture left open\n" << run.mOutput;
+    ASSERT_FALSE(pitch.values.empty()) << run.mOutput;
+    EXPECT_GT(*std::max_element(pitch.values.begin(), pitch.values.end()), 0.6) << run.mOutput;
+    EXPECT_DOUBLE_EQ(pitch.values.back(), 0.5) << "back at the centre";
+    const Gestures mod = GesturesOf(run.mOutput, "VST3_CtrlModWheel");
+    EXPECT_TRUE(mod.balanced) << run.mOutput;
+    ASSERT_FALSE(mod.values.empty()) << run.mOutput;
+    EXPECT_GT(mod.values.back(), 0.1) << "the Mod strip stays up";
+
+    // Middle C bent up while the strip is held, at its pitch again once let go.
+    const SolvaneTest::Wav sound = SolvaneTest::ReadWav(bundle.File("out.wav"));
+    const auto at = [](double seconds) { return static_cast<std::size_t>(seconds * 48000); };
+    ASSERT_GT(sound.mLeft.size(), at(5.4)) << run.mOutput;
+    const double bent = SolvaneTest::PreciseFundamental(sound.mLeft, at(2.4), at(3.3), 48000.0);
+    const double released = SolvaneTest::PreciseFundamental(sound.mLeft, at(4.0), at(4.9), 48000.0);
+    EXPECT_GT(1200.0 * std::log2(bent / 261.6256), 30.0) << bent << " Hz";
+    EXPECT_NEAR(1200.0 * std::log2(released / 261.6256), 0.0, 10.0) << released << " Hz";
+
+    // Drawn from the centre: at rest the strip looks as before the bend; held up, it differs.
+    const SolvaneTest::Picture a = SolvaneTest::ReadPpm(before), h = SolvaneTest::ReadPpm(held), b = SolvaneTest::ReadPpm(back);
+    ASSERT_EQ(a.mWidth, 1200) << run.mOutput;
+    EXPECT_GT(SolvaneTest::ChangedPixels(a, h, 26, 630, 47, 736), 100) << "the held bend is drawn";
+    EXPECT_LT(SolvaneTest::ChangedPixels(a, b, 26, 630, 47, 736), 20) << "at rest again";
 }
 #endif

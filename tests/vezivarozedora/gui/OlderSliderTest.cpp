@@ -407,6 +407,7 @@ TEST(OlderSliderValues, ReversedTextEntryAndResetGlide)
     EXPECT_EQ((begin + 1)->rfind("set 7 ", 0), 0u) << *(begin + 1);
     f.Release({30.0f, -15.0f});
     EXPECT_EQ(f.mGenerator.mCalls.front(), "end 7");
+    f.mGenerator.Take();
 
     // The glide: five 10 ms steps from the release value to the default 0.6.
     std::vector<float> seen;
@@ -420,6 +421,40 @@ TEST(OlderSliderValues, ReversedTextEntryAndResetGlide)
     EXPECT_NEAR(seen[4], 0.6f, 1e-5f);
     EXPECT_NEAR(seen[7], 0.6f, 1e-5f);
     EXPECT_FALSE(slider.GetResetTimer().IsRunning());
+    // The glide's values reach the host inside a gesture of their own.
+    const std::vector<std::string> glide = f.mGenerator.Take();
+    const auto glideBegin = std::find(glide.begin(), glide.end(), "begin 7");
+    const auto glideEnd = std::find(glideBegin, glide.end(), "end 7");
+    ASSERT_NE(glideBegin, glide.end());
+    ASSERT_NE(glideEnd, glide.end());
+    EXPECT_EQ(std::count(glide.begin(), glide.end(), "begin 7"), 1);
+    for (auto it = glide.begin(); it != glide.end(); ++it)
+    {
+        if (it->rfind("set 7 ", 0) == 0)
+        {
+            EXPECT_TRUE(it > glideBegin && it < glideEnd) << *it;
+        }
+    }
+    EXPECT_EQ(glide.back(), "end 7");
+
+    // A press during a glide stops it there and closes its gesture.
+    f.Press({30.0f, 10.0f});
+    f.DragTo({30.0f, -15.0f});
+    f.Release({30.0f, -15.0f});
+    f.mGenerator.Take();
+    f.mClock.Advance(10);
+    f.mClock.Advance(10);
+    ASSERT_TRUE(slider.GetResetTimer().IsRunning());
+    f.mGenerator.Take();
+    f.Press({30.0f, 10.0f});
+    EXPECT_FALSE(slider.GetResetTimer().IsRunning());
+    const std::vector<std::string> cut = f.mGenerator.Take();
+    ASSERT_FALSE(cut.empty());
+    EXPECT_EQ(cut.front(), "end 7") << "the glide's gesture closes before the press's";
+    const float pressed = f.Value();
+    f.mClock.Advance(30);
+    EXPECT_NEAR(f.Value(), pressed, 1e-5f) << "the glide goes on under the hand";
+    f.Release({30.0f, 10.0f});
 
     // A typed display value sets the parameter to it, reversed or not.
     juce::TextEditor* editor = slider.GetValueEditor();

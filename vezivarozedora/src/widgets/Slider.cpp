@@ -97,7 +97,7 @@ void DrawStretched(juce::Graphics& g, const juce::Image& image, juce::Rectangle<
 
 void Slider::TimerReset::Arm(float releaseValue)
 {
-    Stop();
+    Cancel();
     if (mDurationMs <= 0)
         return;
     mSteps = SliderDragEngine::ResetSteps(mDurationMs);
@@ -106,19 +106,35 @@ void Slider::TimerReset::Arm(float releaseValue)
     Start(std::min(mDurationMs, SliderDragEngine::kResetStepMs));
 }
 
+void Slider::TimerReset::Cancel()
+{
+    Stop();
+    mStepsLeft = 0;
+    if (mGestureOpen)
+    {
+        mGestureOpen = false;
+        mSlider.GetController(-1)->EndEdit();
+    }
+}
+
 void Slider::TimerReset::timerCallback()
 {
     if (mStepsLeft <= 0)
     {
-        Stop();
+        Cancel();
         return;
     }
     const float target = static_cast<float>(mSlider.GetController(-1)->GetDefaultValue());
     const float value = SliderDragEngine::ResetStepValue(target, mReleaseValue, mStepsLeft, mSteps);
     --mStepsLeft;
-    if (mStepsLeft == 0)
-        Stop();
+    if (!mGestureOpen)
+    {
+        mGestureOpen = true;
+        mSlider.GetController(-1)->BeginEdit();
+    }
     mSlider.SetValue(mSlider.IsReversed() ? 1.0f - value : value);
+    if (mStepsLeft == 0)
+        Cancel();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -283,7 +299,7 @@ Slider::Slider(const std::string& name, const SliderAttribute& settings, IParame
 
 Slider::~Slider()
 {
-    mResetTimer.Stop();
+    mResetTimer.Cancel();
     // Closed mid-drag: the host is not left touched.
     if (mGestureOpen)
         GetController(-1)->EndEdit();
@@ -592,6 +608,8 @@ void Slider::mouseDown(const juce::MouseEvent& e)
 {
     if (!isEnabled())
         return;
+    // A press takes the value where the glide back has brought it.
+    mResetTimer.Cancel();
     // Without its own handling the listeners hear the press first; one may hand it back.
     const bool notified = !mOwnMouseHandling;
     if (notified)
@@ -707,7 +725,6 @@ void Slider::mouseUp(const juce::MouseEvent& e)
     }
     mMoved = false;
     SmartComponent::mouseUp(e);
-    mResetTimer.Stop();
     if (mSettings.mAutomaticResetMs > 0)
         mResetTimer.Arm(GetController(-1)->GetNormalizedValue());
 }

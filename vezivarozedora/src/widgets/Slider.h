@@ -54,6 +54,8 @@ public:
         int GetStepsLeft() const { return mStepsLeft; }
         // Starts over from the released normalized value; nothing for a duration of 0 or less.
         void Arm(float releaseValue);
+        // Stops the glide where it is and closes its gesture.
+        void Cancel();
         void timerCallback() override;
 
     private:
@@ -62,6 +64,8 @@ public:
         int mSteps = 0;
         int mStepsLeft = 0;
         float mReleaseValue = 0.0f;
+        // The glide is a host gesture of its own: a host takes a value outside one as broken.
+        bool mGestureOpen = false;
     };
 
     Slider(const std::string& name, const SliderAttribute& settings,
