@@ -1167,25 +1167,25 @@ TEST(GuiSections, AboutBoxAndSearchBar)
         EXPECT_FALSE(plain->GetEditor().hasKeyboardFocus(true));
         EXPECT_FALSE(plain->IsEditing());
 
-        PresetBrowser::SmartSearchBarPresetBrowser bar("searchbar", [] {
-            TextBoxAttributes attributes;
-            attributes.mEditable = true;
-            return attributes;
-        }(), nullptr);
-        bar.setBounds(0, 100, 200, 24);
-        f.root.addAndMakeVisible(bar);
-        bar.SetText("bass");
-        bar.GetEditor().setCaretPosition(0);
-        f.builder.mContext.mComponents["searchbar"] = &bar;
+        TextBoxAttributes attributes;
+        attributes.mEditable = true;
+        auto bar = std::make_unique<PresetBrowser::SmartSearchBarPresetBrowser>("searchbar", attributes, nullptr);
+        bar->setBounds(0, 100, 200, 24);
+        f.root.addAndMakeVisible(*bar);
+        bar->SetText("bass");
+        bar->GetEditor().setCaretPosition(0);
+        f.builder.mContext.mComponents["searchbar"] = bar.get();
         f.builder.FocusSearchBar();
-        for (int i = 0; i < 100 && !bar.GetEditor().hasKeyboardFocus(true); ++i)
+        for (int i = 0; i < 100 && !bar->GetEditor().hasKeyboardFocus(true); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_TRUE(bar.GetEditor().hasKeyboardFocus(true));
-        EXPECT_TRUE(bar.IsEditing());
-        EXPECT_EQ(bar.GetEditor().getCaretPosition(), 4);
-        EXPECT_TRUE(bar.GetEditor().getHighlightedRegion().isEmpty());
-        f.root.removeChildComponent(&bar);
+        EXPECT_TRUE(bar->GetEditor().hasKeyboardFocus(true));
+        EXPECT_TRUE(bar->IsEditing());
+        EXPECT_EQ(bar->GetEditor().getCaretPosition(), 4);
+        EXPECT_TRUE(bar->GetEditor().getHighlightedRegion().isEmpty());
         f.builder.mContext.mComponents.erase("searchbar");
+        bar.reset();
+        // The bar's pending focus retry runs once more, finds it gone and ends.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
         f.root.removeFromDesktop();
         EXPECT_EQ(log.Count("gui", CLog::kError, about), 0);
         EXPECT_EQ(log.Count("gui", CLog::kError, search), 0);

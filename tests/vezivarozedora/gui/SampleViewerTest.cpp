@@ -485,8 +485,8 @@ TEST(SampleViewerCreation, Errors)
                   .find("multi_sample_memory: Attribute (memory-index) required not defined"),
               std::string::npos);
     EXPECT_NE(memoryError("<multi_sample_memory title=\"m\" memory-index=\"0\"/>").find("no param id"), std::string::npos);
-    EXPECT_NE(memoryError("<multi_sample_memory memory-index=\"0\"><multiple_params title=\"sample-path-1\" param=\"1\"/>"
-                          "</multi_sample_memory>")
+    EXPECT_NE(memoryError("<multi_sample_memory memory-index=\"0\">"
+                          "<multiple_params title=\"sample-path-1\" param=\"1\"/></multi_sample_memory>")
                   .find("multi_sample_memory: Attribute (title) required not defined"),
               std::string::npos);
 }
