@@ -19,6 +19,7 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using namespace Velmora::VeziVarozedOra;
@@ -366,6 +368,47 @@ TEST(WidgetTable, NamesHashApartAndMatchExactly)
                                         "view_linked", "view_linked_controlled", "view_linked_group"}));
     EXPECT_NE(ActionFactory::Get().Find(WidgetFactory::HashName("discrete_signal_converter")), nullptr);
     EXPECT_EQ(ActionFactory::Get().Find(WidgetFactory::HashName("Discrete_signal_converter")), nullptr);
+}
+
+// In the view of a further slot the main view's panels are plain components under their own
+// names, without children, so connections to them still find a component.
+TEST(WidgetTable, MainViewOnlyElementsArePlainInAFurtherSlot)
+{
+    for (const char* element : {"presetbrowser", "preset-viewer", "project-panel", "project-save-popup",
+                                "toolbar_midiconfig"})
+    {
+        SCOPED_TRACE(element);
+        BuildFixture f;
+        f.builder.mContext.mSlot = 1;
+        const std::string text = Document("<" + std::string(element) +
+                                          " title=\"Panel\" x=\"0\" y=\"0\" w=\"100\" h=\"100\">" + Label("Inner") +
+                                          "</" + element + ">");
+        ASSERT_TRUE(f.Build(text.c_str())) << f.builder.GetErrorText();
+        SmartComponent* panel = f.builder.GetComponent("Panel");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(typeid(*panel), typeid(SmartComponent));
+        EXPECT_EQ(panel->GetNumSmartChildren(), 0);
+        EXPECT_EQ(f.builder.GetComponent("Inner"), nullptr);
+    }
+}
+
+// A further slot of that one product keeps its preset toolbar without the toolbar's children;
+// another product's slot builds them.
+TEST(WidgetTable, TheCorvinaSlotsToolbarHasNoChildren)
+{
+    for (const bool corvina : {true, false})
+    {
+        SCOPED_TRACE(corvina ? "Corvina" : "Ebonine");
+        BuildFixture f;
+        f.builder.mContext.mSlot = 1;
+        const std::string text = Document("<browser_toolbar_preset title=\"Bar\" x=\"0\" y=\"0\" w=\"200\" h=\"30\">" +
+                                          Label("Inner") + "</browser_toolbar_preset>");
+        ASSERT_TRUE(f.Build(text.c_str(), corvina ? "Corvina" : "Ebonine")) << f.builder.GetErrorText();
+        auto* bar = dynamic_cast<PresetBrowser::BrowserToolbarPreset*>(f.builder.GetComponent("Bar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetNumSmartChildren(), corvina ? 0 : 1);
+        EXPECT_EQ(f.builder.GetComponent("Inner") != nullptr, !corvina);
+    }
 }
 
 // "param", "multi-param" and "multiple_params" resolved by the builder's names and bound to

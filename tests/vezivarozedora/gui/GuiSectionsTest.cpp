@@ -15,6 +15,7 @@
 #include "vezivarozedora/src/DeclarativeUI/Slots.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
 #include "vezivarozedora/src/VLookAndFeel.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/actions/TabbedGroup.h"
@@ -22,6 +23,7 @@
 #include "vezivarozedora/src/widgets/ColorSelector.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
+#include "vezivarozedora/src/widgets/TextBox.h"
 #include "vezivarozedora/src/widgets/TextTooltipManager.h"
 #include "vezivarozedora/src/widgets/Tooltip.h"
 
@@ -1132,7 +1134,8 @@ TEST(GuiSections, DebugAndGlobalListeners)
 
 // Documents that include themselves end with an error instead of recursing without end.
 // The about panel opens; a component of that name of another kind, or none, is reported. The
-// search bar cannot be focused yet: a component of that name is left alone, none is reported.
+// preset browser's search bar takes the keyboard with the caret after its text; a plain text
+// box of that name is left alone without a message; none is reported.
 TEST(GuiSections, AboutBoxAndSearchBar)
 {
     const std::string about = "No component called AboutPanel";
@@ -1140,8 +1143,9 @@ TEST(GuiSections, AboutBoxAndSearchBar)
     {
         SolvaneTest::LogCapture log;
         Fixture f;
-        ASSERT_TRUE(f.Build(Doc("", "<aboutpanel title=\"AboutPanel\" x=\"0\" y=\"0\" w=\"50\" h=\"50\"/>" +
-                                        Label("searchbar"))))
+        ASSERT_TRUE(f.Build(Doc("", "<aboutpanel title=\"AboutPanel\" x=\"0\" y=\"0\" w=\"50\" h=\"50\"/>"
+                                    "<textbox title=\"searchbar\" x=\"0\" y=\"60\" w=\"100\" h=\"20\" "
+                                    "editable=\"1\" text=\"plain\"/>")))
             << f.builder.GetErrorText();
         auto* panel = dynamic_cast<AboutPanel*>(f.builder.GetComponent("AboutPanel"));
         ASSERT_NE(panel, nullptr);
@@ -1149,7 +1153,40 @@ TEST(GuiSections, AboutBoxAndSearchBar)
         panel->setVisible(false);
         f.builder.OpenAboutBox();
         EXPECT_TRUE(panel->isVisible());
+        panel->setVisible(false);
+
+        // On screen, so that a focus request could be honoured.
+        f.root.setBounds(0, 0, 300, 200);
+        f.root.addToDesktop(0);
+        f.root.setVisible(true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        auto* plain = dynamic_cast<TextBox*>(f.builder.GetComponent("searchbar"));
+        ASSERT_NE(plain, nullptr);
         f.builder.FocusSearchBar();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+        EXPECT_FALSE(plain->GetEditor().hasKeyboardFocus(true));
+        EXPECT_FALSE(plain->IsEditing());
+
+        TextBoxAttributes attributes;
+        attributes.mEditable = true;
+        auto bar = std::make_unique<PresetBrowser::SmartSearchBarPresetBrowser>("searchbar", attributes, nullptr);
+        bar->setBounds(0, 100, 200, 24);
+        f.root.addAndMakeVisible(*bar);
+        bar->SetText("bass");
+        bar->GetEditor().setCaretPosition(0);
+        f.builder.mContext.mComponents["searchbar"] = bar.get();
+        f.builder.FocusSearchBar();
+        for (int i = 0; i < 100 && !bar->GetEditor().hasKeyboardFocus(true); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        EXPECT_TRUE(bar->GetEditor().hasKeyboardFocus(true));
+        EXPECT_TRUE(bar->IsEditing());
+        EXPECT_EQ(bar->GetEditor().getCaretPosition(), 4);
+        EXPECT_TRUE(bar->GetEditor().getHighlightedRegion().isEmpty());
+        f.builder.mContext.mComponents.erase("searchbar");
+        bar.reset();
+        // The bar's pending focus retry runs once more, finds it gone and ends.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
+        f.root.removeFromDesktop();
         EXPECT_EQ(log.Count("gui", CLog::kError, about), 0);
         EXPECT_EQ(log.Count("gui", CLog::kError, search), 0);
     }

@@ -307,6 +307,8 @@ TEST(SampleMissingPopup, FromTheDocument)
             << w.mBuilder.GetErrorText();
         auto* popup = w.Get<SampleMissingPopup>("SampleMissingPopup");
         ASSERT_NE(popup, nullptr);
+        // The builder keeps it for the plug-in shell, which hands it the samples managers.
+        EXPECT_EQ(w.mBuilder.GetSampleMissingPopup(), popup);
         EXPECT_TRUE(popup->IsCopyMode());
         EXPECT_EQ(popup->GetFlags(), VTopLevelComponent::kDarkeningParent | VTopLevelComponent::kCenterOnOpening);
         FakeSamples samples("/s");
@@ -315,6 +317,7 @@ TEST(SampleMissingPopup, FromTheDocument)
         EXPECT_EQ(popup->GetRowButton(0)->GetText(), "Reimport");
         EXPECT_EQ(popup->GetRowTextBox(0)->GetTextColour(), juce::Colour(0xFFE0E0E0u));
         w.mRoot.DeleteAllSmartChildren();
+        EXPECT_EQ(w.mBuilder.GetSampleMissingPopup(), nullptr);
     }
     struct Bad
     {

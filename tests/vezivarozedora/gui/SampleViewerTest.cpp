@@ -471,7 +471,7 @@ TEST(SampleViewerCreation, Errors)
     EXPECT_EQ(error("<sampleviewer title=\"V\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" memory-index=\"0\" listen-slot=\"all\"/>"),
               "built");
 
-    // A memory needs its index and at least one parameter.
+    // A memory needs its title, its index and at least one parameter.
     const auto memoryError = [](const std::string& memory) {
         BuiltWidgets w;
         w.mTree.Write("M_gui.xml", "<rootnode><sharedcomponents>" + memory +
@@ -485,4 +485,8 @@ TEST(SampleViewerCreation, Errors)
                   .find("multi_sample_memory: Attribute (memory-index) required not defined"),
               std::string::npos);
     EXPECT_NE(memoryError("<multi_sample_memory title=\"m\" memory-index=\"0\"/>").find("no param id"), std::string::npos);
+    EXPECT_NE(memoryError("<multi_sample_memory memory-index=\"0\">"
+                          "<multiple_params title=\"sample-path-1\" param=\"1\"/></multi_sample_memory>")
+                  .find("multi_sample_memory: Attribute (title) required not defined"),
+              std::string::npos);
 }

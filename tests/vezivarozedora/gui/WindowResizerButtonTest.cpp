@@ -160,3 +160,55 @@ TEST(WindowResizerButtons, BothElementsReadTheirSteps)
     EXPECT_TRUE(bound->IsResizePending());
     EXPECT_FALSE(plain->IsResizePending());
 }
+
+// A resolution sets the editor's size anew: the builder tells the buttons its factory made, and
+// one that is on grows the editor again at the new factor. A button or a builder that goes
+// first leaves the other safe.
+TEST(WindowResizerButtons, AResolutionKeepsTheEnlargementOfAButtonThatIsOn)
+{
+    for (const char* element : {"windowresizerbutton", "windowresizerbuttoncontrolled"})
+    {
+        SCOPED_TRACE(element);
+        SolvaneTest::ResourceTree tree;
+        SolvaneTest::FakeGenerator generator;
+        generator.mParams[4] = SolvaneTest::FakeParam(0.0f, 2);
+        DUI::ViewComp view{"View Component"};
+        auto builder = std::make_unique<SolvaneTest::FakeBuilder>(generator);
+        builder->SetRootComponent(&view);
+        tree.Write("Test_gui.xml",
+                   "<rootnode><resolutions><r name=\"50%\" w=\"300\" h=\"200\"/><r name=\"100%\" w=\"600\" h=\"400\"/>"
+                   "</resolutions><components x=\"0\" y=\"0\" w=\"600\" h=\"400\"><" +
+                       std::string(element) + " title=\"More\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"4\" "
+                                              "height-resize=\"200\"/></components></rootnode>");
+        ASSERT_TRUE(builder->BuildUI(tree.Root() + "Test_gui.xml", "", false)) << builder->GetErrorText();
+        auto* more = dynamic_cast<Button*>(builder->GetComponent("More"));
+        ASSERT_NE(more, nullptr);
+        builder->SetResolution("100%");
+        ASSERT_EQ(view.getHeight(), 400);
+        more->SetToggleState(true);
+        EXPECT_EQ(view.getHeight(), 600);
+
+        builder->SetResolution("50%");
+        EXPECT_EQ(view.getWidth(), 300);
+        EXPECT_EQ(view.getHeight(), 300);
+        more->SetToggleState(false);
+        EXPECT_EQ(view.getHeight(), 200);
+        builder->SetResolution("100%");
+        EXPECT_EQ(view.getHeight(), 400);
+
+        if (std::string(element) == "windowresizerbutton")
+        {
+            // The button goes first: the builder's next resolution tells nobody.
+            view.DeleteAllSmartChildren();
+            builder->SetResolution("50%");
+            EXPECT_EQ(view.getHeight(), 200);
+        }
+        else
+        {
+            // The builder goes first, as when the editor closes.
+            builder.reset();
+            more->SetToggleState(true);
+            view.DeleteAllSmartChildren();
+        }
+    }
+}

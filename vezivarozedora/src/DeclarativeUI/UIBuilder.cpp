@@ -18,6 +18,7 @@
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/ColorSelector.h"
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
+#include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
 #include "vezivarozedora/src/widgets/debug/DebugWindow.h"
 #include "vezivarozedora/src/widgets/TextTooltipManager.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
@@ -277,6 +278,16 @@ SmartComponent* UIBuilder::GetZoneSelection() const
 void UIBuilder::SetZoneSelection(SmartComponent* selection)
 {
     mZoneSelection = selection;
+}
+
+SampleMissingPopup* UIBuilder::GetSampleMissingPopup() const
+{
+    return dynamic_cast<SampleMissingPopup*>(mSampleMissingPopup.getComponent());
+}
+
+void UIBuilder::SetSampleMissingPopup(SampleMissingPopup* popup)
+{
+    mSampleMissingPopup = popup;
 }
 
 void UIBuilder::ReportBuildTimes() const

@@ -2,6 +2,7 @@
 
 #include "basictools/XMLReadContext.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterControllerGenerator.h"
+#include "vezivarozedora/src/DeclarativeUI/IResolutionListener.h"
 #include "vezivarozedora/src/DeclarativeUI/MidiAssignableTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,6 +25,7 @@ namespace Velmora::VeziVarozedOra
 {
 class IMidiAssignmentManager;
 class MultiSampleMemory;
+class SampleMissingPopup;
 class TabbedGroup;
 class ParamTooltipManager;
 class TextTooltipManager;
@@ -39,14 +41,6 @@ class Slots;
 class SmartComponent;
 class IViewControlled;
 struct ParametersAttributes;
-
-// Told after every resolution change that SetResolution applies.
-class IResolutionListener
-{
-public:
-    virtual ~IResolutionListener() = default;
-    virtual void OnResolutionChanged() = 0;
-};
 
 // The builder of one editor view from its GUI document: BuildUI reads the document's sections
 // in a fixed order, makes every element of "components" into a widget through the widget
@@ -229,6 +223,10 @@ public:
     // left.
     SmartComponent* GetZoneSelection() const;
     void SetZoneSelection(SmartComponent* selection);
+    // The last "sample-missing-popup" made, which the plug-in shell hands the samples managers;
+    // none when none is left.
+    SampleMissingPopup* GetSampleMissingPopup() const;
+    void SetSampleMissingPopup(SampleMissingPopup* popup);
 
     // ---- Styles and sub-documents ----
     void AddPredefinedStyle(Node* element);
@@ -388,7 +386,11 @@ private:
     std::vector<std::unique_ptr<ISmartComponentListener>> mOwnedActions;
     ISmartComponentListener* mTutorialAction = nullptr;
     juce::Component::SafePointer<juce::Component> mZoneSelection;
+    juce::Component::SafePointer<juce::Component> mSampleMissingPopup;
     // Sub-documents of "predef-xml-file" and the clones of styles, "for" and "array" elements.
     std::vector<std::unique_ptr<OwnedDocument>> mDocuments;
+
+    // Resolution listeners that may outlive the builder (or go first) leave its list through this.
+    JUCE_DECLARE_WEAK_REFERENCEABLE(UIBuilder)
 };
 }

@@ -1,12 +1,12 @@
 // Operations on the whole built editor: the debug and builder-wide listeners, the developer
 // mode files, the about panel and the preset search bar.
-#include "vezivarozedora/src/widgets/TextBox.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 
 #include "basictools/CLog.h"
 #include "platform/KnownFolders.h"
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
 #include "vezivarozedora/src/widgets/AboutPanel.h"
 
 #include <fstream>
@@ -74,7 +74,8 @@ namespace
 // hands the keyboard back up to the editor's view. So the bar asks again while the keyboard
 // is nowhere or with a widget that holds the bar, until the field has held it for a second,
 // for a few seconds at most; a widget the user gave the keyboard to keeps it.
-void FocusWhenShown(juce::Component::SafePointer<TextBox> bar, int triesLeft, int heldFor)
+void FocusWhenShown(juce::Component::SafePointer<PresetBrowser::SmartSearchBarPresetBrowser> bar, int triesLeft,
+                    int heldFor)
 {
     if (bar == nullptr || triesLeft <= 0)
         return;
@@ -89,7 +90,9 @@ void FocusWhenShown(juce::Component::SafePointer<TextBox> bar, int triesLeft, in
         heldFor = 0;
         if (bar->isShowing())
         {
+            // Typing goes on after what the search already holds.
             bar->SetEditing(true);
+            bar->MoveCaretToEnd();
             field.grabKeyboardFocus();
         }
     }
@@ -99,7 +102,8 @@ void FocusWhenShown(juce::Component::SafePointer<TextBox> bar, int triesLeft, in
 }
 }
 
-// The preset browser's search bar takes the keyboard; a missing one is reported.
+// The preset browser's search bar takes the keyboard; a component of that name of another kind
+// is left alone, a missing one is reported.
 void UIBuilder::FocusSearchBar()
 {
     SmartComponent* bar = GetComponent("searchbar");
@@ -110,7 +114,7 @@ void UIBuilder::FocusSearchBar()
                                            "No component called searchbar");
         return;
     }
-    if (auto* box = dynamic_cast<TextBox*>(bar))
-        FocusWhenShown(juce::Component::SafePointer<TextBox>(box), 80, 0);
+    if (auto* search = dynamic_cast<PresetBrowser::SmartSearchBarPresetBrowser*>(bar))
+        FocusWhenShown(juce::Component::SafePointer<PresetBrowser::SmartSearchBarPresetBrowser>(search), 80, 0);
 }
 }

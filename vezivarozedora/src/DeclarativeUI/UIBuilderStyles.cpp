@@ -147,7 +147,7 @@ void UIBuilder::BuildMultiSampleMemory(Node* element)
 {
     const std::string elementName = xml_tools::NameOf(element);
     const std::string title =
-        UIBuilderUtils::GetAttribute("title", element, nullptr, elementName, mContext.mTextConstants);
+        UIBuilderUtils::GetRequiredAttribute("title", element, nullptr, mContext.mTextConstants, elementName);
     const ParametersAttributes parameters = ParametersAttributes::ReadParameterAttributes(element, title, mContext);
     const auto memoryIndex = UIBuilderUtils::GetRequiredAttribute<int>("memory-index", element, nullptr,
                                                                        mContext.mNumericConstants, elementName, INT_MAX);

@@ -243,6 +243,47 @@ std::unique_ptr<SmartComponent> MakeVelocityCurveEditor(const WidgetRequest& req
                                        : VelocityCurveEditor::Create(request);
 }
 
+// The preset browser, the project panels and the MIDI configuration strip belong to the main
+// view: a further slot's view gets a plain component of that name without children, so that
+// connections to it still find one.
+template <WidgetFactory::Creator Make>
+std::unique_ptr<SmartComponent> MainViewOnly(const WidgetRequest& request)
+{
+    if (request.mBuilder.GetSlotIndex() != 0)
+    {
+        request.mChildren = false;
+        return std::make_unique<SmartComponent>(request.mComponentName);
+    }
+    return Make(request);
+}
+
+// That product's further-slot documents carry a toolbar whose buttons the main view already has.
+std::unique_ptr<SmartComponent> MakeBrowserToolbarPreset(const WidgetRequest& request)
+{
+    auto toolbar = PresetBrowser::BrowserToolbarPreset::Create(request);
+    if (request.mBuilder.GetSlotIndex() != 0 && request.mBuilder.GetSlotName() == "Corvina")
+        request.mChildren = false;
+    return toolbar;
+}
+
+// The plug-in shell reports missing samples through the last popup built.
+std::unique_ptr<SmartComponent> MakeSampleMissingPopup(const WidgetRequest& request)
+{
+    auto popup = SampleMissingPopup::Create(request.mElement, request.mComponentName, request.mContext);
+    request.mBuilder.SetSampleMissingPopup(dynamic_cast<SampleMissingPopup*>(popup.get()));
+    return popup;
+}
+
+// A resizer button grows the editor again after a resolution has set the editor's size.
+template <WidgetFactory::Creator Make>
+std::unique_ptr<SmartComponent> ListeningToResolutions(const WidgetRequest& request)
+{
+    auto button = Make(request);
+    if (auto* resizer = dynamic_cast<IWindowResizer*>(button.get()))
+        resizer->ListenToResolutions(request.mBuilder);
+    return button;
+}
+
 struct RowSpec
 {
     const char* mName;
@@ -257,7 +298,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "basiccurveeditor", .mCreator = &BasicCurveEditor::Create},
     {.mName = "blurable-component", .mCreator = &FromName<BlurableComponent>},
     {.mName = "browsablevelocityeditor", .mCreator = &BrowsableVelocityEditor::Create},
-    {.mName = "browser_toolbar_preset", .mCreator = &PresetBrowser::BrowserToolbarPreset::Create},
+    {.mName = "browser_toolbar_preset", .mCreator = &MakeBrowserToolbarPreset},
     {.mName = "browsercombobox", .mCreator = &PresetBrowser::BrowserCombobox::Create},
     {.mName = "button", .mCreator = &FromElement<Button>},
     {.mName = "buttoncontrolled", .mCreator = &ButtonControlled::Create},
@@ -354,16 +395,16 @@ constexpr RowSpec kRows[] = {
     {.mName = "pianoroll", .mCreator = &PianoRoll::Create},
     {.mName = "playlistcomponent", .mCreator = &PresetBrowser::PlaylistComponent::Create},
     {.mName = "preset-save-popup", .mCreator = &PresetBrowser::PresetSavePopup::Create},
-    {.mName = "preset-viewer", .mCreator = &PresetBrowser::PresetInfoViewer::Create},
-    {.mName = "presetbrowser", .mCreator = &PresetBrowser::PresetBrowser::Create},
+    {.mName = "preset-viewer", .mCreator = &MainViewOnly<&PresetBrowser::PresetInfoViewer::Create>},
+    {.mName = "presetbrowser", .mCreator = &MainViewOnly<&PresetBrowser::PresetBrowser::Create>},
     {.mName = "presetbrowserresultlist", .mCreator = &PresetBrowser::PresetBrowserResultList::Create},
     {.mName = "presetbrowserresultlistheader", .mCreator = &PresetBrowser::PresetBrowserResultListHeader::Create},
     {.mName = "presetloader", .mCreator = &PresetLoaderComponent::Create},
     {.mName = "presetmultiloader", .mCreator = &PresetMultiLoaderComponent::Create},
     {.mName = "progressbar", .mCreator = &ProgressBar::Create},
     {.mName = "project-list", .mCreator = &Project::ProjectList::Create},
-    {.mName = "project-panel", .mCreator = &Project::ProjectComponent::Create},
-    {.mName = "project-save-popup", .mCreator = &Project::ProjectSavePopup::Create},
+    {.mName = "project-panel", .mCreator = &MainViewOnly<&Project::ProjectComponent::Create>},
+    {.mName = "project-save-popup", .mCreator = &MainViewOnly<&Project::ProjectSavePopup::Create>},
     {.mName = "purchasablepacksfilter", .mCreator = &SoundStore::PurchasablePacksFilter::Create},
     {.mName = "rangeselector", .mCreator = &RangeSelector::Create},
     {.mName = "regen-drawing_loopablemultisegment", .mCreator = &MakeRegenLoopableMultiSegment},
@@ -371,7 +412,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "resizablecornercomponent", .mCreator = &ResizableCornerComponent::Create},
     {.mName = "reverb-screen", .mCreator = &ReverbScreen::Create},
     {.mName = "ribbon", .mCreator = &Ribbon::Create},
-    {.mName = "sample-missing-popup", .mCreator = &FromElement<SampleMissingPopup>},
+    {.mName = "sample-missing-popup", .mCreator = &MakeSampleMissingPopup},
     {.mName = "samplebanklist", .mCreator = &SampleBankList::Create},
     {.mName = "samplebrowser", .mCreator = &SampleBrowser::Create},
     {.mName = "samplelist", .mCreator = &SampleList::Create},
@@ -417,7 +458,7 @@ constexpr RowSpec kRows[] = {
     {.mName = "textbox", .mCreator = &TextBox::Create},
     {.mName = "textslider", .mCreator = &MakeSliderWidget},
     {.mName = "timeruler", .mCreator = &TimeRuler::Create},
-    {.mName = "toolbar_midiconfig", .mCreator = &VelmoraToolbarMidiConfig::Create},
+    {.mName = "toolbar_midiconfig", .mCreator = &MainViewOnly<&VelmoraToolbarMidiConfig::Create>},
     {.mName = "toplevel", .mCreator = &FromElement<VTopLevelComponent>},
     {.mName = "tuto-list", .mCreator = &TutoListComponent::Create},
     {.mName = "tuto_focus_component", .mCreator = &TutoFocusComponent::Create},
@@ -435,8 +476,9 @@ constexpr RowSpec kRows[] = {
     {.mName = "waveformdisplay", .mCreator = &WaveformDisplay::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &FromElement<VWindow>},
-    {.mName = "windowresizerbutton", .mCreator = &WindowResizerButton::Create},
-    {.mName = "windowresizerbuttoncontrolled", .mCreator = &WindowResizerButtonControlled::Create},
+    {.mName = "windowresizerbutton", .mCreator = &ListeningToResolutions<&WindowResizerButton::Create>},
+    {.mName = "windowresizerbuttoncontrolled",
+     .mCreator = &ListeningToResolutions<&WindowResizerButtonControlled::Create>},
     {.mName = "xyparameterpin", .mCreator = &XYParameterPin::Create},
     {.mName = "zoomablecomponent", .mCreator = &ZoomableComponent::Create},
     {.mName = "zoomruler", .mCreator = &ZoomRuler::Create},

@@ -90,11 +90,6 @@ VelmoraToolbarMidiConfig::~VelmoraToolbarMidiConfig()
 
 std::unique_ptr<SmartComponent> VelmoraToolbarMidiConfig::Create(const WidgetRequest& request)
 {
-    if (request.mBuilder.GetSlotIndex() != 0)
-    {
-        request.mChildren = false;
-        return std::make_unique<SmartComponent>(request.mComponentName);
-    }
     const std::string extension =
         UIBuilderUtils::GetAttribute(Keys::kExtension, request.mElement, nullptr, "", request.mContext.mTextConstants);
     IMidiAssignmentManager* manager = request.mBuilder.GetMidiAssignmentManager();

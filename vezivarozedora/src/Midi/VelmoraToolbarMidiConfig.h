@@ -55,7 +55,7 @@ public:
                              DeclarativeUI::IParameterControllerGenerator* generator, int32_t assignmentChangedId);
     ~VelmoraToolbarMidiConfig() override;
 
-    // Slot 0 only: the builders of slots 1 and 2 get a plain component.
+    // The main view's strip (the widget factory gives further slots a plain component).
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
 
     // Widget hooks.

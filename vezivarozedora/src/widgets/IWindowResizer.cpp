@@ -2,6 +2,7 @@
 
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/ViewComp.h"
 
@@ -16,6 +17,27 @@ namespace Utils = UIBuilderUtils;
 IWindowResizer::~IWindowResizer()
 {
     stopTimer();
+    if (UIBuilder* builder = mResolutionSource.get())
+        builder->RemoveResolutionListener(this);
+}
+
+void IWindowResizer::ListenToResolutions(UIBuilder& builder)
+{
+    if (mResolutionSource.get() == &builder)
+        return;
+    if (UIBuilder* previous = mResolutionSource.get())
+        previous->RemoveResolutionListener(this);
+    mResolutionSource = &builder;
+    builder.AddResolutionListener(this);
+}
+
+void IWindowResizer::OnResolutionChanged()
+{
+    // A further slot's builder applies its resolution without resizing the root: the editor
+    // keeps its enlargement then.
+    ViewComp* root = FindRootView(GetResizerWidget());
+    if (root != nullptr && root->IsResolutionChanging())
+        ApplyInitialState();
 }
 
 void IWindowResizer::ReadResizeAttributes(const rapidxml::xml_node<char>* node, XMLReadContext& context)

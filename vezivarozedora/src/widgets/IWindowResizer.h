@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/XMLReadContext.h"
+#include "vezivarozedora/src/DeclarativeUI/IResolutionListener.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,13 +12,15 @@ namespace Velmora::VeziVarozedOra
 namespace DeclarativeUI
 {
 class SmartComponent;
+class UIBuilder;
 class ViewComp;
 }
 
 // Grows the whole editor by a fixed step (before the resolution factor) and shrinks it back,
 // for buttons that reveal an extra panel. A request made before the editor's root view exists
-// is retried every 50 ms until it succeeds. Message thread only.
-class IWindowResizer : public juce::Timer
+// is retried every 50 ms until it succeeds. A resolution applied to the editor sets its size
+// anew, so a resizer that is on grows it again at the new factor. Message thread only.
+class IWindowResizer : public juce::Timer, public DeclarativeUI::IResolutionListener
 {
 public:
     static constexpr int kRetryMs = 50;
@@ -32,6 +35,10 @@ public:
     void timerCallback() override;
     // Grows once when the button is on.
     virtual void ApplyInitialState();
+    // Joins the builder's resolution listeners for the life of both (whichever goes first).
+    void ListenToResolutions(DeclarativeUI::UIBuilder& builder);
+    // Only a resolution that resized the editor's root view takes the enlargement away.
+    void OnResolutionChanged() override;
 
     int GetWidthStep() const { return mResizeStep[0]; }
     int GetHeightStep() const { return mResizeStep[1]; }
@@ -53,5 +60,6 @@ protected:
 private:
     int mResizeStep[2] = {0, 0};
     bool mResizePending = false;
+    juce::WeakReference<DeclarativeUI::UIBuilder> mResolutionSource;
 };
 }

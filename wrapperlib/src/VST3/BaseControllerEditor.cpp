@@ -181,10 +181,7 @@ VeziVarozedOra::SampleMissingPopup* BaseController::GetSlotListenerHub() const
 {
     if (!mRootView || !mUIBuilders[0])
         return nullptr;
-    for (const auto& [name, component] : mUIBuilders[0]->mContext.mComponents)
-        if (auto* popup = dynamic_cast<VeziVarozedOra::SampleMissingPopup*>(component))
-            return popup;
-    return nullptr;
+    return mUIBuilders[0]->GetSampleMissingPopup();
 }
 
 void BaseController::ConnectSamplesManagersToGui()
