@@ -10,6 +10,7 @@
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
@@ -50,7 +51,30 @@ public:
         ++mRecounts;
         PresetBrowserController::UpdateSmartFilledMatchingNames();
     }
+    // What the active filters show when a page is refused, before the page goes.
+    void setBrowserComponent(SmartComponent* component) override
+    {
+        try
+        {
+            PresetBrowserController::setBrowserComponent(component);
+        }
+        catch (...)
+        {
+            PB::ActiveFiltersComponent* view = GetActiveFilters().GetView();
+            mActiveViewAtRefusal = view != nullptr ? view->getName().toStdString() : "none";
+            throw;
+        }
+    }
     int mRecounts = 0;
+    std::string mActiveViewAtRefusal;
+};
+
+// Keeps the browser states the page reports.
+class StateManager : public SolvaneTest::PrefsManager
+{
+public:
+    void SetBrowserStateParameter(float value) override { mStates.push_back(value); }
+    std::vector<float> mStates;
 };
 
 juce::MouseEvent ClickOn(juce::Component& on)
@@ -173,7 +197,7 @@ protected:
     }
 
     SolvaneTest::BrowserRig mRig;
-    SolvaneTest::PrefsManager mManager;
+    StateManager mManager;
     CountingController* mController = nullptr;
     SolvaneTest::FakeGenerator mGenerator;
     std::unique_ptr<SolvaneTest::FakeBuilder> mBuilder;
@@ -241,6 +265,64 @@ TEST_F(PresetBrowserPage, APageWithoutBanksOrTypesViewIsRefused)
         EXPECT_FALSE(Build(c.without));
         EXPECT_NE(mBuilder->GetErrorText().find(c.error), std::string::npos) << mBuilder->GetErrorText();
     }
+
+    // Without the editor's message popup the page refuses to finish; with it, the page tells the
+    // manager the browser is up, once.
+    std::string text = ReadFile(fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "BrowserPage_gui.xml");
+    const std::size_t begin = text.find("<message-popup");
+    const std::string closing = "</message-popup>";
+    const std::size_t end = text.find(closing);
+    ASSERT_TRUE(begin != std::string::npos && end != std::string::npos);
+    text.erase(begin, end + closing.size() - begin);
+    const std::string path = (mRig.temp.Path() / "NoPopup_gui.xml").string();
+    std::ofstream(path) << text;
+    mManager.mStates.clear();
+    EXPECT_FALSE(BuildFrom(path));
+    EXPECT_NE(mBuilder->GetErrorText().find("Mandatory component MessagePopup not found  in PresetBrowser"),
+              std::string::npos)
+        << mBuilder->GetErrorText();
+    EXPECT_TRUE(mManager.mStates.empty());
+    ASSERT_TRUE(Build()) << mBuilder->GetErrorText();
+    EXPECT_EQ(mManager.mStates, std::vector<float>{1.0f});
+}
+
+// The active filters are linked before the required views are looked for; no page is an error
+// of its own; the playlists view is kept while its page lives.
+TEST_F(PresetBrowserPage, TheActiveFiltersComeFirstAndThePlaylistsViewIsKept)
+{
+    for (const char* without : {"List Packs Filter", "List Types Filter"})
+    {
+        mController->mActiveViewAtRefusal.clear();
+        EXPECT_FALSE(Build(without));
+        EXPECT_EQ(mController->mActiveViewAtRefusal, "Active Filters") << without;
+        EXPECT_EQ(mController->GetActiveFilters().GetView(), nullptr) << "the refused page took its view along";
+    }
+
+    try
+    {
+        mController->setBrowserComponent(nullptr);
+        ADD_FAILURE() << "no page was accepted";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "Failed to load preset browser");
+    }
+
+    ASSERT_TRUE(Build()) << mBuilder->GetErrorText();
+    EXPECT_EQ(mController->GetPlaylistComponent(), nullptr) << "a page without playlists";
+    std::string text = ReadFile(fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "BrowserPage_gui.xml");
+    const std::size_t end = text.find("</presetbrowser>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "<playlistcomponent title=\"Playlists Filter\" x=\"710\" y=\"260\" w=\"180\" h=\"200\" "
+                     "item-height=\"20\" font=\"Inter-Regular.ttf\" fontsize=\"13\"/>\n");
+    const std::string path = (mRig.temp.Path() / "PlaylistsPage_gui.xml").string();
+    std::ofstream(path) << text;
+    ASSERT_TRUE(BuildFrom(path)) << mBuilder->GetErrorText();
+    PB::PlaylistComponent* playlists = mController->GetPlaylistComponent();
+    ASSERT_NE(playlists, nullptr);
+    EXPECT_EQ(playlists, mBuilder->GetComponent("Playlists Filter"));
+    mRoot.DeleteAllSmartChildren();
+    EXPECT_EQ(mController->GetPlaylistComponent(), nullptr) << "forgotten with its page";
 }
 
 TEST_F(PresetBrowserPage, TypeCellsNameTheSubtypeOrTheType)
