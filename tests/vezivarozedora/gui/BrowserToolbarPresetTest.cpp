@@ -339,37 +339,43 @@ TEST(BrowserToolbarPreset, SaveWritesOverAUserPresetAndAsksForANameOtherwise)
 // current preset's identity.
 TEST(BrowserToolbarPreset, EverySaveIsCountedWithTheIdentitysFields)
 {
-    ToolbarRig t({{"User", "Mine1:Bass"}, {"Factory", "Fact:Keys"}});
+    ToolbarRig t({{"User", "Mine1:Bass"}, {"Factory", "F1"}});
     ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
     const std::string instrument(Preset::InstrumentTable::GetInstrumentDisplayName(6));
     ASSERT_FALSE(instrument.empty());
+    t.LoadRow("Mine1");
+    // Direct saves first; the last two go to the save popup, a factory preset's because it may
+    // not be written over.
     const struct
     {
-        const char* row;
+        const char* name;
+        bool factory;
         bool saveAs;
         uint32_t part;
         const char* action;
         const char* type;
     } cases[] = {
-        {"Mine1", false, 0, "Save As", "Bass"},
-        {"Fact", false, 0, "Save As", "Keys"},
-        {"Mine1", true, 0, "Save As", "Bass"},
-        {"Mine1", false, 2, "Save As Part", "Bass"},
+        {"Mine1", false, false, 0, "Save As", "Bass"},
+        {"Mine1", false, false, 2, "Save As Part", "Bass"},
+        {"Mine1", false, true, 0, "Save As", "Bass"},
+        {"Fact", true, false, 0, "Save As", "Keys"},
     };
     for (const auto& c : cases)
     {
-        t.LoadRow(c.row);
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.action << " save-as " << c.saveAs);
+        t.manager.mCurrentPreset.mId.mName = c.name;
+        t.manager.mCurrentPreset.mId.mType = c.type;
+        t.manager.mCurrentPreset.mId.mIsFactory = c.factory;
         t.manager.mUsage.clear();
         t.Bar().SavePreset(c.saveAs, c.part);
-        ASSERT_EQ(t.manager.mUsage.size(), 1u) << c.row << " " << c.action;
+        ASSERT_EQ(t.manager.mUsage.size(), 1u);
         const CountingManager::Usage& usage = t.manager.mUsage.front();
         EXPECT_EQ(usage.mCategory, "Preset");
         EXPECT_EQ(usage.mAction, c.action);
         EXPECT_EQ(usage.mCount, 1);
         EXPECT_EQ(usage.mFields, (std::map<std::string, std::string>{
-                                     {"instrument_name", instrument}, {"preset_name", c.row}, {"type_name", c.type}}))
-            << c.row << " " << c.action;
-        t.SavePopup().setVisible(false);
+                                     {"instrument_name", instrument}, {"preset_name", c.name}, {"type_name", c.type}}));
+        EXPECT_EQ(t.SavePopup().isVisible(), c.saveAs || c.factory);
     }
 }
 
@@ -743,7 +749,7 @@ TEST(BrowserToolbarPreset, TheZoomEntriesNameTheirKeysWhereTheHostPassesThem)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "standalone " << c.standalone << ", family " << c.family);
-        ToolbarRig t({{"Factory", "F1"}});
+        ToolbarRig t({{"Factory", "F1"}, {"User", "U1"}});
         t.w.mBuilder.SetStandaloneHost(c.standalone);
         t.w.mBuilder.SetHostFamily(c.family);
         ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();

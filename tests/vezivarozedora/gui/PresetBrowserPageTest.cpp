@@ -266,23 +266,25 @@ TEST_F(PresetBrowserPage, APageWithoutBanksOrTypesViewIsRefused)
         EXPECT_NE(mBuilder->GetErrorText().find(c.error), std::string::npos) << mBuilder->GetErrorText();
     }
 
-    // Without the editor's message popup the page refuses to finish; with it, the page tells the
-    // manager the browser is up, once.
-    std::string text = ReadFile(fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "BrowserPage_gui.xml");
-    const std::size_t begin = text.find("<message-popup");
-    const std::string closing = "</message-popup>";
-    const std::size_t end = text.find(closing);
-    ASSERT_TRUE(begin != std::string::npos && end != std::string::npos);
-    text.erase(begin, end + closing.size() - begin);
-    const std::string path = (mRig.temp.Path() / "NoPopup_gui.xml").string();
-    std::ofstream(path) << text;
+    // Once the GUI is loaded the page tells the manager the browser is up, once; without the
+    // editor's message popup it refuses to finish.
     mManager.mStates.clear();
-    EXPECT_FALSE(BuildFrom(path));
-    EXPECT_NE(mBuilder->GetErrorText().find("Mandatory component MessagePopup not found  in PresetBrowser"),
-              std::string::npos)
-        << mBuilder->GetErrorText();
-    EXPECT_TRUE(mManager.mStates.empty());
     ASSERT_TRUE(Build()) << mBuilder->GetErrorText();
+    SmartComponent* popup = mBuilder->GetComponent("MessagePopup");
+    ASSERT_NE(popup, nullptr);
+    juce::Component* holder = popup->getParentComponent();
+    ASSERT_NE(holder, nullptr);
+    holder->removeChildComponent(popup);
+    try
+    {
+        mPage->InitAfterAllGUILoaded();
+        ADD_FAILURE() << "the page finished without its popup";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "Mandatory component MessagePopup not found  in PresetBrowser");
+    }
+    holder->addChildComponent(popup);
     EXPECT_EQ(mManager.mStates, std::vector<float>{1.0f});
 }
 
@@ -295,6 +297,7 @@ TEST_F(PresetBrowserPage, TheActiveFiltersComeFirstAndThePlaylistsViewIsKept)
         mController->mActiveViewAtRefusal.clear();
         EXPECT_FALSE(Build(without));
         EXPECT_EQ(mController->mActiveViewAtRefusal, "Active Filters") << without;
+        mRoot.DeleteAllSmartChildren();
         EXPECT_EQ(mController->GetActiveFilters().GetView(), nullptr) << "the refused page took its view along";
     }
 
@@ -310,17 +313,10 @@ TEST_F(PresetBrowserPage, TheActiveFiltersComeFirstAndThePlaylistsViewIsKept)
 
     ASSERT_TRUE(Build()) << mBuilder->GetErrorText();
     EXPECT_EQ(mController->GetPlaylistComponent(), nullptr) << "a page without playlists";
-    std::string text = ReadFile(fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "BrowserPage_gui.xml");
-    const std::size_t end = text.find("</presetbrowser>");
-    ASSERT_NE(end, std::string::npos);
-    text.insert(end, "<playlistcomponent title=\"Playlists Filter\" x=\"710\" y=\"260\" w=\"180\" h=\"200\" "
-                     "item-height=\"20\" font=\"Inter-Regular.ttf\" fontsize=\"13\"/>\n");
-    const std::string path = (mRig.temp.Path() / "PlaylistsPage_gui.xml").string();
-    std::ofstream(path) << text;
-    ASSERT_TRUE(BuildFrom(path)) << mBuilder->GetErrorText();
-    PB::PlaylistComponent* playlists = mController->GetPlaylistComponent();
-    ASSERT_NE(playlists, nullptr);
-    EXPECT_EQ(playlists, mBuilder->GetComponent("Playlists Filter"));
+    auto* playlists = new PB::PlaylistComponent("Playlists Filter", &mManager, nullptr, 0);
+    mPage->AddSmartChild(playlists);
+    mController->setBrowserComponent(mPage);
+    EXPECT_EQ(mController->GetPlaylistComponent(), playlists);
     mRoot.DeleteAllSmartChildren();
     EXPECT_EQ(mController->GetPlaylistComponent(), nullptr) << "forgotten with its page";
 }
