@@ -252,6 +252,54 @@ TEST(EditorView, GuiSizeAndZoomKeysSwitchTheResolution)
     });
 }
 
+// The zoom keys as JUCE hands them over on X11 with a US layout (measured with XTest and
+// XLookupString): "+" is Shift and "=", its text '+'; the number pad's plus arrives as '+', its
+// minus as the code of XK_hyphen (0xAD) with the text '-'.
+TEST(EditorView, ZoomKeysInTheFormsX11GivesThem)
+{
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kDocument}});
+    ASSERT_TRUE(rig.Ready());
+    OpenEditor editor(rig);
+    ASSERT_NE(editor.mView, nullptr);
+    BaseController& c = rig.Controller();
+    const int32_t guiSize = c.GetReservedIds().GetGeneral(ReservedIdTables::General::kGUISize);
+    ASSERT_NE(guiSize, -1);
+    const auto id = static_cast<uint32_t>(guiSize);
+    rig.OnMessageThread([&] {
+        ZirovViewComp& root = *c.GetRootView();
+        ZirovBaseView& view = *editor.mView;
+        const int ctrl = juce::ModifierKeys::ctrlModifier;
+        const int shift = juce::ModifierKeys::shiftModifier;
+        const struct
+        {
+            const char* what;
+            juce::KeyPress key;
+            int step;
+        } keys[] = {
+            {"Ctrl + Shift + \"=\" (the \"+\" key)", juce::KeyPress('+', ctrl | shift, '+'), 1},
+            {"Ctrl + \"=\"", juce::KeyPress('=', ctrl, '='), 1},
+            {"Ctrl + number pad plus", juce::KeyPress('+', ctrl, '+'), 1},
+            {"Ctrl + \"-\"", juce::KeyPress('-', ctrl, '-'), -1},
+            {"Ctrl + number pad minus", juce::KeyPress(0xad, ctrl, '-'), -1},
+        };
+        for (const auto& k : keys)
+        {
+            SCOPED_TRACE(k.what);
+            // From the middle of the list: 120 wide, one step either way.
+            c.performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(GuiSizeFor(2)));
+            ASSERT_EQ(root.getWidth(), 120);
+            EXPECT_TRUE(view.keyPressed(k.key));
+            EXPECT_EQ(root.getWidth(), k.step > 0 ? 135 : 105);
+            EXPECT_FLOAT_EQ(rig.Value(id), GuiSizeFor(2 + k.step));
+        }
+        // The same keys without Ctrl are not the editor's.
+        c.performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(GuiSizeFor(2)));
+        for (const juce::KeyPress& key : {juce::KeyPress('+', shift, '+'), juce::KeyPress(0xad, 0, '-')})
+            EXPECT_FALSE(view.keyPressed(key));
+        EXPECT_EQ(root.getWidth(), 120);
+    });
+}
+
 TEST(EditorView, AFailedBuildStillOpensWithItsErrorText)
 {
     // No GUI document in the resources.

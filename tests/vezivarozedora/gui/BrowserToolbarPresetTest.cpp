@@ -37,6 +37,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -79,7 +80,24 @@ public:
         mLoaded.push_back(record.mId.mName);
         return IPresetManager::Load(record, part);
     }
+    void AddUsageTable(const std::string& category, const std::string& action,
+                       std::map<std::string, std::string> fields, int32_t count) override
+    {
+        mUsage.push_back({category, action, std::move(fields), count});
+    }
+    void AddUsageText(const std::string& category, const std::string& action, const std::string& text,
+                      int32_t count) override
+    {
+        mUsage.push_back({category, action, {{"", text}}, count});
+    }
+    struct Usage
+    {
+        std::string mCategory, mAction;
+        std::map<std::string, std::string> mFields;
+        int32_t mCount = 0;
+    };
     std::vector<std::string> mLoaded;
+    std::vector<Usage> mUsage;
 };
 
 std::string ToolbarDocument(bool withFavorite, const std::string& element = "browser_toolbar_preset",
@@ -314,6 +332,50 @@ TEST(BrowserToolbarPreset, SaveWritesOverAUserPresetAndAsksForANameOtherwise)
         EXPECT_EQ(t.SavePopup().GetNameEditor()->GetText(), c.mName) << c.mWhat;
         EXPECT_EQ(t.rig.Files(), before) << c.mWhat;
         EXPECT_EQ(done, 1) << c.mWhat;
+    }
+}
+
+// Every save, direct or through the popup, whole or a part, is counted with the fields of the
+// current preset's identity.
+TEST(BrowserToolbarPreset, EverySaveIsCountedWithTheIdentitysFields)
+{
+    ToolbarRig t({{"User", "Mine1:Bass"}, {"Factory", "F1"}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    const std::string instrument(Preset::InstrumentTable::GetInstrumentDisplayName(6));
+    ASSERT_FALSE(instrument.empty());
+    t.LoadRow("Mine1");
+    // Direct saves first; the last two go to the save popup, a factory preset's because it may
+    // not be written over.
+    const struct
+    {
+        const char* name;
+        bool factory;
+        bool saveAs;
+        uint32_t part;
+        const char* action;
+        const char* type;
+    } cases[] = {
+        {"Mine1", false, false, 0, "Save As", "Bass"},
+        {"Mine1", false, false, 2, "Save As Part", "Bass"},
+        {"Mine1", false, true, 0, "Save As", "Bass"},
+        {"Fact", true, false, 0, "Save As", "Keys"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.action << " save-as " << c.saveAs);
+        t.manager.mCurrentPreset.mId.mName = c.name;
+        t.manager.mCurrentPreset.mId.mType = c.type;
+        t.manager.mCurrentPreset.mId.mIsFactory = c.factory;
+        t.manager.mUsage.clear();
+        t.Bar().SavePreset(c.saveAs, c.part);
+        ASSERT_EQ(t.manager.mUsage.size(), 1u);
+        const CountingManager::Usage& usage = t.manager.mUsage.front();
+        EXPECT_EQ(usage.mCategory, "Preset");
+        EXPECT_EQ(usage.mAction, c.action);
+        EXPECT_EQ(usage.mCount, 1);
+        EXPECT_EQ(usage.mFields, (std::map<std::string, std::string>{
+                                     {"instrument_name", instrument}, {"preset_name", c.name}, {"type_name", c.type}}));
+        EXPECT_EQ(t.SavePopup().isVisible(), c.saveAs || c.factory);
     }
 }
 
@@ -672,6 +734,35 @@ TEST(BrowserToolbarPreset, TheMainMenuNumbersItsBanksResolutionsAndHelpPages)
     EXPECT_TRUE(ItemOf(menu, "Save (SD)")->mEnabled);
     EXPECT_EQ(IdOf(menu, "Sound Designer Mode "), BrowserToolbarPreset::kMenuSoundDesignMode);
     EXPECT_EQ(IdOf(menu, "User Manual"), 24) << "three banks and three resolutions";
+}
+
+// The zoom entries name their keys in the standalone application and in hosts of family 1 only;
+// their ids stay.
+TEST(BrowserToolbarPreset, TheZoomEntriesNameTheirKeysWhereTheHostPassesThem)
+{
+    const struct
+    {
+        bool standalone;
+        int32_t family;
+        bool named;
+    } cases[] = {{false, 0, false}, {true, 0, true}, {false, 1, true}, {false, 4, false}, {true, 4, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "standalone " << c.standalone << ", family " << c.family);
+        ToolbarRig t({{"Factory", "F1"}, {"User", "U1"}});
+        t.w.mBuilder.SetStandaloneHost(c.standalone);
+        t.w.mBuilder.SetHostFamily(c.family);
+        ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+        const PresetMenuItem menu = t.Bar().BuildMainMenu();
+        const PresetMenuItem* resize = menu.FindSubMenu("Resize Window");
+        ASSERT_NE(resize, nullptr);
+        const std::vector<std::string> texts = resize->GetTexts();
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[0], c.named ? "Zoom Out (Ctrl -)" : "Zoom Out");
+        EXPECT_EQ(texts[1], c.named ? "Zoom In (Ctrl +)" : "Zoom In");
+        EXPECT_EQ(IdOf(menu, texts[0]), BrowserToolbarPreset::kMenuZoomOut);
+        EXPECT_EQ(IdOf(menu, texts[1]), BrowserToolbarPreset::kMenuZoomIn);
+    }
 }
 
 // "Open Sound Design Window " shows with the sound design option on or in the validator mode,

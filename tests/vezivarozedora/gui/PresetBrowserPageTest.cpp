@@ -10,6 +10,7 @@
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
@@ -50,7 +51,30 @@ public:
         ++mRecounts;
         PresetBrowserController::UpdateSmartFilledMatchingNames();
     }
+    // What the active filters show when a page is refused, before the page goes.
+    void setBrowserComponent(SmartComponent* component) override
+    {
+        try
+        {
+            PresetBrowserController::setBrowserComponent(component);
+        }
+        catch (...)
+        {
+            PB::ActiveFiltersComponent* view = GetActiveFilters().GetView();
+            mActiveViewAtRefusal = view != nullptr ? view->getName().toStdString() : "none";
+            throw;
+        }
+    }
     int mRecounts = 0;
+    std::string mActiveViewAtRefusal;
+};
+
+// Keeps the browser states the page reports.
+class StateManager : public SolvaneTest::PrefsManager
+{
+public:
+    void SetBrowserStateParameter(float value) override { mStates.push_back(value); }
+    std::vector<float> mStates;
 };
 
 juce::MouseEvent ClickOn(juce::Component& on)
@@ -173,7 +197,7 @@ protected:
     }
 
     SolvaneTest::BrowserRig mRig;
-    SolvaneTest::PrefsManager mManager;
+    StateManager mManager;
     CountingController* mController = nullptr;
     SolvaneTest::FakeGenerator mGenerator;
     std::unique_ptr<SolvaneTest::FakeBuilder> mBuilder;
@@ -241,6 +265,60 @@ TEST_F(PresetBrowserPage, APageWithoutBanksOrTypesViewIsRefused)
         EXPECT_FALSE(Build(c.without));
         EXPECT_NE(mBuilder->GetErrorText().find(c.error), std::string::npos) << mBuilder->GetErrorText();
     }
+
+    // Once the GUI is loaded the page tells the manager the browser is up, once; without the
+    // editor's message popup it refuses to finish.
+    mManager.mStates.clear();
+    ASSERT_TRUE(Build()) << mBuilder->GetErrorText();
+    SmartComponent* popup = mBuilder->GetComponent("MessagePopup");
+    ASSERT_NE(popup, nullptr);
+    juce::Component* holder = popup->getParentComponent();
+    ASSERT_NE(holder, nullptr);
+    holder->removeChildComponent(popup);
+    try
+    {
+        mPage->InitAfterAllGUILoaded();
+        ADD_FAILURE() << "the page finished without its popup";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "Mandatory component MessagePopup not found  in PresetBrowser");
+    }
+    holder->addChildComponent(popup);
+    EXPECT_EQ(mManager.mStates, std::vector<float>{1.0f});
+}
+
+// The active filters are linked before the required views are looked for; no page is an error
+// of its own; the playlists view is kept while its page lives.
+TEST_F(PresetBrowserPage, TheActiveFiltersComeFirstAndThePlaylistsViewIsKept)
+{
+    for (const char* without : {"List Packs Filter", "List Types Filter"})
+    {
+        mController->mActiveViewAtRefusal.clear();
+        EXPECT_FALSE(Build(without));
+        EXPECT_EQ(mController->mActiveViewAtRefusal, "Active Filters") << without;
+        mRoot.DeleteAllSmartChildren();
+        EXPECT_EQ(mController->GetActiveFilters().GetView(), nullptr) << "the refused page took its view along";
+    }
+
+    try
+    {
+        mController->setBrowserComponent(nullptr);
+        ADD_FAILURE() << "no page was accepted";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "Failed to load preset browser");
+    }
+
+    ASSERT_TRUE(Build()) << mBuilder->GetErrorText();
+    EXPECT_EQ(mController->GetPlaylistComponent(), nullptr) << "a page without playlists";
+    auto* playlists = new PB::PlaylistComponent("Playlists Filter", &mManager, nullptr, 0);
+    mPage->AddSmartChild(playlists);
+    mController->setBrowserComponent(mPage);
+    EXPECT_EQ(mController->GetPlaylistComponent(), playlists);
+    mRoot.DeleteAllSmartChildren();
+    EXPECT_EQ(mController->GetPlaylistComponent(), nullptr) << "forgotten with its page";
 }
 
 TEST_F(PresetBrowserPage, TypeCellsNameTheSubtypeOrTheType)

@@ -101,6 +101,14 @@ public:
     void SetOptions(int options);
     int GetOptions() const { return mOptions; }
 
+    // What the shell tells the builder of its host before a build, for the widgets: the maker's
+    // standalone application, and the host's family code (the toolbar's menu names the zoom keys
+    // for family 1).
+    void SetStandaloneHost(bool on) { mStandaloneHost = on; }
+    bool IsStandaloneHost() const { return mStandaloneHost; }
+    void SetHostFamily(int32_t family) { mHostFamily = family; }
+    int32_t GetHostFamily() const { return mHostFamily; }
+
     // Builds the document at path under the root component. slotName is the instrument of a
     // further engine slot ("" for the main view); registerResources puts the document's
     // resources folder(s) at the head of the resource search list. True when every section
@@ -357,6 +365,8 @@ private:
     std::string mGuiXmlPath;
     std::string mSlotName;
     int mOptions = 0;
+    bool mStandaloneHost = false;
+    int32_t mHostFamily = 0;
     bool mTolerant = false;
     Preset::IPresetManager* mPresetManager = nullptr;
     IMidiAssignmentManager* mMidiAssignmentManager = nullptr;

@@ -6,6 +6,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -80,6 +81,10 @@ public:
     virtual bool IsStoreInstrumentIconless(uint32_t) { return false; }
     virtual void AddUsageKey(const std::string&, const std::string&, int32_t) {}
     virtual void AddUsageText(const std::string&, const std::string&, const std::string&, int32_t) {}
+    // A usage event with named text fields (a preset identity's, say).
+    virtual void AddUsageTable(const std::string&, const std::string&, std::map<std::string, std::string>, int32_t) {}
+    // The browser's state for an instrument that declares a parameter for it; nothing otherwise.
+    virtual void SetBrowserStateParameter(float) {}
     // An edit the user made of one kind of the preset's content (category "Macro", action
     // "Edit"), counted by the preset manager.
     virtual void ReportEdit(const std::string&, const std::string&, int32_t) {}

@@ -22,7 +22,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
@@ -176,6 +178,8 @@ void BrowserToolbarPreset::ReadAttributes(const WidgetRequest& request)
     mExtension = Utils::GetAttribute("extension", request.mElement, style, std::string(), context.mTextConstants);
     mPresetFileFilter = mExtension.empty() ? "*" : "*." + mExtension;
     mBuilder = &request.mBuilder;
+    mStandalone = request.mBuilder.IsStandaloneHost();
+    mHostFlag = request.mBuilder.GetHostFamily();
     mInlineDelete = Utils::GetAttribute<int>("inline-delete", request.mElement, style, 0, context.mNumericConstants, 1) != 0;
     mEnableSave = Utils::GetAttribute<int>("enable-save", request.mElement, style, 1, context.mNumericConstants, 1) != 0;
     mSelectAfterImport =
@@ -499,7 +503,9 @@ void BrowserToolbarPreset::SavePreset(bool saveAs, uint32_t part)
     if (mPresetManager == nullptr)
         return;
     const PresetData& current = mPresetManager->GetCurrentPreset();
-    mPresetManager->AddUsageText("Preset", part == 0 ? "Save As" : "Save As Part", current.mId.mName, 1);
+    const std::unordered_map<std::string, std::string> fields = current.mId.GetNamedFields();
+    mPresetManager->AddUsageTable("Preset", part == 0 ? "Save As" : "Save As Part",
+                                  std::map<std::string, std::string>(fields.begin(), fields.end()), 1);
     uint32_t f = 0;
     if (current.mId.mInstrumentId == Preset::InstrumentTable::kLibraryInstrumentId)
         f = IsMultiPart(current.mId) ? part : 1;

@@ -259,6 +259,9 @@ private:
     SaveChooser mOpenChooser;
     std::unique_ptr<juce::FileChooser> mChooser;
     DeclarativeUI::UIBuilder* mBuilder = nullptr;
+    // The builder's host: the maker's standalone application, and the host's family code.
+    bool mStandalone = false;
+    int32_t mHostFlag = 0;
     bool mAudioSettingsEnabled = false;
     bool mEnableSave = true;
     bool mSelectAfterImport = true;

@@ -59,8 +59,10 @@ PresetMenuItem BrowserToolbarPreset::BuildMainMenu()
         items.push_back(PresetMenuItem::Separator());
     }
     PresetMenuItem resize = PresetMenuItem::SubMenu("Resize Window");
-    resize.mChildren.push_back(PresetMenuItem::Item("Zoom Out", kMenuZoomOut));
-    resize.mChildren.push_back(PresetMenuItem::Item("Zoom In", kMenuZoomIn));
+    // The entries name their keys only where those are known to reach the editor.
+    const bool namesKeys = mStandalone || mHostFlag == 1;
+    resize.mChildren.push_back(PresetMenuItem::Item(namesKeys ? "Zoom Out (Ctrl -)" : "Zoom Out", kMenuZoomOut));
+    resize.mChildren.push_back(PresetMenuItem::Item(namesKeys ? "Zoom In (Ctrl +)" : "Zoom In", kMenuZoomIn));
     for (int i = 0; i < mMenuResolutionCount; ++i)
     {
         const std::string& name = resolutions[static_cast<std::size_t>(i)].mName;

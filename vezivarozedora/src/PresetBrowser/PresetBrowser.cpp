@@ -323,13 +323,21 @@ void PresetBrowser::BindMandatoryComponents()
 
 void PresetBrowser::InitAfterAllGUILoaded()
 {
-    mMessagePopup = &MessagePopup::FindFrom(*this);
+    try
+    {
+        mMessagePopup = &MessagePopup::FindFrom(*this);
+    }
+    catch (const std::runtime_error&)
+    {
+        throw std::runtime_error("Mandatory component MessagePopup not found  in PresetBrowser");
+    }
     if (SmartComponent* shot = DocumentRoot().FindChild("Info Beauty Shot", true))
         shot->LoadStateImage("bg-image", "__SHARED__/images/zu8_images/bmp/__SIZE__/instruments/" +
                                              std::string(Preset::InstrumentTable::GetInstrumentDisplayName(
                                                  Preset::InstrumentTable::kOwnInstrumentId)) +
                                              ".png",
                             false);
+    mPresets->SetBrowserStateParameter(1.0f);
     mController->RefreshFilterViews();
     CloseAllPanels();
 }

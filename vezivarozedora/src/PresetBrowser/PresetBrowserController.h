@@ -66,6 +66,7 @@ class IBrowserToolbar;
 class ILibraryNodeView;
 class IPlaylistListView;
 class IPresetBrowserView;
+class PlaylistComponent;
 class PlaylistController;
 class PresetBrowserModel;
 
@@ -326,9 +327,15 @@ public:
     static constexpr int kBrowseFastMs = 10;
     // The views the controller reaches, none owned; null forgets them.
     // A new view gives the library tree its buttons, unless the tree is being browsed. A view
-    // with a page binds the page's filter views to their filters: std::runtime_error for a page
-    // of no component, CException without a banks view or without a types view.
+    // with a page binds the page's filter views to their filters (setBrowserComponent); a view
+    // without one binds nothing.
     void SetBrowserView(IPresetBrowserView* view);
+    // Binds the page's named filter views to their filters and builds the library tree:
+    // std::runtime_error for no page, CException without a banks view or without a types view
+    // (the active filters are linked before either check).
+    virtual void setBrowserComponent(DeclarativeUI::SmartComponent* component);
+    // The page's "Playlists Filter", null without one.
+    PlaylistComponent* GetPlaylistComponent() const { return mPlaylistComponent; }
     // A browser page has bound itself; a second page binds nothing.
     void SetBrowserAttached(bool attached) { mBrowserAttached = attached; }
     bool IsBrowserAttached() const { return mBrowserAttached; }
@@ -754,9 +761,8 @@ private:
     void Speak(const std::string& text);
     void LeaveLibraryViews();
 
-    void BindBrowserComponent(DeclarativeUI::SmartComponent& page);
-
     IPresetBrowserView* mBrowserView = nullptr;
+    PlaylistComponent* mPlaylistComponent = nullptr;
     bool mBrowserAttached = false;
     int32_t mTypeDisplayMode = 1;
     bool mHasPartId = false;

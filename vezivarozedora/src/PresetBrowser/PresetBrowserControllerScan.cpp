@@ -405,6 +405,7 @@ void PresetBrowserController::SetBrowserVisible(bool visible)
     // The views are going: the library tree's nodes keep no pointer to their buttons.
     mBrowserView = nullptr;
     mPlaylistListView = nullptr;
+    mPlaylistComponent = nullptr;
     mLibraryRoot.ForgetViews();
     for (SmartFilledController* filter :
          std::initializer_list<SmartFilledController*>{&mTypesController, &mSubtypesController,

@@ -9,9 +9,11 @@
 #include "vezivarozedora/src/PresetBrowser/ActiveFiltersComponent.h"
 #include "vezivarozedora/src/PresetBrowser/IFilterView.h"
 #include "vezivarozedora/src/PresetBrowser/IPresetBrowserView.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/ResultListFeedback.h"
+#include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 
 #include <initializer_list>
 #include <stdexcept>
@@ -49,13 +51,33 @@ void PresetBrowserController::SetBrowserView(IPresetBrowserView* view)
     mBrowserView = view;
     if (view != nullptr)
         if (DeclarativeUI::SmartComponent* page = view->GetBrowserComponent())
-            BindBrowserComponent(*page);
+        {
+            setBrowserComponent(page);
+            return;
+        }
     if (mCurrentLibraryNode == nullptr)
         BuildLibraryTree();
 }
 
-void PresetBrowserController::BindBrowserComponent(DeclarativeUI::SmartComponent& page)
+void PresetBrowserController::setBrowserComponent(DeclarativeUI::SmartComponent* component)
 {
+    if (component == nullptr)
+        throw std::runtime_error("Failed to load preset browser");
+    DeclarativeUI::SmartComponent& page = *component;
+    // Linked before the required views are checked, so a page that lacks one still lists its
+    // chosen values.
+    if (auto* active = dynamic_cast<ActiveFiltersComponent*>(page.FindChild("Active Filters", true)))
+    {
+        mActiveFilters.SetController(this);
+        Preset::IPresetManager* manager = mPresetManager;
+        mActiveFilters.SetContext(manager != nullptr ? dynamic_cast<SoundStore::SoundStoreController*>(
+                                                           manager->FindBrowserController())
+                                                     : nullptr);
+        active->SetActiveFilterList(&mActiveFilters);
+        mActiveFilters.SetView(active);
+    }
+    else
+        mActiveFilters.SetView(nullptr);
     IFilterView* listPacks = FindView(page, "List Packs Filter");
     IFilterView* gridPacks = FindView(page, "Grid Packs Filter");
     if (listPacks == nullptr && gridPacks == nullptr)
@@ -66,14 +88,6 @@ void PresetBrowserController::BindBrowserComponent(DeclarativeUI::SmartComponent
     if (listTypes == nullptr && gridTypes == nullptr)
         throw CException("SmartFilledComponent named \"List Types Filter\" or \"Grid Types Filter\" not found",
                          __FILE__, __LINE__);
-    if (auto* active = dynamic_cast<ActiveFiltersComponent*>(page.FindChild("Active Filters", true)))
-    {
-        mActiveFilters.SetController(this);
-        active->SetActiveFilterList(&mActiveFilters);
-        mActiveFilters.SetView(active);
-    }
-    else
-        mActiveFilters.SetView(nullptr);
     // Only this page's views: those of a page bound before are gone or going.
     for (SmartFilledController* filter : std::initializer_list<SmartFilledController*>{
              &mPacksController, &mTypesController, &mSubtypesController, &mCharacteristicsController,
@@ -104,6 +118,9 @@ void PresetBrowserController::BindBrowserComponent(DeclarativeUI::SmartComponent
     AttachHome(mTypesController, FindView(page, "Home Types Filter"));
     AttachHome(mDesignersController, FindView(page, "Home Designers Filter"));
     AttachHome(mPacksController, FindView(page, "Home Banks Filter"));
+    mPlaylistComponent = dynamic_cast<PlaylistComponent*>(page.FindChild("Playlists Filter", true));
+    if (mCurrentLibraryNode == nullptr)
+        BuildLibraryTree();
 }
 
 void PresetBrowserController::SwitchToFilterMode(bool closePanels)

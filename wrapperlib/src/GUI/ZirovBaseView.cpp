@@ -395,9 +395,12 @@ bool ZirovBaseView::keyPressed(const juce::KeyPress& key)
         return true;
     if (builder != nullptr && mods.isCtrlDown())
     {
-        // Ctrl and "=" too: the key that carries "+" on most layouts, without Shift.
-        const bool plus = code == '+' || code == '=' || code == juce::KeyPress::numberPadAdd;
-        const bool minus = code == '-' || code == juce::KeyPress::numberPadSubtract;
+        // Ctrl and "=" too: the key that carries "+" on most layouts, without Shift. Under X11
+        // the number pad's keys come with the code of their symbol ('+', or XK_hyphen for the
+        // minus) rather than the number pad's: their text tells them.
+        const juce::juce_wchar text = key.getTextCharacter();
+        const bool plus = code == '+' || code == '=' || code == juce::KeyPress::numberPadAdd || text == '+';
+        const bool minus = code == '-' || code == juce::KeyPress::numberPadSubtract || text == '-';
         if (plus)
         {
             builder->SelectNextResolution();

@@ -54,13 +54,10 @@ public:
         return ResolveParamId(componentName, paramName, internal);
     }
 
-    // What the shell tells the builder about its host before a build, for the widgets.
+    // What the shell tells the builder about its host before a build, for the widgets (the
+    // standalone flag and the host family are the base builder's).
     void SetNKSHosted(bool on) { mNKSHosted = on; }
     bool IsNKSHosted() const { return mNKSHosted; }
-    void SetStandaloneHost(bool on) { mStandaloneHost = on; }
-    bool IsStandaloneHost() const { return mStandaloneHost; }
-    void SetHostFamily(int32_t family) { mHostFamily = family; }
-    int32_t GetHostFamily() const { return mHostFamily; }
     // The editor's root fits its height to the screen space below it (less room for the host's
     // bars) instead of its document's height. Off unless turned on.
     void SetOptimiseOption(bool on) { mOptimiseOption = on; }
@@ -80,8 +77,6 @@ private:
     ParamMappingMgr* mMacros;
     uint32_t mSlot;
     bool mNKSHosted = false;
-    bool mStandaloneHost = false;
-    int32_t mHostFamily = 0;
     bool mOptimiseOption = false;
 };
 }

@@ -59,7 +59,7 @@ public:
     bool IsStoreInstrumentHidden(uint32_t id) override { return id == 172 || id == 431; }
     bool IsStoreInstrumentIconless(uint32_t id) override { return id == 155; }
     void AddUsageTable(const std::string& group, const std::string& key, std::map<std::string, std::string> table,
-                       int32_t flag);
+                       int32_t flag) override;
     void AddUsageText(const std::string& group, const std::string& key, const std::string& text,
                       int32_t flag) override;
     void AddUsageKey(const std::string& group, const std::string& key, int32_t flag) override;
