@@ -2,6 +2,7 @@
 // hardware display's two lines, undo switched off, the live record of a slot, the parameter-name
 // list, the loader and output manager it makes, and the hook after a state is written.
 #include "ControllerTestRig.h"
+#include "ShippedDescriptionResources.h"
 
 #include "common/FileBytes.h"
 #include "common/ScopedEnv.h"
@@ -78,21 +79,7 @@ private:
     static void Prepare()
     {
         static const bool prepared = [] {
-            namespace fs = std::filesystem;
-            const fs::path folder = Home() / "resources";
-            fs::create_directories(folder);
-            const fs::path source = fs::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "resources";
-            std::ifstream in(source / "Solvane V3.xml");
-            std::stringstream text;
-            text << in.rdbuf();
-            std::string description = text.str();
-            const std::string anchor = "<param name=\"MapAssignModeOn\"";
-            description.insert(description.find(anchor), kServiceParams);
-            std::ofstream(folder / "ServicesTester.xml") << description;
-            fs::create_symlink(source / "Solvane V3_actions.xml", folder / "ServicesTester_actions.xml");
-            fs::create_symlink(source / "mapping.pref.xml", folder / "mapping.pref.xml");
-            fs::create_symlink(SOLVANE_PROCESSOR_LIBRARY, folder / "solvanevProcessor.so");
-            Velmora::Resources::GetInstance()->AddNewResourcesPath(folder.string() + "/");
+            SolvaneTest::AddShippedDescriptionResources(Home().Path(), "ServicesTester", kServiceParams);
             return true;
         }();
         (void)prepared;

@@ -2,6 +2,7 @@
 // an instrument whose description has the reserved parameters of split and layer playing, part
 // octaves, slot transfer and speech, made in process as the module makes it.
 #include "ControllerTestRig.h"
+#include "ShippedDescriptionResources.h"
 #include "NksHostEffect.h"
 
 #include "platform/vst2/AEffEditor.h"
@@ -220,21 +221,7 @@ private:
     static void Prepare()
     {
         static const bool prepared = [] {
-            namespace fs = std::filesystem;
-            const fs::path folder = Home() / "resources";
-            fs::create_directories(folder);
-            const fs::path source = fs::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "resources";
-            std::ifstream in(source / "Solvane V3.xml");
-            std::stringstream text;
-            text << in.rdbuf();
-            std::string description = text.str();
-            const std::string anchor = "<param name=\"MapAssignModeOn\"";
-            description.insert(description.find(anchor), kExtraParams);
-            std::ofstream(folder / "HardwareKeys.xml") << description;
-            fs::create_symlink(source / "Solvane V3_actions.xml", folder / "HardwareKeys_actions.xml");
-            fs::create_symlink(source / "mapping.pref.xml", folder / "mapping.pref.xml");
-            fs::create_symlink(SOLVANE_PROCESSOR_LIBRARY, folder / "solvanevProcessor.so");
-            Velmora::Resources::GetInstance()->AddNewResourcesPath(folder.string() + "/");
+            SolvaneTest::AddShippedDescriptionResources(Home().Path(), "HardwareKeys", kExtraParams);
             return true;
         }();
         (void)prepared;
