@@ -82,6 +82,34 @@ TEST(ControllerEditPath, AWidgetDragOnAHostParameterIsOneHostGestureAndOneUndoSt
     EXPECT_FLOAT_EQ(static_cast<float>(undone[1].mValue), before);
 }
 
+// The performance switches and wheels are played, not sound edits: an undo never steps
+// through them, so it cannot leave notes latching. A sound edit is one step (each case on an
+// instance of its own: the undo history joins edits that follow each other closely).
+TEST(ControllerEditPath, PerformanceControlsFromTheEditorAddNoUndoStep)
+{
+    const struct
+    {
+        const char* name;
+        std::size_t steps;
+    } cases[] = {{"KEYBOARD_HOLD", 0},     {"VST3_CtrlSustainOnOff", 0}, {"VST3_PitchBend", 0},
+                 {"VST3_CtrlModWheel", 0}, {"VST3_AfterTouch", 0},       {"VST3_CtrlAllNotesOff", 0},
+                 {"Panic", 0},             {"LEGACY_SUSTAIN", 1},        {"CUTOFF_FILTER", 1}};
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        ControllerRig rig;
+        ASSERT_TRUE(rig.Ready());
+        TestController& c = rig.Controller();
+        const uint32_t id = rig.Id(row.name);
+        rig.OnMessageThread([&] {
+            c.BeginEdit(kWidget, id);
+            EXPECT_TRUE(c.performEdit(kWidget, id, ParamValue::FromFloat(1.0f)));
+            c.EndEdit(kWidget, id);
+        });
+        EXPECT_EQ(c.GetUndoSystem().GetHistorySize(), row.steps);
+    }
+}
+
 TEST(ControllerEditPath, InternalParametersReachTheEngineWithoutTheHost)
 {
     ControllerRig rig;
