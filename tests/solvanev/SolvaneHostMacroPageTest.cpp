@@ -172,4 +172,34 @@ TEST(SolvaneHostMacroPage, BrightnessGetsADestinationLosesOneAndKeepsThemInTheSt
     EXPECT_EQ(second.mOutput.find("AddressSanitizer"), std::string::npos) << second.mOutput;
     EXPECT_GT(LastPluginValue(second.mOutput, "CUTOFF_FILTER"), 0.8) << second.mOutput;
 }
+
+// The macro page is left by Escape and by a page tab, as by its Close button: a musician who
+// opened it from the strip is never trapped in it. SYNTH B's tab is at (243, 74) at 100 %.
+TEST(SolvaneHostMacroPage, EscapeAndAPageTabLeaveThePage)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    SolvaneTest::OwnBundle bundle;
+    WriteGuiSize(bundle, "1.000000");
+    const auto grab = [&](const char* t, const char* name) { return Event(std::string(t) + " grab " + bundle.File(name)); };
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             Event("1.5 click 1184 777") + grab("3", "opened.ppm") + Event("3.5 key Escape") + grab("4.5", "escaped.ppm") +
+                 Event("5 click 1184 777") + grab("6.5", "reopened.ppm") + Event("7 click 243 74") +
+                 grab("8.5", "tabbed.ppm") + " --tail 9",
+             bundle.File("out.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1500 x 975"), std::string::npos) << run.mOutput;
+    const std::vector<bool> two = {true, true, false, false};
+    EXPECT_EQ(Rows(bundle.File("opened.ppm"), 1.0), two) << "the page opened";
+    EXPECT_EQ(Rows(bundle.File("reopened.ppm"), 1.0), two) << "the page opened again";
+    const SolvaneTest::Picture opened = SolvaneTest::ReadPpm(bundle.File("opened.ppm"));
+    const SolvaneTest::Picture escaped = SolvaneTest::ReadPpm(bundle.File("escaped.ppm"));
+    const SolvaneTest::Picture reopened = SolvaneTest::ReadPpm(bundle.File("reopened.ppm"));
+    const SolvaneTest::Picture tabbed = SolvaneTest::ReadPpm(bundle.File("tabbed.ppm"));
+    // Most of the page area changes as the page goes.
+    EXPECT_GT(SolvaneTest::ChangedPixels(opened, escaped, 0, 92, 1500, 752), 1500 * 660 / 2) << "Escape left the page";
+    EXPECT_GT(SolvaneTest::ChangedPixels(reopened, tabbed, 0, 92, 1500, 752), 1500 * 660 / 2) << "the tab left the page";
+    EXPECT_GT(SolvaneTest::ChangedPixels(escaped, tabbed, 0, 92, 1500, 752), 1000) << "and showed SYNTH B, not SYNTH A";
+}
 #endif
