@@ -397,6 +397,12 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
     return kResultOk;
 }
 
+tresult PLUGIN_API BaseController::setComponentHandler(Vst::IComponentHandler* handler)
+{
+    VeziVarozedOra::MessageThread::ScopedAccess access;
+    return EditControllerEx1::setComponentHandler(handler);
+}
+
 tresult PLUGIN_API BaseController::terminate()
 {
     try
