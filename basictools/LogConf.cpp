@@ -1,20 +1,14 @@
 #include "basictools/LogConf.h"
 
-#include "basictools/CLog.h"
-#include "basictools/Resources.h"
-#include "basictools/StringToInt.h"
+#include "basictools/TextNumbers.h"
 
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
 namespace
 {
-std::mutex gLogConfMutex;
-int gLogConfInstances = 0;
-
 constexpr const char* kLevelNames[] = {"debug", "info", "notice", "warning", "error", "except", "assert"};
 constexpr int kErrorLevel = 4;
 
@@ -146,27 +140,4 @@ LogConf ReadLogConf(const std::string& path)
         conf.mChannels.emplace(key, threshold); // the first line naming a channel wins
     }
     return conf;
-}
-
-void LoadLogConfOnce()
-{
-    std::lock_guard<std::mutex> lock(gLogConfMutex);
-    if (gLogConfInstances == 0)
-    {
-        std::string folder;
-        if (CSingleton<Velmora::Resources>::GetInstance()->FindFile("log.conf", folder, true))
-            CLog::GetInstance()->InitLog(folder + "log.conf", "");
-    }
-    ++gLogConfInstances;
-}
-
-void ReleaseLogConf()
-{
-    std::lock_guard<std::mutex> lock(gLogConfMutex);
-    // An unmatched release must not leave the count below zero, or the next first instance
-    // would skip log.conf.
-    if (gLogConfInstances > 0)
-        --gLogConfInstances;
-    if (gLogConfInstances == 0)
-        CSingleton<CLog>::DestroyInstance();
 }

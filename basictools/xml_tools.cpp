@@ -14,7 +14,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
-#include "basictools/StringToInt.h"
+#include "basictools/TextNumbers.h"
 #include "basictools/ThrowLogged.h"
 #include "basictools/xml_printer.h"
 

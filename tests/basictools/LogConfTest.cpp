@@ -1,5 +1,6 @@
 #include "basictools/CLog.h"
 #include "basictools/LogConf.h"
+#include "basictools/LogConfLoader.h"
 #include "basictools/Resources.h"
 #include "common/CoutCapture.h"
 #include "common/ScopedEnv.h"

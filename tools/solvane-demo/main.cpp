@@ -4,7 +4,7 @@
 #include "basictools/CLog.h"
 #include "basictools/CLogTraceScope.h"
 #include "basictools/CTiming.h"
-#include "basictools/LogConf.h"
+#include "basictools/LogConfLoader.h"
 #include "basictools/Resources.h"
 #include "basictools/SharedLibrary.h"
 

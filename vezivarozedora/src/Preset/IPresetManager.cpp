@@ -4,7 +4,7 @@
 #include "basictools/CLog.h"
 #include "basictools/CTiming.h"
 #include "basictools/Resources.h"
-#include "basictools/StringToInt.h"
+#include "basictools/TextNumbers.h"
 #include "basictools/pathutils.h"
 #include "vezivarozedora/src/MessageThread.h"
 #include "vezivarozedora/src/Preset/IPresetManagerMessageListener.h"

@@ -1,6 +1,6 @@
 #include "vezivarozedora/src/Preset/InstrumentVariations.h"
 
-#include "basictools/StringToInt.h"
+#include "basictools/TextNumbers.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 
 #include <cmath>

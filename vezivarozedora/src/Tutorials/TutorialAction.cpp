@@ -10,7 +10,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Tutorials/TutoFocusComponent.h"
 #include "vezivarozedora/src/Tutorials/TutoListComponent.h"
-#include "vezivarozedora/src/Tutorials/TutoNumbers.h"
+#include "basictools/TextNumbers.h"
 #include "vezivarozedora/src/Tutorials/TutoTextDisplay.h"
 #include "vezivarozedora/src/actions/ActionKeywords.h"
 #include "vezivarozedora/src/actions/MultipleStepComponentAnimator.h"
@@ -320,10 +320,6 @@ std::vector<std::string> SplitPieces(const std::string& text, char separator)
     return pieces;
 }
 
-using TutoNumbers::ToDouble;
-using TutoNumbers::ToFloat;
-using TutoNumbers::ToInt;
-
 // The pieces a kind takes: exactly that many, or (for a negative number) at least that many.
 int PiecesOfKind(SignalType kind)
 {
@@ -461,15 +457,15 @@ bool TutorialAction::SendPreSignal(const TutoSignal& signal)
                 emit = [this] { EmitPreSignal<DeclarativeUI::e_void_void>(); };
                 break;
             case DeclarativeUI::e_void_int:
-                emit = [this, a = ToInt(p[0])] { EmitPreSignal<DeclarativeUI::e_void_int>(a); };
+                emit = [this, a = StringToInt(p[0])] { EmitPreSignal<DeclarativeUI::e_void_int>(a); };
                 break;
             case DeclarativeUI::e_void_int_int:
-                emit = [this, a = ToInt(p[0]), b = ToInt(p[1])] {
+                emit = [this, a = StringToInt(p[0]), b = StringToInt(p[1])] {
                     EmitPreSignal<DeclarativeUI::e_void_int_int>(a, b);
                 };
                 break;
             case DeclarativeUI::e_void_int_float:
-                emit = [this, a = ToInt(p[0]), b = ToFloat(p[1])] {
+                emit = [this, a = StringToInt(p[0]), b = StringToFloat(p[1])] {
                     EmitPreSignal<DeclarativeUI::e_void_int_float>(a, b);
                 };
                 break;
@@ -480,23 +476,23 @@ bool TutorialAction::SendPreSignal(const TutoSignal& signal)
                 emit = [this, a = p[0], b = p[1]] { EmitPreSignal<DeclarativeUI::e_void_string_string>(a, b); };
                 break;
             case DeclarativeUI::e_void_string_int:
-                emit = [this, a = p[0], b = ToInt(p[1])] { EmitPreSignal<DeclarativeUI::e_void_string_int>(a, b); };
+                emit = [this, a = p[0], b = StringToInt(p[1])] { EmitPreSignal<DeclarativeUI::e_void_string_int>(a, b); };
                 break;
             case DeclarativeUI::e_void_string_int_int:
-                emit = [this, a = p[0], b = ToInt(p[1]), c = ToInt(p[2])] {
+                emit = [this, a = p[0], b = StringToInt(p[1]), c = StringToInt(p[2])] {
                     EmitPreSignal<DeclarativeUI::e_void_string_int_int>(a, b, c);
                 };
                 break;
             case DeclarativeUI::e_void_double:
-                emit = [this, a = ToDouble(p[0])] { EmitPreSignal<DeclarativeUI::e_void_double>(a); };
+                emit = [this, a = StringToDouble(p[0])] { EmitPreSignal<DeclarativeUI::e_void_double>(a); };
                 break;
             case DeclarativeUI::e_void_double_double:
-                emit = [this, a = ToDouble(p[0]), b = ToDouble(p[1])] {
+                emit = [this, a = StringToDouble(p[0]), b = StringToDouble(p[1])] {
                     EmitPreSignal<DeclarativeUI::e_void_double_double>(a, b);
                 };
                 break;
             case DeclarativeUI::e_void_double_int:
-                emit = [this, a = ToDouble(p[0]), b = ToInt(p[1])] {
+                emit = [this, a = StringToDouble(p[0]), b = StringToInt(p[1])] {
                     EmitPreSignal<DeclarativeUI::e_void_double_int>(a, b);
                 };
                 break;

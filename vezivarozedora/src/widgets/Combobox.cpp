@@ -5,7 +5,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
-#include "basictools/StringToInt.h"
+#include "basictools/TextNumbers.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/MidiAssignable.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
+#include "basictools/TextNumbers.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -37,20 +37,6 @@ std::vector<std::string> Split(const std::string& text)
     }
     tokens.push_back(token);
     return tokens;
-}
-
-// A whole decimal integer, else false.
-bool ToInt(const std::string& text, int& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
-        return false;
-    value = static_cast<int>(parsed);
-    return true;
 }
 
 std::string WithSizeMacro(std::string path, const std::string& sizeFolder)
@@ -390,7 +376,7 @@ EightPositionsKeyboard::KeyTable EightPositionsKeyboard::FillMapKeysInfos(const 
         const std::vector<std::string> tokens = Split(name);
         int note = 0;
         // A folder that names no key note ends the reading, as a foreign folder does.
-        if (tokens.size() < 2 || tokens[0] != "key" || !ToInt(tokens[1], note))
+        if (tokens.size() < 2 || tokens[0] != "key" || !ReadWholeInt(tokens[1], note))
         {
             VELMORA_LOG("gui", CLog::kError, "Folder found in EightPositionsKeyboard path is not a key : ", name);
             break;
@@ -410,11 +396,11 @@ EightPositionsKeyboard::KeyTable EightPositionsKeyboard::FillMapKeysInfos(const 
             bool formed = false;
             if (parts.size() >= 5 && parts[1] == "pos" && parts[3] == "x")
             {
-                formed = ToInt(parts[2], position) && ToInt(parts[4], x);
+                formed = ReadWholeInt(parts[2], position) && ReadWholeInt(parts[4], x);
                 lower = parts[0] == "lower";
             }
             else if (parts.size() >= 4 && parts[0] == "pos" && parts[2] == "x")
-                formed = ToInt(parts[1], position) && ToInt(parts[3], x);
+                formed = ReadWholeInt(parts[1], position) && ReadWholeInt(parts[3], x);
             // Positions index eight-entry tables: 1..8 only.
             if (!formed || position < 1 || position > 8)
             {

@@ -1,7 +1,7 @@
 #include "vezivarozedora/src/widgets/LocalPresetComboboxBrowserControlled.h"
 
 #include "basictools/CException.h"
-#include "basictools/StringToInt.h"
+#include "basictools/TextNumbers.h"
 #include "vezivarozedora/src/DeclarativeUI/ParamBinding.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"

@@ -2,7 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
-#include "basictools/StringToInt.h"
+#include "basictools/TextNumbers.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Macros/ParamMappingInstrumentData.h"
 

@@ -3,7 +3,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
-#include "basictools/StringToInt.h"
+#include "basictools/TextNumbers.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 
 #include <cerrno>

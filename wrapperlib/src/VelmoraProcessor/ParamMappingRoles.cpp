@@ -1,6 +1,6 @@
 #include "wrapperlib/src/VelmoraProcessor/ParamMappingRoles.h"
 
-#include "basictools/StringToInt.h"
+#include "basictools/TextNumbers.h"
 #include "basictools/ThrowLogged.h"
 #include "basictools/xml_tools.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"

@@ -1,7 +1,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ParamTagReader.h"
 
 #include "basictools/CLog.h"
-#include "basictools/StringToInt.h"
+#include "basictools/TextNumbers.h"
 #include "basictools/ThrowLogged.h"
 #include "wrapperlib/src/Controller/HostDetection.h"
 #include "wrapperlib/src/VelmoraProcessor/BlockIndices.h"

@@ -1,7 +1,7 @@
 #include "wrapperlib/src/actions/ModMatrixManager.h"
 
 #include "basictools/CException.h"
-#include "basictools/StringToInt.h"
+#include "basictools/TextNumbers.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamInterface.h"

@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
-#include "basictools/StringToInt.h"
+#include "basictools/TextNumbers.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Params/ChangeSource.h"

@@ -3,7 +3,7 @@
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
-#include "vezivarozedora/src/Tutorials/TutoNumbers.h"
+#include "basictools/TextNumbers.h"
 #include "vezivarozedora/src/Tutorials/Tutorial.h"
 
 #include <algorithm>
@@ -175,10 +175,10 @@ TutoStep TutoStep::FromElement(int id, Node* element, const DeclarativeUI::Smart
             const auto h = xml_tools::OptionalAttribute(child, "h");
             if (!x || !y || !w || !h)
                 return;
-            const double left = TutoNumbers::ToInt(*x);
-            const double top = TutoNumbers::ToInt(*y);
-            const double right = left + TutoNumbers::ToInt(*w);
-            const double bottom = top + TutoNumbers::ToInt(*h);
+            const double left = StringToInt(*x);
+            const double top = StringToInt(*y);
+            const double right = left + StringToInt(*w);
+            const double bottom = top + StringToInt(*h);
             // The smallest integer rectangle holding the scaled one.
             const double l = std::floor(left * scale);
             const double t = std::floor(top * scale);

@@ -1,5 +1,6 @@
 #include "vezivarozedora/src/widgets/ebonine1/VelocityProfileFile.h"
 
+#include "basictools/TextNumbers.h"
 #include "basictools/xml_printer.h"
 #include "basictools/xml_tools.h"
 
@@ -16,22 +17,10 @@ namespace
 {
 constexpr const char* kPointNode = "velocity-curve-point";
 
-// std::stof, with the texts the profile errors are logged with; NaN counts as no number.
+// NaN counts as no number in a profile.
 float ToFloat(const std::string& text)
 {
-    float value = 0.0f;
-    try
-    {
-        value = std::stof(text);
-    }
-    catch (const std::out_of_range&)
-    {
-        throw std::out_of_range("stof argument out of range");
-    }
-    catch (const std::invalid_argument&)
-    {
-        throw std::invalid_argument("invalid stof argument");
-    }
+    const float value = StringToFloat(text);
     if (std::isnan(value))
         throw std::invalid_argument("invalid stof argument");
     return value;
