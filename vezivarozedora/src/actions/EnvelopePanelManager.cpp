@@ -5,45 +5,19 @@
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/ActionFactory.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
-#include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/actions/ActionKeywords.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
 namespace EPMK = EnvelopePanelManagerKeywords;
 
-namespace
-{
-int DecimalValue(const std::string& text)
-{
-    errno = 0;
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (errno == ERANGE || value > INT_MAX || value < INT_MIN)
-        return value < 0 ? INT_MIN : INT_MAX;
-    return static_cast<int>(value);
-}
-
-std::vector<int32_t> CheckedIds(const std::vector<int32_t>& ids, int envelopeCount)
-{
-    if (envelopeCount < 0 || ids.size() != static_cast<std::size_t>(envelopeCount) + 1)
-        VELMORA_THROW("[Envelope Panel Manager] Wrong number of parameters, expected : " +
-                      std::to_string(static_cast<int64_t>(envelopeCount) + 1) + ", actual : " +
-                      std::to_string(ids.size()));
-    return ids;
-}
-}
-
 EnvelopePanelManager::EnvelopePanelManager(const std::string& name, IParameterControllerGenerator* generator,
                                            const std::vector<int32_t>& paramIds, int envelopeCount)
-    : IViewControlled(generator, CheckedIds(paramIds, envelopeCount), nullptr), ISmartComponentListener(name),
-      mEnvelopeCount(envelopeCount)
+    : EnvelopeSwitchedPanels(name, generator, paramIds, envelopeCount, "[Envelope Panel Manager]")
 {
 }
 
@@ -59,13 +33,8 @@ EnvelopePanelManager::~EnvelopePanelManager()
 std::unique_ptr<ISmartComponentListener> EnvelopePanelManager::Create(const ActionRequest& request)
 {
     rapidxml::xml_node<char>* element = request.mElement;
-    const ParametersAttributes record =
-        ParametersAttributes::ReadParameterAttributes(element, request.mActionName, request.mContext);
-    std::vector<int32_t> ids = record.mIds;
-    if (ids.empty() && element->first_attribute("param") != nullptr)
-        ids.push_back(record.mId);
-    const int count = DecimalValue(xml_tools::OptionalAttribute(element, EPMK::kNbEnv).value_or("0"));
-    auto action = std::make_unique<EnvelopePanelManager>(request.mActionName, &request.mBuilder, ids, count);
+    const int count = ReadCount(xml_tools::OptionalAttribute(element, EPMK::kNbEnv).value_or("0"));
+    auto action = std::make_unique<EnvelopePanelManager>(request.mActionName, &request.mBuilder, ReadIds(request), count);
 
     xml_tools::ForEachChildElement(element, [&](rapidxml::xml_node<char>* child) {
         if (!xml_tools::IsNamed(child, EPMK::kPanel))
@@ -89,47 +58,20 @@ void EnvelopePanelManager::AddPanel(SmartComponent* panel)
     mPanels.push_back(panel);
 }
 
-void EnvelopePanelManager::UpdateViewFromModel(int32_t paramId)
+int EnvelopePanelManager::PanelOf(IParameterController* controller) const
 {
-    const std::vector<ParamBinding>& bindings = GetBindings();
-    std::size_t position = 0;
-    while (position < bindings.size() && bindings[position].mParamId != paramId)
-        ++position;
-    if (position == bindings.size())
-        return;
-    std::size_t deciding = position;
-    if (position == 0)
-    {
-        const int selected = bindings[0].mController != nullptr ? bindings[0].mController->GetDiscreteIndex() : 0;
-        if (selected < 0 || selected > mEnvelopeCount)
-        {
-            VELMORA_LOG("gui", CLog::kError, "[Envelope Panel Manager] ", GetName(), ": selector index ", selected,
-                        " beyond the ", mEnvelopeCount, " envelopes");
-            return;
-        }
-        mCurrentEnvelope = selected - 1;
-        deciding = static_cast<std::size_t>(selected);
-    }
-    else if (static_cast<int>(position) > mEnvelopeCount || static_cast<int>(position) != mCurrentEnvelope + 1)
-        return;
-    IParameterController* controller = bindings[deciding].mController.get();
-    ShowPanel(controller != nullptr ? controller->GetDiscreteIndex() : 0);
+    return controller != nullptr ? controller->GetDiscreteIndex() : 0;
 }
 
-void EnvelopePanelManager::ShowPanel(int panel)
+bool EnvelopePanelManager::OpenPanel(int panel)
 {
     // Only the full set of panels is switched.
     if (mPanels.size() != kPanelCount)
-        return;
+        return false;
     for (std::size_t i = 0; i < kPanelCount; ++i)
         if (mPanels[i] != nullptr)
             mPanels[i]->OpenOrClose(static_cast<int>(i) == panel ? 1 : 0);
-    mCurrentPanel = panel;
-}
-
-void EnvelopePanelManager::onAllGUILoaded()
-{
-    UpdateViewFromModel(GetBindings().front().mParamId);
+    return true;
 }
 
 void EnvelopePanelManager::onSmartComponentDeleted(SmartComponent* widget)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
-#include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
+#include "vezivarozedora/src/actions/EnvelopeSwitchedPanels.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +19,7 @@ struct ActionRequest;
 // P[k] (discrete index 0, 1 or 2) the panel. Panels are opened and closed through the
 // widgets' own Open and Close, so their visibility listeners may still refuse. It never
 // writes a parameter. Message thread only.
-class EnvelopePanelManager : public DeclarativeUI::IViewControlled, public DeclarativeUI::ISmartComponentListener
+class EnvelopePanelManager : public EnvelopeSwitchedPanels
 {
 public:
     static constexpr std::size_t kPanelCount = 3;
@@ -35,20 +34,12 @@ public:
     // Throws CException for a fourth panel.
     void AddPanel(DeclarativeUI::SmartComponent* panel);
 
-    void UpdateViewFromModel(int32_t paramId) override;
-    void onAllGUILoaded() override;
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* widget) override;
 
-    int GetCurrentEnvelope() const { return mCurrentEnvelope; }
-    int GetCurrentPanel() const { return mCurrentPanel; }
-
 private:
-    void ShowPanel(int panel);
+    int PanelOf(DeclarativeUI::IParameterController* controller) const override;
+    bool OpenPanel(int panel) override;
 
-    int mEnvelopeCount;
     std::vector<DeclarativeUI::SmartComponent*> mPanels; // not owned; null once deleted
-    int mCurrentEnvelope = 0;
-    int mCurrentPanel = 0;
 };
 }

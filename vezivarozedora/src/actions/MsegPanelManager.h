@@ -1,7 +1,6 @@
 #pragma once
 
-#include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
-#include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
+#include "vezivarozedora/src/actions/EnvelopeSwitchedPanels.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +18,7 @@ struct ActionRequest;
 // the envelope, that envelope's on/off parameter P[k] one of two panels (off: 0, any positive
 // value: 1), each with an optional companion (its preset chooser) shown and hidden with it.
 // Message thread only.
-class MsegPanelManager : public DeclarativeUI::IViewControlled, public DeclarativeUI::ISmartComponentListener
+class MsegPanelManager : public EnvelopeSwitchedPanels
 {
 public:
     static constexpr std::size_t kPanelCount = 2;
@@ -35,21 +34,13 @@ public:
     void AddPanel(DeclarativeUI::SmartComponent* panel);
     void AddCompanion(DeclarativeUI::SmartComponent* companion);
 
-    void UpdateViewFromModel(int32_t paramId) override;
-    void onAllGUILoaded() override;
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* widget) override;
 
-    int GetCurrentEnvelope() const { return mCurrentEnvelope; }
-    int GetCurrentPanel() const { return mCurrentPanel; }
-
 private:
-    void ShowPanel(int panel);
+    int PanelOf(DeclarativeUI::IParameterController* controller) const override;
+    bool OpenPanel(int panel) override;
 
-    int mEnvelopeCount;
     std::vector<DeclarativeUI::SmartComponent*> mPanels;     // not owned; null once deleted
     std::vector<DeclarativeUI::SmartComponent*> mCompanions; // not owned; null once deleted
-    int mCurrentEnvelope = 0;
-    int mCurrentPanel = 0;
 };
 }
