@@ -11,6 +11,11 @@
 // A parameter of the document check: its value lives in the tool (the description's default
 // when a description was given, else 0), with the description's item count and name. Writes
 // change that value and nothing else; a data parameter's block is replaced by record writes.
+namespace Velmora::WrapperLib
+{
+class InstrumentParamDesc;
+}
+
 class ToolParameterController : public Velmora::VeziVarozedOra::DeclarativeUI::IParameterController,
                                 public Velmora::VeziVarozedOra::DeclarativeUI::IStreamParameterController
 {
@@ -31,6 +36,12 @@ public:
         // A stream data parameter of the description: its readers build, and read nothing.
         bool mStream = false;
     };
+
+    // A first look at a parameter: its id as its name, or the description's name, items,
+    // default value or data block and stream flag; one the description lacks stays a plain
+    // parameter at 0. True when the description has it.
+    static bool FillFromDescription(Parameter& parameter, const Velmora::WrapperLib::InstrumentParamDesc* description,
+                                    int32_t paramId);
 
     ToolParameterController(Parameter& parameter, int32_t id)
         : mParameter(parameter), mId(id), mMapping(parameter.mMinimum, parameter.mMaximum, 1, 0.0f)

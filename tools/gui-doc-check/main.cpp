@@ -461,35 +461,10 @@ public:
         ToolParameterController::Parameter& parameter = entry->second;
         if (added)
         {
-            parameter.mName = std::to_string(paramId);
-            if (mDescription != nullptr && paramId != -1)
-                try
-                {
-                    const ParameterDescriptor& descriptor = mDescription->GetDescriptor(static_cast<uint32_t>(paramId));
-                    parameter.mName = descriptor.mName;
-                    parameter.mItems = static_cast<int>(descriptor.GetItemCount());
-                    parameter.mValueNames = descriptor.GetItemList().GetItemTexts();
-                    if (descriptor.mDefaultValue.IsFloat())
-                        parameter.mValue = descriptor.mDefaultValue.GetFloat();
-                    else
-                    {
-                        // A data parameter holds its declared block; a stream's handle names no
-                        // stream here, as before the engine publishes one.
-                        const auto* bytes = static_cast<const uint8_t*>(descriptor.mDefaultValue.GetData());
-                        parameter.mHasData = true;
-                        parameter.mData.assign(bytes, bytes + descriptor.mDefaultValue.GetSize());
-                    }
-                    parameter.mStream = descriptor.mHasStream;
-                    parameter.mDefault = parameter.mValue;
-                    if (const auto start = mStartValues.find(parameter.mName); start != mStartValues.end())
-                        parameter.mValue = parameter.mItems > 1
-                                               ? static_cast<float>(start->second / (parameter.mItems - 1))
-                                               : static_cast<float>(start->second);
-                }
-                catch (const std::exception&)
-                {
-                    // Not in the description: a plain parameter at 0.
-                }
+            const bool described = ToolParameterController::FillFromDescription(parameter, mDescription, paramId);
+            if (const auto start = mStartValues.find(parameter.mName); described && start != mStartValues.end())
+                parameter.mValue = parameter.mItems > 1 ? static_cast<float>(start->second / (parameter.mItems - 1))
+                                                        : static_cast<float>(start->second);
             if (const auto range = mRanges.find(paramId); range != mRanges.end())
             {
                 parameter.mMinimum = range->second.first;

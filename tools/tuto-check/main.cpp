@@ -83,29 +83,7 @@ public:
         ToolParameterController::Parameter& parameter = entry->second;
         if (added)
         {
-            parameter.mName = std::to_string(paramId);
-            if (mDescription != nullptr && paramId != -1)
-                try
-                {
-                    const ParameterDescriptor& descriptor = mDescription->GetDescriptor(static_cast<uint32_t>(paramId));
-                    parameter.mName = descriptor.mName;
-                    parameter.mItems = static_cast<int>(descriptor.GetItemCount());
-                    parameter.mValueNames = descriptor.GetItemList().GetItemTexts();
-                    if (descriptor.mDefaultValue.IsFloat())
-                        parameter.mValue = descriptor.mDefaultValue.GetFloat();
-                    else
-                    {
-                        const auto* bytes = static_cast<const uint8_t*>(descriptor.mDefaultValue.GetData());
-                        parameter.mHasData = true;
-                        parameter.mData.assign(bytes, bytes + descriptor.mDefaultValue.GetSize());
-                    }
-                    parameter.mStream = descriptor.mHasStream;
-                    parameter.mDefault = parameter.mValue;
-                }
-                catch (const std::exception&)
-                {
-                    // Not in the description: a plain parameter at 0.
-                }
+            ToolParameterController::FillFromDescription(parameter, mDescription, paramId);
         }
         if (mDescription == nullptr && paramId == mContext.mResolutionParamId)
             return nullptr;
