@@ -3,10 +3,8 @@
 // each way, and the change of what the macro is named after held to the bounds the default macros
 // meet on the plain sound. A preset on which a macro cannot act says why, in the table below; the
 // ones marked open are still to be given targets, and leave the list once they reach the bound.
+#include "FactoryBankSession.h"
 #include "MacroSoundMeasures.h"
-#include "SolvanePluginHost.h"
-
-#include "public.sdk/source/common/memorystream.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +27,7 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace SolvaneTest;
 using namespace SolvaneTest::MacroSound;
+using namespace SolvaneTest::FactoryBank;
 namespace fs = std::filesystem;
 
 constexpr int kShards = 16;
@@ -79,45 +78,6 @@ const char* WhyNot(const std::string& preset, const std::string& macro)
     return nullptr;
 }
 
-fs::path Bank()
-{
-    return fs::path(SOLVANE_VST3_BUNDLE) / "Contents" / "preset" / "Solvane V3" / "Factory" / "Factory";
-}
-
-// The presets in the order of their table.
-const std::vector<std::string>& PresetNames()
-{
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> found;
-        std::ifstream table(fs::path(SOLVANE_FIXTURES_DIR) / ".." / ".." / "resources" / "presets" / "factory.txt");
-        std::string line;
-        while (std::getline(table, line))
-            if (line.rfind("preset ", 0) == 0)
-            {
-                std::string name = line.substr(7);
-                while (!name.empty() && (name.back() == ' ' || name.back() == '\r'))
-                    name.pop_back();
-                found.push_back(name);
-            }
-        return found;
-    }();
-    return names;
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::string GetState(SolvaneInstance& instance)
-{
-    MemoryStream stream;
-    if (instance.mComponent->getState(&stream) != kResultOk)
-        return {};
-    return std::string(stream.getData(), static_cast<std::size_t>(stream.getSize()));
-}
-
 // The "macro" lines of the table: per preset, each macro it drives its own way with its targets.
 struct OwnTarget
 {
@@ -132,7 +92,7 @@ struct OwnMacro
 std::vector<OwnMacro> OwnMacros()
 {
     std::vector<OwnMacro> found;
-    std::ifstream table(fs::path(SOLVANE_FIXTURES_DIR) / ".." / ".." / "resources" / "presets" / "factory.txt");
+    std::ifstream table(Table());
     std::string line, preset;
     while (std::getline(table, line))
     {
@@ -173,23 +133,6 @@ double StateValue(const std::string& state, const std::string& name)
     if (at == std::string::npos)
         return -1.0;
     return std::stod(state.substr(at + key.size(), state.find(' ', at + key.size()) - at - key.size()));
-}
-
-bool Load(SolvaneInstance& instance, const std::string& name, const std::string& chunk)
-{
-    MemoryStream stream(const_cast<char*>(chunk.data()), static_cast<TSize>(chunk.size()));
-    if (instance.mComponent->setState(&stream) != kResultOk)
-        return false;
-    // The state is applied on the message thread; the instance then reports the preset's name.
-    const std::string key = " " + std::to_string(name.size()) + " " + name + " ";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        if (GetState(instance).find(key) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
 }
 
 // One A3 held for two seconds in a fresh instance that the host gave the preset file as its state,

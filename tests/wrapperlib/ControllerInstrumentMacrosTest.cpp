@@ -92,8 +92,8 @@ TEST(ControllerInstrumentMacros, FourMacrosStartOnTheirDefaultDestinationsAndDri
     for (int m = 1; m <= 4; ++m)
         EXPECT_EQ(rig.Value(rig.Id("__Macro" + std::to_string(m))), 0.0f) << m;
 
-    // The mapping file's ranges: S5 cutoff 0.5 to 0.9; VS cutoff 0.4 to 0.8, widened down to
-    // take in the default 0.
+    // The mapping file's ranges: S5 cutoff 0.58 to 0.9 and VS cutoff 0.4 to 0.8, each widened down
+    // to take in its default (0.5 and 0).
     for (const auto& [value, expectedCutoff, expectedVsCutoff] :
          {std::tuple{1.0f, 0.9f, 0.8f}, std::tuple{0.5f, 0.7f, 0.4f}, std::tuple{0.0f, 0.5f, 0.0f}})
     {
