@@ -467,6 +467,106 @@ TEST(SolvaneEditorXEvents, GuiSizeComboAndBothZoomInKeysResizeTheWindow)
     }
 }
 
+// The size the host's window took while each editor event ran ("" when it kept its size), by
+// the event's time.
+std::map<std::string, std::string> ResizesByEvent(const std::string& output)
+{
+    std::map<std::string, std::string> sizes;
+    std::string event;
+    for (const std::string& line : Lines(output))
+    {
+        if (line.rfind("editor event ", 0) == 0)
+        {
+            std::istringstream words(line.substr(13));
+            words >> event;
+            sizes[event];
+        }
+        else if (line.rfind("editor resized ", 0) == 0 && !event.empty())
+            sizes[event] = line.substr(15);
+    }
+    return sizes;
+}
+
+// Every zoom key of the settings menu's "Zoom In (Ctrl +)" and "Zoom Out (Ctrl -)", pressed as X
+// key events on SYNTH A, STAGE and BROWSE, at 80 %, 90 % and 100 %, after a click on a knob and
+// with the keyboard in the BROWSE page's search field (Ctrl+F), where the field would otherwise
+// type the "+" or "-". "plus" is Shift with the "=" key on the server's US layout. Coordinates are
+// the document's at 100 % (SYNTH A's tab at (87, 74), STAGE's (762, 74), the cutoff knob (812, 410)),
+// scaled for the size the editor has at that moment.
+TEST(SolvaneEditorXEvents, ZoomKeysResizeFromEveryPageAndFromInsideTheSearchField)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "Xvfb is not installed";
+    OwnBundle bundle;
+    struct Step
+    {
+        const char* time;
+        const char* event;
+        const char* size; // the window's size after it, "" for unchanged
+    };
+    const Step steps[] = {
+        // SYNTH A at 80 %, the keyboard given by a click on the page's background.
+        {"0.5", "click 800 520", ""},
+        {"1.2", "key ctrl+plus", "1350 x 878"},
+        {"1.9", "key ctrl+minus", "1200 x 780"},
+        {"2.6", "key ctrl+KP_Add", "1350 x 878"},
+        {"3.3", "key ctrl+KP_Subtract", "1200 x 780"},
+        {"4.0", "key ctrl+equal", "1350 x 878"},
+        {"4.7", "key ctrl+shift+equal", "1500 x 975"},
+        // STAGE at 100 %: the largest size takes no more.
+        {"5.4", "click 762 74", ""},
+        {"6.2", "key ctrl+plus", ""},
+        {"6.9", "key ctrl+minus", "1350 x 878"},
+        {"7.6", "key ctrl+plus", "1500 x 975"},
+        // SYNTH A again, a knob clicked.
+        {"8.3", "click 87 74", ""},
+        {"9.1", "click 812 410", ""},
+        {"9.8", "key ctrl+minus", "1350 x 878"},
+        {"10.5", "key ctrl+plus", "1500 x 975"},
+        // Ctrl+F puts the keyboard in BROWSE's search field.
+        {"11.2", "key ctrl+f", ""},
+        {"12.2", "key ctrl+minus", "1350 x 878"},
+        {"12.9", "key ctrl+plus", "1500 x 975"},
+        {"13.6", "key ctrl+KP_Subtract", "1350 x 878"},
+        {"14.3", "key ctrl+equal", "1500 x 975"},
+        {"15.0", "key ctrl+minus", "1350 x 878"},
+        {"15.7", "key ctrl+KP_Subtract", "1200 x 780"},
+        {"16.4", "key ctrl+KP_Add", "1350 x 878"},
+        {"17.1", "key ctrl+shift+equal", "1500 x 975"},
+    };
+    std::string events;
+    for (const Step& step : steps)
+        events += std::string(" --editor-event '") + step.time + " " + step.event + "'";
+    // The field's look at 100 % before and after the zoom keys, then with two typed digits: the
+    // keys typed nothing there and the field still has the keyboard.
+    events += " --editor-event '11.9 grab " + bundle.File("field.ppm") + "' --editor-event '17.8 grab " +
+              bundle.File("after.ppm") + "' --editor-event '18.3 type 12' --editor-event '19.3 grab " +
+              bundle.File("typed.ppm") + "'";
+    const SolvaneTest::ToolRun run =
+        Host(bundle, "--editor" + events + " --note 0.1,45,19.5,100 --tail 0.2", bundle.File("keys.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;
+    const std::map<std::string, std::string> sizes = ResizesByEvent(run.mOutput);
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(std::string(step.time) + " " + step.event);
+        const auto found = sizes.find(step.time);
+        ASSERT_NE(found, sizes.end()) << "the event did not run\n" << run.mOutput;
+        EXPECT_EQ(found->second, step.size) << run.mOutput;
+    }
+    // The search field at 100 %: x 300 .. 894, y 117 .. 153.
+    const SolvaneTest::Picture field = SolvaneTest::ReadPpm(bundle.File("field.ppm"));
+    const SolvaneTest::Picture after = SolvaneTest::ReadPpm(bundle.File("after.ppm"));
+    const SolvaneTest::Picture typed = SolvaneTest::ReadPpm(bundle.File("typed.ppm"));
+    for (const SolvaneTest::Picture* p : {&field, &after, &typed})
+        ASSERT_EQ(p->mWidth, 1500) << run.mOutput;
+    const int before = SolvaneTest::BrightPixels(field, 300, 117, 894, 153);
+    const int keys = SolvaneTest::BrightPixels(after, 300, 117, 894, 153);
+    const int digits = SolvaneTest::BrightPixels(typed, 300, 117, 894, 153);
+    EXPECT_LT(std::abs(keys - before), 20) << "the zoom keys typed nothing in the field";
+    EXPECT_GT(digits - keys, 40) << "typed digits still show in the field";
+}
+
 // What the host hears of the master volume value box (at 80% at (440, 26)): two drags, each one
 // balanced gesture; a click, nothing; a double click, one gesture holding the reset.
 TEST(SolvaneEditorXEvents, ValueBoxGesturesOfDragsClickAndDoubleClick)

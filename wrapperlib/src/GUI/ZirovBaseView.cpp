@@ -12,6 +12,7 @@
 #include "wrapperlib/src/GUI/ComputerKeyboard.h"
 #include "wrapperlib/src/GUI/ZirovUIBuilder.h"
 #include "wrapperlib/src/GUI/ZirovViewComp.h"
+#include "wrapperlib/src/GUI/ZoomKeyCatcher.h"
 #include "vezivarozedora/src/SoundStore/SoundStore.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 #include "vezivarozedora/src/widgets/MessageManager.h"
@@ -68,6 +69,7 @@ ZirovBaseView::ZirovBaseView(BaseController* controller, const ViewRect* rect, Z
         setRect(*rect);
     setWantsKeyboardFocus(true);
     mKeyboard = std::make_unique<ComputerKeyboard>(controller);
+    mZoomKeys = std::make_unique<ZoomKeyCatcher>(*this, [this](const juce::KeyPress& key) { return HandleZoomKey(key); });
     startTimer(kTimerMs);
 }
 
@@ -75,6 +77,7 @@ ZirovBaseView::~ZirovBaseView()
 {
     VeziVarozedOra::MessageThread::ScopedAccess access;
     stopTimer();
+    mZoomKeys.reset();
     if (ZirovViewComp* root = GetRoot(); root != nullptr && root->GetBaseView() == this)
     {
         root->ReleaseOpenGLContext();
@@ -393,24 +396,30 @@ bool ZirovBaseView::keyPressed(const juce::KeyPress& key)
     }
     if (mKeyboard != nullptr && mKeyboard->HandleKeyPress(key))
         return true;
-    if (builder != nullptr && mods.isCtrlDown())
+    return HandleZoomKey(key);
+}
+
+bool ZirovBaseView::HandleZoomKey(const juce::KeyPress& key)
+{
+    ZirovUIBuilder* builder = GetZirovUIBuilder();
+    if (builder == nullptr || !key.getModifiers().isCtrlDown())
+        return false;
+    // Ctrl and "=" too: the key that carries "+" on most layouts, without Shift. Under X11
+    // the number pad's keys come with the code of their symbol ('+', or XK_hyphen for the
+    // minus) rather than the number pad's: their text tells them.
+    const int code = key.getKeyCode();
+    const juce::juce_wchar text = key.getTextCharacter();
+    const bool plus = code == '+' || code == '=' || code == juce::KeyPress::numberPadAdd || text == '+';
+    const bool minus = code == '-' || code == juce::KeyPress::numberPadSubtract || text == '-';
+    if (plus)
     {
-        // Ctrl and "=" too: the key that carries "+" on most layouts, without Shift. Under X11
-        // the number pad's keys come with the code of their symbol ('+', or XK_hyphen for the
-        // minus) rather than the number pad's: their text tells them.
-        const juce::juce_wchar text = key.getTextCharacter();
-        const bool plus = code == '+' || code == '=' || code == juce::KeyPress::numberPadAdd || text == '+';
-        const bool minus = code == '-' || code == juce::KeyPress::numberPadSubtract || text == '-';
-        if (plus)
-        {
-            builder->SelectNextResolution();
-            return true;
-        }
-        if (minus)
-        {
-            builder->SelectPreviousResolution();
-            return true;
-        }
+        builder->SelectNextResolution();
+        return true;
+    }
+    if (minus)
+    {
+        builder->SelectPreviousResolution();
+        return true;
     }
     return false;
 }

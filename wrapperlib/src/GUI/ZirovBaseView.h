@@ -16,6 +16,7 @@ class ComputerKeyboard;
 class HostRunLoopDriver;
 class ZirovUIBuilder;
 class ZirovViewComp;
+class ZoomKeyCatcher;
 }
 
 namespace Velmora::VeziVarozedOra::SoundStore
@@ -84,6 +85,9 @@ public:
 
     // ---- component ----
     bool keyPressed(const juce::KeyPress& key) override;
+    // Ctrl + "+", "=" or the number pad's plus: the next size; Ctrl + "-" or the number pad's
+    // minus: the one before. Also reached from a focused text field inside the view.
+    bool HandleZoomKey(const juce::KeyPress& key);
     bool keyStateChanged(bool isKeyDown) override;
     void focusLost(FocusChangeType cause) override;
     void focusOfChildComponentChanged(FocusChangeType cause) override;
@@ -139,6 +143,7 @@ private:
     int mBaseHeight = 0;
     uint8_t mOptions[2] = {1, 1};
     std::unique_ptr<ComputerKeyboard> mKeyboard;
+    std::unique_ptr<ZoomKeyCatcher> mZoomKeys;
     std::unique_ptr<HostRunLoopDriver> mFrameRunLoop;
     std::atomic<bool> mWindowVisible{false};
     std::atomic<bool> mWindowFocused{false};

@@ -22,7 +22,7 @@ constexpr int32_t kCanAutomate = 1;
 // Macros mapped to macros end somewhere; a loop of them must not hang the message thread.
 constexpr int kMaxMappingDepth = 16;
 
-uint32_t SlotOf(int32_t paramId)
+uint32_t DisplaySlotOf(int32_t paramId)
 {
     return (static_cast<uint32_t>(paramId) & 0x7FFFFFFFu) / kSlotStride;
 }
@@ -118,7 +118,7 @@ void OutputHWDisplay::ShowParameterValue(int32_t paramId, float value)
     }
     if (descriptor == nullptr)
         return;
-    const uint32_t slot = SlotOf(paramId);
+    const uint32_t slot = DisplaySlotOf(paramId);
     if (slot == 0 && (mController.GetHostParamFlags(paramId) & kCanAutomate) == 0)
         return;
 

@@ -38,7 +38,7 @@ std::string FormatFloat(double value)
     return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
 }
 
-bool IsDiscrete(const ParameterDescriptor& descriptor)
+bool IsConsoleDiscrete(const ParameterDescriptor& descriptor)
 {
     return descriptor.mHasItems;
 }
@@ -121,7 +121,7 @@ std::string RemoteConsole::SetParam(uint32_t slot, const std::string& name, cons
     {
         normalized = static_cast<float>(number);
     }
-    else if (IsDiscrete(descriptor))
+    else if (IsConsoleDiscrete(descriptor))
     {
         const std::size_t count = descriptor.GetItemCount();
         // Checked before truncating: a number beyond any int must not reach the conversion.
@@ -158,7 +158,7 @@ std::string RemoteConsole::GetParam(uint32_t slot, const std::string& name)
     if (!descriptor.mDefaultValue.IsFloat())
         return "Error: " + name + " is a data parameter.\n";
     const float normalized = ReadNormalized(*id);
-    const double shown = IsDiscrete(descriptor)
+    const double shown = IsConsoleDiscrete(descriptor)
                              ? static_cast<double>(ShownIndex(normalized, descriptor.GetItemCount()))
                              : static_cast<double>(descriptor.mMapping.ToPlain(normalized));
     return name + ": " + FormatFloat(shown) + "(" + FormatFloat(normalized) + ")\n";
@@ -220,7 +220,7 @@ std::string RemoteConsole::DescribeParamRange(uint32_t slot, const std::string& 
     if (!descriptor.mDefaultValue.IsFloat())
         return {};
     const float normalized = ReadNormalized(*id);
-    if (IsDiscrete(descriptor))
+    if (IsConsoleDiscrete(descriptor))
     {
         const std::size_t count = descriptor.GetItemCount();
         return "Range:0..." + std::to_string(static_cast<int64_t>(count) - 1) +
