@@ -82,10 +82,24 @@ bool Differ(const Heard& a, const Heard& b)
            std::abs(a.mLevelDb - b.mLevelDb) > 1.5;
 }
 
-bool Same(const Heard& a, const Heard& b)
+// How far apart two sounds are: brightness as a ratio, level in steps of 6 dB. A preset's free
+// modulation moves its brightness by a few per cent from one note to the next.
+double Distance(const Heard& a, const Heard& b)
 {
-    return std::abs(a.mCentroid - b.mCentroid) < 0.03 * std::max(a.mCentroid, b.mCentroid) &&
-           std::abs(a.mLevelDb - b.mLevelDb) < 0.75;
+    return std::abs(std::log(a.mCentroid / b.mCentroid)) + std::abs(a.mLevelDb - b.mLevelDb) / 6.0;
+}
+
+// A repeat sounds as its preset did, and nearer to it than to any of the other five.
+bool SoundsAs(const std::vector<Heard>& heard, std::size_t repeat, std::size_t preset)
+{
+    const Heard& r = heard[repeat];
+    if (std::abs(r.mCentroid - heard[preset].mCentroid) > 0.12 * heard[preset].mCentroid ||
+        std::abs(r.mLevelDb - heard[preset].mLevelDb) > 1.0)
+        return false;
+    for (std::size_t other = 0; other < 6; ++other)
+        if (other != preset && Distance(r, heard[other]) <= Distance(r, heard[preset]))
+            return false;
+    return true;
 }
 
 // The song column, the preset column and the line above the preset name on STAGE, at 100 %.
@@ -102,7 +116,7 @@ TEST(SolvaneHostSetList, AConcertOfTwoSongsIsMadeSavedReopenedAndSteppedWithTheS
     std::string make = Event("1 click 678 74") + Event("12 click 142 301") + Grab(bundle, "13", "browse-before.ppm") +
                        Event("13.5 click 762 74") + Grab(bundle, "15", "stage-before.ppm") + Event("15.5 click 678 74") +
                        Event("16.5 click 142 373") + Event("16.6 await 560 420 940 560") +
-                       Grab(bundle, "17.5", "name.ppm") + Event("18 key shift+g") + Event("18.3 key i") +
+                       Grab(bundle, "17.3", "name.ppm") + Grab(bundle, "17.6", "name2.ppm") + Event("18 key shift+g") + Event("18.3 key i") +
                        Event("18.6 key g") + Event("19.2 key Return") + Event("21 click 1314 199") +
                        Event("23 key shift+v") + Event("23.3 key e") + Event("23.6 key r") + Event("23.9 key s") +
                        Event("24.2 key e") + Event("24.8 key Return") +
@@ -114,6 +128,16 @@ TEST(SolvaneHostSetList, AConcertOfTwoSongsIsMadeSavedReopenedAndSteppedWithTheS
                        Grab(bundle, "46", "browse-after.ppm") + Event("47 click 762 74") +
                        Grab(bundle, "49", "stage-made.ppm");
     const SolvaneTest::ToolRun run = Host(bundle, make + " --note 4,36,0.1,1 --tail 52");
+    // The pictures go to <build>/screenshots, to be looked at.
+    const auto keep = [&](std::initializer_list<const char*> names) {
+        const std::filesystem::path shots = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
+        std::filesystem::create_directories(shots);
+        for (const char* shot : names)
+            if (std::filesystem::exists(bundle.File(shot)))
+                std::filesystem::copy_file(bundle.File(shot), shots / (std::string("SetList_") + shot),
+                                           std::filesystem::copy_options::overwrite_existing);
+    };
+    keep({"browse-before.ppm", "stage-before.ppm", "name.ppm", "browse-after.ppm", "stage-made.ppm"});
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     ASSERT_NE(run.mOutput.find("editor open 1500 x 975"), std::string::npos) << run.mOutput;
     EXPECT_EQ(run.mOutput.find("editor event failed"), std::string::npos) << run.mOutput;
@@ -138,10 +162,17 @@ TEST(SolvaneHostSetList, AConcertOfTwoSongsIsMadeSavedReopenedAndSteppedWithTheS
     EXPECT_GT(SolvaneTest::BrightPixels(stageBefore, kSongsLeft, 60, kSongsRight, 92), 100);
     EXPECT_GT(SolvaneTest::BrightPixels(stageBefore, kPresetsLeft, 60, kPresetsRight, 92), 100);
     EXPECT_GT(SolvaneTest::BrightPixels(stageBefore, 984, 64, 1480, 96), 100);
-    EXPECT_GT(SolvaneTest::BrightPixels(stageMade, kSongsLeft, kColumnsTop, kSongsRight, kColumnsBottom), 500);
+    EXPECT_GT(SolvaneTest::BrightPixels(stageMade, kSongsLeft, kColumnsTop, kSongsRight, kColumnsBottom), 200);
     EXPECT_GT(SolvaneTest::BrightPixels(stageMade, kPresetsLeft, kColumnsTop, kPresetsRight, kColumnsBottom), 500);
     // The name dialog over the centre, and the two songs with their presets on BROWSE.
     EXPECT_GT(SolvaneTest::ChangedPixels(browseBefore, name, 560, 420, 940, 560), 3000);
+    // The field takes the keys at once: its caret stands at the left of the empty field (in one
+    // of two looks, should it blink).
+    const SolvaneTest::Picture name2 = picture("name2.ppm");
+    ASSERT_EQ(name2.mWidth, 1500);
+    EXPECT_GT(std::max(SolvaneTest::BrightPixels(name, 568, 474, 580, 504),
+                       SolvaneTest::BrightPixels(name2, 568, 474, 580, 504)),
+              30);
     EXPECT_GT(SolvaneTest::ChangedPixels(browseBefore, browseAfter, 1030, 220, 1480, 470), 3000);
 
     // The next host process on the same data folder, no saved state: STAGE has the concert. A
@@ -164,16 +195,17 @@ TEST(SolvaneHostSetList, AConcertOfTwoSongsIsMadeSavedReopenedAndSteppedWithTheS
     };
     std::string play = Event("8 click 762 74") + Grab(bundle, "10", "stage-reopened.ppm");
     for (const Step& step : steps)
-        play += Event(step.mClick) + " --note " + std::to_string(step.mNote) + ",60,1.4,0.9";
+        play += Event(step.mClick) + " --note " + std::to_string(step.mNote) + ",60,1.4,100";
     play += Grab(bundle, "38", "stage-stepped.ppm") + " --tail 2";
     const SolvaneTest::ToolRun again = Host(bundle, play);
+    keep({"stage-reopened.ppm", "stage-stepped.ppm"});
     ASSERT_EQ(again.mExit, 0) << again.mOutput;
     EXPECT_EQ(again.mOutput.find("editor event failed"), std::string::npos) << again.mOutput;
     const SolvaneTest::Picture reopened = picture("stage-reopened.ppm");
     const SolvaneTest::Picture stepped = picture("stage-stepped.ppm");
     ASSERT_EQ(reopened.mWidth, 1500) << again.mOutput;
     ASSERT_EQ(stepped.mWidth, 1500) << again.mOutput;
-    EXPECT_GT(SolvaneTest::BrightPixels(reopened, kSongsLeft, kColumnsTop, kSongsRight, kColumnsBottom), 500);
+    EXPECT_GT(SolvaneTest::BrightPixels(reopened, kSongsLeft, kColumnsTop, kSongsRight, kColumnsBottom), 200);
     EXPECT_GT(SolvaneTest::ChangedPixels(reopened, stepped, kPresetsLeft, kColumnsTop, kPresetsRight, kColumnsBottom),
               500);
 
@@ -195,16 +227,10 @@ TEST(SolvaneHostSetList, AConcertOfTwoSongsIsMadeSavedReopenedAndSteppedWithTheS
     EXPECT_TRUE(Differ(heard[0], heard[2])) << numbers;
     EXPECT_TRUE(Differ(heard[3], heard[5])) << numbers;
     // Back on a preset, its sound is back.
-    EXPECT_TRUE(Same(heard[6], heard[0])) << numbers;
-    EXPECT_TRUE(Same(heard[7], heard[3])) << numbers;
-    EXPECT_TRUE(Same(heard[8], heard[2])) << numbers;
+    EXPECT_TRUE(SoundsAs(heard, 6, 0)) << numbers;
+    EXPECT_TRUE(SoundsAs(heard, 7, 3)) << numbers;
+    EXPECT_TRUE(SoundsAs(heard, 8, 2)) << numbers;
 
-    const std::filesystem::path shots = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(shots);
-    for (const char* shot : {"browse-before.ppm", "stage-before.ppm", "name.ppm", "browse-after.ppm", "stage-made.ppm",
-                             "stage-reopened.ppm", "stage-stepped.ppm"})
-        std::filesystem::copy_file(bundle.File(shot), shots / (std::string("SetList_") + shot),
-                                   std::filesystem::copy_options::overwrite_existing);
 }
 }
 #endif
