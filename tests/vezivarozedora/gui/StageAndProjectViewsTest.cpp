@@ -35,10 +35,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <boost/signals2.hpp>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -304,7 +307,7 @@ TEST_F(StageProjects, StageTextsButtonSizesAndSongsKeptAcrossAResize)
     Listen("song-name-changed", songName);
     mPanel->Rebuild();
     ASSERT_FALSE(joined.texts.empty());
-    EXPECT_EQ(joined.texts.back(), " : ");
+    EXPECT_EQ(joined.texts.back(), "");
     EXPECT_FALSE(mPanel->isVisible());
     EXPECT_EQ(mPanel->getHeight(), 1);
     EXPECT_FALSE(mColumn->isVisible());
@@ -313,7 +316,7 @@ TEST_F(StageProjects, StageTextsButtonSizesAndSongsKeptAcrossAResize)
     ASSERT_NO_FATAL_FAILURE(Songs({{"Opener", 2}, {"Ballad", 3}, {"Empty", 0}}));
     EXPECT_EQ(SongTexts(), (std::vector<std::string>{"Opener*", "Ballad", "Empty"}));
     EXPECT_EQ(PresetTexts(), (std::vector<std::string>{"Opener 1", "Opener 2"}));
-    EXPECT_EQ(joined.texts.back(), "Opener : ");
+    EXPECT_EQ(joined.texts.back(), "Opener");
 
     // The second song on stage: its first preset loads, then the stage follows.
     mPanel->onSmartComponentClicked(mPanel->GetSongButtons()[1], FakeMouse());
@@ -341,7 +344,7 @@ TEST_F(StageProjects, StageTextsButtonSizesAndSongsKeptAcrossAResize)
     EXPECT_EQ(mPanel->GetCurrentSong(), 2);
     EXPECT_FALSE(mColumn->isVisible());
     EXPECT_EQ(mLoads.size(), loads);
-    EXPECT_EQ(joined.texts.back(), "Empty : ");
+    EXPECT_EQ(joined.texts.back(), "Empty");
     mPanel->NextSong();
     EXPECT_EQ(mPanel->GetCurrentSong(), 2);
     mPanel->PreviousSong();
@@ -370,6 +373,57 @@ TEST_F(StageProjects, StageTextsButtonSizesAndSongsKeptAcrossAResize)
         mPanel->SetRenderContext(nullptr);
         mColumn->SetRenderContext(nullptr);
     }
+}
+
+// Each empty column says how to fill it, and the hint goes once it is filled; "Concerts..." is
+// never an empty menu, and "+ New song" names a concert first when there is none.
+TEST_F(StageProjects, EmptyColumnsSayHowToFillThemAndTheStageStartsConcertsAndSongs)
+{
+    SignalLog songs;
+    SignalLog presets;
+    SignalLog playing;
+    Listen("songs-hint-changed", songs);
+    Listen("presets-hint-changed", presets);
+    Listen("now-playing-hint-changed", playing);
+    mPanel->Rebuild();
+    ASSERT_FALSE(songs.texts.empty());
+    EXPECT_EQ(songs.texts.back(), PlaylistLivePanel::kNoSongsHint);
+    EXPECT_EQ(presets.texts.back(), PlaylistLivePanel::kNoSongOnStageHint);
+    EXPECT_EQ(playing.texts.back(), PlaylistLivePanel::kNothingPlayingHint);
+    EXPECT_EQ(MenuItems(mPanel->BuildConcertMenu()), (std::vector<std::string>{"2 No concerts yet (off)", "1 New concert..."}));
+
+    // Without a concert "+ New song" and the menu's last item both open the name dialog.
+    for (const std::function<void()>& start : std::vector<std::function<void()>>{
+             [this] { mPanel->NewSong(); }, [this] { mPanel->ConcertMenuChosen(1); }})
+    {
+        start();
+        EXPECT_TRUE(mSave->isVisible());
+        mSave->Close("");
+        EXPECT_TRUE(Projects().GetCurrentProjectName().empty());
+    }
+    mPanel->NewSong();
+    mSave->GetNameEditor()->SetText("Gig");
+    mSave->onSmartComponentClicked(mSave->GetOkButton(), FakeMouse());
+    PumpMessages(20);
+    EXPECT_EQ(Projects().GetCurrentProjectName(), "Gig");
+    ASSERT_EQ(Playlists().GetPlaylists().size(), 1u);
+    EXPECT_EQ(songs.texts.back(), "");
+    EXPECT_EQ(presets.texts.back(), PlaylistLivePanel::kNoPresetsHint);
+    EXPECT_EQ(MenuItems(mPanel->BuildConcertMenu()), (std::vector<std::string>{"1 Gig [x]", "-", "2 New concert..."}));
+
+    // With a concert "+ New song" adds one at the end and puts it on stage.
+    mPanel->NewSong();
+    PumpMessages(20);
+    ASSERT_EQ(Playlists().GetPlaylists().size(), 2u);
+    EXPECT_EQ(mPanel->GetCurrentSong(), 1);
+    EXPECT_FALSE(mSave->isVisible());
+
+    // A preset in the song on stage, loaded: no hint is left.
+    ASSERT_NO_FATAL_FAILURE(Songs({{"Opener", 2}}));
+    mPanel->onSmartComponentClicked(mPanel->GetSongButtons()[2], FakeMouse());
+    PumpMessages(30);
+    EXPECT_EQ(presets.texts.back(), "");
+    EXPECT_EQ(playing.texts.back(), "");
 }
 
 TEST_F(StageProjects, ConcertNamesAreShortenedOnCharacterBoundaries)

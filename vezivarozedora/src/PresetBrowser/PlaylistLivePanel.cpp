@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetLiveComponent.h"
 #include "vezivarozedora/src/PresetBrowser/ViewPartners.h"
+#include "vezivarozedora/src/Project/ProjectComponent.h"
 #include "vezivarozedora/src/Project/ProjectManager.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 
@@ -34,10 +35,14 @@ PlaylistLivePanel::PlaylistLivePanel(const std::string& name, Preset::IPresetMan
     RegisterSignal("preset-name-changed", &mPresetNameChanged);
     RegisterSignal("preset-comments-changed", &mPresetCommentsChanged);
     RegisterSignal("song-preset-name-changed", &mSongPresetNameChanged);
+    RegisterSignal("songs-hint-changed", &mSongsHintChanged);
+    RegisterSignal("presets-hint-changed", &mPresetsHintChanged);
+    RegisterSignal("now-playing-hint-changed", &mNowPlayingHintChanged);
     RegisterSlot<e_void_void>("previous-preset", [this] { mPlaylistController->LoadPreviousPreset(); });
     RegisterSlot<e_void_void>("next-preset", [this] { mPlaylistController->LoadNextPreset(); });
     RegisterSlot<e_void_void>("previous-song", [this] { PreviousSong(); });
     RegisterSlot<e_void_void>("next-song", [this] { NextSong(); });
+    RegisterSlot<e_void_void>("new-song", [this] { NewSong(); });
     setWantsKeyboardFocus(true);
 }
 
@@ -157,6 +162,7 @@ void PlaylistLivePanel::Rebuild()
             mLiveComponent->SetPlaylist(song.name, song.index, song.presets);
             mSongNameChanged(song.name);
             mSongNotesChanged(song.notes);
+            mPresetsHintChanged(std::string(song.presets.empty() ? kNoPresetsHint : ""));
             if (mSelectionPending)
             {
                 mSelectionPending = false;
@@ -168,10 +174,12 @@ void PlaylistLivePanel::Rebuild()
             mLiveComponent->SetPlaylist({}, -1, {});
             mSongNameChanged(std::string());
             mSongNotesChanged(std::string());
+            mPresetsHintChanged(std::string(kNoSongOnStageHint));
         }
         for (PresetLiveComponent* button : mLiveComponent->GetPresetButtons())
             AddListener(button, this);
     }
+    mSongsHintChanged(std::string(songs.empty() ? kNoSongsHint : ""));
     CurrentItemChanged(mPlaylistController->GetCurrentIndex());
     if (total > 0)
     {
@@ -216,7 +224,10 @@ void PlaylistLivePanel::CurrentItemChanged(int32_t index)
     mPresetNameChanged(presetName);
     if (mCurrentSong >= 0 && mCurrentSong < static_cast<int32_t>(songs.size()))
         songName = songs[static_cast<std::size_t>(mCurrentSong)].name;
-    mSongPresetNameChanged(songName + " : " + presetName);
+    // The joining colon only between two names: alone it reads as a stray mark.
+    mSongPresetNameChanged(songName.empty() || presetName.empty() ? songName + presetName
+                                                                  : songName + " : " + presetName);
+    mNowPlayingHintChanged(std::string(presetName.empty() ? kNothingPlayingHint : ""));
 }
 
 void PlaylistLivePanel::SelectionChanged(int32_t index)
@@ -309,17 +320,47 @@ void PlaylistLivePanel::NextSong()
 juce::PopupMenu PlaylistLivePanel::BuildConcertMenu() const
 {
     Project::ProjectManager& projects = mBrowserController->GetProjectManager();
+    const std::vector<std::string> names = projects.GetProjectNames();
     juce::PopupMenu menu;
     int id = 1;
-    for (const std::string& name : projects.GetProjectNames())
+    for (const std::string& name : names)
         menu.addItem(id++, juce::String::fromUTF8(name.c_str()), true, name == projects.GetCurrentProjectName());
+    // An empty menu would open as nothing at all: say so, and offer the way to make one.
+    if (names.empty())
+        menu.addItem(id + 1, "No concerts yet", false);
+    else
+        menu.addSeparator();
+    menu.addItem(id, "New concert...");
     return menu;
+}
+
+void PlaylistLivePanel::StartNewConcert()
+{
+    if (auto* panel = FindViewPartner<Project::ProjectComponent>(*this, "Project Main Panel"))
+        panel->New();
+}
+
+void PlaylistLivePanel::NewSong()
+{
+    if (mBrowserController->GetProjectManager().GetCurrentProjectName().empty())
+    {
+        StartNewConcert();
+        return;
+    }
+    if (!mPlaylistController->CreateUntitledPlaylist())
+        return;
+    PutOnStage(static_cast<int32_t>(mPlaylistController->GetPlaylists().size()) - 1);
 }
 
 void PlaylistLivePanel::ConcertMenuChosen(int id)
 {
     Project::ProjectManager& projects = mBrowserController->GetProjectManager();
     const std::vector<std::string> names = projects.GetProjectNames();
+    if (id == static_cast<int>(names.size()) + 1)
+    {
+        StartNewConcert();
+        return;
+    }
     if (id < 1 || id > static_cast<int>(names.size()))
         return;
     const std::string& name = names[static_cast<std::size_t>(id - 1)];

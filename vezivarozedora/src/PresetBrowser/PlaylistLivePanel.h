@@ -54,11 +54,20 @@ public:
     void Rebuild();
     void PreviousSong();
     void NextSong();
+    // A new song at the end, put on stage; without a concert the name dialog starts one first
+    // (a new concert holds one untitled song).
+    void NewSong();
+    // The one-line hints of empty columns, as the stage shows them.
+    static constexpr const char* kNoSongsHint = "No songs yet: + New song, or add a preset from BROWSE";
+    static constexpr const char* kNoSongOnStageHint = "The presets of the song on stage show here";
+    static constexpr const char* kNoPresetsHint = "No presets in this song: add some from BROWSE";
+    static constexpr const char* kNothingPlayingHint = "Nothing playing yet: click a song or a preset";
     int32_t GetCurrentSong() const { return mCurrentSong; }
     bool IsSelectionPending() const { return mSelectionPending; }
     const std::vector<PlaylistLiveItem*>& GetSongButtons() const { return mSongButtons; }
     PlaylistLiveComponent* GetLiveComponent() const { return mLiveComponent; }
-    // The concert menu's items: (project name, ticked), ids counting from 1.
+    // The concert menu's items: (project name, ticked), ids counting from 1, then "New
+    // concert..." (and a disabled line saying there is none yet while the list is empty).
     juce::PopupMenu BuildConcertMenu() const;
     void ConcertMenuChosen(int id);
 
@@ -92,6 +101,7 @@ private:
     void PutOnStage(int32_t song);
     void StopListeningToPresets();
     void ScrollIntoView(ZoomableComponent& viewport, juce::Component& button);
+    void StartNewConcert();
 
     Preset::IPresetManager* mPresetManager;
     PresetBrowserController* mBrowserController;
@@ -107,6 +117,9 @@ private:
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_string> mPresetNameChanged;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_string> mPresetCommentsChanged;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_string> mSongPresetNameChanged;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_string> mSongsHintChanged;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_string> mPresetsHintChanged;
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_string> mNowPlayingHintChanged;
     std::vector<PlaylistLiveItem*> mSongButtons;
 };
 }

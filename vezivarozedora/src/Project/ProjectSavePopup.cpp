@@ -96,18 +96,30 @@ void ProjectSavePopup::Open(const std::string&) {}
 void ProjectSavePopup::OpenWithCallback(Callback callback, const std::string& text)
 {
     VTopLevelComponent::Open(text);
-    startTimer(kFocusDelayMs);
     mCallback = std::move(callback);
+    // The field is ready at once, caret and all; the timer takes the keys again once the
+    // click that opened the dialog has been handled everywhere.
+    FocusNameEditor();
+    startTimer(kFocusDelayMs);
+}
+
+void ProjectSavePopup::FocusNameEditor()
+{
+    if (mNameEditor == nullptr || !isShowing())
+        return;
+    // Inside a host the editor's window may not hold the keyboard: without it the field would
+    // take no keys and show no caret.
+    if (juce::ComponentPeer* peer = getPeer(); peer != nullptr && !peer->isFocused())
+        peer->grabFocus();
+    mNameEditor->SetEditing(true);
+    mNameEditor->GetEditor().grabKeyboardFocus();
+    mNameEditor->GetEditor().selectAll();
 }
 
 void ProjectSavePopup::timerCallback()
 {
     stopTimer();
-    if (mNameEditor == nullptr)
-        return;
-    mNameEditor->SetEditing(true);
-    mNameEditor->GetEditor().grabKeyboardFocus();
-    mNameEditor->GetEditor().selectAll();
+    FocusNameEditor();
 }
 
 void ProjectSavePopup::Close(const std::string& text)

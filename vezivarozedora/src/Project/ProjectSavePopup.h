@@ -61,6 +61,7 @@ public:
 private:
     void timerCallback() override;
     void Confirm();
+    void FocusNameEditor();
 
     TextBox* mNameEditor = nullptr;
     ProjectComponent* mPanel = nullptr;

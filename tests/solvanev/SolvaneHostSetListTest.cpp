@@ -1,0 +1,236 @@
+// A set list as a musician makes it in JUCE's VST 3 hosting (tools/vst3-host --editor), on an
+// X server of its own, over the bundle's factory presets, at 100 %: BROWSE, "Playlists",
+// "+ New concert" named "Gig" in the name dialog (the concert starts with an "Untitled Song"),
+// "+ Song" named "Verse", three result rows dropped on each song, Save. A second host process on
+// the same data folder finds the concert again on STAGE, and Previous/Next song and preset step
+// through it while a held note after each step is measured: the sound changes at every step and
+// is the same whenever the same preset is back.
+//
+// At 100 %: BROWSE (678, 74), STAGE (762, 74), "Playlists" (142, 301), "+ New concert"
+// (142, 373), "+ Song" (1314, 199), the concert's Save (1329, 157); result rows at x 375 from
+// y 240, one every 29; the first song's header at y 241, the second's at y 357 once the first
+// holds three presets (rows 26 high, 10 between songs). On STAGE the first song at (246, 176);
+// "Previous song" (132, 704), "Next song" (360, 704), "Previous preset" (612, 704), "Next preset"
+// (840, 704).
+#include "HostToolRun.h"
+#include "PpmPicture.h"
+#include "SolvanePluginHost.h"
+#include "common/FileBytes.h"
+#include "engine/SpectrumMeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+// Named, with the test inside it: in a unity batch its helpers hide the other hosted tests' own.
+namespace SetListHosted
+{
+using SolvaneTest::OwnBundle;
+
+SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments)
+{
+    return SolvaneTest::RunHostToolOnOwnScreen(SOLVANE_VST3_HOST_TOOL, 240, "--realtime --editor " + arguments + " '" +
+                                                                          bundle.Path() + "' '" +
+                                                                          bundle.File("play.wav") + "'");
+}
+
+std::string Grab(const OwnBundle& bundle, const char* time, const char* name)
+{
+    return std::string(" --editor-event '") + time + " grab " + bundle.File(name) + "'";
+}
+
+std::string Event(const std::string& text) { return " --editor-event '" + text + "'"; }
+
+int Count(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+struct Heard
+{
+    double mCentroid = 0.0;
+    double mLevelDb = -200.0;
+};
+
+// A held note's first third of a second, from 0.15 s after it began.
+Heard Measure(const SolvaneTest::Wav& wav, double noteStart)
+{
+    const std::size_t begin = static_cast<std::size_t>((noteStart + 0.15) * wav.mRate);
+    const std::size_t n = 16384;
+    Heard heard;
+    if (begin + n > wav.mLeft.size())
+        return heard;
+    heard.mCentroid = SolvaneTest::SpectralCentroid(wav.mLeft, begin, n, wav.mRate);
+    const std::vector<float> part(wav.mLeft.begin() + static_cast<std::ptrdiff_t>(begin),
+                                  wav.mLeft.begin() + static_cast<std::ptrdiff_t>(begin + n));
+    heard.mLevelDb = 20.0 * std::log10(std::max(SolvaneTest::Rms(part), 1e-10));
+    return heard;
+}
+
+// Two sounds differ when their brightness or their level does, clearly.
+bool Differ(const Heard& a, const Heard& b)
+{
+    return std::abs(a.mCentroid - b.mCentroid) > 0.06 * std::max(a.mCentroid, b.mCentroid) ||
+           std::abs(a.mLevelDb - b.mLevelDb) > 1.5;
+}
+
+// How far apart two sounds are: brightness as a ratio, level in steps of 6 dB. A preset's free
+// modulation moves its brightness by a few per cent from one note to the next.
+double Distance(const Heard& a, const Heard& b)
+{
+    return std::abs(std::log(a.mCentroid / b.mCentroid)) + std::abs(a.mLevelDb - b.mLevelDb) / 6.0;
+}
+
+// A repeat sounds as its preset did, and nearer to it than to any of the other five.
+bool SoundsAs(const std::vector<Heard>& heard, std::size_t repeat, std::size_t preset)
+{
+    const Heard& r = heard[repeat];
+    if (std::abs(r.mCentroid - heard[preset].mCentroid) > 0.12 * heard[preset].mCentroid ||
+        std::abs(r.mLevelDb - heard[preset].mLevelDb) > 1.0)
+        return false;
+    for (std::size_t other = 0; other < 6; ++other)
+        if (other != preset && Distance(r, heard[other]) <= Distance(r, heard[preset]))
+            return false;
+    return true;
+}
+
+// The song column, the preset column and the line above the preset name on STAGE, at 100 %.
+constexpr int kSongsLeft = 24, kSongsRight = 468, kColumnsTop = 146, kColumnsBottom = 330;
+constexpr int kPresetsLeft = 504, kPresetsRight = 948;
+
+TEST(SolvaneHostSetList, AConcertOfTwoSongsIsMadeSavedReopenedAndSteppedWithTheSoundFollowing)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "Xvfb is not installed";
+    OwnBundle bundle;
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
+    // Each step waits long: the machine may be loaded, and the scan runs beside the editor.
+    std::string make = Event("1 click 678 74") + Event("12 click 142 301") + Grab(bundle, "13", "browse-before.ppm") +
+                       Event("13.5 click 762 74") + Grab(bundle, "15", "stage-before.ppm") + Event("15.5 click 678 74") +
+                       Event("16.5 click 142 373") + Event("16.6 await 560 420 940 560") +
+                       Grab(bundle, "17.3", "name.ppm") + Grab(bundle, "17.6", "name2.ppm") + Event("18 key shift+g") + Event("18.3 key i") +
+                       Event("18.6 key g") + Event("19.2 key Return") + Event("21 click 1314 199") +
+                       Event("23 key shift+v") + Event("23.3 key e") + Event("23.6 key r") + Event("23.9 key s") +
+                       Event("24.2 key e") + Event("24.8 key Return") +
+                       // The first drop brings the copy warning: "Do not warn me again", Ok.
+                       Event("26 drag 375 240 1187 241") + Event("29 click 574 525") + Event("29.6 click 887 525") +
+                       Event("31 drag 375 269 1187 241") + Event("33.5 drag 375 298 1187 241") +
+                       Event("36 drag 375 327 1187 357") + Event("38.5 drag 375 356 1187 357") +
+                       Event("41 drag 375 385 1187 357") + Event("44 click 1329 157") +
+                       Grab(bundle, "46", "browse-after.ppm") + Event("47 click 762 74") +
+                       Grab(bundle, "49", "stage-made.ppm");
+    const SolvaneTest::ToolRun run = Host(bundle, make + " --note 4,36,0.1,1 --tail 52");
+    // The pictures go to <build>/screenshots, to be looked at.
+    const auto keep = [&](std::initializer_list<const char*> names) {
+        const std::filesystem::path shots = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
+        std::filesystem::create_directories(shots);
+        for (const char* shot : names)
+            if (std::filesystem::exists(bundle.File(shot)))
+                std::filesystem::copy_file(bundle.File(shot), shots / (std::string("SetList_") + shot),
+                                           std::filesystem::copy_options::overwrite_existing);
+    };
+    keep({"browse-before.ppm", "stage-before.ppm", "name.ppm", "browse-after.ppm", "stage-made.ppm"});
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1500 x 975"), std::string::npos) << run.mOutput;
+    EXPECT_EQ(run.mOutput.find("editor event failed"), std::string::npos) << run.mOutput;
+
+    // The concert as the projects folder and the playlist file keep it: two songs, six copies.
+    ASSERT_TRUE(std::filesystem::exists(bundle.DataFolder() + "/projects/Gig.vplst"));
+    const std::string file = SolvaneTest::ReadBytes(bundle.DataFolder() + "/User/Playlist/plugin.concert.xml");
+    EXPECT_EQ(Count(file, "<playlist name="), 2) << file;
+    EXPECT_EQ(Count(file, "<playlist name=\"Verse\""), 1) << file;
+    EXPECT_EQ(Count(file, "<preset name="), 6) << file;
+
+    // Before: every empty column carries its one-line hint; after, the songs and presets.
+    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+    const SolvaneTest::Picture stageBefore = picture("stage-before.ppm");
+    const SolvaneTest::Picture stageMade = picture("stage-made.ppm");
+    const SolvaneTest::Picture name = picture("name.ppm");
+    const SolvaneTest::Picture browseBefore = picture("browse-before.ppm");
+    const SolvaneTest::Picture browseAfter = picture("browse-after.ppm");
+    for (const SolvaneTest::Picture* p : {&stageBefore, &stageMade, &name, &browseBefore, &browseAfter})
+        ASSERT_EQ(p->mWidth, 1500) << run.mOutput;
+    // The hints' line of each column, under its head.
+    EXPECT_GT(SolvaneTest::BrightPixels(stageBefore, kSongsLeft, 60, kSongsRight, 92), 100);
+    EXPECT_GT(SolvaneTest::BrightPixels(stageBefore, kPresetsLeft, 60, kPresetsRight, 92), 100);
+    EXPECT_GT(SolvaneTest::BrightPixels(stageBefore, 984, 64, 1480, 96), 100);
+    EXPECT_GT(SolvaneTest::BrightPixels(stageMade, kSongsLeft, kColumnsTop, kSongsRight, kColumnsBottom), 200);
+    EXPECT_GT(SolvaneTest::BrightPixels(stageMade, kPresetsLeft, kColumnsTop, kPresetsRight, kColumnsBottom), 500);
+    // The name dialog over the centre, and the two songs with their presets on BROWSE.
+    EXPECT_GT(SolvaneTest::ChangedPixels(browseBefore, name, 560, 420, 940, 560), 3000);
+    // The field takes the keys at once: its caret stands at the left of the empty field (in one
+    // of two looks, should it blink).
+    const SolvaneTest::Picture name2 = picture("name2.ppm");
+    ASSERT_EQ(name2.mWidth, 1500);
+    EXPECT_GT(std::max(SolvaneTest::BrightPixels(name, 568, 474, 580, 504),
+                       SolvaneTest::BrightPixels(name2, 568, 474, 580, 504)),
+              30);
+    EXPECT_GT(SolvaneTest::ChangedPixels(browseBefore, browseAfter, 1030, 220, 1480, 470), 3000);
+
+    // The next host process on the same data folder, no saved state: STAGE has the concert. A
+    // note is held after each step, well after the click.
+    struct Step
+    {
+        const char* mClick;
+        double mNote;
+    };
+    const std::vector<Step> steps{
+        {"11 click 246 176", 12.0},   // the first song: its first preset
+        {"14 click 840 704", 15.0},   // next preset
+        {"17 click 840 704", 18.0},   // next preset
+        {"20 click 360 704", 21.0},   // next song: its first preset
+        {"23 click 840 704", 24.0},   // next preset
+        {"26 click 840 704", 27.0},   // next preset
+        {"29 click 132 704", 30.0},   // previous song: the first song's first preset again
+        {"32 click 360 704", 33.0},   // next song: the second song's first preset again
+        {"35 click 612 704", 36.0},   // previous preset: back over the boundary, the first song's last
+    };
+    std::string play = Event("8 click 762 74") + Grab(bundle, "10", "stage-reopened.ppm");
+    for (const Step& step : steps)
+        play += Event(step.mClick) + " --note " + std::to_string(step.mNote) + ",60,1.4,100";
+    play += Grab(bundle, "38", "stage-stepped.ppm") + " --tail 2";
+    const SolvaneTest::ToolRun again = Host(bundle, play);
+    keep({"stage-reopened.ppm", "stage-stepped.ppm"});
+    ASSERT_EQ(again.mExit, 0) << again.mOutput;
+    EXPECT_EQ(again.mOutput.find("editor event failed"), std::string::npos) << again.mOutput;
+    const SolvaneTest::Picture reopened = picture("stage-reopened.ppm");
+    const SolvaneTest::Picture stepped = picture("stage-stepped.ppm");
+    ASSERT_EQ(reopened.mWidth, 1500) << again.mOutput;
+    ASSERT_EQ(stepped.mWidth, 1500) << again.mOutput;
+    EXPECT_GT(SolvaneTest::BrightPixels(reopened, kSongsLeft, kColumnsTop, kSongsRight, kColumnsBottom), 200);
+    EXPECT_GT(SolvaneTest::ChangedPixels(reopened, stepped, kPresetsLeft, kColumnsTop, kPresetsRight, kColumnsBottom),
+              500);
+
+    const SolvaneTest::Wav wav = SolvaneTest::ReadWav(bundle.File("play.wav"));
+    ASSERT_EQ(wav.mRate, 48000);
+    std::vector<Heard> heard;
+    std::string numbers;
+    for (const Step& step : steps)
+    {
+        heard.push_back(Measure(wav, step.mNote));
+        numbers += std::to_string(heard.back().mCentroid) + " Hz " + std::to_string(heard.back().mLevelDb) + " dB\n";
+    }
+    for (const Heard& h : heard)
+        EXPECT_GT(h.mLevelDb, -50.0) << numbers;
+    // Six presets, each heard differently from the one before it; the first song's three
+    // differ from one another, and so do the second's.
+    for (std::size_t i = 1; i < heard.size(); ++i)
+        EXPECT_TRUE(Differ(heard[i - 1], heard[i])) << "step " << i << "\n" << numbers;
+    EXPECT_TRUE(Differ(heard[0], heard[2])) << numbers;
+    EXPECT_TRUE(Differ(heard[3], heard[5])) << numbers;
+    // Back on a preset, its sound is back.
+    EXPECT_TRUE(SoundsAs(heard, 6, 0)) << numbers;
+    EXPECT_TRUE(SoundsAs(heard, 7, 3)) << numbers;
+    EXPECT_TRUE(SoundsAs(heard, 8, 2)) << numbers;
+
+}
+}
+#endif
