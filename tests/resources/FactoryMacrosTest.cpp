@@ -160,7 +160,7 @@ TEST(FactoryMacroLines, StoreMappingsThatKeepThePresetAndSweepEachRange)
         {4, 1, 0.1f, 0.0f, 0.5f},   // MATRIX_AMOUNT1 0-0.5 from 0.1: the macro starts at 0.2
         {4, 2, 0.5f, 0.2f, 0.6f},   // MIXER_OSCB 0.2-0.6 from 0.5, its curve bent through 0.2
         {3, 1, 0.3f, 0.9f, 0.3f},   // RELEASE_ENV_VCA falls from 0.9, the preset's release is its end
-        {1, 1, 0.7f, 0.5f, 0.9f},   // Brightness's default CUTOFF_FILTER 0.5-0.9
+        {1, 1, 0.7f, 0.58f, 0.9f},  // Brightness's default CUTOFF_FILTER 0.58-0.9
         {1, 2, 0.55f, 0.4f, 0.8f},  // and VS_FILTER_CUT 0.4-0.8
         {2, 1, 0.6f, 0.5f, 0.85f},  // Timbre's RESONANCE_FILTER 0.5-0.85
         {2, 3, 0.1f, 0.0f, 0.2f},   // and its MIXER_NOISE 0-0.2

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(SOLVANE_VST3_BUNDLE) && defined(SOLVANE_FIXTURES_DIR)
@@ -175,6 +176,27 @@ double PeakLevel(const std::string& name, const std::vector<Setting>& settings, 
     }
     return Db(std::sqrt(loudest));
 }
+
+// A held A3 with the settings made before it, measured as the macro test measures a preset.
+SolvaneTest::MacroSound::Measures HeldA3(const std::string& name, const std::vector<Setting>& settings)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    EXPECT_TRUE(instance.Ready());
+    if (!instance.Ready())
+        return {};
+    EXPECT_TRUE(Load(instance, name, ReadAll(Bank() / name))) << name << " never became the instance's preset";
+    Vst3TestHost host(*instance.mComponent, *instance.mProcessor, kRate);
+    EXPECT_TRUE(host.Ready());
+    for (const Setting& s : settings)
+    {
+        const ParamID id = FindByTitle(*instance.mController, s.title);
+        EXPECT_NE(id, kNoParamId) << s.title;
+        instance.mController->setParamNormalized(id, s.value);
+        host.Set(id, s.value, 0);
+    }
+    return SolvaneTest::MacroSound::PlayA3(host, 30, 230, 262);
+}
 }
 
 TEST(SolvaneFactoryLevels, EveryPresetPlaysThePhraseWithinSixDecibelsOfTheBanksMedian)
@@ -202,14 +224,6 @@ TEST(SolvaneFactoryLevels, EveryPresetPlaysThePhraseWithinSixDecibelsOfTheBanksM
                     std::fabs(off) > kBound ? "  ✗" : "");
         EXPECT_LE(std::fabs(off), kBound) << names[i] << " at " << levels[i] << " dBFS against the median " << median;
     }
-}
-
-// Still to be solved: the VS filter's resonance, Timbre's one VS filter target, costs level at a
-// high cutoff and adds it at a low one, so no range narrow enough for both keeps Timbre's change
-// of the spectrum on the VS presets.
-static bool MacroLevelStillOpen(const std::string& preset, const std::string& mode, const std::string& macro)
-{
-    return macro == "Timbre" && ((preset == "Init" && mode == "VS") || preset == "Iron Choir");
 }
 
 // Each macro at 0 and at 1 against the sound as it loads, on the plain sound in the three modes and
@@ -248,22 +262,34 @@ TEST(SolvaneFactoryLevels, NoMacroMovesTheLevelMoreThanSixDecibelsAtItsEnds)
                 settings.push_back({macro.title, static_cast<double>(end)});
                 ends[end] = PeakLevel(sound.preset, settings, held) - loaded;
             }
-            const bool open = MacroLevelStillOpen(sound.preset, sound.mode, macro.title);
-            const bool within = std::fabs(ends[0]) <= kBound && std::fabs(ends[1]) <= kBound;
-            if (open)
-            {
-                EXPECT_FALSE(within) << "marked open but within the bound: take it off the list";
-            }
-            else
-            {
-                EXPECT_LE(std::fabs(ends[0]), kBound) << "at 0 against the sound as it loads";
-                EXPECT_LE(std::fabs(ends[1]), kBound) << "at 1 against the sound as it loads";
-            }
+            EXPECT_LE(std::fabs(ends[0]), kBound) << "at 0 against the sound as it loads";
+            EXPECT_LE(std::fabs(ends[1]), kBound) << "at 1 against the sound as it loads";
             char cell[64];
             std::snprintf(cell, sizeof(cell), " | %-10s %+5.1f %+5.1f", macro.title, ends[0], ends[1]);
             row += cell;
         }
         std::printf("[ macros   ] %-16s %-7s %6.1f dBFS%s\n", sound.preset, sound.mode, loaded, row.c_str());
+    }
+}
+
+// The macro test plays Init only in its own mode; switched to the second instrument, or to both,
+// Timbre must still change the spectrum as much as it does on every preset, not only keep its level.
+TEST(SolvaneFactoryLevels, TimbreStillChangesTheSpectrumOfInitInTheOtherModes)
+{
+    using namespace FactoryLevels;
+    const SolvaneTest::MacroSound::Macro& timbre = SolvaneTest::MacroSound::Macros()[1];
+    ASSERT_STREQ(timbre.title, "Timbre");
+    for (const auto& [mode, value] : {std::pair<const char*, double>{"VS", 0.5}, {"S5 + VS", 1.0}})
+    {
+        SCOPED_TRACE(mode);
+        const auto zero = HeldA3("Init", {{"Synth Mode", value}, {timbre.title, 0.0}});
+        const auto one = HeldA3("Init", {{"Synth Mode", value}, {timbre.title, 1.0}});
+        ASSERT_GT(zero.rms, 1e-3);
+        ASSERT_GT(one.rms, 1e-3);
+        const double change = timbre.change(one, zero);
+        std::printf("[ timbre   ] Init %-7s %.2f dB of band change (least %.2f), level %+.1f dB\n", mode, change, timbre.least,
+                    Db(one.rms / zero.rms));
+        EXPECT_GE(change, timbre.least) << timbre.quality << " from 0 to 1";
     }
 }
 
