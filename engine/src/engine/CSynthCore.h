@@ -61,6 +61,10 @@ public:
     void AttachPerformanceState(IPerformanceState* performance) noexcept;
     IPerformanceState* Performance() const noexcept { return mPerformance; }
     void SetNoteNotifier(INoteNotifier* notifier) noexcept { mNotifier = notifier; }
+    // Keyboard hold: a key released while it is on keeps its note, and the echo of that release
+    // waits until the hold lets the note go, so that whoever follows the echo sees what sounds.
+    void SetHold(bool on) noexcept;
+    bool IsLatched(int key) const noexcept { return key >= 0 && key < CNoteRing::kKeys && mLatched[key]; }
 
     // Outputs of the global modules (95-99) are shared: the same port goes into every voice's table.
     void BindGlobalOutput(int outputId, IOutputPort* port) noexcept;
@@ -87,6 +91,8 @@ private:
     void HandleEvent(int note, int velocity) noexcept;
     // The key's note off goes to the performance now.
     void ReleaseKey(int key) noexcept;
+    // Echoes the release of every note the hold kept.
+    void LetGoLatched() noexcept;
 
     CBlockPool mPool;
     CVoice mVoices[kVoiceCount];
@@ -112,6 +118,10 @@ private:
     bool mPressed[CNoteRing::kKeys] = {};
     bool mOffHeld[CNoteRing::kKeys] = {};
     std::int32_t mOffsHeld = 0;
+    // Echo state: a note announced as on, and a released key whose note the hold keeps.
+    bool mHold = false;
+    bool mEchoedOn[CNoteRing::kKeys] = {};
+    bool mLatched[CNoteRing::kKeys] = {};
     CCorePorts mPorts;
 };
 }
