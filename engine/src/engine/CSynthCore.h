@@ -64,7 +64,8 @@ public:
     // Keyboard hold: a key released while it is on keeps its note, and the echo of that release
     // waits until the hold lets the note go, so that whoever follows the echo sees what sounds.
     void SetHold(bool on) noexcept;
-    bool IsLatched(int key) const noexcept { return key >= 0 && key < CNoteRing::kKeys && mLatched[key]; }
+    // Echoes the release of every note the hold kept (they stop: all notes off, a reset).
+    void LetGoLatched() noexcept;
 
     // Outputs of the global modules (95-99) are shared: the same port goes into every voice's table.
     void BindGlobalOutput(int outputId, IOutputPort* port) noexcept;
@@ -91,8 +92,6 @@ private:
     void HandleEvent(int note, int velocity) noexcept;
     // The key's note off goes to the performance now.
     void ReleaseKey(int key) noexcept;
-    // Echoes the release of every note the hold kept.
-    void LetGoLatched() noexcept;
 
     CBlockPool mPool;
     CVoice mVoices[kVoiceCount];
