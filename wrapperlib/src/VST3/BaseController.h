@@ -904,6 +904,8 @@ private:
     void CloseHostGesture(uint32_t paramId);
     void SendHostEdit(uint32_t paramId, float normalized, const std::string& name, bool bracket);
     void EndControllerGesture(uint32_t source, uint32_t paramId);
+    // The editor went away mid-gesture: what its gestures held back goes to the host now.
+    void LetGoControllerGestures();
     std::map<uint32_t, int> mOpenHostGestures;
     std::vector<uint32_t> mFollowerGestures;
     // Open gestures of the controller by source and id; an end without its begin counts for none.

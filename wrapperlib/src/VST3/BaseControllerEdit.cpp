@@ -151,6 +151,13 @@ void BaseController::EndControllerGesture(uint32_t source, uint32_t paramId)
         mControllerGestureKeys.erase(key);
     if (--mControllerGestures > 0)
         return;
+    LetGoControllerGestures();
+}
+
+void BaseController::LetGoControllerGestures()
+{
+    mControllerGestureKeys.clear();
+    mControllerGestures = 0;
     // The values the last gesture moved without an edit of the host's are read while the
     // gestures that moved them are still open.
     if (std::exchange(mHostReadAfterGestures, false))
