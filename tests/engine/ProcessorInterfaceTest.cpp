@@ -459,6 +459,57 @@ TEST(EngineLibrary, NotesAreEchoedAndOtherMessagesChangeNothing)
     EXPECT_EQ(echoes[1].mData1, 127);
 }
 
+// The echo follows what sounds: a key released under Hold keeps its note, and its release is
+// echoed when Hold lets go (or everything stops); a key that was not playing, or released before
+// Hold came on, echoes at once.
+TEST(EngineLibrary, AReleaseUnderHoldIsEchoedWhenHoldLetsTheNoteGo)
+{
+    Engine engine;
+    ASSERT_TRUE(engine);
+    const auto hold = [&](float v) { engine.Block({{static_cast<std::int32_t>(KEYBOARD_HOLD), 0, v}}); };
+    const auto keys = [&] {
+        std::vector<std::pair<int, int>> seen; // {status, key}
+        for (const auto& echo : engine.Echoes())
+            seen.emplace_back(echo.mStatus, echo.mData1);
+        return seen;
+    };
+    using Seen = std::vector<std::pair<int, int>>;
+
+    engine.Block({}, {Midi(0x90, 64, 100), Midi(0x80, 64, 0)});
+    EXPECT_EQ(keys(), (Seen{{0x90, 64}, {0x80, 64}})) << "without Hold a release echoes at once";
+
+    hold(1.0f);
+    engine.Block({}, {Midi(0x90, 60, 100), Midi(0x90, 62, 100)});
+    EXPECT_EQ(keys(), (Seen{{0x90, 60}, {0x90, 62}}));
+    engine.Block({}, {Midi(0x80, 60, 0), Midi(0x80, 65, 0)});
+    EXPECT_EQ(keys(), (Seen{{0x80, 65}})) << "60 is kept; 65 was not playing";
+    // Pressed again while kept: a new note, kept again at its release.
+    engine.Block({}, {Midi(0x90, 60, 90), Midi(0x80, 60, 0), Midi(0x80, 62, 0)});
+    EXPECT_EQ(keys(), (Seen{{0x90, 60}})) << "both releases wait";
+    std::vector<float> left;
+    for (int b = 0; b < 40; ++b)
+    {
+        engine.Block();
+        left.insert(left.end(), engine.mLeft.begin(), engine.mLeft.end());
+    }
+    EXPECT_GT(Peak(left), 0.01f) << "the kept notes sound";
+    EXPECT_TRUE(keys().empty());
+
+    hold(0.0f);
+    EXPECT_EQ(keys(), (Seen{{0x80, 60}, {0x80, 62}})) << "Hold off lets both go, once";
+    hold(0.0f);
+    EXPECT_TRUE(keys().empty());
+
+    // A reset stops what Hold keeps, and says so; Hold off afterwards has nothing left to let go.
+    hold(1.0f);
+    engine.Block({}, {Midi(0x90, 67, 100), Midi(0x80, 67, 0)});
+    EXPECT_EQ(keys(), (Seen{{0x90, 67}}));
+    EXPECT_TRUE(engine->Reset());
+    EXPECT_EQ(keys(), (Seen{{0x80, 67}}));
+    hold(0.0f);
+    EXPECT_TRUE(keys().empty());
+}
+
 TEST(EngineLibrary, ClockControllersAndBendLeaveStateAndSoundUntouched)
 {
     // Values an engine derives once at construction follow the library-wide rate in force then;

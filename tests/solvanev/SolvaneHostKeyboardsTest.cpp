@@ -4,6 +4,7 @@
 // one whose GUI document is a fixture.
 #include "FixtureDocumentBundle.h"
 #include "HostToolRun.h"
+#include "PpmPicture.h"
 #include "SolvanePluginHost.h"
 
 #include "common/FileBytes.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #ifdef SOLVANE_VST3_HOST_TOOL
@@ -92,5 +94,64 @@ TEST(SolvaneHostKeyboards, AKeyHeldWhenTheHostClosesTheEditorStops)
     RecordProperty("rms_after_close", std::to_string(after));
     EXPECT_GT(held, 0.01) << "the held key sounds";
     EXPECT_LT(after, held * 0.01) << "closing the editor released the key";
+}
+#endif
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+// The shipped editor's keyboard at 100 %: a note the host plays and releases while Hold is on
+// goes on sounding, and its key stays lit until Hold is switched off; a note released before Hold
+// was on goes dark at its release. C4's white key is at (557, 890), E4's at (609, 890); Hold's
+// button at (1156, 907). A lit key is the accent orange, a dark one near white.
+TEST(SolvaneHostKeyboards, ANoteHoldKeepsStaysLitUntilHoldLetsItGo)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    SolvaneTest::OwnBundle bundle;
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
+    const std::string events = bundle.File("notes.txt");
+    std::ofstream(events) << "0.5 note 64 0.3 100\n1.5 note 60 0.5 100\n";
+    const std::string held = bundle.File("held.ppm");
+    const std::string released = bundle.File("released.ppm");
+    const std::string wav = bundle.File("out.wav");
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1920x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor --watch-edits --events '" + events +
+                        "' --editor-event '1.2 click 1156 907' --editor-event '3 grab " + held +
+                        "' --editor-event '3.5 click 1156 907' --editor-event '5 grab " + released + "' --tail 4 '" +
+                        bundle.Path() + "' '" + wav + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1500 x 975"), std::string::npos) << run.mOutput;
+    // Hold went on, then off, through the host's parameter.
+    const std::size_t on = run.mOutput.find("\"KEYBOARD_HOLD\" 1 by plug-in");
+    ASSERT_NE(on, std::string::npos) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("\"KEYBOARD_HOLD\" 0 by plug-in", on), std::string::npos) << run.mOutput;
+
+    const auto lit = [](uint32_t rgb) {
+        const int r = static_cast<int>(rgb >> 16 & 0xFF);
+        const int b = static_cast<int>(rgb & 0xFF);
+        return r > 0xC0 && r - b > 0x60;
+    };
+    const SolvaneTest::Picture whileHeld = SolvaneTest::ReadPpm(held);
+    const SolvaneTest::Picture afterHold = SolvaneTest::ReadPpm(released);
+    SolvaneTest::KeepPicture(held, "hosted-keyboard-hold-latched.ppm");
+    const uint32_t c4Held = SolvaneTest::PixelAt(whileHeld, 557, 890);
+    const uint32_t e4Held = SolvaneTest::PixelAt(whileHeld, 609, 890);
+    const uint32_t c4After = SolvaneTest::PixelAt(afterHold, 557, 890);
+    EXPECT_TRUE(lit(c4Held)) << std::hex << c4Held << ": C4, released under Hold, stays lit";
+    EXPECT_FALSE(lit(e4Held)) << std::hex << e4Held << ": E4, released before Hold, is dark";
+    EXPECT_FALSE(lit(c4After)) << std::hex << c4After << ": Hold off lets C4 go";
+    EXPECT_EQ(SolvaneTest::PixelAt(afterHold, 557, 890), SolvaneTest::PixelAt(afterHold, 609, 890))
+        << "both keys look alike once nothing sounds";
+
+    // What the keys show is what sounds: C4 rings on after its release until Hold goes off.
+    const SolvaneTest::Wav sound = SolvaneTest::ReadWav(wav);
+    ASSERT_GT(sound.mLeft.size(), static_cast<std::size_t>(5.5 * 48000)) << run.mOutput;
+    const auto at = [](double seconds) { return static_cast<std::size_t>(seconds * 48000); };
+    const double latched = SolvaneTest::Rms(sound.mLeft, at(2.4), at(3.3));
+    const double after = SolvaneTest::Rms(sound.mLeft, at(4.6), at(5.4));
+    RecordProperty("rms_latched", std::to_string(latched));
+    RecordProperty("rms_after_hold", std::to_string(after));
+    EXPECT_GT(latched, 0.01) << "the released C4 sounds while Hold keeps it";
+    EXPECT_LT(after, latched * 0.01) << "Hold off let it go";
 }
 #endif

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -103,6 +104,72 @@ double LastPluginValue(const std::string& output, const std::string& name)
                 last = std::atof(line.c_str() + at + key.size());
     return last;
 }
+
+// The host's view of a session, line by line: "edit begin|end|value INDEX "NAME" ..." and the
+// "host display changed: program=1 ..." that ends a read of every value the plug-in asked for.
+struct HostLine
+{
+    enum Kind
+    {
+        kBegin,
+        kEnd,
+        kValue,
+        kRead
+    } mKind;
+    std::string mName;
+    double mValue = 0.0;
+};
+
+std::vector<HostLine> HostLines(const std::string& output)
+{
+    std::vector<HostLine> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("host display changed: program=1", 0) == 0)
+        {
+            lines.push_back({HostLine::kRead, {}, 0.0});
+            continue;
+        }
+        HostLine::Kind kind;
+        if (line.rfind("edit begin ", 0) == 0)
+            kind = HostLine::kBegin;
+        else if (line.rfind("edit end ", 0) == 0)
+            kind = HostLine::kEnd;
+        else if (line.rfind("edit value ", 0) == 0)
+            kind = HostLine::kValue;
+        else
+            continue;
+        const std::size_t open = line.find('"');
+        const std::size_t close = line.find('"', open + 1);
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        lines.push_back({kind, line.substr(open + 1, close - open - 1), std::atof(line.c_str() + close + 1)});
+    }
+    return lines;
+}
+
+// The pixels of a value bubble (the box of the bubble's own colour) inside a region.
+struct Bubble
+{
+    int mX0 = 0, mY0 = 0, mX1 = -1, mY1 = -1;
+};
+
+Bubble FindBubble(const SolvaneTest::Picture& picture, int x0, int y0, int x1, int y1)
+{
+    constexpr uint32_t kBubble = 0x2A3040;
+    Bubble b{x1, y1, x0 - 1, y0 - 1};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (SolvaneTest::PixelAt(picture, x, y) == kBubble)
+            {
+                b.mX0 = std::min(b.mX0, x);
+                b.mY0 = std::min(b.mY0, y);
+                b.mX1 = std::max(b.mX1, x);
+                b.mY1 = std::max(b.mY1, y);
+            }
+    return b;
+}
 }
 
 TEST(SolvaneHostMacroPage, BrightnessGetsADestinationLosesOneAndKeepsThemInTheState)
@@ -140,8 +207,10 @@ TEST(SolvaneHostMacroPage, BrightnessGetsADestinationLosesOneAndKeepsThemInTheSt
     const SolvaneTest::Picture assigning = SolvaneTest::ReadPpm(bundle.File("assigning.ppm"));
     EXPECT_GT(SolvaneTest::ChangedPixels(opened, assigning, 0, 92, 1500, 752), 1500 * 660 / 2);
     EXPECT_EQ(Rows(bundle.File("added.ppm"), 1.0), three);
-    // The click that picked the destination left its value alone: a gesture without a value.
-    EXPECT_EQ(first.mOutput.find("edit value 22 \"AMOUNT_ENVELOPPE_FILTER\""), std::string::npos) << first.mOutput;
+    // The click that picked the destination left its value alone: a gesture without a value (the
+    // maximum's drag after it moves the destination inside gestures of its own).
+    const std::string picking = first.mOutput.substr(0, first.mOutput.find("editor event 7 drag"));
+    EXPECT_EQ(picking.find("edit value 22 \"AMOUNT_ENVELOPPE_FILTER\""), std::string::npos) << first.mOutput;
     // Row 3's maximum knob turned down.
     const SolvaneTest::Picture added = SolvaneTest::ReadPpm(bundle.File("added.ppm"));
     const SolvaneTest::Picture lowered = SolvaneTest::ReadPpm(bundle.File("maximum.ppm"));
@@ -201,5 +270,108 @@ TEST(SolvaneHostMacroPage, EscapeAndAPageTabLeaveThePage)
     EXPECT_GT(SolvaneTest::ChangedPixels(opened, escaped, 0, 92, 1500, 752), 1500 * 660 / 2) << "Escape left the page";
     EXPECT_GT(SolvaneTest::ChangedPixels(reopened, tabbed, 0, 92, 1500, 752), 1500 * 660 / 2) << "the tab left the page";
     EXPECT_GT(SolvaneTest::ChangedPixels(escaped, tabbed, 0, 92, 1500, 752), 1000) << "and showed SYNTH B, not SYNTH A";
+}
+
+// A macro moved on the shipped editor gives the host gestures only: dragging the strip's
+// Brightness 30 pixels down is one gesture of Brightness with its values, and what it moves (both
+// filter cutoffs) the host reads once, as the gesture ends, without an edit of its own; dragging
+// the macro page's Max knob of the first row (at (455, 233)) moves the cutoff's range, and the
+// host gets the cutoff's values inside a gesture of the cutoff. The same knob's bubble reads in
+// the cutoff's unit: the very picture of the cutoff knob's own bubble for the same value (the
+// factory Init's cutoff and the row's maximum are both fully open); the cutoff knob of the SYNTH
+// A page is at (812, 410), the strip's Brightness slider at (1184, 798).
+TEST(SolvaneHostMacroPage, AMacroDragGivesTheHostBracketedGesturesAndTheRangeReadsInTheTargetsUnit)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    SolvaneTest::OwnBundle bundle;
+    WriteGuiSize(bundle, "1.000000");
+    const auto grab = [&](const char* t, const char* name) { return Event(std::string(t) + " grab " + bundle.File(name)); };
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--watch-restarts" + Event("1.5 move 812 410") + grab("2.5", "cutoff.ppm") + Event("3 click 1184 777") +
+                 Event("4.5 move 455 233") + grab("5.5", "maximum.ppm") + Event("6 drag 1184 798 1184 828") +
+                 Event("7.5 drag 455 233 455 253") + " --tail 9",
+             bundle.File("out.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1500 x 975"), std::string::npos) << run.mOutput;
+
+    // Walk the host's view: the gestures open at each line, the values inside them, and the values
+    // of each read (the run of values the read's line closes).
+    const std::vector<HostLine> lines = HostLines(run.mOutput);
+    std::map<std::string, int> open;
+    std::map<std::string, int> gestures;
+    std::map<std::string, int> inside;
+    std::vector<std::pair<std::size_t, std::string>> loose; // values outside a gesture of theirs
+    std::vector<std::map<std::string, double>> reads;
+    int readsInBrightness = 0;
+    std::map<std::string, double> pending;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const HostLine& line = lines[i];
+        switch (line.mKind)
+        {
+        case HostLine::kBegin:
+            ++gestures[line.mName];
+            ++open[line.mName];
+            break;
+        case HostLine::kEnd:
+            --open[line.mName];
+            break;
+        case HostLine::kValue:
+            if (open[line.mName] > 0)
+                ++inside[line.mName];
+            else
+                loose.emplace_back(i, line.mName);
+            pending[line.mName] = line.mValue;
+            break;
+        case HostLine::kRead:
+            // The values printed outside their gestures right before the read's line are what it
+            // read, not edits.
+            while (!loose.empty() && std::all_of(lines.begin() + static_cast<std::ptrdiff_t>(loose.back().first),
+                                                 lines.begin() + static_cast<std::ptrdiff_t>(i),
+                                                 [](const HostLine& l) { return l.mKind == HostLine::kValue; }))
+                loose.pop_back();
+            reads.push_back(pending);
+            if (open["Brightness"] > 0)
+                ++readsInBrightness;
+            break;
+        }
+        if (line.mKind != HostLine::kValue)
+            pending.clear();
+    }
+    for (const auto& [at, name] : loose)
+        ADD_FAILURE() << "a value of " << name << " outside any gesture of it (line " << at << ")\n" << run.mOutput;
+    for (const auto& [name, count] : open)
+        EXPECT_EQ(count, 0) << name << ": every gesture ends";
+
+    EXPECT_EQ(gestures["Brightness"], 1) << run.mOutput;
+    EXPECT_GE(inside["Brightness"], 5) << "the drag's values, in its gesture";
+    EXPECT_EQ(readsInBrightness, 1) << "the host reads what the macro moved once, as the drag ends\n" << run.mOutput;
+    bool cutoffRead = false;
+    for (const auto& read : reads)
+        if (const auto it = read.find("CUTOFF_FILTER"); it != read.end() && read.count("VS_FILTER_CUT") > 0)
+            cutoffRead = cutoffRead || it->second < 1.0;
+    EXPECT_TRUE(cutoffRead) << "the host's copy of both cutoffs followed the macro down\n" << run.mOutput;
+    EXPECT_EQ(gestures["CUTOFF_FILTER"], 1) << "the Max knob's drag is one gesture of the cutoff\n" << run.mOutput;
+    EXPECT_GE(inside["CUTOFF_FILTER"], 5) << run.mOutput;
+    EXPECT_EQ(gestures.count("VS_FILTER_CUT"), 0u) << "the second row was not touched";
+
+    // The row's maximum reads as the cutoff does.
+    const SolvaneTest::Picture cutoff = SolvaneTest::ReadPpm(bundle.File("cutoff.ppm"));
+    const SolvaneTest::Picture maximum = SolvaneTest::ReadPpm(bundle.File("maximum.ppm"));
+    SolvaneTest::KeepPicture(bundle.File("maximum.ppm"), "hosted-macro-maximum-bubble.ppm");
+    const Bubble own = FindBubble(cutoff, 740, 320, 900, 400);
+    const Bubble row = FindBubble(maximum, 380, 150, 540, 225);
+    ASSERT_GT(own.mX1 - own.mX0, 20) << "the cutoff knob's bubble shows";
+    ASSERT_GT(row.mX1 - row.mX0, 20) << "the Max knob's bubble shows";
+    EXPECT_EQ(row.mX1 - row.mX0, own.mX1 - own.mX0) << "as wide as the cutoff's text";
+    EXPECT_EQ(row.mY1 - row.mY0, own.mY1 - own.mY0);
+    int differing = 0;
+    for (int y = 0; y <= std::min(row.mY1 - row.mY0, own.mY1 - own.mY0); ++y)
+        for (int x = 0; x <= std::min(row.mX1 - row.mX0, own.mX1 - own.mX0); ++x)
+            differing += SolvaneTest::PixelAt(maximum, row.mX0 + x, row.mY0 + y) !=
+                         SolvaneTest::PixelAt(cutoff, own.mX0 + x, own.mY0 + y);
+    EXPECT_EQ(differing, 0) << "the same text, \"8.50 kHz\"";
 }
 #endif

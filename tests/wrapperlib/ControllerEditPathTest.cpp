@@ -203,9 +203,11 @@ TEST(ControllerEditPath, EachSourceStoresAnnouncesAndSendsOnAsItsRoleSays)
         bool mToHost;
         bool mResult = true;
         bool mStored = true;
+        // A mapping's destination edit comes in a gesture of its own.
+        bool mBracketed = false;
     } cases[] = {
         {0, true, false},  {1, false, false}, {2, true, true},   {3, true, false}, {4, false, false},
-        {5, true, false},  {8, true, false},  {9, true, true},   {10, true, true}, {12, true, true},
+        {5, true, false},  {8, true, false},  {9, true, true, true, true, true},   {10, true, true}, {12, true, true},
         // A data value is kept quietly and goes no further; a value only shown is not kept.
         {ChangeSource::kData, false, false, false, true},
         {ChangeSource::kShowOnly, true, false, true, false},
@@ -228,7 +230,7 @@ TEST(ControllerEditPath, EachSourceStoresAnnouncesAndSendsOnAsItsRoleSays)
             EXPECT_EQ(listener.mCalls[0].second, k.mSource);
         }
         const auto calls = rig.Handler().Calls();
-        EXPECT_EQ(Kinds(calls), k.mToHost ? "p" : "");
+        EXPECT_EQ(Kinds(calls), k.mToHost ? (k.mBracketed ? "bpe" : "p") : "");
     }
     rig.OnMessageThread([&] { c.RemoveParamListener(cutoff, &listener); });
 }

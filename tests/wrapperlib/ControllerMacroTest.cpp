@@ -217,23 +217,34 @@ TEST(ControllerMacros, AssigningOpensTheTargetsGestureAndLearningKeepsTheMacroFr
     EXPECT_EQ(calls[4].mId, cutoff);
     EXPECT_EQ(calls[5].mId, sweep);
 
-    // Learning (mode 3): the destination still follows, but the macro's own move stays in the
-    // plug-in.
+    // Learning (mode 3): the destination still follows, in a gesture of its own inside the
+    // macro's, but the macro's own move stays in the plug-in.
     c.SetModeWord(3);
     rig.Handler().Clear();
     rig.Drag(0.4f);
     calls = rig.Handler().Calls();
-    ASSERT_EQ(Kinds(calls), "bpe");
+    ASSERT_EQ(Kinds(calls), "bbpee");
+    EXPECT_EQ(calls[0].mId, sweep);
     EXPECT_EQ(calls[1].mId, cutoff);
-    EXPECT_FLOAT_EQ(static_cast<float>(calls[1].mValue), 0.4f);
+    EXPECT_EQ(calls[2].mId, cutoff);
+    EXPECT_FLOAT_EQ(static_cast<float>(calls[2].mValue), 0.4f);
+    EXPECT_EQ(calls[3].mId, cutoff);
+    EXPECT_EQ(calls[4].mId, sweep);
     EXPECT_FLOAT_EQ(rig.Value(sweep), 0.4f);
     EXPECT_FLOAT_EQ(rig.Value(cutoff), 0.4f);
 
-    // Any other mode: both moves reach the host, inside the macro's gesture alone.
+    // Any other mode: both moves reach the host, each inside a gesture of its own parameter.
     c.SetModeWord(0);
     rig.Handler().Clear();
     rig.Drag(0.2f);
-    EXPECT_EQ(Kinds(rig.Handler().Calls()), "bppe");
+    calls = rig.Handler().Calls();
+    ASSERT_EQ(Kinds(calls), "bbppee");
+    EXPECT_EQ(calls[0].mId, sweep);
+    EXPECT_EQ(calls[1].mId, cutoff);
+    EXPECT_EQ(calls[2].mId, cutoff);
+    EXPECT_EQ(calls[3].mId, sweep);
+    EXPECT_EQ(calls[4].mId, cutoff);
+    EXPECT_EQ(calls[5].mId, sweep);
 }
 
 TEST(ControllerMacros, TheManagerLivesFromInitializeToTerminate)

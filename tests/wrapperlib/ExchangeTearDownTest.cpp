@@ -236,6 +236,40 @@ TEST_F(ExchangeTearDown, KeyboardEchoClearsThePlayedKeyWhenATransposedNoteEnds)
     EXPECT_EQ(EngineEdits(), dark);
 }
 
+TEST_F(ExchangeTearDown, KeyboardEchoKeepsAKeyLitWhileTheEngineStillPlaysItsNote)
+{
+    // The engine echoes a release only once its note ends (Hold keeps it): the host's release of
+    // the key leaves it lit, the engine's later release darkens it. A key the engine never echoed
+    // (it refuses key 10) follows the host's events as before.
+    const uint32_t key60 = rig.Named(0, "KeyboardNote61");
+    const uint32_t key10 = rig.Named(0, "KeyboardNote11");
+    const auto block = [&](std::vector<Proc::VelmoraMIDIPacket> echoes) {
+        rig.mController.ClearEdits();
+        EXPECT_TRUE(SetUp(0));
+        outMidi = std::move(echoes);
+        EXPECT_TRUE(TearDown(0));
+        rig.mManager.timerCallback();
+        host.Clear();
+        return EngineEdits();
+    };
+    using Edits = std::vector<std::pair<uint32_t, float>>;
+    host.NoteOn(0, 60, 100.0f / 127.0f);
+    EXPECT_EQ(block({{0x90, 60, 64, 0, 0, 3}}), (Edits{{key60, 100.0f / 127.0f}}));
+    host.NoteOff(0, 60);
+    EXPECT_EQ(block({}), Edits{}) << "held by the engine: still lit";
+    EXPECT_EQ(block({{0x80, 60, 0, 0, 0, 3}}), (Edits{{key60, 0.0f}})) << "the engine let it go";
+
+    host.NoteOn(0, 60, 0.5f, 3);
+    host.NoteOff(0, 60, 9);
+    EXPECT_EQ(block({{0x90, 60, 64, 0, 3, 3}, {0x80, 60, 0, 0, 9, 3}}), (Edits{{key60, 0.0f}}))
+        << "played and ended in one block";
+
+    host.NoteOn(0, 10, 100.0f / 127.0f);
+    EXPECT_EQ(block({}), (Edits{{key10, 100.0f / 127.0f}}));
+    host.NoteOff(0, 10);
+    EXPECT_EQ(block({}), (Edits{{key10, 0.0f}}));
+}
+
 TEST_F(ExchangeTearDown, RealTimeMidiValuesAndTheEchoAlsoGoToTheControllerOutput)
 {
     rig.mDescriptions.EnsureEntry(0).GetDescriptor(3).SetFlag(ParameterDescriptor::kRealTimeMidi, true);

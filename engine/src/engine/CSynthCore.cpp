@@ -31,6 +31,8 @@ CSynthCore::CSynthCore() noexcept
 
 void CSynthCore::Init() noexcept
 {
+    LetGoLatched();
+    std::fill(std::begin(mEchoedOn), std::end(mEchoedOn), false);
     mPool.Link();
     mNotes.Clear();
     std::fill(std::begin(mOffHeld), std::end(mOffHeld), false);
@@ -123,17 +125,50 @@ void CSynthCore::PushNoteEvent(int kind, int note, int velocity) noexcept
     // notes it keeps are announced.
     if (kind == kNoteOn)
     {
-        if (mNotes.PushNoteOn(note, velocity) && mNotifier != nullptr)
+        if (!mNotes.PushNoteOn(note, velocity))
+            return;
+        mEchoedOn[note] = true;
+        mLatched[note] = false;
+        if (mNotifier != nullptr)
             mNotifier->OnNote(note, true, velocity);
         return;
     }
     if (note == CNoteRing::kAllNotesOff)
     {
         mNotes.PushAllNotesOff();
+        LetGoLatched();
         return;
     }
-    if (mNotes.PushNoteOff(note, velocity) && mNotifier != nullptr)
+    if (!mNotes.PushNoteOff(note, velocity))
+        return;
+    if (mHold && mEchoedOn[note])
+    {
+        mLatched[note] = true;
+        return;
+    }
+    mEchoedOn[note] = false;
+    if (mNotifier != nullptr)
         mNotifier->OnNote(note, false, velocity);
+}
+
+void CSynthCore::SetHold(bool on) noexcept
+{
+    mHold = on;
+    if (!on)
+        LetGoLatched();
+}
+
+void CSynthCore::LetGoLatched() noexcept
+{
+    for (int key = 0; key < CNoteRing::kKeys; ++key)
+    {
+        if (!mLatched[key])
+            continue;
+        mLatched[key] = false;
+        mEchoedOn[key] = false;
+        if (mNotifier != nullptr)
+            mNotifier->OnNote(key, false, 0);
+    }
 }
 
 void CSynthCore::AllNotesOff() noexcept
@@ -141,6 +176,7 @@ void CSynthCore::AllNotesOff() noexcept
     // The voices stop now, under the hold in force now, and again when the entry is taken at the
     // next block, under the hold in force then.
     mNotes.PushAllNotesOff();
+    LetGoLatched();
     for (CVoice& voice : mVoices)
         voice.Kill();
 }

@@ -61,6 +61,11 @@ public:
     void AttachPerformanceState(IPerformanceState* performance) noexcept;
     IPerformanceState* Performance() const noexcept { return mPerformance; }
     void SetNoteNotifier(INoteNotifier* notifier) noexcept { mNotifier = notifier; }
+    // Keyboard hold: a key released while it is on keeps its note, and the echo of that release
+    // waits until the hold lets the note go, so that whoever follows the echo sees what sounds.
+    void SetHold(bool on) noexcept;
+    // Echoes the release of every note the hold kept (they stop: all notes off, a reset).
+    void LetGoLatched() noexcept;
 
     // Outputs of the global modules (95-99) are shared: the same port goes into every voice's table.
     void BindGlobalOutput(int outputId, IOutputPort* port) noexcept;
@@ -112,6 +117,10 @@ private:
     bool mPressed[CNoteRing::kKeys] = {};
     bool mOffHeld[CNoteRing::kKeys] = {};
     std::int32_t mOffsHeld = 0;
+    // Echo state: a note announced as on, and a released key whose note the hold keeps.
+    bool mHold = false;
+    bool mEchoedOn[CNoteRing::kKeys] = {};
+    bool mLatched[CNoteRing::kKeys] = {};
     CCorePorts mPorts;
 };
 }

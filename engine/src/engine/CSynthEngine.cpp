@@ -99,6 +99,8 @@ void CSynthEngine::MixVoices(float* __restrict left, float* __restrict right) no
 
 void CSynthEngine::Reset() noexcept
 {
+    // The notes Hold kept stop with the voices: their releases are echoed.
+    mCore.LetGoLatched();
     for (int v = 0; v < kVoiceCount; ++v)
         mCore.Voice(v).Reset();
     mChorus.Clear();

@@ -135,6 +135,7 @@ void CEngineParameterTarget::SetLegacyPedal(bool on) noexcept
 void CEngineParameterTarget::SetHold(bool on) noexcept
 {
     ForEachVoice([&](CVoice& voice, int) { voice.SetHold(on); });
+    mEngine.Core().SetHold(on);
 }
 
 void CEngineParameterTarget::SetLoopLevel(int envelope, int point, float level) noexcept

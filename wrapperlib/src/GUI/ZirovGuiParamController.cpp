@@ -284,7 +284,20 @@ std::string ZirovGuiParamController::GetUnit() const
 
 std::string ZirovGuiParamController::GetUnitText() const
 {
-    return VstParam::HostUnit(mDescriptor->mUnit);
+    return VstParam::HostUnit(ShownDescriptor().mUnit);
+}
+
+const ParameterDescriptor& ZirovGuiParamController::ShownDescriptor() const
+{
+    if (mMacros == nullptr ||
+        !mDescriptor->HasMappingRole(ParameterDescriptor::kIsMappingMinimum | ParameterDescriptor::kIsMappingMaximum))
+        return *mDescriptor;
+    int32_t destination = -1;
+    if (!mMacros->GetDestinationOfMappingParam(static_cast<int32_t>(mParamId), destination) || destination == -1)
+        return *mDescriptor;
+    const ParameterDescriptor& target = mMacros->GetParamDescriptors().GetDescriptor(static_cast<uint32_t>(destination));
+    // A list destination keeps the plain number: its items do not scale.
+    return target.mName.empty() || target.GetItemCount() > 0 ? *mDescriptor : target;
 }
 
 const std::vector<std::string>& ZirovGuiParamController::GetValueNames() const
@@ -294,7 +307,7 @@ const std::vector<std::string>& ZirovGuiParamController::GetValueNames() const
 
 const MappingTools::MappingDescriptor& ZirovGuiParamController::GetMapping() const
 {
-    return mDescriptor->mMapping;
+    return ShownDescriptor().mMapping;
 }
 
 bool ZirovGuiParamController::IsMidiAssignable() const

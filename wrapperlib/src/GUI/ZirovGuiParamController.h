@@ -140,6 +140,9 @@ public:
 
 private:
     const ParamValue& CurrentValue() const;
+    // A mapping's minimum or maximum reads in its destination's unit and scale: the destination's
+    // description; this parameter's own for any other.
+    const ParameterDescriptor& ShownDescriptor() const;
     // Slot 0's reserved parameter, or -1.
     int32_t ReservedInternalId(uint32_t index) const;
     int32_t ReservedGeneralId(uint32_t index) const;

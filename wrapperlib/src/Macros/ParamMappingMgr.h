@@ -145,6 +145,8 @@ public:
     std::vector<int32_t> GetMappablesOfMapped(int32_t destination) const;
     void GetAllMappablesAndAmountsForMapped(int32_t destination, std::vector<MappableAmount>& list) const;
     bool FindMappingForParam(const std::string& mappingParam, int32_t& source, uint32_t slot) const;
+    // The destination of the mapping an amount, curve, minimum or maximum parameter belongs to.
+    bool GetDestinationOfMappingParam(int32_t mappingParam, int32_t& destination) const;
     bool GetMappingRecord(int32_t source, int32_t mapping, int32_t& selector, MappableAmount& record) const;
     bool GetFirstTotalValueParam(int32_t source, int32_t& totalValueParam) const;
     bool IsMappedToMacro(int32_t source) const;

@@ -306,6 +306,14 @@ void ParamMappingMgr::RebaseDestination(uint32_t kind, int32_t destination, floa
     }
 }
 
+bool ParamMappingMgr::GetDestinationOfMappingParam(int32_t mappingParam, int32_t& destination) const
+{
+    const ParameterDescriptor& descriptor = Descriptor(mappingParam);
+    int32_t source = kNoMappingParam;
+    return FindMappingForParam(descriptor.mMappableParamName, source, SlotOf(mappingParam)) &&
+           GetMappingDestination(source, destination, descriptor.mMappingIndex);
+}
+
 void ParamMappingMgr::UpdateMappingForParam(uint32_t kind, int32_t mappingParam)
 {
     const ParameterDescriptor& descriptor = Descriptor(mappingParam);
@@ -315,10 +323,8 @@ void ParamMappingMgr::UpdateMappingForParam(uint32_t kind, int32_t mappingParam)
         !descriptor.HasMappingRole(ParameterDescriptor::kIsMappingAmount |
                                    ParameterDescriptor::kIsMappingEnvelopeAmount))
         return;
-    int32_t source = kNoMappingParam;
     int32_t destination = kNoMappingParam;
-    if (!FindMappingForParam(descriptor.mMappableParamName, source, SlotOf(mappingParam)) ||
-        !GetMappingDestination(source, destination, descriptor.mMappingIndex))
+    if (!GetDestinationOfMappingParam(mappingParam, destination))
         return;
     EditScope scope(*this);
     std::vector<MappableAmount> columns;

@@ -896,6 +896,23 @@ private:
     // Posts an edit to the message thread; true when the caller is elsewhere.
     bool PostEditIfNotMessageThread(uint32_t source, uint32_t paramId, const ParamValue& value);
 
+    // Host gestures: a mapping's destination edit (bracket) that comes without a gesture of its
+    // parameter gets one of its own, held open until the controller's last open gesture ends;
+    // while one is open, the host reads changed values once, at that end, instead of after every
+    // step.
+    void OpenHostGesture(uint32_t paramId);
+    void CloseHostGesture(uint32_t paramId);
+    void SendHostEdit(uint32_t paramId, float normalized, const std::string& name, bool bracket);
+    void EndControllerGesture(uint32_t source, uint32_t paramId);
+    // The editor went away mid-gesture: what its gestures held back goes to the host now.
+    void LetGoControllerGestures();
+    std::map<uint32_t, int> mOpenHostGestures;
+    std::vector<uint32_t> mFollowerGestures;
+    // Open gestures of the controller by source and id; an end without its begin counts for none.
+    std::map<uint64_t, int> mControllerGestureKeys;
+    int mControllerGestures = 0;
+    bool mHostReadAfterGestures = false;
+
     InstrumentParamDescProxy mDescriptors;
     // After the descriptions it reads, so it goes first.
     std::unique_ptr<ParamMappingMgr> mParamMappingMgr;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace Velmora::WrapperLib
 {
@@ -106,26 +107,99 @@ bool BaseController::PostEditIfNotMessageThread(uint32_t source, uint32_t paramI
     return true;
 }
 
+void BaseController::OpenHostGesture(uint32_t paramId)
+{
+    if (mOpenHostGestures[paramId]++ == 0)
+        EditControllerEx1::beginEdit(paramId);
+}
+
+void BaseController::CloseHostGesture(uint32_t paramId)
+{
+    const auto it = mOpenHostGestures.find(paramId);
+    if (it == mOpenHostGestures.end())
+        return;
+    if (--it->second > 0)
+        return;
+    mOpenHostGestures.erase(it);
+    EditControllerEx1::endEdit(paramId);
+}
+
+void BaseController::SendHostEdit(uint32_t paramId, float normalized, const std::string& name, bool bracket)
+{
+    const bool alone = bracket && mOpenHostGestures.find(paramId) == mOpenHostGestures.end();
+    if (alone)
+    {
+        OpenHostGesture(paramId);
+        // Inside a gesture of the controller's (a drag on the macro page) the destination's
+        // gesture lasts as long as that one; otherwise it brackets this value alone.
+        if (mControllerGestures > 0)
+            mFollowerGestures.push_back(paramId);
+    }
+    if (EditControllerEx1::performEdit(paramId, normalized) != kResultOk)
+        CLog::GetInstance()->Log("message", CLog::kWarning, "could not send vst param perform edit : id ", paramId,
+                                 " name ", name, " value ", normalized);
+    if (alone && mControllerGestures == 0)
+        CloseHostGesture(paramId);
+}
+
+void BaseController::EndControllerGesture(uint32_t source, uint32_t paramId)
+{
+    const auto key = mControllerGestureKeys.find(static_cast<uint64_t>(source) << 32 | paramId);
+    if (key == mControllerGestureKeys.end())
+        return;
+    if (--key->second == 0)
+        mControllerGestureKeys.erase(key);
+    if (--mControllerGestures > 0)
+        return;
+    LetGoControllerGestures();
+}
+
+void BaseController::LetGoControllerGestures()
+{
+    mControllerGestureKeys.clear();
+    mControllerGestures = 0;
+    // The values the last gesture moved without an edit of the host's are read while the
+    // gestures that moved them are still open.
+    if (std::exchange(mHostReadAfterGestures, false))
+    {
+        if (HasMessageThreadAccess() && mIsInitialized && componentHandler != nullptr)
+            componentHandler->restartComponent(Vst::kParamValuesChanged);
+        else
+            RequestHostValuesRefresh();
+    }
+    std::vector<uint32_t> followers;
+    followers.swap(mFollowerGestures);
+    for (uint32_t id : followers)
+        CloseHostGesture(id);
+}
+
 void BaseController::BeginEdit(uint32_t source, uint32_t paramId)
 {
+    if (source != ChangeSource::kHost)
+    {
+        ++mControllerGestureKeys[static_cast<uint64_t>(source) << 32 | paramId];
+        ++mControllerGestures;
+    }
     if (IsHostVisibleOfSlot0(paramId) && source != ChangeSource::kHost)
-        EditControllerEx1::beginEdit(paramId);
+        OpenHostGesture(paramId);
     uint32_t target = 0;
     if (FindParameter(paramId) != nullptr &&
         MacroGestureTarget(GetParamMappingMgr(), mModeWord, mDescriptors.GetDescriptor(paramId), paramId, target))
-        EditControllerEx1::beginEdit(target);
+        OpenHostGesture(target);
     if (mUndoRecorder && mUndoRecorder->IsUndoableEdit(source, paramId))
         mUndoSystem->BeginGesture(paramId);
 }
 
 void BaseController::EndEdit(uint32_t source, uint32_t paramId)
 {
+    if (source != ChangeSource::kHost)
+        EndControllerGesture(source, paramId);
     uint32_t target = 0;
     if (FindParameter(paramId) != nullptr &&
         MacroGestureTarget(GetParamMappingMgr(), mModeWord, mDescriptors.GetDescriptor(paramId), paramId, target))
-        EditControllerEx1::endEdit(target);
+        CloseHostGesture(target);
     if (IsHostVisibleOfSlot0(paramId) && source != ChangeSource::kHost)
-        EditControllerEx1::endEdit(paramId);
+        CloseHostGesture(paramId);
     if (mUndoRecorder && mUndoRecorder->IsUndoableEdit(source, paramId))
         mUndoSystem->EndGesture(paramId);
 }
@@ -281,9 +355,8 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
     if (macros != nullptr && mModeWord == kLearningMode && descriptor.HasMappingRole(ParameterDescriptor::kMappable) &&
         descriptor.mNbMappings == 1 && macros->GetMappablesOfMapped(static_cast<int32_t>(paramId)).empty())
         return true;
-    if (EditControllerEx1::performEdit(paramId, normalized) != kResultOk)
-        CLog::GetInstance()->Log("message", CLog::kWarning, "could not send vst param perform edit : id ", paramId,
-                                 " name ", param->GetName(), " value ", normalized);
+    // A destination a mapping moves is the plug-in's own edit: it comes in a gesture of its own.
+    SendHostEdit(paramId, normalized, param->GetName(), source == kForcedSource);
     // A host may hand the plug-in only each block's last value: a Panic pressed and released
     // between two blocks (a quick click, a host playing between turns of its message loop) would
     // never reach the engine. The press goes to the engine at once too; a second one is harmless.
@@ -352,6 +425,12 @@ void BaseController::SendInternalParamDataToProcessor(uint32_t paramId, const Pa
 
 void BaseController::RequestHostValuesRefresh()
 {
+    // Inside a gesture, once when the last one ends.
+    if (mControllerGestures > 0)
+    {
+        mHostReadAfterGestures = true;
+        return;
+    }
     // One refresh for however many destinations one move wrote, on the next turn of the message
     // loop: the host reads every value back.
     if (mHostValuesRefreshPending.exchange(true))

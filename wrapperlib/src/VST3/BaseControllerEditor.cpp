@@ -342,6 +342,8 @@ void BaseController::editorRemoved(Vst::EditorView*)
 {
     CLog::GetInstance()->Log("exit", CLog::kNotice, "In :", "BaseController::editorRemoved");
     SetGuiVisible(false);
+    // A drag the closing editor never ended holds no destination's gesture nor the host's read.
+    LetGoControllerGestures();
 }
 
 void BaseController::editorDestroyed(Vst::EditorView* editor)

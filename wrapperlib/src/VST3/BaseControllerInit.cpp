@@ -400,6 +400,12 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
 tresult PLUGIN_API BaseController::setComponentHandler(Vst::IComponentHandler* handler)
 {
     VeziVarozedOra::MessageThread::ScopedAccess access;
+    // Gestures belong to the handler they were opened with: a new one starts with none.
+    mOpenHostGestures.clear();
+    mFollowerGestures.clear();
+    mControllerGestureKeys.clear();
+    mControllerGestures = 0;
+    mHostReadAfterGestures = false;
     return EditControllerEx1::setComponentHandler(handler);
 }
 

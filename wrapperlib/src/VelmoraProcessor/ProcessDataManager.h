@@ -291,6 +291,10 @@ private:
     std::array<uint32_t, ProcessDataQueues::kSetCount> mHeldNotes{};
     // Per set: the incoming key that last played or ended each note (255 none), for the echo.
     std::array<std::array<uint8_t, 128>, ProcessDataQueues::kSetCount> mEchoKeys{};
+    // Per slot: the keys whose note the engine's own echo says is sounding (1) or not (0). The
+    // engine echoes a release only once its note ends (a key the hold keeps stays on): the
+    // host's release of such a key must not unlight it.
+    std::array<std::array<uint8_t, 128>, kSlotCount> mEngineSounding{};
     struct AudioPointers
     {
         std::array<float*, 2> mInputs{};

@@ -250,7 +250,8 @@ void ProcessDataManager::SendKeyboardEcho(VelmoraProcessData& record, uint32_t s
         return;
     for (auto& entry : mKeyboardEcho)
         entry = ParameterPacket{-1, 0, 0.0f};
-    auto mark = [&](const VelmoraMIDIPacket& p) {
+    auto& sounding = mEngineSounding[slot];
+    auto mark = [&](const VelmoraMIDIPacket& p, bool fromEngine) {
         if (!IsNoteOn(p) && !IsNoteOff(p))
             return;
         uint8_t key = p.mData1 & 0x7F;
@@ -258,14 +259,19 @@ void ProcessDataManager::SendKeyboardEcho(VelmoraProcessData& record, uint32_t s
         // its own key.
         if (slot != 0 && mEchoKeys[slot][key] != 255)
             key = mEchoKeys[slot][key];
-        mKeyboardEcho[key] = ParameterPacket{k0 + key, 0, IsNoteOn(p) ? static_cast<float>(p.mData2) / 127.0f : 0.0f};
+        const bool on = IsNoteOn(p);
+        if (fromEngine)
+            sounding[key] = on ? 1 : 0;
+        else if (!on && sounding[key] != 0)
+            return; // the engine still plays it (held): its own echo ends it
+        mKeyboardEcho[key] = ParameterPacket{k0 + key, 0, on ? static_cast<float>(p.mData2) / 127.0f : 0.0f};
     };
     if (record.mMidiOut != nullptr)
         for (uint32_t i = 0; i < record.mMidiOutCount; ++i)
-            mark(record.mMidiOut[i]);
+            mark(record.mMidiOut[i], true);
     if (record.mMidi != nullptr)
         for (uint32_t i = 0; i < record.mMidiCount; ++i)
-            mark(record.mMidi[i]);
+            mark(record.mMidi[i], false);
     const bool toController = mOutputMidi != nullptr && mOutputMidi->IsControllerOutputEnabled();
     for (int key = 0; key < 128; ++key)
     {
