@@ -1,5 +1,7 @@
 #include "vezivarozedora/src/widgets/MessageManagerControlled.h"
 
+#include "vezivarozedora/src/DeclarativeUI/ITooltipHint.h"
+
 #include "basictools/CLog.h"
 #include "basictools/HostValueText.h"
 #include "vezivarozedora/src/DeclarativeUI/IEngineParamIndex.h"
@@ -45,6 +47,8 @@ void MessageManagerControlled::Watch(IViewControlled* widget)
         mWatchedId = id;
         mValueText = kWaiting;
         mTooltipNameText = widget->GetTooltipName(-1);
+        if (const auto* hint = dynamic_cast<const ITooltipHint*>(widget))
+            mTooltipNameText += hint->GetTooltipHint();
         mParamName = widget->GetParamName(-1);
         mNormalizedText = widget->GetParamNormalizedText(-1);
         startTimer(kPollTimer, kPollMs);

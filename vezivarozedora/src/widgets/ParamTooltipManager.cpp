@@ -1,5 +1,7 @@
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 
+#include "vezivarozedora/src/DeclarativeUI/ITooltipHint.h"
+
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
@@ -36,6 +38,8 @@ std::string ParamTooltipManager::DescribeForNotification(IViewControlled& view)
             text += ", ";
         text += entry.mText.empty() || (popup && mode == 0) ? entry.mName : entry.mName + ": " + entry.mText;
     }
+    if (const auto* hint = dynamic_cast<const ITooltipHint*>(&view))
+        text += hint->GetTooltipHint();
     if (mode == 2)
     {
         std::string values;
