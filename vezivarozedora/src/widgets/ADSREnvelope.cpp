@@ -768,7 +768,7 @@ void ADSREnvelope::PaintTimeScale(juce::Graphics& g, float scale) const
     const bool seconds = step >= 1000.0f;
     const float top = static_cast<float>(mMargin);
     const float bottom = static_cast<float>(getHeight() - mMargin);
-    const juce::Font font = GetCurrentFont().withHeight(std::max(8.0f, 13.0f * scale));
+    const juce::Font font = GetCurrentFont().withHeight(std::max(9.0f, 14.0f * scale));
     g.setFont(font);
     const float labelHeight = font.getHeight();
     float lastRight = -FLT_MAX;
@@ -788,7 +788,7 @@ void ADSREnvelope::PaintTimeScale(juce::Graphics& g, float scale) const
             const float width = static_cast<float>(font.getStringWidth(label)) + 2.0f;
             if (x + 3.0f < lastRight || x + 3.0f + width > static_cast<float>(getWidth() - mMargin))
                 continue;
-            g.setColour(GetTextColour().withMultipliedAlpha(0.7f));
+            g.setColour(GetTextColour().withMultipliedAlpha(0.85f));
             g.drawText(label, juce::Rectangle<float>(x + 3.0f, bottom - labelHeight - 2.0f, width, labelHeight),
                        juce::Justification::centredLeft, false);
             lastRight = x + 3.0f + width + 4.0f;

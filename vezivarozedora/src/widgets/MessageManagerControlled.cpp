@@ -47,8 +47,8 @@ void MessageManagerControlled::Watch(IViewControlled* widget)
         mWatchedId = id;
         mValueText = kWaiting;
         mTooltipNameText = widget->GetTooltipName(-1);
-        if (const auto* hint = dynamic_cast<const ITooltipHint*>(widget))
-            mTooltipNameText += hint->GetTooltipHint();
+        const auto* hint = dynamic_cast<const ITooltipHint*>(widget);
+        mHintText = hint != nullptr ? hint->GetTooltipHint() : std::string();
         mParamName = widget->GetParamName(-1);
         mNormalizedText = widget->GetParamNormalizedText(-1);
         startTimer(kPollTimer, kPollMs);
@@ -56,6 +56,7 @@ void MessageManagerControlled::Watch(IViewControlled* widget)
     }
     mWatched = nullptr;
     mWatchedId = -1;
+    mHintText.clear();
     mValueText.clear();
     mNormalizedText.clear();
     mParamName.clear();
@@ -84,10 +85,10 @@ void MessageManagerControlled::UpdateViewFromModel(int32_t paramId)
         entry.mExtra2 = mParamName;
         MessageManager::ShowPopup({entry});
         if (GetDescriptionMode() == 0)
-            ShowNotificationNow(mTooltipNameText);
+            ShowNotificationNow(mTooltipNameText + mHintText);
     }
     else if (GetDescriptionMode() == 0)
-        ShowNotificationNow(mTooltipNameText + ": " + mValueText);
+        ShowNotificationNow(mTooltipNameText + ": " + mValueText + mHintText);
 }
 
 void MessageManagerControlled::ShowNotification(const std::string& text)

@@ -38,7 +38,8 @@ std::string ParamTooltipManager::DescribeForNotification(IViewControlled& view)
             text += ", ";
         text += entry.mText.empty() || (popup && mode == 0) ? entry.mName : entry.mName + ": " + entry.mText;
     }
-    if (const auto* hint = dynamic_cast<const ITooltipHint*>(&view))
+    // How the widget is used closes the line (the values of mode 2 stand alone).
+    if (const auto* hint = dynamic_cast<const ITooltipHint*>(&view); hint != nullptr && mode != 2)
         text += hint->GetTooltipHint();
     if (mode == 2)
     {
