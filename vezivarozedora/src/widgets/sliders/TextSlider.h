@@ -22,7 +22,7 @@ class TextSlider : public ISlider, public juce::TextEditor::Listener, public Dec
 {
 public:
     // Said beside the value's name in the message area: typing a value is not visible otherwise.
-    static constexpr const char* kTypingHint = " - click, type a value, Return";
+    static constexpr const char* kTypingHint = " - click and type a value, then Return (a double click resets it)";
     static constexpr const char* kViewName = "textslider";
     // What the editor accepts, and what counts as a numeric value name.
     static constexpr const char* kNumberCharacters = "-0.123456789";
