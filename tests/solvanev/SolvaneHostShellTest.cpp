@@ -161,11 +161,11 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     for (const SolvaneTest::Picture& p : early)
         ASSERT_EQ(p.mWidth, 1200) << run.mOutput;
 
-    // The message line: empty, then the knob's name, then empty again. The bubble above the
-    // knob, where it hides no neighbour: there after the delay, its text changed by the drag,
-    // gone once the pointer left; Resonance, right of the knob, stays as it was.
+    // The message line: empty, then the knob's name, then empty again. The bubble beside the
+    // knob, clear of its label: there after the delay, its text changed by the drag, gone once
+    // the pointer left; the label "Cutoff" above the knob stays as it was.
     const auto line = [](const SolvaneTest::Picture& p) { return SolvaneTest::BrightPixels(p, 16, 757, 790, 778); };
-    const auto bubble = [&](const SolvaneTest::Picture& p) { return SolvaneTest::ChangedPixels(before, p, 600, 262, 700, 298); };
+    const auto bubble = [&](const SolvaneTest::Picture& p) { return SolvaneTest::ChangedPixels(before, p, 686, 316, 756, 340); };
     EXPECT_EQ(line(before), 0);
     // The name comes before the bubble: one of the frames grabbed within the bubble's delay shows
     // the name and no bubble yet. Six grabs, so a loaded machine that paints late still shows it;
@@ -179,20 +179,20 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     for (const SolvaneTest::Picture& p : hovered)
         if (bubble(p) > 300)
             shown = &p;
-    ASSERT_NE(shown, nullptr) << "no bubble above the hovered knob: " << bubble(hovered[0]) << ", "
+    ASSERT_NE(shown, nullptr) << "no bubble beside the hovered knob: " << bubble(hovered[0]) << ", "
                               << bubble(hovered[1]) << ", " << bubble(hovered[2]) << " pixels";
     EXPECT_GT(line(*shown), 20);
     bool followed = false;
     for (const SolvaneTest::Picture& p : dragged)
-        followed = followed || (bubble(p) > 300 && SolvaneTest::ChangedPixels(*shown, p, 600, 262, 700, 298) > 20);
+        followed = followed || (bubble(p) > 300 && SolvaneTest::ChangedPixels(*shown, p, 686, 316, 756, 340) > 20);
     if (!followed)
         for (const SolvaneTest::Picture& p : dragged)
             ADD_FAILURE() << "the bubble's text did not follow the drag: bubble " << bubble(p)
                           << " pixels, changed from the hovered one "
-                          << SolvaneTest::ChangedPixels(*shown, p, 600, 262, 700, 298);
+                          << SolvaneTest::ChangedPixels(*shown, p, 686, 316, 756, 340);
     EXPECT_EQ(line(left), 0);
     EXPECT_LT(bubble(left), 100);
-    EXPECT_LT(SolvaneTest::ChangedPixels(before, *shown, 700, 290, 760, 356), 20);
+    EXPECT_LT(SolvaneTest::ChangedPixels(before, *shown, 620, 282, 680, 300), 20);
     // The drag reached the host.
     const auto values = PluginValuesByEvent(run.mOutput);
     double cutoff = -1.0;

@@ -1,12 +1,12 @@
 // The shipped editor's envelope views in JUCE's VST 3 hosting (tools/vst3-host --editor
-// --realtime --watch-edits) on an X server of its own: two drags of the amp envelope's decay
-// point and two of the first VS envelope's second handle, with pointer events the server
-// generates. Each drag is one balanced gesture per parameter it writes, and a drag of 100
-// screen pixels moves a time by less than a tenth of its range.
+// --realtime --watch-edits --watch-texts) on an X server of its own: drags of the S5 envelopes'
+// handles and two of the first VS envelope's second handle, with pointer events the server
+// generates. Each drag is one balanced gesture per parameter it writes.
 //
 // At 80% on a 1600 x 1200 screen the amp envelope view lies at (317, 283), 269 x 219, and the
 // first VS envelope editor at (699, 202), 462 x 117 (the document's coordinates times 0.8).
 #include "HostToolRun.h"
+#include "PpmPicture.h"
 #include "SolvanePluginHost.h"
 #include "common/FileBytes.h"
 #include "common/TempDir.h"
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -66,55 +67,106 @@ Edits EditsOf(const std::string& output, const std::string& name)
     edits.balanced = edits.balanced && depth == 0;
     return edits;
 }
+
+// The texts the host shows for a parameter's values, in order.
+std::vector<double> MillisecondsOf(const std::string& output, const std::string& name)
+{
+    std::vector<double> ms;
+    std::istringstream in(output);
+    const std::string head = "\"" + name + "\" \"";
+    for (std::string line; std::getline(in, line);)
+    {
+        const std::size_t at = line.find(head);
+        if (line.rfind("value text ", 0) != 0 || at == std::string::npos)
+            continue;
+        ms.push_back(std::atof(line.c_str() + at + head.size()));
+    }
+    return ms;
 }
 
-TEST(SolvaneHostShippedEnvelopes, TwoDragsAreTwoBalancedGesturesAndTimesMoveFinely)
+// The rightmost column of [x0, x1) x [y0, y1) holding the envelopes' accent (orange).
+int RightmostAccent(const SolvaneTest::Picture& p, int x0, int y0, int x1, int y1)
+{
+    int right = -1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint32_t c = SolvaneTest::PixelAt(p, x, y);
+            const uint32_t r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+            if (r > 0xC0 && g > 0x70 && g < 0xC8 && b < 0x70)
+                right = std::max(right, x);
+        }
+    return right;
+}
+}
+
+// On the factory Init (attack 1.5 ms, decay 0.5 ms, release 0.5 ms on the filter envelope; a
+// release of 50 ms on the amp one) each S5 view fits its millisecond scale to the envelope, so
+// the short shape spans the view. At 80% the filter view lies at (20, 283), 269 x 219, its attack
+// handle at (106, 300) (the decay handle 24 pixels right of it); the amp view's release handle at
+// (502, 484). Each handle dragged moves its own stage only, by the time under the pointer: 40
+// pixels on the filter's 4 ms scale are 0.8 ms, 20 pixels on the amp's 80 ms scale 8 ms. The
+// VS envelope's handle 2 (time 0.3, level 0.5, at (737, 260) on the MODULATION page) keeps its
+// fine relative drag: 100 pixels move it by less than a tenth of its range.
+TEST(SolvaneHostShippedEnvelopes, EachHandleMovesItsOwnStageAsFarAsThePointer)
 {
     if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::string events = bundle.File("events.txt");
-    // Attack 0.2, decay 0.3, sustain 0.5: the decay point's centre at half the view's height,
-    // (365, 393) on the screen (where the editor draws it). The VS handle 2
-    // at time 0.3 and level 0.5: (47, 73) of 578 x 146, (737, 260) on the screen.
     // Both instruments play (S5 + VS), so neither page is veiled.
-    SolvaneTest::WriteBytes(events, "0 set SYNTH_MODE 1\n0 set ATTACK_ENV_VCA 0.2\n0 set DECAY_ENV_VCA 0.3\n0 set SUSTAIN_ENV_VCA 0.5\n"
-                                    "0 set RELEASE_ENV_VCA 0.3\n0 set TEMPS_POINT1_ENV1 0.3\n"
-                                    "0 set NIVEAU_POINT1_ENV1 0.5\n");
-    const std::string snapshot = bundle.File("editor.png");
+    SolvaneTest::WriteBytes(events, "0 set SYNTH_MODE 1\n0 set TEMPS_POINT1_ENV1 0.3\n0 set NIVEAU_POINT1_ENV1 0.5\n");
+    const std::string init = bundle.File("init.ppm");
     const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
         SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
-                        "' --realtime --editor --watch-edits --events '" + events +
-                        "' --editor-event '1.5 drag 365 393 465 393' --editor-event '2.5 drag 368 393 268 393' "
+                        "' --realtime --editor --watch-edits --watch-texts --events '" + events +
+                        "' --editor-event '1.2 grab " + init + "' --editor-event '1.5 drag 106 300 146 300' "
+                        "--editor-event '2.5 drag 502 484 522 484' "
                         "--editor-event '3.5 click 319 59' --editor-event '4.5 drag 737 260 837 260' "
-                        "--editor-event '5.5 drag 740 260 640 260' --note 0,60,6 --tail 0.5 --editor-snapshot '" +
-                        snapshot + "' '" + bundle.Path() + "' '" + bundle.File("out.wav") + "'");
+                        "--editor-event '5.5 drag 740 260 640 260' --note 0,60,6 --tail 0.5 '" +
+                        bundle.Path() + "' '" + bundle.File("out.wav") + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     ASSERT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;
 
+    // The Init shape reaches past 60 % of the filter view's width (it filled 60 of 280 pixels).
+    const SolvaneTest::Picture picture = SolvaneTest::ReadPpm(init);
+    ASSERT_EQ(picture.mWidth, 1200) << run.mOutput;
+    EXPECT_GT(RightmostAccent(picture, 20, 290, 289, 495), 20 + 269 * 6 / 10);
+
     struct Case
     {
-        const char* time;
-        const char* level;
-        double start;
+        const char* name;
+        double from;
+        double moved; // ms for the drag's pixels
     };
-    for (const Case& c : {Case{"DECAY_ENV_VCA", "SUSTAIN_ENV_VCA", 0.3}, Case{"TEMPS_POINT1_ENV1", "NIVEAU_POINT1_ENV1", 0.3}})
+    for (const Case& c : {Case{"ATTACK_ENV_FILTER", 1.5, 0.8}, Case{"RELEASE_ENV_VCA", 50.0, 8.0}})
     {
-        for (const char* name : {c.time, c.level})
-        {
-            const Edits edits = EditsOf(run.mOutput, name);
-            EXPECT_EQ(edits.begins, 2) << name << "\n" << run.mOutput;
-            EXPECT_EQ(edits.ends, 2) << name;
-            EXPECT_TRUE(edits.balanced) << name << ": a value outside its gesture or a gesture left open";
-        }
-        const Edits time = EditsOf(run.mOutput, c.time);
-        ASSERT_FALSE(time.values.empty()) << c.time << "\n" << run.mOutput;
-        const double highest = *std::max_element(time.values.begin(), time.values.end());
-        std::printf("%s: 100 screen pixels moved it from %.3f to %.3f\n", c.time, c.start, highest);
-        EXPECT_GT(highest, c.start + 0.02) << c.time;
-        EXPECT_LE(highest - c.start, 0.1) << c.time;
-        // The second drag, as far back, brings it near where it started.
-        EXPECT_NEAR(time.values.back(), c.start, 0.02) << c.time;
+        const Edits edits = EditsOf(run.mOutput, c.name);
+        EXPECT_EQ(edits.begins, 1) << c.name << "\n" << run.mOutput;
+        EXPECT_TRUE(edits.balanced) << c.name << ": a value outside its gesture or a gesture left open";
+        const std::vector<double> ms = MillisecondsOf(run.mOutput, c.name);
+        ASSERT_FALSE(ms.empty()) << c.name << "\n" << run.mOutput;
+        std::printf("%s: the drag moved it from %.2f to %.2f ms\n", c.name, c.from, ms.back());
+        EXPECT_NEAR(ms.back() - c.from, c.moved, 0.25 * c.moved) << c.name;
     }
+    // No other stage of the S5 envelopes moved.
+    for (const char* other : {"DECAY_ENV_FILTER", "RELEASE_ENV_FILTER", "ATTACK_ENV_VCA", "DECAY_ENV_VCA",
+                              "SUSTAIN_ENV_FILTER", "SUSTAIN_ENV_VCA"})
+        EXPECT_EQ(EditsOf(run.mOutput, other).begins, 0) << other << "\n" << run.mOutput;
+
+    for (const char* name : {"TEMPS_POINT1_ENV1", "NIVEAU_POINT1_ENV1"})
+    {
+        const Edits edits = EditsOf(run.mOutput, name);
+        EXPECT_EQ(edits.begins, 2) << name << "\n" << run.mOutput;
+        EXPECT_EQ(edits.ends, 2) << name;
+        EXPECT_TRUE(edits.balanced) << name << ": a value outside its gesture or a gesture left open";
+    }
+    const Edits time = EditsOf(run.mOutput, "TEMPS_POINT1_ENV1");
+    ASSERT_FALSE(time.values.empty()) << run.mOutput;
+    const double highest = *std::max_element(time.values.begin(), time.values.end());
+    EXPECT_GT(highest, 0.3 + 0.02);
+    EXPECT_LE(highest - 0.3, 0.1);
+    // The second drag, as far back, brings it near where it started.
+    EXPECT_NEAR(time.values.back(), 0.3, 0.02);
 }
 #endif

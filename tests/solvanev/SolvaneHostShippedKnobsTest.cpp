@@ -120,6 +120,52 @@ TEST(SolvaneHostShippedKnobs, DragTypingWheelAndDoubleClickEachReachTheHostInAGe
 #endif
 
 #ifdef SOLVANE_VST3_HOST_TOOL
+// What a new user meets first: one wheel notch over a knob is one gesture that moves it (+1 st on
+// oscillator A's tune), and a click on the cutoff's value text as the first press in the window
+// takes the typed value, its field showing from the first key in place of the value.
+TEST(SolvaneHostShippedKnobs, TheFirstWheelNotchCountsAndTheFirstClickTakesTyping)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    SolvaneTest::OwnBundle bundle;
+    const std::string armed = bundle.File("armed.ppm"), typing = bundle.File("typing.ppm");
+    std::string events = "--editor-event '1.5 wheel 130 149 1' --editor-event '3.0 click 650 365' "
+                         "--editor-event '3.4 grab " + armed + "' --editor-event '3.6 key 1' "
+                         "--editor-event '3.61 await 600 355 700 376 100' --editor-event '3.7 grab " + typing + "'";
+    double t = 4.0;
+    for (const char* key : {"2", "0", "0", "Return"})
+    {
+        events += " --editor-event '" + std::to_string(t) + " key " + key + "'";
+        t += 0.2;
+    }
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor --watch-edits --watch-texts " + events + " --tail 5.5 '" +
+                        bundle.Path() + "' '" + bundle.File("out.wav") + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;
+
+    const Gestures tune = GesturesOf(run.mOutput, "COARSE_TUNE_OSC1");
+    EXPECT_TRUE(tune.balanced) << run.mOutput;
+    EXPECT_EQ(tune.withValues, 1) << "the notch's gesture carries no value\n" << run.mOutput;
+    ASSERT_FALSE(tune.texts.empty()) << run.mOutput;
+    EXPECT_EQ(tune.texts.back(), "+1 st");
+
+    const Gestures cutoff = GesturesOf(run.mOutput, "CUTOFF_FILTER");
+    EXPECT_TRUE(cutoff.balanced) << run.mOutput;
+    EXPECT_EQ(cutoff.withValues, 1) << "the typed value did not reach the host\n" << run.mOutput;
+    ASSERT_FALSE(cutoff.texts.empty()) << run.mOutput;
+    EXPECT_EQ(cutoff.texts.back(), "1.20 kHz");
+
+    // With the first key the value text gives way to the field: the area of "8.50 kHz" changed.
+    const SolvaneTest::Picture a = SolvaneTest::ReadPpm(armed), k = SolvaneTest::ReadPpm(typing);
+    ASSERT_EQ(a.mWidth, 1200) << run.mOutput;
+    ASSERT_EQ(k.mWidth, 1200) << run.mOutput;
+    EXPECT_GT(SolvaneTest::ChangedPixels(a, k, 620, 357, 680, 374), 40) << "no field after the first key";
+}
+#endif
+
+#ifdef SOLVANE_VST3_HOST_TOOL
 // The performance strip's Pitch strip bends a held C4 while it is held up and springs back to the
 // centre when let go, inside gestures; the Mod strip stays where it is left. At 80 % the Pitch
 // strip's centre lies at (36, 683), the Mod strip's at (76, 683).

@@ -436,3 +436,98 @@ TEST_F(EnvelopeViewsWindow, MixerPointDraggedToEachCornerLandsThere)
         EXPECT_GE(pixels, whole * 95 / 100) << c.where << ": the picture is drawn whole";
     }
 }
+
+// On a time scale ("time-scale") the ADSR view fits a millisecond scale to the envelope, so a
+// short one fills the view; each point moves its own stage by the time under the pointer, the
+// press takes the nearest of two overlapping points, and a point pushed past the view's edge
+// keeps lengthening its stage while the scale widens.
+TEST_F(EnvelopeViewsWindow, AdsrTimeScaleFollowsThePointer)
+{
+    mGenerator.mEchoEveryChange = true;
+    mWindow.setSize(420, 320);
+    const auto make = [&](float attack, float decay, float sustain, float release) {
+        // Times from 0 to 100 ms.
+        for (const int id : {1, 2, 4})
+            mGenerator.mParams[id].mMapping = Velmora::MappingTools::MappingDescriptor(0.0f, 100.0f, 1, 0.0f);
+        mGenerator.mParams[1].mValue = attack / 100.0f;
+        mGenerator.mParams[2].mValue = decay / 100.0f;
+        mGenerator.mParams[3].mValue = sustain;
+        mGenerator.mParams[4].mValue = release / 100.0f;
+        return Make("<adsrenvelope index=\"1\" sustain-style=\"line\" sustain-size=\"0.6\" points-inside=\"1\" "
+                    "time-scale=\"1\">" +
+                        Param("attack", 1) + Param("decay", 2) + Param("sustain", 3) + Param("release", 4) +
+                        "</adsrenvelope>",
+                    "AmpEnvView");
+    };
+    const auto ms = [&](int id) { return mGenerator.mParams[id].mValue * 100.0f; };
+
+    {
+        // 6 ms in all: a scale of 10 ms (6 x 1.4 rounded up to 1, 1.5, 2, 3, 4, 5, 6 or 8 a decade).
+        const auto made = make(2.0f, 1.0f, 0.5f, 3.0f);
+        auto& view = *dynamic_cast<ADSREnvelope*>(made.get());
+        Show(view, {10, 10, 300, 150});
+        ASSERT_FLOAT_EQ(view.GetScaleMs(), 10.0f);
+        EXPECT_FLOAT_EQ(view.GetScaleStepMs(), 2.0f);
+        const float span = static_cast<float>(300 - 2 * view.GetMargin());
+        const float px = (span - view.GetSustainWidth()) / 10.0f;
+        EXPECT_NEAR(view.PointCentre(2).x - view.PointCentre(1).x, 2.0f * px, 1.0f);
+        EXPECT_NEAR(view.PointCentre(3).x - view.PointCentre(2).x, 1.0f * px, 1.0f);
+        // The short envelope spans most of the view.
+        EXPECT_GT(view.PointCentre(4).x, 0.6f * 300.0f);
+
+        struct Case
+        {
+            int point;
+            int id;
+            int dx;
+        };
+        for (const Case& c : {Case{4, 4, 20}, Case{4, 4, -30}, Case{3, 2, 25}, Case{2, 1, -15}})
+        {
+            SCOPED_TRACE("point " + std::to_string(c.point) + " by " + std::to_string(c.dx));
+            const float before = ms(c.id);
+            const float scale = view.GetScaleMs();
+            const float perMs = (span - view.GetSustainWidth()) / scale;
+            mPointer.Drag(view.localPointToGlobal(view.PointCentre(c.point)), c.dx, 0);
+            const std::vector<std::string> edits = Edits();
+            ExpectOneGesture(edits, {c.id});
+            // Only the point's own stage (and, for the sustain point, its level) is written.
+            for (const int other : {1, 2, 4})
+            {
+                if (other != c.id)
+                {
+                    EXPECT_EQ(SolvaneTest::GestureCallsOf(edits, other).size(), 0u) << other;
+                }
+            }
+            EXPECT_NEAR(ms(c.id), std::max(0.0f, before + static_cast<float>(c.dx) / perMs), 1.0f / perMs);
+        }
+        mWindow.removeChildComponent(&view);
+    }
+    {
+        // Attack 2 ms and decay 0.2 ms at full sustain: their dots overlap; a press on the
+        // attack's centre takes the attack, though the decay point is drawn over it.
+        const auto made = make(2.0f, 0.2f, 1.0f, 1.0f);
+        auto& view = *dynamic_cast<ADSREnvelope*>(made.get());
+        Show(view, {10, 10, 300, 150});
+        ASSERT_LT(view.PointCentre(3).x - view.PointCentre(2).x, view.GetPoint(3).getWidth() / 2);
+        const float attackPerMs =
+            (static_cast<float>(300 - 2 * view.GetMargin()) - view.GetSustainWidth()) / view.GetScaleMs();
+        mPointer.Drag(view.localPointToGlobal(view.PointCentre(2)), 12, 0);
+        ExpectOneGesture(Edits(), {1});
+        EXPECT_NEAR(ms(1), 2.0f + 12.0f / attackPerMs, 1.0f / attackPerMs);
+        EXPECT_NEAR(ms(2), 0.2f, 1.0e-4f);
+
+        // The release pushed 60 pixels past the view's edge: its time grows past what the edge
+        // stands for, and after the release the scale holds the whole envelope again.
+        const float scale = view.GetScaleMs();
+        const juce::Point<int> release = view.PointCentre(4);
+        const int toEdge = 300 - view.GetMargin() - release.x;
+        const float perMs = (static_cast<float>(300 - 2 * view.GetMargin()) - view.GetSustainWidth()) / scale;
+        const float atEdge = ms(4) + static_cast<float>(toEdge) / perMs;
+        mPointer.Drag(view.localPointToGlobal(release), toEdge + 60, 0);
+        ExpectOneGesture(Edits(), {4});
+        EXPECT_GT(ms(4), 2.0f * atEdge);
+        EXPECT_GT(view.GetScaleMs(), scale);
+        EXPECT_LE(view.PointCentre(4).x, 300 - view.GetMargin());
+        mWindow.removeChildComponent(&view);
+    }
+}

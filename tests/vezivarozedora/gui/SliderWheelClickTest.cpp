@@ -42,7 +42,7 @@ public:
 };
 }
 
-TEST(SliderWheel, EachUnitIsATwentyPixelDragAfterTheFirstEventAnchors)
+TEST(SliderWheel, EachUnitIsATwentyPixelDragFromTheFirstNotchOn)
 {
     SliderRig rig(FakeParam(0.5f), Wheeled());
     SolvaneTest::SignalLog signals;
@@ -53,7 +53,7 @@ TEST(SliderWheel, EachUnitIsATwentyPixelDragAfterTheFirstEventAnchors)
     {
         float deltaY;
         float value;
-    } steps[] = {{1.0f, 0.5f}, {1.0f, 0.58f}, {1.0f, 0.66f}, {-0.5f, 0.62f}, {-2.0f, 0.46f}};
+    } steps[] = {{1.0f, 0.58f}, {1.0f, 0.66f}, {1.0f, 0.74f}, {-0.5f, 0.70f}, {-2.0f, 0.54f}};
     for (const auto& step : steps)
     {
         rig.Wheel(step.deltaY);
@@ -72,7 +72,7 @@ TEST(SliderWheel, EachUnitIsATwentyPixelDragAfterTheFirstEventAnchors)
 
     // Inertial events are dropped.
     rig.Wheel(1.0f, {}, true);
-    EXPECT_NEAR(rig.Value(), 0.46f, 1e-5f);
+    EXPECT_NEAR(rig.Value(), 0.54f, 1e-5f);
 }
 
 TEST(SliderWheel, ATurnEndsItsGestureWhenTheWheelRestsAButtonGoesDownOrThePointerLeaves)
@@ -118,39 +118,44 @@ TEST(SliderWheel, ATurnEndsItsGestureWhenTheWheelRestsAButtonGoesDownOrThePointe
     }
 }
 
-TEST(SliderWheel, EnteringReleasingOrReenablingTheWheelOnlyAnchorsAgain)
+// After entering, a release or "DisableWheel" the turn anchors afresh, and its first notch
+// still moves the value by a whole notch.
+TEST(SliderWheel, TheFirstNotchAfterEnteringReleasingOrReenablingMoves)
 {
     SliderRig rig(FakeParam(0.5f), Wheeled());
-    rig.mSlider->mouseEnter(rig.Event({20, 100}));
-    rig.Wheel(1.0f);
-    rig.Wheel(1.0f);
-    EXPECT_NEAR(rig.Value(), 0.58f, 1e-5f);
-
-    rig.mSlider->mouseExit(rig.Event({20, 300}));
     rig.mSlider->mouseEnter(rig.Event({20, 100}));
     rig.Wheel(1.0f);
     EXPECT_NEAR(rig.Value(), 0.58f, 1e-5f);
     rig.Wheel(1.0f);
     EXPECT_NEAR(rig.Value(), 0.66f, 1e-5f);
+
+    rig.mSlider->mouseExit(rig.Event({20, 300}));
+    rig.mSlider->mouseEnter(rig.Event({20, 100}));
+    rig.Wheel(1.0f);
+    EXPECT_NEAR(rig.Value(), 0.74f, 1e-5f);
 
     rig.Press({20, 100});
     rig.Release({20, 100});
     rig.Wheel(-1.0f);
     EXPECT_NEAR(rig.Value(), 0.66f, 1e-5f);
-    rig.Wheel(-1.0f);
-    EXPECT_NEAR(rig.Value(), 0.58f, 1e-5f);
 
     DeclarativeUI::SignalSlotRecord record;
     ASSERT_TRUE(rig.mSlider->GetSlot("DisableWheel", record));
     const auto disable = boost::any_cast<DeclarativeUI::SlotOf<DeclarativeUI::e_void_int>>(record.mHandle);
     disable(1);
     rig.Wheel(-1.0f);
-    EXPECT_NEAR(rig.Value(), 0.58f, 1e-5f);
+    EXPECT_NEAR(rig.Value(), 0.66f, 1e-5f);
     disable(0);
     rig.Wheel(-1.0f);
     EXPECT_NEAR(rig.Value(), 0.58f, 1e-5f);
     rig.Wheel(-1.0f);
     EXPECT_NEAR(rig.Value(), 0.5f, 1e-5f);
+
+    // A notch of a fraction of a unit moves by its share from the start of the turn too.
+    rig.mSlider->mouseExit(rig.Event({20, 300}));
+    rig.mSlider->mouseEnter(rig.Event({20, 100}));
+    rig.Wheel(0.25f);
+    EXPECT_NEAR(rig.Value(), 0.52f, 1e-5f);
 }
 
 TEST(SliderWheel, ShiftOrNoWheelScrollsTheParentAndAHorizontalSliderStays)

@@ -10,6 +10,7 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/widgets/LocalPresetComboboxBrowser.h"
 #include "vezivarozedora/src/widgets/MessageManager.h"
+#include "vezivarozedora/src/DeclarativeUI/ITooltipHint.h"
 #include "vezivarozedora/src/widgets/MessageManagerControlled.h"
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 #include "vezivarozedora/src/widgets/TextTooltipManager.h"
@@ -85,6 +86,14 @@ public:
     {
     }
     void UpdateViewFromModel(int32_t) override {}
+};
+
+// A bound widget that says how it is used, as a value text does.
+class HintedWidget : public BoundWidget, public DeclarativeUI::ITooltipHint
+{
+public:
+    using BoundWidget::BoundWidget;
+    std::string GetTooltipHint() const override { return " - click, type a value, Return"; }
 };
 
 // A top level of 600 x 400 holding a message area of 400 x 24 at its bottom, its timers and its
@@ -732,4 +741,52 @@ TEST(TooltipManagers, TooltipModeFileInProgramData)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+}
+
+// A widget with a hint (a value text that takes typing) has it at the end of its line, after
+// the engine's value, or after the name alone while the bubble shows the value; a widget
+// without one, hovered next, shows no trace of it.
+TEST(TooltipManagers, AWidgetsHintClosesItsLine)
+{
+    EngineGenerator generator;
+    generator.mParams[1] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_UPDATE");
+    generator.mParams[2] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_TEXT");
+    generator.mParams[2].mDataParam = true;
+    generator.mParams[10] = SolvaneTest::FakeParam(0.5f, 0, 0.0, "CUTOFF");
+    generator.mEngineIds[10] = 42;
+    generator.mParams[11] = SolvaneTest::FakeParam(0.3f, 0, 0.0, "RESO");
+    generator.mEngineIds[11] = 43;
+    const auto answer = [&](const std::string& text) {
+        generator.mParams[2].mData.assign(text.begin(), text.end());
+        generator.mParams[2].mData.push_back(0);
+    };
+    for (const bool popup : {false, true})
+    {
+        SCOPED_TRACE(popup ? "with the bubble" : "line only");
+        AreaRig<MessageManagerControlled> rig("Message Manager", &generator, std::vector<int32_t>{1, 2});
+        rig.area.SetPopupActive(popup);
+        ParamTooltipManager manager(&rig.area);
+        manager.SetClock(&rig.clock);
+        HintedWidget value("cutoff value", generator, {10});
+        value.SetTooltipName("Cutoff");
+        BoundWidget knob("reso", generator, {11});
+        knob.SetTooltipName("Resonance");
+        for (BoundWidget* w : {static_cast<BoundWidget*>(&value), &knob})
+        {
+            rig.top.addAndMakeVisible(w);
+            manager.Register(w, w);
+        }
+        value.mouseEnter(Hover(value));
+        answer("1.25 kHz");
+        rig.area.UpdateViewFromModel(2);
+        EXPECT_EQ(rig.Shown(), popup ? "Cutoff - click, type a value, Return"
+                                     : "Cutoff: 1.25 kHz - click, type a value, Return");
+        value.mouseExit(Hover(value));
+        knob.mouseEnter(Hover(knob));
+        answer("12 %");
+        rig.area.UpdateViewFromModel(2);
+        EXPECT_EQ(rig.Shown(), popup ? "Resonance" : "Resonance: 12 %");
+        knob.mouseExit(Hover(knob));
+        manager.SetClock(nullptr);
+    }
 }

@@ -49,6 +49,35 @@ constexpr int kStageSlot[5] = {-1, ADSREnvelope::kDelay, ADSREnvelope::kAttack, 
 constexpr int kNextStageSlot[5] = {-1, ADSREnvelope::kAttack, ADSREnvelope::kDecay, ADSREnvelope::kRelease, -1};
 constexpr int kLevelSlot[5] = {-1, ADSREnvelope::kInitialPeak, ADSREnvelope::kPeak, ADSREnvelope::kSustain,
                                ADSREnvelope::kReleaseLevel};
+constexpr int kTimeSlots[4] = {ADSREnvelope::kDelay, ADSREnvelope::kAttack, ADSREnvelope::kDecay, ADSREnvelope::kRelease};
+
+// The smallest of 1, 1.5, 2, 3, 4, 5, 6, 8 times a power of ten that is not below the value:
+// a scale a little longer than the envelope, read easily.
+float AdsrRoundScaleUp(float ms)
+{
+    constexpr float kSteps[] = {1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 8.0f, 10.0f};
+    const float decade = std::pow(10.0f, std::floor(std::log10(ms)));
+    for (const float step : kSteps)
+        if (step * decade >= ms * 0.9999f)
+            return step * decade;
+    return 10.0f * decade;
+}
+
+// The largest of 1, 2, 5 times a power of ten that is not above the value.
+float AdsrRoundStepDown(float ms)
+{
+    const float decade = std::pow(10.0f, std::floor(std::log10(ms)));
+    const float m = ms / decade;
+    return (m >= 5.0f ? 5.0f : (m >= 2.0f ? 2.0f : 1.0f)) * decade;
+}
+
+juce::String AdsrScaleLabel(float ms, bool seconds)
+{
+    const float v = seconds ? ms / 1000.0f : ms;
+    const juce::String text =
+        std::fabs(v - std::round(v)) < 1.0e-3f ? juce::String(juce::roundToInt(v)) : juce::String(v, 1);
+    return text + (seconds ? " s" : " ms");
+}
 }
 
 const std::vector<std::string>& ADSREnvelope::SlotNames()
@@ -80,7 +109,8 @@ ADSREnvelope::ADSREnvelope(const std::string& name, const Style& style,
       mShiftDragEnable(style.mShiftDragEnable),
       mBipolar(style.mBipolar),
       mTimeDragPixels(style.mTimeDragPixels),
-      mPointsInside(style.mPointsInside)
+      mPointsInside(style.mPointsInside),
+      mTimeScale(style.mTimeScale)
 {
     for (const int required : {kAttack, kDecay, kSustain, kRelease})
         if (!IsBound(required))
@@ -146,6 +176,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> ADSREnvelope::Create(const Declar
     s.mPrettyAlpha = flag("pretty-alpha", false);
     s.mBipolar = flag("bipolar", false);
     s.mPointsInside = flag("points-inside", false);
+    s.mTimeScale = flag("time-scale", false);
     s.mTimeDragPixels = static_cast<float>(
         Utils::GetAttribute<double>("time-drag-pixels", element, style, 0.0, context.mNumericConstants, 1.0e6));
     if (!(s.mTimeDragPixels >= 0.0f))
@@ -216,6 +247,7 @@ const AttributeTable& ADSREnvelope::RegisterAttributes() const
         colourEntry("hl-color", juce::Colour(0x0000A8FFu), &ADSREnvelope::mHighlightColour);
         boolEntry("draw-glow", true, &ADSREnvelope::mDrawGlow);
         boolEntry("shift-drag-enable", false, &ADSREnvelope::mShiftDragEnable);
+        boolEntry("time-scale", false, &ADSREnvelope::mTimeScale);
         (void)this;
         return t;
     }();
@@ -285,6 +317,11 @@ bool ADSREnvelope::ComputeValue(int slot)
     case kDecay:
     case kRelease:
     case kDelay: {
+        if (UsesTimeScale())
+        {
+            value = std::max(0.0f, controller->GetValueMapping().ToPlain(n)) * PixelsPerMs();
+            break;
+        }
         float v = n;
         float vmax = 1.0f;
         if (mLinearTime)
@@ -333,6 +370,66 @@ bool ADSREnvelope::ComputeValue(int slot)
     if (std::isnan(old) || std::isnan(value))
         return false;
     return old != value;
+}
+
+float ADSREnvelope::PixelsPerMs() const
+{
+    return mScaleMs > 0.0f ? std::max(0.0f, TimeSpan() - mSustainWidth) / mScaleMs : 0.0f;
+}
+
+float ADSREnvelope::GetScaleStepMs() const
+{
+    return mScaleMs > 0.0f ? AdsrRoundStepDown(mScaleMs / 4.0f) : 0.0f;
+}
+
+bool ADSREnvelope::FitTimeScale(bool growOnly)
+{
+    if (!UsesTimeScale())
+        return false;
+    float total = 0.0f;
+    for (const int slot : kTimeSlots)
+        if (IsBound(slot))
+        {
+            DeclarativeUI::IParameterController* controller = GetController(mRoleIds[U(slot)]);
+            total += std::max(0.0f, controller->GetValueMapping().ToPlain(controller->GetNormalizedValue()));
+        }
+    // Room after the release for a drag to lengthen it, and never under a millisecond.
+    const float fitted = AdsrRoundScaleUp(std::max(1.0f, total * 1.4f));
+    if (fitted == mScaleMs || (growOnly && (fitted < mScaleMs || total <= mScaleMs)))
+        return false;
+    mScaleMs = fitted;
+    return true;
+}
+
+float ADSREnvelope::LaterStagesPixels(int index) const
+{
+    float later = index <= 3 ? mSustainWidth : 0.0f;
+    for (int slot : {kAttack, kDecay, kRelease})
+    {
+        const int owner = slot == kAttack ? 2 : (slot == kDecay ? 3 : 4);
+        if (owner > index && IsBound(slot) && mValues[U(slot)] < FLT_MAX)
+            later += mValues[U(slot)];
+    }
+    return later;
+}
+
+int ADSREnvelope::PointAt(juce::Point<float> position) const
+{
+    int best = -1;
+    float bestDistance = FLT_MAX;
+    for (int i = 1; i <= 4; ++i)
+    {
+        const DraggablePoint& point = *mPoints[U(i)];
+        if (!point.isVisible() || !point.isEnabled())
+            continue;
+        const float d = PointCentre(i).toFloat().getDistanceFrom(position);
+        if (d <= bestDistance)
+        {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
 }
 
 void ADSREnvelope::PlacePoints(int slot, bool cascade)
@@ -396,6 +493,7 @@ void ADSREnvelope::LayoutChildren()
     // Half the widest a point draws itself (hovered, with its outline), rounded up.
     mMargin = mPointsInside ? static_cast<int>(std::ceil(s / 26.0f * (15.6f + 2.0f) / 2.0f)) : 0;
     mSustainWidth = TimeSpan() * mSustainSize * (mHasDelay ? 0.25f : 1.0f / 3.0f);
+    FitTimeScale();
     for (auto& point : mPoints)
         point->setBounds(point->getX(), point->getY(), static_cast<int>(s), static_cast<int>(s));
     for (int slot = 0; slot < kSlotCount; ++slot)
@@ -421,10 +519,22 @@ void ADSREnvelope::UpdateViewFromModel(int32_t paramId)
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (mRoleIds[U(slot)] == paramId)
         {
-            if (ComputeValue(slot))
+            // A time changed from elsewhere refits the scale; a point's own drag keeps it, so the
+            // point stays under the pointer.
+            const bool time = slot == kDelay || slot == kAttack || slot == kDecay || slot == kRelease;
+            if (time && mGesture.empty() && FitTimeScale())
+                RelayoutTimes();
+            else if (ComputeValue(slot))
                 PlacePoints(slot, true);
             return;
         }
+}
+
+void ADSREnvelope::RelayoutTimes()
+{
+    for (const int slot : kTimeSlots)
+        ComputeValue(slot);
+    PlacePoints(kDelay, true);
 }
 
 void ADSREnvelope::UpdateAfterChildrenLoading()
@@ -612,6 +722,8 @@ void ADSREnvelope::PaintBackground(juce::Graphics& g)
     const float s = h / static_cast<float>(mReferenceHeight);
     if (GetBackgroundColour().getAlpha() != 0)
         g.fillAll(GetBackgroundColour());
+    if (UsesTimeScale() && mStatus == 3)
+        PaintTimeScale(g, s);
     const juce::Colour line = LineColour();
     const juce::Path path = BuildEnvelopePath();
     if (mFillBelow && mStatus >= 1 && mStatus <= 3)
@@ -647,6 +759,47 @@ void ADSREnvelope::PaintBackground(juce::Graphics& g)
     }
 }
 
+void ADSREnvelope::PaintTimeScale(juce::Graphics& g, float scale) const
+{
+    const float step = GetScaleStepMs();
+    const float px = PixelsPerMs();
+    if (!(step > 0.0f) || !(px > 0.0f))
+        return;
+    const bool seconds = step >= 1000.0f;
+    const float top = static_cast<float>(mMargin);
+    const float bottom = static_cast<float>(getHeight() - mMargin);
+    const juce::Font font = GetCurrentFont().withHeight(std::max(9.0f, 14.0f * scale));
+    g.setFont(font);
+    const float labelHeight = font.getHeight();
+    float lastRight = -FLT_MAX;
+    // The times before the sustain count from the start, the release's from the sustain's end.
+    const auto ticks = [&](float from, float to, bool labelZero) {
+        for (int k = 0;; ++k)
+        {
+            const float t = static_cast<float>(k) * step;
+            const float x = from + t * px;
+            if (x > to + 0.5f || k > 200)
+                break;
+            g.setColour(GetTextColour().withMultipliedAlpha(0.16f));
+            g.fillRect(juce::Rectangle<float>(std::round(x), top, 1.0f, bottom - top));
+            if (k == 0 && !labelZero)
+                continue;
+            const juce::String label = AdsrScaleLabel(t, seconds);
+            const float width = static_cast<float>(font.getStringWidth(label)) + 2.0f;
+            if (x + 3.0f < lastRight || x + 3.0f + width > static_cast<float>(getWidth() - mMargin))
+                continue;
+            g.setColour(GetTextColour().withMultipliedAlpha(0.85f));
+            g.drawText(label, juce::Rectangle<float>(x + 3.0f, bottom - labelHeight - 2.0f, width, labelHeight),
+                       juce::Justification::centredLeft, false);
+            lastRight = x + 3.0f + width + 4.0f;
+        }
+    };
+    const float start = static_cast<float>(PointCentre(1).x);
+    const float sustain = static_cast<float>(PointCentre(3).x);
+    ticks(static_cast<float>(mMargin), std::max(sustain, start), true);
+    ticks(sustain + mSustainWidth, static_cast<float>(getWidth() - mMargin), false);
+}
+
 void ADSREnvelope::Write(int slot, float value, bool final)
 {
     if (slot < 0 || !IsBound(slot))
@@ -677,10 +830,18 @@ std::vector<int32_t> ADSREnvelope::GestureIds(int index) const
     return ids;
 }
 
-void ADSREnvelope::PointPressed(DraggablePoint&, int index, juce::Point<int>, const juce::MouseEvent&)
+void ADSREnvelope::PointPressed(DraggablePoint&, int pressed, juce::Point<int>, const juce::MouseEvent& e)
 {
-    if (index < 1 || index > 4)
+    if (pressed < 1 || pressed > 4)
         return;
+    // Points close together overlap with their hit boxes: the press takes the point whose dot
+    // is nearest, not the one drawn last.
+    int index = pressed;
+    const int nearest = PointAt(e.getEventRelativeTo(this).position);
+    if (nearest >= 1)
+        index = nearest;
+    mDragIndex = index;
+    mDragOffset = PointCentre(index) - PointCentre(pressed);
     if (IsBound(kEditedPoint))
     {
         SetParamNormalizedValue(mRoleIds[U(kEditedPoint)], static_cast<float>(index - 1) * (1.0f / 3.0f), false);
@@ -688,6 +849,14 @@ void ADSREnvelope::PointPressed(DraggablePoint&, int index, juce::Point<int>, co
             (*signal)(index - 1);
     }
     mPreviousCentreX = PointCentre(index - 1).x;
+    mPressPixelsPerMs = UsesTimeScale() ? PixelsPerMs() : 0.0f;
+    if (mPressPixelsPerMs > 0.0f && IsBound(kStageSlot[index]))
+    {
+        DeclarativeUI::IParameterController* controller = GetController(mRoleIds[U(kStageSlot[index])]);
+        mPressMs = std::max(0.0f, controller->GetValueMapping().ToPlain(controller->GetNormalizedValue()));
+        const float limit = static_cast<float>(getWidth() - mMargin) - LaterStagesPixels(index);
+        mPressLimitMs = mPressMs + std::max(0.0f, limit - static_cast<float>(PointCentre(index).x)) / mPressPixelsPerMs;
+    }
     {
         const float stage = (TimeSpan() - mSustainWidth) / (mHasDelay ? 4.0f : 3.0f);
         const int slot = kStageSlot[index];
@@ -707,19 +876,32 @@ void ADSREnvelope::PointDragged(DraggablePoint&, int i, juce::Point<int> pos, co
 {
     if (i < 1 || i > 4)
         return;
+    if (mDragIndex >= 1)
+    {
+        i = mDragIndex;
+        pos = {std::clamp(pos.x + mDragOffset.x, 0, getWidth()), std::clamp(pos.y + mDragOffset.y, 0, getHeight())};
+    }
     const float w = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight());
     const float k = mHasDelay ? 4.0f : 3.0f;
     const float stage = (TimeSpan() - mSustainWidth) / k;
     const int g = static_cast<int>(stage);
-    const bool shift = mShiftDragEnable && e.mods.isShiftDown();
+    const bool scaled = UsesTimeScale() && PixelsPerMs() > 0.0f;
+    // On a time scale every point keeps its own stage: shift does not trade times.
+    const bool shift = mShiftDragEnable && e.mods.isShiftDown() && !scaled;
     const int prevCentre = PointCentre(i - 1).x;
     const float dTime = i == 4 && mSustainStyle == kSustainLine ? mSustainWidth : 0.0f;
     int limit = getWidth() - mMargin;
     if (shift && i <= 3)
         limit = PointCentre(i + 1).x;
     int x = 0;
-    if (mTimeDragPixels > 0.0f)
+    if (scaled)
+    {
+        // The point goes where the pointer is, and the stages after it stay in view.
+        limit = std::max(prevCentre, juce::roundToInt(static_cast<float>(getWidth() - mMargin) - LaterStagesPixels(i)));
+        x = std::clamp(pos.x, prevCentre, limit);
+    }
+    else if (mTimeDragPixels > 0.0f)
     {
         // Relative and slowed down: a small view would otherwise put a whole time range into a
         // few dozen pixels.
@@ -784,6 +966,22 @@ void ADSREnvelope::PointDragged(DraggablePoint&, int i, juce::Point<int> pos, co
     const auto timeValue = [this](int slot, float fraction) {
         return mLinearTime ? Normalize(slot, fraction * DisplayMax(slot)) : fraction;
     };
+    if (scaled && IsBound(stageSlot) && mPressPixelsPerMs > 0.0f)
+    {
+        // At the press's scale the time follows the pointer; pushed past the view's edge it
+        // doubles every 30 pixels and the view widens its scale to keep the envelope in sight.
+        const juce::MouseEvent own = e.getEventRelativeTo(this);
+        float ms = mPressMs + (own.position.x - own.mouseDownPosition.x) / mPressPixelsPerMs;
+        const float over = (ms - mPressLimitMs) * mPressPixelsPerMs;
+        if (over > 0.0f)
+            ms = mPressLimitMs + std::max(mPressLimitMs, 1.0f) * (std::exp2(std::min(over, 600.0f) / 30.0f) - 1.0f);
+        Write(stageSlot, std::clamp(Normalize(stageSlot, std::max(0.0f, ms)), 0.0f, 1.0f), true);
+        Write(kLevelSlot[i], v, true);
+        if (FitTimeScale(true))
+            RelayoutTimes();
+        NotifyListeners([this, &e](DeclarativeUI::ISmartComponentListener* listener) { listener->onSmartComponentMouseDrag(this, e); });
+        return;
+    }
     if (shift && nextSlot >= 0)
     {
         Write(nextSlot, timeValue(nextSlot, f), false);
@@ -811,6 +1009,9 @@ void ADSREnvelope::PointReleased(DraggablePoint&, int index, juce::Point<int>, c
     for (const int32_t id : mGesture)
         GetController(id)->EndEdit();
     mGesture.clear();
+    mDragIndex = -1;
+    if (FitTimeScale())
+        RelayoutTimes();
     NotifyListeners([this, &e](DeclarativeUI::ISmartComponentListener* listener) { listener->onSmartComponentMouseUp(this, e); });
 }
 }

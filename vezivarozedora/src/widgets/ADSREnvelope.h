@@ -67,6 +67,9 @@ public:
         float mTimeDragPixels = 0.0f;
         // The envelope laid out inside a margin of half the largest drawn point.
         bool mPointsInside = false;
+        // Times drawn against a millisecond scale fitted to the envelope: a point follows the
+        // pointer and the scale is drawn behind the shape.
+        bool mTimeScale = false;
         juce::Colour mDefaultColour{0x4C6551D0u};
         juce::Colour mHighlightColour{0x0000A8FFu};
     };
@@ -131,8 +134,19 @@ public:
     bool mBipolar = false;
     float mTimeDragPixels = 0.0f;
     bool mPointsInside = false;
+    bool mTimeScale = false;
     // Pixels kept clear at each edge (0 unless the points are kept inside).
     int GetMargin() const { return mMargin; }
+    // The milliseconds the time stages' width stands for with "time-scale" (0 otherwise), and
+    // the step of its drawn lines.
+    float GetScaleMs() const { return mScaleMs; }
+    float GetScaleStepMs() const;
+    // Fits the scale to the envelope's times (only widening it while a point is held); true
+    // when it changed.
+    bool FitTimeScale(bool growOnly = false);
+    // The point a press at this position (view coordinates) takes: the nearest shown one, the
+    // later on a tie (it is drawn on top).
+    int PointAt(juce::Point<float> position) const;
 
 private:
     // The width the time stages and the sustain share.
@@ -147,6 +161,13 @@ private:
     // The parameters a point's drag writes, for the edit gesture.
     std::vector<int32_t> GestureIds(int index) const;
     float CurveOf(int slot, bool fakeWhenUnbound) const;
+    bool UsesTimeScale() const { return mTimeScale && !mUsingRates; }
+    float PixelsPerMs() const;
+    void PaintTimeScale(juce::Graphics& g, float scale) const;
+    // The time stages' pixels after the point's own stage, which a drag keeps in view.
+    float LaterStagesPixels(int index) const;
+    // Re-evaluates the time slots and moves the points after the scale changed.
+    void RelayoutTimes();
     void ApplyPointVisibility();
 
     std::array<float, kSlotCount> mValues{};
@@ -158,6 +179,14 @@ private:
     int mMargin = 0;
     // The dragged stage's width fraction at the press (the relative time drag starts there).
     float mPressFraction = 0.0f;
+    float mScaleMs = 0.0f;
+    // The press's scale, the dragged stage's time then and the time that reaches the view's edge.
+    float mPressPixelsPerMs = 0.0f;
+    float mPressMs = 0.0f;
+    float mPressLimitMs = 0.0f;
+    // The point a press took (-1 when none) and its centre's offset from the pressed point's.
+    int mDragIndex = -1;
+    juce::Point<int> mDragOffset;
     std::vector<int32_t> mGesture;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_double> mSendLastPtPosition;
 };

@@ -1,5 +1,7 @@
 #include "vezivarozedora/src/widgets/MessageManagerControlled.h"
 
+#include "vezivarozedora/src/DeclarativeUI/ITooltipHint.h"
+
 #include "basictools/CLog.h"
 #include "basictools/HostValueText.h"
 #include "vezivarozedora/src/DeclarativeUI/IEngineParamIndex.h"
@@ -45,6 +47,8 @@ void MessageManagerControlled::Watch(IViewControlled* widget)
         mWatchedId = id;
         mValueText = kWaiting;
         mTooltipNameText = widget->GetTooltipName(-1);
+        const auto* hint = dynamic_cast<const ITooltipHint*>(widget);
+        mHintText = hint != nullptr ? hint->GetTooltipHint() : std::string();
         mParamName = widget->GetParamName(-1);
         mNormalizedText = widget->GetParamNormalizedText(-1);
         startTimer(kPollTimer, kPollMs);
@@ -52,6 +56,7 @@ void MessageManagerControlled::Watch(IViewControlled* widget)
     }
     mWatched = nullptr;
     mWatchedId = -1;
+    mHintText.clear();
     mValueText.clear();
     mNormalizedText.clear();
     mParamName.clear();
@@ -80,10 +85,10 @@ void MessageManagerControlled::UpdateViewFromModel(int32_t paramId)
         entry.mExtra2 = mParamName;
         MessageManager::ShowPopup({entry});
         if (GetDescriptionMode() == 0)
-            ShowNotificationNow(mTooltipNameText);
+            ShowNotificationNow(mTooltipNameText + mHintText);
     }
     else if (GetDescriptionMode() == 0)
-        ShowNotificationNow(mTooltipNameText + ": " + mValueText);
+        ShowNotificationNow(mTooltipNameText + ": " + mValueText + mHintText);
 }
 
 void MessageManagerControlled::ShowNotification(const std::string& text)

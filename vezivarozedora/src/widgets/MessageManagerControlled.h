@@ -47,6 +47,8 @@ private:
 
     DeclarativeUI::IViewControlled* mWatched = nullptr; // not owned
     std::string mTooltipNameText;
+    // How the watched widget is used, after its line (empty for most).
+    std::string mHintText;
     std::string mValueText;
     std::string mNormalizedText;
     std::string mParamName;

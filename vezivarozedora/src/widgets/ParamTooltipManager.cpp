@@ -1,5 +1,7 @@
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 
+#include "vezivarozedora/src/DeclarativeUI/ITooltipHint.h"
+
 namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
@@ -36,6 +38,9 @@ std::string ParamTooltipManager::DescribeForNotification(IViewControlled& view)
             text += ", ";
         text += entry.mText.empty() || (popup && mode == 0) ? entry.mName : entry.mName + ": " + entry.mText;
     }
+    // How the widget is used closes the line (the values of mode 2 stand alone).
+    if (const auto* hint = dynamic_cast<const ITooltipHint*>(&view); hint != nullptr && mode != 2)
+        text += hint->GetTooltipHint();
     if (mode == 2)
     {
         std::string values;

@@ -568,6 +568,14 @@ float ISlider::MouseDrag(const juce::MouseEvent& e, int32_t paramId, float value
         mDragAnchorScreen = screen;
         mDragAnchorLocal = local;
         mDragSensitivity = sensitivity;
+        // A wheel turn anchors where the turn stood before this notch, so that the first notch
+        // moves the value as every later one does.
+        if (mDragEventKind == kWheelDrag && !forceAnchor && !IsHorizontal())
+        {
+            const float before = static_cast<float>(juce::roundToInt(mWheelAccumulator));
+            mDragAnchorScreen = screen - (local - before);
+            mDragAnchorLocal = before;
+        }
     }
     else if (sensitivity != mDragSensitivity)
         mDragIncremental = true;

@@ -227,6 +227,9 @@ void TextSlider::SetEditing(bool open)
         ListenGlobally(false);
         mArmed = false;
     }
+    // Hides the value's text under the field, or brings it back.
+    if (GetNbParams() > 0 && GetDrawnParamId() >= 0)
+        UpdateViewFromModel(GetDrawnParamId());
     repaint();
 }
 
@@ -295,7 +298,7 @@ void TextSlider::UpdateViewFromModel(int32_t paramId)
         for (const auto& entry : mDescriptions)
             if (entry.mParamId == paramId)
             {
-                SetText(entry.mDisplayName);
+                SetText(mEditing ? std::string() : entry.mDisplayName);
                 break;
             }
         repaint();
@@ -311,7 +314,8 @@ void TextSlider::UpdateViewFromModel(int32_t paramId)
     }
     else
         text = Fixed(x, mPrecision);
-    SetText(text);
+    // While typing, the field alone shows: the value under it would read as part of the entry.
+    SetText(mEditing ? std::string() : text);
     repaint();
 }
 
@@ -384,21 +388,39 @@ bool TextSlider::keyPressed(const juce::KeyPress& key)
     const bool plainReturn = key.getKeyCode() == juce::KeyPress::returnKey &&
                              !key.getModifiers().isShiftDown() && !key.getModifiers().isCtrlDown() &&
                              !key.getModifiers().isAltDown();
-    if (IsNumberCharacter(key.getTextCharacter()) || key.getKeyCode() == juce::KeyPress::escapeKey || plainReturn)
+    if (IsNumberCharacter(key.getTextCharacter()))
+    {
+        // The field shows with the first key, not when the editor's change message comes round.
+        OpenEditorField();
+        return mEditor->keyPressed(key);
+    }
+    if (key.getKeyCode() == juce::KeyPress::escapeKey || plainReturn)
         return mEditor->keyPressed(key);
     SetEditing(false);
     return false;
 }
 
-void TextSlider::textEditorTextChanged(juce::TextEditor& editor)
+std::string TextSlider::GetTooltipHint() const
+{
+    return mEditor != nullptr && isEnabled() ? kTypingHint : "";
+}
+
+void TextSlider::OpenEditorField()
+{
+    if (mEditor == nullptr || mEditing)
+        return;
+    mEditor->setBounds(GetTextArea());
+    juce::Font font = EditorFont();
+    font.setHeight(std::min(font.getHeight(), static_cast<float>(mEditor->getHeight() + 2)));
+    mEditor->applyFontToAllText(font);
+    SetEditing(true);
+}
+
+void TextSlider::textEditorTextChanged(juce::TextEditor&)
 {
     if (!mArmed || mEditing)
         return;
-    editor.setBounds(GetTextArea());
-    juce::Font font = EditorFont();
-    font.setHeight(std::min(font.getHeight(), static_cast<float>(editor.getHeight() + 2)));
-    editor.applyFontToAllText(font);
-    SetEditing(true);
+    OpenEditorField();
 }
 
 void TextSlider::textEditorReturnKeyPressed(juce::TextEditor& editor)
@@ -480,6 +502,10 @@ void TextSlider::mouseUp(const juce::MouseEvent& e)
     if (e.eventComponent != this || IsRepeat(e, kMouseUp))
         return;
     ISlider::mouseUp(e);
+    // The click that first focuses a host's window may see the host take the keyboard back
+    // while the button is down: asked again now, the keys that follow reach the slider.
+    if (mArmed && !mEditing)
+        grabKeyboardFocus();
 }
 
 void TextSlider::mouseDoubleClick(const juce::MouseEvent& e)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vezivarozedora/src/DeclarativeUI/ITooltipHint.h"
 #include "vezivarozedora/src/DeclarativeUI/MidiLearnDescription.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
 
@@ -17,9 +18,11 @@ namespace Velmora::VeziVarozedOra
 // opens an embedded editor over the text and Return applies the number typed. While armed it
 // listens to every mouse press on the desktop, so a press elsewhere closes the editor; it stops
 // listening when it closes and when it is destroyed. Message thread only.
-class TextSlider : public ISlider, public juce::TextEditor::Listener
+class TextSlider : public ISlider, public juce::TextEditor::Listener, public DeclarativeUI::ITooltipHint
 {
 public:
+    // Said beside the value's name in the message area: typing a value is not visible otherwise.
+    static constexpr const char* kTypingHint = " - click and type a value, then Return (a double click resets it)";
     static constexpr const char* kViewName = "textslider";
     // What the editor accepts, and what counts as a numeric value name.
     static constexpr const char* kNumberCharacters = "-0.123456789";
@@ -85,6 +88,7 @@ public:
     bool IsShowingHostValueText() const { return mHostValueText; }
     // Whether the slider listens to every press on the desktop (while armed).
     bool IsListeningGlobally() const { return mListening; }
+    std::string GetTooltipHint() const override;
 
 private:
     // Whether the event was already handled: a global listener gets the slider's own events a
@@ -96,6 +100,8 @@ private:
     std::string DescribeValue(int32_t paramId, float normalized);
     juce::Font EditorFont() const;
     void ListenGlobally(bool on);
+    // Shows the editor over the value text, ready for the keys.
+    void OpenEditorField();
 
     bool mShowDescription = false;
     bool mDisplayMapping = true;
