@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,54 @@ bool SoundsAs(const std::vector<Heard>& heard, std::size_t repeat, std::size_t p
     return true;
 }
 
+// The pictures go to <build>/screenshots, to be looked at.
+void Keep(const OwnBundle& bundle, std::initializer_list<const char*> names)
+{
+    const std::filesystem::path shots = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(shots);
+    for (const char* shot : names)
+        if (std::filesystem::exists(bundle.File(shot)))
+            std::filesystem::copy_file(bundle.File(shot), shots / (std::string("SetList_") + shot),
+                                       std::filesystem::copy_options::overwrite_existing);
+}
+
+// One member of a ZIP archive as text, through unzip; empty when it is not there.
+std::string ZipMember(const std::string& archive, const std::string& member)
+{
+    std::string text;
+    const std::string command = "unzip -p '" + archive + "' '" + member + "' 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// Where a part first stands in a text, or npos.
+std::size_t At(const std::string& text, const std::string& part) { return text.find(part); }
+
+// Files anywhere below a folder whose names begin with a text.
+int CountFilesNamed(const std::filesystem::path& folder, const std::string& start)
+{
+    int n = 0;
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            n += entry.is_regular_file() && entry.path().filename().string().rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+int CountFolders(const std::filesystem::path& folder)
+{
+    int n = 0;
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            n += entry.is_directory() ? 1 : 0;
+    return n;
+}
+
 // The song column, the preset column and the line above the preset name on STAGE, at 100 %.
 constexpr int kSongsLeft = 24, kSongsRight = 468, kColumnsTop = 146, kColumnsBottom = 330;
 constexpr int kPresetsLeft = 504, kPresetsRight = 948;
@@ -128,15 +178,7 @@ TEST(SolvaneHostSetList, AConcertOfTwoSongsIsMadeSavedReopenedAndSteppedWithTheS
                        Grab(bundle, "46", "browse-after.ppm") + Event("47 click 762 74") +
                        Grab(bundle, "49", "stage-made.ppm");
     const SolvaneTest::ToolRun run = Host(bundle, make + " --note 4,36,0.1,1 --tail 52");
-    // The pictures go to <build>/screenshots, to be looked at.
-    const auto keep = [&](std::initializer_list<const char*> names) {
-        const std::filesystem::path shots = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(shots);
-        for (const char* shot : names)
-            if (std::filesystem::exists(bundle.File(shot)))
-                std::filesystem::copy_file(bundle.File(shot), shots / (std::string("SetList_") + shot),
-                                           std::filesystem::copy_options::overwrite_existing);
-    };
+    const auto keep = [&](std::initializer_list<const char*> names) { Keep(bundle, names); };
     keep({"browse-before.ppm", "stage-before.ppm", "name.ppm", "browse-after.ppm", "stage-made.ppm"});
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     ASSERT_NE(run.mOutput.find("editor open 1500 x 975"), std::string::npos) << run.mOutput;
@@ -231,6 +273,96 @@ TEST(SolvaneHostSetList, AConcertOfTwoSongsIsMadeSavedReopenedAndSteppedWithTheS
     EXPECT_TRUE(SoundsAs(heard, 7, 3)) << numbers;
     EXPECT_TRUE(SoundsAs(heard, 8, 2)) << numbers;
 
+}
+
+// The musician's issue: a result row dropped on "+ New concert" starts a concert (the name
+// dialog, then a concert whose song holds that preset); then, in the playlist panel, an entry
+// renamed by a double click, dragged above the others and another removed with Delete, the song
+// renamed by a double click, two songs added, one dragged to the top and the other removed, and
+// the concert saved. The archive and the playlist file hold each change, and the next host
+// process shows the same list. At 100 %: entries 26 apart under their song's header, songs 12
+// apart; the question's Ok at (889, 487).
+TEST(SolvaneHostSetList, ADropOnNewConcertStartsOneAndItsEditsAreSavedAndFoundAgain)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "Xvfb is not installed";
+    OwnBundle bundle;
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
+    const std::string edit =
+        Event("1 click 678 74") + Event("12 click 142 301") + Grab(bundle, "13", "edit-browse.ppm") +
+        // The first result row onto "+ New concert": the name dialog, "Gig".
+        Event("14 drag 375 240 142 373") + Event("14.1 await 560 420 940 560") + Grab(bundle, "15.5", "edit-name.ppm") +
+        Event("16 type Gig") + Event("17.2 key Return") + Grab(bundle, "19.5", "edit-made.ppm") +
+        // Two more rows onto the song's header, each at its top (the copy warning the first time).
+        Event("20 drag 375 269 1187 241") + Grab(bundle, "22.5", "edit-warn.ppm") + Event("23 click 574 525") +
+        Event("23.6 click 887 525") + Event("25 drag 375 298 1187 241") + Grab(bundle, "27.5", "edit-three.ppm") +
+        // The last entry (the dropped one) renamed, then dragged to the top.
+        Event("28 doubleclick 1187 319") + Event("29.5 type Opener") + Event("31.5 key Return") +
+        Grab(bundle, "33", "edit-renamed.ppm") + Event("33.5 drag 1187 319 1187 260") +
+        Grab(bundle, "36", "edit-moved.ppm") +
+        // The last entry removed: Delete, and Ok to the question.
+        Event("36.5 click 1187 319") + Event("37 key Delete") + Grab(bundle, "38", "edit-question.ppm") +
+        Event("38.5 click 889 487") + Grab(bundle, "40.5", "edit-removed.ppm") +
+        // The song renamed "Intro", two songs added, "Verse" dragged to the top, "Outro" removed.
+        Event("41 doubleclick 1187 241") + Event("42.5 type Intro") + Event("44 key Return") +
+        Grab(bundle, "46", "edit-song-renamed.ppm") + Event("46.5 click 1314 199") + Event("48 type Verse") +
+        Event("49.5 key Return") + Event("51 click 1314 199") + Event("52.5 type Outro") + Event("54 key Return") +
+        Grab(bundle, "56", "edit-songs.ppm") + Event("56.5 drag 1187 331 1187 235") +
+        Grab(bundle, "59", "edit-songs-moved.ppm") + Event("59.5 click 1187 369") + Event("60 key Delete") +
+        Grab(bundle, "61", "edit-question2.ppm") + Event("61.5 click 889 487") +
+        Grab(bundle, "63.5", "edit-songs-removed.ppm") + Event("64 click 1329 157") + Grab(bundle, "66", "edit-saved.ppm");
+    const SolvaneTest::ToolRun run = Host(bundle, edit + " --note 10,36,0.1,1 --tail 58");
+    const auto keep = [&](std::initializer_list<const char*> names) { Keep(bundle, names); };
+    keep({"edit-browse.ppm", "edit-name.ppm", "edit-made.ppm", "edit-warn.ppm", "edit-three.ppm", "edit-renamed.ppm",
+          "edit-moved.ppm", "edit-question.ppm", "edit-removed.ppm", "edit-song-renamed.ppm", "edit-songs.ppm",
+          "edit-songs-moved.ppm", "edit-question2.ppm", "edit-songs-removed.ppm", "edit-saved.ppm"});
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_EQ(run.mOutput.find("editor event failed"), std::string::npos) << run.mOutput;
+
+    // What the saved concert holds, and the playlist file beside it: "Verse" first, then
+    // "Intro" with "Opener" above the row-three copy; nothing of "Outro", the removed entry or
+    // the old song name.
+    const std::string archive = bundle.DataFolder() + "/projects/Gig.vplst";
+    ASSERT_TRUE(std::filesystem::exists(archive)) << run.mOutput;
+    const auto checkList = [](const std::string& file, const char* where) {
+        EXPECT_EQ(Count(file, "<playlist name="), 2) << where << "\n" << file;
+        EXPECT_EQ(Count(file, "Outro"), 0) << where << "\n" << file;
+        EXPECT_EQ(Count(file, "Untitled"), 0) << where << "\n" << file;
+        EXPECT_EQ(Count(file, "<preset name="), 2) << where << "\n" << file;
+        const std::size_t verse = At(file, "<playlist name=\"Verse\""), intro = At(file, "<playlist name=\"Intro\"");
+        const std::size_t opener = At(file, "<preset name=\"Opener\""), other = At(file, "<preset name=");
+        ASSERT_NE(verse, std::string::npos) << where << "\n" << file;
+        ASSERT_NE(intro, std::string::npos) << where << "\n" << file;
+        ASSERT_NE(opener, std::string::npos) << where << "\n" << file;
+        EXPECT_LT(verse, intro) << where << "\n" << file;
+        // "Opener" is the first entry, and the other one follows it.
+        EXPECT_EQ(opener, other) << where << "\n" << file;
+        EXPECT_NE(file.find("<preset name=", opener + 1), std::string::npos) << where << "\n" << file;
+    };
+    checkList(ZipMember(archive, "Gig.vplst/Playlist/plugin.concert.xml"), "archive");
+    const std::string playlists = bundle.DataFolder() + "/User/Playlist";
+    checkList(SolvaneTest::ReadBytes(playlists + "/plugin.concert.xml"), "playlist file");
+    // The removed entry's copy and the removed song's folder are gone from the disk.
+    EXPECT_EQ(CountFolders(playlists + "/Intro"), 2);
+    EXPECT_FALSE(std::filesystem::exists(playlists + "/Outro"));
+    // The renamed copy keeps one file, under its new name; the dropped preset's stays in the library.
+    EXPECT_EQ(CountFilesNamed(playlists + "/Intro", "Opener"), 1);
+    EXPECT_EQ(CountFilesNamed(playlists + "/Intro", "Grand Wave Piano"), 0);
+
+    // The next host process shows the same list.
+    const SolvaneTest::ToolRun again =
+        Host(bundle, Event("1 click 678 74") + Event("12 click 142 301") + Grab(bundle, "15", "edit-again.ppm") +
+                         " --tail 16");
+    keep({"edit-again.ppm"});
+    ASSERT_EQ(again.mExit, 0) << again.mOutput;
+    const SolvaneTest::Picture saved = SolvaneTest::ReadPpm(bundle.File("edit-saved.ppm"));
+    const SolvaneTest::Picture next = SolvaneTest::ReadPpm(bundle.File("edit-again.ppm"));
+    ASSERT_EQ(saved.mWidth, 1500) << run.mOutput;
+    ASSERT_EQ(next.mWidth, 1500) << again.mOutput;
+    EXPECT_GT(SolvaneTest::BrightPixels(next, 1030, 225, 1480, 320), 200);
+    EXPECT_LT(SolvaneTest::ChangedPixels(saved, next, 1030, 225, 1480, 320), 40);
+    checkList(SolvaneTest::ReadBytes(playlists + "/plugin.concert.xml"), "playlist file after the restart");
+    checkList(ZipMember(archive, "Gig.vplst/Playlist/plugin.concert.xml"), "archive after the restart");
 }
 }
 #endif

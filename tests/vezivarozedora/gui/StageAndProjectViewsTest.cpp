@@ -580,6 +580,48 @@ TEST_F(StageProjects, TheListRowsTheDeleteQuestionAndDraggedPresets)
     mRoot.removeChildComponent(&source);
 }
 
+// A preset dropped on "+ New concert" starts a concert through the same name dialog; its first
+// song holds the preset. The file is read at the drop: here it is an entry of the concert being
+// closed, whose copies the new concert removes. Unreadable files start nothing.
+TEST_F(StageProjects, APresetDroppedOnNewConcertStartsAConcertHoldingIt)
+{
+    NewConcert("First");
+    ASSERT_NO_FATAL_FAILURE(Songs({{"Song A", 1}}));
+    Projects().SaveProject();
+    NewConcert("Second");
+    ASSERT_NO_FATAL_FAILURE(Songs({{"Song B", 2}}));
+    ASSERT_TRUE(Projects().IsProjectChanged());
+
+    mProject->NewWithPreset((mTemp / "missing.preset").string());
+    EXPECT_EQ(mPopup->GetTitle(), "Action canceled");
+    EXPECT_EQ(mPopup->GetMessage(), "The preset could not be read.");
+    EXPECT_FALSE(mSave->isVisible());
+    mPopup->onSmartComponentClicked(mPopup->GetButton(0), FakeMouse());
+    EXPECT_EQ(Projects().GetCurrentProjectName(), "Second");
+
+    const std::string entry = Playlists().GetPlaylists().back().presets.back().path;
+    mProject->NewWithPreset(entry);
+    ASSERT_TRUE(mSave->isVisible());
+    mSave->GetNameEditor()->SetText("Third");
+    mSave->onSmartComponentClicked(mSave->GetOkButton(), FakeMouse());
+    PumpMessages(20);
+    // "Second" has unsaved changes: the question first; "No" goes on without saving it.
+    EXPECT_EQ(mPopup->GetTitle(), "Warning");
+    EXPECT_EQ(Projects().GetCurrentProjectName(), "Second");
+    mPopup->onSmartComponentClicked(mPopup->GetButton(0), FakeMouse());
+    PumpMessages(20);
+    EXPECT_EQ(Projects().GetCurrentProjectName(), "Third");
+    ASSERT_EQ(Playlists().GetPlaylists().size(), 1u);
+    const Playlist& song = Playlists().GetPlaylists().front();
+    ASSERT_EQ(song.presets.size(), 1u);
+    EXPECT_EQ(song.presets.front().name, "Song B 2");
+    EXPECT_NE(song.presets.front().path, entry);
+    EXPECT_TRUE(std::filesystem::exists(song.presets.front().path));
+    // Saved with it: the concert is not left changed.
+    EXPECT_FALSE(Projects().IsProjectChanged());
+    EXPECT_TRUE(std::filesystem::exists(Projects().GetProjectFilePath("Third")));
+}
+
 // The manager and the browser outlive the editor: once the views are gone a new concert and a
 // hardware browse step must reach none of them (the sanitizer catches a stale call).
 TEST_F(StageProjects, DestroyedViewsAreNeverCalledAgain)

@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/NameValidation.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
@@ -47,6 +48,8 @@ ProjectComponent::ProjectComponent(const std::string& name, Preset::IPresetManag
     RegisterSlot<e_void_void>("SaveProject", [this] { Save(); });
     RegisterSlot<e_void_void>("SaveProjectAs", [this] { SaveAs(); });
     RegisterSlot<e_void_void>("NewProject", [this] { New(); });
+    // A drop target's slot number means nothing here.
+    RegisterSlot<e_void_string_int>("NewProjectWithPreset", [this](const std::string& path, int) { NewWithPreset(path); });
     RegisterSlot<e_void_void>("LoadDemoProject", [this] { Manager().LoadDemoProject(); });
     RegisterSlot<e_void_void>("RestoreUserDemoProject", [this] { Manager().RestoreUserDemoProject(); });
     RegisterSlot<e_void_int>("PlaylistNbChanged", [this](int) { UpdateDescription(); });
@@ -228,6 +231,24 @@ void ProjectComponent::New()
     if (mPresetManager != nullptr)
         mPresetManager->AddUsageKey("Concert", "New", 1);
     AskProjectName("", "New " + Word(), [this](const std::string& name) { Manager().NewProject(name); });
+}
+
+void ProjectComponent::NewWithPreset(const std::string& path)
+{
+    if (mSavePopup == nullptr)
+        return;
+    PresetData record;
+    if (path.empty() || !PresetData::ReadPresetFile(path, record, PresetData::kCheckLocation | PresetData::kNormalize))
+    {
+        VELMORA_LOG("project", CLog::kError, "Cannot start a new project with preset " + path + ": it cannot be read");
+        ShowError("The preset could not be read.");
+        return;
+    }
+    if (mPresetManager != nullptr)
+        mPresetManager->AddUsageKey("Concert", "New", 1);
+    AskProjectName("", "New " + Word(), [this, presets = std::vector<PresetData>{std::move(record)}](const std::string& name) {
+        Manager().NewProject(name, presets);
+    });
 }
 
 void ProjectComponent::AskProjectName(const std::string& text, const std::string& title,

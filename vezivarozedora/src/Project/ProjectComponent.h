@@ -64,6 +64,10 @@ public:
     void Save();
     void SaveAs();
     void New();
+    // "+ New concert" with a preset dropped on it: the same name dialog, and the concert's first
+    // song starts with that preset. The file is read at once: the new concert replaces the
+    // playlists the preset may come from.
+    void NewWithPreset(const std::string& path);
     void Rename();
     void Export();
     bool SaveUnderFreeName(const std::string& name);

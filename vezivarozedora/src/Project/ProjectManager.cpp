@@ -124,7 +124,9 @@ bool ProjectManager::IsSaveQuestionDue(bool skipPrompt)
     return !ValidateProjectName(mCurrentProjectName, mProjectWord, error);
 }
 
-bool ProjectManager::NewProject(const std::string& name)
+bool ProjectManager::NewProject(const std::string& name) { return NewProject(name, {}); }
+
+bool ProjectManager::NewProject(const std::string& name, const std::vector<PresetData>& presets)
 {
     std::string error;
     if (!ValidateProjectName(name, mProjectWord, error))
@@ -132,19 +134,27 @@ bool ProjectManager::NewProject(const std::string& name)
     if (IsSaveQuestionDue(false))
         mProjectComponent->AskToSave("Do you want to save changes on " + mProjectWord + " " + mCurrentProjectName +
                                          " before creating a new one ?",
-                                     [this, name] { CreateNewProject(name); });
+                                     [this, name, presets] { CreateNewProject(name, presets); });
     else
-        CreateNewProject(name);
+        CreateNewProject(name, presets);
     RefreshList();
     return true;
 }
 
-void ProjectManager::CreateNewProject(const std::string& name)
+void ProjectManager::CreateNewProject(const std::string& name, const std::vector<PresetData>& presets)
 {
     mCurrentProjectName = name;
     UpdateProjectList(false);
     for (IProjectModule* module : mModules)
         module->Reset(false);
+    // Into the fresh first playlist before the first save, so the archive holds them.
+    if (!presets.empty() && mProjectList != nullptr)
+        if (PresetBrowser::PlaylistController* playlists = mProjectList->GetPlaylistController())
+        {
+            if (playlists->GetPlaylists().empty())
+                playlists->CreateUntitledPlaylist();
+            playlists->AddPresetsToPlaylist(presets, 0, -1);
+        }
     ShowCurrent();
     SaveProject();
     if (mProjectList != nullptr)

@@ -89,6 +89,8 @@ public:
     void Initialize();
     bool IsReady() const;
     bool NewProject(const std::string& name);
+    // A new project whose first playlist starts with these presets (copies, as any added).
+    bool NewProject(const std::string& name, const std::vector<PresetData>& presets);
     bool SaveProject();
     bool SaveProjectAs(const std::string& name);
     bool SwitchToProject(const std::string& name, bool force, bool skipPrompt, bool openPlaylists);
@@ -124,7 +126,7 @@ public:
 private:
     bool LoadProject(const std::string& name, bool openPlaylists);
     bool LoadProjectSteps(const std::string& name, bool openPlaylists);
-    void CreateNewProject(const std::string& name);
+    void CreateNewProject(const std::string& name, const std::vector<PresetData>& presets);
     bool ExportNow(const std::string& name, const std::string& destination);
     bool IsSaveQuestionDue(bool skipPrompt);
     void ShowCurrent();
