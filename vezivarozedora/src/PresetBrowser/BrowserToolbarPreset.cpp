@@ -392,6 +392,16 @@ void BrowserToolbarPreset::onSmartComponentClicked(SmartComponent* component, co
         Controller().SetCurrentPresetFavorite(mFavoriteButton->GetToggleState());
 }
 
+// A press on Next or Previous while a stepped preset waits means another step is coming: the
+// wait starts again, so quick clicks load only the last preset they reach.
+void BrowserToolbarPreset::onSmartComponentMouseDown(SmartComponent* component, const juce::MouseEvent&)
+{
+    if (component == nullptr || (component != mNextButton && component != mPreviousButton))
+        return;
+    if (isTimerRunning(kReloadTimer))
+        startTimer(kReloadTimer, mPresetLoadDelay);
+}
+
 void BrowserToolbarPreset::LoadNextPreset()
 {
     if (mSavePopup != nullptr && mSavePopup->isVisible())
