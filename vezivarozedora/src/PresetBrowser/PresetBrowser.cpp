@@ -110,6 +110,15 @@ PresetBrowser::PresetBrowser(const std::string& name, Preset::IPresetManager* pr
         mController->RefreshResults(true, true);
     });
     RegisterSlot<e_void_void>("SwitchToFilterModePreset", [this] { mController->SwitchToFilterMode(true); });
+    // A characteristic clicked where a preset's details show it: the list narrows to the presets
+    // that have it (a second click on it in the active filters takes it away).
+    RegisterSlot<e_void_string_int>("ShowPresetsWithCharacteristic", [this](const std::string& name, int) {
+        SmartFilledController& characteristics = mController->GetCharacteristicsController();
+        if (name.empty() || characteristics.GetSelectedValues().count(name) != 0)
+            return;
+        mController->SwitchToFilterMode(false);
+        characteristics.ToggleValue(name, true, true);
+    });
     RegisterSlot<e_void_void>("SetFavoriteMode", [this] {
         CloseSidePanels();
         mController->ShowLikedSounds();
