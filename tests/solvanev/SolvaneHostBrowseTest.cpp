@@ -363,4 +363,90 @@ TEST_F(SolvaneHostBrowse, AUserBanksMenuExportsItIntoTheFileTheDialogProposes)
     EXPECT_GT(std::filesystem::file_size(home / "Documents" / written[0]), 1000u);
 }
 
+namespace
+{
+// The accent of the lit library button and of the selected row: teal.
+int Teal(const SolvaneTest::Picture& picture, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
+            count += ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) > 0xA0 && (p & 0xFF) > 0xA0 ? 1 : 0;
+        }
+    return count;
+}
+}
+
+// The LIBRARY button of the shown mode is lit, one at a time, and a search that finds nothing in
+// "My presets" says so in the list's place ('No preset matches "zzqx" in My presets'), and names
+// All sounds once that is chosen. The buttons span x 20 .. 208: All sounds y 117 .. 137, My presets 146 .. 166; the
+// message lies on the list's first rows (x 240 .. 790, y 205 .. 235).
+TEST_F(SolvaneHostBrowse, TheShownLibraryIsLitAndAnEmptySearchSaysWhereItLooked)
+{
+    ASSERT_NO_FATAL_FAILURE(Corpus(100));
+    const OwnBundle& bundle = mBundle;
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor" + Event("1 click 569 59") + Grab(bundle, "12", "all.ppm") + Event("13 click 114 154") +
+                 Grab(bundle, "18", "mine.ppm") + Event("19 click 477 107") + Event("19.5 type zzqx") +
+                 Event("22 click 1000 300") + Grab(bundle, "26", "none.ppm") + Event("27 click 114 126") +
+                 Grab(bundle, "32", "everywhere.ppm") + " --note 0.1,45,33,1 --tail 0.2",
+             bundle.File("lit.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+    const SolvaneTest::Picture all = picture("all.ppm"), mine = picture("mine.ppm"), none = picture("none.ppm"),
+                               everywhere = picture("everywhere.ppm");
+    for (const SolvaneTest::Picture* p : {&all, &mine, &none, &everywhere})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    const auto allLit = [](const SolvaneTest::Picture& p) { return Teal(p, 20, 117, 208, 137); };
+    const auto mineLit = [](const SolvaneTest::Picture& p) { return Teal(p, 20, 146, 208, 166); };
+    EXPECT_GT(allLit(all), 1000) << "All sounds is lit at first";
+    EXPECT_LT(mineLit(all), 50);
+    EXPECT_GT(mineLit(mine), 1000) << "My presets is lit once chosen";
+    EXPECT_LT(allLit(mine), 50) << "only one mode is lit";
+    EXPECT_GT(mineLit(none), 1000) << "the search stays in My presets, and shows it";
+    // The list is empty but for the message, which reads where the rows would be.
+    EXPECT_LT(SolvaneTest::BrightPixels(none, 240, 240, 790, 590), 20) << "no rows";
+    EXPECT_GT(SolvaneTest::ChangedPixels(mine, none, 240, 205, 790, 235), 300) << "no message";
+    EXPECT_GT(allLit(everywhere), 1000);
+    EXPECT_LT(mineLit(everywhere), 50);
+    // The search still finds nothing, now in All sounds: the message names the other place.
+    EXPECT_LT(SolvaneTest::BrightPixels(everywhere, 240, 240, 790, 590), 20);
+    EXPECT_GT(SolvaneTest::ChangedPixels(none, everywhere, 240, 205, 790, 235), 50) << "the message names no place";
+}
+
+// The preset panel under the types: for the factory Init no Delete is offered (its button greyed),
+// for a user preset it is; its characteristics read as clearly as the types above them, and a
+// click on one ("Analog", (850, 549)) lists the presets that have it, the value shown among the
+// active filters (x 240 .. 790, y 128 .. 150), where a click (262, 139) takes it away. Delete spans
+// x 1102 .. 1182, y 366 .. 385; the characteristics x 822 .. 1182, y 538 .. 560.
+TEST_F(SolvaneHostBrowse, ThePresetPanelOffersDeleteOnlyForUserPresetsAndBrowsesByCharacteristic)
+{
+    ASSERT_NO_FATAL_FAILURE(Corpus(100));
+    const OwnBundle& bundle = mBundle;
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor" + Event("1 click 569 59") + Grab(bundle, "12", "factory.ppm") + Event("13 click 850 549") +
+                 Grab(bundle, "18", "analog.ppm") + Event("19 click 262 139") + Grab(bundle, "24", "again.ppm") +
+                 Event("25 click 114 154") + Event("30 doubleclick 400 195") + Grab(bundle, "36", "user.ppm") +
+                 " --note 0.1,45,37,1 --tail 0.2",
+             bundle.File("panel.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+    const SolvaneTest::Picture factory = picture("factory.ppm"), analog = picture("analog.ppm"),
+                               again = picture("again.ppm"), user = picture("user.ppm");
+    for (const SolvaneTest::Picture* p : {&factory, &analog, &again, &user})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    EXPECT_LT(SolvaneTest::BrightPixels(factory, 1102, 366, 1182, 385), 10) << "Delete is offered for Init";
+    EXPECT_GT(SolvaneTest::BrightPixels(user, 1102, 366, 1182, 385), 40) << "Delete is not offered for a user preset";
+    EXPECT_GT(SolvaneTest::BrightPixels(factory, 822, 538, 1182, 560), 150) << "the characteristics are dim";
+
+    EXPECT_LT(SolvaneTest::BrightPixels(factory, 240, 128, 790, 150), 10) << "no filter is active at first";
+    EXPECT_GT(SolvaneTest::BrightPixels(analog, 240, 128, 790, 150), 30) << "the characteristic is not listed";
+    EXPECT_GT(ListChanged(factory, analog), 500) << "the characteristic narrows the rows";
+    EXPECT_LT(SolvaneTest::BrightPixels(again, 240, 128, 790, 150), 10) << "the removed characteristic stays";
+    EXPECT_GT(ListChanged(analog, again), 500) << "the rows widen again";
+}
 #endif

@@ -10,6 +10,7 @@
 // field (760, 306) and its Save button (745, 500); the message popup spans x 440 .. 760,
 // y 300 .. 450.
 #include "HostToolRun.h"
+#include "JuceStateChunk.h"
 #include "PpmPicture.h"
 #include "SolvanePluginHost.h"
 #include "engine/SpectrumMeasure.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -128,7 +130,7 @@ TEST(SolvaneHostPresetToolbar, TenStepsOfNextPlayTenDifferentFactorySoundsAndPre
         GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // The shipped factory bank only. Each step: Next, and once the preset had time to load (it
-    // loads a quarter second after the last click; the machine may be loaded), a C4 for 1.4 s.
+    // loads 0.4 s after the last click; the machine may be loaded), a C4 for 1.4 s.
     constexpr double kStart = 14.0, kStep = 4.0, kNoteAfter = 2.2, kNote = 1.4;
     constexpr int kSteps = 10;
     std::string events = At("1", "click 569 59");
@@ -342,5 +344,148 @@ TEST(SolvaneHostPresetToolbar, SaveWithoutANameSaysWhatIsMissingAndTheBankArrowL
     std::ifstream written(presets + "/Solvane V3/User/Stage/banked");
     const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find(" 9 Bass Line "), std::string::npos) << "the sub-type chosen is not stored";
+}
+
+namespace
+{
+// The lines of a host run's output, and how many of those holding `prefix` lie between the first
+// line holding `from` and the first one after it holding `to` (the end when `to` is empty or
+// missing).
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+int CountBetween(const std::vector<std::string>& lines, const std::string& prefix, const std::string& from,
+                 const std::string& to)
+{
+    int count = 0;
+    bool inside = false;
+    for (const std::string& line : lines)
+    {
+        // The plug-in's coloured log may leave its colour's reset at the start of a line.
+        if (!inside && line.find(from) != std::string::npos)
+            inside = true;
+        else if (inside && !to.empty() && line.find(to) != std::string::npos)
+            break;
+        else if (inside && line.find(prefix) != std::string::npos)
+            ++count;
+    }
+    return count;
+}
+
+// The preset names the strip's Next chose, in order, from the plug-in's log.
+std::vector<std::string> SteppedNames(const std::vector<std::string>& lines)
+{
+    static const std::string kSelected = "PreviousNextReloadTimer Selected : ";
+    std::vector<std::string> names;
+    for (const std::string& line : lines)
+        if (const std::size_t at = line.find(kSelected); at != std::string::npos)
+        {
+            const std::string bankAndName = line.substr(at + kSelected.size());
+            const std::size_t comma = bankAndName.find(',');
+            names.push_back(comma == std::string::npos ? bankAndName : bankAndName.substr(comma + 1));
+        }
+    return names;
+}
+}
+
+// Next once, and once its preset is in, Next twice 0.1 s apart as the X server delivers them (the
+// host's pointer takes its time over a click): the host sees one program change for the single
+// click and one for the pair, whose parameters are those of the second preset, the one the strip
+// named last and the one the instance keeps.
+TEST(SolvaneHostPresetToolbar, TwoQuickNextClicksLoadOnlyTheSecondPreset)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "Xvfb is not installed";
+    OwnBundle bundle;
+    SolvaneTest::WriteBytes(bundle.DataFolder() + "/log.conf", "LogInRelease 1\npreset notice\n");
+    const std::string state = bundle.File("state.bin");
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor --watch-edits --watch-restarts" + At("14", "click 973 59") + At("20", "click 973 59") +
+                 At("20.1", "click 973 59") + " --note 0.1,45,26,1 --tail 0.2 --save-state '" + state + "'",
+             bundle.File("quick.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const std::vector<std::string> lines = Lines(run.mOutput);
+    const std::string change = "host display changed: program=1";
+    EXPECT_EQ(CountBetween(lines, change, "editor event 14 click", "editor event 20 click"), 1)
+        << "the single click loads once";
+    EXPECT_EQ(CountBetween(lines, change, "editor event 20 click", ""), 1) << "the quick pair loads once" << run.mOutput;
+    EXPECT_EQ(CountBetween(lines, "edit value", "editor event 20.1 click", ""),
+              CountBetween(lines, "edit value", "editor event 20 click", ""))
+        << "the first of the pair swept no parameter before the second click" << run.mOutput;
+
+    const std::vector<std::string> names = SteppedNames(lines);
+    ASSERT_EQ(names.size(), 3u) << run.mOutput;
+    EXPECT_NE(names[1], names[2]);
+    const std::string chunk = SolvaneTest::JuceStateChunk(SolvaneTest::ReadBytes(state), "IComponent");
+    ASSERT_FALSE(chunk.empty());
+    const auto stored = [&](const std::string& name) {
+        return chunk.find(" " + std::to_string(name.size()) + " " + name + " ") != std::string::npos;
+    };
+    EXPECT_TRUE(stored(names[2])) << "the second of the pair is the current preset";
+    EXPECT_FALSE(stored(names[1])) << "the first of the pair never became current";
+}
+
+// Save As proposes the current preset's name selected, so that typing replaces it: "My Test
+// Sound" typed at once is the new preset's name, in the user bank; the factory preset's name is
+// not prefixed to it. (The preset after Init: Init has no sub-type, which the popup asks for.)
+TEST(SolvaneHostPresetToolbar, SaveAsSelectsTheProposedNameSoTypingReplacesIt)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "Xvfb is not installed";
+    OwnBundle bundle;
+    const std::string presets = bundle.DataFolder() + "/preset";
+    const auto grab = [&](const char* time, const char* name) { return At(time, "grab " + bundle.File(name)); };
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor" + At("2", "click 973 59") + At("8", "click 1117 59") + At("11", "type My Test Sound") +
+                 grab("14", "typed.ppm") + At("15", "click 745 500") + grab("18", "saved.ppm") +
+                 " --note 0.1,45,19,1 --tail 0.2",
+             bundle.File("saveas.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    std::vector<std::string> files;
+    if (std::filesystem::exists(presets + "/Solvane V3/User"))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(presets + "/Solvane V3/User"))
+            if (entry.is_regular_file())
+                files.push_back(std::filesystem::relative(entry.path(), presets + "/Solvane V3/User").string());
+    EXPECT_EQ(files, (std::vector<std::string>{"User/My Test Sound"})) << run.mOutput;
+    const SolvaneTest::Picture typed = SolvaneTest::ReadPpm(bundle.File("typed.ppm"));
+    const SolvaneTest::Picture saved = SolvaneTest::ReadPpm(bundle.File("saved.ppm"));
+    ASSERT_EQ(typed.mWidth, 1200) << run.mOutput;
+    EXPECT_GT(SolvaneTest::ChangedPixels(typed, saved, 400, 250, 800, 530), 5000) << "the popup closed";
+}
+
+// A tour's steps share its first preset: the strip follows the step (tour and step), not the
+// preset's file name, and once the tour closes it reads the preset as tour and step without the
+// count. The 80 % editor: the Tutorials button (1179, 30), the second tour's entry (1008, 181), the
+// step's Next (854, 579) and the text box's close cross (881, 414).
+TEST(SolvaneHostPresetToolbar, WhileATourRunsTheStripNamesTheTourAndItsStep)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "Xvfb is not installed";
+    OwnBundle bundle;
+    const auto grab = [&](const char* time, const char* name) { return At(time, "grab " + bundle.File(name)); };
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--editor" + grab("1.5", "before.ppm") + At("2", "click 1179 30") + At("5", "click 1008 181") +
+                 grab("10", "step1.ppm") + At("11", "click 854 579") + grab("15", "step2.ppm") +
+                 At("16", "click 881 414") + grab("19", "closed.ppm") + " --note 0.1,45,20,1 --tail 0.2",
+             bundle.File("tour.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+    const SolvaneTest::Picture before = picture("before.ppm"), step1 = picture("step1.ppm"), step2 = picture("step2.ppm"),
+                               closed = picture("closed.ppm");
+    for (const SolvaneTest::Picture* p : {&before, &step1, &step2, &closed})
+        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    // The name's box of the strip: x 672 .. 925, y 48 .. 70.
+    EXPECT_GT(SolvaneTest::ChangedPixels(before, step1, 672, 48, 925, 70), 100) << "the tour's preset is named";
+    EXPECT_GT(SolvaneTest::ChangedPixels(step1, step2, 672, 48, 925, 70), 10) << "the strip follows the step";
+    EXPECT_GT(SolvaneTest::ChangedPixels(step2, closed, 672, 48, 925, 70), 50) << "the count goes with the tour";
 }
 #endif

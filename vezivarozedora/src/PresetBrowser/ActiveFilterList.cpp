@@ -151,6 +151,15 @@ void ActiveFilterList::SyncFromFilterView(const SimpleFilledComponent& view, int
     }
 }
 
+void ActiveFilterList::SyncFromSelection(int64_t kind, const std::set<std::string>& selected)
+{
+    for (std::size_t i = mEntries.size(); i-- > 0;)
+        if (mEntries[i].mKind == kind && selected.count(mEntries[i].mName) == 0)
+            Remove(i, false);
+    for (const std::string& name : selected)
+        Add(MakeActiveFilterEntry(kind, name, mController, mContext));
+}
+
 void ActiveFilterList::SyncKind(int64_t kind, const std::vector<SimpleFilledComponent*>& views)
 {
     for (SimpleFilledComponent* view : views)
@@ -180,7 +189,14 @@ void ActiveFilterList::Refresh()
         SyncKind(2, Views(subtypeViews));
         if (c.IsVariationsFilterShown())
             SyncKind(0, Views(c.GetVariationsController().GetViews()));
-        SyncKind(3, Views(c.GetCharacteristicsController().GetTypedViews()));
+        // Characteristics chosen where no characteristics view shows them (a preset's details,
+        // the search drop-down) are listed from the filter's own selection.
+        const std::vector<SimpleFilledComponent*> characteristicViews =
+            Views(c.GetCharacteristicsController().GetTypedViews());
+        if (characteristicViews.empty())
+            SyncFromSelection(3, c.GetCharacteristicsController().GetSelectedValues());
+        else
+            SyncKind(3, characteristicViews);
         SyncKind(4, Views(c.GetPacksController().GetViews()));
         SyncKind(7, Views(c.GetDesignersController().GetViews()));
         if (!mRefreshAgain)

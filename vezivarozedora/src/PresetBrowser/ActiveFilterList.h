@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
 
 private:
     void SyncKind(int64_t kind, const std::vector<SimpleFilledComponent*>& views);
+    // The entries of that kind become exactly the selected values.
+    void SyncFromSelection(int64_t kind, const std::set<std::string>& selected);
     void ShowEntries();
 
     std::vector<ActiveFilterEntry> mEntries;

@@ -20,6 +20,8 @@
 #include "vezivarozedora/src/sounddesign/SoundDesignerWindow.h"
 #include "vezivarozedora/src/widgets/Button.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -54,6 +56,19 @@ bool HasCurrentPlaylist(PresetBrowserController& controller)
 {
     const PlaylistController* playlists = controller.FindPlaylistController();
     return playlists != nullptr && playlists->GetCurrentIndex() >= 0;
+}
+
+// A tour's preset file name ("02_First steps_Step1") as a musician reads it: the tour, then its
+// step ("First steps - step 1"); other names come back unchanged.
+std::string ReadableTourPresetName(const std::string& name)
+{
+    const std::size_t step = name.rfind("_Step");
+    const bool numbered = step != std::string::npos && step + 5 < name.size() &&
+                          std::all_of(name.begin() + static_cast<std::ptrdiff_t>(step + 5), name.end(),
+                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+    if (!numbered)
+        return name;
+    return TutorialAction::GetTutoTitle(name.substr(0, step)) + " - step " + name.substr(step + 5);
 }
 
 int ToolbarTextWidth(const juce::Font& font, const juce::String& text)
@@ -123,6 +138,10 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, Preset::IPre
     RegisterSlot<e_void_void>("PresetInfoMenuClicked", [this] { ShowPresetActionsMenu(); });
     RegisterSlot<e_void_void>("DeleteDisplayedPreset", [this] { DeleteDisplayedPreset(); });
     RegisterSlot<e_void_void>("ResultListChanged", [] {});
+    RegisterSlot<e_void_string>("ShowTourStep", [this](const std::string& step) {
+        mTourStep = step;
+        SetButtonText(mPresetButton, StripText(GetDisplayedPresetId()));
+    });
     RegisterSlot<e_void_string_int>("NewPresetToLoad",
                                     [this](const std::string& path, int slot) { OnNewPresetToLoad(path, slot); });
     RegisterSlot<e_void_void>("Save", [this] { SavePreset(false, 0); });
@@ -285,7 +304,7 @@ void BrowserToolbarPreset::OnPresetManagerRefresh()
 void BrowserToolbarPreset::OnPresetChanged()
 {
     const PresetDataId id = GetDisplayedPresetId();
-    SetButtonText(mPresetButton, FitPresetNameToWidth(id.mName));
+    SetButtonText(mPresetButton, StripText(id));
     if (mSlotIndex == 0 && mBrowserPage != nullptr)
     {
         mBrowserPage->SelectCurrentPreset();
@@ -315,11 +334,34 @@ void BrowserToolbarPreset::OnPresetNameChanged(const PresetDataId& id, uint32_t 
     if (mPresetButton != nullptr)
     {
         const PresetDataId shown = slot == 0 && part == -1 ? id : GetDisplayedPresetId();
-        const std::string text = FitPresetNameToWidth(shown.mName);
+        const std::string text = StripText(shown);
         if (text != mPresetButton->GetText())
             SetButtonText(mPresetButton, text);
     }
     UpdatePresetName();
+}
+
+// While a tour plays its own preset, the strip names the tour and its step rather than the
+// preset's file name; a tour name too long for the strip is shortened, never its step.
+std::string BrowserToolbarPreset::StripText(const PresetDataId& id) const
+{
+    if (id.mPack != kTourPresetPack)
+        return FitPresetNameToWidth(id.mName);
+    const std::string shown = mTourStep.empty() ? ReadableTourPresetName(id.mName) : mTourStep;
+    const std::size_t at = shown.rfind(kTourStepSeparator);
+    if (mPresetButton == nullptr || at == std::string::npos)
+        return FitPresetNameToWidth(shown);
+    const std::string mark = mPresetManager != nullptr ? mPresetManager->GetModifiedMark() : std::string();
+    const juce::Font font = mPresetButton->GetCurrentFont();
+    // The text is drawn inside the button's text area, which its text inset narrows.
+    const int area = mPresetButton->GetTextArea().getWidth();
+    const int width = area > 0 ? std::min(area, mPresetButton->getWidth()) : mPresetButton->getWidth();
+    const juce::String title = juce::String::fromUTF8(shown.substr(0, at).c_str());
+    const juce::String step = juce::String::fromUTF8(shown.substr(at).c_str()) + mark;
+    juce::String candidate = title + step;
+    for (int keep = title.length() - 1; keep > 0 && ToolbarTextWidth(font, candidate) > width; --keep)
+        candidate = title.substring(0, keep).trimEnd() + "..." + step;
+    return candidate.toStdString();
 }
 
 void BrowserToolbarPreset::UpdatePresetName()
@@ -390,6 +432,16 @@ void BrowserToolbarPreset::onSmartComponentClicked(SmartComponent* component, co
         LoadPreviousPreset();
     else if (component == mFavoriteButton)
         Controller().SetCurrentPresetFavorite(mFavoriteButton->GetToggleState());
+}
+
+// A press on Next or Previous while a stepped preset waits means another step is coming: the
+// wait starts again, so quick clicks load only the last preset they reach.
+void BrowserToolbarPreset::onSmartComponentMouseDown(SmartComponent* component, const juce::MouseEvent&)
+{
+    if (component == nullptr || (component != mNextButton && component != mPreviousButton))
+        return;
+    if (isTimerRunning(kReloadTimer))
+        startTimer(kReloadTimer, mPresetLoadDelay);
 }
 
 void BrowserToolbarPreset::LoadNextPreset()

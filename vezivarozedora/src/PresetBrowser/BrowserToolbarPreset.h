@@ -65,6 +65,9 @@ public:
     static constexpr int kSoundDesignWatchTimer = 1;
     static constexpr int kTutoEditorWatchTimer = 2;
     static constexpr int kDefaultLoadDelayMs = 10;
+    // The bank of the presets the tutorials load.
+    static constexpr const char* kTourPresetPack = "Tutorials";
+    static constexpr const char* kTourStepSeparator = " - step ";
 
     // Main menu ids; the banks of "Export Bank" follow from kMenuFirstBank, then the
     // resolutions, then "User Manual", "FAQ" and the custom items.
@@ -99,6 +102,7 @@ public:
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded() override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentMouseDown(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
     // Preset manager notices.
     void OnPresetManagerChanged() override { OnPresetManagerRefresh(); }
@@ -125,6 +129,8 @@ public:
     void LoadPreviousPreset();
     // The name followed by the modified mark, shortened with "..." to the Preset button's width.
     std::string FitPresetNameToWidth(const std::string& name) const;
+    // The Preset button's text: the fitted name, or the tour and its step while a tour plays.
+    std::string StripText(const PresetDataId& id) const;
 
     // Saving (over the file, or under a new name through the save popup).
     void SavePreset(bool saveAs, uint32_t part);
@@ -254,6 +260,8 @@ private:
     std::string mPresetFileFilter;
     std::unique_ptr<PresetPopupMenu> mPresetMenu;
     int mPresetLoadDelay = kDefaultLoadDelayMs;
+    // The tour and step a running tutorial shows ("ShowTourStep"), empty when none runs.
+    std::string mTourStep;
     juce::File mLastFolder;
     SaveChooser mSaveChooser;
     SaveChooser mOpenChooser;

@@ -110,6 +110,15 @@ PresetBrowser::PresetBrowser(const std::string& name, Preset::IPresetManager* pr
         mController->RefreshResults(true, true);
     });
     RegisterSlot<e_void_void>("SwitchToFilterModePreset", [this] { mController->SwitchToFilterMode(true); });
+    // A characteristic clicked where a preset's details show it: the list narrows to the presets
+    // that have it (a second click on it in the active filters takes it away).
+    RegisterSlot<e_void_string_int>("ShowPresetsWithCharacteristic", [this](const std::string& name, int) {
+        SmartFilledController& characteristics = mController->GetCharacteristicsController();
+        if (name.empty() || characteristics.GetSelectedValues().count(name) != 0)
+            return;
+        mController->SwitchToFilterMode(false);
+        characteristics.ToggleValue(name, true, true);
+    });
     RegisterSlot<e_void_void>("SetFavoriteMode", [this] {
         CloseSidePanels();
         mController->ShowLikedSounds();
@@ -212,6 +221,57 @@ void PresetBrowser::CloseAllPanels()
 bool PresetBrowser::IsOn(Button* button) const
 {
     return button != nullptr && button->isVisible() && button->GetToggleState();
+}
+
+void PresetBrowser::ShowLibraryMode()
+{
+    const FilterRequest& request = mController->GetFilterRequest();
+    const bool liked = request.mLikedOnly;
+    const bool recent = request.mRecentlyPlayed && !liked;
+    const bool mine = request.mUserPresetsOnly && !liked && !recent;
+    const std::pair<Button*, bool> modes[] = {{mAllSoundsButton, !liked && !recent && !mine},
+                                              {mMyPresetsButton, mine},
+                                              {mLikedSoundsButton, liked},
+                                              {mRecentlyPlayedButton, recent}};
+    for (const auto& [button, on] : modes)
+        if (button != nullptr && button->GetToggleState() != on)
+            button->SetToggleState(on);
+}
+
+std::string PresetBrowser::ShownLibraryName() const
+{
+    const FilterRequest& request = mController->GetFilterRequest();
+    const auto named = [](const Button* button, const char* fallback) {
+        return button != nullptr && !button->GetText().empty() ? button->GetText() : std::string(fallback);
+    };
+    if (request.mLikedOnly)
+        return named(mLikedSoundsButton, "Liked sounds");
+    if (request.mRecentlyPlayed)
+        return named(mRecentlyPlayedButton, "Recently played");
+    if (request.mUserPresetsOnly)
+        return named(mMyPresetsButton, "My presets");
+    return named(mAllSoundsButton, "All sounds");
+}
+
+void PresetBrowser::ShowEmptyResultsMessage()
+{
+    if (mMessageButton == nullptr)
+        return;
+    const bool empty = mController->GetModel().GetRows().empty();
+    if (empty)
+    {
+        const std::string& search = mController->GetFilterRequest().mSearchText;
+        const bool filtered = !mController->GetActiveFilters().GetEntries().empty();
+        std::string text = search.empty() ? "No preset" : "No preset matches \"" + search + "\"";
+        text += " in " + ShownLibraryName();
+        if (filtered)
+            text += " with the chosen filters";
+        mMessageButton->SetText(text);
+        mMessageButton->SetTooltip(text);
+    }
+    if (mMessageButton->isVisible() != empty)
+        mMessageButton->setVisible(empty);
+    mMessageButton->repaint();
 }
 
 void PresetBrowser::SetPanelVisible(SmartFilledController& panel, int value)
@@ -419,6 +479,8 @@ void PresetBrowser::ShowResultRows(bool reselect)
     // A bound view changed its filter itself: the active filters follow every new result.
     mController->RefreshActiveFilters();
     BuildResultRows();
+    ShowLibraryMode();
+    ShowEmptyResultsMessage();
     if (reselect)
         SelectCurrentPreset();
     else if (mHeader != nullptr)

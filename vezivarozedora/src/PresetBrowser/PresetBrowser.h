@@ -97,6 +97,10 @@ private:
     void SetPanelVisible(SmartFilledController& panel, int value);
     void CloseAllPanels();
     bool IsOn(Button* button) const;
+    // The library button of the shown mode is lit; an empty list says what was searched where.
+    void ShowLibraryMode();
+    void ShowEmptyResultsMessage();
+    std::string ShownLibraryName() const;
     // A filter view that is not fed by its own controller hands its selection to it.
     void FollowFilterView(const std::string& viewName, SmartFilledController& filter);
 

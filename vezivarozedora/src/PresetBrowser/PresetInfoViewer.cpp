@@ -172,6 +172,7 @@ void PresetInfoViewer::UpdateAfterChildrenLoading()
     mTagsView = dynamic_cast<SmartFilledComponent*>(FindChild("preset_viewer_tags", true));
     if (mTagsView == nullptr)
         CLog::GetInstance()->Log("gui", CLog::kWarning, "Component preset_viewer_tags not found. Tags will not be displayed.");
+    mDeleteButton = FindChild("Preset_Info_Delete", true);
     mTagsSet = dynamic_cast<SmartFilledComponent*>(FindChild("Tags Set", true));
     if (mTagsSet == nullptr)
         CLog::GetInstance()->Log("gui", CLog::kWarning, "Component Tags Set not found. Tags will not be displayed.");
@@ -184,6 +185,7 @@ void PresetInfoViewer::UpdateAfterChildrenLoading()
         return found;
     };
     mCommentBox = box("Preset Comments Editor", kCommentLength, InfoExtendedSet());
+    mCommentTooltip = mCommentBox->GetTooltip();
     mNameBox = box("Preset Name Editor", kNameLength, InfoBaseSet());
     mDesignerBox = box("Preset Sound Designer Editor", kDesignerLength, InfoBaseSet());
 
@@ -318,6 +320,8 @@ void PresetInfoViewer::ShowDetails(const PresetDetails& details)
     mNameBox->repaint();
     mDesignerBox->SetText(details.mDesigner);
     mCommentBox->SetText(details.mComment);
+    // The whole comment in its tooltip; the document's hint while there is none.
+    mCommentBox->SetTooltip(details.mComment.empty() ? mCommentTooltip : details.mComment);
     if (details.Differs(PresetDetails::kTypeKey) || details.Differs(PresetDetails::kSubtypeKey))
     {
         mTypeSelector->SetText("");
@@ -391,6 +395,9 @@ void PresetInfoViewer::UpdateEditState()
     }
     if (current.mHideInBrowser)
         mPackSelector->setEnabled(false);
+    // Delete is offered only where it would be allowed.
+    if (mDeleteButton != nullptr)
+        mDeleteButton->setEnabled(CanEdit());
 }
 
 void PresetInfoViewer::SetEditorsEnabled(bool name, bool others)
@@ -401,7 +408,9 @@ void PresetInfoViewer::SetEditorsEnabled(bool name, bool others)
     mCommentBox->setEnabled(others);
     mTypeSelector->setEnabled(others);
     mPackSelector->setEnabled(others);
-    mSummary->setEnabled(others);
+    // The characteristics stay readable and clickable (a click browses by them); only adding
+    // one follows the edit state.
+    mSummary->setEnabled(true);
     if (mTagsView != nullptr)
         mTagsView->setEnabled(others);
     mDesignerBox->SetEditable(others);

@@ -136,6 +136,9 @@ private:
     TextBox* mNameBox = nullptr;
     TextBox* mDesignerBox = nullptr;
     TextBox* mCommentBox = nullptr;
+    std::string mCommentTooltip;
+    // The document's Delete button, when it has one: enabled only where deleting is allowed.
+    DeclarativeUI::SmartComponent* mDeleteButton = nullptr;
     BrowserCombobox* mTypeSelector = nullptr;
     BrowserCombobox* mPackSelector = nullptr;
     CharacteristicsMap mCharacteristicNamesByCategory;

@@ -168,6 +168,7 @@ void PresetSavePopup::Open(const PresetDataId& preset, SavePopupListener* listen
         viewer->SelectNames(chosen, true, true);
     }
     mName->SetEditing(true);
+    SelectProposedName();
 }
 
 void PresetSavePopup::Open(const std::string& text)
@@ -192,7 +193,21 @@ void PresetSavePopup::timerCallback()
     if (mName == nullptr)
         return;
     mName->SetEditing(true);
-    mName->MoveCaretToEnd();
+    SelectProposedName();
+}
+
+// The proposed name is selected, so that typing replaces it; once the user has changed it, the
+// caret goes to the end of what they typed instead.
+void PresetSavePopup::SelectProposedName()
+{
+    juce::TextEditor& editor = mName->GetEditor();
+    if (editor.getText().toStdString() != mStored.mName || editor.isEmpty())
+    {
+        mName->MoveCaretToEnd();
+        return;
+    }
+    editor.selectAll();
+    mName->repaint();
 }
 
 void PresetSavePopup::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& event)

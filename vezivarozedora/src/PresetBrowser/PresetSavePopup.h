@@ -60,6 +60,7 @@ public:
     bool ConfirmOverwrite();
     bool CancelOverwrite();
     void ShowMessage(const std::string& subject, const std::string& title, const std::string& message);
+    void SelectProposedName();
 
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded() override;

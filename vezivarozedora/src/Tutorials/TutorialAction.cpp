@@ -354,6 +354,7 @@ TutorialAction::TutorialAction(Setup setup)
     RegisterSignal(TAK::kTutoLaunchedVoid, &mTutoLaunchedVoid);
     RegisterSignal(TAK::kTutoHelpLaunched, &mTutoHelpLaunched);
     RegisterSignal(TAK::kTutoClosedVoid, &mTutoClosedVoid);
+    RegisterSignal("TutoStepShown", &mTutoStepShown);
     RegisterSlot<DeclarativeUI::e_void_void>(TAK::kLoadTutoHelp, [this] {
         const int32_t index = FindTutoIndex(mHostName);
         if (index >= 0 && index != mCurrentIndex)
@@ -972,6 +973,7 @@ bool TutorialAction::CloseTuto()
             undo->SetEnabled(true);
     mTutoLaunched(0);
     mTutoClosedVoid();
+    mTutoStepShown("");
     SetAnimatorsStill(false);
     ++mTutorialChanges;
     mCurrentStep = nullptr;
@@ -1051,6 +1053,9 @@ void TutorialAction::ShowStep()
         box->setVisible(true);
     if (SmartComponent* counter = mList->GetStepCounter())
         counter->SetText(std::to_string(mCurrentStepNumber + 1) + "/" + std::to_string(mSteps.size()));
+    if (mCurrentIndex >= 0 && static_cast<std::size_t>(mCurrentIndex) < mTutorials.size())
+        mTutoStepShown(GetTutoTitle(mTutorials[static_cast<std::size_t>(mCurrentIndex)].mName) + " - step " +
+                       std::to_string(mCurrentStepNumber + 1) + " of " + std::to_string(mSteps.size()));
 }
 
 // The text box never covers what the step lights: of its own place and a few others (the left

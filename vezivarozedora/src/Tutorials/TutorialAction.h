@@ -216,6 +216,8 @@ private:
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int> mTutoLaunched;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mTutoLaunchedVoid;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mTutoClosedVoid;
+    // The tour and its step, as the preset strip shows them; empty once the tour closes.
+    DeclarativeUI::SignalOf<DeclarativeUI::e_void_string> mTutoStepShown;
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_void> mTutoHelpLaunched;
     // One per signature kind, made when a send first needs it.
     PreSignals mPreSignals;
