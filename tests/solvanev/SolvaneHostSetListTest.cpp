@@ -166,7 +166,7 @@ TEST(SolvaneHostSetList, AConcertOfTwoSongsIsMadeSavedReopenedAndSteppedWithTheS
     std::string make = Event("1 click 678 74") + Event("12 click 142 301") + Grab(bundle, "13", "browse-before.ppm") +
                        Event("13.5 click 762 74") + Grab(bundle, "15", "stage-before.ppm") + Event("15.5 click 678 74") +
                        Event("16.5 click 142 373") + Event("16.6 await 560 420 940 560") +
-                       Grab(bundle, "17.3", "name.ppm") + Grab(bundle, "17.6", "name2.ppm") + Event("18 key shift+g") + Event("18.3 key i") +
+                       Grab(bundle, "17.3", "name.ppm") + Event("18 key shift+g") + Grab(bundle, "18.2", "typed.ppm") + Event("18.3 key i") +
                        Event("18.6 key g") + Event("19.2 key Return") + Event("21 click 1314 199") +
                        Event("23 key shift+v") + Event("23.3 key e") + Event("23.6 key r") + Event("23.9 key s") +
                        Event("24.2 key e") + Event("24.8 key Return") +
@@ -208,13 +208,13 @@ TEST(SolvaneHostSetList, AConcertOfTwoSongsIsMadeSavedReopenedAndSteppedWithTheS
     EXPECT_GT(SolvaneTest::BrightPixels(stageMade, kPresetsLeft, kColumnsTop, kPresetsRight, kColumnsBottom), 500);
     // The name dialog over the centre, and the two songs with their presets on BROWSE.
     EXPECT_GT(SolvaneTest::ChangedPixels(browseBefore, name, 560, 420, 940, 560), 3000);
-    // The field takes the keys at once: its caret stands at the left of the empty field (in one
-    // of two looks, should it blink).
-    const SolvaneTest::Picture name2 = picture("name2.ppm");
-    ASSERT_EQ(name2.mWidth, 1500);
-    EXPECT_GT(std::max(SolvaneTest::BrightPixels(name, 568, 474, 580, 504),
-                       SolvaneTest::BrightPixels(name2, 568, 474, 580, 504)),
-              30);
+    // The field takes the keys at once: the first key typed shows in it (the caret blinks, so
+    // it is no sign to look for).
+    const SolvaneTest::Picture typed = picture("typed.ppm");
+    ASSERT_EQ(typed.mWidth, 1500);
+    const int glyph = SolvaneTest::ChangedPixels(name, typed, 568, 474, 620, 504);
+    std::printf("the typed G changed %d pixels of the field\n", glyph);
+    EXPECT_GT(glyph, 60) << "the first key did not reach the field";
     EXPECT_GT(SolvaneTest::ChangedPixels(browseBefore, browseAfter, 1030, 220, 1480, 470), 3000);
 
     // The next host process on the same data folder, no saved state: STAGE has the concert. A
