@@ -297,7 +297,7 @@ TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
              "--editor-event '1.0 click 194 59' "
              "--editor-event '1.8 click 918 228' --editor-event '2.3 click 318 59' "
              "--editor-event '3.1 click 99 545' --editor-event '3.6 click 443 59' "
-             "--editor-event '4.4 click 178 136' --editor-snapshot '" +
+             "--editor-event '4.4 click 246 145' --editor-snapshot '" +
                  Snapshot("EditorFxPlay80.png") + "' --note 0.1,45,4.8,100 --tail 0.3",
              bundle.File("pages.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
