@@ -468,7 +468,8 @@ TEST(SolvaneEditorXEvents, GuiSizeComboAndBothZoomInKeysResizeTheWindow)
 }
 
 // What the host hears of the master volume value box (at 80% at (440, 26)): two drags, each one
-// balanced gesture; a click, nothing; a double click, one gesture holding the reset.
+// balanced gesture; a click, no value (a press opens and closes a gesture, as on every value text
+// of the editor); a double click, balanced gestures of which one holds the reset.
 TEST(SolvaneEditorXEvents, ValueBoxGesturesOfDragsClickAndDoubleClick)
 {
     if (!CanRun())
@@ -485,7 +486,7 @@ TEST(SolvaneEditorXEvents, ValueBoxGesturesOfDragsClickAndDoubleClick)
     const auto count = [](const std::vector<std::string>& lines, const std::string& start) {
         return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
     };
-    for (const char* event : {"0.5", "1.2", "2.6"})
+    for (const char* event : {"0.5", "1.2"})
     {
         const std::vector<std::string>& lines = edits[event];
         SCOPED_TRACE(event);
@@ -504,7 +505,16 @@ TEST(SolvaneEditorXEvents, ValueBoxGesturesOfDragsClickAndDoubleClick)
         for (const std::string& line : lines)
             EXPECT_EQ(index(line), index(lines.front())) << line;
     }
-    EXPECT_TRUE(edits["1.9"].empty()) << run.mOutput;
-    EXPECT_EQ(count(edits["2.6"], "edit value "), 1) << run.mOutput;
+    EXPECT_EQ(count(edits["1.9"], "edit value "), 0) << run.mOutput;
+    EXPECT_EQ(count(edits["1.9"], "edit begin "), count(edits["1.9"], "edit end ")) << run.mOutput;
+    const std::vector<std::string>& reset = edits["2.6"];
+    ASSERT_FALSE(reset.empty()) << run.mOutput;
+    EXPECT_EQ(reset.back().rfind("edit end ", 0), 0u) << reset.back();
+    EXPECT_EQ(count(reset, "edit begin "), count(reset, "edit end ")) << run.mOutput;
+    ASSERT_EQ(count(reset, "edit value "), 1) << run.mOutput;
+    const auto value = std::find_if(reset.begin(), reset.end(), [](const std::string& l) { return l.rfind("edit value ", 0) == 0; });
+    EXPECT_NE(value->find("\"VOLUME_GENERAL\" 0.5 "), std::string::npos) << *value;
+    EXPECT_EQ(std::prev(value)->rfind("edit begin ", 0), 0u) << "the reset inside a gesture of its own";
+    EXPECT_EQ(std::next(value)->rfind("edit end ", 0), 0u);
 }
 #endif

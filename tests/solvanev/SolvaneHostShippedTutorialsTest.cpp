@@ -121,8 +121,9 @@ const std::vector<Tour>& Tours()
           {1, 3, kHome, {PageCard(476, 12, 620, 318)}, kChorus},
           {0, 3, kHome, {PageCard(1108, 12, 380, 318)}, kChorus},
           {0, 3, kHome, {PageCard(12, 342, 452, 318)}, kChorus},
-          // The bend range's box beside the pedal mode's; the pitch fader's track beside the mod wheel's.
-          {0, 3, kHome, {{557, 512}, {45, 795}}, {699, 512}}}},
+          // The bend range's box and the pitch fader's track lit; the play mode's box (the step's
+          // text box covers the pedal mode's) under the veil.
+          {0, 3, kHome, {{557, 512}, {45, 795}}, {1219, 116}}}},
         // Under this host the Routing Help section, below its header, lists the unknown host's tour
         // alone. Its first step lights nothing; then a white key's foot, the volume's left edge.
         {"Unknown Host", 178, true,
