@@ -37,6 +37,19 @@ bool IsZero(const std::string& digits)
 {
     return digits.find_first_not_of("-+0.") == std::string::npos;
 }
+
+// The level of a linear gain; silence has no finite level.
+std::string LevelText(double gain)
+{
+    if (std::isnan(gain))
+        return HostValueText(gain);
+    if (gain <= 0.0)
+        return "-inf dB";
+    const std::string digits = Significant(20.0 * std::log10(gain), 2);
+    if (IsZero(digits))
+        return "0 dB";
+    return (digits.front() == '-' ? digits : "+" + digits) + " dB";
+}
 }
 
 std::string HostValueText(double plain)
@@ -53,6 +66,8 @@ std::string HostValueText(double plain, const std::string& unit, int precision)
 
 std::string HostValueText(double plain, const std::string& unit)
 {
+    if (unit == "dB")
+        return LevelText(plain);
     if (!std::isfinite(plain))
         return HostValueText(plain);
     std::string shown = unit;
@@ -68,7 +83,8 @@ std::string HostValueText(double plain, const std::string& unit)
         mostDecimals = 2;
     if (unit.starts_with("%"))
         mostDecimals = 1;
-    const bool semitones = unit == "st";
+    // Tunings carry their sign.
+    const bool semitones = unit == "st" || unit == "cents";
     if (semitones)
         mostDecimals = 2;
     std::string digits;
@@ -86,6 +102,11 @@ std::string HostValueText(double plain, const std::string& unit)
 bool HostValueFromText(const std::string& text, const std::string& unit, double& plain)
 {
     std::size_t start = std::min(text.find_first_not_of(' '), text.size());
+    if (unit == "dB" && text.compare(start, 4, "-inf") == 0)
+    {
+        plain = 0.0;
+        return true;
+    }
     // from_chars takes no plus sign.
     if (start < text.size() && text[start] == '+')
         ++start;
@@ -102,6 +123,6 @@ bool HostValueFromText(const std::string& text, const std::string& unit, double&
         scale = 1000.0;
     else if (unit == "s" && rest.starts_with("ms"))
         scale = 0.001;
-    plain = number * scale;
+    plain = unit == "dB" ? std::pow(10.0, number / 20.0) : number * scale;
     return true;
 }

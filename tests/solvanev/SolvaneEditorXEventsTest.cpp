@@ -297,7 +297,7 @@ TEST(SolvaneEditorXEvents, AControlOnEachPageReachesTheHost)
              "--editor-event '1.0 click 194 59' "
              "--editor-event '1.8 click 918 228' --editor-event '2.3 click 318 59' "
              "--editor-event '3.1 click 99 545' --editor-event '3.6 click 443 59' "
-             "--editor-event '4.4 click 178 136' --editor-snapshot '" +
+             "--editor-event '4.4 click 246 145' --editor-snapshot '" +
                  Snapshot("EditorFxPlay80.png") + "' --note 0.1,45,4.8,100 --tail 0.3",
              bundle.File("pages.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -568,7 +568,8 @@ TEST(SolvaneEditorXEvents, ZoomKeysResizeFromEveryPageAndFromInsideTheSearchFiel
 }
 
 // What the host hears of the master volume value box (at 80% at (440, 26)): two drags, each one
-// balanced gesture; a click, nothing; a double click, one gesture holding the reset.
+// balanced gesture; a click, no value (a press opens and closes a gesture, as on every value text
+// of the editor); a double click, balanced gestures of which one holds the reset.
 TEST(SolvaneEditorXEvents, ValueBoxGesturesOfDragsClickAndDoubleClick)
 {
     if (!CanRun())
@@ -585,7 +586,7 @@ TEST(SolvaneEditorXEvents, ValueBoxGesturesOfDragsClickAndDoubleClick)
     const auto count = [](const std::vector<std::string>& lines, const std::string& start) {
         return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
     };
-    for (const char* event : {"0.5", "1.2", "2.6"})
+    for (const char* event : {"0.5", "1.2"})
     {
         const std::vector<std::string>& lines = edits[event];
         SCOPED_TRACE(event);
@@ -604,7 +605,16 @@ TEST(SolvaneEditorXEvents, ValueBoxGesturesOfDragsClickAndDoubleClick)
         for (const std::string& line : lines)
             EXPECT_EQ(index(line), index(lines.front())) << line;
     }
-    EXPECT_TRUE(edits["1.9"].empty()) << run.mOutput;
-    EXPECT_EQ(count(edits["2.6"], "edit value "), 1) << run.mOutput;
+    EXPECT_EQ(count(edits["1.9"], "edit value "), 0) << run.mOutput;
+    EXPECT_EQ(count(edits["1.9"], "edit begin "), count(edits["1.9"], "edit end ")) << run.mOutput;
+    const std::vector<std::string>& reset = edits["2.6"];
+    ASSERT_FALSE(reset.empty()) << run.mOutput;
+    EXPECT_EQ(reset.back().rfind("edit end ", 0), 0u) << reset.back();
+    EXPECT_EQ(count(reset, "edit begin "), count(reset, "edit end ")) << run.mOutput;
+    ASSERT_EQ(count(reset, "edit value "), 1) << run.mOutput;
+    const auto value = std::find_if(reset.begin(), reset.end(), [](const std::string& l) { return l.rfind("edit value ", 0) == 0; });
+    EXPECT_NE(value->find("\"VOLUME_GENERAL\" 0.5 "), std::string::npos) << *value;
+    EXPECT_EQ(std::prev(value)->rfind("edit begin ", 0), 0u) << "the reset inside a gesture of its own";
+    EXPECT_EQ(std::next(value)->rfind("edit end ", 0), 0u);
 }
 #endif

@@ -2,7 +2,9 @@
 // (tools/vst3-host --editor --watch-edits --watch-texts), in the S5 + VS mode where every card
 // plays: each drag reaches the host as one gesture of one parameter of its own, every value inside
 // it, and the host reads the value with its unit. The cards without a knob (the routing, the path
-// points) and the vector pad, whose drag has a test of its own, are left out.
+// points) and the vector pad, whose drag has a test of its own, are left out, as is the control
+// card's one knob (a setting kept in the preset that the host does not see); the wave cards drag
+// their tune knobs (the wave knob reads a name).
 //
 // At 80 % on a 1600 x 1200 screen the page tabs are at y 59: SYNTH A x 70, SYNTH B 194,
 // MODULATION 319, FX & PLAY 444; the knobs' centres are in the table.
@@ -29,12 +31,12 @@ constexpr Knob kKnobs[] = {
     {70, "OSC A", 130, 150},          {70, "OSC B", 379, 150},         {70, "MIXER", 770, 150},
     {70, "POLY-MOD", 936, 150},       {70, "FILTER ENV", 120, 540},    {70, "AMP ENV", 417, 540},
     {70, "FILTER", 728, 322},         {70, "WHEEL-MOD", 654, 492},     {70, "LFO", 1027, 492},
-    {194, "WAVE OSC 1", 130, 235},    {194, "WAVE OSC 2", 338, 235},   {194, "WAVE OSC 3", 546, 235},
-    {194, "WAVE OSC 4", 754, 235},    {194, "FILTER B", 945, 270},     {194, "AMP", 130, 378},
+    {194, "WAVE OSC 1", 35, 283},     {194, "WAVE OSC 2", 243, 283},   {194, "WAVE OSC 3", 451, 283},
+    {194, "WAVE OSC 4", 659, 283},    {194, "FILTER B", 945, 270},     {194, "AMP", 130, 378},
     {194, "VECTOR PATH", 130, 520},   {319, "MATRIX AMOUNTS", 36, 143}, {319, "VS ENV 1", 130, 235},
     {319, "VS ENV 2", 130, 393},      {319, "VS LFO 1", 318, 550},     {319, "VS LFO 2", 915, 550},
-    {444, "CHORUS", 460, 143},        {444, "DELAY", 761, 143},        {444, "VOICING", 1064, 193},
-    {444, "GLIDE", 36, 335},          {444, "MASTER", 735, 285},
+    {444, "CHORUS", 74, 267},         {444, "DELAY", 445, 267},        {444, "VOICING", 1125, 267},
+    {444, "GLIDE", 74, 531},          {444, "MASTER", 951, 429},
 };
 
 // What the host saw of the plug-in's edits between one editor event and the next.
@@ -139,7 +141,7 @@ TEST(SolvaneHostCardKnobs, ADragOnOneKnobOfEachCardOfTheSynthPagesIsOneGestureOf
         ASSERT_FALSE(d.texts.empty()) << run.mOutput;
         const std::string& text = d.texts.back();
         bool unit = false;
-        for (const char* u : {" st", " %", " Hz", " kHz", " ms", " s", " noise"})
+        for (const char* u : {" st", " %", " Hz", " kHz", " ms", " s", " noise", " dB", " cents"})
             unit = unit || text.find(u) != std::string::npos;
         EXPECT_TRUE(unit) << text;
     }

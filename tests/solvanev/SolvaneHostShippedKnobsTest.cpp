@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -210,5 +211,84 @@ TEST(SolvaneHostShippedKnobs, ThePitchStripSpringsBackToTheCentreAndTheModStripS
     ASSERT_EQ(a.mWidth, 1200) << run.mOutput;
     EXPECT_GT(SolvaneTest::ChangedPixels(a, h, 26, 630, 47, 736), 100) << "the held bend is drawn";
     EXPECT_LT(SolvaneTest::ChangedPixels(a, b, 26, 630, 47, 736), 20) << "at rest again";
+}
+#endif
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+// The values the new user met without a unit, edited with the pointer in the shipped editor (at
+// 80 %, S5 + VS), as the host reads them: the toolbar's volume (440, 25) in dB, the first macro
+// value in the strip (947, 638) in percent; on FX & PLAY the chorus rate (74, 267) in Hz, the
+// master tune (951, 429) in cents, the glide's Fingered step (303, 410) and the legato switch
+// beside the play modes (1031, 248); on SYNTH B the first wave knob (35, 224) by the wave's name
+// and the pad's X knob (951, 397) in percent.
+TEST(SolvaneHostShippedKnobs, TheValuesReadWithTheirUnitsAndAWaveByItsName)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    SolvaneTest::OwnBundle bundle;
+    const std::string fx = bundle.File("fx.ppm"), synthB = bundle.File("synth-b.ppm");
+    const std::string events =
+        "--set SYNTH_MODE=1 --editor-event '1.5 drag 440 25 440 55' --editor-event '2.3 drag 947 638 947 668' "
+        "--editor-event '3.1 click 444 59' --editor-event '4.0 drag 74 267 74 227' "
+        "--editor-event '4.8 drag 951 429 951 389' --editor-event '5.6 click 303 410' "
+        "--editor-event '6.2 click 1031 248' --editor-event '6.6 move 600 700' --editor-event '7.2 grab " + fx + "' "
+        "--editor-event '7.6 click 194 59' --editor-event '8.5 drag 35 224 35 184' "
+        "--editor-event '9.3 drag 951 397 951 357' --editor-event '9.9 move 600 700' "
+        "--editor-event '10.5 grab " + synthB + "'";
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor --watch-edits --watch-texts " + events + " --tail 11 '" +
+                        bundle.Path() + "' '" + bundle.File("out.wav") + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;
+    if (const char* keep = std::getenv("SOLVANE_TEST_SNAPSHOT_DIR"); keep != nullptr)
+        for (const std::string& file : {fx, synthB})
+            std::system(("cp '" + file + "' '" + keep + "/units-" + file.substr(file.rfind('/') + 1) + "'").c_str());
+
+    const struct
+    {
+        const char* param;
+        const char* unit; // the text's end; empty: a name, no number
+    } cases[] = {{"VOLUME_GENERAL", " dB"}, {"Brightness", " %"},    {"RATE_CHORUS", " Hz"},
+                 {"TUNE_GENERAL", " cents"}, {"WIDTH_OSC_TABLE1", ""}, {"PAD_X", " %"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.param);
+        const Gestures g = GesturesOf(run.mOutput, c.param);
+        EXPECT_TRUE(g.balanced) << run.mOutput;
+        EXPECT_EQ(g.withValues, 1) << run.mOutput;
+        ASSERT_FALSE(g.texts.empty()) << run.mOutput;
+        const std::string& text = g.texts.back();
+        if (*c.unit != 0)
+        {
+            EXPECT_TRUE(text.ends_with(c.unit)) << text;
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(text[text[0] == '-' || text[0] == '+' ? 1 : 0])))
+                << text;
+        }
+        else
+        {
+            // Dragged up from the middle (wave 48): a later wave, by its name.
+            EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(text[0]))) << text;
+            EXPECT_NE(text, "Pulse 37.5 %");
+        }
+    }
+    // Dragged down from -6.02 dB; the tuning up from the middle.
+    const Gestures volume = GesturesOf(run.mOutput, "VOLUME_GENERAL");
+    ASSERT_FALSE(volume.texts.empty());
+    EXPECT_LT(std::atof(volume.texts.back().c_str()), -6.02) << volume.texts.back();
+    const Gestures tune = GesturesOf(run.mOutput, "TUNE_GENERAL");
+    ASSERT_FALSE(tune.texts.empty());
+    EXPECT_EQ(tune.texts.back().front(), '+') << tune.texts.back();
+
+    // The glide's third step and the legato switch are each one click of their own parameter.
+    const Gestures glide = GesturesOf(run.mOutput, "PORTAMENTO_ON");
+    ASSERT_FALSE(glide.texts.empty()) << run.mOutput;
+    EXPECT_EQ(glide.texts.back(), "Fingered");
+    const Gestures legato = GesturesOf(run.mOutput, "LEGATO_ON");
+    ASSERT_FALSE(legato.texts.empty()) << run.mOutput;
+    EXPECT_EQ(legato.texts.back(), "On");
+
+    const SolvaneTest::Picture page = SolvaneTest::ReadPpm(synthB);
+    ASSERT_EQ(page.mWidth, 1200) << run.mOutput;
 }
 #endif

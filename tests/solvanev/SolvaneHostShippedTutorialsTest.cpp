@@ -84,7 +84,7 @@ const Point kOscA = PageCard(12, 12, 300, 204);
 const Point kMixer = PageCard(826, 12, 282, 204);
 const Point kFilterB = PageCard(1052, 128, 436, 166);
 const Point kWave1 = PageCard(12, 128, 248, 166);
-const Point kChorus = PageCard(12, 12, 661, 104);
+const Point kChorus = PageCard(12, 12, 452, 318);
 
 const std::vector<Tour>& Tours()
 {
@@ -117,12 +117,13 @@ const std::vector<Tour>& Tours()
           {2, 1, kHome, {PageCard(12, 12, 1310, 104)}, kWave1},
           {2, 2, kHome, {PageCard(12, 12, 1476, 104)}, PageCard(12, 128, 838, 186)}}},
         {"05_Effects and playing", 108, false,
-         {{0, 3, kHome, {kChorus}, PageCard(685, 12, 484, 166)},
-          {1, 3, kHome, {PageCard(685, 12, 484, 166)}, kChorus},
-          {0, 3, kHome, {PageCard(1181, 12, 307, 166)}, kChorus},
-          {0, 3, kHome, {PageCard(12, 190, 248, 166)}, kChorus},
-          // The bend range's box beside the pedal mode's; the pitch fader's track beside the mod wheel's.
-          {0, 3, kHome, {{287, 350}, {45, 795}}, {641, 350}}}},
+         {{0, 3, kHome, {kChorus}, PageCard(476, 12, 620, 318)},
+          {1, 3, kHome, {PageCard(476, 12, 620, 318)}, kChorus},
+          {0, 3, kHome, {PageCard(1108, 12, 380, 318)}, kChorus},
+          {0, 3, kHome, {PageCard(12, 342, 452, 318)}, kChorus},
+          // The bend range's box and the pitch fader's track lit; the play mode's box (the step's
+          // text box covers the pedal mode's) under the veil.
+          {0, 3, kHome, {{557, 512}, {45, 795}}, {1219, 116}}}},
         // Under this host the Routing Help section, below its header, lists the unknown host's tour
         // alone. Its first step lights nothing; then a white key's foot, the volume's left edge.
         {"Unknown Host", 178, true,

@@ -584,3 +584,88 @@ TEST(SolvaneProcessing, ALongBlockNeitherAllocatesNorLocks)
     EXPECT_EQ(measured.mLocks, 0u);
     EXPECT_GT(measured.mPeak, 0.05f) << "the long blocks played";
 }
+
+namespace
+{
+// The number a value text begins with ("-6.02 dB" is -6.02, "-inf dB" minus infinity).
+double LeadingNumber(IEditController& controller, ParamID id, double value)
+{
+    String128 text{};
+    EXPECT_EQ(controller.getParamStringByValue(id, value, text), kResultOk);
+    std::string narrow;
+    for (const TChar* c = text; *c != 0; ++c)
+        narrow += static_cast<char>(*c);
+    if (narrow.rfind("-inf", 0) == 0)
+        return -std::numeric_limits<double>::infinity();
+    return std::stod(narrow.front() == '+' ? narrow.substr(1) : narrow);
+}
+
+// A4 played for 0.6 s after the parameter has settled (the engine glides its master gain), in a
+// host of its own: the left channel from 0.15 s into the note to its end.
+std::vector<float> PlayWith(SolvaneInstance& instance, ParamID id, double value)
+{
+    Vst3TestHost host(*instance.mComponent, *instance.mProcessor, 48000.0);
+    EXPECT_TRUE(host.Ready());
+    if (!host.Ready())
+        return {};
+    host.Set(id, value, 0);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(host.Block(480), kResultOk);
+    const std::size_t start = host.Left().size();
+    host.NoteOn(69, 0, 0.8f);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(host.Block(480), kResultOk);
+    host.NoteOff(69, 0);
+    EXPECT_EQ(host.Block(480), kResultOk);
+    return std::vector<float>(host.Left().begin() + static_cast<std::ptrdiff_t>(start + 7200),
+                              host.Left().begin() + static_cast<std::ptrdiff_t>(start + 28800));
+}
+}
+
+// What the host reads for the master volume is the level the engine plays at: the same note at
+// each volume, measured against unity gain (0 dB), differs by the text's dB; at 0 it is silent.
+TEST(SolvaneProcessing, TheVolumesTextIsTheLevelTheEnginePlaysAt)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    const ParamID volume = ParamByName(*instance.mController, "VOLUME_GENERAL");
+    ASSERT_NE(volume, kNoParamId);
+    const std::vector<float> unity = PlayWith(instance, volume, 0.75);
+    ASSERT_GT(Rms(unity, 0, unity.size()), 0.02);
+    EXPECT_EQ(LeadingNumber(*instance.mController, volume, 0.75), 0.0);
+    for (const double value : {0.1, 0.25, 0.5, 0.625, 0.9, 1.0})
+    {
+        const std::vector<float> played = PlayWith(instance, volume, value);
+        const double measured = 20.0 * std::log10(Rms(played, 0, played.size()) / Rms(unity, 0, unity.size()));
+        const double shown = LeadingNumber(*instance.mController, volume, value);
+        EXPECT_NEAR(measured, shown, 0.05) << "volume " << value;
+    }
+    // The gain glides to 0 and never quite gets there: more than 100 dB down.
+    const std::vector<float> silent = PlayWith(instance, volume, 0.0);
+    EXPECT_LT(Rms(silent, 0, silent.size()), 1e-5 * Rms(unity, 0, unity.size()));
+    EXPECT_EQ(LeadingNumber(*instance.mController, volume, 0.0), -std::numeric_limits<double>::infinity());
+}
+
+// The master tuning's text is the detune it plays, in cents: between two settings A4 moves by
+// the difference of their texts (the engine's own pitch, a cent or so sharp, is the same in both).
+TEST(SolvaneProcessing, TheTuningsTextIsTheDetuneTheEnginePlays)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    ASSERT_TRUE(instance.Ready());
+    const ParamID tune = ParamByName(*instance.mController, "TUNE_GENERAL");
+    ASSERT_NE(tune, kNoParamId);
+    const auto pitch = [&](double value) {
+        const std::vector<float> played = PlayWith(instance, tune, value);
+        EXPECT_GT(Rms(played, 0, played.size()), 0.02);
+        return Cents(PreciseFundamental(played, 0, played.size(), 48000.0), 440.0);
+    };
+    const double middle = pitch(0.5);
+    const double middleText = LeadingNumber(*instance.mController, tune, 0.5);
+    for (const double value : {0.0, 0.2, 0.4, 0.75, 1.0})
+    {
+        const double moved = pitch(value) - middle;
+        EXPECT_NEAR(moved, LeadingNumber(*instance.mController, tune, value) - middleText, 0.3) << "tune " << value;
+    }
+}

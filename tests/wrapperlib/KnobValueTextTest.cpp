@@ -16,6 +16,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,10 @@ const ShownCase kCases[] = {
     {"COARSE_TUNE_OSC1", 0.75, "+12 st", "st"},
     {"COARSE_TUNE_OSC1", 0.25, "-12 st", "st"},
     {"COARSE_TUNE_OSC1", 0.5, "0 st", "st"},
-    {"TUNE_GENERAL", 0.25, "-50.0 %", "%"},
-    {"TUNE_GENERAL", 0.5, "0 %", "%"},
+    // The master tuning in cents of the engine's own ratio (its middle is not quite in tune).
+    {"TUNE_GENERAL", 0.0, "-52.7 cents", "cents"},
+    {"TUNE_GENERAL", 0.5, "-1.19 cents", "cents"},
+    {"TUNE_GENERAL", 1.0, "+55.1 cents", "cents"},
     {"DRY_WET_DELAY", 0.333, "33.3 %", "%"},
     {"WHEEL_LFO_NOISE", 1.0, "100 % noise", "% noise"},
     {"WHEEL_LFO_NOISE", 0.0, "0 % noise", "% noise"},
@@ -64,7 +67,20 @@ const ShownCase kCases[] = {
     {"PITCH_BEND_RANGE", 0.0, "1 st", "st"},
     {"SYNTH_MODE", 0.5, "Solvane VS", ""},
     {"SAW_OSC1", 1.0, "On", ""},
-    {"VOLUME_GENERAL", 0.5, "", ""},
+    // The master volume as the level of the gain the engine applies.
+    {"VOLUME_GENERAL", 0.0, "-inf dB", "dB"},
+    {"VOLUME_GENERAL", 0.5, "-6.02 dB", "dB"},
+    {"VOLUME_GENERAL", 0.625, "-2.50 dB", "dB"},
+    {"VOLUME_GENERAL", 0.75, "0 dB", "dB"},
+    {"VOLUME_GENERAL", 1.0, "+9.54 dB", "dB"},
+    {"RATE_CHORUS", 0.5, "0.400 Hz", "Hz"},
+    {"RATE_CHORUS", 1.0, "1.00 Hz", "Hz"},
+    // Positions on the vector pad and its path, and a macro.
+    {"PAD_X", 0.5, "50.0 %", "%"},
+    {"PAD_Y", 1.0, "100 %", "%"},
+    {"MIXER_ENV_PX3", 0.25, "25.0 %", "%"},
+    {"MIXER_ENV_PY0", 0.0, "0 %", "%"},
+    {"__Macro1", 1.0, "100 %", "%"},
     {"WIDTH_OSC1", 0.5, "50.0 %", "%"},
     {"MIXER_OSCA", 1.0, "100 %", "%"},
     {"MIXER_NOISE", 0.25, "25.0 %", "%"},
@@ -93,10 +109,12 @@ const ShownCase kCases[] = {
     {"MATRIX_AMOUNT3", 0.5, "0 %", "%"},
     {"MATRIX_AMOUNT5", 0.25, "-50.0 %", "%"},
     {"MATRIX_AMOUNT11", 1.0, "100 %", "%"},
-    // A wave's number, whole as the engine picks it (32 + 95 steps, truncated).
-    {"WIDTH_OSC_TABLE1", 0.5, "79", ""},
-    {"WIDTH_OSC_TABLE1", 1.0, "127", ""},
-    {"WIDTH_OSC_TABLE1", 0.0, "32", ""},
+    // A wave's name: the one of the 96 steps the engine plays, round(95 x) (47.5 plays 48).
+    {"WIDTH_OSC_TABLE1", 0.5, "Pulse 37.5 %", ""},
+    {"WIDTH_OSC_TABLE1", 1.0, "Live noise", ""},
+    {"WIDTH_OSC_TABLE1", 0.0, "Cosine", ""},
+    {"WIDTH_OSC_TABLE1", 0.0100, "Stepped ramp", ""},
+    {"WIDTH_OSC_TABLE1", 0.0052, "Cosine", ""},
 };
 
 std::string Narrow(const Steinberg::Vst::TChar* text)
@@ -116,7 +134,8 @@ std::string Document()
                              "SAW_OSC1", "VOLUME_GENERAL", "WIDTH_OSC1", "MIXER_OSCA", "MIXER_NOISE",
                              "RESONANCE_FILTER", "KEYB_FILTER", "SUSTAIN_ENV_FILTER", "SUSTAIN_ENV_VCA", "VS_FILTER_CUT",
                              "VS_FILTER_REZ", "VS_FILTER_AMOUNT", "VS_VCA_VOL", "NIVEAU_POINT0_ENV1", "NIVEAU_POINT3_ENV1",
-                             "NIVEAU_POINT2_ENV2", "WIDTH_OSC_TABLE1", "MATRIX_AMOUNT1",
+                             "NIVEAU_POINT2_ENV2", "WIDTH_OSC_TABLE1", "MATRIX_AMOUNT1", "RATE_CHORUS", "PAD_X", "PAD_Y",
+                             "MIXER_ENV_PX3", "MIXER_ENV_PY0", "__Macro1",
                              "MATRIX_AMOUNT8", "MATRIX_AMOUNT3", "MATRIX_AMOUNT5", "MATRIX_AMOUNT11"})
     {
         components += std::string("<textslider title=\"") + name + "\" param=\"" + name +
@@ -186,7 +205,11 @@ TEST(KnobValueText, ShowsTheHostsTextWithItsUnitForTheShippedDescription)
             ASSERT_NE(unit, nullptr);
             const std::string shown = k.mUnit;
             const std::string own = shown == "kHz" ? "Hz" : (shown == "s" ? "ms" : shown);
-            EXPECT_EQ(unit->GetText(), own.empty() ? plain->GetText() : plain->GetText() + " " + own);
+            // A level's plain value is a gain: in dB it only ever reads as the host reads it.
+            if (own == "dB")
+                EXPECT_EQ(unit->GetText(), host);
+            else
+                EXPECT_EQ(unit->GetText(), own.empty() ? plain->GetText() : plain->GetText() + " " + own);
         }
     });
 }
@@ -196,6 +219,9 @@ namespace
 // The digits of a value text before its unit: few of them, never a zero written with decimals.
 void ExpectReadable(const std::string& text, const std::string& where)
 {
+    // Silence has no finite level.
+    if (text == "-inf dB")
+        return;
     // [sign] digits [. digits] [blank unit]
     std::size_t at = 0;
     const bool signed_ = at < text.size() && (text[at] == '-' || text[at] == '+');
@@ -254,6 +280,8 @@ TEST(KnobValueText, EveryContinuousParameterOfTheDescriptionReadsWithItsUnit)
     TestController& c = rig.Controller();
     int checked = 0;
     int withUnit = 0;
+    int named = 0;
+    std::set<std::string> unitless;
     for (int32_t index = 0; index < c.getParameterCount(); ++index)
     {
         Steinberg::Vst::ParameterInfo info{};
@@ -261,6 +289,25 @@ TEST(KnobValueText, EveryContinuousParameterOfTheDescriptionReadsWithItsUnit)
         if (info.stepCount != 0)
             continue;
         const std::string name = Narrow(info.title);
+        // The instrument's own automatable values; the shell's hidden helpers have no unit to read.
+        const bool instrument = (info.flags & Steinberg::Vst::ParameterInfo::kCanAutomate) != 0 &&
+                                (info.flags & Steinberg::Vst::ParameterInfo::kIsHidden) == 0;
+        // A wave reads as its name at every step, and the name sets it back.
+        if (name.ends_with(" Wave") && name.starts_with("VS Osc "))
+        {
+            for (int step = 0; step <= 95; ++step)
+            {
+                Steinberg::Vst::String128 string{};
+                ASSERT_EQ(c.getParamStringByValue(info.id, step / 95.0, string), Steinberg::kResultOk);
+                EXPECT_FALSE(Narrow(string).empty() || std::isdigit(static_cast<unsigned char>(string[0])))
+                    << name << " step " << step << ": " << Narrow(string);
+                Steinberg::Vst::ParamValue back = -1.0;
+                ASSERT_EQ(c.getParamValueByString(info.id, string, back), Steinberg::kResultOk) << Narrow(string);
+                EXPECT_NEAR(back, step / 95.0, 1e-9) << Narrow(string);
+            }
+            ++named;
+            continue;
+        }
         bool unit = false;
         for (int step = 0; step <= 16; ++step)
         {
@@ -273,8 +320,14 @@ TEST(KnobValueText, EveryContinuousParameterOfTheDescriptionReadsWithItsUnit)
             ++checked;
         }
         withUnit += unit ? 1 : 0;
+        if (!unit && instrument)
+            unitless.insert(name);
     }
-    // The description's continuous parameters with a unit: Hz, ms, %, semitones.
+    // The description's continuous parameters with a unit: Hz, ms, %, semitones, cents, dB.
     EXPECT_GT(withUnit, 40);
     EXPECT_GT(checked, 1000);
+    EXPECT_EQ(named, 4);
+    // Every value a host automates reads with its unit (the host's own controllers and triggers
+    // are not automated).
+    EXPECT_TRUE(unitless.empty()) << ::testing::PrintToString(unitless);
 }

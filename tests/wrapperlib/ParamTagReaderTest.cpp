@@ -716,3 +716,32 @@ TEST_F(ParamTagReading, NamesUnitsAndSmallFields)
     EXPECT_EQ(ErrorOf([&] { ReadParamTag(nameless.Root(), context, Vst()); }),
               "Attribute (name) required not defined");
 }
+
+// "value-names" names the steps of a continuous parameter after a registered list; its value
+// stays continuous (no items, no steps for the host). A discrete parameter has names already, and
+// a list the description lacks is refused.
+TEST_F(ParamTagReading, ValueNamesOfAContinuousParameter)
+{
+    ParamItemList& waves = description.NewItemList();
+    for (const char* name : {"Sine", "Saw", "Square"})
+        waves.AddItem(name, static_cast<int32_t>(waves.GetItemCount()));
+    context.mItemLists.emplace("Waves", &waves);
+
+    const ParameterDescriptor d = Read("value-names=\"Waves\" mapping-min=\"0\" mapping-max=\"2\"");
+    ASSERT_EQ(d.mValueNames, &waves);
+    EXPECT_FALSE(d.mHasItems);
+    EXPECT_EQ(d.GetItemCount(), 0u);
+    // The step the engine plays: the nearest of the three.
+    const struct
+    {
+        float value;
+        const char* name;
+    } steps[] = {{0.0f, "Sine"}, {0.24f, "Sine"}, {0.25f, "Saw"}, {0.74f, "Saw"}, {0.76f, "Square"}, {1.0f, "Square"},
+                 {1.5f, "Square"}, {-1.0f, "Sine"}};
+    for (const auto& s : steps)
+        EXPECT_EQ(d.mValueNames->GetNearestItemText(s.value), s.name) << s.value;
+
+    EXPECT_EQ(Error("value-names=\"Waves\" default_item=\"0\"", "<item_list name=\"Waves\"/>"),
+              "P: value-names is for a continuous parameter; its items name its values.");
+    EXPECT_EQ(Error("value-names=\"Missing\""), "Item List Missing not existing");
+}

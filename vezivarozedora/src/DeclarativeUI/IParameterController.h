@@ -52,6 +52,9 @@ public:
     virtual std::vector<std::string> GetTextArray() const { return {}; }
     // The unit written after a value ("Hz", "ms", "st"), as the host is told it; empty for none.
     virtual std::string GetUnitText() const { return {}; }
+    // The name of the step a continuous value plays (a wave's name), as the host is told it;
+    // empty for a parameter whose steps have no names.
+    virtual std::string GetValueName() const { return {}; }
     // The description's own unit text, written directly after a value in the MIDI assignment
     // list; empty for none.
     virtual std::string GetUnit() const { return {}; }

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/GUI/ZirovGuiParamController.h"
 
 #include "basictools/CLog.h"
+#include "basictools/HostValueText.h"
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/MidiAssignable.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
@@ -300,6 +301,13 @@ const ParameterDescriptor& ZirovGuiParamController::ShownDescriptor() const
     return target.mName.empty() || target.GetItemCount() > 0 ? *mDescriptor : target;
 }
 
+std::string ZirovGuiParamController::GetValueName() const
+{
+    if (mDescriptor->mValueNames == nullptr || mDescriptor->mHasItems)
+        return {};
+    return mDescriptor->mValueNames->GetNearestItemText(GetNormalizedValue());
+}
+
 const std::vector<std::string>& ZirovGuiParamController::GetValueNames() const
 {
     return mDescriptor->GetItemList().GetItemTexts();
@@ -403,6 +411,14 @@ void ZirovGuiParamController::FormatValue(std::string& text) const
             text = mDescriptor->GetItemList().GetItemText(static_cast<std::size_t>(GetDiscreteIndex()));
             if (!shown.empty())
                 text += " " + shown;
+            return;
+        }
+        if (text = GetValueName(); !text.empty())
+            return;
+        // A level's plain value is its gain: only its level reads in dB.
+        if (shown == "dB")
+        {
+            text = HostValueText(mDescriptor->mMapping.ToPlain(GetNormalizedValue()), shown);
             return;
         }
         if (mViewOwner == nullptr)

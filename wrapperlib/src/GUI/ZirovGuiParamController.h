@@ -77,6 +77,7 @@ public:
     bool IsDiscrete() const override { return IsList(); }
     std::vector<std::string> GetTextArray() const override { return GetValueNames(); }
     std::string GetUnitText() const override;
+    std::string GetValueName() const override;
     const MappingTools::MappingDescriptor& GetValueMapping() const override { return GetMapping(); }
     bool CanResetToDefault() const override { return IsResetable(); }
     // A touch on the widget is a click for the assignment modes.

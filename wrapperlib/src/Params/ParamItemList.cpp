@@ -2,6 +2,9 @@
 
 #include "basictools/ThrowLogged.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Velmora::WrapperLib
 {
 const ParamItemList& ParamItemList::Empty()
@@ -41,5 +44,15 @@ const std::string& ParamItemList::GetItemText(std::size_t i) const
 {
     static const std::string sNone;
     return i < mItemTexts.size() ? mItemTexts[i] : sNone;
+}
+
+const std::string& ParamItemList::GetNearestItemText(float normalized) const
+{
+    if (mItemTexts.empty())
+        return GetItemText(0);
+    // NaN reads as 0, like the mapping's clamp.
+    const float x = normalized > 0.0f ? std::min(normalized, 1.0f) : 0.0f;
+    const float steps = static_cast<float>(mItemTexts.size() - 1);
+    return GetItemText(static_cast<std::size_t>(std::round(x * steps)));
 }
 }

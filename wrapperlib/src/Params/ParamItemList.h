@@ -33,6 +33,9 @@ public:
 
     // The text of item i, or the empty text beyond the list.
     const std::string& GetItemText(std::size_t i) const;
+    // The item a continuous value plays when the engine rounds it to one of the items' steps:
+    // index round(x (n - 1)), in single precision as the engine counts; empty without items.
+    const std::string& GetNearestItemText(float normalized) const;
 
     // True while every value was numbered automatically (0, 1, 2, ... by position).
     bool HasAutomaticValues() const { return mAutomaticValues; }

@@ -100,6 +100,9 @@ public:
     bool mHasItems = false;       // values are item indices
     float mRpnScaleFactor = 1.0f;
     const ParamItemList* mItemList = nullptr; // owned by the description
+    // Names of the steps a continuous parameter takes in the engine (a wave's name), from its
+    // "value-names" list; null for none. Owned by the description.
+    const ParamItemList* mValueNames = nullptr;
     std::vector<VersionedMapping> mVersionedMappings;
     ParamValue mDefaultValue = ParamValue::FromFloat(0.5f);
     bool mResetable = false;

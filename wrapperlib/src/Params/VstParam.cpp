@@ -98,7 +98,7 @@ VstParam::VstParam(uint32_t id, bool isList, const std::string& name, const std:
 }
 
 VstParam::VstParam(const VstParam& other)
-    : Steinberg::Vst::Parameter(other), BaseParameter(other), mMapping(other.mMapping)
+    : Steinberg::Vst::Parameter(other), BaseParameter(other), mMapping(other.mMapping), mValueNames(other.mValueNames)
 {
     Store(other.valueNormalized);
 }
@@ -194,6 +194,11 @@ void VstParam::toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::S
         ToString128(unit.empty() || item.empty() ? item : item + " " + unit, string);
         return;
     }
+    if (mValueNames != nullptr && mValueNames->GetItemCount() > 0)
+    {
+        ToString128(mValueNames->GetNearestItemText(static_cast<float>(normalized)), string);
+        return;
+    }
     ToString128(HostValueText(toPlain(normalized), unit, mMapping.GetPrecision()), string);
 }
 
@@ -207,6 +212,16 @@ bool VstParam::fromString(const Steinberg::Vst::TChar* string, Steinberg::Vst::P
 
     if (!IsList())
     {
+        if (mValueNames != nullptr && mValueNames->GetItemCount() > 1)
+        {
+            const std::vector<std::string>& names = mValueNames->GetItemTexts();
+            const auto at = std::find(names.begin(), names.end(), text);
+            if (at != names.end())
+            {
+                normalized = static_cast<double>(at - names.begin()) / static_cast<double>(names.size() - 1);
+                return true;
+            }
+        }
         double number = 0.0;
         if (!HostValueFromText(text, HostUnit(GetUnit()), number))
             return false;

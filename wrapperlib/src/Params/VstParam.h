@@ -49,6 +49,9 @@ public:
 
     const MappingTools::MappingDescriptor& GetMapping() const { return mMapping; }
     void SetMapping(const MappingTools::MappingDescriptor& mapping) { mMapping = mapping; }
+    // Names of the engine's steps of a continuous value: its text is the name of the step it
+    // plays, and a name typed in sets that step. Owned by the description; null for none.
+    void SetValueNames(const ParamItemList* names) { mValueNames = names; }
 
     // The unit text shown to the host for a description's unit.
     static std::string HostUnit(const std::string& unit);
@@ -57,6 +60,7 @@ private:
     void Store(double normalized);
 
     MappingTools::MappingDescriptor mMapping;
+    const ParamItemList* mValueNames = nullptr;
     std::atomic<double> mShared{0.0};
 };
 }

@@ -616,6 +616,7 @@ bool BaseController::CreateAndAddAllParameters(uint32_t slot, std::optional<int3
             // Hosts show the display name; the name stays the parameter's key inside the plug-in.
             auto param = std::make_unique<VstParam>(id, d.mHasItems, d.mName, d.mUnit, fallback, d.mHostFlags,
                                                     d.mItemList, d.mHostUnitId, d.mMapping, d.mDisplayName);
+            param->SetValueNames(d.mValueNames);
             if (slot == 0)
                 parameters.addParameter(param.release());
             else

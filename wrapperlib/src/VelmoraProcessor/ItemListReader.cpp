@@ -332,6 +332,14 @@ void ReadParamItems(const xml_tools::Node* param, ContentParseContext& context, 
     descriptor.mResetValue = value;
 }
 
+void ReadParamValueNames(const std::string& listName, const ContentParseContext& context,
+                         ParameterDescriptor& descriptor)
+{
+    if (descriptor.mHasItems)
+        ITEM_LIST_FAIL(descriptor.mName + ": value-names is for a continuous parameter; its items name its values.");
+    descriptor.mValueNames = &RegisteredList(context, listName);
+}
+
 void AddVersionedItemList(ContentParseContext& context, ParameterDescriptor& descriptor, const xml_tools::Node* itemList)
 {
     const ParamItemList& list = RegisteredList(context, xml_tools::GetRequiredAttribute(itemList, "name"));

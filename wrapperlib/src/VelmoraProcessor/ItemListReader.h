@@ -35,6 +35,11 @@ ParamItemList& GetPrecomputedFromToList(ParamItemList* list, const xml_tools::No
 // The items of one parameter element (plain or versioned lists) and its "default_item".
 void ReadParamItems(const xml_tools::Node* param, ContentParseContext& context, ParameterDescriptor& descriptor);
 
+// "value-names": the registered list naming the steps of a continuous parameter. A discrete
+// parameter already has names, and a list it does not know is an error (CException).
+void ReadParamValueNames(const std::string& listName, const ContentParseContext& context,
+                         ParameterDescriptor& descriptor);
+
 // One versioned "item_list" of a parameter; versions must not decrease.
 void AddVersionedItemList(ContentParseContext& context, ParameterDescriptor& descriptor,
                           const xml_tools::Node* itemList);

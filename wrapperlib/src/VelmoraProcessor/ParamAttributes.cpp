@@ -81,6 +81,7 @@ constexpr const char* kNames[] = {
     "mapping-precision-finetune",
     "mapping-flipped",
     "mapping-table",
+    "value-names",
 };
 static_assert(std::size(kNames) == ParamAttributes::kCount);
 

@@ -88,6 +88,7 @@ public:
         kMappingPrecisionFinetune,
         kMappingFlipped, // 70
         kMappingTable,
+        kValueNames,
         kCount
     };
 

@@ -332,6 +332,8 @@ ParameterDescriptor ReadParamTag(const xml_tools::Node* param, ContentParseConte
     ReadParamMappingRoles(attributes, descriptor, context.mNumericConstants);
     descriptor.mHostUnitId = ParamValueForms::Integer(attributes.Text(A::kVstUnitId));
     ReadParamMapping(param, attributes, descriptor, context);
+    if (attributes.Has(A::kValueNames))
+        ReadParamValueNames(attributes.Text(A::kValueNames), context, descriptor);
     ReadParamDefaultValue(attributes, descriptor, context);
     if (attributes.Has(A::kResetable))
         descriptor.mResetable = Boolean(attributes, A::kResetable, descriptor);

@@ -276,9 +276,11 @@ std::string TextSlider::DescribeValue(int32_t paramId, float normalized)
         if (index >= 0 && static_cast<std::size_t>(index) < names.size())
             return withUnit(names[index]);
     }
+    if (const std::string name = controller->GetValueName(); !name.empty())
+        return name;
     // The host's digits, not the mapping's display precision, so a knob and an automation lane
-    // never disagree.
-    if (mHostValueText && controller->GetNbDiscreteValues() == 0)
+    // never disagree. A level's plain value is its gain, which only the host's text turns into dB.
+    if ((mHostValueText || unit == "dB") && controller->GetNbDiscreteValues() == 0)
     {
         const ValueMapping& mapping = MappingFor(paramId, true);
         return HostValueText(mapping.ToPlain(controller->GetNormalizedValue()), unit, mapping.GetPrecision());
