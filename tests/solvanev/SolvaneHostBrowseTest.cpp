@@ -310,9 +310,12 @@ TEST_F(SolvaneHostBrowse, AColumnTitleSortsTheRowsAndASecondClickReversesThem)
     const OwnBundle& bundle = mBundle;
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor" + Event("1 click 569 59") + Grab(bundle, "20", "all.ppm") + Event("21 click 294 168") +
-                 Grab(bundle, "27", "reversed.ppm") + Event("28 click 294 168") + Grab(bundle, "34", "again.ppm") +
-                 Event("35 click 466 168") + Grab(bundle, "41", "type.ppm") + " --note 0.1,45,42,1 --tail 0.2",
+             // After each click the pointer leaves the title, whose tooltip stands beside it.
+             "--editor" + Event("1 click 569 59") + Event("2 move 600 760") + Grab(bundle, "20", "all.ppm") +
+                 Event("21 click 294 168") + Event("22 move 600 760") + Grab(bundle, "27", "reversed.ppm") +
+                 Event("28 click 294 168") + Event("29 move 600 760") + Grab(bundle, "34", "again.ppm") +
+                 Event("35 click 466 168") + Event("36 move 600 760") + Grab(bundle, "41", "type.ppm") +
+                 " --note 0.1,45,42,1 --tail 0.2",
              bundle.File("sort.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };

@@ -361,8 +361,9 @@ TEST(SolvaneHostMacroPage, AMacroDragGivesTheHostBracketedGesturesAndTheRangeRea
     const SolvaneTest::Picture cutoff = SolvaneTest::ReadPpm(bundle.File("cutoff.ppm"));
     const SolvaneTest::Picture maximum = SolvaneTest::ReadPpm(bundle.File("maximum.ppm"));
     SolvaneTest::KeepPicture(bundle.File("maximum.ppm"), "hosted-macro-maximum-bubble.ppm");
-    const Bubble own = FindBubble(cutoff, 740, 320, 900, 400);
-    const Bubble row = FindBubble(maximum, 380, 150, 540, 225);
+    // Each bubble stands beside its knob, to the right.
+    const Bubble own = FindBubble(cutoff, 740, 320, 1000, 440);
+    const Bubble row = FindBubble(maximum, 380, 150, 640, 270);
     ASSERT_GT(own.mX1 - own.mX0, 20) << "the cutoff knob's bubble shows";
     ASSERT_GT(row.mX1 - row.mX0, 20) << "the Max knob's bubble shows";
     EXPECT_EQ(row.mX1 - row.mX0, own.mX1 - own.mX0) << "as wide as the cutoff's text";
