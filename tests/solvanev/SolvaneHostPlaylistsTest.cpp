@@ -13,6 +13,7 @@
 // its Ok button at (710, 420) for the warning, (711, 390) for a one-line question.
 #include "HostToolRun.h"
 #include "PpmPicture.h"
+#include "HostedEditorSession.h"
 #include "SolvanePluginHost.h"
 #include "common/FileBytes.h"
 #include "common/ScopedEnv.h"
@@ -29,27 +30,10 @@ namespace
 {
 using SolvaneTest::OwnBundle;
 
-SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments)
-{
-    return SolvaneTest::RunHostToolOnOwnScreen(SOLVANE_VST3_HOST_TOOL, 240, "--realtime --editor " + arguments + " '" +
-                                                                          bundle.Path() + "' '" +
-                                                                          bundle.File("play.wav") + "'");
-}
-
-std::string Grab(const OwnBundle& bundle, const char* time, const char* name)
-{
-    return std::string(" --editor-event '") + time + " grab " + bundle.File(name) + "'";
-}
-
-std::string Event(const char* text) { return std::string(" --editor-event '") + text + "'"; }
-
-int Count(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
+using SolvaneTest::EditorSession::Count;
+using SolvaneTest::EditorSession::Event;
+using SolvaneTest::EditorSession::Grab;
+using SolvaneTest::EditorSession::Host;
 
 // The song's rows in the playlist panel.
 constexpr int kRowsLeft = 822, kRowsTop = 180, kRowsRight = 1180, kRowsBottom = 263;

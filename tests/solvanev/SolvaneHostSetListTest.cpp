@@ -14,6 +14,7 @@
 // (840, 704).
 #include "HostToolRun.h"
 #include "PpmPicture.h"
+#include "HostedEditorSession.h"
 #include "SolvanePluginHost.h"
 #include "common/FileBytes.h"
 #include "engine/SpectrumMeasure.h"
@@ -34,27 +35,10 @@ namespace SetListHosted
 {
 using SolvaneTest::OwnBundle;
 
-SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments)
-{
-    return SolvaneTest::RunHostToolOnOwnScreen(SOLVANE_VST3_HOST_TOOL, 240, "--realtime --editor " + arguments + " '" +
-                                                                          bundle.Path() + "' '" +
-                                                                          bundle.File("play.wav") + "'");
-}
-
-std::string Grab(const OwnBundle& bundle, const char* time, const char* name)
-{
-    return std::string(" --editor-event '") + time + " grab " + bundle.File(name) + "'";
-}
-
-std::string Event(const std::string& text) { return " --editor-event '" + text + "'"; }
-
-int Count(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
+using SolvaneTest::EditorSession::Count;
+using SolvaneTest::EditorSession::Event;
+using SolvaneTest::EditorSession::Grab;
+using SolvaneTest::EditorSession::Host;
 
 struct Heard
 {

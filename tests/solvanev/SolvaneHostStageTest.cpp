@@ -12,6 +12,7 @@
 // button every 60 from y 176, "Next preset" (840, 704) and the concert menu button (1384, 125).
 #include "HostToolRun.h"
 #include "PpmPicture.h"
+#include "HostedEditorSession.h"
 #include "SolvanePluginHost.h"
 #include "common/FileBytes.h"
 
@@ -25,27 +26,10 @@ namespace
 {
 using SolvaneTest::OwnBundle;
 
-SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments)
-{
-    return SolvaneTest::RunHostToolOnOwnScreen(SOLVANE_VST3_HOST_TOOL, 240, "--realtime --editor " + arguments + " '" +
-                                                                          bundle.Path() + "' '" +
-                                                                          bundle.File("play.wav") + "'");
-}
-
-std::string Grab(const OwnBundle& bundle, const char* time, const char* name)
-{
-    return std::string(" --editor-event '") + time + " grab " + bundle.File(name) + "'";
-}
-
-std::string Event(const char* text) { return std::string(" --editor-event '") + text + "'"; }
-
-int Count(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
+using SolvaneTest::EditorSession::Count;
+using SolvaneTest::EditorSession::Event;
+using SolvaneTest::EditorSession::Grab;
+using SolvaneTest::EditorSession::Host;
 
 // The least changed of a few looks against a reference: a loaded machine paints late.
 int FewestChanged(const OwnBundle& bundle, const SolvaneTest::Picture& reference,
