@@ -278,9 +278,33 @@ TEST_F(SolvaneEngineLibrary, DisplayedValuesAreTheEngineValueTexts)
             };
             // The second instrument's cutoff the engine writes as its knob position (0-99) is read
             // in the hertz its filter takes from that position: 15.38 Hz times 1.084 per percent.
-            if (descriptor->mUnit == "Hz" && engineText(1.0f).find("Hz") == std::string::npos)
+            // The master tune the engine writes as its knob's travel (-100 % to +100 %) is read in
+            // the cents it detunes by (SolvaneProcessing.TheTuningsTextIsTheDetuneTheEnginePlays
+            // measures them): the two agree in sign and grow together.
+            if (descriptor->mName == "TUNE_GENERAL")
             {
-                ASSERT_EQ(descriptor->mName, "VS_FILTER_CUT") << "a cutoff in hertz whose engine text has none";
+                ASSERT_EQ(descriptor->mUnit, "cents");
+                double previous = -1e9;
+                for (const float x : {0.0f, 0.25f, 0.75f, 1.0f})
+                {
+                    SCOPED_TRACE(descriptor->mName + " at " + std::to_string(x));
+                    double shown = 0.0;
+                    double unit = 0.0;
+                    ASSERT_TRUE(LastNumber(engineText(x), shown, unit)) << engineText(x);
+                    const double cents = descriptor->mMapping.ToPlain(x);
+                    EXPECT_EQ(cents > 0.0, shown > 0.0) << cents << " cents against \"" << engineText(x) << "\"";
+                    EXPECT_GT(cents, previous);
+                    previous = cents;
+                    ++compared;
+                }
+                continue;
+            }
+            // Other values in hertz whose engine text is the bare number (the chorus rate) are
+            // compared below as they stand.
+            if (descriptor->mName == "VS_FILTER_CUT")
+            {
+                ASSERT_EQ(descriptor->mUnit, "Hz");
+                ASSERT_EQ(engineText(1.0f).find("Hz"), std::string::npos) << "the engine writes it as its knob position";
                 for (const float x : {0.0f, 0.25f, 0.5f, 0.83f, 1.0f})
                 {
                     SCOPED_TRACE(descriptor->mName + " at " + std::to_string(x));
