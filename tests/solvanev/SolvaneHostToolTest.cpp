@@ -327,7 +327,7 @@ TEST(SolvaneHostTool, AMacroSetByTheHostMovesItsDestinationsAndTheStateKeepsItsM
     ASSERT_EQ(fresh.mExit, 0) << fresh.mOutput;
     // The four macros, named after their default macros, start where the default preset
     // stands. Its filters are open, so Brightness starts at the top of its sweep (S5 cutoff
-    // 0.5-1, VS cutoff 0.4-0.8) and the other three at 0.
+    // 0.58-1, VS cutoff 0.4-0.8) and the other three at 0.
     EXPECT_EQ(ListedValue(fresh.mOutput, "Brightness"), 1.0);
     for (const char* name : {"Timbre", "Time", "Movement"})
         EXPECT_EQ(ListedValue(fresh.mOutput, name), 0.0) << name;
@@ -338,7 +338,7 @@ TEST(SolvaneHostTool, AMacroSetByTheHostMovesItsDestinationsAndTheStateKeepsItsM
     {
         const char* macro;
         double cutoff, vsCutoff;
-    } steps[] = {{"0", 0.5, 0.4}, {"1", 1.0, 0.8}};
+    } steps[] = {{"0", 0.58, 0.4}, {"1", 1.0, 0.8}};
     std::string state;
     for (const Step& step : steps)
     {

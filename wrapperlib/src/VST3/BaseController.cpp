@@ -836,8 +836,21 @@ void BaseControllerMessageListener::timerCallback(int timerId)
     if (timerId == kBuildGuiTimer)
     {
         stopTimer(kBuildGuiTimer);
+        // A tick before the splash's time asks again for what is left of it.
+        const double left = mBuildGuiDueMs - juce::Time::getMillisecondCounterHiRes();
+        if (left >= 1.0)
+        {
+            startTimer(kBuildGuiTimer, static_cast<int>(left + 0.5));
+            return;
+        }
         if (owner != nullptr)
             owner->FinishPendingGuiBuilds();
     }
+}
+
+void BaseControllerMessageListener::StartBuildGuiTimer(int ms)
+{
+    mBuildGuiDueMs = juce::Time::getMillisecondCounterHiRes() + ms;
+    startTimer(kBuildGuiTimer, ms);
 }
 }

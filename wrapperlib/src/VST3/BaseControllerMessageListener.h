@@ -26,7 +26,11 @@ public:
     // Messages and ticks do nothing once the owner is gone.
     void Detach() { mOwner.store(nullptr); }
 
+    // The pending editor build, ms from now and no sooner: JUCE's timers may fire early.
+    void StartBuildGuiTimer(int ms);
+
 private:
     std::atomic<BaseController*> mOwner;
+    double mBuildGuiDueMs = 0.0;
 };
 }

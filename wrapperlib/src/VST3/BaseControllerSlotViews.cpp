@@ -325,7 +325,7 @@ void BaseController::BuildGui(uint32_t slot)
     // loop a moment later, never from a loop run here inside the caller (a host's call).
     mPendingGuiBuilds |= 1u << slot;
     if (mMessageListener)
-        mMessageListener->startTimer(BaseControllerMessageListener::kBuildGuiTimer, kSplashPaintMs);
+        mMessageListener->StartBuildGuiTimer(kSplashPaintMs);
     else
         FinishPendingGuiBuilds();
 }
