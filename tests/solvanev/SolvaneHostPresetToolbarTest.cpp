@@ -184,7 +184,8 @@ TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
     const auto grab = [&](const char* time, const char* name) { return At(time, "grab " + bundle.File(name)); };
     // Each step waits long: the machine may be loaded, and the scan runs beside the editor.
     // After each click the pointer leaves the button, whose tooltip stands beside it over the name.
-    std::string events = At("1", "click 569 59") + grab("20", "first.ppm") + At("21", "click 973 59") +
+    std::string events = At("1", "click 569 59") + At("2", "move 600 760") + grab("20", "first.ppm") +
+                         At("21", "click 973 59") +
                          At("22", "move 600 760") + grab("27", "next.ppm") + At("28", "click 656 59") +
                          At("29", "move 600 760") + grab("34", "previous.ppm") + At("35", "click 1006 59") +
                          At("36", "move 600 760") + grab("40", "liked.ppm") + At("41", "click 973 59") +
