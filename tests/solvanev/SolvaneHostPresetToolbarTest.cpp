@@ -222,7 +222,9 @@ TEST(SolvaneHostPresetToolbar, StepsLikesAndSavesAPresetARestartKeeps)
     // The name: Next shows another, Previous the first one again.
     EXPECT_GT(SolvaneTest::BrightPixels(first, 672, 48, 952, 70), 40) << "a name shows";
     EXPECT_GT(SolvaneTest::ChangedPixels(first, next, 672, 48, 952, 70), 100) << "Next shows another preset";
-    EXPECT_LT(SolvaneTest::ChangedPixels(first, previous, 672, 48, 952, 70), 10) << "Previous shows the first one again";
+    // Another name changes a hundred pixels or more; a slow machine may still be fading the
+    // field's edge by a shade (23 scattered pixels seen under ThreadSanitizer).
+    EXPECT_LT(SolvaneTest::ChangedPixels(first, previous, 672, 48, 952, 70), 50) << "Previous shows the first one again";
     // The heart lights, in the strip and on the current preset's row.
     EXPECT_EQ(Red(previous, 992, 48, 1020, 70), 0);
     EXPECT_GT(Red(liked, 992, 48, 1020, 70), 10) << "the heart is lit";
