@@ -152,18 +152,26 @@ private:
 // A run the leak checker failed at the end keeps the status the tool printed. Any other such
 // fault is run once more from the data folder as it was before the first run, said on standard
 // error so that a suite's log counts them; a second fault stands as the result, and so does the
-// first when the folder could not be put back.
+// first when the folder could not be put back. The repeat's own leak-check failure is read as
+// the first run's would be.
+inline bool KeepPrintedStatusAfterLeakCheck(ToolRun& run)
+{
+    if (!LeakCheckerFailed(run.mOutput))
+        return false;
+    const int status = PrintedExitStatus(run.mOutput);
+    if (status < 0)
+        return false;
+    std::fprintf(stderr, "the host tool's leak check failed at exit: its own status %d stands\n", status);
+    run.mExit = status;
+    return true;
+}
+
 inline ToolRun RunHostTool(const std::string& tool, const std::string& arguments)
 {
     const DataFolderSnapshot before(RunDataFolder(arguments));
     ToolRun run = RunHostToolOnce(tool, arguments);
-    if (LeakCheckerFailed(run.mOutput))
-        if (const int status = PrintedExitStatus(run.mOutput); status >= 0)
-        {
-            std::fprintf(stderr, "the host tool's leak check failed at exit: its own status %d stands\n", status);
-            run.mExit = status;
-            return run;
-        }
+    if (KeepPrintedStatusAfterLeakCheck(run))
+        return run;
     if (IsMachineFault(run.mOutput) || EndedUnheard(run))
     {
         const char* why = EndedUnheard(run) ? "SIGPIPE before any output" : "a machine fault";
@@ -174,6 +182,7 @@ inline ToolRun RunHostTool(const std::string& tool, const std::string& arguments
         }
         std::fprintf(stderr, "host tool run again after %s, from the data folder as it was\n", why);
         run = RunHostToolOnce(tool, arguments);
+        KeepPrintedStatusAfterLeakCheck(run);
     }
     return run;
 }

@@ -154,6 +154,16 @@ TEST(HostToolRun, ALeakCheckerFailureAtExitKeepsThePrintedStatusOtherFaultsRunOn
         EXPECT_EQ(run.mExit, c.expectedExit) << run.mOutput;
         EXPECT_EQ(SolvaneTest::ReadBytes(runs).size(), 2u * static_cast<std::size_t>(c.expectedRuns)) << run.mOutput;
     }
+
+    // The repeat after Mesa's crash whose own leak check fails after its status: that status
+    // stands, as it would have for the first run.
+    std::filesystem::remove(runs);
+    const std::string mesa = "SUMMARY: AddressSanitizer: SEGV (/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so+0x1)";
+    const std::string twice = "if [ -e '" + runs + "' ]; then echo x >> '" + runs + "'; printf '%s\\n' 'exit status 0' '" +
+                              lsan + "'; exit 23; fi; echo x >> '" + runs + "'; echo '" + mesa + "'; exit 1";
+    const ToolRun repeated = SolvaneTest::RunHostTool("sh", "-c \"" + twice + "\"");
+    EXPECT_EQ(repeated.mExit, 0) << repeated.mOutput;
+    EXPECT_EQ(SolvaneTest::ReadBytes(runs).size(), 4u) << repeated.mOutput;
 }
 
 // A repeated run starts from the data folder as the first run found it, not from what that run
