@@ -525,25 +525,35 @@ TEST(SolvaneEditorXEvents, ZoomKeysResizeFromEveryPageAndFromInsideTheSearchFiel
         {"10.5", "key ctrl+plus", "1500 x 975"},
         // Ctrl+F puts the keyboard in BROWSE's search field.
         {"11.2", "key ctrl+f", ""},
-        {"12.2", "key ctrl+minus", "1350 x 878"},
-        {"12.9", "key ctrl+plus", "1500 x 975"},
-        {"13.6", "key ctrl+KP_Subtract", "1350 x 878"},
-        {"14.3", "key ctrl+equal", "1500 x 975"},
-        {"15.0", "key ctrl+minus", "1350 x 878"},
-        {"15.7", "key ctrl+KP_Subtract", "1200 x 780"},
-        {"16.4", "key ctrl+KP_Add", "1350 x 878"},
-        {"17.1", "key ctrl+shift+equal", "1500 x 975"},
+        {"12.9", "key ctrl+minus", "1350 x 878"},
+        {"13.6", "key ctrl+plus", "1500 x 975"},
+        {"14.3", "key ctrl+KP_Subtract", "1350 x 878"},
+        {"15.0", "key ctrl+equal", "1500 x 975"},
+        {"15.7", "key ctrl+minus", "1350 x 878"},
+        {"16.4", "key ctrl+KP_Subtract", "1200 x 780"},
+        {"17.1", "key ctrl+KP_Add", "1350 x 878"},
+        {"17.8", "key ctrl+shift+equal", "1500 x 975"},
     };
     std::string events;
     for (const Step& step : steps)
         events += std::string(" --editor-event '") + step.time + " " + step.event + "'";
     // The field's look at 100 % before and after the zoom keys, then with two typed digits: the
-    // keys typed nothing there and the field still has the keyboard.
-    events += " --editor-event '11.9 grab " + bundle.File("field.ppm") + "' --editor-event '17.8 grab " +
-              bundle.File("after.ppm") + "' --editor-event '18.3 type 12' --editor-event '19.3 grab " +
-              bundle.File("typed.ppm") + "'";
+    // keys typed nothing there and the field still has the keyboard. Each look is five grabs over
+    // 600 ms, and the one with the fewest bright pixels counts: the caret blinks every 380 ms, so
+    // one of them shows the field without it, whenever a slow machine's grabs fall.
+    const auto looks = [&bundle](double from, const std::string& name) {
+        std::string grabs;
+        for (int i = 0; i < 5; ++i)
+        {
+            char time[16];
+            std::snprintf(time, sizeof time, "%.2f", from + 0.15 * i);
+            grabs += std::string(" --editor-event '") + time + " grab " + bundle.File(name + std::to_string(i) + ".ppm") + "'";
+        }
+        return grabs;
+    };
+    events += looks(11.9, "field") + looks(18.5, "after") + " --editor-event '19.4 type 12'" + looks(20.2, "typed");
     const SolvaneTest::ToolRun run =
-        Host(bundle, "--editor" + events + " --note 0.1,45,19.5,100 --tail 0.2", bundle.File("keys.wav"));
+        Host(bundle, "--editor" + events + " --note 0.1,45,21.0,100 --tail 0.2", bundle.File("keys.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     ASSERT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;
     const std::map<std::string, std::string> sizes = ResizesByEvent(run.mOutput);
@@ -555,14 +565,23 @@ TEST(SolvaneEditorXEvents, ZoomKeysResizeFromEveryPageAndFromInsideTheSearchFiel
         EXPECT_EQ(found->second, step.size) << run.mOutput;
     }
     // The search field at 100 %: x 300 .. 894, y 117 .. 153.
-    const SolvaneTest::Picture field = SolvaneTest::ReadPpm(bundle.File("field.ppm"));
-    const SolvaneTest::Picture after = SolvaneTest::ReadPpm(bundle.File("after.ppm"));
-    const SolvaneTest::Picture typed = SolvaneTest::ReadPpm(bundle.File("typed.ppm"));
-    for (const SolvaneTest::Picture* p : {&field, &after, &typed})
-        ASSERT_EQ(p->mWidth, 1500) << run.mOutput;
-    const int before = SolvaneTest::BrightPixels(field, 300, 117, 894, 153);
-    const int keys = SolvaneTest::BrightPixels(after, 300, 117, 894, 153);
-    const int digits = SolvaneTest::BrightPixels(typed, 300, 117, 894, 153);
+    const auto fewestBright = [&bundle, &run](const std::string& name) {
+        int fewest = -1;
+        for (int i = 0; i < 5; ++i)
+        {
+            const SolvaneTest::Picture p = SolvaneTest::ReadPpm(bundle.File(name + std::to_string(i) + ".ppm"));
+            EXPECT_EQ(p.mWidth, 1500) << name << i << "\n" << run.mOutput;
+            if (p.mWidth != 1500)
+                continue;
+            const int bright = SolvaneTest::BrightPixels(p, 300, 117, 894, 153);
+            fewest = fewest < 0 ? bright : std::min(fewest, bright);
+        }
+        return fewest;
+    };
+    const int before = fewestBright("field");
+    const int keys = fewestBright("after");
+    const int digits = fewestBright("typed");
+    ASSERT_GE(std::min({before, keys, digits}), 0) << run.mOutput;
     EXPECT_LT(std::abs(keys - before), 20) << "the zoom keys typed nothing in the field";
     EXPECT_GT(digits - keys, 40) << "typed digits still show in the field";
 }
