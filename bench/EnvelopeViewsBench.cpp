@@ -3,6 +3,7 @@
 // envelope mixer (130 x 130), in software.
 #include "tests/vezivarozedora/gui/ParamControllerFakes.h"
 #include "basictools/XMLDocument.h"
+#include "vezivarozedora/src/Catalogue/EditorCatalogue.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/widgets/ADSREnvelope.h"
 #include "vezivarozedora/src/widgets/EnvelopeEditor.h"
@@ -20,6 +21,7 @@ using namespace Velmora::VeziVarozedOra;
 
 std::unique_ptr<DeclarativeUI::SmartComponent> Make(SolvaneTest::FakeBuilder& builder, XMLDocument& document)
 {
+    InstallEditorCatalogue();
     const std::string element(document.GetRootNode()->name(), document.GetRootNode()->name_size());
     const std::string name = "bench";
     bool children = false;

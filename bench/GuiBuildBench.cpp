@@ -1,6 +1,7 @@
 // Building an editor view from a generated GUI document of 1,500 components (the GUI suite's
 // generated document): widgets made, attached, placed by expressions and kept by name.
 #include "tests/vezivarozedora/gui/GeneratedGuiDocument.h"
+#include "vezivarozedora/src/Catalogue/EditorCatalogue.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 
@@ -17,6 +18,7 @@ namespace
 {
 void BM_BuildGeneratedDocument(benchmark::State& state)
 {
+    Velmora::VeziVarozedOra::InstallEditorCatalogue();
     juce::ScopedJuceInitialiser_GUI gui;
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "GuiBuildBench_gui.xml";
     std::ofstream(path) << SolvaneTest::GeneratedGuiDocument();

@@ -1,6 +1,7 @@
 // The document with every slider view and type (256 sliders, tests/fixtures/gui): built by the
 // builder into a root view, and the whole view repainted into an image on the software renderer.
 #include "tests/vezivarozedora/gui/SliderEveryPairDocument.h"
+#include "vezivarozedora/src/Catalogue/EditorCatalogue.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 
@@ -34,6 +35,7 @@ struct Document
 
 void BM_BuildEverySliderPair(benchmark::State& state)
 {
+    Velmora::VeziVarozedOra::InstallEditorCatalogue();
     juce::ScopedJuceInitialiser_GUI gui;
     Document document;
     std::size_t built = 0;
@@ -58,6 +60,7 @@ BENCHMARK(BM_BuildEverySliderPair)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 void BM_RepaintEverySliderPair(benchmark::State& state)
 {
+    Velmora::VeziVarozedOra::InstallEditorCatalogue();
     juce::ScopedJuceInitialiser_GUI gui;
     Document document;
     DUI::SmartComponent root("View Component");

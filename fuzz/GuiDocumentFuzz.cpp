@@ -3,6 +3,7 @@
 // around components, parameter attributes and every attribute the generic widgets read. A
 // failed build is expected; a crash, a hang or an exception out of BuildUI is not.
 #include "FuzzFolder.h"
+#include "vezivarozedora/src/Catalogue/EditorCatalogue.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // initialiser's destructor walks it.
     static const auto* gui = new juce::ScopedJuceInitialiser_GUI;
     (void)gui;
+    Velmora::VeziVarozedOra::InstallEditorCatalogue();
     // A "webbrowser" element must not start a browser engine for every input.
     static const int noBrowser = setenv("SOLVANE_WEB_BROWSER", "0", 1);
     (void)noBrowser;

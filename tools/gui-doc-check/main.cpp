@@ -39,6 +39,7 @@
 #include "basictools/LogCollector.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools.h"
+#include "vezivarozedora/src/Catalogue/EditorCatalogue.h"
 #include "vezivarozedora/src/DeclarativeUI/EditorRootStandIn.h"
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
@@ -1098,6 +1099,7 @@ int main(int argc, char** argv)
     LogCollector lines;
     StartLog(lines);
     juce::ScopedJuceInitialiser_GUI gui;
+    InstallEditorCatalogue();
     if (!options.mResources.empty())
         Resources::GetInstance()->AddNewResourcesPath(options.mResources);
     // A slot's build puts the instrument's folders on the list, not the document's own.

@@ -11,6 +11,7 @@
 #include "basictools/CLog.h"
 #include "basictools/LogCollector.h"
 #include "basictools/xml_tools.h"
+#include "vezivarozedora/src/Catalogue/EditorCatalogue.h"
 #include "vezivarozedora/src/DeclarativeUI/EditorRootStandIn.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
@@ -248,6 +249,7 @@ void PrintScreen(std::ostream& out, std::size_t index, const TutoScreen& screen)
 
 int main(int argc, char** argv)
 {
+    Velmora::VeziVarozedOra::InstallEditorCatalogue();
     std::string resources;
     std::string gui;
     std::string descriptionPath;

@@ -5,7 +5,7 @@
 #include "WidgetTestSupport.h"
 #include "common/ScopedEnv.h"
 #include "common/TempDir.h"
-#include "vezivarozedora/src/widgets/ColorSelector.h"
+#include "vezivarozedora/src/DeclarativeUI/ColorSelector.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/actions/TabbedGroup.h"
 #include "vezivarozedora/src/widgets/AboutPanel.h"
-#include "vezivarozedora/src/widgets/ColorSelector.h"
+#include "vezivarozedora/src/DeclarativeUI/ColorSelector.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
 #include "vezivarozedora/src/widgets/TextBox.h"

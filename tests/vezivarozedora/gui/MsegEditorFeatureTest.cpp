@@ -1,6 +1,6 @@
 // The MSEG editors' aids: random regeneration of the levels from a seeded generator, painting
 // a grid column with the drawing tool, and erasing the points under a right-button band.
-#include "vezivarozedora/src/DeclarativeUI/MsegRegenDrawingFeature.h"
+#include "vezivarozedora/src/widgets/MsegRegenDrawingFeature.h"
 #include "vezivarozedora/src/widgets/BasicMultiPointEnvelopEditor.h"
 #include "vezivarozedora/src/widgets/InterpolateBetweenPoints.h"
 #include "vezivarozedora/src/widgets/LoopableMultipointEnvelopEditor.h"

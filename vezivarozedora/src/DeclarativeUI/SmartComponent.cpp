@@ -13,7 +13,7 @@
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/graphics/DrawableImage.h"
 #include "vezivarozedora/src/graphics/DrawableLine.h"
-#include "vezivarozedora/src/widgets/FlexKeywords.h"
+#include "vezivarozedora/src/DeclarativeUI/FlexKeywords.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
-#include "vezivarozedora/src/PresetBrowser/MouseEnterGroup.h"
+#include "vezivarozedora/src/DeclarativeUI/MouseEnterGroup.h"
 
 #include <memory>
 

@@ -1,5 +1,4 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
-#include "vezivarozedora/src/widgets/MultiSampleMemory.h"
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
@@ -7,6 +6,8 @@
 #include "basictools/CTiming.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/BuilderHooks.h"
+#include "vezivarozedora/src/DeclarativeUI/ColorSelector.h"
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
@@ -16,13 +17,6 @@
 #include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
 #include "vezivarozedora/src/VLookAndFeel.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
-#include "vezivarozedora/src/widgets/ColorSelector.h"
-#include "vezivarozedora/src/widgets/ParamTooltipManager.h"
-#include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
-#include "vezivarozedora/src/widgets/debug/DebugWindow.h"
-#include "vezivarozedora/src/widgets/TextTooltipManager.h"
-#include "vezivarozedora/src/widgets/sliders/ISlider.h"
-#include "vezivarozedora/src/widgets/sliders/Sliders.h"
 
 #include <array>
 #include <cstdio>
@@ -254,12 +248,12 @@ void UIBuilder::FinishBuild()
             if (action != nullptr)
                 action->onAllGUILoaded();
     }
+    if (const auto load = BuilderHooks::Get().mLoadSampleMemory)
     {
         // The paths the parameters hold already: the viewers and their connections exist now.
         CTiming timing("LoadSampleMemories");
         for (const auto& memory : mSampleMemories)
-            for (const int32_t id : memory->GetPathIds())
-                memory->UpdateViewFromModel(id);
+            load(*memory);
     }
     {
         CTiming timing("InitAsynchronouslyAtTheEnd (not asynchronous for now)");
@@ -282,12 +276,13 @@ void UIBuilder::SetZoneSelection(SmartComponent* selection)
 
 SampleMissingPopup* UIBuilder::GetSampleMissingPopup() const
 {
-    return dynamic_cast<SampleMissingPopup*>(mSampleMissingPopup.getComponent());
+    return mSampleMissingPopup != nullptr ? mSampleMissingPopupView : nullptr;
 }
 
-void UIBuilder::SetSampleMissingPopup(SampleMissingPopup* popup)
+void UIBuilder::SetSampleMissingPopup(SampleMissingPopup* popup, juce::Component* component)
 {
-    mSampleMissingPopup = popup;
+    mSampleMissingPopup = component;
+    mSampleMissingPopupView = component != nullptr ? popup : nullptr;
 }
 
 void UIBuilder::ReportBuildTimes() const
@@ -415,7 +410,8 @@ SmartComponent* UIBuilder::AttachComponent(SmartComponent* parent, std::unique_p
         ResetParentConstants();
         SmartComponent::GetSmartComponentAttribute(element, *widget, mContext);
         if (mContext.mTextTooltipManager != nullptr && !widget->GetTooltip().empty())
-            mContext.mTextTooltipManager->Register(widget);
+            if (const auto registerTooltip = BuilderHooks::Get().mRegisterTextTooltip)
+                registerTooltip(*mContext.mTextTooltipManager, widget);
     }
     catch (...)
     {
@@ -445,9 +441,10 @@ void UIBuilder::ResetParentConstants()
 bool UIBuilder::CreateSlider(std::unique_ptr<SmartComponent>& component, Node* element, const std::string& elementName,
                              const std::string& componentName)
 {
-    if (elementName != "slider" && !IsSliderViewName(elementName))
+    const BuilderHooks& hooks = BuilderHooks::Get();
+    if (hooks.mIsSliderName == nullptr || hooks.mMakeSlider == nullptr || !hooks.mIsSliderName(elementName))
         return false;
-    component = MakeSlider(element, componentName, mMidiAssignmentManager, mContext);
+    component = hooks.mMakeSlider(element, componentName, mMidiAssignmentManager, mContext);
     return true;
 }
 
@@ -523,16 +520,12 @@ void UIBuilder::UpdateResolution()
 void UIBuilder::OpenDebugWindow()
 {
     // An open window stays as the developer left it: place, visibility and listener.
-    if (mDebugWindow != nullptr)
+    const auto open = BuilderHooks::Get().mOpenDebugWindow;
+    if (mDebugWindow != nullptr || open == nullptr)
         return;
-    auto window = std::make_unique<Debug::DebugWindow>([this] { CloseDebugWindow(); });
-    window->GetController().SetRootView(mBaseView);
-    window->setBounds(100, 100, 500, 500);
-    window->setUsingNativeTitleBar(true);
-    window->setVisible(true);
-    Debug::DebugController& controller = window->GetController();
-    mDebugWindow = std::move(window);
-    SetDebugListener(&controller);
+    ISmartComponentListener* controller = nullptr;
+    mDebugWindow = open([this] { CloseDebugWindow(); }, mBaseView, controller);
+    SetDebugListener(controller);
 }
 
 void UIBuilder::CloseDebugWindow()

@@ -26,7 +26,6 @@ namespace Velmora::VeziVarozedOra
 class IMidiAssignmentManager;
 class MultiSampleMemory;
 class SampleMissingPopup;
-class TabbedGroup;
 class ParamTooltipManager;
 class TextTooltipManager;
 }
@@ -172,7 +171,7 @@ public:
     // "memory-index"; none when no memory has it.
     MultiSampleMemory* FindMultiSampleMemory(const Node* element) const;
     // Made in creation order; kept for the editor's lifetime.
-    const std::vector<std::unique_ptr<MultiSampleMemory>>& GetMultiSampleMemories() const { return mSampleMemories; }
+    const std::vector<std::shared_ptr<MultiSampleMemory>>& GetMultiSampleMemories() const { return mSampleMemories; }
 
     // ---- Resolutions ----
     // Applies a listed resolution: the parameter, the image size folder, the root's size and
@@ -200,22 +199,10 @@ public:
                                                           const std::string& actionName);
     bool Connect(Node* element);
     bool MultiConnect(Node* element);
-    // A discrete converter of the element ("discrete_signal_converter",
-    // "discrete_constant_converter") with its optional input ("src"/"signal") and output
-    // ("dest"/"slot") wired. The parameter-bound converter is not part of this library yet:
-    // with parameterFlag the answer is none.
-    std::unique_ptr<ISmartComponentListener> CreateDiscreteConverter(Node* element, const std::string& actionName,
-                                                                     bool parameterFlag);
-    // "tabbed_group" and "resizable_tabbed_group": the parameter-bound class when the first
-    // "default" child names a "param", then the group's attributes and its pages.
-    std::unique_ptr<ISmartComponentListener> CreateTabbedGroup(Node* element, const std::string& elementName,
-                                                               const std::string& actionName);
     // The pages of a tabbed group from the element's "controller" children, then the first
     // page its "default" child names, then the parameter check under the strict option.
-    // Nothing for an action that is no tabbed group.
+    // Nothing for an action that is no tabbed group (the tabbed groups' rows read them).
     void ReadTabbedGroupPages(ISmartComponentListener* action, Node* element, const std::string& actionName);
-    // One "controller": its optional "control" button, its "component"s and "component_off".
-    void ReadTabbedGroupController(TabbedGroup& group, Node* controller, const std::string& actionName);
     // The signals or slots a name stands for: the component of that name, else the action's;
     // none when neither has them.
     Signals* FindSignalSource(const std::string& name) const;
@@ -234,7 +221,8 @@ public:
     // The last "sample-missing-popup" made, which the plug-in shell hands the samples managers;
     // none when none is left.
     SampleMissingPopup* GetSampleMissingPopup() const;
-    void SetSampleMissingPopup(SampleMissingPopup* popup);
+    // The popup and the component it is, whose deletion the builder watches.
+    void SetSampleMissingPopup(SampleMissingPopup* popup, juce::Component* component);
 
     // ---- Styles and sub-documents ----
     void AddPredefinedStyle(Node* element);
@@ -284,8 +272,8 @@ public:
 
 protected:
     // Hooks of the widget factory for names its table does not know. The slider hook makes
-    // "slider" and the slider view names through MakeSlider (the table claims those names
-    // first, the same way); no custom components here.
+    // "slider" and the slider view names through the builder's hooks (the table claims those
+    // names first, the same way); no custom components here.
     virtual bool CreateSlider(std::unique_ptr<SmartComponent>& component, Node* element, const std::string& elementName,
                               const std::string& componentName);
     virtual std::unique_ptr<SmartComponent> CreateCustomComponent(Node* element, const std::string& componentName);
@@ -301,8 +289,8 @@ protected:
     // Shared components and actions the base builder does not know: accepted and ignored /
     // none.
     virtual bool BuildCustomSharedComponent(Node* element);
-    // The message area of a "messagemanager" element. The message area widget is not part of
-    // this library yet: none here, and the element is skipped with a warning.
+    // The message area of a "messagemanager" element, made through the builder's hooks; without
+    // them none, and the element is skipped with a warning.
     virtual std::unique_ptr<SmartComponent> CreateMessageArea(Node* element);
     virtual std::unique_ptr<ISmartComponentListener> CreateCustomAction(Node* element, const std::string& actionName);
 
@@ -386,10 +374,13 @@ private:
     // components are built when it names a parent) and the tooltip managers over it.
     std::unique_ptr<SmartComponent> mMessageArea;
     std::string mMessageAreaParent;
-    std::unique_ptr<ParamTooltipManager> mParamTooltipManager;
-    std::unique_ptr<TextTooltipManager> mTextTooltipManager;
+    // Made by the builder's hooks, which know their classes.
+    std::shared_ptr<ParamTooltipManager> mParamTooltipManager;
+    std::shared_ptr<TextTooltipManager> mTextTooltipManager;
 
-    std::vector<std::unique_ptr<MultiSampleMemory>> mSampleMemories;
+    std::vector<std::shared_ptr<MultiSampleMemory>> mSampleMemories;
+    // The "memory-index" of each memory, in the same order.
+    std::vector<int> mSampleMemoryIndices;
     WrapperLib::ISamplesManager* mSamplesManager = nullptr; // not owned
 
     // Actions by creation order; deleted in reverse at destruction.
@@ -397,6 +388,7 @@ private:
     ISmartComponentListener* mTutorialAction = nullptr;
     juce::Component::SafePointer<juce::Component> mZoneSelection;
     juce::Component::SafePointer<juce::Component> mSampleMissingPopup;
+    SampleMissingPopup* mSampleMissingPopupView = nullptr; // valid while mSampleMissingPopup is
     // Sub-documents of "predef-xml-file" and the clones of styles, "for" and "array" elements.
     std::vector<std::unique_ptr<OwnedDocument>> mDocuments;
 

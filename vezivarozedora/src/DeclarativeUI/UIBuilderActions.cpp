@@ -7,20 +7,13 @@
 #include "basictools/CTiming.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/ActionFactory.h"
+#include "vezivarozedora/src/DeclarativeUI/BuilderHooks.h"
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalConnector.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
-#include "vezivarozedora/src/actions/DiscreteConstantConverter.h"
-#include "vezivarozedora/src/actions/DiscreteParamConverter.h"
-#include "vezivarozedora/src/actions/DiscreteSignalConverter.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
-#include "vezivarozedora/src/actions/ResizableTabbedGroup.h"
-#include "vezivarozedora/src/actions/ResizableTabbedGroupControlled.h"
-#include "vezivarozedora/src/actions/TabbedGroup.h"
-#include "vezivarozedora/src/actions/TabbedGroupControlled.h"
-#include "vezivarozedora/src/widgets/Button.h"
 
 #include <algorithm>
 #include <array>
@@ -241,147 +234,9 @@ bool UIBuilder::MultiConnect(Node* element)
     return true;
 }
 
-std::unique_ptr<ISmartComponentListener> UIBuilder::CreateDiscreteConverter(Node* element, const std::string& actionName,
-                                                                          bool parameterFlag)
-{
-    if (parameterFlag)
-        return nullptr;
-    std::unique_ptr<DiscreteSignalConverter> converter;
-    if (xml_tools::IsNamed(element, "discrete_constant_converter"))
-        converter = DiscreteConstantConverter::Create(element, actionName, mContext);
-    else if (xml_tools::IsNamed(element, "discrete_param_converter"))
-        converter = DiscreteParamConverter::Create(element, actionName, mContext, this);
-    else
-    {
-        DiscreteSignalConverter::DiscreteType type = DiscreteSignalConverter::kString;
-        std::vector<DiscreteSignalConverter::Value> values;
-        DiscreteSignalConverter::GetTypeAndChildrenInfo(element, actionName, mContext, type, values);
-        converter = std::make_unique<DiscreteSignalConverter>(actionName, type, std::move(values));
-    }
-
-    const auto& texts = mContext.mTextConstants;
-    const auto* src = element->first_attribute("src");
-    const auto* signal = element->first_attribute("signal");
-    if ((src == nullptr) != (signal == nullptr))
-        VELMORA_THROW("[discrete converter] can't have attribute src without attribute signal.");
-    if (src != nullptr)
-    {
-        const std::string source = UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(src), texts);
-        const std::string signalName = UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(signal), texts);
-        Signals* signals = FindSignalSource(source);
-        if (signals == nullptr)
-            VELMORA_THROW("Connector src (" + source + ") not found on component or listener");
-        if (!converter->ConnectInput(signals, signalName))
-            VELMORA_THROW("Cannot connect signal " + signalName + " from component  (" + source +
-                          ") to discrete converter (" + actionName + ")");
-    }
-
-    const auto* dest = element->first_attribute("dest");
-    const auto* slot = element->first_attribute("slot");
-    if ((dest == nullptr) != (slot == nullptr))
-        VELMORA_THROW("[discrete converter] can't have attribute dest without attribute slot.");
-    if (dest != nullptr)
-    {
-        const std::string destination = UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(dest), texts);
-        const std::string slotName = UIBuilderUtils::SubstituteConstants(xml_tools::AttributeValue(slot), texts);
-        Slots* target = FindSlotTarget(destination);
-        if (target == nullptr)
-            VELMORA_THROW("Connector dest (" + destination + ") not found on component or listener");
-        if (!converter->ConnectOutput(target, slotName))
-            VELMORA_THROW("Cannot connect discrete converter (" + actionName + ") to slot " + slotName +
-                          " for component (" + destination + ")");
-    }
-    return converter;
-}
-
-std::unique_ptr<ISmartComponentListener> UIBuilder::CreateTabbedGroup(Node* element, const std::string& elementName,
-                                                                    const std::string& actionName)
-{
-    const bool resizable = elementName == "resizable_tabbed_group";
-    Node* defaultNode = element->first_node("default");
-    std::unique_ptr<TabbedGroup> group;
-    ResizableTabbedGroupBase* resize = nullptr;
-    if (defaultNode != nullptr && defaultNode->first_attribute("param") != nullptr)
-    {
-        const ParametersAttributes parameters =
-            ParametersAttributes::ReadParameterAttributes(defaultNode, actionName, mContext);
-        if (resizable)
-        {
-            auto controlled = std::make_unique<ResizableTabbedGroupControlled>(actionName, this, parameters);
-            resize = controlled.get();
-            group = std::move(controlled);
-        }
-        else
-            group = std::make_unique<TabbedGroupControlled>(actionName, this, parameters);
-    }
-    else if (resizable)
-    {
-        auto plain = std::make_unique<ResizableTabbedGroup>(actionName);
-        resize = plain.get();
-        group = std::move(plain);
-    }
-    else
-        group = std::make_unique<TabbedGroup>(actionName);
-    group->GetTabbedGroupAttributes(element, xml_tools::NameOf(element));
-    // The controlled resizable group reads them too, or its base could never be set.
-    if (resize != nullptr)
-        resize->GetResizeAttributes(element, mContext);
-    ReadTabbedGroupPages(group.get(), element, actionName);
-    return group;
-}
-
-void UIBuilder::ReadTabbedGroupController(TabbedGroup& group, Node* controller, const std::string& actionName)
-{
-    const std::string name = xml_tools::NameOf(controller);
-    SmartComponent* control = GetComponentFromAttribute(controller->first_attribute("control"), "control", name, false);
-    auto* button = dynamic_cast<Button*>(control);
-    if (control != nullptr && button == nullptr)
-        VELMORA_THROW("Controller (" + control->getName().toStdString() + ") on group " + actionName +
-                      " should be a toggle button");
-    std::vector<SmartComponent*> components;
-    for (const auto* attribute = controller->first_attribute("component"); attribute != nullptr;
-         attribute = attribute->next_attribute("component"))
-        components.push_back(GetComponentFromAttribute(attribute, "component", name, false));
-    SmartComponent* off =
-        GetComponentFromAttribute(controller->first_attribute("component_off"), "component_off", name, false);
-    group.AddPage(button, std::move(components), off);
-}
-
 void UIBuilder::ReadTabbedGroupPages(ISmartComponentListener* action, Node* element, const std::string& actionName)
 {
-    auto* group = dynamic_cast<TabbedGroup*>(action);
-    if (group == nullptr || element == nullptr)
-        return;
-    Node* defaultNode = element->first_node("default");
-    UIBuilderUtils::ExpandArrayNodes(
-        element, mContext, "controller",
-        [&](Node* controller) { ReadTabbedGroupController(*group, controller, actionName); }, 0);
-
-    if (defaultNode != nullptr)
-    {
-        const auto& pages = group->GetPages();
-        if (const auto* attribute = defaultNode->first_attribute("component"))
-        {
-            SmartComponent* component = GetComponentFromAttribute(attribute, "component", "default", true);
-            if (pages.size() == 1)
-                group->SetSingleButtonState(component != group->GetOffComponent());
-            else if (group->IsSetActiveOnShow())
-                for (std::size_t i = 0; i < pages.size(); ++i)
-                {
-                    const auto& list = pages[i].mComponents;
-                    if (std::find(list.begin(), list.end(), component) != list.end())
-                        group->TabbedGroup::SelectPage(static_cast<int>(i), false);
-                }
-        }
-        else if (const auto* idx = defaultNode->first_attribute("idx"))
-        {
-            if (group->IsSetActiveOnShow())
-                group->SelectPage(TabbedGroup::ReadIndex(xml_tools::AttributeValue(idx)), false);
-        }
-        else if (group->IsSetActiveOnShow())
-            group->SelectPage(-1, false);
-    }
-    if (mContext.mStrict)
-        group->CheckParameter();
+    if (const auto read = BuilderHooks::Get().mReadTabbedGroupPages)
+        read(*this, action, element, actionName);
 }
 }

@@ -4,10 +4,9 @@
 
 #include "basictools/CLog.h"
 #include "platform/KnownFolders.h"
+#include "vezivarozedora/src/DeclarativeUI/BuilderHooks.h"
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
-#include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
-#include "vezivarozedora/src/widgets/AboutPanel.h"
 
 #include <fstream>
 
@@ -59,47 +58,11 @@ void UIBuilder::SetGlobalComponentListener(ISmartComponentListener* listener)
 
 void UIBuilder::OpenAboutBox()
 {
-    if (auto* panel = dynamic_cast<AboutPanel*>(GetComponent("AboutPanel")))
-        panel->Open("");
-    else
+    const auto open = BuilderHooks::Get().mOpenAboutPanel;
+    if (open == nullptr || !open(GetComponent("AboutPanel")))
         CLog::GetInstance()->LogWithSource("gui", CLog::kError, __FILE__, __LINE__,
                                            "Velmora::VeziVarozedOra::DeclarativeUI::UIBuilder::OpenAboutBox",
                                            "No component called AboutPanel");
-}
-
-namespace
-{
-// The page that holds the bar may be on its way: its switch reaches the widgets on later turns
-// of the message loop, which a loaded machine may take long to reach, and a widget it hides
-// hands the keyboard back up to the editor's view. So the bar asks again while the keyboard
-// is nowhere or with a widget that holds the bar, until the field has held it for a second,
-// for a few seconds at most; a widget the user gave the keyboard to keeps it.
-void FocusWhenShown(juce::Component::SafePointer<PresetBrowser::SmartSearchBarPresetBrowser> bar, int triesLeft,
-                    int heldFor)
-{
-    if (bar == nullptr || triesLeft <= 0)
-        return;
-    juce::TextEditor& field = bar->GetEditor();
-    if (field.hasKeyboardFocus(true))
-        ++heldFor;
-    else
-    {
-        juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
-        if (heldFor > 0 && focused != nullptr && !focused->isParentOf(bar.getComponent()))
-            return;
-        heldFor = 0;
-        if (bar->isShowing())
-        {
-            // Typing goes on after what the search already holds.
-            bar->SetEditing(true);
-            bar->MoveCaretToEnd();
-            field.grabKeyboardFocus();
-        }
-    }
-    if (heldFor >= 20)
-        return;
-    juce::Timer::callAfterDelay(50, [bar, triesLeft, heldFor] { FocusWhenShown(bar, triesLeft - 1, heldFor); });
-}
 }
 
 // The preset browser's search bar takes the keyboard; a component of that name of another kind
@@ -114,7 +77,7 @@ void UIBuilder::FocusSearchBar()
                                            "No component called searchbar");
         return;
     }
-    if (auto* search = dynamic_cast<PresetBrowser::SmartSearchBarPresetBrowser*>(bar))
-        FocusWhenShown(juce::Component::SafePointer<PresetBrowser::SmartSearchBarPresetBrowser>(search), 80, 0);
+    if (const auto focus = BuilderHooks::Get().mFocusSearchBar)
+        focus(bar);
 }
 }

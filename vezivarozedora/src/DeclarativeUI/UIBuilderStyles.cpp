@@ -6,14 +6,11 @@
 #include "basictools/CTiming.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/BuilderHooks.h"
+#include "vezivarozedora/src/DeclarativeUI/ColorSelector.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
-#include "vezivarozedora/src/widgets/ColorSelector.h"
-#include "vezivarozedora/src/widgets/ParamTooltipManager.h"
-#include "vezivarozedora/src/widgets/TextTooltipManager.h"
-#include "vezivarozedora/src/widgets/MessageManager.h"
-#include "vezivarozedora/src/widgets/MultiSampleMemory.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 
 #include <algorithm>
@@ -125,7 +122,8 @@ bool UIBuilder::BuildSharedComponentsNode(Node* element)
             // A later bubble replaces an earlier one, and the message area's text manager.
             if (mTextTooltipManager != nullptr && mContext.mTextTooltipManager == mTextTooltipManager.get())
                 mContext.mTextTooltipManager = nullptr;
-            mTextTooltipManager = TextTooltipManager::WithOwnBubble();
+            const auto create = BuilderHooks::Get().mCreateTextTooltips;
+            mTextTooltipManager = create != nullptr ? create(nullptr) : nullptr;
             mContext.mTextTooltipManager = mTextTooltipManager.get();
         }
         else if (name == "color_selector")
@@ -145,30 +143,24 @@ bool UIBuilder::BuildSharedComponentsNode(Node* element)
 
 void UIBuilder::BuildMultiSampleMemory(Node* element)
 {
-    const std::string elementName = xml_tools::NameOf(element);
-    const std::string title =
-        UIBuilderUtils::GetRequiredAttribute("title", element, nullptr, mContext.mTextConstants, elementName);
-    const ParametersAttributes parameters = ParametersAttributes::ReadParameterAttributes(element, title, mContext);
-    const auto memoryIndex = UIBuilderUtils::GetRequiredAttribute<int>("memory-index", element, nullptr,
-                                                                       mContext.mNumericConstants, elementName, INT_MAX);
-    const auto maxDuration = UIBuilderUtils::GetAttribute<std::size_t>(
-        "max-duration", element, nullptr, static_cast<std::size_t>(MultiSampleMemory::kDefaultMaxDurationMs),
-        mContext.mNumericConstants, static_cast<std::size_t>(INT64_MAX));
-    std::vector<int32_t> ids = parameters.mIds;
-    if (ids.empty() && parameters.mId != -1)
-        ids.push_back(parameters.mId);
-    const std::vector<int32_t> paths = MultiSampleMemory::CollectSamplePathIds(parameters.mIds, parameters.mNames);
-    mSampleMemories.push_back(std::make_unique<MultiSampleMemory>(this, ids, paths, memoryIndex,
-                                                                  static_cast<int64_t>(maxDuration), mRootComponent));
+    const auto create = BuilderHooks::Get().mCreateSampleMemory;
+    if (create == nullptr)
+        return;
+    int memoryIndex = 0;
+    std::shared_ptr<MultiSampleMemory> memory = create(*this, element, memoryIndex);
+    if (memory == nullptr)
+        return;
+    mSampleMemories.push_back(std::move(memory));
+    mSampleMemoryIndices.push_back(memoryIndex);
 }
 
 MultiSampleMemory* UIBuilder::FindMultiSampleMemory(const Node* element) const
 {
     const auto index = UIBuilderUtils::GetRequiredAttribute<int>("memory-index", element, nullptr,
                                                                  mContext.mNumericConstants, "", INT_MAX);
-    for (const auto& memory : mSampleMemories)
-        if (memory->GetMemoryIndex() == index)
-            return memory.get();
+    for (std::size_t i = 0; i < mSampleMemories.size(); ++i)
+        if (mSampleMemoryIndices[i] == index)
+            return mSampleMemories[i].get();
     return nullptr;
 }
 
@@ -179,7 +171,8 @@ bool UIBuilder::BuildCustomSharedComponent(Node*)
 
 std::unique_ptr<SmartComponent> UIBuilder::CreateMessageArea(Node* element)
 {
-    return MessageManager::Create(*this, element, kMessageAreaName, mContext);
+    const auto create = BuilderHooks::Get().mCreateMessageArea;
+    return create != nullptr ? create(*this, element, kMessageAreaName, mContext) : nullptr;
 }
 
 void UIBuilder::ReleaseSharedComponents()
@@ -216,8 +209,11 @@ bool UIBuilder::BuildMessageArea(Node* element)
     mMessageArea = std::move(area);
     mContext.mMessageArea = mMessageArea.get();
     mContext.mComponents[kMessageAreaName] = mMessageArea.get();
-    mParamTooltipManager = std::make_unique<ParamTooltipManager>(mMessageArea.get());
-    mTextTooltipManager = std::make_unique<TextTooltipManager>(mMessageArea.get());
+    const BuilderHooks& hooks = BuilderHooks::Get();
+    if (hooks.mCreateParamTooltips != nullptr)
+        mParamTooltipManager = hooks.mCreateParamTooltips(mMessageArea.get());
+    if (hooks.mCreateTextTooltips != nullptr)
+        mTextTooltipManager = hooks.mCreateTextTooltips(mMessageArea.get());
     mContext.mParamTooltipManager = mParamTooltipManager.get();
     mContext.mTextTooltipManager = mTextTooltipManager.get();
     return true;

@@ -5,7 +5,7 @@
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
-#include "vezivarozedora/src/widgets/ParamTooltipManager.h"
+#include "vezivarozedora/src/DeclarativeUI/BuilderHooks.h"
 
 #include <cctype>
 #include <cerrno>
@@ -239,6 +239,7 @@ void RegisterParamTooltip(SmartComponent* widget, IViewControlled* view, ParamTo
         return;
     if (view != nullptr && (record.mTooltipPopup == 0 || record.mTooltipPopup == 1))
         view->SetTooltipPopup(record.mTooltipPopup == 1);
-    manager->Register(widget, view);
+    if (const auto registerTooltip = BuilderHooks::Get().mRegisterParamTooltip)
+        registerTooltip(*manager, widget, view);
 }
 }

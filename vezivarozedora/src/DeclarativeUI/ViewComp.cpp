@@ -2,9 +2,9 @@
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/DeclarativeUI/BaseView.h"
+#include "vezivarozedora/src/DeclarativeUI/BuilderHooks.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
-#include "vezivarozedora/src/dialogs/MessagePopup.h"
 
 #include <algorithm>
 #include <climits>
@@ -115,18 +115,14 @@ void ViewComp::AttachToBaseView(BaseView* view)
     UIBuilder* builder = view->GetUIBuilder();
     if (builder != nullptr && !builder->GetErrorText().empty())
     {
-        mErrorPopup = dynamic_cast<MessagePopup*>(FindChild("MessagePopup", true));
+        const auto show = BuilderHooks::Get().mShowBuildError;
+        mErrorPopup = show != nullptr ? show(*this, builder->GetErrorText(), mErrorPopupComponent) : nullptr;
         if (mErrorPopup == nullptr)
         {
+            mErrorPopupComponent = nullptr;
             view->SetGuiLoaded(false);
             return;
         }
-        mErrorPopup->Reset();
-        mErrorPopup->SetTitle("Error on GUI loading");
-        mErrorPopup->SetMessage(builder->GetErrorText());
-        mErrorPopup->SetButton(0, "", nullptr, false);
-        mErrorPopup->SetFlag(true);
-        mErrorPopup->Open("");
     }
     view->SetGuiLoaded(true);
 }
@@ -166,8 +162,8 @@ void ViewComp::InheritOpenGLRenderer()
     mContext->attachTo(*mBaseView);
     mFrameTimer = std::make_unique<FrameTimer>(*this, *mContext);
     mFrameTimer->startTimer(1000 / mFrameRate);
-    if (mErrorPopup != nullptr)
-        mErrorPopup->LayoutChildren();
+    if (mErrorPopup != nullptr && mErrorPopupComponent != nullptr)
+        mErrorPopupComponent->LayoutChildren();
     mGLContext->mRoot = this;
     mGLContext->mContext = mContext.get();
     // Widgets built before the context existed share it now.

@@ -97,6 +97,8 @@ private:
     bool mResolutionChanging = false;
     int mRequestedHeight = 0;
     MessagePopup* mErrorPopup = nullptr;
+    // The same popup as the component it is.
+    SmartComponent* mErrorPopupComponent = nullptr;
     std::unique_ptr<GLRenderContext> mGLContext;
 
     // Taken by the render callback to walk the widgets; given up while the context goes.

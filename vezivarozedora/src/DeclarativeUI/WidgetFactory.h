@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,9 +33,9 @@ struct WidgetRequest
 
 // The table of element names the builder makes widgets from: one row per name, found by the
 // 64-bit hash of the name, so matching is exact and case-sensitive. Two names of one hash are
-// refused when the table is made. Widget families add their rows to the table in
-// WidgetFactory.cpp. A name not in the table is the builder's business (slider and custom
-// hooks).
+// refused when rows are installed. The rows come from above (the editor's catalogue installs
+// them before the first build); until then the table is empty and every name is unknown. A name
+// not in the table is the builder's business (slider and custom hooks).
 class WidgetFactory
 {
 public:
@@ -44,8 +45,16 @@ public:
     // The hash rows are found by (see NameHashTable::Hash).
     static constexpr uint64_t HashName(std::string_view name) { return NameHashTable<Creator>::Hash(name); }
 
-    // The table with every row; made on first use.
+    struct Row
+    {
+        const char* mName;
+        Creator mCreator;
+    };
+
+    // The table with every row installed so far.
     static const WidgetFactory& Get();
+    // Adds the rows; throws CException when a name's hash is in the table already.
+    static void Install(std::span<const Row> rows);
 
     // The creator of the row whose name has this hash; null without one.
     Creator Find(uint64_t hash) const { return mTable.Find(hash); }
@@ -53,7 +62,8 @@ public:
     std::vector<std::string> GetNames() const { return mTable.GetNames(); }
 
 private:
-    WidgetFactory();
+    WidgetFactory() = default;
+    static WidgetFactory& Instance();
 
     NameHashTable<Creator> mTable{"Widget"};
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
-#include "vezivarozedora/src/PresetBrowser/MouseEnterGroup.h"
+#include "vezivarozedora/src/DeclarativeUI/MouseEnterGroup.h"
 #include "vezivarozedora/src/widgets/Button.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

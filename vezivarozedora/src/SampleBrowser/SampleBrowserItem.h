@@ -2,7 +2,7 @@
 
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
-#include "vezivarozedora/src/PresetBrowser/MouseEnterGroup.h"
+#include "vezivarozedora/src/DeclarativeUI/MouseEnterGroup.h"
 
 #include <memory>
 #include <string>

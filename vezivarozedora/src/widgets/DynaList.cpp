@@ -7,7 +7,7 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/widgets/Button.h"
-#include "vezivarozedora/src/widgets/FlexKeywords.h"
+#include "vezivarozedora/src/DeclarativeUI/FlexKeywords.h"
 #include "vezivarozedora/src/widgets/ProgressBar.h"
 #include "vezivarozedora/src/widgets/Shadower.h"
 #include "vezivarozedora/src/widgets/Spinner.h"

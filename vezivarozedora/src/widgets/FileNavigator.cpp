@@ -85,7 +85,7 @@ std::unique_ptr<SmartComponent> FileNavigator::Create(const WidgetRequest& reque
     if (bound)
         ParametersAttributes::BindViewControlled(node, request.mComponentName, context, parameters, *widget, false);
 
-    const std::string programData = Platform::KnownFolders::ProgramData();
+    const std::string programData = ::Platform::KnownFolders::ProgramData();
     if (!programData.empty())
         context.mTextConstants["__PROGRAM_DATA__"] = programData;
 

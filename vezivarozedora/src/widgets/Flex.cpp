@@ -4,7 +4,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/ViewComp.h"
 #include "vezivarozedora/src/widgets/Easing.h"
-#include "vezivarozedora/src/widgets/FlexKeywords.h"
+#include "vezivarozedora/src/DeclarativeUI/FlexKeywords.h"
 
 #include <algorithm>
 #include <array>

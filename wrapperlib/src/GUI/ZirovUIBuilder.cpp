@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "platform/KnownFolders.h"
+#include "vezivarozedora/src/Catalogue/EditorCatalogue.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/GUI/ZirovGuiParamController.h"
@@ -35,6 +36,8 @@ ZirovUIBuilder::ZirovUIBuilder(IParamManager* paramManager, InstrumentParamDescP
     : UIBuilder(presetManager, midiAssignmentManager, root, static_cast<int>(slot)), mParamManager(paramManager),
       mDescriptors(descriptors), mMacros(macros), mSlot(slot)
 {
+    // The editor's views and actions, before the first document is built.
+    VeziVarozedOra::InstallEditorCatalogue();
 }
 
 ZirovUIBuilder::IParameterController* ZirovUIBuilder::CreateParameterController(int32_t paramId,

@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/DeclarativeUI/MsegRegenDrawingFeature.h"
+#include "vezivarozedora/src/widgets/MsegRegenDrawingFeature.h"
 
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/VFont.h"

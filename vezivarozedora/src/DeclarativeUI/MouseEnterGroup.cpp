@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/PresetBrowser/MouseEnterGroup.h"
+#include "vezivarozedora/src/DeclarativeUI/MouseEnterGroup.h"
 
 namespace Velmora::VeziVarozedOra
 {

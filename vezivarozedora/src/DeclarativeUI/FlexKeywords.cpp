@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/widgets/FlexKeywords.h"
+#include "vezivarozedora/src/DeclarativeUI/FlexKeywords.h"
 
 namespace Velmora::VeziVarozedOra::FlexKeywords
 {

@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/widgets/ColorSelector.h"
+#include "vezivarozedora/src/DeclarativeUI/ColorSelector.h"
 
 #include "basictools/CLog.h"
 #include "platform/KnownFolders.h"
@@ -133,7 +133,7 @@ std::string ColorSelector::FormatLine(const Entry& entry)
 
 std::string ColorSelector::ColourFilePath()
 {
-    return Platform::KnownFolders::Desktop() + "/" + kFileName;
+    return ::Platform::KnownFolders::Desktop() + "/" + kFileName;
 }
 
 void ColorSelector::WriteColourFile() const
