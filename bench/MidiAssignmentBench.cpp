@@ -1,7 +1,7 @@
 // The audio thread's side of MIDI controller assignments, and what a learn step costs the
 // message thread now that every change publishes a snapshot of all cells.
 
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 
 #include <benchmark/benchmark.h>
 

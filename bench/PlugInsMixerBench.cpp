@@ -5,7 +5,7 @@
 // iteration renders 4,096 frames; times are wall-clock, since the worker's share runs on another
 // thread. The engine library is loaded by path through the engine manager, as the plug-in does.
 
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 #include "wrapperlib/src/Controller/IProcessDataController.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"

@@ -4,7 +4,7 @@
 // must save, and the saved file must read again with the same user configurations.
 #include "FuzzFolder.h"
 
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The sample record readers on arbitrary bytes (parameter data from presets and host states):
 // a record is read as far as it goes, and what it then holds writes and reads back unchanged.
 // An indexer that reads keeps its invariants, so a copy and an added path stay in bounds.
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 #include "wrapperlib/src/actions/FilePathIndexer.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
 
 #include <cstddef>
 #include <cstdint>

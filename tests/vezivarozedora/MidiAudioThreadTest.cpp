@@ -2,7 +2,7 @@
 
 #include "common/AllocationCounter.h"
 #include "common/LogCapture.h"
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
-#include "vezivarozedora/src/Midi/MidiConfigXml.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigXml.h"
 
 #include "basictools/CException.h"
 #include "basictools/XMLDocument.h"

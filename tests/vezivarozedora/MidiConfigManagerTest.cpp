@@ -1,7 +1,7 @@
 #include "MidiTestSupport.h"
 
 #include "common/LogCapture.h"
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 
 #include <gtest/gtest.h>
 

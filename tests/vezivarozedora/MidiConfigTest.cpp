@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/Midi/MidiConfig.h"
+#include "vezivarozedora/src/MidiModel/MidiConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 
 #include "common/LogCapture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/Services/IMidiAssignmentManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 
 #include <gtest/gtest.h>
 

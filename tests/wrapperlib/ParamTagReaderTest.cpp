@@ -17,7 +17,7 @@
 #include "wrapperlib/src/VelmoraProcessor/ParamTagReader.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
 #include "wrapperlib/src/actions/FilePathIndexer.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 
 using namespace Velmora::WrapperLib;
 using Velmora::MappingTools::PotardMappingVariant;

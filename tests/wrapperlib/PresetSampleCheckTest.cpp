@@ -9,7 +9,7 @@
 #include "vezivarozedora/src/sounddesign/PresetValidator.h"
 #include "vezivarozedora/src/sounddesign/ResultKinds.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "wrapperlib/src/actions/FilePathIndexer.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 #include "wrapperlib/src/actions/PortableBinaryReader.h"
 #include "wrapperlib/src/actions/PortableBinaryWriter.h"
 #include "wrapperlib/src/actions/SamplePaths.h"

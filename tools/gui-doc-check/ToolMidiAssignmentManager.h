@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
+#include "vezivarozedora/src/Services/IMidiAssignmentManager.h"
 
 #include <cstdint>
 #include <string>

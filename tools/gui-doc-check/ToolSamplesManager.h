@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrapperlib/src/actions/ISamplesManager.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 
 #include <cstdint>
 #include <filesystem>

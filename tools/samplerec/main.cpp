@@ -1,7 +1,7 @@
 // samplerec dump HEX: reads the bytes as a sample record, else as a path index, and prints
 // what they hold; a string that is neither is reported with the reader's reason.
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 #include "wrapperlib/src/actions/FilePathIndexer.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
 
 #include <cctype>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "ButtonWidgetTestSupport.h"
 #include "DialogTestSupport.h"
 #include "vezivarozedora/src/actions/Animation.h"
-#include "vezivarozedora/src/actions/ComponentFlasher.h"
+#include "vezivarozedora/src/widgets/ComponentFlasher.h"
 #include "vezivarozedora/src/actions/FunctionGenerator.h"
 #include "vezivarozedora/src/widgets/Button.h"
 

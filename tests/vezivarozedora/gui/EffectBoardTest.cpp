@@ -12,7 +12,7 @@
 #include "vezivarozedora/src/widgets/ReverbScreen.h"
 #include "vezivarozedora/src/widgets/Stomps.h"
 #include "vezivarozedora/src/widgets/WaveformDisplay.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 
 #include <gtest/gtest.h>
 

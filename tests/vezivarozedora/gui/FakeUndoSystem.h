@@ -3,7 +3,7 @@
 // An undo history for action tests: records transactions and pushed steps by name, runs a
 // step's functions on Undo and Redo (busy meanwhile), and a preset manager that offers it.
 #include "vezivarozedora/src/Preset/IPresetManager.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 
 #include <functional>
 #include <string>

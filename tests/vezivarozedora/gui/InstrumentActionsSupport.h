@@ -15,7 +15,7 @@
 #include "vezivarozedora/src/DeclarativeUI/Slots.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 
 #include <cstdio>
 #include <memory>

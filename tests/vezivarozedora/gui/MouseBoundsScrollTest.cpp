@@ -5,7 +5,7 @@
 #include "ButtonWidgetTestSupport.h"
 #include "vezivarozedora/src/DeclarativeUI/ActionFactory.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalType.h"
-#include "vezivarozedora/src/actions/IMouseBoundsScrollComp.h"
+#include "vezivarozedora/src/widgets/IMouseBoundsScrollComp.h"
 #include "vezivarozedora/src/actions/MouseBoundsScroll.h"
 #include "vezivarozedora/src/actions/MultiEnvAutoZoom.h"
 #include "vezivarozedora/src/widgets/DraggablePoint.h"

@@ -5,7 +5,7 @@
 #include "ButtonWidgetTestSupport.h"
 #include "ParamControllerFakes.h"
 
-#include "vezivarozedora/src/actions/ComponentFlasher.h"
+#include "vezivarozedora/src/widgets/ComponentFlasher.h"
 #include "vezivarozedora/src/widgets/CopyIcon.h"
 #include "vezivarozedora/src/widgets/PartialSelector.h"
 

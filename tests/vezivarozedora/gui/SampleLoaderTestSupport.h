@@ -1,7 +1,7 @@
 #pragma once
 // A samples manager for the sample loader's tests: it stores each loaded path as the
 // parameter's record, answers a chosen status and notes the calls.
-#include "wrapperlib/src/actions/ISamplesManager.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 
 #include <cstdint>
 #include <functional>

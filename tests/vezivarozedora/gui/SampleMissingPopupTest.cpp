@@ -3,7 +3,7 @@
 #include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 
 #include "ButtonWidgetTestSupport.h"
 #include "DialogTestSupport.h"

@@ -3,7 +3,7 @@
 #include "SliderTestSupport.h"
 
 #include "common/LogCapture.h"
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
 
 #include <gtest/gtest.h>

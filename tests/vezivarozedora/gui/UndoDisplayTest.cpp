@@ -6,7 +6,7 @@
 #include "vezivarozedora/src/widgets/UndoSystemDisplay.h"
 #include "vezivarozedora/src/widgets/UndoSystemDisplayList.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 
 #include "ButtonWidgetTestSupport.h"
 #include "DialogTestSupport.h"

@@ -9,7 +9,7 @@
 #include "common/LogCapture.h"
 #include "vezivarozedora/src/dialogs/OkCancelDialog.h"
 #include "vezivarozedora/src/widgets/Button.h"
-#include "vezivarozedora/src/widgets/ebonine1/BrowsableVelocityEditor.h"
+#include "vezivarozedora/src/Midi/BrowsableVelocityEditor.h"
 #include "vezivarozedora/src/widgets/ebonine1/DeprecatedVelocityCurveEditor.h"
 #include "vezivarozedora/src/widgets/ebonine1/VelocityCurvePopupItem.h"
 #include "vezivarozedora/src/widgets/ebonine1/VelocityCurvePopupMenu.h"

@@ -1,6 +1,6 @@
 #include "vezivarozedora/src/Midi/MidiAssignementWidgetBase.h"
 
-#include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
+#include "vezivarozedora/src/Services/IMidiAssignmentManager.h"
 
 namespace Velmora::VeziVarozedOra
 {

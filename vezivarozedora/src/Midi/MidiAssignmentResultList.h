@@ -2,7 +2,7 @@
 
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/Midi/MidiAssignmentRow.h"
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 #include "vezivarozedora/src/widgets/HighlightMenu.h"
 #include "vezivarozedora/src/widgets/ResultList.h"
 #include "vezivarozedora/src/widgets/SRows.h"

@@ -1,7 +1,7 @@
 #include "vezivarozedora/src/Midi/MidiConfigMenu.h"
 
 #include "basictools/CLog.h"
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 
 #include <climits>

@@ -2,7 +2,7 @@
 
 #include "basictools/FormatFloat.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
-#include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
+#include "vezivarozedora/src/Services/IMidiAssignmentManager.h"
 
 namespace Velmora::VeziVarozedOra
 {

@@ -8,8 +8,8 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
 
 #include <algorithm>
 #include <cstring>

@@ -26,7 +26,7 @@
 #include "basictools/CException.h"
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/DeclarativeUI/ActionFactory.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 
 #include <boost/any.hpp>
 

@@ -11,9 +11,9 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 #include "vezivarozedora/src/actions/ActionKeywords.h"
 #include "vezivarozedora/src/widgets/CopyIcon.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
 
 #include <algorithm>
 #include <climits>

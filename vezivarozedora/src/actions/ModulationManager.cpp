@@ -15,12 +15,12 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/actions/ActionKeywords.h"
 #include "vezivarozedora/src/actions/SignalDispatcher.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
 #include "vezivarozedora/src/widgets/sliders/ModulationManagerDest.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,8 +4,8 @@
 #include "vezivarozedora/src/DeclarativeUI/ActionFactory.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
-#include "vezivarozedora/src/actions/IMouseBoundsScrollComp.h"
 #include "vezivarozedora/src/widgets/DraggablePoint.h"
+#include "vezivarozedora/src/widgets/IMouseBoundsScrollComp.h"
 #include "vezivarozedora/src/widgets/TimeRuler.h"
 
 namespace Velmora::VeziVarozedOra

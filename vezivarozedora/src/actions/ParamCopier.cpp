@@ -9,8 +9,8 @@
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 #include "vezivarozedora/src/actions/ActionKeywords.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -262,20 +262,7 @@ bool IsValidName(const std::string& text, std::size_t maxLength, std::string& me
 }
 MessagePopup& MessagePopup::FindFrom(juce::Component& from)
 {
-    juce::Component* root = &from;
-    while (root->getParentComponent() != nullptr)
-        root = root->getParentComponent();
-    std::vector<juce::Component*> open{root};
-    while (!open.empty())
-    {
-        juce::Component* c = open.back();
-        open.pop_back();
-        if (c->getName() == "MessagePopup")
-            if (auto* popup = dynamic_cast<MessagePopup*>(c))
-                return *popup;
-        for (juce::Component* child : c->getChildren())
-            open.push_back(child);
-    }
-    throw std::runtime_error("Mandatory component MessagePopup not found");
+    // The document's popup is this class; the interface's search is the one walk of the tree.
+    return dynamic_cast<MessagePopup&>(IMessagePopup::FindFrom(from));
 }
 }

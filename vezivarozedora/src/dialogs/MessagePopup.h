@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vezivarozedora/src/Services/IMessagePopup.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 
 #include <array>
@@ -16,10 +17,10 @@ class Button;
 // a message label, an optional separator and checkbox, and up to three buttons, all named
 // after the popup ("<prefix>MessagePopup Title", ...). Callers find it by name, Reset it,
 // fill texts, buttons and callbacks, and Open it. Message thread only.
-class MessagePopup : public VTopLevelComponent
+class MessagePopup : public VTopLevelComponent, public IMessagePopup
 {
 public:
-    using Callback = std::function<void()>;
+    using Callback = IMessagePopup::Callback;
     using CheckboxCallback = std::function<bool()>;
     static constexpr int kButtonCount = 3;
     // The info glyph of the icon font (U+E90E) the title shows after Reset.
@@ -40,20 +41,21 @@ public:
 
     // Finds the named children (title and message are required) and resets the popup.
     void UpdateAfterChildrenLoading() override;
+    void Open(const std::string& text) override { VTopLevelComponent::Open(text); }
     void LayoutChildren() override;
 
     // Title "Info" with the info icon, no message, button 1 "Ok" doing nothing, buttons 2 and
     // 3 closed, checkbox inactive: nothing of the previous use stays.
-    void Reset();
-    void SetTitle(const std::string& title);
+    void Reset() override;
+    void SetTitle(const std::string& title) override;
     std::string GetTitle() const;
-    void SetMessage(const std::string& message);
+    void SetMessage(const std::string& message) override;
     std::string GetMessage() const;
     // The popup's height follows the message's wrapped height; the buttons keep their distance
     // from the bottom edge.
-    void FitToMessage(const std::string& text);
+    void FitToMessage(const std::string& text) override;
     // index 0-2, else std::out_of_range. An empty callback is kept as one that does nothing.
-    void SetButton(std::size_t index, const std::string& caption, Callback callback, bool visible);
+    void SetButton(std::size_t index, const std::string& caption, Callback callback, bool visible) override;
     // Clicking one of the buttons at positions (0-based) with the checkbox on also runs the
     // callback. A popup without checkbox logs a warning and changes nothing.
     void SetCheckbox(const std::string& text, CheckboxCallback callback, std::vector<int> positions);

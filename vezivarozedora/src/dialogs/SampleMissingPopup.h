@@ -1,7 +1,7 @@
 #pragma once
 
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

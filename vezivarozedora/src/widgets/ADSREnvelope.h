@@ -3,8 +3,8 @@
 #include "vezivarozedora/src/DeclarativeUI/IViewControlledWithParamList.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
-#include "vezivarozedora/src/actions/IMouseBoundsScrollComp.h"
 #include "vezivarozedora/src/widgets/DraggablePoint.h"
+#include "vezivarozedora/src/widgets/IMouseBoundsScrollComp.h"
 
 #include <array>
 #include <cstdint>

@@ -10,11 +10,11 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 #include "vezivarozedora/src/widgets/CableInput.h"
 #include "vezivarozedora/src/widgets/CableOutput.h"
 #include "vezivarozedora/src/widgets/WidgetKeywords.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,7 +10,7 @@
 #include "vezivarozedora/src/DeclarativeUI/MidiAssignable.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
-#include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
+#include "vezivarozedora/src/Services/IMidiAssignmentManager.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VFont.h"
 

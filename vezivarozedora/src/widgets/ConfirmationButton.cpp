@@ -2,7 +2,7 @@
 
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
-#include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/Services/IMessagePopup.h"
 
 #include <stdexcept>
 
@@ -41,7 +41,7 @@ std::unique_ptr<SmartComponent> ConfirmationButton::Create(const WidgetRequest& 
 void ConfirmationButton::InitAfterAllGUILoaded()
 {
     ButtonControlled::InitAfterAllGUILoaded();
-    mPopup = dynamic_cast<MessagePopup*>(DocumentRoot().FindChild(kPopupName, true));
+    mPopup = dynamic_cast<IMessagePopup*>(DocumentRoot().FindChild(kPopupName, true));
     if (mPopup == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + kPopupName + " not found");
 }

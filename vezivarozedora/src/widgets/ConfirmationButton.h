@@ -8,6 +8,7 @@
 
 namespace Velmora::VeziVarozedOra
 {
+class IMessagePopup;
 class MessagePopup;
 
 // A parameter-bound button whose press asks first ("confirmationbutton"): the press opens the
@@ -36,10 +37,16 @@ public:
     const std::string& GetInfoText() const { return mInfoText; }
     void SetInfoText(const std::string& text) { mInfoText = text; }
     bool HasStoredPress() const { return mStoredPress.has_value(); }
-    MessagePopup* GetPopup() const { return mPopup; }
+    // The popup as the dialog class behind it, for callers that know that class; none before
+    // the lookup.
+    template <typename Popup = MessagePopup>
+    Popup* GetPopup() const
+    {
+        return dynamic_cast<Popup*>(mPopup);
+    }
 
 private:
-    MessagePopup* mPopup = nullptr; // not owned
+    IMessagePopup* mPopup = nullptr; // not owned
     std::string mInfoText;
     std::optional<juce::MouseEvent> mStoredPress;
     // The popup's callbacks must not reach a deleted button.

@@ -8,7 +8,7 @@
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
-#include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/Services/IMessagePopup.h"
 #include "vezivarozedora/src/widgets/HighlightOverlay.h"
 #include "vezivarozedora/src/widgets/ScopedUndoStep.h"
 
@@ -79,7 +79,7 @@ void HighlightMenu::InitAfterAllGUILoaded()
         mWatched = watched;
         SmartComponent::AddListener(mWatched, this);
     }
-    mMessagePopup = dynamic_cast<MessagePopup*>(root->FindChild("MessagePopup", true));
+    mMessagePopup = dynamic_cast<IMessagePopup*>(root->FindChild("MessagePopup", true));
     if (mMessagePopup == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + "MessagePopup" + " not found");
 }

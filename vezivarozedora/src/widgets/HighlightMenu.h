@@ -17,6 +17,7 @@
 
 namespace Velmora::VeziVarozedOra
 {
+class IMessagePopup;
 class MessagePopup;
 
 // "highlightmenu": the button of the tips mode. A press opens a menu to show the tips, to
@@ -75,7 +76,13 @@ public:
 
     const std::string& GetWatchedName() const { return mWatchedName; }
     DeclarativeUI::SmartComponent* GetWatchedButton() const { return mWatched; }
-    MessagePopup* GetMessagePopup() const { return mMessagePopup; }
+    // The popup as the dialog class behind it, for callers that know that class; none before
+    // the lookup.
+    template <typename Popup = MessagePopup>
+    Popup* GetMessagePopup() const
+    {
+        return dynamic_cast<Popup*>(mMessagePopup);
+    }
 
 private:
     float RoleValue(Role role) const;
@@ -84,7 +91,7 @@ private:
 
     std::string mWatchedName;
     DeclarativeUI::SmartComponent* mWatched = nullptr;
-    MessagePopup* mMessagePopup = nullptr;
+    IMessagePopup* mMessagePopup = nullptr;
     std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_void>> mRemoveAll;
     MenuShower mShowMenu;
 };

@@ -6,7 +6,7 @@
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
-#include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
+#include "vezivarozedora/src/Services/IMidiAssignmentManager.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 
 #include <cmath>

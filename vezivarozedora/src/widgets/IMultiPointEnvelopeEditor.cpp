@@ -22,7 +22,7 @@ namespace
 constexpr float kSegmentWidth = 26.0f;
 constexpr float kSegmentHeight = 38.0f;
 
-std::size_t U(int i)
+std::size_t EditorIndex(int i)
 {
     return static_cast<std::size_t>(i);
 }
@@ -70,7 +70,7 @@ void IMultiPointEnvelopeEditor::BendableSegment::mouseDrag(const juce::MouseEven
     mLastDragY = dy;
     const double divisor = (e.mods.isCtrlDown() || e.mods.isRightButtonDown()) ? 500.0 : 50.0;
     const auto top = [&](int i) {
-        return i >= 0 && i < static_cast<int>(mEditor->mPoints.size()) ? mEditor->mPoints[U(i)]->getY() : 0;
+        return i >= 0 && i < static_cast<int>(mEditor->mPoints.size()) ? mEditor->mPoints[EditorIndex(i)]->getY() : 0;
     };
     // Dragging up bends the segment the same visual way whether it rises or falls.
     const double g = top(mIndex) < top(mIndex + 1) ? step / divisor : -step / divisor;
@@ -159,7 +159,7 @@ void IMultiPointEnvelopeEditor::ClearChildren()
 void IMultiPointEnvelopeEditor::SetMaxPoints(int maxPoints)
 {
     mMaxPoints = std::max(1, maxPoints);
-    const auto count = U(mMaxPoints);
+    const auto count = EditorIndex(mMaxPoints);
     mXValues.assign(count, 0.0f);
     mYValues.assign(count, 0.0f);
     mRandomXValues.assign(count, 0.0f);
@@ -224,7 +224,7 @@ juce::Point<int> IMultiPointEnvelopeEditor::GetPointCentre(int i) const
 {
     if (i < 0 || i >= static_cast<int>(mPoints.size()))
         return {-1, -1};
-    const juce::Rectangle<int> bounds = mPoints[U(i)]->getBounds();
+    const juce::Rectangle<int> bounds = mPoints[EditorIndex(i)]->getBounds();
     return {bounds.getX() + bounds.getWidth() / 2, bounds.getY() + bounds.getWidth() / 2};
 }
 
@@ -232,7 +232,7 @@ float IMultiPointEnvelopeEditor::GetSegmentTension(int i) const
 {
     if (i < 0 || i >= static_cast<int>(mSegments.size()))
         return 0.0f;
-    return std::clamp(mSegments[U(i)]->GetTension(), -mMaxTension, mMaxTension);
+    return std::clamp(mSegments[EditorIndex(i)]->GetTension(), -mMaxTension, mMaxTension);
 }
 
 float IMultiPointEnvelopeEditor::ZoomY(float y) const
@@ -331,16 +331,16 @@ void IMultiPointEnvelopeEditor::RebuildPoints(bool writeLastPoint)
         if (mShowRandomMarkers)
         {
             AppendMarker();
-            mRandomMarkers[U(i)]->mRandomX = mRandomXValues[U(i)];
-            mRandomMarkers[U(i)]->mRandomY = mRandomYValues[U(i)];
+            mRandomMarkers[EditorIndex(i)]->mRandomX = mRandomXValues[EditorIndex(i)];
+            mRandomMarkers[EditorIndex(i)]->mRandomY = mRandomYValues[EditorIndex(i)];
         }
-        mYValues[U(i)] = GetPointYValue(i);
-        mXValues[U(i)] = (i == mNbPoints - 1 && mConstrainedLastPoint) ? 1.0f : GetPointXValue(i);
+        mYValues[EditorIndex(i)] = GetPointYValue(i);
+        mXValues[EditorIndex(i)] = (i == mNbPoints - 1 && mConstrainedLastPoint) ? 1.0f : GetPointXValue(i);
     }
     for (int i = 0; i + 1 < mNbPoints; ++i)
     {
         AppendSegment();
-        mCurveValues[U(i)] = GetSegmentCurveValue(i);
+        mCurveValues[EditorIndex(i)] = GetSegmentCurveValue(i);
     }
     if (writeLastPoint && mConstrainedLastPoint)
         WritePointToModel(mNbPoints - 1);
@@ -384,18 +384,18 @@ void IMultiPointEnvelopeEditor::SetNbPoints(int wanted)
     }
     for (int i = 0; i < mNbPoints; ++i)
     {
-        mXValues[U(i)] = (i == mNbPoints - 1 && mConstrainedLastPoint) ? 1.0f : GetPointXValue(i);
-        mYValues[U(i)] = GetPointYValue(i);
-        mRandomXValues[U(i)] = GetPointRandomXValue(i);
-        mRandomYValues[U(i)] = GetPointRandomYValue(i);
+        mXValues[EditorIndex(i)] = (i == mNbPoints - 1 && mConstrainedLastPoint) ? 1.0f : GetPointXValue(i);
+        mYValues[EditorIndex(i)] = GetPointYValue(i);
+        mRandomXValues[EditorIndex(i)] = GetPointRandomXValue(i);
+        mRandomYValues[EditorIndex(i)] = GetPointRandomYValue(i);
         if (mShowRandomMarkers && i < static_cast<int>(mRandomMarkers.size()))
         {
-            mRandomMarkers[U(i)]->mRandomX = mRandomXValues[U(i)];
-            mRandomMarkers[U(i)]->mRandomY = mRandomYValues[U(i)];
-            mRandomMarkers[U(i)]->repaint();
+            mRandomMarkers[EditorIndex(i)]->mRandomX = mRandomXValues[EditorIndex(i)];
+            mRandomMarkers[EditorIndex(i)]->mRandomY = mRandomYValues[EditorIndex(i)];
+            mRandomMarkers[EditorIndex(i)]->repaint();
         }
         if (i < static_cast<int>(mCurveValues.size()))
-            mCurveValues[U(i)] = GetSegmentCurveValue(i);
+            mCurveValues[EditorIndex(i)] = GetSegmentCurveValue(i);
     }
     for (int i = 0; i < mNbPoints; ++i)
         UpdatePointPosition(i);
@@ -417,26 +417,26 @@ int IMultiPointEnvelopeEditor::InsertPoint(int px, int py, float leftCurve, floa
         AppendSegment();
     for (int j = mNbPoints - 1; j > k; --j)
     {
-        mXValues[U(j)] = mXValues[U(j - 1)];
-        mYValues[U(j)] = mYValues[U(j - 1)];
-        mRandomXValues[U(j)] = mRandomXValues[U(j - 1)];
-        mRandomYValues[U(j)] = mRandomYValues[U(j - 1)];
+        mXValues[EditorIndex(j)] = mXValues[EditorIndex(j - 1)];
+        mYValues[EditorIndex(j)] = mYValues[EditorIndex(j - 1)];
+        mRandomXValues[EditorIndex(j)] = mRandomXValues[EditorIndex(j - 1)];
+        mRandomYValues[EditorIndex(j)] = mRandomYValues[EditorIndex(j - 1)];
         if (j >= 2)
-            mCurveValues[U(j - 1)] = mBendableSegments ? mCurveValues[U(j - 2)] : 0.5f;
+            mCurveValues[EditorIndex(j - 1)] = mBendableSegments ? mCurveValues[EditorIndex(j - 2)] : 0.5f;
     }
-    mXValues[U(k)] = PixelToX(px, seg);
-    mYValues[U(k)] = std::clamp(PixelToY(py), 0.0f, 1.0f);
-    mRandomXValues[U(k)] = 0.0f;
-    mRandomYValues[U(k)] = 0.0f;
+    mXValues[EditorIndex(k)] = PixelToX(px, seg);
+    mYValues[EditorIndex(k)] = std::clamp(PixelToY(py), 0.0f, 1.0f);
+    mRandomXValues[EditorIndex(k)] = 0.0f;
+    mRandomYValues[EditorIndex(k)] = 0.0f;
     if (mShowRandomMarkers)
     {
-        mRandomMarkers[U(k)]->mRandomX = 0.0f;
-        mRandomMarkers[U(k)]->mRandomY = 0.0f;
+        mRandomMarkers[EditorIndex(k)]->mRandomX = 0.0f;
+        mRandomMarkers[EditorIndex(k)]->mRandomY = 0.0f;
     }
     if (seg >= 0)
-        mCurveValues[U(seg)] = leftCurve;
+        mCurveValues[EditorIndex(seg)] = leftCurve;
     if (k < static_cast<int>(mCurveValues.size()))
-        mCurveValues[U(k)] = rightCurve;
+        mCurveValues[EditorIndex(k)] = rightCurve;
     for (EnvelopeListener* listener : std::vector<EnvelopeListener*>(mListeners))
         listener->PointAdded(k);
     UpdatePointsFrom(std::max(seg, 0));
@@ -458,13 +458,13 @@ void IMultiPointEnvelopeEditor::RemovePoint(int i, bool notify)
             return;
     for (int j = i; j <= mNbPoints - 2; ++j)
     {
-        mXValues[U(j)] = mXValues[U(j + 1)];
-        mYValues[U(j)] = mYValues[U(j + 1)];
-        mRandomXValues[U(j)] = mRandomXValues[U(j + 1)];
-        mRandomYValues[U(j)] = mRandomYValues[U(j + 1)];
+        mXValues[EditorIndex(j)] = mXValues[EditorIndex(j + 1)];
+        mYValues[EditorIndex(j)] = mYValues[EditorIndex(j + 1)];
+        mRandomXValues[EditorIndex(j)] = mRandomXValues[EditorIndex(j + 1)];
+        mRandomYValues[EditorIndex(j)] = mRandomYValues[EditorIndex(j + 1)];
     }
     for (int j = i; j <= mNbPoints - 3; ++j)
-        mCurveValues[U(j)] = mCurveValues[U(j + 1)];
+        mCurveValues[EditorIndex(j)] = mCurveValues[EditorIndex(j + 1)];
     if (mDraggedPoint >= mNbPoints - 1)
         mDraggedPoint = -1;
     removeChildComponent(mPoints.back().get());
@@ -520,16 +520,16 @@ void IMultiPointEnvelopeEditor::MovePoint(int px, int py, int i, bool writeToMod
     const bool moveFollowing = shift && !mConstrainedLastPoint;
     const int x = ClampPointX(i, px, moveFollowing);
     const float v = PixelToX(x, i - 1);
-    const float delta = v - mXValues[U(i)];
-    mXValues[U(i)] = i == 0 ? v : std::max(v, mXValues[U(i - 1)]);
-    mYValues[U(i)] = std::clamp(PixelToY(SnapY(i, py)), 0.0f, 1.0f);
+    const float delta = v - mXValues[EditorIndex(i)];
+    mXValues[EditorIndex(i)] = i == 0 ? v : std::max(v, mXValues[EditorIndex(i - 1)]);
+    mYValues[EditorIndex(i)] = std::clamp(PixelToY(SnapY(i, py)), 0.0f, 1.0f);
     UpdatePointPosition(i);
     PointValueChanged(i);
     if (moveFollowing && i > 0 && GetPointCentre(i - 1).x < GetPointCentre(i).x)
     {
         for (int j = i + 1; j < mNbPoints; ++j)
         {
-            mXValues[U(j)] = std::clamp(mXValues[U(j)] + delta, mXValues[U(j - 1)], 1.0f);
+            mXValues[EditorIndex(j)] = std::clamp(mXValues[EditorIndex(j)] + delta, mXValues[EditorIndex(j - 1)], 1.0f);
             WritePointToModel(j);
             PointValueChanged(j);
         }
@@ -554,19 +554,19 @@ void IMultiPointEnvelopeEditor::SelectPoint(int i, bool)
         return;
     if (mSelectedPoint >= 0 && mSelectedPoint < static_cast<int>(mPoints.size()))
     {
-        mPoints[U(mSelectedPoint)]->SetCircled(false);
+        mPoints[EditorIndex(mSelectedPoint)]->SetCircled(false);
         if (mSelectedPoint < static_cast<int>(mRandomMarkers.size()))
         {
-            mRandomMarkers[U(mSelectedPoint)]->mSelected = false;
-            mRandomMarkers[U(mSelectedPoint)]->repaint();
+            mRandomMarkers[EditorIndex(mSelectedPoint)]->mSelected = false;
+            mRandomMarkers[EditorIndex(mSelectedPoint)]->repaint();
         }
     }
     mSelectedPoint = i;
-    mPoints[U(i)]->SetCircled(true);
+    mPoints[EditorIndex(i)]->SetCircled(true);
     if (i < static_cast<int>(mRandomMarkers.size()))
     {
-        mRandomMarkers[U(i)]->mSelected = true;
-        mRandomMarkers[U(i)]->repaint();
+        mRandomMarkers[EditorIndex(i)]->mSelected = true;
+        mRandomMarkers[EditorIndex(i)]->repaint();
     }
 }
 
@@ -575,7 +575,7 @@ void IMultiPointEnvelopeEditor::UpdateCurveFromTension(int i)
     if (i < 0 || i >= static_cast<int>(mSegments.size()) || i >= static_cast<int>(mCurveValues.size()))
         return;
     const float range = 2.0f * mMaxTension;
-    mCurveValues[U(i)] = range == 0.0f ? 0.0f : (mMaxTension + mSegments[U(i)]->GetTension()) / range;
+    mCurveValues[EditorIndex(i)] = range == 0.0f ? 0.0f : (mMaxTension + mSegments[EditorIndex(i)]->GetTension()) / range;
 }
 
 void IMultiPointEnvelopeEditor::UpdatePointPosition(int i)
@@ -585,17 +585,17 @@ void IMultiPointEnvelopeEditor::UpdatePointPosition(int i)
     const int py = YToPixel(i);
     const int px =
         i == 0 ? GetXAxisLeft() : (i == mNbPoints - 1 && mConstrainedLastPoint ? GetXAxisRight() : XToPixel(i));
-    DraggablePoint& point = *mPoints[U(i)];
+    DraggablePoint& point = *mPoints[EditorIndex(i)];
     point.UpdateRelativePosition(px, py);
     PointValueChanged(i);
     for (EnvelopeListener* listener : std::vector<EnvelopeListener*>(mListeners))
         listener->PointPositionChanged(point, i);
     if (mShowRandomMarkers && i < static_cast<int>(mRandomMarkers.size()))
     {
-        RandomnessMarker& marker = *mRandomMarkers[U(i)];
+        RandomnessMarker& marker = *mRandomMarkers[EditorIndex(i)];
         marker.CentreOn({px, py});
-        marker.mRandomX = mRandomXValues[U(i)];
-        marker.mRandomY = mRandomYValues[U(i)];
+        marker.mRandomX = mRandomXValues[EditorIndex(i)];
+        marker.mRandomY = mRandomYValues[EditorIndex(i)];
         marker.repaint();
     }
     UpdateCurvePath();
@@ -614,11 +614,11 @@ void IMultiPointEnvelopeEditor::UpdateSegment(int i)
     const float y1 = ZoomY(static_cast<float>(a.y));
     const float x2 = static_cast<float>(b.x);
     const float y2 = ZoomY(static_cast<float>(b.y));
-    const float t = 2.0f * mMaxTension * mCurveValues[U(i)] - mMaxTension;
+    const float t = 2.0f * mMaxTension * mCurveValues[EditorIndex(i)] - mMaxTension;
     const float s = GetScale();
     const float m = (x1 + x2) / 2.0f;
     const float y = t != 0.0f ? InterpolateBetweenPoints(x1, y1, x2, y2, m, t) : (y1 + y2) / 2.0f;
-    BendableSegment& segment = *mSegments[U(i)];
+    BendableSegment& segment = *mSegments[EditorIndex(i)];
     segment.setTopLeftPosition(static_cast<int>(m - 0.5f * static_cast<float>(static_cast<int>(kSegmentWidth * s))),
                                static_cast<int>(y - 0.5f * static_cast<float>(static_cast<int>(kSegmentHeight * s))));
     segment.SetTension(std::clamp(t, -mMaxTension, mMaxTension));
@@ -870,12 +870,12 @@ void IMultiPointEnvelopeEditor::mouseDown(const juce::MouseEvent& e)
     if (!mEditable || !e.mods.isLeftButtonDown() || mNbPoints >= mMaxPoints)
         return;
     const int seg = GetSegmentIndexAt(e.x);
-    const float left = seg >= 0 && seg < mNbPoints - 1 ? mCurveValues[U(seg)] : 0.5f;
+    const float left = seg >= 0 && seg < mNbPoints - 1 ? mCurveValues[EditorIndex(seg)] : 0.5f;
     mDraggedPoint = InsertPoint(e.x, e.y, left, 0.5f, true);
     SelectPoint(mDraggedPoint, true);
     if (mDraggedPoint >= 0 && mDraggedPoint < static_cast<int>(mPoints.size()))
     {
-        DraggablePoint& point = *mPoints[U(mDraggedPoint)];
+        DraggablePoint& point = *mPoints[EditorIndex(mDraggedPoint)];
         point.mouseDown(e.getEventRelativeTo(&point));
     }
 }
@@ -887,7 +887,7 @@ void IMultiPointEnvelopeEditor::mouseDrag(const juce::MouseEvent& e)
     SmartComponent::mouseDrag(e);
     if (mDraggedPoint >= 0 && mDraggedPoint < static_cast<int>(mPoints.size()))
     {
-        DraggablePoint& point = *mPoints[U(mDraggedPoint)];
+        DraggablePoint& point = *mPoints[EditorIndex(mDraggedPoint)];
         point.mouseDrag(e.getEventRelativeTo(&point));
     }
 }
@@ -901,7 +901,7 @@ void IMultiPointEnvelopeEditor::mouseUp(const juce::MouseEvent& e)
         return;
     if (mDraggedPoint >= 0 && mDraggedPoint < static_cast<int>(mPoints.size()))
     {
-        DraggablePoint& point = *mPoints[U(mDraggedPoint)];
+        DraggablePoint& point = *mPoints[EditorIndex(mDraggedPoint)];
         point.mouseUp(e.getEventRelativeTo(&point));
     }
     mDraggedPoint = -1;
@@ -967,7 +967,7 @@ void IMultiPointEnvelopeEditor::PointDoubleClicked(DraggablePoint&, int i, const
 {
     if (i < 0 || i >= mNbPoints)
         return;
-    mYValues[U(i)] = mBipolar ? 0.5f : 0.0f;
+    mYValues[EditorIndex(i)] = mBipolar ? 0.5f : 0.0f;
     WritePointToModel(i);
     UpdatePointPosition(i);
     PointValueChanged(i);
@@ -987,7 +987,7 @@ void IMultiPointEnvelopeEditor::PointExited(DraggablePoint&, int, const juce::Mo
 juce::Component* IMultiPointEnvelopeEditor::GetItem(int i)
 {
     if (i > 0 && i < static_cast<int>(mPoints.size()))
-        return mPoints[U(i)].get();
+        return mPoints[EditorIndex(i)].get();
     return nullptr;
 }
 }

@@ -2,8 +2,8 @@
 
 #include "basictools/XMLReadContext.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
-#include "vezivarozedora/src/actions/IMouseBoundsScrollComp.h"
 #include "vezivarozedora/src/widgets/DraggablePoint.h"
+#include "vezivarozedora/src/widgets/IMouseBoundsScrollComp.h"
 #include "vezivarozedora/src/widgets/RandomnessMarker.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
-#include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/Services/IMessagePopup.h"
 
 #include <exception>
 
@@ -50,7 +50,7 @@ void ISampleLoader::InitAfterAllGUILoaded()
 {
     Button::InitAfterAllGUILoaded();
     if (mShowPopup)
-        mPopup = &MessagePopup::FindFrom(*this);
+        mPopup = &IMessagePopup::FindFrom(*this);
 }
 
 void ISampleLoader::EmitSampleLoaded()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "vezivarozedora/src/DeclarativeUI/SignalType.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/SampleFile.h"
 #include "vezivarozedora/src/widgets/SampleWidgetMath.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,7 @@
 
 namespace Velmora::VeziVarozedOra
 {
+class IMessagePopup;
 class MessagePopup;
 
 // The checking side of a sample loader: a button that opens a chosen file, refuses it when its
@@ -52,7 +53,13 @@ public:
     uint64_t GetMaximumMs() const { return mMaximumMs; }
     bool GetShowPopup() const { return mShowPopup; }
     const std::string& GetStatusText() const { return mStatusText; }
-    MessagePopup* GetMessagePopup() const { return mPopup; }
+    // The popup as the dialog class behind it, for callers that know that class; none before
+    // the lookup.
+    template <typename Popup = MessagePopup>
+    Popup* GetMessagePopup() const
+    {
+        return dynamic_cast<Popup*>(mPopup);
+    }
     WrapperLib::ISamplesManager& GetSamplesManager() const { return *mManager; }
 
 protected:
@@ -65,7 +72,7 @@ private:
     SampleFile mFile;
     uint64_t mMaximumMs = SampleWidgetMath::kNoMaximumDuration;
     uint64_t mMinimumMs = 0;
-    MessagePopup* mPopup = nullptr;
+    IMessagePopup* mPopup = nullptr;
     bool mShowPopup = true;
     WrapperLib::ISamplesManager* mManager;
     std::string mStatusText;

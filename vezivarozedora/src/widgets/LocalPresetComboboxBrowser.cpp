@@ -4,9 +4,9 @@
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/Services/IMessagePopup.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VFont.h"
-#include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 #include "vezivarozedora/src/widgets/LocalPresetPopupItem.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
@@ -151,7 +151,7 @@ void LocalPresetComboboxBrowser::InitAfterAllGUILoaded()
         Missing(kCancelButtonName);
     SmartComponent::AddListener(mOkButton, this);
     SmartComponent::AddListener(mCancelButton, this);
-    mMessagePopup = dynamic_cast<MessagePopup*>(DocumentRoot().FindChild(kMessagePopupName, true));
+    mMessagePopup = dynamic_cast<IMessagePopup*>(DocumentRoot().FindChild(kMessagePopupName, true));
     if (mMessagePopup == nullptr)
         Missing(kMessagePopupName);
     RefreshDisplayedName(false);

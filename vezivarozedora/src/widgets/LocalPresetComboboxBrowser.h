@@ -23,6 +23,7 @@ namespace DeclarativeUI
 struct WidgetRequest;
 }
 class LocalPresetPopupItem;
+class IMessagePopup;
 class MessagePopup;
 class TextBox;
 
@@ -106,7 +107,13 @@ public:
     int GetCustomId() const { return mCustomId; }
     TextBox* GetNameEditor() const { return mNameEditor; }
     DeclarativeUI::SmartComponent* GetSavePopup() const { return mSavePopup; }
-    MessagePopup* GetMessagePopup() const { return mMessagePopup; }
+    // The popup as the dialog class behind it, for callers that know that class; none before
+    // the lookup.
+    template <typename Popup = MessagePopup>
+    Popup* GetMessagePopup() const
+    {
+        return dynamic_cast<Popup*>(mMessagePopup);
+    }
 
 protected:
     void ShowName(const std::string& name);
@@ -139,7 +146,7 @@ private:
     TextBox* mNameEditor = nullptr;                               // not owned
     DeclarativeUI::SmartComponent* mOkButton = nullptr;           // not owned
     DeclarativeUI::SmartComponent* mCancelButton = nullptr;       // not owned
-    MessagePopup* mMessagePopup = nullptr;                        // not owned
+    IMessagePopup* mMessagePopup = nullptr;                       // not owned
     int mPendingDelete = -1;
     bool mSavePopupOpen = false;
     bool mDeleteRequested = false;

@@ -10,8 +10,8 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
-#include "vezivarozedora/src/dialogs/MessagePopup.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
+#include "vezivarozedora/src/Services/IMessagePopup.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 
 #include <algorithm>
 #include <climits>
@@ -99,7 +99,7 @@ void MsegPresetBrowser::InitAfterAllGUILoaded()
         VELMORA_THROW("Mseg Preset Browser : no manager linked.");
     if (mManager->GetTotal() != mPresetButtons.size())
         VELMORA_THROW("Mseg Preset Browser : Number of buttons and presets don't match.");
-    mMessagePopup = dynamic_cast<MessagePopup*>(DocumentRoot().FindChild("MessagePopup", true));
+    mMessagePopup = dynamic_cast<IMessagePopup*>(DocumentRoot().FindChild("MessagePopup", true));
     if (mMessagePopup == nullptr)
         throw std::runtime_error(std::string("Mandatory component ") + "MessagePopup" + " not found");
     Refresh();

@@ -16,7 +16,7 @@ namespace DeclarativeUI
 {
 struct WidgetRequest;
 }
-class MessagePopup;
+class IMessagePopup;
 
 // The strip of preset buttons under the multi-segment envelope editor ("msegpresetbrowser"):
 // the presets of a local preset manager as buttons laid out in a fixed number of slots,
@@ -66,7 +66,7 @@ private:
     DeclarativeUI::SmartComponent* mScrollRightButton = nullptr;
     std::vector<DeclarativeUI::SmartComponent*> mSlots;
     std::vector<DeclarativeUI::SmartComponent*> mPresetButtons;
-    MessagePopup* mMessagePopup = nullptr;
+    IMessagePopup* mMessagePopup = nullptr;
     int32_t mSelectorParam;
     int mFirstVisible = 0;
     int mScrollStep;

@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
-#include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/Services/IMessagePopup.h"
 
 #include <algorithm>
 #include <exception>
@@ -200,7 +200,7 @@ void MultiSampleMemory::ShowError(const std::string& text)
 {
     VELMORA_LOG("gui", CLog::kError, "[MultiSampleMemory] ", text);
     if (mMessagePopup == nullptr && mRoot != nullptr)
-        mMessagePopup = dynamic_cast<MessagePopup*>(mRoot->FindChild("MessagePopup", true));
+        mMessagePopup = dynamic_cast<IMessagePopup*>(mRoot->FindChild("MessagePopup", true));
     if (mMessagePopup == nullptr)
         return;
     mMessagePopup->Reset();

@@ -10,7 +10,7 @@
 
 namespace Velmora::VeziVarozedOra
 {
-class MessagePopup;
+class IMessagePopup;
 
 namespace DeclarativeUI
 {
@@ -110,6 +110,6 @@ private:
     std::vector<int32_t> mPathIds;
     SampleFile mSampleFile;
     DeclarativeUI::SmartComponent* mRoot; // not owned
-    MessagePopup* mMessagePopup = nullptr; // not owned; found on the first error
+    IMessagePopup* mMessagePopup = nullptr; // not owned; found on the first error
 };
 }

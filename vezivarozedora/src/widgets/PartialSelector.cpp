@@ -7,7 +7,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/VColour.h"
-#include "vezivarozedora/src/actions/ComponentFlasher.h"
+#include "vezivarozedora/src/widgets/ComponentFlasher.h"
 
 #include <algorithm>
 

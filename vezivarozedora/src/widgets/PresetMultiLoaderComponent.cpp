@@ -7,10 +7,10 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
-#include "vezivarozedora/src/dialogs/MessagePopup.h"
+#include "vezivarozedora/src/Services/IMessagePopup.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/PresetLoaderComponent.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -132,7 +132,7 @@ void PresetMultiLoaderComponent::InitAfterAllGUILoaded()
         resets = resets || voice.mReset != nullptr;
     if (resets)
     {
-        mMessagePopup = dynamic_cast<MessagePopup*>(root.FindChild("MessagePopup", true));
+        mMessagePopup = dynamic_cast<IMessagePopup*>(root.FindChild("MessagePopup", true));
         if (mMessagePopup == nullptr)
             throw std::runtime_error(std::string("PresetMultiLoaderComponent: Mandatory component ") + "MessagePopup" +
                                      " not found. (Required if you have Reset buttons)");

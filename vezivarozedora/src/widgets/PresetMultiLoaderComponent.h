@@ -15,7 +15,7 @@
 namespace Velmora::VeziVarozedOra
 {
 class Button;
-class MessagePopup;
+class IMessagePopup;
 class PresetLoaderComponent;
 namespace DeclarativeUI
 {
@@ -122,7 +122,7 @@ private:
     std::vector<MultiLoaderVoice> mVoices;
     int32_t mCurrentGroup = -1;
     PresetBrowser::PresetSavePopup* mSavePopup = nullptr;
-    MessagePopup* mMessagePopup = nullptr;
+    IMessagePopup* mMessagePopup = nullptr;
     int32_t mVoiceBeingSaved = -1;
 
     DeclarativeUI::SignalOf<DeclarativeUI::e_void_int_int> mChildrenStateChanged;

@@ -2,7 +2,7 @@
 
 #include "vezivarozedora/src/DeclarativeUI/IParameterControllerGenerator.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
-#include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
+#include "vezivarozedora/src/Services/IMidiAssignmentManager.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/sliders/SliderDragEngine.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 #include "vezivarozedora/src/widgets/ResultList.h"
 #include "vezivarozedora/src/widgets/SRows.h"
 #include "vezivarozedora/src/widgets/SUndoSystemDisplayListRow.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "wrapperlib/src/Controller/UndoRecordingGate.h"
 
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrapperlib/src/Controller/IUndoSystem.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 #include "wrapperlib/src/Controller/UndoTransaction.h"
 #include "wrapperlib/src/Controller/UndoableChange.h"
 

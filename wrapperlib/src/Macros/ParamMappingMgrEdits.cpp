@@ -6,10 +6,10 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CLog.h"
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Services/IUndoSystem.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
-#include "wrapperlib/src/Controller/IUndoSystem.h"
 #include "wrapperlib/src/Macros/IMacroPanelView.h"
 #include "wrapperlib/src/Macros/IMappingSelectorView.h"
 #include "wrapperlib/src/Macros/MappingColumns.h"

@@ -3,7 +3,7 @@
 #include "wrapperlib/src/Midi/MidiControllerDefinition.h"
 
 #include "basictools/xml_tools.h"
-#include "vezivarozedora/src/Midi/MidiConfigXml.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigXml.h"
 
 #include <cstdint>
 #include <functional>

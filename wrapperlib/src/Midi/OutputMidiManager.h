@@ -9,7 +9,7 @@
 #include "wrapperlib/src/Params/IParamListener.h"
 
 #include "basictools/xml_tools.h"
-#include "vezivarozedora/src/Midi/MidiConfig.h"
+#include "vezivarozedora/src/MidiModel/MidiConfig.h"
 
 #include <array>
 #include <atomic>

@@ -4,10 +4,10 @@
 #include "basictools/Resources.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/sounddesign/PresetValidator.h"
 #include "vezivarozedora/src/sounddesign/ResultKinds.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
 #include "wrapperlib/src/actions/SampleExportHelper.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "platform/vst3/SingleComponentEffect.h"
 #include "vezivarozedora/src/MessageThread.h"
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Controller/ParamLinkTable.h"
 #include "wrapperlib/src/Controller/IParametersModifier.h"

@@ -10,6 +10,7 @@
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 #include "vezivarozedora/src/SoundStore/HttpCatalogueSource.h"
 #include "vezivarozedora/src/SoundStore/HttpPackTransport.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
@@ -23,7 +24,6 @@
 #include "wrapperlib/src/VST3/InstrumentDataFolder.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
 
 #include <filesystem>
 #include <fstream>

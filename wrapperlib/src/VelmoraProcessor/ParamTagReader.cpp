@@ -3,6 +3,7 @@
 #include "basictools/CLog.h"
 #include "basictools/TextNumbers.h"
 #include "basictools/ThrowLogged.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 #include "wrapperlib/src/Controller/HostDetection.h"
 #include "wrapperlib/src/VelmoraProcessor/BlockIndices.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentParseContext.h"
@@ -15,7 +16,6 @@
 #include "wrapperlib/src/VelmoraProcessor/ParamValueForms.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
 #include "wrapperlib/src/actions/FilePathIndexer.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
 
 #include <cstring>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
 
 #include "basictools/CLog.h"
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 #include "wrapperlib/src/Controller/IProcessDataController.h"
 #include "wrapperlib/src/VelmoraProcessor/HostBlockRuns.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInHandler.h"

@@ -1,6 +1,6 @@
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 #include "wrapperlib/src/Controller/IProcessDataController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"

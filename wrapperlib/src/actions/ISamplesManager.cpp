@@ -1,4 +1,4 @@
-#include "wrapperlib/src/actions/ISamplesManager.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"

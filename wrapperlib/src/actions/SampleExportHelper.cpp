@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/XMLReadContext.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 
 #include <nettle/md5.h>

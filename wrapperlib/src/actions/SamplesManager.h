@@ -1,10 +1,10 @@
 #pragma once
 
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Services/ISamplesManager.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/actions/FilePathIndexer.h"
 #include "wrapperlib/src/actions/IParamAction.h"
-#include "wrapperlib/src/actions/ISamplesManager.h"
 #include "wrapperlib/src/actions/SampleExportEntry.h"
 #include "wrapperlib/src/actions/SampleExportInfo.h"
 

@@ -6,7 +6,7 @@
 #include "vezivarozedora/src/DeclarativeUI/MidiAssignableTable.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
-#include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
+#include "vezivarozedora/src/Services/IMidiAssignmentManager.h"
 #include "vezivarozedora/src/widgets/sliders/ISlider.h"
 #include "vezivarozedora/src/widgets/sliders/SliderCompositions.h"
 #include "vezivarozedora/src/widgets/sliders/SliderFeature.h"

@@ -1,7 +1,7 @@
-#include "vezivarozedora/src/Midi/MidiConfigXml.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigXml.h"
 
 #include "basictools/CLog.h"
-#include "vezivarozedora/src/Midi/MidiAssignmentConfig.h"
+#include "vezivarozedora/src/MidiModel/MidiAssignmentConfig.h"
 
 #include <charconv>
 #include <cmath>

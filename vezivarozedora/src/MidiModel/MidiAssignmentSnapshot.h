@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vezivarozedora/src/Midi/MidiAssignment.h"
-#include "vezivarozedora/src/Midi/MidiAssignmentConfig.h"
+#include "vezivarozedora/src/MidiModel/MidiAssignment.h"
+#include "vezivarozedora/src/MidiModel/MidiAssignmentConfig.h"
 
 #include <array>
 #include <cstdint>

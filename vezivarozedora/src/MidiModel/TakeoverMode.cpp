@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/Midi/TakeoverMode.h"
+#include "vezivarozedora/src/MidiModel/TakeoverMode.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 
 #include "basictools/pathutils.h"
 #include "basictools/CException.h"

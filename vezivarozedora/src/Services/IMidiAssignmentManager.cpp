@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/Midi/IMidiAssignmentManager.h"
+#include "vezivarozedora/src/Services/IMidiAssignmentManager.h"
 
 namespace Velmora::VeziVarozedOra
 {

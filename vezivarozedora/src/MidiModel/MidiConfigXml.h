@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vezivarozedora/src/Midi/MidiConfig.h"
+#include "vezivarozedora/src/MidiModel/MidiConfig.h"
 
 #include "basictools/xml_tools.h"
 

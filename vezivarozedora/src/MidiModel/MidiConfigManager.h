@@ -1,11 +1,11 @@
 #pragma once
 
-#include "vezivarozedora/src/Midi/MidiAssignment.h"
-#include "vezivarozedora/src/Midi/MidiAssignmentConfig.h"
-#include "vezivarozedora/src/Midi/MidiAssignmentSnapshot.h"
-#include "vezivarozedora/src/Midi/MidiConfig.h"
-#include "vezivarozedora/src/Midi/MidiConfigXml.h"
-#include "vezivarozedora/src/Midi/TakeoverCell.h"
+#include "vezivarozedora/src/MidiModel/MidiAssignment.h"
+#include "vezivarozedora/src/MidiModel/MidiAssignmentConfig.h"
+#include "vezivarozedora/src/MidiModel/MidiAssignmentSnapshot.h"
+#include "vezivarozedora/src/MidiModel/MidiConfig.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigXml.h"
+#include "vezivarozedora/src/MidiModel/TakeoverCell.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vezivarozedora/src/Midi/TakeoverMode.h"
+#include "vezivarozedora/src/MidiModel/TakeoverMode.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "vezivarozedora/src/Midi/MidiAssignmentSnapshot.h"
+#include "vezivarozedora/src/MidiModel/MidiAssignmentSnapshot.h"
 
-#include "vezivarozedora/src/Midi/MidiConfig.h"
+#include "vezivarozedora/src/MidiModel/MidiConfig.h"
 
 #include <string>
 

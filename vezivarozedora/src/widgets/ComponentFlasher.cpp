@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/actions/ComponentFlasher.h"
+#include "vezivarozedora/src/widgets/ComponentFlasher.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml_tools.h"

@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/Midi/TakeoverCell.h"
+#include "vezivarozedora/src/MidiModel/TakeoverCell.h"
 
 #include <cmath>
 

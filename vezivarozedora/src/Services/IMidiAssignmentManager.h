@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vezivarozedora/src/Midi/MidiConfigManager.h"
+#include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
 
 #include <cstdint>
 #include <string>

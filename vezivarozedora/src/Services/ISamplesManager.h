@@ -11,7 +11,9 @@
 namespace Velmora::WrapperLib
 {
 // The samples manager as sample loaders, the browser and bundle export see it: it turns sample
-// records into files and back and tells its listeners about every sample change.
+// records into files and back and tells its listeners about every sample change. The shell
+// implements it; the record's byte format and FindSamplesFolder are the shell's too (defined in
+// wrapperlib), so the GUI library uses only the inline members.
 class ISamplesManager
 {
 public:

@@ -1,6 +1,6 @@
-#include "vezivarozedora/src/Midi/MidiConfig.h"
+#include "vezivarozedora/src/MidiModel/MidiConfig.h"
 
-#include "vezivarozedora/src/Midi/MidiAssignmentConfig.h"
+#include "vezivarozedora/src/MidiModel/MidiAssignmentConfig.h"
 
 #include <cmath>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/widgets/ebonine1/BrowsableVelocityEditor.h"
+#include "vezivarozedora/src/Midi/BrowsableVelocityEditor.h"
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
